@@ -1,0 +1,40 @@
+# velmora_library(<name> [DEPS libs...])
+# A static library "velmora_<name>" from every .cpp/.c/.S below the current folder.
+function(velmora_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
+       "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.c" "${CMAKE_CURRENT_SOURCE_DIR}/*.S")
+  add_library(velmora_${name} STATIC ${srcs})
+  target_include_directories(velmora_${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
+  target_link_libraries(velmora_${name} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# velmora_test(<name> [DEPS libs...])
+# One GoogleTest program "velmora_<name>_tests" from every .cpp in the current folder;
+# each test case runs in its own process.
+function(velmora_test name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  add_executable(velmora_${name}_tests ${srcs})
+  target_link_libraries(velmora_${name}_tests PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
+  if(TARGET velmora_test_support)
+    target_link_libraries(velmora_${name}_tests PRIVATE velmora_test_support)
+  endif()
+  target_compile_definitions(velmora_${name}_tests PRIVATE
+      VELMORA_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
+      VELMORA_BUNDLE_DIR="${VELMORA_BUNDLE_DIR}"
+      VELMORA_HOST_TOOLS_DIR="${VELMORA_HOST_TOOLS_DIR}"
+      VELMORA_SHARED_DIR="${VELMORA_SHARED_DIR}"
+      VELMORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  gtest_discover_tests(velmora_${name}_tests
+      DISCOVERY_MODE PRE_TEST
+      PROPERTIES ENVIRONMENT "LP_NUM_THREADS=1;EGL_PLATFORM=surfaceless;ASAN_OPTIONS=detect_leaks=1;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+endfunction()
+
+# velmora_bench(<name> [DEPS libs...]): a Google Benchmark program; built, not run by the tests.
+function(velmora_bench name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp")
+  add_executable(velmora_${name}_bench ${srcs})
+  target_link_libraries(velmora_${name}_bench PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()

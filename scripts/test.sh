@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds everything and runs every test through CTest.
+# With VELMORA_SANITIZE=1 or CI set, the same tests run once more in an
+# AddressSanitizer + UBSan build that reuses the Release tree's host tools and bundle.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+jobs="$(nproc)"
+t0=$(date +%s)
+stage_start=$t0
+stage() {
+  local now; now=$(date +%s)
+  echo "== $1 took $((now - stage_start)) s (total $((now - t0)) s)"
+  stage_start=$now
+}
+
+"$root/scripts/install-deps.sh"
+stage "install-deps"
+
+"$root/scripts/build.sh"
+stage "release build"
+
+(cd "$root/build" && ctest -j"$jobs" --output-on-failure --timeout 600)
+stage "release tests"
+
+if [ "${VELMORA_SANITIZE:-0}" = "1" ] || [ -n "${CI:-}" ]; then
+  cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_FLAGS_DEBUG="-O1 -g" \
+    -DVELMORA_SANITIZE=ON -DVELMORA_HOST_TOOLS=OFF -DVELMORA_BENCH=OFF \
+    -DVELMORA_BUNDLE_DIR="$root/build/bundle" -DVELMORA_HOST_TOOLS_DIR="$root/build/tools" >/dev/null
+  cmake --build "$root/build-asan" -j"$jobs"
+  stage "sanitizer build"
+  (cd "$root/build-asan" && ctest -j"$jobs" --output-on-failure --timeout 900 ${VELMORA_SANITIZE_TESTS:+-R "$VELMORA_SANITIZE_TESTS"})
+  stage "sanitizer tests"
+fi
+echo "== all stages passed in $(( $(date +%s) - t0 )) s"
