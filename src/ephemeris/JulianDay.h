@@ -2,6 +2,7 @@
 //
 //   CalendarDateTime            calendar fields of an instant (UT)
 //   julianDayFromCalendarDate   Julian day of those fields
+//   calendarDateFromJulianDay   the fields of a Julian day (its inverse)
 //   normalizeDegrees360         angle brought into [0, 360) degrees
 //   reduceDegreesInclusive360   angle brought into [0, 360] degrees (360 stays)
 #pragma once
@@ -24,6 +25,12 @@ struct CalendarDateTime {
 // Julian day (days since noon of 1 January 4713 BC, in the time scale of the
 // fields, i.e. UT when filled from UTC). J2000.0 is 2451545.0.
 double julianDayFromCalendarDate(const CalendarDateTime& date);
+
+// Calendar fields of Julian day jd (same time scale), read in the Julian
+// calendar before 1582-10-15 and in the Gregorian calendar from then on, as
+// julianDayFromCalendarDate expects them; seconds keep their fraction. Valid
+// for jd >= 0; false (fields untouched) for a negative or non-finite day.
+bool calendarDateFromJulianDay(double jd, CalendarDateTime& date);
 
 // The angle in degrees brought into [0, 360) degrees.
 double normalizeDegrees360(double angle);
