@@ -1,0 +1,94 @@
+#pragma once
+// OpenGL ES 1.1 contexts of the GL views. Each GL view owns one context (EGL, no
+// window surface: Mesa's surfaceless or device platform) and renders into a
+// framebuffer object of its own; presenting reads the pixels back into the view's
+// image, which the hosts compose like any other view. Contexts are made current on
+// the main thread and stay current there.
+//
+// Contents
+//   GLDrawable                  what a context presents into (a GL view)
+//   GLContext::create           a new ES 1.1 context (nullptr and a log line when EGL fails)
+//   setCurrent / current        the calling thread's current context
+//   renderbufferStorage         colour storage of a drawable's pixel size for the bound renderbuffer
+//   presentRenderbuffer         read the bound framebuffer back into that drawable
+//   GLFramebuffer               a framebuffer object with colour (and optional depth) storage
+//
+// The GL ES 1.1 API itself is used directly (<GLES/gl.h>, <GLES/glext.h>); the OES
+// extension entry points that the GL library does not export (framebuffer objects,
+// mipmap generation, buffer mapping) are defined by this layer and resolved through
+// eglGetProcAddress on first use.
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/graphics/Image.h"
+
+namespace velmora::graphics {
+
+class GLDrawable {
+ public:
+  virtual ~GLDrawable() = default;
+  virtual int drawablePixelWidth() const = 0;
+  virtual int drawablePixelHeight() const = 0;
+  virtual double drawableScale() const { return 1; }  // pixels per point
+  // An opaque drawable shows its frames opaque whatever alpha the blending left.
+  virtual bool drawableIsOpaque() const { return true; }
+  // A presented frame (pixels at the drawable's scale, top row first).
+  virtual void drawableDidPresent(const std::shared_ptr<Image>& frame) = 0;
+};
+
+class GLContext {
+ public:
+  static std::unique_ptr<GLContext> create();
+  ~GLContext();  // clears the current context first when it is this one
+  GLContext(const GLContext&) = delete;
+  GLContext& operator=(const GLContext&) = delete;
+
+  // Makes `context` current on the calling thread (nullptr: none). False on failure.
+  static bool setCurrent(GLContext* context);
+  static GLContext* current();
+  bool makeCurrent() { return setCurrent(this); }
+
+  // RGBA8 storage of the drawable's pixel size for the renderbuffer bound to `target`
+  // (GL_RENDERBUFFER_OES); the context remembers the drawable for presenting. False
+  // when no renderbuffer is bound or the drawable has no pixels.
+  bool renderbufferStorage(unsigned target, const std::shared_ptr<GLDrawable>& drawable);
+  // Reads the bound framebuffer back into the drawable of the renderbuffer bound to `target`.
+  bool presentRenderbuffer(unsigned target);
+
+  // GL_RENDERER of the implementation behind the contexts ("" when EGL is unusable).
+  static std::string rendererName();
+
+ private:
+  GLContext() = default;
+  void* context_ = nullptr;  // EGLContext
+  std::map<unsigned, std::weak_ptr<GLDrawable>> drawables_;  // renderbuffer name -> drawable
+  std::shared_ptr<Image> frame_;  // reused read-back image
+};
+
+// A framebuffer object with an RGBA8 colour renderbuffer and, when asked, a 16-bit
+// depth renderbuffer. Made and deleted while its context is current.
+class GLFramebuffer {
+ public:
+  // nullptr and a log line when the framebuffer is incomplete.
+  static std::unique_ptr<GLFramebuffer> create(int width, int height, bool depth);
+  ~GLFramebuffer();
+  GLFramebuffer(const GLFramebuffer&) = delete;
+  GLFramebuffer& operator=(const GLFramebuffer&) = delete;
+
+  void bind() const;
+  unsigned framebuffer() const { return framebuffer_; }
+  unsigned colorRenderbuffer() const { return color_; }
+  unsigned depthRenderbuffer() const { return depth_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  // The framebuffer's pixels, top row first, at `scale` pixels a point.
+  std::shared_ptr<Image> readPixels(double scale = 1) const;
+
+ private:
+  GLFramebuffer() = default;
+  unsigned framebuffer_ = 0, color_ = 0, depth_ = 0;
+  int width_ = 0, height_ = 0;
+};
+
+}  // namespace velmora::graphics

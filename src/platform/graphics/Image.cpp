@@ -1,0 +1,252 @@
+#include "platform/graphics/Image.h"
+
+#include <cairo.h>
+#include <jpeglib.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "platform/foundation/Log.h"
+
+namespace velmora::graphics {
+
+namespace {
+
+constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+
+std::uint32_t premultiply(RGBA8 c) {
+  auto mul = [&](std::uint8_t v) { return std::uint32_t((v * c.a + 127) / 255); };
+  return (std::uint32_t(c.a) << 24) | (mul(c.r) << 16) | (mul(c.g) << 8) | mul(c.b);
+}
+
+RGBA8 unpremultiply(std::uint32_t p) {
+  std::uint8_t a = p >> 24;
+  if (a == 0) return {};
+  auto un = [&](std::uint32_t v) { return std::uint8_t(std::min<std::uint32_t>(255, (v * 255 + a / 2) / a)); };
+  return {un((p >> 16) & 0xFF), un((p >> 8) & 0xFF), un(p & 0xFF), a};
+}
+
+struct ReadCursor {
+  const std::uint8_t* data;
+  std::size_t length, offset;
+};
+
+cairo_status_t readChunk(void* closure, unsigned char* out, unsigned int n) {
+  auto* c = static_cast<ReadCursor*>(closure);
+  if (c->length - c->offset < n) return CAIRO_STATUS_READ_ERROR;
+  std::memcpy(out, c->data + c->offset, n);
+  c->offset += n;
+  return CAIRO_STATUS_SUCCESS;
+}
+
+cairo_status_t writeChunk(void* closure, const unsigned char* data, unsigned int n) {
+  static_cast<std::vector<std::uint8_t>*>(closure)->insert(static_cast<std::vector<std::uint8_t>*>(closure)->end(), data, data + n);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+std::shared_ptr<Image> decodePNG(const std::uint8_t* bytes, std::size_t length, double scale) {
+  // The header's size is checked before cairo allocates anything for it.
+  if (length < 24 || std::memcmp(bytes + 12, "IHDR", 4) != 0) {
+    logLine("Image: PNG data without a header (%zu bytes)", length);
+    return nullptr;
+  }
+  auto be32 = [&](std::size_t o) {
+    return (std::uint32_t(bytes[o]) << 24) | (std::uint32_t(bytes[o + 1]) << 16) | (std::uint32_t(bytes[o + 2]) << 8) | bytes[o + 3];
+  };
+  std::uint32_t w = be32(16), h = be32(20);
+  if (w == 0 || h == 0 || w > std::uint32_t(Image::kMaxSide) || h > std::uint32_t(Image::kMaxSide)) {
+    logLine("Image: PNG of unsupported size %ux%u", w, h);
+    return nullptr;
+  }
+  ReadCursor cursor{bytes, length, 0};
+  cairo_surface_t* s = cairo_image_surface_create_from_png_stream(readChunk, &cursor);
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    logLine("Image: unreadable PNG (%s)", cairo_status_to_string(cairo_surface_status(s)));
+    cairo_surface_destroy(s);
+    return nullptr;
+  }
+  int iw = cairo_image_surface_get_width(s), ih = cairo_image_surface_get_height(s);
+  auto image = Image::create(iw, ih, scale);
+  if (!image) {
+    cairo_surface_destroy(s);
+    return nullptr;
+  }
+  cairo_surface_flush(s);
+  cairo_format_t format = cairo_image_surface_get_format(s);
+  const unsigned char* src = cairo_image_surface_get_data(s);
+  int srcStride = cairo_image_surface_get_stride(s);
+  for (int y = 0; y < ih; ++y) {
+    const std::uint32_t* in = reinterpret_cast<const std::uint32_t*>(src + std::size_t(y) * srcStride);
+    std::uint32_t* out = image->row(y);
+    for (int x = 0; x < iw; ++x) out[x] = format == CAIRO_FORMAT_RGB24 ? (in[x] | 0xFF000000u) : in[x];
+  }
+  cairo_surface_destroy(s);
+  return image;
+}
+
+struct JpegError {
+  jpeg_error_mgr base;
+  std::jmp_buf jump;
+  char message[JMSG_LENGTH_MAX];
+};
+
+void jpegErrorExit(j_common_ptr info) {
+  auto* err = reinterpret_cast<JpegError*>(info->err);
+  (*info->err->format_message)(info, err->message);
+  std::longjmp(err->jump, 1);
+}
+
+void jpegSilence(j_common_ptr, int) {}
+
+// Decodes into `rgb` (3 bytes a pixel). Only plain data lives in this frame
+// across setjmp, so the jump skips no destructor.
+bool decodeJPEGPixels(const std::uint8_t* bytes, std::size_t length, std::vector<std::uint8_t>& rgb, int& width,
+                      int& height, char* errorText, std::size_t errorSize) {
+  jpeg_decompress_struct info;
+  JpegError err;
+  info.err = jpeg_std_error(&err.base);
+  err.base.error_exit = jpegErrorExit;
+  err.base.emit_message = jpegSilence;
+  err.message[0] = 0;
+  if (setjmp(err.jump)) {
+    std::snprintf(errorText, errorSize, "%s", err.message);
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, bytes, static_cast<unsigned long>(length));
+  jpeg_read_header(&info, TRUE);
+  if (info.image_width == 0 || info.image_height == 0 || info.image_width > unsigned(Image::kMaxSide) ||
+      info.image_height > unsigned(Image::kMaxSide)) {
+    std::snprintf(errorText, errorSize, "unsupported size %ux%u", info.image_width, info.image_height);
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
+  info.out_color_space = JCS_RGB;
+  jpeg_start_decompress(&info);
+  width = int(info.output_width);
+  height = int(info.output_height);
+  rgb.resize(std::size_t(width) * height * 3);
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW rowPtr = rgb.data() + std::size_t(info.output_scanline) * width * 3;
+    jpeg_read_scanlines(&info, &rowPtr, 1);
+  }
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  return true;
+}
+
+std::shared_ptr<Image> decodeJPEG(const std::uint8_t* bytes, std::size_t length, double scale) {
+  std::vector<std::uint8_t> rgb;
+  int w = 0, h = 0;
+  char error[JMSG_LENGTH_MAX + 64] = {0};
+  if (!decodeJPEGPixels(bytes, length, rgb, w, h, error, sizeof error)) {
+    logLine("Image: unreadable JPEG (%s)", error);
+    return nullptr;
+  }
+  auto image = Image::create(w, h, scale);
+  if (!image) return nullptr;
+  for (int y = 0; y < h; ++y) {
+    std::uint32_t* out = image->row(y);
+    const std::uint8_t* in = rgb.data() + std::size_t(y) * w * 3;
+    for (int x = 0; x < w; ++x)
+      out[x] = 0xFF000000u | (std::uint32_t(in[3 * x]) << 16) | (std::uint32_t(in[3 * x + 1]) << 8) | in[3 * x + 2];
+  }
+  return image;
+}
+
+}  // namespace
+
+Image::Image(int w, int h, int stride, double scale)
+    : width_(w), height_(h), stride_(stride), scale_(scale > 0 ? scale : 1), data_(std::size_t(stride) * h, 0) {}
+
+std::shared_ptr<Image> Image::create(int pixelWidth, int pixelHeight, double scale) {
+  if (pixelWidth <= 0 || pixelHeight <= 0 || pixelWidth > kMaxSide || pixelHeight > kMaxSide) return nullptr;
+  int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, pixelWidth);
+  return std::make_shared<Image>(pixelWidth, pixelHeight, stride, scale);
+}
+
+std::shared_ptr<Image> Image::load(const std::string& path, double scale) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    logLine("Image: cannot open %s", path.c_str());
+    return nullptr;
+  }
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto image = decode(bytes.data(), bytes.size(), scale);
+  if (!image) logLine("Image: %s is not a readable PNG or JPEG", path.c_str());
+  return image;
+}
+
+std::shared_ptr<Image> Image::decode(const std::uint8_t* bytes, std::size_t length, double scale) {
+  if (bytes && length >= 8 && std::memcmp(bytes, kPngSignature, 8) == 0) return decodePNG(bytes, length, scale);
+  if (bytes && length >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) return decodeJPEG(bytes, length, scale);
+  logLine("Image: data of %zu bytes is neither PNG nor JPEG", length);
+  return nullptr;
+}
+
+RGBA8 Image::pixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return {};
+  return unpremultiply(row(y)[x]);
+}
+
+void Image::setPixel(int x, int y, RGBA8 c) {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  row(y)[x] = premultiply(c);
+}
+
+void Image::fill(RGBA8 c) {
+  std::uint32_t p = premultiply(c);
+  for (int y = 0; y < height_; ++y) std::fill(row(y), row(y) + width_, p);
+}
+
+void Image::assignRGBA(const std::uint8_t* rgba, int width, int height, bool bottomUp) {
+  int w = std::min(width, width_), h = std::min(height, height_);
+  for (int y = 0; y < h; ++y) {
+    const std::uint8_t* in = rgba + std::size_t(bottomUp ? height - 1 - y : y) * width * 4;
+    std::uint32_t* out = row(y);
+    for (int x = 0; x < w; ++x) {
+      // GL colours are blended as straight alpha; premultiply for the compositor.
+      out[x] = premultiply({in[4 * x], in[4 * x + 1], in[4 * x + 2], in[4 * x + 3]});
+    }
+  }
+}
+
+std::vector<std::uint8_t> Image::encodePNG() const {
+  std::vector<std::uint8_t> out;
+  cairo_surface_t* s = cairo_image_surface_create_for_data(const_cast<unsigned char*>(data_.data()), CAIRO_FORMAT_ARGB32,
+                                                           width_, height_, stride_);
+  if (cairo_surface_write_to_png_stream(s, writeChunk, &out) != CAIRO_STATUS_SUCCESS) out.clear();
+  cairo_surface_destroy(s);
+  return out;
+}
+
+bool Image::writePNG(const std::string& path) const {
+  std::vector<std::uint8_t> bytes = encodePNG();
+  if (bytes.empty()) {
+    logLine("Image: PNG encoding failed for %s", path.c_str());
+    return false;
+  }
+  std::string temp = path + ".tmp";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    if (!out) {
+      logLine("Image: cannot write %s", path.c_str());
+      std::remove(temp.c_str());
+      return false;
+    }
+  }
+  if (std::rename(temp.c_str(), path.c_str()) != 0) {
+    logLine("Image: cannot write %s", path.c_str());
+    std::remove(temp.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace velmora::graphics

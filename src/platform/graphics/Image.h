@@ -1,0 +1,72 @@
+#pragma once
+// A bitmap image: premultiplied 32-bit ARGB pixels in native byte order (the
+// layout cairo calls ARGB32), a pixel size and a scale (pixels per point).
+//
+// Contents
+//   Image::create            a blank (transparent) image of a pixel size
+//   Image::load / decode     PNG or JPEG from a file or from bytes (format by signature)
+//   writePNG / encodePNG     PNG out
+//   pixel / setPixel         straight RGBA access for tests and the plus-darker blend
+//   size                     size in points (pixels / scale)
+// Images are shared through std::shared_ptr and are not copied implicitly.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/graphics/Color.h"
+#include "platform/graphics/Geometry.h"
+
+namespace velmora::graphics {
+
+// Straight (un-premultiplied) 8-bit RGBA of one pixel.
+struct RGBA8 {
+  std::uint8_t r = 0, g = 0, b = 0, a = 0;
+  friend bool operator==(const RGBA8&, const RGBA8&) = default;
+};
+
+class Image {
+ public:
+  // Largest accepted side in pixels; decoding a bigger picture fails (untrusted files).
+  static constexpr int kMaxSide = 16384;
+
+  // A transparent image; nullptr for a non-positive or oversized side.
+  static std::shared_ptr<Image> create(int pixelWidth, int pixelHeight, double scale = 1);
+  // PNG or JPEG by signature; nullptr and a log line when unreadable.
+  static std::shared_ptr<Image> load(const std::string& path, double scale = 1);
+  static std::shared_ptr<Image> decode(const std::uint8_t* bytes, std::size_t length, double scale = 1);
+
+  int pixelWidth() const { return width_; }
+  int pixelHeight() const { return height_; }
+  int stride() const { return stride_; }  // bytes per row
+  double scale() const { return scale_; }
+  void setScale(double s) { scale_ = s > 0 ? s : 1; }
+  Size size() const { return {width_ / scale_, height_ / scale_}; }  // in points
+
+  std::uint32_t* row(int y) { return reinterpret_cast<std::uint32_t*>(data_.data() + std::size_t(y) * stride_); }
+  const std::uint32_t* row(int y) const {
+    return reinterpret_cast<const std::uint32_t*>(data_.data() + std::size_t(y) * stride_);
+  }
+  std::uint8_t* data() { return data_.data(); }
+  const std::uint8_t* data() const { return data_.data(); }
+
+  // Straight RGBA of a pixel (0,0 top left); transparent black outside the image.
+  RGBA8 pixel(int x, int y) const;
+  void setPixel(int x, int y, RGBA8 c);
+  void fill(RGBA8 c);
+
+  bool writePNG(const std::string& path) const;  // false and a log line on failure
+  std::vector<std::uint8_t> encodePNG() const;   // empty on failure
+
+  // Copies rows of straight RGBA bytes, bottom row first when `bottomUp` (GL read-back order).
+  void assignRGBA(const std::uint8_t* rgba, int width, int height, bool bottomUp);
+
+  Image(int w, int h, int stride, double scale);
+
+ private:
+  int width_, height_, stride_;
+  double scale_;
+  std::vector<std::uint8_t> data_;
+};
+
+}  // namespace velmora::graphics

@@ -1,0 +1,105 @@
+// Image decoding and encoding: PNG and JPEG, round trips, and untrusted data.
+#include <gtest/gtest.h>
+#include <jpeglib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/foundation/Log.h"
+#include "platform/graphics/Image.h"
+
+using namespace velmora::graphics;
+
+namespace {
+
+std::vector<std::uint8_t> encodeJPEG(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  jpeg_compress_struct info;
+  jpeg_error_mgr err;
+  info.err = jpeg_std_error(&err);
+  jpeg_create_compress(&info);
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &out, &size);
+  info.image_width = w;
+  info.image_height = h;
+  info.input_components = 3;
+  info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, 95, TRUE);
+  jpeg_start_compress(&info, TRUE);
+  std::vector<std::uint8_t> row(std::size_t(w) * 3);
+  for (int x = 0; x < w; ++x) row[3 * x] = r, row[3 * x + 1] = g, row[3 * x + 2] = b;
+  while (info.next_scanline < info.image_height) {
+    JSAMPROW p = row.data();
+    jpeg_write_scanlines(&info, &p, 1);
+  }
+  jpeg_finish_compress(&info);
+  std::vector<std::uint8_t> bytes(out, out + size);
+  jpeg_destroy_compress(&info);
+  free(out);
+  return bytes;
+}
+
+struct LogCapture {
+  LogCapture() {
+    velmora::setLogSink([this](std::string_view line) { lines += std::string(line) + "\n"; });
+  }
+  ~LogCapture() { velmora::setLogSink(nullptr); }
+  std::string lines;
+};
+
+}  // namespace
+
+TEST(Image, PNGRoundTripKeepsStraightColoursAndScale) {
+  auto image = Image::create(3, 2, 2);
+  image->setPixel(0, 0, {255, 0, 0, 255});
+  image->setPixel(2, 1, {10, 200, 30, 128});
+  auto path = (std::filesystem::temp_directory_path() / ("velmora_image_" + std::to_string(getpid()) + ".png")).string();
+  ASSERT_TRUE(image->writePNG(path));
+  auto back = Image::load(path, 2);
+  std::filesystem::remove(path);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->pixelWidth(), 3);
+  EXPECT_EQ(back->pixelHeight(), 2);
+  EXPECT_DOUBLE_EQ(back->size().width, 1.5);
+  EXPECT_EQ(back->pixel(0, 0), (RGBA8{255, 0, 0, 255}));
+  RGBA8 p = back->pixel(2, 1);
+  EXPECT_NEAR(p.r, 10, 2);
+  EXPECT_NEAR(p.g, 200, 2);
+  EXPECT_NEAR(p.b, 30, 2);
+  EXPECT_EQ(p.a, 128);
+  EXPECT_EQ(back->pixel(1, 0).a, 0);
+}
+
+TEST(Image, JPEGDecodesOpaque) {
+  auto bytes = encodeJPEG(16, 8, 200, 40, 90);
+  auto image = Image::decode(bytes.data(), bytes.size());
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->pixelWidth(), 16);
+  EXPECT_EQ(image->pixelHeight(), 8);
+  RGBA8 p = image->pixel(8, 4);
+  EXPECT_NEAR(p.r, 200, 4);
+  EXPECT_NEAR(p.g, 40, 4);
+  EXPECT_NEAR(p.b, 90, 4);
+  EXPECT_EQ(p.a, 255);
+}
+
+TEST(Image, UntrustedDataIsRefusedWithALogLine) {
+  LogCapture log;
+  auto png = Image::create(4, 4)->encodePNG();
+  auto jpeg = encodeJPEG(8, 8, 1, 2, 3);
+  std::vector<std::uint8_t> truncatedPng(png.begin(), png.begin() + long(png.size() / 2));
+  std::vector<std::uint8_t> truncatedJpeg(jpeg.begin(), jpeg.begin() + 20);
+  std::vector<std::uint8_t> hugePng = png;
+  hugePng[16] = 0x7F;  // width in the header: about 2^31 pixels
+  std::vector<std::uint8_t> text = {'h', 'e', 'l', 'l', 'o', '!', '!', '!', '!'};
+  for (const auto* bytes : {&truncatedPng, &truncatedJpeg, &hugePng, &text})
+    EXPECT_EQ(Image::decode(bytes->data(), bytes->size()), nullptr);
+  EXPECT_EQ(Image::decode(nullptr, 0), nullptr);
+  EXPECT_EQ(Image::load("/nonexistent/picture.png"), nullptr);
+  EXPECT_NE(log.lines.find("unsupported size"), std::string::npos) << log.lines;
+  EXPECT_EQ(Image::create(0, 4), nullptr);
+  EXPECT_EQ(Image::create(Image::kMaxSide + 1, 1), nullptr);
+}
