@@ -1,0 +1,44 @@
+#pragma once
+// Constants and small helpers of the orbit library.
+//
+//   Earth and gravity model (WGS-72, as the element sets are fitted with it)
+//   sqr, Fmod2p, AcTan, deg2rad, rad2deg
+
+namespace velmora::OrbitLib {
+
+// ---- Earth and gravity model -----------------------------------------------
+// Lengths in Earth radii (ER), times in minutes unless a name says otherwise.
+inline constexpr double kPi = 3.141592653589793;
+inline constexpr double kTwoPi = 6.283185307179586;
+inline constexpr double kDegreesToRadians = 0.017453292519943295;
+inline constexpr double kMinutesPerDay = 1440.0;
+
+inline constexpr double XKMPER = 6378.135;               // Earth equatorial radius, km
+inline constexpr double XKE = 0.07436691613317341;       // sqrt(GM), ER^1.5 per minute
+inline constexpr double CK2 = 0.0005413079;              // J2 / 2, ER^2
+inline constexpr double CK4 = 6.2098875e-7;              // -3/8 J4, ER^4
+inline constexpr double A3OVK2 = 0.004690140306468833;   // -J3 / CK2
+inline constexpr double S_DENSITY = 1.0122292801892716;  // 1 + 78 km / XKMPER (density parameter s)
+inline constexpr double QOMS2T = 1.8802791590153552e-9;  // ((120 km - 78 km) / XKMPER)^4
+
+// Ellipsoid of the sub-satellite point and the observer's site.
+inline constexpr double kFlattening = 1.0 / 298.26;
+inline constexpr double kEccentricitySquared = kFlattening * (2.0 - kFlattening);
+inline constexpr double kOmegaEarth = 7.292115855228083e-5;  // Earth rotation, rad per second (SI)
+// Earth radii per minute to kilometres per second.
+inline constexpr double kErPerMinuteToKmPerSecond = XKMPER / 60.0;
+
+// ---- Helpers -----------------------------------------------------------------
+inline double sqr(double x) { return x * x; }
+
+// Angle reduced to [0, 2π) radians.
+double Fmod2p(double radians);
+
+// Quadrant-correct arctangent of sin/cos, radians in (-π/2, 3π/2).
+double AcTan(double sinx, double cosx);
+
+// Degrees to radians and back.
+inline double deg2rad(double degrees) { return degrees * kDegreesToRadians; }
+inline double rad2deg(double radians) { return radians / kDegreesToRadians; }
+
+}  // namespace velmora::OrbitLib
