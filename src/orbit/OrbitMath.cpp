@@ -5,8 +5,10 @@
 namespace velmora::OrbitLib {
 
 double Fmod2p(double radians) {
-  double r = std::fmod(radians, kTwoPi);
-  if (r < 0.0) r += kTwoPi;
+  // Cheaper than fmod; both agree to a few units of the last place.
+  double r = radians - kTwoPi * std::floor(radians / kTwoPi);
+  if (r >= kTwoPi) r -= kTwoPi;  // rounding of the product
+  if (r < 0.0) r = 0.0;
   return r;
 }
 

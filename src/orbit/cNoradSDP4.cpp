@@ -324,24 +324,32 @@ std::unique_ptr<cNoradBase> cNoradSDP4::createFor(const cOrbit& orbit) const {
 void cNoradSDP4::resonanceRates(double& xndot, double& xnddt, double& xldot) const {
   const double xli = m_xli;
   if (m_synchronous) {
-    xndot = m_del1 * std::sin(xli - FASX2) + m_del2 * std::sin(2.0 * (xli - FASX4)) +
-            m_del3 * std::sin(3.0 * (xli - FASX6));
-    xnddt = m_del1 * std::cos(xli - FASX2) + 2.0 * m_del2 * std::cos(2.0 * (xli - FASX4)) +
-            3.0 * m_del3 * std::cos(3.0 * (xli - FASX6));
+    double s1, c1, s2, c2, s3, c3;
+    sincos(xli - FASX2, &s1, &c1);
+    sincos(2.0 * (xli - FASX4), &s2, &c2);
+    sincos(3.0 * (xli - FASX6), &s3, &c3);
+    xndot = m_del1 * s1 + m_del2 * s2 + m_del3 * s3;
+    xnddt = m_del1 * c1 + 2.0 * m_del2 * c2 + 3.0 * m_del3 * c3;
   } else {
     const double xomi = m_omegao + m_omgdot * m_atime;
     const double x2omi = xomi + xomi;
     const double x2li = xli + xli;
-    xndot = m_d2201 * std::sin(x2omi + xli - G22) + m_d2211 * std::sin(xli - G22) +
-            m_d3210 * std::sin(xomi + xli - G32) + m_d3222 * std::sin(-xomi + xli - G32) +
-            m_d4410 * std::sin(x2omi + x2li - G44) + m_d4422 * std::sin(x2li - G44) +
-            m_d5220 * std::sin(xomi + xli - G52) + m_d5232 * std::sin(-xomi + xli - G52) +
-            m_d5421 * std::sin(xomi + x2li - G54) + m_d5433 * std::sin(-xomi + x2li - G54);
-    xnddt = m_d2201 * std::cos(x2omi + xli - G22) + m_d2211 * std::cos(xli - G22) +
-            m_d3210 * std::cos(xomi + xli - G32) + m_d3222 * std::cos(-xomi + xli - G32) +
-            m_d5220 * std::cos(xomi + xli - G52) + m_d5232 * std::cos(-xomi + xli - G52) +
-            2.0 * (m_d4410 * std::cos(x2omi + x2li - G44) + m_d4422 * std::cos(x2li - G44) +
-                   m_d5421 * std::cos(xomi + x2li - G54) + m_d5433 * std::cos(-xomi + x2li - G54));
+    // One sine and cosine per argument; the cosines weigh the rate of change.
+    const double args[10] = {x2omi + xli - G22, xli - G22,         xomi + xli - G32,  -xomi + xli - G32,
+                             x2omi + x2li - G44, x2li - G44,       xomi + xli - G52,  -xomi + xli - G52,
+                             xomi + x2li - G54,  -xomi + x2li - G54};
+    const double coefficients[10] = {m_d2201, m_d2211, m_d3210, m_d3222, m_d4410,
+                                     m_d4422, m_d5220, m_d5232, m_d5421, m_d5433};
+    // Terms 4, 5, 8 and 9 (of 2 x longitude) count twice in the second derivative.
+    static constexpr double kWeights[10] = {1, 1, 1, 1, 2, 2, 1, 1, 2, 2};
+    xndot = 0.0;
+    xnddt = 0.0;
+    for (int k = 0; k < 10; ++k) {
+      double sn, cs;
+      sincos(args[k], &sn, &cs);
+      xndot += coefficients[k] * sn;
+      xnddt += kWeights[k] * coefficients[k] * cs;
+    }
   }
   xldot = m_xni + m_xfact;
   xnddt *= xldot;
@@ -484,7 +492,7 @@ OrbitError cNoradSDP4::position(double tsince, cEci& eci) {
   if (!(xn > 0.0)) return OrbitError::MeanMotionOutOfRange;
   if (!(tempa > 0.0)) return OrbitError::Decayed;
 
-  const double a = std::pow(XKE / xn, 2.0 / 3.0) * tempa * tempa;
+  const double a = std::cbrt(sqr(XKE / xn)) * tempa * tempa;
   double e = em - tempe;
   if (!(e < 1.0 && e > -0.001)) return OrbitError::EccentricityOutOfRange;
   double xmam = xll + m_xnodp * templ;
@@ -492,7 +500,7 @@ OrbitError cNoradSDP4::position(double tsince, cEci& eci) {
   periodics(tsince, e, xinc, omgasm, xnode, xmam);
 
   const double xl = xmam + omgasm + xnode;
-  const double xnFinal = XKE / std::pow(a, 1.5);
+  const double xnFinal = XKE / (a * std::sqrt(a));
   return FinalPosition(xinc, omgasm, e, a, xl, xnode, xnFinal, tsince, eci);
 }
 

@@ -69,7 +69,7 @@ OrbitError cNoradSGP4::position(double tsince, cEci& eci) {
   const double e = m_eo - tempe;
   const double xl = xmp + omega + xnode + m_xnodp * templ;
   if (!(a > 0.0)) return OrbitError::Decayed;
-  const double xn = XKE / std::pow(a, 1.5);
+  const double xn = XKE / (a * std::sqrt(a));
 
   return FinalPosition(m_xincl, omega, e, a, xl, xnode, xn, tsince, eci);
 }
