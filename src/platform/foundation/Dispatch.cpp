@@ -1,0 +1,71 @@
+#include "platform/foundation/Dispatch.h"
+
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "platform/foundation/RunLoop.h"
+
+namespace velmora {
+namespace {
+
+class MainQueue : public DispatchQueue {
+ public:
+  void async(Task task) override { RunLoop::main().post(std::move(task)); }
+};
+
+class BackgroundPool : public DispatchQueue {
+ public:
+  explicit BackgroundPool(int threads) {
+    for (int i = 0; i < threads; ++i) std::thread([this] { work(); }).detach();
+  }
+  void async(Task task) override {
+    if (!task) return;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      tasks_.push_back(std::move(task));
+    }
+    cv_.notify_one();
+  }
+
+ private:
+  void work() {
+    // Low priority, as the work here is never urgent.
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 10);
+    for (;;) {
+      Task task;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        cv_.wait(lock, [this] { return !tasks_.empty(); });
+        task = std::move(tasks_.front());
+        tasks_.pop_front();
+      }
+      task();
+    }
+  }
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  std::deque<Task> tasks_;
+};
+
+}  // namespace
+
+namespace Dispatch {
+
+DispatchQueue& main() {
+  static DispatchQueue& q = *new MainQueue;
+  return q;
+}
+
+DispatchQueue& background() {
+  static DispatchQueue& q = *new BackgroundPool(2);
+  return q;
+}
+
+}  // namespace Dispatch
+}  // namespace velmora

@@ -1,0 +1,27 @@
+#pragma once
+// Whole-file reads and crash-safe whole-file writes.
+//
+// Contents
+//   readFile              a whole file into a string, with a size limit
+//   writeFileAtomically   temp file + fsync + rename: a crash keeps the old or the new file
+//   makeDirectories       mkdir -p
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "platform/foundation/Result.h"
+
+namespace velmora {
+
+// The bytes of path; fails when it cannot be read or is larger than maxBytes.
+Result<std::string> readFile(const std::string& path, std::size_t maxBytes = 256u << 20);
+
+// Writes bytes to "<path>.tmp-<pid>-<n>" in the same folder, fsyncs it, renames it
+// over path and fsyncs the folder. Readers see the old content or the new, never a
+// mix; a crash before the rename leaves the old file and a stale temp file.
+Status writeFileAtomically(const std::string& path, std::string_view bytes);
+
+// Creates path and its missing parents; true when the folder exists afterwards.
+bool makeDirectories(const std::string& path);
+
+}  // namespace velmora

@@ -1,0 +1,44 @@
+#pragma once
+// Where user data and the application bundle live.
+//
+// Contents
+//   Paths::home / setHome          user data root: --home, VELMORA_HOME,
+//                                  $XDG_DATA_HOME/velmora, ~/.local/share/velmora
+//   Paths::documents / caches / library / preferences   folders under home
+//   Paths::bundle / setBundle      the generated application bundle: --bundle,
+//                                  VELMORA_BUNDLE, "bundle" beside the executable
+//   Paths::bundleResource          a file of the bundle, or "" when it is missing
+//   Paths::bundleIdentifier        the name of the settings domain
+//   Paths::applyArguments          takes --home/--bundle out of a command line
+//
+// Folders are created on demand by the accessors that return them. All of this is
+// safe to call from any thread.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmora {
+namespace Paths {
+
+std::string home();
+// Overrides the home folder (the command line and tests); "" returns to the default.
+void setHome(std::string path);
+std::string documents();    // <home>/Documents
+std::string caches();       // <home>/Caches
+std::string library();      // <home>/Library
+std::string preferences();  // <home>/Library/Preferences
+
+std::string bundle();
+void setBundle(std::string path);
+// <bundle>/<name>, or "" when no such file exists.
+std::string bundleResource(std::string_view name);
+
+// "org.velmora.Velmora": the settings domain's name.
+const std::string& bundleIdentifier();
+
+// Removes "--home DIR", "--home=DIR", "--bundle DIR" and "--bundle=DIR" from args
+// (args[0] is the program) and applies them. False when one lacks its value.
+bool applyArguments(std::vector<std::string>& args);
+
+}  // namespace Paths
+}  // namespace velmora

@@ -1,0 +1,146 @@
+#pragma once
+// Run loops: one per thread, turning tasks, timers and file-descriptor sources.
+//
+// Contents
+//   RunLoop::main / current      the main thread's loop; the calling thread's loop
+//   RunLoop::run / runFor / runUntil / stop
+//   RunLoop::post / postAndWait  tasks from any thread, with or without waiting
+//   RunLoop::addFdSource / setFdEvents / removeFdSource   poll(2) sources
+//   RunLoop::wakeAll             wakes every loop (a manual clock does it on advance)
+//   Timer::schedule              one-shot or repeating timers, plain action or weak target
+//   Timer::invalidate / isValid
+//
+// One turn of a loop runs the tasks posted before the turn began, then fires the
+// due timers in order of fire time (then of scheduling), then waits in poll(2) for
+// its descriptors, a wake-up or the next timer, and calls the ready sources.
+// Timers run on `Clock::current()->monotonic()`. Under a manual clock a timer
+// comes due only when the clock is advanced; the timeouts of runFor and runUntil
+// are always real elapsed seconds, so a test advances the clock, then turns the
+// loop with runFor(0) (everything already due, without blocking).
+//
+// Threads: post, postAndWait, stop, timers and fd sources may be used from any
+// thread; callbacks always run on the loop's own thread. A loop other than the
+// main one lives as long as its thread (keep `shared()` to post to it from
+// elsewhere: posting to a loop whose thread has ended does nothing, and a pending
+// postAndWait returns false).
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Clock.h"
+
+namespace velmora {
+
+class Timer;
+
+class RunLoop : public std::enable_shared_from_this<RunLoop> {
+ public:
+  using Task = std::function<void()>;
+  using FdSourceId = std::uint64_t;
+  // Called with the descriptor and poll(2)'s revents (POLLIN, POLLOUT, POLLHUP, POLLERR...).
+  using FdCallback = std::function<void(int fd, short revents)>;
+
+  // The loop of the process's main thread (usable from any thread, never destroyed).
+  static RunLoop& main();
+  // The loop of the calling thread, created on first use.
+  static RunLoop& current();
+  // Wakes every existing loop so that it looks at its timers again.
+  static void wakeAll();
+
+  std::shared_ptr<RunLoop> shared() { return shared_from_this(); }
+  bool isCurrent() const;  // true on the loop's own thread
+  bool isMain() const { return isMain_; }
+
+  // Turns until stop() is called (on this loop, from anywhere).
+  void run();
+  // Turns for `seconds` of real time or until stop(); runFor(0) runs what is
+  // ready now without blocking. Returns false when stop() ended it early.
+  bool runFor(double seconds);
+  // Turns until done() is true or `timeoutSeconds` of real time passed; returns done().
+  bool runUntil(const std::function<bool()>& done, double timeoutSeconds);
+  // Ends the innermost run, runFor or runUntil of this loop.
+  void stop();
+
+  // Runs task on this loop's thread at its next turn.
+  void post(Task task);
+  // Runs task on this loop's thread and waits for it to finish (inline when called
+  // on the loop's thread). False when the loop ended before running it.
+  bool postAndWait(Task task);
+
+  // Watches fd for `events` (POLLIN / POLLOUT); the callback runs on this loop.
+  FdSourceId addFdSource(int fd, short events, FdCallback callback);
+  void setFdEvents(FdSourceId id, short events);
+  // After this returns on the loop's thread the callback is not called again.
+  void removeFdSource(FdSourceId id);
+  std::size_t fdSourceCount() const;
+
+  ~RunLoop();
+  RunLoop(const RunLoop&) = delete;
+  RunLoop& operator=(const RunLoop&) = delete;
+
+ private:
+  friend class Timer;
+  struct FdSource;
+  struct Impl;
+  explicit RunLoop(bool isMain);
+  static std::shared_ptr<RunLoop> create(bool isMain);
+  void wake();
+  void finish();
+  // One turn; waits at most maxWait real seconds (<0: no limit). True when it ran something.
+  bool turn(double maxWait);
+  void addTimer(std::shared_ptr<Timer> timer);
+
+  bool isMain_;
+  std::unique_ptr<Impl> impl_;
+};
+
+class Timer : public std::enable_shared_from_this<Timer> {
+ public:
+  using Action = std::function<void(Timer&)>;
+
+  // Schedules action on loop, first after `interval` seconds, then every `interval`
+  // seconds when repeating (a repeating interval is at least 0.1 ms). A repeating
+  // timer that fell behind fires once and keeps its original cadence. The loop keeps
+  // the timer until it is invalidated (or, one-shot, has fired); the owner keeps the
+  // returned pointer to invalidate it, at the latest in its own destructor.
+  static std::shared_ptr<Timer> schedule(double interval, bool repeats, Action action,
+                                         RunLoop& loop = RunLoop::current());
+  // Same, holding the target weakly: the timer invalidates itself instead of firing
+  // once the target is gone.
+  template <class T>
+  static std::shared_ptr<Timer> schedule(double interval, bool repeats, std::weak_ptr<T> target,
+                                         void (T::*method)(Timer&), RunLoop& loop = RunLoop::current()) {
+    return schedule(
+        interval, repeats,
+        [target = std::move(target), method](Timer& timer) {
+          if (auto strong = target.lock()) ((*strong).*method)(timer);
+          else timer.invalidate();
+        },
+        loop);
+  }
+
+  // Never fires afterwards (a firing already running on another thread completes).
+  void invalidate();
+  bool isValid() const { return valid_.load(); }
+  double interval() const { return interval_; }  // seconds
+  bool repeats() const { return repeats_; }
+  // Monotonic clock time of the next firing, in seconds.
+  double fireTime() const;
+
+  Timer(double interval, bool repeats, Action action);
+
+ private:
+  friend class RunLoop;
+  double interval_;
+  bool repeats_;
+  Action action_;
+  std::atomic<bool> valid_{true};
+  std::atomic<double> fireTime_{0.0};
+  std::uint64_t sequence_ = 0;  // scheduling order, for ties (set once by the loop)
+};
+
+}  // namespace velmora
