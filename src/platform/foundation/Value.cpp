@@ -315,8 +315,16 @@ void describeInto(const Value& v, std::string& out, int depth) {
     case Value::Type::Integer: out += std::to_string(v.toInteger()); break;
     case Value::Type::Real: std::snprintf(buf, sizeof buf, "%.17g", v.toDouble()); out += buf; break;
     case Value::Type::Date: std::snprintf(buf, sizeof buf, "date(%.6f)", v.dateValue()); out += buf; break;
-    case Value::Type::String: out += '"' + v.string() + '"'; break;
-    case Value::Type::Data: out += "<" + std::to_string(v.data().size()) + " bytes>"; break;
+    case Value::Type::String:
+      out += '"';
+      out += v.string();
+      out += '"';
+      break;
+    case Value::Type::Data:
+      out += "<";
+      out += std::to_string(v.data().size());
+      out += " bytes>";
+      break;
     case Value::Type::Array: {
       out += '(';
       bool first = true;
@@ -334,7 +342,9 @@ void describeInto(const Value& v, std::string& out, int depth) {
       for (const auto& [k, e] : v.dictionary()) {
         if (!first) out += "; ";
         first = false;
-        out += '"' + k + "\" = ";
+        out += '"';
+        out += k;
+        out += "\" = ";
         describeInto(e, out, depth + 1);
       }
       out += '}';
