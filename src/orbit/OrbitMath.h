@@ -4,6 +4,8 @@
 //   Earth and gravity model (WGS-72, as the element sets are fitted with it)
 //   sqr, Fmod2p, AcTan, deg2rad, rad2deg
 
+#include <cmath>
+
 namespace velmora::OrbitLib {
 
 // ---- Earth and gravity model -----------------------------------------------
@@ -36,6 +38,29 @@ double Fmod2p(double radians);
 
 // Quadrant-correct arctangent of sin/cos, radians in (-π/2, 3π/2).
 double AcTan(double sinx, double cosx);
+
+// Sine and cosine of an angle, and of the sum of two angles given by theirs.
+struct SinCos {
+  double s = 0.0, c = 1.0;
+};
+inline SinCos sinCos(double radians) {
+  SinCos r;
+  sincos(radians, &r.s, &r.c);
+  return r;
+}
+inline SinCos addAngles(SinCos a, SinCos b) { return {a.s * b.c + a.c * b.s, a.c * b.c - a.s * b.s}; }
+inline SinCos negate(SinCos a) { return {-a.s, a.c}; }
+// Sine and cosine of `base + delta` where delta is usually small (radians): a
+// rotation by delta's series when |delta| < 0.01 (exact to double precision),
+// a full evaluation otherwise.
+inline SinCos rotateBy(SinCos base, double delta) {
+  if (!(std::fabs(delta) < 0.01)) return addAngles(base, sinCos(delta));
+  // Truncation below 0.01^7 / 5040 = 2e-18.
+  const double d2 = delta * delta;
+  const SinCos d{delta * (1.0 - d2 * (1.0 / 6.0) * (1.0 - d2 * (1.0 / 20.0))),
+                 1.0 - d2 * 0.5 * (1.0 - d2 * (1.0 / 12.0) * (1.0 - d2 * (1.0 / 30.0)))};
+  return addAngles(base, d);
+}
 
 // Degrees to radians and back.
 inline double deg2rad(double degrees) { return degrees * kDegreesToRadians; }

@@ -80,16 +80,17 @@ cNoradBase::cNoradBase(const cOrbit& orbit)
   m_aycof = 0.25 * A3OVK2 * m_satSini;
 }
 
-OrbitError cNoradBase::FinalPosition(double incl, double omega, double e, double a, double xl, double xnode,
-                                     double xn, double minutes, cEci& eci) const {
+OrbitError cNoradBase::FinalPosition(double incl, SinCos inclination, double omega, double e, double a, double xl,
+                                     double xnode, double xn, double minutes, cEci& eci) const {
+  (void)incl;
   if (!(e < 1.0 && e > -0.001)) return OrbitError::EccentricityOutOfRange;
   if (!(a > 0.0) || !std::isfinite(a) || !std::isfinite(xl)) return OrbitError::Decayed;
 
   const double beta2 = 1.0 - e * e;
 
   // Long-period periodics.
-  double sinOmega, cosOmega;
-  sincos(omega, &sinOmega, &cosOmega);
+  const SinCos scOmega = sinCos(omega);
+  const double sinOmega = scOmega.s, cosOmega = scOmega.c;
   const double axn = e * cosOmega;
   double temp = 1.0 / (a * beta2);
   const double xll = temp * m_xlcof * axn;
@@ -100,11 +101,15 @@ OrbitError cNoradBase::FinalPosition(double incl, double omega, double e, double
   // Kepler's equation for E + ω. Newton steps are limited to 0.95 rad so that the
   // iteration cannot run away for eccentricities near 1.
   const double capu = Fmod2p(xlt - xnode);
+  // After the first evaluation the sine and cosine follow the (small) Newton
+  // steps by rotation instead of being evaluated again.
   double temp2 = capu;
+  SinCos epw = sinCos(temp2);
   double sinepw = 0.0, cosepw = 1.0;
   double temp3 = 0.0, temp4 = 0.0, temp5 = 0.0, temp6 = 0.0;
   for (int i = 0; i < 10; ++i) {
-    sincos(temp2, &sinepw, &cosepw);
+    sinepw = epw.s;
+    cosepw = epw.c;
     temp3 = axn * sinepw;
     temp4 = ayn * cosepw;
     temp5 = axn * cosepw;
@@ -114,6 +119,7 @@ OrbitError cNoradBase::FinalPosition(double incl, double omega, double e, double
     if (step < -0.95) step = -0.95;
     if (std::fabs(step) <= 1.0e-6) break;
     temp2 += step;
+    epw = rotateBy(epw, step);
   }
 
   // Short-period preliminary quantities.
@@ -132,26 +138,27 @@ OrbitError cNoradBase::FinalPosition(double incl, double omega, double e, double
   temp3 = 1.0 / (1.0 + betal);
   const double cosu = temp2 * (cosepw - axn + ayn * esine * temp3);
   const double sinu = temp2 * (sinepw - ayn - axn * esine * temp3);
-  const double u = AcTan(sinu, cosu);
   const double sin2u = 2.0 * sinu * cosu;
   const double cos2u = 2.0 * cosu * cosu - 1.0;
   temp = 1.0 / pl;
   temp1 = CK2 * temp;
   temp2 = temp1 * temp;
 
-  // Short-period periodics.
+  // Short-period periodics. The argument of latitude u, the node and the
+  // inclination change by small angles; their sines and cosines are rotated.
   const double rk = r * (1.0 - 1.5 * temp2 * betal * m_x3thm1) + 0.5 * temp1 * m_x1mth2 * cos2u;
-  const double uk = u - 0.25 * temp2 * m_x7thm1 * sin2u;
+  const double duk = -0.25 * temp2 * m_x7thm1 * sin2u;
   const double xnodek = xnode + 1.5 * temp2 * m_satCosi * sin2u;
-  const double xinck = incl + 1.5 * temp2 * m_satCosi * m_satSini * cos2u;
+  const double dinck = 1.5 * temp2 * m_satCosi * m_satSini * cos2u;
   const double rdotk = rdot - xn * temp1 * m_x1mth2 * sin2u;
   const double rfdotk = rfdot + xn * temp1 * (m_x1mth2 * cos2u + 1.5 * m_x3thm1);
 
-  // Orientation vectors.
-  double sinuk, cosuk, sinik, cosik, sinnok, cosnok;
-  sincos(uk, &sinuk, &cosuk);
-  sincos(xinck, &sinik, &cosik);
-  sincos(xnodek, &sinnok, &cosnok);
+  // Orientation vectors. (sinu, cosu) is a unit vector up to rounding.
+  const double norm = 1.0 / std::sqrt(sinu * sinu + cosu * cosu);
+  const SinCos uk = rotateBy(SinCos{sinu * norm, cosu * norm}, duk);
+  const SinCos ik = rotateBy(inclination, dinck);
+  const SinCos nodek = sinCos(xnodek);
+  const double sinuk = uk.s, cosuk = uk.c, sinik = ik.s, cosik = ik.c, sinnok = nodek.s, cosnok = nodek.c;
   const double xmx = -sinnok * cosik;
   const double xmy = cosnok * cosik;
   const double ux = xmx * sinuk + cosnok * cosuk;

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "orbit/OrbitError.h"
+#include "orbit/OrbitMath.h"
 #include "orbit/cEci.h"
 
 namespace velmora::OrbitLib {
@@ -32,10 +33,10 @@ class cNoradBase {
 
  protected:
   // Long-period and short-period periodics, Kepler's equation and the state
-  // vector from the mean elements at `minutes` (angles in radians, a in ER,
-  // n in radians per minute).
-  OrbitError FinalPosition(double incl, double omega, double e, double a, double xl, double xnode, double xn,
-                           double minutes, cEci& eci) const;
+  // vector from the mean elements at `minutes` (angles in radians, with the
+  // sine and cosine of the inclination; a in ER, n in radians per minute).
+  OrbitError FinalPosition(double incl, SinCos inclination, double omega, double e, double a, double xl,
+                           double xnode, double xn, double minutes, cEci& eci) const;
 
   const cOrbit* m_pOrbit;
 

@@ -235,6 +235,9 @@ void cNoradSDP4::initResonance() {
     m_del2 = 2.0 * m_del1 * f220 * g200 * Q22;
     m_del3 = 3.0 * m_del1 * f330 * g300 * Q33 * aqnv;
     m_del1 = m_del1 * f311 * g310 * Q31 * aqnv;
+    m_phase[0] = sinCos(-FASX2);
+    m_phase[1] = sinCos(-2.0 * FASX4);
+    m_phase[2] = sinCos(-3.0 * FASX6);
     m_xlamo = m_xmo + m_xnodeo + m_omegao - m_thgr;
     const double xpidot = m_omgdot + m_xnodot;
     const double bfact = m_xmdot + xpidot - THDT + m_ssl + m_ssg + m_ssh;
@@ -312,6 +315,11 @@ void cNoradSDP4::initResonance() {
   temp = 2.0 * temp1 * ROOT54;
   m_d5421 = temp * f542 * g521;
   m_d5433 = temp * f543 * g533;
+  m_phase[0] = sinCos(-G22);
+  m_phase[1] = sinCos(-G32);
+  m_phase[2] = sinCos(-G44);
+  m_phase[3] = sinCos(-G52);
+  m_phase[4] = sinCos(-G54);
   m_xlamo = m_xmo + m_xnodeo + m_xnodeo - m_thgr - m_thgr;
   const double bfact = m_xmdot + m_xnodot + m_xnodot - THDT - THDT + m_ssl + m_ssh + m_ssh;
   m_xfact = bfact - xnq;
@@ -322,33 +330,36 @@ std::unique_ptr<cNoradBase> cNoradSDP4::createFor(const cOrbit& orbit) const {
 }
 
 void cNoradSDP4::resonanceRates(double& xndot, double& xnddt, double& xldot) const {
-  const double xli = m_xli;
+  // The arguments are sums of multiples of the longitude, of ω and of fixed
+  // phases: their sines and cosines are built by angle addition from one
+  // evaluation each of the longitude and of ω.
+  const SinCos li = sinCos(m_xli);
+  const SinCos li2 = addAngles(li, li);
   if (m_synchronous) {
-    double s1, c1, s2, c2, s3, c3;
-    sincos(xli - FASX2, &s1, &c1);
-    sincos(2.0 * (xli - FASX4), &s2, &c2);
-    sincos(3.0 * (xli - FASX6), &s3, &c3);
-    xndot = m_del1 * s1 + m_del2 * s2 + m_del3 * s3;
-    xnddt = m_del1 * c1 + 2.0 * m_del2 * c2 + 3.0 * m_del3 * c3;
+    const SinCos a1 = addAngles(li, m_phase[0]);
+    const SinCos a2 = addAngles(li2, m_phase[1]);
+    const SinCos a3 = addAngles(addAngles(li2, li), m_phase[2]);
+    xndot = m_del1 * a1.s + m_del2 * a2.s + m_del3 * a3.s;
+    xnddt = m_del1 * a1.c + 2.0 * m_del2 * a2.c + 3.0 * m_del3 * a3.c;
   } else {
-    const double xomi = m_omegao + m_omgdot * m_atime;
-    const double x2omi = xomi + xomi;
-    const double x2li = xli + xli;
-    // One sine and cosine per argument; the cosines weigh the rate of change.
-    const double args[10] = {x2omi + xli - G22, xli - G22,         xomi + xli - G32,  -xomi + xli - G32,
-                             x2omi + x2li - G44, x2li - G44,       xomi + xli - G52,  -xomi + xli - G52,
-                             xomi + x2li - G54,  -xomi + x2li - G54};
-    const double coefficients[10] = {m_d2201, m_d2211, m_d3210, m_d3222, m_d4410,
-                                     m_d4422, m_d5220, m_d5232, m_d5421, m_d5433};
-    // Terms 4, 5, 8 and 9 (of 2 x longitude) count twice in the second derivative.
-    static constexpr double kWeights[10] = {1, 1, 1, 1, 2, 2, 1, 1, 2, 2};
+    const SinCos omi = sinCos(m_omegao + m_omgdot * m_atime);
+    const SinCos omi2 = addAngles(omi, omi);
+    const SinCos minusOmi = negate(omi);
+    const SinCos a[10] = {
+        addAngles(addAngles(omi2, li), m_phase[0]),      addAngles(li, m_phase[0]),
+        addAngles(addAngles(omi, li), m_phase[1]),       addAngles(addAngles(minusOmi, li), m_phase[1]),
+        addAngles(addAngles(omi2, li2), m_phase[2]),     addAngles(li2, m_phase[2]),
+        addAngles(addAngles(omi, li), m_phase[3]),       addAngles(addAngles(minusOmi, li), m_phase[3]),
+        addAngles(addAngles(omi, li2), m_phase[4]),      addAngles(addAngles(minusOmi, li2), m_phase[4]),
+    };
+    const double d[10] = {m_d2201, m_d2211, m_d3210, m_d3222, m_d4410, m_d4422, m_d5220, m_d5232, m_d5421, m_d5433};
+    // Terms in twice the longitude count twice in the second derivative.
+    static constexpr double kWeight[10] = {1, 1, 1, 1, 2, 2, 1, 1, 2, 2};
     xndot = 0.0;
     xnddt = 0.0;
     for (int k = 0; k < 10; ++k) {
-      double sn, cs;
-      sincos(args[k], &sn, &cs);
-      xndot += coefficients[k] * sn;
-      xnddt += kWeights[k] * coefficients[k] * cs;
+      xndot += d[k] * a[k].s;
+      xnddt += kWeight[k] * d[k] * a[k].c;
     }
   }
   xldot = m_xni + m_xfact;
@@ -401,10 +412,9 @@ OrbitError cNoradSDP4::secular(double t, double& xll, double& omgasm, double& xn
   return OrbitError::None;
 }
 
-void cNoradSDP4::periodics(double t, double& em, double& xinc, double& omgasm, double& xnodes,
-                           double& xll) const {
-  double sinis, cosis;
-  sincos(xinc, &sinis, &cosis);
+SinCos cNoradSDP4::periodics(double t, double& em, double& xinc, double& omgasm, double& xnodes,
+                             double& xll) const {
+  const double xincBefore = xinc;
 
   // Sun.
   double zm = m_zmos + ZNS * t;
@@ -446,11 +456,13 @@ void cNoradSDP4::periodics(double t, double& em, double& xinc, double& omgasm, d
     omgasm += pgh;
     xnodes += ph;
     xll += pl;
-    return;
+    return sinCos(xinc);
   }
 
   // Lyddane's modification for low inclinations: perturb the components of the
   // node vector and keep the combined longitude M + ω + cos i · node.
+  double sinis, cosis;
+  sincos(xincBefore, &sinis, &cosis);
   double sinok, cosok;
   sincos(xnodes, &sinok, &cosok);
   double alfdp = sinis * sinok;
@@ -470,7 +482,9 @@ void cNoradSDP4::periodics(double t, double& em, double& xinc, double& omgasm, d
   xnodes = AcTan(alfdp, betdp);
   if (std::fabs(previousNode - xnodes) > kPi) xnodes += xnodes < previousNode ? kTwoPi : -kTwoPi;
   xll += pl;
-  omgasm = xls - xll - std::cos(xinc) * xnodes;
+  const SinCos inclination = sinCos(xinc);
+  omgasm = xls - xll - inclination.c * xnodes;
+  return inclination;
 }
 
 OrbitError cNoradSDP4::position(double tsince, cEci& eci) {
@@ -497,11 +511,11 @@ OrbitError cNoradSDP4::position(double tsince, cEci& eci) {
   if (!(e < 1.0 && e > -0.001)) return OrbitError::EccentricityOutOfRange;
   double xmam = xll + m_xnodp * templ;
 
-  periodics(tsince, e, xinc, omgasm, xnode, xmam);
+  const SinCos inclination = periodics(tsince, e, xinc, omgasm, xnode, xmam);
 
   const double xl = xmam + omgasm + xnode;
   const double xnFinal = XKE / (a * std::sqrt(a));
-  return FinalPosition(xinc, omgasm, e, a, xl, xnode, xnFinal, tsince, eci);
+  return FinalPosition(xinc, inclination, omgasm, e, a, xl, xnode, xnFinal, tsince, eci);
 }
 
 }  // namespace velmora::OrbitLib

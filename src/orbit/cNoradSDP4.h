@@ -30,8 +30,9 @@ class cNoradSDP4 : public cNoradBase {
   // Updates M (xll), ω, node, e, i and the mean motion xn.
   OrbitError secular(double t, double& xll, double& omgasm, double& xnodes, double& em, double& xinc,
                      double& xn);
-  // Periodic lunar-solar terms at `t` minutes.
-  void periodics(double t, double& em, double& xinc, double& omgasm, double& xnodes, double& xll) const;
+  // Periodic lunar-solar terms at `t` minutes; returns the sine and cosine of
+  // the perturbed inclination.
+  SinCos periodics(double t, double& em, double& xinc, double& omgasm, double& xnodes, double& xll) const;
   // Rates of the resonance integration at the integrator's present state.
   void resonanceRates(double& xndot, double& xnddt, double& xldot) const;
 
@@ -51,6 +52,9 @@ class cNoradSDP4 : public cNoradBase {
   double m_d2201 = 0.0, m_d2211 = 0.0, m_d3210 = 0.0, m_d3222 = 0.0, m_d4410 = 0.0;
   double m_d4422 = 0.0, m_d5220 = 0.0, m_d5232 = 0.0, m_d5421 = 0.0, m_d5433 = 0.0;
   double m_xlamo = 0.0, m_xfact = 0.0;
+  // Sines and cosines of the fixed phases of the resonance terms (-FASX2,
+  // -2 FASX4, -3 FASX6; or -G22, -G32, -G44, -G52, -G54).
+  SinCos m_phase[5];
 
   // Integrator state, kept between calls.
   double m_atime = 0.0;
