@@ -1,0 +1,92 @@
+// bundlegen: builds the application bundle's record files from open catalogues.
+//
+//   velmora_bundlegen [--bundle DIR] [--stellarium DIR] [--openngc FILE] [--verify] [--stats] [--verify-only]
+//
+// Generation is deterministic: the same inputs give the same bytes, and a file whose
+// bytes did not change is left untouched.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+
+#include "BestObjectsWriter.h"
+#include "Bundle.h"
+#include "DeepSkySource.h"
+#include "DeepSkyWriter.h"
+#include "GeneratedSource.h"
+#include "NebulaWriter.h"
+#include "Sky.h"
+#include "StarSource.h"
+#include "StarsWriter.h"
+#include "Verify.h"
+#include "platform/foundation/Log.h"
+
+using namespace velmora;
+using namespace velmora::bundlegen;
+
+namespace {
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: velmora_bundlegen [--bundle DIR] [--stellarium DIR] [--openngc FILE]\n"
+                 "                         [--verify] [--stats] [--check]\n"
+                 "  --check   verify and print statistics of an existing bundle without generating\n");
+    return 2;
+}
+
+bool generate(const std::string& bundle, const std::string& stellarium, const std::string& openNgcPath) {
+    ::mkdir(bundle.c_str(), 0755);
+    Inputs in{stellarium + "/stars/default", stellarium + "/skycultures/western", stellarium + "/data",
+              stellarium + "/nebulae/default", openNgcPath};
+    ConstellationBoundaries boundaries;
+    if (!boundaries.load(in.dataDir + "/constellations_spans.dat")) {
+        logLine("bundlegen: constellation boundaries missing in %s", in.dataDir.c_str());
+        return false;
+    }
+    GeneratedTables tables;
+    {
+        StarSource stars;
+        if (!stars.load(in.starDir, in.cultureDir) || !writeStars(stars, bundle, tables)) return false;
+    }
+    std::vector<DsoObject> dso;
+    std::map<std::string, std::string> names;
+    std::vector<OpenNgcObject> openNgc;
+    if (!readDsoCatalogue(in.nebulaDir + "/catalog.dat", dso) || !readDsoNames(in.nebulaDir + "/names.dat", names) ||
+        !readOpenNgc(in.openNgc, openNgc))
+        return false;
+    DeepSkyLookup lookup;
+    return writeDeepSky(dso, names, openNgc, boundaries, bundle, tables, lookup) && writeNebulae(dso, bundle) &&
+           writeBestObjects(bundle, lookup) && writeGeneratedSource(bundle, tables);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string bundle = "build/bundle";
+    std::string stellarium = "/usr/share/stellarium";
+    std::string openNgc = "/var/cache/velmora-deps/kstars-data/usr/share/kstars/OpenNGC.kscat";
+    bool verify = false, stats = false, check = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) return false;
+            out = argv[++i];
+            return true;
+        };
+        if (a == "--bundle") { if (!value(bundle)) return usage(); }
+        else if (a == "--stellarium") { if (!value(stellarium)) return usage(); }
+        else if (a == "--openngc") { if (!value(openNgc)) return usage(); }
+        else if (a == "--verify") verify = true;
+        else if (a == "--stats") stats = true;
+        else if (a == "--check") check = verify = stats = true;
+        else return usage();
+    }
+    if (!check && !generate(bundle, stellarium, openNgc)) {
+        logLine("bundlegen: generation failed");
+        return 1;
+    }
+    bool ok = true;
+    if (verify) ok = verifyBundle(bundle) && ok;
+    if (stats) ok = printStats(bundle) && ok;
+    return ok ? 0 : 1;
+}
