@@ -62,6 +62,18 @@ public:
     // Walks the stream, adding to `acc`. Only called on a loaded stream.
     template <typename Powers>
     void accumulate(const Powers& powers, double* acc) const {
+        if (format_ == Format::planet) walk<Format::planet>(powers, acc);
+        else walk<Format::moon>(powers, acc);
+    }
+
+    size_t nodeCount() const { return nodes_; }
+    size_t pairCount() const { return pairCount_; }
+
+    static constexpr int kMaxDepth = 8;
+
+private:
+    template <Format F, typename Powers>
+    void walk(const Powers& powers, double* acc) const {
         const uint8_t* p = bytes_;
         const double* c = pairs_;
         double sr[kMaxDepth + 1], si[kMaxDepth + 1];
@@ -76,7 +88,7 @@ public:
                 continue;
             }
             unsigned index, n;
-            if (format_ == Format::planet) {
+            if constexpr (F == Format::planet) {
                 index = (b << 8) | p[0];
                 n = p[1];
                 p += 2;
@@ -99,12 +111,6 @@ public:
         }
     }
 
-    size_t nodeCount() const { return nodes_; }
-    size_t pairCount() const { return pairCount_; }
-
-    static constexpr int kMaxDepth = 8;
-
-private:
     const uint8_t* bytes_ = nullptr;
     const double* pairs_ = nullptr;
     Format format_ = Format::planet;

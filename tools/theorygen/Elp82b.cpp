@@ -235,8 +235,8 @@ bool generateElp82b(Context& c) {
         if (!r.figures(n, acc)) return false;
     }
 
-    std::vector<int> order = chooseArgumentOrder(terms, static_cast<int>(kMultiples.size()));
-    auto tree = buildTree(terms, order);
+    std::string how;
+    auto tree = buildBestTree(terms, static_cast<int>(kMultiples.size()), how);
     EncodedStream stream;
     if (!encodeMoonStream(tree, kMultiples, stream, c.error)) return false;
 
@@ -244,7 +244,7 @@ bool generateElp82b(Context& c) {
     streamBlob.putBytes(stream.bytes);
     pairsBlob.putDoubles(stream.pairs);
     for (double s : start) startBlob.putDouble(s);
-    std::printf("elp82b: %zu terms, %d nodes, depth %d, %zu stream bytes, %zu pairs\n", terms.size(), stream.nodes,
+    std::printf("elp82b (%s): %zu terms, %d nodes, depth %d, %zu stream bytes, %zu pairs\n", how.c_str(), terms.size(), stream.nodes,
                 stream.maxDepth, stream.bytes.size(), stream.pairs.size() / 2);
     std::printf("elp82b: starting values");
     for (double s : start) std::printf(" %.17g", s);

@@ -131,6 +131,77 @@ std::vector<TreeNode> buildTree(const std::vector<SeriesTerm>& terms, const std:
 
 int countNodes(const std::vector<TreeNode>& roots) { return countLevel(roots); }
 
+namespace {
+
+struct Pending {
+    std::vector<Factor> factors;  // still to be placed, sorted
+    const SeriesTerm* term;
+};
+
+void buildShared(std::vector<Pending> terms, std::vector<TreeNode>& level) {
+    while (!terms.empty()) {
+        // The factor shared by the most terms becomes the next node.
+        std::map<Factor, int> count;
+        for (const Pending& p : terms)
+            for (const Factor& f : p.factors) count[f]++;
+        Factor best{};
+        int bestCount = -1;
+        for (const auto& [f, n] : count)
+            if (n > bestCount) {
+                best = f;
+                bestCount = n;
+            }
+        TreeNode node;
+        node.factor = best;
+        std::vector<Pending> below, rest;
+        for (Pending& p : terms) {
+            auto it = std::find(p.factors.begin(), p.factors.end(), best);
+            if (it == p.factors.end()) {
+                rest.push_back(std::move(p));
+                continue;
+            }
+            p.factors.erase(it);
+            if (p.factors.empty()) {
+                auto& ref = node.references[p.term->accumulator];
+                ref.first += p.term->c;
+                ref.second += p.term->s;
+            } else {
+                below.push_back(std::move(p));
+            }
+        }
+        buildShared(std::move(below), node.children);
+        level.push_back(std::move(node));
+        terms = std::move(rest);
+    }
+}
+
+}  // namespace
+
+std::vector<TreeNode> buildSharedTree(const std::vector<SeriesTerm>& terms) {
+    std::vector<Pending> pending;
+    for (const SeriesTerm& t : terms) {
+        if (t.factors.empty()) continue;
+        Pending p{t.factors, &t};
+        std::sort(p.factors.begin(), p.factors.end());
+        pending.push_back(std::move(p));
+    }
+    std::vector<TreeNode> roots;
+    buildShared(std::move(pending), roots);
+    return roots;
+}
+
+std::vector<TreeNode> buildBestTree(const std::vector<SeriesTerm>& terms, int argumentCount, std::string& how) {
+    std::vector<int> order = chooseArgumentOrder(terms, argumentCount);
+    std::vector<TreeNode> ordered = buildTree(terms, order);
+    std::vector<TreeNode> shared = buildSharedTree(terms);
+    if (countNodes(shared) < countNodes(ordered)) {
+        how = "most shared factor first";
+        return shared;
+    }
+    how = "fixed argument order";
+    return ordered;
+}
+
 std::vector<int> chooseArgumentOrder(const std::vector<SeriesTerm>& terms, int argumentCount) {
     std::vector<long> usage(argumentCount, 0);
     for (const SeriesTerm& t : terms)

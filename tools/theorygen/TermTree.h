@@ -58,6 +58,13 @@ int countNodes(const std::vector<TreeNode>& roots);
 // nodes (ties: the first tried).
 std::vector<int> chooseArgumentOrder(const std::vector<SeriesTerm>& terms, int argumentCount);
 
+// Builds the tree by placing, at every level, the factor that the most
+// remaining terms share (siblings may then split on different arguments).
+std::vector<TreeNode> buildSharedTree(const std::vector<SeriesTerm>& terms);
+
+// The tree with fewer nodes of the two constructions; `how` names it.
+std::vector<TreeNode> buildBestTree(const std::vector<SeriesTerm>& terms, int argumentCount, std::string& how);
+
 // Power index of a factor in the table of complex powers: block of the argument
 // (2·M_j values each) + 2(m-1) for e^{imλ}, + 2(m-1)+1 for e^{-imλ}.
 int powerIndex(const Factor& f, const std::vector<int>& multiples);

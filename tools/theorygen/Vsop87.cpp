@@ -151,8 +151,8 @@ bool generateVsop87(Context& c) {
             }
         }
 
-    std::vector<int> order = chooseArgumentOrder(all, 12);
-    auto tree = buildTree(all, order);
+    std::string how;
+    auto tree = buildBestTree(all, 12, how);
     EncodedStream stream;
     if (!encodePlanetStream(tree, kMultiples, stream, c.error)) return false;
 
@@ -160,8 +160,8 @@ bool generateVsop87(Context& c) {
     constantsBlob.putDoubles(constants);
     pairsBlob.putDoubles(stream.pairs);
     streamBlob.putBytes(stream.bytes);
-    std::printf("vsop87: %zu terms, %zu accumulators, %d nodes, depth %d, %zu stream bytes, %zu pairs\n",
-                all.size(), constants.size(), stream.nodes, stream.maxDepth, stream.bytes.size(),
+    std::printf("vsop87 (%s): %zu terms, %zu accumulators, %d nodes, depth %d, %zu stream bytes, %zu pairs\n",
+                how.c_str(), all.size(), constants.size(), stream.nodes, stream.maxDepth, stream.bytes.size(),
                 stream.pairs.size() / 2);
     return writeFile(c.outDir + "/vsop87_stream.bin", streamBlob.bytes, c.error) &&
            writeFile(c.outDir + "/vsop87_pairs.bin", pairsBlob.bytes, c.error) &&
