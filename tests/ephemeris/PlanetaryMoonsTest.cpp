@@ -118,6 +118,31 @@ TEST(PlanetaryMoons, UranusSatellitesMatchTheAuthorsExampleStates) {
     std::printf("Uranus satellites: worst difference %.3f km\n", worst);
 }
 
+TEST(PlanetaryMoons, UranusFrameIsThePoleOfTheTheoryCarriedToJ2000) {
+    // The fixed rotation of the Uranian moons equals: the theory's pole
+    // (B1950), the FK4 to FK5 rotation of B1950 to J2000 (Aoki et al. 1983),
+    // then the obliquity of J2000. Within 2e-6 (under a kilometre at Oberon).
+    constexpr Rows kUranusToEcliptic = {{0.9753206632086812, 0.06194425668001473, 0.21192572515515595},
+                                        {-0.20064446109817835, -0.15193285166408493, 0.9678110398294911},
+                                        {0.0921488152327519, -0.9864478281437795, -0.1357544776485127}};
+    const double a = 76.60666666666667 * M_PI / 180, d = 15.03222222222222 * M_PI / 180;
+    const Rows pole = {{std::sin(a), std::cos(a) * std::sin(d), std::cos(a) * std::cos(d)},
+                       {-std::cos(a), std::sin(a) * std::sin(d), std::sin(a) * std::cos(d)},
+                       {0, -std::cos(d), std::sin(d)}};
+    const Rows fk4ToFk5 = {{0.9999256782, -0.0111820611, -0.0048579477},
+                           {0.0111820610, 0.9999374784, -0.0000271765},
+                           {0.0048579479, -0.0000271474, 0.9999881997}};
+    const double e = 23.4392911 * M_PI / 180;
+    const Rows toEcliptic = {{1, 0, 0}, {0, std::cos(e), std::sin(e)}, {0, -std::sin(e), std::cos(e)}};
+    for (int column = 0; column < 3; ++column) {
+        vecteur3d<double> axis = {{0, 0, 0}};
+        axis[column] = 1;
+        vecteur3d<double> expected = apply(toEcliptic, apply(fk4ToFk5, apply(pole, axis)));
+        vecteur3d<double> fixed = apply(kUranusToEcliptic, axis);
+        EXPECT_LT(distance(expected, fixed), 2e-6) << "axis " << column;
+    }
+}
+
 TEST(PlanetaryMoons, MarsSatellitesFollowTheirPublishedMeanOrbits) {
     // The mean-element orbits against an independent numerical ephemeris
     // fitted to observations: a few hundred kilometres, a few tenths of an
