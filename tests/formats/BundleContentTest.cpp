@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 #include <numbers>
+#include <set>
 #include <string>
 
 #include "formats/BestObjectRecord.h"
@@ -15,6 +16,7 @@
 #include "formats/NebulaRecords.h"
 #include "formats/RecordFile.h"
 #include "formats/StarRecords.h"
+#include "platform/foundation/PropertyList.h"
 
 namespace velmora {
 namespace {
@@ -227,6 +229,39 @@ TEST(BundleClustersAndBestObjects, RecordsAgreeWithTheirLists) {
         const auto& d = deep[b.index];
         EXPECT_EQ(b.idType == BestObjectRecord::kMessier ? d.messier : d.caldwell, b.catalogueNumber) << b.name;
     }
+}
+
+TEST(BundleConstellations, EightyEightInTheProgramsOrderAtItsReferencePoints) {
+    auto plist = readPropertyListFile(kBundle + "/constellation_search.xml");
+    ASSERT_TRUE(plist) << plist.error();
+    const Value& list = (*plist)["constellations"];
+    ASSERT_EQ(list.size(), 88u);
+    // Reference points of the sky map's constellation table (index, x, y, z).
+    struct Centre { int index; const char* abbreviation; double x, y, z; };
+    for (Centre c : {Centre{0, "Cep", 0.316826, -0.047297, 0.947304}, {1, "Dra", -0.164927, -0.457933, 0.873554},
+                     {10, "Ori", 0.026488, 0.998990, 0.036291}, {80, "Oct", 0.043688, -0.125218, -0.991167},
+                     {87, "TrA", -0.166702, -0.288826, -0.942757}}) {
+        const Value& e = list[static_cast<std::size_t>(c.index)];
+        EXPECT_EQ(e["id"].toInteger(-1), c.index);
+        EXPECT_EQ(e["abreviation"].string(), c.abbreviation);
+        EXPECT_NEAR(e["cx"].toDouble(), c.x, 1e-5);
+        EXPECT_NEAR(e["cy"].toDouble(), c.y, 1e-5);
+        EXPECT_NEAR(e["cz"].toDouble(), c.z, 1e-5);
+        double ra = e["rightAscension"].toDouble(), dec = e["declination"].toDouble();
+        EXPECT_NEAR(std::cos(dec) * std::cos(ra), e["cx"].toDouble(), 1e-9);
+        EXPECT_NEAR(std::sin(dec), e["cz"].toDouble(), 1e-9);
+    }
+    std::set<std::string> abbreviations;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        abbreviations.insert(list[i]["abreviation"].string());
+        EXPECT_FALSE(list[i]["name"].string().empty());
+        EXPECT_FALSE(list[i]["usualName"].string().empty());
+    }
+    EXPECT_EQ(abbreviations.size(), 88u);
+    // The deep-sky lists use the same order: Cepheus holds few galaxies, Draco many.
+    DeepSkyIndex index{bundle::deepSkyIndexTable(), bundle::deepSkyIndexLayout()};
+    EXPECT_LT(index.count(DeepSkyIndexLayout::kGalaxies, 0), 30u);
+    EXPECT_GT(index.count(DeepSkyIndexLayout::kGalaxies, 1), 200u);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "formats/NebulaRecords.h"
 #include "formats/RecordFile.h"
 #include "formats/StarRecords.h"
+#include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Log.h"
 
 namespace velmora::bundlegen {
@@ -139,6 +140,21 @@ bool verifyBundle(const std::string& dir) {
         std::size_t limit = b.mainType == 1 ? deep.size() : stars.size();
         if (b.index < 0 || static_cast<std::size_t>(b.index) >= limit || !angleOk(b.rightAscension, b.declination))
             fail("verify: best object %s points outside its catalogue", b.name.c_str());
+    }
+    auto constellations = readPropertyListFile(dir + "/constellation_search.xml");
+    if (!constellations || (*constellations)["constellations"].size() != 88) {
+        fail("verify: constellation_search.xml does not list 88 constellations");
+    } else {
+        const Value& list = (*constellations)["constellations"];
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const Value& c = list[i];
+            double ra = c["rightAscension"].toDouble(), dec = c["declination"].toDouble();
+            double dx = std::cos(dec) * std::cos(ra) - c["cx"].toDouble(), dy = std::cos(dec) * std::sin(ra) - c["cy"].toDouble();
+            double dz = std::sin(dec) - c["cz"].toDouble();
+            if (c["id"].toInteger(-1) != static_cast<int64_t>(i) || c["abreviation"].string().size() != 3 ||
+                c["name"].string().empty() || std::sqrt(dx * dx + dy * dy + dz * dz) > 1e-9)
+                fail("verify: constellation %zu is inconsistent", i);
+        }
     }
     if (ok) std::printf("verify: %zu stars, %zu deep-sky objects, %zu bright and %zu dark nebulae: all readable\n",
                         stars.size(), deep.size(), bright.size(), dark.size());

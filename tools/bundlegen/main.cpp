@@ -11,6 +11,7 @@
 
 #include "BestObjectsWriter.h"
 #include "Bundle.h"
+#include "ConstellationWriter.h"
 #include "DeepSkySource.h"
 #include "DeepSkyWriter.h"
 #include "GeneratedSource.h"
@@ -44,6 +45,7 @@ bool generate(const std::string& bundle, const std::string& stellarium, const st
         return false;
     }
     GeneratedTables tables;
+    if (!writeConstellations(in.cultureDir, bundle)) return false;
     {
         StarSource stars;
         if (!stars.load(in.starDir, in.cultureDir) || !writeStars(stars, bundle, tables)) return false;
