@@ -145,8 +145,8 @@ TEST(PlanetaryMoons, UranusFrameIsThePoleOfTheTheoryCarriedToJ2000) {
 
 TEST(PlanetaryMoons, MarsSatellitesFollowTheirPublishedMeanOrbits) {
     // The mean-element orbits against an independent numerical ephemeris
-    // fitted to observations: a few hundred kilometres, a few tenths of an
-    // arcsecond seen from the Earth at opposition.
+    // fitted to observations: a few hundred kilometres, at most an arcsecond
+    // or two seen from the Earth at the closest oppositions.
     int count = 0;
     double worst[2] = {0, 0};
     for (const std::string& line : readLines(dataPath("marssat_reference.txt"))) {
@@ -159,7 +159,7 @@ TEST(PlanetaryMoons, MarsSatellitesFollowTheirPublishedMeanOrbits) {
         marsSatellitePosition(jd, sat, ecl);
         double d = distance(applyTransposed(kEquatorToEcliptic, ecl), expected) * kAuKm;
         worst[sat] = std::max(worst[sat], d);
-        EXPECT_LT(d, sat == 0 ? 250.0 : 650.0) << "satellite " << sat << " JD " << jd;
+        EXPECT_LT(d, sat == 0 ? 250.0 : 500.0) << "satellite " << sat << " JD " << jd;
         ++count;
     }
     EXPECT_EQ(count, 14);

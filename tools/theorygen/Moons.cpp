@@ -415,27 +415,49 @@ bool generateGust86(Context& c) {
 // Elements", epoch 1950 Jan 1.0 TT, referred to the Laplace plane of each
 // moon, which for both lies within 1° of Mars' equator): a precessing ellipse
 // written in the form of the series — one (k, h) term turning with the
-// pericentre and one (q, p) term turning with the node.
+// pericentre, one (q, p) term turning with the node about the Laplace plane
+// and one constant (q, p) term for the tilt of that plane on the equator.
+// μ, ν₁ and ν₂ are the values of the theory's record.
 bool generateMarsSatellites(Context& c) {
     struct Published {
         double mu;        // AU³/day²
         double nu1, nu2;  // mean longitude rate (rad/day) and acceleration (rad/day²)
         double aKm, e, iDeg, nodeDeg, periDeg, meanAnomalyDeg;
         double nodeRateDeg, argRateDeg;  // Ω̇ (the node regresses) and ω̇, degrees per day
+        double laplaceTiltDeg;           // tilt of the Laplace plane on Mars' equator
     };
     const Published moons[2] = {
         // Phobos: a 9376 km, e 0.0151, i 1.075°, Ω 207.784°, ω 150.057°, M 91.059°,
         // n 1128.8447569°/day (mean longitude), node period 2.26 y, ω period 1.13 y.
         {9.549547741038312e-11, 19.7020556283139, 1.657852042683113e-10, 9376.0, 0.0151, 1.075, 207.784, 150.057,
-         91.059, -0.43579, 0.871002},
+         91.059, -0.43579, 0.871002, 0.009},
         // Deimos: a 23458 km, e 0.0002, i 1.788°, Ω 24.525°, ω 260.729°, M 325.329°,
         // n 285.1618790°/day, node period 54.5 y, ω period 27.4 y.
         {9.54954762276812e-11, 4.9770138896523, -2.331793571572226e-14, 23458.0, 0.0002, 1.788, 24.525, 260.729,
-         325.329, -0.0180727, 0.0360108}};
+         325.329, -0.0180727, 0.0360108, 0.895}};
     const double epoch = 2433282.5;          // of the published elements
     const double origin = 2445053.5;         // t = 0 of the theory
     const double au = 149597870.691;
     const double tE = epoch - origin;
+
+    // Pole of Mars' orbit (i 1.8497°, Ω 49.5574° on the ecliptic of J2000) in
+    // the frame of Mars' equator at J2000 (x axis at the node of the equator
+    // on the Earth's equator: pole right ascension 317.68143°, declination
+    // 52.88650°), and the longitude of its ascending node on that equator.
+    double marsOrbitNodeOnEquator = 0;
+    {
+        const double i = 1.8497 * kDeg, node = 49.5574 * kDeg, eps = 23.4392911 * kDeg;
+        const double ecl[3] = {std::sin(i) * std::sin(node), -std::sin(i) * std::cos(node), std::cos(i)};
+        const double equ[3] = {ecl[0], ecl[1] * std::cos(eps) - ecl[2] * std::sin(eps),
+                               ecl[1] * std::sin(eps) + ecl[2] * std::cos(eps)};
+        const double o = (317.68143 + 90) * kDeg, r = (90 - 52.88650) * kDeg;
+        const double R[3][3] = {{std::cos(o), -std::sin(o) * std::cos(r), std::sin(o) * std::sin(r)},
+                                {std::sin(o), std::cos(o) * std::cos(r), -std::cos(o) * std::sin(r)},
+                                {0, std::sin(r), std::cos(r)}};
+        double local[3];
+        for (int k = 0; k < 3; ++k) local[k] = R[0][k] * equ[0] + R[1][k] * equ[1] + R[2][k] * equ[2];
+        marsOrbitNodeOnEquator = std::atan2(local[0], -local[1]);
+    }
 
     Blob b;
     b.putDouble(kFormat);
@@ -458,7 +480,7 @@ bool generateMarsSatellites(Context& c) {
         b.putDouble(m.nu2);
         const double base[6] = {m.aKm / au, lambda0, 0, 0, 0, 0};
         for (double v : base) b.putDouble(v);
-        const double counts[4] = {0, 0, 1, 1};
+        const double counts[4] = {0, 0, 1, 2};
         for (double v : counts) b.putDouble(v);
         // (k, h): e·e^{iϖ(t)}; (q, p): sin(i/2)·e^{iΩ(t)}; phases at t = 0.
         b.putDouble(std::remainder(peri - periRate * tE, kTwoPi));
@@ -467,6 +489,12 @@ bool generateMarsSatellites(Context& c) {
         b.putDouble(std::remainder(node - nodeRate * tE, kTwoPi));
         b.putDouble(nodeRate);
         b.putDouble(std::sin(m.iDeg * kDeg / 2));
+        // The Laplace plane leans from Mars' equator towards Mars' orbit: a
+        // constant (q, p) term along the ascending node of the orbit on the
+        // equator.
+        b.putDouble(marsOrbitNodeOnEquator);
+        b.putDouble(0.0);
+        b.putDouble(std::sin(m.laplaceTiltDeg * kDeg / 2));
     }
     std::printf("mars satellites: %zu bytes\n", b.bytes.size());
     return writeFile(c.outDir + "/mars_satellites.bin", b.bytes, c.error);
