@@ -1,0 +1,482 @@
+#include "platform/net/URLConnection.h"
+
+#include <curl/curl.h>
+#include <poll.h>
+
+#include <cstdio>
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <mutex>
+#include <unordered_map>
+
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+
+namespace velmora {
+
+namespace {
+
+class TransferEngine;
+
+double monotonicNow() { return Clock::current()->monotonic(); }
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
+    s.remove_suffix(1);
+  return s;
+}
+
+URLErrorCode errorCodeFor(CURLcode code) {
+  switch (code) {
+    case CURLE_URL_MALFORMAT:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+      return URLErrorCode::BadURL;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      return URLErrorCode::CannotFindHost;
+    case CURLE_COULDNT_CONNECT:
+      return URLErrorCode::CannotConnect;
+    case CURLE_OPERATION_TIMEDOUT:
+      return URLErrorCode::TimedOut;
+    case CURLE_PARTIAL_FILE:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_GOT_NOTHING:
+      return URLErrorCode::ConnectionLost;
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_BAD_CONTENT_ENCODING:
+      return URLErrorCode::BadServerResponse;
+    case CURLE_TOO_MANY_REDIRECTS:
+      return URLErrorCode::TooManyRedirects;
+    default:
+      return URLErrorCode::Other;
+  }
+}
+
+// Collects a whole answer for URLConnection::sendRequest.
+class CollectingDelegate : public URLConnectionDelegate {
+ public:
+  explicit CollectingDelegate(URLConnection::Completion completion) : completion_(std::move(completion)) {}
+  void connectionDidReceiveResponse(URLConnection&, const URLResponse& response) override {
+    result_.response = response;
+  }
+  void connectionDidReceiveData(URLConnection&, std::string_view data) override { result_.body.append(data); }
+  void connectionDidFinishLoading(URLConnection&) override { finish(); }
+  void connectionDidFail(URLConnection&, const URLError& error) override {
+    result_.error = error;
+    finish();
+  }
+
+ private:
+  void finish() {
+    // The completion may destroy the connection, and with it this object's owner:
+    // take what it needs out first.
+    URLConnection::Completion completion = std::move(completion_);
+    URLConnection::Result result = std::move(result_);
+    if (completion) completion(result);
+  }
+  URLConnection::Completion completion_;
+  URLConnection::Result result_;
+};
+
+}  // namespace
+
+struct URLConnection::Transfer {
+  URLConnection* owner = nullptr;
+  URLConnectionDelegate* delegate = nullptr;
+  std::unique_ptr<URLConnectionDelegate> ownedDelegate;  // kept alive while delivering
+  URLRequest request;
+  TransferEngine* engine = nullptr;
+  CURL* easy = nullptr;
+  curl_slist* headerList = nullptr;
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+
+  bool running = false;
+  bool responseDelivered = false;
+  HeaderFields receivedHeaders;  // of the answer being received
+  std::string pendingData;       // received, not yet handed to the delegate
+
+  double lastActivity = 0;  // monotonic clock, seconds
+  long long bytesMoved = 0;
+  std::shared_ptr<Timer> idleTimer;
+};
+
+namespace {
+
+void freeHandle(URLConnection::Transfer& transfer);
+
+// One libcurl multi handle per thread, driven by that thread's run loop: libcurl
+// names the sockets to watch and the next time-out; the loop's file-descriptor
+// sources and a timer call back into libcurl. Callbacks to delegates are made only
+// after libcurl returns, so a delegate may cancel anything.
+class TransferEngine {
+ public:
+  static TransferEngine& forCurrentThread() {
+    thread_local std::unique_ptr<TransferEngine> engine;
+    if (!engine) engine.reset(new TransferEngine(RunLoop::current()));  // lives as long as the thread
+    return *engine;
+  }
+
+  ~TransferEngine() {
+    for (auto& [easy, transfer] : transfers_) {
+      curl_multi_remove_handle(multi_, easy);
+      release(*transfer);
+    }
+    transfers_.clear();
+    curl_multi_cleanup(multi_);
+    for (auto& [fd, id] : sources_) loop_.removeFdSource(id);
+    sources_.clear();
+    if (curlTimer_) curlTimer_->invalidate();
+  }
+
+  bool add(const std::shared_ptr<URLConnection::Transfer>& transfer);
+  void remove(URLConnection::Transfer& transfer);
+  RunLoop& loop() { return loop_; }
+
+ private:
+  explicit TransferEngine(RunLoop& loop) : loop_(loop) {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    multi_ = curl_multi_init();
+    curl_multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &TransferEngine::socketCallback);
+    curl_multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);
+    curl_multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, &TransferEngine::timerCallback);
+    curl_multi_setopt(multi_, CURLMOPT_TIMERDATA, this);
+  }
+
+  static int socketCallback(CURL*, curl_socket_t fd, int what, void* userp, void*) {
+    auto* self = static_cast<TransferEngine*>(userp);
+    auto existing = self->sources_.find(fd);
+    if (what == CURL_POLL_REMOVE) {
+      if (existing != self->sources_.end()) {
+        self->loop_.removeFdSource(existing->second);
+        self->sources_.erase(existing);
+      }
+      return 0;
+    }
+    short events = 0;
+    if (what == CURL_POLL_IN || what == CURL_POLL_INOUT) events |= POLLIN;
+    if (what == CURL_POLL_OUT || what == CURL_POLL_INOUT) events |= POLLOUT;
+    if (existing != self->sources_.end()) {
+      self->loop_.setFdEvents(existing->second, events);
+      return 0;
+    }
+    self->sources_.emplace(fd, self->loop_.addFdSource(fd, events, [self](int ready, short revents) {
+      int mask = 0;
+      if (revents & (POLLIN | POLLHUP)) mask |= CURL_CSELECT_IN;
+      if (revents & POLLOUT) mask |= CURL_CSELECT_OUT;
+      if (revents & (POLLERR | POLLNVAL)) mask |= CURL_CSELECT_ERR;
+      self->drive(ready, mask);
+    }));
+    return 0;
+  }
+
+  static int timerCallback(CURLM*, long timeoutMs, void* userp) {
+    auto* self = static_cast<TransferEngine*>(userp);
+    if (self->curlTimer_) self->curlTimer_->invalidate();
+    self->curlTimer_.reset();
+    if (timeoutMs < 0) return 0;
+    // libcurl must not be re-entered from here: even a zero time-out waits for the loop.
+    self->curlTimer_ = Timer::schedule(timeoutMs / 1000.0, false,
+                                       [self](Timer&) { self->drive(CURL_SOCKET_TIMEOUT, 0); }, self->loop_);
+    return 0;
+  }
+
+  void drive(curl_socket_t fd, int mask) {
+    int running = 0;
+    curl_multi_socket_action(multi_, fd, mask, &running);
+    deliver();
+  }
+
+  void deliver();
+  void finish(const std::shared_ptr<URLConnection::Transfer>& transfer, CURLcode result);
+  void deliverPending(const std::shared_ptr<URLConnection::Transfer>& transfer);
+  void armIdleTimer(const std::shared_ptr<URLConnection::Transfer>& transfer, double delay);
+  void release(URLConnection::Transfer& transfer);
+  static URLResponse responseOf(const URLConnection::Transfer& transfer);
+
+  RunLoop& loop_;
+  CURLM* multi_ = nullptr;
+  std::unordered_map<CURL*, std::shared_ptr<URLConnection::Transfer>> transfers_;
+  std::map<curl_socket_t, RunLoop::FdSourceId> sources_;
+  std::shared_ptr<Timer> curlTimer_;
+};
+
+size_t writeCallback(char* data, size_t size, size_t count, void* userp) {
+  auto* transfer = static_cast<URLConnection::Transfer*>(userp);
+  transfer->pendingData.append(data, size * count);
+  transfer->lastActivity = monotonicNow();
+  return size * count;
+}
+
+size_t headerCallback(char* data, size_t size, size_t count, void* userp) {
+  auto* transfer = static_cast<URLConnection::Transfer*>(userp);
+  std::string_view line(data, size * count);
+  transfer->lastActivity = monotonicNow();
+  if (line.starts_with("HTTP/")) {
+    transfer->receivedHeaders.clear();  // a new answer (after a redirect or a 100 Continue)
+  } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
+    transfer->receivedHeaders.emplace_back(std::string(trim(line.substr(0, colon))),
+                                           std::string(trim(line.substr(colon + 1))));
+  }
+  return size * count;
+}
+
+// Any byte moving either way counts as progress for the idle time-out.
+int progressCallback(void* userp, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulnow) {
+  auto* transfer = static_cast<URLConnection::Transfer*>(userp);
+  curl_off_t moved = dlnow + ulnow;
+  if (moved != transfer->bytesMoved) {
+    transfer->bytesMoved = moved;
+    transfer->lastActivity = monotonicNow();
+  }
+  return 0;
+}
+
+URLResponse TransferEngine::responseOf(const URLConnection::Transfer& t) {
+  URLResponse response;
+  long status = 0;
+  char* url = nullptr;
+  curl_off_t length = -1;
+  if (t.easy) {
+    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_getinfo(t.easy, CURLINFO_EFFECTIVE_URL, &url);
+    curl_easy_getinfo(t.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+  }
+  response.statusCode = static_cast<int>(status);
+  response.url = url ? url : t.request.url;
+  response.headers = t.receivedHeaders;
+  response.expectedContentLength = length;
+  return response;
+}
+
+bool TransferEngine::add(const std::shared_ptr<URLConnection::Transfer>& transfer) {
+  const URLRequest& request = transfer->request;
+  CURL* easy = curl_easy_init();
+  if (!easy) return false;
+  transfer->easy = easy;
+  transfer->engine = this;
+  curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+  curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer);
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
+  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(std::max(0, request.maximumRedirects)));
+  curl_easy_setopt(easy, CURLOPT_USERAGENT, "Velmora/0.1");
+  long timeoutMs = static_cast<long>(std::clamp(request.timeoutInterval, 0.001, 1e6) * 1000.0);
+  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &writeCallback);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &headerCallback);
+  curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
+  curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &progressCallback);
+  curl_easy_setopt(easy, CURLOPT_XFERINFODATA, transfer.get());
+
+  bool hasAcceptEncoding = false;
+  for (const auto& [field, value] : request.headers) {
+    if (equalsIgnoringCase(field, "Accept-Encoding")) hasAcceptEncoding = true;
+    transfer->headerList = curl_slist_append(transfer->headerList, (field + ": " + value).c_str());
+  }
+  // Answers are decoded (gzip, deflate) unless the caller negotiates the encoding itself.
+  if (!hasAcceptEncoding) curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+  transfer->headerList = curl_slist_append(transfer->headerList, "Expect:");
+  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headerList);
+
+  if (request.method == "GET") {
+    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+  } else if (request.method == "HEAD") {
+    curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+  } else {
+    if (request.method != "POST") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    if (request.method == "POST" || !request.body.empty()) {
+      curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+      curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());
+    }
+  }
+
+  transfer->running = true;
+  transfer->lastActivity = monotonicNow();
+  transfers_.emplace(easy, transfer);
+  if (curl_multi_add_handle(multi_, easy) != CURLM_OK) {
+    transfers_.erase(easy);
+    release(*transfer);
+    return false;
+  }
+  armIdleTimer(transfer, request.timeoutInterval);
+  return true;
+}
+
+void TransferEngine::armIdleTimer(const std::shared_ptr<URLConnection::Transfer>& transfer, double delay) {
+  std::weak_ptr<URLConnection::Transfer> weak = transfer;
+  if (transfer->idleTimer) transfer->idleTimer->invalidate();
+  transfer->idleTimer = Timer::schedule(std::max(delay, 0.0), false, [this, weak](Timer&) {
+    auto t = weak.lock();
+    if (!t || !t->running) return;
+    double idle = monotonicNow() - t->lastActivity;
+    double left = t->request.timeoutInterval - idle;
+    if (left > 1e-6) {
+      armIdleTimer(t, left);
+      return;
+    }
+    curl_multi_remove_handle(multi_, t->easy);
+    transfers_.erase(t->easy);
+    std::snprintf(t->errorBuffer, sizeof t->errorBuffer, "no progress for %.3g s", t->request.timeoutInterval);
+    finish(t, CURLE_OPERATION_TIMEDOUT);
+  }, loop_);
+}
+
+void TransferEngine::release(URLConnection::Transfer& transfer) {
+  transfer.running = false;
+  freeHandle(transfer);
+}
+
+void freeHandle(URLConnection::Transfer& transfer) {
+  if (transfer.idleTimer) transfer.idleTimer->invalidate();
+  if (transfer.easy) curl_easy_cleanup(transfer.easy);
+  transfer.easy = nullptr;
+  if (transfer.headerList) curl_slist_free_all(transfer.headerList);
+  transfer.headerList = nullptr;
+}
+
+void TransferEngine::remove(URLConnection::Transfer& transfer) {
+  if (!transfer.easy) {
+    transfer.running = false;
+    return;
+  }
+  auto keep = transfers_.find(transfer.easy);
+  std::shared_ptr<URLConnection::Transfer> hold;
+  if (keep != transfers_.end()) {
+    hold = keep->second;
+    transfers_.erase(keep);
+  }
+  curl_multi_remove_handle(multi_, transfer.easy);
+  release(transfer);
+}
+
+void TransferEngine::deliverPending(const std::shared_ptr<URLConnection::Transfer>& t) {
+  if (!t->running || !t->owner) return;
+  if (!t->responseDelivered) {
+    t->responseDelivered = true;
+    t->delegate->connectionDidReceiveResponse(*t->owner, responseOf(*t));
+    if (!t->running) return;
+  }
+  if (!t->pendingData.empty()) {
+    std::string data;
+    data.swap(t->pendingData);
+    t->delegate->connectionDidReceiveData(*t->owner, data);
+  }
+}
+
+void TransferEngine::finish(const std::shared_ptr<URLConnection::Transfer>& t, CURLcode result) {
+  // The handle has left the multi handle; what it knows is read before it is freed.
+  URLResponse response = responseOf(*t);
+  std::string data;
+  data.swap(t->pendingData);
+  bool owesResponse = !t->responseDelivered;
+  t->responseDelivered = true;
+  std::string reason = t->errorBuffer[0] ? t->errorBuffer : curl_easy_strerror(result);
+  freeHandle(*t);
+  if (result == CURLE_OK) {
+    if (owesResponse) t->delegate->connectionDidReceiveResponse(*t->owner, response);
+    if (!t->running) return;
+    if (!data.empty()) t->delegate->connectionDidReceiveData(*t->owner, data);
+    if (!t->running) return;
+    t->running = false;
+    t->delegate->connectionDidFinishLoading(*t->owner);
+    return;
+  }
+  // A transfer that broke off mid-answer hands over what it had, then fails.
+  if (!owesResponse && !data.empty()) t->delegate->connectionDidReceiveData(*t->owner, data);
+  if (!t->running) return;
+  t->running = false;
+  t->delegate->connectionDidFail(*t->owner, URLError{errorCodeFor(result), reason});
+}
+
+void TransferEngine::deliver() {
+  // Completed transfers first leave the multi handle, then every transfer with news
+  // hears from us, in no particular order between transfers.
+  std::vector<std::pair<std::shared_ptr<URLConnection::Transfer>, CURLcode>> done;
+  int queued = 0;
+  while (CURLMsg* message = curl_multi_info_read(multi_, &queued)) {
+    if (message->msg != CURLMSG_DONE) continue;
+    auto it = transfers_.find(message->easy_handle);
+    if (it == transfers_.end()) continue;
+    done.emplace_back(it->second, message->data.result);
+    curl_multi_remove_handle(multi_, message->easy_handle);
+    transfers_.erase(it);
+  }
+  std::vector<std::shared_ptr<URLConnection::Transfer>> active;
+  active.reserve(transfers_.size());
+  for (auto& [easy, transfer] : transfers_)
+    if (!transfer->pendingData.empty()) active.push_back(transfer);
+  for (auto& transfer : active) deliverPending(transfer);
+  for (auto& [transfer, result] : done)
+    if (transfer->running && transfer->owner) finish(transfer, result);
+}
+
+}  // namespace
+
+std::string URLResponse::valueForHeader(std::string_view field) const {
+  for (const auto& [name, value] : headers)
+    if (equalsIgnoringCase(name, field)) return value;
+  return {};
+}
+
+std::unique_ptr<URLConnection> URLConnection::start(URLRequest request, URLConnectionDelegate* delegate) {
+  std::unique_ptr<URLConnection> connection(new URLConnection());
+  auto transfer = std::make_shared<Transfer>();
+  transfer->owner = connection.get();
+  transfer->delegate = delegate;
+  transfer->request = std::move(request);
+  connection->transfer_ = transfer;
+  TransferEngine& engine = TransferEngine::forCurrentThread();
+  if (!engine.add(transfer)) {
+    // Reported like any other failure: on the loop, after start returns.
+    logLine("URLConnection: cannot start %s", transfer->request.url.c_str());
+    std::weak_ptr<Transfer> weak = transfer;
+    transfer->running = true;
+    engine.loop().post([weak] {
+      auto t = weak.lock();
+      if (!t || !t->running || !t->owner) return;
+      t->running = false;
+      t->delegate->connectionDidFail(*t->owner, URLError{URLErrorCode::Other, "transfer could not start"});
+    });
+  }
+  return connection;
+}
+
+std::unique_ptr<URLConnection> URLConnection::sendRequest(URLRequest request, Completion completion) {
+  auto delegate = std::make_unique<CollectingDelegate>(std::move(completion));
+  auto connection = start(std::move(request), delegate.get());
+  connection->transfer_->ownedDelegate = std::move(delegate);
+  return connection;
+}
+
+URLConnection::~URLConnection() {
+  cancel();
+  if (transfer_) transfer_->owner = nullptr;
+}
+
+void URLConnection::cancel() {
+  if (!transfer_ || !transfer_->running) return;
+  if (transfer_->engine) transfer_->engine->remove(*transfer_);
+  transfer_->running = false;
+}
+
+bool URLConnection::isRunning() const { return transfer_ && transfer_->running; }
+
+const URLRequest& URLConnection::request() const { return transfer_->request; }
+
+}  // namespace velmora

@@ -1,0 +1,114 @@
+#pragma once
+// HTTP(S) requests on the run loop of the thread that starts them.
+//
+//   URLRequest              URL, method, header fields, body, time-out, redirects
+//   URLResponse             status code, final URL, header fields of the final answer
+//   URLError                why a request failed
+//   URLConnectionDelegate   response, data chunks, completion or failure
+//   URLConnection::start    stream the answer to a delegate
+//   URLConnection::sendRequest  whole-body completion in one callback
+//   URLConnection::cancel   no callback is delivered after it (also on destruction)
+//
+// Every run loop that starts requests drives its own transfer engine, fed by the
+// loop's file-descriptor sources and timers; callbacks always arrive on that loop,
+// never inside another call of this interface. A delegate may cancel or destroy the
+// connection from inside any callback.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace velmora {
+
+using HeaderFields = std::vector<std::pair<std::string, std::string>>;
+
+struct URLRequest {
+  std::string url;
+  std::string method = "GET";
+  HeaderFields headers;
+  std::string body;
+  // Seconds without any progress (connecting, sending or receiving) before the
+  // request fails with URLErrorCode::TimedOut.
+  double timeoutInterval = 60.0;
+  bool followRedirects = true;
+  int maximumRedirects = 10;
+
+  URLRequest() = default;
+  explicit URLRequest(std::string u, double timeout = 60.0) : url(std::move(u)), timeoutInterval(timeout) {}
+  void setValue(std::string value, std::string field) { headers.emplace_back(std::move(field), std::move(value)); }
+};
+
+struct URLResponse {
+  int statusCode = 0;      // HTTP status of the final answer (after redirects)
+  std::string url;         // the URL that answered
+  HeaderFields headers;    // header fields of the final answer, in order
+  long long expectedContentLength = -1;  // bytes, -1 when unknown
+  // First value of a header field, compared without case; empty when absent.
+  std::string valueForHeader(std::string_view field) const;
+};
+
+enum class URLErrorCode {
+  BadURL,              // malformed or unsupported URL
+  CannotFindHost,      // name resolution failed
+  CannotConnect,       // connection refused or unreachable
+  TimedOut,            // no progress within the time-out
+  ConnectionLost,      // the peer closed or reset the connection mid-answer (truncated body)
+  BadServerResponse,   // not an HTTP answer
+  TooManyRedirects,
+  Other,
+};
+
+struct URLError {
+  URLErrorCode code = URLErrorCode::Other;
+  std::string message;  // one line, for logs
+};
+
+class URLConnection;
+
+class URLConnectionDelegate {
+ public:
+  virtual ~URLConnectionDelegate() = default;
+  // The final answer's status line and header fields; once, before any data.
+  virtual void connectionDidReceiveResponse(URLConnection&, const URLResponse&) {}
+  virtual void connectionDidReceiveData(URLConnection&, std::string_view) {}
+  virtual void connectionDidFinishLoading(URLConnection&) {}
+  virtual void connectionDidFail(URLConnection&, const URLError&) {}
+};
+
+class URLConnection {
+ public:
+  struct Result {
+    URLResponse response;
+    std::string body;
+    std::optional<URLError> error;  // set when the transfer failed
+  };
+  using Completion = std::function<void(const Result&)>;
+
+  // Starts the request at once on the current thread's run loop. The delegate is not
+  // owned and must outlive the connection (or cancel it first).
+  static std::unique_ptr<URLConnection> start(URLRequest request, URLConnectionDelegate* delegate);
+  // Collects the whole answer and calls completion once. An HTTP error status is an
+  // answer, not a failure: check response.statusCode.
+  static std::unique_ptr<URLConnection> sendRequest(URLRequest request, Completion completion);
+
+  ~URLConnection();  // cancels
+  URLConnection(const URLConnection&) = delete;
+  URLConnection& operator=(const URLConnection&) = delete;
+
+  // Stops the transfer; no callback follows. Safe to call repeatedly and from callbacks.
+  void cancel();
+  bool isRunning() const;
+  const URLRequest& request() const;
+
+  struct Transfer;
+
+ private:
+  URLConnection() = default;
+  std::shared_ptr<Transfer> transfer_;
+  std::unique_ptr<URLConnectionDelegate> ownedDelegate_;
+};
+
+}  // namespace velmora

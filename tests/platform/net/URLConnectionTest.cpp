@@ -1,0 +1,254 @@
+#include "platform/net/URLConnection.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <thread>
+
+#include "platform/foundation/RunLoop.h"
+#include "support/LoopbackHttpServer.h"
+
+namespace velmora {
+namespace {
+
+using testing::LoopbackHttpServer;
+
+class URLConnectionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto& s = server_.server();
+    s.Get("/hello", [](const httplib::Request&, httplib::Response& res) {
+      res.set_header("X-Answer", "42");
+      res.set_content("hello, sky", "text/plain");
+    });
+    s.Get(R"(/status/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+      res.status = std::stoi(req.matches[1]);
+      res.set_content("status body", "text/plain");
+    });
+    s.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
+      res.set_content(req.method + " " + req.get_header_value("X-Probe") + " " + req.body, "text/plain");
+    });
+    s.Get("/redirect", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/hello"); });
+    s.Get("/loop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
+    s.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
+      server_.holdFor(5.0);
+      res.set_content("late", "text/plain");
+    });
+    s.Get("/truncated", [](const httplib::Request&, httplib::Response& res) {
+      // Announces 1000 bytes, sends 10, then drops the connection.
+      res.set_content_provider(1000, "application/octet-stream",
+                               [](size_t offset, size_t, httplib::DataSink& sink) {
+                                 if (offset > 0) return false;
+                                 sink.write("0123456789", 10);
+                                 return true;
+                               });
+    });
+    s.Get("/chunks", [](const httplib::Request&, httplib::Response& res) {
+      res.set_chunked_content_provider("text/plain", [](size_t offset, httplib::DataSink& sink) {
+        if (offset >= 3 * 4096) {
+          sink.done();
+          return true;
+        }
+        std::string block(4096, static_cast<char>('a' + offset / 4096));
+        sink.write(block.data(), block.size());
+        return true;
+      });
+    });
+    server_.start();
+  }
+
+  // Runs the calling thread's loop until the connection reports its end.
+  URLConnection::Result fetch(URLRequest request) {
+    bool done = false;
+    URLConnection::Result out;
+    auto connection = URLConnection::sendRequest(std::move(request), [&](const URLConnection::Result& r) {
+      out = r;
+      done = true;
+    });
+    EXPECT_TRUE(RunLoop::current().runUntil([&] { return done; }, 20.0));
+    return out;
+  }
+
+  LoopbackHttpServer server_;
+};
+
+TEST_F(URLConnectionTest, GetDeliversStatusHeadersAndBody) {
+  auto result = fetch(URLRequest(server_.url("/hello")));
+  ASSERT_FALSE(result.error) << result.error->message;
+  EXPECT_EQ(result.response.statusCode, 200);
+  EXPECT_EQ(result.response.valueForHeader("x-answer"), "42");
+  EXPECT_EQ(result.response.expectedContentLength, std::stoll(result.response.valueForHeader("Content-Length")));
+  EXPECT_EQ(result.body, "hello, sky");
+}
+
+TEST_F(URLConnectionTest, HttpErrorStatusesAreAnswersNotFailures) {
+  for (int status : {204, 301, 404, 418, 500, 503, 599}) {
+    URLRequest request(server_.url("/status/" + std::to_string(status)));
+    auto result = fetch(request);
+    ASSERT_FALSE(result.error) << status;
+    EXPECT_EQ(result.response.statusCode, status);
+  }
+}
+
+TEST_F(URLConnectionTest, PostSendsHeadersAndBody) {
+  URLRequest request(server_.url("/echo"));
+  request.method = "POST";
+  request.setValue("probe-7", "X-Probe");
+  request.body = std::string("v=1&payload=\0binary", 19);
+  auto result = fetch(request);
+  ASSERT_FALSE(result.error);
+  EXPECT_EQ(result.body, "POST probe-7 " + request.body);
+}
+
+TEST_F(URLConnectionTest, RedirectsAreFollowedBoundedOrHandedBack) {
+  auto followed = fetch(URLRequest(server_.url("/redirect")));
+  ASSERT_FALSE(followed.error);
+  EXPECT_EQ(followed.response.statusCode, 200);
+  EXPECT_EQ(followed.response.url, server_.url("/hello"));
+  EXPECT_EQ(followed.body, "hello, sky");
+
+  auto looping = fetch(URLRequest(server_.url("/loop")));
+  ASSERT_TRUE(looping.error);
+  EXPECT_EQ(looping.error->code, URLErrorCode::TooManyRedirects);
+
+  URLRequest notFollowed(server_.url("/redirect"));
+  notFollowed.followRedirects = false;
+  auto handedBack = fetch(notFollowed);
+  ASSERT_FALSE(handedBack.error);
+  EXPECT_EQ(handedBack.response.statusCode, 302);
+  EXPECT_EQ(handedBack.response.valueForHeader("Location"), "/hello");
+}
+
+TEST_F(URLConnectionTest, FailuresAreReportedWithTheirKind) {
+  auto timedOut = fetch(URLRequest(server_.url("/slow"), 0.2));
+  ASSERT_TRUE(timedOut.error);
+  EXPECT_EQ(timedOut.error->code, URLErrorCode::TimedOut);
+
+  auto truncated = fetch(URLRequest(server_.url("/truncated")));
+  ASSERT_TRUE(truncated.error);
+  EXPECT_EQ(truncated.error->code, URLErrorCode::ConnectionLost);
+
+  auto badUrl = fetch(URLRequest("ftp://127.0.0.1/file"));
+  ASSERT_TRUE(badUrl.error);
+  EXPECT_EQ(badUrl.error->code, URLErrorCode::BadURL);
+
+  // A port nobody listens on: bind one, note it, close it.
+  int closedPort = 0;
+  {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    closedPort = ntohs(address.sin_port);
+    close(fd);
+  }
+  auto refused = fetch(URLRequest("http://127.0.0.1:" + std::to_string(closedPort) + "/"));
+  ASSERT_TRUE(refused.error);
+  EXPECT_EQ(refused.error->code, URLErrorCode::CannotConnect);
+}
+
+// Records the order of delegate callbacks.
+struct Recorder : URLConnectionDelegate {
+  std::vector<std::string> events;
+  std::string body;
+  bool ended = false;
+  std::function<void(URLConnection&)> onData;
+  void connectionDidReceiveResponse(URLConnection&, const URLResponse& r) override {
+    events.push_back("response " + std::to_string(r.statusCode));
+  }
+  void connectionDidReceiveData(URLConnection& c, std::string_view data) override {
+    if (events.empty() || events.back() != "data") events.push_back("data");
+    body.append(data);
+    if (onData) onData(c);
+  }
+  void connectionDidFinishLoading(URLConnection&) override {
+    events.push_back("finish");
+    ended = true;
+  }
+  void connectionDidFail(URLConnection&, const URLError& e) override {
+    events.push_back("fail " + e.message);
+    ended = true;
+  }
+};
+
+TEST_F(URLConnectionTest, DelegateHearsResponseThenDataThenFinish) {
+  Recorder recorder;
+  auto connection = URLConnection::start(URLRequest(server_.url("/chunks")), &recorder);
+  ASSERT_TRUE(RunLoop::current().runUntil([&] { return recorder.ended; }, 20.0));
+  EXPECT_EQ(recorder.events, (std::vector<std::string>{"response 200", "data", "finish"}));
+  EXPECT_EQ(recorder.body, std::string(4096, 'a') + std::string(4096, 'b') + std::string(4096, 'c'));
+  EXPECT_FALSE(connection->isRunning());
+}
+
+TEST_F(URLConnectionTest, CancelledConnectionNeverCallsBack) {
+  Recorder recorder;
+  auto connection = URLConnection::start(URLRequest(server_.url("/slow"), 0.3), &recorder);
+  RunLoop::current().runFor(0.05);
+  connection->cancel();
+  EXPECT_FALSE(connection->isRunning());
+  // Past the time-out: a connection left running would have failed by now.
+  RunLoop::current().runFor(0.6);
+  EXPECT_TRUE(recorder.events.empty());
+}
+
+TEST_F(URLConnectionTest, DelegateMayDestroyItsConnectionInsideACallback) {
+  Recorder recorder;
+  std::unique_ptr<URLConnection> connection;
+  bool destroyed = false;
+  recorder.onData = [&](URLConnection&) {
+    connection.reset();
+    destroyed = true;
+  };
+  connection = URLConnection::start(URLRequest(server_.url("/chunks")), &recorder);
+  ASSERT_TRUE(RunLoop::current().runUntil([&] { return destroyed; }, 20.0));
+  RunLoop::current().runFor(0.2);
+  EXPECT_EQ(recorder.events, (std::vector<std::string>{"response 200", "data"}));
+
+  // The same from a whole-body completion.
+  std::unique_ptr<URLConnection> second;
+  bool completed = false;
+  second = URLConnection::sendRequest(URLRequest(server_.url("/hello")), [&](const URLConnection::Result& r) {
+    EXPECT_EQ(r.body, "hello, sky");
+    second.reset();
+    completed = true;
+  });
+  ASSERT_TRUE(RunLoop::current().runUntil([&] { return completed; }, 20.0));
+}
+
+TEST_F(URLConnectionTest, ConcurrentRequestsOnOneLoopAndOnAnotherThread) {
+  int finished = 0;
+  std::vector<std::unique_ptr<URLConnection>> connections;
+  for (int i = 0; i < 5; ++i)
+    connections.push_back(URLConnection::sendRequest(URLRequest(server_.url("/hello")),
+                                                      [&](const URLConnection::Result& r) {
+                                                        EXPECT_EQ(r.body, "hello, sky");
+                                                        ++finished;
+                                                      }));
+  ASSERT_TRUE(RunLoop::current().runUntil([&] { return finished == 5; }, 20.0));
+
+  // A worker thread with its own loop gets its callbacks on that thread.
+  std::thread::id callbackThread;
+  std::string body;
+  std::thread worker([&] {
+    bool done = false;
+    auto c = URLConnection::sendRequest(URLRequest(server_.url("/hello")), [&](const URLConnection::Result& r) {
+      callbackThread = std::this_thread::get_id();
+      body = r.body;
+      done = true;
+    });
+    RunLoop::current().runUntil([&] { return done; }, 20.0);
+    EXPECT_EQ(callbackThread, std::this_thread::get_id());
+  });
+  worker.join();
+  EXPECT_EQ(body, "hello, sky");
+  EXPECT_NE(callbackThread, std::this_thread::get_id());
+}
+
+}  // namespace
+}  // namespace velmora
