@@ -1,0 +1,220 @@
+#include "platform/foundation/UserDefaults.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <thread>
+
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/PropertyList.h"
+
+namespace velmora {
+namespace fs = std::filesystem;
+
+UserDefaults& UserDefaults::standard() {
+  static UserDefaults& d = [] () -> UserDefaults& {
+    auto* created = new UserDefaults(Paths::preferences() + "/" + Paths::bundleIdentifier() + ".plist");
+    std::atexit([] { standard().synchronize(); });
+    return *created;
+  }();
+  return d;
+}
+
+UserDefaults::UserDefaults(std::string filePath) : path_(std::move(filePath)) {
+  std::lock_guard<std::mutex> fileLock(fileMutex_);
+  std::lock_guard<std::mutex> lock(mutex_);
+  loadLocked();
+}
+
+void UserDefaults::loadLocked() {
+  values_.clear();
+  lastSaved_.clear();
+  std::error_code ec;
+  fs::path file(path_);
+  fs::path dir = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+  // Temp files of a save interrupted by a crash: the file itself is the last good state.
+  std::string tmpPrefix = file.filename().string() + ".tmp-";
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    if (name.rfind(tmpPrefix, 0) != 0) continue;
+    // "<file>.tmp-<pid>-<n>": leave the temp files of live writers alone.
+    long pid = std::strtol(name.c_str() + tmpPrefix.size(), nullptr, 10);
+    bool writerAlive = pid > 0 && (pid == ::getpid() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+    if (!writerAlive) {
+      logLine("settings: removing %s left by an interrupted save", it->path().c_str());
+      fs::remove(it->path(), ec);
+    }
+  }
+  if (!fs::exists(file, ec)) return;
+
+  auto bytes = readFile(path_, 64u << 20);
+  if (!bytes) {
+    logLine("settings: %s could not be read (%s); starting empty", path_.c_str(), bytes.error().c_str());
+    return;
+  }
+  auto parsed = parsePropertyList(*bytes);
+  std::string problem;
+  if (!parsed) problem = parsed.error();
+  else if (!parsed->isDictionary()) problem = "the root is not a dictionary";
+  if (problem.empty()) {
+    values_ = parsed->dictionary();
+    lastSaved_ = std::move(*bytes);
+    return;
+  }
+  // Keep the damaged file for inspection rather than overwriting it at the next save.
+  std::string kept = path_ + ".corrupt";
+  for (int n = 1; fs::exists(kept, ec); ++n) kept = path_ + ".corrupt." + std::to_string(n);
+  if (std::rename(path_.c_str(), kept.c_str()) == 0)
+    logLine("settings: %s is corrupt (%s); kept as %s, starting empty", path_.c_str(), problem.c_str(),
+            kept.c_str());
+  else
+    logLine("settings: %s is corrupt (%s) and could not be set aside (%s); starting empty", path_.c_str(),
+            problem.c_str(), std::strerror(errno));
+}
+
+void UserDefaults::changedLocked() {
+  ++changes_;
+  if (!writerRunning_ || writerPid_ != ::getpid()) {
+    writerRunning_ = true;
+    writerPid_ = ::getpid();
+    std::thread([this] { writerLoop(); }).detach();
+  }
+  cv_.notify_all();
+}
+
+void UserDefaults::writerLoop() {
+  for (;;) {
+    std::unique_lock<std::mutex> fileLock(fileMutex_);
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (changes_ == saved_) {
+      if (stopping_) {
+        // Release the file lock first: once writerRunning_ is false and mutex_ is
+        // released, the destructor may proceed and nothing here touches the object.
+        fileLock.unlock();
+        writerRunning_ = false;
+        cv_.notify_all();
+        return;
+      }
+      fileLock.unlock();  // cv waits on mutex_ only; the file lock is taken again in order
+      cv_.wait(lock, [this] { return changes_ != saved_ || stopping_; });
+      continue;
+    }
+    const std::uint64_t target = changes_;
+    Value snapshot(values_);
+    std::string previous = lastSaved_;
+    lock.unlock();
+
+    Status status = Status::success();
+    auto bytes = writeXmlPropertyList(snapshot);
+    if (!bytes) {
+      status = Status::failure(bytes.error());
+    } else if (*bytes != previous) {
+      fs::path dir = fs::path(path_).parent_path();
+      if (!dir.empty()) makeDirectories(dir.string());
+      status = writeFileAtomically(path_, *bytes);
+    }
+    if (!status) logLine("settings: %s not saved: %s", path_.c_str(), status.error().c_str());
+
+    lock.lock();
+    if (status && bytes) lastSaved_ = std::move(*bytes);
+    saved_ = target;
+    lastStatus_ = status;
+    cv_.notify_all();
+  }
+}
+
+Status UserDefaults::synchronize() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (writerPid_ != ::getpid() && changes_ != saved_) changedLocked();  // forked: restart the writer
+  cv_.wait(lock, [this] { return saved_ == changes_; });
+  return lastStatus_;
+}
+
+UserDefaults::~UserDefaults() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (!writerRunning_ || writerPid_ != ::getpid()) return;
+  stopping_ = true;
+  cv_.notify_all();
+  cv_.wait(lock, [this] { return !writerRunning_; });
+}
+
+Value UserDefaults::object(std::string_view key) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (const Value* v = values_.find(key)) return *v;
+  if (const Value* v = fallbacks_.find(key)) return *v;
+  return Value();
+}
+
+bool UserDefaults::boolForKey(std::string_view key) const { return object(key).toBool(); }
+std::int64_t UserDefaults::integerForKey(std::string_view key) const { return object(key).toInteger(); }
+float UserDefaults::floatForKey(std::string_view key) const { return static_cast<float>(object(key).toDouble()); }
+double UserDefaults::doubleForKey(std::string_view key) const { return object(key).toDouble(); }
+std::string UserDefaults::stringForKey(std::string_view key) const { return object(key).toString(); }
+
+bool UserDefaults::hasStoredValue(std::string_view key) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return values_.contains(key);
+}
+
+void UserDefaults::set(std::string_view key, Value value) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (value.isNull()) values_.remove(key);
+  else values_.set(key, std::move(value));
+  changedLocked();
+}
+
+void UserDefaults::remove(std::string_view key) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (values_.remove(key)) changedLocked();
+}
+
+void UserDefaults::registerDefaults(const Value::Dictionary& fallbacks) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (const auto& [k, v] : fallbacks) fallbacks_.set(k, v);
+}
+
+Value::Dictionary UserDefaults::dictionaryRepresentation() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  Value::Dictionary all = fallbacks_;
+  for (const auto& [k, v] : values_) all.set(k, v);
+  return all;
+}
+
+Value::Dictionary UserDefaults::persistentDomain() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return values_;
+}
+
+Status UserDefaults::removePersistentDomain() {
+  std::lock_guard<std::mutex> fileLock(fileMutex_);  // no save runs meanwhile
+  std::lock_guard<std::mutex> lock(mutex_);
+  values_.clear();
+  lastSaved_.clear();
+  saved_ = changes_;  // pending saves of the old values are void
+  cv_.notify_all();
+  std::error_code ec;
+  fs::remove(path_, ec);
+  if (ec) {
+    logLine("settings: %s could not be removed: %s", path_.c_str(), ec.message().c_str());
+    return Status::failure(ec.message());
+  }
+  return Status::success();
+}
+
+void UserDefaults::reload() {
+  synchronize();
+  std::lock_guard<std::mutex> fileLock(fileMutex_);
+  std::lock_guard<std::mutex> lock(mutex_);
+  loadLocked();
+  saved_ = changes_;
+}
+
+}  // namespace velmora
