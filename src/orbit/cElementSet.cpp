@@ -37,8 +37,9 @@ std::string exponentForm(std::string_view f) {
 
 // True when `text`, blanks at either end aside, is a complete decimal number:
 // [sign] digits [. digits] [e [sign] digits], with at least one mantissa digit.
-// An all-blank text is accepted only when `blankIsZero`.
-bool isNumber(std::string_view text, bool blankIsZero) {
+// An all-blank text is accepted only when `blankIsZero`; the exponent only in
+// the exponent-form fields (elsewhere it could make a field infinite).
+bool isNumber(std::string_view text, bool blankIsZero, bool allowExponent = false) {
   std::size_t i = 0, n = text.size();
   while (i < n && text[i] == ' ') ++i;
   while (n > i && text[n - 1] == ' ') --n;
@@ -51,7 +52,7 @@ bool isNumber(std::string_view text, bool blankIsZero) {
     while (i < n && std::isdigit(static_cast<unsigned char>(text[i]))) ++i, ++digits;
   }
   if (digits == 0) return false;
-  if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+  if (allowExponent && i < n && (text[i] == 'e' || text[i] == 'E')) {
     ++i;
     if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
     int exponentDigits = 0;
@@ -98,12 +99,16 @@ cElementSet::cElementSet(std::string name, std::string line1, std::string line2,
       const bool blankIsZero = field == FLD_MMOTIONDT2 || field == FLD_BSTAR;
       std::string_view text = m_Fields[field];
       if (blankIsZero && m_Line1.compare(field == FLD_BSTAR ? 53 : 44, 8, "        ") == 0) continue;
-      if (!isNumber(text, false)) {
+      if (!isNumber(text, false, blankIsZero)) {
         m_Error = OrbitError::NonNumericField;
         break;
       }
     }
-    // The sign column of the first derivative and the eccentricity digits.
+    // The epoch is unsigned; the sign column of the first derivative; the
+    // eccentricity digits.
+    for (std::size_t i = 18; i < 32; ++i) {
+      if (m_Line1[i] == '-' || m_Line1[i] == '+') m_Error = OrbitError::NonNumericField;
+    }
     const char sign = m_Line1[33];
     if (sign != ' ' && sign != '+' && sign != '-') m_Error = OrbitError::NonNumericField;
     for (std::size_t i = 26; i < 33; ++i) {

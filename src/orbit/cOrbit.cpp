@@ -31,6 +31,8 @@ cOrbit::cOrbit(const cElementSet& elementSet) : m_ElementSet(elementSet), m_Epoc
   int year = static_cast<int>(m_ElementSet.fieldValue(cElementSet::FLD_EPOCHYEAR, cElementSet::U_NATIVE));
   year += year < 57 ? 2000 : 1900;
   double day = m_ElementSet.fieldValue(cElementSet::FLD_EPOCHDAY, cElementSet::U_NATIVE);
+  // The field holds at most 999.99999999; the bound keeps the loops short.
+  if (!(day >= 0.0 && day < 1000.0)) day = 1.0;
   while (day < 1.0) day += 366.0;
   while (day >= 367.0) day -= 366.0;
   m_Epoch = cJulian(year, day);

@@ -122,6 +122,8 @@ TEST(ElementSet, BadLinesAreRejectedWithALogLine) {
       {"bad exponent", patch(kLine1, 53, " 28098-x"), kLine2, OrbitError::NonNumericField},
       {"bad derivative sign", patch(kLine1, 33, "x"), kLine2, OrbitError::NonNumericField},
       {"epoch day", patch(kLine1, 20, "179.7849506x"), kLine2, OrbitError::NonNumericField},
+      {"epoch day with an exponent", patch(kLine1, 20, "179.78e95062"), kLine2, OrbitError::NonNumericField},
+      {"signed epoch day", patch(kLine1, 20, "-79.78495062"), kLine2, OrbitError::NonNumericField},
       {"zero mean motion", kLine1, patch(kLine2, 52, " 0.00000000"), OrbitError::MeanMotionOutOfRange},
   };
   for (const Case& c : cases) {
@@ -172,6 +174,77 @@ TEST(ElementSet, PropagationFailuresAreErrorsLoggedOnce) {
                                cElementSet::Checksums::Ignore));
   EXPECT_EQ(eccentric.position(20.0, eci), OrbitError::None);
   EXPECT_EQ(eccentric.position(25.0, eci), OrbitError::EccentricityOutOfRange);
+}
+
+}  // namespace
+}  // namespace velmora::OrbitLib
+
+namespace velmora::OrbitLib {
+namespace {
+
+// Damaged element sets (any column replaced by a digit, sign, blank, point or
+// letter, checksums redone so the damage reaches the fields): every outcome is
+// either an error or a finite state, and nothing hangs.
+TEST(ElementSet, DamagedLinesNeverGiveNonFiniteStates) {
+  const std::string lines[][2] = {
+      {kLine1, kLine2},
+      {"1 08195U 75081A   06176.33215444  .00000099  00000-0  11873-3 0   813",
+       "2 08195  64.1586 279.0717 6877146 264.7651  20.2257  2.00491383225656"},
+      {"1 24208U 96044A   06177.04061740 -.00000094  00000-0  10000-3 0  1600",
+       "2 24208   3.8536  80.0121 0026640 311.0977  48.3000  1.00778054 36119"},
+  };
+  const char replacements[] = {'0', '1', '5', '9', '-', '+', ' ', '.', 'e', 'Z'};
+  setLogSink([](std::string_view) {});
+  int finite = 0, errors = 0;
+  for (const auto& set : lines) {
+    for (int which = 0; which < 2; ++which) {
+      for (std::size_t column = 1; column < 68; ++column) {
+        for (char c : replacements) {
+          std::string damaged[2] = {set[0], set[1]};
+          damaged[which] = withChecksum(patch(damaged[which], column, std::string(1, c)));
+          cOrbit orbit(cElementSet("", damaged[0], damaged[1]));
+          for (double t : {-1.0e4, 0.0, 700.0, 1.0e5}) {
+            cEci eci;
+            if (orbit.position(t, eci) != OrbitError::None) {
+              ++errors;
+              continue;
+            }
+            ++finite;
+            ASSERT_TRUE(std::isfinite(eci.position().m_x) && std::isfinite(eci.position().m_y) &&
+                        std::isfinite(eci.position().m_z) && std::isfinite(eci.velocity().m_x) &&
+                        std::isfinite(eci.velocity().m_y) && std::isfinite(eci.velocity().m_z))
+                << damaged[0] << "\n" << damaged[1] << "\nt = " << t;
+            ASSERT_GE(eci.position().m_w, XKMPER);
+          }
+        }
+      }
+    }
+  }
+  // Extreme values of whole fields.
+  struct Patch {
+    int line;
+    std::size_t column;
+    const char* text;
+  } extremes[] = {{2, 52, "99.99999999"}, {2, 52, " 0.00000001"}, {1, 53, " 99999+9"}, {1, 53, "-99999+9"},
+                  {1, 33, " .99999999"},  {1, 33, "-.99999999"},  {2, 26, "9999999"},  {2, 8, "999.9999"},
+                  {2, 8, "180.0000"},     {2, 8, "  0.0000"},     {1, 20, "999.99999999"}, {1, 20, "000.00000000"},
+                  {1, 44, " 99999+9"}};
+  for (const auto& set : lines) {
+    for (const Patch& p : extremes) {
+      std::string damaged[2] = {set[0], set[1]};
+      damaged[p.line - 1] = patch(damaged[p.line - 1], p.column, p.text);
+      cOrbit orbit(cElementSet("", damaged[0], damaged[1]));
+      for (double t : {-1.0e4, 0.0, 700.0, 1.0e5}) {
+        cEci eci;
+        if (orbit.position(t, eci) != OrbitError::None) continue;
+        ASSERT_TRUE(std::isfinite(eci.position().m_w) && std::isfinite(eci.velocity().m_w))
+            << damaged[0] << "\n" << damaged[1] << "\nt = " << t;
+      }
+    }
+  }
+  setLogSink(nullptr);
+  EXPECT_GT(finite, 0);
+  EXPECT_GT(errors, 0);
 }
 
 }  // namespace
