@@ -220,6 +220,12 @@ TEST(BundleClustersAndBestObjects, RecordsAgreeWithTheirLists) {
         EXPECT_EQ(clusters[i].abellId, names[i]);
         EXPECT_EQ(splitClusterName(names[i]).second, clusters[i].number);
     }
+    // The Coma cluster, Abell 1656, with the catalogue's tenth-brightest magnitude.
+    auto coma = std::find_if(clusters.begin(), clusters.end(), [](auto& c) { return c.abellId == "A1656"; });
+    ASSERT_NE(coma, clusters.end());
+    EXPECT_EQ(coma->number, 1656);
+    EXPECT_NEAR(coma->magnitude10, 13.5, 0.01);
+    EXPECT_LT(arcsec(coma->rightAscension, coma->declination, 194.95, 27.98), 1800);
     auto best = all<BestObjectRecord>("bestObjects_search.bin");
     auto deep = all<DeepSkyRecord>("deepsky_search.bin");
     ASSERT_GT(best.size(), 200u);

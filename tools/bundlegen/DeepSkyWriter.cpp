@@ -199,32 +199,33 @@ bool writeDeepSky(const std::vector<DsoObject>& dso, const std::map<std::string,
         out.insert(out.end(), b.begin(), b.end());
     }
 
-    // Galaxy clusters: the 300 nearest Abell clusters by redshift (those without one last).
+    // Galaxy clusters: the 300 Abell clusters whose tenth-brightest member is
+    // brightest (the nearest and richest), then in Abell order, southern supplement last.
+    // The catalogue keeps the Abell m10 magnitude in its B magnitude field.
     std::vector<const DsoObject*> clusters;
     for (const DsoObject& o : dso)
-        if (!o.aco.empty()) clusters.push_back(&o);
+        if (!o.aco.empty() && o.aco.find_first_of("0123456789") != std::string::npos) clusters.push_back(&o);
     auto acoNumber = [](const DsoObject* o) { return std::atoi(o->aco.c_str() + o->aco.find_first_of("0123456789")); };
+    auto southern = [](const DsoObject* o) { return o->aco.find('S') != std::string::npos; };
+    auto abellOrder = [&](const DsoObject* a, const DsoObject* b) {
+        if (southern(a) != southern(b)) return southern(b);
+        return acoNumber(a) < acoNumber(b);
+    };
     std::stable_sort(clusters.begin(), clusters.end(), [&](const DsoObject* a, const DsoObject* b) {
-        double za = a->redshift < 90 ? a->redshift : 1e9, zb = b->redshift < 90 ? b->redshift : 1e9;
-        if (za != zb) return za < zb;
-        return a->aco < b->aco;
+        if (a->bMag != b->bMag) return a->bMag < b->bMag;
+        return abellOrder(a, b);
     });
     if (clusters.size() > AbellRecord::kCount) clusters.resize(AbellRecord::kCount);
-    std::stable_sort(clusters.begin(), clusters.end(), [&](const DsoObject* a, const DsoObject* b) {
-        bool sa = a->aco.find('S') != std::string::npos, sb = b->aco.find('S') != std::string::npos;
-        if (sa != sb) return sb;
-        return acoNumber(a) < acoNumber(b);
-    });
+    std::stable_sort(clusters.begin(), clusters.end(), abellOrder);
     std::vector<uint8_t> abell;
     std::vector<std::string> clusterNames;
     for (const DsoObject* o : clusters) {
-        if (o->aco.find_first_of("0123456789") == std::string::npos) continue;
         AbellRecord a;
         a.number = acoNumber(o);
-        a.abellId = (o->aco.find('S') != std::string::npos ? "AS" : "A") + std::to_string(a.number);
+        a.abellId = (southern(o) ? "AS" : "A") + std::to_string(a.number);
         a.rightAscension = static_cast<float>(o->ra);
         a.declination = static_cast<float>(o->dec);
-        a.magnitude10 = AbellRecord::kNoMagnitude;
+        a.magnitude10 = o->bMag < 90 ? o->bMag : AbellRecord::kNoMagnitude;
         a.radius = o->majorArcmin / 2;
         a.richness = -1;
         auto b = a.encode();
