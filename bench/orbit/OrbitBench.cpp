@@ -21,8 +21,12 @@ struct Lines {
 constexpr Lines kNearEarth = {"1 06251U 62025E   06176.82412014  .00008885  00000-0  12808-3 0  3985",
                               "2 06251  58.0579  54.0425 0030035 139.1568 221.1854 15.56387291  6774"};
 // A Molniya orbit: deep space with the 12-hour resonance integration.
+// (The labels "DeepSpace" below are this one.)
 constexpr Lines kDeepSpace = {"1 08195U 75081A   06176.33215444  .00000099  00000-0  11873-3 0   813",
                               "2 08195  64.1586 279.0717 6877146 264.7651  20.2257  2.00491383225656"};
+// A navigation satellite: deep space without resonance.
+constexpr Lines kNavigation = {"1 28129U 03058A   06175.57071136 -.00000104  00000-0  10000-3 0   459",
+                               "2 28129  54.7298 324.8098 0048506 266.2640  93.1663  2.00562768 18443"};
 // A geostationary satellite (24-hour resonance).
 constexpr Lines kGeostationary = {"1 24208U 96044A   06177.04061740 -.00000094  00000-0  10000-3 0  1600",
                                   "2 24208   3.8536  80.0121 0026640 311.0977  48.3000  1.00778054 36119"};
@@ -69,6 +73,7 @@ void fromLines(benchmark::State& state, Lines lines) {
 BENCHMARK_CAPTURE(keptModel, NearEarth, kNearEarth);
 BENCHMARK_CAPTURE(keptModel, DeepSpace, kDeepSpace);
 BENCHMARK_CAPTURE(keptModel, Geostationary, kGeostationary);
+BENCHMARK_CAPTURE(keptModel, DeepSpaceNotResonant, kNavigation);
 BENCHMARK_CAPTURE(freshModel, NearEarth, kNearEarth);
 BENCHMARK_CAPTURE(freshModel, DeepSpace, kDeepSpace);
 BENCHMARK_CAPTURE(freshModel, Geostationary, kGeostationary);

@@ -6,7 +6,7 @@ namespace velmora::OrbitLib {
 
 double Fmod2p(double radians) {
   // Cheaper than fmod; both agree to a few units of the last place.
-  double r = radians - kTwoPi * std::floor(radians / kTwoPi);
+  double r = radians - kTwoPi * std::floor(radians * (1.0 / kTwoPi));
   if (r >= kTwoPi) r -= kTwoPi;  // rounding of the product
   if (r < 0.0) r = 0.0;
   return r;

@@ -80,9 +80,8 @@ cNoradBase::cNoradBase(const cOrbit& orbit)
   m_aycof = 0.25 * A3OVK2 * m_satSini;
 }
 
-OrbitError cNoradBase::FinalPosition(double incl, SinCos inclination, double omega, double e, double a, double xl,
+OrbitError cNoradBase::FinalPosition(SinCos inclination, double omega, double e, double a, double xl,
                                      double xnode, double xn, double minutes, cEci& eci) const {
-  (void)incl;
   if (!(e < 1.0 && e > -0.001)) return OrbitError::EccentricityOutOfRange;
   if (!(a > 0.0) || !std::isfinite(a) || !std::isfinite(xl)) return OrbitError::Decayed;
 

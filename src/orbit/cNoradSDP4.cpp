@@ -206,6 +206,7 @@ cNoradSDP4::cNoradSDP4(const cOrbit& orbit) : cNoradBase(orbit) {
   m_xh3 = moon.xh3;
 
   initResonance();
+  m_aSecular = std::cbrt(sqr(XKE / m_xnodp));
   m_atime = 0.0;
   m_xni = m_xnodp;
   m_xli = m_xlamo;
@@ -506,7 +507,7 @@ OrbitError cNoradSDP4::position(double tsince, cEci& eci) {
   if (!(xn > 0.0)) return OrbitError::MeanMotionOutOfRange;
   if (!(tempa > 0.0)) return OrbitError::Decayed;
 
-  const double a = std::cbrt(sqr(XKE / xn)) * tempa * tempa;
+  const double a = (m_resonant ? std::cbrt(sqr(XKE / xn)) : m_aSecular) * tempa * tempa;
   double e = em - tempe;
   if (!(e < 1.0 && e > -0.001)) return OrbitError::EccentricityOutOfRange;
   double xmam = xll + m_xnodp * templ;
@@ -515,7 +516,7 @@ OrbitError cNoradSDP4::position(double tsince, cEci& eci) {
 
   const double xl = xmam + omgasm + xnode;
   const double xnFinal = XKE / (a * std::sqrt(a));
-  return FinalPosition(xinc, inclination, omgasm, e, a, xl, xnode, xnFinal, tsince, eci);
+  return FinalPosition(inclination, omgasm, e, a, xl, xnode, xnFinal, tsince, eci);
 }
 
 }  // namespace velmora::OrbitLib

@@ -52,6 +52,7 @@ class cNoradSDP4 : public cNoradBase {
   double m_d2201 = 0.0, m_d2211 = 0.0, m_d3210 = 0.0, m_d3222 = 0.0, m_d4410 = 0.0;
   double m_d4422 = 0.0, m_d5220 = 0.0, m_d5232 = 0.0, m_d5421 = 0.0, m_d5433 = 0.0;
   double m_xlamo = 0.0, m_xfact = 0.0;
+  double m_aSecular = 0.0;  // (XKE / n)^(2/3), ER: the semi-major axis before drag when not resonant
   // Sines and cosines of the fixed phases of the resonance terms (-FASX2,
   // -2 FASX4, -3 FASX6; or -G22, -G32, -G44, -G52, -G54).
   SinCos m_phase[5];

@@ -71,7 +71,7 @@ OrbitError cNoradSGP4::position(double tsince, cEci& eci) {
   if (!(a > 0.0)) return OrbitError::Decayed;
   const double xn = XKE / (a * std::sqrt(a));
 
-  return FinalPosition(m_xincl, SinCos{m_satSini, m_satCosi}, omega, e, a, xl, xnode, xn, tsince, eci);
+  return FinalPosition(SinCos{m_satSini, m_satCosi}, omega, e, a, xl, xnode, xn, tsince, eci);
 }
 
 }  // namespace velmora::OrbitLib
