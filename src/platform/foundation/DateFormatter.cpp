@@ -1,0 +1,85 @@
+#include "platform/foundation/DateFormatter.h"
+
+#include <unicode/smpdtfmt.h>
+
+#include <cmath>
+
+#include "platform/foundation/IcuSupport.h"
+#include "platform/foundation/Log.h"
+
+namespace velmora {
+using namespace icu_support;
+
+struct DateFormatter::Impl {
+  mutable std::mutex mutex;
+  std::string pattern;
+  TimeZone zone = TimeZone::utc();
+  std::string locale;
+  std::unique_ptr<icu::SimpleDateFormat> format;
+};
+
+DateFormatter::DateFormatter(std::string pattern, TimeZone zone, std::string locale)
+    : impl_(std::make_unique<Impl>()) {
+  impl_->pattern = std::move(pattern);
+  impl_->zone = std::move(zone);
+  impl_->locale = std::move(locale);
+  rebuild();
+}
+
+DateFormatter::~DateFormatter() = default;
+
+void DateFormatter::rebuild() {
+  UErrorCode status = U_ZERO_ERROR;
+  auto format = std::make_unique<icu::SimpleDateFormat>(toUnicode(impl_->pattern),
+                                                        icu::Locale(impl_->locale.c_str()), status);
+  if (U_FAILURE(status)) {
+    logLine("date formatter: pattern \"%s\" rejected (%s)", impl_->pattern.c_str(), u_errorName(status));
+    impl_->format.reset();
+    return;
+  }
+  format->setTimeZone(*impl_->zone.impl().zone);
+  format->setLenient(false);
+  impl_->format = std::move(format);
+}
+
+std::string DateFormatter::string(Date date) const {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  if (!impl_->format || !std::isfinite(date)) return {};
+  icu::UnicodeString out;
+  impl_->format->format(toUDate(date), out);
+  return toUtf8(out);
+}
+
+std::optional<Date> DateFormatter::date(std::string_view text) const {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  if (!impl_->format) return std::nullopt;
+  icu::UnicodeString u = toUnicode(text);
+  icu::ParsePosition pos(0);
+  UDate d = impl_->format->parse(u, pos);
+  if (pos.getErrorIndex() >= 0 || pos.getIndex() != u.length()) return std::nullopt;
+  return fromUDate(d);
+}
+
+std::string DateFormatter::pattern() const {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  return impl_->pattern;
+}
+
+void DateFormatter::setPattern(std::string pattern) {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  impl_->pattern = std::move(pattern);
+  rebuild();
+}
+
+TimeZone DateFormatter::timeZone() const {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  return impl_->zone;
+}
+
+void DateFormatter::setTimeZone(TimeZone zone) {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  impl_->zone = std::move(zone);
+  if (impl_->format) impl_->format->setTimeZone(*impl_->zone.impl().zone);
+}
+
+}  // namespace velmora

@@ -1,0 +1,48 @@
+#pragma once
+// Pattern-based date formatting and parsing in a time zone (through ICU).
+//
+// Contents
+//   DateFormatter(pattern, zone, locale)   e.g. "yyyy-MM-dd HH:mm:ss", "EEE d MMM", "HH:mm z"
+//   string                                 a date as text
+//   date                                   text back to a date; empty when it does not match
+//   pattern / setPattern / timeZone / setTimeZone
+//
+// Patterns are the Unicode date field symbols (y year, M month, d day, H hour, m
+// minute, s second, S fraction, E weekday, a am/pm, z zone...). The locale defaults
+// to "en_US_POSIX" so that fixed formats stay fixed whatever the user's language.
+// Dates are seconds since 2001-01-01 00:00:00 UTC (see Value.h). Safe to share
+// between threads (a mutex guards the ICU formatter).
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/foundation/TimeZone.h"
+#include "platform/foundation/Value.h"
+
+namespace velmora {
+
+class DateFormatter {
+ public:
+  explicit DateFormatter(std::string pattern, TimeZone zone = TimeZone::device(),
+                         std::string locale = "en_US_POSIX");
+  ~DateFormatter();
+  DateFormatter(const DateFormatter&) = delete;
+  DateFormatter& operator=(const DateFormatter&) = delete;
+
+  std::string string(Date date) const;
+  std::optional<Date> date(std::string_view text) const;
+
+  std::string pattern() const;
+  void setPattern(std::string pattern);
+  TimeZone timeZone() const;
+  void setTimeZone(TimeZone zone);
+
+ private:
+  void rebuild();
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace velmora

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "platform/foundation/Calendar.h"
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/Locale.h"
+#include "platform/foundation/TextCompare.h"
+#include "platform/foundation/TimeZone.h"
+
+namespace velmora {
+namespace {
+
+// 2021-07-01 12:00 UTC and the instant Paris moved to summer time (2021-03-28 01:00 UTC).
+constexpr Date kJuly2021 = 646833600.0;
+constexpr Date kParisSpringForward = 638586000.0;
+
+TEST(TimeZone, OffsetsAndDaylightSavingFromTheZoneDatabase) {
+  auto paris = TimeZone::named("Europe/Paris");
+  ASSERT_TRUE(paris);
+  EXPECT_EQ(paris->name(), "Europe/Paris");
+  EXPECT_EQ(paris->secondsFromGMT(kJuly2021), 7200);
+  EXPECT_EQ(paris->daylightSavingTimeOffset(kJuly2021), 3600);
+  EXPECT_EQ(paris->secondsFromGMT(kParisSpringForward - 1), 3600);
+  EXPECT_FALSE(paris->isDaylightSavingTime(kParisSpringForward - 1));
+  EXPECT_EQ(paris->secondsFromGMT(kParisSpringForward), 7200);
+  auto newYork = TimeZone::named("America/New_York");
+  ASSERT_TRUE(newYork);
+  EXPECT_EQ(newYork->secondsFromGMT(kJuly2021), -4 * 3600);
+  EXPECT_EQ(newYork->abbreviation(kJuly2021), "EDT");
+  EXPECT_EQ(newYork->abbreviation(0), "EST");
+  EXPECT_EQ(TimeZone::named("Asia/Kolkata")->secondsFromGMT(kJuly2021), 19800);
+  EXPECT_TRUE(TimeZone::named("Pacific/Port_Moresby"));
+  EXPECT_FALSE(TimeZone::named("Mars/Olympus_Mons"));
+  EXPECT_FALSE(TimeZone::named(""));
+  EXPECT_EQ(TimeZone::utc().secondsFromGMT(kJuly2021), 0);
+  TimeZone fixed = TimeZone::withOffset(-(3 * 3600 + 30 * 60));
+  EXPECT_EQ(fixed.name(), "GMT-03:30");
+  EXPECT_EQ(fixed.secondsFromGMT(kJuly2021), -12600);
+  auto names = TimeZone::knownTimeZoneNames();
+  EXPECT_GT(names.size(), 300u);
+  EXPECT_NE(std::find(names.begin(), names.end(), "Europe/Paris"), names.end());
+  EXPECT_TRUE(TimeZone::named("America/Argentina/Buenos_Aires"));
+}
+
+TEST(TimeZone, DeviceZoneFollowsTZ) {
+  struct Case {
+    const char* tz;
+    const char* name;
+    int offset;
+  } cases[] = {
+      {"Asia/Tokyo", "Asia/Tokyo", 9 * 3600},
+      {":Europe/Paris", "Europe/Paris", 7200},
+      {"/usr/share/zoneinfo/America/New_York", "America/New_York", -4 * 3600},
+      {"UTC", "UTC", 0},
+  };
+  for (const auto& c : cases) {
+    ::setenv("TZ", c.tz, 1);
+    TimeZone device = TimeZone::device();
+    EXPECT_EQ(device.name(), c.name) << c.tz;
+    EXPECT_EQ(device.secondsFromGMT(kJuly2021), c.offset) << c.tz;
+  }
+  ::unsetenv("TZ");
+}
+
+TEST(Calendar, ComponentsAndBackInAZone) {
+  Calendar utc(TimeZone::utc());
+  DateComponents c = utc.components(0);
+  EXPECT_EQ(c.year, 2001);
+  EXPECT_EQ(c.month, 1);
+  EXPECT_EQ(c.day, 1);
+  EXPECT_EQ(c.hour, 0);
+  EXPECT_EQ(c.weekday, 2);  // a Monday
+  EXPECT_EQ(c.dayOfYear, 1);
+  // J2000: 2000-01-01 12:00 UTC, 365.5 days before the reference date.
+  DateComponents j2000{2000, 1, 1, 12, 0, 0.0};
+  EXPECT_DOUBLE_EQ(utc.date(j2000), -365.5 * 86400);
+
+  Calendar paris(*TimeZone::named("Europe/Paris"));
+  DateComponents p = paris.components(kJuly2021 + 0.25);
+  EXPECT_EQ(p.hour, 14);
+  EXPECT_DOUBLE_EQ(p.second, 0.25);
+  EXPECT_DOUBLE_EQ(paris.date(p), kJuly2021 + 0.25);
+  EXPECT_DOUBLE_EQ(paris.startOfDay(kJuly2021), kJuly2021 - 12 * 3600 - 2 * 3600 + 0);  // 00:00 CEST
+
+  // Fields out of range carry over.
+  DateComponents carry{2021, 13, 1, 0, -1, 0.0};
+  DateComponents back = utc.components(utc.date(carry));
+  EXPECT_EQ(back.year, 2021);
+  EXPECT_EQ(back.month, 12);
+  EXPECT_EQ(back.day, 31);
+  EXPECT_EQ(back.hour, 23);
+  EXPECT_EQ(back.minute, 59);
+
+  // Ancient dates: astronomical years, Julian calendar before the 1582 reform.
+  for (int year : {-3000, -500, 0, 1, 1000, 1582, 1900, 2100, 9999}) {
+    DateComponents in{year, 3, 15, 6, 30, 12.5};
+    DateComponents out = utc.components(utc.date(in));
+    EXPECT_EQ(out.year, year);
+    EXPECT_EQ(out.month, 3);
+    EXPECT_EQ(out.day, 15);
+    EXPECT_EQ(out.minute, 30);
+    EXPECT_DOUBLE_EQ(out.second, 12.5);
+  }
+  Date reformEve = utc.date(DateComponents{1582, 10, 4, 12, 0, 0.0});
+  DateComponents reform = utc.components(utc.dateByAdding(DateDelta{0, 0, 1}, reformEve));
+  EXPECT_EQ(reform.day, 15);  // Thursday 4 October (Julian) was followed by Friday 15 October
+  EXPECT_EQ(reform.weekday, 6);
+}
+
+TEST(Calendar, AddingCalendarAmounts) {
+  Calendar utc(TimeZone::utc());
+  Date jan31 = utc.date(DateComponents{2021, 1, 31, 10, 0, 0.0});
+  DateComponents feb = utc.components(utc.dateByAdding(DateDelta{0, 1}, jan31));
+  EXPECT_EQ(feb.month, 2);
+  EXPECT_EQ(feb.day, 28);
+  EXPECT_DOUBLE_EQ(utc.dateByAdding(DateDelta{0, 0, 0, 1, 30, 15.5}, jan31), jan31 + 5415.5);
+  EXPECT_DOUBLE_EQ(utc.dateByAdding(DateDelta{}, jan31), jan31);
+  // A day in Paris across the change to summer time lasts 23 hours.
+  Calendar paris(*TimeZone::named("Europe/Paris"));
+  Date before = paris.date(DateComponents{2021, 3, 27, 12, 0, 0.0});
+  EXPECT_DOUBLE_EQ(paris.dateByAdding(DateDelta{0, 0, 1}, before) - before, 23 * 3600.0);
+}
+
+TEST(DateFormatter, FormatsAndParsesInItsZone) {
+  DateFormatter utc("yyyy-MM-dd HH:mm:ss", TimeZone::utc());
+  EXPECT_EQ(utc.string(0), "2001-01-01 00:00:00");
+  EXPECT_EQ(utc.string(kJuly2021), "2021-07-01 12:00:00");
+  EXPECT_EQ(utc.date("2021-07-01 12:00:00"), kJuly2021);
+  EXPECT_FALSE(utc.date("2021-07-01"));
+  EXPECT_FALSE(utc.date("2021-07-01 12:00:00 trailing"));
+  EXPECT_FALSE(utc.date("yesterday"));
+  DateFormatter paris("EEE d MMM yyyy HH:mm", *TimeZone::named("Europe/Paris"));
+  EXPECT_EQ(paris.string(kJuly2021), "Thu 1 Jul 2021 14:00");
+  paris.setTimeZone(*TimeZone::named("Asia/Tokyo"));
+  EXPECT_EQ(paris.string(kJuly2021), "Thu 1 Jul 2021 21:00");
+  paris.setPattern("HH:mm:ss.SSS");
+  EXPECT_EQ(paris.string(kJuly2021 + 0.125), "21:00:00.125");
+}
+
+TEST(TextCompare, IgnoresCaseAccentsAndWidth) {
+  EXPECT_TRUE(TextCompare::equals("Éta Carinae", "eta CARINAE"));
+  EXPECT_TRUE(TextCompare::equals("ＡＢＣ１", "abc1"));  // full-width forms
+  EXPECT_TRUE(TextCompare::equals("Straße", "STRASSE"));
+  EXPECT_FALSE(TextCompare::equals("Vega", "Vela"));
+  EXPECT_TRUE(TextCompare::hasPrefix("Bételgeuse", "BET"));
+  EXPECT_FALSE(TextCompare::hasPrefix("Bételgeuse", "elg"));
+  EXPECT_TRUE(TextCompare::contains("Galaxie d'Andromède", "andromede"));
+  EXPECT_TRUE(TextCompare::contains("anything", ""));
+  EXPECT_EQ(TextCompare::fold("Ångström"), "angstrom");
+  EXPECT_LT(TextCompare::compare("alpha", "Beta"), 0);
+  EXPECT_GT(TextCompare::compare("Zeta", "éta"), 0);
+  EXPECT_EQ(TextCompare::compare("Côte", "cote"), 0);
+}
+
+TEST(Locale, MeasurementSystemAndSeparatorFromTheEnvironment) {
+  ::unsetenv("LC_ALL");
+  ::unsetenv("LC_MEASUREMENT");
+  ::setenv("LANG", "fr_FR.UTF-8", 1);
+  EXPECT_EQ(Locale::identifier(), "fr_FR");
+  EXPECT_TRUE(Locale::usesMetricSystem());
+  EXPECT_EQ(Locale::decimalSeparator(), ",");
+  ::setenv("LANG", "en_US.UTF-8", 1);
+  EXPECT_FALSE(Locale::usesMetricSystem());
+  EXPECT_EQ(Locale::decimalSeparator(), ".");
+  ::setenv("LC_MEASUREMENT", "de_DE.UTF-8", 1);
+  EXPECT_TRUE(Locale::usesMetricSystem());
+}
+
+}  // namespace
+}  // namespace velmora
