@@ -1,0 +1,190 @@
+// Topocentric apparent places of the Sun, the Moon and the planets against an
+// independent reduction with ERFA, and geocentric places against published
+// worked examples.
+#include <erfa.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "SolarTestSupport.h"
+#include "ephemeris/JulianDay.h"
+#include "ephemeris/SolarSystemComputer.h"
+
+using namespace velmora;
+using velmora::testing::wrapDifference;
+
+namespace {
+
+constexpr double kArcsec = M_PI / 180.0 / 3600.0;
+constexpr double kLightAUPerDay = 173.1446326846693;
+
+struct Place {
+    double ra, de, alt, az;  // radians: apparent of date, topocentric, no refraction
+};
+
+// Barycentric position (AU, ICRS) of a body at TT (used as TDB): the Sun and
+// the Earth from EPV00, the Moon from MOON98, the planets from PLAN94.
+void barycentric(int body, double tt1, double tt2, double out[3]) {
+    double pvh[2][3], pvb[2][3];
+    eraEpv00(tt1, tt2, pvh, pvb);
+    double sun[3] = {pvb[0][0] - pvh[0][0], pvb[0][1] - pvh[0][1], pvb[0][2] - pvh[0][2]};
+    if (body == 0) {
+        eraCp(sun, out);
+    } else if (body == 2) {
+        double pv[2][3];
+        eraMoon98(tt1, tt2, pv);
+        eraPpp(pvb[0], pv[0], out);
+    } else {
+        // bodyIndex 3..9 -> PLAN94 1, 2, 4..8 (3 is the Earth-Moon barycentre).
+        int np = body == 3 ? 1 : body == 4 ? 2 : body - 1;
+        double pv[2][3];
+        eraPlan94(tt1, tt2, np, pv);
+        eraPpp(sun, pv[0], out);
+    }
+}
+
+Place erfaPlace(int body, int y, int mo, int d, int h, int mi, double lonDeg, double latDeg,
+                bool geocentric = false) {
+    double utc1, utc2, tai1, tai2, tt1, tt2;
+    eraDtf2d("UTC", y, mo, d, h, mi, 0.0, &utc1, &utc2);
+    eraUtctai(utc1, utc2, &tai1, &tai2);
+    eraTaitt(tai1, tai2, &tt1, &tt2);
+    eraASTROM astrom;
+    double eo;
+    // UT1 = UTC, no polar motion, no refraction (pressure 0).
+    eraApco13(utc1, utc2, 0.0, lonDeg * M_PI / 180, latDeg * M_PI / 180, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.55,
+              &astrom, &eo);
+    if (geocentric) {
+        double pvh[2][3], pvb[2][3];
+        eraEpv00(tt1, tt2, pvh, pvb);
+        eraCp(pvb[0], astrom.eb);
+    }
+    double q[3], tau = 0;
+    for (int i = 0; i < 4; ++i) {
+        double b[3];
+        barycentric(body, tt1, tt2 - tau, b);
+        eraPmp(b, astrom.eb, q);
+        tau = eraPm(q) / kLightAUPerDay;
+    }
+    double pnat[3], ppr[3], pi[3];
+    eraPn(q, &tau, pnat);
+    eraAb(pnat, astrom.v, astrom.em, astrom.bm1, ppr);
+    eraRxp(astrom.bpn, ppr, pi);
+    double ri, di;
+    eraC2s(pi, &ri, &di);
+    double aob, zob, hob, dob, rob;
+    eraAtioq(ri, di, &astrom, &aob, &zob, &hob, &dob, &rob);
+    return {eraAnp(ri - eo), di, M_PI / 2 - zob, aob};
+}
+
+struct Case {
+    const char* name;
+    int y, mo, d, h, mi;
+    double lon, lat;  // degrees
+};
+
+const Case kCases[] = {
+    {"Paris 2026-12-12 03:00", 2026, 12, 12, 3, 0, 2.3522, 48.8566},
+    {"Sydney 2000-01-01 12:00", 2000, 1, 1, 12, 0, 151.2093, -33.8688},
+    {"Quito 2010-06-21 22:30", 2010, 6, 21, 22, 30, -78.4678, -0.1807},
+    {"Tromso 2035-03-15 06:00", 2035, 3, 15, 6, 0, 18.9553, 69.6496},
+    {"Honolulu 1995-10-24 04:20", 1995, 10, 24, 4, 20, -157.8583, 21.3069},
+};
+
+// Tolerances (arcseconds) cover the reference theories' own errors: EPV00 for
+// the Sun (well under 0.1"), MOON98 (its authors give a few arcseconds;
+// typically 10", we see up to 17" against our ELP2000-82B; the parallax alone
+// is checked to a tenth of that below), PLAN94 (largest errors over
+// 1800-2050 against DE403: Mercury 4", Venus 5", Mars 17", Jupiter 71",
+// Saturn 81", Uranus 86", Neptune 11" in heliocentric longitude), our ΔT model
+// (within 1 s here: 0.5" for the Moon) and the reductions left out on our side
+// (diurnal aberration 0.3", gravitational deflection).
+const double kToleranceArcsec[10] = {2, 0, 20, 8, 10, 20, 60, 70, 60, 15};
+
+}  // namespace
+
+TEST(SolarSystemErfa, TopocentricApparentPlacesMatchErfa) {
+    velmora::testing::IsolatedFolders folders;
+    for (const Case& c : kCases) {
+        SolarSystemComputer computer(1);
+        computer.setObserverPlace(ObserverPlace{c.lon, c.lat});
+        computer.computesAll();
+        computer.setAllBodiesActive(true);
+        double jd = julianDayFromCalendarDate({c.y, c.mo, c.d, c.h, c.mi, 0});
+        computer.computeFromJDStart(jd, jd, false);
+        for (int body : {0, 2, 3, 4, 5, 6, 7, 8, 9}) {
+            Place ref = erfaPlace(body, c.y, c.mo, c.d, c.h, c.mi, c.lon, c.lat);
+            double dRa = wrapDifference(computer.raOfBody(body)[0], ref.ra) * std::cos(ref.de) / kArcsec;
+            double dDe = (computer.deOfBody(body)[0] - ref.de) / kArcsec;
+            double dAlt = (computer.altOfBody(body)[0] - ref.alt) / kArcsec;
+            double dAz = wrapDifference(computer.azOfBody(body)[0], ref.az) * std::cos(ref.alt) / kArcsec;
+            double tol = kToleranceArcsec[body];
+            std::printf("%-26s body %d  dRA·cosδ %7.2f\"  dDec %7.2f\"  dAlt %7.2f\"  dAz·cosh %7.2f\"\n", c.name, body,
+                        dRa, dDe, dAlt, dAz);
+            EXPECT_LT(std::fabs(dRa), tol) << c.name << " body " << body;
+            EXPECT_LT(std::fabs(dDe), tol) << c.name << " body " << body;
+            EXPECT_LT(std::fabs(dAlt), tol) << c.name << " body " << body;
+            EXPECT_LT(std::fabs(dAz), tol) << c.name << " body " << body;
+        }
+    }
+}
+
+// Geocentric apparent places of Meeus, Astronomical Algorithms (2nd ed.),
+// examples 25.a (Sun, full VSOP87: 1992 Oct 13.0 TD), 33.a (Venus, 1992 Dec
+// 20.0 TD) and 47.a (Moon, his truncated series, 1992 Apr 12.0 TD).
+TEST(SolarSystemErfa, GeocentricPlacesMatchPublishedExamples) {
+    velmora::testing::IsolatedFolders folders;
+    struct Example {
+        int body;
+        double jde, raDeg, deDeg, toleranceArcsec;
+    };
+    const Example examples[] = {
+        {0, 2448908.5, 198.378178, -7.783871, 1.0},  // 13h13m30.749s, -7°47'01.74" (VSOP87 in full)
+        {4, 2448976.5, 316.172725, -18.888010, 1.0},  // 21h04m41.454s, -18°53'16.84"
+        {2, 2448724.5, 134.688470, 13.768368, 12.0},  // his series is truncated to ~10"
+    };
+    for (const Example& e : examples) {
+        SolarSystemComputer computer(1);
+        computer.setObserverPlace(ObserverPlace{0, 0});
+        computer.setGeocentric(true);
+        computer.computeCoordinatesInTheSky();
+        computer.setSolarSystemBody(e.body, true);
+        // The computer takes UT: give the instant whose TT is the example's.
+        double jd = e.jde - SolarSystemComputer::deltaT(e.jde) / 86400.0;
+        computer.computeFromJDStart(jd, jd, false);
+        double ra = computer.raOfBody(e.body)[0], de = computer.deOfBody(e.body)[0];
+        double refRa = e.raDeg * M_PI / 180, refDe = e.deDeg * M_PI / 180;
+        double dRa = wrapDifference(ra, refRa) * std::cos(refDe) / kArcsec, dDe = (de - refDe) / kArcsec;
+        std::printf("body %d: dRA·cosδ %.2f\"  dDec %.2f\"\n", e.body, dRa, dDe);
+        EXPECT_LT(std::fabs(dRa), e.toleranceArcsec) << "body " << e.body;
+        EXPECT_LT(std::fabs(dDe), e.toleranceArcsec) << "body " << e.body;
+    }
+}
+
+// The Moon's parallax (up to a degree): our topocentric minus geocentric place
+// against ERFA's, which cancels both lunar theories' own errors.
+TEST(SolarSystemErfa, MoonParallaxMatchesErfa) {
+    velmora::testing::IsolatedFolders folders;
+    for (const Case& c : kCases) {
+        double jd = julianDayFromCalendarDate({c.y, c.mo, c.d, c.h, c.mi, 0});
+        double ours[2][2];
+        for (int geocentric = 0; geocentric < 2; ++geocentric) {
+            SolarSystemComputer computer(1);
+            computer.setObserverPlace(ObserverPlace{c.lon, c.lat});
+            computer.setGeocentric(geocentric == 1);
+            computer.computeCoordinatesInTheSky();
+            computer.setSolarSystemBody(2, true);
+            computer.computeFromJDStart(jd, jd, false);
+            ours[geocentric][0] = computer.raOfBody(2)[0];
+            ours[geocentric][1] = computer.deOfBody(2)[0];
+        }
+        Place topo = erfaPlace(2, c.y, c.mo, c.d, c.h, c.mi, c.lon, c.lat);
+        Place geo = erfaPlace(2, c.y, c.mo, c.d, c.h, c.mi, c.lon, c.lat, true);
+        double ourRa = wrapDifference(ours[0][0], ours[1][0]), refRa = wrapDifference(topo.ra, geo.ra);
+        double ourDe = ours[0][1] - ours[1][1], refDe = topo.de - geo.de;
+        EXPECT_GT(std::hypot(refRa * std::cos(geo.de), refDe), 600 * kArcsec) << c.name;  // a real parallax
+        EXPECT_NEAR(ourRa * std::cos(geo.de) / kArcsec, refRa * std::cos(geo.de) / kArcsec, 1.0) << c.name;
+        EXPECT_NEAR(ourDe / kArcsec, refDe / kArcsec, 1.0) << c.name;
+    }
+}
