@@ -7,6 +7,8 @@
 #include <mutex>
 
 #include "content/ExtensionsProductManager.h"
+#include "core/SettingsManager.h"
+#include "platform/foundation/TimeZone.h"
 #include "ephemeris/JulianDate.h"
 #include "ephemeris/Nutation.h"
 #include "ephemeris/SiderealTime.h"
@@ -35,6 +37,8 @@ SolarSystemEnvironment environmentCopy() {
     std::lock_guard<std::mutex> lock(environmentMutex());
     return environment();
 }
+
+Value storedPresentLocation() { return SettingsManager::sharedManager().objectForKey("GeolocationManager_presentLocation"); }
 
 int32_t systemZoneSecondsFromGMT(Date date) {
     std::time_t t = static_cast<std::time_t>(std::floor(date + kUnixEpochOffset));
@@ -203,7 +207,8 @@ ObserverPlace SolarSystemComputer::observer() const {
     if (fixedPlace_) return *fixedPlace_;
     SolarSystemEnvironment e = environmentCopy();
     if (e.presentPlace) return e.presentPlace();
-    return {};
+    Value stored = storedPresentLocation();
+    return {stored["Longitude"].toDouble(0), stored["Latitude"].toDouble(0)};
 }
 
 // ======================================================================== modes, activity
@@ -366,14 +371,23 @@ const float* SolarSystemComputer::asteroidDistance() const { return impl_->aster
 double SolarSystemComputer::julianDate(Date date) {
     SolarSystemEnvironment e = environmentCopy();
     int32_t system = systemZoneSecondsFromGMT(date);
-    int32_t present = e.presentZoneSecondsFromGMT ? e.presentZoneSecondsFromGMT(date) : system;
+    int32_t present = system;
+    if (e.presentZoneSecondsFromGMT) {
+        present = e.presentZoneSecondsFromGMT(date);
+    } else {
+        std::string zone = storedPresentLocation()["TimeZone"]["FullName"].toString();
+        if (!zone.empty())
+            if (std::optional<TimeZone> tz = TimeZone::named(zone)) present = tz->secondsFromGMT(date);
+    }
     return julianDateForDate(date, present, system);
 }
 
-double SolarSystemComputer::julianDateOfMapTime() const {
+Date SolarSystemComputer::mapDate() {
     SolarSystemEnvironment e = environmentCopy();
-    return julianDate(e.mapDate ? e.mapDate() : now());
+    return e.mapDate ? e.mapDate() : now();
 }
+
+double SolarSystemComputer::julianDateOfMapTime() const { return julianDate(mapDate()); }
 
 int32_t SolarSystemComputer::yearOfDate(Date date) {
     std::time_t t = static_cast<std::time_t>(std::floor(date + kUnixEpochOffset));

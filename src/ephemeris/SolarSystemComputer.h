@@ -46,9 +46,11 @@ struct ObserverPlace {
 };
 
 // The services the computers read the observer and the map time from. The
-// geolocation and time managers install their answers at start-up; until
-// then the place is (0°, 0°), the map time is now, and the present place's
-// time zone is the device's. Every function may be called from any thread.
+// geolocation and time managers install their answers at start-up. Without
+// them the place and its time zone are read from the stored present location
+// (settings key GeolocationManager_presentLocation: Latitude, Longitude,
+// TimeZone/FullName), else (0°, 0°) in the device's zone, and the map time is
+// now. Every function may be called from any thread.
 struct SolarSystemEnvironment {
     std::function<ObserverPlace()> presentPlace;
     std::function<Date()> mapDate;
@@ -148,6 +150,8 @@ public:
     // Julian date (UT, whole seconds) of a date read as the present place's local clock time.
     static double julianDate(Date date);
     double julianDateOfMapTime() const;
+    // The map time: seconds since 2001-01-01 UTC.
+    static Date mapDate();
     // Gregorian year of the date in the device's time zone.
     static int32_t yearOfDate(Date date);
     // TT - UT at Julian date jd (UT), seconds.
