@@ -142,7 +142,7 @@ bool readDsoCatalogue(const std::string& path, std::vector<DsoObject>& out) {
     return true;
 }
 
-bool readDsoNames(const std::string& path, std::map<std::string, std::string>& out) {
+bool readDsoNames(const std::string& path, std::map<std::string, std::vector<std::string>>& out) {
     std::ifstream in(path);
     if (!in) {
         logLine("bundlegen: %s could not be read", path.c_str());
@@ -160,7 +160,7 @@ bool readDsoNames(const std::string& path, std::map<std::string, std::string>& o
         auto open = line.find("_(\"", 20);
         auto close = open == std::string::npos ? std::string::npos : line.find("\")", open);
         if (open == std::string::npos || close == std::string::npos) continue;
-        out.emplace(key, line.substr(open + 3, close - open - 3));
+        out[key].push_back(line.substr(open + 3, close - open - 3));
     }
     return true;
 }

@@ -28,8 +28,8 @@ struct DsoObject {
 };
 
 bool readDsoCatalogue(const std::string& gzipPath, std::vector<DsoObject>& out);
-// Key "M 31" -> first listed common name.
-bool readDsoNames(const std::string& path, std::map<std::string, std::string>& out);
+// Key "M 31" -> its common names in the file's order.
+bool readDsoNames(const std::string& path, std::map<std::string, std::vector<std::string>>& out);
 
 // Object type codes of the deep-sky catalogue used by the writers.
 enum DsoType : int32_t {

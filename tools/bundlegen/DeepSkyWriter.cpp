@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "Constellations.h"
+#include "formats/ByteIO.h"
 #include "formats/DeepSkyRecords.h"
 #include "formats/IndexFiles.h"
 #include "platform/foundation/Log.h"
@@ -68,9 +69,26 @@ TypeInfo openNgcTypeInfo(int type) {
 
 std::string key(const char* prefix, int n) { return std::string(prefix) + " " + std::to_string(n); }
 
+// The first common name of the object that fits the record's name field whole;
+// failing that, the first name cut to the field on a character boundary.
+std::string commonName(const std::map<std::string, std::vector<std::string>>& names, const DsoObject& o) {
+    constexpr std::size_t kNameBytes = 23;
+    std::vector<const std::string*> candidates;
+    for (auto [prefix, n] : {std::pair{"M", o.messier}, {"NGC", o.ngc}, {"IC", o.ic}, {"C", o.caldwell}})
+        if (n > 0)
+            if (auto it = names.find(key(prefix, n)); it != names.end())
+                for (const std::string& name : it->second) candidates.push_back(&name);
+    for (const std::string* name : candidates)
+        if (name->size() <= kNameBytes) return *name;
+    if (candidates.empty()) return {};
+    std::string cut = clipUtf8(*candidates.front(), kNameBytes);
+    while (!cut.empty() && cut.back() == ' ') cut.pop_back();
+    return cut;
+}
+
 }  // namespace
 
-bool writeDeepSky(const std::vector<DsoObject>& dso, const std::map<std::string, std::string>& names,
+bool writeDeepSky(const std::vector<DsoObject>& dso, const std::map<std::string, std::vector<std::string>>& names,
                   const std::vector<OpenNgcObject>& openNgc, const ConstellationBoundaries& boundaries,
                   const std::string& dir, GeneratedTables& tables, DeepSkyLookup& lookup) {
     std::map<int, const DsoObject*> byNgc, byIc, byM, byC;
@@ -90,9 +108,7 @@ bool writeDeepSky(const std::vector<DsoObject>& dso, const std::map<std::string,
     auto fromDso = [&](const DsoObject& o) -> uint16_t {
         if (auto it = recordOfObject.find(&o); it != recordOfObject.end()) return it->second;
         DeepSkyRecord r;
-        for (auto [prefix, n] : {std::pair{"M", o.messier}, {"NGC", o.ngc}, {"IC", o.ic}, {"C", o.caldwell}})
-            if (n > 0 && r.name.empty())
-                if (auto it = names.find(key(prefix, n)); it != names.end()) r.name = it->second;
+        r.name = commonName(names, o);
         r.rightAscension = static_cast<float>(o.ra);
         r.declination = static_cast<float>(o.dec);
         r.ngc = static_cast<uint16_t>(o.ngc);

@@ -51,7 +51,7 @@ bool generate(const std::string& bundle, const std::string& stellarium, const st
         if (!stars.load(in.starDir, in.cultureDir) || !writeStars(stars, bundle, tables)) return false;
     }
     std::vector<DsoObject> dso;
-    std::map<std::string, std::string> names;
+    std::map<std::string, std::vector<std::string>> names;
     std::vector<OpenNgcObject> openNgc;
     if (!readDsoCatalogue(in.nebulaDir + "/catalog.dat", dso) || !readDsoNames(in.nebulaDir + "/names.dat", names) ||
         !readOpenNgc(in.openNgc, openNgc))
