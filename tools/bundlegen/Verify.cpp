@@ -174,7 +174,14 @@ bool printStats(const std::string& dir) {
         auto s = fileSize(dir + "/" + name);
         return s ? static_cast<std::size_t>(*s / size) : 0;
     };
-    std::printf("bundle %s\n", dir.c_str());
+    std::printf("bundle %s\nrecords per file:\n", dir.c_str());
+    struct File { const char* name; std::size_t recordSize; };
+    for (File f : {File{"stars_search.bin", StarRecord::kSize}, {"deepsky_search.bin", DeepSkyRecord::kSize},
+                   {"galaxiesClustersCatalogue.bin", AbellRecord::kSize}, {"galaxiesClustersList.bin", kClusterNameSize},
+                   {"brightNebula.bin", BrightNebulaRecord::kSize}, {"darkNebula.bin", DarkNebulaRecord::kSize},
+                   {"lbnIndex.bin", 2}, {"sh2Index.bin", 2}, {"vdbIndex.bin", 2}, {"ldnIndex.bin", 2},
+                   {"barnardIndex.bin", 2}, {"DCldIndex.bin", 2}, {"bestObjects_search.bin", BestObjectRecord::kSize}})
+        std::printf("  %-32s %8zu\n", f.name, count(f.name, f.recordSize));
     auto starBytes = readWholeFile(dir + "/stars_search.bin", 1u << 30);
     std::vector<StarRecord> stars;
     if (starBytes)
