@@ -63,7 +63,7 @@ TypeInfo openNgcTypeInfo(int type) {
     case 13: return {"Asterism", -1};
     case 14: return {"Galaxy cluster", -1};
     case 17: return {"Double star", -1};
-    default: return {"Nonexistent", -1};
+    default: return {"Duplicate/none", -1};  // a duplicate entry or a lost object
     }
 }
 

@@ -31,7 +31,8 @@ void degreesFromVector(const Vec3& v, double& ra, double& dec) {
 
 double separationDegrees(double ra1, double dec1, double ra2, double dec2) {
     Vec3 a = unitFromDegrees(ra1, dec1), b = unitFromDegrees(ra2, dec2);
-    return std::atan2(a.cross(b).dot(a.cross(b)) > 0 ? std::sqrt(a.cross(b).dot(a.cross(b))) : 0.0, a.dot(b)) / kDeg;
+    Vec3 c = a.cross(b);
+    return std::atan2(std::sqrt(c.dot(c)), a.dot(b)) / kDeg;
 }
 
 bool ConstellationBoundaries::load(const std::string& path) {

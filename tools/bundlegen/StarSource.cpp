@@ -128,7 +128,10 @@ bool readZoneFile(const std::string& path, const std::vector<std::string>& spect
     const double scale = positionScale(tris, maxPos);
     std::size_t zones = tris.size();
     std::size_t at = 32 + 4 * zones;
-    if (!r.has(32, 4 * zones)) return false;
+    if (!r.has(32, 4 * zones)) {
+        logLine("bundlegen: %s is too short for its %zu zone counts", path.c_str(), zones);
+        return false;
+    }
     for (std::size_t z = 0; z < zones; ++z) {
         int32_t count = r.i32(32 + 4 * z);
         if (count < 0 || !r.has(at, recordSize * static_cast<std::size_t>(count))) {
