@@ -277,7 +277,7 @@ private:
     int32_t asteroidIndex_ = -1;
     std::optional<Asteroid> asteroidParameters_;
     float loadedAsteroidSemiMajorAxis_ = 1.0f;
-    Value asteroidsInfo_;
+    std::shared_ptr<const Value> asteroidsInfo_;
     bool asteroidComputed_ = false;
 
     std::shared_ptr<std::atomic<bool>> cometsReloadPending_, asteroidsReloadPending_;

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <sys/stat.h>
 
 #include "content/CentralProductManager.h"
 #include "ephemeris/SolarSystemComputer.h"
@@ -21,15 +25,36 @@ namespace {
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 // A property list that may legitimately be absent (no content yet): missing is
-// quiet, unreadable is logged by the reader.
-Value readOptionalList(const std::string& path) {
-    if (path.empty() || !fileSize(path)) return Value();
-    Result<Value> list = readPropertyListFile(path, 64u << 20);
-    if (!list.ok() || !list.value().isDictionary()) {
-        if (list.ok()) logLine("WARNING: %s is not a dictionary; ignored", path.c_str());
-        return Value();
+// quiet, unreadable is logged by the reader. Lists are parsed once per version
+// of the file (its size and modification time) and shared by every computer:
+// the asteroid description list can be large and many computers read it.
+std::shared_ptr<const Value> readOptionalList(const std::string& path) {
+    static const std::shared_ptr<const Value>& empty = *new std::shared_ptr<const Value>(std::make_shared<Value>());
+    struct stat st;
+    if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return empty;
+    struct Entry {
+        off_t size;
+        struct timespec modified;
+        std::shared_ptr<const Value> list;
+    };
+    static std::mutex& mutex = *new std::mutex();
+    static std::map<std::string, Entry>& cache = *new std::map<std::string, Entry>();
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        auto it = cache.find(path);
+        if (it != cache.end() && it->second.size == st.st_size && it->second.modified.tv_sec == st.st_mtim.tv_sec &&
+            it->second.modified.tv_nsec == st.st_mtim.tv_nsec)
+            return it->second.list;
     }
-    return list.value();
+    Result<Value> list = readPropertyListFile(path, 64u << 20);
+    std::shared_ptr<const Value> parsed = empty;
+    if (list.ok() && list.value().isDictionary())
+        parsed = std::make_shared<const Value>(list.value());
+    else if (list.ok())
+        logLine("WARNING: %s is not a dictionary; ignored", path.c_str());
+    std::lock_guard<std::mutex> lock(mutex);
+    cache[path] = Entry{st.st_size, st.st_mtim, parsed};
+    return parsed;
 }
 
 uint32_t countFromList(const Value& list, const char* key) {
@@ -93,8 +118,8 @@ void SolarSystemComputer::setCometsCatalogues() {
     ExtensionsProductManager& content = CentralProductManager::sharedManager().extensionsProductManager();
     cometsFilePath_ = content.pathForResource("cometsDataV2", "bin").value_or("");
     cometsReportPath_ = content.pathForResource("cometsUpdateReport", "xml").value_or("");
-    Value report = readOptionalList(cometsReportPath_);
-    nbComets_ = clampToFile(countFromList(report, "nbComets"), cometsFilePath_, CometV2::kSize);
+    std::shared_ptr<const Value> report = readOptionalList(cometsReportPath_);
+    nbComets_ = clampToFile(countFromList(*report, "nbComets"), cometsFilePath_, CometV2::kSize);
 }
 
 void SolarSystemComputer::setAsteroidsCatalogues() {
@@ -104,8 +129,8 @@ void SolarSystemComputer::setAsteroidsCatalogues() {
     asteroidsIndexesFilePath_ = folder + "/asteroidsIndex.bin";
     asteroidsInfoFilePath_ = folder + "/asteroidsInfo.xml";
     asteroidsInfo_ = readOptionalList(asteroidsInfoFilePath_);
-    nbAsteroids_ = clampToFile(countFromList(asteroidsInfo_, "nbAsteroids"), asteroidsFilePath_, Asteroid::kSize);
-    nbAsteroidsIndexes_ = clampToFile(countFromList(asteroidsInfo_, "nbSearchIndexes"), asteroidsIndexesFilePath_,
+    nbAsteroids_ = clampToFile(countFromList(*asteroidsInfo_, "nbAsteroids"), asteroidsFilePath_, Asteroid::kSize);
+    nbAsteroidsIndexes_ = clampToFile(countFromList(*asteroidsInfo_, "nbSearchIndexes"), asteroidsIndexesFilePath_,
                                       kAsteroidIndexEntrySize);
 }
 
@@ -188,7 +213,7 @@ Value SolarSystemComputer::cometData(int32_t index) {
 
 Value SolarSystemComputer::asteroidData(uint32_t index) {
     applyPendingReloads();
-    if (asteroidsFilePath_.empty() || !asteroidsInfo_.isDictionary() || !fileSize(asteroidsFilePath_))
+    if (asteroidsFilePath_.empty() || !asteroidsInfo_ || !asteroidsInfo_->isDictionary() || !fileSize(asteroidsFilePath_))
         return Value();
     std::optional<std::vector<uint8_t>> bytes = readFileRange(asteroidsFilePath_, uint64_t(index) * Asteroid::kSize,
                                                               Asteroid::kSize);
@@ -208,7 +233,7 @@ Value SolarSystemComputer::asteroidData(uint32_t index) {
     d.set("composition", compositionForTaxonomyCode(a->taxonomy));
     d.set("meteorit", meteoritForTaxonomyCode(a->taxonomy));
     d.set("semiMajorAxis", a->semiMajorAxis);
-    const Value& more = asteroidsInfo_["additionalInformation"][a->name];
+    const Value& more = (*asteroidsInfo_)["additionalInformation"][a->name];
     if (!more.isNull()) d.set("additionalInformation", more);
     return Value(std::move(d));
 }
@@ -244,8 +269,8 @@ std::string SolarSystemComputer::meteoritForTaxonomyCode(char code) {
 }
 
 bool SolarSystemComputer::isMinorPlanet(uint32_t index) const {
-    Value list = readOptionalList(asteroidsInfoFilePath_);
-    return listContains(list, "dwarves", index) || listContains(list, "dwarvesCandidate", index);
+    std::shared_ptr<const Value> list = readOptionalList(asteroidsInfoFilePath_);
+    return listContains(*list, "dwarves", index) || listContains(*list, "dwarvesCandidate", index);
 }
 
 // ======================================================================== positions

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "SolarTestSupport.h"
+#include "core/SettingsManager.h"
 #include "ephemeris/JulianDay.h"
 #include "ephemeris/SolarSystemComputer.h"
 
@@ -384,6 +385,7 @@ TEST(SolarSystemComputerThreads, PrivateComputersOnTwoThreads) {
 }
 
 TEST(SolarSystemComputerTime, DeltaTAndJulianDate) {
+    IsolatedFolders folders;
     // Observed TT - UT1: 1900 -2.7 s, 1950 29.2 s, 2000 63.8 s, 2020 69.4 s.
     EXPECT_NEAR(SolarSystemComputer::deltaT(jdOf(1900, 1, 1)), -2.7, 1.0);
     EXPECT_NEAR(SolarSystemComputer::deltaT(jdOf(1950, 1, 1)), 29.2, 0.5);
@@ -407,6 +409,23 @@ TEST(SolarSystemComputerTime, DeltaTAndJulianDate) {
     SolarSystemComputer c(1);
     EXPECT_NEAR(c.julianDateOfMapTime(), 2451910.5 - 1.0 / 24, 1e-9);
     SolarSystemComputer::setEnvironment({});
+
+    // Without installed services the stored present location gives the place and its zone.
+    Value::Dictionary zone;
+    zone.set("FullName", "Asia/Tokyo");
+    Value::Dictionary location;
+    location.set("Latitude", 35.68);
+    location.set("Longitude", 139.69);
+    location.set("TimeZone", Value(std::move(zone)));
+    SettingsManager::sharedManager().setObject("GeolocationManager_presentLocation", Value(std::move(location)));
+    EXPECT_NEAR(SolarSystemComputer::julianDate(date), 2451910.5 - 9.0 / 24, 1e-9);
+    SolarSystemComputer stored(1), fixed(1);
+    fixed.setObserverPlace(ObserverPlace{139.69, 35.68});
+    for (SolarSystemComputer* s : {&stored, &fixed}) {
+        s->computeCoordinatesInTheSky();
+        s->computeFromJDStart(2461000.5, 2461000.5, false);
+    }
+    EXPECT_EQ(stored.altOfBody(0)[0], fixed.altOfBody(0)[0]);
 
     double b, l;
     SolarSystemComputer::moonLibration(jdOf(1992, 4, 12) - 59.0 / 86400, 0, 0, b, l);
