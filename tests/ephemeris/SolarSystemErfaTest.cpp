@@ -188,3 +188,68 @@ TEST(SolarSystemErfa, MoonParallaxMatchesErfa) {
         EXPECT_NEAR(ourDe / kArcsec, refDe / kArcsec, 1.0) << c.name;
     }
 }
+
+// The Earth's frame (ecliptic of J2000 -> true equator of date) against ERFA's
+// IAU 1976/1980 precession-nutation matrix, and the transforms built on it.
+TEST(SolarSystemErfa, EarthFrameMatchesPrecessionNutation) {
+    velmora::testing::IsolatedFolders folders;
+    for (double jd : {2415020.5, 2451545.0, 2461386.625, 2488069.5}) {
+        SolarSystemComputer c(1);
+        c.setObserverPlace(ObserverPlace{-70.4, -24.6});
+        c.computeCoordinatesInTheSky();
+        c.computeFromJDStart(jd, jd, false);
+        const matrice4d<double>& L = c.localToParentRotMatOfBody(1)[0];
+        double tt = jd + SolarSystemComputer::deltaT(jd) / 86400.0;
+        double npb[3][3];
+        eraPnm80(tt, 0.0, npb);
+        const double eps = 84381.4096 * kArcsec;
+        for (const double* ecl : {(const double[3]){1, 0, 0}, (const double[3]){0, 1, 0}, (const double[3]){0, 0, 1}}) {
+            double eq[3] = {ecl[0], std::cos(eps) * ecl[1] - std::sin(eps) * ecl[2],
+                            std::sin(eps) * ecl[1] + std::cos(eps) * ecl[2]};
+            double ref[3];
+            eraRxp(npb, eq, ref);
+            for (int i = 0; i < 3; ++i) {
+                double ours = L.r[4 * i] * ecl[0] + L.r[4 * i + 1] * ecl[1] + L.r[4 * i + 2] * ecl[2];
+                EXPECT_NEAR(ours, ref[i], 0.01 * kArcsec) << jd;  // nutation series truncated at 0.0003"
+            }
+        }
+        // The float copy is the transpose; the horizon matrix is a rotation; H
+        // takes the Earth's centre to minus the observer's geocentric offset.
+        const matrice4d<float>& Lf = c.localToParentRotMatInFloatOfBody(1)[0];
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j) EXPECT_FLOAT_EQ(Lf.r[4 * i + j], static_cast<float>(L.r[4 * j + i]));
+        const matrice4d<double>& A = c.earthLocalToAltAzimutalMat()[0];
+        matrice4d<double> shouldBeIdentity = A * transpose(A);
+        for (int i = 0; i < 16; ++i) EXPECT_NEAR(shouldBeIdentity.r[i], identityMatrice4d<double>().r[i], 1e-12);
+        vecteur3d<double> centre = transformPoint(*c.earthHeliocentricToLocalMat(), c.heliocentricPositionOfBody(1)[0]);
+        EXPECT_NEAR(norm(centre) * 149597870.691, 6371.0, 10.0);  // between polar and equatorial radius
+        vecteur3d<double> w = transformPoint(A, centre);  // the Earth's centre seen from the observer: the nadir
+        EXPECT_NEAR(std::atan2(w[2], std::hypot(w[0], w[1])), -M_PI / 2, 0.004);  // geodetic vs geocentric vertical
+    }
+}
+
+// The Sun's and the planets' orientation matrices.
+TEST(SolarSystemErfa, ShadowAndRotationMatrices) {
+    velmora::testing::IsolatedFolders folders;
+    SolarSystemComputer c(1);
+    c.computeSolarSystemCoordinatesOnly();
+    c.setAllBodiesActive(true);
+    double jd = 2461386.625;
+    c.computeFromJDStart(jd, jd, false);
+    for (int b = 1; b < kBodyCount; ++b) {
+        const matrice4d<float>& S = c.shadowRotMatInFloatBody(b)[0];
+        vecteur3d<float> u = normalized(c.heliocentricPositionInFloatOfBody(b)[0]);
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(S.r[i], u[i], 1e-6) << b;
+        // Its three rows are orthonormal.
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) {
+                float d = S.r[4 * i] * S.r[4 * j] + S.r[4 * i + 1] * S.r[4 * j + 1] + S.r[4 * i + 2] * S.r[4 * j + 2];
+                EXPECT_NEAR(d, i == j ? 1.0f : 0.0f, 1e-5) << b;
+            }
+    }
+    // The Earth turns with the apparent sidereal time (plus half a turn).
+    const matrice4d<float>& R = c.planetRotMatInFloatBody(1)[0];
+    double gast = eraGst94(jd, 0) + M_PI;
+    EXPECT_NEAR(std::atan2(R.r[1], R.r[0]), std::remainder(gast, 2 * M_PI), 1e-5);
+    EXPECT_EQ(R.r[10], 1.0f);
+}
