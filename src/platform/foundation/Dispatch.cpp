@@ -6,9 +6,11 @@
 
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <mutex>
 #include <thread>
 
+#include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 
 namespace velmora {
@@ -22,10 +24,21 @@ class MainQueue : public DispatchQueue {
 class BackgroundPool : public DispatchQueue {
  public:
   explicit BackgroundPool(int threads) {
-    for (int i = 0; i < threads; ++i) std::thread([this] { work(); }).detach();
+    for (int i = 0; i < threads; ++i) {
+      try {
+        std::thread([this] { work(); }).detach();
+        ++workers_;
+      } catch (const std::exception& e) {
+        logLine("dispatch: background thread not started (%s)", e.what());
+      }
+    }
   }
   void async(Task task) override {
     if (!task) return;
+    if (workers_ == 0) {  // no thread could be started: late is better than never
+      task();
+      return;
+    }
     {
       std::lock_guard<std::mutex> lock(mutex_);
       tasks_.push_back(std::move(task));
@@ -48,6 +61,7 @@ class BackgroundPool : public DispatchQueue {
       task();
     }
   }
+  int workers_ = 0;
   std::mutex mutex_;
   std::condition_variable cv_;
   std::deque<Task> tasks_;

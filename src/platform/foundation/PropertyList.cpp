@@ -411,8 +411,9 @@ struct StringWriter : pugi::xml_writer {
 // offset, count, length and reference is checked against the buffer before use.
 
 constexpr size_t kTrailerSize = 32;
-// Bounds the values a small file may expand to through shared references.
+// Bound what a small file may expand to through shared references.
 constexpr size_t kMaxBinaryNodes = 4u << 20;
+constexpr std::uint64_t kMinPayloadBudget = 64u << 20;  // string and data bytes; at least 4x the input
 
 std::uint64_t readBigEndian(const unsigned char* p, size_t n) {
   std::uint64_t v = 0;
@@ -483,6 +484,14 @@ struct BinaryReader {
   std::uint64_t objectCount = 0, tableOffset = 0;
   std::vector<char> inProgress;  // cycle detection
   size_t nodes = 0;
+  std::uint64_t payloadBytes = 0;  // string and data bytes produced so far
+
+  bool spend(std::uint64_t bytes) {
+    payloadBytes += bytes;
+    if (payloadBytes > std::max<std::uint64_t>(kMinPayloadBudget, 4 * static_cast<std::uint64_t>(size)))
+      return fail("too much data");
+    return true;
+  }
   std::string error;
 
   bool fail(std::string what) {
@@ -572,22 +581,27 @@ struct BinaryReader {
       }
       case 0x4: {
         std::uint64_t n;
-        if (!length(&pos, low, &n) || !fits(pos, n, 1)) return false;
+        if (!length(&pos, low, &n) || !fits(pos, n, 1) || !spend(n)) return false;
         *out = Value(Value::Bytes(data + pos, data + pos + n));
         return true;
       }
       case 0x5: {
         std::uint64_t n;
-        if (!length(&pos, low, &n) || !fits(pos, n, 1)) return false;
+        if (!length(&pos, low, &n) || !fits(pos, n, 1) || !spend(n)) return false;
+        const unsigned char* p = data + pos;
         std::string s;
-        s.reserve(static_cast<size_t>(n));
-        for (size_t i = 0; i < n; ++i) appendUtf8(data[pos + i], s);  // bytes above 0x7F as Latin-1
+        if (std::all_of(p, p + n, [](unsigned char c) { return c < 0x80; })) {
+          s.assign(reinterpret_cast<const char*>(p), static_cast<size_t>(n));
+        } else {
+          s.reserve(static_cast<size_t>(n));
+          for (size_t i = 0; i < n; ++i) appendUtf8(p[i], s);  // bytes above 0x7F as Latin-1
+        }
         *out = Value(std::move(s));
         return true;
       }
       case 0x6: {
         std::uint64_t n;
-        if (!length(&pos, low, &n) || !fits(pos, n, 2)) return false;
+        if (!length(&pos, low, &n) || !fits(pos, n, 2) || !spend(2 * n)) return false;
         std::string s;
         for (size_t i = 0; i < n; ++i) {
           std::uint32_t u = static_cast<std::uint32_t>(readBigEndian(data + pos + 2 * i, 2));

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <system_error>
 #include <thread>
@@ -83,64 +84,84 @@ void UserDefaults::loadLocked() {
 void UserDefaults::changedLocked() {
   ++changes_;
   if (!writerRunning_ || writerPid_ != ::getpid()) {
-    writerRunning_ = true;
     writerPid_ = ::getpid();
-    std::thread([this] { writerLoop(); }).detach();
+    try {
+      std::thread([this] { writerLoop(); }).detach();
+      writerRunning_ = true;
+    } catch (const std::exception& e) {
+      // No thread to be had: synchronize() saves on the caller's thread instead.
+      writerRunning_ = false;
+      logLine("settings: no writer thread (%s); saving on demand", e.what());
+    }
   }
   cv_.notify_all();
 }
 
 void UserDefaults::writerLoop() {
   for (;;) {
-    std::unique_lock<std::mutex> fileLock(fileMutex_);
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (changes_ == saved_) {
-      if (stopping_) {
-        // Release the file lock first: once writerRunning_ is false and mutex_ is
-        // released, the destructor may proceed and nothing here touches the object.
-        fileLock.unlock();
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      cv_.wait(lock, [this] { return changes_ != saved_ || stopping_; });
+      if (changes_ == saved_ && stopping_) {
+        // Once writerRunning_ is false and mutex_ released, the destructor may
+        // proceed: nothing here touches the object afterwards.
         writerRunning_ = false;
         cv_.notify_all();
         return;
       }
-      fileLock.unlock();  // cv waits on mutex_ only; the file lock is taken again in order
-      cv_.wait(lock, [this] { return changes_ != saved_ || stopping_; });
-      continue;
     }
-    const std::uint64_t target = changes_;
-    Value snapshot(values_);
-    std::string previous = lastSaved_;
-    lock.unlock();
-
-    Status status = Status::success();
-    auto bytes = writeXmlPropertyList(snapshot);
-    if (!bytes) {
-      status = Status::failure(bytes.error());
-    } else if (*bytes != previous) {
-      fs::path dir = fs::path(path_).parent_path();
-      if (!dir.empty()) makeDirectories(dir.string());
-      status = writeFileAtomically(path_, *bytes);
-    }
-    if (!status) logLine("settings: %s not saved: %s", path_.c_str(), status.error().c_str());
-
-    lock.lock();
-    if (status && bytes) lastSaved_ = std::move(*bytes);
-    saved_ = target;
-    lastStatus_ = status;
-    cv_.notify_all();
+    saveOnce();
   }
+}
+
+void UserDefaults::saveOnce() {
+  std::unique_lock<std::mutex> fileLock(fileMutex_);
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (changes_ == saved_) return;
+  const std::uint64_t target = changes_;
+  Value snapshot(values_);
+  std::string previous = lastSaved_;
+  lock.unlock();
+
+  Status status = Status::success();
+  auto bytes = writeXmlPropertyList(snapshot);
+  if (!bytes) {
+    status = Status::failure(bytes.error());
+  } else if (*bytes != previous) {
+    fs::path dir = fs::path(path_).parent_path();
+    if (!dir.empty()) makeDirectories(dir.string());
+    status = writeFileAtomically(path_, *bytes);
+  }
+  if (!status) logLine("settings: %s not saved: %s", path_.c_str(), status.error().c_str());
+
+  lock.lock();
+  if (status && bytes) lastSaved_ = std::move(*bytes);
+  saved_ = target;
+  lastStatus_ = status;
+  cv_.notify_all();
 }
 
 Status UserDefaults::synchronize() {
   std::unique_lock<std::mutex> lock(mutex_);
-  if (writerPid_ != ::getpid() && changes_ != saved_) changedLocked();  // forked: restart the writer
+  if (changes_ != saved_ && (!writerRunning_ || writerPid_ != ::getpid())) {
+    // No writer in this process (a forked child, or none could be started): save here.
+    lock.unlock();
+    saveOnce();
+    lock.lock();
+  }
   cv_.wait(lock, [this] { return saved_ == changes_; });
   return lastStatus_;
 }
 
 UserDefaults::~UserDefaults() {
   std::unique_lock<std::mutex> lock(mutex_);
-  if (!writerRunning_ || writerPid_ != ::getpid()) return;
+  if (!writerRunning_ || writerPid_ != ::getpid()) {
+    if (changes_ != saved_) {
+      lock.unlock();
+      saveOnce();
+    }
+    return;
+  }
   stopping_ = true;
   cv_.notify_all();
   cv_.wait(lock, [this] { return !writerRunning_; });

@@ -77,6 +77,7 @@ class UserDefaults {
   void loadLocked();
   void changedLocked();
   void writerLoop();
+  void saveOnce();  // one save of everything pending (takes both locks)
 
   const std::string path_;
   std::mutex fileMutex_;  // held by a save and by whatever deletes or reads the file; taken before mutex_

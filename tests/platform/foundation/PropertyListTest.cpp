@@ -252,6 +252,29 @@ TEST(PropertyList, MalformedBinaryIsAnErrorNotACrash) {
   cyclic += std::string(8, '\0');            // top object 0
   cyclic += std::string("\0\0\0\0\0\0\0\x0a", 8);  // offset table offset
   EXPECT_FALSE(parseBinaryPropertyList(cyclic));
+
+  // A small file that expands enormously: 1000 references to one 1 MB string.
+  std::string bomb = "bplist00";
+  bomb += std::string("\xAF\x11\x03\xE8", 4);  // object 0: array of 1000 two-byte refs
+  for (int i = 0; i < 1000; ++i) bomb += std::string("\x00\x01", 2);
+  size_t stringOffset = bomb.size();
+  bomb += std::string("\x5F\x12\x00\x10\x00\x00", 6);  // object 1: ASCII string of 1 MiB
+  bomb += std::string(1 << 20, 'x');
+  size_t table = bomb.size();
+  bomb += std::string("\x00\x00\x00\x08", 4);
+  bomb += static_cast<char>(stringOffset >> 24);
+  bomb += static_cast<char>(stringOffset >> 16);
+  bomb += static_cast<char>(stringOffset >> 8);
+  bomb += static_cast<char>(stringOffset);
+  bomb += std::string(6, '\0');
+  bomb += '\x04';  // offset size
+  bomb += '\x02';  // reference size
+  bomb += std::string("\0\0\0\0\0\0\0\x02", 8);
+  bomb += std::string(8, '\0');
+  for (int shift = 56; shift >= 0; shift -= 8) bomb += static_cast<char>(static_cast<std::uint64_t>(table) >> shift);
+  auto exploded = parseBinaryPropertyList(bomb);
+  EXPECT_FALSE(exploded);
+  EXPECT_EQ(exploded.error(), "too much data");
 }
 
 TEST(PropertyList, FilesAreReadBackAndFailuresLogged) {
