@@ -323,12 +323,13 @@ vecteur3d<float> SkyProjection::flatUnitVectorFromEquatorialVec(const vecteur3d<
 
 // ---------------------------------------------------------------- from pixels
 
-vecteur3d<float> SkyProjection::openGLVectorForPixel(ViewPoint p, bool* isValid) const {
+vecteur3d<float> SkyProjection::openGLVectorForPixel(graphics::Point p, bool* isValid) const {
     const vecteur3d<float> zero{{0, 0, 0}};
     if (isValid) *isValid = false;
     float halfW = viewWidth_ / 2, halfH = viewHeight_ / 2;
-    float X = ((p.x - halfW) / halfW) / screenScaleX_ / zoom_;
-    float Y = ((halfH - p.y) / halfH) / screenScaleY_ / zoom_;
+    const float px = static_cast<float>(p.x), py = static_cast<float>(p.y);
+    float X = ((px - halfW) / halfW) / screenScaleX_ / zoom_;
+    float Y = ((halfH - py) / halfH) / screenScaleY_ / zoom_;
     // A view without size gives no number at all: no direction either.
     if (!std::isfinite(X) || !std::isfinite(Y)) return zero;
     if (X < -1 || X > 1 || Y < -1 || Y > 1) return zero;
@@ -344,12 +345,12 @@ vecteur3d<float> SkyProjection::openGLVectorForPixel(ViewPoint p, bool* isValid)
     return transformPoint(ROpenGLObjectRotationInverse_, w);
 }
 
-vecteur3d<float> SkyProjection::localVectorForPixel(ViewPoint p, bool* isValid) const {
+vecteur3d<float> SkyProjection::localVectorForPixel(graphics::Point p, bool* isValid) const {
     vecteur3d<float> g = openGLVectorForPixel(p, isValid);
     return {{-g[2], -g[0], g[1]}};
 }
 
-_AltAz SkyProjection::altAzFromPixel(ViewPoint p, bool* isValid) const {
+_AltAz SkyProjection::altAzFromPixel(graphics::Point p, bool* isValid) const {
     bool valid = false;
     vecteur3d<float> w = localVectorForPixel(p, &valid);
     if (isValid) *isValid = valid;
@@ -357,7 +358,7 @@ _AltAz SkyProjection::altAzFromPixel(ViewPoint p, bool* isValid) const {
     return altAzOfLocal(w);
 }
 
-_RaDec SkyProjection::raDecFromPixel(ViewPoint p, bool* isValid) const {
+_RaDec SkyProjection::raDecFromPixel(graphics::Point p, bool* isValid) const {
     bool valid = false;
     vecteur3d<float> w = localVectorForPixel(p, &valid);
     if (isValid) *isValid = valid;
@@ -365,7 +366,7 @@ _RaDec SkyProjection::raDecFromPixel(ViewPoint p, bool* isValid) const {
     return raDecOfEquatorial(transformDirection(RLocalToEquatorialRotation_, w));
 }
 
-_LatLon SkyProjection::galLatLonFromPixel(ViewPoint p, bool* isValid) const {
+_LatLon SkyProjection::galLatLonFromPixel(graphics::Point p, bool* isValid) const {
     bool valid = false;
     vecteur3d<float> w = localVectorForPixel(p, &valid);
     if (isValid) *isValid = valid;

@@ -15,7 +15,8 @@
 //   set*Projection                       load the GL ES 1.1 matrices of a drawing frame
 //   setFlat*Coordinates, flatVector*     directions to flat coordinates (points from the
 //                                        centre, y up, depth > 0 in front)
-//   *ForPixel, *FromPixel                view pixels (points, y down) to directions
+//   *ForPixel, *FromPixel                view pixels (graphics::Point: points from the top-left
+//                                        corner, y down) to directions
 //   altAzFromRaDec, raDecFromAltaz, galLatLonFromAltAz, eyeView*
 //   visibleOnScreen*, visibleToObserver*, flat*Angle, reticle*Angle
 //   computeEquatorialVisibleQuadrants, computeConstellationsAngularDistance
@@ -29,14 +30,9 @@
 #include "core/SkyTypes.h"
 #include "core/SkyZones.h"
 #include "core/Vectors.h"
+#include "platform/graphics/Geometry.h"
 
 namespace velmora {
-
-// A view pixel: points from the top-left corner of the view, x right, y down.
-struct ViewPoint {
-    float x;
-    float y;
-};
 
 // Declination (radians) of galactic latitude b and longitude l (radians).
 float declinationFromGalactic(float b, float l);
@@ -84,11 +80,11 @@ public:
     vecteur3d<float> flatUnitVectorFromEquatorialVec(const vecteur3d<float>& v) const;
 
     // --- from pixels (invalid: zeros and *isValid false) ---------------------
-    vecteur3d<float> openGLVectorForPixel(ViewPoint p, bool* isValid) const;
-    vecteur3d<float> localVectorForPixel(ViewPoint p, bool* isValid) const;
-    _AltAz altAzFromPixel(ViewPoint p, bool* isValid) const;
-    _RaDec raDecFromPixel(ViewPoint p, bool* isValid) const;
-    _LatLon galLatLonFromPixel(ViewPoint p, bool* isValid) const;
+    vecteur3d<float> openGLVectorForPixel(graphics::Point p, bool* isValid) const;
+    vecteur3d<float> localVectorForPixel(graphics::Point p, bool* isValid) const;
+    _AltAz altAzFromPixel(graphics::Point p, bool* isValid) const;
+    _RaDec raDecFromPixel(graphics::Point p, bool* isValid) const;
+    _LatLon galLatLonFromPixel(graphics::Point p, bool* isValid) const;
 
     // --- between frames ----------------------------------------------------
     _AltAz altAzFromRaDec(_RaDec r) const;

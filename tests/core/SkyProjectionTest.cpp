@@ -129,7 +129,7 @@ TEST(SkyProjection, PixelToSkyToPixelRoundTrips) {
                         equatorialToLocal(rad(48.85), rad(123.4)));
             int checked = 0;
             for (int i = 0; i < 200; ++i) {
-                ViewPoint px{size[0] * unit(rng), size[1] * unit(rng)};
+                graphics::Point px{size[0] * unit(rng), size[1] * unit(rng)};
                 bool valid = false;
                 _RaDec r = p.raDecFromPixel(px, &valid);
                 if (!valid) continue;
@@ -174,7 +174,7 @@ TEST(SkyProjection, PixelsBeyondTheSkyAreInvalid) {
     TestProjection p;
     p.configure(320, 480, rad(179), rad(20), 0);  // zoom about 1: the hemisphere fills the width
     struct Case {
-        ViewPoint px;
+        graphics::Point px;
         bool valid;
     } cases[] = {{{160, 240}, true}, {{0, 0}, false}, {{-50, 240}, false}, {{160, 1000}, false}, {{315, 240}, true}};
     for (const Case& c : cases) {

@@ -1,0 +1,10 @@
+#include "telescope/OpticsManager.h"
+
+namespace velmora {
+
+OpticsManager& OpticsManager::sharedManager() {
+    static OpticsManager& s = *new OpticsManager();
+    return s;
+}
+
+}  // namespace velmora
