@@ -24,6 +24,7 @@
 // 1980, light time, annual aberration; no refraction), so that they share one
 // frame with the apparent sidereal time the horizon is built from.
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -38,6 +39,13 @@
 #include "platform/foundation/Value.h"
 
 namespace velmora {
+
+// The per-body parameter table as the space view reads it: the radius (km) at
+// byte 0, the sprite size at byte 4, the texture angle (degrees) at byte 16 and
+// the orbit's semi-major axis (AU, relative to the parent) at byte 72.
+inline const BodyConstants (&bodyParameters)[kBodyCount] = bodyConstants;
+static_assert(offsetof(BodyConstants, radius) == 0 && offsetof(BodyConstants, sizeExponent) == 4 &&
+              offsetof(BodyConstants, primeMeridian) == 16 && offsetof(BodyConstants, semiMajorAxis) == 72);
 
 // An observer on the Earth: degrees, east longitude and north (geodetic) latitude positive.
 struct ObserverPlace {

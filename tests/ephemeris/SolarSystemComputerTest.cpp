@@ -433,3 +433,18 @@ TEST(SolarSystemComputerTime, DeltaTAndJulianDate) {
     EXPECT_NEAR(l, -1.206, 0.01);
     EXPECT_NEAR(b, 4.194, 0.01);
 }
+
+// A date that is not a number computes non-numbers, never the previous step's values.
+TEST(SolarSystemComputerSteps, NonFiniteDates) {
+    IsolatedFolders folders;
+    SolarSystemComputer c(2);
+    c.computesAll();
+    c.setAllBodiesActive(true);
+    c.computeFromJDStart(2461000.5, 2461001.5, false);
+    c.computeForDates({NAN, INFINITY}, false);
+    for (int b = 1; b < kBodyCount; ++b)
+        for (int k = 0; k < 2; ++k) {
+            EXPECT_FALSE(std::isfinite(c.raOfBody(b)[k])) << b;
+            EXPECT_FALSE(std::isfinite(c.heliocentricPositionOfBody(b)[k][0])) << b;
+        }
+}
