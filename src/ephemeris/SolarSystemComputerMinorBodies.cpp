@@ -215,12 +215,15 @@ Value SolarSystemComputer::asteroidData(uint32_t index) {
     applyPendingReloads();
     if (asteroidsFilePath_.empty() || !asteroidsInfo_ || !asteroidsInfo_->isDictionary() || !fileSize(asteroidsFilePath_))
         return Value();
-    std::optional<std::vector<uint8_t>> bytes = readFileRange(asteroidsFilePath_, uint64_t(index) * Asteroid::kSize,
-                                                              Asteroid::kSize);
+    const uint64_t offset = uint64_t(index) * Asteroid::kSize;
+    errno = 0;
+    std::optional<std::vector<uint8_t>> bytes = readFileRange(asteroidsFilePath_, offset, Asteroid::kSize);
     std::optional<Asteroid> a = bytes ? decodeAsteroid(*bytes) : std::nullopt;
     if (!a) {
         int err = errno;
-        logLine("WARNING: SolarSystemComputer no asteroid loaded loadedData=%d errno=%d (%s)", 0, err,
+        uint64_t size = fileSize(asteroidsFilePath_).value_or(0);
+        int loaded = size > offset ? static_cast<int>(std::min<uint64_t>(size - offset, Asteroid::kSize)) : 0;
+        logLine("WARNING: SolarSystemComputer no asteroid loaded loadedData=%d errno=%d (%s)", loaded, err,
                 std::strerror(err));
         return Value();
     }
