@@ -36,9 +36,12 @@ function(velmora_test name)
       VELMORA_HOST_TOOLS_DIR="${VELMORA_HOST_TOOLS_DIR}"
       VELMORA_SHARED_DIR="${VELMORA_SHARED_DIR}"
       VELMORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  gtest_discover_tests(velmora_${name}_tests
-      DISCOVERY_MODE PRE_TEST
-      PROPERTIES ENVIRONMENT "LP_NUM_THREADS=1;EGL_PLATFORM=surfaceless;ASAN_OPTIONS=detect_leaks=1;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  # The test environment goes through env(1) as the tests' launcher: a list given to
+  # gtest_discover_tests' PROPERTIES ENVIRONMENT is split on the way, so only its
+  # first entry ever reached the tests (and the leak suppressions never did).
+  set_target_properties(velmora_${name}_tests PROPERTIES CROSSCOMPILING_EMULATOR
+      "env;LP_NUM_THREADS=1;EGL_PLATFORM=surfaceless;ASAN_OPTIONS=detect_leaks=1;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  gtest_discover_tests(velmora_${name}_tests DISCOVERY_MODE PRE_TEST)
 endfunction()
 
 # velmora_bench(<name> [DEPS libs...]): a Google Benchmark program; built, not run by the tests.
