@@ -1,0 +1,173 @@
+// The matrices both projection managers load, against the same compositions made
+// with the GL ES 1.1 matrix calls of a real (Mesa) context.
+#include <GLES/gl.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/ProjectionManager.h"
+#include "core/SpaceProjectionManager.h"
+#include "platform/foundation/Log.h"
+#include "platform/graphics/GLContext.h"
+
+using namespace velmora;
+
+namespace {
+
+float rad(double degrees) { return static_cast<float>(degrees * M_PI / 180.0); }
+
+matrice4d<float> current(GLenum which) {
+    matrice4d<float> m;
+    glGetFloatv(which, m.r);
+    return m;
+}
+
+void expectNear(const matrice4d<float>& a, const matrice4d<float>& b, float tolerance, const char* what) {
+    for (int k = 0; k < 16; ++k) EXPECT_NEAR(a.r[k], b.r[k], tolerance * std::max(1.0f, std::fabs(b.r[k]))) << what << " r[" << k << "]";
+}
+
+class ProjectionGLTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setLogSink([](std::string_view) {});
+        context = graphics::GLContext::create();
+        ASSERT_NE(context, nullptr) << "no OpenGL ES 1.1 context";
+        ASSERT_TRUE(context->makeCurrent());
+    }
+    void TearDown() override {
+        graphics::GLContext::setCurrent(nullptr);
+        setLogSink(nullptr);
+    }
+    std::unique_ptr<graphics::GLContext> context;
+};
+
+class SkyFixture : public SkyProjection {
+public:
+    SkyFixture() {
+        setViewSize(320, 480);
+        fov_ = rad(50);
+        zoom_ = static_cast<float>((M_PI / 2) / (fov_ / 2));
+        alt_ = rad(33);
+        az_ = rad(210);
+        psi_ = rad(7);
+        matrice4d<double> e = identityMatrice4d<double>();
+        double c = std::cos(0.7), s = std::sin(0.7);
+        e.at(0, 0) = c, e.at(0, 2) = -s, e.at(2, 0) = s, e.at(2, 2) = c;
+        matrice4d<double> h = identityMatrice4d<double>();
+        h.at(1, 1) = std::cos(0.409), h.at(1, 2) = -std::sin(0.409), h.at(2, 1) = std::sin(0.409),
+        h.at(2, 2) = std::cos(0.409);
+        setAttitudeMatrices(e, h);
+        updateTransforms();
+    }
+};
+
+}  // namespace
+
+TEST_F(ProjectionGLTest, SkyDrawingFramesLoadTheGLCompositions) {
+    SkyFixture sky;
+    struct Frame {
+        void (SkyProjection::*load)();
+        matrice4d<float> left, middle, right;  // model-view = left * T * S * middle * right
+        matrice4d<float> projection;           // projection = frustum * projection
+    };
+    matrice4d<float> I = identityMatrice4d<float>();
+    auto inverseEP = invertMatrice4dRotation(sky.equatorialProjectionMat());
+    Frame frames[] = {
+        {&SkyProjection::setProjection, invertMatrice4dRotation(sky.projectionMat()), sky.projectionMat(), I,
+         sky.projectionMat()},
+        {&SkyProjection::setEquatorialProjection, inverseEP, sky.equatorialProjectionMat(), I,
+         sky.equatorialProjectionMat()},
+        {&SkyProjection::setGalacticProjection, sky.REquatorialToGalacticRotation() * inverseEP,
+         sky.equatorialProjectionMat(), sky.RGalacticToEquatorialRotation(),
+         sky.equatorialProjectionMat() * sky.RGalacticToEquatorialRotation()},
+        {&SkyProjection::setEclipticProjection, sky.REquatorialToEclipticRotation() * inverseEP,
+         sky.equatorialProjectionMat(), sky.REclipticToEquatorialRotation(),
+         sky.equatorialProjectionMat() * sky.REclipticToEquatorialRotation()},
+    };
+    for (const Frame& f : frames) {
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glMultMatrixf(f.left.r);
+        glTranslatef(0, 0, -0.5f);
+        glScalef(1, 1, 0.33f);
+        glMultMatrixf(f.middle.r);
+        glMultMatrixf(f.right.r);
+        matrice4d<float> modelView = current(GL_MODELVIEW_MATRIX);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glFrustumf(-1, 1, -1, 1, 0.5f, 1);
+        glMultMatrixf(f.projection.r);
+        matrice4d<float> projection = current(GL_PROJECTION_MATRIX);
+
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        (sky.*f.load)();
+        expectNear(current(GL_MODELVIEW_MATRIX), modelView, 1e-5f, "model-view");
+        expectNear(current(GL_PROJECTION_MATRIX), projection, 1e-5f, "projection");
+    }
+    // Flat: identity model-view, orthographic projection of the view's points.
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrthof(-1, 1, -1, 1, 0, -1);
+    glMultMatrixf(sky.flatProjectionMat().r);
+    matrice4d<float> flat = current(GL_PROJECTION_MATRIX);
+    sky.setFlatProjection();
+    expectNear(current(GL_PROJECTION_MATRIX), flat, 1e-6f, "flat");
+    expectNear(current(GL_MODELVIEW_MATRIX), identityMatrice4d<float>(), 0, "flat model-view");
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(ProjectionGLTest, SpaceCameraMatricesAreTheGLCompositions) {
+    NotificationCenter center;
+    SpaceProjectionManager camera(center);
+    camera.setScreenRect(graphics::Rect(0, 0, 1024, 768));
+    camera.setCameraTarget({{0.5f, -1.5f, 2}});
+    camera.setCameraDistance(7);
+    camera.setEyeView({0.4f, -2.2f});
+    const float alt = camera.eyeView().alt * 180.0f / static_cast<float>(M_PI);
+    const float az = camera.eyeView().az * 180.0f / static_cast<float>(M_PI);
+    const vecteur3d<float> t = camera.cameraTarget();
+
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrthof(-1, 1, 1, -1, 30, -30);
+    glFrustumf(-1, 1, -1, 1, 1, 50);
+    matrice4d<float> frustum = current(GL_PROJECTION_MATRIX);
+    glScalef(camera.scaleX(), camera.scaleY(), 1);
+    glScalef(camera.zoom(), camera.zoom(), camera.zoom());
+    glTranslatef(0, 0, -2 * camera.cameraDistance());
+    glRotatef(-90, 1, 0, 0);
+    glRotatef(alt, 1, 0, 0);
+    glRotatef(az, 0, 0, 1);
+    glTranslatef(-t[0], -t[1], -t[2]);
+    matrice4d<float> viewpoint = current(GL_PROJECTION_MATRIX);
+    expectNear(camera.frustumTransform(), frustum, 1e-6f, "frustum");
+    expectNear(camera.viewpointMat(), viewpoint, 1e-5f, "viewpoint");
+    camera.setViewPointTransform();
+    expectNear(current(GL_PROJECTION_MATRIX), viewpoint, 1e-5f, "loaded viewpoint");
+
+    glLoadIdentity();
+    glOrthof(-1, 1, 1, -1, 0, 30);
+    glScalef(camera.scaleX(), camera.scaleY(), 1);
+    glRotatef(-90, 1, 0, 0);
+    glRotatef(alt, 1, 0, 0);
+    glRotatef(az, 0, 0, 1);
+    glScalef(2, 2, 2);
+    matrice4d<float> background = current(GL_PROJECTION_MATRIX);
+    camera.setBackgroundViewPointTransform();
+    expectNear(current(GL_PROJECTION_MATRIX), background, 1e-5f, "background");
+
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glScalef(camera.scaleX(), camera.scaleY(), 1);
+    glOrthof(-1, 1, -1, 1, 0, camera.zoom() * 1000);
+    matrice4d<float> flat = current(GL_PROJECTION_MATRIX);
+    glMatrixMode(GL_MODELVIEW);
+    glTranslatef(1, 2, 3);
+    camera.setFlatDisplayMode();
+    expectNear(current(GL_PROJECTION_MATRIX), flat, 1e-5f, "flat");
+    expectNear(current(GL_MODELVIEW_MATRIX), identityMatrice4d<float>(), 0, "flat model-view");
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
