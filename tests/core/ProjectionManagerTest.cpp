@@ -3,6 +3,8 @@
 #include "core/FOVComputer.h"
 #include "core/SettingsManager.h"
 #include "core/ZoneFile.h"
+#include "ephemeris/SolarSystemComputer.h"
+#include "platform/foundation/Paths.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 #include "telescope/OpticsManager.h"
@@ -362,4 +364,66 @@ TEST_F(ProjectionManagerTest, ViewWithoutSizeStaysUsable) {
     m.setFrame(graphics::Rect(0, 0, 768, 1024));
     m.setEyeView({rad(10), rad(10)});
     EXPECT_FALSE(m.loadedZones().empty());
+}
+
+
+// The map shares its frame with the computed bodies: the Sun's computed right
+// ascension and declination land at its computed altitude and azimuth.
+TEST_F(ProjectionManagerTest, FramesComeFromTheAttitudeComputer) {
+    SolarSystemComputer attitude(1);
+    attitude.computesAll();
+    attitude.setObserverPlace(ObserverPlace{2.35, 48.85});
+    attitude.setSolarSystemBody(0, true);
+    attitude.setSolarSystemBody(2, true);
+    attitude.updateCalculationMemory();
+    attitude.computeFromJDStart(2461021.25, 2461021.25, false);  // 2026-01-01 18:00 UT
+    ASSERT_NE(attitude.earthLocalToAltAzimutalMat(), nullptr);
+
+    ProjectionManager::Services s;
+    s.settings = settings_.get();
+    s.fovComputer = &fovComputer_;
+    s.attitudeSolarSystemComputer = &attitude;
+    s.frame = graphics::Rect(0, 0, 768, 1024);
+    s.defaultCenter = &defaultCenter_;
+    manager_ = std::make_unique<ProjectionManager>(s);
+    ProjectionManager& m = *manager_;
+    m.refreshAfterTimeChange();
+    for (int body : {0, 2}) {
+        _RaDec where{static_cast<float>(*attitude.raOfBody(body)), static_cast<float>(*attitude.deOfBody(body))};
+        _AltAz seen = m.altAzFromRaDec(where);
+        EXPECT_NEAR(seen.alt, *attitude.altOfBody(body), 2e-5) << body;
+        EXPECT_NEAR(std::remainder(seen.az - *attitude.azOfBody(body), 2 * M_PI) * std::cos(seen.alt), 0, 2e-5);
+        m.setEyeViewEq(where);
+        bool valid = false;
+        _RaDec centre = m.raDecFromPixel({384, 512}, &valid);
+        EXPECT_TRUE(valid);
+        EXPECT_NEAR(centre.de, where.de, 5e-5);
+        EXPECT_NEAR(std::remainder(centre.ra - where.ra, 2 * M_PI) * std::cos(where.de), 0, 5e-5);
+    }
+    // The ecliptic frame as used here: its second axis is the ecliptic pole.
+    const double eps = 23.44 * M_PI / 180;
+    vecteur3d<float> pole{{0, static_cast<float>(-std::sin(eps)), static_cast<float>(std::cos(eps))}};
+    vecteur3d<float> c = transformDirection(m.REquatorialToEclipticRotation(), pole);
+    EXPECT_NEAR(c[1], 1, 1e-4);
+    EXPECT_NEAR(std::hypot(c[0], c[2]), 0, 1e-2);
+}
+
+// The process's manager over the real services: the first-launch view of the
+// default device, the same instance every time.
+TEST(ProjectionManagerShared, CreatedOnceOverTheSharedServices) {
+    std::string home = ::testing::TempDir() + "projection-shared-" + std::to_string(::getpid());
+    Paths::setHome(home);
+    setLogSink([](std::string_view) {});
+    ProjectionManager& m = ProjectionManager::sharedManager();
+    EXPECT_EQ(&m, &ProjectionManager::sharedManager());
+    EXPECT_TRUE(m.isIPad());
+    EXPECT_NEAR(m.fov(), rad(90), 1e-6);
+    EXPECT_EQ(m.leveOfDetail(), 0);
+    m.setFrame(graphics::Rect(0, 0, 1024, 768));
+    m.setEyeView({rad(20), rad(45)});
+    EXPECT_NEAR(SettingsManager::sharedManager().floatForKey(kLastEyeViewAzimuth), rad(45), 1e-6);
+    UserDefaults::standard().synchronize();
+    setLogSink(nullptr);
+    std::error_code ec;
+    fs::remove_all(home, ec);
 }
