@@ -72,6 +72,122 @@ void writeAddress(uint8_t* slot, const void* address) {
     std::memcpy(slot, &v, 8);
 }
 
+
+// The arrays and records that the sky-map layers read through a blob's sub-headers,
+// checked to lie inside the blob, aligned for their element type, with count tables
+// that never ask for more items than a group holds and working buffers as large as
+// the layers fill them. Offsets are read before relocation.
+class BlobChecker {
+public:
+    BlobChecker(const uint8_t* base, size_t length, int face) : base_(base), length_(length), face_(face) {}
+
+    bool checkSubHeader(int slot, uint32_t sub) {
+        using namespace ZoneLayout;
+        sub_ = sub;
+        slot_ = slot;
+        if (slot == kStars) {
+            return labels(8) && starGroup(48, 24, 32, 40, 48) && starGroup(120, 48, 40, 32, 24) &&
+                   starGroup(192, 24, 32, 40, 48);
+        }
+        if (slot == kFaceTile) {
+            int32_t v = i32(68);
+            return expect(v >= 0, "negative vertex count") && array(72, uint64_t(v) * 12, 4) &&
+                   array(80, uint64_t(v) * 8, 4);
+        }
+        if (slot >= kFirstDeepSky && slot <= kLastDeepSky) {
+            uint32_t n = u32(48);
+            if (!labels(8) || !countTable(64, n) || !array(72, uint64_t(n) * 12, 4)) return false;
+            uint32_t halos = 0;
+            if (!countTable(96, UINT16_MAX, &halos)) return false;
+            for (uint32_t field : {104u, 112u, 120u, 128u, 136u})
+                if (!array(field, uint64_t(halos) * 4, 4)) return false;
+            return true;
+        }
+        if (slot == kNebulaTrace) {
+            int32_t n = i32(4);
+            if (!expect(n >= 0, "negative trace count")) return false;
+            uint64_t at = target(8);
+            if (!expect(at % 4 == 0, "misaligned traces")) return false;
+            for (int32_t i = 0; i < n; ++i) {
+                if (!expect(at + 4 <= length_, "trace beyond the blob")) return false;
+                int16_t v;
+                std::memcpy(&v, base_ + at, 2);
+                if (!expect(v >= 0 && at + 4 + 12 * uint64_t(v) <= length_, "trace beyond the blob")) return false;
+                at += 4 + 12 * uint64_t(v);
+            }
+            return true;
+        }
+        if (slot == kGalaxiesClusters) {
+            uint32_t n = u32(48);
+            return labels(8) && array(56, uint64_t(n) * 4, 4) && array(64, uint64_t(n) * 4, 4) &&
+                   array(72, uint64_t(n) * 4, 4);
+        }
+        return true;
+    }
+
+private:
+    uint32_t u32(uint32_t field) const { return readU32(base_ + sub_ + field); }
+    int32_t i32(uint32_t field) const { return static_cast<int32_t>(u32(field)); }
+    uint64_t target(uint32_t field) const { return uint64_t(sub_) + u32(field); }
+
+    bool expect(bool condition, const char* what) {
+        if (!condition) logLine("Zone of face %d: sub-header %d: %s", face_, slot_, what);
+        return condition;
+    }
+
+    bool array(uint32_t field, uint64_t bytes, uint32_t alignment) {
+        uint64_t t = target(field);
+        return expect(t % alignment == 0, "misaligned array") && expect(t <= length_ && bytes <= length_ - t,
+                                                                       "array beyond the blob");
+    }
+
+    // Sixteen counts (one per magnitude limit), none above `items`; the largest in *largest.
+    bool countTable(uint32_t field, uint32_t items, uint32_t* largest = nullptr) {
+        if (!array(field, 32, 2)) return false;
+        uint32_t most = 0;
+        for (int k = 0; k < 16; ++k) {
+            uint16_t c;
+            std::memcpy(&c, base_ + target(field) + 2 * k, 2);
+            if (!expect(c <= items, "count table beyond its group")) return false;
+            most = std::max<uint32_t>(most, c);
+        }
+        if (largest) *largest = most;
+        return true;
+    }
+
+    // The names block at `text`: anchors, label records and their count table.
+    bool labels(uint32_t text) {
+        int32_t n = i32(text);
+        if (!expect(n >= 0, "negative label count")) return false;
+        if (!array(text + 8, uint64_t(n) * 12, 4) || !countTable(text + 32, uint32_t(n))) return false;
+        uint64_t at = target(text + 24);
+        if (!expect(at % 4 == 0, "misaligned labels")) return false;
+        for (int32_t i = 0; i < n; ++i) {
+            if (!expect(at + 9 <= length_, "label beyond the blob")) return false;
+            uint64_t glyphs = readU32(base_ + at);
+            if (!expect(glyphs <= length_ - at - 9, "label beyond the blob")) return false;
+            at = (at + 9 + glyphs + 3) / 4 * 4;
+        }
+        return true;
+    }
+
+    // A group of star points or markers at `group`: its count n at +8, its arrays at
+    // the given offsets, and working buffers of 4 n bytes (size at +0) and n sizes (+4).
+    bool starGroup(uint32_t group, uint32_t colours, uint32_t magnitudes, uint32_t table, uint32_t directions) {
+        uint32_t n = u32(group + 8);
+        return array(group + colours, uint64_t(n) * 4, 1) && array(group + magnitudes, n, 1) &&
+               countTable(group + table, n) && array(group + directions, uint64_t(n) * 12, 4) &&
+               expect(u32(group) >= uint64_t(n) * 4, "colour buffer smaller than its stars") &&
+               expect(u32(group + 4) >= n, "fewer point sizes than stars");
+    }
+
+    const uint8_t* base_;
+    size_t length_;
+    int face_;
+    uint32_t sub_ = 0;
+    int slot_ = 0;
+};
+
 }  // namespace
 
 // ------------------------------------------------------------------ ZoneBlob
@@ -122,7 +238,7 @@ bool ZoneBlob::relocate() {
         uint32_t off = readU32(base + 8 * s);
         size_t size = subHeaderSize(s);
         if (off % 8 != 0 || off < kBlobHeaderSize || off > length || size > length - off) {
-            logLine("Zone of face %d: sub-header %d at %u (%zu bytes) lies outside the %zu-byte blob", face_, s, off,
+            logLine("Zone of face %d: sub-header %d at %u (%zu bytes) is misaligned or outside the %zu-byte blob", face_, s, off,
                     size, length);
             return false;
         }
@@ -159,6 +275,10 @@ bool ZoneBlob::relocate() {
             }
         }
     }
+
+    BlobChecker checker(base, length, face_);
+    for (int s = 0; s < kSlotCount; ++s)
+        if (!checker.checkSubHeader(s, subOffset[s])) return false;
 
     // Relocation proper, in the loader's fixed order.
     for (int s = 0; s < kSlotCount; ++s) writeAddress(base + 8 * s, base + subOffset[s]);
@@ -285,8 +405,13 @@ std::vector<uint8_t> emptyZoneBlob() {
         offsets[s] = static_cast<uint32_t>(at);
         at += (subHeaderSize(s) + 7) / 8 * 8;
     }
-    std::vector<uint8_t> blob(at, 0);
-    for (int s = 0; s < kSlotCount; ++s) writeU32(blob.data() + 8 * s, offsets[s]);
+    // Every address field points at one block of zeros: empty arrays, zero count tables.
+    const size_t zeros = at;
+    std::vector<uint8_t> blob(at + 64, 0);
+    for (int s = 0; s < kSlotCount; ++s) {
+        writeU32(blob.data() + 8 * s, offsets[s]);
+        for (uint32_t field : addressFields(s)) writeU32(blob.data() + offsets[s] + field, static_cast<uint32_t>(zeros - offsets[s]));
+    }
     return blob;
 }
 

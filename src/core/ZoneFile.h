@@ -26,7 +26,9 @@
 //
 // The file is untrusted: the index is checked against the file size, and every
 // sub-header offset, address field and buffer count is checked against the blob
-// before anything is relocated. A missing, short or corrupt file is a log line and
+// before anything is relocated, as are the arrays and records the sky-map layers
+// read through the fields (their extent from the counts, their alignment, count
+// tables no larger than their group, working buffers as large as the layers fill). A missing, short or corrupt file is a log line and
 // faces without data, never an access outside a buffer.
 #pragma once
 

@@ -29,22 +29,43 @@ T read(const uint8_t* p) {
 }
 uint8_t* address(const uint8_t* slot) { return reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(read<uint64_t>(slot))); }
 
-// A blob whose star names hold two anchors (six floats after the sub-headers).
+void append(std::vector<uint8_t>& b, const void* bytes, size_t n) {
+    const uint8_t* p = static_cast<const uint8_t*>(bytes);
+    b.insert(b.end(), p, p + n);
+}
+
+// A blob whose star names hold two labels: anchors (six floats) and two records of
+// three glyphs each, after the sub-headers and the shared block of zeros.
 std::vector<uint8_t> blobWithStarAnchors(float first) {
     std::vector<uint8_t> b = emptyZoneBlob();
     size_t stars = u32(b, 0);
-    size_t data = b.size();
+    size_t anchors = b.size();
     for (int i = 0; i < 6; ++i) {
         float f = first + i;
-        b.resize(b.size() + 4);
-        std::memcpy(b.data() + data + 4 * i, &f, 4);
+        append(b, &f, 4);
+    }
+    size_t records = b.size();
+    for (int i = 0; i < 2; ++i) {
+        const uint8_t record[12] = {3, 0, 0, 0, 0, 0, 0x40, 0x41, 1, 7, 8, 9};
+        append(b, record, 12);
     }
     setU32(b, stars + 8, 2);                                         // two labels
-    setU32(b, stars + 16, static_cast<uint32_t>(data - stars));     // anchors
+    setU32(b, stars + 16, static_cast<uint32_t>(anchors - stars));  // anchors
+    setU32(b, stars + 32, static_cast<uint32_t>(records - stars));  // label records
     setU32(b, stars + 48, 8);                                        // colour buffer bytes
     setU32(b, stars + 52, 2);                                        // point sizes
     setU32(b, stars + 24, 0xdeadbeef);                               // working slot: file content ignored
     return b;
+}
+
+// Points a field of sub-header `slot` at a new block of `bytes` appended to the blob.
+size_t pointAtNewBlock(std::vector<uint8_t>& b, int slot, uint32_t field, std::vector<uint8_t> bytes) {
+    size_t sub = u32(b, 8 * slot);
+    while (b.size() % 8) b.push_back(0);
+    size_t at = b.size();
+    append(b, bytes.data(), bytes.size());
+    setU32(b, sub + field, static_cast<uint32_t>(at - sub));
+    return at;
 }
 
 class ZoneFileTest : public ::testing::Test {
@@ -98,8 +119,14 @@ TEST_F(ZoneFileTest, WellFormedFileIsIndexedAndRelocated) {
     const uint8_t* anchors = address(stars + 16);
     EXPECT_EQ(read<float>(anchors), 10.0f);
     EXPECT_EQ(read<float>(anchors + 20), 15.0f);
-    // An address field with offset 0 points at its own sub-header.
-    EXPECT_EQ(address(stars + 32), stars);
+    // The label records, the first of three glyphs.
+    const uint8_t* records = address(stars + 32);
+    EXPECT_EQ(read<uint32_t>(records), 3u);
+    EXPECT_EQ(records[9], 7);
+    // Empty groups point at the shared zeros, inside the blob.
+    const uint8_t* table = address(stars + 88);
+    EXPECT_GE(table, zone->data());
+    EXPECT_LE(table + 32, zone->data() + zone->length());
     // Working buffers: zeroed, of the counted size, owned by the zone.
     uint8_t* labelsFlat = address(stars + 24);
     ASSERT_NE(labelsFlat, nullptr);
@@ -122,21 +149,39 @@ TEST_F(ZoneFileTest, BrokenBlobsAreRefusedWithALogLine) {
     struct Case {
         const char* name;
         void (*damage)(std::vector<uint8_t>&);
+        const char* reason;  // in the log line
     } cases[] = {
-        {"header cut short", [](std::vector<uint8_t>& b) { b.resize(40); }},
-        {"sub-header beyond the end", [](std::vector<uint8_t>& b) { setU32(b, 8 * 3, static_cast<uint32_t>(b.size())); }},
+        {"header cut short", [](std::vector<uint8_t>& b) { b.resize(40); }, "too short"},
+        {"sub-header beyond the end", [](std::vector<uint8_t>& b) { setU32(b, 8 * 3, static_cast<uint32_t>(b.size())); }, "sub-header 3"},
         {"sub-header partly beyond the end",
-         [](std::vector<uint8_t>& b) { setU32(b, 8 * 8, static_cast<uint32_t>(b.size() - 8)); }},
-        {"sub-header inside the header", [](std::vector<uint8_t>& b) { setU32(b, 8 * 4, 8); }},
-        {"misaligned sub-header", [](std::vector<uint8_t>& b) { setU32(b, 8 * 2, u32(b, 8 * 2) + 4); }},
-        {"overlapping sub-headers", [](std::vector<uint8_t>& b) { setU32(b, 8 * 9, u32(b, 0) + 8); }},
-        {"same sub-header twice", [](std::vector<uint8_t>& b) { setU32(b, 8 * 7, u32(b, 8 * 6)); }},
+         [](std::vector<uint8_t>& b) { setU32(b, 8 * 8, static_cast<uint32_t>(b.size() - 8)); }, "sub-header 8"},
+        {"sub-header inside the header", [](std::vector<uint8_t>& b) { setU32(b, 8 * 4, 8); }, "sub-header 4"},
+        {"misaligned sub-header", [](std::vector<uint8_t>& b) { setU32(b, 8 * 2, u32(b, 8 * 2) + 4); }, "sub-header 2"},
+        {"overlapping sub-headers", [](std::vector<uint8_t>& b) { setU32(b, 8 * 9, u32(b, 0) + 8); }, "overlap"},
+        {"same sub-header twice", [](std::vector<uint8_t>& b) { setU32(b, 8 * 7, u32(b, 8 * 6)); }, "overlap"},
         {"address beyond the blob",
-         [](std::vector<uint8_t>& b) { setU32(b, u32(b, 8 * 5) + 136, static_cast<uint32_t>(b.size())); }},
-        {"huge address", [](std::vector<uint8_t>& b) { setU32(b, u32(b, 8) + 72, 0xfffffff0u); }},
-        {"label count too large", [](std::vector<uint8_t>& b) { setU32(b, u32(b, 0) + 8, 0x7fffffff); }},
-        {"negative label count", [](std::vector<uint8_t>& b) { setU32(b, u32(b, 8 * 9) + 8, 0xffffffffu); }},
-        {"buffer count too large", [](std::vector<uint8_t>& b) { setU32(b, u32(b, 8 * 2) + 48, 0xffffffffu); }},
+         [](std::vector<uint8_t>& b) { setU32(b, u32(b, 8 * 5) + 136, static_cast<uint32_t>(b.size())); }, "field 136"},
+        {"huge address", [](std::vector<uint8_t>& b) { setU32(b, u32(b, 8) + 72, 0xfffffff0u); }, "field 72"},
+        {"label count too large", [](std::vector<uint8_t>& b) { setU32(b, u32(b, 0) + 8, 0x7fffffff); }, "does not fit"},
+        {"negative label count", [](std::vector<uint8_t>& b) { setU32(b, u32(b, 8 * 9) + 8, 0xffffffffu); }, "does not fit"},
+        {"buffer count too large", [](std::vector<uint8_t>& b) { setU32(b, u32(b, 8 * 2) + 48, 0xffffffffu); }, "does not fit"},
+        {"label record beyond the blob",
+         [](std::vector<uint8_t>& b) { setU32(b, b.size() - 12, 0x7ffffff0u); }, "label beyond"},
+        {"more stars than their arrays hold", [](std::vector<uint8_t>& b) { setU32(b, u32(b, 0) + 56, 1000); }, "array beyond"},
+        {"colour buffer smaller than its stars", [](std::vector<uint8_t>& b) { setU32(b, u32(b, 0) + 128, 1); }, "colour buffer smaller"},
+        {"count table beyond its group",
+         [](std::vector<uint8_t>& b) { pointAtNewBlock(b, 0, 232, {5, 0, 5, 0, 5, 0, 5, 0, 5, 0, 5, 0, 5, 0, 5, 0, 5, 0, 5, 0, 5, 0, 5, 0, 5, 0, 5, 0, 5, 0, 5, 0}); }, "count table beyond"},
+        {"misaligned directions", [](std::vector<uint8_t>& b) { setU32(b, u32(b, 0) + 16, u32(b, u32(b, 0) + 16) + 2); }, "misaligned array"},
+        {"trace beyond the blob",
+         [](std::vector<uint8_t>& b) {
+             setU32(b, u32(b, 8 * 8) + 4, 1);
+             pointAtNewBlock(b, 8, 8, {0xe8, 0x03, 0, 1});
+         }, "trace beyond"},
+        {"negative trace count", [](std::vector<uint8_t>& b) { setU32(b, u32(b, 8 * 8) + 4, 0xffffffffu); }, "negative trace count"},
+        {"face tile vertices beyond the blob", [](std::vector<uint8_t>& b) { setU32(b, u32(b, 8) + 68, 100); }, "sub-header 1: array beyond"},
+        {"halos beyond the blob",
+         [](std::vector<uint8_t>& b) { pointAtNewBlock(b, 6, 96, std::vector<uint8_t>(32, 200)); }, "sub-header 6: array beyond"},
+        {"clusters beyond the blob", [](std::vector<uint8_t>& b) { setU32(b, u32(b, 8 * 9) + 48, 100); }, "sub-header 9: array beyond"},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> blob = blobWithStarAnchors(1);
@@ -144,6 +189,7 @@ TEST_F(ZoneFileTest, BrokenBlobsAreRefusedWithALogLine) {
         log_.clear();
         EXPECT_EQ(ZoneBlob::fromBytes(blob.data(), blob.size(), 4), nullptr) << c.name;
         EXPECT_FALSE(log_.empty()) << c.name;
+        EXPECT_NE(log_.find(c.reason), std::string::npos) << c.name << ": " << log_;
         // The same through a file.
         ASSERT_TRUE(writeZoneFile(path("zoneData1.bin"), {blob}));
         ZoneFile file;
