@@ -171,3 +171,56 @@ TEST_F(ProjectionGLTest, SpaceCameraMatricesAreTheGLCompositions) {
     expectNear(current(GL_MODELVIEW_MATRIX), identityMatrice4d<float>(), 0, "flat model-view");
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
+
+// A star drawn through the equatorial frame's matrices lands on the pixel that the
+// flat projection gives; one behind the observer is clipped by the near plane.
+TEST_F(ProjectionGLTest, DrawnStarsLandWhereTheFlatProjectionPutsThem) {
+    SkyFixture sky;
+    const int W = 320, H = 480;
+    std::unique_ptr<graphics::GLFramebuffer> fb = graphics::GLFramebuffer::create(W, H, false);
+    ASSERT_NE(fb, nullptr);
+    fb->bind();
+    glViewport(0, 0, W, H);
+    sky.setEquatorialProjection();
+    glMatrixMode(GL_MODELVIEW);
+    glDisable(GL_DEPTH_TEST);
+    glPointSize(1);
+    glEnableClientState(GL_VERTEX_ARRAY);
+
+    bool valid = false;
+    const graphics::Point pixels[] = {{40, 60}, {160, 240}, {300, 420}, {250, 100}};
+    for (graphics::Point px : pixels) {
+        _RaDec r = sky.raDecFromPixel(px, &valid);
+        ASSERT_TRUE(valid);
+        float v[3] = {std::cos(r.de) * std::cos(r.ra), std::cos(r.de) * std::sin(r.ra), std::sin(r.de)};
+        vecteur3d<float> flat = sky.flatVectorFromEquatorialVec({{v[0], v[1], v[2]}});
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glColor4f(1, 1, 1, 1);
+        glVertexPointer(3, GL_FLOAT, 0, v);
+        glDrawArrays(GL_POINTS, 0, 1);
+        std::vector<uint8_t> rgba(4 * W * H);
+        glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        int lit = 0, litX = -1, litY = -1;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                if (rgba[4 * (y * W + x)] > 128) ++lit, litX = x, litY = H - 1 - y;  // rows bottom-up
+        ASSERT_EQ(lit, 1) << px.x << "," << px.y;
+        EXPECT_NEAR(litX + 0.5, flat[0] + W / 2.0, 1.0);
+        EXPECT_NEAR(litY + 0.5, H / 2.0 - flat[1], 1.0);
+        EXPECT_NEAR(litX + 0.5, px.x, 1.0);
+        EXPECT_NEAR(litY + 0.5, px.y, 1.0);
+
+        // The opposite direction is behind the observer: nothing is drawn.
+        float behind[3] = {-v[0], -v[1], -v[2]};
+        glClear(GL_COLOR_BUFFER_BIT);
+        glVertexPointer(3, GL_FLOAT, 0, behind);
+        glDrawArrays(GL_POINTS, 0, 1);
+        glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        int any = 0;
+        for (int i = 0; i < W * H; ++i) any += rgba[4 * i] > 128;
+        EXPECT_EQ(any, 0);
+    }
+    glDisableClientState(GL_VERTEX_ARRAY);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
