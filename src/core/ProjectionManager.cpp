@@ -107,13 +107,11 @@ void ProjectionManager::visibleOnlyHasChanged() {
 
 // ---------------------------------------------------------------- transforms
 
-void ProjectionManager::updateTransforms() {
-    if (attitudeSolarSystemComputer_) {
-        const matrice4d<double>* local = attitudeSolarSystemComputer_->earthLocalToAltAzimutalMat();
-        const matrice4d<double>* helio = attitudeSolarSystemComputer_->earthHeliocentricToLocalMat();
-        if (local && helio) setAttitudeMatrices(local[0], helio[0]);
-    }
-    SkyProjection::updateTransforms();
+void ProjectionManager::refreshAttitudeMatrices() {
+    if (!attitudeSolarSystemComputer_) return;
+    const matrice4d<double>* local = attitudeSolarSystemComputer_->earthLocalToAltAzimutalMat();
+    const matrice4d<double>* helio = attitudeSolarSystemComputer_->earthHeliocentricToLocalMat();
+    if (local && helio) setAttitudeMatrices(local[0], helio[0]);
 }
 
 void ProjectionManager::setFrame(const graphics::Rect& frame) {

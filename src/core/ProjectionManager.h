@@ -85,7 +85,6 @@ public:
     void moveEyeViewByPixelsDX(float dx, float dy, graphics::Point at);
     // The largest angular extent of the view (radians, at most pi); the argument is unused.
     float fovForZoom(float zoom) const;
-    void updateTransforms();
 
     bool visibleOnly() const { return visibleOnly_; }
     bool isIPad() const { return isIPad_; }
@@ -152,6 +151,10 @@ public:
     _RaDec lastEyePiecePosition() const { return {lastEyePieceRightAscension_, lastEyePieceDeclination_}; }
     // Radius of the 4-degree Telrad circle, points.
     float telradRadiusInPixels() const;
+
+protected:
+    // The attitude computer's frames, once it has computed.
+    void refreshAttitudeMatrices() override;
 
 private:
     void post(const char* name);

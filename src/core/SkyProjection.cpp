@@ -156,6 +156,7 @@ void SkyProjection::recomputeScreenScales() {
 }
 
 void SkyProjection::updateTransforms() {
+    refreshAttitudeMatrices();
     screenAspectRatioMat_ = identityMatrice4d<float>();
     screenAspectRatioMat_.r[0] = screenScaleX_ * flipHorizontal_;
     screenAspectRatioMat_.r[5] = screenScaleY_ * flipVertical_;

@@ -55,7 +55,8 @@ public:
                              const matrice4d<double>& earthHeliocentricToLocal);
 
     // Rebuilds every matrix from the eye view, zoom, screen scales, flips, view size
-    // and attitude matrices, then the quadrant flags.
+    // and attitude matrices (first refreshed by refreshAttitudeMatrices), then the
+    // quadrant flags.
     void updateTransforms();
 
     // --- GL ES 1.1 matrices (current context) ------------------------------
@@ -156,6 +157,9 @@ public:
     matrice4d<float> flatProjectionMat() const { return flatProjectionMat_; }
 
 protected:
+    // Called first by updateTransforms: a subclass takes the attitude matrices of the
+    // present instant from its source here.
+    virtual void refreshAttitudeMatrices() {}
     // View size in points: viewWidth, viewHeight, then screenSize and the screen scales.
     void setViewSize(float width, float height);
     void recomputeScreenScales();
