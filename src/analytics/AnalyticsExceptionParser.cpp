@@ -101,6 +101,14 @@ std::optional<std::string> AnalyticsExceptionParser::symbolFromStackFrame(std::s
   return std::string(pieces[3]) + " " + std::string(pieces[4]);
 }
 
+std::string AnalyticsExceptionParser::demangle(const char* mangledName) {
+  int status = 0;
+  char* text = abi::__cxa_demangle(mangledName, nullptr, nullptr, &status);
+  std::string out = status == 0 && text ? text : mangledName;
+  std::free(text);
+  return out;
+}
+
 std::vector<std::string> AnalyticsExceptionParser::callStackSymbols() {
   void* addresses[128];
   int count = backtrace(addresses, 128);

@@ -3,7 +3,8 @@
 //
 //   exceptionDescription(e, max)  the failure's name, then "\nTrace:" and one function per line
 //   symbolFromStackFrame(line)    the function or method of one call-stack line, or none
-//   callStackSymbols(skip)        the current thread's call stack in the line form read above
+//   callStackSymbols()            the current thread's call stack in the line form read above
+//   demangle(name)                a readable type or function name
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -26,6 +27,8 @@ class AnalyticsExceptionParser {
   // The frames of a failure being raised ("__cxa_throw" and what called into it from the
   // runtime) come first, so that the throwing function is the third line.
   static std::vector<std::string> callStackSymbols();
+  // The readable name of a type ("std::runtime_error").
+  static std::string demangle(const char* mangledName);
 };
 
 }  // namespace velmora

@@ -1,0 +1,297 @@
+// The hit store: layouts, files, hits, properties, old files and damaged files.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <thread>
+
+#include "AnalyticsTestSupport.h"
+#include "analytics/AnalyticsClock.h"
+#include "analytics/AnalyticsCoreDataUtil.h"
+#include "analytics/AnalyticsDataStore.h"
+#include "analytics/AnalyticsLogger.h"
+#include "analytics/AnalyticsThread.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/PropertyList.h"
+
+namespace velmora {
+namespace {
+
+using testing::TempHome;
+
+std::shared_ptr<AnalyticsDataStore> openStore() {
+  std::shared_ptr<AnalyticsDataStore> store = AnalyticsDataStore::dataStore();
+  store->clientId();  // waits for the set-up
+  return store;
+}
+
+AnalyticsHitToStore hitAt(double timestamp, const std::string& label) {
+  return AnalyticsHitToStore{{{"&t", "event"}, {"&el", label}, {"&ev", std::nullopt}}, timestamp};
+}
+
+TEST(AnalyticsCoreDataUtil, Layouts) {
+  AnalyticsModel current = AnalyticsCoreDataUtil::model();
+  AnalyticsModel old = AnalyticsCoreDataUtil::oldModel();
+  ASSERT_EQ(current.description.entities.size(), 1u);
+  EXPECT_EQ(current.description.entities[0].name, "AnalyticsHit");
+  ASSERT_EQ(current.description.entities[0].properties.size(), 2u);
+  for (const auto& a : current.description.entities[0].properties) EXPECT_TRUE(a.optional) << a.name;
+  EXPECT_EQ(current.description.entities[0].properties[1].attributeValueClassName, "NSDictionary");
+  ASSERT_EQ(old.description.entities.size(), 2u);
+  EXPECT_EQ(old.description.entities[0].name, "AnalyticsProperty");
+  EXPECT_EQ(old.description.entities[1].name, "AnalyticsHit");
+  for (const auto& e : old.description.entities) {
+    ASSERT_EQ(e.properties.size(), 4u);
+    for (const auto& a : e.properties) {
+      bool optional = e.name == "AnalyticsProperty" && (a.name == "string" || a.name == "number");
+      EXPECT_EQ(a.optional, optional) << e.name << "." << a.name;
+    }
+  }
+  EXPECT_EQ(current.version, 3);
+  EXPECT_EQ(old.version, 2);
+  EXPECT_EQ(AnalyticsCoreDataUtil::model().description, current.description);
+  std::vector<std::string> sql = current.schemaStatements();
+  EXPECT_EQ(sql.back(), "PRAGMA user_version = 3");
+}
+
+TEST(AnalyticsStoreContext, DamagedOrForeignFilesAreRefused) {
+  TempHome home;
+  std::string path = home.library() + "/x.sql";
+  {
+    std::ofstream(path) << "this is not a database, just text that happens to be here";
+  }
+  AnalyticsError error;
+  EXPECT_EQ(AnalyticsStoreContext::open(path, AnalyticsCoreDataUtil::model(), &error), nullptr);
+  EXPECT_EQ(error.domain, kAnalyticsSQLiteErrorDomain);
+  std::filesystem::remove(path);
+  // A store of the other layout is not taken for this one.
+  ASSERT_NE(AnalyticsStoreContext::open(path, AnalyticsCoreDataUtil::oldModel(), &error), nullptr);
+  EXPECT_EQ(AnalyticsStoreContext::open(path, AnalyticsCoreDataUtil::model(), &error), nullptr);
+  EXPECT_NE(error.description.find("schema version 2"), std::string::npos) << error.description;
+}
+
+TEST(AnalyticsDataStore, FirstLaunch) {
+  TempHome home;
+  auto store = openStore();
+  EXPECT_TRUE(store->isSetUp());
+  EXPECT_TRUE(std::filesystem::exists(home.library() + "/analytics-v3.sql"));
+  EXPECT_TRUE(std::filesystem::exists(home.library() + "/analytics-v2.sql"));
+  std::optional<std::string> id = store->clientId();
+  ASSERT_TRUE(id);
+  EXPECT_EQ(id->size(), 36u);
+  EXPECT_EQ(store->hashedIdfa(), std::nullopt);
+  EXPECT_EQ(store->idfaChangeCount(), 0);
+  EXPECT_EQ(store->lastChangeTimeStamp(), 0);
+  EXPECT_EQ(store->hitCount(nullptr), 0);
+  // The client identifier is kept in the old file's property table.
+  auto old = AnalyticsStoreContext::open(home.library() + "/analytics-v2.sql", AnalyticsCoreDataUtil::oldModel(), nullptr);
+  ASSERT_TRUE(old);
+  auto property = old->property("ClientId", nullptr);
+  ASSERT_TRUE(property);
+  EXPECT_EQ(property->string, id);
+  // A second store over the same files finds the same client.
+  store.reset();
+  EXPECT_EQ(openStore()->clientId(), id);
+}
+
+TEST(AnalyticsDataStore, HitsInOrderWithUnsavedChanges) {
+  TempHome home;
+  auto store = openStore();
+  double now = analyticsNowSince1970();
+  store->addHit(hitAt(now - 5, "second"));
+  store->addHit(hitAt(now - 10, "first"));
+  store->addHit(AnalyticsHitToStore{{{"&t", "screenview"}}, std::nullopt});
+  AnalyticsError error;
+  auto hits = store->fetchHitsWithLimit(0, &error);
+  ASSERT_TRUE(hits);
+  ASSERT_EQ(hits->size(), 3u);  // unsaved hits are seen by this store
+  EXPECT_EQ((*hits)[0].parameters.at("&el"), "first");
+  EXPECT_EQ((*hits)[1].parameters.at("&el"), "second");
+  EXPECT_EQ((*hits)[0].parameters.at("&ev"), std::nullopt);
+  ASSERT_TRUE((*hits)[2].timestamp);
+  EXPECT_NEAR(*(*hits)[2].timestamp, now, 5.0);  // stamped when added
+  EXPECT_EQ(store->fetchHitsWithLimit(2, nullptr)->size(), 2u);
+
+  // Another connection sees nothing before the save, everything after it.
+  std::string path = home.library() + "/analytics-v3.sql";
+  auto other = AnalyticsStoreContext::open(path, AnalyticsCoreDataUtil::model(), nullptr);
+  EXPECT_EQ(other->countHits(nullptr), 0);
+  ASSERT_TRUE(store->save(&error));
+  EXPECT_EQ(other->countHits(nullptr), 3);
+
+  ASSERT_TRUE(store->deleteHitsWithIds({(*hits)[0].objectID, AnalyticsHitId{2, (*hits)[1].objectID.row}}, &error));
+  EXPECT_EQ(store->hitCount(nullptr), 2);  // the identifier of the other file deleted nothing
+  ASSERT_TRUE(store->save(nullptr));
+  EXPECT_TRUE(store->save(nullptr));  // nothing to save: still a success
+  ASSERT_TRUE(store->deleteAllHits(nullptr));
+  ASSERT_TRUE(store->save(nullptr));
+  EXPECT_EQ(other->countHits(nullptr), 0);
+}
+
+TEST(AnalyticsDataStore, ExcessHitsAreTrimmedOldestFirst) {
+  TempHome home;
+  auto store = openStore();
+  double now = analyticsNowSince1970();
+  for (int i = 0; i < 2005; ++i) store->addHit(hitAt(now - 3000 + i, std::to_string(i)));
+  ASSERT_TRUE(store->save(nullptr));
+  EXPECT_EQ(store->hitCount(nullptr), 2000);
+  EXPECT_EQ(store->fetchHitsWithLimit(1, nullptr)->front().parameters.at("&el"), "5");
+
+  store->setMaxHitCount(0);
+  for (int i = 0; i < 10; ++i) store->addHit(hitAt(now, "more"));
+  ASSERT_TRUE(store->save(nullptr));
+  EXPECT_EQ(store->hitCount(nullptr), 2010);
+}
+
+TEST(AnalyticsDataStore, PropertiesKeepOneEntryEach) {
+  TempHome home;
+  {
+    auto store = openStore();
+    store->setHashedIdfa("abc");
+    store->setIdfaChangeCount(2);
+    store->setLastChangeTimeStamp(1700000000);
+    store->setIdfaChangeCount(3);
+  }
+  auto store = openStore();
+  EXPECT_EQ(store->hashedIdfa(), "abc");
+  EXPECT_EQ(store->idfaChangeCount(), 3);
+  EXPECT_EQ(store->lastChangeTimeStamp(), 1700000000);
+  auto old = AnalyticsStoreContext::open(home.library() + "/analytics-v2.sql", AnalyticsCoreDataUtil::oldModel(), nullptr);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(old->path().c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* s = nullptr;
+  sqlite3_prepare_v2(db, "SELECT count(*), min(analyticsVersion) FROM AnalyticsProperty WHERE name = 'numChanges'", -1,
+                     &s, nullptr);
+  ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(s, 0), 1);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)), "3.10");
+  sqlite3_finalize(s);
+  sqlite3_close(db);
+}
+
+// Lays out an old file as an earlier version left it: three hits, one of them stale.
+void writeOldFile(const std::string& path, double now) {
+  auto old = AnalyticsStoreContext::open(path, AnalyticsCoreDataUtil::oldModel(), nullptr);
+  ASSERT_TRUE(old);
+  auto archive = [](std::initializer_list<Value::Dictionary::Entry> entries) {
+    return writeBinaryPropertyList(Value(Value::Dictionary(entries))).value();
+  };
+  ASSERT_TRUE(old->insertOldHit(now - 31 * 86400.0, archive({{"t", "event"}, {"el", "stale"}}),
+                                "https://service/collect", "3.0", nullptr));
+  ASSERT_TRUE(old->insertOldHit(now - 100, archive({{"t", "event"}, {"el", "old plain"}, {"ev", 4}}),
+                                "http://service/collect", "3.0", nullptr));
+  ASSERT_TRUE(old->insertOldHit(now - 50, archive({{"t", "screenview"}, {"cd", "Menu"}}), "https://service/collect",
+                                "3.0", nullptr));
+  ASSERT_TRUE(old->setProperty("ClientId", {std::string("old-client"), std::nullopt}, nullptr));
+  ASSERT_TRUE(old->save(nullptr));
+}
+
+TEST(AnalyticsDataStore, OldFileHitsGoFirst) {
+  TempHome home;
+  double now = analyticsNowSince1970();
+  writeOldFile(home.library() + "/analytics-v2.sql", now);
+  auto store = openStore();
+  EXPECT_EQ(store->clientId(), "old-client");
+  store->addHit(hitAt(now - 1000, "new but older than the old ones"));
+  ASSERT_TRUE(store->save(nullptr));
+  EXPECT_EQ(store->hitCount(nullptr), 3);  // the stale old hit went during set-up
+
+  auto hits = store->fetchHitsWithLimit(0, nullptr);
+  ASSERT_TRUE(hits);
+  ASSERT_EQ(hits->size(), 2u);  // only the old file is read while it holds hits
+  EXPECT_EQ((*hits)[0].parameters, (HitParameters{{"&t", "event"}, {"&el", "old plain"}, {"&ev", "4"},
+                                                   {"useSecure", "0"}, {"analyticsVersion", "3.0"}}));
+  EXPECT_EQ((*hits)[1].parameters.at("&cd"), "Menu");
+  EXPECT_EQ((*hits)[1].parameters.count("useSecure"), 0u);
+
+  ASSERT_TRUE(store->deleteHitsWithIds({(*hits)[0].objectID, (*hits)[1].objectID}, nullptr));
+  ASSERT_TRUE(store->save(nullptr));
+  // The old file is empty: from now on hits come from the current one.
+  hits = store->fetchHitsWithLimit(0, nullptr);
+  ASSERT_EQ(hits->size(), 1u);
+  EXPECT_EQ(hits->front().parameters.at("&el"), "new but older than the old ones");
+  EXPECT_EQ(hits->front().objectID.store, 3);
+}
+
+TEST(AnalyticsDataStore, DamagedFilesAreReplaced) {
+  TempHome home;
+  std::vector<std::string> lines;
+  LogSink previous = setLogSink([&](std::string_view line) { lines.emplace_back(line); });
+  std::filesystem::create_directories(home.library());
+  std::ofstream(home.library() + "/analytics-v3.sql") << std::string(3000, 'x');
+  std::ofstream(home.library() + "/analytics-v2.sql") << "SQLite format 3" << std::string(200, '\0');
+  auto store = openStore();
+  setLogSink(previous);
+  EXPECT_TRUE(store->isSetUp());
+  int warnings = 0;
+  for (const auto& l : lines) warnings += l.find("WARNING: VelmoraAnalytics 3.10") == 0 && l.find("Corrupted database") != std::string::npos;
+  EXPECT_EQ(warnings, 2);
+  store->addHit(hitAt(analyticsNowSince1970(), "after repair"));
+  EXPECT_TRUE(store->save(nullptr));
+  EXPECT_EQ(store->hitCount(nullptr), 1);
+}
+
+TEST(AnalyticsDataStore, FailuresAreReportedNotThrown) {
+  TempHome home;
+  auto store = openStore();
+  store->addHit(hitAt(analyticsNowSince1970(), "x"));
+  ASSERT_TRUE(store->save(nullptr));
+  // Another process removes the table behind the store's back.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((home.library() + "/analytics-v3.sql").c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "DROP TABLE AnalyticsHit", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+  AnalyticsError error;
+  EXPECT_EQ(store->hitCount(&error), -1);
+  EXPECT_EQ(error.domain, kAnalyticsSQLiteErrorDomain);
+  EXPECT_NE(error.code, 0);
+  EXPECT_FALSE(store->fetchHitsWithLimit(0, &error));
+
+  // A library failure inside a task becomes an error of the store.
+  AnalyticsError thrown;
+  EXPECT_FALSE(store->performBlockAndWait([](AnalyticsError&) -> bool { throw std::length_error("too long"); }, &thrown));
+  EXPECT_EQ(thrown.code, -1);
+  EXPECT_EQ(thrown.userInfo.at("exception"), "std::length_error");
+}
+
+TEST(AnalyticsDataStore, UnreadableRowsAreDropped) {
+  TempHome home;
+  auto store = openStore();
+  store->addHit(hitAt(analyticsNowSince1970(), "good"));
+  ASSERT_TRUE(store->save(nullptr));
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((home.library() + "/analytics-v3.sql").c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "INSERT INTO AnalyticsHit (timestamp, parameters) VALUES (0.5, '{not json')", nullptr,
+                         nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  auto hits = store->fetchHitsWithLimit(0, nullptr);
+  ASSERT_EQ(hits->size(), 1u);
+  EXPECT_EQ(hits->front().parameters.at("&el"), "good");
+  ASSERT_TRUE(store->save(nullptr));
+  EXPECT_EQ(store->hitCount(nullptr), 1);
+}
+
+TEST(AnalyticsThread, OneThreadTasksInOrder) {
+  std::vector<std::thread> callers;
+  std::vector<RunLoop*> loops(8);
+  for (int i = 0; i < 8; ++i) callers.emplace_back([&, i] { loops[i] = &analyticsThread(); });
+  for (auto& t : callers) t.join();
+  for (RunLoop* l : loops) EXPECT_EQ(l, loops[0]);
+  EXPECT_EQ(analyticsThreadStartCount(), 1);
+
+  std::vector<int> order;
+  std::atomic<bool> firstRunning{false};
+  analyticsThread().post([&] {
+    firstRunning = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    order.push_back(1);
+  });
+  while (!firstRunning) std::this_thread::yield();
+  analyticsThread().post([&] { order.push_back(2); });
+  analyticsThread().postAndWait([&] { EXPECT_TRUE(isOnAnalyticsThread()); });
+  EXPECT_EQ(order, (std::vector<int>{1, 2}));
+  EXPECT_FALSE(isOnAnalyticsThread());
+}
+
+}  // namespace
+}  // namespace velmora
