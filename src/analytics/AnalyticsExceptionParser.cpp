@@ -62,6 +62,19 @@ std::string compactSymbol(std::string name) {
   return out;
 }
 
+// Frames of the raising and reporting of a failure, not of the code that failed.
+bool isMachinery(const std::string& symbol) {
+  static const char* const kNames[] = {
+      "__cxa_throw", "__cxa_rethrow", "std::terminate", "__cxxabiv1::__terminate", "__cxa_call_terminate",
+      "__gxx_personality_v0", "_Unwind_RaiseException", "_Unwind_Resume", "velmora::AnalyticsUncaughtExceptionHandler",
+      "velmora::analyticsExceptionFromCurrent", "velmora::AnalyticsExceptionParser::callStackSymbols",
+  };
+  for (const char* name : kNames) {
+    if (symbol == name) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string AnalyticsExceptionParser::exceptionDescription(const AnalyticsException& exception, size_t maxLength) {
@@ -119,20 +132,23 @@ std::vector<std::string> AnalyticsExceptionParser::callStackSymbols() {
   std::vector<uintptr_t> offsets(static_cast<size_t>(count), 0);
   for (int k = 0; k < count; ++k) {
     Dl_info info{};
-    if (dladdr(addresses[k], &info) != 0) {
+    // A return address may lie just past its function (after a call that does not
+    // return): look up the byte before it.
+    const char* lookup = static_cast<const char*>(addresses[k]) - (k > 0 ? 1 : 0);
+    if (dladdr(lookup, &info) != 0) {
       if (info.dli_fname) {
         const char* slash = std::strrchr(info.dli_fname, '/');
         images[k] = slash ? slash + 1 : info.dli_fname;
       }
-      if (info.dli_sname) {
+      if (info.dli_sname && info.dli_saddr) {
         int status = 0;
         char* demangled = abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status);
         symbols[k] = compactSymbol(status == 0 && demangled ? demangled : info.dli_sname);
         std::free(demangled);
-        offsets[k] = reinterpret_cast<uintptr_t>(addresses[k]) - reinterpret_cast<uintptr_t>(info.dli_saddr);
+        offsets[k] = info.dli_saddr ? reinterpret_cast<uintptr_t>(addresses[k]) - reinterpret_cast<uintptr_t>(info.dli_saddr) : 0;
       }
     }
-    if (symbols[k] == "__cxa_throw" || symbols[k] == "__cxa_rethrow") firstKept = k > 0 ? k - 1 : 0;
+    if (isMachinery(symbols[k])) firstKept = k > 0 ? k - 1 : 0;
   }
   for (int k = firstKept; k < count; ++k) {
     char line[1024];

@@ -24,8 +24,8 @@ class AnalyticsExceptionParser {
   static std::optional<std::string> symbolFromStackFrame(std::string_view frame);
   // The calling thread's frames as "<n> <image> 0x<address> <symbol> + <offset>", where the
   // symbol is the demangled function name without its parameter list and without spaces.
-  // The frames of a failure being raised ("__cxa_throw" and what called into it from the
-  // runtime) come first, so that the throwing function is the third line.
+  // The frames of raising and reporting the failure come first, so that the first frame
+  // of the failing code is the third line.
   static std::vector<std::string> callStackSymbols();
   // The readable name of a type ("std::runtime_error").
   static std::string demangle(const char* mangledName);

@@ -34,11 +34,15 @@ class AnalyticsRequestBuilder {
                                            unsigned compression) const;
   std::optional<URLRequest> requestGetUrl(const std::string& url, const std::string& payload) const;
 
+  // Seconds without progress before a request fails.
+  double timeoutInterval() const { return timeoutInterval_; }
+  void setTimeoutInterval(double seconds) { timeoutInterval_ = seconds; }
   const std::string& userAgent() const { return userAgent_; }
   void setUserAgent(std::string userAgent) { userAgent_ = std::move(userAgent); }
 
  private:
   std::string userAgent_;
+  double timeoutInterval_ = 60.0;
 };
 
 }  // namespace velmora

@@ -57,7 +57,21 @@ class AnalyticsTestService {
   AnalyticsTestService() { configure(); }
   ~AnalyticsTestService() { stop(); }
 
-  // Binds a loopback port (kept across stop/start) without serving yet.
+  // Picks a free loopback port where nobody listens yet (the service "down").
+  int reservePort() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    ::close(fd);
+    port_ = ntohs(addr.sin_port);
+    return port_;
+  }
+
+  // Binds a loopback port (kept across stop/start) and listens, without serving yet.
   int bind() {
     if (port_ == 0) {
       port_ = server_->bind_to_any_port("127.0.0.1");

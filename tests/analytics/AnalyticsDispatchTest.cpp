@@ -1,0 +1,498 @@
+// Sending stored hits to a loopback analytics service: batches, single hits, failures of
+// every kind, periodic dispatch, restarts and the report of an uncaught failure.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <future>
+
+#include "AnalyticsTestSupport.h"
+#include "analytics/Analytics.h"
+#include "analytics/AnalyticsBatchingDispatcher.h"
+#include "analytics/AnalyticsClock.h"
+#include "analytics/AnalyticsDictionaryBuilder.h"
+#include "analytics/AnalyticsHitUtil.h"
+#include "analytics/AnalyticsReachabilityChecker.h"
+#include "analytics/AnalyticsThread.h"
+#include "analytics/AnalyticsURLConnection.h"
+#include "platform/foundation/NotificationCenter.h"
+
+namespace velmora {
+
+// Outside the unnamed namespace: a function name the process exports, as in a call stack
+// of the application.
+[[noreturn]] __attribute__((noinline)) void analyticsTestFailDeepInside(int depth) {
+  if (depth > 0) analyticsTestFailDeepInside(depth - 1);
+  throw std::runtime_error("the sky fell");
+}
+
+namespace {
+
+using testing::AnalyticsTestService;
+using testing::TempHome;
+using testing::waitFor;
+
+int dispatchAndWait(AnalyticsBatchingDispatcher& d) {
+  auto result = std::make_shared<std::promise<int>>();
+  std::future<int> f = result->get_future();
+  d.dispatchWithCompletionHandler([result](int r) { result->set_value(r); });
+  if (f.wait_for(std::chrono::seconds(20)) != std::future_status::ready) return -99;
+  return f.get();
+}
+
+// A dispatcher and a tracker over a fresh store, sending to `server`.
+struct Client {
+  std::shared_ptr<AnalyticsBatchingDispatcher> dispatcher;
+  std::shared_ptr<AnalyticsTrackerImpl> tracker;
+  explicit Client(const std::string& server) {
+    dispatcher =
+        AnalyticsBatchingDispatcher::initWithDataStore(AnalyticsDataStore::dataStore(), AnalyticsServiceUrls::fromServer(server));
+    dispatcher->setDispatchInterval(-1.0);
+    tracker = AnalyticsTrackerImpl::trackerWithDispatcher(dispatcher, "UA-24681357-2");
+    tracker->analytics_set("&tid", "UA-24681357-2");
+  }
+  void sendScreens(int n, const std::string& prefix = "Menu") {
+    for (int i = 0; i < n; ++i) {
+      tracker->set("&cd", prefix + std::to_string(i));
+      tracker->send(AnalyticsDictionaryBuilder::createScreenView().build());
+    }
+  }
+  int64_t stored() { return dispatcher->dataStore()->hitCount(nullptr); }
+};
+
+std::multiset<std::string> screenNames(const std::vector<testing::ReceivedHit>& hits) {
+  std::multiset<std::string> names;
+  for (const auto& h : hits) names.insert(h.parameters.count("cd") ? h.parameters.at("cd") : "");
+  return names;
+}
+
+TEST(AnalyticsDispatch, BatchIsDeliveredOnce) {
+  TempHome home;
+  AnalyticsTestService service;
+  service.start();
+  Client client(service.base());
+  int notifications = 0;
+  ObserverToken token = NotificationCenter::defaultCenter().addObserver(
+      kAnalyticsWillDispatchNotification, client.dispatcher.get(), [&](const Notification&) { ++notifications; });
+  client.sendScreens(3);
+  ASSERT_EQ(client.stored(), 3);
+  EXPECT_EQ(dispatchAndWait(*client.dispatcher), 1);
+  EXPECT_EQ(client.stored(), 0);
+  EXPECT_EQ(notifications, 1);
+  EXPECT_EQ(service.paths(), (std::vector<std::string>{"POST /batch"}));
+  EXPECT_EQ(service.contentEncodings(), (std::vector<std::string>{"gzip"}));
+  EXPECT_EQ(service.badRequests.load(), 0);
+  auto hits = service.hits();
+  ASSERT_EQ(hits.size(), 3u);
+  EXPECT_EQ(screenNames(hits), (std::multiset<std::string>{"Menu0", "Menu1", "Menu2"}));
+  for (const auto& h : hits) {
+    EXPECT_EQ(h.parameters.at("t"), "screenview");
+    EXPECT_EQ(h.parameters.at("tid"), "UA-24681357-2");
+    EXPECT_EQ(h.parameters.at("cid"), client.dispatcher->clientId());
+    EXPECT_EQ(h.parameters.at("v"), "1");
+    EXPECT_EQ(h.parameters.at("ds"), "app");
+    EXPECT_EQ(h.parameters.count("useSecure") + h.parameters.count("analyticsVersion"), 0u);
+  }
+  // Nothing is left: the next dispatch sends nothing and has-hits turns off.
+  EXPECT_EQ(dispatchAndWait(*client.dispatcher), 0);
+  EXPECT_FALSE(client.dispatcher->hasHits());
+  EXPECT_EQ(service.requests.load(), 1);
+}
+
+TEST(AnalyticsDispatch, SingleHitsGoToCollect) {
+  TempHome home;
+  AnalyticsTestService service;
+  service.start();
+  Client client(service.base());
+  client.sendScreens(1);
+  EXPECT_EQ(dispatchAndWait(*client.dispatcher), 1);
+  // A hit too long for a query goes as a POST of its own.
+  client.tracker->send(AnalyticsDictionaryBuilder::createEventWithCategory("ui_action", "button_press",
+                                                                           std::string(2500, 'k'), true)
+                           .build());
+  EXPECT_EQ(dispatchAndWait(*client.dispatcher), 1);
+  EXPECT_EQ(service.paths(), (std::vector<std::string>{"GET /collect", "POST /collect"}));
+  EXPECT_EQ(service.contentEncodings(), (std::vector<std::string>{"", ""}));
+  auto hits = service.hits();
+  ASSERT_EQ(hits.size(), 2u);
+  EXPECT_EQ(hits[0].parameters.at("cd"), "Menu0");
+  EXPECT_EQ(hits[1].parameters.at("el"), std::string(2500, 'k'));
+  EXPECT_EQ(hits[1].parameters.at("ev"), "1");
+  EXPECT_EQ(client.stored(), 0);
+}
+
+TEST(AnalyticsDispatch, ServerErrorsKeepTheHits) {
+  TempHome home;
+  AnalyticsTestService service;
+  service.start();
+  Client client(service.base());
+  client.sendScreens(4);
+  for (int status : {500, 503}) {
+    service.status = status;
+    EXPECT_EQ(dispatchAndWait(*client.dispatcher), 2) << status;
+    EXPECT_EQ(client.stored(), 4) << status;
+  }
+  EXPECT_FALSE(client.dispatcher->serverBatchingDisabled());  // a server error is no refusal of batches
+  service.status = 200;
+  EXPECT_EQ(dispatchAndWait(*client.dispatcher), 1);
+  EXPECT_EQ(client.stored(), 0);
+  EXPECT_EQ(screenNames(service.hits()), (std::multiset<std::string>{"Menu0", "Menu1", "Menu2", "Menu3"}));
+
+  // A single hit answered with a server error is kept as well; a client error is final.
+  client.sendScreens(1, "Single");
+  service.status = 500;
+  EXPECT_EQ(dispatchAndWait(*client.dispatcher), 2);
+  EXPECT_EQ(client.stored(), 1);
+  service.status = 400;
+  EXPECT_EQ(dispatchAndWait(*client.dispatcher), 1);
+  EXPECT_EQ(client.stored(), 0);
+}
+
+TEST(AnalyticsDispatch, RefusedBatchesFallBackToSingleHits) {
+  TempHome home;
+  AnalyticsTestService service;
+  service.start();
+  Client client(service.base());
+  client.sendScreens(3);
+  service.status = 404;
+  EXPECT_EQ(dispatchAndWait(*client.dispatcher), 2);
+  EXPECT_EQ(client.stored(), 3);
+  EXPECT_TRUE(client.dispatcher->serverBatchingDisabled());
+  service.status = 200;
+  EXPECT_EQ(dispatchAndWait(*client.dispatcher), 1);
+  EXPECT_EQ(client.stored(), 2);
+  EXPECT_EQ(service.paths().back(), "GET /collect");
+  EXPECT_EQ(service.hits().back().parameters.at("cd"), "Menu0");  // the oldest first
+  // Once the retry interval has passed, batches are tried again.
+  client.dispatcher->setBatchRetryInterval(0.0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(dispatchAndWait(*client.dispatcher), 1);
+  EXPECT_EQ(service.paths().back(), "POST /batch");
+  EXPECT_EQ(client.stored(), 0);
+  EXPECT_EQ(service.hits().size(), 3u);
+}
+
+TEST(AnalyticsDispatch, ServiceDownThenUp) {
+  TempHome home;
+  AnalyticsTestService service;
+  service.reservePort();  // the port is known and nobody listens there
+  Client client(service.base());
+  client.sendScreens(5);
+  EXPECT_EQ(dispatchAndWait(*client.dispatcher), 2);
+  EXPECT_EQ(dispatchAndWait(*client.dispatcher), 2);
+  EXPECT_EQ(client.stored(), 5);
+  service.start();
+  EXPECT_EQ(dispatchAndWait(*client.dispatcher), 1);
+  EXPECT_EQ(client.stored(), 0);
+  EXPECT_EQ(screenNames(service.hits()), (std::multiset<std::string>{"Menu0", "Menu1", "Menu2", "Menu3", "Menu4"}));
+}
+
+TEST(AnalyticsDispatch, TimeOutsAndGarbageKeepTheHits) {
+  TempHome home;
+  AnalyticsTestService service;
+  service.start();
+  testing::GarbageService garbage;
+  {
+    Client client(garbage.base());
+    client.sendScreens(2);
+    EXPECT_EQ(dispatchAndWait(*client.dispatcher), 2);
+    EXPECT_GE(garbage.connections.load(), 1);
+    EXPECT_EQ(client.stored(), 2);
+  }
+  Client client(service.base());
+  client.dispatcher->requestBuilder().setTimeoutInterval(0.3);
+  client.sendScreens(2, "Slow");
+  service.delaySeconds = 5.0;
+  EXPECT_EQ(dispatchAndWait(*client.dispatcher), 2);
+  EXPECT_EQ(client.stored(), 4);  // the two of the garbage test share the store
+  service.delaySeconds = 0.0;
+  EXPECT_EQ(dispatchAndWait(*client.dispatcher), 1);
+  EXPECT_EQ(client.stored(), 0);
+  EXPECT_EQ(screenNames(service.hits()), (std::multiset<std::string>{"Menu0", "Menu1", "Slow0", "Slow1"}));
+}
+
+TEST(AnalyticsDispatch, DispatchRunsUntilTheStoreIsEmpty) {
+  TempHome home;
+  AnalyticsTestService service;
+  service.start();
+  Client client(service.base());
+  client.sendScreens(25);
+  client.dispatcher->dispatch();  // the default handler goes on while requests succeed
+  ASSERT_TRUE(waitFor([&] { return service.hits().size() == 25; }));
+  ASSERT_TRUE(waitFor([&] { return client.stored() == 0; }));
+  EXPECT_EQ(service.paths(), (std::vector<std::string>{"POST /batch", "POST /batch"}));
+  EXPECT_EQ(screenNames(service.hits()).size(), 25u);
+}
+
+TEST(AnalyticsDispatch, PeriodicDispatchAndReachability) {
+  TempHome home;
+  AnalyticsTestService service;
+  service.start();
+  Client client(service.base());
+  client.sendScreens(2);
+  client.dispatcher->setDispatchInterval(0.2);
+  ASSERT_TRUE(waitFor([&] { return service.hits().size() == 2; }));
+  ASSERT_TRUE(waitFor([&] { return client.stored() == 0 && !client.dispatcher->hasHits(); }));
+  bool timer = true;
+  analyticsThread().postAndWait([&] { timer = client.dispatcher->hasTimer(); });
+  EXPECT_FALSE(timer);  // nothing waits: no timer
+
+  // The host becomes unreachable: no timer, and an explicit dispatch sends nothing.
+  client.dispatcher->reachabilityStatusChanged(*client.dispatcher->reachability(), kAnalyticsReachabilityNotReachable);
+  client.sendScreens(1, "Offline");
+  analyticsThread().postAndWait([&] { timer = client.dispatcher->hasTimer(); });
+  EXPECT_FALSE(timer);
+  EXPECT_EQ(dispatchAndWait(*client.dispatcher), 0);
+  EXPECT_EQ(client.stored(), 1);
+  // Reachable again (any status but "not reachable"), with a positive interval: sent.
+  client.dispatcher->reachabilityStatusChanged(*client.dispatcher->reachability(), kAnalyticsReachabilityNotDetermined);
+  client.dispatcher->setDispatchInterval(0.2);
+  ASSERT_TRUE(waitFor([&] { return service.hits().size() == 3; }));
+}
+
+TEST(AnalyticsDispatch, DryRunTouchesNoNetwork) {
+  TempHome home;
+  AnalyticsTestService service;
+  service.start();
+  Client client(service.base());
+  client.sendScreens(3);
+  AnalyticsURLConnection::setDryRun(true);
+  EXPECT_EQ(dispatchAndWait(*client.dispatcher), 1);
+  AnalyticsURLConnection::setDryRun(false);
+  EXPECT_EQ(client.stored(), 0);
+  EXPECT_EQ(service.requests.load(), 0);
+}
+
+TEST(AnalyticsDispatch, UnsendableHitsAreDropped) {
+  TempHome home;
+  AnalyticsTestService service;
+  service.start();
+  Client client(service.base());
+  client.tracker->send(AnalyticsDictionaryBuilder::createEventWithCategory("c", "a", std::string(9000, 'x'), 1).build());
+  EXPECT_EQ(dispatchAndWait(*client.dispatcher), 1);
+  EXPECT_EQ(client.stored(), 0);
+  EXPECT_EQ(service.requests.load(), 0);
+}
+
+TEST(AnalyticsDispatch, SamplingByClientId) {
+  TempHome home;
+  Client client("");
+  std::string cid = *client.dispatcher->clientId();
+  uint32_t bucket = AnalyticsHitUtil::hitHash(cid) % 10000;
+  // The rate just above the client's bucket keeps it; the rate at the bucket drops it.
+  std::string keep = AnalyticsStringUtil::decimalString((bucket + 1) / 100.0, 2);
+  std::string drop = AnalyticsStringUtil::decimalString(bucket / 100.0, 2);
+  for (const std::string& rate : {keep, drop, std::string("100"), std::string("0"), std::string("50%"),
+                                  std::string("lots")}) {
+    client.dispatcher->queueDispatch({{"&t", "event"}, {"&sf", rate}, {"&cid", cid}});
+  }
+  auto hits = *client.dispatcher->dataStore()->fetchHitsWithLimit(0, nullptr);
+  std::vector<std::string> kept;
+  for (const auto& h : hits) kept.push_back(*h.parameters.at("&sf"));
+  EXPECT_EQ(kept, (std::vector<std::string>{keep, "100", "50%", "lots"}));
+}
+
+TEST(AnalyticsDispatch, NoServiceConfigured) {
+  TempHome home;
+  unsetenv("VELMORA_ANALYTICS_SERVER");
+  EXPECT_FALSE(AnalyticsServiceUrls::fromEnvironment().configured());
+  Client client("");
+  client.sendScreens(2);
+  EXPECT_EQ(dispatchAndWait(*client.dispatcher), 0);
+  EXPECT_EQ(client.stored(), 2);  // kept until a service is configured
+
+  AnalyticsServiceUrls secure = AnalyticsServiceUrls::fromServer("https://stats.example.org:8443/");
+  EXPECT_EQ(secure.httpsURL, "https://stats.example.org:8443/collect");
+  EXPECT_EQ(secure.httpBatchURL, "http://stats.example.org:8443/batch");
+  EXPECT_EQ(secure.host, "stats.example.org");
+  EXPECT_EQ(AnalyticsServiceUrls::fromServer("stats.example.org").httpsBatchURL, "https://stats.example.org/batch");
+}
+
+// --- processes ---------------------------------------------------------------
+
+// Runs child() in a new process (before this process has any thread) and returns its status.
+template <class F>
+int inChildProcess(F child) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    child();
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return status;
+}
+
+TEST(AnalyticsDispatch, StoredHitsSurviveARestartAndAreSentOnce) {
+  TempHome home;
+  std::string clientOfFirstRun;
+  int status = inChildProcess([] {
+    // First run: no service; the hits are stored and the process simply ends.
+    unsetenv("VELMORA_ANALYTICS_SERVER");
+    Analytics& analytics = Analytics::sharedInstance();
+    auto tracker = analytics.trackerWithTrackingId("UA-24681357-2");
+    for (int i = 0; i < 5; ++i) {
+      tracker->set("&cd", "Run1Menu" + std::to_string(i));
+      tracker->send(AnalyticsDictionaryBuilder::createScreenView().build());
+    }
+    _exit(analytics.dispatcher()->dataStore()->hitCount(nullptr) == 5 ? 0 : 3);
+  });
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+
+  AnalyticsTestService service;
+  service.start();
+  setenv("VELMORA_ANALYTICS_SERVER", service.base().c_str(), 1);
+  Analytics& analytics = Analytics::sharedInstance();
+  auto store = analytics.dispatcher()->dataStore();
+  EXPECT_EQ(store->hitCount(nullptr), 5);
+  EXPECT_EQ(dispatchAndWait(*analytics.dispatcher()), 1);
+  EXPECT_EQ(dispatchAndWait(*analytics.dispatcher()), 0);
+  unsetenv("VELMORA_ANALYTICS_SERVER");
+  EXPECT_EQ(store->hitCount(nullptr), 0);
+  auto hits = service.hits();
+  EXPECT_EQ(screenNames(hits),
+            (std::multiset<std::string>{"Run1Menu0", "Run1Menu1", "Run1Menu2", "Run1Menu3", "Run1Menu4"}));
+  for (const auto& h : hits) {
+    EXPECT_EQ(h.parameters.at("cid"), analytics.clientId());  // the client identifier survived too
+    EXPECT_GE(std::stoll(h.parameters.at("qt")), 0);
+  }
+}
+
+// The failing process: started by the test below as a program of its own, with nothing
+// around the test body to catch the failure.
+TEST(AnalyticsChildProcess, DISABLED_FailsUncaught) {
+  Analytics& analytics = Analytics::sharedInstance();
+  analytics.setDispatchInterval(120.0);
+  analytics.setTrackUncaughtExceptions(true);
+  analytics.trackerWithTrackingId("UA-24681357-2");
+  analyticsTestFailDeepInside(2);
+}
+
+TEST(AnalyticsDispatch, UncaughtFailureIsReportedBeforeTheProcessEnds) {
+  TempHome home;
+  AnalyticsTestService service;
+  service.start();
+  std::string server = service.base();
+  auto started = std::chrono::steady_clock::now();
+  pid_t pid = fork();
+  if (pid == 0) {
+    setenv("VELMORA_ANALYTICS_SERVER", server.c_str(), 1);
+    setenv("VELMORA_HOME", home.path().c_str(), 1);
+    execl("/proc/self/exe", "velmora_analytics_tests", "--gtest_filter=AnalyticsChildProcess.DISABLED_FailsUncaught",
+          "--gtest_also_run_disabled_tests", "--gtest_catch_exceptions=0", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), SIGABRT);
+  EXPECT_GE(seconds, 4.5);  // the failing thread gave the hit its five seconds
+  auto hits = service.hits();
+  ASSERT_EQ(hits.size(), 1u);
+  const auto& p = hits[0].parameters;
+  EXPECT_EQ(p.at("t"), "exception");
+  EXPECT_EQ(p.at("exf"), "1");
+  EXPECT_EQ(p.at("exd").rfind("std::runtime_error\nTrace:\nvelmora::analyticsTestFailDeepInside\nvelmora::analyticsTestFailDeepInside", 0), 0u)
+      << "[" << p.at("exd") << "]";
+  EXPECT_EQ(p.at("exd").find("the sky fell"), std::string::npos);  // the message is not reported
+  EXPECT_LE(p.at("exd").size(), 150u);
+}
+
+// --- reachability and connections ----------------------------------------------
+
+struct RecordingDelegate : AnalyticsReachabilityDelegate {
+  std::vector<int32_t> statuses;
+  void reachabilityStatusChanged(AnalyticsReachabilityChecker&, int32_t status) override { statuses.push_back(status); }
+};
+
+struct FakeTarget {
+  AnalyticsReachabilityApi::Callback callback = nullptr;
+  void* info = nullptr;
+  bool scheduled = false;
+};
+FakeTarget* gFakeTarget = nullptr;
+
+const AnalyticsReachabilityApi kFakeApi{
+    [](const char*) -> void* { return gFakeTarget = new FakeTarget; },
+    [](void* t, AnalyticsReachabilityApi::Callback cb, void* info) {
+      static_cast<FakeTarget*>(t)->callback = cb;
+      static_cast<FakeTarget*>(t)->info = info;
+      return true;
+    },
+    [](void* t, RunLoop&) { return static_cast<FakeTarget*>(t)->scheduled = true; },
+    [](void* t, RunLoop&) { static_cast<FakeTarget*>(t)->scheduled = false; },
+    [](void* t) {
+      delete static_cast<FakeTarget*>(t);
+      gFakeTarget = nullptr;
+    },
+};
+
+TEST(AnalyticsReachabilityChecker, StatusesAndChanges) {
+  const std::pair<uint32_t, int32_t> cases[] = {
+      {0x2 | (1u << 18), 3}, {0x2 | 0x4 | 0x20, 2}, {0x2 | 0x4 | 0x20 | 0x10, 1},
+      {0x0, 1},              {0x2, 2},               {0x2 | 0x4, 1},
+      {0x2 | 0x4 | 0x8, 2},
+  };
+  for (const auto& [flags, status] : cases) {
+    EXPECT_EQ(AnalyticsReachabilityChecker::statusForFlags(flags), status) << std::hex << flags;
+  }
+  RecordingDelegate delegate;
+  EXPECT_EQ(AnalyticsReachabilityChecker::create(&delegate, ""), nullptr);
+  auto checker = AnalyticsReachabilityChecker::create(&delegate, "127.0.0.1");
+  ASSERT_TRUE(checker->setReachabilityApi(&kFakeApi));
+  ASSERT_TRUE(checker->start());
+  ASSERT_TRUE(gFakeTarget && gFakeTarget->scheduled);
+  EXPECT_FALSE(checker->setReachabilityApi(&defaultAnalyticsReachabilityApi()));
+  EXPECT_EQ(checker->reachabilityApi(), &kFakeApi);
+  analyticsThread().postAndWait([&] {
+    gFakeTarget->callback(0x2, gFakeTarget->info);
+    gFakeTarget->callback(0x2 | 0x4 | 0x8, gFakeTarget->info);  // still reachable: not told again
+    gFakeTarget->callback(0x0, gFakeTarget->info);
+  });
+  EXPECT_EQ(delegate.statuses, (std::vector<int32_t>{2, 1}));
+  checker->stop();
+  EXPECT_EQ(gFakeTarget, nullptr);
+  EXPECT_EQ(checker->reachabilityStatus(), 0);
+  EXPECT_TRUE(checker->setReachabilityApi(&defaultAnalyticsReachabilityApi()));
+}
+
+TEST(AnalyticsURLConnection, AnswersOnTheCompletionLoop) {
+  AnalyticsTestService service;
+  service.start();
+  struct Answer {
+    std::optional<URLResponse> response;
+    std::optional<std::string> data;
+    std::optional<URLError> error;
+    bool onAnalyticsThread = false;
+  };
+  auto run = [&](URLRequest request) {
+    auto answer = std::make_shared<std::promise<Answer>>();
+    auto future = answer->get_future();
+    auto connection = AnalyticsURLConnection::create(
+        std::move(request), analyticsThread(),
+        [answer](const std::optional<URLResponse>& r, const std::optional<std::string>& d,
+                 const std::optional<URLError>& e) { answer->set_value(Answer{r, d, e, isOnAnalyticsThread()}); });
+    EXPECT_EQ(future.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    return future.get();
+  };
+  URLRequest request(service.base() + "/nowhere");
+  Answer missing = run(request);
+  ASSERT_TRUE(missing.response);
+  EXPECT_EQ(missing.response->statusCode, 404);
+  EXPECT_FALSE(missing.error);
+  EXPECT_TRUE(missing.onAnalyticsThread);
+
+  AnalyticsURLConnection::setDryRun(true);
+  int before = service.requests.load();
+  Answer dry = run(URLRequest(service.base() + "/collect?v=1"));
+  AnalyticsURLConnection::setDryRun(false);
+  ASSERT_TRUE(dry.response);
+  EXPECT_EQ(dry.response->statusCode, 200);
+  EXPECT_EQ(dry.data, std::string());
+  EXPECT_FALSE(dry.error);
+  EXPECT_EQ(service.requests.load(), before);
+}
+
+}  // namespace
+}  // namespace velmora
