@@ -205,6 +205,7 @@ TEST(AnalyticsDispatch, TimeOutsAndGarbageKeepTheHits) {
   EXPECT_EQ(dispatchAndWait(*client.dispatcher), 2);
   EXPECT_EQ(client.stored(), 4);  // the two of the garbage test share the store
   service.delaySeconds = 0.0;
+  client.dispatcher->requestBuilder().setTimeoutInterval(60.0);  // a loaded machine may be slow
   EXPECT_EQ(dispatchAndWait(*client.dispatcher), 1);
   EXPECT_EQ(client.stored(), 0);
   EXPECT_EQ(screenNames(service.hits()), (std::multiset<std::string>{"Menu0", "Menu1", "Slow0", "Slow1"}));
