@@ -142,6 +142,29 @@ void Context::setAlpha(double a) { states_.back().alpha = std::clamp(a, 0.0, 1.0
 void Context::setBlendMode(BlendMode mode) { states_.back().blend = mode; }
 void Context::setShouldAntialias(bool on) { cairo_set_antialias(cr_, on ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE); }
 
+void Context::beginTransparencyLayer(double alpha) {
+  save();
+  layers_.push_back(std::clamp(alpha, 0.0, 1.0));
+  cairo_push_group(cr_);
+}
+
+void Context::endTransparencyLayer() {
+  if (layers_.empty()) {
+    logLine("Context: endTransparencyLayer without begin");
+    return;
+  }
+  double alpha = layers_.back();
+  layers_.pop_back();
+  cairo_pattern_t* layer = cairo_pop_group(cr_);
+  restore();
+  const double stateAlpha = states_.back().alpha;
+  composite([&](cairo_t* cr) {
+    cairo_set_source(cr, layer);
+    cairo_paint_with_alpha(cr, alpha * stateAlpha);
+  });
+  cairo_pattern_destroy(layer);
+}
+
 // --- paths -------------------------------------------------------------------
 
 void Context::beginPath() { cairo_new_path(cr_); }

@@ -82,6 +82,11 @@ class Context {
   void setBlendMode(BlendMode mode);
   void setShouldAntialias(bool on);
 
+  // Paintings up to the matching end are composed off to the side and then painted
+  // as one with `alpha` (and the state's blend mode and masks).
+  void beginTransparencyLayer(double alpha = 1);
+  void endTransparencyLayer();
+
   // --- paths (the current path is consumed by fill, stroke and clip) ------------
   void beginPath();
   void moveTo(Point p);
@@ -154,6 +159,7 @@ class Context {
   void* surface_ = nullptr;  // cairo_surface_t over image_'s pixels
   cairo_t* cr_ = nullptr;
   std::vector<State> states_{State{}};
+  std::vector<double> layers_;  // alphas of the open transparency layers
 };
 
 }  // namespace velmora::graphics

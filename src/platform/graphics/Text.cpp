@@ -184,7 +184,9 @@ TextLayout::TextLayout(const AttributedString& text, double width, int maxLines)
   pango_layout_set_justify(layout, style.alignment == TextAlignment::Justified);
 
   bool wraps = style.lineBreakMode == LineBreakMode::WordWrap || style.lineBreakMode == LineBreakMode::CharWrap;
-  bool truncates = !wraps && style.lineBreakMode != LineBreakMode::Clip;
+  // Truncation shortens the last allowed line; with no line limit the text wraps by words.
+  bool truncates = !wraps && style.lineBreakMode != LineBreakMode::Clip && maxLines > 0;
+  if (!wraps && style.lineBreakMode != LineBreakMode::Clip && maxLines == 0) wraps = true;
   if (width > 0 && (wraps || truncates)) {
     pango_layout_set_width(layout, int(width * PANGO_SCALE));
     pango_layout_set_wrap(layout, style.lineBreakMode == LineBreakMode::CharWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
@@ -192,7 +194,7 @@ TextLayout::TextLayout(const AttributedString& text, double width, int maxLines)
       pango_layout_set_ellipsize(layout, style.lineBreakMode == LineBreakMode::TruncateHead     ? PANGO_ELLIPSIZE_START
                                          : style.lineBreakMode == LineBreakMode::TruncateMiddle ? PANGO_ELLIPSIZE_MIDDLE
                                                                                                 : PANGO_ELLIPSIZE_END);
-      pango_layout_set_height(layout, -std::max(1, maxLines));
+      pango_layout_set_height(layout, -maxLines);
     }
   }
   int lines = pango_layout_get_line_count(layout);

@@ -1,0 +1,24 @@
+#pragma once
+// Running the program on a host: the headless host (no display) or the SDL2 window
+// host. Both configure the screen from the options, call `launch` (which makes the
+// windows and controllers), turn the main run loop, and compose the screen.
+//
+//   runHost               picks the host from the options; returns the process exit code
+//   runHeadless           turns the loop for --seconds, then writes --screenshot
+//   runWindow             an SDL2 window showing the composed screen (software surface, no
+//                         GL); mouse and touch become touches, wheel or right drag a pinch;
+//                         keys: R turns the device, K shows or hides the keyboard, Esc/Q quits
+#include <functional>
+
+#include "platform/host/HostOptions.h"
+
+namespace velmora::host {
+
+int runHost(const HostOptions& options, const std::function<void()>& launch);
+int runHeadless(const HostOptions& options, const std::function<void()>& launch);
+int runWindow(const HostOptions& options, const std::function<void()>& launch);
+
+// Writes the composed screen to `path`; false and a log line on failure.
+bool writeScreenshot(const std::string& path);
+
+}  // namespace velmora::host

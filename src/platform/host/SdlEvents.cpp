@@ -1,0 +1,105 @@
+#include "platform/host/SdlEvents.h"
+
+#include <cmath>
+
+namespace velmora::host {
+
+using ui::Point;
+using ui::TouchInput;
+using ui::TouchPhase;
+
+namespace {
+constexpr int kMouseFinger = 1;
+constexpr int kPinchFingerA = 1001, kPinchFingerB = 1002;
+constexpr int kTouchFingerBase = 2000;
+constexpr double kWheelStep = 1.1;  // pinch factor of one wheel notch
+}  // namespace
+
+ui::InterfaceOrientation nextOrientation(ui::InterfaceOrientation o) {
+  using O = ui::InterfaceOrientation;
+  switch (o) {
+    case O::LandscapeRight: return O::Portrait;
+    case O::Portrait: return O::LandscapeLeft;
+    case O::LandscapeLeft: return O::PortraitUpsideDown;
+    default: return O::LandscapeRight;
+  }
+}
+
+SdlEventTranslator::SdlEventTranslator(double scale, int pixelWidth, int pixelHeight)
+    : scale_(scale > 0 ? scale : 1), width_(pixelWidth), height_(pixelHeight) {}
+
+void SdlEventTranslator::setWindowSize(int pixelWidth, int pixelHeight) {
+  width_ = pixelWidth;
+  height_ = pixelHeight;
+}
+
+std::vector<TouchInput> SdlEventTranslator::pinchAt(TouchPhase phase, Point c, double half) const {
+  return {{kPinchFingerA, phase, {c.x - half, c.y}}, {kPinchFingerB, phase, {c.x + half, c.y}}};
+}
+
+HostAction SdlEventTranslator::translate(const SDL_Event& e, std::vector<std::vector<TouchInput>>& events) {
+  switch (e.type) {
+    case SDL_QUIT: return HostAction::Quit;
+    case SDL_KEYDOWN:
+      if (e.key.repeat) return HostAction::None;
+      switch (e.key.keysym.sym) {
+        case SDLK_ESCAPE:
+        case SDLK_q: return HostAction::Quit;
+        case SDLK_r: return HostAction::Rotate;
+        case SDLK_k: return HostAction::ToggleKeyboard;
+        default: return HostAction::None;
+      }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      if (e.button.which == SDL_TOUCH_MOUSEID) return HostAction::None;  // a finger, handled below
+      bool down = e.type == SDL_MOUSEBUTTONDOWN;
+      Point p = toPoints(e.button.x, e.button.y);
+      if (e.button.button == SDL_BUTTON_LEFT && down != left_) {
+        left_ = down;
+        events.push_back({{kMouseFinger, down ? TouchPhase::Began : TouchPhase::Ended, p}});
+      } else if (e.button.button == SDL_BUTTON_RIGHT && down != right_) {
+        right_ = down;
+        if (down) {
+          pinchCentre_ = p;
+          pinchStartY_ = p.y;
+          events.push_back(pinchAt(TouchPhase::Began, p, kPinchHalfSpan));
+        } else {
+          double half = kPinchHalfSpan * std::exp((pinchStartY_ - p.y) / 150);
+          events.push_back(pinchAt(TouchPhase::Ended, pinchCentre_, half));
+        }
+      }
+      return HostAction::None;
+    }
+    case SDL_MOUSEMOTION: {
+      if (e.motion.which == SDL_TOUCH_MOUSEID) return HostAction::None;
+      Point p = toPoints(e.motion.x, e.motion.y);
+      if (left_) events.push_back({{kMouseFinger, TouchPhase::Moved, p}});
+      if (right_) events.push_back(pinchAt(TouchPhase::Moved, pinchCentre_, kPinchHalfSpan * std::exp((pinchStartY_ - p.y) / 150)));
+      return HostAction::None;
+    }
+    case SDL_MOUSEWHEEL: {
+      if (e.wheel.y == 0 || left_ || right_) return HostAction::None;
+      int x = 0, y = 0;
+      SDL_GetMouseState(&x, &y);
+      Point c = toPoints(x, y);
+      double factor = std::pow(kWheelStep, e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y);
+      events.push_back(pinchAt(TouchPhase::Began, c, kPinchHalfSpan));
+      events.push_back(pinchAt(TouchPhase::Moved, c, kPinchHalfSpan * factor));
+      events.push_back(pinchAt(TouchPhase::Ended, c, kPinchHalfSpan * factor));
+      return HostAction::None;
+    }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
+                         : e.type == SDL_FINGERUP ? TouchPhase::Ended
+                                                  : TouchPhase::Moved;
+      int id = kTouchFingerBase + int(e.tfinger.fingerId % 1000);
+      events.push_back({{id, phase, toPoints(e.tfinger.x * width_, e.tfinger.y * height_)}});
+      return HostAction::None;
+    }
+    default: return HostAction::None;
+  }
+}
+
+}  // namespace velmora::host

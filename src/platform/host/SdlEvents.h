@@ -1,0 +1,45 @@
+#pragma once
+// Private to the window host (and its tests): SDL2 input turned into touches and
+// host actions.
+//
+//   left mouse button        one finger (id 1)
+//   touch screen fingers     fingers (ids from 2000)
+//   right drag               a two-finger pinch around the press point (ids 1001, 1002):
+//                            dragging up spreads the fingers, down closes them
+//   wheel                    one quick pinch per notch around the pointer (10% a notch)
+//   keys                     R turns the device, K shows or hides the keyboard, Esc or Q quits
+#include <SDL.h>
+
+#include <vector>
+
+#include "platform/ui/Window.h"
+
+namespace velmora::host {
+
+enum class HostAction { None, Quit, Rotate, ToggleKeyboard };
+
+class SdlEventTranslator {
+ public:
+  static constexpr double kPinchHalfSpan = 50;  // points from the centre to each pinch finger
+
+  // `scale`: window pixels per point; `pixelWidth` x `pixelHeight`: the window's size.
+  SdlEventTranslator(double scale, int pixelWidth, int pixelHeight);
+  void setWindowSize(int pixelWidth, int pixelHeight);
+
+  // The touch events (each one call of sendTouches) and the action an SDL event stands for.
+  HostAction translate(const SDL_Event& event, std::vector<std::vector<ui::TouchInput>>& events);
+
+ private:
+  ui::Point toPoints(double pixelX, double pixelY) const { return {pixelX / scale_, pixelY / scale_}; }
+  std::vector<ui::TouchInput> pinchAt(ui::TouchPhase phase, ui::Point centre, double halfSpan) const;
+  double scale_;
+  int width_, height_;
+  bool left_ = false, right_ = false;
+  ui::Point pinchCentre_;
+  double pinchStartY_ = 0;
+};
+
+// The next orientation when the device is turned a quarter.
+ui::InterfaceOrientation nextOrientation(ui::InterfaceOrientation o);
+
+}  // namespace velmora::host

@@ -1,0 +1,671 @@
+#include "platform/ui/View.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+
+namespace velmora::ui {
+
+namespace {
+
+bool screenDirty = true;
+
+// Releases a view at the next turn of the main run loop.
+void releaseLater(std::shared_ptr<View> view) {
+  RunLoop::main().post([v = std::move(view)]() mutable { v.reset(); });
+}
+
+}  // namespace
+
+void setScreenNeedsDisplay() { screenDirty = true; }
+bool takeScreenNeedsDisplay() {
+  bool dirty = screenDirty;
+  screenDirty = false;
+  return dirty;
+}
+
+// --- animation machinery -------------------------------------------------------------
+
+struct View::AnimationGroup {
+  std::function<void(bool)> completion;
+  int remaining = 0;
+  bool finished = true;
+};
+
+struct View::PropertyAnimation {
+  Property property;
+  Look from;
+  double start, duration;
+  AnimationCurve curve;
+  std::shared_ptr<AnimationGroup> group;
+};
+
+namespace {
+
+// Cubic Bezier timing curve through (0,0), (x1,y1), (x2,y2), (1,1): progress for time t.
+double bezier(double t, double x1, double y1, double x2, double y2) {
+  auto coord = [](double s, double p1, double p2) {
+    double u = 1 - s;
+    return 3 * u * u * s * p1 + 3 * u * s * s * p2 + s * s * s;
+  };
+  double lo = 0, hi = 1, s = t;
+  for (int i = 0; i < 40; ++i) {
+    s = (lo + hi) / 2;
+    if (coord(s, x1, x2) < t) lo = s;
+    else hi = s;
+  }
+  return coord(s, y1, y2);
+}
+
+double eased(double t, AnimationCurve curve) {
+  t = std::clamp(t, 0.0, 1.0);
+  switch (curve) {
+    case AnimationCurve::Linear: return t;
+    case AnimationCurve::EaseIn: return bezier(t, 0.42, 0, 1, 1);
+    case AnimationCurve::EaseOut: return bezier(t, 0, 0, 0.58, 1);
+    case AnimationCurve::EaseInOut: return bezier(t, 0.42, 0, 0.58, 1);
+  }
+  return t;
+}
+
+double lerp(double a, double b, double t) { return a + (b - a) * t; }
+
+double frameTime() { return Clock::current()->monotonic(); }
+
+// Views with running animations, stepped by a 60 Hz timer on the main run loop while any run.
+class AnimationDriver {
+ public:
+  static AnimationDriver& shared() {
+    static AnimationDriver& d = *new AnimationDriver;
+    return d;
+  }
+  void add(const std::shared_ptr<View>& view) {
+    for (auto& w : views_)
+      if (w.lock() == view) return;
+    views_.push_back(view);
+    // A timer left from another clock (tests replace the clock) would wait on the old time.
+    if (!timer_ || !timer_->isValid() || timer_->fireTime() > frameTime() + 1.0) {
+      if (timer_) timer_->invalidate();
+      timer_ = Timer::schedule(1.0 / 60, true, [this](Timer&) { tick(); }, RunLoop::main());
+    }
+  }
+  void tick() {
+    double now = frameTime();
+    std::vector<std::shared_ptr<View::AnimationGroup>> finished;
+    auto views = views_;  // completions below may add views
+    views_.clear();
+    for (auto& w : views) {
+      auto v = w.lock();
+      if (!v) continue;
+      v->stepAnimations(now, finished);
+      if (v->hasAnimations()) views_.push_back(w);
+    }
+    if (views_.empty() && timer_) {
+      timer_->invalidate();
+      timer_.reset();
+    }
+    setScreenNeedsDisplay();
+    for (auto& g : finished)
+      if (g->completion) g->completion(g->finished);
+  }
+
+ private:
+  std::vector<std::weak_ptr<View>> views_;
+  std::shared_ptr<Timer> timer_;
+};
+
+bool animationsEnabled = true;
+
+}  // namespace
+
+struct AnimationTransaction {
+  double duration, delay;
+  AnimationOptions options;
+  struct Record {
+    std::weak_ptr<View> view;
+    View::Property property;
+    View::Look from;
+  };
+  std::vector<Record> records;
+  bool enabled = true;
+};
+
+namespace {
+std::vector<AnimationTransaction*> transactions;
+}
+
+void View::animate(double duration, const std::function<void()>& changes, std::function<void(bool)> completion,
+                   double delay, AnimationOptions options) {
+  AnimationTransaction t{duration, delay, options, {}, animationsEnabled && duration > 0};
+  transactions.push_back(&t);
+  if (changes) changes();
+  transactions.pop_back();
+  auto group = std::make_shared<AnimationGroup>();
+  group->completion = std::move(completion);
+  double start = frameTime() + std::max(0.0, delay);
+  for (auto& r : t.records) {
+    auto view = r.view.lock();
+    if (!view) continue;
+    const Look& to = view->model_;
+    bool changed = false;
+    switch (r.property) {
+      case Property::Center: changed = !(r.from.center == to.center); break;
+      case Property::Bounds: changed = !(r.from.bounds == to.bounds); break;
+      case Property::Transform: changed = !(r.from.transform == to.transform); break;
+      case Property::Alpha: changed = r.from.alpha != to.alpha; break;
+      case Property::Background: changed = r.from.background != to.background; break;
+    }
+    if (!changed) continue;
+    view->addAnimation(r.property, r.from, start, duration, options.curve, group);
+    AnimationDriver::shared().add(view);
+  }
+  if (group->remaining == 0 && group->completion) {
+    // Nothing moves: the completion still runs, at the next turn, as finished.
+    RunLoop::main().post([group] { group->completion(true); });
+  }
+}
+
+void View::performWithoutAnimation(const std::function<void()>& changes) {
+  bool was = animationsEnabled;
+  animationsEnabled = false;
+  if (changes) changes();
+  animationsEnabled = was;
+}
+
+void View::setAnimationsEnabled(bool enabled) { animationsEnabled = enabled; }
+bool View::areAnimationsEnabled() { return animationsEnabled; }
+
+void View::willChange(Property p) {
+  setScreenNeedsDisplay();
+  if (transactions.empty() || !animationsEnabled) return;
+  AnimationTransaction* t = transactions.back();
+  if (!t->enabled) return;
+  auto self = weak_from_this();
+  if (self.expired()) return;  // not shared yet (being built): nothing on screen to animate from
+  for (auto& r : t->records)
+    if (r.property == p && r.view.lock().get() == this) return;
+  t->records.push_back({self, p, presentation()});
+}
+
+void View::addAnimation(Property p, const Look& from, double start, double duration, AnimationCurve curve,
+                        const std::shared_ptr<AnimationGroup>& group) {
+  // A new animation of a property replaces the running one, starting from what is shown.
+  for (auto it = animations_.begin(); it != animations_.end(); ++it) {
+    if ((*it)->property != p) continue;
+    auto old = (*it)->group;
+    animations_.erase(it);
+    old->finished = false;
+    if (--old->remaining == 0 && old->completion) RunLoop::main().post([old] { old->completion(false); });
+    break;
+  }
+  animations_.push_back(std::unique_ptr<PropertyAnimation>(new PropertyAnimation{p, from, start, duration, curve, group}));
+  ++group->remaining;
+}
+
+void View::stepAnimations(double now, std::vector<std::shared_ptr<AnimationGroup>>& finished) {
+  for (auto it = animations_.begin(); it != animations_.end();) {
+    PropertyAnimation& a = **it;
+    if (now - a.start >= a.duration) {
+      if (--a.group->remaining == 0) finished.push_back(a.group);
+      it = animations_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void View::removeAllAnimations() {
+  for (auto& a : animations_) {
+    a->group->finished = false;
+    if (--a->group->remaining == 0 && a->group->completion) {
+      auto g = a->group;
+      RunLoop::main().post([g] { g->completion(false); });
+    }
+  }
+  animations_.clear();
+  setScreenNeedsDisplay();
+}
+
+View::Look View::presentation() const {
+  if (animations_.empty()) return model_;
+  Look look = model_;
+  double now = frameTime();
+  for (const auto& a : animations_) {
+    double t = eased(a->duration > 0 ? (now - a->start) / a->duration : 1, a->curve);
+    switch (a->property) {
+      case Property::Center:
+        look.center = {lerp(a->from.center.x, model_.center.x, t), lerp(a->from.center.y, model_.center.y, t)};
+        break;
+      case Property::Bounds: {
+        const Rect& f = a->from.bounds;
+        const Rect& m = model_.bounds;
+        look.bounds = {lerp(f.x(), m.x(), t), lerp(f.y(), m.y(), t), lerp(f.width(), m.width(), t), lerp(f.height(), m.height(), t)};
+        break;
+      }
+      case Property::Transform: {
+        const AffineTransform& f = a->from.transform;
+        const AffineTransform& m = model_.transform;
+        look.transform = {lerp(f.a, m.a, t), lerp(f.b, m.b, t), lerp(f.c, m.c, t),
+                          lerp(f.d, m.d, t), lerp(f.tx, m.tx, t), lerp(f.ty, m.ty, t)};
+        break;
+      }
+      case Property::Alpha: look.alpha = lerp(a->from.alpha, model_.alpha, t); break;
+      case Property::Background: {
+        Color f = a->from.background.value_or(model_.background.value_or(Color::clear()).withAlpha(0));
+        Color m = model_.background.value_or(f.withAlpha(0));
+        look.background = Color{lerp(f.red, m.red, t), lerp(f.green, m.green, t), lerp(f.blue, m.blue, t),
+                                lerp(f.alpha, m.alpha, t)};
+        break;
+      }
+    }
+  }
+  return look;
+}
+
+Rect View::presentationFrame() const {
+  Look look = presentation();
+  AffineTransform m = AffineTransform::translation(-look.bounds.midX(), -look.bounds.midY())
+                          .concat(look.transform)
+                          .concat(AffineTransform::translation(look.center.x, look.center.y));
+  return m.apply(look.bounds);
+}
+
+double View::presentationAlpha() const { return presentation().alpha; }
+
+// --- construction and geometry -----------------------------------------------------------
+
+View::View(Rect frame) {
+  model_.bounds = {0, 0, frame.width(), frame.height()};
+  model_.center = frame.center();
+}
+
+View::~View() {
+  for (auto& r : recognizers_) r->setView(nullptr);
+  for (auto& s : subviews_) s->superview_ = nullptr;
+  if (!animations_.empty()) removeAllAnimations();
+}
+
+AffineTransform View::toSuperview(bool presentation) const {
+  Look look = presentation ? this->presentation() : model_;
+  return AffineTransform::translation(-look.bounds.midX(), -look.bounds.midY())
+      .concat(look.transform)
+      .concat(AffineTransform::translation(look.center.x, look.center.y));
+}
+
+Rect View::frame() const { return toSuperview(false).apply(model_.bounds); }
+
+void View::setFrame(const Rect& frame) {
+  setCenter(frame.center());
+  Rect b = model_.bounds;
+  b.size = frame.size;
+  setBounds(b);
+}
+
+void View::setBounds(const Rect& bounds) {
+  if (bounds == model_.bounds) return;
+  Size oldSize = model_.bounds.size;
+  willChange(Property::Bounds);
+  model_.bounds = bounds;
+  if (!(oldSize == bounds.size)) {
+    resizeSubviews(oldSize);
+    setNeedsLayout();
+    setNeedsDisplay();
+  }
+}
+
+void View::setCenter(Point center) {
+  if (center == model_.center) return;
+  willChange(Property::Center);
+  model_.center = center;
+}
+
+void View::setTransform(const AffineTransform& t) {
+  if (t == model_.transform) return;
+  willChange(Property::Transform);
+  model_.transform = t;
+}
+
+double View::contentScaleFactor() const { return contentScale_ > 0 ? contentScale_ : Screen::main().scale(); }
+void View::setContentScaleFactor(double scale) {
+  contentScale_ = scale;
+  setNeedsDisplay();
+}
+
+namespace {
+
+// Bounds coordinates of `v` to its superview's bounds coordinates (model values).
+AffineTransform localToSuper(const View* v) {
+  return AffineTransform::translation(-v->bounds().midX(), -v->bounds().midY())
+      .concat(v->transform())
+      .concat(AffineTransform::translation(v->center().x, v->center().y));
+}
+
+// Bounds coordinates of `v` to the root view's (the window's) coordinates.
+AffineTransform toRoot(const View* v) {
+  AffineTransform t;
+  for (; v && v->superview(); v = v->superview()) t = t.concat(localToSuper(v));
+  return t;
+}
+
+}  // namespace
+
+Point View::convertPointTo(Point p, const View* view) const {
+  Point inRoot = toRoot(this).apply(p);
+  if (!view) return inRoot;
+  return toRoot(view).inverted().apply(inRoot);
+}
+
+Point View::convertPointFrom(Point p, const View* view) const {
+  if (!view) return toRoot(this).inverted().apply(p);
+  return view->convertPointTo(p, this);
+}
+
+Rect View::convertRectTo(const Rect& r, const View* view) const {
+  Point a = convertPointTo({r.minX(), r.minY()}, view), b = convertPointTo({r.maxX(), r.minY()}, view);
+  Point c = convertPointTo({r.minX(), r.maxY()}, view), d = convertPointTo({r.maxX(), r.maxY()}, view);
+  double x0 = std::min({a.x, b.x, c.x, d.x}), x1 = std::max({a.x, b.x, c.x, d.x});
+  double y0 = std::min({a.y, b.y, c.y, d.y}), y1 = std::max({a.y, b.y, c.y, d.y});
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+Rect View::convertRectFrom(const Rect& r, const View* view) const {
+  if (view) return view->convertRectTo(r, this);
+  Point a = convertPointFrom({r.minX(), r.minY()}, nullptr), b = convertPointFrom({r.maxX(), r.minY()}, nullptr);
+  Point c = convertPointFrom({r.minX(), r.maxY()}, nullptr), d = convertPointFrom({r.maxX(), r.maxY()}, nullptr);
+  double x0 = std::min({a.x, b.x, c.x, d.x}), x1 = std::max({a.x, b.x, c.x, d.x});
+  double y0 = std::min({a.y, b.y, c.y, d.y}), y1 = std::max({a.y, b.y, c.y, d.y});
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// --- appearance ---------------------------------------------------------------------------
+
+void View::setAlpha(double alpha) {
+  alpha = std::clamp(alpha, 0.0, 1.0);
+  if (alpha == model_.alpha) return;
+  willChange(Property::Alpha);
+  model_.alpha = alpha;
+}
+
+void View::setHidden(bool hidden) {
+  if (hidden == hidden_) return;
+  hidden_ = hidden;
+  setScreenNeedsDisplay();
+}
+
+void View::setBackgroundColor(std::optional<Color> color) {
+  if (color == model_.background) return;
+  willChange(Property::Background);
+  model_.background = color;
+}
+
+void View::setClipsToBounds(bool clips) {
+  clipsToBounds_ = clips;
+  setScreenNeedsDisplay();
+}
+
+void View::setMaskPath(std::optional<graphics::Path> path) {
+  mask_ = std::move(path);
+  setScreenNeedsDisplay();
+}
+
+// --- hierarchy ----------------------------------------------------------------------------
+
+Window* View::window() const {
+  const View* v = this;
+  while (v->superview_) v = v->superview_;
+  return dynamic_cast<Window*>(const_cast<View*>(v));
+}
+
+void View::attach(std::shared_ptr<View> view, std::size_t index) {
+  if (!view || view.get() == this || isDescendantOf(view.get())) {
+    logLine("View: refusing to add a view to itself or to one of its descendants");
+    return;
+  }
+  View* old = view->superview_;
+  if (old == this) {
+    auto it = std::find(subviews_.begin(), subviews_.end(), view);
+    std::size_t at = std::size_t(it - subviews_.begin());
+    subviews_.erase(it);
+    if (index > at) --index;
+    subviews_.insert(subviews_.begin() + long(std::min(index, subviews_.size())), view);
+    setScreenNeedsDisplay();
+    return;
+  }
+  view->willMoveToSuperview(this);
+  if (old) {
+    old->willRemoveSubview(view.get());
+    old->subviews_.erase(std::find(old->subviews_.begin(), old->subviews_.end(), view));
+  }
+  subviews_.insert(subviews_.begin() + long(std::min(index, subviews_.size())), view);
+  view->superview_ = this;
+  didAddSubview(view.get());
+  view->didMoveToSuperview();
+  view->windowChanged();
+  view->setNeedsLayout();
+  setScreenNeedsDisplay();
+}
+
+void View::addSubview(std::shared_ptr<View> view) { attach(std::move(view), subviews_.size()); }
+void View::insertSubview(std::shared_ptr<View> view, std::size_t index) { attach(std::move(view), index); }
+
+void View::insertSubviewBelow(std::shared_ptr<View> view, const View* sibling) {
+  auto it = std::find_if(subviews_.begin(), subviews_.end(), [&](auto& s) { return s.get() == sibling; });
+  attach(std::move(view), std::size_t(it - subviews_.begin()));
+}
+
+void View::insertSubviewAbove(std::shared_ptr<View> view, const View* sibling) {
+  auto it = std::find_if(subviews_.begin(), subviews_.end(), [&](auto& s) { return s.get() == sibling; });
+  attach(std::move(view), it == subviews_.end() ? subviews_.size() : std::size_t(it - subviews_.begin()) + 1);
+}
+
+void View::bringSubviewToFront(const View* view) {
+  auto it = std::find_if(subviews_.begin(), subviews_.end(), [&](auto& s) { return s.get() == view; });
+  if (it != subviews_.end()) attach(*it, subviews_.size());
+}
+
+void View::sendSubviewToBack(const View* view) {
+  auto it = std::find_if(subviews_.begin(), subviews_.end(), [&](auto& s) { return s.get() == view; });
+  if (it != subviews_.end()) attach(*it, 0);
+}
+
+void View::removeFromSuperview() {
+  View* parent = superview_;
+  if (!parent) return;
+  auto it = std::find_if(parent->subviews_.begin(), parent->subviews_.end(), [&](auto& s) { return s.get() == this; });
+  if (it == parent->subviews_.end()) return;
+  std::shared_ptr<View> self = *it;
+  willMoveToSuperview(nullptr);
+  parent->willRemoveSubview(this);
+  parent->subviews_.erase(it);
+  superview_ = nullptr;
+  didMoveToSuperview();
+  windowChanged();
+  setScreenNeedsDisplay();
+  releaseLater(std::move(self));
+}
+
+void View::windowChanged() {
+  didMoveToWindow();
+  for (auto& s : subviews_) s->windowChanged();
+}
+
+bool View::isDescendantOf(const View* view) const {
+  for (const View* v = this; v; v = v->superview_)
+    if (v == view) return true;
+  return false;
+}
+
+View* View::viewWithTag(int tag) {
+  if (tag_ == tag) return this;
+  for (auto& s : subviews_)
+    if (View* v = s->viewWithTag(tag)) return v;
+  return nullptr;
+}
+
+Responder* View::nextResponder() const {
+  if (controller_) return controller_;
+  return superview_;
+}
+
+// --- layout ---------------------------------------------------------------------------------
+
+void View::setNeedsLayout() {
+  needsLayout_ = true;
+  setScreenNeedsDisplay();
+}
+
+void View::layoutIfNeeded() {
+  if (needsLayout_) {
+    needsLayout_ = false;
+    layoutSubviews();
+  }
+  auto subs = subviews_;  // layout may add or remove subviews
+  for (auto& s : subs) s->layoutIfNeeded();
+}
+
+void View::sizeToFit() {
+  Size s = sizeThatFits(bounds().size);
+  Rect f = frame();
+  setFrame({f.x(), f.y(), s.width, s.height});
+}
+
+void View::resizeSubviews(Size oldSize) {
+  if (!autoresizesSubviews_) return;
+  Size newSize = model_.bounds.size;
+  auto distribute = [](double delta, double total, bool flexA, double a, bool flexB, double b, bool flexC, double c,
+                       double& da, double& db, double& dc) {
+    da = db = dc = 0;
+    double sum = (flexA ? a : 0) + (flexB ? b : 0) + (flexC ? c : 0);
+    int n = flexA + flexB + flexC;
+    if (n == 0) return;
+    (void)total;
+    if (sum > 0) {
+      if (flexA) da = delta * a / sum;
+      if (flexB) db = delta * b / sum;
+      if (flexC) dc = delta * c / sum;
+    } else {
+      if (flexA) da = delta / n;
+      if (flexB) db = delta / n;
+      if (flexC) dc = delta / n;
+    }
+  };
+  for (auto& s : subviews_) {
+    unsigned m = s->autoresizing_;
+    if (m == kAutoresizingNone) continue;
+    Rect f = s->frame();
+    double dl, dw, dr, dt, dh, db;
+    distribute(newSize.width - oldSize.width, oldSize.width, m & kFlexibleLeftMargin, f.x(), m & kFlexibleWidth,
+               f.width(), m & kFlexibleRightMargin, oldSize.width - f.maxX(), dl, dw, dr);
+    distribute(newSize.height - oldSize.height, oldSize.height, m & kFlexibleTopMargin, f.y(), m & kFlexibleHeight,
+               f.height(), m & kFlexibleBottomMargin, oldSize.height - f.maxY(), dt, dh, db);
+    s->setFrame({f.x() + dl, f.y() + dt, std::max(0.0, f.width() + dw), std::max(0.0, f.height() + dh)});
+  }
+}
+
+// --- drawing ----------------------------------------------------------------------------------
+
+void View::drawRect(graphics::Context&, const Rect&) { baseDrawRect_ = true; }
+
+void View::setNeedsDisplay() {
+  needsDisplay_ = true;
+  drawsNothing_ = false;
+  setScreenNeedsDisplay();
+}
+
+const std::shared_ptr<graphics::Image>& View::cachedDrawing() {
+  static const std::shared_ptr<graphics::Image> none;
+  if (drawsNothing_) return none;
+  double scale = contentScaleFactor();
+  Size size = model_.bounds.size;
+  bool sizeChanged = drawing_ && (std::lround(size.width * scale) != drawing_->pixelWidth() ||
+                                  std::lround(size.height * scale) != drawing_->pixelHeight());
+  if (!needsDisplay_ && !sizeChanged) return drawing_;
+  needsDisplay_ = false;
+  drawing_.reset();
+  auto ctx = graphics::Context::create(size, scale);
+  if (!ctx) return none;
+  ctx->translate(-model_.bounds.x(), -model_.bounds.y());
+  baseDrawRect_ = false;
+  drawRect(*ctx, model_.bounds);
+  if (baseDrawRect_) {
+    drawsNothing_ = true;
+    return none;
+  }
+  ctx->flush();
+  drawing_ = ctx->image();
+  return drawing_;
+}
+
+void View::renderContent(graphics::Context& context) {
+  const auto& image = cachedDrawing();
+  if (image) context.drawImage(*image, model_.bounds);
+}
+
+void View::render(graphics::Context& context) {
+  if (hidden_) return;
+  Look look = presentation();
+  if (look.alpha < 0.01) return;
+  context.save();
+  context.concat(AffineTransform::translation(-look.bounds.midX(), -look.bounds.midY())
+                     .concat(look.transform)
+                     .concat(AffineTransform::translation(look.center.x, look.center.y)));
+  bool layer = look.alpha < 1;
+  if (layer) context.beginTransparencyLayer(look.alpha);
+  if (mask_) {
+    context.beginPath();
+    context.addPath(*mask_);
+    context.clip();
+  }
+  if (clipsToBounds_) context.clipToRect(look.bounds);
+  if (look.background && !look.background->isClear()) {
+    context.setFillColor(*look.background);
+    context.fillRect(look.bounds);
+  }
+  renderContent(context);
+  auto subs = subviews_;
+  for (auto& s : subs) s->render(context);
+  if (layer) context.endTransparencyLayer();
+  context.restore();
+}
+
+// --- hit-testing --------------------------------------------------------------------------------
+
+bool View::pointInside(Point p, const Event*) const {
+  return model_.bounds.contains(p) && (!mask_ || mask_->contains(p));
+}
+
+View* View::hitTest(Point p, const Event* event) {
+  if (hidden_ || !userInteraction_ || model_.alpha < 0.01) return nullptr;
+  if (!pointInside(p, event)) return nullptr;
+  for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {
+    View* s = it->get();
+    Point q = s->toSuperview(false).inverted().apply(p);
+    if (View* hit = s->hitTest(q, event)) return hit;
+  }
+  return this;
+}
+
+// --- gestures -----------------------------------------------------------------------------------
+
+void View::addGestureRecognizer(std::shared_ptr<GestureRecognizer> recognizer) {
+  if (!recognizer) return;
+  if (recognizer->view() && recognizer->view() != this) recognizer->view()->removeGestureRecognizer(recognizer.get());
+  recognizer->setView(this);
+  recognizers_.push_back(std::move(recognizer));
+}
+
+void View::removeGestureRecognizer(const GestureRecognizer* recognizer) {
+  auto it = std::find_if(recognizers_.begin(), recognizers_.end(), [&](auto& r) { return r.get() == recognizer; });
+  if (it == recognizers_.end()) return;
+  (*it)->setView(nullptr);
+  recognizers_.erase(it);
+}
+
+}  // namespace velmora::ui

@@ -1,0 +1,232 @@
+#pragma once
+// The view tree: rectangles on screen that draw, lay out their subviews, take
+// touches and animate.
+//
+// Contents
+//   AutoresizingMask, AnimationCurve, AnimationOptions
+//   View geometry        frame (derived from centre, bounds and transform), bounds, centre,
+//                        transform, contentScaleFactor; conversions between views
+//   appearance           alpha, hidden, opaque, background colour, clipsToBounds, mask path
+//   hierarchy            subviews held by their superview (shared_ptr); a removed view is
+//                        released at the end of the run-loop turn, never inside the caller
+//   layout               autoresizing of subviews, setNeedsLayout / layoutIfNeeded / layoutSubviews
+//   drawing              drawRect into a cached bitmap, redrawn after setNeedsDisplay
+//   hit-testing          hitTest / pointInside with transforms; touches through Responder
+//   gestures             addGestureRecognizer
+//   animation            View::animate(duration, changes, completion): the property changes made
+//                        inside take effect at once (the model) and are shown moving from their
+//                        previous look over the duration, driven by the main run loop's clock
+//   rendering            render(): this view and its subviews into a graphics::Context
+//
+// Views belong to the main thread.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/graphics/Color.h"
+#include "platform/graphics/Context.h"
+#include "platform/graphics/Path.h"
+#include "platform/ui/Responder.h"
+
+namespace velmora::ui {
+
+using graphics::Color;
+
+class ViewController;
+
+// Which margins and sizes follow the superview's size change.
+enum AutoresizingMask : unsigned {
+  kAutoresizingNone = 0,
+  kFlexibleLeftMargin = 1 << 0,
+  kFlexibleWidth = 1 << 1,
+  kFlexibleRightMargin = 1 << 2,
+  kFlexibleTopMargin = 1 << 3,
+  kFlexibleHeight = 1 << 4,
+  kFlexibleBottomMargin = 1 << 5,
+};
+
+enum class AnimationCurve { EaseInOut = 0, EaseIn = 1, EaseOut = 2, Linear = 3 };
+
+struct AnimationOptions {
+  AnimationCurve curve = AnimationCurve::EaseInOut;
+  bool allowUserInteraction = false;  // touches reach views while the animation runs
+};
+
+class View : public Responder, public std::enable_shared_from_this<View> {
+ public:
+  explicit View(Rect frame = {});
+  ~View() override;
+  View(const View&) = delete;
+  View& operator=(const View&) = delete;
+
+  // --- geometry (points) -----------------------------------------------------------
+  // The rectangle in the superview that the transformed bounds cover.
+  Rect frame() const;
+  virtual void setFrame(const Rect& frame);
+  Rect bounds() const { return model_.bounds; }
+  virtual void setBounds(const Rect& bounds);
+  Point center() const { return model_.center; }
+  void setCenter(Point center);
+  AffineTransform transform() const { return model_.transform; }  // about the centre
+  void setTransform(const AffineTransform& t);
+  double contentScaleFactor() const;  // pixels per point (the screen's unless set)
+  void setContentScaleFactor(double scale);
+
+  Point convertPointTo(Point p, const View* view) const;    // nullptr: window coordinates
+  Point convertPointFrom(Point p, const View* view) const;
+  Rect convertRectTo(const Rect& r, const View* view) const;
+  Rect convertRectFrom(const Rect& r, const View* view) const;
+
+  // --- appearance ------------------------------------------------------------------
+  double alpha() const { return model_.alpha; }
+  void setAlpha(double alpha);
+  bool isHidden() const { return hidden_; }
+  virtual void setHidden(bool hidden);
+  bool isOpaque() const { return opaque_; }
+  void setOpaque(bool opaque) { opaque_ = opaque; }
+  std::optional<Color> backgroundColor() const { return model_.background; }
+  void setBackgroundColor(std::optional<Color> color);
+  bool clipsToBounds() const { return clipsToBounds_; }
+  void setClipsToBounds(bool clips);
+  // A shape in bounds coordinates outside which nothing of the view shows (nor is hit).
+  const std::optional<graphics::Path>& maskPath() const { return mask_; }
+  void setMaskPath(std::optional<graphics::Path> path);
+  int tag() const { return tag_; }
+  void setTag(int tag) { tag_ = tag; }
+  bool isUserInteractionEnabled() const { return userInteraction_; }
+  void setUserInteractionEnabled(bool on) { userInteraction_ = on; }
+  bool isMultipleTouchEnabled() const { return multipleTouch_; }
+  void setMultipleTouchEnabled(bool on) { multipleTouch_ = on; }
+
+  // --- hierarchy -------------------------------------------------------------------
+  View* superview() const { return superview_; }
+  const std::vector<std::shared_ptr<View>>& subviews() const { return subviews_; }
+  Window* window() const;
+  void addSubview(std::shared_ptr<View> view);
+  void insertSubview(std::shared_ptr<View> view, std::size_t index);
+  void insertSubviewBelow(std::shared_ptr<View> view, const View* sibling);
+  void insertSubviewAbove(std::shared_ptr<View> view, const View* sibling);
+  void bringSubviewToFront(const View* view);
+  void sendSubviewToBack(const View* view);
+  // Leaves the superview; the view lives on until the end of the run-loop turn
+  // (or longer when someone else holds it).
+  void removeFromSuperview();
+  bool isDescendantOf(const View* view) const;
+  View* viewWithTag(int tag);
+  ViewController* viewController() const { return controller_; }  // whose root view this is
+
+  virtual void willMoveToSuperview(View* /*newSuperview*/) {}
+  virtual void didMoveToSuperview() {}
+  virtual void didMoveToWindow() {}
+  virtual void didAddSubview(View* /*subview*/) {}
+  virtual void willRemoveSubview(View* /*subview*/) {}
+
+  // --- layout ----------------------------------------------------------------------
+  unsigned autoresizingMask() const { return autoresizing_; }
+  void setAutoresizingMask(unsigned mask) { autoresizing_ = mask; }
+  bool autoresizesSubviews() const { return autoresizesSubviews_; }
+  void setAutoresizesSubviews(bool on) { autoresizesSubviews_ = on; }
+  void setNeedsLayout();
+  bool needsLayout() const { return needsLayout_; }
+  // Lays this view out if it asked to be, then its subviews, top-down.
+  void layoutIfNeeded();
+  virtual void layoutSubviews() {}
+  virtual Size sizeThatFits(Size size) const { return bounds().size.width > 0 ? bounds().size : size; }
+  void sizeToFit();
+
+  // --- drawing ---------------------------------------------------------------------
+  // Draws the view's own content in bounds coordinates; the result is cached until
+  // setNeedsDisplay. Views that do not override it cache nothing.
+  virtual void drawRect(graphics::Context& context, const Rect& rect);
+  void setNeedsDisplay();
+  bool needsDisplay() const { return needsDisplay_; }
+
+  // --- hit-testing -------------------------------------------------------------------
+  // The deepest visible, interactive descendant containing `p` (bounds coordinates), or nullptr.
+  virtual View* hitTest(Point p, const Event* event);
+  virtual bool pointInside(Point p, const Event* event) const;
+
+  // --- gestures ---------------------------------------------------------------------
+  void addGestureRecognizer(std::shared_ptr<GestureRecognizer> recognizer);
+  void removeGestureRecognizer(const GestureRecognizer* recognizer);
+  const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const { return recognizers_; }
+
+  // --- animation --------------------------------------------------------------------
+  static void animate(double duration, const std::function<void()>& changes,
+                      std::function<void(bool finished)> completion = {}, double delay = 0,
+                      AnimationOptions options = {});
+  static void performWithoutAnimation(const std::function<void()>& changes);
+  static void setAnimationsEnabled(bool enabled);
+  static bool areAnimationsEnabled();
+  // Stops this view's animations where they are shown to end (their completions get false).
+  void removeAllAnimations();
+  bool hasAnimations() const { return !animations_.empty(); }
+  // What is on screen now: the animated values while animations run, else the model.
+  Rect presentationFrame() const;
+  double presentationAlpha() const;
+
+  // --- rendering -----------------------------------------------------------------------
+  // Draws this view (as shown now) and its subviews; the context's user space must be
+  // the superview's bounds coordinates (the window's for a window).
+  void render(graphics::Context& context);
+
+  Responder* nextResponder() const override;
+
+  // --- internal ---------------------------------------------------------------------
+  struct Look {
+    Point center;
+    Rect bounds;
+    AffineTransform transform;
+    double alpha = 1;
+    std::optional<Color> background;
+  };
+  struct PropertyAnimation;
+  // Advances this view's animations to `now` (monotonic seconds); finished groups are
+  // collected for their completions. Used by the animation driver.
+  struct AnimationGroup;
+  void stepAnimations(double now, std::vector<std::shared_ptr<AnimationGroup>>& finished);
+
+ protected:
+  // Draws the view's content (background and subviews aside): by default the cached
+  // drawRect bitmap. Image and GL views draw their picture here.
+  virtual void renderContent(graphics::Context& context);
+  // The cached drawing (nullptr when the view draws nothing).
+  const std::shared_ptr<graphics::Image>& cachedDrawing();
+  void setController(ViewController* controller) { controller_ = controller; }
+  friend class ViewController;
+
+ private:
+  enum class Property { Center, Bounds, Transform, Alpha, Background };
+  friend struct AnimationTransaction;
+  void willChange(Property p);
+  void addAnimation(Property p, const Look& from, double start, double duration, AnimationCurve curve,
+                    const std::shared_ptr<AnimationGroup>& group);
+  Look presentation() const;
+  AffineTransform toSuperview(bool presentation) const;  // bounds coords -> superview coords
+  void attach(std::shared_ptr<View> view, std::size_t index);
+  void resizeSubviews(Size oldSize);
+  void windowChanged();
+
+  Look model_;
+  std::vector<std::unique_ptr<PropertyAnimation>> animations_;
+  bool hidden_ = false, opaque_ = true, clipsToBounds_ = false, userInteraction_ = true, multipleTouch_ = false;
+  bool autoresizesSubviews_ = true, needsLayout_ = true, needsDisplay_ = true, drawsNothing_ = false, baseDrawRect_ = false;
+  unsigned autoresizing_ = kAutoresizingNone;
+  int tag_ = 0;
+  double contentScale_ = 0;  // 0: the screen's
+  std::optional<graphics::Path> mask_;
+  View* superview_ = nullptr;
+  ViewController* controller_ = nullptr;
+  std::vector<std::shared_ptr<View>> subviews_;
+  std::vector<std::shared_ptr<GestureRecognizer>> recognizers_;
+  std::shared_ptr<graphics::Image> drawing_;
+};
+
+// Marks the screen as needing to be composed again (any visible change does it).
+void setScreenNeedsDisplay();
+// True once since the last call when something visible changed.
+bool takeScreenNeedsDisplay();
+
+}  // namespace velmora::ui

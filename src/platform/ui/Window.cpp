@@ -1,0 +1,260 @@
+#include "platform/ui/Window.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "platform/graphics/Context.h"
+#include "platform/ui/GestureRecognizer.h"
+
+namespace velmora::ui {
+
+namespace {
+
+constexpr double kMultiTapInterval = 0.35;  // seconds between a lift and the next touch-down
+constexpr double kMultiTapDistance = 30;     // points between them
+
+}  // namespace
+
+// --- Window -----------------------------------------------------------------------------------
+
+Window::Window(Rect frame) : View(frame) {
+  setHidden(true);
+  Application::shared().addWindow(this);
+}
+
+Window::~Window() { Application::shared().removeWindow(this); }
+
+void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
+  if (root_ == controller) return;
+  if (root_ && root_->isViewLoaded()) root_->view()->removeFromSuperview();
+  root_ = std::move(controller);
+  if (!root_) return;
+  auto& v = root_->view();
+  v->setFrame(bounds());
+  v->setAutoresizingMask(kFlexibleWidth | kFlexibleHeight);
+  if (!isHidden()) root_->viewWillAppear(false);
+  addSubview(v);
+  if (!isHidden()) root_->viewDidAppear(false);
+}
+
+void Window::makeKeyAndVisible() {
+  bool wasHidden = isHidden();
+  if (wasHidden && root_) root_->viewWillAppear(false);
+  setHidden(false);
+  Application::shared().setKeyWindow(this);
+  if (wasHidden && root_) root_->viewDidAppear(false);
+}
+
+bool Window::isKeyWindow() const { return Application::shared().keyWindow() == this; }
+
+Point Window::convertFromScreen(Point p) const {
+  AffineTransform t = AffineTransform::translation(-bounds().midX(), -bounds().midY())
+                          .concat(transform())
+                          .concat(AffineTransform::translation(center().x, center().y));
+  return t.inverted().apply(p);
+}
+
+// --- Application --------------------------------------------------------------------------------
+
+Application& Application::shared() {
+  static Application& a = *new Application;
+  return a;
+}
+
+void Application::addWindow(Window* w) { windows_.push_back(w); }
+
+void Application::removeWindow(Window* w) {
+  windows_.erase(std::remove(windows_.begin(), windows_.end(), w), windows_.end());
+  if (key_ == w) key_ = nullptr;
+  for (auto it = active_.begin(); it != active_.end();)
+    it = it->second->window() == w ? active_.erase(it) : std::next(it);
+}
+
+void Application::sendTouches(const std::vector<TouchInput>& inputs, double timestamp) {
+  TouchSet began, moved, ended, cancelled;
+  for (const TouchInput& in : inputs) {
+    auto found = active_.find(in.id);
+    if (in.phase == TouchPhase::Began) {
+      if (found != active_.end()) continue;
+      // The topmost visible window whose views take the point.
+      std::vector<Window*> order = windows_;
+      std::stable_sort(order.begin(), order.end(), [](Window* a, Window* b) { return a->windowLevel() < b->windowLevel(); });
+      std::shared_ptr<View> hit;
+      Window* window = nullptr;
+      Point local;
+      for (auto it = order.rbegin(); it != order.rend() && !hit; ++it) {
+        Window* w = *it;
+        if (w->isHidden()) continue;
+        Point p = w->convertFromScreen(in.location);
+        if (View* v = w->hitTest(p, nullptr)) {
+          hit = v->shared_from_this();
+          window = w;
+          local = p;
+        }
+      }
+      if (!hit) continue;
+      // A view without multiple touch takes one finger at a time.
+      bool busy = !hit->isMultipleTouchEnabled() &&
+                  std::any_of(active_.begin(), active_.end(), [&](auto& a) { return a.second->view() == hit.get(); });
+      if (busy) continue;
+      auto touch = std::make_shared<Touch>(in.id, window, local, timestamp);
+      touch->setView(hit);
+      bool near = std::hypot(in.location.x - lastTap_.location.x, in.location.y - lastTap_.location.y) <= kMultiTapDistance;
+      touch->setTapCount(near && timestamp - lastTap_.time <= kMultiTapInterval ? lastTap_.count + 1 : 1);
+      for (View* v = hit.get(); v; v = v->superview())
+        for (auto& r : v->gestureRecognizers())
+          if (r->isEnabled()) touch->recognizers_.push_back(r);
+      active_[in.id] = touch;
+      began.push_back(touch);
+      continue;
+    }
+    if (found == active_.end()) continue;
+    auto touch = found->second;
+    Point local = touch->window() ? touch->window()->convertFromScreen(in.location) : in.location;
+    touch->moveTo(local, timestamp, in.phase);
+    if (in.phase == TouchPhase::Moved || in.phase == TouchPhase::Stationary) moved.push_back(touch);
+    if (in.phase == TouchPhase::Ended) {
+      ended.push_back(touch);
+      lastTap_ = {in.location, timestamp, touch->tapCount()};
+    }
+    if (in.phase == TouchPhase::Cancelled) cancelled.push_back(touch);
+  }
+  TouchSet all;
+  for (auto& [id, t] : active_) all.push_back(t);
+  Event event(timestamp, all);
+  if (!began.empty()) deliver(TouchPhase::Began, began, event);
+  if (!moved.empty()) deliver(TouchPhase::Moved, moved, event);
+  if (!ended.empty()) deliver(TouchPhase::Ended, ended, event);
+  if (!cancelled.empty()) deliver(TouchPhase::Cancelled, cancelled, event);
+  for (auto& t : ended) active_.erase(t->identifier());
+  for (auto& t : cancelled) active_.erase(t->identifier());
+}
+
+void Application::cancelAllTouches(double timestamp) {
+  std::vector<TouchInput> inputs;
+  for (auto& [id, t] : active_) inputs.push_back({id, TouchPhase::Cancelled, t->window() ? t->window()->convertPointTo(t->locationInView(nullptr), nullptr) : t->locationInView(nullptr)});
+  if (!inputs.empty()) sendTouches(inputs, timestamp);
+}
+
+namespace {
+
+// Groups touches by their hit view, keeping the order in which views first appear.
+std::vector<std::pair<std::shared_ptr<View>, TouchSet>> byView(const TouchSet& touches) {
+  std::vector<std::pair<std::shared_ptr<View>, TouchSet>> groups;
+  for (auto& t : touches) {
+    View* v = t->view();
+    if (!v) continue;
+    auto it = std::find_if(groups.begin(), groups.end(), [&](auto& g) { return g.first.get() == v; });
+    if (it == groups.end()) groups.push_back({v->shared_from_this(), {t}});
+    else it->second.push_back(t);
+  }
+  return groups;
+}
+
+}  // namespace
+
+void Application::deliver(TouchPhase phase, const TouchSet& touches, const Event& event) {
+  // 1. Gesture recognisers see the touches first.
+  std::vector<std::shared_ptr<GestureRecognizer>> recognizers;
+  for (auto& t : touches)
+    for (auto& w : t->recognizers_)
+      if (auto r = w.lock(); r && std::find(recognizers.begin(), recognizers.end(), r) == recognizers.end())
+        recognizers.push_back(r);
+  for (auto& r : recognizers) {
+    TouchSet mine;
+    for (auto& t : touches)
+      if (std::any_of(t->recognizers_.begin(), t->recognizers_.end(), [&](auto& w) { return w.lock() == r; }))
+        mine.push_back(t);
+    r->handleTouches(phase, mine, event);
+  }
+  // 2. A recogniser that began or recognised fails its rivals and takes its touches from the views.
+  TouchSet taken;
+  for (auto& r : recognizers) {
+    if (!r->takeRecognized()) continue;
+    for (auto& t : event.allTouches()) {
+      bool ours = std::any_of(t->recognizers_.begin(), t->recognizers_.end(), [&](auto& w) { return w.lock() == r; });
+      if (!ours) continue;
+      for (auto& w : t->recognizers_) {
+        auto other = w.lock();
+        if (!other || other == r) continue;
+        bool together = (r->shouldRecognizeSimultaneously && r->shouldRecognizeSimultaneously(*r, *other)) ||
+                        (other->shouldRecognizeSimultaneously && other->shouldRecognizeSimultaneously(*other, *r));
+        if (!together) other->failIfPossible();
+      }
+      if (r->cancelsTouchesInView() && t->deliverToView_) {
+        t->deliverToView_ = false;
+        taken.push_back(t);
+      }
+    }
+    for (auto& t : touches)
+      if (r->cancelsTouchesInView() && t->deliverToView_ &&
+          std::any_of(t->recognizers_.begin(), t->recognizers_.end(), [&](auto& w) { return w.lock() == r; })) {
+        t->deliverToView_ = false;
+        taken.push_back(t);
+      }
+  }
+  // 3. The views: cancelled for what a recogniser took (after their began), the phase for the rest.
+  TouchSet forViews;
+  for (auto& t : touches)
+    if (t->deliverToView_) forViews.push_back(t);
+  if (phase != TouchPhase::Began && !taken.empty()) {
+    for (auto& [view, set] : byView(taken)) {
+      for (auto& t : set) t->setPhase(TouchPhase::Cancelled);
+      view->touchesCancelled(set, event);
+    }
+  }
+  for (auto& [view, set] : byView(forViews)) {
+    switch (phase) {
+      case TouchPhase::Began: view->touchesBegan(set, event); break;
+      case TouchPhase::Moved:
+      case TouchPhase::Stationary: view->touchesMoved(set, event); break;
+      case TouchPhase::Ended: view->touchesEnded(set, event); break;
+      case TouchPhase::Cancelled: view->touchesCancelled(set, event); break;
+    }
+  }
+}
+
+void Application::rotateTo(InterfaceOrientation orientation, double duration) {
+  InterfaceOrientation from = Screen::main().orientation();
+  if (orientation == from || orientation == InterfaceOrientation::Unknown) return;
+  std::vector<Window*> windows = windows_;
+  for (Window* w : windows)
+    if (w->rootViewController()) w->rootViewController()->forwardWillRotate(orientation, duration);
+  Rect oldBounds = Screen::main().bounds();
+  Screen::main().setOrientation(orientation);
+  Rect bounds = Screen::main().bounds();
+  View::animate(duration, [&] {
+    for (Window* w : windows) {
+      if (w->frame() == oldBounds) w->setFrame(bounds);
+      if (w->rootViewController()) w->rootViewController()->forwardWillAnimateRotation(orientation, duration);
+    }
+  });
+  for (Window* w : windows) {
+    w->layoutIfNeeded();
+    if (w->rootViewController()) w->rootViewController()->forwardDidRotate(from);
+  }
+  setScreenNeedsDisplay();
+}
+
+void Application::layoutIfNeeded() {
+  for (Window* w : std::vector<Window*>(windows_))
+    if (!w->isHidden()) w->layoutIfNeeded();
+}
+
+std::shared_ptr<graphics::Image> Application::composeScreen() {
+  layoutIfNeeded();
+  Screen& screen = Screen::main();
+  Rect b = screen.bounds();
+  auto ctx = graphics::Context::create(b.size, screen.scale());
+  if (!ctx) return nullptr;
+  ctx->setFillColor(graphics::Color::black());
+  ctx->fillRect(b);
+  std::vector<Window*> order = windows_;
+  std::stable_sort(order.begin(), order.end(), [](Window* a, Window* c) { return a->windowLevel() < c->windowLevel(); });
+  for (Window* w : order) w->render(*ctx);
+  ctx->flush();
+  return ctx->image();
+}
+
+}  // namespace velmora::ui

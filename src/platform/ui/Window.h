@@ -1,0 +1,90 @@
+#pragma once
+// Windows and the application object: the roots of the view trees, touch dispatch
+// and the composed screen.
+//
+// Contents
+//   Window              a root view placed on the screen at a level; holds its root view controller
+//   TouchInput          one finger's input as a host reports it (screen points)
+//   Application::shared windows (in creation order; the first is the main window), keyWindow,
+//                       sendTouches (hit-testing, tap counts, gesture recognisers first, then the
+//                       views), rotateTo (the device turned), displayIfNeeded / composeScreen
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/graphics/Image.h"
+#include "platform/ui/View.h"
+#include "platform/ui/ViewController.h"
+
+namespace velmora::ui {
+
+class Window : public View {
+ public:
+  explicit Window(Rect frame = {});
+  ~Window() override;
+
+  void setRootViewController(std::shared_ptr<ViewController> controller);
+  ViewController* rootViewController() const { return root_.get(); }
+  void makeKeyAndVisible();
+  bool isKeyWindow() const;
+  double windowLevel() const { return level_; }
+  void setWindowLevel(double level) { level_ = level; }
+  // Screen points to this window's coordinates.
+  Point convertFromScreen(Point p) const;
+
+  static constexpr double kLevelNormal = 0;
+  static constexpr double kLevelKeyboard = 10;
+
+ private:
+  std::shared_ptr<ViewController> root_;
+  double level_ = kLevelNormal;
+};
+
+struct TouchInput {
+  int id = 0;  // the finger: the same id from began to ended
+  TouchPhase phase = TouchPhase::Began;
+  Point location;  // screen points
+};
+
+class Application {
+ public:
+  static Application& shared();
+
+  // Every window alive, in creation order (the first is the main window).
+  const std::vector<Window*>& windows() const { return windows_; }
+  Window* keyWindow() const { return key_; }
+  InterfaceOrientation statusBarOrientation() const { return Screen::main().orientation(); }
+
+  // One event: the inputs of one moment, at `timestamp` seconds (monotonic clock).
+  void sendTouches(const std::vector<TouchInput>& inputs, double timestamp);
+  // Cancels every touch in progress (sent to recognisers and views as cancelled).
+  void cancelAllTouches(double timestamp);
+  std::size_t activeTouchCount() const { return active_.size(); }
+
+  // The device turned: controllers hear willRotate, the full-screen windows take the new
+  // screen bounds over `duration` seconds, then didRotate.
+  void rotateTo(InterfaceOrientation orientation, double duration = 0.3);
+
+  // Lays out every window that asked for it.
+  void layoutIfNeeded();
+  // The whole screen as shown now (black where no window draws), at the screen's pixel size.
+  std::shared_ptr<graphics::Image> composeScreen();
+
+  // --- used by windows ---
+  void addWindow(Window* w);
+  void removeWindow(Window* w);
+  void setKeyWindow(Window* w) { key_ = w; }
+
+ private:
+  void deliver(TouchPhase phase, const TouchSet& touches, const Event& event);
+  std::vector<Window*> windows_;
+  Window* key_ = nullptr;
+  std::map<int, std::shared_ptr<Touch>> active_;
+  struct LastTap {
+    Point location;
+    double time = -1e9;
+    int count = 0;
+  } lastTap_;
+};
+
+}  // namespace velmora::ui

@@ -1,0 +1,99 @@
+// View animations under the manual clock: what is shown while they run, completions,
+// replacement, and hit-testing on the model.
+#include <gtest/gtest.h>
+
+#include "UiTestSupport.h"
+
+using namespace velmora;
+using namespace velmora::ui;
+using namespace velmora::ui::testing;
+
+TEST(Animations, ModelChangesAtOnceWhileThePresentationMoves) {
+  ManualTime time;
+  auto window = screenWindow();
+  auto v = std::make_shared<View>(Rect{0, 0, 100, 100});
+  window->addSubview(v);
+  std::vector<bool> completions;
+  AnimationOptions linear{AnimationCurve::Linear};
+  View::animate(
+      1.0, [&] { v->setFrame({200, 0, 100, 100}); v->setAlpha(0.5); },
+      [&](bool finished) { completions.push_back(finished); }, 0, linear);
+  EXPECT_EQ(v->frame(), (Rect{200, 0, 100, 100}));  // the model
+  EXPECT_NEAR(v->presentationFrame().x(), 0, 1e-9);
+  time.advance(0.25);
+  EXPECT_NEAR(v->presentationFrame().x(), 50, 1e-6);
+  EXPECT_NEAR(v->presentationAlpha(), 0.875, 1e-6);
+  // Hit-testing uses the model: the old place is already empty.
+  EXPECT_EQ(window->hitTest({20, 20}, nullptr), window.get());
+  EXPECT_EQ(window->hitTest({220, 20}, nullptr), v.get());
+  time.advance(0.5, 5);
+  EXPECT_TRUE(completions.empty());
+  time.advance(0.3, 3);
+  EXPECT_EQ(completions, std::vector<bool>{true});
+  EXPECT_FALSE(v->hasAnimations());
+  EXPECT_NEAR(v->presentationFrame().x(), 200, 1e-9);
+}
+
+TEST(Animations, EaseInOutIsSymmetricAndSlowAtTheEnds) {
+  ManualTime time;
+  auto v = std::make_shared<View>(Rect{0, 0, 10, 10});
+  View::animate(1.0, [&] { v->setCenter({105, 5}); });  // from x 5 to 105
+  time.advance(0.1);
+  double early = v->presentationFrame().midX() - 5;
+  time.advance(0.4);
+  EXPECT_NEAR(v->presentationFrame().midX() - 5, 50, 1e-6);
+  EXPECT_LT(early, 10 * 0.5);  // slower than linear at the start
+}
+
+TEST(Animations, ReplacedAndRemovedAnimationsCompleteUnfinished) {
+  ManualTime time;
+  auto v = std::make_shared<View>(Rect{0, 0, 10, 10});
+  std::vector<std::string> done;
+  AnimationOptions linear{AnimationCurve::Linear};
+  View::animate(1.0, [&] { v->setCenter({105, 5}); }, [&](bool f) { done.push_back(f ? "first:yes" : "first:no"); }, 0, linear);
+  time.advance(0.5);
+  double shown = v->presentationFrame().midX();
+  // A new animation of the same property starts from what is shown.
+  View::animate(1.0, [&] { v->setCenter({5, 5}); }, [&](bool f) { done.push_back(f ? "second:yes" : "second:no"); }, 0, linear);
+  EXPECT_NEAR(v->presentationFrame().midX(), shown, 1e-9);
+  time.advance(0.01);
+  EXPECT_EQ(done, std::vector<std::string>{"first:no"});
+  time.advance(1.0, 10);
+  EXPECT_EQ(done, (std::vector<std::string>{"first:no", "second:yes"}));
+  View::animate(1.0, [&] { v->setAlpha(0); }, [&](bool f) { done.push_back(f ? "third:yes" : "third:no"); });
+  v->removeAllAnimations();
+  EXPECT_NEAR(v->presentationAlpha(), 0, 1e-9);
+  time.advance(0.01);
+  EXPECT_EQ(done.back(), "third:no");
+}
+
+TEST(Animations, NothingToAnimateStillCompletesAtTheNextTurn) {
+  ManualTime time;
+  auto v = std::make_shared<View>(Rect{0, 0, 10, 10});
+  int calls = 0;
+  View::animate(0.3, [&] { v->setAlpha(1); }, [&](bool f) { calls += f; });  // alpha is already 1
+  EXPECT_EQ(calls, 0);
+  RunLoop::main().runFor(0);
+  EXPECT_EQ(calls, 1);
+  // Without animation the change is shown at once.
+  View::performWithoutAnimation([&] { View::animate(1, [&] { v->setCenter({50, 50}); }); });
+  EXPECT_NEAR(v->presentationFrame().midX(), 50, 1e-9);
+  // Delayed animations show the old value until they start.
+  View::animate(1, [&] { v->setCenter({150, 50}); }, {}, 0.5, {AnimationCurve::Linear});
+  time.advance(0.5);
+  EXPECT_NEAR(v->presentationFrame().midX(), 50, 1e-9);
+  time.advance(0.5);
+  EXPECT_NEAR(v->presentationFrame().midX(), 100, 1e-6);
+}
+
+TEST(Animations, LayoutInsideTheBlockAnimatesTheSubviews) {
+  ManualTime time;
+  auto parent = std::make_shared<View>(Rect{0, 0, 100, 100});
+  auto child = std::make_shared<View>(Rect{0, 0, 100, 100});
+  child->setAutoresizingMask(kFlexibleWidth | kFlexibleHeight);
+  parent->addSubview(child);
+  View::animate(1, [&] { parent->setFrame({0, 0, 200, 100}); }, {}, 0, {AnimationCurve::Linear});
+  time.advance(0.5);
+  EXPECT_NEAR(child->presentationFrame().width(), 150, 1e-6);
+  EXPECT_NEAR(child->frame().width(), 200, 1e-9);
+}

@@ -1,0 +1,163 @@
+// View controllers, windows, rotation and the keyboard notifications.
+#include <gtest/gtest.h>
+
+#include "UiTestSupport.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/ViewController.h"
+
+using namespace velmora;
+using namespace velmora::ui;
+using namespace velmora::ui::testing;
+
+namespace {
+
+class Recorder : public ViewController {
+ public:
+  explicit Recorder(std::vector<std::string>& log, std::string name) : log_(log), name_(std::move(name)) {}
+  void loadView() override {
+    log_.push_back(name_ + " loadView");
+    ViewController::loadView();
+  }
+  void viewDidLoad() override { log_.push_back(name_ + " viewDidLoad"); }
+  void viewWillAppear(bool) override { log_.push_back(name_ + " willAppear"); }
+  void viewDidAppear(bool) override { log_.push_back(name_ + " didAppear"); }
+  void viewWillDisappear(bool) override { log_.push_back(name_ + " willDisappear"); }
+  void viewDidDisappear(bool) override { log_.push_back(name_ + " didDisappear"); }
+  void willRotateToInterfaceOrientation(InterfaceOrientation o, double) override {
+    log_.push_back(name_ + " willRotate " + std::to_string(int(o)) + " " + bounds());
+  }
+  void didRotateFromInterfaceOrientation(InterfaceOrientation o) override {
+    log_.push_back(name_ + " didRotate " + std::to_string(int(o)) + " " + bounds());
+  }
+
+ private:
+  std::string bounds() {
+    Rect b = view()->bounds();
+    return std::to_string(int(b.width())) + "x" + std::to_string(int(b.height()));
+  }
+  std::vector<std::string>& log_;
+  std::string name_;
+};
+
+}  // namespace
+
+TEST(Controllers, RootViewLoadsOnceAndAppearsInTheWindow) {
+  std::vector<std::string> log;
+  auto root = std::make_shared<Recorder>(log, "root");
+  auto window = std::make_shared<Window>(Screen::main().bounds());
+  window->setRootViewController(root);
+  window->makeKeyAndVisible();
+  EXPECT_EQ(log, (std::vector<std::string>{"root loadView", "root viewDidLoad", "root willAppear", "root didAppear"}));
+  EXPECT_EQ(root->view()->superview(), window.get());
+  EXPECT_EQ(root->view()->frame(), window->bounds());
+  EXPECT_EQ(root->view()->nextResponder(), root.get());
+  EXPECT_EQ(Application::shared().windows().front(), window.get());
+  EXPECT_TRUE(window->isKeyWindow());
+}
+
+TEST(Controllers, ChildrenAndPresentation) {
+  ManualTime time;
+  std::vector<std::string> log;
+  auto root = std::make_shared<Recorder>(log, "root");
+  auto window = std::make_shared<Window>(Screen::main().bounds());
+  window->setRootViewController(root);
+  window->makeKeyAndVisible();
+  std::weak_ptr<ViewController> weakChild;
+  {
+    auto child = std::make_shared<Recorder>(log, "child");
+    weakChild = child;
+    root->addChildViewController(child);
+  }
+  ASSERT_EQ(root->childViewControllers().size(), 1u);
+  EXPECT_EQ(weakChild.lock()->parentViewController(), root.get());
+  weakChild.lock()->removeFromParentViewController();
+  EXPECT_TRUE(weakChild.expired());  // the parent was its only owner
+
+  auto modal = std::make_shared<Recorder>(log, "modal");
+  log.clear();
+  bool presented = false;
+  root->presentViewController(modal, true, [&] { presented = true; });
+  EXPECT_EQ(root->presentedViewController(), modal.get());
+  EXPECT_EQ(modal->presentingViewController(), root.get());
+  EXPECT_NEAR(modal->view()->presentationFrame().y(), window->bounds().height(), 1e-6);  // below the screen
+  time.advance(0.4, 4);
+  EXPECT_TRUE(presented);
+  EXPECT_NEAR(modal->view()->presentationFrame().y(), 0, 1e-9);
+  EXPECT_EQ(modal->view()->superview(), window.get());
+  root->dismissViewController(false);
+  EXPECT_EQ(root->presentedViewController(), nullptr);
+  EXPECT_EQ(modal->view()->superview(), nullptr);
+  EXPECT_EQ(log, (std::vector<std::string>{"modal loadView", "modal viewDidLoad", "modal willAppear", "modal didAppear",
+                                           "modal willDisappear", "modal didDisappear"}));
+}
+
+TEST(Controllers, RotationReachesControllersAndResizesWindows) {
+  Screen::main().configure(UserInterfaceIdiom::Pad, InterfaceOrientation::Portrait, 1);
+  std::vector<std::string> log;
+  auto root = std::make_shared<Recorder>(log, "root");
+  auto child = std::make_shared<Recorder>(log, "child");
+  child->view();
+  root->addChildViewController(child);
+  auto window = std::make_shared<Window>(Screen::main().bounds());
+  window->setRootViewController(root);
+  window->makeKeyAndVisible();
+  log.clear();
+  Application::shared().rotateTo(InterfaceOrientation::LandscapeLeft, 0);
+  EXPECT_EQ(Screen::main().bounds(), (Rect{0, 0, 1024, 768}));
+  EXPECT_EQ(window->frame(), (Rect{0, 0, 1024, 768}));
+  EXPECT_EQ(log, (std::vector<std::string>{"root willRotate 4 768x1024", "child willRotate 4 768x1024",
+                                           "root didRotate 1 1024x768", "child didRotate 1 768x1024"}));
+  EXPECT_EQ(Application::shared().statusBarOrientation(), InterfaceOrientation::LandscapeLeft);
+}
+
+TEST(Screen, DeviceSizesAndFixedPortraitFrames) {
+  Screen& s = Screen::main();
+  s.configure(UserInterfaceIdiom::Phone, InterfaceOrientation::Portrait, 2);
+  EXPECT_EQ(s.bounds(), (Rect{0, 0, 375, 667}));
+  EXPECT_EQ(s.pixelSize(), (Size{750, 1334}));
+  s.configure(UserInterfaceIdiom::Pad, InterfaceOrientation::PortraitUpsideDown, 1);
+  // A keyboard frame given upright at the bottom is at the top upside down.
+  EXPECT_EQ(s.fixedToOriented({0, 760, 768, 264}), (Rect{0, 0, 768, 264}));
+  for (auto o : {InterfaceOrientation::Portrait, InterfaceOrientation::PortraitUpsideDown,
+                 InterfaceOrientation::LandscapeLeft, InterfaceOrientation::LandscapeRight}) {
+    s.setOrientation(o);
+    Rect r{10, 20, 300, 40};
+    EXPECT_EQ(s.orientedToFixed(s.fixedToOriented(r)), r) << int(o);
+  }
+  s.setOrientation(InterfaceOrientation::LandscapeRight);
+  EXPECT_EQ(s.fixedToOriented({0, 0, 352, 1024}), (Rect{0, 416, 1024, 352}));
+}
+
+TEST(Keyboard, NotificationsCarryFramesAndTheSlide) {
+  ManualTime time;
+  Screen::main().configure(UserInterfaceIdiom::Pad, InterfaceOrientation::Portrait, 1);
+  auto window = screenWindow();
+  std::vector<std::string> names;
+  Value lastInfo;
+  auto token = NotificationCenter::defaultCenter().addObserver("", nullptr, [&](const Notification& n) {
+    if (n.name.rfind("Keyboard", 0) != 0) return;
+    names.push_back(n.name);
+    lastInfo = n.userInfo;
+  });
+  Keyboard::shared().show();
+  ASSERT_EQ(names, std::vector<std::string>{kKeyboardWillShowNotification});
+  EXPECT_EQ(rectFromValue(lastInfo[kKeyboardFrameBeginUserInfoKey]), (Rect{0, 1024, 768, 264}));
+  EXPECT_EQ(rectFromValue(lastInfo[kKeyboardFrameEndUserInfoKey]), (Rect{0, 760, 768, 264}));
+  EXPECT_DOUBLE_EQ(lastInfo[kKeyboardAnimationDurationUserInfoKey].toDouble(), 0.25);
+  EXPECT_EQ(Application::shared().windows().size(), 2u);  // the main window and the keyboard's
+  time.advance(0.3, 3);
+  EXPECT_EQ(names.back(), kKeyboardDidShowNotification);
+  EXPECT_EQ(Keyboard::shared().window()->frame(), (Rect{0, 760, 768, 264}));
+  Keyboard::shared().hide();
+  EXPECT_EQ(names.back(), kKeyboardWillHideNotification);
+  time.advance(0.3, 3);
+  EXPECT_EQ(names.back(), kKeyboardDidHideNotification);
+  RunLoop::main().runFor(0);
+  EXPECT_EQ(Application::shared().windows().size(), 1u);
+  // In landscape the frames are still given upright.
+  Application::shared().rotateTo(InterfaceOrientation::LandscapeRight, 0);
+  Keyboard::shared().show();
+  Rect end = rectFromValue(lastInfo[kKeyboardFrameEndUserInfoKey]);
+  EXPECT_EQ(Screen::main().fixedToOriented(end), (Rect{0, 768 - 352, 1024, 352}));
+}

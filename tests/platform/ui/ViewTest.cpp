@@ -1,0 +1,206 @@
+// The view tree: geometry with transforms, hierarchy and deferred release, layout,
+// hit-testing, drawing and composition.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "UiTestSupport.h"
+#include "platform/ui/View.h"
+
+using namespace velmora;
+using namespace velmora::ui;
+using namespace velmora::ui::testing;
+using graphics::RGBA8;
+
+namespace {
+
+void expectPoint(Point got, Point want, double tol = 1e-9) {
+  EXPECT_NEAR(got.x, want.x, tol);
+  EXPECT_NEAR(got.y, want.y, tol);
+}
+
+class CountingView : public View {
+ public:
+  using View::View;
+  int draws = 0, layouts = 0;
+  void drawRect(graphics::Context& c, const Rect& r) override {
+    ++draws;
+    c.setFillColor(Color::rgba(0, 0, 1));
+    c.fillRect({r.x(), r.y(), r.width() / 2, r.height()});
+  }
+  void layoutSubviews() override { ++layouts; }
+};
+
+}  // namespace
+
+TEST(View, FrameFollowsCentreBoundsAndTransform) {
+  View v(Rect{10, 20, 100, 50});
+  EXPECT_EQ(v.frame(), (Rect{10, 20, 100, 50}));
+  expectPoint(v.center(), {60, 45});
+  EXPECT_EQ(v.bounds(), (Rect{0, 0, 100, 50}));
+  v.setTransform(AffineTransform::scale(2, 2));
+  Rect f = v.frame();  // scaled about the centre
+  EXPECT_NEAR(f.x(), -40, 1e-9);
+  EXPECT_NEAR(f.y(), -5, 1e-9);
+  EXPECT_NEAR(f.width(), 200, 1e-9);
+  v.setTransform(AffineTransform::rotation(M_PI / 2));
+  f = v.frame();
+  EXPECT_NEAR(f.width(), 50, 1e-9);
+  EXPECT_NEAR(f.height(), 100, 1e-9);
+  expectPoint(f.center(), {60, 45});
+  v.setTransform({});
+  v.setBounds({30, 0, 100, 50});  // scrolling the bounds moves what is inside, not the frame
+  EXPECT_EQ(v.frame(), (Rect{10, 20, 100, 50}));
+}
+
+TEST(View, ConvertsPointsThroughTransformsBothWays) {
+  auto root = std::make_shared<View>(Rect{0, 0, 400, 400});
+  auto a = std::make_shared<View>(Rect{100, 100, 100, 100});
+  auto b = std::make_shared<View>(Rect{10, 10, 20, 20});
+  root->addSubview(a);
+  a->addSubview(b);
+  a->setTransform(AffineTransform::rotation(M_PI / 2));  // about a's centre (150, 150)
+  // b's origin (a's local 10,10) turns a quarter: local (-40,-40) from the centre -> (40,-40).
+  expectPoint(b->convertPointTo({0, 0}, root.get()), {190, 110});
+  expectPoint(b->convertPointFrom({190, 110}, root.get()), {0, 0});
+  expectPoint(root->convertPointTo({5, 5}, b.get()), b->convertPointFrom({5, 5}, root.get()));
+  Rect r = b->convertRectTo(b->bounds(), root.get());
+  EXPECT_NEAR(r.x(), 170, 1e-9);
+  EXPECT_NEAR(r.y(), 110, 1e-9);
+  EXPECT_NEAR(r.width(), 20, 1e-9);
+}
+
+TEST(View, HitTestingHonoursTransformsVisibilityAndInteraction) {
+  auto root = std::make_shared<View>(Rect{0, 0, 300, 300});
+  auto bar = std::make_shared<View>(Rect{100, 140, 100, 20});  // a horizontal bar
+  root->addSubview(bar);
+  EXPECT_EQ(root->hitTest({110, 150}, nullptr), bar.get());
+  EXPECT_EQ(root->hitTest({150, 110}, nullptr), root.get());
+  bar->setTransform(AffineTransform::rotation(M_PI / 2));  // now vertical through (150, 150)
+  EXPECT_EQ(root->hitTest({110, 150}, nullptr), root.get());
+  EXPECT_EQ(root->hitTest({150, 110}, nullptr), bar.get());
+  auto top = std::make_shared<View>(Rect{140, 100, 20, 20});
+  root->addSubview(top);
+  EXPECT_EQ(root->hitTest({150, 110}, nullptr), top.get());  // the later sibling is on top
+  for (auto change : std::vector<std::function<void(bool)>>{
+           [&](bool on) { top->setHidden(on); }, [&](bool on) { top->setAlpha(on ? 0 : 1); },
+           [&](bool on) { top->setUserInteractionEnabled(!on); }}) {
+    change(true);
+    EXPECT_EQ(root->hitTest({150, 110}, nullptr), bar.get());
+    change(false);
+  }
+  // A subview outside its superview's bounds is not hit; a mask path limits the hit area.
+  auto outside = std::make_shared<View>(Rect{-50, -50, 40, 40});
+  bar->addSubview(outside);
+  EXPECT_NE(root->hitTest({5, 5}, nullptr), outside.get());
+  graphics::Path triangle;
+  triangle.addPolygon({{0, 0}, {20, 0}, {0, 20}});
+  top->setMaskPath(triangle);
+  EXPECT_EQ(root->hitTest({142, 102}, nullptr), top.get());
+  EXPECT_EQ(root->hitTest({158, 118}, nullptr), bar.get());
+}
+
+TEST(View, RemovedViewsAreReleasedAtTheEndOfTheRunLoopTurn) {
+  auto root = std::make_shared<View>(Rect{0, 0, 10, 10});
+  std::weak_ptr<View> weak;
+  {
+    auto child = std::make_shared<View>(Rect{0, 0, 5, 5});
+    weak = child;
+    root->addSubview(child);
+  }
+  ASSERT_FALSE(weak.expired());  // the superview owns it
+  weak.lock()->removeFromSuperview();
+  EXPECT_FALSE(weak.expired());  // not inside the caller
+  EXPECT_TRUE(root->subviews().empty());
+  RunLoop::main().runFor(0);
+  EXPECT_TRUE(weak.expired());
+}
+
+TEST(View, HierarchyOrderAndReparenting) {
+  auto a = std::make_shared<View>(), b = std::make_shared<View>();
+  auto x = std::make_shared<View>(), y = std::make_shared<View>(), z = std::make_shared<View>();
+  a->addSubview(x);
+  a->addSubview(y);
+  a->insertSubviewBelow(z, x.get());
+  EXPECT_EQ(a->subviews(), (std::vector<std::shared_ptr<View>>{z, x, y}));
+  a->bringSubviewToFront(z.get());
+  EXPECT_EQ(a->subviews().back(), z);
+  b->addSubview(x);  // moving takes it from its old superview
+  EXPECT_EQ(x->superview(), b.get());
+  EXPECT_EQ(a->subviews().size(), 2u);
+  x->addSubview(b);  // a cycle is refused
+  EXPECT_EQ(b->superview(), nullptr);
+  y->setTag(7);
+  EXPECT_EQ(a->viewWithTag(7), y.get());
+}
+
+TEST(View, AutoresizingFollowsTheSuperviewsSize) {
+  auto root = std::make_shared<View>(Rect{0, 0, 200, 100});
+  auto fill = std::make_shared<View>(Rect{10, 10, 180, 80});
+  fill->setAutoresizingMask(kFlexibleWidth | kFlexibleHeight);
+  auto corner = std::make_shared<View>(Rect{170, 70, 20, 20});
+  corner->setAutoresizingMask(kFlexibleLeftMargin | kFlexibleTopMargin);
+  auto centred = std::make_shared<View>(Rect{50, 40, 100, 20});
+  centred->setAutoresizingMask(kFlexibleLeftMargin | kFlexibleRightMargin);
+  auto fixed = std::make_shared<View>(Rect{5, 5, 10, 10});
+  for (auto& v : {fill, corner, centred, fixed}) root->addSubview(v);
+  root->setFrame({0, 0, 300, 150});
+  EXPECT_EQ(fill->frame(), (Rect{10, 10, 280, 130}));
+  EXPECT_EQ(corner->frame(), (Rect{270, 120, 20, 20}));
+  EXPECT_EQ(centred->frame(), (Rect{100, 40, 100, 20}));
+  EXPECT_EQ(fixed->frame(), (Rect{5, 5, 10, 10}));
+}
+
+TEST(View, LayoutRunsOnceWhenAskedAndAfterSizeChanges) {
+  auto v = std::make_shared<CountingView>(Rect{0, 0, 10, 10});
+  v->layoutIfNeeded();
+  v->layoutIfNeeded();
+  EXPECT_EQ(v->layouts, 1);
+  v->setCenter({50, 50});  // moving needs no layout
+  v->layoutIfNeeded();
+  EXPECT_EQ(v->layouts, 1);
+  v->setFrame({0, 0, 20, 10});
+  v->layoutIfNeeded();
+  EXPECT_EQ(v->layouts, 2);
+  v->setNeedsLayout();
+  v->layoutIfNeeded();
+  EXPECT_EQ(v->layouts, 3);
+}
+
+TEST(View, ComposesBackgroundsDrawingsAlphaAndClipping) {
+  auto window = screenWindow();
+  window->setBackgroundColor(Color::rgba(0, 0, 0));
+  auto red = std::make_shared<View>(Rect{0, 0, 100, 100});
+  red->setBackgroundColor(Color::rgba(1, 0, 0));
+  auto drawn = std::make_shared<CountingView>(Rect{10, 10, 40, 20});  // left half blue
+  red->addSubview(drawn);
+  auto faded = std::make_shared<View>(Rect{60, 0, 40, 40});
+  faded->setBackgroundColor(Color::rgba(1, 1, 1));
+  faded->setAlpha(0.5);
+  red->addSubview(faded);
+  auto clipper = std::make_shared<View>(Rect{0, 60, 20, 20});
+  clipper->setClipsToBounds(true);
+  auto big = std::make_shared<View>(Rect{0, 0, 60, 60});
+  big->setBackgroundColor(Color::rgba(0, 1, 0));
+  clipper->addSubview(big);
+  red->addSubview(clipper);
+  window->addSubview(red);
+  auto screen = Application::shared().composeScreen();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->pixel(15, 15), (RGBA8{0, 0, 255, 255}));
+  EXPECT_EQ(screen->pixel(45, 15), (RGBA8{255, 0, 0, 255}));
+  RGBA8 half = screen->pixel(70, 10);
+  EXPECT_NEAR(half.g, 128, 2);
+  EXPECT_EQ(screen->pixel(10, 70), (RGBA8{0, 255, 0, 255}));
+  EXPECT_EQ(screen->pixel(30, 70), (RGBA8{255, 0, 0, 255}));  // clipped
+  EXPECT_EQ(screen->pixel(150, 150), (RGBA8{0, 0, 0, 255}));
+  // The drawing is cached until asked for again.
+  Application::shared().composeScreen();
+  EXPECT_EQ(drawn->draws, 1);
+  drawn->setNeedsDisplay();
+  Application::shared().composeScreen();
+  EXPECT_EQ(drawn->draws, 2);
+  drawn->setFrame({10, 10, 60, 20});  // a new size draws again
+  Application::shared().composeScreen();
+  EXPECT_EQ(drawn->draws, 3);
+}
