@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -164,6 +167,7 @@ namespace {
 // A virtual X server on a free display, stopped by its process id.
 struct VirtualDisplay {
   pid_t pid = -1;
+  int readFd = -1;
   std::string display;
   std::string problem;
 
@@ -180,26 +184,57 @@ struct VirtualDisplay {
     }
     pid = fork();
     if (pid == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGTERM);  // never outlives a test that crashed
       close(fds[0]);
       std::string fd = std::to_string(fds[1]);
       int devnull = open("/dev/null", O_WRONLY);
       dup2(devnull, 1);
       dup2(devnull, 2);
-      execl(xvfb, "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", nullptr);
+      execl(xvfb, "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset", nullptr);
       _exit(127);
     }
     close(fds[1]);
-    // Xvfb writes its display number once it accepts connections.
-    pollfd p{fds[0], POLLIN, 0};
-    char buffer[32] = {0};
-    if (pid > 0 && poll(&p, 1, 15000) == 1 && read(fds[0], buffer, sizeof buffer - 1) > 0) {
-      display = ":" + std::string(buffer).substr(0, std::string(buffer).find('\n'));
-    } else {
-      problem = "Xvfb did not start";
+    readFd = fds[0];  // kept open while the server runs: it may still write to it
+    // Xvfb writes its display number and a newline once it listens; -noreset keeps it
+    // from resetting (and refusing clients for a moment) whenever its last client leaves.
+    std::string number;
+    while (pid > 0 && number.find('\n') == std::string::npos) {
+      pollfd p{readFd, POLLIN, 0};
+      char buffer[16];
+      ssize_t n = 0;
+      if (poll(&p, 1, 15000) != 1 || (n = read(readFd, buffer, sizeof buffer)) <= 0) break;
+      number.append(buffer, std::size_t(n));
     }
-    close(fds[0]);
+    if (number.find('\n') != std::string::npos) display = ":" + number.substr(0, number.find('\n'));
+    else problem = "Xvfb did not start";
+    if (problem.empty() && !accepting()) problem = "Xvfb on " + display + " accepts no connection";
+  }
+  // Whether the server completes an X connection setup (waiting up to 10 s): a
+  // connection that opens is not enough, the server may still refuse clients.
+  bool accepting() const {
+    std::string path = "/tmp/.X11-unix/X" + display.substr(1);
+    for (int attempt = 0; attempt < 50; ++attempt) {
+      int s = socket(AF_UNIX, SOCK_STREAM, 0);
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+      bool ok = false;
+      if (connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+        // Setup request: little-endian, protocol 11.0, no authorisation.
+        const unsigned char setup[12] = {'l', 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        unsigned char reply = 0;
+        pollfd p{s, POLLIN, 0};
+        ok = write(s, setup, sizeof setup) == sizeof setup && poll(&p, 1, 1000) == 1 && read(s, &reply, 1) == 1 &&
+             reply == 1;  // 1: success
+      }
+      close(s);
+      if (ok) return true;
+      usleep(200000);
+    }
+    return false;
   }
   ~VirtualDisplay() {
+    if (readFd >= 0) close(readFd);
     if (pid > 0) {
       kill(pid, SIGTERM);
       waitpid(pid, nullptr, 0);
