@@ -18,13 +18,22 @@ int runHost(const HostOptions& options, const std::function<void()>& launch) {
   return options.headless ? runHeadless(options, launch) : runWindow(options, launch);
 }
 
+std::shared_ptr<Timer> startLayoutCycle() {
+  // Views that asked for layout get it soon after, as on a device at the end of each
+  // turn of the main loop; 60 times a second is soon enough and costs nothing when idle.
+  return Timer::schedule(1.0 / 60, true, [](Timer&) { ui::Application::shared().layoutIfNeeded(); }, RunLoop::main());
+}
+
 int runHeadless(const HostOptions& options, const std::function<void()>& launch) {
   ui::Screen::main().configure(options.idiom, options.orientation, options.scale);
   if (launch) launch();
+  auto layout = startLayoutCycle();
   RunLoop& loop = RunLoop::main();
+  ui::Application::shared().layoutIfNeeded();
   loop.runFor(0);
   double seconds = options.seconds.value_or(0);
   if (seconds > 0) loop.runFor(seconds);
+  layout->invalidate();
   ui::Application::shared().layoutIfNeeded();
   if (!options.screenshot.empty() && !writeScreenshot(options.screenshot)) return 1;
   return 0;

@@ -9,14 +9,23 @@
 //                         GL); mouse and touch become touches, wheel or right drag a pinch;
 //                         keys: R turns the device, K shows or hides the keyboard, Esc/Q quits
 #include <functional>
+#include <memory>
 
 #include "platform/host/HostOptions.h"
+
+namespace velmora {
+class Timer;
+}
 
 namespace velmora::host {
 
 int runHost(const HostOptions& options, const std::function<void()>& launch);
 int runHeadless(const HostOptions& options, const std::function<void()>& launch);
 int runWindow(const HostOptions& options, const std::function<void()>& launch);
+
+// A repeating timer on the main loop that lays out the views that asked for it
+// (invalidate it when the host ends).
+std::shared_ptr<Timer> startLayoutCycle();
 
 // Writes the composed screen to `path`; false and a log line on failure.
 bool writeScreenshot(const std::string& path);

@@ -72,6 +72,7 @@ int runWindow(const HostOptions& options, const std::function<void()>& launch) {
     return 1;
   }
   if (launch) launch();
+  auto layout = startLayoutCycle();
   SdlEventTranslator input(screen.scale(), int(px.width), int(px.height));
   RunLoop& loop = RunLoop::main();
   auto clock = [] { return Clock::current()->monotonic(); };
@@ -106,6 +107,7 @@ int runWindow(const HostOptions& options, const std::function<void()>& launch) {
     logLine("host: cannot write %s", options.screenshot.c_str());
     status = 1;
   }
+  layout->invalidate();
   SDL_DestroyWindow(window);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   return status;
