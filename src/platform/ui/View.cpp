@@ -45,6 +45,7 @@ struct View::PropertyAnimation {
   double start, duration;
   AnimationCurve curve;
   std::shared_ptr<AnimationGroup> group;
+  bool allowsInteraction;
 };
 
 namespace {
@@ -163,7 +164,7 @@ void View::animate(double duration, const std::function<void()>& changes, std::f
       case Property::Background: changed = r.from.background != to.background; break;
     }
     if (!changed) continue;
-    view->addAnimation(r.property, r.from, start, duration, options.curve, group);
+    view->addAnimation(r.property, r.from, start, duration, options, group);
     AnimationDriver::shared().add(view);
   }
   if (group->remaining == 0 && group->completion) {
@@ -194,7 +195,7 @@ void View::willChange(Property p) {
   t->records.push_back({self, p, presentation()});
 }
 
-void View::addAnimation(Property p, const Look& from, double start, double duration, AnimationCurve curve,
+void View::addAnimation(Property p, const Look& from, double start, double duration, const AnimationOptions& options,
                         const std::shared_ptr<AnimationGroup>& group) {
   // A new animation of a property replaces the running one, starting from what is shown.
   for (auto it = animations_.begin(); it != animations_.end(); ++it) {
@@ -205,7 +206,8 @@ void View::addAnimation(Property p, const Look& from, double start, double durat
     if (--old->remaining == 0 && old->completion) RunLoop::main().post([old] { old->completion(false); });
     break;
   }
-  animations_.push_back(std::unique_ptr<PropertyAnimation>(new PropertyAnimation{p, from, start, duration, curve, group}));
+  animations_.push_back(std::unique_ptr<PropertyAnimation>(
+      new PropertyAnimation{p, from, start, duration, options.curve, group, options.allowUserInteraction}));
   ++group->remaining;
 }
 
@@ -641,8 +643,16 @@ bool View::pointInside(Point p, const Event*) const {
   return model_.bounds.contains(p) && (!mask_ || mask_->contains(p));
 }
 
+bool View::isAnimatingWithoutInteraction() const {
+  for (const auto& a : animations_)
+    if (!a->allowsInteraction) return true;
+  return false;
+}
+
 View* View::hitTest(Point p, const Event* event) {
   if (hidden_ || !userInteraction_ || model_.alpha < 0.01) return nullptr;
+  // A view moving under an animation takes no touches unless the animation allows them.
+  if (isAnimatingWithoutInteraction()) return nullptr;
   if (!pointInside(p, event)) return nullptr;
   for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {
     View* s = it->get();

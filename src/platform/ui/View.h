@@ -201,8 +201,9 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   enum class Property { Center, Bounds, Transform, Alpha, Background };
   friend struct AnimationTransaction;
   void willChange(Property p);
-  void addAnimation(Property p, const Look& from, double start, double duration, AnimationCurve curve,
+  void addAnimation(Property p, const Look& from, double start, double duration, const AnimationOptions& options,
                     const std::shared_ptr<AnimationGroup>& group);
+  bool isAnimatingWithoutInteraction() const;
   Look presentation() const;
   AffineTransform toSuperview(bool presentation) const;  // bounds coords -> superview coords
   void attach(std::shared_ptr<View> view, std::size_t index);

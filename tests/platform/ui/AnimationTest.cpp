@@ -23,14 +23,20 @@ TEST(Animations, ModelChangesAtOnceWhileThePresentationMoves) {
   time.advance(0.25);
   EXPECT_NEAR(v->presentationFrame().x(), 50, 1e-6);
   EXPECT_NEAR(v->presentationAlpha(), 0.875, 1e-6);
-  // Hit-testing uses the model: the old place is already empty.
+  // While it moves the view takes no touches; hit-testing uses the model, so the old
+  // place is already empty.
   EXPECT_EQ(window->hitTest({20, 20}, nullptr), window.get());
-  EXPECT_EQ(window->hitTest({220, 20}, nullptr), v.get());
+  EXPECT_EQ(window->hitTest({220, 20}, nullptr), window.get());
+  auto interactive = std::make_shared<View>(Rect{0, 300, 100, 100});
+  window->addSubview(interactive);
+  View::animate(1.0, [&] { interactive->setFrame({200, 300, 100, 100}); }, {}, 0, {AnimationCurve::Linear, true});
+  EXPECT_EQ(window->hitTest({220, 320}, nullptr), interactive.get());
   time.advance(0.5, 5);
   EXPECT_TRUE(completions.empty());
   time.advance(0.3, 3);
   EXPECT_EQ(completions, std::vector<bool>{true});
   EXPECT_FALSE(v->hasAnimations());
+  EXPECT_EQ(window->hitTest({220, 20}, nullptr), v.get());
   EXPECT_NEAR(v->presentationFrame().x(), 200, 1e-9);
 }
 
