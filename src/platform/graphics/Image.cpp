@@ -171,11 +171,19 @@ std::shared_ptr<Image> Image::create(int pixelWidth, int pixelHeight, double sca
 }
 
 std::shared_ptr<Image> Image::load(const std::string& path, double scale) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) {
     logLine("Image: cannot open %s", path.c_str());
     return nullptr;
   }
+  // No picture of the accepted sizes needs more than this much compressed data.
+  constexpr std::streamoff kMaxFileBytes = 256 << 20;
+  std::streamoff length = in.tellg();
+  if (length < 0 || length > kMaxFileBytes) {
+    logLine("Image: %s is too large to be a picture (%lld bytes)", path.c_str(), static_cast<long long>(length));
+    return nullptr;
+  }
+  in.seekg(0);
   std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   auto image = decode(bytes.data(), bytes.size(), scale);
   if (!image) logLine("Image: %s is not a readable PNG or JPEG", path.c_str());

@@ -35,11 +35,11 @@ class KeyboardView : public View {
   }
 };
 
-void postKeyboard(const char* name, const Rect& begin, const Rect& end) {
+void postKeyboard(const char* name, const Rect& begin, const Rect& end, double duration = Keyboard::kAnimationDuration) {
   Screen& s = Screen::main();
   Value::Dictionary info{{kKeyboardFrameBeginUserInfoKey, rectValue(s.orientedToFixed(begin))},
                          {kKeyboardFrameEndUserInfoKey, rectValue(s.orientedToFixed(end))},
-                         {kKeyboardAnimationDurationUserInfoKey, Keyboard::kAnimationDuration},
+                         {kKeyboardAnimationDurationUserInfoKey, duration},
                          {kKeyboardAnimationCurveUserInfoKey, int(AnimationCurve::EaseInOut)}};
   NotificationCenter::defaultCenter().post(name, nullptr, Value(std::move(info)));
 }
@@ -106,6 +106,19 @@ void Keyboard::hide() {
           RunLoop::main().post([w = std::move(window_)]() mutable { w.reset(); });
         }
       });
+}
+
+}  // namespace velmora::ui
+
+namespace velmora::ui {
+
+void Keyboard::orientationDidChange() {
+  if (!visible_ || !window_) return;
+  Rect frame = shownFrame();
+  window_->removeAllAnimations();
+  window_->setFrame(frame);
+  postKeyboard(kKeyboardWillShowNotification, frame, frame, 0);
+  postKeyboard(kKeyboardDidShowNotification, frame, frame, 0);
 }
 
 }  // namespace velmora::ui

@@ -44,6 +44,9 @@ class Keyboard {
   // Keyboard height in points for the screen's idiom and orientation.
   static double height();
   Window* window() const { return window_.get(); }
+  // After the device turned: a shown keyboard moves to its place in the new orientation
+  // at once and announces its new frame (will-show and did-show, no slide).
+  void orientationDidChange();
 
  private:
   Keyboard() = default;

@@ -6,6 +6,7 @@
 
 #include "platform/graphics/Context.h"
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Keyboard.h"
 
 namespace velmora::ui {
 
@@ -230,6 +231,7 @@ void Application::rotateTo(InterfaceOrientation orientation, double duration) {
       if (w->rootViewController()) w->rootViewController()->forwardWillAnimateRotation(orientation, duration);
     }
   });
+  Keyboard::shared().orientationDidChange();
   for (Window* w : windows) {
     w->layoutIfNeeded();
     if (w->rootViewController()) w->rootViewController()->forwardDidRotate(from);

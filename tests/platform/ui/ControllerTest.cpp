@@ -160,4 +160,11 @@ TEST(Keyboard, NotificationsCarryFramesAndTheSlide) {
   Keyboard::shared().show();
   Rect end = rectFromValue(lastInfo[kKeyboardFrameEndUserInfoKey]);
   EXPECT_EQ(Screen::main().fixedToOriented(end), (Rect{0, 768 - 352, 1024, 352}));
+  time.advance(0.3, 3);
+  // Turning the device with the keyboard shown moves it and announces the new frame.
+  names.clear();
+  Application::shared().rotateTo(InterfaceOrientation::Portrait, 0);
+  EXPECT_EQ(names, (std::vector<std::string>{kKeyboardWillShowNotification, kKeyboardDidShowNotification}));
+  EXPECT_EQ(rectFromValue(lastInfo[kKeyboardFrameEndUserInfoKey]), (Rect{0, 760, 768, 264}));
+  EXPECT_EQ(Keyboard::shared().window()->frame(), (Rect{0, 760, 768, 264}));
 }
