@@ -49,12 +49,18 @@ void Window::makeKeyAndVisible() {
 
 bool Window::isKeyWindow() const { return Application::shared().keyWindow() == this; }
 
-Point Window::convertFromScreen(Point p) const {
-  AffineTransform t = AffineTransform::translation(-bounds().midX(), -bounds().midY())
-                          .concat(transform())
-                          .concat(AffineTransform::translation(center().x, center().y));
-  return t.inverted().apply(p);
+namespace {
+
+AffineTransform windowToScreen(const Window& w) {
+  return AffineTransform::translation(-w.bounds().midX(), -w.bounds().midY())
+      .concat(w.transform())
+      .concat(AffineTransform::translation(w.center().x, w.center().y));
 }
+
+}  // namespace
+
+Point Window::convertFromScreen(Point p) const { return windowToScreen(*this).inverted().apply(p); }
+Point Window::convertToScreen(Point p) const { return windowToScreen(*this).apply(p); }
 
 // --- Application --------------------------------------------------------------------------------
 
@@ -134,7 +140,10 @@ void Application::sendTouches(const std::vector<TouchInput>& inputs, double time
 
 void Application::cancelAllTouches(double timestamp) {
   std::vector<TouchInput> inputs;
-  for (auto& [id, t] : active_) inputs.push_back({id, TouchPhase::Cancelled, t->window() ? t->window()->convertPointTo(t->locationInView(nullptr), nullptr) : t->locationInView(nullptr)});
+  for (auto& [id, t] : active_) {
+    Point p = t->locationInView(nullptr);
+    inputs.push_back({id, TouchPhase::Cancelled, t->window() ? t->window()->convertToScreen(p) : p});
+  }
   if (!inputs.empty()) sendTouches(inputs, timestamp);
 }
 

@@ -29,8 +29,9 @@ class Window : public View {
   bool isKeyWindow() const;
   double windowLevel() const { return level_; }
   void setWindowLevel(double level) { level_ = level; }
-  // Screen points to this window's coordinates.
+  // Screen points to this window's coordinates, and back.
   Point convertFromScreen(Point p) const;
+  Point convertToScreen(Point p) const;
 
   static constexpr double kLevelNormal = 0;
   static constexpr double kLevelKeyboard = 10;

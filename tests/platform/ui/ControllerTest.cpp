@@ -149,6 +149,12 @@ TEST(Keyboard, NotificationsCarryFramesAndTheSlide) {
   time.advance(0.3, 3);
   EXPECT_EQ(names.back(), kKeyboardDidShowNotification);
   EXPECT_EQ(Keyboard::shared().window()->frame(), (Rect{0, 760, 768, 264}));
+  // The keyboard's window takes the touches on it, in its own coordinates.
+  EXPECT_EQ(Keyboard::shared().window()->convertFromScreen({10, 770}), (Point{10, 10}));
+  touch(1, TouchPhase::Began, {10, 770}, 5);
+  EXPECT_EQ(Application::shared().activeTouchCount(), 1u);
+  Application::shared().cancelAllTouches(5.1);
+  EXPECT_EQ(Application::shared().activeTouchCount(), 0u);
   Keyboard::shared().hide();
   EXPECT_EQ(names.back(), kKeyboardWillHideNotification);
   time.advance(0.3, 3);
