@@ -51,6 +51,7 @@ class Touch {
   int id_;
   Window* window_;
   Point location_, previous_;  // window coordinates
+  Point start_;                // screen point of touch-down
   double timestamp_;
   int tapCount_ = 1;
   TouchPhase phase_ = TouchPhase::Began;

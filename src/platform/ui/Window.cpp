@@ -106,6 +106,7 @@ void Application::sendTouches(const std::vector<TouchInput>& inputs, double time
                   std::any_of(active_.begin(), active_.end(), [&](auto& a) { return a.second->view() == hit.get(); });
       if (busy) continue;
       auto touch = std::make_shared<Touch>(in.id, window, local, timestamp);
+      touch->start_ = in.location;
       touch->setView(hit);
       bool near = std::hypot(in.location.x - lastTap_.location.x, in.location.y - lastTap_.location.y) <= kMultiTapDistance;
       touch->setTapCount(near && timestamp - lastTap_.time <= kMultiTapInterval ? lastTap_.count + 1 : 1);
@@ -123,7 +124,9 @@ void Application::sendTouches(const std::vector<TouchInput>& inputs, double time
     if (in.phase == TouchPhase::Moved || in.phase == TouchPhase::Stationary) moved.push_back(touch);
     if (in.phase == TouchPhase::Ended) {
       ended.push_back(touch);
-      lastTap_ = {in.location, timestamp, touch->tapCount()};
+      // Only a tap (a touch that stayed in place) counts toward the next touch's tap count.
+      bool stayed = std::hypot(in.location.x - touch->start_.x, in.location.y - touch->start_.y) <= kMultiTapDistance;
+      lastTap_ = {in.location, timestamp, stayed ? touch->tapCount() : 0};
     }
     if (in.phase == TouchPhase::Cancelled) cancelled.push_back(touch);
   }

@@ -78,10 +78,16 @@ TEST(Touches, TapCountsGrowForQuickNearbyTaps) {
   tap({300, 300});  // far away: a new count
   t += 1;
   tap({300, 300});  // too late: a new count
+  // A drag that ends next to where the next touch begins is no tap.
+  touch(1, TouchPhase::Began, {100, 300}, t);
+  touch(1, TouchPhase::Moved, {300, 300}, t + 0.05);
+  touch(1, TouchPhase::Ended, {300, 300}, t + 0.1);
+  t += 0.2;
+  tap({300, 300});
   std::vector<int> counts;
   for (auto& l : log.lines)
     if (l.find("began") != std::string::npos) counts.push_back(l.back() - '0');
-  EXPECT_EQ(counts, (std::vector<int>{1, 2, 3, 1, 1}));
+  EXPECT_EQ(counts, (std::vector<int>{1, 2, 3, 1, 1, 1, 1}));
 }
 
 TEST(Touches, UnhandledTouchesClimbTheResponderChain) {
