@@ -10,6 +10,7 @@
 #include "core/SettingsManager.h"
 #include "ephemeris/SolarSystemComputer.h"
 #include "menus/MenuAppearanceProxy.h"
+#include "platform/ui/Screen.h"
 #include "telescope/OpticsManager.h"
 
 namespace velmora {
@@ -31,6 +32,9 @@ ProjectionManager& ProjectionManager::sharedManager() {
         services.settings = &SettingsManager::sharedManager();
         services.fovComputer = &FOVComputer::sharedComputer();
         services.attitudeSolarSystemComputer = &SolarSystemCatalog::sharedCatalog().attitudeSolarSystemComputer();
+        ui::Screen& screen = ui::Screen::main();
+        services.isIPad = screen.idiom() == ui::UserInterfaceIdiom::Pad;
+        services.frame = screen.bounds();
         services.zoneFilePath = [](int level) {
             char name[32];
             std::snprintf(name, sizeof name, "zoneData%d", level);

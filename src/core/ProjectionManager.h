@@ -61,7 +61,7 @@ public:
     };
 
     // The process's manager over the shared settings, field-of-view computer,
-    // solar-system catalogue, content look-up and default centre.
+    // solar-system catalogue, content look-up, main screen and default centre.
     static ProjectionManager& sharedManager();
     // A manager over the given services (the shared one, and tests).
     explicit ProjectionManager(Services services);

@@ -5,6 +5,8 @@
 #include "core/ZoneFile.h"
 #include "ephemeris/SolarSystemComputer.h"
 #include "platform/foundation/Paths.h"
+#include "platform/ui/Screen.h"
+#include "menus/MenuAppearanceProxy.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 #include "telescope/OpticsManager.h"
@@ -414,11 +416,16 @@ TEST(ProjectionManagerShared, CreatedOnceOverTheSharedServices) {
     std::string home = ::testing::TempDir() + "projection-shared-" + std::to_string(::getpid());
     Paths::setHome(home);
     setLogSink([](std::string_view) {});
+    // A phone held upright: the first field is 70 degrees over the screen's bounds.
+    ui::Screen::main().configure(ui::UserInterfaceIdiom::Phone, ui::InterfaceOrientation::Portrait, 2);
     ProjectionManager& m = ProjectionManager::sharedManager();
     EXPECT_EQ(&m, &ProjectionManager::sharedManager());
-    EXPECT_TRUE(m.isIPad());
-    EXPECT_NEAR(m.fov(), rad(90), 1e-6);
+    EXPECT_FALSE(m.isIPad());
+    EXPECT_NEAR(m.fov(), rad(70), 1e-6);
+    EXPECT_EQ(m.viewWidth(), 375);
+    EXPECT_EQ(m.viewHeight(), 667);
     EXPECT_EQ(m.leveOfDetail(), 0);
+    EXPECT_EQ(MenuAppearanceProxy::proxy().menuItemsMargin(), 7);
     m.setFrame(graphics::Rect(0, 0, 1024, 768));
     m.setEyeView({rad(20), rad(45)});
     EXPECT_NEAR(SettingsManager::sharedManager().floatForKey(kLastEyeViewAzimuth), rad(45), 1e-6);
