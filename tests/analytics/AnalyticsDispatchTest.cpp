@@ -279,9 +279,9 @@ TEST(AnalyticsDispatch, SamplingByClientId) {
   Client client("");
   std::string cid = *client.dispatcher->clientId();
   uint32_t bucket = AnalyticsHitUtil::hitHash(cid) % 10000;
-  // The rate just above the client's bucket keeps it; the rate at the bucket drops it.
-  std::string keep = AnalyticsStringUtil::decimalString((bucket + 1) / 100.0, 2);
-  std::string drop = AnalyticsStringUtil::decimalString(bucket / 100.0, 2);
+  // A rate half a bucket above the client's bucket keeps it; half a bucket below drops it.
+  std::string keep = AnalyticsStringUtil::decimalString((bucket + 0.5) / 100.0, 3);
+  std::string drop = AnalyticsStringUtil::decimalString((bucket - 0.5) / 100.0, 3);
   for (const std::string& rate : {keep, drop, std::string("100"), std::string("0"), std::string("50%"),
                                   std::string("lots")}) {
     client.dispatcher->queueDispatch({{"&t", "event"}, {"&sf", rate}, {"&cid", cid}});
