@@ -30,6 +30,8 @@ bool writeGeneratedSource(const std::string& dir, const GeneratedTables& t) {
     appendArray(out, "float", "kBrightRa", ra, "%.9ef");
     appendArray(out, "float", "kBrightDec", dec, "%.9ef");
     appendArray(out, "uint16_t", "kDeepSkyIndex", t.deepSkyIndex.entries, "%u");
+    appendArray(out, "int32_t", "kTouchedFirst", t.touchedFirst, "%d");
+    appendArray(out, "int32_t", "kTouchedCount", t.touchedCount, "%d");
     const DeepSkyIndexLayout& l = t.deepSkyIndex.layout;
     char layout[256];
     std::snprintf(layout, sizeof layout,
@@ -43,7 +45,9 @@ bool writeGeneratedSource(const std::string& dir, const GeneratedTables& t) {
         "std::span<const float> brightStarRightAscensions() { return kBrightRa; }\n"
         "std::span<const float> brightStarDeclinations() { return kBrightDec; }\n"
         "std::span<const uint16_t> deepSkyIndexTable() { return kDeepSkyIndex; }\n"
-        "const DeepSkyIndexLayout& deepSkyIndexLayout() { return kLayout; }\n\n"
+        "const DeepSkyIndexLayout& deepSkyIndexLayout() { return kLayout; }\n"
+        "std::span<const int32_t> touchedZoneFirst() { return kTouchedFirst; }\n"
+        "std::span<const int32_t> touchedZoneCount() { return kTouchedCount; }\n\n"
         "}  // namespace velmora::bundle\n";
     ::mkdir((dir + "/generated").c_str(), 0755);
     return writeBundleFile(dir + "/generated", "BundleTables.cpp", std::vector<uint8_t>(out.begin(), out.end()));

@@ -1,5 +1,7 @@
 #include "Verify.h"
 
+#include "VerifyMore.h"
+
 #include <cmath>
 #include <cstdio>
 #include <set>
@@ -158,7 +160,7 @@ bool verifyBundle(const std::string& dir) {
     }
     if (ok) std::printf("verify: %zu stars, %zu deep-sky objects, %zu bright and %zu dark nebulae: all readable\n",
                         stars.size(), deep.size(), bright.size(), dark.size());
-    return ok;
+    return verifyMoreFiles(dir) && ok;
 }
 
 bool printStats(const std::string& dir) {
@@ -236,7 +238,7 @@ bool printStats(const std::string& dir) {
     minimum("darkNebula.bin records", count("darkNebula.bin", DarkNebulaRecord::kSize), 300);
     minimum("bestObjects_search.bin records", count("bestObjects_search.bin", BestObjectRecord::kSize), 200);
     std::printf("doubleStarsAdditions.bin bytes: %zu\n", count("doubleStarsAdditions.bin", 1));
-    return ok;
+    return printMoreStats(dir) && ok;
 }
 
 }  // namespace velmora::bundlegen

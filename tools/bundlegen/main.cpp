@@ -1,6 +1,7 @@
 // bundlegen: builds the application bundle's record files from open catalogues.
 //
-//   velmora_bundlegen [--bundle DIR] [--stellarium DIR] [--openngc FILE] [--verify] [--stats] [--verify-only]
+//   velmora_bundlegen [--bundle DIR] [--stellarium DIR] [--openngc FILE] [--places DIR] [--kstars DIR]
+//                     [--satellites DIR] [--tables DIR] [--verify] [--stats] [--check]
 //
 // Generation is deterministic: the same inputs give the same bytes, and a file whose
 // bytes did not change is left untouched.
@@ -15,10 +16,17 @@
 #include "DeepSkySource.h"
 #include "DeepSkyWriter.h"
 #include "GeneratedSource.h"
+#include "LunarWriter.h"
+#include "MeteorsWriter.h"
+#include "MinorBodiesWriter.h"
 #include "NebulaWriter.h"
+#include "PlacesWriter.h"
+#include "SatellitesWriter.h"
 #include "Sky.h"
 #include "StarSource.h"
 #include "StarsWriter.h"
+#include "StringsWriter.h"
+#include "TouchedWriter.h"
 #include "Verify.h"
 #include "platform/foundation/Log.h"
 
@@ -29,13 +37,35 @@ namespace {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: velmora_bundlegen [--bundle DIR] [--stellarium DIR] [--openngc FILE]\n"
+                 "usage: velmora_bundlegen [--bundle DIR] [--stellarium DIR] [--openngc FILE] [--places DIR]\n"
+                 "                         [--kstars DIR] [--satellites DIR] [--tables DIR]\n"
                  "                         [--verify] [--stats] [--check]\n"
                  "  --check   verify and print statistics of an existing bundle without generating\n");
     return 2;
 }
 
-bool generate(const std::string& bundle, const std::string& stellarium, const std::string& openNgcPath) {
+// The files of the second family: places, solar-system lists, satellites, meteor showers,
+// lunar features, strings, and the touched-object file that indexes the others.
+bool generateMore(const std::string& bundle, const MoreInputs& in, GeneratedTables& tables) {
+    std::vector<Place> places;
+    std::vector<CometEntry> comets;
+    std::vector<AsteroidEntry> asteroids;
+    std::vector<SatelliteRecord> satellites;
+    std::vector<SatelliteGroup> groups;
+    std::vector<MeteorRecord> showers;
+    std::vector<LunarFeature> lunar;
+    return readPlaces(in.placesDir + "/cities15000.txt", in.placesDir + "/countryInfo.txt", places) &&
+           writePlaces(places, bundle) && readComets(in.kstarsDir + "/comets.dat", comets) &&
+           writeComets(comets, bundle) && readAsteroids(in.kstarsDir + "/asteroids.dat", asteroids) &&
+           writeAsteroids(asteroids, bundle) && readSatellites(in.satellitesDir, satellites, groups) &&
+           writeSatellites(satellites, groups, bundle) &&
+           readMeteorShowers(in.tablesDir + "/meteorShowers.tsv", showers) && writeMeteorShowers(showers, bundle) &&
+           readLunarFeatures(in.nomenclature, lunar) && writeLunarFeatures(lunar, bundle) &&
+           writePlanetsList(bundle) && writeStringsTables(in.tablesDir, bundle) && writeTouchedObjects(bundle, tables);
+}
+
+bool generate(const std::string& bundle, const std::string& stellarium, const std::string& openNgcPath,
+              const MoreInputs& more) {
     ::mkdir(bundle.c_str(), 0755);
     Inputs in{stellarium + "/stars/default", stellarium + "/skycultures/western", stellarium + "/data",
               stellarium + "/nebulae/default", openNgcPath};
@@ -58,7 +88,8 @@ bool generate(const std::string& bundle, const std::string& stellarium, const st
         return false;
     DeepSkyLookup lookup;
     return writeDeepSky(dso, names, openNgc, boundaries, bundle, tables, lookup) && writeNebulae(dso, bundle) &&
-           writeBestObjects(bundle, lookup) && writeGeneratedSource(bundle, tables);
+           writeBestObjects(bundle, lookup) && generateMore(bundle, more, tables) &&
+           writeGeneratedSource(bundle, tables);
 }
 
 }  // namespace
@@ -67,6 +98,8 @@ int main(int argc, char** argv) {
     std::string bundle = "build/bundle";
     std::string stellarium = "/usr/share/stellarium";
     std::string openNgc = "/var/cache/velmora-deps/kstars-data/usr/share/kstars/OpenNGC.kscat";
+    MoreInputs more{"/usr/share/libtimezonemap/ui", "", "",
+                    "/var/cache/velmora-deps/gpredict/usr/share/gpredict/data/satdata", VELMORA_BUNDLEGEN_TABLES};
     bool verify = false, stats = false, check = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -78,12 +111,19 @@ int main(int argc, char** argv) {
         if (a == "--bundle") { if (!value(bundle)) return usage(); }
         else if (a == "--stellarium") { if (!value(stellarium)) return usage(); }
         else if (a == "--openngc") { if (!value(openNgc)) return usage(); }
+        else if (a == "--places") { if (!value(more.placesDir)) return usage(); }
+        else if (a == "--kstars") { if (!value(more.kstarsDir)) return usage(); }
+        else if (a == "--satellites") { if (!value(more.satellitesDir)) return usage(); }
+        else if (a == "--tables") { if (!value(more.tablesDir)) return usage(); }
         else if (a == "--verify") verify = true;
         else if (a == "--stats") stats = true;
         else if (a == "--check") check = verify = stats = true;
         else return usage();
     }
-    if (!check && !generate(bundle, stellarium, openNgc)) {
+    // The comet and asteroid lists lie beside the OpenNGC database unless given.
+    if (more.kstarsDir.empty()) more.kstarsDir = openNgc.substr(0, openNgc.rfind('/') == std::string::npos ? 0 : openNgc.rfind('/'));
+    more.nomenclature = stellarium + "/data/nomenclature.dat";
+    if (!check && !generate(bundle, stellarium, openNgc, more)) {
         logLine("bundlegen: generation failed");
         return 1;
     }
