@@ -127,9 +127,11 @@ class TransferEngine {
   }
 
   ~TransferEngine() {
+    // Connections still held elsewhere outlive their thread's engine: they end here.
     for (auto& [easy, transfer] : transfers_) {
       curl_multi_remove_handle(multi_, easy);
       release(*transfer);
+      transfer->engine = nullptr;
     }
     transfers_.clear();
     curl_multi_cleanup(multi_);
@@ -312,6 +314,7 @@ bool TransferEngine::add(const std::shared_ptr<URLConnection::Transfer>& transfe
   if (curl_multi_add_handle(multi_, easy) != CURLM_OK) {
     transfers_.erase(easy);
     release(*transfer);
+    transfer->engine = nullptr;
     return false;
   }
   armIdleTimer(transfer, request.timeoutInterval);
