@@ -38,8 +38,10 @@ class LoopbackHttpServer {
   // Binds an ephemeral port on loopback and serves until destruction.
   void start() {
     port_ = server_.bind_to_any_port("127.0.0.1");
-    // The socket listens from here on: early connections wait in its backlog.
+    // The socket listens from here on: early connections wait in its backlog. The
+    // server only honours stop() once its loop runs, so wait for that.
     thread_ = std::thread([this] { server_.listen_after_bind(); });
+    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
 
   int port() const { return port_; }
