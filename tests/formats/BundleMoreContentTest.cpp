@@ -6,13 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <map>
 #include <set>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
-#include <regex>
 #include <sstream>
 
 #include "formats/BundleTables.h"
@@ -240,11 +240,63 @@ TEST(BundleSatellites, GroupsNameTheirRecords) {
     EXPECT_GT(entries, 100u);
 }
 
+// The literal lookups of a source text: localized("key") (default table) and
+// localized("key", "table"); calls with a computed key or table are not literal.
+std::vector<std::pair<std::string, std::string>> literalLookups(const std::string& source) {
+    std::vector<std::pair<std::string, std::string>> out;
+    auto skipBlanks = [&](std::size_t i) {
+        while (i < source.size() && std::isspace(static_cast<unsigned char>(source[i]))) ++i;
+        return i;
+    };
+    // A string literal starting at i (after blanks): its text and the position after it.
+    auto literal = [&](std::size_t i, std::string& text) -> std::size_t {
+        i = skipBlanks(i);
+        if (i >= source.size() || source[i] != '"') return std::string::npos;
+        text.clear();
+        for (++i; i < source.size() && source[i] != '"'; ++i) {
+            if (source[i] == '\\' && i + 1 < source.size()) ++i;
+            text += source[i];
+        }
+        return i < source.size() ? i + 1 : std::string::npos;
+    };
+    const std::string call = "localized(";
+    for (std::size_t at = source.find(call); at != std::string::npos; at = source.find(call, at + 1)) {
+        if (at > 0 && (std::isalnum(static_cast<unsigned char>(source[at - 1])) || source[at - 1] == '_')) continue;
+        std::string key, tableName = "Localizable";
+        std::size_t i = literal(at + call.size(), key);
+        if (i == std::string::npos) continue;
+        i = skipBlanks(i);
+        if (i < source.size() && source[i] == ',') {
+            std::string named;
+            std::size_t j = literal(i + 1, named);
+            if (j == std::string::npos || source[skipBlanks(j)] != ')') continue;
+            tableName = named;
+        } else if (i >= source.size() || source[i] != ')') {
+            continue;
+        }
+        out.emplace_back(key, tableName);
+    }
+    return out;
+}
+
+TEST(BundleStrings, LiteralLookupsOfASourceText) {
+    const std::string source = R"src(
+        a = localized("Sun");
+        b = localized( "helpMessage11" , "text" );
+        c = localized(key);
+        d = localized("Say \"hi\"", table);
+        e = mylocalized("Not a lookup");
+    )src";
+    auto found = literalLookups(source);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0], std::make_pair(std::string("Sun"), std::string("Localizable")));
+    EXPECT_EQ(found[1], std::make_pair(std::string("helpMessage11"), std::string("text")));
+}
+
 // Every literal key of localized("key") or localized("key", "table") in src/ is in the
 // bundle's table of that name (default "Localizable"), and so is every display-name key
 // of the body list.
 TEST(BundleStrings, EveryKeyTheSourcesLookUpIsInItsTable) {
-    const std::regex call(R"re(localized\(\s*"((?:[^"\\]|\\.)*)"\s*(?:,\s*"([^"]*)"\s*)?\))re");
     std::map<std::string, Value> tables;
     auto table = [&](const std::string& name) -> const Value& {
         auto it = tables.find(name);
@@ -259,11 +311,11 @@ TEST(BundleStrings, EveryKeyTheSourcesLookUpIsInItsTable) {
         std::stringstream text;
         text << in.rdbuf();
         std::string source = text.str();
-        for (std::sregex_iterator m(source.begin(), source.end(), call), end; m != end; ++m) {
-            std::string tableName = (*m)[2].matched ? (*m)[2].str() : "Localizable";
+        for (const auto& [key, tableName] : literalLookups(source)) {
             ++keys;
-            EXPECT_TRUE(table(tableName).dictionary().contains((*m)[1].str()))
-                << "\"" << (*m)[1] << "\" of " << entry.path().filename() << " missing from " << tableName;
+            EXPECT_TRUE(table(tableName).dictionary().contains(key))
+                << "\"" << key << "\" of " << entry.path().filename() << " missing from " << tableName
+                << " (add it to tools/bundlegen/data/strings/" << tableName << ".tsv)";
         }
     }
     EXPECT_GT(keys, 0u);
