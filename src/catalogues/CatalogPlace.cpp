@@ -1,0 +1,81 @@
+#include "catalogues/CatalogPlace.h"
+
+#include <cmath>
+
+#include "catalogues/SolarSystemCatalog.h"
+#include "content/ExtensionsProductManager.h"
+#include "core/ProjectionManager.h"
+#include "ephemeris/SolarSystemComputer.h"
+#include "formats/RecordFile.h"
+
+namespace velmora {
+
+namespace {
+
+// Obliquity of the ecliptic of J2000 of the planetary theories' frame, radians
+// (84381.4096 arcseconds): the attitude computer's matrix starts from that ecliptic.
+constexpr double kObliquityJ2000 = 84381.4096 / 3600.0 * M_PI / 180.0;
+
+}  // namespace
+
+ResourceLookup sharedResourceLookup() {
+    return [](std::string_view fileName) {
+        static const ExtensionsProductManager& manager = *new ExtensionsProductManager();
+        return manager.pathForResource(fileName);
+    };
+}
+
+std::string resourcePath(const ResourceLookup& lookup, std::string_view fileName) {
+    if (!lookup) return {};
+    return lookup(fileName).value_or(std::string());
+}
+
+CatalogPlace CatalogPlace::shared() {
+    return CatalogPlace(&ProjectionManager::sharedManager(),
+                        &SolarSystemCatalog::sharedCatalog().attitudeSolarSystemComputer());
+}
+
+void CatalogPlace::rotateToDate(double v[3]) const {
+    if (!attitude_) return;
+    const matrice4d<double>* m = attitude_->earthHeliocentricToLocalMat();
+    if (!m) return;
+    // Equatorial J2000 -> ecliptic J2000 (a frame rotation about x by the obliquity).
+    const double c = std::cos(kObliquityJ2000), s = std::sin(kObliquityJ2000);
+    const double e[3] = {v[0], c * v[1] + s * v[2], -s * v[1] + c * v[2]};
+    // The rotation block of the heliocentric-ecliptic to equatorial-of-date matrix
+    // (column-major: row i, column j at r[4j + i]); the translation doesn't apply
+    // to directions.
+    double out[3];
+    for (int i = 0; i < 3; ++i) out[i] = m->r[i] * e[0] + m->r[4 + i] * e[1] + m->r[8 + i] * e[2];
+    const double norm = std::sqrt(out[0] * out[0] + out[1] * out[1] + out[2] * out[2]);
+    // Before its first computation the computer's matrix isn't a rotation: keep J2000.
+    if (!std::isfinite(norm) || std::fabs(norm - 1.0) > 1e-6) return;
+    for (int i = 0; i < 3; ++i) v[i] = out[i];
+}
+
+_RaDec CatalogPlace::toDate(double ra, double de) const {
+    double v[3] = {std::cos(de) * std::cos(ra), std::cos(de) * std::sin(ra), std::sin(de)};
+    rotateToDate(v);
+    return {static_cast<float>(std::atan2(v[1], v[0])),
+            static_cast<float>(std::atan2(v[2], std::hypot(v[0], v[1])))};
+}
+
+_AltAz CatalogPlace::altAzOfJ2000(double ra, double de) const {
+    if (!projection_) return {0.0f, 0.0f};
+    return projection_->altAzFromRaDec(toDate(ra, de));
+}
+
+_AltAz CatalogPlace::altAzOfDate(double ra, double de) const {
+    if (!projection_) return {0.0f, 0.0f};
+    return projection_->altAzFromRaDec({static_cast<float>(ra), static_cast<float>(de)});
+}
+
+bool CatalogPlace::visibleToObserverJ2000(double x, double y, double z) const {
+    if (!projection_) return false;
+    double v[3] = {x, y, z};
+    rotateToDate(v);
+    return projection_->visibleToObserverFromEquatorialX(static_cast<float>(v[0]), static_cast<float>(v[1]),
+                                                         static_cast<float>(v[2]));
+}
+
+}  // namespace velmora

@@ -1,0 +1,69 @@
+#pragma once
+// Where a catalogue object stands at the map time and place. Catalogue positions
+// are J2000; the sky projection's horizon is built on the true equator and equinox
+// of date. CatalogPlace carries a J2000 direction to the frame of date with the
+// attitude computer's own frame matrix (precession and nutation of the present map
+// time), then asks the projection for altitude and azimuth, so that catalogue
+// dictionaries agree with what the sky map draws.
+//
+// Contents
+//   CatalogPlace::shared         the shared sky projection and attitude computer
+//   toDate                       J2000 right ascension and declination -> true equator of date
+//   altAzOfJ2000                 altitude and azimuth of a J2000 position
+//   altAzOfDate                  the same for a position of date
+//   visibleToObserverJ2000       above the horizon test of a J2000 unit vector
+//   ResourceLookup               how catalogues find their data files
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/SkyTypes.h"
+
+namespace velmora {
+
+class SkyProjection;
+class SolarSystemComputer;
+
+// The path of a data file ("stars_search.bin"): the downloaded copy first, then
+// the bundle's; nullopt when neither exists.
+using ResourceLookup = std::function<std::optional<std::string>(std::string_view fileName)>;
+// The look-up through ExtensionsProductManager.
+ResourceLookup sharedResourceLookup();
+// The path of a file, or the empty string when it is missing.
+std::string resourcePath(const ResourceLookup& lookup, std::string_view fileName);
+
+class CatalogPlace {
+public:
+    // No projection: altitudes and azimuths are 0 and nothing is above the horizon.
+    CatalogPlace() = default;
+    // A projection without an attitude computer treats J2000 as the frame of date.
+    CatalogPlace(const SkyProjection* projection, const SolarSystemComputer* attitude)
+        : projection_(projection), attitude_(attitude) {}
+
+    // The shared ProjectionManager with the solar-system catalogue's attitude computer.
+    static CatalogPlace shared();
+
+    bool hasProjection() const { return projection_ != nullptr; }
+
+    // J2000 right ascension and declination (radians) on the true equator and
+    // equinox of the attitude computer's last computation (radians, ra in -pi..pi).
+    _RaDec toDate(double ra, double de) const;
+    // Altitude and azimuth (radians; azimuth from north through east, -pi..pi) of a
+    // J2000 position at the map time; both 0 without a projection.
+    _AltAz altAzOfJ2000(double ra, double de) const;
+    // Altitude and azimuth of a position already on the true equator of date
+    // (the Moon's surface features); both 0 without a projection.
+    _AltAz altAzOfDate(double ra, double de) const;
+    // True when the J2000 direction (x, y, z) lies above the horizon now.
+    bool visibleToObserverJ2000(double x, double y, double z) const;
+
+private:
+    // v (equatorial J2000) -> equatorial of date, in place.
+    void rotateToDate(double v[3]) const;
+
+    const SkyProjection* projection_ = nullptr;
+    const SolarSystemComputer* attitude_ = nullptr;
+};
+
+}  // namespace velmora

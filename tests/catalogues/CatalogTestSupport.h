@@ -1,0 +1,122 @@
+#pragma once
+// Shared pieces of the catalogue tests: a sky place at a fixed map time and
+// observer (a real attitude computer and sky projection), and small writers of
+// record-file fixtures.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "catalogues/CatalogPlace.h"
+#include "core/SkyProjection.h"
+#include "ephemeris/SolarSystemComputer.h"
+#include "platform/foundation/Log.h"
+
+namespace velmora::testing {
+
+// 2026-12-12 03:00:00 UTC.
+inline constexpr Date k2026Dec12 = 818737200.0;
+
+// The map time and place the computers read, for the life of the object.
+struct FixedMapTime {
+    explicit FixedMapTime(Date date, ObserverPlace place = {2.35, 48.85}) {
+        SolarSystemEnvironment e;
+        e.mapDate = [date] { return date; };
+        e.presentPlace = [place] { return place; };
+        e.presentZoneSecondsFromGMT = [](Date) { return 0; };
+        SolarSystemComputer::setEnvironment(e);
+    }
+    ~FixedMapTime() { SolarSystemComputer::setEnvironment({}); }
+};
+
+// An attitude computer computed at the fixed map time and a sky projection on its frames.
+class SkyAtMapTime {
+public:
+    explicit SkyAtMapTime(Date date, ObserverPlace place = {2.35, 48.85})
+        : time_(date, place), computer_(std::make_unique<SolarSystemComputer>(1)) {
+        computer_->computesAll();
+        computer_->setAllBodiesActive(true);
+        computer_->setCometInactive();
+        const double jd = computer_->julianDateOfMapTime();
+        computer_->computeFromJDStart(jd, jd, false);
+        projection_.setAttitudeMatrices(computer_->earthLocalToAltAzimutalMat()[0],
+                                        computer_->earthHeliocentricToLocalMat()[0]);
+        projection_.updateTransforms();
+    }
+    CatalogPlace place() const { return CatalogPlace(&projection_, computer_.get()); }
+    // The same projection without precession to the date (J2000 read as of date).
+    CatalogPlace placeWithoutPrecession() const { return CatalogPlace(&projection_, nullptr); }
+    const SkyProjection& projection() const { return projection_; }
+    double julianDate() const { return computer_->julianDateOfMapTime(); }
+
+private:
+    FixedMapTime time_;
+    std::unique_ptr<SolarSystemComputer> computer_;
+    SkyProjection projection_;
+};
+
+// A fresh temporary folder, removed at the end of the test.
+class TemporaryFolder {
+public:
+    TemporaryFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "velmora-catalogues-XXXXXX").string();
+        std::vector<char> buffer(pattern.begin(), pattern.end());
+        buffer.push_back('\0');
+        path_ = ::mkdtemp(buffer.data());
+    }
+    ~TemporaryFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+inline void writeFixture(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+template <class Record>
+std::vector<uint8_t> encodeAll(const std::vector<Record>& records) {
+    std::vector<uint8_t> bytes;
+    for (const Record& r : records) {
+        std::vector<uint8_t> b = r.encode();
+        bytes.insert(bytes.end(), b.begin(), b.end());
+    }
+    return bytes;
+}
+
+// Collects log lines for the life of the object.
+class LogCapture {
+public:
+    LogCapture() {
+        previous_ = setLogSink([this](std::string_view line) { lines.emplace_back(line); });
+    }
+    ~LogCapture() { setLogSink(previous_); }
+    bool contains(const std::string& text) const {
+        for (const std::string& l : lines)
+            if (l.find(text) != std::string::npos) return true;
+        return false;
+    }
+    std::vector<std::string> lines;
+
+private:
+    LogSink previous_;
+};
+
+// Angle between two directions (radians in, degrees out).
+inline double separationDegrees(double ra1, double de1, double ra2, double de2) {
+    double c = std::sin(de1) * std::sin(de2) + std::cos(de1) * std::cos(de2) * std::cos(ra1 - ra2);
+    return std::acos(std::clamp(c, -1.0, 1.0)) * 180.0 / M_PI;
+}
+
+}  // namespace velmora::testing
