@@ -4,6 +4,8 @@
 #include "catalogues/ConstellationsCatalog.h"
 #include "catalogues/DeepSkyCatalog.h"
 #include "catalogues/FavoritesCatalog.h"
+#include "catalogues/MeteorsCatalog.h"
+#include "catalogues/MoonCatalog.h"
 #include "catalogues/NebulaCatalog.h"
 #include "catalogues/SolarSystemCatalog.h"
 #include "catalogues/StarsCatalog.h"
@@ -34,8 +36,7 @@ RootCatalog& RootCatalog::sharedCatalog() {
 
 Value::Array RootCatalog::catalogContent() {
     // Rows of catalogues whose classes live elsewhere in the system (tonight's
-    // objects, satellites, comets, meteor showers, the Moon map) and the photo
-    // page: same naming rule, answered here.
+    // objects, satellites, comets) and the photo page: same naming rule, answered here.
     auto local = [](const char* id, const char* text) {
         return catalogEntry(id, {{id, text, true}}, "RootCatalog");
     };
@@ -46,11 +47,11 @@ Value::Array RootCatalog::catalogContent() {
     rows.push_back(SolarSystemCatalog::catalogContentForKey("Moon"));
     rows.push_back(SolarSystemCatalog::catalogContentForKey("Planets"));
     rows.push_back(local("Satellites", "Satellites"));
-    rows.push_back(local("Meteors", "Meteors"));
+    rows.push_back(MeteorsCatalog::catalogContentForKey("Meteors"));
     rows.push_back(AsteroidCatalog::catalogContentForKey("Asteroids"));
     rows.push_back(local("Comets", "Comets"));
     rows.push_back(AsteroidCatalog::catalogContentForKey("DwarfPlanets"));
-    rows.push_back(local("MoonElements", "Moon map"));
+    rows.push_back(MoonCatalog::catalogContentForKey("MoonElements"));
     rows.push_back(ConstellationsCatalog::catalogContentForKey("Constellations"));
     rows.push_back(StarsCatalog::catalogContentForKey("Stars"));
     rows.push_back(StarsCatalog::catalogContentForKey("DoubleStars"));
