@@ -11,6 +11,7 @@
 #include "analytics/AnalyticsLogger.h"
 #include "analytics/AnalyticsThread.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
 
 namespace velmora {
@@ -269,6 +270,19 @@ TEST(AnalyticsDataStore, UnreadableRowsAreDropped) {
   EXPECT_EQ(hits->front().parameters.at("&el"), "good");
   ASSERT_TRUE(store->save(nullptr));
   EXPECT_EQ(store->hitCount(nullptr), 1);
+}
+
+TEST(AnalyticsDataStore, SavesWhenTheApplicationLeaves) {
+  TempHome home;
+  auto store = openStore();
+  store->addHit(hitAt(analyticsNowSince1970(), "unsaved"));
+  auto other = AnalyticsStoreContext::open(home.library() + "/analytics-v3.sql", AnalyticsCoreDataUtil::model(), nullptr);
+  EXPECT_EQ(other->countHits(nullptr), 0);
+  NotificationCenter::defaultCenter().post(kApplicationWillResignActiveNotification);
+  EXPECT_EQ(other->countHits(nullptr), 1);
+  store->addHit(hitAt(analyticsNowSince1970(), "unsaved too"));
+  NotificationCenter::defaultCenter().post(kApplicationWillTerminateNotification);
+  EXPECT_EQ(other->countHits(nullptr), 2);
 }
 
 TEST(AnalyticsThread, OneThreadTasksInOrder) {

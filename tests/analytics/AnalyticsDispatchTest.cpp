@@ -484,6 +484,39 @@ TEST(AnalyticsURLConnection, AnswersOnTheCompletionLoop) {
   EXPECT_FALSE(missing.error);
   EXPECT_TRUE(missing.onAnalyticsThread);
 
+  // A response, data, then a second response: the handler gets the second response and
+  // only the data after it.
+  {
+    auto answer = std::make_shared<std::promise<Answer>>();
+    auto future = answer->get_future();
+    std::shared_ptr<AnalyticsURLConnection> connection;
+    URLConnectionDelegate ignore;
+    analyticsThread().postAndWait([&] {
+      connection = AnalyticsURLConnection::create(
+          URLRequest(service.base() + "/unused"), analyticsThread(),
+          [answer](const std::optional<URLResponse>& r, const std::optional<std::string>& d,
+                   const std::optional<URLError>& e) { answer->set_value(Answer{r, d, e, isOnAnalyticsThread()}); });
+      // Drive the delegate by hand before the connection's own start runs.
+      std::unique_ptr<URLConnection> platform = URLConnection::start(URLRequest(service.base() + "/unused"), &ignore);
+      URLResponse first, second;
+      first.statusCode = 302;
+      second.statusCode = 200;
+      connection->connectionDidReceiveResponse(*platform, first);
+      connection->connectionDidReceiveData(*platform, "moved");
+      connection->connectionDidReceiveResponse(*platform, second);
+      connection->connectionDidReceiveData(*platform, "he");
+      connection->connectionDidReceiveData(*platform, "llo");
+      connection->connectionDidFinishLoading(*platform);
+      platform->cancel();
+    });
+    ASSERT_EQ(future.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    Answer a = future.get();
+    ASSERT_TRUE(a.response);
+    EXPECT_EQ(a.response->statusCode, 200);
+    EXPECT_EQ(a.data, "hello");
+    EXPECT_FALSE(a.error);
+  }
+
   AnalyticsURLConnection::setDryRun(true);
   int before = service.requests.load();
   Answer dry = run(URLRequest(service.base() + "/collect?v=1"));
