@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "analytics/AnalyticsStringUtil.h"
+#include "analytics/AnalyticsThread.h"
 #include "platform/foundation/Paths.h"
 
 namespace velmora::testing {
@@ -33,6 +34,9 @@ class TempHome {
     Paths::setHome(path_);
   }
   ~TempHome() {
+    // Work still queued on the analytics thread (a store being set up) would create the
+    // folders again behind the removal.
+    if (analyticsThreadStartCount() > 0) analyticsThread().postAndWait([] {});
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
   }
