@@ -1,6 +1,6 @@
 #include "core/TimeManager.h"
 
-#include "core/SettingsManager.h"
+#include "core/GeolocationManager.h"
 #include "ephemeris/JulianDay.h"
 #include "ephemeris/SiderealTime.h"
 #include "ephemeris/SolarSystemComputer.h"
@@ -16,14 +16,6 @@ namespace {
 Date now() { return Clock::current()->now(); }
 double minuteOf(Date date) { return std::floor(date / 60.0); }
 
-// Longitude of the present place, degrees east, as the geolocation manager
-// stores it; the default place (2.2 degrees east) until a place was stored.
-double presentLocationLongitude() {
-    Value stored = SettingsManager::sharedManager().objectForKey("GeolocationManager_presentLocation");
-    Value longitude = stored["Longitude"];
-    double value = longitude.isNumber() ? longitude.toDouble(2.2) : 2.2;
-    return std::isfinite(value) ? value : 2.2;
-}
 }  // namespace
 
 TimeManager& TimeManager::sharedManager() {
@@ -43,8 +35,8 @@ DateComponents TimeManager::dateComponents() const { return gregorian_.component
 double TimeManager::julianDate() const { return SolarSystemComputer::julianDate(date()); }
 
 double TimeManager::localSiderealTime() const {
-    // The longitude is a float degree value, as the place keeps it.
-    float longitude = static_cast<float>(presentLocationLongitude());
+    // Degrees east, a float as the place keeps it.
+    float longitude = GeolocationManager::sharedManager().presentLocationLongitude();
     return normalizeDegrees360(apparentSiderealTime(julianDate()) + longitude);
 }
 

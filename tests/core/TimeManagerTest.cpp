@@ -1,7 +1,7 @@
 #include "core/TimeManager.h"
 
 #include "core/HourAngleComputer.h"
-#include "core/SettingsManager.h"
+#include "core/GeolocationManager.h"
 #include "ephemeris/JulianDay.h"
 #include "ephemeris/SiderealTime.h"
 #include "platform/foundation/Clock.h"
@@ -283,13 +283,8 @@ TEST(HourAngle, LocalSiderealTimeMinusRightAscension) {
 TEST_F(TimeManagerTest, JulianDateReadsTheClockOfThePlace) {
     ::setenv("TZ", "America/New_York", 1);
     ::tzset();
-    Value::Dictionary zone;
-    zone["FullName"] = Value("Europe/Paris");
-    Value::Dictionary place;
-    place["Latitude"] = Value(48.52);
-    place["Longitude"] = Value(2.2);
-    place["TimeZone"] = Value(std::move(zone));
-    SettingsManager::sharedManager().setObject("GeolocationManager_presentLocation", Value(std::move(place)));
+    // The default place: Paris, 2.2 degrees east.
+    GeolocationManager::sharedManager().setLocationTimezoneName("Europe/Paris");
 
     create();
     manager->setDate(kMinute);  // 03:00 UTC = 22:00 in New York, shown as 22:00 in Paris
@@ -311,12 +306,8 @@ TEST_F(TimeManagerTest, JulianDateReadsTheClockOfThePlace) {
 TEST_F(TimeManagerTest, SameZoneGivesTheInstantAndHourAngleUsesTheSharedManager) {
     ::setenv("TZ", "UTC", 1);
     ::tzset();
-    Value::Dictionary zone;
-    zone["FullName"] = Value("UTC");
-    Value::Dictionary place;
-    place["Longitude"] = Value(-75.0);
-    place["TimeZone"] = Value(std::move(zone));
-    SettingsManager::sharedManager().setObject("GeolocationManager_presentLocation", Value(std::move(place)));
+    GeolocationManager::sharedManager().setLocationLongitude(-75.0f);
+    GeolocationManager::sharedManager().setLocationTimezoneName("UTC");
     TimeManager& shared = TimeManager::sharedManager();
     EXPECT_EQ(&shared, &TimeManager::sharedManager());
     shared.setDate(kMinute + 0.75);  // fractions of a second are dropped
