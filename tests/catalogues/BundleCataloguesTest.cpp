@@ -83,8 +83,8 @@ TEST_F(BundleCatalogues, SiriusAtTheMapTimeAgreesWithErfa) {
     EXPECT_TRUE(sirius.dictionary().contains("doubleStarAddition"));  // Sirius A and B
 
     auto [alt, az] = erfaAltAz(101.28715533, -16.71611586, sky.julianDate(), kParis);
-    EXPECT_NEAR(sirius["altitude"].toDouble() * 180 / M_PI, alt, 0.02);
-    EXPECT_NEAR(wrapDegrees(sirius["azimuth"].toDouble() * 180 / M_PI - az), 0.0, 0.02);
+    EXPECT_NEAR(sirius["altitude"].toDouble() * 180 / M_PI, alt, 0.005);
+    EXPECT_NEAR(wrapDegrees(sirius["azimuth"].toDouble() * 180 / M_PI - az), 0.0, 0.005);
     EXPECT_EQ(sirius["visibleToObserver"].toBool(), alt > 0);
     // Read as of date without precession the star would stand a third of a degree away.
     _AltAz unprecessed = sky.placeWithoutPrecession().altAzOfJ2000(101.28715533 * M_PI / 180, -16.71611586 * M_PI / 180);
@@ -115,8 +115,8 @@ TEST_F(BundleCatalogues, MessierObjectsAndTheOrionNebula) {
     EXPECT_EQ(m42["constellationAbb"].string(), "Ori");
     auto [alt, az] = erfaAltAz(m42["rightAscension"].toDouble() * 180 / M_PI,
                                m42["declination"].toDouble() * 180 / M_PI, sky.julianDate(), kParis);
-    EXPECT_NEAR(m42["altitude"].toDouble() * 180 / M_PI, alt, 0.02);
-    EXPECT_NEAR(wrapDegrees(m42["azimuth"].toDouble() * 180 / M_PI - az), 0.0, 0.02);
+    EXPECT_NEAR(m42["altitude"].toDouble() * 180 / M_PI, alt, 0.005);
+    EXPECT_NEAR(wrapDegrees(m42["azimuth"].toDouble() * 180 / M_PI - az), 0.0, 0.005);
 
     std::vector<uint8_t> visible(110, 0xAA);
     deepSky.messierVisibilityFrom(1, 110, visible);
@@ -159,6 +159,6 @@ TEST_F(BundleCatalogues, OrionAndCrux) {
     EXPECT_LT(cru["altitude"].toDouble(), 0.0);
     auto [alt, az] = erfaAltAz(ori["rightAscension"].toDouble() * 180 / M_PI,
                                ori["declination"].toDouble() * 180 / M_PI, sky.julianDate(), kParis);
-    EXPECT_NEAR(ori["altitude"].toDouble() * 180 / M_PI, alt, 0.02);
-    EXPECT_NEAR(wrapDegrees(ori["azimuth"].toDouble() * 180 / M_PI - az), 0.0, 0.02);
+    EXPECT_NEAR(ori["altitude"].toDouble() * 180 / M_PI, alt, 0.005);
+    EXPECT_NEAR(wrapDegrees(ori["azimuth"].toDouble() * 180 / M_PI - az), 0.0, 0.005);
 }
