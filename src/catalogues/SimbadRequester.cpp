@@ -105,7 +105,7 @@ public:
         }
         owner_.receivedData_.append(data);
     }
-    void connectionDidFinishLoading(URLConnection&) override { owner_.finished(owner_.receivedData_); }
+    void connectionDidFinishLoading(URLConnection&) override { owner_.finished(); }
     void connectionDidFail(URLConnection&, const URLError& error) override {
         logLine("WARNING: SIMBAD look-up failed: %s", error.message.c_str());
         owner_.failed();
@@ -130,10 +130,9 @@ void SimbadRequester::stopSearching() {
 
 bool SimbadRequester::isRunning() const { return simbadConnection_ && simbadConnection_->isRunning(); }
 
-void SimbadRequester::finished(const std::string& body) {
+void SimbadRequester::finished() {
     std::string answer;
     answer.swap(receivedData_);
-    (void)body;
     SimbadRequesterDelegate* delegate = delegate_;
     if (!delegate) return;
     for (unsigned char c : answer) {

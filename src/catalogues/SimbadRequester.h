@@ -73,7 +73,7 @@ public:
 
 private:
     class Receiver;
-    void finished(const std::string& body);
+    void finished();
     void failed();
 
     std::unique_ptr<Receiver> receiver_;
