@@ -1,0 +1,137 @@
+#include "app/LaunchOptions.h"
+
+#include <cctype>
+#include <cmath>
+
+namespace velmora {
+
+namespace {
+
+// Reads exactly `n` digits at `pos`.
+bool digits(std::string_view s, std::size_t& pos, int n, int& out) {
+  if (pos + n > s.size()) return false;
+  out = 0;
+  for (int i = 0; i < n; ++i) {
+    char c = s[pos + i];
+    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    out = out * 10 + (c - '0');
+  }
+  pos += n;
+  return true;
+}
+
+// Days from 1970-01-01 of a proleptic Gregorian date.
+long long daysFromCivil(long long y, int m, int d) {
+  y -= m <= 2;
+  long long era = (y >= 0 ? y : y - 399) / 400;
+  long long yoe = y - era * 400;
+  long long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+bool isLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+}  // namespace
+
+std::optional<Date> parseISODate(std::string_view s) {
+  std::size_t pos = 0;
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  double fraction = 0;
+  if (!digits(s, pos, 4, year) || pos >= s.size() || s[pos++] != '-' || !digits(s, pos, 2, month) ||
+      pos >= s.size() || s[pos++] != '-' || !digits(s, pos, 2, day))
+    return std::nullopt;
+  static constexpr int kMonthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12 || day < 1) return std::nullopt;
+  if (day > kMonthDays[month - 1] + (month == 2 && isLeap(year) ? 1 : 0)) return std::nullopt;
+  int offsetSeconds = 0;
+  if (pos < s.size()) {
+    if (s[pos] != 'T' && s[pos] != ' ') return std::nullopt;
+    ++pos;
+    if (!digits(s, pos, 2, hour) || pos >= s.size() || s[pos++] != ':' || !digits(s, pos, 2, minute))
+      return std::nullopt;
+    if (pos < s.size() && s[pos] == ':') {
+      ++pos;
+      if (!digits(s, pos, 2, second)) return std::nullopt;
+      if (pos < s.size() && (s[pos] == '.' || s[pos] == ',')) {
+        ++pos;
+        double scale = 0.1;
+        std::size_t start = pos;
+        while (pos < s.size() && std::isdigit(static_cast<unsigned char>(s[pos]))) {
+          fraction += (s[pos] - '0') * scale;
+          scale /= 10;
+          ++pos;
+        }
+        if (pos == start) return std::nullopt;
+      }
+    }
+    if (hour > 23 || minute > 59 || second > 59) return std::nullopt;
+    if (pos < s.size()) {
+      char sign = s[pos++];
+      if (sign == 'Z' || sign == 'z') {
+        if (pos != s.size()) return std::nullopt;
+      } else if (sign == '+' || sign == '-') {
+        int oh = 0, om = 0;
+        if (!digits(s, pos, 2, oh)) return std::nullopt;
+        if (pos < s.size() && s[pos] == ':') ++pos;
+        if (!digits(s, pos, 2, om) || pos != s.size() || oh > 14 || om > 59) return std::nullopt;
+        offsetSeconds = (oh * 3600 + om * 60) * (sign == '-' ? -1 : 1);
+      } else {
+        return std::nullopt;
+      }
+    }
+  }
+  constexpr double kUnixTo2001 = 978307200.0;
+  double unix = static_cast<double>(daysFromCivil(year, month, day)) * 86400.0 + hour * 3600.0 + minute * 60.0 +
+                second + fraction - offsetSeconds;
+  return unix - kUnixTo2001;
+}
+
+bool parseLaunchOptions(std::vector<std::string>& args, LaunchOptions& options, std::string& error) {
+  std::vector<std::string> kept;
+  if (!args.empty()) kept.push_back(args[0]);
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    std::string name, value;
+    bool hasValue = false;
+    for (const char* option : {"--date", "--location"}) {
+      std::string o = option;
+      if (a == o) {
+        name = o;
+        if (i + 1 < args.size()) {
+          value = args[++i];
+          hasValue = true;
+        }
+      } else if (a.rfind(o + "=", 0) == 0) {
+        name = o;
+        value = a.substr(o.size() + 1);
+        hasValue = true;
+      }
+    }
+    if (name.empty()) {
+      kept.push_back(a);
+      continue;
+    }
+    if (!hasValue) {
+      error = name + " needs a value";
+      return false;
+    }
+    if (name == "--date") {
+      options.date = parseISODate(value);
+      if (!options.date) {
+        error = "--date: not an ISO-8601 date: " + value;
+        return false;
+      }
+    } else {
+      options.location = parseLocationOption(value);
+      if (!options.location) {
+        error = "--location: expected LAT,LON[,TZ] in degrees: " + value;
+        return false;
+      }
+    }
+  }
+  args = std::move(kept);
+  return true;
+}
+
+}  // namespace velmora

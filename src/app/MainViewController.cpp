@@ -1,0 +1,216 @@
+#include "app/MainViewController.h"
+
+#include "analytics/Analytics.h"
+#include "app/KeyboardNightVisionCover.h"
+#include "catalogues/SolarSystemCatalog.h"
+#include "content/CentralProductManager.h"
+#include "content/ExtensionsProductManager.h"
+#include "core/FOVComputer.h"
+#include "core/ProjectionManager.h"
+#include "core/SettingsManager.h"
+#include "core/SpaceProjectionManager.h"
+#include "menus/MapOverlay.h"
+#include "menus/MenuManager.h"
+#include "platform/foundation/Log.h"
+#include "platform/ui/Screen.h"
+#include "skymap/Skyview.h"
+#include "spaceview/SpaceView.h"
+#include "telescope/ConnectionManager.h"
+
+namespace velmora {
+
+namespace {
+std::function<void(const std::string&)>& startupTrace() {
+  static auto& trace = *new std::function<void(const std::string&)>();
+  return trace;
+}
+}  // namespace
+
+void MainViewController::setStartupTrace(std::function<void(const std::string&)> trace) {
+  startupTrace() = std::move(trace);
+}
+
+void MainViewController::trace(const std::string& step) {
+  if (startupTrace()) startupTrace()(step);
+}
+
+MainViewController::PlaceServices MainViewController::defaultPlaceServices() {
+  // SEAM: the geolocation manager, the attitude manager and reachability are not
+  // part of the program yet; these calls stand where theirs go.
+  PlaceServices s;
+  s.attachGeolocation = [](MainViewController&) { logLine("GeolocationManager: not available yet"); };
+  s.detachGeolocation = [](MainViewController&) {};
+  s.createAttitude = [] { logLine("AttitudeManager: not available yet"); };
+  s.createReachability = [] { logLine("Reachability: not available yet"); };
+  s.startGeolocation = [] { logLine("GeolocationManager: not available yet, no location requested"); };
+  s.startAttitudeEvents = [] {};
+  s.pauseAttitudeEvents = [] {};
+  return s;
+}
+
+MainViewController::MainViewController(PlaceServices services) : services_(std::move(services)) {
+  trace("MainViewController");
+  // Menus first: they are a child controller whose view goes on top of the stack.
+  menuManager_ = std::make_shared<MenuManager>();
+  addChildViewController(menuManager_);
+  menuManager_->setViewModeDelegate(this);
+  trace("MenuManager");
+
+  timeManager_ = &TimeManager::sharedManager();
+  timeManager_->addObserver(this);
+  trace("TimeManager");
+
+  if (services_.attachGeolocation) services_.attachGeolocation(*this);
+  trace("GeolocationManager");
+
+  solarSystemCatalog_ = &SolarSystemCatalog::sharedCatalog();
+  solarSystemCatalog_->refreshEphemeris();
+  trace("SolarSystemCatalog");
+
+  if (services_.createAttitude) services_.createAttitude();
+  trace("AttitudeManager");
+
+  ConnectionManager::sharedManager();
+  trace("ConnectionManager");
+
+  if (services_.createReachability) services_.createReachability();
+  trace("Reachability");
+
+  CentralProductManager::sharedManager().extensionsProductManager().requestProducts();
+  trace("ExtensionsProductManager");
+
+  Analytics& analytics = Analytics::sharedInstance();
+  analytics.setDispatchInterval(120.0);
+  analytics.setTrackUncaughtExceptions(true);
+  analytics.trackerWithTrackingId(kTrackingIdentifier);
+  trace("Analytics");
+
+  auto& center = NotificationCenter::defaultCenter();
+  skyviewReleased_ = center.addObserver(kSkyviewHasBeenReleased, nullptr,
+                                        [this](const Notification& n) { skyViewHasBeenReleased(n); });
+  spaceviewReleased_ = center.addObserver(kSpaceviewHasBeenReleased, nullptr,
+                                          [this](const Notification& n) { spaceViewHasBeenReleased(n); });
+  trace("ReleaseNotifications");
+}
+
+MainViewController::~MainViewController() {
+  skyviewReleased_.reset();
+  spaceviewReleased_.reset();
+  keyboardNightVisionCover_.reset();
+  if (timeManager_) timeManager_->removeObserver(this);
+  if (services_.detachGeolocation) services_.detachGeolocation(*this);
+  if (menuManager_) menuManager_->setViewModeDelegate(nullptr);
+}
+
+void MainViewController::loadView() {
+  ui::Rect bounds = ui::Screen::main().bounds();
+  auto root = std::make_shared<ui::View>(bounds);
+  root->setBackgroundColor(graphics::Color::black());
+  setView(root);
+  bounds = root->bounds();
+
+  auto sky = std::make_shared<Skyview>(bounds);
+  root->addSubview(sky);
+  skyview_ = sky.get();
+  trace("Skyview");
+
+  auto overlay = std::make_shared<MapOverlay>(bounds);
+  root->addSubview(overlay);
+  mapOverlay_ = overlay.get();
+  mapOverlay_->setDelegate(this);
+  skyview_->setMapTargetTools(mapOverlay_->mapTargetToolsSkyView());
+  trace("MapOverlay");
+
+  keyboardNightVisionCover_ = std::make_unique<KeyboardNightVisionCover>();
+  mapOverlay_->setHidden(false);
+  SettingsManager::sharedManager().setObject(kMapDisplayMode, Value("skyview"));
+
+  auto& menus = menuManager_->view();
+  menus->setFrame(bounds);
+  root->addSubview(menus);
+  trace("MenuManagerView");
+
+  if (services_.startAttitudeEvents) services_.startAttitudeEvents();
+  trace("AttitudeEvents");
+}
+
+void MainViewController::viewWillAppear(bool) {
+  if (SettingsManager::sharedManager().objectForKey(kPresentLocationKey).isNull()) {
+    logLine("viewWillAppear startGeolocation");
+    if (services_.startGeolocation) services_.startGeolocation();
+  }
+}
+
+void MainViewController::didRotateFromInterfaceOrientation(ui::InterfaceOrientation) {
+  if (mapOverlay_ && isViewLoaded()) mapOverlay_->setFrame(view()->bounds());
+}
+
+void MainViewController::spaceViewRequested() {
+  if (!skyview_) return;
+  if (services_.pauseAttitudeEvents) services_.pauseAttitudeEvents();
+  NotificationCenter::defaultCenter().post(kViewModeWillChangeToSpaceview, nullptr);
+  // The view tree is the only owner: the sky view goes when the tree lets go of it,
+  // and its release notification brings the space view.
+  Skyview* leaving = skyview_;
+  skyview_ = nullptr;
+  leaving->removeFromSuperview();
+}
+
+void MainViewController::skyViewRequested() {
+  if (!spaceView_) return;
+  NotificationCenter::defaultCenter().post(kViewModeWillChangeToSkyview, nullptr);
+  spaceView_->stopAnimationTimer();
+  SpaceView* leaving = spaceView_;
+  spaceView_ = nullptr;
+  leaving->removeFromSuperview();
+}
+
+void MainViewController::skyViewHasBeenReleased(const Notification&) {
+  // A sky view that was never shown here (or a stray notification while a main
+  // view is up) must not stack a second main view.
+  if (!isViewLoaded() || skyview_ || spaceView_) return;
+  auto space = std::make_shared<SpaceView>(view()->bounds());
+  view()->insertSubviewBelow(space, mapOverlay_);
+  spaceView_ = space.get();
+  SettingsManager::sharedManager().setObject(kMapDisplayMode, Value("spaceview"));
+}
+
+void MainViewController::spaceViewHasBeenReleased(const Notification&) {
+  if (!isViewLoaded() || skyview_ || spaceView_) return;
+  // The new sky view's layers register their field-of-view factors afresh.
+  FOVComputer::sharedComputer().clear();
+  auto sky = std::make_shared<Skyview>(view()->bounds());
+  sky->setMapTargetTools(mapOverlay_->mapTargetToolsSkyView());
+  view()->insertSubviewBelow(sky, mapOverlay_);
+  skyview_ = sky.get();
+  SettingsManager::sharedManager().setObject(kMapDisplayMode, Value("skyview"));
+  if (services_.startAttitudeEvents) services_.startAttitudeEvents();
+}
+
+void MainViewController::timeManagerRequestMapComputing(TimeManager&, Date, int mode) {
+  recomputeMap(mode == TimeManager::kTimeModeFastTime, mode == TimeManager::kTimeModeRealTime);
+}
+
+void MainViewController::geolocationManagerHasUpdatedPresentLocation() {
+  // A new place never re-points the map.
+  recomputeMap(false, false);
+}
+
+void MainViewController::recomputeMap(bool ellipticSolution, bool keepEyeDirection) {
+  ProjectionManager& projection = ProjectionManager::sharedManager();
+  solarSystemCatalog_->updateSolarSystem(ellipticSolution);
+  // Read before anything moves: in real time the map keeps pointing at the same
+  // right ascension and declination while the sky turns.
+  _RaDec eye = projection.eyeViewEq();
+  projection.refreshAfterTimeChange();
+  SpaceProjectionManager::sharedManager().computeProjectionMatrices();
+  solarSystemCatalog_->refreshEphemeris();
+  if (skyview_) {
+    if (keepEyeDirection) projection.setEyeViewEq(eye);
+    skyview_->refreshAfterTimeChange();
+  } else if (spaceView_) {
+    spaceView_->refreshAfterTimeChange();
+  }
+}
+
+}  // namespace velmora
