@@ -8,7 +8,6 @@
 #include "app/AppDelegate.h"
 #include "app/LaunchOptions.h"
 #include "core/TimeManager.h"
-#include "ephemeris/SolarSystemComputer.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/host/Host.h"
@@ -57,10 +56,6 @@ int main(int argc, char** argv) {
   // The application object lives for the whole process.
   static auto& delegate = *new AppDelegate();
   auto launch = [&launchOptions] {
-    // The solar-system computers follow the map time of the time manager.
-    SolarSystemEnvironment environment;
-    environment.mapDate = [] { return TimeManager::sharedManager().date(); };
-    SolarSystemComputer::setEnvironment(std::move(environment));
     delegate.didFinishLaunching();
     if (launchOptions.date) TimeManager::sharedManager().setDate(*launchOptions.date);
   };

@@ -1,0 +1,74 @@
+#pragma once
+// A launched application in a fresh home folder, on a manual clock, with the
+// geolocation and attitude calls recorded.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/AppDelegate.h"
+#include "app/MainViewController.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Screen.h"
+
+namespace velmora::testing {
+
+// 2026-03-20 21:30:20 UTC, seconds since 2001.
+inline constexpr Date kLaunchDate = 795735020.0;
+
+class AppFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/velmora-app-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    home = pattern;
+    Paths::setHome(home);
+    Paths::setBundle(VELMORA_BUNDLE_DIR);
+    clock = std::make_shared<ManualClock>(kLaunchDate);
+    Clock::setCurrent(clock);
+    ui::Screen::main().configure(ui::UserInterfaceIdiom::Pad, ui::InterfaceOrientation::LandscapeRight, 1);
+    MainViewController::setStartupTrace([this](const std::string& step) { steps.push_back(step); });
+  }
+  void TearDown() override {
+    MainViewController::setStartupTrace({});
+    UserDefaults::standard().synchronize();
+    std::error_code ec;
+    std::filesystem::remove_all(home, ec);
+  }
+
+  MainViewController::PlaceServices recordingServices() {
+    MainViewController::PlaceServices s;
+    s.attachGeolocation = [this](MainViewController&) { steps.push_back("attachGeolocation"); };
+    s.detachGeolocation = [](MainViewController&) {};
+    s.createAttitude = [this] { steps.push_back("createAttitude"); };
+    s.createReachability = [this] { steps.push_back("createReachability"); };
+    s.startGeolocation = [this] { ++geolocationStarts; };
+    s.startAttitudeEvents = [this] { ++attitudeStarts; };
+    s.pauseAttitudeEvents = [this] { ++attitudePauses; };
+    return s;
+  }
+
+  MainViewController& launch() {
+    delegate = std::make_unique<AppDelegate>(recordingServices());
+    EXPECT_TRUE(delegate->didFinishLaunching());
+    RunLoop::main().runFor(0);
+    return *delegate->mainViewController();
+  }
+
+  // Turns the main loop over what is due now (released views go at the end of a turn).
+  static void turn() { RunLoop::main().runFor(0); }
+
+  std::string home;
+  std::shared_ptr<ManualClock> clock;
+  std::vector<std::string> steps;
+  int geolocationStarts = 0, attitudeStarts = 0, attitudePauses = 0;
+  std::unique_ptr<AppDelegate> delegate;
+};
+
+}  // namespace velmora::testing

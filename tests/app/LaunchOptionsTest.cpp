@@ -1,0 +1,66 @@
+#include "app/LaunchOptions.h"
+
+#include <gtest/gtest.h>
+
+namespace velmora {
+namespace {
+
+TEST(LaunchOptions, IsoDates) {
+  constexpr Date k20260320 = 795657600.0;  // 2026-03-20 00:00:00 UTC
+  struct Case {
+    const char* text;
+    std::optional<Date> date;
+  };
+  const Case cases[] = {
+      {"2001-01-01T00:00:00Z", 0.0},
+      {"2026-03-20", k20260320},
+      {"2026-03-20T21:30:00Z", k20260320 + 77400},
+      {"2026-03-20 21:30", k20260320 + 77400},
+      {"2026-03-20T22:30:00+01:00", k20260320 + 77400},
+      {"2026-03-20T16:00:00-0530", k20260320 + 77400},
+      {"2026-03-20T21:30:00.250Z", k20260320 + 77400.25},
+      {"2000-02-29T12:00:00Z", -978307200.0 + 951825600.0},
+      {"1999-12-31T23:59:59Z", -31622401.0},
+      {"2026-02-29", std::nullopt},
+      {"2026-13-01", std::nullopt},
+      {"2026-03-20T24:00", std::nullopt},
+      {"2026-03-20T21:30:00+", std::nullopt},
+      {"2026-03-20X", std::nullopt},
+      {"20260320", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    auto d = parseISODate(c.text);
+    ASSERT_EQ(d.has_value(), c.date.has_value()) << c.text;
+    if (d) {
+      EXPECT_DOUBLE_EQ(*d, *c.date) << c.text;
+    }
+  }
+}
+
+TEST(LaunchOptions, TakesItsOptionsAndLeavesTheRest) {
+  std::vector<std::string> args = {"velmora", "--headless", "--date", "2026-03-20", "--location=48.85,2.35,Europe/Paris",
+                                   "--seconds", "1"};
+  LaunchOptions options;
+  std::string error;
+  ASSERT_TRUE(parseLaunchOptions(args, options, error)) << error;
+  EXPECT_EQ(args, (std::vector<std::string>{"velmora", "--headless", "--seconds", "1"}));
+  ASSERT_TRUE(options.date);
+  ASSERT_TRUE(options.location);
+  EXPECT_DOUBLE_EQ(options.location->latitude, 48.85);
+  EXPECT_DOUBLE_EQ(options.location->longitude, 2.35);
+  EXPECT_EQ(options.location->timeZoneName, "Europe/Paris");
+
+  for (std::vector<std::string> bad : {std::vector<std::string>{"velmora", "--date"},
+                                       std::vector<std::string>{"velmora", "--date", "yesterday"},
+                                       std::vector<std::string>{"velmora", "--location", "95,0"},
+                                       std::vector<std::string>{"velmora", "--location=abc"}}) {
+    LaunchOptions o;
+    error.clear();
+    EXPECT_FALSE(parseLaunchOptions(bad, o, error)) << bad.back();
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,92 @@
+#include <cmath>
+
+#include "AppTestSupport.h"
+#include "core/ProjectionManager.h"
+#include "core/SettingsManager.h"
+#include "core/TimeManager.h"
+#include "skymap/Skyview.h"
+#include "spaceview/SpaceView.h"
+
+namespace velmora::testing {
+namespace {
+
+// Angular distance between two equatorial directions, radians.
+double separation(_RaDec a, _RaDec b) {
+  double c = std::sin(a.de) * std::sin(b.de) + std::cos(a.de) * std::cos(b.de) * std::cos(a.ra - b.ra);
+  return std::acos(std::clamp(c, -1.0, 1.0));
+}
+
+class RecomputeTest : public AppFixture {
+ protected:
+  MainViewController& launchLookingEast() {
+    MainViewController& c = launch();
+    SettingsManager::sharedManager().setBool(kVisibleOnly, false);
+    // Half-way up in the east (the projection's altitude runs from the nadir).
+    ProjectionManager::sharedManager().setEyeView({static_cast<float>(M_PI / 2 + 0.5), static_cast<float>(M_PI / 2)});
+    return c;
+  }
+};
+
+TEST_F(RecomputeTest, RealTimeMinuteKeepsTheEyeDirectionWhileTheSkyTurns) {
+  MainViewController& c = launchLookingEast();
+  auto& projection = ProjectionManager::sharedManager();
+  _RaDec eq = projection.eyeViewEq();
+  _AltAz horizontal = projection.eyeView();
+  int refreshes = c.skyview()->timeRefreshCount();
+
+  // Ten minutes of real time: the 1 s timer asks for a recompute at each new minute.
+  for (int i = 0; i < 600; ++i) {
+    clock->advance(1.0);
+    turn();
+  }
+  EXPECT_GE(c.skyview()->timeRefreshCount() - refreshes, 9);
+  EXPECT_LT(separation(projection.eyeViewEq(), eq), 2e-4);
+  // Ten minutes turn the sky by 2.5 degrees: the map followed the stars, not the horizon.
+  double moved = std::hypot(projection.eyeView().alt - horizontal.alt, projection.eyeView().az - horizontal.az);
+  EXPECT_GT(moved, 0.01);
+}
+
+TEST_F(RecomputeTest, FixedDateFollowsTheProjectionsOwnRefresh) {
+  MainViewController& c = launchLookingEast();
+  auto& projection = ProjectionManager::sharedManager();
+  _RaDec eq = projection.eyeViewEq();
+  _AltAz horizontal = projection.eyeView();
+  int refreshes = c.skyview()->timeRefreshCount();
+
+  TimeManager::sharedManager().setDate(kLaunchDate + 3 * 3600.0);
+  EXPECT_EQ(c.skyview()->timeRefreshCount(), refreshes + 1);
+  EXPECT_NEAR(projection.eyeView().alt, horizontal.alt, 1e-5);
+  EXPECT_NEAR(projection.eyeView().az, horizontal.az, 1e-5);
+  // Three hours later the same horizontal direction shows stars 45 degrees further east.
+  EXPECT_GT(separation(projection.eyeViewEq(), eq), 0.3);
+}
+
+TEST_F(RecomputeTest, ChangeOfPlaceNeverRepoints) {
+  MainViewController& c = launchLookingEast();
+  auto& projection = ProjectionManager::sharedManager();
+  _AltAz horizontal = projection.eyeView();
+  _RaDec eq = projection.eyeViewEq();
+  int refreshes = c.skyview()->timeRefreshCount();
+
+  Value::Dictionary place{{"Latitude", Value(-33.9)}, {"Longitude", Value(151.2)}};
+  SettingsManager::sharedManager().setObject(kPresentLocationKey, Value(place));
+  c.geolocationManagerHasUpdatedPresentLocation();
+
+  EXPECT_EQ(c.skyview()->timeRefreshCount(), refreshes + 1);
+  EXPECT_NEAR(projection.eyeView().alt, horizontal.alt, 1e-5);
+  EXPECT_NEAR(projection.eyeView().az, horizontal.az, 1e-5);
+  EXPECT_GT(separation(projection.eyeViewEq(), eq), 0.3);
+}
+
+TEST_F(RecomputeTest, SpaceViewIsRefreshedWhileShown) {
+  MainViewController& c = launch();
+  c.spaceViewRequested();
+  turn();
+  ASSERT_NE(c.spaceView(), nullptr);
+  TimeManager::sharedManager().setDate(kLaunchDate + 86400.0);
+  c.geolocationManagerHasUpdatedPresentLocation();
+  EXPECT_EQ(c.spaceView()->timeRefreshCount(), 2);
+}
+
+}  // namespace
+}  // namespace velmora::testing

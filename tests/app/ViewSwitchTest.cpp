@@ -1,0 +1,124 @@
+#include "AppTestSupport.h"
+#include "core/FOVComputer.h"
+#include "core/SettingsManager.h"
+#include "menus/MapOverlay.h"
+#include "menus/MenuManager.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "skymap/Skyview.h"
+#include "spaceview/SpaceView.h"
+
+namespace velmora::testing {
+namespace {
+
+class ViewSwitchTest : public AppFixture {
+ protected:
+  void SetUp() override {
+    AppFixture::SetUp();
+    for (const char* name : {kViewModeWillChangeToSkyview, kViewModeWillChangeToSpaceview}) {
+      tokens.push_back(NotificationCenter::defaultCenter().addObserver(
+          name, nullptr, [this](const Notification& n) { posted.push_back(n.name); }));
+    }
+  }
+  std::string displayMode() { return SettingsManager::sharedManager().objectForKey(kMapDisplayMode).toString(); }
+  std::vector<ObserverToken> tokens;
+  std::vector<std::string> posted;
+};
+
+TEST_F(ViewSwitchTest, RequestsThatDoNotMatchTheShownViewChangeNothing) {
+  MainViewController& c = launch();
+  Skyview* sky = c.skyview();
+  c.skyViewRequested();
+  turn();
+  EXPECT_EQ(c.skyview(), sky);
+  EXPECT_TRUE(posted.empty());
+
+  c.spaceViewRequested();
+  c.spaceViewRequested();  // while the switch is under way
+  c.skyViewRequested();
+  EXPECT_EQ(posted, std::vector<std::string>{kViewModeWillChangeToSpaceview});
+  EXPECT_EQ(attitudePauses, 1);
+  turn();
+  ASSERT_NE(c.spaceView(), nullptr);
+  posted.clear();
+  c.spaceViewRequested();
+  turn();
+  EXPECT_TRUE(posted.empty());
+  EXPECT_EQ(c.view()->subviews().size(), 3u);
+}
+
+TEST_F(ViewSwitchTest, NewViewComesOnlyWithTheOldViewsReleaseNotification) {
+  MainViewController& c = launch();
+  // Someone still holds the sky view when it leaves the screen.
+  std::shared_ptr<ui::View> holder = c.skyview()->shared_from_this();
+  c.spaceViewRequested();
+  EXPECT_EQ(c.skyview(), nullptr);
+  EXPECT_EQ(c.spaceView(), nullptr);
+  turn();
+  EXPECT_EQ(c.spaceView(), nullptr);
+  EXPECT_EQ(displayMode(), "skyview");
+  EXPECT_FALSE(c.mapOverlay()->viewModeIsSkyview());
+
+  holder.reset();  // the sky view goes now and tells it
+  ASSERT_NE(c.spaceView(), nullptr);
+  auto& layers = c.view()->subviews();
+  ASSERT_EQ(layers.size(), 3u);
+  EXPECT_EQ(layers[0].get(), c.spaceView());
+  EXPECT_EQ(layers[1].get(), c.mapOverlay());
+  EXPECT_EQ(displayMode(), "spaceview");
+
+  // A stray release notification while a main view is up stacks nothing more.
+  NotificationCenter::defaultCenter().post(kSkyviewHasBeenReleased, nullptr);
+  EXPECT_EQ(c.view()->subviews().size(), 3u);
+  EXPECT_EQ(c.skyview(), nullptr);
+}
+
+TEST_F(ViewSwitchTest, BackToTheSkyMapClearsTheFieldOfViewRegistryAndRestartsAttitude) {
+  MainViewController& c = launch();
+  c.spaceViewRequested();
+  turn();
+  ASSERT_NE(c.spaceView(), nullptr);
+  EXPECT_EQ(attitudeStarts, 1);
+
+  auto& fov = FOVComputer::sharedComputer();
+  ASSERT_NE(fov.fovMulitplierWithFov00(10, 20, 30, 40, 0, 0), nullptr);
+  ASSERT_GT(fov.nbParameters(), 0u);
+
+  std::shared_ptr<ui::View> holder = c.spaceView()->shared_from_this();
+  auto* space = static_cast<SpaceView*>(holder.get());
+  c.skyViewRequested();
+  EXPECT_EQ(space->stopAnimationTimerCount(), 1);
+  EXPECT_EQ(posted.back(), kViewModeWillChangeToSkyview);
+  EXPECT_TRUE(c.mapOverlay()->viewModeIsSkyview());
+  turn();
+  EXPECT_EQ(c.skyview(), nullptr);
+  EXPECT_GT(fov.nbParameters(), 0u);  // not before the release
+
+  holder.reset();
+  ASSERT_NE(c.skyview(), nullptr);
+  EXPECT_EQ(fov.nbParameters(), 0u);
+  EXPECT_EQ(attitudeStarts, 2);
+  EXPECT_EQ(displayMode(), "skyview");
+  EXPECT_EQ(c.skyview()->mapTargetTools(), c.mapOverlay()->mapTargetToolsSkyView());
+  EXPECT_EQ(c.view()->subviews()[0].get(), c.skyview());
+  EXPECT_EQ(c.view()->subviews().size(), 3u);
+}
+
+TEST_F(ViewSwitchTest, MenuIconsDriveTheSwitch) {
+  MainViewController& c = launch();
+  MenuManager& menus = *c.menuManager();
+  menus.menuIconPressed(MenuManager::kSpaceViewIconTag);
+  EXPECT_FALSE(menus.showsSkyViewIcons());
+  turn();
+  EXPECT_TRUE(c.spaceViewIsDisplayed());
+  menus.menuIconPressed(MenuManager::kSkyViewIconTag);
+  EXPECT_TRUE(menus.showsSkyViewIcons());
+  turn();
+  EXPECT_TRUE(c.skyViewIsDisplayed());
+  menus.menuIconPressed(3);  // not a view icon
+  turn();
+  EXPECT_TRUE(c.skyViewIsDisplayed());
+  EXPECT_EQ(posted.size(), 2u);
+}
+
+}  // namespace
+}  // namespace velmora::testing
