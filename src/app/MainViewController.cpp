@@ -5,8 +5,10 @@
 #include "catalogues/SolarSystemCatalog.h"
 #include "content/CentralProductManager.h"
 #include "content/ExtensionsProductManager.h"
+#include "core/AttitudeManager.h"
 #include "core/FOVComputer.h"
 #include "core/ProjectionManager.h"
+#include "core/Reachability.h"
 #include "core/SettingsManager.h"
 #include "core/SpaceProjectionManager.h"
 #include "menus/MapOverlay.h"
@@ -35,16 +37,17 @@ void MainViewController::trace(const std::string& step) {
 }
 
 MainViewController::PlaceServices MainViewController::defaultPlaceServices() {
-  // SEAM: the geolocation manager, the attitude manager and reachability are not
-  // part of the program yet; these calls stand where theirs go.
   PlaceServices s;
-  s.attachGeolocation = [](MainViewController&) { logLine("GeolocationManager: not available yet"); };
-  s.detachGeolocation = [](MainViewController&) {};
-  s.createAttitude = [] { logLine("AttitudeManager: not available yet"); };
-  s.createReachability = [] { logLine("Reachability: not available yet"); };
-  s.startGeolocation = [] { logLine("GeolocationManager: not available yet, no location requested"); };
-  s.startAttitudeEvents = [] {};
-  s.pauseAttitudeEvents = [] {};
+  // Its creation reads the stored places, asks for location authorisation and
+  // starts the heading.
+  s.attachGeolocation = [](MainViewController& c) { GeolocationManager::sharedManager().addObserver(&c); };
+  s.detachGeolocation = [](MainViewController& c) { GeolocationManager::sharedManager().removeObserver(&c); };
+  // Its creation starts the magnetometer and the device-motion updates.
+  s.createAttitude = [] { AttitudeManager::sharedManager(); };
+  s.createReachability = [] { Reachability::sharedReachability().setNetworkStatusNotificationsEnabled(true); };
+  s.startGeolocation = [] { GeolocationManager::sharedManager().startGeolocation(); };
+  s.startAttitudeEvents = [] { AttitudeManager::sharedManager().startEvents(); };
+  s.pauseAttitudeEvents = [] { AttitudeManager::sharedManager().pauseEvents(); };
   return s;
 }
 
@@ -191,7 +194,7 @@ void MainViewController::timeManagerRequestMapComputing(TimeManager&, Date, int 
   recomputeMap(mode == TimeManager::kTimeModeFastTime, mode == TimeManager::kTimeModeRealTime);
 }
 
-void MainViewController::geolocationManagerHasUpdatedPresentLocation() {
+void MainViewController::geolocationManagerHasUpdatedPresentLocation(GeolocationManager&, const Value&) {
   // A new place never re-points the map.
   recomputeMap(false, false);
 }

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "core/GeolocationManager.h"
 #include "core/TimeManager.h"
 #include "menus/ViewModeDelegate.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -30,13 +31,15 @@ class KeyboardNightVisionCover;
 class SolarSystemCatalog;
 
 inline constexpr char kMapDisplayMode[] = "MapDisplayMode";
-inline constexpr char kPresentLocationKey[] = "GeolocationManager_presentLocation";
 inline constexpr char kTrackingIdentifier[] = "UA-24681357-2";
 
-class MainViewController : public ui::ViewController, public TimeManagerObserver, public ViewModeDelegate {
+class MainViewController : public ui::ViewController,
+                           public TimeManagerObserver,
+                           public GeolocationManagerObserver,
+                           public ViewModeDelegate {
  public:
   // The geolocation, attitude and reachability services, reached through these
-  // calls. Until those managers join the program they only log what would happen.
+  // calls (the shared managers; tests watch the calls go by).
   struct PlaceServices {
     std::function<void(MainViewController&)> attachGeolocation;  // create, observe
     std::function<void(MainViewController&)> detachGeolocation;
@@ -71,8 +74,8 @@ class MainViewController : public ui::ViewController, public TimeManagerObserver
   void timeManagerTimeHasChanged(TimeManager&, Date, int) override {}
   void timeManagerRequestMapComputing(TimeManager& manager, Date date, int mode) override;
 
-  // --- the geolocation manager's observer callbacks --------------------------------
-  void geolocationManagerHasUpdatedPresentLocation();
+  // --- GeolocationManagerObserver (the other callbacks do nothing) ----------------
+  void geolocationManagerHasUpdatedPresentLocation(GeolocationManager& manager, const Value& location) override;
 
   // The shown views (nullptr when not shown) and the parts of the stack.
   Skyview* skyview() const { return skyview_; }

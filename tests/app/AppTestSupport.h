@@ -42,15 +42,35 @@ class AppFixture : public ::testing::Test {
     std::filesystem::remove_all(home, ec);
   }
 
+  // The real services, with each call recorded.
   MainViewController::PlaceServices recordingServices() {
+    MainViewController::PlaceServices real = MainViewController::defaultPlaceServices();
     MainViewController::PlaceServices s;
-    s.attachGeolocation = [this](MainViewController&) { steps.push_back("attachGeolocation"); };
-    s.detachGeolocation = [](MainViewController&) {};
-    s.createAttitude = [this] { steps.push_back("createAttitude"); };
-    s.createReachability = [this] { steps.push_back("createReachability"); };
-    s.startGeolocation = [this] { ++geolocationStarts; };
-    s.startAttitudeEvents = [this] { ++attitudeStarts; };
-    s.pauseAttitudeEvents = [this] { ++attitudePauses; };
+    s.attachGeolocation = [this, real](MainViewController& c) {
+      steps.push_back("attachGeolocation");
+      real.attachGeolocation(c);
+    };
+    s.detachGeolocation = real.detachGeolocation;
+    s.createAttitude = [this, real] {
+      steps.push_back("createAttitude");
+      real.createAttitude();
+    };
+    s.createReachability = [this, real] {
+      steps.push_back("createReachability");
+      real.createReachability();
+    };
+    s.startGeolocation = [this, real] {
+      ++geolocationStarts;
+      real.startGeolocation();
+    };
+    s.startAttitudeEvents = [this, real] {
+      ++attitudeStarts;
+      real.startAttitudeEvents();
+    };
+    s.pauseAttitudeEvents = [this, real] {
+      ++attitudePauses;
+      real.pauseAttitudeEvents();
+    };
     return s;
   }
 

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "AppTestSupport.h"
+#include "core/GeolocationManager.h"
 #include "core/ProjectionManager.h"
 #include "core/SettingsManager.h"
 #include "core/TimeManager.h"
@@ -68,9 +69,10 @@ TEST_F(RecomputeTest, ChangeOfPlaceNeverRepoints) {
   _RaDec eq = projection.eyeViewEq();
   int refreshes = c.skyview()->timeRefreshCount();
 
-  Value::Dictionary place{{"Latitude", Value(-33.9)}, {"Longitude", Value(151.2)}};
-  SettingsManager::sharedManager().setObject(kPresentLocationKey, Value(place));
-  c.geolocationManagerHasUpdatedPresentLocation();
+  // The place moves (as a fix or the location menu would move it; it may snap onto a
+  // nearby town).
+  GeolocationManager::sharedManager().updatePresentLocationFromMap(-33.9f, 151.2f);
+  EXPECT_NEAR(SettingsManager::sharedManager().objectForKey(kPresentLocationKey)["Latitude"].toDouble(), -33.9, 0.5);
 
   EXPECT_EQ(c.skyview()->timeRefreshCount(), refreshes + 1);
   EXPECT_NEAR(projection.eyeView().alt, horizontal.alt, 1e-5);
@@ -84,7 +86,7 @@ TEST_F(RecomputeTest, SpaceViewIsRefreshedWhileShown) {
   turn();
   ASSERT_NE(c.spaceView(), nullptr);
   TimeManager::sharedManager().setDate(kLaunchDate + 86400.0);
-  c.geolocationManagerHasUpdatedPresentLocation();
+  GeolocationManager::sharedManager().updatePresentLocationFromMap(10.0f, 20.0f);
   EXPECT_EQ(c.spaceView()->timeRefreshCount(), 2);
 }
 
