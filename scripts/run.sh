@@ -35,7 +35,5 @@ else
   done
   [ -n "$shot" ] && extra=(--screenshot "$shot")
 fi
-"$program" "$@" "${extra[@]}"
-if [ -n "$shot" ] && [ -s "$shot" ]; then
-  echo "velmora: screenshot written to $shot"
-fi
+# The program says where it wrote the screenshot.
+exec "$program" "$@" "${extra[@]}"
