@@ -16,7 +16,7 @@ stage() {
 "$root/scripts/install-deps.sh"
 stage "install-deps"
 
-"$root/scripts/build.sh"
+"$root/scripts/build.sh" -DVELMORA_TESTS=ON -DVELMORA_BENCH=ON -DVELMORA_HOST_TOOLS=ON
 stage "release build"
 
 (cd "$root/build" && ctest -j"$jobs" --output-on-failure --timeout 600)
