@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "content/ExtensionsProductManager.h"
+#include "core/GeolocationManager.h"
 #include "core/SettingsManager.h"
 #include "platform/foundation/TimeZone.h"
 #include "ephemeris/JulianDate.h"
@@ -38,7 +39,13 @@ SolarSystemEnvironment environmentCopy() {
     return environment();
 }
 
-Value storedPresentLocation() { return SettingsManager::sharedManager().objectForKey("GeolocationManager_presentLocation"); }
+// The stored present location; before any place was ever stored, the place the
+// geolocation manager shows by default, so that the sky is computed for the place
+// the user sees named.
+Value storedPresentLocation() {
+    Value stored = SettingsManager::sharedManager().objectForKey("GeolocationManager_presentLocation");
+    return stored.isDictionary() ? stored : GeolocationManager::defaultLocation();
+}
 
 int32_t systemZoneSecondsFromGMT(Date date) {
     std::time_t t = static_cast<std::time_t>(std::floor(date + kUnixEpochOffset));

@@ -57,7 +57,8 @@ struct ObserverPlace {
 // geolocation and time managers install their answers at start-up. Without
 // them the place and its time zone are read from the stored present location
 // (settings key GeolocationManager_presentLocation: Latitude, Longitude,
-// TimeZone/FullName), else (0°, 0°) in the device's zone, and the map time is
+// TimeZone/FullName), else the geolocation manager's default place (the one the
+// user sees named before any place was stored) in its zone, and the map time is
 // now. Every function may be called from any thread.
 struct SolarSystemEnvironment {
     std::function<ObserverPlace()> presentPlace;

@@ -394,11 +394,33 @@ TEST(SolarSystemComputerTime, DeltaTAndJulianDate) {
     EXPECT_TRUE(std::isfinite(SolarSystemComputer::deltaT(jdOf(-3000, 1, 1))));
     EXPECT_TRUE(std::isfinite(SolarSystemComputer::deltaT(jdOf(3000, 1, 1))));
 
-    // With the present place in the device's zone: the Julian date of the instant.
+    // Before any place was stored, the computers use the default place the
+    // geolocation manager shows (Paris), not (0°, 0°): the user sees that place named.
     SolarSystemComputer::setEnvironment({});
     Date date = 0;  // 2001-01-01 00:00:00 UTC
     setenv("TZ", "UTC", 1);
     tzset();
+    {
+        SolarSystemComputer unplaced(1), paris(1);
+        paris.setObserverPlace(ObserverPlace{2.2f, 48.52f});
+        for (SolarSystemComputer* s : {&unplaced, &paris}) {
+            s->computeCoordinatesInTheSky();
+            s->computeFromJDStart(2461000.5, 2461000.5, false);
+        }
+        EXPECT_EQ(unplaced.altOfBody(0)[0], paris.altOfBody(0)[0]);
+        // Paris is one hour ahead of the device's UTC in January.
+        EXPECT_NEAR(SolarSystemComputer::julianDate(date + 0.75), 2451910.5 - 1.0 / 24, 1e-9);
+    }
+    // With the present place in the device's zone: the Julian date of the instant.
+    {
+        Value::Dictionary zone;
+        zone.set("FullName", "UTC");
+        Value::Dictionary location;
+        location.set("Latitude", 0.0);
+        location.set("Longitude", 0.0);
+        location.set("TimeZone", Value(std::move(zone)));
+        SettingsManager::sharedManager().setObject("GeolocationManager_presentLocation", Value(std::move(location)));
+    }
     EXPECT_DOUBLE_EQ(SolarSystemComputer::julianDate(date + 0.75), 2451910.5);
     // A present place two hours ahead of the device: 2/24 day earlier.
     SolarSystemEnvironment e;
