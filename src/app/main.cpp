@@ -5,13 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "analytics/AnalyticsDataStore.h"
+#include "analytics/AnalyticsHitUtil.h"
 #include "app/AppDelegate.h"
 #include "app/LaunchOptions.h"
 #include "core/TimeManager.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
 #include "platform/host/Host.h"
 #include "platform/sensors/LocationProvider.h"
+#include "platform/ui/Screen.h"
 
 namespace {
 
@@ -56,10 +60,15 @@ int main(int argc, char** argv) {
   // The application object lives for the whole process.
   static auto& delegate = *new AppDelegate();
   auto launch = [&launchOptions] {
+    // Usage hits report the screen the program shows, in points.
+    graphics::Rect screen = ui::Screen::main().bounds();
+    AnalyticsHitUtil::setMainScreenSize(screen.size.width, screen.size.height);
     delegate.didFinishLaunching();
     if (launchOptions.date) TimeManager::sharedManager().setDate(*launchOptions.date);
   };
   int result = host::runHost(hostOptions, launch);
+  // The program ends: stored usage hits are saved before the process goes.
+  NotificationCenter::defaultCenter().post(kApplicationWillTerminateNotification);
   if (result == 0 && !hostOptions.screenshot.empty()) logLine("velmora: screenshot written to %s", hostOptions.screenshot.c_str());
   return result;
 }
