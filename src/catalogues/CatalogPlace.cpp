@@ -53,6 +53,29 @@ void CatalogPlace::rotateToDate(double v[3]) const {
     for (int i = 0; i < 3; ++i) v[i] = out[i];
 }
 
+void CatalogPlace::rotateToJ2000(double v[3]) const {
+    if (!attitude_) return;
+    const matrice4d<double>* m = attitude_->earthHeliocentricToLocalMat();
+    if (!m) return;
+    // The transposed rotation block takes the equator of date back to the ecliptic
+    // of J2000, and the obliquity rotation back to the equator of J2000.
+    double e[3];
+    for (int j = 0; j < 3; ++j) e[j] = m->r[4 * j] * v[0] + m->r[4 * j + 1] * v[1] + m->r[4 * j + 2] * v[2];
+    const double norm = std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
+    if (!std::isfinite(norm) || std::fabs(norm - 1.0) > 1e-6) return;
+    const double c = std::cos(kObliquityJ2000), s = std::sin(kObliquityJ2000);
+    v[0] = e[0];
+    v[1] = c * e[1] - s * e[2];
+    v[2] = s * e[1] + c * e[2];
+}
+
+_RaDec CatalogPlace::toJ2000(double ra, double de) const {
+    double v[3] = {std::cos(de) * std::cos(ra), std::cos(de) * std::sin(ra), std::sin(de)};
+    rotateToJ2000(v);
+    return {static_cast<float>(std::atan2(v[1], v[0])),
+            static_cast<float>(std::atan2(v[2], std::hypot(v[0], v[1])))};
+}
+
 _RaDec CatalogPlace::toDate(double ra, double de) const {
     double v[3] = {std::cos(de) * std::cos(ra), std::cos(de) * std::sin(ra), std::sin(de)};
     rotateToDate(v);

@@ -9,6 +9,7 @@
 // Contents
 //   CatalogPlace::shared         the shared sky projection and attitude computer
 //   toDate                       J2000 right ascension and declination -> true equator of date
+//   toJ2000                      the inverse
 //   altAzOfJ2000                 altitude and azimuth of a J2000 position
 //   altAzOfDate                  the same for a position of date
 //   visibleToObserverJ2000       above the horizon test of a J2000 unit vector
@@ -49,6 +50,9 @@ public:
     // J2000 right ascension and declination (radians) on the true equator and
     // equinox of the attitude computer's last computation (radians, ra in -pi..pi).
     _RaDec toDate(double ra, double de) const;
+    // The inverse: a position on the true equator and equinox of date (radians) on
+    // the J2000 equator (radians, ra in -pi..pi), e.g. a tapped point of the map.
+    _RaDec toJ2000(double ra, double de) const;
     // Altitude and azimuth (radians; azimuth from north through east, -pi..pi) of a
     // J2000 position at the map time; both 0 without a projection.
     _AltAz altAzOfJ2000(double ra, double de) const;
@@ -61,6 +65,8 @@ public:
 private:
     // v (equatorial J2000) -> equatorial of date, in place.
     void rotateToDate(double v[3]) const;
+    // v (equatorial of date) -> equatorial J2000, in place.
+    void rotateToJ2000(double v[3]) const;
 
     const SkyProjection* projection_ = nullptr;
     const SolarSystemComputer* attitude_ = nullptr;

@@ -9,6 +9,7 @@
 #include "catalogues/NebulaCatalog.h"
 #include "catalogues/SolarSystemCatalog.h"
 #include "catalogues/StarsCatalog.h"
+#include "catalogues/TouchedObjectSearch.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/Log.h"
 
@@ -27,6 +28,10 @@ Value catalogEntry(std::string_view key, std::initializer_list<CatalogEntryName>
     d.set("entryName", "Missing " + k);
     d.set("id", "");
     return Value(std::move(d));
+}
+
+Value RootCatalog::touchedObjectForRightAscension(float ra, float de, char* kind) {
+    return TouchedObjectSearch::shared().touchedObjectForRightAscension(ra, de, kind);
 }
 
 RootCatalog& RootCatalog::sharedCatalog() {

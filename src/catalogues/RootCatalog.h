@@ -7,6 +7,7 @@
 //   catalogEntry               {entryName, id} of a key a class answers, or the "Missing" entry
 //   RootCatalog::sharedCatalog the shared instance (no state)
 //   RootCatalog::catalogContent the 32 directory rows in their fixed order
+//   touchedObjectForRightAscension  the object under a tapped point (TouchedObjectSearch)
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -32,6 +33,10 @@ public:
 
     // A new array of the 32 directory rows {entryName, id}, "Recent" first, "DCLd" last.
     static Value::Array catalogContent();
+
+    // The object under a tapped point (radians, of date) and its kind letter
+    // ('-' with a null result when nothing is near). Main thread.
+    Value touchedObjectForRightAscension(float ra, float de, char* kind);
 };
 
 }  // namespace velmora
