@@ -60,7 +60,7 @@ bool ConstellationBoundaries::load(const std::string& path) {
     return !spans_.empty();
 }
 
-std::string ConstellationBoundaries::constellationAt(double raJ2000, double decJ2000) const {
+const std::array<double, 9>& precessionJ2000ToB1875() {
     // IAU 1976 precession from J2000 back to B1875.0 (JD 2405889.258550475).
     static const std::array<double, 9> m = [] {
         double t = (2405889.258550475 - 2451545.0) / 36525.0;
@@ -73,6 +73,11 @@ std::string ConstellationBoundaries::constellationAt(double raJ2000, double decJ
                                      sZ * ct * cz + cZ * sz, -sZ * ct * sz + cZ * cz, -sZ * st,
                                      st * cz, -st * sz, ct};
     }();
+    return m;
+}
+
+std::string ConstellationBoundaries::constellationAt(double raJ2000, double decJ2000) const {
+    const std::array<double, 9>& m = precessionJ2000ToB1875();
     Vec3 v = unitFromDegrees(raJ2000, decJ2000);
     Vec3 w{m[0] * v.x + m[1] * v.y + m[2] * v.z, m[3] * v.x + m[4] * v.y + m[5] * v.z,
            m[6] * v.x + m[7] * v.y + m[8] * v.z};

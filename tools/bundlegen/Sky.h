@@ -27,6 +27,9 @@ void degreesFromVector(const Vec3& v, double& ra, double& dec);
 // Angle between two directions, degrees.
 double separationDegrees(double ra1, double dec1, double ra2, double dec2);
 
+// IAU 1976 precession matrix from J2000 to B1875.0 (row major; its transpose goes back).
+const std::array<double, 9>& precessionJ2000ToB1875();
+
 // Constellation boundaries as right-ascension spans at lower declination limits,
 // referred to the equinox B1875 (the IAU convention).
 class ConstellationBoundaries {

@@ -27,6 +27,8 @@
 #include "StarsWriter.h"
 #include "StringsWriter.h"
 #include "TouchedWriter.h"
+#include "constellations/ConstellationFilesWriter.h"
+#include "fonts/FontsWriter.h"
 #include "Verify.h"
 #include "platform/foundation/Log.h"
 
@@ -75,7 +77,8 @@ bool generate(const std::string& bundle, const std::string& stellarium, const st
         return false;
     }
     GeneratedTables tables;
-    if (!writeConstellations(in.cultureDir, bundle)) return false;
+    if (!writeConstellations(in.cultureDir, bundle) || !writeFonts(bundle) || !writeConstellationFiles(in, bundle))
+        return false;
     {
         StarSource stars;
         if (!stars.load(in.starDir, in.cultureDir) || !writeStars(stars, bundle, tables)) return false;

@@ -1,0 +1,44 @@
+#include "fonts/FontsWriter.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "Bundle.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/PropertyList.h"
+
+namespace velmora::bundlegen {
+
+FontAtlasSpec constellationFontSpec(const std::string& fontDir) {
+    // Names are drawn at up to about 17 points, 34 pixels on a double-density screen.
+    return {kConstellationFontName,
+            {fontDir + "/liberation/LiberationSans-Regular.ttf", fontDir + "/dejavu/DejaVuSans.ttf"},
+            48, 1024, 20};
+}
+
+std::vector<FontAtlasSpec> bundleFontSpecs(const std::string& fontDir) {
+    return {
+        {"fontArialCharactersMap",
+         {fontDir + "/liberation/LiberationSans-Regular.ttf", fontDir + "/dejavu/DejaVuSans.ttf"}, 32, 512, 20},
+        {"fontAndaleMonoCharactersMap",
+         {fontDir + "/liberation/LiberationMono-Regular.ttf", fontDir + "/dejavu/DejaVuSansMono.ttf"}, 32, 512, 20},
+        constellationFontSpec(fontDir),
+    };
+}
+
+bool writeFonts(const std::string& bundleDir, const std::string& fontDir) {
+    const auto start = std::chrono::steady_clock::now();
+    for (const FontAtlasSpec& spec : bundleFontSpecs(fontDir)) {
+        auto atlas = renderFontAtlas(spec);
+        if (!atlas) return false;
+        if (!writeBundleFile(bundleDir, spec.name + ".pvr", encodeAlphaPvr(atlas->image))) return false;
+        if (spec.name == kConstellationFontName) continue;  // its glyphs live in the names file
+        if (!writeBundleList(bundleDir, spec.name + "_dynamic.plist", characterMapValue(*atlas))) return false;
+    }
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    std::printf("fonts: 3 atlases of %d glyphs in %.0f ms\n", kGlyphCount, ms);
+    return true;
+}
+
+}  // namespace velmora::bundlegen
