@@ -112,16 +112,18 @@ void MainViewController::loadView() {
   setView(root);
   bounds = root->bounds();
 
-  auto sky = std::make_shared<Skyview>(bounds);
-  root->addSubview(sky);
-  skyview_ = sky.get();
+  // Without OpenGL ES the screen still comes up, with the overlay and menus over black.
+  if (auto sky = Skyview::create(bounds)) {
+    root->addSubview(sky);
+    skyview_ = sky.get();
+  }
   trace("Skyview");
 
   auto overlay = std::make_shared<MapOverlay>(bounds);
   root->addSubview(overlay);
   mapOverlay_ = overlay.get();
   mapOverlay_->setDelegate(this);
-  skyview_->setMapTargetTools(mapOverlay_->mapTargetToolsSkyView());
+  if (skyview_) skyview_->setMapTargetTools(mapOverlay_->mapTargetToolsSkyView());
   trace("MapOverlay");
 
   keyboardNightVisionCover_ = std::make_unique<KeyboardNightVisionCover>();
@@ -182,7 +184,8 @@ void MainViewController::spaceViewHasBeenReleased(const Notification&) {
   if (!isViewLoaded() || skyview_ || spaceView_) return;
   // The new sky view's layers register their field-of-view factors afresh.
   FOVComputer::sharedComputer().clear();
-  auto sky = std::make_shared<Skyview>(view()->bounds());
+  auto sky = Skyview::create(view()->bounds());
+  if (!sky) return;
   sky->setMapTargetTools(mapOverlay_->mapTargetToolsSkyView());
   view()->insertSubviewBelow(sky, mapOverlay_);
   skyview_ = sky.get();

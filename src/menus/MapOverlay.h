@@ -14,8 +14,8 @@
 namespace velmora {
 
 // The sky map's target tools (selection target, path finder). Empty until the map
-// tools are built.
-class MapTargetTools {
+// tools are built; the sky view hands them its touches.
+class MapTargetTools : public ui::Responder {
  public:
   bool isActive() const { return false; }
 };

@@ -1,35 +1,436 @@
 #include "skymap/Skyview.h"
 
+#include <GLES/gl.h>
+#include <GLES/glext.h>
+
+#include <cmath>
+
+#include "core/FOVComputer.h"
+#include "core/ProjectionManager.h"
+#include "core/SettingsManager.h"
 #include "platform/foundation/Clock.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Screen.h"
+#include "skymap/SkyviewAnimator.h"
 
 namespace velmora {
 
-Skyview::Skyview(ui::Rect frame) : ui::View(frame) {
-  setBackgroundColor(skyColor());
-  setOpaque(true);
+Skyview::Skyview(ui::Rect frame) : ui::GLView(frame) {}
+
+std::shared_ptr<Skyview> Skyview::create(ui::Rect frame) {
+  auto view = std::make_shared<Skyview>(frame);
+  if (!view->setUp()) {
+    logLine("Skyview: the sky map cannot be drawn (no OpenGL ES context or framebuffer)");
+    return nullptr;
+  }
+  return view;
+}
+
+bool Skyview::setUp() {
+  setContentScaleFactor(ui::Screen::main().scale());
   setMultipleTouchEnabled(true);
+  setOpaque(true);
+
+  context_ = graphics::GLContext::create();
+  if (!context_ || !context_->makeCurrent()) {
+    context_.reset();
+    return false;
+  }
+  if (!createFramebuffer()) {
+    destroyFramebuffer();
+    graphics::GLContext::setCurrent(nullptr);
+    context_.reset();
+    return false;
+  }
+
   setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
+  isIPad_ = ui::Screen::main().idiom() == ui::UserInterfaceIdiom::Pad;
+
+  projectionManager_ = &ProjectionManager::sharedManager();
+  projectionManager_->setFrame(frame());
+  observers_.push_back(projectionManager_->addObserver(PROJECTION_MANAGER_PROJECTION_HAS_CHANGED, nullptr,
+                                                       [this](const Notification&) {
+                                                         dispatchFovChange();
+                                                         dispatchEyeViewChange();
+                                                         drawView();
+                                                       }));
+
+  const auto& layers = skyviewLayers();
+  for (int slot = 0; slot < kSkyviewSlotCount; ++slot)
+    if (layers[slot].create) renderers_[slot] = layers[slot].create();
+
+  dispatchRendererDelegation();
+  FOVComputer::sharedComputer().computeForFov(projectionManager_->fov());
+
+  SkyviewLayerCalls::setSatelliteRendererDelegate(*this);
+  SkyviewLayerCalls::refreshMap(*this);
+  dispatchColorChange();
+  dispatchFovChange();
+  dispatchEyeViewChange();
+
+  settingsManager_ = &SettingsManager::sharedManager();
+  attitudeManager_ = &AttitudeManager::sharedManager();
+  observeNotifications();
+  attitudeManager_->addObserver(this);
+  registeredWithAttitude_ = true;
+  return true;
+}
+
+void Skyview::observeNotifications() {
+  auto& settings = settingsManager_->notificationCenter();
+  observers_.push_back(settings.addObserver(kVisibleOnly, nullptr, [this](const Notification&) {
+    // The horizon limits of the eye view follow the setting.
+    projectionManager_->setEyeView(projectionManager_->eyeView());
+    dispatchEyeViewChange();
+    drawView();
+  }));
+  observers_.push_back(
+      settings.addObserver(kHorizonSilhouetteType, nullptr, [this](const Notification&) { drawView(); }));
+
+  auto& center = NotificationCenter::defaultCenter();
+  auto on = [&](const char* name, std::function<void(const Notification&)> handler) {
+    observers_.push_back(center.addObserver(name, nullptr, std::move(handler)));
+  };
+  on(kRequestMapColorsRefresh, [this](const Notification&) {
+    dispatchColorChange();
+    drawView();
+  });
+  on(kVelmorashareImageHasChangedOnMap, [this](const Notification&) { drawView(); });
+  on(SHOW_BOOK_READER, [this](const Notification&) { bookReaderIsActive_ = true; });
+  on(HIDE_BOOK_READER, [this](const Notification&) { bookReaderIsActive_ = false; });
+  on(kBookReaderIsActive, [this](const Notification&) {
+    bookReaderIsActive_ = true;
+    dispatchFovChange();
+    dispatchEyeViewChange();
+    refreshAfterTimeChange();
+    drawView();
+  });
+  on(kBookReaderIsInactive, [this](const Notification&) { bookReaderIsActive_ = false; });
+  on(kStartAnimationTimer, [this](const Notification&) {
+    if (animationTimerEnabled_) startAnimationTimer();
+  });
+  on(kStopAnimationTimer, [this](const Notification&) { stopAnimationTimer(); });
+  on(kEnableAnimationTimer, [this](const Notification&) {
+    animationTimerEnabled_ = true;
+    startAnimationTimer();
+  });
+  on(kDisableAnimationTimer, [this](const Notification&) {
+    animationTimerEnabled_ = false;
+    stopAnimationTimer();
+  });
+  on(kTheaterSendsAnimation, [this](const Notification& n) {
+    addAnimation(n.userInfo["animationDescriptor"], n.userInfo["bookFolder"].string(), n.object);
+  });
+  on(kTheaterRequestsAnimationStop,
+     [this](const Notification& n) { removeAnimation(n.userInfo["animationDescriptor"], n.object); });
+  on(kTheaterRequestsAllAnimationStop, [this](const Notification&) { removeAllAnimations(); });
+  on(kTargetToolRequestTimeSlider, [this](const Notification&) {
+    timeSliderIsActive_ = true;
+    timeSliderHasSelectedCoordinates_ = false;
+  });
+  on(kTargetToolRequestTimeSliderClosed, [this](const Notification&) {
+    timeSliderIsActive_ = false;
+    timeSliderHasSelectedCoordinates_ = false;
+  });
+  on(kMapSearchRequested, [this](const Notification& n) { mapSearchRequested(n.userInfo); });
 }
 
 Skyview::~Skyview() {
+  // Neither timer may fire on a view that is gone.
+  if (animationTimer_) animationTimer_->invalidate();
+  if (pendingRendererFrame_) pendingRendererFrame_->invalidate();
+  observers_.clear();
+  if (registeredWithAttitude_) attitudeManager_->removeObserver(this);
+  if (!context_) return;  // never set up: nothing was shown, nothing to announce
+
+  // The renderers give their GL objects back in their own context.
+  context_->makeCurrent();
+  animator_.reset();
+  for (auto& r : renderers_) r.reset();
+  destroyFramebuffer();
+  if (graphics::GLContext::current() == context_.get()) graphics::GLContext::setCurrent(nullptr);
+  context_.reset();
   // The root controller creates the next main view only on this notification, so
   // that at most one main view (and one drawing context) exists at a time.
   NotificationCenter::defaultCenter().post(kSkyviewHasBeenReleased, nullptr);
 }
 
-graphics::Color Skyview::skyColor() { return graphics::Color::rgba(0.0, 0.03, 0.10, 1.0); }
+// ------------------------------------------------------------------ GL surface
+
+bool Skyview::createFramebuffer() {
+  glGenFramebuffersOES(1, &viewFramebuffer_);
+  glGenRenderbuffersOES(1, &viewRenderbuffer_);
+  glBindFramebufferOES(GL_FRAMEBUFFER_OES, viewFramebuffer_);
+  glBindRenderbufferOES(GL_RENDERBUFFER_OES, viewRenderbuffer_);
+  if (!context_->renderbufferStorage(GL_RENDERBUFFER_OES, drawable())) {
+    logLine("failed to make complete framebuffer object %x", 0u);
+    return false;
+  }
+  glFramebufferRenderbufferOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_RENDERBUFFER_OES, viewRenderbuffer_);
+  glGetRenderbufferParameterivOES(GL_RENDERBUFFER_OES, GL_RENDERBUFFER_WIDTH_OES, &backingWidth_);
+  glGetRenderbufferParameterivOES(GL_RENDERBUFFER_OES, GL_RENDERBUFFER_HEIGHT_OES, &backingHeight_);
+  GLenum status = glCheckFramebufferStatusOES(GL_FRAMEBUFFER_OES);
+  if (status != GL_FRAMEBUFFER_COMPLETE_OES) {
+    logLine("failed to make complete framebuffer object %x", status);
+    return false;
+  }
+  return true;
+}
+
+void Skyview::destroyFramebuffer() {
+  if (viewFramebuffer_) glDeleteFramebuffersOES(1, &viewFramebuffer_);
+  if (viewRenderbuffer_) glDeleteRenderbuffersOES(1, &viewRenderbuffer_);
+  viewFramebuffer_ = 0;
+  viewRenderbuffer_ = 0;
+}
+
+void Skyview::layoutSubviews() {
+  if (!context_ || !context_->makeCurrent()) return;
+  destroyFramebuffer();
+  // A failed framebuffer leaves nothing bound: frames are skipped until the next layout.
+  if (!createFramebuffer()) {
+    destroyFramebuffer();
+    return;
+  }
+  drawView();
+}
+
+void Skyview::setFrame(const ui::Rect& frame) {
+  if (projectionManager_) {
+    projectionManager_->setFrame(frame);
+    SkyviewLayerCalls::refreshMap(*this);
+  }
+  ui::GLView::setFrame(frame);
+}
+
+// ------------------------------------------------------------------ drawing
+
+void Skyview::restoreProjectionFor(SkyviewProjection projection) {
+  switch (projection) {
+    case SkyviewProjection::Flat: projectionManager_->setFlatProjection(); break;
+    case SkyviewProjection::Galactic: projectionManager_->setGalacticProjection(); break;
+    case SkyviewProjection::AltAzimuthal: projectionManager_->setProjection(); break;
+    case SkyviewProjection::Ecliptic: projectionManager_->setEclipticProjection(); break;
+    case SkyviewProjection::Equatorial: projectionManager_->setEquatorialProjection(); break;
+  }
+}
+
+void Skyview::drawView() {
+  if (!context_ || !viewFramebuffer_) return;
+  // A frame drawn now shows every change requested so far.
+  if (pendingRendererFrame_) {
+    pendingRendererFrame_->invalidate();
+    pendingRendererFrame_.reset();
+  }
+  if (graphics::GLContext::current() != context_.get() && !context_->makeCurrent()) return;
+  glBindFramebufferOES(GL_FRAMEBUFFER_OES, viewFramebuffer_);
+  GLenum status = glCheckFramebufferStatusOES(GL_FRAMEBUFFER_OES);
+  if (status != GL_FRAMEBUFFER_COMPLETE_OES) {
+    logLine("failed to make complete framebuffer object %x", status);
+    return;
+  }
+  glViewport(0, 0, backingWidth_, backingHeight_);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_ALPHA_TEST);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_POINT_SMOOTH);
+  glDisable(GL_FOG);
+  OpenGLRenderer::restoreOpenGLFlags();
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+
+  for (const SkyviewDrawGroup& group : skyviewDrawOrder()) {
+    restoreProjectionFor(group.projection);
+    for (const SkyviewDrawStep& step : group.steps) {
+      if (!step.draw) continue;
+      OpenGLRenderer* r = step.slot == kSkyviewAnimatorSlot ? animator_.get() : renderer(step.slot);
+      if (!r) continue;
+      step.draw(*r);
+    }
+  }
+
+  glBindRenderbufferOES(GL_RENDERBUFFER_OES, viewRenderbuffer_);
+  context_->presentRenderbuffer(GL_RENDERBUFFER_OES);
+  ++frameCount_;
+}
+
+// ------------------------------------------------------------------ renderers
+
+OpenGLRenderer* Skyview::renderer(int slot) const {
+  if (slot < 0 || slot >= kSkyviewSlotCount) return nullptr;
+  return renderers_[slot].get();
+}
+
+void Skyview::setRenderer(int slot, std::unique_ptr<OpenGLRenderer> r) {
+  if (slot < 0 || slot >= kSkyviewSlotCount) return;
+  if (context_) context_->makeCurrent();
+  renderers_[slot] = std::move(r);
+  OpenGLRenderer* installed = renderers_[slot].get();
+  if (!installed) return;
+  installed->setDelegate(this);
+  installed->updateAfterColorChange();
+  installed->updateAfterFovChange();
+  installed->updateAfterEyeViewChange();
+}
+
+void Skyview::dispatchEyeViewChange() {
+  for (auto& r : renderers_)
+    if (r) r->updateAfterEyeViewChange();
+  if (animator_) animator_->updateAfterEyeViewChange();
+}
+
+void Skyview::dispatchFovChange() {
+  for (auto& r : renderers_)
+    if (r) r->updateAfterFovChange();
+  if (animator_) animator_->updateAfterFovChange();
+}
+
+void Skyview::dispatchColorChange() {
+  for (auto& r : renderers_)
+    if (r) r->updateAfterColorChange();
+  if (animator_) animator_->updateAfterColorChange();
+}
+
+void Skyview::dispatchRendererDelegation() {
+  for (auto& r : renderers_)
+    if (r) r->setDelegate(this);
+}
+
+// ------------------------------------------------------------------ redraw requests
+
+void Skyview::rendererNeedsDisplay(OpenGLRenderer*) {
+  double now = Clock::current()->monotonic();
+  double since = now - lastAnimationRenderTimestamp_;
+  if (since > kRendererFrameInterval) {
+    lastAnimationRenderTimestamp_ = now;
+    drawView();
+    return;
+  }
+  // Inside the window: one frame at its end shows this request and any that follow.
+  if (pendingRendererFrame_) return;
+  std::weak_ptr<Skyview> self = std::static_pointer_cast<Skyview>(shared_from_this());
+  double wait = kRendererFrameInterval - since + 1e-4;
+  pendingRendererFrame_ = Timer::schedule(wait, false, self, &Skyview::drawAfterRendererRequest, RunLoop::main());
+}
+
+void Skyview::drawAfterRendererRequest(Timer&) {
+  pendingRendererFrame_.reset();
+  lastAnimationRenderTimestamp_ = Clock::current()->monotonic();
+  drawView();
+}
+
+// ------------------------------------------------------------------ time, attitude, search
 
 void Skyview::refreshAfterTimeChange() {
   ++timeRefreshCount_;
-  setNeedsDisplay();
+  if (timeSliderIsActive_ && timeSliderHasSelectedCoordinates_)
+    projectionManager_->setEyeViewEq(timeSliderSelectedCoordinates_);
+  SkyviewLayerCalls::refreshMap(*this);
+  SkyviewLayerCalls::updatePositionsAfterTimeChange(*this);
+  dispatchFovChange();
+  dispatchEyeViewChange();
+  drawView();
 }
 
-void Skyview::rendererNeedsDisplay(const void*) {
-  double now = Clock::current()->monotonic();
-  if (lastFrameTime_ >= 0 && now - lastFrameTime_ <= 0.02) return;
-  lastFrameTime_ = now;
-  setNeedsDisplay();
+void Skyview::attitudeManagerHasUpdatedAttitude(AttitudeManager&, _AltAz attitude) {
+  // The object chosen on the time slider stays in the centre.
+  if (timeSliderIsActive_ && timeSliderHasSelectedCoordinates_) return;
+  projectionManager_->setEyeView(attitude);
+  projectionManager_->setPsi(0);
+  dispatchEyeViewChange();
+  dispatchFovChange();
+  drawView();
+}
+
+void Skyview::mapSearchRequested(const Value& userInfo) {
+  // The map follows the device: a search does not move it.
+  if (attitudeManager_->mapControlIsActive()) return;
+  const Value& ra = userInfo["rightAscension"];
+  const Value& de = userInfo["declination"];
+  double raValue = ra.toDouble(NAN), deValue = de.toDouble(NAN);
+  if (!ra.isNumber() || !de.isNumber() || !std::isfinite(raValue) || !std::isfinite(deValue) ||
+      std::fabs(deValue) > M_PI / 2 + 1e-6) {
+    logLine("Skyview: a map search without a valid rightAscension and declination is ignored");
+    return;
+  }
+  projectionManager_->setEyeViewEq({float(raValue), float(deValue)});
+  dispatchEyeViewChange();
+  dispatchFovChange();
+  drawView();
+}
+
+// ------------------------------------------------------------------ story animation
+
+void Skyview::addAnimation(const Value& descriptor, const std::string& bookFolder, const void* sender) {
+  if (context_) context_->makeCurrent();
+  animator_.reset();
+  animatorSender_ = sender;
+  animator_ = Animator::create(bookFolder);
+  if (animator_) {
+    animator_->setDelegate(this);
+    animator_->createObjectsFromDescriptors(descriptor);
+  }
+  startAnimationTimer();
+}
+
+void Skyview::removeAnimation(const Value& descriptor, const void* sender) {
+  if (animator_ && animatorSender_ == sender && animator_->animationDescriptor() == descriptor) {
+    if (context_) context_->makeCurrent();
+    animator_.reset();
+    animatorSender_ = nullptr;
+    stopAnimationTimer();
+  }
+  drawView();
+}
+
+void Skyview::removeAllAnimations() {
+  if (context_) context_->makeCurrent();
+  animator_.reset();
+  animatorSender_ = nullptr;
+  stopAnimationTimer();
+  drawView();
+}
+
+void Skyview::startAnimationTimer() {
+  if (animationTimer_) animationTimer_->invalidate();
+  std::weak_ptr<Skyview> self = std::static_pointer_cast<Skyview>(shared_from_this());
+  animationTimer_ = Timer::schedule(
+      kAnimationTimerInterval, true,
+      [self](Timer& timer) {
+        if (auto view = self.lock()) view->animationTimerAction();
+        else timer.invalidate();
+      },
+      RunLoop::main());
+}
+
+void Skyview::stopAnimationTimer() {
+  if (animationTimer_) animationTimer_->invalidate();
+  animationTimer_.reset();
+}
+
+void Skyview::animationTimerAction() {
+  if (animator_) animator_->advanceStep();
+  drawView();
+}
+
+// ------------------------------------------------------------------ animator factory
+
+namespace {
+Animator::Factory& animatorFactory() {
+  static auto& factory = *new Animator::Factory();
+  return factory;
+}
+}  // namespace
+
+void Animator::setFactory(Factory factory) { animatorFactory() = std::move(factory); }
+
+std::unique_ptr<Animator> Animator::create(const std::string& bookFolder) {
+  if (!animatorFactory()) return nullptr;
+  return animatorFactory()(bookFolder);
 }
 
 }  // namespace velmora

@@ -1,40 +1,219 @@
 #pragma once
-// The sky map view. MINIMAL for now: it fills its bounds with the sky colour of the
-// map theme and keeps the services the root controller relies on (the target tools
-// of the overlay, the recompute after a time change, the release notification).
-// The layer renderers replace the plain fill when the sky map is built.
+// The sky map screen: a GL view that owns the 70 layer renderers, keeps them told
+// of eye-view, field-of-view and colour changes and draws them in one fixed order
+// (SkyviewLayers), switching the projection between groups. It draws only on
+// demand: touches, time and setting changes, attitude updates, map searches,
+// story-animation steps and redraw requests of its renderers. It hosts the story
+// animator and turns touches into map navigation (SkyviewTouch.cpp).
 //
-//   Skyview(frame)                   the view; posts SKYVIEW_HAS_BEEN_RELEASED when destroyed
-//   setMapTargetTools                the overlay's sky-map target tools (not owned)
-//   refreshAfterTimeChange           recomputes what depends on time and place, redraws
-//   rendererNeedsDisplay             redraws when more than 0.02 s passed since the last frame
-//   skyColor                         the theme's sky colour
-#include "platform/ui/View.h"
+// Contents
+//   notification names            what the view observes and posts
+//   Skyview::create               the view with its GL context and framebuffer (nullptr on failure);
+//                                 posts SKYVIEW_HAS_BEEN_RELEASED when destroyed
+//   GL surface                    createFramebuffer / destroyFramebuffer / layoutSubviews / setFrame
+//   drawView / frameCount         one frame; frames drawn since creation
+//   renderers                     the 70 slots (null while a layer is not built), setRenderer
+//   dispatch*                     change hooks to every renderer in slot order, then the animator
+//   rendererNeedsDisplay          a renderer's redraw request, at most one frame per 0.02 s
+//   refreshAfterTimeChange        recomputes what depends on time and place, redraws
+//   AttitudeManagerObserver       the map follows the device
+//   story animation               add/remove animations, the 0.05 s animation timer
+//   map tools, book reader and time slider state
+//   touches                       gesture state machine, drag, pinch, double-tap, tap selection
+// Main thread only; the view's GL context is current while it lives.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/AttitudeManager.h"
+#include "core/SkyTypes.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Value.h"
+#include "platform/graphics/GLContext.h"
+#include "platform/ui/GLView.h"
+#include "skymap/OpenGLRenderer.h"
+#include "skymap/SkyviewLayers.h"
 
 namespace velmora {
 
-inline constexpr char kSkyviewHasBeenReleased[] = "SKYVIEW_HAS_BEEN_RELEASED";
-
+class Animator;
 class MapTargetTools;
+class ProjectionManager;
+class SettingsManager;
+class Timer;
 
-class Skyview : public ui::View {
+inline constexpr char kSkyviewHasBeenReleased[] = "SKYVIEW_HAS_BEEN_RELEASED";
+inline constexpr char kRequestMapColorsRefresh[] = "REQUEST_MAP_COLORS_REFRESH";
+inline constexpr char kVelmorashareImageHasChangedOnMap[] = "VELMORASHARE_IMAGE_HAS_CHANGED_ON_MAP";
+inline constexpr char kBookReaderIsActive[] = "BOOK_READER_IS_ACTIVE";
+inline constexpr char kBookReaderIsInactive[] = "BOOK_READER_IS_INACTIVE";
+inline constexpr char kStartAnimationTimer[] = "START_ANIMATION_TIMER";
+inline constexpr char kStopAnimationTimer[] = "STOP_ANIMATION_TIMER";
+inline constexpr char kEnableAnimationTimer[] = "ENABLE_ANIMATION_TIMER";
+inline constexpr char kDisableAnimationTimer[] = "DISABLE_ANIMATION_TIMER";
+inline constexpr char kTheaterSendsAnimation[] = "THEATER_SENDS_ANIMATION";
+inline constexpr char kTheaterRequestsAnimationStop[] = "THEATER_REQUESTS_ANIMATION_STOP";
+inline constexpr char kTheaterRequestsAllAnimationStop[] = "THEATER_REQUESTS_ALL_ANIMATION_STOP";
+inline constexpr char kTargetToolRequestTimeSlider[] = "TARGET_TOOL_REQUEST_TIME_SLIDER";
+inline constexpr char kTargetToolRequestTimeSliderClosed[] = "TARGET_TOOL_REQUEST_TIME_SLIDER_CLOSED";
+inline constexpr char kMapSearchRequested[] = "MAP_SEARCH_REQUESTED";
+inline constexpr char kMapSearchRequestStop[] = "MAP_SEARCH_REQUEST_STOP";
+inline constexpr char kRequestVelmorashareSliderClosed[] = "REQUEST_VELMORASHARE_SLIDERCLOSED";
+inline constexpr char kShowCatalogObject[] = "SHOW_CATALOG_OBJECT";
+inline constexpr char kShowStatusBarTime[] = "SHOW_STATUS_BAR_TIME";
+inline constexpr char kFingerSwipesEnabled[] = "FingerSwipesEnabled";
+
+class Skyview : public ui::GLView, public OpenGLRendererDelegate, public AttitudeManagerObserver {
  public:
-  explicit Skyview(ui::Rect frame);
+  // Gesture states of the touch handling.
+  enum TouchState : int {
+    kTouchIdle = 0,
+    kTouchOneFinger = 1,
+    kTouchTwoFingers = 2,
+    kTouchTwoFingersDoubleTap = 3,
+    kTouchDoubleTapDone = 6,
+    kTouchIgnored = 7,
+  };
+  // The field of view a double tap zooms out to (radians): 90 degrees on a tablet, 70 on a phone.
+  static constexpr float kFullZoomOutFovPad = 1.5707964f;
+  static constexpr float kFullZoomOutFovPhone = 1.2217305f;
+  // Redraw requests of renderers closer together than this (seconds) share a frame.
+  static constexpr double kRendererFrameInterval = 0.02;
+  static constexpr double kAnimationTimerInterval = 0.05;  // seconds
+
+  // The view with its context current and its framebuffer made, its renderers
+  // created and told of the present colours, field and eye view; nullptr (with a
+  // log line) when no GL context or framebuffer can be made.
+  static std::shared_ptr<Skyview> create(ui::Rect frame);
   ~Skyview() override;
 
-  void setMapTargetTools(MapTargetTools* tools) { mapTargetTools_ = tools; }
-  MapTargetTools* mapTargetTools() const { return mapTargetTools_; }
+  // --- GL surface ------------------------------------------------------------------
+  bool createFramebuffer();
+  void destroyFramebuffer();
+  void layoutSubviews() override;
+  void setFrame(const ui::Rect& frame) override;
+  int backingWidth() const { return backingWidth_; }    // pixels
+  int backingHeight() const { return backingHeight_; }  // pixels
+  graphics::GLContext* context() const { return context_.get(); }
+
+  // --- drawing -----------------------------------------------------------------------
+  void drawView();
+  // Frames drawn since creation (each drawView that reached the screen).
+  std::uint64_t frameCount() const { return frameCount_; }
+
+  // --- renderers -----------------------------------------------------------------------
+  OpenGLRenderer* renderer(int slot) const;
+  // Puts a renderer in a slot (replacing what was there), makes the view its
+  // delegate and tells it of the present colours, field and eye view.
+  void setRenderer(int slot, std::unique_ptr<OpenGLRenderer> renderer);
+  void dispatchEyeViewChange();
+  void dispatchFovChange();
+  void dispatchColorChange();
+  void dispatchRendererDelegation();
+
+  // --- redraw requests -------------------------------------------------------------------
+  // Draws when more than 0.02 s of monotonic time passed since the last frame drawn
+  // this way; a request inside that window is served by one frame at its end, so
+  // that the last step of an animation always reaches the screen.
+  void rendererNeedsDisplay(OpenGLRenderer* renderer) override;
+  void satelliteManagerNeedsRedraw() { drawView(); }
+
+  // --- time, place, attitude, map search ------------------------------------------------------
   void refreshAfterTimeChange();
-  void rendererNeedsDisplay(const void* sender);
+  void attitudeManagerHasUpdatedAttitude(AttitudeManager&, _AltAz attitude) override;
+  void attitudeManagerUpdatedStatus(AttitudeManager&, int) override {}
+  void mapSearchRequested(const Value& userInfo);
   int timeRefreshCount() const { return timeRefreshCount_; }
 
-  // The sky of the reference theme at night: a deep blue-black (red, green, blue 0..1).
-  static graphics::Color skyColor();
+  // --- story animation --------------------------------------------------------------------------
+  // The animation a sender (the story's animation item) sends; `sender` and the
+  // descriptor together identify it for removeAnimation.
+  void addAnimation(const Value& descriptor, const std::string& bookFolder, const void* sender = nullptr);
+  // Removes the animation only when it is the one the same sender sent with this descriptor.
+  void removeAnimation(const Value& descriptor, const void* sender = nullptr);
+  void removeAllAnimations();
+  void startAnimationTimer();
+  void stopAnimationTimer();
+  void animationTimerAction();
+  Animator* animator() const { return animator_.get(); }
+  bool animationTimerIsRunning() const { return animationTimer_ != nullptr; }
+  bool animationTimerEnabled() const { return animationTimerEnabled_; }
+
+  // --- map tools, book reader, time slider -------------------------------------------------------
+  void setMapTargetTools(MapTargetTools* tools) { mapTargetTools_ = tools; }
+  MapTargetTools* mapTargetTools() const { return mapTargetTools_; }
+  bool bookReaderIsActive() const { return bookReaderIsActive_; }
+  bool timeSliderIsActive() const { return timeSliderIsActive_; }
+  bool timeSliderHasSelectedCoordinates() const { return timeSliderHasSelectedCoordinates_; }
+  _RaDec timeSliderSelectedCoordinates() const { return timeSliderSelectedCoordinates_; }
+
+  // --- touches (SkyviewTouch.cpp) -------------------------------------------------------------
+  void touchesBegan(const ui::TouchSet& touches, const ui::Event& event) override;
+  void touchesMoved(const ui::TouchSet& touches, const ui::Event& event) override;
+  void touchesEnded(const ui::TouchSet& touches, const ui::Event& event) override;
+  // A cancelled touch leaves the gesture as it is.
+  void touchesCancelled(const ui::TouchSet&, const ui::Event&) override {}
+  int touchState() const { return touchState_; }
+  bool sliding() const { return sliding_; }
+  bool hasMoved() const { return hasMoved_; }
+  float cumulatedScaleFactor() const { return cumulatedScaleFactor_; }
+  // The touch's speed since the previous touch used for a speed (points per second).
+  TouchSpeed speed(const ui::Touch& touch);
+  void mapMove(const ui::Touch& touch);
+  void mapSlide(const TouchSpeed& speed);
+  void pinchAndZoom(const ui::TouchSet& touches);
+  void fullZoomOut();
+  void processSingleTap(const ui::Touch& touch);
+  void displayTouchedObject(const ui::Touch& touch);
+
+  // The object under a tapped point (right ascension, declination in radians): its
+  // dictionary (null when none) and one-letter kind ('-' when none). The catalogues'
+  // touched-object search by default; tests may install another.
+  using TouchedObjectSearch = std::function<Value(float ra, float dec, unsigned char* kind)>;
+  static void setTouchedObjectSearch(TouchedObjectSearch search);
+
+  // Use create().
+  explicit Skyview(ui::Rect frame);
 
  private:
+  bool setUp();
+  void observeNotifications();
+  void drawAfterRendererRequest(Timer&);
+  void restoreProjectionFor(SkyviewProjection projection);
+
+  int backingWidth_ = 0, backingHeight_ = 0;
+  std::unique_ptr<graphics::GLContext> context_;
+  unsigned viewRenderbuffer_ = 0, viewFramebuffer_ = 0;
+  ProjectionManager* projectionManager_ = nullptr;
   MapTargetTools* mapTargetTools_ = nullptr;
+  SettingsManager* settingsManager_ = nullptr;
+  AttitudeManager* attitudeManager_ = nullptr;
+  std::array<std::unique_ptr<OpenGLRenderer>, kSkyviewSlotCount> renderers_;
+  std::unique_ptr<Animator> animator_;
+  const void* animatorSender_ = nullptr;
+  bool bookReaderIsActive_ = false;
+  bool timeSliderIsActive_ = false;
+  double lastAnimationRenderTimestamp_ = 0;  // monotonic seconds
+  std::shared_ptr<Timer> pendingRendererFrame_;
+  _RaDec timeSliderSelectedCoordinates_{0, 0};
+  bool timeSliderHasSelectedCoordinates_ = false;
+  bool isIPad_ = true;
+  std::shared_ptr<Timer> animationTimer_;
+  bool animationTimerEnabled_ = false;
+  std::uint64_t frameCount_ = 0;
   int timeRefreshCount_ = 0;
-  double lastFrameTime_ = -1;
+  bool registeredWithAttitude_ = false;
+
+  // Touch handling.
+  int touchState_ = kTouchIdle;
+  bool sliding_ = false;
+  double touchtStartTime_ = 0;  // monotonic seconds
+  bool hasMoved_ = false;
+  float cumulatedScaleFactor_ = 1.0f;
+  double lastTouchedTimestamp_ = 0;  // touch event time, seconds
+
+  std::vector<ObserverToken> observers_;
 };
 
 }  // namespace velmora

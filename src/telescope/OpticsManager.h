@@ -6,6 +6,9 @@
 //   selectedOpticsElement              dictionary or null: "imageFlip" (0 none,
 //                                      1 vertical, 2 horizontal, 3 both), "fov" (degrees)
 //   setSelectedOpticsElement           chooses it (the optics menus; tests)
+//   setOpticsElements                  the enabled elements the eyepiece view steps through
+//   selectLargerFovElement / selectSmallerFovElement
+//                                      the next element by field of view, staying at the ends
 // Main thread only.
 #include "platform/foundation/Value.h"
 
@@ -18,9 +21,19 @@ public:
     // The enabled and selected eyepiece, camera, finder or binoculars, or null.
     Value selectedOpticsElement() const { return selected_; }
     void setSelectedOpticsElement(Value element) { selected_ = std::move(element); }
+    // The elements (dictionaries with "fov" in degrees) a pinch in the eyepiece view
+    // steps through.
+    void setOpticsElements(Value elements) { elements_ = std::move(elements); }
+    const Value& opticsElements() const { return elements_; }
+    // Selects the element with the next larger (smaller) field of view; the largest
+    // (smallest) stays selected.
+    void selectLargerFovElement() { selectNeighbour(+1); }
+    void selectSmallerFovElement() { selectNeighbour(-1); }
 
 private:
+    void selectNeighbour(int direction);
     Value selected_;
+    Value elements_;
 };
 
 }  // namespace velmora

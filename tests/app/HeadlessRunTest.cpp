@@ -17,19 +17,25 @@ TEST_F(HeadlessRunTest, LaunchedApplicationComposesTheSkyMapIntoAPng) {
   options.idiom = ui::UserInterfaceIdiom::Phone;
   options.orientation = ui::InterfaceOrientation::Portrait;
   options.scale = 2;
-  ASSERT_EQ(host::runHeadless(options, [this] { launch(); }), 0);
+  MainViewController* controller = nullptr;
+  ASSERT_EQ(host::runHeadless(options, [&] { controller = &launch(); }), 0);
   ASSERT_TRUE(std::filesystem::exists(options.screenshot));
 
   auto image = graphics::Image::load(options.screenshot);
   ASSERT_NE(image, nullptr);
   ui::Rect screen = ui::Screen::main().bounds();
   EXPECT_EQ(image->pixelWidth(), static_cast<int>(screen.size.width * 2));
-  graphics::Color sky = Skyview::skyColor();
-  graphics::RGBA8 centre = image->pixel(image->pixelWidth() / 2, image->pixelHeight() / 2);
-  EXPECT_NEAR(centre.r, sky.red * 255, 1.5);
-  EXPECT_NEAR(centre.g, sky.green * 255, 1.5);
-  EXPECT_NEAR(centre.b, sky.blue * 255, 1.5);
-  EXPECT_EQ(centre.a, 255);
+  // The middle of the screen shows the sky map's own frame.
+  ASSERT_NE(controller->skyview(), nullptr);
+  auto frame = controller->skyview()->presentedFrame();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->pixelWidth(), image->pixelWidth());
+  int x = image->pixelWidth() / 2, y = image->pixelHeight() / 2;
+  graphics::RGBA8 shown = image->pixel(x, y), drawn = frame->pixel(x, y);
+  EXPECT_NEAR(shown.r, drawn.r, 1);
+  EXPECT_NEAR(shown.g, drawn.g, 1);
+  EXPECT_NEAR(shown.b, drawn.b, 1);
+  EXPECT_EQ(shown.a, 255);
 }
 
 }  // namespace

@@ -1,0 +1,250 @@
+#include "skymap/SkyviewLayers.h"
+
+#include "skymap/OpenGLRenderer.h"
+#include "skymap/Skyview.h"
+#include "skymap/SkyviewAnimator.h"
+
+// Each layer class joins the sky view here: its include, VELMORA_LAYER in place of
+// VELMORA_ABSENT in the slot table, VELMORA_STEP in place of VELMORA_ABSENT_STEP for
+// each of its drawing calls, and, for the few layers the view calls by name, its
+// line in SkyviewLayerCalls.
+
+namespace velmora {
+
+namespace {
+
+template <class T>
+std::unique_ptr<OpenGLRenderer> makeLayer() {
+  return OpenGLRenderer::renderer<T>();
+}
+
+template <class T>
+T* layer(Skyview& view, int slot) {
+  return dynamic_cast<T*>(view.renderer(slot));
+}
+
+}  // namespace
+
+#define VELMORA_LAYER(Class) {#Class, &makeLayer<Class>}
+#define VELMORA_ABSENT(Class) {#Class, nullptr}
+#define VELMORA_DRAW(Class, method) \
+  [](OpenGLRenderer& r) {           \
+    if (auto* l = dynamic_cast<Class*>(&r)) l->method(); \
+  }
+#define VELMORA_STEP(Class, method) {k##Class, #method, VELMORA_DRAW(Class, method)}
+#define VELMORA_ABSENT_STEP(Class, method) {k##Class, #method, nullptr}
+#define VELMORA_ANIMATOR_STEP(method) {kSkyviewAnimatorSlot, #method, VELMORA_DRAW(Animator, method)}
+
+const std::array<SkyviewLayer, kSkyviewSlotCount>& skyviewLayers() {
+  static const std::array<SkyviewLayer, kSkyviewSlotCount> layers = {{
+      VELMORA_ABSENT(ReferentialRenderer),
+      VELMORA_ABSENT(PolarGridRenderer),
+      VELMORA_ABSENT(EquatorsRenderer),
+      VELMORA_ABSENT(ZenithCircleRenderer),
+      VELMORA_ABSENT(MeridianCircleRenderer),
+      VELMORA_ABSENT(EclipticRenderer),
+      VELMORA_ABSENT(AltitudeTextRenderer),
+      VELMORA_ABSENT(AzimuthTextRenderer),
+      VELMORA_ABSENT(DeclinationTextRenderer),
+      VELMORA_ABSENT(RightAscensionTextRenderer),
+      VELMORA_ABSENT(GalacticLatitudeTextRenderer),
+      VELMORA_ABSENT(GalacticLongitudeTextRenderer),
+      VELMORA_ABSENT(CentralCrossRenderer),
+      VELMORA_ABSENT(ConstellationsRenderer),
+      VELMORA_ABSENT(ConstellationsTextRenderer),
+      VELMORA_ABSENT(CardinalsRenderer),
+      VELMORA_ABSENT(FacesRenderer),
+      VELMORA_ABSENT(StarsRenderer),
+      VELMORA_ABSENT(StarsTextRenderer),
+      VELMORA_ABSENT(StarsDoubleRendenrer),
+      VELMORA_ABSENT(StarsVariableRendenrer),
+      VELMORA_ABSENT(GlobularClusterRenderer),
+      VELMORA_ABSENT(GlobularClusterTextRenderer),
+      VELMORA_ABSENT(GalaxyRenderer),
+      VELMORA_ABSENT(GalaxyTextRenderer),
+      VELMORA_ABSENT(NebulaRenderer),
+      VELMORA_ABSENT(NebulaTextRenderer),
+      VELMORA_ABSENT(BrightNebulaRenderer),
+      VELMORA_ABSENT(DarkNebulaRenderer),
+      VELMORA_ABSENT(SimbadObjectRenderer),
+      VELMORA_ABSENT(OpenClusterRenderer),
+      VELMORA_ABSENT(OpenClusterTextRenderer),
+      VELMORA_ABSENT(OtherDeepSkyRenderer),
+      VELMORA_ABSENT(OtherDeepSkyTextRenderer),
+      VELMORA_ABSENT(PlanetaryNebulaRenderer),
+      VELMORA_ABSENT(PlanetaryNebulaTextRenderer),
+      VELMORA_ABSENT(GlobularClusterSizeHaloRenderer),
+      VELMORA_ABSENT(GalaxySizeHaloRenderer),
+      VELMORA_ABSENT(NebulaSizeHaloRenderer),
+      VELMORA_ABSENT(OpenClusterSizeHaloRenderer),
+      VELMORA_ABSENT(OtherDeepSkySizeHaloRenderer),
+      VELMORA_ABSENT(PlanetaryNebulaSizeHaloRenderer),
+      VELMORA_ABSENT(GalaxiesClustersManager),
+      VELMORA_ABSENT(GalaxiesClustersTextRenderer),
+      VELMORA_ABSENT(DeepSkySpecialNamesRenderer),
+      VELMORA_ABSENT(NebulaTracesRenderer),
+      VELMORA_ABSENT(MilkyWayRenderer),
+      VELMORA_ABSENT(ConstellationZodiacRenderer),
+      VELMORA_ABSENT(ConstellationsBoundariesRenderer),
+      VELMORA_ABSENT(ConstellationsArtRenderer),
+      VELMORA_ABSENT(SolarSystemRenderer),
+      VELMORA_ABSENT(SolarSystemTextRenderer),
+      VELMORA_ABSENT(SolarSystemSymbolsRenderer),
+      VELMORA_ABSENT(SolarSystemTrajectoryRenderer),
+      VELMORA_ABSENT(PlanetsSatellitesRenderer),
+      VELMORA_ABSENT(PlanetsSatellitesTextRenderer),
+      VELMORA_ABSENT(MoonRenderer),
+      VELMORA_ABSENT(MeteorsRenderer),
+      VELMORA_ABSENT(HorizonRenderer),
+      VELMORA_ABSENT(HorizonSilhouetteRenderer),
+      VELMORA_ABSENT(AsteroidRenderer),
+      VELMORA_ABSENT(CometRenderer),
+      VELMORA_ABSENT(SatelliteRenderer),
+      VELMORA_ABSENT(LightPollutionRenderer),
+      VELMORA_ABSENT(FinderTargetRenderer),
+      VELMORA_ABSENT(SelectionTargetRenderer),
+      VELMORA_ABSENT(FinderArrowRenderer),
+      VELMORA_ABSENT(TelradRenderer),
+      VELMORA_ABSENT(PathFinderRenderer),
+      VELMORA_ABSENT(VelmoraShareImageRenderer),
+  }};
+  return layers;
+}
+
+const std::vector<SkyviewDrawGroup>& skyviewDrawOrder() {
+  using P = SkyviewProjection;
+  static const auto& order = *new std::vector<SkyviewDrawGroup>{
+      {P::Flat,
+       {
+           VELMORA_ABSENT_STEP(LightPollutionRenderer, drawFlatBackground),
+       }},
+      {P::Galactic,
+       {
+           VELMORA_ABSENT_STEP(MilkyWayRenderer, drawMilkyway),
+           VELMORA_ABSENT_STEP(PolarGridRenderer, drawGridGalactic),
+           VELMORA_ABSENT_STEP(EquatorsRenderer, drawEquatorGalactic),
+       }},
+      {P::AltAzimuthal,
+       {
+           VELMORA_ANIMATOR_STEP(drawAltAzimutalBack),
+           VELMORA_ABSENT_STEP(LightPollutionRenderer, drawLightPollution),
+           VELMORA_ABSENT_STEP(LightPollutionRenderer, drawTwilight),
+           VELMORA_ABSENT_STEP(PolarGridRenderer, drawGridAzimuthal),
+           VELMORA_ABSENT_STEP(EquatorsRenderer, drawEquatorAzimuthal),
+           VELMORA_ABSENT_STEP(ZenithCircleRenderer, drawZenithCircle),
+           VELMORA_ABSENT_STEP(MeridianCircleRenderer, drawMeridianCircle),
+           VELMORA_ABSENT_STEP(SatelliteRenderer, drawSatelliteTrajectory),
+           VELMORA_ANIMATOR_STEP(drawAltAzimutalFront),
+       }},
+      {P::Ecliptic,
+       {
+           VELMORA_ABSENT_STEP(EclipticRenderer, drawEcliptic),
+       }},
+      {P::Equatorial,
+       {
+           VELMORA_ANIMATOR_STEP(drawEquatorialBack),
+           VELMORA_ABSENT_STEP(MilkyWayRenderer, drawMilkywayOutline),
+           VELMORA_ABSENT_STEP(ConstellationsArtRenderer, drawConstellationArt),
+           VELMORA_ABSENT_STEP(VelmoraShareImageRenderer, drawVelmoraShareImage),
+           VELMORA_ABSENT_STEP(PolarGridRenderer, drawGridEquatorial),
+           VELMORA_ABSENT_STEP(EquatorsRenderer, drawEquatorEquatorial),
+           VELMORA_ABSENT_STEP(ConstellationsRenderer, drawConstellations),
+           VELMORA_ABSENT_STEP(StarsDoubleRendenrer, drawStars),
+           VELMORA_ABSENT_STEP(StarsVariableRendenrer, drawStars),
+           VELMORA_ABSENT_STEP(StarsRenderer, drawStars),
+           VELMORA_ABSENT_STEP(MeteorsRenderer, drawMeteors),
+           VELMORA_ABSENT_STEP(GlobularClusterRenderer, drawDeepsky),
+           VELMORA_ABSENT_STEP(GalaxyRenderer, drawDeepsky),
+           VELMORA_ABSENT_STEP(NebulaRenderer, drawDeepsky),
+           VELMORA_ABSENT_STEP(OpenClusterRenderer, drawDeepsky),
+           VELMORA_ABSENT_STEP(OtherDeepSkyRenderer, drawDeepsky),
+           VELMORA_ABSENT_STEP(PlanetaryNebulaRenderer, drawDeepsky),
+           VELMORA_ABSENT_STEP(GalaxiesClustersManager, drawGalaxiesClusters),
+           VELMORA_ABSENT_STEP(AsteroidRenderer, drawAsteroidTrajectory),
+           VELMORA_ABSENT_STEP(CometRenderer, drawCometTrajectory),
+           VELMORA_ABSENT_STEP(GlobularClusterSizeHaloRenderer, drawDeepskyHalo),
+           VELMORA_ABSENT_STEP(GalaxySizeHaloRenderer, drawDeepskyHalo),
+           VELMORA_ABSENT_STEP(NebulaSizeHaloRenderer, drawDeepskyHalo),
+           VELMORA_ABSENT_STEP(OpenClusterSizeHaloRenderer, drawDeepskyHalo),
+           VELMORA_ABSENT_STEP(OtherDeepSkySizeHaloRenderer, drawDeepskyHalo),
+           VELMORA_ABSENT_STEP(PlanetaryNebulaSizeHaloRenderer, drawDeepskyHalo),
+           VELMORA_ABSENT_STEP(NebulaTracesRenderer, drawNebulaTraces),
+           VELMORA_ABSENT_STEP(ConstellationsBoundariesRenderer, drawBoundaries),
+           VELMORA_ABSENT_STEP(SolarSystemTrajectoryRenderer, drawTrajectory),
+           VELMORA_ABSENT_STEP(MoonRenderer, drawMoon),
+           VELMORA_ABSENT_STEP(SolarSystemRenderer, drawSolarSystem),
+           VELMORA_ABSENT_STEP(PlanetsSatellitesRenderer, drawSatellites),
+           VELMORA_ABSENT_STEP(PathFinderRenderer, drawPathFinder),
+           VELMORA_ANIMATOR_STEP(drawEquatorialFront),
+       }},
+      {P::Flat,
+       {
+           VELMORA_ANIMATOR_STEP(drawFlatProjection),
+           VELMORA_ABSENT_STEP(FinderTargetRenderer, drawFinderTarget),
+           VELMORA_ABSENT_STEP(SelectionTargetRenderer, drawSelectionTarget),
+           VELMORA_ABSENT_STEP(StarsTextRenderer, drawStarNames),
+           VELMORA_ABSENT_STEP(MeteorsRenderer, drawMeteorNames),
+           VELMORA_ABSENT_STEP(SolarSystemTextRenderer, drawSolarSystemLabels),
+           VELMORA_ABSENT_STEP(PlanetsSatellitesTextRenderer, drawSatellitesLabels),
+           VELMORA_ABSENT_STEP(ConstellationsTextRenderer, drawConstellationNames),
+           VELMORA_ABSENT_STEP(GlobularClusterTextRenderer, drawDeepSkyNames),
+           VELMORA_ABSENT_STEP(GalaxyTextRenderer, drawDeepSkyNames),
+           VELMORA_ABSENT_STEP(NebulaTextRenderer, drawDeepSkyNames),
+           VELMORA_ABSENT_STEP(BrightNebulaRenderer, drawNebula),
+           VELMORA_ABSENT_STEP(BrightNebulaRenderer, drawNebulaLabel),
+           VELMORA_ABSENT_STEP(DarkNebulaRenderer, drawNebula),
+           VELMORA_ABSENT_STEP(DarkNebulaRenderer, drawNebulaLabel),
+           VELMORA_ABSENT_STEP(SimbadObjectRenderer, drawObject),
+           VELMORA_ABSENT_STEP(SimbadObjectRenderer, drawObjectLabel),
+           VELMORA_ABSENT_STEP(OpenClusterTextRenderer, drawDeepSkyNames),
+           VELMORA_ABSENT_STEP(OtherDeepSkyTextRenderer, drawDeepSkyNames),
+           VELMORA_ABSENT_STEP(PlanetaryNebulaTextRenderer, drawDeepSkyNames),
+           VELMORA_ABSENT_STEP(GalaxiesClustersTextRenderer, drawGalaxiesClustersNames),
+           VELMORA_ABSENT_STEP(DeepSkySpecialNamesRenderer, drawSpecialNames),
+           VELMORA_ABSENT_STEP(ConstellationZodiacRenderer, drawConstellationZodiac),
+           VELMORA_ABSENT_STEP(SolarSystemSymbolsRenderer, drawSolarSystemZodiac),
+           VELMORA_ABSENT_STEP(SatelliteRenderer, drawSatellite),
+           VELMORA_ABSENT_STEP(AltitudeTextRenderer, drawCoordinates),
+           VELMORA_ABSENT_STEP(AzimuthTextRenderer, drawCoordinates),
+           VELMORA_ABSENT_STEP(DeclinationTextRenderer, drawCoordinates),
+           VELMORA_ABSENT_STEP(RightAscensionTextRenderer, drawCoordinates),
+           VELMORA_ABSENT_STEP(GalacticLatitudeTextRenderer, drawCoordinates),
+           VELMORA_ABSENT_STEP(GalacticLongitudeTextRenderer, drawCoordinates),
+           VELMORA_ABSENT_STEP(MoonRenderer, drawMoonCratersLabels),
+           VELMORA_ABSENT_STEP(MoonRenderer, drawMoonSeasLabels),
+           VELMORA_ABSENT_STEP(MoonRenderer, drawOtherMoonElementsLabels),
+           VELMORA_ABSENT_STEP(AsteroidRenderer, drawAsteroid),
+           VELMORA_ABSENT_STEP(AsteroidRenderer, drawAsteroidLabel),
+           VELMORA_ABSENT_STEP(CometRenderer, drawComet),
+           VELMORA_ABSENT_STEP(CometRenderer, drawCometLabel),
+           VELMORA_ABSENT_STEP(SatelliteRenderer, drawSatelliteLabel),
+           VELMORA_ABSENT_STEP(CentralCrossRenderer, drawCentralCross),
+           VELMORA_ABSENT_STEP(TelradRenderer, drawTelrad),
+       }},
+      {P::AltAzimuthal,
+       {
+           VELMORA_ABSENT_STEP(HorizonRenderer, drawHorizon),
+           VELMORA_ABSENT_STEP(HorizonRenderer, drawHorizonCircularMask),
+           VELMORA_ABSENT_STEP(HorizonSilhouetteRenderer, drawHorizonSilhouette),
+       }},
+      {P::Flat,
+       {
+           VELMORA_ABSENT_STEP(CardinalsRenderer, drawCardinals),
+           VELMORA_ABSENT_STEP(LightPollutionRenderer, drawCityNames),
+           VELMORA_ABSENT_STEP(FinderArrowRenderer, drawFinderArrow),
+       }},
+  };
+  return order;
+}
+
+void SkyviewLayerCalls::refreshMap(Skyview&) {}
+
+void SkyviewLayerCalls::updatePositionsAfterTimeChange(Skyview&) {}
+
+void SkyviewLayerCalls::select(Skyview&, _RaDec) {}
+
+void SkyviewLayerCalls::deselect(Skyview&) {}
+
+void SkyviewLayerCalls::setSatelliteRendererDelegate(Skyview&) {}
+
+}  // namespace velmora

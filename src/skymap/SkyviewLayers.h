@@ -1,0 +1,142 @@
+#pragma once
+// The sky view's layers as data: the 70 renderer slots in creation order (the order
+// in which the change hooks reach them) and the fixed drawing order, grouped by the
+// projection each group loads. A slot whose renderer class is not part of the
+// program yet has no factory; its drawing steps have no call and are skipped.
+//
+//   SkyviewSlot               slot numbers (0-based; slot k is row k + 1 of the layer table)
+//   SkyviewLayer              class name and factory of a slot
+//   skyviewLayers             the 70 slots in creation order
+//   SkyviewProjection         the frames a drawing group loads
+//   SkyviewDrawStep / Group   one drawing call: slot (or the story animator) and method
+//   skyviewDrawOrder          the groups of one frame, in order
+//   SkyviewLayerCalls         the calls the view makes on particular layers (time change,
+//                             selection marker, Moon map, satellite delegate)
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "core/SkyTypes.h"
+
+namespace velmora {
+
+class OpenGLRenderer;
+class Skyview;
+
+enum SkyviewSlot : int {
+  kReferentialRenderer,
+  kPolarGridRenderer,
+  kEquatorsRenderer,
+  kZenithCircleRenderer,
+  kMeridianCircleRenderer,
+  kEclipticRenderer,
+  kAltitudeTextRenderer,
+  kAzimuthTextRenderer,
+  kDeclinationTextRenderer,
+  kRightAscensionTextRenderer,
+  kGalacticLatitudeTextRenderer,
+  kGalacticLongitudeTextRenderer,
+  kCentralCrossRenderer,
+  kConstellationsRenderer,
+  kConstellationsTextRenderer,
+  kCardinalsRenderer,
+  kFacesRenderer,
+  kStarsRenderer,
+  kStarsTextRenderer,
+  kStarsDoubleRendenrer,
+  kStarsVariableRendenrer,
+  kGlobularClusterRenderer,
+  kGlobularClusterTextRenderer,
+  kGalaxyRenderer,
+  kGalaxyTextRenderer,
+  kNebulaRenderer,
+  kNebulaTextRenderer,
+  kBrightNebulaRenderer,
+  kDarkNebulaRenderer,
+  kSimbadObjectRenderer,
+  kOpenClusterRenderer,
+  kOpenClusterTextRenderer,
+  kOtherDeepSkyRenderer,
+  kOtherDeepSkyTextRenderer,
+  kPlanetaryNebulaRenderer,
+  kPlanetaryNebulaTextRenderer,
+  kGlobularClusterSizeHaloRenderer,
+  kGalaxySizeHaloRenderer,
+  kNebulaSizeHaloRenderer,
+  kOpenClusterSizeHaloRenderer,
+  kOtherDeepSkySizeHaloRenderer,
+  kPlanetaryNebulaSizeHaloRenderer,
+  kGalaxiesClustersManager,
+  kGalaxiesClustersTextRenderer,
+  kDeepSkySpecialNamesRenderer,
+  kNebulaTracesRenderer,
+  kMilkyWayRenderer,
+  kConstellationZodiacRenderer,
+  kConstellationsBoundariesRenderer,
+  kConstellationsArtRenderer,
+  kSolarSystemRenderer,
+  kSolarSystemTextRenderer,
+  kSolarSystemSymbolsRenderer,
+  kSolarSystemTrajectoryRenderer,
+  kPlanetsSatellitesRenderer,
+  kPlanetsSatellitesTextRenderer,
+  kMoonRenderer,
+  kMeteorsRenderer,
+  kHorizonRenderer,
+  kHorizonSilhouetteRenderer,
+  kAsteroidRenderer,
+  kCometRenderer,
+  kSatelliteRenderer,
+  kLightPollutionRenderer,
+  kFinderTargetRenderer,
+  kSelectionTargetRenderer,
+  kFinderArrowRenderer,
+  kTelradRenderer,
+  kPathFinderRenderer,
+  kVelmoraShareImageRenderer,
+  kSkyviewSlotCount
+};
+
+// The drawing steps of the story animator carry this slot.
+inline constexpr int kSkyviewAnimatorSlot = -1;
+
+struct SkyviewLayer {
+  const char* className;
+  // A new renderer of the slot's class; nullptr while the class is not built.
+  std::unique_ptr<OpenGLRenderer> (*create)();
+};
+
+// The 70 slots in creation order.
+const std::array<SkyviewLayer, kSkyviewSlotCount>& skyviewLayers();
+
+enum class SkyviewProjection { Flat, Galactic, AltAzimuthal, Ecliptic, Equatorial };
+
+struct SkyviewDrawStep {
+  int slot;            // a SkyviewSlot, or kSkyviewAnimatorSlot
+  const char* method;  // the drawing method called
+  // Calls the method on the slot's renderer (nullptr while the class is not built).
+  void (*draw)(OpenGLRenderer& renderer);
+};
+
+struct SkyviewDrawGroup {
+  SkyviewProjection projection;
+  std::vector<SkyviewDrawStep> steps;
+};
+
+// The groups of one frame in drawing order.
+const std::vector<SkyviewDrawGroup>& skyviewDrawOrder();
+
+// Calls on particular layers; each does nothing while its layer is absent.
+struct SkyviewLayerCalls {
+  // Moon: recompute its map after creation, a frame change and a time change.
+  static void refreshMap(Skyview& view);
+  // After a change of time or place: planets, their moons, asteroid and comet.
+  static void updatePositionsAfterTimeChange(Skyview& view);
+  // The selection marker at a tapped object (radians), or removed.
+  static void select(Skyview& view, _RaDec position);
+  static void deselect(Skyview& view);
+  // The artificial-satellite layer asks the view to redraw through this.
+  static void setSatelliteRendererDelegate(Skyview& view);
+};
+
+}  // namespace velmora

@@ -1,0 +1,297 @@
+// Touch navigation of the sky view: one finger drags the sky, two fingers zoom and
+// roll (or step through the optics in the eyepiece view), a one-finger double tap
+// zooms out to the whole sky and a short tap selects the object under the finger.
+#include <cmath>
+
+#include "core/ProjectionManager.h"
+#include "core/SettingsManager.h"
+#include "menus/MapOverlay.h"
+#include "platform/foundation/Log.h"
+#include "skymap/Skyview.h"
+#include "telescope/OpticsManager.h"
+
+namespace velmora {
+
+namespace {
+constexpr float kMoveThreshold = 5.0f;          // points in one move event
+constexpr float kSlowestMove = 6.0f;            // points per second
+constexpr float kFlickSpeed = 1500.0f;          // points per second
+constexpr double kShortestTap = 0.09;           // seconds
+constexpr double kLongestTap = 0.9;             // seconds
+constexpr float kLargerOpticsRatio = 1.2f;
+constexpr float kSmallerOpticsRatio = 0.8f;
+
+Skyview::TouchedObjectSearch& touchedObjectSearch() {
+  static auto& search = *new Skyview::TouchedObjectSearch();
+  return search;
+}
+}  // namespace
+
+void Skyview::setTouchedObjectSearch(TouchedObjectSearch search) { touchedObjectSearch() = std::move(search); }
+
+// ------------------------------------------------------------------ responder
+
+void Skyview::touchesBegan(const ui::TouchSet& touches, const ui::Event& event) {
+  attitudeManager_->pauseForTouch();
+  bool toTools = mapTargetTools_ && !projectionManager_->eyePieceIsDisplayed() && !bookReaderIsActive_ &&
+                 !timeSliderIsActive_;
+  if (toTools) mapTargetTools_->touchesBegan(touches, event);
+
+  std::size_t n = touches.size();
+  int t = touches.empty() ? 0 : touches.front()->tapCount();
+  switch (touchState_) {
+    case kTouchIdle:
+      if (n == 3) {
+        touchState_ = kTouchIgnored;
+      } else if (n == 2) {
+        if (t == 2) {
+          touchState_ = kTouchTwoFingersDoubleTap;
+        } else if (t == 1) {
+          sliding_ = false;
+          touchState_ = kTouchTwoFingers;
+        }
+      } else if (n == 1) {
+        if (t == 2) {
+          fullZoomOut();
+          touchState_ = kTouchDoubleTapDone;
+        } else if (t == 1) {
+          touchState_ = kTouchOneFinger;
+        }
+      }
+      break;
+    case kTouchOneFinger:
+      if (n == 2) {
+        touchState_ = kTouchIgnored;
+      } else if (n == 1) {
+        sliding_ = false;
+        touchState_ = kTouchTwoFingers;
+      }
+      break;
+    case kTouchTwoFingers:
+      if (n == 1) touchState_ = kTouchIgnored;
+      break;
+    default:
+      break;
+  }
+  touchtStartTime_ = event.timestamp();
+}
+
+void Skyview::touchesMoved(const ui::TouchSet& touches, const ui::Event& event) {
+  bool toTools = mapTargetTools_ && !projectionManager_->eyePieceIsDisplayed() && !bookReaderIsActive_ &&
+                 !timeSliderIsActive_;
+  if (toTools) mapTargetTools_->touchesMoved(touches, event);
+  if (touches.empty()) return;
+
+  const ui::Touch& m = *touches.front();
+  ui::Point previous = m.previousLocationInView(this), current = m.locationInView(this);
+  if (std::hypot(current.x - previous.x, current.y - previous.y) > kMoveThreshold) hasMoved_ = true;
+
+  switch (touchState_) {
+    case kTouchTwoFingers:
+      pinchAndZoom(touches);
+      break;
+    case kTouchOneFinger: {
+      TouchSpeed s = speed(m);
+      if (sliding_) break;
+      if (s.magnitude < kSlowestMove) break;
+      bool flicksStop = settingsManager_->boolForKey(kFingerSwipesEnabled) || projectionManager_->eyePieceIsDisplayed();
+      if (s.magnitude > kFlickSpeed && flicksStop) mapSlide(s);
+      else mapMove(m);
+      break;
+    }
+    case kTouchIdle:
+      mapMove(m);
+      touchState_ = kTouchOneFinger;
+      break;
+    default:
+      break;
+  }
+}
+
+void Skyview::touchesEnded(const ui::TouchSet& touches, const ui::Event& event) {
+  bool toTools = mapTargetTools_ && !projectionManager_->eyePieceIsDisplayed() && !bookReaderIsActive_ &&
+                 !timeSliderIsActive_;
+  if (toTools) mapTargetTools_->touchesEnded(touches, event);
+
+  std::size_t n = touches.size();
+  auto& center = NotificationCenter::defaultCenter();
+  switch (touchState_) {
+    case kTouchOneFinger: {
+      double held = event.timestamp() - touchtStartTime_;
+      if (held > kShortestTap && held < kLongestTap && !hasMoved_ && !touches.empty())
+        processSingleTap(*touches.front());
+      sliding_ = false;
+      touchState_ = kTouchIdle;
+      break;
+    }
+    case kTouchTwoFingers:
+    case kTouchTwoFingersDoubleTap:
+      center.post(kShowStatusBarTime, this);
+      if (n == 2) touchState_ = kTouchIdle;
+      else if (n == 1) touchState_ = kTouchOneFinger;
+      break;
+    case kTouchDoubleTapDone:
+      center.post(kShowStatusBarTime, this);
+      if (n == 1 || n == 2) touchState_ = kTouchIdle;
+      break;
+    case kTouchIgnored:
+      touchState_ = kTouchIdle;
+      break;
+    default:
+      break;
+  }
+  if (touchState_ == kTouchIdle) hasMoved_ = false;
+  attitudeManager_->restartAfterTouch();
+}
+
+// ------------------------------------------------------------------ gestures
+
+TouchSpeed Skyview::speed(const ui::Touch& touch) {
+  ui::Point previous = touch.previousLocationInView(this), current = touch.locationInView(this);
+  TouchSpeed s{0, 0, 0};
+  // Two events at the same instant (or out of order) give no speed rather than an
+  // infinite one.
+  if (lastTouchedTimestamp_ != 0) {
+    float dt = float(touch.timestamp() - lastTouchedTimestamp_);
+    if (dt > 0) {
+      s.x = float(current.x - previous.x) / dt;
+      s.y = float(current.y - previous.y) / dt;
+      s.magnitude = std::sqrt(s.x * s.x + s.y * s.y);
+    }
+  }
+  lastTouchedTimestamp_ = touch.timestamp();
+  return s;
+}
+
+void Skyview::mapMove(const ui::Touch& touch) {
+  if (timeSliderIsActive_ && timeSliderHasSelectedCoordinates_) timeSliderHasSelectedCoordinates_ = false;
+  ui::Point previous = touch.previousLocationInView(this), current = touch.locationInView(this);
+  projectionManager_->moveEyeViewByPixelsDX(float(current.x - previous.x), float(current.y - previous.y), current);
+  dispatchEyeViewChange();
+  drawView();
+}
+
+void Skyview::mapSlide(const TouchSpeed&) {
+  // The map stays where it is until the fingers are lifted: there is no inertia.
+  sliding_ = true;
+  drawView();
+}
+
+void Skyview::pinchAndZoom(const ui::TouchSet& touches) {
+  if (touches.size() < 2) return;
+  const ui::Touch& a = *touches[0];
+  const ui::Touch& b = *touches[1];
+  ui::Point a0 = a.previousLocationInView(this), a1 = a.locationInView(this);
+  ui::Point b0 = b.previousLocationInView(this), b1 = b.locationInView(this);
+  double dx0 = a0.x - b0.x, dy0 = a0.y - b0.y, dx1 = a1.x - b1.x, dy1 = a1.y - b1.y;
+  double previousDistance = std::hypot(dx0, dy0), currentDistance = std::hypot(dx1, dy1);
+  // Fingers on the same point give no ratio (and no angle).
+  if (!(previousDistance > 0) || !(currentDistance > 0)) return;
+  float f = float(previousDistance / currentDistance);
+
+  if (projectionManager_->eyePieceIsDisplayed()) {
+    cumulatedScaleFactor_ *= f;
+    if (cumulatedScaleFactor_ > kLargerOpticsRatio || cumulatedScaleFactor_ < kSmallerOpticsRatio) {
+      if (cumulatedScaleFactor_ > kLargerOpticsRatio) OpticsManager::sharedManager().selectLargerFovElement();
+      else OpticsManager::sharedManager().selectSmallerFovElement();
+      projectionManager_->applyOpticsConfiguration();
+      cumulatedScaleFactor_ = 1.0f;
+    }
+    drawView();
+    return;
+  }
+  // The turn of the fingers, taken the short way round (a pair crossing the
+  // horizontal would otherwise turn the map by a whole revolution more).
+  double turnAngle = std::remainder(std::atan2(dy1, dx1) - std::atan2(dy0, dx0), 2 * M_PI);
+  projectionManager_->setFov(projectionManager_->fov() * f);
+  float turn = float(turnAngle) * projectionManager_->flipHorizontal() * projectionManager_->flipVertical();
+  projectionManager_->setPsi(projectionManager_->psi() - turn);
+  dispatchFovChange();
+  dispatchEyeViewChange();
+  drawView();
+}
+
+void Skyview::fullZoomOut() {
+  if (projectionManager_->eyePieceIsDisplayed()) {
+    SkyviewLayerCalls::deselect(*this);
+    projectionManager_->objectHasBeenDeselected();
+    drawView();
+    timeSliderHasSelectedCoordinates_ = false;
+    return;
+  }
+  if (!bookReaderIsActive_) {
+    SkyviewLayerCalls::deselect(*this);
+    projectionManager_->objectHasBeenDeselected();
+  }
+  auto& center = NotificationCenter::defaultCenter();
+  center.post(kMapSearchRequestStop, nullptr);
+  center.post(kRequestVelmorashareSliderClosed, nullptr);
+  projectionManager_->setFov(isIPad_ ? kFullZoomOutFovPad : kFullZoomOutFovPhone);
+  dispatchFovChange();
+  dispatchEyeViewChange();
+  drawView();
+  timeSliderHasSelectedCoordinates_ = false;
+}
+
+void Skyview::processSingleTap(const ui::Touch& touch) {
+  NotificationCenter::defaultCenter().post(kMapSearchRequestStop, nullptr);
+  if (mapTargetTools_ && mapTargetTools_->isActive()) return;
+  if (projectionManager_->eyePieceIsDisplayed()) return;
+  displayTouchedObject(touch);
+}
+
+void Skyview::displayTouchedObject(const ui::Touch& touch) {
+  if (bookReaderIsActive_ || projectionManager_->eyePieceIsDisplayed()) return;
+  bool valid = false;
+  _RaDec position = projectionManager_->raDecFromPixel(touch.locationInView(this), &valid);
+  if (!valid) {
+    // Outside the sky (beyond the rim of a whole-sky map) there is nothing to select.
+    SkyviewLayerCalls::deselect(*this);
+    if (timeSliderIsActive_) timeSliderHasSelectedCoordinates_ = false;
+    drawView();
+    return;
+  }
+
+  unsigned char kind = '-';
+  Value object;
+  if (touchedObjectSearch()) object = touchedObjectSearch()(position.ra, position.de, &kind);
+  bool found = object.isDictionary() && kind != '-';
+  if (!found) kind = '-';
+
+  if (found && !timeSliderIsActive_) {
+    Value::Dictionary info;
+    info.set("Object", object);
+    info.set("Kind", Value(int(kind)));
+    NotificationCenter::defaultCenter().post(kShowCatalogObject, this, Value(std::move(info)));
+  }
+  if (timeSliderIsActive_) {
+    if (found) {
+      timeSliderSelectedCoordinates_ = {float(object["rightAscension"].toDouble()),
+                                        float(object["declination"].toDouble())};
+      timeSliderHasSelectedCoordinates_ = true;
+    } else {
+      timeSliderHasSelectedCoordinates_ = false;
+    }
+  }
+
+  switch (kind) {
+    case 'C':
+    case 'M':
+      SkyviewLayerCalls::deselect(*this);
+      projectionManager_->objectHasBeenDeselected();
+      break;
+    case 'A': case 'D': case 'G': case 'K': case 'N': case 'P': case 'S':
+    case 'W': {
+      const Value& place = kind == 'W' ? object["objectCoordinates"] : object;
+      _RaDec at{float(place["rightAscension"].toDouble()), float(place["declination"].toDouble())};
+      SkyviewLayerCalls::select(*this, at);
+      projectionManager_->objectHasBeenSelectedAt(at);
+      break;
+    }
+    default:
+      break;
+  }
+  drawView();
+}
+
+}  // namespace velmora

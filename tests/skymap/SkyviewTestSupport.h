@@ -1,0 +1,149 @@
+#pragma once
+// A sky view on a real Mesa GL ES 1.1 context, in a fresh home folder, on a manual
+// clock, with the main run loop turned by hand; touches built by hand.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/ProjectionManager.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Responder.h"
+#include "platform/ui/Screen.h"
+#include "skymap/Skyview.h"
+
+namespace velmora::testing {
+
+// 2026-03-20 21:30:20 UTC, seconds since 2001.
+inline constexpr Date kSkyviewTestDate = 795735020.0;
+inline constexpr double kDeg = M_PI / 180.0;
+
+class SkyviewFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/velmora-skyview-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    home = pattern;
+    Paths::setHome(home);
+    Paths::setBundle(VELMORA_BUNDLE_DIR);
+    clock = std::make_shared<ManualClock>(kSkyviewTestDate);
+    Clock::setCurrent(clock);
+    ui::Screen::main().configure(ui::UserInterfaceIdiom::Pad, ui::InterfaceOrientation::LandscapeRight, 1);
+    setLogSink([this](std::string_view line) { log.emplace_back(line); });
+  }
+  void TearDown() override {
+    view.reset();
+    RunLoop::main().runFor(0);
+    setLogSink(nullptr);
+    Clock::setCurrent(nullptr);
+    UserDefaults::standard().synchronize();
+    std::error_code ec;
+    std::filesystem::remove_all(home, ec);
+  }
+
+  // The view over (0, 0, width, height) points; the test fails when GL is unusable.
+  Skyview& makeView(double width = 320, double height = 240) {
+    view = Skyview::create(ui::Rect{{0, 0}, {width, height}});
+    EXPECT_NE(view, nullptr) << "no OpenGL ES 1.1 context or framebuffer";
+    return *view;
+  }
+
+  // Moves the manual clock on and turns the main loop, in steps of at most `step`.
+  void advance(double seconds, double step = 0.01) {
+    for (double done = 0; done < seconds - 1e-12;) {
+      double d = std::min(step, seconds - done);
+      clock->advance(d);
+      done += d;
+      RunLoop::main().runFor(0);
+    }
+  }
+
+  ProjectionManager& projection() { return ProjectionManager::sharedManager(); }
+
+  // Every notification of the default centre named `name`, in order.
+  struct Recorder {
+    std::vector<Notification> posted;
+    ObserverToken token;
+  };
+  std::unique_ptr<Recorder> record(const char* name) {
+    auto r = std::make_unique<Recorder>();
+    Recorder* raw = r.get();
+    r->token = NotificationCenter::defaultCenter().addObserver(
+        name, nullptr, [raw](const Notification& n) { raw->posted.push_back(n); });
+    return r;
+  }
+
+  std::string home;
+  std::shared_ptr<ManualClock> clock;
+  std::shared_ptr<Skyview> view;
+  std::vector<std::string> log;
+};
+
+// Fingers on the sky view: each call delivers one event phase to the view with the
+// touches that changed, at the event time `t` (seconds).
+class Fingers {
+ public:
+  explicit Fingers(Skyview& view) : view_(view) {}
+
+  void begin(std::vector<ui::Point> points, double t, int tapCount = 1) {
+    ui::TouchSet changed;
+    for (ui::Point p : points) {
+      auto touch = std::make_shared<ui::Touch>(nextId_++, nullptr, p, t);
+      touch->setTapCount(tapCount);
+      touch->setPhase(ui::TouchPhase::Began);
+      down_.push_back(touch);
+      changed.push_back(touch);
+    }
+    view_.touchesBegan(changed, ui::Event(t, down_));
+  }
+  // Moves the fingers with the given indexes (in order of touch-down) to new points.
+  void move(std::vector<std::size_t> which, std::vector<ui::Point> to, double t) {
+    ui::TouchSet changed;
+    for (std::size_t k = 0; k < which.size(); ++k) {
+      down_[which[k]]->moveTo(to[k], t, ui::TouchPhase::Moved);
+      changed.push_back(down_[which[k]]);
+    }
+    view_.touchesMoved(changed, ui::Event(t, down_));
+  }
+  void move(ui::Point to, double t) { move({0}, {to}, t); }
+  // Lifts the fingers with the given indexes.
+  void end(std::vector<std::size_t> which, double t) {
+    ui::TouchSet changed;
+    for (std::size_t k : which) {
+      down_[k]->moveTo(down_[k]->locationInView(nullptr), t, ui::TouchPhase::Ended);
+      changed.push_back(down_[k]);
+    }
+    view_.touchesEnded(changed, ui::Event(t, down_));
+    std::vector<std::shared_ptr<ui::Touch>> left;
+    for (std::size_t k = 0; k < down_.size(); ++k)
+      if (std::find(which.begin(), which.end(), k) == which.end()) left.push_back(down_[k]);
+    down_ = left;
+  }
+  void endAll(double t) {
+    std::vector<std::size_t> all;
+    for (std::size_t k = 0; k < down_.size(); ++k) all.push_back(k);
+    end(all, t);
+  }
+
+ private:
+  Skyview& view_;
+  ui::TouchSet down_;
+  int nextId_ = 1;
+};
+
+// Angle between two sky directions (radians).
+inline double separation(_RaDec a, _RaDec b) {
+  double c = std::sin(a.de) * std::sin(b.de) + std::cos(a.de) * std::cos(b.de) * std::cos(a.ra - b.ra);
+  return std::acos(std::clamp(c, -1.0, 1.0));
+}
+
+}  // namespace velmora::testing

@@ -1,0 +1,312 @@
+// Touch navigation of the sky view with touches built by hand and the real
+// projection manager: drags, pinches, double taps, taps and the gesture states.
+#include "SkyviewTestSupport.h"
+#include "core/SettingsManager.h"
+#include "telescope/OpticsManager.h"
+
+namespace velmora::testing {
+namespace {
+
+class SkyviewTouchTest : public SkyviewFixture {
+ protected:
+  void SetUp() override {
+    SkyviewFixture::SetUp();
+    // Every tap finds a star at the tapped place.
+    Skyview::setTouchedObjectSearch([this](float ra, float de, unsigned char* kind) {
+      ++searches;
+      if (!findStar) {
+        *kind = '-';
+        return Value();
+      }
+      *kind = 'S';
+      Value::Dictionary star;
+      star.set("rightAscension", double(ra));
+      star.set("declination", double(de));
+      star.set("name", "Test star");
+      return Value(std::move(star));
+    });
+  }
+  void TearDown() override {
+    Skyview::setTouchedObjectSearch({});
+    SkyviewFixture::TearDown();
+  }
+  // A one-finger tap at p lasting `held` seconds.
+  void tap(Fingers& f, ui::Point p, double t, double held) {
+    f.begin({p}, t);
+    f.endAll(t + held);
+  }
+  bool findStar = true;
+  int searches = 0;
+};
+
+TEST_F(SkyviewTouchTest, DragTurnsTheSkyWithTheFinger) {
+  // A sideways drag turns the view in azimuth so that the azimuth under the finger
+  // stays that of the sky point first grabbed; a drag downwards raises the view,
+  // by at least the angle dragged, keeping the azimuth.
+  struct Case {
+    float fovDegrees;
+    ui::Point from, to;
+  };
+  for (Case c : {Case{60, {160, 120}, {220, 120}}, Case{30, {120, 100}, {200, 100}}, Case{10, {100, 140}, {60, 140}},
+                 Case{1, {160, 120}, {100, 120}}, Case{60, {160, 120}, {160, 170}}, Case{5, {160, 150}, {160, 110}}}) {
+    Skyview& sky = makeView();
+    projection().setEyeView({float(20 * kDeg), float(200 * kDeg)});
+    projection().setFov(float(c.fovDegrees * kDeg));
+    Fingers f(sky);
+    f.begin({c.from}, 1.0);
+    // The first move of a gesture measures its speed over the pause since the
+    // previous one and is too slow to count; the drag starts from here.
+    ui::Point start{c.from.x, c.from.y + 1};
+    f.move(start, 1.02);
+    bool valid = false;
+    _AltAz grabbed = projection().altAzFromRaDec(projection().raDecFromPixel(start, &valid));
+    ASSERT_TRUE(valid);
+    double dragged = separation(projection().raDecFromPixel(start, &valid), projection().raDecFromPixel(c.to, &valid));
+    _AltAz eyeBefore = projection().eyeView();
+    std::uint64_t frames = sky.frameCount();
+    const int steps = 10;
+    for (int k = 1; k <= steps; ++k) {
+      ui::Point p{start.x + (c.to.x - start.x) * k / steps, start.y + (c.to.y - start.y) * k / steps};
+      f.move(p, 1.02 + 0.02 * k);
+    }
+    EXPECT_EQ(sky.frameCount() - frames, std::uint64_t(steps)) << "each move redraws";
+    EXPECT_EQ(sky.touchState(), Skyview::kTouchOneFinger);
+    _AltAz under = projection().altAzFromRaDec(projection().raDecFromPixel(c.to, &valid));
+    ASSERT_TRUE(valid);
+    double turned = std::remainder(double(under.az) - grabbed.az, 2 * M_PI);
+    if (c.from.y == c.to.y) {
+      EXPECT_LT(std::fabs(turned), 0.03 * dragged) << "fov " << c.fovDegrees;
+    } else {
+      EXPECT_LT(std::fabs(turned), 1e-3 * dragged) << "fov " << c.fovDegrees;
+      double raised = projection().eyeView().alt - eyeBefore.alt;
+      double down = c.to.y > start.y ? 1 : -1;
+      EXPECT_GT(raised * down, 0.98 * dragged) << "fov " << c.fovDegrees;
+      EXPECT_LT(raised * down, 1.6 * dragged) << "fov " << c.fovDegrees;
+    }
+    f.endAll(1.5);
+    EXPECT_EQ(sky.touchState(), Skyview::kTouchIdle);
+    view.reset();
+  }
+}
+
+TEST_F(SkyviewTouchTest, PinchScalesTheFieldWithinItsLimitsAndRollsWithTheFingers) {
+  struct Case {
+    float fovDegrees;
+    double fromGap, toGap;  // distance between the fingers, points
+    double turnDegrees;     // the fingers' turn
+    float expectedFovDegrees;
+  };
+  const Case cases[] = {
+      {60, 100, 200, 0, 30},        // spreading halves the field
+      {60, 150, 100, 0, 90},        // closing widens it
+      {150, 50, 10, 0, 180},        // at most the whole sky on a tablet
+      {0.5, 10, 200, 0, 0.08},      // at least 0.08 degrees
+      {40, 100, 100, 10, 40},       // a pure turn keeps the field
+  };
+  for (const Case& c : cases) {
+    Skyview& sky = makeView();
+    projection().setFov(float(c.fovDegrees * kDeg));
+    projection().setPsi(0);
+    Fingers f(sky);
+    ui::Point centre{160, 120};
+    f.begin({{centre.x - c.fromGap / 2, centre.y}, {centre.x + c.fromGap / 2, centre.y}}, 1.0);
+    ASSERT_EQ(sky.touchState(), Skyview::kTouchTwoFingers);
+    double a = c.turnDegrees * kDeg;
+    double dx = c.toGap / 2 * std::cos(a), dy = c.toGap / 2 * std::sin(a);
+    f.move({0, 1}, {{centre.x - dx, centre.y - dy}, {centre.x + dx, centre.y + dy}}, 1.1);
+    EXPECT_NEAR(projection().fov() / kDeg, c.expectedFovDegrees, 1e-3 * c.expectedFovDegrees + 1e-5)
+        << c.fovDegrees << " " << c.fromGap << "->" << c.toGap;
+    // Turning the fingers by a turns the map by -a (no mirror).
+    EXPECT_NEAR(projection().psi(), -a, 1e-5);
+    f.endAll(1.2);
+    view.reset();
+  }
+}
+
+TEST_F(SkyviewTouchTest, OnlyAShortStillTapSelects) {
+  Skyview& sky = makeView();
+  auto shown = record(kShowCatalogObject);
+  auto stops = record(kMapSearchRequestStop);
+  Fingers f(sky);
+  struct Case {
+    double held;
+    double drift;  // points the finger moves in one event
+    bool selects;
+  };
+  double t = 10;
+  for (Case c : {Case{0.05, 0, false}, Case{1.0, 0, false}, Case{0.5, 0, true}, Case{0.5, 4, true},
+                 Case{0.5, 8, false}, Case{0.12, 0, true}, Case{0.85, 0, true}, Case{0.95, 0, false}}) {
+    std::size_t before = shown->posted.size(), stopsBefore = stops->posted.size();
+    f.begin({{160, 120}}, t);
+    if (c.drift > 0) f.move({160 + c.drift, 120}, t + c.held / 2);
+    f.endAll(t + c.held);
+    EXPECT_EQ(shown->posted.size() - before, c.selects ? 1u : 0u) << c.held << " s, " << c.drift << " pt";
+    EXPECT_EQ(stops->posted.size() - stopsBefore, c.selects ? 1u : 0u);
+    t += 5;
+  }
+  ASSERT_FALSE(shown->posted.empty());
+  const Notification& n = shown->posted.back();
+  EXPECT_EQ(n.object, &sky);
+  EXPECT_EQ(n.userInfo["Kind"].toInteger(), 'S');
+  EXPECT_EQ(n.userInfo["Object"]["name"].string(), "Test star");
+}
+
+TEST_F(SkyviewTouchTest, TimeSliderKeepsATappedObjectCentredUntilADrag) {
+  Skyview& sky = makeView();
+  auto shown = record(kShowCatalogObject);
+  NotificationCenter::defaultCenter().post(kTargetToolRequestTimeSlider);
+  Fingers f(sky);
+  tap(f, {100, 80}, 5.0, 0.3);
+  EXPECT_TRUE(shown->posted.empty()) << "no page opens while the time slider is open";
+  ASSERT_TRUE(sky.timeSliderHasSelectedCoordinates());
+  _RaDec star = sky.timeSliderSelectedCoordinates();
+
+  // The time runs: the star is brought back to the centre; attitude updates leave the map still.
+  projection().setEyeView({float(10 * kDeg), float(10 * kDeg)});
+  sky.refreshAfterTimeChange();
+  EXPECT_LT(separation(projection().eyeViewEq(), star), 0.05 * kDeg);
+  _AltAz held = projection().eyeView();
+  sky.attitudeManagerHasUpdatedAttitude(AttitudeManager::sharedManager(), {0.5f, 1.0f});
+  EXPECT_FLOAT_EQ(projection().eyeView().alt, held.alt);
+  EXPECT_FLOAT_EQ(projection().eyeView().az, held.az);
+
+  // A drag releases it; a tap on nothing clears it too.
+  f.begin({{160, 120}}, 6.0);
+  f.move({161, 120}, 6.02);
+  f.move({180, 130}, 6.04);
+  f.endAll(6.1);
+  EXPECT_FALSE(sky.timeSliderHasSelectedCoordinates());
+  tap(f, {100, 80}, 8.0, 0.3);
+  EXPECT_TRUE(sky.timeSliderHasSelectedCoordinates());
+  findStar = false;
+  tap(f, {100, 80}, 9.0, 0.3);
+  EXPECT_FALSE(sky.timeSliderHasSelectedCoordinates());
+  NotificationCenter::defaultCenter().post(kTargetToolRequestTimeSliderClosed);
+  EXPECT_FALSE(sky.timeSliderIsActive());
+}
+
+TEST_F(SkyviewTouchTest, DoubleTapZoomsOutToTheWholeSky) {
+  Skyview& sky = makeView();
+  auto stops = record(kMapSearchRequestStop);
+  auto sliderClosed = record(kRequestVelmorashareSliderClosed);
+  projection().setFov(float(5 * kDeg));
+  Fingers f(sky);
+  f.begin({{160, 120}}, 3.0, 2);
+  EXPECT_EQ(sky.touchState(), Skyview::kTouchDoubleTapDone);
+  EXPECT_NEAR(projection().fov(), Skyview::kFullZoomOutFovPad, 1e-6);
+  EXPECT_EQ(stops->posted.size(), 1u);
+  EXPECT_EQ(sliderClosed->posted.size(), 1u);
+  f.endAll(3.1);
+  EXPECT_EQ(sky.touchState(), Skyview::kTouchIdle);
+  EXPECT_EQ(searches, 0) << "a double tap selects nothing";
+}
+
+TEST_F(SkyviewTouchTest, GestureStatesFollowTheFingers) {
+  // Each case is a sequence of phases: 'b' n t (n fingers begin with tap count t),
+  // 'e' k (k fingers lift), 'c' (a cancelled touch), with the state after each.
+  struct Phase {
+    char kind;
+    int n;
+    int t;
+    int state;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Phase> phases;
+  };
+  const Case cases[] = {
+      {"three fingers at once", {{'b', 3, 1, 7}, {'e', 1, 0, 0}}},
+      {"second finger pinches, lifting one drags", {{'b', 1, 1, 1}, {'b', 1, 1, 2}, {'e', 1, 0, 1}, {'e', 1, 0, 0}}},
+      {"two new fingers on a drag", {{'b', 1, 1, 1}, {'b', 2, 1, 7}, {'e', 3, 0, 0}}},
+      {"third finger on a pinch", {{'b', 2, 1, 2}, {'b', 1, 1, 7}, {'e', 1, 0, 0}}},
+      {"two-finger double tap", {{'b', 2, 2, 3}, {'e', 1, 0, 1}, {'e', 1, 0, 0}}},
+      {"both lifted at once", {{'b', 2, 1, 2}, {'e', 2, 0, 0}}},
+      {"a cancelled touch changes nothing", {{'b', 2, 1, 2}, {'c', 0, 0, 2}, {'e', 2, 0, 0}}},
+  };
+  Skyview& sky = makeView();
+  double t = 1;
+  for (const Case& c : cases) {
+    Fingers f(sky);
+    int x = 100;
+    for (const Phase& p : c.phases) {
+      t += 0.2;
+      if (p.kind == 'b') {
+        std::vector<ui::Point> points;
+        for (int i = 0; i < p.n; ++i) points.push_back({double(x += 30), 120});
+        f.begin(points, t, p.t);
+      } else if (p.kind == 'e') {
+        std::vector<std::size_t> which;
+        for (int i = 0; i < p.n; ++i) which.push_back(std::size_t(i));
+        f.end(which, t);
+      } else {
+        sky.touchesCancelled({}, ui::Event(t, {}));
+      }
+      EXPECT_EQ(sky.touchState(), p.state) << c.name << " after '" << p.kind << "' at " << t;
+    }
+    EXPECT_FALSE(sky.hasMoved()) << c.name;
+  }
+}
+
+TEST_F(SkyviewTouchTest, FastFlickFreezesTheMapOnlyWhenSwipesAreEnabled) {
+  for (bool swipes : {false, true}) {
+    SettingsManager::sharedManager().setBool(kFingerSwipesEnabled, swipes);
+    Skyview& sky = makeView();
+    Fingers f(sky);
+    f.begin({{60, 120}}, 2.0);
+    f.move({61, 120}, 2.01);
+    _AltAz before = projection().eyeView();
+    f.move({121, 120}, 2.02);  // 6000 points per second
+    EXPECT_EQ(sky.sliding(), swipes);
+    bool moved = std::fabs(projection().eyeView().az - before.az) > 1e-4;
+    EXPECT_EQ(moved, !swipes);
+    f.endAll(2.1);
+    EXPECT_FALSE(sky.sliding());
+    view.reset();
+  }
+}
+
+TEST_F(SkyviewTouchTest, PinchInTheEyepieceViewStepsThroughTheOptics) {
+  OpticsManager& optics = OpticsManager::sharedManager();
+  Value::Array elements;
+  for (double fov : {0.5, 1.0, 2.0}) {
+    Value::Dictionary e;
+    e.set("fov", fov);
+    e.set("imageFlip", 0);
+    elements.push_back(Value(std::move(e)));
+  }
+  optics.setOpticsElements(Value(elements));
+  optics.setSelectedOpticsElement(elements[1]);
+  Skyview& sky = makeView();
+  projection().applyOpticsConfiguration();
+  ASSERT_TRUE(projection().eyePieceIsDisplayed());
+  float eyepieceFov = projection().fov();
+
+  Fingers f(sky);
+  f.begin({{110, 120}, {210, 120}}, 1.0);
+  // Closing the fingers by a total of 1.15: the same eyepiece.
+  f.move({0, 1}, {{113, 120}, {207, 120}}, 1.05);  // 100/94
+  f.move({0, 1}, {{114, 120}, {206, 120}}, 1.10);  // 94/92
+  EXPECT_NEAR(sky.cumulatedScaleFactor(), 100.0 / 92, 1e-4);
+  EXPECT_EQ(optics.selectedOpticsElement()["fov"].toDouble(), 1.0);
+  EXPECT_FLOAT_EQ(projection().fov(), eyepieceFov) << "no zoom in the eyepiece view";
+  // Crossing 1.2: the next wider element, counting again from 1.
+  f.move({0, 1}, {{122, 120}, {198, 120}}, 1.15);  // 92/76
+  EXPECT_EQ(optics.selectedOpticsElement()["fov"].toDouble(), 2.0);
+  EXPECT_EQ(sky.cumulatedScaleFactor(), 1.0f);
+  // The widest stays selected.
+  f.move({0, 1}, {{130, 120}, {190, 120}}, 1.2);  // 76/60
+  EXPECT_EQ(optics.selectedOpticsElement()["fov"].toDouble(), 2.0);
+  // Spreading below 0.8: the next narrower.
+  f.move({0, 1}, {{100, 120}, {220, 120}}, 1.25);  // 60/120
+  EXPECT_EQ(optics.selectedOpticsElement()["fov"].toDouble(), 1.0);
+  f.endAll(1.3);
+
+  // A double tap here does not change the field of view.
+  float fov = projection().fov();
+  f.begin({{160, 120}}, 2.0, 2);
+  EXPECT_FLOAT_EQ(projection().fov(), fov);
+  f.endAll(2.1);
+}
+
+}  // namespace
+}  // namespace velmora::testing
