@@ -169,7 +169,7 @@ class Skyview : public ui::GLView, public OpenGLRendererDelegate, public Attitud
 
   // The object under a tapped point (right ascension, declination in radians): its
   // dictionary (null when none) and one-letter kind ('-' when none). The catalogues'
-  // touched-object search by default; tests may install another.
+  // touched-object search unless another is installed (tests; nullptr restores it).
   using TouchedObjectSearch = std::function<Value(float ra, float dec, unsigned char* kind)>;
   static void setTouchedObjectSearch(TouchedObjectSearch search);
 

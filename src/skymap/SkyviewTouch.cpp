@@ -3,6 +3,7 @@
 // zooms out to the whole sky and a short tap selects the object under the finger.
 #include <cmath>
 
+#include "catalogues/RootCatalog.h"
 #include "core/ProjectionManager.h"
 #include "core/SettingsManager.h"
 #include "menus/MapOverlay.h"
@@ -254,7 +255,13 @@ void Skyview::displayTouchedObject(const ui::Touch& touch) {
 
   unsigned char kind = '-';
   Value object;
-  if (touchedObjectSearch()) object = touchedObjectSearch()(position.ra, position.de, &kind);
+  if (touchedObjectSearch()) {
+    object = touchedObjectSearch()(position.ra, position.de, &kind);
+  } else {
+    char found = '-';
+    object = RootCatalog::sharedCatalog().touchedObjectForRightAscension(position.ra, position.de, &found);
+    kind = static_cast<unsigned char>(found);
+  }
   bool found = object.isDictionary() && kind != '-';
   if (!found) kind = '-';
 
