@@ -23,6 +23,13 @@ namespace velmora {
 namespace {
 
 constexpr double kDegree = std::numbers::pi / 180.0;
+constexpr float kPi = static_cast<float>(std::numbers::pi);
+
+// An angle (radians) in -pi..pi.
+float wrapToPi(float angle) {
+    float a = std::remainder(angle, 2 * kPi);
+    return std::isfinite(a) ? a : 0.0f;
+}
 // Angular reach (degrees) of the zones read around a point: the angle whose chord
 // is the largest distance at which anything is found, so that no object within it
 // hides behind a zone border.
@@ -130,7 +137,14 @@ Value TouchedObjectSearch::touchedObjectForRightAscension(float ra, float de, ch
     if (!std::isfinite(ra) || !std::isfinite(de)) return Value();
     de = std::clamp(de, static_cast<float>(-std::numbers::pi / 2), static_cast<float>(std::numbers::pi / 2));
 
+    // The candidates measure flat distances in right ascension from -pi to pi: the
+    // point is taken into that range, and near its ends also measured across it,
+    // so that an object just over the 12 h meridian is not 2 pi away.
+    ra = wrapToPi(ra);
     _RaDec j2000 = sources_.toJ2000 ? sources_.toJ2000(ra, de) : _RaDec{ra, de};
+    j2000.ra = wrapToPi(j2000.ra);
+    const auto nearSeam = [](float r) { return std::fabs(r) > kPi - kMaximumDistance; };
+    const auto otherSide = [](float r) { return r > 0 ? r - 2 * kPi : r + 2 * kPi; };
 
     // Solar-system body, then the displayed and selected objects.
     float best = kNoCandidate;
@@ -138,6 +152,15 @@ Value TouchedObjectSearch::touchedObjectForRightAscension(float ra, float de, ch
     if (sources_.body) {
         float distance = kNoCandidate;
         body = sources_.body(ra, de, &distance);
+        if (body.isNull()) distance = kNoCandidate;
+        if (nearSeam(ra)) {
+            float across = kNoCandidate;
+            Value other = sources_.body(otherSide(ra), de, &across);
+            if (!other.isNull() && across < distance) {
+                body = std::move(other);
+                distance = across;
+            }
+        }
         if (!body.isNull() && distance < kMaximumDistance) {
             found = 'P';
             best = distance;
@@ -146,7 +169,9 @@ Value TouchedObjectSearch::touchedObjectForRightAscension(float ra, float de, ch
     const Candidate* winner = nullptr;
     for (const Candidate& c : sources_.candidates) {
         if (!c.distance) continue;
-        const float d = c.j2000 ? c.distance(j2000.ra, j2000.de) : c.distance(ra, de);
+        const _RaDec point = c.j2000 ? j2000 : _RaDec{ra, de};
+        float d = c.distance(point.ra, point.de);
+        if (nearSeam(point.ra)) d = std::min(d, c.distance(otherSide(point.ra), point.de));
         if (d < kMaximumDistance && d < best) {
             found = c.kind;
             best = d;

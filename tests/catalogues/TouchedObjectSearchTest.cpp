@@ -76,8 +76,12 @@ public:
 
     TouchedObjectSearch search() {
         TouchedObjectSearch::Sources s;
-        s.body = [this](float, float, float* distance) {
-            *distance = bodyDistance;
+        s.body = [this](float ra, float de, float* distance) {
+            // A body with a place is measured as the solar-system catalogue does:
+            // flat, right ascensions in -pi..pi, no wrap.
+            if (bodyPlace) *distance = std::hypot(ra - bodyPlace->first, de - bodyPlace->second);
+            else *distance = bodyDistance;
+            if (bodyPlace) return Value(Value::Dictionary{{"name", "Jupiter"}});
             return bodyDistance < 99 ? Value(Value::Dictionary{{"name", "Jupiter"}}) : Value();
         };
         s.candidates.push_back({'K', false, [this](float, float) { return cometDistance; },
@@ -109,6 +113,7 @@ public:
     std::string path;
     std::array<int32_t, kTouchedZonesRa * kTouchedZonesDec> first{}, count{};
     float bodyDistance = 99, cometDistance = 99;
+    std::optional<std::pair<float, float>> bodyPlace;  // radians
     int maximumMagnitude = 16;
     float starLimit = 16, fov = static_cast<float>(20 * kDeg);
     std::set<uint32_t> currentShowers, unreadable;
@@ -166,6 +171,12 @@ TEST(TouchedObjectSearch, BodiesAndDisplayedObjectsComeFirst) {
     f.bodyDistance = 0.31f;
     f.cometDistance = 0.31f;
     EXPECT_EQ(f.tap(45, 15).first, 'S');
+    // A body just across the 12 h meridian from the tap (and a tap given beyond 2 pi).
+    TouchFixture seam({});
+    seam.bodyPlace = std::make_pair(3.13f, 0.1f);
+    EXPECT_EQ(seam.tap(-3.13 / kDeg, 0.1 / kDeg).first, 'P');
+    EXPECT_EQ(seam.tap((3.13 + 2 * M_PI) / kDeg, 0.1 / kDeg).first, 'P');
+    EXPECT_EQ(seam.tap(-2.7 / kDeg, 0.1 / kDeg).first, '-');
     // A catalogue object strictly nearer than the body wins.
     TouchFixture g({offset('S', 1, 1, 0.05)});
     g.bodyDistance = 0.1f;
