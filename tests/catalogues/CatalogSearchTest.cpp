@@ -340,7 +340,8 @@ TEST_F(BundleSearch, NewSearchSupersedesTheRunningOne) {
     Page page;
     search.setDelegate(&page);
     search.searchFor("a");  // many entries in every file
-    RunLoop::main().runFor(0.02);
+    // Superseded in the middle of its scan (its star file is being read).
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return page.count("searching " + localized("Stars")) == 1; }, 60.0));
     runSearch(search, page, "Sirius");
     RunLoop::main().runFor(0.3);  // anything the first search still had on its way
     EXPECT_EQ(page.completions, 1);
