@@ -177,7 +177,7 @@ TEST(ConstellationNames, DamagedFilesAreRefused) {
         {"form missing", [](Value::Dictionary& f) { f.clear(); }},
         {"vertices cut short", [](Value::Dictionary& f) {
              auto bytes = f["vertices"].data();
-             bytes.resize(bytes.size() - 4);
+             for (int i = 0; i < 4; ++i) bytes.pop_back();  // one float less
              f["vertices"] = Value(bytes);
          }},
         {"ragged UVs", [](Value::Dictionary& f) {
