@@ -149,7 +149,7 @@ TEST(ConstellationNames, FileRereadsInTheProgramsNameOrder) {
 
     // The glyphs are those of the bundle's constellation font: the texture is the atlas
     // the names were laid out with, and each character picks its own glyph's cell.
-    auto atlas = renderFontAtlas(constellationFontSpec());
+    auto atlas = renderFontAtlas(constellationFontRecipe());
     ASSERT_TRUE(atlas);
     EXPECT_TRUE(readWholeFile(kBundle + "/" + kConstellationFontName + ".pvr") == encodeAlphaPvr(atlas->image));
     const ConstellationNameForm& abbreviations = names->forms[2];

@@ -109,8 +109,8 @@ INSTANTIATE_TEST_SUITE_P(Fonts, BundleFonts,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FontAtlas, MonoFaceGivesOneAdvanceAndCellsNeverOverlap) {
-    auto specs = bundleFontSpecs();
-    auto atlas = renderFontAtlas(specs[1]);
+    auto recipes = bundleFontRecipes();
+    auto atlas = renderFontAtlas(recipes[1]);
     ASSERT_TRUE(atlas);
     for (int g = 0; g < 95; ++g)
         EXPECT_FLOAT_EQ(atlas->vertices[g * kGlyphVertexFloats + 6], atlas->vertices[6]) << g;
@@ -128,14 +128,14 @@ TEST(FontAtlas, MonoFaceGivesOneAdvanceAndCellsNeverOverlap) {
 TEST(FontAtlas, MissingMainFaceRefusedMissingFallbackTolerated) {
     const std::string face = std::string(kSystemFontDir) + "/liberation/LiberationSans-Regular.ttf";
     const std::string missing = std::string(VELMORA_SOURCE_DIR) + "/no-such-face.ttf";
-    FontAtlasSpec spec{"test", {face, missing}, 12, 256, 20};
-    auto atlas = renderFontAtlas(spec);
+    FontAtlasRecipe recipe{"test", {face, missing}, 12, 256, 20};
+    auto atlas = renderFontAtlas(recipe);
     ASSERT_TRUE(atlas) << "every glyph is in the main face";
     for (int f : atlas->faceOfGlyph) EXPECT_EQ(f, 0);
-    spec.faces = {missing, face};
-    EXPECT_FALSE(renderFontAtlas(spec));
-    spec.faces = {std::string(VELMORA_SOURCE_DIR) + "/CMakeLists.txt"};  // not a font
-    EXPECT_FALSE(renderFontAtlas(spec));
+    recipe.faces = {missing, face};
+    EXPECT_FALSE(renderFontAtlas(recipe));
+    recipe.faces = {std::string(VELMORA_SOURCE_DIR) + "/CMakeLists.txt"};  // not a font
+    EXPECT_FALSE(renderFontAtlas(recipe));
 }
 
 TEST(FontAtlas, FloatBytesRoundTripAndRefuseRaggedData) {

@@ -308,7 +308,7 @@ bool writeConstellationFiles(const Inputs& in, const std::string& bundleDir) {
         const Vec3 &p = names[a].anchor, &q = names[b].anchor;
         return equatorialQuadrantOf(p.x, p.y, p.z) < equatorialQuadrantOf(q.x, q.y, q.z);
     });
-    auto atlas = renderFontAtlas(constellationFontSpec());
+    auto atlas = renderFontAtlas(constellationFontRecipe());
     if (!atlas) return false;
     std::vector<Vec3> anchors;
     std::array<std::vector<std::string>, 3> texts;

@@ -56,24 +56,24 @@ uint32_t nextPowerOfTwo(uint32_t v) {
 
 }  // namespace
 
-std::optional<FontAtlas> renderFontAtlas(const FontAtlasSpec& spec) {
+std::optional<FontAtlas> renderFontAtlas(const FontAtlasRecipe& recipe) {
     Library library;
     if (!library.handle) {
         logLine("bundlegen: FreeType cannot start");
         return std::nullopt;
     }
     std::vector<std::unique_ptr<Face>> faces;
-    for (const std::string& path : spec.faces) {
+    for (const std::string& path : recipe.faces) {
         auto face = std::make_unique<Face>();
         if (FT_New_Face(library.handle, path.c_str(), 0, &face->handle) != 0 ||
-            FT_Set_Pixel_Sizes(face->handle, 0, static_cast<FT_UInt>(spec.pixelsPerEm)) != 0) {
+            FT_Set_Pixel_Sizes(face->handle, 0, static_cast<FT_UInt>(recipe.pixelsPerEm)) != 0) {
             face->handle = nullptr;
             logLine("bundlegen: font face %s cannot be opened", path.c_str());
         }
         faces.push_back(std::move(face));
     }
     if (faces.empty() || !faces[0]->handle) {
-        logLine("bundlegen: %s: its main face is missing", spec.name.c_str());
+        logLine("bundlegen: %s: its main face is missing", recipe.name.c_str());
         return std::nullopt;
     }
     // The cell geometry follows the main face: line height and baseline in em.
@@ -81,9 +81,9 @@ std::optional<FontAtlas> renderFontAtlas(const FontAtlasSpec& spec) {
     const double unitsPerEm = main->units_per_EM;
     const double ascenderEm = main->ascender / unitsPerEm;
     const double lineEm = (main->ascender - main->descender) / unitsPerEm;
-    const double fontUnitsPerEm = spec.cellHeight / lineEm;
-    const int cellPixels = static_cast<int>(std::lround(lineEm * spec.pixelsPerEm));
-    const int baselinePixels = static_cast<int>(std::lround(ascenderEm * spec.pixelsPerEm));
+    const double fontUnitsPerEm = recipe.cellHeight / lineEm;
+    const int cellPixels = static_cast<int>(std::lround(lineEm * recipe.pixelsPerEm));
+    const int baselinePixels = static_cast<int>(std::lround(ascenderEm * recipe.pixelsPerEm));
 
     FontAtlas atlas;
     atlas.vertices.assign(kGlyphCount * kGlyphVertexFloats, 0.0f);
@@ -103,18 +103,18 @@ std::optional<FontAtlas> renderFontAtlas(const FontAtlasSpec& spec) {
         for (std::size_t f = 0; f < faces.size() && chosen < 0; ++f)
             if (faces[f]->handle && FT_Get_Char_Index(faces[f]->handle, characters[g]) != 0) chosen = int(f);
         if (chosen < 0) {
-            logLine("bundlegen: %s: no face holds U+%04X", spec.name.c_str(), unsigned(characters[g]));
+            logLine("bundlegen: %s: no face holds U+%04X", recipe.name.c_str(), unsigned(characters[g]));
             return std::nullopt;
         }
         FT_Face face = faces[chosen]->handle;
         if (FT_Load_Char(face, characters[g], FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) != 0) {
-            logLine("bundlegen: %s: U+%04X cannot be rendered", spec.name.c_str(), unsigned(characters[g]));
+            logLine("bundlegen: %s: U+%04X cannot be rendered", recipe.name.c_str(), unsigned(characters[g]));
             return std::nullopt;
         }
         FT_GlyphSlot slot = face->glyph;
         Rendered& r = glyphs[g];
         // Unhinted advance from the outline's own units, so the metrics are the face's.
-        r.advanceEm = slot->linearHoriAdvance / 65536.0 / spec.pixelsPerEm;
+        r.advanceEm = slot->linearHoriAdvance / 65536.0 / recipe.pixelsPerEm;
         r.left = slot->bitmap_left;
         r.top = slot->bitmap_top;
         r.width = static_cast<int>(slot->bitmap.width);
@@ -129,16 +129,16 @@ std::optional<FontAtlas> renderFontAtlas(const FontAtlasSpec& spec) {
     // Shelf packing in glyph order, rows of one cell height.
     int x = kPadding, y = kPadding;
     for (int g = 0; g < kGlyphCount; ++g) {
-        int width = static_cast<int>(std::ceil(glyphs[g].advanceEm * spec.pixelsPerEm));
+        int width = static_cast<int>(std::ceil(glyphs[g].advanceEm * recipe.pixelsPerEm));
         width = std::max(width, 1);
-        if (x + width + kPadding > spec.atlasWidth) {
+        if (x + width + kPadding > recipe.atlasWidth) {
             x = kPadding;
             y += cellPixels + kPadding;
         }
         atlas.cells[g] = {x, y, width, cellPixels};
         x += width + kPadding;
     }
-    atlas.image.width = static_cast<uint32_t>(spec.atlasWidth);
+    atlas.image.width = static_cast<uint32_t>(recipe.atlasWidth);
     atlas.image.height = nextPowerOfTwo(static_cast<uint32_t>(y + cellPixels + kPadding));
     atlas.image.pixels.assign(std::size_t(atlas.image.width) * atlas.image.height, 0);
 
@@ -157,8 +157,8 @@ std::optional<FontAtlas> renderFontAtlas(const FontAtlasSpec& spec) {
                 texel = std::max(texel, r.pixels[std::size_t(row) * r.width + std::size_t(col)]);
             }
         }
-        const float advancePixels = static_cast<float>(r.advanceEm * spec.pixelsPerEm);
-        const float a = static_cast<float>(r.advanceEm * fontUnitsPerEm), h = spec.cellHeight;
+        const float advancePixels = static_cast<float>(r.advanceEm * recipe.pixelsPerEm);
+        const float a = static_cast<float>(r.advanceEm * fontUnitsPerEm), h = recipe.cellHeight;
         const float u0 = cx / texW, u1 = (cx + advancePixels) / texW;
         const float vTop = cy / texH, vBottom = (cy + ch) / texH;
         const float v[kGlyphVertexFloats] = {0, 0, 0, 0, h, 0, a, 0, 0, a, 0, 0, 0, h, 0, a, h, 0};

@@ -20,7 +20,7 @@
 
 namespace velmora::bundlegen {
 
-struct FontAtlasSpec {
+struct FontAtlasRecipe {
     std::string name;                // bundle base name, e.g. "fontArialCharactersMap"
     std::vector<std::string> faces;  // face files: the first that has a glyph renders it
     int pixelsPerEm = 32;            // rendering size of the atlas
@@ -37,11 +37,11 @@ struct FontAtlas {
     std::vector<float> uvs;       // kGlyphCount x kGlyphUVFloats
     // Atlas pixel rectangle of each glyph's cell: x, y (top row), width, height.
     std::vector<std::array<int, 4>> cells;
-    std::vector<int> faceOfGlyph;  // index into spec.faces that rendered each glyph
+    std::vector<int> faceOfGlyph;  // index into recipe.faces that rendered each glyph
 };
 
 // Nothing (after a log line) when no face can be opened or a glyph is in none of them.
-std::optional<FontAtlas> renderFontAtlas(const FontAtlasSpec& spec);
+std::optional<FontAtlas> renderFontAtlas(const FontAtlasRecipe& recipe);
 
 // The character-map property list: {"charactersCodes": {"A": 33, ...},
 // "verticesData": <floats>, "UVData": <floats>} (little-endian 32-bit floats).

@@ -15,9 +15,9 @@ inline constexpr const char* kSystemFontDir = "/usr/share/fonts/truetype";
 inline constexpr const char* kConstellationFontName = "largeConstellationCharactersMap";
 
 // The atlases the bundle holds, with faces below fontDir.
-std::vector<FontAtlasSpec> bundleFontSpecs(const std::string& fontDir = kSystemFontDir);
-// The spec of the constellation-name font (its atlas layout also gives the names' UVs).
-FontAtlasSpec constellationFontSpec(const std::string& fontDir = kSystemFontDir);
+std::vector<FontAtlasRecipe> bundleFontRecipes(const std::string& fontDir = kSystemFontDir);
+// The recipe of the constellation-name font (its atlas layout also gives the names' UVs).
+FontAtlasRecipe constellationFontRecipe(const std::string& fontDir = kSystemFontDir);
 
 // Writes the textures and character maps; false (after a log line) on any failure.
 bool writeFonts(const std::string& bundleDir, const std::string& fontDir = kSystemFontDir);
