@@ -310,3 +310,33 @@ TEST_F(SkyviewTouchTest, PinchInTheEyepieceViewStepsThroughTheOptics) {
 
 }  // namespace
 }  // namespace velmora::testing
+
+namespace velmora::testing {
+namespace {
+
+using SkyviewCatalogTapTest = SkyviewFixture;
+
+TEST_F(SkyviewCatalogTapTest, TapOnABrightStarOpensItsPageAndMarksIt) {
+  Skyview& sky = makeView();
+  auto shown = record(kShowCatalogObject);
+  // Betelgeuse (J2000 05h55m10s +07 24'): at the centre of a 30-degree field.
+  projection().setFov(float(30 * kDeg));
+  projection().setEyeViewEq({float(88.793 * kDeg), float(7.407 * kDeg)});
+  Fingers f(sky);
+  f.begin({{160, 120}}, 4.0);
+  f.endAll(4.3);
+  ASSERT_EQ(shown->posted.size(), 1u);
+  const Value& info = shown->posted[0].userInfo;
+  EXPECT_EQ(info["Kind"].toInteger(), 'S');
+  EXPECT_NE(info["Object"]["name"].string().find("Betelgeuse"), std::string::npos) << info["Object"]["name"].string();
+  EXPECT_TRUE(projection().shouldCenterOnSelectedObject());
+
+  NotificationCenter::defaultCenter().post(kTargetToolRequestTimeSlider);
+  f.begin({{160, 120}}, 6.0);
+  f.endAll(6.3);
+  EXPECT_EQ(shown->posted.size(), 1u) << "no page while the time slider is open";
+  EXPECT_TRUE(sky.timeSliderHasSelectedCoordinates());
+}
+
+}  // namespace
+}  // namespace velmora::testing
