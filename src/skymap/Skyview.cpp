@@ -312,7 +312,8 @@ void Skyview::rendererNeedsDisplay(OpenGLRenderer*) {
   }
   // Inside the window: one frame at its end shows this request and any that follow.
   if (pendingRendererFrame_) return;
-  std::weak_ptr<Skyview> self = std::static_pointer_cast<Skyview>(shared_from_this());
+  std::weak_ptr<Skyview> self = std::static_pointer_cast<Skyview>(weak_from_this().lock());
+  if (self.expired()) return;
   double wait = kRendererFrameInterval - since + 1e-4;
   pendingRendererFrame_ = Timer::schedule(wait, false, self, &Skyview::drawAfterRendererRequest, RunLoop::main());
 }
@@ -397,7 +398,9 @@ void Skyview::removeAllAnimations() {
 
 void Skyview::startAnimationTimer() {
   if (animationTimer_) animationTimer_->invalidate();
-  std::weak_ptr<Skyview> self = std::static_pointer_cast<Skyview>(shared_from_this());
+  animationTimer_.reset();
+  std::weak_ptr<Skyview> self = std::static_pointer_cast<Skyview>(weak_from_this().lock());
+  if (self.expired()) return;
   animationTimer_ = Timer::schedule(
       kAnimationTimerInterval, true,
       [self](Timer& timer) {
