@@ -29,6 +29,7 @@
 #include "TouchedWriter.h"
 #include "constellations/ConstellationFilesWriter.h"
 #include "fonts/FontsWriter.h"
+#include "art/ArtWriter.h"
 #include "Verify.h"
 #include "platform/foundation/Log.h"
 
@@ -92,7 +93,7 @@ bool generate(const std::string& bundle, const std::string& stellarium, const st
     DeepSkyLookup lookup;
     return writeDeepSky(dso, names, openNgc, boundaries, bundle, tables, lookup) && writeNebulae(dso, bundle) &&
            writeBestObjects(bundle, lookup) && generateMore(bundle, more, tables) &&
-           writeGeneratedSource(bundle, tables);
+           writeArt({stellarium + "/textures", VELMORA_ART_FONT}, bundle) && writeGeneratedSource(bundle, tables);
 }
 
 }  // namespace
@@ -132,6 +133,7 @@ int main(int argc, char** argv) {
     }
     bool ok = true;
     if (verify) ok = verifyBundle(bundle) && ok;
+    if (verify) ok = verifyArt(bundle, stats) && ok;
     if (stats) ok = printStats(bundle) && ok;
     return ok ? 0 : 1;
 }
