@@ -31,6 +31,8 @@
 #include "fonts/FontsWriter.h"
 #include "art/ArtWriter.h"
 #include "Verify.h"
+#include "skytextures/SkyTexturesWriter.h"
+#include "themes/ThemesWriter.h"
 #include "platform/foundation/Log.h"
 
 using namespace velmora;
@@ -93,7 +95,8 @@ bool generate(const std::string& bundle, const std::string& stellarium, const st
     DeepSkyLookup lookup;
     return writeDeepSky(dso, names, openNgc, boundaries, bundle, tables, lookup) && writeNebulae(dso, bundle) &&
            writeBestObjects(bundle, lookup) && generateMore(bundle, more, tables) &&
-           writeArt({stellarium + "/textures", VELMORA_ART_FONT}, bundle) && writeGeneratedSource(bundle, tables);
+           writeArt({stellarium + "/textures", VELMORA_ART_FONT}, bundle) && writeGeneratedSource(bundle, tables) &&
+           writeMapThemes(bundle) && writeSkyTextures(stellarium, bundle);
 }
 
 }  // namespace

@@ -1,0 +1,43 @@
+#pragma once
+// The Moon's feature labels drawn over its disc: craters, seas and other features
+// (mountains, valleys, rilles, landing sites...), each group a property list with the
+// features' selenographic places, their label records and how many of the first
+// features each level of detail shows.
+//
+//   MoonFeatureGroup         one group, features in order of importance (largest first)
+//   moonFeatureGroups        the three groups from the lunar gazetteer (near side only)
+//   labelRecord              glyph count, width, flags byte, glyphs, padded to 4 bytes
+//   moonFeatureGroupValue    the property list of a group
+//   writeMoonFeatures        cratersGraphicsData.xml, seasGraphicsData.xml,
+//                            otherMoonElementsGraphicsData.xml
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "LunarWriter.h"
+#include "platform/foundation/Value.h"
+
+namespace velmora::bundlegen {
+
+struct MoonFeatureGroup {
+    std::string file;
+    bool withRadius = false;            // craters carry their radius (km)
+    std::vector<LunarFeature> features;  // largest first
+    std::array<int32_t, 5> displayedPerLevel{};
+};
+
+// Splits the gazetteer's features into the three groups; far-side features are left out.
+std::vector<MoonFeatureGroup> moonFeatureGroups(const std::vector<LunarFeature>& features);
+
+// Advance of each glyph of the shared numbering in label units (a line is 20 units high).
+using GlyphAdvances = std::array<float, 128>;
+GlyphAdvances sansGlyphAdvances();
+
+std::vector<uint8_t> labelRecord(const std::string& utf8, const GlyphAdvances& advances);
+Value moonFeatureGroupValue(const MoonFeatureGroup& group, const GlyphAdvances& advances);
+
+bool writeMoonFeatures(const std::vector<LunarFeature>& features, const std::string& dir);
+
+}  // namespace velmora::bundlegen
