@@ -14,17 +14,11 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
-#include "platform/foundation/RunLoop.h"
+#include "skymap/AnimatedValue.h"
 
 namespace velmora {
 
 namespace {
-
-// Ease in and out: slow start, slow end; f and the result in 0..1.
-float easeInOut(double f) {
-  f = std::clamp(f, 0.0, 1.0);
-  return float(f < 0.5 ? 2 * f * f : 1 - 2 * (1 - f) * (1 - f));
-}
 
 const char* statusText(MapAppearanceProxy::ThemeFileStatus status) {
   switch (status) {
@@ -51,7 +45,8 @@ MapAppearanceProxy& MapAppearanceProxy::sharedProxy() {
 }
 
 MapAppearanceProxy::MapAppearanceProxy(SettingsManager& settings, std::string bundleDir)
-    : settings_(settings), bundleDir_(std::move(bundleDir)) {
+    : settings_(settings), bundleDir_(std::move(bundleDir)), animationTime_(std::make_unique<AnimatedValue>(this)) {
+  animationTime_->setValue(0);
   nightVision_ = settings_.boolForKey(kNightVisionKey);
   readCatalogue();
   std::string selected = settings_.objectForKey(kSelectedMapAppearanceKey).string();
@@ -69,7 +64,7 @@ MapAppearanceProxy::MapAppearanceProxy(SettingsManager& settings, std::string bu
 
 MapAppearanceProxy::~MapAppearanceProxy() {
   nightVisionToken_.reset();
-  stopTransition();
+  animationTime_->stopAnimation();
 }
 
 std::string MapAppearanceProxy::themePath(const std::string& name) const {
@@ -165,7 +160,7 @@ bool MapAppearanceProxy::loadAppearanceTheme(const std::string& name, bool anima
     stopParameters_ = working;
     startTransition();
   } else {
-    stopTransition();
+    animationTime_->stopAnimation();
     animationInProgress_ = false;
     parameters_ = working;
     stopParameters_ = parameters_;
@@ -227,7 +222,10 @@ void MapAppearanceProxy::setNightVision(bool on, bool /*animated*/) {
   if (on == nightVision_) return;
   // A running transition would overwrite the converted colours with its own targets:
   // it is brought to its end first.
-  if (transitionTimer_) valueHasAnimated();
+  if (animationTime_->animationInProgress()) {
+    animationTime_->stopAnimation();
+    finishTransition();
+  }
   if (on) {
     nightVision_ = true;
     parametersBeforeNightVision_ = parameters_;
@@ -247,37 +245,27 @@ void MapAppearanceProxy::nightVisionHasChanged() { setNightVision(settings_.bool
 void MapAppearanceProxy::startTransition() {
   startParameters_ = parameters_;
   for (int i = 0; i < kNbMapAppearanceParameters; ++i) deltaParameters_[i] = stopParameters_[i] - startParameters_[i];
-  transitionStart_ = Clock::current()->monotonic();
-  if (transitionTimer_) transitionTimer_->invalidate();
-  transitionTimer_ = Timer::schedule(kTransitionStep, true, [this](Timer&) { transitionTimerFired(); }, RunLoop::main());
+  Value::Dictionary step;
+  step["Duration"] = Value(kTransitionDuration);
+  step["StartValue"] = Value(0.0);
+  step["StopValue"] = Value(1.0);
+  step["Type"] = Value("EaseInOut");
+  animationTime_->startAnimationWithEvolution(Value(Value::Array{Value(std::move(step))}));
 }
 
-void MapAppearanceProxy::stopTransition() {
-  if (transitionTimer_) transitionTimer_->invalidate();
-  transitionTimer_.reset();
-}
-
-void MapAppearanceProxy::transitionTimerFired() {
-  double fraction = (Clock::current()->monotonic() - transitionStart_) / kTransitionDuration;
-  if (fraction >= 1) {
-    valueHasAnimated();
-    return;
-  }
-  animatedValueHasChangedToValue(easeInOut(fraction));
-}
-
-void MapAppearanceProxy::animatedValueHasChangedToValue(float t) {
+void MapAppearanceProxy::animatedValueHasChangedToValue(AnimatedValue*, float t) {
   for (int i = 0; i < kNbMapAppearanceParameters; ++i) parameters_[i] = startParameters_[i] + t * deltaParameters_[i];
-  if (delegate_) delegate_();
+  if (delegate_) delegate_->rendererNeedsDisplay(nullptr);
   animationInProgress_ = true;
   animationProgress_ = t;
 }
 
-void MapAppearanceProxy::valueHasAnimated() {
-  stopTransition();
+void MapAppearanceProxy::valueHasAnimated(AnimatedValue*) { finishTransition(); }
+
+void MapAppearanceProxy::finishTransition() {
   // The last step lands exactly on the target, free of rounding.
   parameters_ = stopParameters_;
-  if (delegate_) delegate_();
+  if (delegate_) delegate_->rendererNeedsDisplay(nullptr);
   animationInProgress_ = false;
   animationProgress_ = 1;
   applyItemPresenceToSettings(parameters_);

@@ -27,7 +27,7 @@
 // were. When the stored theme cannot be read at start-up the reference theme is
 // loaded instead, so the map is never left without colours.
 //
-// Main thread only; transitions are stepped by a 0.05 s timer on the main run loop.
+// Main thread only; transitions are stepped every 0.05 s by an eased value on the main run loop.
 #include <array>
 #include <functional>
 #include <memory>
@@ -37,11 +37,12 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
 #include "skymap/MapAppearanceLayout.h"
+#include "skymap/OpenGLRenderer.h"  // OpenGLRendererDelegate, AnimatedValueDelegate
 
 namespace velmora {
 
+class AnimatedValue;
 class SettingsManager;
-class Timer;
 
 class MapAppearanceObserver {
  public:
@@ -49,10 +50,9 @@ class MapAppearanceObserver {
   virtual void mapAnimationIsFinished() = 0;
 };
 
-class MapAppearanceProxy {
+class MapAppearanceProxy : public AnimatedValueDelegate {
  public:
-  static constexpr double kTransitionDuration = 0.5;  // seconds
-  static constexpr double kTransitionStep = 0.05;     // seconds between two steps
+  static constexpr double kTransitionDuration = 0.5;  // seconds, eased in and out
 
   enum class ThemeFileStatus { kOk, kMissing, kWrongSize, kNotFinite };
 
@@ -61,7 +61,7 @@ class MapAppearanceProxy {
   // A store over the given settings, reading its themes from `bundleDir` ("" = the
   // application bundle). The shared store uses the shared settings and the bundle.
   MapAppearanceProxy(SettingsManager& settings, std::string bundleDir = {});
-  ~MapAppearanceProxy();
+  ~MapAppearanceProxy() override;
   MapAppearanceProxy(const MapAppearanceProxy&) = delete;
   MapAppearanceProxy& operator=(const MapAppearanceProxy&) = delete;
 
@@ -96,16 +96,17 @@ class MapAppearanceProxy {
   void nightVisionHasChanged();
 
   // --- owner and observers -------------------------------------------------------
-  // Called at each transition step so the sky view redraws; empty to clear.
-  void setDelegate(std::function<void()> needsDisplay) { delegate_ = std::move(needsDisplay); }
+  // Asked to redraw at each transition step (the sky view; not owned, nullptr to clear).
+  void setDelegate(OpenGLRendererDelegate* delegate) { delegate_ = delegate; }
+  OpenGLRendererDelegate* delegate() const { return delegate_; }
   void addObserver(MapAppearanceObserver* observer) { observers_.addObserver(observer); }
   void removeObserver(MapAppearanceObserver* observer) { observers_.removeObserver(observer); }
 
-  // --- transition --------------------------------------------------------------
+  // --- transition (the eased value's delegate) -----------------------------------
   // One step at eased progress t (0..1): live = start + t * (stop - start).
-  void animatedValueHasChangedToValue(float t);
-  // The end of a transition: last step, observers told, visibility settings written.
-  void valueHasAnimated();
+  void animatedValueHasChangedToValue(AnimatedValue* animation, float t) override;
+  // The end of a transition: last step, visibility settings written, observers told.
+  void valueHasAnimated(AnimatedValue* animation) override;
 
   // --- helpers (also used by tests and tools) ----------------------------------------
   // Reads and validates a theme file into `out` (untouched unless kOk).
@@ -120,8 +121,7 @@ class MapAppearanceProxy {
   void setAlphaFromSettings(MapAppearance& values);
   void applyItemPresenceToSettings(const MapAppearance& values);
   void startTransition();
-  void stopTransition();
-  void transitionTimerFired();
+  void finishTransition();
   void postColorsRefresh();
 
   MapAppearance parameters_{};
@@ -134,14 +134,13 @@ class MapAppearanceProxy {
 
   SettingsManager& settings_;
   std::string bundleDir_;
-  std::function<void()> delegate_;
+  OpenGLRendererDelegate* delegate_ = nullptr;
   std::string loadedTheme_;
   bool nightVision_ = false;
   Value availableThemes_;
   bool animationInProgress_ = false;
   float animationProgress_ = 0;
-  double transitionStart_ = 0;  // monotonic seconds
-  std::shared_ptr<Timer> transitionTimer_;
+  std::unique_ptr<AnimatedValue> animationTime_;  // 0 to 1 during a transition
   ObserverList<MapAppearanceObserver> observers_;
   ObserverToken nightVisionToken_;
 };

@@ -238,6 +238,11 @@ struct FinishCounter : MapAppearanceObserver {
   void mapAnimationIsFinished() override { ++finished; }
 };
 
+struct RedrawCounter : OpenGLRendererDelegate {
+  int redraws = 0;
+  void rendererNeedsDisplay(OpenGLRenderer*) override { ++redraws; }
+};
+
 TEST_F(MapAppearanceProxyTest, AnimatedChangeEasesOverHalfASecondAndRestartsFromLiveValues) {
   auto clock = std::make_shared<ManualClock>();
   Clock::setCurrent(clock);
@@ -248,8 +253,8 @@ TEST_F(MapAppearanceProxyTest, AnimatedChangeEasesOverHalfASecondAndRestartsFrom
   auto proxy = makeProxy();
   FinishCounter counter;
   proxy->addObserver(&counter);
-  int redraws = 0;
-  proxy->setDelegate([&] { ++redraws; });
+  RedrawCounter sky;
+  proxy->setDelegate(&sky);
   ASSERT_TRUE(proxy->loadAppearanceTheme("A"));
   const float* slot = proxy->valueForIndex(redSlot(3));  // layers keep the address
 
@@ -262,7 +267,7 @@ TEST_F(MapAppearanceProxyTest, AnimatedChangeEasesOverHalfASecondAndRestartsFrom
   EXPECT_NEAR(*proxy->animationProgress(), 0.5f, 1e-6);  // eased curve is symmetric
   float halfway = (a[redSlot(3)] + b[redSlot(3)]) / 2;
   EXPECT_NEAR(*slot, halfway, 1e-6);
-  EXPECT_GT(redraws, 0);
+  EXPECT_GT(sky.redraws, 0);
 
   // A second change started half-way begins from the values of that moment.
   ASSERT_TRUE(proxy->loadAppearanceTheme("C", true));
@@ -279,6 +284,7 @@ TEST_F(MapAppearanceProxyTest, AnimatedChangeEasesOverHalfASecondAndRestartsFrom
   EXPECT_EQ(*proxy->animationProgress(), 1.0f);
   EXPECT_EQ(counter.finished, 1);
   proxy->removeObserver(&counter);
+  proxy->setDelegate(nullptr);
 }
 
 TEST_F(MapAppearanceProxyTest, ImmediateValueHoldsDuringATransitionAndNightVisionEndsIt) {
