@@ -68,6 +68,8 @@ MapAppearanceProxy::~MapAppearanceProxy() {
 }
 
 std::string MapAppearanceProxy::themePath(const std::string& name) const {
+  // A theme is a file of the bundle itself, never a path elsewhere.
+  if (name.empty() || name.find('/') != std::string::npos || name.find('\0') != std::string::npos) return {};
   std::string file = name + kThemeFileExtension;
   if (bundleDir_.empty()) return Paths::bundleResource(file);
   return bundleDir_ + "/" + file;

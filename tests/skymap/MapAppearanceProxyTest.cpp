@@ -196,6 +196,12 @@ TEST_F(MapAppearanceProxyTest, UnreadableStoredThemeFallsBackToTheReferenceAtSta
   EXPECT_FALSE(settings->boolForKey("StarNames"));
   EXPECT_FALSE(settings->boolForKey("Galaxies"));
   EXPECT_TRUE(logged("Warning Broken is not coherent"));
+  // Names are bundle file names: a path is refused even when the file exists.
+  fs::create_directories(dir + "/sub");
+  std::ofstream(dir + "/sub/Nested.bin", std::ios::binary) << themeBytes(sampleTheme(0.1f));
+  EXPECT_FALSE(proxy->loadAppearanceTheme("sub/Nested"));
+  EXPECT_FALSE(proxy->loadAppearanceTheme(""));
+  EXPECT_EQ(proxy->loadedTheme(), kReferenceTheme);
 }
 
 TEST_F(MapAppearanceProxyTest, NightVisionIsRedOnlyAndReturnsTheDayAppearance) {
