@@ -11,6 +11,7 @@
 #include <span>
 
 #include "catalogues/CatalogPlace.h"
+#include "catalogues/CometCatalog.h"
 #include "catalogues/ConstellationsCatalog.h"
 #include "catalogues/SolarSystemCatalog.h"
 #include "catalogues/StarsCatalog.h"
@@ -464,7 +465,7 @@ CatalogSearch& CatalogSearch::sharedCatalog() {
         };
         sources.starsPath = [] { return StarsCatalog::sharedCatalog().starSearchCataloguePath(); };
         sources.deepSkyPath = [] { return resourcePath(sharedResourceLookup(), "deepsky_search.bin"); };
-        sources.cometsPath = [] { return resourcePath(sharedResourceLookup(), "cometsDataV2.bin"); };
+        sources.cometsPath = [] { return CometCatalog::cometsElementsPath(); };
         sources.asteroidsPath = [] { return resourcePath(sharedResourceLookup(), "asteroids.bin"); };
         sources.asteroidsIndexPath = [] { return resourcePath(sharedResourceLookup(), "asteroidsIndex.bin"); };
         sources.altAzOfJ2000 = [](double ra, double de) { return CatalogPlace::shared().altAzOfJ2000(ra, de); };

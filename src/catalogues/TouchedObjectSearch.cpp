@@ -6,6 +6,7 @@
 
 #include "catalogues/AsteroidsCatalog.h"
 #include "catalogues/CatalogPlace.h"
+#include "catalogues/CometCatalog.h"
 #include "catalogues/ConstellationsCatalog.h"
 #include "catalogues/DeepSkyCatalog.h"
 #include "catalogues/MeteorsCatalog.h"
@@ -46,8 +47,16 @@ TouchedObjectSearch& TouchedObjectSearch::shared() {
             const Value* body = SolarSystemCatalog::sharedCatalog().bodyForRightAscension(ra, de, distance);
             return body ? *body : Value();
         };
-        // The displayed comet joins here once the comet catalogue keeps one.
-        sources.candidates.push_back({'K', false, [](float, float) { return kNoCandidate; }, [] { return Value(); }});
+        sources.candidates.push_back({'K', false,
+                                      [](float ra, float de) {
+                                          CometCatalog& comets = CometCatalog::sharedCatalog();
+                                          if (comets.displayedCometIndex() == -1) return kNoCandidate;
+                                          return comets.distanceToCometRa(ra, de);
+                                      },
+                                      [] {
+                                          CometCatalog& comets = CometCatalog::sharedCatalog();
+                                          return comets.cometForIndex(comets.displayedCometIndex());
+                                      }});
         sources.candidates.push_back({'A', false,
                                       [](float ra, float de) {
                                           AsteroidCatalog& asteroids = AsteroidCatalog::sharedCatalog();
