@@ -5,6 +5,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "skymap/MapAppearanceProxy.h"
 
 namespace velmora {
 
@@ -21,8 +22,6 @@ float finiteOrZero(const Value& number, const char* key) {
   }
   return float(v);
 }
-
-void writeMapAppearanceSlot(float, int) {}
 }  // namespace
 
 AnimatedValue::AnimatedValue(AnimatedValueDelegate* delegate) : delegate_(delegate) {}
@@ -139,7 +138,7 @@ bool AnimatedValue::computeStep() {
 
 void AnimatedValue::animationTimerAction() {
   bool finished = computeStep();
-  if (mapAppearanceIndex_ != -1) writeMapAppearanceSlot(value_, mapAppearanceIndex_);
+  if (mapAppearanceIndex_ != -1) MapAppearanceProxy::sharedProxy().setImmediateValue(value_, mapAppearanceIndex_);
   if (delegate_) delegate_->animatedValueHasChangedToValue(this, value_);
   if (finished) {
     stopAnimation();

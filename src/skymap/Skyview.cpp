@@ -12,6 +12,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Screen.h"
+#include "skymap/MapAppearanceProxy.h"
 #include "skymap/SkyviewAnimator.h"
 
 namespace velmora {
@@ -143,6 +144,8 @@ Skyview::~Skyview() {
   observers_.clear();
   if (registeredWithAttitude_) attitudeManager_->removeObserver(this);
   if (!context_) return;  // never set up: nothing was shown, nothing to announce
+  MapAppearanceProxy& appearance = MapAppearanceProxy::sharedProxy();
+  if (appearance.delegate() == this) appearance.setDelegate(nullptr);
 
   // The renderers give their GL objects back in their own context.
   context_->makeCurrent();
@@ -298,6 +301,8 @@ void Skyview::dispatchColorChange() {
 void Skyview::dispatchRendererDelegation() {
   for (auto& r : renderers_)
     if (r) r->setDelegate(this);
+  // Theme changes and night-vision switches redraw the map at each transition step.
+  MapAppearanceProxy::sharedProxy().setDelegate(this);
 }
 
 // ------------------------------------------------------------------ redraw requests

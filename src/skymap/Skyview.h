@@ -32,6 +32,7 @@
 #include "platform/foundation/Value.h"
 #include "platform/graphics/GLContext.h"
 #include "platform/ui/GLView.h"
+#include "skymap/MapAppearanceLayout.h"  // kRequestMapColorsRefresh
 #include "skymap/OpenGLRenderer.h"
 #include "skymap/SkyviewLayers.h"
 
@@ -44,7 +45,6 @@ class SettingsManager;
 class Timer;
 
 inline constexpr char kSkyviewHasBeenReleased[] = "SKYVIEW_HAS_BEEN_RELEASED";
-inline constexpr char kRequestMapColorsRefresh[] = "REQUEST_MAP_COLORS_REFRESH";
 inline constexpr char kVelmorashareImageHasChangedOnMap[] = "VELMORASHARE_IMAGE_HAS_CHANGED_ON_MAP";
 inline constexpr char kBookReaderIsActive[] = "BOOK_READER_IS_ACTIVE";
 inline constexpr char kBookReaderIsInactive[] = "BOOK_READER_IS_INACTIVE";

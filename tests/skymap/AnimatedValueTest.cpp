@@ -10,6 +10,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "skymap/AnimatedValue.h"
+#include "skymap/MapAppearanceProxy.h"
 
 namespace velmora::testing {
 namespace {
@@ -180,6 +181,39 @@ TEST_F(AnimatedValueTest, MalformedEvolutionsEndCleanlyWithoutLeavingTheirRange)
       EXPECT_LE(v, c.highest + 1e-6f) << c.name;
     }
   }
+}
+
+TEST_F(AnimatedValueTest, ALinkedValueWritesItsMapAppearanceSlotAtEveryStep) {
+  // Renderers read the slot through its address: every step, the last one too, must be there.
+  struct SlotWatcher : AnimatedValueDelegate {
+    void animatedValueHasChangedToValue(AnimatedValue*, float v) override {
+      seen.push_back(*slot);
+      values.push_back(v);
+    }
+    void valueHasAnimated(AnimatedValue*) override { atEnd = *slot; }
+    const float* slot = nullptr;
+    std::vector<float> seen, values;
+    float atEnd = -1;
+  } watcher;
+  MapAppearanceProxy& appearance = MapAppearanceProxy::sharedProxy();
+  const int slot = 27;
+  watcher.slot = appearance.valueForIndex(slot);
+  ASSERT_NE(watcher.slot, nullptr);
+  appearance.setImmediateValue(0.9f, slot);
+  AnimatedValue value(&watcher);
+  value.setMapAppearanceIndex(slot);
+  value.startAnimationWithEvolution(evolution({range(0.9, 0, 0.25, "EaseIn")}));
+  play(value);
+  ASSERT_EQ(watcher.seen.size(), 5u);
+  EXPECT_EQ(watcher.seen, watcher.values);
+  EXPECT_EQ(watcher.atEnd, 0.0f);
+
+  // Unlinked, the slot is left alone.
+  value.setMapAppearanceIndex(-1);
+  value.startAnimationWithEvolution(evolution({range(0, 1, 0.1, "Linear")}));
+  play(value);
+  EXPECT_EQ(*watcher.slot, 0.0f);
+  EXPECT_EQ(value.value(), 1.0f);
 }
 
 TEST_F(AnimatedValueTest, StepCountsOfDurations) {

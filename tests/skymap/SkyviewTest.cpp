@@ -7,6 +7,7 @@
 #include "core/AttitudeManager.h"
 #include "core/SettingsManager.h"
 #include "platform/sensors/MotionProvider.h"
+#include "skymap/MapAppearanceProxy.h"
 #include "skymap/SkyviewAnimator.h"
 
 namespace velmora::testing {
@@ -291,6 +292,21 @@ TEST_F(SkyviewTest, MapSearchPointsTheViewUnlessTheMapFollowsTheDevice) {
   _RaDec centre = projection().eyeViewEq();
   search(sirius.ra, sirius.de);
   EXPECT_LT(separation(projection().eyeViewEq(), centre), 0.01 * kDeg);
+}
+
+TEST_F(SkyviewTest, AppearanceTransitionsRedrawTheMapUntilTheViewGoes) {
+  Skyview& sky = makeView();
+  MapAppearanceProxy& appearance = MapAppearanceProxy::sharedProxy();
+  EXPECT_EQ(appearance.delegate(), &sky);
+  advance(0.1);
+  std::uint64_t frames = sky.frameCount();
+  ASSERT_TRUE(appearance.loadAppearanceTheme("NightMapAppearance", true));
+  advance(0.6, 0.05);
+  // A 0.5 s transition of 0.05 s steps: one frame a step, and the colour refresh.
+  EXPECT_GE(sky.frameCount() - frames, 10u);
+  EXPECT_LE(sky.frameCount() - frames, 13u);
+  view.reset();
+  EXPECT_EQ(appearance.delegate(), nullptr);
 }
 
 TEST_F(SkyviewTest, AttitudeUpdatesPointTheMapWithoutRoll) {
