@@ -147,6 +147,7 @@ TEST(CatalogSearchQuery, TextAndNumberTests) {
         {"hd487", {0, 4870, 0}, {"HD 4870"}},
         {"487", {4871, 487, 12}, {"SAO 4871", "HD 487"}},
         {"hip 99", {0, 99, 990}, {"HIP 990"}},
+        {"ＨＤ ４８７", {0, 487, 0}, {"HD 487"}},  // full-width forms
         {"SAO", {1, 2, 3}, {}},   // the prefix alone names no number
         {"HD", {1, 2, 3}, {}},
         {"Sirius", {1, 2, 3}, {}},
