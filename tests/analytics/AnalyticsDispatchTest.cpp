@@ -200,8 +200,8 @@ TEST(AnalyticsDispatch, TimeOutsAndGarbageKeepTheHits) {
   }
   Client client(service.base());
   client.dispatcher->requestBuilder().setTimeoutInterval(0.3);
+  service.delaySeconds = 5.0;  // before the hits exist, so no early dispatch can beat the delay
   client.sendScreens(2, "Slow");
-  service.delaySeconds = 5.0;
   EXPECT_EQ(dispatchAndWait(*client.dispatcher), 2);
   EXPECT_EQ(client.stored(), 4);  // the two of the garbage test share the store
   service.delaySeconds = 0.0;
