@@ -225,6 +225,18 @@ TEST(ArtBundle, ArrowHeadAtTheLeftEdgeAndCometTailAwayFromTheCentre) {
     EXPECT_EQ(comet.at(64, 64), 255);
 }
 
+TEST(ArtBundle, EclipticDashRunsAlongTheBandsLowerEdge) {
+    // RGBA textures keep the picture's first row as texture row 0 (v = 0), which the band
+    // lays on the ecliptic; u = 0 at every 15 degrees, u = 1 half-way between.
+    auto image = graphics::Image::load(kBundle + "/equatorDash.png");
+    ASSERT_TRUE(image);
+    int w = image->pixelWidth(), h = image->pixelHeight();
+    const struct {
+        int x, row, alpha;
+    } cases[] = {{0, 0, 255}, {w / 4, 1, 255}, {w - 1, 0, 0}, {0, h - 1, 0}, {w / 4, h / 2, 0}};
+    for (const auto& c : cases) EXPECT_EQ(image->pixel(c.x, c.row).a, c.alpha) << c.x << "," << c.row;
+}
+
 TEST(ArtWriter, MissingSurfaceMapsFailTheGeneration) {
     char pattern[] = "/tmp/velmora-art-XXXXXX";
     std::string dir = ::mkdtemp(pattern);

@@ -288,14 +288,16 @@ bool selectionTarget(cairo_t* cr, const FontFace&) {
 }
 
 // Half a period of the ecliptic's dashes: the band mirrors the picture from one quad to
-// the next, so the dash starts at the left edge and the gap ends at the right one.
+// the next, so the dash starts at the left edge and the gap ends at the right one. The
+// band's lower edge (v = 0, the first row of an RGBA texture) lies on the ecliptic, so
+// the dash runs along the top rows.
 bool eclipticDash(cairo_t* cr, const FontFace&) {
     cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 34, 0);
     cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 1, 1);
     cairo_pattern_add_color_stop_rgba(p, 0.85, 1, 1, 1, 1);
     cairo_pattern_add_color_stop_rgba(p, 1, 1, 1, 1, 0);
     cairo_set_source(cr, p);
-    cairo_rectangle(cr, 0, 4.5, 34, 7);
+    cairo_rectangle(cr, 0, 0, 34, 5.5);
     cairo_fill(cr);
     cairo_pattern_destroy(p);
     return true;
