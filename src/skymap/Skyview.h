@@ -152,8 +152,9 @@ class Skyview : public ui::GLView, public OpenGLRendererDelegate, public Attitud
   void touchesBegan(const ui::TouchSet& touches, const ui::Event& event) override;
   void touchesMoved(const ui::TouchSet& touches, const ui::Event& event) override;
   void touchesEnded(const ui::TouchSet& touches, const ui::Event& event) override;
-  // A cancelled touch leaves the gesture as it is.
-  void touchesCancelled(const ui::TouchSet&, const ui::Event&) override {}
+  // A cancelled touch leaves the gesture as it is while other fingers stay down; once
+  // none is left the gesture ends, and the attitude control resumes as after a lift.
+  void touchesCancelled(const ui::TouchSet& touches, const ui::Event& event) override;
   int touchState() const { return touchState_; }
   bool sliding() const { return sliding_; }
   bool hasMoved() const { return hasMoved_; }

@@ -1,6 +1,7 @@
 // Touch navigation of the sky view: one finger drags the sky, two fingers zoom and
 // roll (or step through the optics in the eyepiece view), a one-finger double tap
 // zooms out to the whole sky and a short tap selects the object under the finger.
+#include <algorithm>
 #include <cmath>
 
 #include "catalogues/RootCatalog.h"
@@ -21,6 +22,16 @@ constexpr double kShortestTap = 0.09;           // seconds
 constexpr double kLongestTap = 0.9;             // seconds
 constexpr float kLargerOpticsRatio = 1.2f;
 constexpr float kSmallerOpticsRatio = 0.8f;
+
+// Fingers of the event still on the screen once `leaving` (ended or cancelled) are gone.
+std::size_t fingersStillDown(const ui::TouchSet& leaving, const ui::Event& event) {
+  std::size_t down = 0;
+  for (const auto& t : event.allTouches()) {
+    bool leavesNow = std::find(leaving.begin(), leaving.end(), t) != leaving.end();
+    if (!leavesNow && t->phase() != ui::TouchPhase::Ended && t->phase() != ui::TouchPhase::Cancelled) ++down;
+  }
+  return down;
+}
 
 Skyview::TouchedObjectSearch& touchedObjectSearch() {
   static auto& search = *new Skyview::TouchedObjectSearch();
@@ -141,7 +152,23 @@ void Skyview::touchesEnded(const ui::TouchSet& touches, const ui::Event& event) 
     default:
       break;
   }
+  // No finger left: the gesture is over whatever state a cancelled finger left behind.
+  if (touchState_ != kTouchIdle && fingersStillDown(touches, event) == 0) {
+    touchState_ = kTouchIdle;
+    sliding_ = false;
+  }
   if (touchState_ == kTouchIdle) hasMoved_ = false;
+  attitudeManager_->restartAfterTouch();
+}
+
+void Skyview::touchesCancelled(const ui::TouchSet& touches, const ui::Event& event) {
+  // Without this the gesture would never end (no lift follows a cancel) and the
+  // map would stop following the device for good.
+  if (fingersStillDown(touches, event) == 0) {
+    touchState_ = kTouchIdle;
+    sliding_ = false;
+    hasMoved_ = false;
+  }
   attitudeManager_->restartAfterTouch();
 }
 

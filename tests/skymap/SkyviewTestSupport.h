@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -123,6 +124,19 @@ class Fingers {
       changed.push_back(down_[k]);
     }
     view_.touchesEnded(changed, ui::Event(t, down_));
+    std::vector<std::shared_ptr<ui::Touch>> left;
+    for (std::size_t k = 0; k < down_.size(); ++k)
+      if (std::find(which.begin(), which.end(), k) == which.end()) left.push_back(down_[k]);
+    down_ = left;
+  }
+  // Cancels the fingers with the given indexes (the system took them away).
+  void cancel(std::vector<std::size_t> which, double t) {
+    ui::TouchSet changed;
+    for (std::size_t k : which) {
+      down_[k]->setPhase(ui::TouchPhase::Cancelled);
+      changed.push_back(down_[k]);
+    }
+    view_.touchesCancelled(changed, ui::Event(t, down_));
     std::vector<std::shared_ptr<ui::Touch>> left;
     for (std::size_t k = 0; k < down_.size(); ++k)
       if (std::find(which.begin(), which.end(), k) == which.end()) left.push_back(down_[k]);

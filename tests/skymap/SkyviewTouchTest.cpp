@@ -1,7 +1,9 @@
 // Touch navigation of the sky view with touches built by hand and the real
 // projection manager: drags, pinches, double taps, taps and the gesture states.
 #include "SkyviewTestSupport.h"
+#include "core/AttitudeManager.h"
 #include "core/SettingsManager.h"
+#include "platform/sensors/MotionProvider.h"
 #include "telescope/OpticsManager.h"
 
 namespace velmora::testing {
@@ -203,7 +205,7 @@ TEST_F(SkyviewTouchTest, DoubleTapZoomsOutToTheWholeSky) {
 
 TEST_F(SkyviewTouchTest, GestureStatesFollowTheFingers) {
   // Each case is a sequence of phases: 'b' n t (n fingers begin with tap count t),
-  // 'e' k (k fingers lift), 'c' (a cancelled touch), with the state after each.
+  // 'e' k (k fingers lift), 'c' k (k fingers cancelled), with the state after each.
   struct Phase {
     char kind;
     int n;
@@ -221,7 +223,9 @@ TEST_F(SkyviewTouchTest, GestureStatesFollowTheFingers) {
       {"third finger on a pinch", {{'b', 2, 1, 2}, {'b', 1, 1, 7}, {'e', 1, 0, 0}}},
       {"two-finger double tap", {{'b', 2, 2, 3}, {'e', 1, 0, 1}, {'e', 1, 0, 0}}},
       {"both lifted at once", {{'b', 2, 1, 2}, {'e', 2, 0, 0}}},
-      {"a cancelled touch changes nothing", {{'b', 2, 1, 2}, {'c', 0, 0, 2}, {'e', 2, 0, 0}}},
+      {"a cancelled finger beside another changes nothing", {{'b', 2, 1, 2}, {'c', 1, 0, 2}, {'e', 1, 0, 0}}},
+      {"the last of two lifted after a cancel", {{'b', 1, 1, 1}, {'b', 1, 1, 2}, {'c', 1, 0, 2}, {'e', 1, 0, 0}}},
+      {"the last finger cancelled ends the gesture", {{'b', 1, 1, 1}, {'b', 1, 1, 2}, {'c', 2, 0, 0}, {'b', 1, 1, 1}, {'e', 1, 0, 0}}},
   };
   Skyview& sky = makeView();
   double t = 1;
@@ -239,11 +243,38 @@ TEST_F(SkyviewTouchTest, GestureStatesFollowTheFingers) {
         for (int i = 0; i < p.n; ++i) which.push_back(std::size_t(i));
         f.end(which, t);
       } else {
-        sky.touchesCancelled({}, ui::Event(t, {}));
+        std::vector<std::size_t> which;
+        for (int i = 0; i < p.n; ++i) which.push_back(std::size_t(i));
+        f.cancel(which, t);
       }
       EXPECT_EQ(sky.touchState(), p.state) << c.name << " after '" << p.kind << "' at " << t;
     }
     EXPECT_FALSE(sky.hasMoved()) << c.name;
+  }
+}
+
+TEST_F(SkyviewTouchTest, TheMapFollowsTheDeviceAgainAfterATouchEndsOrIsCancelled) {
+  MotionProvider::shared().setSensorsAvailable(true, true);
+  MotionProvider::shared().setInterfaceOrientation(1);
+  DeviceMotion upright;  // held up in portrait, looking at the horizon
+  upright.m[0][1] = 1;
+  upright.m[2][2] = 1;
+  upright.pitch = M_PI / 2;
+  MotionProvider::shared().setAttitude(upright);
+  SettingsManager::sharedManager().setBool(kCompassIsActivated, true);
+  Skyview& sky = makeView();
+  AttitudeManager& attitude = AttitudeManager::sharedManager();
+  attitude.startEvents();
+  ASSERT_TRUE(attitude.mapControlIsActive());
+  for (bool cancelled : {false, true}) {
+    Fingers f(sky);
+    f.begin({{160, 120}}, 1.0);
+    EXPECT_FALSE(attitude.mapControlIsActive()) << "a touch pauses the attitude control";
+    if (cancelled) f.cancel({0}, 1.1);
+    else f.endAll(1.1);
+    EXPECT_EQ(sky.touchState(), Skyview::kTouchIdle);
+    advance(3.05, 0.05);
+    EXPECT_TRUE(attitude.mapControlIsActive()) << (cancelled ? "after a cancel" : "after a lift") << " flat " << attitude.cancelledForFlatMode() << " sampling " << attitude.isSampling();
   }
 }
 
