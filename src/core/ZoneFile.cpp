@@ -5,6 +5,7 @@
 #include <cstring>
 #include <sys/stat.h>
 
+#include "formats/ZoneData.h"
 #include "platform/foundation/Log.h"
 
 namespace velmora {
@@ -279,6 +280,13 @@ bool ZoneBlob::relocate() {
     BlobChecker checker(base, length, face_);
     for (int s = 0; s < kSlotCount; ++s)
         if (!checker.checkSubHeader(s, subOffset[s])) return false;
+    // What the layers walk besides: glyph indices inside the font, count tables that
+    // never decrease, finite directions.
+    std::string error;
+    if (!validateZoneBlob(std::span<const uint8_t>(base, length), &error)) {
+        logLine("Zone of face %d: %s", face_, error.c_str());
+        return false;
+    }
 
     // Relocation proper, in the loader's fixed order.
     for (int s = 0; s < kSlotCount; ++s) writeAddress(base + 8 * s, base + subOffset[s]);

@@ -34,6 +34,7 @@
 #include "skytextures/SkyTexturesWriter.h"
 #include "themes/ThemesWriter.h"
 #include "platform/foundation/Log.h"
+#include "zones/ZoneWriter.h"
 
 using namespace velmora;
 using namespace velmora::bundlegen;
@@ -95,6 +96,7 @@ bool generate(const std::string& bundle, const std::string& stellarium, const st
     DeepSkyLookup lookup;
     return writeDeepSky(dso, names, openNgc, boundaries, bundle, tables, lookup) && writeNebulae(dso, bundle) &&
            writeBestObjects(bundle, lookup) && generateMore(bundle, more, tables) &&
+           writeZones(bundle, in.nebulaDir + "/outlines.dat") &&
            writeArt({stellarium + "/textures", VELMORA_ART_FONT}, bundle) && writeGeneratedSource(bundle, tables) &&
            writeMapThemes(bundle) && writeSkyTextures(stellarium, bundle);
 }
@@ -137,6 +139,8 @@ int main(int argc, char** argv) {
     bool ok = true;
     if (verify) ok = verifyBundle(bundle) && ok;
     if (verify) ok = verifyArt(bundle, stats) && ok;
+    if (verify) ok = verifyZones(bundle) && ok;
     if (stats) ok = printStats(bundle) && ok;
+    if (stats) ok = printZoneStats(bundle) && ok;
     return ok ? 0 : 1;
 }
