@@ -4,6 +4,7 @@
 // file order, RGBA PNGs top row first).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -182,6 +183,17 @@ TEST(ArtBundle, PanoramasStandOnTheHorizonAndWrapAround) {
         // Row 0 (texture v = 0) is the horizon: the landscape fills the lower rows.
         EXPECT_GT(meanBig, 4);
         EXPECT_LT(meanBig, big.height / 2);
+        // Shapes standing on one another join without a seam: no row holds a run of
+        // texels that let the sky through between opaque ones above and below (shapes
+        // that nearly touch leave a few such texels; a seam runs along a whole edge).
+        int longestSeam = 0;
+        for (int t = 1; t + 1 < big.height; ++t)
+            for (int x = 0, run = 0; x < big.width; ++x) {
+                bool seam = big.at(x, t - 1) >= 250 && big.at(x, t + 1) >= 250 && big.at(x, t) < 250;
+                run = seam ? run + 1 : 0;
+                longestSeam = std::max(longestSeam, run);
+            }
+        EXPECT_LT(longestSeam, 16);
         // The last column meets the first.
         EXPECT_NEAR(big.opaqueInColumn(0), big.opaqueInColumn(big.width - 1), 12);
     }

@@ -13,12 +13,14 @@
 
 namespace velmora::bundlegen {
 
-MaskCanvas::MaskCanvas(int width, int height)
+MaskCanvas::MaskCanvas(int width, int height, int supersampling)
     : width_(width),
       height_(height),
-      surface_(cairo_image_surface_create(CAIRO_FORMAT_A8, width, height)),
+      factor_(supersampling < 1 ? 1 : supersampling),
+      surface_(cairo_image_surface_create(CAIRO_FORMAT_A8, width * factor_, height * factor_)),
       cr_(cairo_create(surface_)) {
-    cairo_set_antialias(cr_, CAIRO_ANTIALIAS_GOOD);
+    cairo_set_antialias(cr_, factor_ > 1 ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_GOOD);
+    cairo_scale(cr_, factor_, factor_);
 }
 
 MaskCanvas::~MaskCanvas() {
@@ -30,8 +32,17 @@ ArtMask MaskCanvas::mask() const {
     cairo_surface_flush(surface_);
     ArtMask m{width_, height_, std::vector<uint8_t>(std::size_t(width_) * height_)};
     const unsigned char* data = cairo_image_surface_get_data(surface_);
-    int stride = cairo_image_surface_get_stride(surface_);
-    for (int y = 0; y < height_; ++y) std::memcpy(&m.alpha[std::size_t(y) * width_], data + std::size_t(y) * stride, width_);
+    std::size_t stride = std::size_t(cairo_image_surface_get_stride(surface_));
+    const unsigned f = unsigned(factor_), samples = f * f;
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x) {
+            unsigned sum = 0;
+            for (unsigned sy = 0; sy < f; ++sy) {
+                const unsigned char* row = data + (std::size_t(y) * f + sy) * stride + std::size_t(x) * f;
+                for (unsigned sx = 0; sx < f; ++sx) sum += row[sx];
+            }
+            m.alpha[std::size_t(y) * width_ + x] = uint8_t((sum + samples / 2) / samples);
+        }
     return m;
 }
 

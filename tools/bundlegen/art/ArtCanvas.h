@@ -24,10 +24,14 @@ struct ArtPicture {
     std::vector<uint8_t> rgba;
 };
 
-// A cairo context over an A8 surface; mask() copies what was drawn.
+// A cairo context over an A8 surface; mask() copies what was drawn. With a supersampling
+// factor s, shapes are filled without anti-aliasing on a surface s times larger (the
+// context is scaled, so callers draw in the mask's pixels) and mask() averages s x s
+// blocks: shapes that touch then join without the faint seams that separately
+// anti-aliased edges leave.
 class MaskCanvas {
 public:
-    MaskCanvas(int width, int height);
+    MaskCanvas(int width, int height, int supersampling = 1);
     ~MaskCanvas();
     MaskCanvas(const MaskCanvas&) = delete;
     MaskCanvas& operator=(const MaskCanvas&) = delete;
@@ -37,7 +41,7 @@ public:
     ArtMask mask() const;
 
 private:
-    int width_, height_;
+    int width_, height_, factor_;
     cairo_surface_t* surface_;
     cairo_t* cr_;
 };

@@ -65,8 +65,10 @@ void arizona(cairo_t* cr) {
         double lean = rnd.range(-6, 6);
         double seedTop = rnd.uniform() * 1000;
         wrapped(cr, x, [=](cairo_t* c) {
+            // The foot reaches below the horizon so that no seam shows against the ground.
             double b = yOf(0.04);
-            cairo_move_to(c, -talus, b);
+            cairo_move_to(c, -talus, kH + 2);
+            cairo_line_to(c, -talus, b);
             cairo_curve_to(c, -talus * 0.4, b, -talus * 0.1, yOf(h * 0.25), 0, yOf(h * 0.32));
             cairo_line_to(c, inset + lean, yOf(h));
             // A flat cap with a little unevenness.
@@ -76,6 +78,7 @@ void arizona(cairo_t* cr) {
             cairo_line_to(c, w - inset + lean, yOf(h));
             cairo_line_to(c, w, yOf(h * 0.32));
             cairo_curve_to(c, w + talus * 0.1, yOf(h * 0.25), w + talus * 0.4, b, w + talus, b);
+            cairo_line_to(c, w + talus, kH + 2);
             cairo_close_path(c);
             cairo_fill(c);
         });
@@ -226,19 +229,19 @@ void countryside(cairo_t* cr) {
     for (double fx : {300.0, 1180.0, 1730.0}) {
         double g = std::min(base(fx), base(fx + 60)) - 0.004;
         wrapped(cr, fx, [=](cairo_t* c) {
-            cairo_move_to(c, 0, yOf(g));
+            cairo_move_to(c, 0, kH + 2);
             cairo_line_to(c, 0, yOf(g + 0.05));
             cairo_line_to(c, 13, yOf(g + 0.085));
             cairo_line_to(c, 26, yOf(g + 0.05));
-            cairo_line_to(c, 26, yOf(g));
+            cairo_line_to(c, 26, kH + 2);
             cairo_close_path(c);
-            cairo_rectangle(c, 18, yOf(g + 0.1), 4, kH * 0.03);  // chimney
-            cairo_move_to(c, 34, yOf(g));
+            cairo_rectangle(c, 18, yOf(g + 0.1), 4, kH * 0.05);  // chimney, down into the roof
+            cairo_move_to(c, 34, kH + 2);
             cairo_line_to(c, 34, yOf(g + 0.06));
             cairo_line_to(c, 44, yOf(g + 0.1));
             cairo_line_to(c, 62, yOf(g + 0.1));
             cairo_line_to(c, 72, yOf(g + 0.06));
-            cairo_line_to(c, 72, yOf(g));
+            cairo_line_to(c, 72, kH + 2);
             cairo_close_path(c);
             cairo_fill(c);
         });
@@ -246,12 +249,12 @@ void countryside(cairo_t* cr) {
     // A village church with its steeple.
     double chx = 860, g = base(chx) - 0.004;
     wrapped(cr, chx, [=](cairo_t* c) {
-        cairo_rectangle(c, 0, yOf(g + 0.07), 46, kH * 0.07 + 2);
+        cairo_rectangle(c, 0, yOf(g + 0.07), 46, kH * (g + 0.07) + 2);
         cairo_move_to(c, 0, yOf(g + 0.07));
         cairo_line_to(c, 23, yOf(g + 0.1));
         cairo_line_to(c, 46, yOf(g + 0.07));
         cairo_close_path(c);
-        cairo_rectangle(c, 46, yOf(g + 0.16), 14, kH * 0.16 + 2);
+        cairo_rectangle(c, 46, yOf(g + 0.16), 14, kH * (g + 0.16) + 2);
         cairo_move_to(c, 45, yOf(g + 0.16));
         cairo_line_to(c, 53, yOf(g + 0.3));
         cairo_line_to(c, 61, yOf(g + 0.16));
@@ -373,7 +376,7 @@ ArtMask flipRows(const ArtMask& mask) {
 }
 
 ArtMask drawGround(int width, int height) {
-    MaskCanvas canvas(width, height);
+    MaskCanvas canvas(width, height, 4);
     cairo_t* cr = canvas.cr();
     cairo_set_source_rgba(cr, 1, 1, 1, 1);
     const double horizon = 0.9714 * height, top = 0.05 * height;
@@ -407,7 +410,7 @@ ArtMask drawPanorama(const std::string& name, int width, int height) {
         {"desertSilhouette", desert},   {"savannah", savannah}};
     for (const auto& [kindName, draw] : kinds) {
         if (name != kindName) continue;
-        MaskCanvas canvas(width, height);
+        MaskCanvas canvas(width, height, 4);
         cairo_t* cr = canvas.cr();
         cairo_scale(cr, width / kW, height / kH);
         cairo_set_source_rgba(cr, 1, 1, 1, 1);
