@@ -112,8 +112,9 @@ bool readSatellites(const std::string& folder, std::vector<SatelliteRecord>& out
         if (!std::getline(cat, g.name) || trim(g.name).empty()) continue;
         g.name = trim(g.name);
         while (std::getline(cat, line)) {
+            const std::string field = trim(line);  // end points into it: it must outlive the check
             char* end = nullptr;
-            long number = std::strtol(trim(line).c_str(), &end, 10);
+            long number = std::strtol(field.c_str(), &end, 10);
             if (number > 0 && *end == '\0') g.numbers.push_back(number);
         }
         groups.push_back(std::move(g));
