@@ -232,3 +232,21 @@ TEST(ThemeMoonFeaturesTest, BundleFeatureListsAreConsistent) {
 
 }  // namespace
 }  // namespace velmora::bundlegen
+
+namespace velmora::bundlegen {
+namespace {
+
+TEST(ThemeMoonFeaturesTest, LabelWidthsAgreeWithTheBundleFontAndTheMeasuredFace) {
+  auto fromFont = characterMapAdvances(kBundle + "/fontArialCharactersMap_dynamic.plist");
+  ASSERT_TRUE(fromFont);
+  GlyphAdvances measured = sansGlyphAdvances();
+  for (char c : std::string("AMWmiy .0")) {
+    int g = c - 0x20;
+    EXPECT_GT((*fromFont)[g], 0.0f) << c;
+    EXPECT_NEAR((*fromFont)[g], measured[g], 0.1f * measured[g] + 0.2f) << c;
+  }
+  EXPECT_FALSE(characterMapAdvances(kBundle + "/no-such-map.plist"));
+}
+
+}  // namespace
+}  // namespace velmora::bundlegen

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "Bundle.h"
 #include "formats/GlyphTable.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/PropertyList.h"
 
 namespace velmora::bundlegen {
 
@@ -139,8 +141,25 @@ Value moonFeatureGroupValue(const MoonFeatureGroup& group, const GlyphAdvances& 
     return Value(std::move(d));
 }
 
+std::optional<GlyphAdvances> characterMapAdvances(const std::string& path) {
+    auto map = readPropertyListFile(path, 16u << 20);
+    if (!map.ok()) return std::nullopt;
+    const auto& vertices = map.value()["verticesData"].data();
+    if (vertices.size() < size_t(kGlyphCount) * 18 * 4) return std::nullopt;
+    GlyphAdvances advances{};
+    for (int g = 0; g < kGlyphCount; ++g) {
+        float a;
+        std::memcpy(&a, &vertices[(size_t(g) * 18 + 6) * 4], 4);  // x of the glyph's third vertex
+        if (!std::isfinite(a) || a < 0 || a > 1000) return std::nullopt;
+        advances[g] = a;
+    }
+    return advances;
+}
+
 bool writeMoonFeatures(const std::vector<LunarFeature>& features, const std::string& dir) {
-    GlyphAdvances advances = sansGlyphAdvances();
+    // The bundle's own label font when it is there, so widths match the glyphs drawn.
+    auto fromFont = characterMapAdvances(dir + "/fontArialCharactersMap_dynamic.plist");
+    GlyphAdvances advances = fromFont ? *fromFont : sansGlyphAdvances();
     if (advances[33] <= 0) {  // 'A'
         logLine("bundlegen: no sans face to measure the Moon's labels");
         return false;

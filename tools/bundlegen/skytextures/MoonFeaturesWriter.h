@@ -12,7 +12,7 @@
 //                            otherMoonElementsGraphicsData.xml
 #include <array>
 #include <cstdint>
-#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,7 +33,11 @@ std::vector<MoonFeatureGroup> moonFeatureGroups(const std::vector<LunarFeature>&
 
 // Advance of each glyph of the shared numbering in label units (a line is 20 units high).
 using GlyphAdvances = std::array<float, 128>;
+// Measured on Liberation Sans (used when the bundle has no label font yet).
 GlyphAdvances sansGlyphAdvances();
+// The advances of a character-map property list ("verticesData": 6 vertices of x, y, z
+// per glyph; the advance is the x of the third vertex); nothing when unusable.
+std::optional<GlyphAdvances> characterMapAdvances(const std::string& path);
 
 std::vector<uint8_t> labelRecord(const std::string& utf8, const GlyphAdvances& advances);
 Value moonFeatureGroupValue(const MoonFeatureGroup& group, const GlyphAdvances& advances);
