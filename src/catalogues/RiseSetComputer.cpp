@@ -208,15 +208,16 @@ HorizonFrame RiseSetComputer::frameAt(Date date) {
 
 Value RiseSetComputer::geometricalHorizonCrossing(const HorizonFrame& frame, float ra, float de, float targetAltitude) {
     Value::Dictionary d;
+    const bool valid = frame.valid && std::isfinite(ra) && std::isfinite(de) && std::isfinite(targetAltitude);
     const Vec v = frame.toLocal(ra, de), p = frame.pole();
     const DiurnalCircle circle = circleOf(v, p);
     bool above = false;
-    std::optional<double> h = circle.crossingHourAngle(targetAltitude * kDeg, above);
-    if (!frame.valid || !h) {
+    std::optional<double> h = valid ? circle.crossingHourAngle(targetAltitude * kDeg, above) : std::nullopt;
+    if (!valid || !h) {
         // Which side of the target altitude the whole circle lies on, not the
         // horizon: a circle between −6° and 0° is always above −6°.
-        d.set("alwaysVisible", frame.valid && above);
-        d.set("neverVisible", !frame.valid || !above);
+        d.set("alwaysVisible", valid && above);
+        d.set("neverVisible", !valid || !above);
         return Value(std::move(d));
     }
     const double toSet = positiveAngle(*h - circle.hourAngle) / kSiderealRate;
@@ -228,6 +229,10 @@ Value RiseSetComputer::geometricalHorizonCrossing(const HorizonFrame& frame, flo
 }
 
 Value RiseSetComputer::computeHorizonCrossingTimes(Date now, float ra, float de) {
+    if (!std::isfinite(ra) || !std::isfinite(de)) {
+        logLine("WARNING: rise and set of a position without coordinates");
+        return Value();
+    }
     const HorizonFrame frame = frameAt(now);
     if (!frame.valid) return Value();
     const Vec v = frame.toLocal(ra, de), p = frame.pole();

@@ -9,6 +9,7 @@
 //   RiseSetComputer::sharedComputer   the main thread's computer (created on first use)
 //   frameAt                           the frame at a date, from the computer's own ephemeris
 //   geometricalHorizonCrossing        crossing of an altitude by a fixed position (pure)
+//   computeGeometricalHorizonCrossingTimes   the same at a date
 //   computeHorizonCrossingTimes       rise, transit, set, 15° times and hourly samples
 //   computeRiseAndSetTimesForRightAscension / ForBody   the same at the map time
 //   twilightsForDate, twilights       Sun's rising, setting and the three twilights
@@ -72,13 +73,18 @@ public:
     // altitude, radians)} when it crosses; otherwise {alwaysVisible,
     // neverVisible}, alwaysVisible meaning above the target altitude all day.
     static Value geometricalHorizonCrossing(const HorizonFrame& frame, float ra, float de, float targetAltitude);
+    // The same in the frame of `now`.
+    Value computeGeometricalHorizonCrossingTimes(Date now, float ra, float de, float targetAltitude) {
+        return geometricalHorizonCrossing(frameAt(now), ra, de, targetAltitude);
+    }
 
     // Rise, transit and set of a fixed position after `now`: {setTime,
     // transitTime, riseTime, bestSetTime, bestRiseTime (absent when not
     // crossed), alwaysVisible, neverVisible, alwaysBestVisible,
     // neverBestVisible, altitude, azimuth (present, radians, azimuth from north
     // through east), dateOrder (1 rise first, 2 transit first, 3 set first),
-    // altOrbit, azOrbit (radians, hours 1 to 24 after now)}.
+    // altOrbit, azOrbit (radians, hours 1 to 24 after now)}; null for a
+    // position without finite coordinates.
     Value computeHorizonCrossingTimes(Date now, float ra, float de);
     // The same for solar-system body `body` (bodyIndex 0..28) in its own motion;
     // altOrbit and azOrbit hold 30 hourly samples for the Moon, 24 otherwise.

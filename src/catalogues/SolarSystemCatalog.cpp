@@ -1,5 +1,7 @@
 #include "catalogues/SolarSystemCatalog.h"
 
+#include "catalogues/RiseSetComputer.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -183,6 +185,20 @@ const Value* SolarSystemCatalog::bodyForRightAscension(float ra, float de, float
     }
     if (distance) *distance = bestDistance;
     return best;
+}
+
+Value SolarSystemCatalog::computeRiseAndSetTimesForRightAscension(float ra, float de, bool useMoonPeriod) {
+    return RiseSetComputer::sharedComputer().computeRiseAndSetTimesForRightAscension(ra, de, useMoonPeriod);
+}
+
+Value SolarSystemCatalog::twilights() { return RiseSetComputer::sharedComputer().twilights(); }
+
+Value SolarSystemCatalog::altitudesAtMidnightForRightAscension(float ra, float de) {
+    return RiseSetComputer::sharedComputer().altitudesAtMidnightForRightAscension(ra, de);
+}
+
+Value SolarSystemCatalog::planetAltitudesAt(uint32_t hour, uint32_t index) {
+    return RiseSetComputer::sharedComputer().planetAltitudesAt(hour, index);
 }
 
 std::string SolarSystemCatalog::saturnImageForTilt(float tilt) {

@@ -12,6 +12,8 @@
 //   trajectoryOfPlanet                       50 apparent places around the map date
 //   bodyForRightAscension                    the body nearest a tapped sky position
 //   saturnImageForTilt                       picture of Saturn for a ring tilt
+//   computeRiseAndSetTimesForRightAscension, twilights, altitudesAtMidnightForRightAscension,
+//   planetAltitudesAt                        visibility over the day and the year (RiseSetComputer)
 //   bodiesSnapshot, namesSnapshot            copies for background work
 //
 // The dictionaries are written on the main thread only. Background work (the
@@ -69,6 +71,13 @@ public:
 
     // "saturnOppositions_00NN.png" for a ring tilt in degrees.
     static std::string saturnImageForTilt(float tilt);
+
+    // Visibility at the map time and place, through the main thread's
+    // RiseSetComputer (see there for the keys and units).
+    Value computeRiseAndSetTimesForRightAscension(float ra, float de, bool useMoonPeriod);
+    Value twilights();
+    Value altitudesAtMidnightForRightAscension(float ra, float de);
+    Value planetAltitudesAt(uint32_t hour, uint32_t index);
 
     SolarSystemComputer& attitudeSolarSystemComputer() { return *attitude_; }
     SolarSystemComputer& moonOrbitSolarSystemComputer() { return *moonOrbit_; }

@@ -12,6 +12,7 @@
 #include "CatalogTestSupport.h"
 #include "ErfaSky.h"
 #include "catalogues/RiseSetComputer.h"
+#include "catalogues/SolarSystemCatalog.h"
 
 using namespace velmora;
 using namespace velmora::testing;
@@ -154,6 +155,8 @@ TEST(RiseSetComputer, TwilightsAgainstErfa) {
         Site site(c.now, c.place);
         RiseSetComputer computer;
         Value t = computer.twilightsForDate(c.now);
+        // The solar-system catalogue answers the same at the map time.
+        EXPECT_EQ(SolarSystemCatalog("").twilights(), t) << c.name;
         const double jd = jdOf(c.now);
         for (const auto& p : pairs) {
             double altitude = p.altitude;
@@ -230,6 +233,7 @@ TEST(RiseSetComputer, CrossingsThatDoNotHappen) {
         // Below the horizon now, but its whole circle lies above −50°.
         {"above the target below the horizon", -89.5, -50, true, false},
         {"circumpolar but never at 60", 80, 60, false, true},
+        {"no declination", NAN, 0, false, true},
     };
     for (const Case& c : cases) {
         Value g = RiseSetComputer::geometricalHorizonCrossing(frame, 1.0f, static_cast<float>(c.de * kDeg),
@@ -245,6 +249,7 @@ TEST(RiseSetComputer, CrossingsThatDoNotHappen) {
     EXPECT_FALSE(circumpolar.dictionary().contains("setTime"));
     EXPECT_TRUE(circumpolar["transitTime"].isDate());
     EXPECT_EQ(circumpolar["dateOrder"].toInteger(), 2);
+    EXPECT_TRUE(computer.computeHorizonCrossingTimes(now, NAN, 0.5f).isNull());
     Value south = computer.computeHorizonCrossingTimes(now, 1.0f, static_cast<float>(-60 * kDeg));
     EXPECT_TRUE(south["neverVisible"].toBool());
     EXPECT_FALSE(south["alwaysBestVisible"].toBool());
