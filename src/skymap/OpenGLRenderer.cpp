@@ -13,6 +13,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/ui/Screen.h"
+#include "skymap/OpenGLTextureProxy.h"
 
 namespace velmora {
 
@@ -30,6 +31,11 @@ ProjectionManager& OpenGLRenderer::projectionManager() {
 SpaceProjectionManager& OpenGLRenderer::spaceProjectionManager() {
     if (!spaceProjectionManager_) spaceProjectionManager_ = &SpaceProjectionManager::sharedManager();
     return *spaceProjectionManager_;
+}
+
+OpenGLTextureProxy& OpenGLRenderer::openGLTextureProxy() {
+    if (!openGLTextureProxy_) openGLTextureProxy_ = &OpenGLTextureProxy::sharedProxy();
+    return *openGLTextureProxy_;
 }
 
 SettingsManager& OpenGLRenderer::settingsManager() {

@@ -10,7 +10,7 @@
 //   OpenGLRendererDelegate        the owner that redraws on request (the sky view)
 //   AnimatedValueDelegate         what an eased value animation reports to its delegate
 //   OpenGLRenderer::renderer<T>   a new renderer of class T (the views keep them in creation order)
-//   shared services               projectionManager, spaceProjectionManager, mapAppearanceProxy,
+//   shared services               projectionManager, spaceProjectionManager, openGLTextureProxy, mapAppearanceProxy,
 //                                 settingsManager, fovComputer, isIPad, baseColor
 //   canBeRendered                 the subclass's geometry is ready to draw
 //   dictionaryWithContentsOfFile  a property list (XML or binary) or nothing
@@ -74,6 +74,7 @@ public:
     void setProjectionManager(ProjectionManager* manager) { projectionManager_ = manager; }
     ProjectionManager& projectionManager();
     SpaceProjectionManager& spaceProjectionManager();
+    OpenGLTextureProxy& openGLTextureProxy();
     SettingsManager& settingsManager();
     FOVComputer& fovComputer();
     // The map theme; nullptr until the map appearance store is part of the program.
@@ -130,6 +131,7 @@ protected:
 private:
     ProjectionManager* projectionManager_ = nullptr;
     SpaceProjectionManager* spaceProjectionManager_ = nullptr;
+    OpenGLTextureProxy* openGLTextureProxy_ = nullptr;
     MapAppearanceProxy* mapAppearanceProxy_ = nullptr;
     FOVComputer* fovComputer_ = nullptr;
     SettingsManager* settingsManager_ = nullptr;

@@ -1,0 +1,70 @@
+#include "skymap/DeepSkySpecialName.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/ProjectionManager.h"
+
+namespace velmora {
+
+namespace {
+constexpr float kDegrees = float(M_PI / 180.0);
+// Map appearance slots of the deep-sky name colour and of the item's alpha.
+constexpr int kRedSlot = 238, kGreenSlot = 146, kBlueSlot = 54, kAlphaSlot = 10, kNameScaleSlot = 386;
+}  // namespace
+
+DeepSkySpecialName::DeepSkySpecialName(std::string_view text, int font, int justification, float ra, float de,
+                                       float angle, bool hasOrientation, float alpha0Fov, float alpha1Fov)
+    : DynamicText(text, font, justification),
+      raDecAngle_(angle),
+      alpha0Fov_(alpha0Fov * kDegrees),
+      alpha1Fov_(alpha1Fov * kDegrees),
+      hasOrientation_(hasOrientation) {
+    const float a = ra * kDegrees, d = de * kDegrees;
+    raDecInsertionPoint_ = {{std::cos(d) * std::cos(a), std::cos(d) * std::sin(a), std::sin(d)}};
+    setColorR(mapAppearanceValue(kRedSlot));
+    setColorG(mapAppearanceValue(kGreenSlot));
+    setColorB(mapAppearanceValue(kBlueSlot));
+    setColorA(mapAppearanceValue(kAlphaSlot));
+    nameScaleFactor_ = mapAppearanceValue(kNameScaleSlot);
+}
+
+float DeepSkySpecialName::fadeForFov(float alpha0Fov, float alpha1Fov, float fov) {
+    if (alpha0Fov == alpha1Fov) return fov < alpha0Fov ? 1.0f : 0.0f;  // a step, not 0/0
+    const float alpha = (alpha0Fov - fov) / (alpha0Fov - alpha1Fov);
+    if (!std::isfinite(alpha)) return 0;
+    return std::clamp(alpha, 0.0f, 1.0f);
+}
+
+float DeepSkySpecialName::uprightAngle(float degrees) {
+    if (!std::isfinite(degrees)) return 0;
+    float a = std::fmod(degrees, 360.0f);  // -360..360
+    if (a > 180) a -= 360;
+    if (a < -180) a += 360;
+    if (a > 90) a -= 180;
+    if (a < -90) a += 180;
+    return a;
+}
+
+void DeepSkySpecialName::updateAfterEyeViewChange() {
+    vecteur3d<float> flat{{0, 0, 0}};
+    projectionManager().setFlatEquatorialCoordinates(raDecInsertionPoint_.v, flat.v, 1);
+    setInsertionPoint(flat);
+}
+
+void DeepSkySpecialName::updateAfterFovChange() {
+    setAlphaForFov(fadeForFov(alpha0Fov_, alpha1Fov_, projectionManager().fov()));
+}
+
+void DeepSkySpecialName::drawText() {
+    if (hasOrientation_) {
+        // The angle the equatorial frame makes on the screen at the label's place.
+        const vecteur3d<float> v{{raDecInsertionPoint_.v[0], raDecInsertionPoint_.v[1], -raDecInsertionPoint_.v[2]}};
+        setAngle(uprightAngle(projectionManager().flatEquatorialAngle(v) / kDegrees + raDecAngle_));
+    } else {
+        setAngle(0);
+    }
+    DynamicText::drawText();
+}
+
+}  // namespace velmora

@@ -1,0 +1,87 @@
+#pragma once
+// The process-wide cache of GL ES textures loaded from image files. Renderers ask
+// for a texture by file name and give it back when they go; a file is decoded and
+// uploaded once and shared, with a count of holders, under its last path component
+// (two requests with different folders but the same file name share one texture).
+//
+// Contents
+//   kNoTexture                        the texture name meaning "none" (all bits set)
+//   sharedProxy                       the one cache (created on first use)
+//   textureNamed / alphaTextureNamed / textureNamed(name, stencil, mipmap)
+//                                     one reference to the file's texture, or kNoTexture
+//   releaseTexture                    gives one reference back; the last one deletes the texture
+//   deleteTexture                     deletes a texture made outside the cache
+//   loaders                           loadTexture / loadAlphaTexture / loadPVRTexture / loadAlphaPVRTexture
+//   retainCountForFileName / textureNameForFileName   what the cache holds (0 / nothing when absent)
+//
+// Where a file is found, in order: the name itself when it is an existing file; the
+// downloaded-content folder joined with the name; the application bundle's file of
+// the name's last component. A name found nowhere gives kNoTexture and is not
+// remembered, so a later request looks on disk again. A file that exists but does
+// not decode (or does not fit the GL implementation) is remembered as kNoTexture
+// with its count, so later requests answer at once. The first load decides: later
+// requests get the cached texture whatever stencil and mipmap flags they pass.
+//
+// Loaders by extension (exact, lower case): "pvr" -> 8-bit alpha container (validated:
+// a short or inconsistent file is refused); "jpg" -> always an alpha texture; anything
+// else (PNG) -> RGBA, or alpha in stencil mode. RGBA textures keep the image's first
+// row as texture row 0; alpha textures from images are stored bottom row first; PVR
+// rows stay in file order.
+//
+// Main thread only, with the GL context that will draw the textures current.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace velmora {
+
+class ExtensionsProductManager;
+
+inline constexpr unsigned kNoTexture = 0xFFFFFFFFu;
+
+class OpenGLTextureProxy {
+public:
+    static OpenGLTextureProxy& sharedProxy();
+    // A cache over the given content look-up (the shared one: the central product manager's).
+    explicit OpenGLTextureProxy(const ExtensionsProductManager& extensionsProductManager);
+    OpenGLTextureProxy(const OpenGLTextureProxy&) = delete;
+    OpenGLTextureProxy& operator=(const OpenGLTextureProxy&) = delete;
+
+    // Stencil mode NO, no mipmaps.
+    unsigned textureNamed(std::string_view name) { return textureNamed(name, false, false); }
+    // Stencil mode YES (a single-channel alpha texture tinted by the current colour), no mipmaps.
+    unsigned alphaTextureNamed(std::string_view name) { return textureNamed(name, true, false); }
+    unsigned textureNamed(std::string_view name, bool stencilMode, bool mipmap);
+
+    // Gives one reference back; the last one deletes the GL texture and the entry.
+    // A name the cache does not hold, and kNoTexture itself, are ignored.
+    void releaseTexture(unsigned textureName);
+    // Deletes a GL texture at once, without any bookkeeping (textures made elsewhere).
+    static void deleteTexture(unsigned textureName);
+
+    // Loaders of one file (path), kNoTexture and a log line when the file does not load.
+    static unsigned loadTexture(const std::string& path, bool mipmap);
+    static unsigned loadAlphaTexture(const std::string& path, bool mipmap);
+    static unsigned loadPVRTexture(const std::string& path, bool mipmap);
+    static unsigned loadAlphaPVRTexture(const std::string& path, bool mipmap);
+
+    // Holders of the entry of a file name (last path component); 0 when none.
+    int retainCountForFileName(std::string_view fileName) const;
+    // The cached texture of a file name, nothing when the cache holds no entry.
+    std::optional<unsigned> textureNameForFileName(std::string_view fileName) const;
+    std::size_t entryCount() const { return loadedTextures_.size(); }
+
+private:
+    struct Entry {
+        unsigned textureName = kNoTexture;
+        int retainCount = 0;
+    };
+    std::optional<std::string> findFile(std::string_view name, const std::string& key) const;
+
+    const ExtensionsProductManager& extensionsProductManager_;
+    std::unordered_map<std::string, Entry> loadedTextures_;  // by file name
+};
+
+}  // namespace velmora
