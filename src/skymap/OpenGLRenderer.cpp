@@ -13,6 +13,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/ui/Screen.h"
+#include "skymap/MapAppearanceProxy.h"
 #include "skymap/OpenGLTextureProxy.h"
 
 namespace velmora {
@@ -48,7 +49,15 @@ FOVComputer& OpenGLRenderer::fovComputer() {
     return *fovComputer_;
 }
 
-float* OpenGLRenderer::mapAppearanceValue(int) { return nullptr; }
+MapAppearanceProxy& OpenGLRenderer::mapAppearanceProxy() {
+    if (!mapAppearanceProxy_) mapAppearanceProxy_ = &MapAppearanceProxy::sharedProxy();
+    return *mapAppearanceProxy_;
+}
+
+float* OpenGLRenderer::mapAppearanceValue(int slot) {
+    if (slot < 0 || slot >= kNbMapAppearanceParameters) return nullptr;
+    return MapAppearanceProxy::sharedProxy().valueForIndex(slot);
+}
 
 void OpenGLRenderer::needsRendering() {
     if (delegate_) delegate_->rendererNeedsDisplay(this);

@@ -77,10 +77,9 @@ public:
     OpenGLTextureProxy& openGLTextureProxy();
     SettingsManager& settingsManager();
     FOVComputer& fovComputer();
-    // The map theme; nullptr until the map appearance store is part of the program.
-    MapAppearanceProxy* mapAppearanceProxy() const { return mapAppearanceProxy_; }
-    // Address of the live float of a map appearance slot (0..394), valid for the whole
-    // run; nullptr for a slot out of range or while no map appearance store exists.
+    MapAppearanceProxy& mapAppearanceProxy();
+    // Address of the live float of a map appearance slot (0..394) of the shared map
+    // appearance, valid for the whole run; nullptr for a slot out of range.
     static float* mapAppearanceValue(int slot);
     bool isIPad() const { return isIPad_; }
 

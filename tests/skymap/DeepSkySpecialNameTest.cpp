@@ -14,6 +14,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "skymap/DeepSkySpecialName.h"
 #include "skymap/FontsManager.h"
+#include "skymap/MapAppearanceProxy.h"
 #include "support/OffscreenGL.h"
 #include "FontTestSupport.h"
 
@@ -32,6 +33,7 @@ protected:
         bundle = velmora::testing::installFixtureFonts("special");
         home = fs::temp_directory_path() / ("velmora-special-" + std::to_string(getpid()));
         fs::create_directories(home);
+        Paths::setHome((home / "user").string());
         defaults = std::make_unique<UserDefaults>((home / "defaults.plist").string());
         settings = std::make_unique<SettingsManager>(*defaults);
         ProjectionManager::Services s;
@@ -50,6 +52,7 @@ protected:
         defaults.reset();
         FontsManager::sharedManager().deleteAllFonts();
         Paths::setBundle("");
+        Paths::setHome("");
         std::error_code ec;
         fs::remove_all(bundle, ec);
         fs::remove_all(home, ec);
@@ -163,6 +166,30 @@ TEST_F(SpecialNameTest, ANameDrawsAtItsPlaceUnlessItsItemIsHidden) {
     alpha = 1;  // narrower than its first field: faded out
     projection->setFov(rad(9));
     n->updateAfterFovChange();
+    n->drawText();
+    EXPECT_EQ(gl.litPixels(1), 0);
+}
+
+TEST_F(SpecialNameTest, ColoursAreTheLiveDeepSkyNameSlotsOfTheMapAppearance) {
+    auto n = name("AB", 77.5f, -69.6167f, 0, false, 10, 16.71f);
+    MapAppearanceProxy& appearance = MapAppearanceProxy::sharedProxy();
+    // Slot 10 is the names' alpha; 238, 146 and 54 the red, green and blue of their colour.
+    for (int slot : {238, 146, 54}) appearance.setImmediateValue(1, slot);
+    appearance.setImmediateValue(1, 10);
+    EXPECT_EQ(n->colorA(), appearance.valueForIndex(10));
+    EXPECT_EQ(n->nameScaleFactor(), appearance.valueForIndex(386));
+    n->setInsertionPoint({{0, 0, 0}});
+    n->drawText();
+    graphics::RGBA8 p = gl.pixel(30, 32);
+    EXPECT_GT(p.r, 200);
+    EXPECT_GT(p.g, 200);
+    EXPECT_GT(p.b, 200);
+    appearance.setImmediateValue(0.5f, 146);  // the theme's green halves: read at the next draw
+    gl.clear(0, 0, 0, 1);
+    n->drawText();
+    EXPECT_NEAR(gl.pixel(30, 32).g, 128, 3);
+    appearance.setImmediateValue(0, 10);  // the item hidden in the map appearance
+    gl.clear(0, 0, 0, 1);
     n->drawText();
     EXPECT_EQ(gl.litPixels(1), 0);
 }
