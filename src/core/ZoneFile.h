@@ -28,7 +28,9 @@
 // sub-header offset, address field and buffer count is checked against the blob
 // before anything is relocated, as are the arrays and records the sky-map layers
 // read through the fields (their extent from the counts, their alignment, count
-// tables no larger than their group, working buffers as large as the layers fill). A missing, short or corrupt file is a log line and
+// tables no larger than their group, working buffers as large as the layers fill,
+// and, through formats/ZoneData.h, label glyph indices below 128, count tables that
+// never decrease and finite directions). A missing, short or corrupt file is a log line and
 // faces without data, never an access outside a buffer.
 #pragma once
 

@@ -15,6 +15,7 @@
 #include "formats/RecordFile.h"
 #include "formats/StarRecords.h"
 #include "formats/ZoneData.h"
+#include "zones/ZoneWriter.h"
 
 namespace velmora {
 namespace {
@@ -118,6 +119,8 @@ TEST(BundleZoneFiles, AndromedaGalaxyWithItsNameAndHalo) {
         auto z = decodeFace(level, SkyZones::faceForRaDec(level, ra * d, dec * d));
         ASSERT_TRUE(z);
         const ZoneDeepSkyGroup& g = z->deepSky[0];  // galaxies
+        const std::vector<float> mono = bundlegen::readGlyphAdvances(kBundle + "/fontAndaleMonoCharactersMap_dynamic.plist");
+        ASSERT_EQ(mono.size(), std::size_t(kGlyphCount));
         bool named = false;
         for (std::size_t i = 0; i < g.names.labels.size(); ++i) {
             if (g.names.labels[i].glyphs != glyphIndicesFor("M 31")) continue;
@@ -125,6 +128,11 @@ TEST(BundleZoneFiles, AndromedaGalaxyWithItsNameAndHalo) {
             double x = g.names.anchors[3 * i], y = g.names.anchors[3 * i + 1];
             EXPECT_NEAR(std::atan2(y, x) / d, ra, 0.05);
             EXPECT_LT(i, g.names.counts[4]);  // named from a magnitude limit of 5
+            // Its width is what the label font advances over its glyphs.
+            float width = 0;
+            for (uint8_t c : g.names.labels[i].glyphs) width += mono[c];
+            EXPECT_GT(width, 0);
+            EXPECT_FLOAT_EQ(g.names.labels[i].width, width);
         }
         EXPECT_TRUE(named) << level;
         bool halo = false;

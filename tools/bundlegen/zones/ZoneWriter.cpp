@@ -17,6 +17,7 @@
 #include "formats/RecordFile.h"
 #include "formats/StarRecords.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/PropertyList.h"
 #include "zones/ZoneBlobWriter.h"
 
 namespace velmora::bundlegen {
@@ -117,8 +118,8 @@ bool readRecords(const std::string& path, std::vector<R>& out) {
     return true;
 }
 
-ZoneLabel makeLabel(const std::vector<uint8_t>& glyphs, uint8_t flags) {
-    return ZoneLabel{zoneLabelWidth(glyphs), flags, glyphs};
+ZoneLabel makeLabel(const std::vector<uint8_t>& glyphs, uint8_t flags, const std::vector<float>& advances) {
+    return ZoneLabel{zoneLabelWidth(glyphs, advances), flags, glyphs};
 }
 
 void appendDirection(std::vector<float>& out, const float d[3]) { out.insert(out.end(), d, d + 3); }
@@ -146,7 +147,26 @@ std::vector<uint8_t> zoneLabelGlyphs(const std::string& text) {
     return g;
 }
 
-float zoneLabelWidth(const std::vector<uint8_t>& glyphs) { return kEstimatedAdvance * static_cast<float>(glyphs.size()); }
+float zoneLabelWidth(const std::vector<uint8_t>& glyphs, const std::vector<float>& advances) {
+    if (advances.size() < static_cast<std::size_t>(kGlyphCount)) return kEstimatedAdvance * static_cast<float>(glyphs.size());
+    float width = 0;
+    for (uint8_t g : glyphs) width += g < kGlyphCount ? advances[g] : 0.0f;
+    return width;
+}
+
+std::vector<float> readGlyphAdvances(const std::string& path) {
+    auto map = readPropertyListFile(path, 16u << 20);
+    if (!map) return {};
+    const Value* vertices = map->dictionary().find("verticesData");
+    constexpr std::size_t kGlyphBytes = 72;  // 6 vertices of 3 floats
+    if (!vertices || !vertices->isData() || vertices->data().size() < kGlyphBytes * kGlyphCount) return {};
+    std::vector<float> advances(kGlyphCount);
+    for (int g = 0; g < kGlyphCount; ++g) {
+        std::memcpy(&advances[g], vertices->data().data() + kGlyphBytes * g + 24, 4);
+        if (!std::isfinite(advances[g]) || advances[g] < 0) return {};
+    }
+    return advances;
+}
 
 bool readNebulaOutlines(const std::string& path, std::vector<ZoneOutline>& out) {
     std::ifstream in(path);
@@ -253,6 +273,12 @@ bool readZoneObjects(const std::string& dir, const std::string& outlinesPath, Zo
         out.clusters.push_back(std::move(c));
     }
 
+    // The fonts are written before the zones; their advances give the label widths.
+    out.fonts.sans = readGlyphAdvances(dir + "/fontArialCharactersMap_dynamic.plist");
+    out.fonts.mono = readGlyphAdvances(dir + "/fontAndaleMonoCharactersMap_dynamic.plist");
+    if (out.fonts.sans.empty() || out.fonts.mono.empty())
+        logLine("bundlegen: zones: no font character maps in %s, label widths estimated", dir.c_str());
+
     out.outlines.clear();
     return outlinesPath.empty() || readNebulaOutlines(outlinesPath, out.outlines);
 }
@@ -282,7 +308,7 @@ bool buildLevel(const ZoneObjects& objects, int level, std::vector<ZoneContents>
         if (s.isVariable) add(z.variables, m.variables);
         if (!s.label.empty()) {
             appendDirection(z.starNames.anchors, s.direction);
-            z.starNames.labels.push_back(makeLabel(s.label, 0));
+            z.starNames.labels.push_back(makeLabel(s.label, 0, objects.fonts.sans));
             m.starNames.push_back(mag);
         }
     }
@@ -298,7 +324,7 @@ bool buildLevel(const ZoneObjects& objects, int level, std::vector<ZoneContents>
         m.objects[k].push_back(mag);
         if (!o.label.empty()) {
             appendDirection(g.names.anchors, o.direction);
-            g.names.labels.push_back(makeLabel(o.label, 0));
+            g.names.labels.push_back(makeLabel(o.label, 0, objects.fonts.mono));
             m.names[k].push_back(mag);
         }
         if (o.majorRad > 0) {
@@ -320,7 +346,7 @@ bool buildLevel(const ZoneObjects& objects, int level, std::vector<ZoneContents>
         z.dec.push_back(c.decDeg);
         if (!c.label.empty()) {
             appendDirection(z.names.anchors, c.direction);
-            z.names.labels.push_back(makeLabel(c.label, kLabelCentred));
+            z.names.labels.push_back(makeLabel(c.label, kLabelCentred, objects.fonts.mono));
         }
     }
 

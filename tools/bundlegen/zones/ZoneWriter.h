@@ -55,11 +55,19 @@ struct ZoneOutline {
     std::vector<std::array<float, 3>> vertices;
 };
 
+// Pen advances (font units) of the 128 glyphs of the two label fonts; empty when
+// the character maps are not in the bundle, and widths are then estimated.
+struct ZoneLabelFonts {
+    std::vector<float> sans;   // star names
+    std::vector<float> mono;   // deep-sky and galaxy-cluster names
+};
+
 struct ZoneObjects {
     std::vector<ZoneStar> stars;                // brightest first
     std::vector<ZoneDeepSkyObject> deepSky;     // brightest first
     std::vector<ZoneCluster> clusters;
     std::vector<ZoneOutline> outlines;
+    ZoneLabelFonts fonts;
 };
 
 // Reads stars_search.bin, deepsky_search.bin and galaxiesClustersCatalogue.bin of the
@@ -76,8 +84,13 @@ bool buildLevel(const ZoneObjects& objects, int level, std::vector<ZoneContents>
 
 // Glyphs of a label text (formats/GlyphTable.h), with surrounding spaces removed.
 std::vector<uint8_t> zoneLabelGlyphs(const std::string& text);
-// Estimated width of a label in font units, before the fonts are measured.
-float zoneLabelWidth(const std::vector<uint8_t>& glyphs);
+// Width of a label in font units: the sum of the advances of its glyphs, estimated
+// when `advances` does not hold the 128 glyphs.
+float zoneLabelWidth(const std::vector<uint8_t>& glyphs, const std::vector<float>& advances = {});
+// The advances of a character map (its "verticesData": 6 vertices of x, y, z per
+// glyph, the advance being the x of the third). Empty when the file is missing or
+// does not hold 128 glyphs.
+std::vector<float> readGlyphAdvances(const std::string& characterMapPath);
 
 bool writeZones(const std::string& bundleDir, const std::string& outlinesPath);
 bool verifyZones(const std::string& bundleDir);
