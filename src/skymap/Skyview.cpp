@@ -12,6 +12,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Screen.h"
+#include "skymap/FontsManager.h"
 #include "skymap/MapAppearanceProxy.h"
 #include "skymap/SkyviewAnimator.h"
 
@@ -151,6 +152,9 @@ Skyview::~Skyview() {
   context_->makeCurrent();
   animator_.reset();
   for (auto& r : renderers_) r.reset();
+  // The font textures belong to this context: they go with it, and the next view
+  // loads them again in its own.
+  FontsManager::sharedManager().deleteAllFonts();
   destroyFramebuffer();
   if (graphics::GLContext::current() == context_.get()) graphics::GLContext::setCurrent(nullptr);
   context_.reset();

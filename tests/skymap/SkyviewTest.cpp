@@ -7,7 +7,9 @@
 #include "core/AttitudeManager.h"
 #include "core/SettingsManager.h"
 #include "platform/sensors/MotionProvider.h"
+#include "skymap/FontsManager.h"
 #include "skymap/MapAppearanceProxy.h"
+#include "skymap/OpenGLTextureProxy.h"
 #include "skymap/SkyviewAnimator.h"
 
 namespace velmora::testing {
@@ -90,8 +92,13 @@ TEST_F(SkyviewTest, SurfaceHasTheViewsPixelSizeAndTheReleaseIsAnnouncedOnce) {
   ASSERT_NE(sky.presentedFrame(), nullptr);
   EXPECT_EQ(sky.presentedFrame()->pixelWidth(), 200);
 
+  // Fonts loaded in the view's context go with the view.
+  ASSERT_TRUE(sky.context()->makeCurrent());
+  ASSERT_NE(FontsManager::sharedManager().fontTexture(0), kNoTexture);
+
   EXPECT_TRUE(released->posted.empty());
   view.reset();
+  EXPECT_FALSE(FontsManager::sharedManager().fontsAreLoaded());
   ASSERT_EQ(released->posted.size(), 1u);
   EXPECT_EQ(released->posted[0].object, nullptr);
 }
