@@ -221,12 +221,12 @@ class GarbageService {
       for (;;) {
         int c = ::accept(fd_, nullptr, nullptr);
         if (c < 0) return;
+        ++connections;  // counted before the answer: the client may finish as soon as it has it
         char buffer[4096];
         (void)::recv(c, buffer, sizeof buffer, 0);
         const char garbage[] = "\x01\x02 this is no answer \xff\xfe\r\n\r\n";
         (void)::send(c, garbage, sizeof garbage - 1, MSG_NOSIGNAL);
         ::close(c);
-        ++connections;
       }
     });
   }
