@@ -1,6 +1,15 @@
 #include "skymap/SkyviewLayers.h"
 
 #include "skymap/OpenGLRenderer.h"
+#include "skymap/CardinalsRenderer.h"
+#include "skymap/CentralCrossRenderer.h"
+#include "skymap/EclipticRenderer.h"
+#include "skymap/EquatorsRenderer.h"
+#include "skymap/HorizonRenderer.h"
+#include "skymap/HorizonSilhouetteRenderer.h"
+#include "skymap/MeridianCircleRenderer.h"
+#include "skymap/PolarGridRenderer.h"
+#include "skymap/ZenithCircleRenderer.h"
 #include "skymap/Skyview.h"
 #include "skymap/SkyviewAnimator.h"
 
@@ -38,21 +47,21 @@ T* layer(Skyview& view, int slot) {
 const std::array<SkyviewLayer, kSkyviewSlotCount>& skyviewLayers() {
   static const std::array<SkyviewLayer, kSkyviewSlotCount> layers = {{
       VELMORA_ABSENT(ReferentialRenderer),
-      VELMORA_ABSENT(PolarGridRenderer),
-      VELMORA_ABSENT(EquatorsRenderer),
-      VELMORA_ABSENT(ZenithCircleRenderer),
-      VELMORA_ABSENT(MeridianCircleRenderer),
-      VELMORA_ABSENT(EclipticRenderer),
+      VELMORA_LAYER(PolarGridRenderer),
+      VELMORA_LAYER(EquatorsRenderer),
+      VELMORA_LAYER(ZenithCircleRenderer),
+      VELMORA_LAYER(MeridianCircleRenderer),
+      VELMORA_LAYER(EclipticRenderer),
       VELMORA_ABSENT(AltitudeTextRenderer),
       VELMORA_ABSENT(AzimuthTextRenderer),
       VELMORA_ABSENT(DeclinationTextRenderer),
       VELMORA_ABSENT(RightAscensionTextRenderer),
       VELMORA_ABSENT(GalacticLatitudeTextRenderer),
       VELMORA_ABSENT(GalacticLongitudeTextRenderer),
-      VELMORA_ABSENT(CentralCrossRenderer),
+      VELMORA_LAYER(CentralCrossRenderer),
       VELMORA_ABSENT(ConstellationsRenderer),
       VELMORA_ABSENT(ConstellationsTextRenderer),
-      VELMORA_ABSENT(CardinalsRenderer),
+      VELMORA_LAYER(CardinalsRenderer),
       VELMORA_ABSENT(FacesRenderer),
       VELMORA_ABSENT(StarsRenderer),
       VELMORA_ABSENT(StarsTextRenderer),
@@ -95,8 +104,8 @@ const std::array<SkyviewLayer, kSkyviewSlotCount>& skyviewLayers() {
       VELMORA_ABSENT(PlanetsSatellitesTextRenderer),
       VELMORA_ABSENT(MoonRenderer),
       VELMORA_ABSENT(MeteorsRenderer),
-      VELMORA_ABSENT(HorizonRenderer),
-      VELMORA_ABSENT(HorizonSilhouetteRenderer),
+      VELMORA_LAYER(HorizonRenderer),
+      VELMORA_LAYER(HorizonSilhouetteRenderer),
       VELMORA_ABSENT(AsteroidRenderer),
       VELMORA_ABSENT(CometRenderer),
       VELMORA_ABSENT(SatelliteRenderer),
@@ -121,24 +130,24 @@ const std::vector<SkyviewDrawGroup>& skyviewDrawOrder() {
       {P::Galactic,
        {
            VELMORA_ABSENT_STEP(MilkyWayRenderer, drawMilkyway),
-           VELMORA_ABSENT_STEP(PolarGridRenderer, drawGridGalactic),
-           VELMORA_ABSENT_STEP(EquatorsRenderer, drawEquatorGalactic),
+           VELMORA_STEP(PolarGridRenderer, drawGridGalactic),
+           VELMORA_STEP(EquatorsRenderer, drawEquatorGalactic),
        }},
       {P::AltAzimuthal,
        {
            VELMORA_ANIMATOR_STEP(drawAltAzimutalBack),
            VELMORA_ABSENT_STEP(LightPollutionRenderer, drawLightPollution),
            VELMORA_ABSENT_STEP(LightPollutionRenderer, drawTwilight),
-           VELMORA_ABSENT_STEP(PolarGridRenderer, drawGridAzimuthal),
-           VELMORA_ABSENT_STEP(EquatorsRenderer, drawEquatorAzimuthal),
-           VELMORA_ABSENT_STEP(ZenithCircleRenderer, drawZenithCircle),
-           VELMORA_ABSENT_STEP(MeridianCircleRenderer, drawMeridianCircle),
+           VELMORA_STEP(PolarGridRenderer, drawGridAzimuthal),
+           VELMORA_STEP(EquatorsRenderer, drawEquatorAzimuthal),
+           VELMORA_STEP(ZenithCircleRenderer, drawZenithCircle),
+           VELMORA_STEP(MeridianCircleRenderer, drawMeridianCircle),
            VELMORA_ABSENT_STEP(SatelliteRenderer, drawSatelliteTrajectory),
            VELMORA_ANIMATOR_STEP(drawAltAzimutalFront),
        }},
       {P::Ecliptic,
        {
-           VELMORA_ABSENT_STEP(EclipticRenderer, drawEcliptic),
+           VELMORA_STEP(EclipticRenderer, drawEcliptic),
        }},
       {P::Equatorial,
        {
@@ -146,8 +155,8 @@ const std::vector<SkyviewDrawGroup>& skyviewDrawOrder() {
            VELMORA_ABSENT_STEP(MilkyWayRenderer, drawMilkywayOutline),
            VELMORA_ABSENT_STEP(ConstellationsArtRenderer, drawConstellationArt),
            VELMORA_ABSENT_STEP(VelmoraShareImageRenderer, drawVelmoraShareImage),
-           VELMORA_ABSENT_STEP(PolarGridRenderer, drawGridEquatorial),
-           VELMORA_ABSENT_STEP(EquatorsRenderer, drawEquatorEquatorial),
+           VELMORA_STEP(PolarGridRenderer, drawGridEquatorial),
+           VELMORA_STEP(EquatorsRenderer, drawEquatorEquatorial),
            VELMORA_ABSENT_STEP(ConstellationsRenderer, drawConstellations),
            VELMORA_ABSENT_STEP(StarsDoubleRendenrer, drawStars),
            VELMORA_ABSENT_STEP(StarsVariableRendenrer, drawStars),
@@ -218,18 +227,18 @@ const std::vector<SkyviewDrawGroup>& skyviewDrawOrder() {
            VELMORA_ABSENT_STEP(CometRenderer, drawComet),
            VELMORA_ABSENT_STEP(CometRenderer, drawCometLabel),
            VELMORA_ABSENT_STEP(SatelliteRenderer, drawSatelliteLabel),
-           VELMORA_ABSENT_STEP(CentralCrossRenderer, drawCentralCross),
+           VELMORA_STEP(CentralCrossRenderer, drawCentralCross),
            VELMORA_ABSENT_STEP(TelradRenderer, drawTelrad),
        }},
       {P::AltAzimuthal,
        {
-           VELMORA_ABSENT_STEP(HorizonRenderer, drawHorizon),
-           VELMORA_ABSENT_STEP(HorizonRenderer, drawHorizonCircularMask),
-           VELMORA_ABSENT_STEP(HorizonSilhouetteRenderer, drawHorizonSilhouette),
+           VELMORA_STEP(HorizonRenderer, drawHorizon),
+           VELMORA_STEP(HorizonRenderer, drawHorizonCircularMask),
+           VELMORA_STEP(HorizonSilhouetteRenderer, drawHorizonSilhouette),
        }},
       {P::Flat,
        {
-           VELMORA_ABSENT_STEP(CardinalsRenderer, drawCardinals),
+           VELMORA_STEP(CardinalsRenderer, drawCardinals),
            VELMORA_ABSENT_STEP(LightPollutionRenderer, drawCityNames),
            VELMORA_ABSENT_STEP(FinderArrowRenderer, drawFinderArrow),
        }},

@@ -1,0 +1,121 @@
+#include "skymap/HorizonRenderer.h"
+
+#include <GLES/gl.h>
+
+#include <cmath>
+
+#include "core/SettingsManager.h"
+#include "skymap/GridGeometry.h"
+#include "skymap/OpenGLTextureProxy.h"
+
+namespace velmora {
+
+namespace {
+
+// Ground rings from the bottom up: height (unit sphere, y up), radius, texture v.
+struct Ring {
+  float y, r, v;
+};
+constexpr Ring kGround[HorizonRenderer::kGroundRings] = {
+    {-0.5f, 1.0479f, 0.9988f}, {-0.2588f, 1.0142f, 0.9847f}, {0.0f, 1.0f, 0.9714f}, {0.03f, 0.9961f, 0.05f}};
+constexpr float kMaskHeight = 0.01f;
+constexpr float kMaskRadii[2] = {1.0f, 1.1272f};
+
+double ringAngle(int k) { return (90.0 + 7.5 * k) * kGridDegree; }  // radians
+
+float ringU(int k) { return float(std::fmod(180.0 + 7.5 * k, 360.0) / 360.0); }
+
+// A small fixed irregular shift of the top ring's u, so that the ground image's edge
+// does not repeat with the ring's period (within +-0.004).
+float jag(int k) {
+  unsigned h = unsigned(k) * 2654435761u;
+  return (float((h >> 8) % 1000) / 999.0f - 0.5f) * 0.008f;
+}
+
+}  // namespace
+
+HorizonRenderer::HorizonRenderer() {
+  horizonTextureName_ = openGLTextureProxy().textureNamed("groundTexture.png", true, false);
+  visibleOnly_ = settingsManager().boolForKey(kVisibleOnly);
+  visibleOnlyToken_ = settingsManager().addObserver(kVisibleOnly, nullptr, [this](const Notification&) {
+    visibleOnlyHasChanged();
+  });
+
+  for (int ring = 0; ring < kGroundRings; ++ring) {
+    for (int k = 0; k < kRingPoints; ++k) {
+      int v = ring * kRingPoints + k;
+      double t = ringAngle(k);
+      groundVertices_[3 * v] = float(kGround[ring].r * std::sin(t));
+      groundVertices_[3 * v + 1] = kGround[ring].y;
+      groundVertices_[3 * v + 2] = float(-kGround[ring].r * std::cos(t));
+      float u = ringU(k);
+      if (ring == kGroundRings - 1) u = std::fmin(1.0f, std::fmax(0.0f, u + jag(k)));
+      groundTexture_[2 * v] = u;
+      groundTexture_[2 * v + 1] = kGround[ring].v;
+    }
+  }
+  int n = 0;
+  for (int ring = 0; ring + 1 < kGroundRings; ++ring) {
+    for (int k = 0; k < kRingPoints; ++k) {
+      auto at = [&](int r, int i) { return std::uint16_t(r * kRingPoints + (i % kRingPoints)); };
+      const std::uint16_t quad[6] = {at(ring, k),     at(ring, k + 1),     at(ring + 1, k + 1),
+                                     at(ring, k),     at(ring + 1, k + 1), at(ring + 1, k)};
+      for (std::uint16_t index : quad) groundIndices_[n++] = index;
+    }
+  }
+
+  for (int ring = 0; ring < 2; ++ring) {
+    for (int k = 0; k < kRingPoints; ++k) {
+      int v = ring * kRingPoints + k;
+      double t = ringAngle(k);
+      maskVertices_[3 * v] = float(kMaskRadii[ring] * std::sin(t));
+      maskVertices_[3 * v + 1] = kMaskHeight;
+      maskVertices_[3 * v + 2] = float(-kMaskRadii[ring] * std::cos(t));
+    }
+  }
+  n = 0;
+  for (int k = 0; k < kRingPoints; ++k) {
+    std::uint16_t i0 = std::uint16_t(k), i1 = std::uint16_t((k + 1) % kRingPoints);
+    std::uint16_t o0 = std::uint16_t(kRingPoints + i0), o1 = std::uint16_t(kRingPoints + i1);
+    // Each quad in both windings, so that it shows from above and from below.
+    const std::uint16_t quad[12] = {i0, i1, o1, i0, o1, o0, i0, o1, i1, i0, o0, o1};
+    for (std::uint16_t index : quad) maskIndices_[n++] = index;
+  }
+}
+
+HorizonRenderer::~HorizonRenderer() {
+  visibleOnlyToken_ = ObserverToken();
+  openGLTextureProxy().releaseTexture(horizonTextureName_);
+}
+
+void HorizonRenderer::visibleOnlyHasChanged() { visibleOnly_ = settingsManager().boolForKey(kVisibleOnly); }
+
+void HorizonRenderer::drawHorizon() {
+  if (!visibleOnly_) return;
+  glColor4f(0, 0, 0, 1);
+  if (horizonTextureName_ != kNoTexture) {
+    glEnable(GL_TEXTURE_2D);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glBindTexture(GL_TEXTURE_2D, horizonTextureName_);
+    glTexCoordPointer(2, GL_FLOAT, 0, groundTexture_.data());
+  }
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glScalef(1, 1, -1);
+  glVertexPointer(3, GL_FLOAT, 0, groundVertices_.data());
+  glDrawElements(GL_TRIANGLES, 3 * kGroundTriangles, GL_UNSIGNED_SHORT, groundIndices_.data());
+  glPopMatrix();
+  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  OpenGLRenderer::restoreOpenGLFlags();
+}
+
+void HorizonRenderer::drawHorizonCircularMask() {
+  if (!visibleOnly_) return;
+  glColor4f(0, 0, 0, 1);
+  glVertexPointer(3, GL_FLOAT, 0, maskVertices_.data());
+  glDrawElements(GL_TRIANGLES, 3 * kMaskTriangles, GL_UNSIGNED_SHORT, maskIndices_.data());
+  OpenGLRenderer::restoreOpenGLFlags();
+}
+
+}  // namespace velmora

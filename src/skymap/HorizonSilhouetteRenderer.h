@@ -1,0 +1,64 @@
+#pragma once
+// The landscape panorama standing on the horizon while only the sky above it is shown
+// (settings key "VisibleOnly"): a black silhouette (arizona, city, country, desert or
+// savannah, settings key "HorizonSilhouetteType" 1..5; any other value shows none)
+// on a cylinder 0.19 high around the observer, in the alt-azimuthal frame. It shows
+// only on wide views: fully from 90 deg of field, not at all at 50 deg and below.
+//
+//   drawHorizonSilhouette / loadTexture
+//   visibleOnlyHasChanged / horizonSilhouetteTypeHasChanged
+//   imageNameForType / textureFileName   "countrySide" -> "countrySide2048.pvr"
+//   kPanorama*                           the static mesh (columns every 6 deg)
+// Main thread only; the panorama texture is given back to the texture cache when
+// replaced and at destruction.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/foundation/NotificationCenter.h"
+#include "skymap/OpenGLRenderer.h"
+
+namespace velmora {
+
+class HorizonSilhouetteRenderer : public OpenGLRenderer {
+ public:
+  static constexpr int kPanoramaColumns = 62;  // 61 angles, the seam column twice
+  static constexpr int kPanoramaVertices = 2 * kPanoramaColumns;  // 124
+  static constexpr int kPanoramaTriangles = 120;
+  static constexpr float kPanoramaHeight = 0.19f;  // unit-cylinder height of the upper ring
+
+  HorizonSilhouetteRenderer();
+  ~HorizonSilhouetteRenderer() override;
+
+  void drawHorizonSilhouette();
+  // Gives the present panorama back and takes the one of the present type, if any.
+  void loadTexture();
+  void visibleOnlyHasChanged();
+  void horizonSilhouetteTypeHasChanged();
+
+  // "arizonaSilhouette", "citySkyline", "countrySide", "desertSilhouette", "savannah"
+  // for 1..5, empty for any other type.
+  static std::string imageNameForType(std::int64_t type);
+  // The panorama file of a type: image name then "2048" or "1024", ".pvr"; empty for none.
+  static std::string textureFileName(std::int64_t type, bool use2048Textures);
+
+  unsigned horizonSilhouetteTextureName() const { return horizonSilhouetteTextureName_; }
+  bool use2048Textures() const { return use2048Textures_; }
+  bool visibleOnly() const { return visibleOnly_; }
+  std::int64_t horizonSilhouetteType() const { return horizonSilhouetteType_; }
+  const float* alphaForFov() const { return alphaForFov_; }
+
+ private:
+  unsigned horizonSilhouetteTextureName_;
+  bool use2048Textures_ = true;
+  bool visibleOnly_ = false;
+  std::int64_t horizonSilhouetteType_ = 0;
+  const float* alphaForFov_;
+  ObserverToken visibleOnlyToken_;
+  ObserverToken typeToken_;
+  std::array<float, 3 * kPanoramaVertices> vertices_{};
+  std::array<float, 2 * kPanoramaVertices> textureCoordinates_{};
+  std::array<std::uint16_t, 3 * kPanoramaTriangles> indices_{};
+};
+
+}  // namespace velmora
