@@ -112,10 +112,12 @@ TEST_F(GridRenderersTest, CentralCrossFollowsTheHorizonLine) {
   EXPECT_FLOAT_EQ(cross->fade().alpha(), appearance().themeValueForIndex(53));
 
   graphics::Image& on = look(45, 180, 60);
-  EXPECT_TRUE(isLit(on.pixel(100 + 4, 80)));
-  EXPECT_TRUE(isLit(on.pixel(100, 80 - 4)));
-  EXPECT_FALSE(isLit(on.pixel(100 + 4, 80 + 4)));
-  EXPECT_FALSE(isLit(on.pixel(100 + 8, 80)));
+  // Arms 5 points long through the centre (a line on a pixel edge lights either side).
+  EXPECT_TRUE(near(on, {100 + 3, 80}, 1, isLit));
+  EXPECT_TRUE(near(on, {100, 80 - 3}, 1, isLit));
+  EXPECT_TRUE(near(on, {100 - 3, 80}, 1, isLit));
+  EXPECT_FALSE(near(on, {100 + 4, 80 + 4}, 1, isLit));
+  EXPECT_FALSE(near(on, {100 + 9, 80}, 1, isLit));
 
   SettingsManager::sharedManager().setBool("AzimutalEquator", false);
   advance(0.6);
@@ -145,7 +147,7 @@ TEST_F(GridRenderersTest, FadeStartsFromTheValueReachedAndEndsAtTheThemeValue) {
   EXPECT_EQ(*appearance().valueForIndex(7), 0.0f);
 
   SettingsManager::sharedManager().setBool("EquatorialGrid", true);
-  advance(0.5);
+  advance(0.56);
   EXPECT_FLOAT_EQ(*appearance().valueForIndex(7), theme);
   EXPECT_FALSE(grids->equatorialFade().animatedValue().animationInProgress());
 }

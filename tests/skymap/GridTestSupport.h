@@ -58,6 +58,12 @@ class SkyBackdropAnimator : public Animator {
   Value descriptor_;
 };
 
+// The alpha slot of each line's settings key.
+inline constexpr std::pair<const char*, int> kLineSlots[] = {
+    {"AzimutalGrid", 44},    {"EquatorialGrid", 7},    {"GalacticGrid", 40}, {"AzimutalEquator", 9},
+    {"EquatorialEquator", 36}, {"GalacticEquator", 37}, {"MeridianCircle", 5}, {"Ecliptic", 0},
+    {"ZenithCircle", 41},    {"Cardinals", 53}};
+
 class GridViewFixture : public SkyviewFixture {
  protected:
   void TearDown() override {
@@ -73,12 +79,16 @@ class GridViewFixture : public SkyviewFixture {
     view->addAnimation(Value(Value::Array{Value(std::move(step))}), "book");
   }
 
-  // Turns every reference line off except `on`, before the view (and the map
-  // appearance store) exists, so that the store masks the items accordingly.
+  // Turns every reference line off except `on`, and gives each line's live opacity
+  // its theme value when on and 0 when off. The store exists first: on its first
+  // start it writes the theme's own choice of items into the settings.
   void chooseLines(std::initializer_list<const char*> on) {
+    MapAppearanceProxy& store = appearance();
     SettingsManager& settings = SettingsManager::sharedManager();
     for (const char* key : kReferenceLineKeys) settings.setBool(key, false);
     for (const char* key : on) settings.setBool(key, true);
+    for (auto [key, slot] : kLineSlots)
+      store.setImmediateValue(settings.boolForKey(key) ? store.themeValueForIndex(slot) : 0.0f, slot);
   }
 
   // The view with only the layers of the reference lines, the cardinal points and the
@@ -95,7 +105,7 @@ class GridViewFixture : public SkyviewFixture {
 
   // Every reference line's live opacity to 0 (the store outlives a view in a test).
   void darkenAllLines() {
-    for (int slot : {44, 7, 40, 9, 36, 37, 5, 0, 41, 53}) appearance().setImmediateValue(0, slot);
+    for (auto [key, slot] : kLineSlots) appearance().setImmediateValue(0, slot);
   }
 
   MapAppearanceProxy& appearance() { return MapAppearanceProxy::sharedProxy(); }
@@ -112,7 +122,8 @@ class GridViewFixture : public SkyviewFixture {
   graphics::Image& look(float altDeg, float azDeg, float fovDeg) {
     projection().setFov(fovDeg * float(kDeg));
     projection().setEyeView({altDeg * float(kDeg), azDeg * float(kDeg)});
-    view->drawView();
+    view->dispatchFovChange();
+    view->dispatchEyeViewChange();
     return frame();
   }
   graphics::Image& frame() {

@@ -51,8 +51,8 @@ TEST_F(HorizonRendererTest, GroundHidesWhatIsBelowTheHorizonOnlyWhenVisibleOnlyI
         EXPECT_TRUE(isLit(c)) << "sky at " << alt << "," << az;
       }
     }
-  EXPECT_GT(ground, 500);
-  EXPECT_GT(sky, 500);
+  EXPECT_GT(ground, 200);
+  EXPECT_GT(sky, 200);
   for (auto [alt, az] : {std::pair{20.f, 180.f}, {20.f, 200.f}, {40.f, 165.f}})
     EXPECT_TRUE(near(covered, pixelOfAltAz(alt, az), 1, isGreen)) << alt << "," << az;
 

@@ -106,6 +106,8 @@ TEST_F(SkyviewTest, SurfaceHasTheViewsPixelSizeAndTheReleaseIsAnnouncedOnce) {
 TEST_F(SkyviewTest, EmptySkyIsBlackAndALayerDrawsInItsProjection) {
   Animator::setFactory([](const std::string&) { return std::make_unique<SquareAnimator>(); });
   Skyview& sky = makeView(200, 160);
+  // The view's own drawing, without the layers (the theme shows some of them at start).
+  for (int slot = 0; slot < kSkyviewSlotCount; ++slot) sky.setRenderer(slot, nullptr);
   sky.drawView();
   auto frame = sky.presentedFrame();
   ASSERT_NE(frame, nullptr);
