@@ -1,6 +1,5 @@
 #include "skymap/SkyviewLayers.h"
 
-#include "skymap/OpenGLRenderer.h"
 #include "skymap/CardinalsRenderer.h"
 #include "skymap/CentralCrossRenderer.h"
 #include "skymap/EclipticRenderer.h"
@@ -8,10 +7,11 @@
 #include "skymap/HorizonRenderer.h"
 #include "skymap/HorizonSilhouetteRenderer.h"
 #include "skymap/MeridianCircleRenderer.h"
+#include "skymap/OpenGLRenderer.h"
 #include "skymap/PolarGridRenderer.h"
-#include "skymap/ZenithCircleRenderer.h"
 #include "skymap/Skyview.h"
 #include "skymap/SkyviewAnimator.h"
+#include "skymap/ZenithCircleRenderer.h"
 
 // Each layer class joins the sky view here: its include, VELMORA_LAYER in place of
 // VELMORA_ABSENT in the slot table, VELMORA_STEP in place of VELMORA_ABSENT_STEP for
