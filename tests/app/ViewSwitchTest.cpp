@@ -74,12 +74,13 @@ TEST_F(ViewSwitchTest, NewViewComesOnlyWithTheOldViewsReleaseNotification) {
 
 TEST_F(ViewSwitchTest, BackToTheSkyMapClearsTheFieldOfViewRegistryAndRestartsAttitude) {
   MainViewController& c = launch();
+  auto& fov = FOVComputer::sharedComputer();
+  const uint32_t skyMapFactors = fov.nbParameters();  // what the sky map's layers register
   c.spaceViewRequested();
   turn();
   ASSERT_NE(c.spaceView(), nullptr);
   EXPECT_EQ(attitudeStarts, 1);
 
-  auto& fov = FOVComputer::sharedComputer();
   ASSERT_NE(fov.fovMulitplierWithFov00(10, 20, 30, 40, 0, 0), nullptr);
   ASSERT_GT(fov.nbParameters(), 0u);
 
@@ -95,7 +96,7 @@ TEST_F(ViewSwitchTest, BackToTheSkyMapClearsTheFieldOfViewRegistryAndRestartsAtt
 
   holder.reset();
   ASSERT_NE(c.skyview(), nullptr);
-  EXPECT_EQ(fov.nbParameters(), 0u);
+  EXPECT_EQ(fov.nbParameters(), skyMapFactors) << "only the new sky map's own factors";
   EXPECT_EQ(attitudeStarts, 2);
   EXPECT_EQ(displayMode(), "skyview");
   EXPECT_EQ(c.skyview()->mapTargetTools(), c.mapOverlay()->mapTargetToolsSkyView());
