@@ -11,6 +11,7 @@
 #include "skymap/PolarGridRenderer.h"
 #include "skymap/Skyview.h"
 #include "skymap/SkyviewAnimator.h"
+#include "skymap/StarsRenderer.h"
 #include "skymap/ZenithCircleRenderer.h"
 
 // Each layer class joins the sky view here: its include, VELMORA_LAYER in place of
@@ -63,7 +64,7 @@ const std::array<SkyviewLayer, kSkyviewSlotCount>& skyviewLayers() {
       VELMORA_ABSENT(ConstellationsTextRenderer),
       VELMORA_LAYER(CardinalsRenderer),
       VELMORA_ABSENT(FacesRenderer),
-      VELMORA_ABSENT(StarsRenderer),
+      VELMORA_LAYER(StarsRenderer),
       VELMORA_ABSENT(StarsTextRenderer),
       VELMORA_ABSENT(StarsDoubleRendenrer),
       VELMORA_ABSENT(StarsVariableRendenrer),
@@ -160,7 +161,7 @@ const std::vector<SkyviewDrawGroup>& skyviewDrawOrder() {
            VELMORA_ABSENT_STEP(ConstellationsRenderer, drawConstellations),
            VELMORA_ABSENT_STEP(StarsDoubleRendenrer, drawStars),
            VELMORA_ABSENT_STEP(StarsVariableRendenrer, drawStars),
-           VELMORA_ABSENT_STEP(StarsRenderer, drawStars),
+           VELMORA_STEP(StarsRenderer, drawStars),
            VELMORA_ABSENT_STEP(MeteorsRenderer, drawMeteors),
            VELMORA_ABSENT_STEP(GlobularClusterRenderer, drawDeepsky),
            VELMORA_ABSENT_STEP(GalaxyRenderer, drawDeepsky),
