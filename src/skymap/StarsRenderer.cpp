@@ -27,7 +27,7 @@ constexpr std::array<int, 10> kDiscEdge = {255, 244, 228, 194, 147, 97, 54, 24, 
 StarsRenderer::StarsRenderer() {
     context_ = graphics::GLContext::current();
     makeSprite();
-    MapAppearanceProxy& appearance = MapAppearanceProxy::sharedProxy();
+    MapAppearanceProxy& appearance = mapAppearanceProxy();
     animationInProgress_ = appearance.animationInProgress();
     animationProgress_ = appearance.animationProgress();
     nightVision_ = appearance.nightVision();
