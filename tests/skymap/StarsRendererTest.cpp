@@ -28,8 +28,9 @@ constexpr CatalogueStar kRigel{"Rigel", 78.6345, -8.2016, 0.13};
 
 class StarsRendererTest : public SkyviewFixture {
  protected:
-  // The view (320 x 240 points at one pixel a point) centred on the star's place of
-  // date, at the field of view `fovDeg`.
+  // The view (320 x 240 points at one pixel a point) at the field of view `fovDeg`,
+  // centred an eighth of the field north of the star's place of date (the centre
+  // holds the central cross); the pixel where the projection puts the star.
   graphics::RGBA8 centreOn(const CatalogueStar& star, double fovDeg, graphics::RGBA8* background = nullptr) {
     Skyview& sky = view ? *view : makeView(320, 240);
     _RaDec date = CatalogPlace::shared().toDate(star.ra * kDeg, star.de * kDeg);
@@ -37,7 +38,7 @@ class StarsRendererTest : public SkyviewFixture {
     sky.dispatchFovChange();
     Value::Dictionary info;
     info.set("rightAscension", double(date.ra));
-    info.set("declination", double(date.de));
+    info.set("declination", double(date.de) + fovDeg / 8 * kDeg);
     info.set("searchedObject", Value(Value::Dictionary{}));
     NotificationCenter::defaultCenter().post(kMapSearchRequested, nullptr, Value(std::move(info)));
     sky.dispatchEyeViewChange();
@@ -45,15 +46,19 @@ class StarsRendererTest : public SkyviewFixture {
     auto frame = sky.presentedFrame();
     EXPECT_NE(frame, nullptr);
     if (!frame) return {};
+    vecteur3d<float> flat = projection().flatVectorFromEquatorialVec(
+        {{std::cos(date.de) * std::cos(date.ra), std::cos(date.de) * std::sin(date.ra), std::sin(date.de)}});
+    const int x = int(std::lround(160 + flat[0])), y = int(std::lround(120 - flat[1]));
+    EXPECT_NEAR(std::hypot(x - 160, y - 120), 240.0 / 8, 3) << star.name;
     if (background) {
-      // The dimmest of four points 40 pixels away: the sky around the star.
-      *background = frame->pixel(160 + 40, 120);
-      for (auto [x, y] : {std::pair{160 - 40, 120}, {160, 120 + 40}, {160, 120 - 40}}) {
-        graphics::RGBA8 p = frame->pixel(x, y);
+      // The dimmest of four points 25 pixels away: the sky around the star.
+      *background = frame->pixel(x + 25, y);
+      for (auto [dx, dy] : {std::pair{-25, 0}, {0, 25}, {0, -25}}) {
+        graphics::RGBA8 p = frame->pixel(x + dx, y + dy);
         if (p.r + p.g + p.b < background->r + background->g + background->b) *background = p;
       }
     }
-    return frame->pixel(160, 120);
+    return frame->pixel(x, y);
   }
 };
 
