@@ -7,6 +7,8 @@
 //   validUtf8    text with every invalid UTF-8 sequence replaced by U+FFFD
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -66,5 +68,32 @@ private:
 // The longest prefix of text that fits in maxBytes without splitting a UTF-8 character.
 std::string clipUtf8(std::string_view text, std::size_t maxBytes);
 std::string validUtf8(std::string_view text);
+
+// 4-byte values (floats, 32-bit integers) as little-endian bytes, and back; a byte
+// count that is not a multiple of 4 gives nothing.
+template <typename T>
+std::vector<uint8_t> littleEndianWords(std::span<const T> values) {
+    static_assert(sizeof(T) == 4);
+    std::vector<uint8_t> out(values.size() * 4);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        uint32_t bits;
+        std::memcpy(&bits, &values[i], 4);
+        for (int b = 0; b < 4; ++b) out[i * 4 + b] = static_cast<uint8_t>(bits >> (8 * b));
+    }
+    return out;
+}
+
+template <typename T>
+std::optional<std::vector<T>> fromLittleEndianWords(std::span<const uint8_t> bytes) {
+    static_assert(sizeof(T) == 4);
+    if (bytes.size() % 4 != 0) return std::nullopt;
+    std::vector<T> out(bytes.size() / 4);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        uint32_t bits = 0;
+        for (int b = 0; b < 4; ++b) bits |= uint32_t(bytes[i * 4 + b]) << (8 * b);
+        std::memcpy(&out[i], &bits, 4);
+    }
+    return out;
+}
 
 }  // namespace velmora

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <numbers>
 
+#include "formats/ByteIO.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
 
@@ -19,40 +20,15 @@ bool isUnit(float x, float y, float z) {
 }
 
 template <typename T>
-std::vector<uint8_t> bytesOf(std::span<const T> values) {
-    static_assert(sizeof(T) == 4);
-    std::vector<uint8_t> out(values.size() * 4);
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        uint32_t bits;
-        std::memcpy(&bits, &values[i], 4);
-        for (int b = 0; b < 4; ++b) out[i * 4 + b] = static_cast<uint8_t>(bits >> (8 * b));
-    }
-    return out;
-}
-
-template <typename T>
-std::optional<std::vector<T>> valuesOf(std::span<const uint8_t> bytes) {
-    static_assert(sizeof(T) == 4);
-    if (bytes.size() % 4 != 0) return std::nullopt;
-    std::vector<T> out(bytes.size() / 4);
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        uint32_t bits = 0;
-        for (int b = 0; b < 4; ++b) bits |= uint32_t(bytes[i * 4 + b]) << (8 * b);
-        std::memcpy(&out[i], &bits, 4);
-    }
-    return out;
-}
-
-template <typename T>
 Value dataValue(std::span<const T> values) {
-    return Value(bytesOf(values));
+    return Value(littleEndianWords(values));
 }
 
 template <typename T>
 std::optional<std::vector<T>> dataOf(const Value& form, const char* key, std::size_t count) {
     const Value& v = form[key];
     if (!v.isData()) return std::nullopt;
-    auto values = valuesOf<T>(v.data());
+    auto values = fromLittleEndianWords<T>(v.data());
     if (!values || values->size() != count) return std::nullopt;
     return values;
 }
@@ -149,14 +125,14 @@ std::string constellationBoundaryFileName(std::string_view abbreviation) {
     return "boundary" + std::string(abbreviation) + ".bin";
 }
 
-std::vector<uint8_t> encodeConstellationBoundary(std::span<const float> points) { return bytesOf(points); }
+std::vector<uint8_t> encodeConstellationBoundary(std::span<const float> points) { return littleEndianWords(points); }
 
 std::optional<std::vector<float>> readConstellationBoundary(std::span<const uint8_t> bytes) {
     if (bytes.empty() || bytes.size() % 12 != 0) {
         logLine("constellation boundary: %zu bytes is not a whole number of points", bytes.size());
         return std::nullopt;
     }
-    auto points = valuesOf<float>(bytes);
+    auto points = fromLittleEndianWords<float>(bytes);
     for (std::size_t i = 0; i < points->size(); i += 3)
         if (!isUnit((*points)[i], (*points)[i + 1], (*points)[i + 2])) {
             logLine("constellation boundary: point %zu is not a unit vector", i / 3);

@@ -9,8 +9,6 @@ namespace {
 
 class HorizonRendererTest : public GridViewFixture {};
 
-bool isBlack(graphics::RGBA8 p) { return p.r < 4 && p.g < 4 && p.b < 4; }
-
 bool isGrey(graphics::RGBA8 p) { return p.r > 100 && p.r == p.g && p.g == p.b; }
 
 TEST_F(HorizonRendererTest, GroundHidesWhatIsBelowTheHorizonOnlyWhenVisibleOnlyIsOn) {

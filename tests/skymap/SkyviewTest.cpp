@@ -283,7 +283,9 @@ TEST_F(SkyviewTest, MapSearchPointsTheViewUnlessTheMapFollowsTheDevice) {
   std::uint64_t frames = sky.frameCount();
   search(vega.ra, vega.de);
   EXPECT_LT(separation(projection().eyeViewEq(), vega), 0.01 * kDeg);
-  EXPECT_EQ(sky.frameCount(), frames + 1);
+  // The search draws at once; a layer that asks for a frame of its own on the new eye
+  // view (zones arriving from the loader) may add one more.
+  EXPECT_GE(sky.frameCount(), frames + 1);
 
   // Malformed searches leave the map where it is.
   _AltAz before = projection().eyeView();

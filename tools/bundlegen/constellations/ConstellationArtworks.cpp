@@ -1,9 +1,10 @@
 #include "constellations/ConstellationArtworks.h"
 
+#include "JpegEncoder.h"
+
 #include <cairo.h>
 #include <cstdlib>
 #include <cstdio>
-#include <jpeglib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -167,30 +168,7 @@ std::array<double, 2> artworkPictureOf(const ConstellationArtwork& a, const Vec3
 }
 
 std::vector<uint8_t> encodeGreyJpeg(const std::vector<uint8_t>& pixels, int width, int height, int quality) {
-    if (width <= 0 || height <= 0 || pixels.size() != std::size_t(width) * height) return {};
-    jpeg_compress_struct info;
-    jpeg_error_mgr errors;
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long length = 0;
-    jpeg_mem_dest(&info, &buffer, &length);
-    info.image_width = JDIMENSION(width);
-    info.image_height = JDIMENSION(height);
-    info.input_components = 1;
-    info.in_color_space = JCS_GRAYSCALE;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, quality, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(pixels.data() + std::size_t(info.next_scanline) * width);
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    std::vector<uint8_t> out(buffer, buffer + length);
-    jpeg_destroy_compress(&info);
-    std::free(buffer);
-    return out;
+    return encodeJpeg(pixels, width, height, quality, 1);
 }
 
 std::vector<uint8_t> drawFigureArtwork(const ConstellationArtwork& artwork, const std::vector<Vec3>& ends, int side) {

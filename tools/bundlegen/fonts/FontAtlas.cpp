@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "formats/ByteIO.h"
 #include "platform/foundation/Log.h"
 
 namespace velmora::bundlegen {
@@ -170,24 +171,11 @@ std::optional<FontAtlas> renderFontAtlas(const FontAtlasRecipe& recipe) {
 }
 
 std::vector<uint8_t> floatBytes(const std::vector<float>& values) {
-    std::vector<uint8_t> out(values.size() * 4);
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        uint32_t bits;
-        std::memcpy(&bits, &values[i], 4);
-        for (int b = 0; b < 4; ++b) out[i * 4 + b] = static_cast<uint8_t>(bits >> (8 * b));
-    }
-    return out;
+    return littleEndianWords(std::span<const float>(values));
 }
 
 std::optional<std::vector<float>> floatsFromBytes(const std::vector<uint8_t>& bytes) {
-    if (bytes.size() % 4 != 0) return std::nullopt;
-    std::vector<float> out(bytes.size() / 4);
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        uint32_t bits = 0;
-        for (int b = 0; b < 4; ++b) bits |= uint32_t(bytes[i * 4 + b]) << (8 * b);
-        std::memcpy(&out[i], &bits, 4);
-    }
-    return out;
+    return fromLittleEndianWords<float>(bytes);
 }
 
 Value characterMapValue(const FontAtlas& atlas) {

@@ -6,13 +6,14 @@
 //   mapThemes            the themes, in catalogue order (deterministic values)
 //   encodeTheme          the 1580 bytes of a theme file
 //   renderThemePreview   RGB pixels of a preview (width x height, row 0 at the top)
-//   encodeJpeg           baseline JPEG of RGB pixels
 //   writeMapThemes       every theme file, the catalogue and the previews into the bundle
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "skymap/MapAppearanceLayout.h"
+
+#include "JpegEncoder.h"
 
 namespace velmora::bundlegen {
 
@@ -31,7 +32,6 @@ inline constexpr int kPreviewHeight = 128;
 // width * height * 3 bytes; `nightVision` draws the theme as night vision shows it.
 std::vector<uint8_t> renderThemePreview(const MapAppearance& values, bool nightVision, int width, int height);
 // Empty on failure.
-std::vector<uint8_t> encodeJpeg(const std::vector<uint8_t>& rgb, int width, int height, int quality);
 
 bool writeMapThemes(const std::string& dir);
 

@@ -1,0 +1,13 @@
+#pragma once
+// Baseline JPEG in memory (libjpeg) for the bundle's previews and pictures.
+#include <cstdint>
+#include <vector>
+
+namespace velmora::bundlegen {
+
+// components: 3 for RGB rows, 1 for grey rows; pixels hold width x height x components
+// bytes, top row first. Empty when the sizes do not match.
+std::vector<uint8_t> encodeJpeg(const std::vector<uint8_t>& pixels, int width, int height, int quality,
+                                int components = 3);
+
+}  // namespace velmora::bundlegen
