@@ -7,6 +7,7 @@
 #include "skymap/HorizonRenderer.h"
 #include "skymap/HorizonSilhouetteRenderer.h"
 #include "skymap/MeridianCircleRenderer.h"
+#include "skymap/NebulaRenderer.h"
 #include "skymap/OpenGLRenderer.h"
 #include "skymap/PolarGridRenderer.h"
 #include "skymap/Skyview.h"
@@ -68,20 +69,20 @@ const std::array<SkyviewLayer, kSkyviewSlotCount>& skyviewLayers() {
       VELMORA_ABSENT(StarsTextRenderer),
       VELMORA_ABSENT(StarsDoubleRendenrer),
       VELMORA_ABSENT(StarsVariableRendenrer),
-      VELMORA_ABSENT(GlobularClusterRenderer),
+      VELMORA_LAYER(GlobularClusterRenderer),
       VELMORA_ABSENT(GlobularClusterTextRenderer),
-      VELMORA_ABSENT(GalaxyRenderer),
+      VELMORA_LAYER(GalaxyRenderer),
       VELMORA_ABSENT(GalaxyTextRenderer),
-      VELMORA_ABSENT(NebulaRenderer),
+      VELMORA_LAYER(NebulaRenderer),
       VELMORA_ABSENT(NebulaTextRenderer),
       VELMORA_ABSENT(BrightNebulaRenderer),
       VELMORA_ABSENT(DarkNebulaRenderer),
       VELMORA_ABSENT(SimbadObjectRenderer),
-      VELMORA_ABSENT(OpenClusterRenderer),
+      VELMORA_LAYER(OpenClusterRenderer),
       VELMORA_ABSENT(OpenClusterTextRenderer),
-      VELMORA_ABSENT(OtherDeepSkyRenderer),
+      VELMORA_LAYER(OtherDeepSkyRenderer),
       VELMORA_ABSENT(OtherDeepSkyTextRenderer),
-      VELMORA_ABSENT(PlanetaryNebulaRenderer),
+      VELMORA_LAYER(PlanetaryNebulaRenderer),
       VELMORA_ABSENT(PlanetaryNebulaTextRenderer),
       VELMORA_ABSENT(GlobularClusterSizeHaloRenderer),
       VELMORA_ABSENT(GalaxySizeHaloRenderer),
@@ -163,12 +164,12 @@ const std::vector<SkyviewDrawGroup>& skyviewDrawOrder() {
            VELMORA_ABSENT_STEP(StarsVariableRendenrer, drawStars),
            VELMORA_STEP(StarsRenderer, drawStars),
            VELMORA_ABSENT_STEP(MeteorsRenderer, drawMeteors),
-           VELMORA_ABSENT_STEP(GlobularClusterRenderer, drawDeepsky),
-           VELMORA_ABSENT_STEP(GalaxyRenderer, drawDeepsky),
-           VELMORA_ABSENT_STEP(NebulaRenderer, drawDeepsky),
-           VELMORA_ABSENT_STEP(OpenClusterRenderer, drawDeepsky),
-           VELMORA_ABSENT_STEP(OtherDeepSkyRenderer, drawDeepsky),
-           VELMORA_ABSENT_STEP(PlanetaryNebulaRenderer, drawDeepsky),
+           VELMORA_STEP(GlobularClusterRenderer, drawDeepsky),
+           VELMORA_STEP(GalaxyRenderer, drawDeepsky),
+           VELMORA_STEP(NebulaRenderer, drawDeepsky),
+           VELMORA_STEP(OpenClusterRenderer, drawDeepsky),
+           VELMORA_STEP(OtherDeepSkyRenderer, drawDeepsky),
+           VELMORA_STEP(PlanetaryNebulaRenderer, drawDeepsky),
            VELMORA_ABSENT_STEP(GalaxiesClustersManager, drawGalaxiesClusters),
            VELMORA_ABSENT_STEP(AsteroidRenderer, drawAsteroidTrajectory),
            VELMORA_ABSENT_STEP(CometRenderer, drawCometTrajectory),
