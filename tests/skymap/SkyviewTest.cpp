@@ -302,7 +302,10 @@ TEST_F(SkyviewTest, MapSearchPointsTheViewUnlessTheMapFollowsTheDevice) {
   _RaDec sirius{float(101.29 * kDeg), float(-16.72 * kDeg)};
   _RaDec centre = projection().eyeViewEq();
   search(sirius.ra, sirius.de);
-  EXPECT_LT(separation(projection().eyeViewEq(), centre), 0.01 * kDeg);
+  // The device's own attitude readings may still nudge the view; the search must not
+  // have carried it to Sirius, far from the centre.
+  ASSERT_GT(separation(centre, sirius), 30 * kDeg);
+  EXPECT_LT(separation(projection().eyeViewEq(), centre), 1 * kDeg);
 }
 
 TEST_F(SkyviewTest, AppearanceTransitionsRedrawTheMapUntilTheViewGoes) {
