@@ -2,6 +2,7 @@
 
 #include "skymap/CardinalsRenderer.h"
 #include "skymap/CentralCrossRenderer.h"
+#include "skymap/ConstellationsRenderer.h"
 #include "skymap/EclipticRenderer.h"
 #include "skymap/EquatorsRenderer.h"
 #include "skymap/HorizonRenderer.h"
@@ -61,7 +62,7 @@ const std::array<SkyviewLayer, kSkyviewSlotCount>& skyviewLayers() {
       VELMORA_ABSENT(GalacticLatitudeTextRenderer),
       VELMORA_ABSENT(GalacticLongitudeTextRenderer),
       VELMORA_LAYER(CentralCrossRenderer),
-      VELMORA_ABSENT(ConstellationsRenderer),
+      VELMORA_LAYER(ConstellationsRenderer),
       VELMORA_ABSENT(ConstellationsTextRenderer),
       VELMORA_LAYER(CardinalsRenderer),
       VELMORA_ABSENT(FacesRenderer),
@@ -159,7 +160,7 @@ const std::vector<SkyviewDrawGroup>& skyviewDrawOrder() {
            VELMORA_ABSENT_STEP(VelmoraShareImageRenderer, drawVelmoraShareImage),
            VELMORA_STEP(PolarGridRenderer, drawGridEquatorial),
            VELMORA_STEP(EquatorsRenderer, drawEquatorEquatorial),
-           VELMORA_ABSENT_STEP(ConstellationsRenderer, drawConstellations),
+           VELMORA_STEP(ConstellationsRenderer, drawConstellations),
            VELMORA_ABSENT_STEP(StarsDoubleRendenrer, drawStars),
            VELMORA_ABSENT_STEP(StarsVariableRendenrer, drawStars),
            VELMORA_STEP(StarsRenderer, drawStars),

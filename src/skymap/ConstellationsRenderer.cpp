@@ -1,0 +1,60 @@
+#include "skymap/ConstellationsRenderer.h"
+
+#include <GLES/gl.h>
+
+#include "catalogues/SolarSystemCatalog.h"
+#include "core/ProjectionManager.h"
+#include "formats/ConstellationFiles.h"
+#include "platform/ui/Screen.h"
+#include "skymap/ZoneDataBlocks.h"
+
+namespace velmora {
+
+namespace {
+
+// Widths of the three passes, pixels at scale 1: soft edge, body, core.
+constexpr float kPassWidths[] = {2.0f, 1.5f, 0.7f};
+
+}  // namespace
+
+ConstellationsRenderer::ConstellationsRenderer() {
+  lines_ = std::make_unique<GridLineFade>(
+      *this, GridLineFade::Spec{"ConstellationLines", 6, 255, 163, 71, GridLineFade::kLineCurve});
+  lineScale_ = ui::Screen::main().scale() == 2.0 ? 2 : 1;
+}
+
+ConstellationsRenderer::~ConstellationsRenderer() = default;
+
+void ConstellationsRenderer::drawConstellations() {
+  alpha_ = lines_->alpha();
+  if (!(alpha_ > 0)) return;
+  const ConstellationLineTable& table = constellationLineTable();
+  glVertexPointer(3, GL_FLOAT, 0, table.vertices.data());
+  // The table holds J2000 directions; the equatorial frame is of date.
+  float toDate[16];
+  zoneDataToDateMatrix(&SolarSystemCatalog::sharedCatalog().attitudeSolarSystemComputer(), toDate);
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glMultMatrixf(toDate);
+  const uint8_t* visible = projectionManager().equatorialQuadrantsVisibility();
+  for (int q = 0; q < kEquatorialQuadrants; ++q)
+    if (visible[q]) drawQuadrantSingleLines(q);
+  glPopMatrix();
+  restoreOpenGLFlags();
+}
+
+void ConstellationsRenderer::drawQuadrantSingleLines(int quadrant) {
+  const ConstellationLineTable& table = constellationLineTable();
+  if (quadrant < 0 || quadrant >= int(table.firstVertex.size()) || quadrant >= int(table.vertexCount.size())) return;
+  const int32_t first = table.firstVertex[size_t(quadrant)];
+  const int32_t count = table.vertexCount[size_t(quadrant)];
+  const int64_t vertices = int64_t(table.vertices.size() / 3);
+  if (first < 0 || count <= 0 || int64_t(first) + count > vertices) return;
+  lines_->setColor(alpha_);
+  for (float width : kPassWidths) {
+    glLineWidth(width * float(lineScale_));
+    glDrawArrays(GL_LINES, first, count);
+  }
+}
+
+}  // namespace velmora
