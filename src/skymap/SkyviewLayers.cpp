@@ -2,6 +2,7 @@
 
 #include "skymap/CardinalsRenderer.h"
 #include "skymap/CentralCrossRenderer.h"
+#include "skymap/ConstellationBoundariesRenderer.h"
 #include "skymap/ConstellationsRenderer.h"
 #include "skymap/EclipticRenderer.h"
 #include "skymap/EquatorsRenderer.h"
@@ -97,7 +98,7 @@ const std::array<SkyviewLayer, kSkyviewSlotCount>& skyviewLayers() {
       VELMORA_ABSENT(NebulaTracesRenderer),
       VELMORA_ABSENT(MilkyWayRenderer),
       VELMORA_ABSENT(ConstellationZodiacRenderer),
-      VELMORA_ABSENT(ConstellationsBoundariesRenderer),
+      VELMORA_LAYER(ConstellationsBoundariesRenderer),
       VELMORA_ABSENT(ConstellationsArtRenderer),
       VELMORA_ABSENT(SolarSystemRenderer),
       VELMORA_ABSENT(SolarSystemTextRenderer),
@@ -181,7 +182,7 @@ const std::vector<SkyviewDrawGroup>& skyviewDrawOrder() {
            VELMORA_ABSENT_STEP(OtherDeepSkySizeHaloRenderer, drawDeepskyHalo),
            VELMORA_ABSENT_STEP(PlanetaryNebulaSizeHaloRenderer, drawDeepskyHalo),
            VELMORA_ABSENT_STEP(NebulaTracesRenderer, drawNebulaTraces),
-           VELMORA_ABSENT_STEP(ConstellationsBoundariesRenderer, drawBoundaries),
+           VELMORA_STEP(ConstellationsBoundariesRenderer, drawBoundaries),
            VELMORA_ABSENT_STEP(SolarSystemTrajectoryRenderer, drawTrajectory),
            VELMORA_ABSENT_STEP(MoonRenderer, drawMoon),
            VELMORA_ABSENT_STEP(SolarSystemRenderer, drawSolarSystem),
