@@ -2,7 +2,7 @@
 
 #include "skymap/CardinalsRenderer.h"
 #include "skymap/CentralCrossRenderer.h"
-#include "skymap/ConstellationBoundariesRenderer.h"
+#include "skymap/ConstellationsBoundariesRenderer.h"
 #include "skymap/ConstellationsRenderer.h"
 #include "skymap/EclipticRenderer.h"
 #include "skymap/EquatorsRenderer.h"

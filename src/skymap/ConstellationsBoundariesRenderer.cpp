@@ -1,4 +1,4 @@
-#include "skymap/ConstellationBoundariesRenderer.h"
+#include "skymap/ConstellationsBoundariesRenderer.h"
 
 #include <GLES/gl.h>
 

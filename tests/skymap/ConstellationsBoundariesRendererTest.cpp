@@ -10,7 +10,7 @@
 #include "formats/ConstellationFiles.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Paths.h"
-#include "skymap/ConstellationBoundariesRenderer.h"
+#include "skymap/ConstellationsBoundariesRenderer.h"
 
 namespace velmora::testing {
 namespace {
