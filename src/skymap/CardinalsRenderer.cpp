@@ -29,9 +29,9 @@ const std::array<CardinalsRenderer::Cardinal, CardinalsRenderer::kNbCardinals> C
 }};
 
 CardinalsRenderer::CardinalsRenderer() {
-  GridLineFade::Spec spec{"Cardinals", 53, 329, 237, 145};
-  spec.fovFactor = false;
-  element_ = std::make_unique<GridLineFade>(*this, spec);
+  GridLineFade::Setup setup{"Cardinals", 53, 329, 237, 145};
+  setup.fovFactor = false;
+  element_ = std::make_unique<GridLineFade>(*this, setup);
   for (int i = 0; i < kNbCardinals; ++i) textureNames_[i] = openGLTextureProxy().alphaTextureNamed(kCardinals[i].imageName);
 }
 

@@ -12,10 +12,10 @@ const float kCross[12] = {-CentralCrossRenderer::kArm, 0, 0, CentralCrossRendere
 }  // namespace
 
 CentralCrossRenderer::CentralCrossRenderer() {
-  GridLineFade::Spec spec{"AzimutalEquator", 53, 314, 222, 130};
-  spec.linkToSlot = false;
-  spec.fovFactor = false;
-  element_ = std::make_unique<GridLineFade>(*this, spec);
+  GridLineFade::Setup setup{"AzimutalEquator", 53, 314, 222, 130};
+  setup.linkToSlot = false;
+  setup.fovFactor = false;
+  element_ = std::make_unique<GridLineFade>(*this, setup);
 }
 
 CentralCrossRenderer::~CentralCrossRenderer() = default;

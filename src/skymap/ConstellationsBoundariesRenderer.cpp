@@ -24,7 +24,7 @@ constexpr size_t kMaxBoundaryBytes = 4u << 20;
 ConstellationsBoundariesRenderer::ConstellationsBoundariesRenderer()
     : records_(ConstellationsCatalog::numberOfConstellations()) {
   boundaries_ = std::make_unique<GridLineFade>(
-      *this, GridLineFade::Spec{"ConstellationBoundaries", 21, 277, 185, 93, GridLineFade::kLineCurve, true, true, -1,
+      *this, GridLineFade::Setup{"ConstellationBoundaries", 21, 277, 185, 93, GridLineFade::kLineCurve, true, true, -1,
                                 false});
 }
 

@@ -19,7 +19,7 @@ constexpr float kPassWidths[] = {2.0f, 1.5f, 0.7f};
 
 ConstellationsRenderer::ConstellationsRenderer() {
   lines_ = std::make_unique<GridLineFade>(
-      *this, GridLineFade::Spec{"ConstellationLines", 6, 255, 163, 71, GridLineFade::kLineCurve});
+      *this, GridLineFade::Setup{"ConstellationLines", 6, 255, 163, 71, GridLineFade::kLineCurve});
   lineScale_ = ui::Screen::main().scale() == 2.0 ? 2 : 1;
 }
 

@@ -10,7 +10,7 @@
 namespace velmora {
 
 EclipticRenderer::EclipticRenderer() {
-  element_ = std::make_unique<GridLineFade>(*this, GridLineFade::Spec{"Ecliptic", 0, 239, 147, 55});
+  element_ = std::make_unique<GridLineFade>(*this, GridLineFade::Setup{"Ecliptic", 0, 239, 147, 55});
   equatorTextureName_ = openGLTextureProxy().textureNamed("equatorDash.png");
   // Point k of the circle at 7.5 deg * k, first its lower then its upper vertex; u
   // alternates so that the dash image is mirrored from one quad to the next.

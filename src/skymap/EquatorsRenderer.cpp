@@ -8,10 +8,10 @@ namespace velmora {
 
 namespace {
 
-GridLineFade::Spec equator(const char* key, int alpha, int r, int g, int b) {
-  GridLineFade::Spec spec{key, alpha, r, g, b};
-  spec.startFromSettings = false;
-  return spec;
+GridLineFade::Setup equator(const char* key, int alpha, int r, int g, int b) {
+  GridLineFade::Setup setup{key, alpha, r, g, b};
+  setup.startFromSettings = false;
+  return setup;
 }
 
 }  // namespace

@@ -28,30 +28,30 @@ Value fadeEvolution(float from, float to, const char* type) {
 
 }  // namespace
 
-GridLineFade::GridLineFade(OpenGLRenderer& owner, const Spec& spec)
-    : spec_(spec), settings_(&owner.settingsManager()), value_(std::make_unique<AnimatedValue>(&owner)) {
+GridLineFade::GridLineFade(OpenGLRenderer& owner, const Setup& setup)
+    : setup_(setup), settings_(&owner.settingsManager()), value_(std::make_unique<AnimatedValue>(&owner)) {
   MapAppearanceProxy& appearance = MapAppearanceProxy::sharedProxy();
-  red_ = appearance.valueForIndex(spec.red);
-  green_ = appearance.valueForIndex(spec.green);
-  blue_ = appearance.valueForIndex(spec.blue);
-  alpha_ = appearance.valueForIndex(spec.alphaSlot);
+  red_ = appearance.valueForIndex(setup.red);
+  green_ = appearance.valueForIndex(setup.green);
+  blue_ = appearance.valueForIndex(setup.blue);
+  alpha_ = appearance.valueForIndex(setup.alphaSlot);
 
   SettingsManager& settings = *settings_;
-  bool on = settings.boolForKey(spec.key);
-  value_->setValue(spec.startFromSettings && on ? themeValue() : 0.0f);
-  if (spec.linkToSlot) value_->setMapAppearanceIndex(spec.alphaSlot);
+  bool on = settings.boolForKey(setup.key);
+  value_->setValue(setup.startFromSettings && on ? themeValue() : 0.0f);
+  if (setup.linkToSlot) value_->setMapAppearanceIndex(setup.alphaSlot);
 
   fovFactor_ = &kFullFactor;
-  if (spec.fovFactor) {
-    const FovCurve& c = spec.curve;
+  if (setup.fovFactor) {
+    const FovCurve& c = setup.curve;
     if (float* factor = owner.fovComputer().fovMulitplierWithFov00(c.fov00, c.fov01, c.fov11, c.fov10, c.value00,
                                                                     c.value10)) {
       fovFactor_ = factor;
     } else {
-      logLine("%s: no field-of-view factor left, the line is drawn at every zoom", spec.key);
+      logLine("%s: no field-of-view factor left, the line is drawn at every zoom", setup.key);
     }
   }
-  keyToken_ = settings.addObserver(spec.key, nullptr, [this](const Notification&) { keyHasChanged(); });
+  keyToken_ = settings.addObserver(setup.key, nullptr, [this](const Notification&) { keyHasChanged(); });
 }
 
 GridLineFade::~GridLineFade() {
@@ -60,12 +60,12 @@ GridLineFade::~GridLineFade() {
 }
 
 float GridLineFade::themeValue() const {
-  int slot = spec_.themeSlot >= 0 ? spec_.themeSlot : spec_.alphaSlot;
+  int slot = setup_.themeSlot >= 0 ? setup_.themeSlot : setup_.alphaSlot;
   return MapAppearanceProxy::sharedProxy().themeValueForIndex(slot);
 }
 
 void GridLineFade::keyHasChanged() {
-  if (settings_->boolForKey(spec_.key))
+  if (settings_->boolForKey(setup_.key))
     fadeIn();
   else
     fadeOut();
@@ -78,7 +78,7 @@ void GridLineFade::fadeIn() {
 void GridLineFade::fadeOut() { value_->startAnimationWithEvolution(fadeEvolution(value_->value(), 0.0f, "EaseIn")); }
 
 float GridLineFade::alpha() const {
-  float a = spec_.linkToSlot ? *alpha_ : value_->value();
+  float a = setup_.linkToSlot ? *alpha_ : value_->value();
   return a * *fovFactor_;
 }
 

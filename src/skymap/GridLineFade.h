@@ -5,8 +5,8 @@
 // are read live from the map appearance at every use, and a field-of-view factor
 // hides it on narrow views.
 //
-//   GridLineFade(owner, spec)     builds the element for its renderer (delegate of the fade)
-//   Spec                          settings key, alpha slot, colour slots, zoom curve, start rule
+//   GridLineFade(owner, setup)    builds the element for its renderer (delegate of the fade)
+//   Setup                         settings key, alpha slot, colour slots, zoom curve, start rule
 //   keyHasChanged                 reads the key and starts the fade in or out
 //   fadeIn / fadeOut              0.5 s to the theme value ("EaseOut") / to 0 ("EaseIn")
 //   alpha                         live alpha x field-of-view factor (0..1)
@@ -36,7 +36,7 @@ class GridLineFade {
   // The coordinate grids on a phone: the same, from a narrower start.
   static constexpr FovCurve kPhoneGridCurve{90, 30, 20, 4, 1, 0};
 
-  struct Spec {
+  struct Setup {
     const char* key;        // the boolean settings key that switches the element
     int alphaSlot;          // map appearance alpha slot (0..53)
     int red, green, blue;   // map appearance colour slots
@@ -52,7 +52,7 @@ class GridLineFade {
     bool fovFactor = true;
   };
 
-  GridLineFade(OpenGLRenderer& owner, const Spec& spec);
+  GridLineFade(OpenGLRenderer& owner, const Setup& setup);
   ~GridLineFade();
   GridLineFade(const GridLineFade&) = delete;
   GridLineFade& operator=(const GridLineFade&) = delete;
@@ -78,7 +78,7 @@ class GridLineFade {
  private:
   float themeValue() const;
 
-  Spec spec_;
+  Setup setup_;
   SettingsManager* settings_;
   std::unique_ptr<AnimatedValue> value_;
   const float* red_;

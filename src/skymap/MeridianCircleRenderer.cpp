@@ -7,7 +7,7 @@
 namespace velmora {
 
 MeridianCircleRenderer::MeridianCircleRenderer() {
-  element_ = std::make_unique<GridLineFade>(*this, GridLineFade::Spec{"MeridianCircle", 5, 253, 161, 69});
+  element_ = std::make_unique<GridLineFade>(*this, GridLineFade::Setup{"MeridianCircle", 5, 253, 161, 69});
   GridGeometry::meridianCircle(circleVertices_.data(), kCircleVertices);
 }
 

@@ -16,9 +16,9 @@ bool isPhone(const OpenGLRenderer& r) { return !r.isIPad(); }
 
 PolarGridRenderer::PolarGridRenderer() {
   GridLineFade::FovCurve curve = isPhone(*this) ? GridLineFade::kPhoneGridCurve : GridLineFade::kLineCurve;
-  azimuthal_ = std::make_unique<GridLineFade>(*this, GridLineFade::Spec{"AzimutalGrid", 44, 314, 222, 130, curve});
-  equatorial_ = std::make_unique<GridLineFade>(*this, GridLineFade::Spec{"EquatorialGrid", 7, 261, 169, 77, curve});
-  galactic_ = std::make_unique<GridLineFade>(*this, GridLineFade::Spec{"GalacticGrid", 40, 309, 217, 125, curve});
+  azimuthal_ = std::make_unique<GridLineFade>(*this, GridLineFade::Setup{"AzimutalGrid", 44, 314, 222, 130, curve});
+  equatorial_ = std::make_unique<GridLineFade>(*this, GridLineFade::Setup{"EquatorialGrid", 7, 261, 169, 77, curve});
+  galactic_ = std::make_unique<GridLineFade>(*this, GridLineFade::Setup{"GalacticGrid", 40, 309, 217, 125, curve});
   GridGeometry::horizontalCircle(circleVertices_.data(), kCircleVertices);
   for (int i = 0; i < kSemiCircleVertices; ++i) {
     double lat = (i - 80) * kGridDegree;

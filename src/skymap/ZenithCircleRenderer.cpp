@@ -9,7 +9,7 @@
 namespace velmora {
 
 ZenithCircleRenderer::ZenithCircleRenderer() {
-  element_ = std::make_unique<GridLineFade>(*this, GridLineFade::Spec{"ZenithCircle", 41, 311, 219, 127});
+  element_ = std::make_unique<GridLineFade>(*this, GridLineFade::Setup{"ZenithCircle", 41, 311, 219, 127});
   GridGeometry::horizontalCircle(circleVertices_.data(), kCircleVertices);
 }
 
