@@ -28,11 +28,20 @@ constexpr CatalogueStar kRigel{"Rigel", 78.6345, -8.2016, 0.13};
 
 class StarsRendererTest : public SkyviewFixture {
  protected:
+  // The map with its star layer alone: symbols, lines and labels of the other layers
+  // must not light the pixels the tests read.
+  Skyview& starsView() {
+    Skyview& sky = makeView(320, 240);
+    for (int slot = 0; slot < kSkyviewSlotCount; ++slot)
+      if (slot != kStarsRenderer) sky.setRenderer(slot, nullptr);
+    return sky;
+  }
+
   // The view (320 x 240 points at one pixel a point) at the field of view `fovDeg`,
   // centred an eighth of the field north of the star's place of date (the centre
   // holds the central cross); the pixel where the projection puts the star.
   graphics::RGBA8 centreOn(const CatalogueStar& star, double fovDeg, graphics::RGBA8* background = nullptr) {
-    Skyview& sky = view ? *view : makeView(320, 240);
+    Skyview& sky = view ? *view : starsView();
     _RaDec date = CatalogPlace::shared().toDate(star.ra * kDeg, star.de * kDeg);
     projection().setFov(float(fovDeg * kDeg));
     sky.dispatchFovChange();
@@ -65,7 +74,7 @@ class StarsRendererTest : public SkyviewFixture {
 int brightness(graphics::RGBA8 p) { return p.r + p.g + p.b; }
 
 TEST_F(StarsRendererTest, BrightStarsAreLitAtTheirPlacesOfDate) {
-  makeView(320, 240);
+  starsView();
   ASSERT_NE(view->renderer(kStarsRenderer), nullptr);
   // The zones are J2000; the map is of date: without the rotation to the date the
   // stars would sit about 0.36 degrees (some 20 pixels at 5 degrees) off centre.
@@ -86,7 +95,7 @@ TEST_F(StarsRendererTest, BrightStarsAreLitAtTheirPlacesOfDate) {
 }
 
 TEST_F(StarsRendererTest, TheLimitMagnitudeHidesFaintStars) {
-  makeView(320, 240);
+  starsView();
   // A narrow field reaches fainter than a wide one.
   projection().setFov(float(90 * kDeg));
   const int wideLimit = projection().maximumDisplayedMagnitude();
@@ -128,7 +137,7 @@ TEST_F(StarsRendererTest, TheLimitMagnitudeHidesFaintStars) {
 }
 
 TEST_F(StarsRendererTest, ColoursFollowTheCatalogueColour) {
-  makeView(320, 240);
+  starsView();
   graphics::RGBA8 betelgeuse = centreOn(kBetelgeuse, 5);
   graphics::RGBA8 rigel = centreOn(kRigel, 5);
   EXPECT_GT(betelgeuse.r, betelgeuse.b + 20);
