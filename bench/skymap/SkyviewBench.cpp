@@ -1,5 +1,5 @@
 // One frame of the sky view at 1024 x 768 points with every layer that is part of
-// the program, at fields of view of 90, 30, 5 and 0.5 degrees. The frame includes
+// the program, at fields of view of 90, 30, 5, 2 and 0.5 degrees. The frame includes
 // reading the picture back for the screen, as the program does.
 // Run with EGL_PLATFORM=surfaceless (and LP_NUM_THREADS as on the target machine).
 #include <benchmark/benchmark.h>
@@ -57,6 +57,6 @@ void BM_SkyviewFrame(benchmark::State& state) {
   for (auto _ : state) s.view->drawView();
   state.counters["fov_deg"] = state.range(0) / 10.0;
 }
-BENCHMARK(BM_SkyviewFrame)->Arg(900)->Arg(300)->Arg(50)->Arg(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SkyviewFrame)->Arg(900)->Arg(300)->Arg(50)->Arg(20)->Arg(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace

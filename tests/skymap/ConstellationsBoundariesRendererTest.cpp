@@ -32,19 +32,6 @@ class ConstellationBoundariesTest : public GridViewFixture {
       if (ConstellationsCatalog::sharedCatalog().constellationAbbreviationForIndex(i) == std::string("Ori")) return int(i);
     return -1;
   }
-  // Centres the view (field in degrees) on a J2000 direction (radians) and gives its pixel.
-  std::pair<int, int> centreOn(double ra, double de, double fovDeg) {
-    _RaDec date = CatalogPlace::shared().toDate(ra, de);
-    projection().setFov(float(fovDeg * kDeg));
-    view->dispatchFovChange();
-    Value::Dictionary info;
-    info.set("rightAscension", double(date.ra));
-    info.set("declination", double(date.de) + fovDeg / 8 * kDeg);
-    info.set("searchedObject", Value(Value::Dictionary{}));
-    NotificationCenter::defaultCenter().post(kMapSearchRequested, nullptr, Value(std::move(info)));
-    view->dispatchEyeViewChange();
-    return pixelOfRaDec(float(date.ra / kDeg), float(date.de / kDeg));
-  }
 };
 
 TEST_F(ConstellationBoundariesTest, BoundaryPointsNearTheCentreAreLitAndFilesFollowTheCentre) {
@@ -63,7 +50,7 @@ TEST_F(ConstellationBoundariesTest, BoundaryPointsNearTheCentreAreLitAndFilesFol
   for (int slot = 0; slot < kSkyviewSlotCount; ++slot)
     if (slot != kConstellationsBoundariesRenderer) sky.setRenderer(slot, nullptr);
   paint(21, 277, 185, 93, 0, 0, 1);
-  const auto at = centreOn(ra, de, 30);
+  const auto at = centreOnJ2000(ra, de, 30);
   ASSERT_TRUE(inside(at));
   auto* renderer = dynamic_cast<ConstellationsBoundariesRenderer*>(sky.renderer(kConstellationsBoundariesRenderer));
   ASSERT_NE(renderer, nullptr);
@@ -72,10 +59,10 @@ TEST_F(ConstellationBoundariesTest, BoundaryPointsNearTheCentreAreLitAndFilesFol
   EXPECT_TRUE(near(frame(), at, 1, [](graphics::RGBA8 c) { return c.b > 80 && c.r < 20 && c.g < 20; }));
 
   // 90 degrees away the file is released; back again it is read again.
-  centreOn(ra + M_PI / 2, 0, 30);
+  centreOnJ2000(ra + M_PI / 2, 0, 30);
   EXPECT_EQ(renderer->weightForIndex(ori), 0.0f);
   EXPECT_FALSE(renderer->isLoaded(ori));
-  centreOn(ra, de, 30);
+  centreOnJ2000(ra, de, 30);
   EXPECT_TRUE(renderer->isLoaded(ori));
 
   SettingsManager::sharedManager().setBool("ConstellationBoundaries", false);

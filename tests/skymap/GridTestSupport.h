@@ -14,6 +14,7 @@
 #include "core/FOVComputer.h"
 #include "core/ProjectionManager.h"
 #include "core/SettingsManager.h"
+#include "catalogues/CatalogPlace.h"
 #include "skymap/MapAppearanceProxy.h"
 #include "skymap/SkyviewAnimator.h"
 #include "skymap/SkyviewLayers.h"
@@ -101,6 +102,33 @@ class GridViewFixture : public SkyviewFixture {
     for (int slot = 0; slot < kSkyviewSlotCount; ++slot)
       if (std::find(std::begin(kept), std::end(kept), slot) == std::end(kept)) sky.setRenderer(slot, nullptr);
     return sky;
+  }
+
+  // Keeps only the given layers of the view (slot numbers of SkyviewLayers.h), so that a
+  // pixel test sees what they draw and nothing later layers light.
+  void drawOnly(std::initializer_list<int> slots) {
+    for (int slot = 0; slot < kSkyviewSlotCount; ++slot)
+      if (std::find(slots.begin(), slots.end(), slot) == slots.end()) view->setRenderer(slot, nullptr);
+  }
+
+  // Centres the view (field in degrees) an eighth of the field north of a J2000
+  // direction (radians), as a map search does, and gives the direction's pixel (the
+  // place carried to the date, as the map draws it).
+  std::pair<int, int> centreOnJ2000(double ra, double de, double fovDeg) {
+    _RaDec date = CatalogPlace::shared().toDate(ra, de);
+    return centreOnDate(date.ra, date.de, fovDeg);
+  }
+  // The same for a direction of date (radians).
+  std::pair<int, int> centreOnDate(double ra, double de, double fovDeg) {
+    projection().setFov(float(fovDeg * kDeg));
+    view->dispatchFovChange();
+    Value::Dictionary info;
+    info.set("rightAscension", ra);
+    info.set("declination", de + fovDeg / 8 * kDeg);
+    info.set("searchedObject", Value(Value::Dictionary{}));
+    NotificationCenter::defaultCenter().post(kMapSearchRequested, nullptr, Value(std::move(info)));
+    view->dispatchEyeViewChange();
+    return pixelOfRaDec(float(ra / kDeg), float(de / kDeg));
   }
 
   // Every reference line's live opacity to 0 (the store outlives a view in a test).
