@@ -69,6 +69,20 @@ Value NebulaCatalog::catalogContentForKey(const std::string& key) {
                         "NebulaCatalog");
 }
 
+// The place keys both kinds of nebula share: J2000 position (radians), type, index
+// and the altitude and azimuth (radians) at the map time and place.
+template <class Record>
+void NebulaCatalog::setPlaceKeys(Value::Dictionary& d, const Record& r, uint32_t index) const {
+    const double ra = nebulaFieldToRadians(r.rightAscension), de = nebulaFieldToRadians(r.declination);
+    const _AltAz altAz = place_.altAzOfJ2000(ra, de);
+    d.set("rightAscension", static_cast<float>(ra));
+    d.set("declination", static_cast<float>(de));
+    d.set("type", r.type);
+    d.set("index", index);
+    d.set("altitude", altAz.alt);
+    d.set("azimuth", altAz.az);
+}
+
 Value NebulaCatalog::brightNebulaForIndex(uint32_t index) const {
     std::optional<BrightNebulaRecord> r = readBright(brightNebulaCataloguePath_, index);
     if (!r) return Value();
@@ -82,14 +96,7 @@ Value NebulaCatalog::brightNebulaForIndex(uint32_t index) const {
         }
         if (!linked.isNull()) d.set("linkedObject", std::move(linked));
     } else {
-        const double ra = nebulaFieldToRadians(r->rightAscension), de = nebulaFieldToRadians(r->declination);
-        const _AltAz altAz = place_.altAzOfJ2000(ra, de);
-        d.set("rightAscension", static_cast<float>(ra));
-        d.set("declination", static_cast<float>(de));
-        d.set("type", r->type);
-        d.set("index", index);
-        d.set("altitude", altAz.alt);
-        d.set("azimuth", altAz.az);
+        setPlaceKeys(d, *r, index);
     }
     d.set("sh2", r->sh2);
     d.set("VdB", r->vdb);
@@ -103,15 +110,8 @@ Value NebulaCatalog::brightNebulaForIndex(uint32_t index) const {
 Value NebulaCatalog::darkNebulaForIndex(uint32_t index) const {
     std::optional<DarkNebulaRecord> r = readDark(darkNebulaCataloguePath_, index);
     if (!r) return Value();
-    const double ra = nebulaFieldToRadians(r->rightAscension), de = nebulaFieldToRadians(r->declination);
-    const _AltAz altAz = place_.altAzOfJ2000(ra, de);
     Value::Dictionary d;
-    d.set("rightAscension", static_cast<float>(ra));
-    d.set("declination", static_cast<float>(de));
-    d.set("type", r->type);
-    d.set("index", index);
-    d.set("altitude", altAz.alt);
-    d.set("azimuth", altAz.az);
+    setPlaceKeys(d, *r, index);
     d.set("barnard", r->barnard);
     d.set("dcld", r->darkCloud);
     d.set("LDN", r->ldn);

@@ -54,6 +54,8 @@ public:
     float distanceToDarkNebulaRa(float ra, float de) const;
 
 private:
+    template <class Record>
+    void setPlaceKeys(Value::Dictionary& d, const Record& r, uint32_t index) const;
     std::string brightNebulaCataloguePath_;
     std::string darkNebulaCataloguePath_;
     uint32_t selectedBrightNebulaIndex_ = kNoSelection;
