@@ -47,8 +47,7 @@ TEST_F(ConstellationBoundariesTest, BoundaryPointsNearTheCentreAreLitAndFilesFol
 
   SettingsManager::sharedManager().setBool("ConstellationBoundaries", true);
   Skyview& sky = makeView(240, 180);
-  for (int slot = 0; slot < kSkyviewSlotCount; ++slot)
-    if (slot != kConstellationsBoundariesRenderer) sky.setRenderer(slot, nullptr);
+  drawOnly({kConstellationsBoundariesRenderer});
   paint(21, 277, 185, 93, 0, 0, 1);
   const auto at = centreOnJ2000(ra, de, 30);
   ASSERT_TRUE(inside(at));

@@ -52,25 +52,15 @@ class ConstellationsRendererTest : public GridViewFixture {
   Skyview& makeLinesView() {
     SettingsManager::sharedManager().setBool("ConstellationLines", true);
     Skyview& sky = makeView(240, 180);
-    for (int slot = 0; slot < kSkyviewSlotCount; ++slot)
-      if (slot != kConstellationsRenderer) sky.setRenderer(slot, nullptr);
+    drawOnly({kConstellationsRenderer});
     paint(6, 255, 163, 71, 0, 1, 0);
     return sky;
   }
 
-  // Centres the view (field in degrees) a little north of a J2000 direction and gives
-  // the pixel where that direction falls at the map time.
+  // Centres the view (field in degrees) a little north of a J2000 direction (degrees)
+  // and gives the pixel where that direction falls at the map time.
   std::pair<int, int> centreNear(const Direction& j2000, double fovDeg) {
-    _RaDec date = CatalogPlace::shared().toDate(j2000.ra * kDeg, j2000.de * kDeg);
-    projection().setFov(float(fovDeg * kDeg));
-    view->dispatchFovChange();
-    Value::Dictionary info;
-    info.set("rightAscension", double(date.ra));
-    info.set("declination", double(date.de) + fovDeg / 8 * kDeg);
-    info.set("searchedObject", Value(Value::Dictionary{}));
-    NotificationCenter::defaultCenter().post(kMapSearchRequested, nullptr, Value(std::move(info)));
-    view->dispatchEyeViewChange();
-    return pixelOfRaDec(float(date.ra / kDeg), float(date.de / kDeg));
+    return centreOnJ2000(j2000.ra * kDeg, j2000.de * kDeg, fovDeg);
   }
 };
 

@@ -5,7 +5,7 @@
 #include <GLES/gl.h>
 #include <GLES/glext.h>
 
-#include "SkyviewTestSupport.h"
+#include "GridTestSupport.h"
 #include "catalogues/CatalogPlace.h"
 #include "core/SettingsManager.h"
 #include "skymap/AnimatedValue.h"
@@ -25,7 +25,7 @@ struct DeepSkyObject {
 constexpr DeepSkyObject kM42{"M42", 83.8221, -5.3911, "Nebula"};
 constexpr DeepSkyObject kM31{"M31", 10.6847, 41.2690, "Galaxies"};
 
-class DeepSkySymbolsTest : public SkyviewFixture {
+class DeepSkySymbolsTest : public GridViewFixture {
  protected:
   void SetUp() override {
     SkyviewFixture::SetUp();
@@ -37,22 +37,11 @@ class DeepSkySymbolsTest : public SkyviewFixture {
   // the view (320 x 240) centred an eighth of the field north of it at field `fovDeg`.
   long windowAround(const DeepSkyObject& object, double fovDeg) {
     Skyview& sky = view ? *view : makeView(320, 240);
-    _RaDec date = CatalogPlace::shared().toDate(object.ra * kDeg, object.de * kDeg);
-    projection().setFov(float(fovDeg * kDeg));
-    sky.dispatchFovChange();
-    Value::Dictionary info;
-    info.set("rightAscension", double(date.ra));
-    info.set("declination", double(date.de) + fovDeg / 8 * kDeg);
-    info.set("searchedObject", Value(Value::Dictionary{}));
-    NotificationCenter::defaultCenter().post(kMapSearchRequested, nullptr, Value(std::move(info)));
-    sky.dispatchEyeViewChange();
+    const auto [x, y] = centreOnJ2000(object.ra * kDeg, object.de * kDeg, fovDeg);
     sky.drawView();
     auto frame = sky.presentedFrame();
     EXPECT_NE(frame, nullptr);
     if (!frame) return 0;
-    vecteur3d<float> flat = projection().flatVectorFromEquatorialVec(
-        {{std::cos(date.de) * std::cos(date.ra), std::cos(date.de) * std::sin(date.ra), std::sin(date.de)}});
-    const int x = int(std::lround(160 + flat[0])), y = int(std::lround(120 - flat[1]));
     long sum = 0;
     for (int dy = -16; dy <= 16; ++dy)
       for (int dx = -16; dx <= 16; ++dx) {

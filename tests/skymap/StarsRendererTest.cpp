@@ -5,7 +5,7 @@
 #include <GLES/gl.h>
 #include <GLES/glext.h>
 
-#include "SkyviewTestSupport.h"
+#include "GridTestSupport.h"
 #include "catalogues/CatalogPlace.h"
 #include "catalogues/SolarSystemCatalog.h"
 #include "skymap/MapAppearanceProxy.h"
@@ -26,14 +26,13 @@ constexpr CatalogueStar kBetelgeuse{"Betelgeuse", 88.7929, 7.4071, 0.42};
 constexpr CatalogueStar kVega{"Vega", 279.2347, 38.7837, 0.03};
 constexpr CatalogueStar kRigel{"Rigel", 78.6345, -8.2016, 0.13};
 
-class StarsRendererTest : public SkyviewFixture {
+class StarsRendererTest : public GridViewFixture {
  protected:
   // The map with its star layer alone: symbols, lines and labels of the other layers
   // must not light the pixels the tests read.
   Skyview& starsView() {
     Skyview& sky = makeView(320, 240);
-    for (int slot = 0; slot < kSkyviewSlotCount; ++slot)
-      if (slot != kStarsRenderer) sky.setRenderer(slot, nullptr);
+    drawOnly({kStarsRenderer});
     return sky;
   }
 
@@ -42,22 +41,11 @@ class StarsRendererTest : public SkyviewFixture {
   // holds the central cross); the pixel where the projection puts the star.
   graphics::RGBA8 centreOn(const CatalogueStar& star, double fovDeg, graphics::RGBA8* background = nullptr) {
     Skyview& sky = view ? *view : starsView();
-    _RaDec date = CatalogPlace::shared().toDate(star.ra * kDeg, star.de * kDeg);
-    projection().setFov(float(fovDeg * kDeg));
-    sky.dispatchFovChange();
-    Value::Dictionary info;
-    info.set("rightAscension", double(date.ra));
-    info.set("declination", double(date.de) + fovDeg / 8 * kDeg);
-    info.set("searchedObject", Value(Value::Dictionary{}));
-    NotificationCenter::defaultCenter().post(kMapSearchRequested, nullptr, Value(std::move(info)));
-    sky.dispatchEyeViewChange();
+    const auto [x, y] = centreOnJ2000(star.ra * kDeg, star.de * kDeg, fovDeg);
     sky.drawView();
     auto frame = sky.presentedFrame();
     EXPECT_NE(frame, nullptr);
     if (!frame) return {};
-    vecteur3d<float> flat = projection().flatVectorFromEquatorialVec(
-        {{std::cos(date.de) * std::cos(date.ra), std::cos(date.de) * std::sin(date.ra), std::sin(date.de)}});
-    const int x = int(std::lround(160 + flat[0])), y = int(std::lround(120 - flat[1]));
     EXPECT_NEAR(std::hypot(x - 160, y - 120), 240.0 / 8, 3) << star.name;
     if (background) {
       // The dimmest of four points 25 pixels away: the sky around the star.
