@@ -2,8 +2,10 @@
 
 #include "skymap/CardinalsRenderer.h"
 #include "skymap/CentralCrossRenderer.h"
+#include "skymap/ConstellationsArtRenderer.h"
 #include "skymap/ConstellationsBoundariesRenderer.h"
 #include "skymap/ConstellationsRenderer.h"
+#include "skymap/ConstellationsTextRenderer.h"
 #include "skymap/EclipticRenderer.h"
 #include "skymap/EquatorsRenderer.h"
 #include "skymap/HorizonRenderer.h"
@@ -64,7 +66,7 @@ const std::array<SkyviewLayer, kSkyviewSlotCount>& skyviewLayers() {
       VELMORA_ABSENT(GalacticLongitudeTextRenderer),
       VELMORA_LAYER(CentralCrossRenderer),
       VELMORA_LAYER(ConstellationsRenderer),
-      VELMORA_ABSENT(ConstellationsTextRenderer),
+      VELMORA_LAYER(ConstellationsTextRenderer),
       VELMORA_LAYER(CardinalsRenderer),
       VELMORA_ABSENT(FacesRenderer),
       VELMORA_LAYER(StarsRenderer),
@@ -99,7 +101,7 @@ const std::array<SkyviewLayer, kSkyviewSlotCount>& skyviewLayers() {
       VELMORA_ABSENT(MilkyWayRenderer),
       VELMORA_ABSENT(ConstellationZodiacRenderer),
       VELMORA_LAYER(ConstellationsBoundariesRenderer),
-      VELMORA_ABSENT(ConstellationsArtRenderer),
+      VELMORA_LAYER(ConstellationsArtRenderer),
       VELMORA_ABSENT(SolarSystemRenderer),
       VELMORA_ABSENT(SolarSystemTextRenderer),
       VELMORA_ABSENT(SolarSystemSymbolsRenderer),
@@ -157,7 +159,7 @@ const std::vector<SkyviewDrawGroup>& skyviewDrawOrder() {
        {
            VELMORA_ANIMATOR_STEP(drawEquatorialBack),
            VELMORA_ABSENT_STEP(MilkyWayRenderer, drawMilkywayOutline),
-           VELMORA_ABSENT_STEP(ConstellationsArtRenderer, drawConstellationArt),
+           VELMORA_STEP(ConstellationsArtRenderer, drawConstellationArt),
            VELMORA_ABSENT_STEP(VelmoraShareImageRenderer, drawVelmoraShareImage),
            VELMORA_STEP(PolarGridRenderer, drawGridEquatorial),
            VELMORA_STEP(EquatorsRenderer, drawEquatorEquatorial),
@@ -199,7 +201,7 @@ const std::vector<SkyviewDrawGroup>& skyviewDrawOrder() {
            VELMORA_ABSENT_STEP(MeteorsRenderer, drawMeteorNames),
            VELMORA_ABSENT_STEP(SolarSystemTextRenderer, drawSolarSystemLabels),
            VELMORA_ABSENT_STEP(PlanetsSatellitesTextRenderer, drawSatellitesLabels),
-           VELMORA_ABSENT_STEP(ConstellationsTextRenderer, drawConstellationNames),
+           VELMORA_STEP(ConstellationsTextRenderer, drawConstellationNames),
            VELMORA_ABSENT_STEP(GlobularClusterTextRenderer, drawDeepSkyNames),
            VELMORA_ABSENT_STEP(GalaxyTextRenderer, drawDeepSkyNames),
            VELMORA_ABSENT_STEP(NebulaTextRenderer, drawDeepSkyNames),

@@ -1,0 +1,246 @@
+#include "skymap/ConstellationsTextRenderer.h"
+
+#include <GLES/gl.h>
+
+#include <cmath>
+
+#include "catalogues/SolarSystemCatalog.h"
+#include "content/CentralProductManager.h"
+#include "content/ExtensionsProductManager.h"
+#include "core/FOVComputer.h"
+#include "core/ProjectionManager.h"
+#include "core/SettingsManager.h"
+#include "platform/foundation/Locale.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Value.h"
+#include "skymap/AnimatedValue.h"
+#include "skymap/FontsManager.h"
+#include "skymap/MapAppearanceProxy.h"
+#include "skymap/OpenGLTextureProxy.h"
+#include "skymap/ZoneDataBlocks.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr int kAlphaSlot = 19;
+constexpr int kRedSlot = 275, kGreenSlot = 183, kBlueSlot = 91;
+constexpr float kFadeDuration = 0.2f;  // seconds, each way
+// The flat projection folds the directions far behind the observer back onto the view
+// (the point opposite the centre lands on the centre): a name there would be drawn
+// where it is not. Names more than 120 degrees from the centre of view are not drawn;
+// the view never reaches that far.
+constexpr float kFarthestCosine = -0.5f;
+
+const float kNoFactor = 1.0f;
+
+Value fadeEvolution(float from, float to, const char* type) {
+  Value::Dictionary range;
+  range.set("Duration", kFadeDuration);
+  range.set("StartValue", from);
+  range.set("StopValue", to);
+  range.set("Type", type);
+  return Value(Value::Array{Value(std::move(range))});
+}
+
+int formIndexForType(int64_t type) {
+  if (type == 1) return 0;  // "usualName"
+  if (type == 2) return 1;  // "name"
+  return 2;                 // "abreviation"
+}
+
+bool firstLanguageIsJapanese() {
+  const std::string id = Locale::identifier();
+  return id.size() >= 2 && id.compare(0, 2, "ja") == 0 && (id.size() == 2 || id[2] == '_' || id[2] == '-');
+}
+
+}  // namespace
+
+ConstellationsTextRenderer::ConstellationsTextRenderer() {
+  MapAppearanceProxy& appearance = MapAppearanceProxy::sharedProxy();
+  colorR_ = appearance.valueForIndex(kRedSlot);
+  colorG_ = appearance.valueForIndex(kGreenSlot);
+  colorB_ = appearance.valueForIndex(kBlueSlot);
+  colorA_ = appearance.valueForIndex(kAlphaSlot);
+
+  const std::optional<std::string> path =
+      CentralProductManager::sharedManager().extensionsProductManager().pathForResource(kConstellationNamesFile);
+  if (!path)
+    logLine("constellation names: %s not found, no names drawn", kConstellationNamesFile);
+  else if (!(names_ = readConstellationNamesFile(*path)))
+    logLine("constellation names: %s is damaged, no names drawn", path->c_str());
+
+  FOVComputer& fov = fovComputer();
+  float* textScale = isIPad() ? fov.fovMulitplierWithFov00(180, 10, 10, 5, 0.6f, 1)
+                              : fov.fovMulitplierWithFov00(90, 10, 10, 5, 0.5f, 1);
+  float* alpha = fov.fovMulitplierWithFov00(180, 180, 10, 5, 1, 0);
+  if (!textScale || !alpha) logLine("constellation names: no field-of-view factor left, drawn at every zoom");
+  textScaleForFov_ = textScale ? textScale : &kNoFactor;
+  alphaForFov_ = alpha ? alpha : &kNoFactor;
+
+  const float start = settingsManager().integerForKey(kConstellationNameType) != 0 ? themeAlpha() : 0.0f;
+  in_ = std::make_unique<AnimatedValue>(this);
+  out_ = std::make_unique<AnimatedValue>(this);
+  for (AnimatedValue* v : {in_.get(), out_.get()}) {
+    v->setValue(start);
+    v->setMapAppearanceIndex(kAlphaSlot);
+  }
+  keyToken_ = settingsManager().addObserver(kConstellationNameType, nullptr,
+                                            [this](const Notification&) { constellationNameTypeHasChanged(); });
+  selectConstellationNames();
+}
+
+ConstellationsTextRenderer::~ConstellationsTextRenderer() {
+  keyToken_ = ObserverToken();
+  in_->stopAnimation();
+  out_->stopAnimation();
+}
+
+float ConstellationsTextRenderer::themeAlpha() const {
+  return MapAppearanceProxy::sharedProxy().themeValueForIndex(kAlphaSlot);
+}
+
+void ConstellationsTextRenderer::fadeOut() {
+  // The two fades write the same slot: the one that starts stops the other.
+  in_->stopAnimation();
+  out_->startAnimationWithEvolution(fadeEvolution(*colorA_, 0, "EaseOut"));
+}
+
+void ConstellationsTextRenderer::fadeIn() {
+  out_->stopAnimation();
+  in_->startAnimationWithEvolution(fadeEvolution(*colorA_, themeAlpha(), "EaseIn"));
+}
+
+void ConstellationsTextRenderer::valueHasAnimated(AnimatedValue* animation) {
+  OpenGLRenderer::valueHasAnimated(animation);
+  if (animation != out_.get()) return;
+  selectConstellationNames();
+  updateAfterEyeViewChange();
+  fadeIn();
+}
+
+void ConstellationsTextRenderer::selectConstellationNames() {
+  const int64_t setting = settingsManager().integerForKey(kConstellationNameType);
+  const int type = setting < 0 ? 3 : setting > 3 ? 3 : int(setting);
+  if (previousMode_ != -1 && type == previousMode_) return;
+  previousMode_ = type;
+
+  form_ = nullptr;
+  flatInsertionPoints_.clear();
+  angles_.clear();
+  inView_.clear();
+  setCanBeRendered(false);
+  if (type == 0 || !names_) return;
+
+  form_ = &names_->forms[size_t(formIndexForType(type))];
+  flatInsertionPoints_.assign(form_->insertionPoints.size(), 0.0f);
+  angles_.assign(size_t(form_->nbStrings), 0.0f);
+  inView_.assign(size_t(form_->nbStrings), 0);
+  scaleForJapanese_ = type == 1 && firstLanguageIsJapanese() ? 1.1f : 1.0f;
+  setCanBeRendered(true);
+}
+
+void ConstellationsTextRenderer::updateAfterEyeViewChange() {
+  if (!form_) return;
+  // The anchors are J2000 directions; the map's equatorial frame is of date.
+  float m[16];
+  zoneDataToDateMatrix(&SolarSystemCatalog::sharedCatalog().attitudeSolarSystemComputer(), m);
+  const size_t n = size_t(form_->nbStrings);
+  std::vector<float> dated(3 * n);
+  const float* p = form_->insertionPoints.data();
+  for (size_t i = 0; i < n; ++i) {
+    const float x = p[3 * i], y = p[3 * i + 1], z = p[3 * i + 2];
+    for (int r = 0; r < 3; ++r) dated[3 * i + size_t(r)] = m[r] * x + m[4 + r] * y + m[8 + r] * z;
+  }
+  ProjectionManager& projection = projectionManager();
+  projection.setFlatEquatorialCoordinates(dated.data(), flatInsertionPoints_.data(), int(n));
+  const _RaDec centre = projection.eyeViewEq();
+  const float cx = std::cos(centre.de) * std::cos(centre.ra), cy = std::cos(centre.de) * std::sin(centre.ra),
+              cz = std::sin(centre.de);
+  for (size_t i = 0; i < n; ++i) {
+    const vecteur3d<float> v{{dated[3 * i], dated[3 * i + 1], dated[3 * i + 2]}};
+    angles_[i] = projection.flatEquatorialAngle(v) * float(180.0 / M_PI);
+    const float* flat = &flatInsertionPoints_[3 * i];
+    inView_[i] = v[0] * cx + v[1] * cy + v[2] * cz > kFarthestCosine && std::isfinite(flat[0]) &&
+                 std::isfinite(flat[1]) && std::isfinite(angles_[i]);
+  }
+  characterScale_ = 1;
+  setCanBeRendered(true);
+}
+
+float ConstellationsTextRenderer::uprightAngle(float a) {
+  if (!std::isfinite(a)) return 0;
+  a = std::fmod(a, 360.0f);
+  if (a > 180) a -= 360;
+  if (a <= -180) a += 360;
+  if (a > 90) a -= 180;
+  if (a < -90) a += 180;
+  return a;
+}
+
+vecteur3d<float> ConstellationsTextRenderer::flatInsertionPoint(int i) const {
+  if (!form_ || i < 0 || i >= form_->nbStrings) return {{0, 0, 0}};
+  return {{flatInsertionPoints_[3 * size_t(i)], flatInsertionPoints_[3 * size_t(i) + 1],
+           flatInsertionPoints_[3 * size_t(i) + 2]}};
+}
+
+float ConstellationsTextRenderer::drawnAngle(int i) const {
+  if (!form_ || i < 0 || i >= form_->nbStrings) return 0;
+  const auto table = constellationNameTable();
+  // A names file brought by downloaded content may hold more names than the program's
+  // table: those are laid along the parallel.
+  const float textAngle = size_t(i) < table.size() ? table[size_t(i)].angle : 0.0f;
+  return uprightAngle(angles_[size_t(i)] + textAngle);
+}
+
+float ConstellationsTextRenderer::drawnScale(int i) const {
+  if (!form_ || i < 0 || i >= form_->nbStrings) return 0;
+  const auto table = constellationNameTable();
+  const float sizeFactor = size_t(i) < table.size() ? table[size_t(i)].sizeFactor : 1.0f;
+  return *textScaleForFov_ * sizeFactor * scaleForJapanese_ * characterScale_ * kTextScale;
+}
+
+void ConstellationsTextRenderer::drawConstellationNames() {
+  if (!canBeRendered() || !form_) return;
+  const float alpha = *alphaForFov_ * *colorA_;
+  if (!(alpha > 0)) return;
+  const unsigned texture = FontsManager::sharedManager().fontTexture(kFontConstellations);
+  if (texture == kNoTexture) return;
+
+  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  glEnable(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glVertexPointer(3, GL_FLOAT, 0, form_->vertices.data());
+  glTexCoordPointer(2, GL_FLOAT, 0, form_->uvs.data());
+  glColor4f(*colorR_, *colorG_, *colorB_, alpha);
+  glMatrixMode(GL_MODELVIEW);
+  const uint8_t* visible = projectionManager().equatorialQuadrantsVisibility();
+  for (int q = 0; q < kEquatorialQuadrants; ++q)
+    if (visible[q]) drawQuadrant(q);
+  restoreOpenGLFlags();
+}
+
+void ConstellationsTextRenderer::drawQuadrant(int quadrant) {
+  if (!form_ || quadrant < 0 || quadrant >= kEquatorialQuadrants) return;
+  // The reader checked the runs: names and vertices of a quadrant lie inside the arrays.
+  const GLint firstVertex = GLint(form_->startIndexVertices[size_t(quadrant)] / 3);
+  const int32_t firstName = form_->startIndexStrings[size_t(quadrant)];
+  const int32_t names = form_->lengthStrings[size_t(quadrant)];
+  GLint k = 0;
+  for (int32_t i = firstName; i < firstName + names; ++i) {
+    const GLint chars = form_->nbChars[size_t(i)];
+    const float* flat = &flatInsertionPoints_[3 * size_t(i)];
+    if (inView_[size_t(i)]) {
+      const float s = drawnScale(i);
+      glPushMatrix();
+      glTranslatef(flat[0], flat[1], 0);
+      glRotatef(drawnAngle(i), 0, 0, 1);
+      glScalef(s, s, 1);
+      glDrawArrays(GL_TRIANGLES, firstVertex + 6 * k, 6 * chars);
+      glPopMatrix();
+    }
+    k += chars;
+  }
+}
+
+}  // namespace velmora
