@@ -13,10 +13,13 @@
 #include "skymap/MeridianCircleRenderer.h"
 #include "skymap/NebulaRenderer.h"
 #include "skymap/OpenGLRenderer.h"
+#include "skymap/PathFinderRenderer.h"
 #include "skymap/PolarGridRenderer.h"
 #include "skymap/Skyview.h"
 #include "skymap/SkyviewAnimator.h"
+#include "skymap/StarsDoubleRendenrer.h"
 #include "skymap/StarsRenderer.h"
+#include "skymap/StarsVariableRendenrer.h"
 #include "skymap/ZenithCircleRenderer.h"
 
 // Each layer class joins the sky view here: its include, VELMORA_LAYER in place of
@@ -71,8 +74,8 @@ const std::array<SkyviewLayer, kSkyviewSlotCount>& skyviewLayers() {
       VELMORA_ABSENT(FacesRenderer),
       VELMORA_LAYER(StarsRenderer),
       VELMORA_ABSENT(StarsTextRenderer),
-      VELMORA_ABSENT(StarsDoubleRendenrer),
-      VELMORA_ABSENT(StarsVariableRendenrer),
+      VELMORA_LAYER(StarsDoubleRendenrer),
+      VELMORA_LAYER(StarsVariableRendenrer),
       VELMORA_LAYER(GlobularClusterRenderer),
       VELMORA_ABSENT(GlobularClusterTextRenderer),
       VELMORA_LAYER(GalaxyRenderer),
@@ -120,7 +123,7 @@ const std::array<SkyviewLayer, kSkyviewSlotCount>& skyviewLayers() {
       VELMORA_ABSENT(SelectionTargetRenderer),
       VELMORA_ABSENT(FinderArrowRenderer),
       VELMORA_ABSENT(TelradRenderer),
-      VELMORA_ABSENT(PathFinderRenderer),
+      VELMORA_LAYER(PathFinderRenderer),
       VELMORA_ABSENT(VelmoraShareImageRenderer),
   }};
   return layers;
@@ -164,8 +167,8 @@ const std::vector<SkyviewDrawGroup>& skyviewDrawOrder() {
            VELMORA_STEP(PolarGridRenderer, drawGridEquatorial),
            VELMORA_STEP(EquatorsRenderer, drawEquatorEquatorial),
            VELMORA_STEP(ConstellationsRenderer, drawConstellations),
-           VELMORA_ABSENT_STEP(StarsDoubleRendenrer, drawStars),
-           VELMORA_ABSENT_STEP(StarsVariableRendenrer, drawStars),
+           VELMORA_STEP(StarsDoubleRendenrer, drawStars),
+           VELMORA_STEP(StarsVariableRendenrer, drawStars),
            VELMORA_STEP(StarsRenderer, drawStars),
            VELMORA_ABSENT_STEP(MeteorsRenderer, drawMeteors),
            VELMORA_STEP(GlobularClusterRenderer, drawDeepsky),
@@ -189,7 +192,7 @@ const std::vector<SkyviewDrawGroup>& skyviewDrawOrder() {
            VELMORA_ABSENT_STEP(MoonRenderer, drawMoon),
            VELMORA_ABSENT_STEP(SolarSystemRenderer, drawSolarSystem),
            VELMORA_ABSENT_STEP(PlanetsSatellitesRenderer, drawSatellites),
-           VELMORA_ABSENT_STEP(PathFinderRenderer, drawPathFinder),
+           VELMORA_STEP(PathFinderRenderer, drawPathFinder),
            VELMORA_ANIMATOR_STEP(drawEquatorialFront),
        }},
       {P::Flat,

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "catalogues/CatalogPlace.h"
 #include "catalogues/RootCatalog.h"
 #include "core/ProjectionManager.h"
 #include "core/SettingsManager.h"
@@ -318,6 +319,9 @@ void Skyview::displayTouchedObject(const ui::Touch& touch) {
     case 'W': {
       const Value& place = kind == 'W' ? object["objectCoordinates"] : object;
       _RaDec at{float(place["rightAscension"].toDouble()), float(place["declination"].toDouble())};
+      // Catalogue places are J2000; the marks and the eyepiece centre go on the map of
+      // date. The Sun, Moon, planets, comets and asteroids are computed of date.
+      if (kind != 'P' && kind != 'K' && kind != 'A') at = CatalogPlace::shared().toDate(at.ra, at.de);
       SkyviewLayerCalls::select(*this, at);
       projectionManager_->objectHasBeenSelectedAt(at);
       break;
