@@ -8,10 +8,13 @@
 #include "skymap/ConstellationsTextRenderer.h"
 #include "skymap/EclipticRenderer.h"
 #include "skymap/EquatorsRenderer.h"
+#include "skymap/GalaxiesClustersManager.h"
+#include "skymap/GalaxySizeHaloRenderer.h"
 #include "skymap/HorizonRenderer.h"
 #include "skymap/HorizonSilhouetteRenderer.h"
 #include "skymap/MeridianCircleRenderer.h"
 #include "skymap/NebulaRenderer.h"
+#include "skymap/NebulaTracesRenderer.h"
 #include "skymap/OpenGLRenderer.h"
 #include "skymap/PathFinderRenderer.h"
 #include "skymap/PolarGridRenderer.h"
@@ -91,16 +94,16 @@ const std::array<SkyviewLayer, kSkyviewSlotCount>& skyviewLayers() {
       VELMORA_ABSENT(OtherDeepSkyTextRenderer),
       VELMORA_LAYER(PlanetaryNebulaRenderer),
       VELMORA_ABSENT(PlanetaryNebulaTextRenderer),
-      VELMORA_ABSENT(GlobularClusterSizeHaloRenderer),
-      VELMORA_ABSENT(GalaxySizeHaloRenderer),
-      VELMORA_ABSENT(NebulaSizeHaloRenderer),
-      VELMORA_ABSENT(OpenClusterSizeHaloRenderer),
-      VELMORA_ABSENT(OtherDeepSkySizeHaloRenderer),
-      VELMORA_ABSENT(PlanetaryNebulaSizeHaloRenderer),
-      VELMORA_ABSENT(GalaxiesClustersManager),
+      VELMORA_LAYER(GlobularClusterSizeHaloRenderer),
+      VELMORA_LAYER(GalaxySizeHaloRenderer),
+      VELMORA_LAYER(NebulaSizeHaloRenderer),
+      VELMORA_LAYER(OpenClusterSizeHaloRenderer),
+      VELMORA_LAYER(OtherDeepSkySizeHaloRenderer),
+      VELMORA_LAYER(PlanetaryNebulaSizeHaloRenderer),
+      VELMORA_LAYER(GalaxiesClustersManager),
       VELMORA_ABSENT(GalaxiesClustersTextRenderer),
       VELMORA_ABSENT(DeepSkySpecialNamesRenderer),
-      VELMORA_ABSENT(NebulaTracesRenderer),
+      VELMORA_LAYER(NebulaTracesRenderer),
       VELMORA_ABSENT(MilkyWayRenderer),
       VELMORA_ABSENT(ConstellationZodiacRenderer),
       VELMORA_LAYER(ConstellationsBoundariesRenderer),
@@ -177,16 +180,16 @@ const std::vector<SkyviewDrawGroup>& skyviewDrawOrder() {
            VELMORA_STEP(OpenClusterRenderer, drawDeepsky),
            VELMORA_STEP(OtherDeepSkyRenderer, drawDeepsky),
            VELMORA_STEP(PlanetaryNebulaRenderer, drawDeepsky),
-           VELMORA_ABSENT_STEP(GalaxiesClustersManager, drawGalaxiesClusters),
+           VELMORA_STEP(GalaxiesClustersManager, drawGalaxiesClusters),
            VELMORA_ABSENT_STEP(AsteroidRenderer, drawAsteroidTrajectory),
            VELMORA_ABSENT_STEP(CometRenderer, drawCometTrajectory),
-           VELMORA_ABSENT_STEP(GlobularClusterSizeHaloRenderer, drawDeepskyHalo),
-           VELMORA_ABSENT_STEP(GalaxySizeHaloRenderer, drawDeepskyHalo),
-           VELMORA_ABSENT_STEP(NebulaSizeHaloRenderer, drawDeepskyHalo),
-           VELMORA_ABSENT_STEP(OpenClusterSizeHaloRenderer, drawDeepskyHalo),
-           VELMORA_ABSENT_STEP(OtherDeepSkySizeHaloRenderer, drawDeepskyHalo),
-           VELMORA_ABSENT_STEP(PlanetaryNebulaSizeHaloRenderer, drawDeepskyHalo),
-           VELMORA_ABSENT_STEP(NebulaTracesRenderer, drawNebulaTraces),
+           VELMORA_STEP(GlobularClusterSizeHaloRenderer, drawDeepskyHalo),
+           VELMORA_STEP(GalaxySizeHaloRenderer, drawDeepskyHalo),
+           VELMORA_STEP(NebulaSizeHaloRenderer, drawDeepskyHalo),
+           VELMORA_STEP(OpenClusterSizeHaloRenderer, drawDeepskyHalo),
+           VELMORA_STEP(OtherDeepSkySizeHaloRenderer, drawDeepskyHalo),
+           VELMORA_STEP(PlanetaryNebulaSizeHaloRenderer, drawDeepskyHalo),
+           VELMORA_STEP(NebulaTracesRenderer, drawNebulaTraces),
            VELMORA_STEP(ConstellationsBoundariesRenderer, drawBoundaries),
            VELMORA_ABSENT_STEP(SolarSystemTrajectoryRenderer, drawTrajectory),
            VELMORA_ABSENT_STEP(MoonRenderer, drawMoon),
