@@ -13,6 +13,7 @@
 #include "skymap/HorizonRenderer.h"
 #include "skymap/HorizonSilhouetteRenderer.h"
 #include "skymap/MeridianCircleRenderer.h"
+#include "skymap/MoonRenderer.h"
 #include "skymap/NebulaRenderer.h"
 #include "skymap/NebulaTracesRenderer.h"
 #include "skymap/OpenGLRenderer.h"
@@ -20,6 +21,8 @@
 #include "skymap/PolarGridRenderer.h"
 #include "skymap/Skyview.h"
 #include "skymap/SkyviewAnimator.h"
+#include "skymap/SolarSystemRenderer.h"
+#include "skymap/SolarSystemSymbolsRenderer.h"
 #include "skymap/StarsDoubleRendenrer.h"
 #include "skymap/StarsRenderer.h"
 #include "skymap/StarsVariableRendenrer.h"
@@ -108,13 +111,13 @@ const std::array<SkyviewLayer, kSkyviewSlotCount>& skyviewLayers() {
       VELMORA_ABSENT(ConstellationZodiacRenderer),
       VELMORA_LAYER(ConstellationsBoundariesRenderer),
       VELMORA_LAYER(ConstellationsArtRenderer),
-      VELMORA_ABSENT(SolarSystemRenderer),
+      VELMORA_LAYER(SolarSystemRenderer),
       VELMORA_ABSENT(SolarSystemTextRenderer),
-      VELMORA_ABSENT(SolarSystemSymbolsRenderer),
+      VELMORA_LAYER(SolarSystemSymbolsRenderer),
       VELMORA_ABSENT(SolarSystemTrajectoryRenderer),
       VELMORA_ABSENT(PlanetsSatellitesRenderer),
       VELMORA_ABSENT(PlanetsSatellitesTextRenderer),
-      VELMORA_ABSENT(MoonRenderer),
+      VELMORA_LAYER(MoonRenderer),
       VELMORA_ABSENT(MeteorsRenderer),
       VELMORA_LAYER(HorizonRenderer),
       VELMORA_LAYER(HorizonSilhouetteRenderer),
@@ -192,8 +195,8 @@ const std::vector<SkyviewDrawGroup>& skyviewDrawOrder() {
            VELMORA_STEP(NebulaTracesRenderer, drawNebulaTraces),
            VELMORA_STEP(ConstellationsBoundariesRenderer, drawBoundaries),
            VELMORA_ABSENT_STEP(SolarSystemTrajectoryRenderer, drawTrajectory),
-           VELMORA_ABSENT_STEP(MoonRenderer, drawMoon),
-           VELMORA_ABSENT_STEP(SolarSystemRenderer, drawSolarSystem),
+           VELMORA_STEP(MoonRenderer, drawMoon),
+           VELMORA_STEP(SolarSystemRenderer, drawSolarSystem),
            VELMORA_ABSENT_STEP(PlanetsSatellitesRenderer, drawSatellites),
            VELMORA_STEP(PathFinderRenderer, drawPathFinder),
            VELMORA_ANIMATOR_STEP(drawEquatorialFront),
@@ -223,7 +226,7 @@ const std::vector<SkyviewDrawGroup>& skyviewDrawOrder() {
            VELMORA_ABSENT_STEP(GalaxiesClustersTextRenderer, drawGalaxiesClustersNames),
            VELMORA_ABSENT_STEP(DeepSkySpecialNamesRenderer, drawSpecialNames),
            VELMORA_ABSENT_STEP(ConstellationZodiacRenderer, drawConstellationZodiac),
-           VELMORA_ABSENT_STEP(SolarSystemSymbolsRenderer, drawSolarSystemZodiac),
+           VELMORA_STEP(SolarSystemSymbolsRenderer, drawSolarSystemZodiac),
            VELMORA_ABSENT_STEP(SatelliteRenderer, drawSatellite),
            VELMORA_ABSENT_STEP(AltitudeTextRenderer, drawCoordinates),
            VELMORA_ABSENT_STEP(AzimuthTextRenderer, drawCoordinates),
@@ -231,9 +234,9 @@ const std::vector<SkyviewDrawGroup>& skyviewDrawOrder() {
            VELMORA_ABSENT_STEP(RightAscensionTextRenderer, drawCoordinates),
            VELMORA_ABSENT_STEP(GalacticLatitudeTextRenderer, drawCoordinates),
            VELMORA_ABSENT_STEP(GalacticLongitudeTextRenderer, drawCoordinates),
-           VELMORA_ABSENT_STEP(MoonRenderer, drawMoonCratersLabels),
-           VELMORA_ABSENT_STEP(MoonRenderer, drawMoonSeasLabels),
-           VELMORA_ABSENT_STEP(MoonRenderer, drawOtherMoonElementsLabels),
+           VELMORA_STEP(MoonRenderer, drawMoonCratersLabels),
+           VELMORA_STEP(MoonRenderer, drawMoonSeasLabels),
+           VELMORA_STEP(MoonRenderer, drawOtherMoonElementsLabels),
            VELMORA_ABSENT_STEP(AsteroidRenderer, drawAsteroid),
            VELMORA_ABSENT_STEP(AsteroidRenderer, drawAsteroidLabel),
            VELMORA_ABSENT_STEP(CometRenderer, drawComet),
@@ -258,9 +261,15 @@ const std::vector<SkyviewDrawGroup>& skyviewDrawOrder() {
   return order;
 }
 
-void SkyviewLayerCalls::refreshMap(Skyview&) {}
+void SkyviewLayerCalls::refreshMap(Skyview& view) {
+  if (auto* moon = layer<MoonRenderer>(view, kMoonRenderer)) moon->refreshMap();
+}
 
-void SkyviewLayerCalls::updatePositionsAfterTimeChange(Skyview&) {}
+void SkyviewLayerCalls::updatePositionsAfterTimeChange(Skyview& view) {
+  if (auto* bodies = layer<SolarSystemRenderer>(view, kSolarSystemRenderer)) bodies->updatePlanetsPositions();
+  if (auto* marks = layer<SolarSystemSymbolsRenderer>(view, kSolarSystemSymbolsRenderer))
+    marks->updatePlanetsPositions();
+}
 
 void SkyviewLayerCalls::select(Skyview&, _RaDec) {}
 

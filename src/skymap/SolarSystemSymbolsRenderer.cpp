@@ -1,0 +1,207 @@
+#include "skymap/SolarSystemSymbolsRenderer.h"
+
+#include <cmath>
+
+#include "catalogues/SolarSystemCatalog.h"
+#include "core/FOVComputer.h"
+#include "core/ProjectionManager.h"
+#include "core/SettingsManager.h"
+#include "ephemeris/SolarSystemComputer.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Value.h"
+#include "skymap/AnimatedValue.h"
+#include "skymap/DynamicImageRenderer.h"
+#include "skymap/MapAppearanceProxy.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr char kPlanetsZodiac[] = "PlanetsZodiac";
+constexpr int kSun = 0, kMercury = 3, kVenus = 4;
+constexpr float kFadeDuration = 0.5f;  // seconds
+constexpr float kGlyphSize = 15;       // half-extent, flat units
+// A flat point of depth at or below this lies behind the observer: the flat
+// projection folds such directions back onto the screen (the point opposite the
+// centre of view lands on the centre), so it has no true place on the map.
+constexpr float kMinimumFlatDepth = 0;
+
+struct MarkSetup {
+  int red, green, blue;
+  const char* glyph;  // nullptr: no glyph (the Sun)
+  const char* dot;
+  float dotSize;      // half-extent, flat units
+};
+// In the order of SolarSystemSymbolsRenderer::kBodies.
+constexpr MarkSetup kSetups[8] = {
+    {324, 232, 140, nullptr, "sunSymbol.png", 25},
+    {313, 221, 129, "mercuryZodiac.png", "planetSymbol.png", 3},
+    {256, 164, 72, "venusZodiac.png", "planetSymbol.png", 4},
+    {284, 192, 100, "marsZodiac.png", "planetSymbol.png", 4},
+    {250, 158, 66, "jupiterZodiac.png", "planetSymbol.png", 9},
+    {292, 200, 108, "saturnZodiac.png", "planetSymbol.png", 7},
+    {249, 157, 65, "uranusZodiac.png", "planetSymbol.png", 6},
+    {299, 207, 115, "neptuneZodiac.png", "planetSymbol.png", 6},
+};
+
+Value fadeEvolution(float from, float to, const char* type) {
+  Value::Dictionary range;
+  range.set("StartValue", from);
+  range.set("StopValue", to);
+  range.set("Duration", kFadeDuration);
+  range.set("Type", type);
+  return Value(Value::Array{Value(std::move(range))});
+}
+
+std::unique_ptr<DynamicImageRenderer> mark(const char* image, const MarkSetup& s, int alphaSlot, float size) {
+  auto p = std::make_unique<DynamicImageRenderer>();
+  p->setSilhouetteImageName(image);
+  p->setColorR(OpenGLRenderer::mapAppearanceValue(s.red));
+  p->setColorG(OpenGLRenderer::mapAppearanceValue(s.green));
+  p->setColorB(OpenGLRenderer::mapAppearanceValue(s.blue));
+  p->setColorA(OpenGLRenderer::mapAppearanceValue(alphaSlot));
+  p->setWidth(size);
+  p->setHeight(size);
+  return p;
+}
+
+}  // namespace
+
+SolarSystemSymbolsRenderer::SolarSystemSymbolsRenderer() {
+  alphaForFov_ = fovComputer().fovMulitplierWithFov00(180, 100, 3, 1, 1, 0);
+  if (!alphaForFov_) logLine("planet symbols: no field-of-view factor left, the marks show at every zoom");
+  for (std::size_t k = 0; k < kBodies.size(); ++k) {
+    if (kSetups[k].glyph) zodiac_[k] = mark(kSetups[k].glyph, kSetups[k], kZodiacAlphaSlot, kGlyphSize);
+    symbols_[k] = mark(kSetups[k].dot, kSetups[k], kSymbolAlphaSlot, kSetups[k].dotSize);
+  }
+
+  MapAppearanceProxy& appearance = mapAppearanceProxy();
+  zodiacPresence_ = std::make_unique<AnimatedValue>(this);
+  symbolPresence_ = std::make_unique<AnimatedValue>(this);
+  const bool on = settingsManager().boolForKey(kPlanetsZodiac);
+  const float glyphs = on ? appearance.themeValueForIndex(kZodiacAlphaSlot) : 0.0f;
+  const float dots = on ? 0.0f : appearance.themeValueForIndex(kSymbolAlphaSlot);
+  zodiacPresence_->setValue(glyphs);
+  symbolPresence_->setValue(dots);
+  zodiacPresence_->setMapAppearanceIndex(kZodiacAlphaSlot);
+  symbolPresence_->setMapAppearanceIndex(kSymbolAlphaSlot);
+  // The live slots start where the marks stand: the theme alone would show both sets.
+  appearance.setImmediateValue(glyphs, kZodiacAlphaSlot);
+  appearance.setImmediateValue(dots, kSymbolAlphaSlot);
+
+  zodiacToken_ = settingsManager().addObserver(kPlanetsZodiac, nullptr,
+                                               [this](const Notification&) { planetsZodiacHasChanged(); });
+  solarSystemComputer_ = &SolarSystemCatalog::sharedCatalog().attitudeSolarSystemComputer();
+  updatePlanetsPositions();
+}
+
+SolarSystemSymbolsRenderer::~SolarSystemSymbolsRenderer() {
+  zodiacToken_ = ObserverToken();
+  zodiacPresence_->stopAnimation();
+  symbolPresence_->stopAnimation();
+}
+
+int SolarSystemSymbolsRenderer::indexOf(int body) {
+  for (std::size_t k = 0; k < kBodies.size(); ++k)
+    if (kBodies[k] == body) return int(k);
+  return -1;
+}
+
+const vecteur3d<float>& SolarSystemSymbolsRenderer::flatVector(int body) const {
+  static const vecteur3d<float> none{};
+  const int k = indexOf(body);
+  return k < 0 ? none : flatVec_[size_t(k)];
+}
+
+bool SolarSystemSymbolsRenderer::markIsPlaced(int body) const {
+  const int k = indexOf(body);
+  return k >= 0 && placed_[size_t(k)];
+}
+
+DynamicImageRenderer* SolarSystemSymbolsRenderer::glyph(int body) const {
+  const int k = indexOf(body);
+  return k < 0 ? nullptr : zodiac_[size_t(k)].get();
+}
+
+DynamicImageRenderer* SolarSystemSymbolsRenderer::dot(int body) const {
+  const int k = indexOf(body);
+  return k < 0 ? nullptr : symbols_[size_t(k)].get();
+}
+
+void SolarSystemSymbolsRenderer::planetsZodiacHasChanged() {
+  if (settingsManager().boolForKey(kPlanetsZodiac))
+    fadeIn();
+  else
+    fadeOut();
+}
+
+void SolarSystemSymbolsRenderer::fadeIn() {
+  MapAppearanceProxy& appearance = mapAppearanceProxy();
+  zodiacPresence_->startAnimationWithEvolution(
+      fadeEvolution(zodiacPresence_->value(), appearance.themeValueForIndex(kZodiacAlphaSlot), "EaseOut"));
+  symbolPresence_->startAnimationWithEvolution(fadeEvolution(symbolPresence_->value(), 0, "EaseIn"));
+}
+
+void SolarSystemSymbolsRenderer::fadeOut() {
+  MapAppearanceProxy& appearance = mapAppearanceProxy();
+  zodiacPresence_->startAnimationWithEvolution(fadeEvolution(zodiacPresence_->value(), 0, "EaseIn"));
+  symbolPresence_->startAnimationWithEvolution(
+      fadeEvolution(symbolPresence_->value(), appearance.themeValueForIndex(kSymbolAlphaSlot), "EaseOut"));
+}
+
+void SolarSystemSymbolsRenderer::updatePlanetsPositions() {
+  const SolarSystemComputer& c = *solarSystemComputer_;
+  for (std::size_t k = 0; k < kBodies.size(); ++k) {
+    const double* ra = c.raOfBody(kBodies[k]);
+    const double* de = c.deOfBody(kBodies[k]);
+    hasDirection_[k] = ra && de && std::isfinite(ra[0]) && std::isfinite(de[0]);
+    if (!hasDirection_[k]) continue;
+    const float a = float(ra[0]), d = float(de[0]);
+    eqVec_[k] = {{std::cos(d) * std::cos(a), std::cos(d) * std::sin(a), std::sin(d)}};
+  }
+  const float* sun = c.distanceToEarthOfBody(kSun);
+  const float* mercury = c.distanceToEarthOfBody(kMercury);
+  const float* venus = c.distanceToEarthOfBody(kVenus);
+  if (sun && mercury) mercuryIsBetweenSunAndEarth_ = mercury[0] < sun[0];
+  if (sun && venus) venusIsBetweenSunAndEarth_ = venus[0] < sun[0];
+}
+
+void SolarSystemSymbolsRenderer::updateAfterEyeViewChange() {
+  ProjectionManager& projection = projectionManager();
+  for (std::size_t k = 0; k < kBodies.size(); ++k) {
+    placed_[k] = false;
+    if (!hasDirection_[k]) continue;
+    projection.setFlatEquatorialCoordinates(eqVec_[k].v, flatVec_[k].v, 1);
+    const vecteur3d<float>& f = flatVec_[k];
+    placed_[k] = std::isfinite(f[0]) && std::isfinite(f[1]) && f[2] > kMinimumFlatDepth;
+    if (!placed_[k]) continue;
+    if (zodiac_[k]) zodiac_[k]->setInsertionPoint(f);
+    symbols_[k]->setInsertionPoint(f);
+  }
+  applyFactors();
+}
+
+void SolarSystemSymbolsRenderer::updateAfterFovChange() { applyFactors(); }
+
+void SolarSystemSymbolsRenderer::applyFactors() {
+  const float factor = alphaForFov();
+  for (std::size_t k = 0; k < kBodies.size(); ++k) {
+    // A body without a place on the map is not marked at all.
+    const float f = placed_[k] ? factor : 0.0f;
+    if (zodiac_[k]) zodiac_[k]->setAlphaForFov(f);
+    symbols_[k]->setAlphaForFov(f);
+  }
+}
+
+void SolarSystemSymbolsRenderer::drawSolarSystemZodiac() {
+  if (!(alphaForFov() > 0)) return;
+  for (int body : {9, 8, 7, 6, 5, kMercury, kVenus}) glyph(body)->draw();
+  for (int body : {9, 8, 7, 6, 5}) dot(body)->draw();
+  if (!mercuryIsBetweenSunAndEarth_) dot(kMercury)->draw();
+  if (!venusIsBetweenSunAndEarth_) dot(kVenus)->draw();
+  dot(kSun)->draw();
+  if (mercuryIsBetweenSunAndEarth_) dot(kMercury)->draw();
+  if (venusIsBetweenSunAndEarth_) dot(kVenus)->draw();
+}
+
+}  // namespace velmora

@@ -1,0 +1,81 @@
+#pragma once
+// Marks of the Sun and the seven planets on the flat layer of the sky map, so that
+// they stay findable at every zoom: a coloured dot per body, or the planet's glyph
+// when the "PlanetsZodiac" setting is on (the Sun always keeps its dot). Switching the
+// setting cross-fades the two sets over 0.5 s; both fade out between 3 and 1 degrees
+// of field, where the pictures of the bodies take over.
+//
+// Contents
+//   SolarSystemSymbolsRenderer     the layer (drawSolarSystemZodiac in the flat group)
+//   updatePlanetsPositions         the bodies' directions from the attitude computer
+//   planetsZodiacHasChanged / fadeIn / fadeOut   the cross-fade
+//   zodiacPresence / symbolPresence              the two eased opacities (slots 35 and 11)
+//   markIsPlaced                   whether a body has a place on the map this frame
+//
+// A body whose direction is not a finite number, or lies behind the observer (which
+// the flat projection would fold back onto the screen), gets no mark rather than one
+// at a meaningless point. Main thread only.
+#include <array>
+#include <memory>
+
+#include "core/Vectors.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "skymap/OpenGLRenderer.h"
+
+namespace velmora {
+
+class AnimatedValue;
+class DynamicImageRenderer;
+class SolarSystemComputer;
+
+class SolarSystemSymbolsRenderer : public OpenGLRenderer {
+ public:
+  // Bodies (bodyIndex) of the marks: Sun, Mercury .. Neptune.
+  static constexpr std::array<int, 8> kBodies = {0, 3, 4, 5, 6, 7, 8, 9};
+  static constexpr int kZodiacAlphaSlot = 35;
+  static constexpr int kSymbolAlphaSlot = 11;
+
+  SolarSystemSymbolsRenderer();
+  ~SolarSystemSymbolsRenderer() override;
+
+  void updatePlanetsPositions();
+  void updateAfterEyeViewChange() override;
+  void updateAfterFovChange() override;
+  void drawSolarSystemZodiac();
+
+  void planetsZodiacHasChanged();
+  void fadeIn();
+  void fadeOut();
+
+  AnimatedValue& zodiacPresence() { return *zodiacPresence_; }
+  AnimatedValue& symbolPresence() { return *symbolPresence_; }
+  bool mercuryIsBetweenSunAndEarth() const { return mercuryIsBetweenSunAndEarth_; }
+  bool venusIsBetweenSunAndEarth() const { return venusIsBetweenSunAndEarth_; }
+  // The flat point of a body of kBodies, and whether it is marked this frame.
+  const vecteur3d<float>& flatVector(int body) const;
+  bool markIsPlaced(int body) const;
+  float alphaForFov() const { return alphaForFov_ ? *alphaForFov_ : 1.0f; }
+  // The glyph (nullptr for the Sun) and the dot of a body of kBodies.
+  DynamicImageRenderer* glyph(int body) const;
+  DynamicImageRenderer* dot(int body) const;
+
+ private:
+  static int indexOf(int body);
+  void applyFactors();
+
+  std::array<std::unique_ptr<DynamicImageRenderer>, 8> zodiac_;   // [0] (the Sun) stays empty
+  std::array<std::unique_ptr<DynamicImageRenderer>, 8> symbols_;
+  bool venusIsBetweenSunAndEarth_ = false;
+  bool mercuryIsBetweenSunAndEarth_ = false;
+  std::array<vecteur3d<float>, 8> eqVec_{};
+  std::array<vecteur3d<float>, 8> flatVec_{};
+  std::array<bool, 8> hasDirection_{};
+  std::array<bool, 8> placed_{};
+  SolarSystemComputer* solarSystemComputer_ = nullptr;
+  std::unique_ptr<AnimatedValue> zodiacPresence_;
+  std::unique_ptr<AnimatedValue> symbolPresence_;
+  const float* alphaForFov_ = nullptr;
+  ObserverToken zodiacToken_;
+};
+
+}  // namespace velmora
