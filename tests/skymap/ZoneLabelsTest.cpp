@@ -1,0 +1,298 @@
+// Names of stars, deep-sky objects and galaxy clusters on the real sky view (Mesa GL
+// ES 1.1, the real bundle's zone files and fonts): a name is written beside its
+// object where the projection puts it, the list is cut by the limit magnitude, each
+// set goes with its setting; the label layout rules on a hand-made names block.
+#include <GLES/gl.h>
+
+#include <cstring>
+#include <vector>
+
+#include "GridTestSupport.h"
+#include "core/SettingsManager.h"
+#include "formats/GlyphTable.h"
+#include "formats/ZoneData.h"
+#include "skymap/FontsManager.h"
+#include "skymap/StarsTextRenderer.h"
+#include "skymap/ZoneNamesTextRenderer.h"
+
+namespace velmora::testing {
+namespace {
+
+struct Named {
+  const char* name;
+  double ra, de;  // degrees, J2000
+};
+constexpr Named kBetelgeuse{"Betelgeuse", 88.7929, 7.4071};
+constexpr Named kSirius{"Sirius", 101.2872, -16.7161};
+constexpr Named kThuban{"Thuban", 211.0973, 64.3758};  // magnitude 3.65
+constexpr Named kM42{"M 42", 83.8221, -5.3911};
+constexpr Named kM31{"M 31", 10.6847, 41.2690};
+constexpr Named kComaCluster{"Abell 1656", 194.9529, 27.9806};
+
+// Pixels of the rectangle (inclusive, clipped to the image) that pass the test.
+int countIn(graphics::Image& image, int x0, int y0, int x1, int y1, bool (*test)(graphics::RGBA8)) {
+  int n = 0;
+  for (int y = std::max(0, y0); y <= std::min(image.pixelHeight() - 1, y1); ++y)
+    for (int x = std::max(0, x0); x <= std::min(image.pixelWidth() - 1, x1); ++x)
+      if (test(image.pixel(x, y))) ++n;
+  return n;
+}
+
+// Mean x of the pixels of the rectangle that pass the test (NaN when none).
+double meanX(graphics::Image& image, int x0, int y0, int x1, int y1, bool (*test)(graphics::RGBA8)) {
+  double sum = 0;
+  int n = 0;
+  for (int y = std::max(0, y0); y <= std::min(image.pixelHeight() - 1, y1); ++y)
+    for (int x = std::max(0, x0); x <= std::min(image.pixelWidth() - 1, x1); ++x)
+      if (test(image.pixel(x, y))) sum += x, ++n;
+  return n ? sum / n : std::nan("");
+}
+
+class ZoneLabelsTest : public GridViewFixture {
+ protected:
+  void SetUp() override {
+    GridViewFixture::SetUp();
+    SettingsManager& settings = SettingsManager::sharedManager();
+    for (const char* key : {"StarNames", "DeepSkyNames", "Nebula", "Galaxies", "GlobularClusters", "OpenClusters",
+                            "OtherDeepSky", "PlanetaryNebula"})
+      settings.setBool(key, true);
+  }
+
+  // A view (320 x 240) holding only the given layers, names painted pure green.
+  void makeNamesView(std::initializer_list<int> slots) {
+    makeView(320, 240);
+    drawOnly(slots);
+    paint(43, 238 + 74, 146 + 74, 54 + 74, 0, 1, 0);                // star names
+    for (int c : {25, 60, 64, 14, 27, 55}) paint(10, 238 + c, 146 + c, 54 + c, 0, 1, 0);  // deep-sky names
+    paint(10, 290, 198, 106, 0, 1, 0);                             // galaxy clusters
+    // The kinds' own presences at full strength.
+    for (int slot : {1, 2, 4, 23, 25, 26, 28}) appearance().setImmediateValue(1, slot);
+  }
+
+  // Green pixels of the label band right of an object's pixel, and of the band left of it.
+  std::pair<int, int> rightAndLeft(graphics::Image& image, std::pair<int, int> p) {
+    const auto [x, y] = p;
+    return {countIn(image, x + 3, y - 12, x + 90, y + 12, isGreen),
+            countIn(image, x - 60, y - 12, x - 3, y + 12, isGreen)};
+  }
+};
+
+TEST_F(ZoneLabelsTest, StarNamesAreWrittenRightOfTheirStarsAndGoWithTheirSetting) {
+  makeNamesView({kStarsTextRenderer});
+  for (const Named& star : {kBetelgeuse, kSirius}) {
+    // A narrow field keeps the neighbours' names away.
+    const auto at = centreOnJ2000(star.ra * kDeg, star.de * kDeg, 5);
+    ASSERT_TRUE(inside(at, 40)) << star.name;
+    auto [right, left] = rightAndLeft(frame(), at);
+    EXPECT_GT(right, 40) << star.name;
+    EXPECT_EQ(left, 0) << star.name;
+  }
+  // Off: the names fade out; back on, they come back.
+  SettingsManager::sharedManager().setBool("StarNames", false);
+  advance(1);
+  const auto at = centreOnJ2000(kSirius.ra * kDeg, kSirius.de * kDeg, 5);
+  EXPECT_EQ(countIn(frame(), 0, 0, 319, 239, isGreen), 0);
+  SettingsManager::sharedManager().setBool("StarNames", true);
+  advance(1);
+  EXPECT_GT(rightAndLeft(frame(), at).first, 40);
+  // Star names do not hang on the deep-sky names.
+  appearance().setImmediateValue(0, 10);
+  EXPECT_GT(rightAndLeft(frame(), at).first, 40);
+  // The common state is back for the steps after.
+  EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+  GLboolean coordinates = GL_TRUE;
+  glGetBooleanv(GL_TEXTURE_COORD_ARRAY, &coordinates);
+  EXPECT_FALSE(coordinates);
+}
+
+TEST_F(ZoneLabelsTest, StarNamesAreCutByTheLowLimitMagnitude) {
+  makeNamesView({kStarsTextRenderer});
+  struct Case {
+    double fov;  // degrees
+    bool named;  // Thuban (3.65) named at this field
+  };
+  for (Case c : {Case{60, false}, Case{20, true}}) {
+    const auto at = centreOnJ2000(kThuban.ra * kDeg, kThuban.de * kDeg, c.fov);
+    const int limit = projection().maximumDisplayedMagnitudeLow();
+    EXPECT_EQ(limit >= 4, c.named) << "limit " << limit << " at " << c.fov;
+    EXPECT_EQ(rightAndLeft(frame(), at).first > 20, c.named) << c.fov;
+  }
+}
+
+TEST_F(ZoneLabelsTest, DeepSkyNamesAreWrittenBesideTheirObjectsAndGoWithTheirSettings) {
+  makeNamesView({kNebulaTextRenderer, kGalaxyTextRenderer, kGlobularClusterRenderer});
+  struct Case {
+    Named object;
+    const char* kindKey;
+    int presenceSlot;
+  };
+  for (const Case& c : {Case{kM42, "Nebula", 4}, Case{kM31, "Galaxies", 1}}) {
+    const auto at = centreOnJ2000(c.object.ra * kDeg, c.object.de * kDeg, 10);
+    auto [right, left] = rightAndLeft(frame(), at);
+    EXPECT_GT(right, 40) << c.object.name;
+    EXPECT_EQ(left, 0) << c.object.name;
+    // The kind's presence gone, its names go.
+    appearance().setImmediateValue(0, c.presenceSlot);
+    EXPECT_EQ(rightAndLeft(frame(), at).first, 0) << c.object.name;
+    appearance().setImmediateValue(1, c.presenceSlot);
+  }
+  // "DeepSkyNames" off: the globular-cluster layer fades slot 10 and every deep-sky name goes.
+  const auto at = centreOnJ2000(kM42.ra * kDeg, kM42.de * kDeg, 10);
+  SettingsManager::sharedManager().setBool("DeepSkyNames", false);
+  advance(1);
+  EXPECT_EQ(countIn(frame(), 0, 0, 319, 239, isGreen), 0);
+  SettingsManager::sharedManager().setBool("DeepSkyNames", true);
+  advance(1);
+  EXPECT_GT(rightAndLeft(frame(), at).first, 40);
+}
+
+TEST_F(ZoneLabelsTest, GalaxyClusterNamesAreCentredOnTheCluster) {
+  makeNamesView({kGalaxiesClustersTextRenderer});
+  const auto at = centreOnJ2000(kComaCluster.ra * kDeg, kComaCluster.de * kDeg, 10);
+  graphics::Image& image = frame();
+  const int x = at.first, y = at.second;
+  ASSERT_GT(countIn(image, x - 90, y - 14, x + 90, y + 12, isGreen), 40);
+  // Other clusters' names may stand around it; the one under the anchor is centred.
+  EXPECT_NEAR(meanX(image, x - 40, y - 14, x + 40, y + 12, isGreen), x, 8);
+}
+
+TEST_F(ZoneLabelsTest, FieldOfViewFactorsAndLimits) {
+  makeView(320, 240);
+  auto* galaxies = dynamic_cast<GalaxyTextRenderer*>(view->renderer(kGalaxyTextRenderer));
+  auto* open = dynamic_cast<OpenClusterTextRenderer*>(view->renderer(kOpenClusterTextRenderer));
+  auto* clusters = dynamic_cast<GalaxiesClustersTextRenderer*>(view->renderer(kGalaxiesClustersTextRenderer));
+  auto* stars = dynamic_cast<StarsTextRenderer*>(view->renderer(kStarsTextRenderer));
+  ASSERT_TRUE(galaxies && open && clusters && stars);
+  for (int slot : {1, 2, 10, 25, 43}) appearance().setImmediateValue(1, slot);
+  const float base = FontsManager::sharedManager().dynamicTextScale() * *appearance().valueForIndex(394);
+  struct Case {
+    double fov;          // degrees
+    float deepSky;       // alpha of the deep-sky names
+    float clusters;      // alpha of the galaxy-cluster names
+    float starScale;     // star names' size factor of the field
+  };
+  for (Case c : {Case{180, 0, 0, 0.8f}, Case{150, 0.5f, 0, 0.875f}, Case{100, 1, 0, 1}, Case{60, 1, 0.5f, 1},
+                 Case{10, 1, 1, 1}}) {
+    projection().setFov(float(c.fov * kDeg));
+    view->dispatchFovChange();
+    EXPECT_NEAR(galaxies->drawnAlpha(), c.deepSky, 1e-3) << c.fov;
+    EXPECT_NEAR(clusters->drawnAlpha(), c.clusters, 1e-3) << c.fov;
+    EXPECT_NEAR(stars->drawnAlpha(), 1, 1e-6) << c.fov;
+    EXPECT_NEAR(stars->textScale(), base * c.starScale, 1e-3) << c.fov;
+    EXPECT_EQ(galaxies->limitMagnitude(), projection().maximumDisplayedMagnitude()) << c.fov;
+    EXPECT_EQ(open->limitMagnitude(), projection().maximumDisplayedMagnitudeLow()) << c.fov;
+    EXPECT_EQ(stars->limitMagnitude(), projection().maximumDisplayedMagnitudeLow()) << c.fov;
+  }
+}
+
+// A relocated sub-header whose names block holds the given labels, all anchored at
+// the centre of the view, every label within every limit.
+class NamesBlock {
+ public:
+  struct Label {
+    std::string text;
+    uint8_t flags;
+  };
+  NamesBlock(const std::vector<Label>& labels, const CharacterMap& font) {
+    const std::size_t n = labels.size();
+    anchors_.assign(3 * n, 0.0f);
+    flat_.assign(3 * n, 0.0f);
+    table_.fill(uint16_t(n));
+    for (const Label& l : labels) {
+      std::vector<uint8_t> glyphs = glyphIndicesFor(l.text);
+      float width = 0;
+      for (uint8_t g : glyphs) width += font.advance(g);
+      const std::size_t at = records_.size();
+      records_.resize(at + (9 + glyphs.size() + 3) / 4 * 4, 0);
+      const uint32_t count = uint32_t(glyphs.size());
+      std::memcpy(&records_[at], &count, 4);
+      std::memcpy(&records_[at + 4], &width, 4);
+      records_[at + 8] = l.flags;
+      std::copy(glyphs.begin(), glyphs.end(), records_.begin() + at + 9);
+    }
+    const int32_t count = int32_t(n);
+    std::memcpy(header_ + 8, &count, 4);
+    put(16, anchors_.data());
+    put(24, flat_.data());
+    put(32, records_.data());
+    put(40, table_.data());
+  }
+  uint8_t* header() { return header_; }
+  std::vector<float>& flat() { return flat_; }
+
+ private:
+  void put(std::size_t at, const void* address) {
+    const uint64_t a = reinterpret_cast<uintptr_t>(address);
+    std::memcpy(header_ + at, &a, 8);
+  }
+  alignas(8) uint8_t header_[ZoneDataLayout::kStarsHeaderSize] = {};
+  std::vector<float> anchors_, flat_;
+  std::vector<uint8_t> records_;
+  std::array<uint16_t, 16> table_{};
+};
+
+TEST_F(ZoneLabelsTest, LabelsArePlacedByTheirFlags) {
+  makeView(320, 240);
+  auto font = FontsManager::sharedManager().characterMapForFont(kFontAndaleMono);
+  ASSERT_TRUE(font);
+  // Two glyphs per label; an empty label between them must not shift the next record.
+  NamesBlock block({{"M1", 0}, {"M1", 1}, {"M1", 2}, {"M1", 4}, {"", 0}, {"M1", 3}, {"M1", 5}}, *font);
+  block.flat()[3 * 6 + 0] = 40;  // the last label sits 40 points right and 20 up
+  block.flat()[3 * 6 + 1] = 20;
+  GalaxyTextRenderer renderer;
+  renderer.drawZone(block.header(), 16);
+  const std::vector<float>& v = renderer.glyphVertices();
+  ASSERT_EQ(v.size(), 6u * 2 * 18);  // six labels of two glyphs
+  EXPECT_EQ(renderer.labelsDrawn(), 7u);
+
+  const int m = glyphIndicesFor("M")[0], one = glyphIndicesFor("1")[0];
+  const float width = font->advance(m) + font->advance(one);
+  float glyphLeft = 1e9f, glyphTop = -1e9f;
+  for (int k = 0; k < 6; ++k) {
+    glyphLeft = std::min(glyphLeft, font->glyphVertices(m)[3 * k]);
+    glyphTop = std::max(glyphTop, font->glyphVertices(m)[3 * k + 1]);
+  }
+  const float s = renderer.textScale();
+  struct Case {
+    float x0;     // start of the text, font units from the anchor
+    float scale;  // size factor
+    float dx, dy; // anchor, points
+  };
+  const Case cases[] = {{10, 1, 0, 0},          {-width / 2, 1, 0, 0}, {-10 - width, 1, 0, 0},
+                        {10, 0.7f, 0, 0},       {-width / 2, 1, 0, 0}, {-width / 2, 0.7f, 40, 20}};
+  for (int i = 0; i < 6; ++i) {
+    // First glyph of label i: its vertices are those of "M", placed.
+    const float* g = v.data() + 2 * 18 * i;
+    float left = 1e9f, top = -1e9f;
+    for (int k = 0; k < 6; ++k) {
+      left = std::min(left, g[3 * k]);
+      top = std::max(top, g[3 * k + 1]);
+    }
+    const Case& c = cases[i];
+    EXPECT_NEAR(left, c.dx + s * c.scale * (c.x0 + glyphLeft), 1e-3) << "label " << i;
+    EXPECT_NEAR(top, c.dy + s * c.scale * (glyphTop - 10), 1e-3) << "label " << i;
+    // The second glyph follows by the advance of the first.
+    const float* vm = font->glyphVertices(m);
+    const float* v1 = font->glyphVertices(one);
+    EXPECT_NEAR(g[18] - g[0], s * c.scale * (font->advance(m) + v1[0] - vm[0]), 1e-3) << "label " << i;
+  }
+}
+
+TEST_F(ZoneLabelsTest, LabelsOffTheViewOrWithoutAPlaceAreNotLaidOut) {
+  makeView(320, 240);
+  auto font = FontsManager::sharedManager().characterMapForFont(kFontAndaleMono);
+  ASSERT_TRUE(font);
+  NamesBlock block({{"M1", 0}, {"M1", 0}, {"M1", 0}, {"M1", 0}}, *font);
+  std::vector<float>& flat = block.flat();
+  flat[0] = 2000;                         // far right
+  flat[3 + 1] = -2000;                    // far below
+  flat[6] = std::nanf("");                // the projection's singular direction
+  flat[9] = -165;                         // its text reaches into the view from the left
+  GalaxyTextRenderer renderer;
+  renderer.drawZone(block.header(), 16);
+  EXPECT_EQ(renderer.labelsDrawn(), 1u);
+  EXPECT_EQ(renderer.glyphVertices().size(), 2u * 18);
+}
+
+}  // namespace
+}  // namespace velmora::testing
