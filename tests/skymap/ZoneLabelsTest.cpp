@@ -24,7 +24,7 @@ struct Named {
 };
 constexpr Named kBetelgeuse{"Betelgeuse", 88.7929, 7.4071};
 constexpr Named kSirius{"Sirius", 101.2872, -16.7161};
-constexpr Named kThuban{"Thuban", 211.0973, 64.3758};  // magnitude 3.65
+constexpr Named kAlrescha{"Alrescha", 30.5118, 2.7638};  // magnitude 3.82, no brighter star near
 constexpr Named kM42{"M 42", 83.8221, -5.3911};
 constexpr Named kM31{"M 31", 10.6847, 41.2690};
 constexpr Named kComaCluster{"Abell 1656", 194.9529, 27.9806};
@@ -109,10 +109,10 @@ TEST_F(ZoneLabelsTest, StarNamesAreCutByTheLowLimitMagnitude) {
   makeNamesView({kStarsTextRenderer});
   struct Case {
     double fov;  // degrees
-    bool named;  // Thuban (3.65) named at this field
+    bool named;  // Alrescha (3.82) named at this field
   };
   for (Case c : {Case{60, false}, Case{20, true}}) {
-    const auto at = centreOnJ2000(kThuban.ra * kDeg, kThuban.de * kDeg, c.fov);
+    const auto at = centreOnJ2000(kAlrescha.ra * kDeg, kAlrescha.de * kDeg, c.fov);
     const int limit = projection().maximumDisplayedMagnitudeLow();
     EXPECT_EQ(limit >= 4, c.named) << "limit " << limit << " at " << c.fov;
     EXPECT_EQ(rightAndLeft(frame(), at).first > 20, c.named) << c.fov;
