@@ -121,6 +121,7 @@ class MoonRenderer : public OpenGLRenderer {
   const MoonFeatureGroup& others() const { return others_; }
   // Screen points (x, y, depth) of a group's features, three floats each.
   const std::vector<float>& cratersFlatInsertionPoints() const { return cratersFlat_; }
+  const std::vector<float>& seasFlatInsertionPoints() const { return seasFlat_; }
 
  private:
   void makeVertices(int level);

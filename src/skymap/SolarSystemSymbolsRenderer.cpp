@@ -1,5 +1,6 @@
 #include "skymap/SolarSystemSymbolsRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "catalogues/SolarSystemCatalog.h"
@@ -79,6 +80,8 @@ SolarSystemSymbolsRenderer::SolarSystemSymbolsRenderer() {
   zodiacPresence_ = std::make_unique<AnimatedValue>(this);
   symbolPresence_ = std::make_unique<AnimatedValue>(this);
   const bool on = settingsManager().boolForKey(kPlanetsZodiac);
+  zodiacOn_ = on;
+  symbols_[0]->setColorA(&sunDotAlpha_);
   const float glyphs = on ? appearance.themeValueForIndex(kZodiacAlphaSlot) : 0.0f;
   const float dots = on ? 0.0f : appearance.themeValueForIndex(kSymbolAlphaSlot);
   zodiacPresence_->setValue(glyphs);
@@ -129,7 +132,8 @@ DynamicImageRenderer* SolarSystemSymbolsRenderer::dot(int body) const {
 }
 
 void SolarSystemSymbolsRenderer::planetsZodiacHasChanged() {
-  if (settingsManager().boolForKey(kPlanetsZodiac))
+  zodiacOn_ = settingsManager().boolForKey(kPlanetsZodiac);
+  if (zodiacOn_)
     fadeIn();
   else
     fadeOut();
@@ -193,15 +197,42 @@ void SolarSystemSymbolsRenderer::applyFactors() {
   }
 }
 
+void SolarSystemSymbolsRenderer::updateAfterColorChange() {
+  // Applying a theme writes the setting from the theme without telling its observers,
+  // sets the glyphs' slot by it and gives the dots' slot its theme value back. Settled
+  // marks follow the setting as it now stands: one set, never both.
+  zodiacOn_ = settingsManager().boolForKey(kPlanetsZodiac);
+  if (zodiacPresence_->animationInProgress() || symbolPresence_->animationInProgress()) return;
+  MapAppearanceProxy& appearance = mapAppearanceProxy();
+  if (zodiacOn_) {
+    appearance.setImmediateValue(0, kSymbolAlphaSlot);
+    symbolPresence_->setValue(0);
+    zodiacPresence_->setValue(*appearance.valueForIndex(kZodiacAlphaSlot));
+  } else {
+    appearance.setImmediateValue(0, kZodiacAlphaSlot);
+    zodiacPresence_->setValue(0);
+    symbolPresence_->setValue(*appearance.valueForIndex(kSymbolAlphaSlot));
+  }
+}
+
 void SolarSystemSymbolsRenderer::drawSolarSystemZodiac() {
   if (!(alphaForFov() > 0)) return;
-  for (int body : {9, 8, 7, 6, 5, kMercury, kVenus}) glyph(body)->draw();
-  for (int body : {9, 8, 7, 6, 5}) dot(body)->draw();
-  if (!mercuryIsBetweenSunAndEarth_) dot(kMercury)->draw();
-  if (!venusIsBetweenSunAndEarth_) dot(kVenus)->draw();
-  dot(kSun)->draw();
-  if (mercuryIsBetweenSunAndEarth_) dot(kMercury)->draw();
-  if (venusIsBetweenSunAndEarth_) dot(kVenus)->draw();
+  const float* dots = mapAppearanceValue(kSymbolAlphaSlot);
+  // The Sun keeps its dot while the glyphs are shown: it has no glyph.
+  sunDotAlpha_ = zodiacOn_ ? std::max(*dots, mapAppearanceProxy().themeValueForIndex(kSymbolAlphaSlot)) : *dots;
+  const bool planetDots = !zodiacOn_ || symbolPresence_->animationInProgress();
+  const bool glyphs = zodiacOn_ || zodiacPresence_->animationInProgress();
+  if (glyphs)
+    for (int body : {9, 8, 7, 6, 5, kMercury, kVenus}) glyph(body)->draw();
+  auto drawDot = [&](int body) {
+    if (planetDots || body == kSun) dot(body)->draw();
+  };
+  for (int body : {9, 8, 7, 6, 5}) drawDot(body);
+  if (!mercuryIsBetweenSunAndEarth_) drawDot(kMercury);
+  if (!venusIsBetweenSunAndEarth_) drawDot(kVenus);
+  drawDot(kSun);
+  if (mercuryIsBetweenSunAndEarth_) drawDot(kMercury);
+  if (venusIsBetweenSunAndEarth_) drawDot(kVenus);
 }
 
 }  // namespace velmora

@@ -12,6 +12,11 @@
 //   zodiacPresence / symbolPresence              the two eased opacities (slots 35 and 11)
 //   markIsPlaced                   whether a body has a place on the map this frame
 //
+// The Sun has no glyph, so its dot stays while the glyphs are shown (at the theme's
+// alpha of the dots); the planets' dots are left out whenever the glyphs are settled
+// in, so that a theme change, which gives the dots' slot its theme value back, never
+// shows both sets at once.
+//
 // A body whose direction is not a finite number, or lies behind the observer (which
 // the flat projection would fold back onto the screen), gets no mark rather than one
 // at a meaningless point. Main thread only.
@@ -41,6 +46,7 @@ class SolarSystemSymbolsRenderer : public OpenGLRenderer {
   void updatePlanetsPositions();
   void updateAfterEyeViewChange() override;
   void updateAfterFovChange() override;
+  void updateAfterColorChange() override;
   void drawSolarSystemZodiac();
 
   void planetsZodiacHasChanged();
@@ -75,6 +81,8 @@ class SolarSystemSymbolsRenderer : public OpenGLRenderer {
   std::unique_ptr<AnimatedValue> zodiacPresence_;
   std::unique_ptr<AnimatedValue> symbolPresence_;
   const float* alphaForFov_ = nullptr;
+  float sunDotAlpha_ = 0;  // what the Sun's dot is drawn with
+  bool zodiacOn_ = false;  // the setting, as last read
   ObserverToken zodiacToken_;
 };
 

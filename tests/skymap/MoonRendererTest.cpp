@@ -73,6 +73,23 @@ TEST_F(MoonRendererTest, ThemeAlphaOfTheBodiesHidesTheDisc) {
   EXPECT_EQ(litPixels(frame()), before);
 }
 
+TEST_F(MoonRendererTest, SeaNamesSitAtTheirSeasAndGoWithTheirAlpha) {
+  showMoon(2);
+  ASSERT_GT(moon().seas().displayed(moon().levelOfDetail()), 0);
+  const std::vector<float>& seas = moon().seasFlatInsertionPoints();
+  ASSERT_GE(seas.size(), 3u);
+  // The first sea's name in pure green, the other groups' names off.
+  paint(39, 307, 215, 123, 0, 1, 0);
+  const std::pair<int, int> first = pixelOf({{seas[0], seas[1], seas[2]}});
+  ASSERT_TRUE(inside(first, 20));
+  graphics::Image& named = frame();
+  // The name starts 10 units under the point, centred on it.
+  EXPECT_TRUE(near(named, {first.first, first.second + 14}, 8, isGreen));
+  EXPECT_FALSE(near(named, {first.first, first.second - 40}, 8, isGreen));
+  appearance().setImmediateValue(0, 39);
+  EXPECT_FALSE(near(frame(), {first.first, first.second + 14}, 30, isGreen));
+}
+
 TEST_F(MoonRendererTest, LevelOfDetailFollowsTheFieldAndLoadsOnlyVisibleTiles) {
   showMoon(30);
   EXPECT_EQ(moon().levelOfDetail(), 0);
@@ -166,32 +183,21 @@ TEST(MoonGeometry, NightSideLiesBetweenTheDarkLimbAndTheTerminator) {
   EXPECT_TRUE(MoonRenderer::nightSideOutline(1, 0).empty());
 }
 
-// Feature list builders: little-endian bytes.
-Value::Bytes floatsData(std::initializer_list<float> values) {
-  Value::Bytes out;
-  for (float f : values) {
-    uint8_t b[4];
-    std::memcpy(b, &f, 4);
-    out.insert(out.end(), b, b + 4);
-  }
+// Feature list builders: little-endian bytes (the host's order on the machines we build for).
+template <class T>
+Value::Bytes bytesOf(std::initializer_list<T> values) {
+  Value::Bytes out(values.size() * sizeof(T));
+  std::memcpy(out.data(), values.begin(), out.size());
   return out;
 }
-Value::Bytes intsData(std::initializer_list<int32_t> values) {
-  Value::Bytes out;
-  for (int32_t v : values) {
-    uint8_t b[4];
-    std::memcpy(b, &v, 4);
-    out.insert(out.end(), b, b + 4);
-  }
-  return out;
-}
+Value::Bytes floatsData(std::initializer_list<float> values) { return bytesOf(values); }
+Value::Bytes intsData(std::initializer_list<int32_t> values) { return bytesOf(values); }
 void appendLabel(Value::Bytes& out, std::initializer_list<uint8_t> glyphs, float width, uint32_t declared) {
-  uint8_t head[9] = {};
-  std::memcpy(head, &declared, 4);
-  std::memcpy(head + 4, &width, 4);
-  out.insert(out.end(), head, head + 9);
-  out.insert(out.end(), glyphs);
-  while (out.size() % 4) out.push_back(0);
+  const std::size_t at = out.size();
+  out.resize((at + 9 + glyphs.size() + 3) / 4 * 4, 0);
+  std::memcpy(&out[at], &declared, 4);
+  std::memcpy(&out[at + 4], &width, 4);
+  std::copy(glyphs.begin(), glyphs.end(), out.begin() + std::ptrdiff_t(at + 9));
 }
 
 TEST(MoonFeatures, DamagedListsKeepOnlyWhatTheDataHold) {
@@ -207,7 +213,7 @@ TEST(MoonFeatures, DamagedListsKeepOnlyWhatTheDataHold) {
   appendLabel(threeLabels, {35, 200, 36}, 30, 3);  // 200: no such glyph
   appendLabel(threeLabels, {37}, 10, 1);
   appendLabel(truncatedLabels, {33}, 20, 1);
-  truncatedLabels.insert(truncatedLabels.end(), {5, 0, 0, 0, 0, 0});  // 5 glyphs promised, 6 bytes left
+  for (uint8_t b : {5, 0, 0, 0, 0, 0}) truncatedLabels.push_back(b);  // 5 glyphs promised, 6 bytes left
   appendLabel(hugeCount, {33}, 20, 0xFFFFFFF0u);
 
   const Case cases[] = {

@@ -102,6 +102,7 @@ TEST_F(SolarSystemRendererTest, SaturnPictureFollowsItsRingTiltAndNearPlanetsCov
 }
 
 TEST_F(SolarSystemRendererTest, PlanetMarksAtWideFieldsCrossFadeWithTheirSetting) {
+  appearance();  // its first start writes the theme's items into the settings
   SettingsManager::sharedManager().setBool("PlanetsZodiac", false);
   showOnly({kSolarSystemSymbolsRenderer});
   _RaDec jupiter = placeOf(kJupiter);
@@ -141,6 +142,38 @@ TEST_F(SolarSystemRendererTest, PlanetMarksAtWideFieldsCrossFadeWithTheirSetting
   // The dots' alpha at 0 leaves nothing of either set.
   appearance().setImmediateValue(0, SolarSystemSymbolsRenderer::kSymbolAlphaSlot);
   EXPECT_EQ(litPixels(frame()), 0);
+}
+
+TEST_F(SolarSystemRendererTest, WithGlyphsTheSunKeepsItsDotAndAThemeChangeBringsNoPlanetDotBack) {
+  SettingsManager::sharedManager().setBool("VisibleOnly", false);  // the Sun is under the horizon
+  appearance();  // its first start writes the theme's items into the settings
+  SettingsManager::sharedManager().setBool("PlanetsZodiac", true);
+  showOnly({kSolarSystemSymbolsRenderer});
+  ASSERT_GT(appearance().themeValueForIndex(SolarSystemSymbolsRenderer::kSymbolAlphaSlot), 0.5f);
+  EXPECT_EQ(*appearance().valueForIndex(SolarSystemSymbolsRenderer::kSymbolAlphaSlot), 0);
+  // The Sun's colour in pure green.
+  for (auto [slot, value] : {std::pair{324, 0.0f}, std::pair{232, 1.0f}, std::pair{140, 0.0f}})
+    appearance().setImmediateValue(value, slot);
+  _RaDec sun = placeOf(kSun);
+  std::pair<int, int> p = centreOnDate(sun.ra, sun.de, 60);
+  EXPECT_TRUE(near(frame(), p, 3, isGreen));
+
+  _RaDec jupiter = placeOf(kJupiter);
+  std::pair<int, int> j = centreOnDate(jupiter.ra, jupiter.de, 60);
+  const int glyphOnly = litAround(frame(), j, 20);
+  ASSERT_GT(glyphOnly, 20);
+  // Reloading the theme sets "PlanetsZodiac" from the theme, the glyphs' slot by it, and
+  // gives the dots' slot its theme value back: the marks follow the setting, one set only.
+  ASSERT_TRUE(appearance().loadAppearanceTheme(appearance().loadedTheme(), false));
+  if (SettingsManager::sharedManager().boolForKey("PlanetsZodiac")) {
+    EXPECT_EQ(*appearance().valueForIndex(SolarSystemSymbolsRenderer::kSymbolAlphaSlot), 0);
+    EXPECT_EQ(litAround(frame(), j, 20), glyphOnly);
+  } else {
+    EXPECT_EQ(*appearance().valueForIndex(SolarSystemSymbolsRenderer::kZodiacAlphaSlot), 0);
+    const int dotOnly = litAround(frame(), j, 20);
+    EXPECT_GT(dotOnly, 0);
+    EXPECT_LT(dotOnly, glyphOnly);
+  }
 }
 
 TEST_F(SolarSystemRendererTest, MarksFadeOnNarrowFieldsAndSkipBodiesTheMapCannotPlace) {
