@@ -20,11 +20,15 @@
 #include "skymap/NebulaTracesRenderer.h"
 #include "skymap/OpenGLRenderer.h"
 #include "skymap/PathFinderRenderer.h"
+#include "skymap/PlanetsSatellitesRenderer.h"
+#include "skymap/PlanetsSatellitesTextRenderer.h"
 #include "skymap/PolarGridRenderer.h"
 #include "skymap/Skyview.h"
 #include "skymap/SkyviewAnimator.h"
 #include "skymap/SolarSystemRenderer.h"
 #include "skymap/SolarSystemSymbolsRenderer.h"
+#include "skymap/SolarSystemTextRenderer.h"
+#include "skymap/SolarSystemTrajectoryRenderer.h"
 #include "skymap/StarsDoubleRendenrer.h"
 #include "skymap/StarsRenderer.h"
 #include "skymap/StarsTextRenderer.h"
@@ -116,11 +120,11 @@ const std::array<SkyviewLayer, kSkyviewSlotCount>& skyviewLayers() {
       VELMORA_LAYER(ConstellationsBoundariesRenderer),
       VELMORA_LAYER(ConstellationsArtRenderer),
       VELMORA_LAYER(SolarSystemRenderer),
-      VELMORA_ABSENT(SolarSystemTextRenderer),
+      VELMORA_LAYER(SolarSystemTextRenderer),
       VELMORA_LAYER(SolarSystemSymbolsRenderer),
-      VELMORA_ABSENT(SolarSystemTrajectoryRenderer),
-      VELMORA_ABSENT(PlanetsSatellitesRenderer),
-      VELMORA_ABSENT(PlanetsSatellitesTextRenderer),
+      VELMORA_LAYER(SolarSystemTrajectoryRenderer),
+      VELMORA_LAYER(PlanetsSatellitesRenderer),
+      VELMORA_LAYER(PlanetsSatellitesTextRenderer),
       VELMORA_LAYER(MoonRenderer),
       VELMORA_ABSENT(MeteorsRenderer),
       VELMORA_LAYER(HorizonRenderer),
@@ -198,10 +202,10 @@ const std::vector<SkyviewDrawGroup>& skyviewDrawOrder() {
            VELMORA_STEP(PlanetaryNebulaSizeHaloRenderer, drawDeepskyHalo),
            VELMORA_STEP(NebulaTracesRenderer, drawNebulaTraces),
            VELMORA_STEP(ConstellationsBoundariesRenderer, drawBoundaries),
-           VELMORA_ABSENT_STEP(SolarSystemTrajectoryRenderer, drawTrajectory),
+           VELMORA_STEP(SolarSystemTrajectoryRenderer, drawTrajectory),
            VELMORA_STEP(MoonRenderer, drawMoon),
            VELMORA_STEP(SolarSystemRenderer, drawSolarSystem),
-           VELMORA_ABSENT_STEP(PlanetsSatellitesRenderer, drawSatellites),
+           VELMORA_STEP(PlanetsSatellitesRenderer, drawSatellites),
            VELMORA_STEP(PathFinderRenderer, drawPathFinder),
            VELMORA_ANIMATOR_STEP(drawEquatorialFront),
        }},
@@ -212,8 +216,8 @@ const std::vector<SkyviewDrawGroup>& skyviewDrawOrder() {
            VELMORA_ABSENT_STEP(SelectionTargetRenderer, drawSelectionTarget),
            VELMORA_STEP(StarsTextRenderer, drawStarNames),
            VELMORA_ABSENT_STEP(MeteorsRenderer, drawMeteorNames),
-           VELMORA_ABSENT_STEP(SolarSystemTextRenderer, drawSolarSystemLabels),
-           VELMORA_ABSENT_STEP(PlanetsSatellitesTextRenderer, drawSatellitesLabels),
+           VELMORA_STEP(SolarSystemTextRenderer, drawSolarSystemLabels),
+           VELMORA_STEP(PlanetsSatellitesTextRenderer, drawSatellitesLabels),
            VELMORA_STEP(ConstellationsTextRenderer, drawConstellationNames),
            VELMORA_STEP(GlobularClusterTextRenderer, drawDeepSkyNames),
            VELMORA_STEP(GalaxyTextRenderer, drawDeepSkyNames),
@@ -273,6 +277,10 @@ void SkyviewLayerCalls::updatePositionsAfterTimeChange(Skyview& view) {
   if (auto* bodies = layer<SolarSystemRenderer>(view, kSolarSystemRenderer)) bodies->updatePlanetsPositions();
   if (auto* marks = layer<SolarSystemSymbolsRenderer>(view, kSolarSystemSymbolsRenderer))
     marks->updatePlanetsPositions();
+  if (auto* names = layer<SolarSystemTextRenderer>(view, kSolarSystemTextRenderer)) names->updatePlanetsPositions();
+  if (auto* moons = layer<PlanetsSatellitesRenderer>(view, kPlanetsSatellitesRenderer)) moons->updateSatellitesPositions();
+  if (auto* names = layer<PlanetsSatellitesTextRenderer>(view, kPlanetsSatellitesTextRenderer))
+    names->updateSatellitesPositions();
 }
 
 void SkyviewLayerCalls::select(Skyview&, _RaDec) {}

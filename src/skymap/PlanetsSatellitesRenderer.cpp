@@ -1,0 +1,96 @@
+#include "skymap/PlanetsSatellitesRenderer.h"
+
+#include <cmath>
+
+#include "catalogues/SolarSystemCatalog.h"
+#include "ephemeris/SolarSystemComputer.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr char kSatelliteImage[] = "planetSymbol.png";
+// Colour 86 (red, green, blue) and the planets' alpha.
+constexpr int kRedSlot = 324, kGreenSlot = 232, kBlueSlot = 140, kAlphaSlot = 18;
+constexpr double kDegreesPerRadian = 180.0 / M_PI;
+
+struct MoonRow {
+  int bodyIndex;
+  float sizeFactor;
+};
+constexpr MoonRow kJupiterMoons[] = {{12, 6}, {13, 6}, {14, 6}, {15, 6}};
+constexpr MoonRow kSaturnMoons[] = {{16, 12}, {17, 12}, {18, 12}, {19, 12},
+                                    {20, 12}, {21, 6},  {22, 24}, {23, 12}};
+
+template <size_t N>
+std::vector<PlanetsSatellitesRenderer::Satellite> makeSatellites(const MoonRow (&rows)[N]) {
+  std::vector<PlanetsSatellitesRenderer::Satellite> out;
+  for (const MoonRow& row : rows) {
+    auto picture = std::make_unique<DynamicImageRenderer>();
+    picture->setImageName(kSatelliteImage);
+    picture->setColor(OpenGLRenderer::mapAppearanceValue(kRedSlot), OpenGLRenderer::mapAppearanceValue(kGreenSlot),
+                      OpenGLRenderer::mapAppearanceValue(kBlueSlot), OpenGLRenderer::mapAppearanceValue(kAlphaSlot));
+    picture->setDrawingMode(DynamicImageRenderer::kEquatorialDrawing);
+    out.push_back({row.bodyIndex, row.sizeFactor, std::move(picture), false});
+  }
+  return out;
+}
+
+}  // namespace
+
+PlanetsSatellitesRenderer::PlanetsSatellitesRenderer()
+    : solarSystemComputer_(&SolarSystemCatalog::sharedCatalog().attitudeSolarSystemComputer()),
+      jupiterSatellites_(makeSatellites(kJupiterMoons)),
+      saturnSatellites_(makeSatellites(kSaturnMoons)) {
+  updateSatellitesPositions();
+}
+
+PlanetsSatellitesRenderer::~PlanetsSatellitesRenderer() = default;
+
+float PlanetsSatellitesRenderer::sizeFactorOfBody(int bodyIndex) {
+  for (const MoonRow& row : kJupiterMoons)
+    if (row.bodyIndex == bodyIndex) return row.sizeFactor;
+  for (const MoonRow& row : kSaturnMoons)
+    if (row.bodyIndex == bodyIndex) return row.sizeFactor;
+  return 0;
+}
+
+const PlanetsSatellitesRenderer::Satellite* PlanetsSatellitesRenderer::satelliteOfBody(int bodyIndex) const {
+  for (const auto* group : {&jupiterSatellites_, &saturnSatellites_})
+    for (const Satellite& s : *group)
+      if (s.bodyIndex == bodyIndex) return &s;
+  return nullptr;
+}
+
+void PlanetsSatellitesRenderer::updateSatellite(Satellite& s) {
+  const double* ra = solarSystemComputer_->raOfBody(s.bodyIndex);
+  const double* de = solarSystemComputer_->deOfBody(s.bodyIndex);
+  const float* radius = solarSystemComputer_->apparentRadiusOfBody(s.bodyIndex);
+  s.placed = ra && de && radius && std::isfinite(*ra) && std::isfinite(*de) && std::isfinite(*radius) && *radius >= 0;
+  if (!s.placed) return;
+  s.picture->setRa(float(*ra * kDegreesPerRadian));
+  s.picture->setDe(float(*de * kDegreesPerRadian));
+  // Half-extents on the plane tangent to the unit sphere: an angular size at every zoom.
+  s.picture->setWidth(*radius * s.sizeFactor);
+  s.picture->setHeight(*radius * s.sizeFactor);
+}
+
+void PlanetsSatellitesRenderer::updateSatellitesPositions() {
+  for (Satellite& s : jupiterSatellites_) updateSatellite(s);
+  for (Satellite& s : saturnSatellites_) updateSatellite(s);
+}
+
+void PlanetsSatellitesRenderer::drawSatellites() {
+  if (!canBeRendered()) return;
+  for (const auto* group : {&jupiterSatellites_, &saturnSatellites_})
+    for (const Satellite& s : *group)
+      if (s.placed) s.picture->draw();
+}
+
+void PlanetsSatellitesRenderer::updateAfterFovChange() {
+  for (const auto* group : {&jupiterSatellites_, &saturnSatellites_})
+    for (const Satellite& s : *group) s.picture->updateAfterFovChange();
+  setCanBeRendered(true);
+}
+
+}  // namespace velmora

@@ -1,0 +1,82 @@
+#pragma once
+// Names of the Sun, the Moon and the seven planets beside their places on the map,
+// and the label set both solar-system label layers are made of.
+//
+// Contents
+//   BodyLabel                 one body's name: body index, label, equatorial unit vector
+//                             (apparent, of date) and the label's flat insertion point
+//   BodyLabelSet              labels of a list of bodies: positions from a one-step
+//                             solar-system computer, screen places after eye-view changes
+//   SolarSystemTextRenderer   the layer (drawSolarSystemLabels in the flat projection):
+//                             labels 20 points right of and 11 above each body, turned 30
+//                             degrees, in the body's colour, alpha slot 18, size slot 389
+//
+// A body the computer has no finite place for, or whose place falls where the
+// projection has no finite screen point or behind the observer, has no label drawn
+// (a flipped projection would put it on the wrong side of the screen).
+// Main thread only, with the sky view's GL context current.
+#include <memory>
+#include <vector>
+
+#include "core/Vectors.h"
+#include "skymap/DynamicText.h"
+#include "skymap/OpenGLRenderer.h"
+
+namespace velmora {
+
+class SolarSystemComputer;
+
+struct BodyLabel {
+  int bodyIndex = 0;
+  std::unique_ptr<DynamicText> label;
+  vecteur3d<float> equatorialVec{{1, 0, 0}};      // unit vector, equatorial of date
+  vecteur3d<float> flatInsertionPoint{{0, 0, 0}};  // points from the view centre, y up
+  bool hasPlace = false;    // the computer gave a finite place
+  bool onScreenSide = false;  // the last projection put it in front of the observer
+};
+
+// One row of a label table: body index, English name (localisation key), colour slots.
+struct BodyLabelRow {
+  int bodyIndex;
+  const char* name;
+  int red, green, blue;
+};
+
+class BodyLabelSet {
+ public:
+  // Labels in font 1, text starting at the insertion point, box type 2, in the
+  // localised names of the rows; alpha slot, size slot (-1: none) and angle (degrees).
+  BodyLabelSet(const BodyLabelRow* rows, int count, int alphaSlot, int sizeSlot, float angleDegrees);
+
+  // Unit vectors from the computer's first step (right ascension and declination, radians).
+  void updatePositions(const SolarSystemComputer& computer);
+  // Screen points of the bodies through the renderer's projection, each shifted by `offset`.
+  void updateScreenPoints(OpenGLRenderer& owner, const vecteur3d<float>& offset);
+  void setAlphaForFov(float alpha);
+  // drawText on every placed label, in table order.
+  void draw();
+
+  std::vector<BodyLabel>& labels() { return labels_; }
+  const BodyLabel* labelOfBody(int bodyIndex) const;
+
+ private:
+  std::vector<BodyLabel> labels_;
+};
+
+class SolarSystemTextRenderer : public OpenGLRenderer {
+ public:
+  SolarSystemTextRenderer();
+  ~SolarSystemTextRenderer() override;
+
+  void updatePlanetsPositions();
+  void updateAfterEyeViewChange() override;
+  void drawSolarSystemLabels();
+
+  BodyLabelSet& labels() { return labels_; }
+
+ private:
+  SolarSystemComputer* solarSystemComputer_;
+  BodyLabelSet labels_;
+};
+
+}  // namespace velmora
