@@ -140,12 +140,14 @@ TEST_F(PlanetsSatellitesTest, EachDiscIsItsAngularRadiusTimesItsFactorAtItsPlace
 TEST_F(PlanetsSatellitesTest, AChangeOfTimeMovesTheMoons) {
   makeView(320, 240);
   drawOnly({kPlanetsSatellitesRenderer});
-  const float before = satellites().satelliteOfBody(12)->picture->ra();
+  const auto offsetFromJupiter = [&] {
+    return (satellites().satelliteOfBody(12)->picture->ra() - placeOf(6).ra / kDeg) * std::cos(placeOf(6).de);
+  };
+  const double before = offsetFromJupiter();
   // Half a day later Io has crossed from east of Jupiter to in front of it (about 1.4').
   setMapDate(kSkyviewTestDate + 12 * 3600);
-  const float after = satellites().satelliteOfBody(12)->picture->ra();
-  EXPECT_NEAR(after, computer().raOfBody(12)[0] / kDeg, 1e-4);
-  EXPECT_GT(std::fabs(after - before), 1.0 / 60);
+  EXPECT_NEAR(satellites().satelliteOfBody(12)->picture->ra(), computer().raOfBody(12)[0] / kDeg, 1e-4);
+  EXPECT_NEAR(before - offsetFromJupiter(), 1.4 / 60, 0.2 / 60);
 }
 
 }  // namespace
