@@ -2,6 +2,7 @@
 
 #include "skymap/CardinalsRenderer.h"
 #include "skymap/CentralCrossRenderer.h"
+#include "skymap/ConstellationZodiacRenderer.h"
 #include "skymap/ConstellationsArtRenderer.h"
 #include "skymap/ConstellationsBoundariesRenderer.h"
 #include "skymap/ConstellationsRenderer.h"
@@ -116,7 +117,7 @@ const std::array<SkyviewLayer, kSkyviewSlotCount>& skyviewLayers() {
       VELMORA_LAYER(DeepSkySpecialNamesRenderer),
       VELMORA_LAYER(NebulaTracesRenderer),
       VELMORA_ABSENT(MilkyWayRenderer),
-      VELMORA_ABSENT(ConstellationZodiacRenderer),
+      VELMORA_LAYER(ConstellationZodiacRenderer),
       VELMORA_LAYER(ConstellationsBoundariesRenderer),
       VELMORA_LAYER(ConstellationsArtRenderer),
       VELMORA_LAYER(SolarSystemRenderer),
@@ -233,7 +234,7 @@ const std::vector<SkyviewDrawGroup>& skyviewDrawOrder() {
            VELMORA_STEP(PlanetaryNebulaTextRenderer, drawDeepSkyNames),
            VELMORA_STEP(GalaxiesClustersTextRenderer, drawGalaxiesClustersNames),
            VELMORA_STEP(DeepSkySpecialNamesRenderer, drawSpecialNames),
-           VELMORA_ABSENT_STEP(ConstellationZodiacRenderer, drawConstellationZodiac),
+           VELMORA_STEP(ConstellationZodiacRenderer, drawConstellationZodiac),
            VELMORA_STEP(SolarSystemSymbolsRenderer, drawSolarSystemZodiac),
            VELMORA_ABSENT_STEP(SatelliteRenderer, drawSatellite),
            VELMORA_STEP(AltitudeTextRenderer, drawCoordinates),

@@ -53,6 +53,7 @@ class ConstellationArtTest : public GridViewFixture {
  protected:
   void SetUp() override {
     GridViewFixture::SetUp();
+    appearance();  // on its first start the store writes the theme's choice of items
     SettingsManager::sharedManager().setBool("ConstellationArtworks", true);
   }
 

@@ -29,6 +29,7 @@ class ConstellationNamesTest : public GridViewFixture {
  protected:
   void SetUp() override {
     GridViewFixture::SetUp();
+    appearance();  // on its first start the store writes the theme's choice of items
     SettingsManager::sharedManager().setInteger(kConstellationNameType, 1);
   }
 
