@@ -1,5 +1,6 @@
 #include "skymap/SkyviewLayers.h"
 
+#include "skymap/BrightNebulaRenderer.h"
 #include "skymap/CardinalsRenderer.h"
 #include "skymap/CentralCrossRenderer.h"
 #include "skymap/ConstellationZodiacRenderer.h"
@@ -8,9 +9,12 @@
 #include "skymap/ConstellationsRenderer.h"
 #include "skymap/ConstellationsTextRenderer.h"
 #include "skymap/CoordinatesTextRenderer.h"
+#include "skymap/DarkNebulaRenderer.h"
 #include "skymap/DeepSkySpecialNamesRenderer.h"
 #include "skymap/EclipticRenderer.h"
 #include "skymap/EquatorsRenderer.h"
+#include "skymap/FinderArrowRenderer.h"
+#include "skymap/FinderTargetRenderer.h"
 #include "skymap/GalaxiesClustersManager.h"
 #include "skymap/GalaxySizeHaloRenderer.h"
 #include "skymap/HorizonRenderer.h"
@@ -24,6 +28,8 @@
 #include "skymap/PlanetsSatellitesRenderer.h"
 #include "skymap/PlanetsSatellitesTextRenderer.h"
 #include "skymap/PolarGridRenderer.h"
+#include "skymap/SelectionTargetRenderer.h"
+#include "skymap/SimbadObjectRenderer.h"
 #include "skymap/Skyview.h"
 #include "skymap/SkyviewAnimator.h"
 #include "skymap/SolarSystemRenderer.h"
@@ -97,9 +103,9 @@ const std::array<SkyviewLayer, kSkyviewSlotCount>& skyviewLayers() {
       VELMORA_LAYER(GalaxyTextRenderer),
       VELMORA_LAYER(NebulaRenderer),
       VELMORA_LAYER(NebulaTextRenderer),
-      VELMORA_ABSENT(BrightNebulaRenderer),
-      VELMORA_ABSENT(DarkNebulaRenderer),
-      VELMORA_ABSENT(SimbadObjectRenderer),
+      VELMORA_LAYER(BrightNebulaRenderer),
+      VELMORA_LAYER(DarkNebulaRenderer),
+      VELMORA_LAYER(SimbadObjectRenderer),
       VELMORA_LAYER(OpenClusterRenderer),
       VELMORA_LAYER(OpenClusterTextRenderer),
       VELMORA_LAYER(OtherDeepSkyRenderer),
@@ -134,9 +140,9 @@ const std::array<SkyviewLayer, kSkyviewSlotCount>& skyviewLayers() {
       VELMORA_ABSENT(CometRenderer),
       VELMORA_ABSENT(SatelliteRenderer),
       VELMORA_ABSENT(LightPollutionRenderer),
-      VELMORA_ABSENT(FinderTargetRenderer),
-      VELMORA_ABSENT(SelectionTargetRenderer),
-      VELMORA_ABSENT(FinderArrowRenderer),
+      VELMORA_LAYER(FinderTargetRenderer),
+      VELMORA_LAYER(SelectionTargetRenderer),
+      VELMORA_LAYER(FinderArrowRenderer),
       VELMORA_ABSENT(TelradRenderer),
       VELMORA_LAYER(PathFinderRenderer),
       VELMORA_ABSENT(VelmoraShareImageRenderer),
@@ -213,8 +219,8 @@ const std::vector<SkyviewDrawGroup>& skyviewDrawOrder() {
       {P::Flat,
        {
            VELMORA_ANIMATOR_STEP(drawFlatProjection),
-           VELMORA_ABSENT_STEP(FinderTargetRenderer, drawFinderTarget),
-           VELMORA_ABSENT_STEP(SelectionTargetRenderer, drawSelectionTarget),
+           VELMORA_STEP(FinderTargetRenderer, drawFinderTarget),
+           VELMORA_STEP(SelectionTargetRenderer, drawSelectionTarget),
            VELMORA_STEP(StarsTextRenderer, drawStarNames),
            VELMORA_ABSENT_STEP(MeteorsRenderer, drawMeteorNames),
            VELMORA_STEP(SolarSystemTextRenderer, drawSolarSystemLabels),
@@ -223,12 +229,12 @@ const std::vector<SkyviewDrawGroup>& skyviewDrawOrder() {
            VELMORA_STEP(GlobularClusterTextRenderer, drawDeepSkyNames),
            VELMORA_STEP(GalaxyTextRenderer, drawDeepSkyNames),
            VELMORA_STEP(NebulaTextRenderer, drawDeepSkyNames),
-           VELMORA_ABSENT_STEP(BrightNebulaRenderer, drawNebula),
-           VELMORA_ABSENT_STEP(BrightNebulaRenderer, drawNebulaLabel),
-           VELMORA_ABSENT_STEP(DarkNebulaRenderer, drawNebula),
-           VELMORA_ABSENT_STEP(DarkNebulaRenderer, drawNebulaLabel),
-           VELMORA_ABSENT_STEP(SimbadObjectRenderer, drawObject),
-           VELMORA_ABSENT_STEP(SimbadObjectRenderer, drawObjectLabel),
+           VELMORA_STEP(BrightNebulaRenderer, drawNebula),
+           VELMORA_STEP(BrightNebulaRenderer, drawNebulaLabel),
+           VELMORA_STEP(DarkNebulaRenderer, drawNebula),
+           VELMORA_STEP(DarkNebulaRenderer, drawNebulaLabel),
+           VELMORA_STEP(SimbadObjectRenderer, drawObject),
+           VELMORA_STEP(SimbadObjectRenderer, drawObjectLabel),
            VELMORA_STEP(OpenClusterTextRenderer, drawDeepSkyNames),
            VELMORA_STEP(OtherDeepSkyTextRenderer, drawDeepSkyNames),
            VELMORA_STEP(PlanetaryNebulaTextRenderer, drawDeepSkyNames),
@@ -264,7 +270,7 @@ const std::vector<SkyviewDrawGroup>& skyviewDrawOrder() {
        {
            VELMORA_STEP(CardinalsRenderer, drawCardinals),
            VELMORA_ABSENT_STEP(LightPollutionRenderer, drawCityNames),
-           VELMORA_ABSENT_STEP(FinderArrowRenderer, drawFinderArrow),
+           VELMORA_STEP(FinderArrowRenderer, drawFinderArrow),
        }},
   };
   return order;
@@ -284,9 +290,13 @@ void SkyviewLayerCalls::updatePositionsAfterTimeChange(Skyview& view) {
     names->updateSatellitesPositions();
 }
 
-void SkyviewLayerCalls::select(Skyview&, _RaDec) {}
+void SkyviewLayerCalls::select(Skyview& view, _RaDec position) {
+  if (auto* l = layer<SelectionTargetRenderer>(view, kSelectionTargetRenderer)) l->select(position);
+}
 
-void SkyviewLayerCalls::deselect(Skyview&) {}
+void SkyviewLayerCalls::deselect(Skyview& view) {
+  if (auto* l = layer<SelectionTargetRenderer>(view, kSelectionTargetRenderer)) l->deselect();
+}
 
 void SkyviewLayerCalls::setSatelliteRendererDelegate(Skyview&) {}
 

@@ -1,0 +1,209 @@
+#include "skymap/FinderArrowRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/ProjectionManager.h"
+#include "core/SettingsManager.h"
+#include "skymap/AnimatedValue.h"
+#include "skymap/DynamicImageRenderer.h"
+#include "skymap/MapAppearanceProxy.h"
+#include "skymap/Skyview.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr int kAlphaSlot = 48;
+constexpr int kColour = 82;  // red 320, green 228, blue 136
+constexpr char kKey[] = "FinderArrow";
+constexpr float kFadeDuration = 0.5f;  // seconds
+// Farthest the anchor is taken from the view centre (radians, 100 degrees): beyond
+// about 120 degrees the map's projection folds back over the view, and a point past
+// 90 degrees is off every view anyway, so the border push gives the same arrow.
+constexpr double kFarthestAnchor = 100 * M_PI / 180;
+
+Value fadeEvolution(float from, float to, const char* type) {
+    Value::Dictionary range;
+    range.set("Duration", kFadeDuration);
+    range.set("StartValue", from);
+    range.set("StopValue", to);
+    range.set("Type", type);
+    return Value(Value::Array{Value(std::move(range))});
+}
+
+struct V3 {
+    double x, y, z;
+};
+V3 operator-(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+V3 operator*(V3 a, double s) { return {a.x * s, a.y * s, a.z * s}; }
+V3 operator+(V3 a, V3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+double dot(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+V3 cross(V3 a, V3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+double length(V3 a) { return std::sqrt(dot(a, a)); }
+V3 of(const vecteur3d<float>& v) { return {v[0], v[1], v[2]}; }
+
+// Local horizontal unit vector (north, west, zenith) of an altitude and azimuth (radians).
+V3 localOf(_AltAz p) {
+    return {std::cos(p.alt) * std::cos(p.az), -std::cos(p.alt) * std::sin(p.az), std::sin(p.alt)};
+}
+
+// A finite float of a dictionary, 0 when missing or no number.
+float angleOf(const Value& info, const char* key) {
+    const double v = info[key].toDouble(0);
+    return std::isfinite(v) ? static_cast<float>(v) : 0.0f;
+}
+
+}  // namespace
+
+FinderArrowRenderer::FinderArrowRenderer() {
+    targetImage_ = std::make_unique<DynamicImageRenderer>();
+    targetImage_->setSilhouetteImageName("finderArrowTexture.png");
+    targetImage_->setColorR(mapAppearanceValue(238 + kColour));
+    targetImage_->setColorG(mapAppearanceValue(146 + kColour));
+    targetImage_->setColorB(mapAppearanceValue(54 + kColour));
+    targetImage_->setColorA(mapAppearanceValue(kAlphaSlot));
+    targetImage_->setWidth(36);
+    targetImage_->setHeight(18);
+    targetImage_->setInsertionPoint(flatVec_);
+    setCanBeRendered(false);
+    keyToken_ = settingsManager().addObserver(kKey, nullptr, [this](const Notification&) { finderTargetChanged(); });
+    colorA_ = std::make_unique<AnimatedValue>(this);
+    colorA_->setValue(settingsManager().boolForKey(kKey) ? mapAppearanceProxy().themeValueForIndex(kAlphaSlot) : 0.0f);
+    colorA_->setMapAppearanceIndex(kAlphaSlot);
+    NotificationCenter& centre = NotificationCenter::defaultCenter();
+    searchToken_ = centre.addObserver(kMapSearchRequested, nullptr,
+                                      [this](const Notification& n) { mapSearchRequested(n.userInfo); });
+    stopToken_ = centre.addObserver(kMapSearchRequestStop, nullptr, [this](const Notification&) { mapSearchRequestStop(); });
+}
+
+FinderArrowRenderer::~FinderArrowRenderer() {
+    keyToken_ = ObserverToken();
+    searchToken_ = ObserverToken();
+    stopToken_ = ObserverToken();
+    colorA_->stopAnimation();
+}
+
+void FinderArrowRenderer::finderTargetChanged() {
+    if (settingsManager().boolForKey(kKey))
+        fadeIn();
+    else
+        fadeOut();
+}
+
+void FinderArrowRenderer::fadeIn() {
+    colorA_->startAnimationWithEvolution(
+        fadeEvolution(colorA_->value(), mapAppearanceProxy().themeValueForIndex(kAlphaSlot), "EaseOut"));
+}
+
+void FinderArrowRenderer::fadeOut() {
+    colorA_->startAnimationWithEvolution(fadeEvolution(colorA_->value(), 0.0f, "EaseIn"));
+}
+
+void FinderArrowRenderer::mapSearchRequested(const Value& userInfo) {
+    setCanBeRendered(true);
+    searchedObjectRa_ = angleOf(userInfo, "rightAscension");
+    searchedObjectDe_ = angleOf(userInfo, "declination");
+    projectionManager().objectHasBeenSelectedAt({searchedObjectRa_, searchedObjectDe_});
+    updateAfterEyeViewChange();
+    settingsManager().setBool(kKey, true);
+}
+
+void FinderArrowRenderer::mapSearchRequestStop() {
+    settingsManager().setBool(kKey, false);
+    setCanBeRendered(false);
+}
+
+void FinderArrowRenderer::updateAfterEyeViewChange() {
+    if (projectionManager().eyePieceIsDisplayed())
+        computeArrowPositionEyePiece();
+    else
+        computeArrowPosition();
+}
+
+vecteur3d<float> FinderArrowRenderer::anchorToward(const vecteur3d<float>& eye, const vecteur3d<float>& target,
+                                                   float phi) {
+    const V3 e = of(eye);
+    // The unit direction, perpendicular to E, in which the great circle leaves E toward
+    // T. With T on E (the view was just centred on the target) or opposite to it there
+    // is no such circle: the one through the zenith, or through the north at the
+    // zenith, takes its place instead of a direction of no number.
+    V3 toward = of(target) - e * dot(e, of(target));
+    for (V3 fallback : {V3{0, 0, 1}, V3{1, 0, 0}}) {
+        if (length(toward) > 1e-5) break;
+        toward = fallback - e * dot(e, fallback);
+    }
+    toward = toward * (1 / length(toward));
+    const V3 p = e * std::cos(phi) + toward * std::sin(phi);
+    return {{float(p.x), float(p.y), float(p.z)}};
+}
+
+void FinderArrowRenderer::place(float x, float y, float angleRadians) {
+    flatVec_ = {{x, y, 0}};
+    angle_ = angleRadians * float(180 / M_PI);
+    targetImage_->setAngle(angle_);
+    targetImage_->setInsertionPoint(flatVec_);
+}
+
+void FinderArrowRenderer::computeArrowPosition() {
+    if (!canBeRendered()) return;
+    ProjectionManager& projection = projectionManager();
+    const _AltAz eyeView = projection.eyeView();
+    const _AltAz target = projection.altAzFromRaDec({searchedObjectRa_, searchedObjectDe_});
+    const V3 e = localOf(eyeView), t = localOf(target);
+    const double theta = std::atan2(length(cross(e, t)), dot(e, t));
+    const double phi = theta - projection.fov() / 8;
+    localVec_ = anchorToward({{float(e.x), float(e.y), float(e.z)}}, {{float(t.x), float(t.y), float(t.z)}},
+                             float(std::min(phi, kFarthestAnchor)));
+
+    float flat[3];
+    projection.setFlatLocalCoordinates(localVec_.v, flat, 1);
+    float x = flat[0], y = flat[1];
+    const float w = projection.viewWidth() / 2, h = projection.viewHeight() / 2;
+    if (!(w > 0 && h > 0) || !std::isfinite(x) || !std::isfinite(y)) return;  // no view to point in yet
+    const bool inside = x > -w && x < w && y > -h && y < h;
+
+    // Difference of azimuths in -pi..pi.
+    const double d = std::remainder(double(eyeView.az) - double(target.az), 2 * M_PI);
+    if (std::fabs(d) > M_PI / 2 && !inside) {
+        // Behind the user: wait at the edge on the side to turn to.
+        if (d < 0)
+            place(w, 0, float(M_PI));
+        else
+            place(-w, 0, 0);
+        return;
+    }
+    // Along the ray from the centre to the border.
+    if (x < -w) y = y / (-x / w), x = -w;
+    if (x > w) y = y / (x / w), x = w;
+    if (y > h) x = x / (y / h), y = h;
+    if (y < -h) x = x / (-y / h), y = -h;
+    double angle = M_PI - std::atan2(y, x);
+    if (phi < 0) angle += M_PI;
+    place(x, y, float(angle));
+}
+
+void FinderArrowRenderer::computeArrowPositionEyePiece() {
+    ProjectionManager& projection = projectionManager();
+    const V3 e = localOf(projection.eyeView());
+    const V3 t = localOf(projection.altAzFromRaDec({searchedObjectRa_, searchedObjectDe_}));
+    const double theta = std::atan2(length(cross(e, t)), dot(e, t));
+    const double f = projection.fov();
+    // The anchor never leaves the eyepiece's circular field.
+    const double phi = std::min(theta - f / 8, f / 2);
+    localVec_ = anchorToward({{float(e.x), float(e.y), float(e.z)}}, {{float(t.x), float(t.y), float(t.z)}},
+                             float(phi));
+    float flat[3];
+    projection.setFlatLocalCoordinates(localVec_.v, flat, 1);
+    if (!std::isfinite(flat[0]) || !std::isfinite(flat[1])) return;
+    double angle = M_PI - std::atan2(flat[1], flat[0]);
+    if (phi < 0) angle += M_PI;
+    place(flat[0], flat[1], float(angle));
+}
+
+void FinderArrowRenderer::drawFinderArrow() {
+    if (!canBeRendered()) return;
+    targetImage_->flatDrawingForArrow();
+}
+
+}  // namespace velmora

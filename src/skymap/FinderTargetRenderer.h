@@ -1,0 +1,60 @@
+#pragma once
+// The finder target: after a map search, a ring on the searched place. The end of the
+// search (MAP_SEARCH_REQUEST_STOP) fades it out. "FinderTarget" (alpha slot 51), which
+// the search switches on and the stop off, fades it in and out.
+//
+// Contents
+//   FinderTargetRenderer     the layer (drawFinderTarget, start of the flat group)
+//     mapSearchRequested / mapSearchRequestStop   the two notifications
+//     equatorialVec / flatVec                      the searched place, on the sky and on the map
+//
+// The searched place is a right ascension and declination of date (radians), as the
+// map search carries it. Main thread, with the sky view's GL context current.
+#include <memory>
+
+#include "core/Vectors.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Value.h"
+#include "skymap/OpenGLRenderer.h"
+
+namespace velmora {
+
+class DynamicImageRenderer;
+
+class FinderTargetRenderer : public OpenGLRenderer {
+public:
+    FinderTargetRenderer();
+    ~FinderTargetRenderer() override;
+
+    // userInfo {"rightAscension", "declination"} (radians of date; missing counts as 0).
+    void mapSearchRequested(const Value& userInfo);
+    void mapSearchRequestStop();
+    void finderTargetChanged();
+    void fadeIn();
+    void fadeOut();
+
+    void updateAfterEyeViewChange() override;
+    // The ring while a search has placed it and its place is in front of the observer.
+    void drawFinderTarget();
+
+    const vecteur3d<float>& equatorialVec() const { return equatorialVec_; }
+    const vecteur3d<float>& flatVec() const { return flatVec_; }
+    DynamicImageRenderer& targetImage() { return *targetImage_; }
+    AnimatedValue& colorA() { return *colorA_; }
+
+private:
+    std::unique_ptr<DynamicImageRenderer> targetImage_;
+    vecteur3d<float> equatorialVec_{{1, 0, 0}};
+    vecteur3d<float> flatVec_{{0, 0, 0}};
+    std::unique_ptr<AnimatedValue> colorA_;
+    ObserverToken keyToken_;
+    ObserverToken searchToken_;
+    ObserverToken stopToken_;
+};
+
+// Whether a flat point (x, y, depth) of the sky projection stands where the map shows
+// it: more than about 105 degrees from the centre of view the projection folds back
+// and would show the point mirrored in front of the observer.
+bool flatPointIsShown(const vecteur3d<float>& flat);
+
+}  // namespace velmora
