@@ -24,6 +24,11 @@ class DeepSkyOutlineFixture : public GridViewFixture {
     _RaDec date = CatalogPlace::shared().toDate(ra, de);
     return pixelOfRaDec(float(date.ra / kDeg), float(date.de / kDeg));
   }
+  // Whether a J2000 direction (radians) is in front of the observer and on screen.
+  bool onScreenJ2000(double ra, double de) {
+    _RaDec date = CatalogPlace::shared().toDate(ra, de);
+    return onScreen(float(date.ra / kDeg), float(date.de / kDeg));
+  }
 };
 
 // The direction (radians) at angular distance `d` from (ra, de) in position angle

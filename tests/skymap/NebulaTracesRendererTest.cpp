@@ -140,8 +140,9 @@ TEST_F(NebulaTracesTest, OutlinesAreLitWhereTheProjectionPutsThemAndGoWithTheNeb
       if (r.vertices < 2) continue;
       for (int i = 0; i < r.vertices; i += 5) {
         const float* v = r.positions + 3 * i;
-        const auto at = pixelOfJ2000(std::atan2(v[1], v[0]), std::atan2(v[2], std::hypot(v[0], v[1])));
-        if (!inside(at, 20)) continue;
+        const double ra = std::atan2(v[1], v[0]), de = std::atan2(v[2], std::hypot(v[0], v[1]));
+        const auto at = pixelOfJ2000(ra, de);
+        if (!onScreenJ2000(ra, de) || !inside(at, 20)) continue;
         EXPECT_TRUE(near(image, at, 1, [](graphics::RGBA8 p) { return p.g > 120 && p.r < 30 && p.b < 30; }))
             << "vertex " << i << " at " << at.first << "," << at.second;
         ++checked;
