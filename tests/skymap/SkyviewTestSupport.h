@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/ProjectionManager.h"
+#include "ephemeris/SolarSystemComputer.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -38,6 +39,11 @@ class SkyviewFixture : public ::testing::Test {
     Paths::setBundle(VELMORA_BUNDLE_DIR);
     clock = std::make_shared<ManualClock>(kSkyviewTestDate);
     Clock::setCurrent(clock);
+    // The solar-system computers follow the map time, as the program sets them up at
+    // launch; without this they would read the wall clock.
+    SolarSystemEnvironment environment;
+    environment.mapDate = [c = clock] { return c->now(); };
+    SolarSystemComputer::setEnvironment(std::move(environment));
     ui::Screen::main().configure(ui::UserInterfaceIdiom::Pad, ui::InterfaceOrientation::LandscapeRight, 1);
     setLogSink([this](std::string_view line) { log.emplace_back(line); });
   }
@@ -46,6 +52,7 @@ class SkyviewFixture : public ::testing::Test {
     RunLoop::main().runFor(0);
     setLogSink(nullptr);
     Clock::setCurrent(nullptr);
+    SolarSystemComputer::setEnvironment({});
     UserDefaults::standard().synchronize();
     std::error_code ec;
     std::filesystem::remove_all(home, ec);
