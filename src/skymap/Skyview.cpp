@@ -58,6 +58,9 @@ bool Skyview::setUp() {
                                                          drawView();
                                                        }));
 
+  // The layers of a view that is gone registered their zoom factors too: without
+  // this the 200 slots run out after a few rebuilds and layers lose their fades.
+  FOVComputer::sharedComputer().clear();
   const auto& layers = skyviewLayers();
   for (int slot = 0; slot < kSkyviewSlotCount; ++slot)
     if (layers[slot].create) renderers_[slot] = layers[slot].create();

@@ -5,6 +5,7 @@
 
 #include "SkyviewTestSupport.h"
 #include "core/AttitudeManager.h"
+#include "core/FOVComputer.h"
 #include "core/SettingsManager.h"
 #include "platform/sensors/MotionProvider.h"
 #include "skymap/FontsManager.h"
@@ -101,6 +102,19 @@ TEST_F(SkyviewTest, SurfaceHasTheViewsPixelSizeAndTheReleaseIsAnnouncedOnce) {
   EXPECT_FALSE(FontsManager::sharedManager().fontsAreLoaded());
   ASSERT_EQ(released->posted.size(), 1u);
   EXPECT_EQ(released->posted[0].object, nullptr);
+}
+
+// Views are rebuilt when the user switches to the space view and back: each rebuild
+// registers its layers' zoom factors anew, in place of the gone view's.
+TEST_F(SkyviewTest, RebuiltViewsReuseTheZoomFactorSlots) {
+  makeView(160, 120);
+  const uint32_t once = FOVComputer::sharedComputer().nbParameters();
+  ASSERT_GT(once, 0u);
+  for (int rebuild = 0; rebuild < 6; ++rebuild) {
+    view.reset();
+    makeView(160, 120);
+    EXPECT_EQ(FOVComputer::sharedComputer().nbParameters(), once) << rebuild;
+  }
 }
 
 TEST_F(SkyviewTest, EmptySkyIsBlackAndALayerDrawsInItsProjection) {
