@@ -150,5 +150,24 @@ TEST_F(PlanetsSatellitesTest, AChangeOfTimeMovesTheMoons) {
   EXPECT_NEAR(before - offsetFromJupiter(), 1.4 / 60, 0.2 / 60);
 }
 
+TEST_F(PlanetsSatellitesTest, AMoonOverItsPlanetShowsOnThePlanetsPicture) {
+  // A day and three hours on, Europa is 5 arcseconds from Jupiter's centre, well
+  // inside its 21 arcsecond disc.
+  setMapDate(kSkyviewTestDate + 27 * 3600);
+  makeView(320, 240);
+  drawOnly({kSolarSystemRenderer, kPlanetsSatellitesRenderer});
+  appearance().setImmediateValue(1, kPlanetsAlpha);
+  centreOnBody(6, 0.1);
+  const auto europa = pixelOfBody(13);
+  const auto white = [](graphics::RGBA8 p) { return p.r > 230 && p.g > 230 && p.b > 230; };
+  ASSERT_TRUE(inside(europa, 10));
+  // Drawn after the planets: the white disc lies over Jupiter's coloured picture.
+  EXPECT_TRUE(near(frame(), europa, 1, white));
+  view->setRenderer(kPlanetsSatellitesRenderer, nullptr);
+  graphics::Image& planetAlone = frame();
+  EXPECT_TRUE(isLit(planetAlone.pixel(europa.first, europa.second)));
+  EXPECT_FALSE(white(planetAlone.pixel(europa.first, europa.second)));
+}
+
 }  // namespace
 }  // namespace velmora::testing
