@@ -1,6 +1,6 @@
 #pragma once
-// A sky view whose solar-system computers follow the fixture's manual clock, with
-// helpers to find a body of the catalogue on the map.
+// A sky view (its solar-system computers follow the fixture's manual clock) with
+// helpers to move the map date and to find a body of the catalogue on the map.
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -8,7 +8,6 @@
 #include "GridTestSupport.h"
 #include "catalogues/SolarSystemCatalog.h"
 #include "ephemeris/SolarSystemComputer.h"
-#include "platform/foundation/Clock.h"
 
 namespace velmora::testing {
 
@@ -16,14 +15,7 @@ class SolarSystemViewFixture : public GridViewFixture {
  protected:
   void SetUp() override {
     GridViewFixture::SetUp();
-    SolarSystemEnvironment environment;
-    environment.mapDate = [] { return Clock::current() ? Clock::current()->now() : kSkyviewTestDate; };
-    SolarSystemComputer::setEnvironment(std::move(environment));
     recompute();
-  }
-  void TearDown() override {
-    GridViewFixture::TearDown();
-    SolarSystemComputer::setEnvironment({});
   }
 
   // The catalogue's one-step computer at the clock's date.
