@@ -4,6 +4,7 @@
 // set goes with its setting; the label layout rules on a hand-made names block.
 #include <GLES/gl.h>
 
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -27,6 +28,7 @@ constexpr Named kSirius{"Sirius", 101.2872, -16.7161};
 constexpr Named kAlrescha{"Alrescha", 30.5118, 2.7638};  // magnitude 3.82, no brighter star near
 constexpr Named kM42{"M 42", 83.8221, -5.3911};
 constexpr Named kM31{"M 31", 10.6847, 41.2690};
+constexpr Named kM57{"M 57", 283.3963, 33.0292};
 constexpr Named kComaCluster{"Abell 1656", 194.9529, 27.9806};
 
 // Pixels of the rectangle (inclusive, clipped to the image) that pass the test.
@@ -46,6 +48,14 @@ double meanX(graphics::Image& image, int x0, int y0, int x1, int y1, bool (*test
     for (int x = std::max(0, x0); x <= std::min(image.pixelWidth() - 1, x1); ++x)
       if (test(image.pixel(x, y))) sum += x, ++n;
   return n ? sum / n : std::nan("");
+}
+
+// Leftmost x of the pixels of the rectangle that pass the test (-1 when none).
+int leftmostX(graphics::Image& image, int x0, int y0, int x1, int y1, bool (*test)(graphics::RGBA8)) {
+  for (int x = std::max(0, x0); x <= std::min(image.pixelWidth() - 1, x1); ++x)
+    for (int y = std::max(0, y0); y <= std::min(image.pixelHeight() - 1, y1); ++y)
+      if (test(image.pixel(x, y))) return x;
+  return -1;
 }
 
 class ZoneLabelsTest : public GridViewFixture {
@@ -83,9 +93,14 @@ TEST_F(ZoneLabelsTest, StarNamesAreWrittenRightOfTheirStarsAndGoWithTheirSetting
     // A narrow field keeps the neighbours' names away.
     const auto at = centreOnJ2000(star.ra * kDeg, star.de * kDeg, 5);
     ASSERT_TRUE(inside(at, 40)) << star.name;
-    auto [right, left] = rightAndLeft(frame(), at);
+    graphics::Image& image = frame();
+    auto [right, left] = rightAndLeft(image, at);
     EXPECT_GT(right, 40) << star.name;
     EXPECT_EQ(left, 0) << star.name;
+    // The text starts 10 font units (about 7 pixels) right of the star's place of date.
+    const int start = leftmostX(image, at.first - 60, at.second - 12, at.first + 90, at.second + 12, isGreen);
+    EXPECT_GE(start, at.first + 3) << star.name;
+    EXPECT_LE(start, at.first + 12) << star.name;
   }
   // Off: the names fade out; back on, they come back.
   SettingsManager::sharedManager().setBool("StarNames", false);
@@ -120,13 +135,15 @@ TEST_F(ZoneLabelsTest, StarNamesAreCutByTheLowLimitMagnitude) {
 }
 
 TEST_F(ZoneLabelsTest, DeepSkyNamesAreWrittenBesideTheirObjectsAndGoWithTheirSettings) {
-  makeNamesView({kNebulaTextRenderer, kGalaxyTextRenderer, kGlobularClusterRenderer});
+  makeNamesView({kNebulaTextRenderer, kGalaxyTextRenderer, kPlanetaryNebulaTextRenderer, kGlobularClusterRenderer});
+  // The planetary nebulae's names hang on their own kind, not on the globular clusters.
+  appearance().setImmediateValue(0, 23);
   struct Case {
     Named object;
     const char* kindKey;
     int presenceSlot;
   };
-  for (const Case& c : {Case{kM42, "Nebula", 4}, Case{kM31, "Galaxies", 1}}) {
+  for (const Case& c : {Case{kM42, "Nebula", 4}, Case{kM31, "Galaxies", 1}, Case{kM57, "PlanetaryNebula", 26}}) {
     const auto at = centreOnJ2000(c.object.ra * kDeg, c.object.de * kDeg, 10);
     auto [right, left] = rightAndLeft(frame(), at);
     EXPECT_GT(right, 40) << c.object.name;
@@ -193,11 +210,14 @@ class NamesBlock {
     std::string text;
     uint8_t flags;
   };
-  NamesBlock(const std::vector<Label>& labels, const CharacterMap& font) {
+  NamesBlock(const std::vector<Label>& labels, const CharacterMap& font, const std::array<uint16_t, 16>* table = nullptr) {
     const std::size_t n = labels.size();
     anchors_.assign(3 * n, 0.0f);
     flat_.assign(3 * n, 0.0f);
-    table_.fill(uint16_t(n));
+    if (table)
+      table_ = *table;
+    else
+      table_.fill(uint16_t(n));
     for (const Label& l : labels) {
       std::vector<uint8_t> glyphs = glyphIndicesFor(l.text);
       float width = 0;
@@ -275,6 +295,26 @@ TEST_F(ZoneLabelsTest, LabelsArePlacedByTheirFlags) {
     const float* vm = font->glyphVertices(m);
     const float* v1 = font->glyphVertices(one);
     EXPECT_NEAR(g[18] - g[0], s * c.scale * (font->advance(m) + v1[0] - vm[0]), 1e-3) << "label " << i;
+  }
+}
+
+TEST_F(ZoneLabelsTest, CountTableCutsTheListExceptForGalaxyClusters) {
+  makeView(320, 240);
+  auto font = FontsManager::sharedManager().characterMapForFont(kFontAndaleMono);
+  ASSERT_TRUE(font);
+  const std::array<uint16_t, 16> table{0, 1, 1, 2, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3};
+  NamesBlock block({{"M1", 0}, {"M2", 0}, {"M3", 0}}, *font, &table);
+  struct Case {
+    int limit;
+    uint32_t galaxies, clusters;  // labels laid out
+  };
+  for (Case c : {Case{0, 0, 3}, Case{1, 0, 3}, Case{2, 1, 3}, Case{4, 2, 3}, Case{16, 3, 3}, Case{40, 3, 3}}) {
+    GalaxyTextRenderer galaxies;
+    galaxies.drawZone(block.header(), c.limit);
+    EXPECT_EQ(galaxies.labelsDrawn(), c.galaxies) << c.limit;
+    GalaxiesClustersTextRenderer clusters;
+    clusters.drawZone(block.header(), c.limit);
+    EXPECT_EQ(clusters.labelsDrawn(), c.clusters) << c.limit;
   }
 }
 
