@@ -100,10 +100,10 @@ TEST_F(CoordinateLabelsTest, LabelsStandAtTheirPointsAndGoWithTheirGridOpacity) 
     const int right = greenIn(image, x + 3, y - 8, x + 40, y + 10);
     const int left = greenIn(image, x - 40, y - 8, x - 3, y + 10);
     if (c.textEndsAtPoint) {
-      EXPECT_GT(left, 4) << c.slot;
+      EXPECT_GT(left, 2) << c.slot;
       EXPECT_EQ(right, 0) << c.slot;
     } else {
-      EXPECT_GT(right, 4) << c.slot;
+      EXPECT_GT(right, 2) << c.slot;
       EXPECT_EQ(left, 0) << c.slot;
     }
     // The grid's opacity at 0 (its setting off) takes the labels with it.

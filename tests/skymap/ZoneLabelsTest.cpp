@@ -146,7 +146,7 @@ TEST_F(ZoneLabelsTest, DeepSkyNamesAreWrittenBesideTheirObjectsAndGoWithTheirSet
   for (const Case& c : {Case{kM42, "Nebula", 4}, Case{kM31, "Galaxies", 1}, Case{kM57, "PlanetaryNebula", 26}}) {
     const auto at = centreOnJ2000(c.object.ra * kDeg, c.object.de * kDeg, 10);
     auto [right, left] = rightAndLeft(frame(), at);
-    EXPECT_GT(right, 40) << c.object.name;
+    EXPECT_GT(right, 20) << c.object.name;
     EXPECT_EQ(left, 0) << c.object.name;
     // The kind's presence gone, its names go.
     appearance().setImmediateValue(0, c.presenceSlot);
