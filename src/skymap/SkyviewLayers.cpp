@@ -13,13 +13,16 @@
 #include "skymap/DeepSkySpecialNamesRenderer.h"
 #include "skymap/EclipticRenderer.h"
 #include "skymap/EquatorsRenderer.h"
+#include "skymap/FacesRenderer.h"
 #include "skymap/FinderArrowRenderer.h"
 #include "skymap/FinderTargetRenderer.h"
 #include "skymap/GalaxiesClustersManager.h"
 #include "skymap/GalaxySizeHaloRenderer.h"
 #include "skymap/HorizonRenderer.h"
 #include "skymap/HorizonSilhouetteRenderer.h"
+#include "skymap/LightPollutionRenderer.h"
 #include "skymap/MeridianCircleRenderer.h"
+#include "skymap/MilkyWayRenderer.h"
 #include "skymap/MoonRenderer.h"
 #include "skymap/NebulaRenderer.h"
 #include "skymap/NebulaTracesRenderer.h"
@@ -92,7 +95,7 @@ const std::array<SkyviewLayer, kSkyviewSlotCount>& skyviewLayers() {
       VELMORA_LAYER(ConstellationsRenderer),
       VELMORA_LAYER(ConstellationsTextRenderer),
       VELMORA_LAYER(CardinalsRenderer),
-      VELMORA_ABSENT(FacesRenderer),
+      VELMORA_LAYER(FacesRenderer),
       VELMORA_LAYER(StarsRenderer),
       VELMORA_LAYER(StarsTextRenderer),
       VELMORA_LAYER(StarsDoubleRendenrer),
@@ -122,7 +125,7 @@ const std::array<SkyviewLayer, kSkyviewSlotCount>& skyviewLayers() {
       VELMORA_LAYER(GalaxiesClustersTextRenderer),
       VELMORA_LAYER(DeepSkySpecialNamesRenderer),
       VELMORA_LAYER(NebulaTracesRenderer),
-      VELMORA_ABSENT(MilkyWayRenderer),
+      VELMORA_LAYER(MilkyWayRenderer),
       VELMORA_LAYER(ConstellationZodiacRenderer),
       VELMORA_LAYER(ConstellationsBoundariesRenderer),
       VELMORA_LAYER(ConstellationsArtRenderer),
@@ -139,7 +142,7 @@ const std::array<SkyviewLayer, kSkyviewSlotCount>& skyviewLayers() {
       VELMORA_ABSENT(AsteroidRenderer),
       VELMORA_ABSENT(CometRenderer),
       VELMORA_ABSENT(SatelliteRenderer),
-      VELMORA_ABSENT(LightPollutionRenderer),
+      VELMORA_LAYER(LightPollutionRenderer),
       VELMORA_LAYER(FinderTargetRenderer),
       VELMORA_LAYER(SelectionTargetRenderer),
       VELMORA_LAYER(FinderArrowRenderer),
@@ -155,19 +158,19 @@ const std::vector<SkyviewDrawGroup>& skyviewDrawOrder() {
   static const auto& order = *new std::vector<SkyviewDrawGroup>{
       {P::Flat,
        {
-           VELMORA_ABSENT_STEP(LightPollutionRenderer, drawFlatBackground),
+           VELMORA_STEP(LightPollutionRenderer, drawFlatBackground),
        }},
       {P::Galactic,
        {
-           VELMORA_ABSENT_STEP(MilkyWayRenderer, drawMilkyway),
+           VELMORA_STEP(MilkyWayRenderer, drawMilkyway),
            VELMORA_STEP(PolarGridRenderer, drawGridGalactic),
            VELMORA_STEP(EquatorsRenderer, drawEquatorGalactic),
        }},
       {P::AltAzimuthal,
        {
            VELMORA_ANIMATOR_STEP(drawAltAzimutalBack),
-           VELMORA_ABSENT_STEP(LightPollutionRenderer, drawLightPollution),
-           VELMORA_ABSENT_STEP(LightPollutionRenderer, drawTwilight),
+           VELMORA_STEP(LightPollutionRenderer, drawLightPollution),
+           VELMORA_STEP(LightPollutionRenderer, drawTwilight),
            VELMORA_STEP(PolarGridRenderer, drawGridAzimuthal),
            VELMORA_STEP(EquatorsRenderer, drawEquatorAzimuthal),
            VELMORA_STEP(ZenithCircleRenderer, drawZenithCircle),
@@ -182,7 +185,7 @@ const std::vector<SkyviewDrawGroup>& skyviewDrawOrder() {
       {P::Equatorial,
        {
            VELMORA_ANIMATOR_STEP(drawEquatorialBack),
-           VELMORA_ABSENT_STEP(MilkyWayRenderer, drawMilkywayOutline),
+           VELMORA_STEP(MilkyWayRenderer, drawMilkywayOutline),
            VELMORA_STEP(ConstellationsArtRenderer, drawConstellationArt),
            VELMORA_ABSENT_STEP(VelmoraShareImageRenderer, drawVelmoraShareImage),
            VELMORA_STEP(PolarGridRenderer, drawGridEquatorial),
@@ -269,7 +272,7 @@ const std::vector<SkyviewDrawGroup>& skyviewDrawOrder() {
       {P::Flat,
        {
            VELMORA_STEP(CardinalsRenderer, drawCardinals),
-           VELMORA_ABSENT_STEP(LightPollutionRenderer, drawCityNames),
+           VELMORA_STEP(LightPollutionRenderer, drawCityNames),
            VELMORA_STEP(FinderArrowRenderer, drawFinderArrow),
        }},
   };

@@ -259,7 +259,10 @@ std::vector<uint8_t> milkyWayBand(const GreyMap& mw, int width, int height) {
             milkyWayPixel(mw, ra, dec, sx, sy);
             uint8_t g = toByte(mw.sample(sx, sy) * 1.6);
             uint8_t* p = &rgba[(size_t(y) * width + x) * 4];
-            p[0] = p[1] = p[2] = p[3] = g;
+            // Opaque: the map's texture loader premultiplies, so a grey alpha would
+            // square the picture's levels; the band is added by colour alone.
+            p[0] = p[1] = p[2] = g;
+            p[3] = 255;
         }
     }
     return rgba;

@@ -39,7 +39,7 @@ std::vector<uint8_t> moonShadowRgba(int side);
 AlphaImage twilightCircle();
 AlphaImage twilightCylinder();
 
-// Milky Way photograph resampled for the band mesh: RGBA bytes (grey, alpha = grey),
+// Milky Way photograph resampled for the band mesh: RGBA bytes (grey, opaque),
 // width x height, row 0 at texture v = 0. The source is an equirectangular J2000
 // map, right ascension decreasing to the right with 90 degrees at its left edge.
 std::vector<uint8_t> milkyWayBand(const GreyMap& milkyWay, int width, int height);

@@ -1,0 +1,342 @@
+#include "skymap/MilkyWayRenderer.h"
+
+#include <GLES/gl.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "catalogues/SolarSystemCatalog.h"
+#include "core/FOVComputer.h"
+#include "core/ProjectionManager.h"
+#include "core/SettingsManager.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Paths.h"
+#include "platform/ui/Screen.h"
+#include "skymap/AnimatedValue.h"
+#include "skymap/MapAppearanceLayout.h"
+#include "skymap/MapAppearanceProxy.h"
+#include "skymap/OpenGLTextureProxy.h"
+#include "skymap/ZoneDataBlocks.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr int kPlainSlot = 29;
+constexpr int kDotSlot = 38;
+constexpr float kFadeDuration = 0.5f;  // seconds
+const float kFullFactor = 1.0f;
+// Outline files larger than this are refused (the finest level holds some 100,000 points).
+constexpr std::size_t kMaxOutlineBytes = 16u << 20;
+
+// The band's rows from the south edge up: height z and radius r on the unit sphere of
+// the galactic frame, and the texture row.
+struct Row {
+  float z, r, v;
+};
+constexpr Row kRows[MilkyWayRenderer::kMeshRows] = {
+    {-0.8f, 0.586f, 0.0045f},    {-0.7071f, 0.7071f, 0.1038f}, {-0.5f, 0.866f, 0.2712f},
+    {-0.2588f, 0.9659f, 0.4348f}, {0.0f, 1.0f, 0.5946f},        {0.2588f, 0.9659f, 0.7507f},
+    {0.5f, 0.866f, 0.9036f},      {0.62f, 0.7739f, 0.9913f}};
+
+struct Mesh {
+  std::array<float, 3 * MilkyWayRenderer::kMeshVertices> vertices{};
+  std::array<float, 2 * MilkyWayRenderer::kMeshVertices> uvs{};
+  std::array<std::uint16_t, MilkyWayRenderer::kMeshIndices> indices{};
+};
+
+// Column j of a row lies at the angle lambda = -120 - 15 j degrees from the frame's x
+// axis (galactic longitude 90 - lambda) and takes u = j / 24: u grows with the galactic
+// longitude, is 0.5 at lambda = 60, and the seam at lambda = -120 holds both u = 0
+// (column 0) and u = 1 (column 24).
+const Mesh& bandMesh() {
+  static const Mesh& mesh = *[] {
+    auto* m = new Mesh;
+    constexpr int C = MilkyWayRenderer::kMeshColumns;
+    for (int row = 0; row < MilkyWayRenderer::kMeshRows; ++row)
+      for (int j = 0; j < C; ++j) {
+        const int v = row * C + j;
+        const double lambda = (-120.0 - 15.0 * j) * M_PI / 180.0;
+        m->vertices[3 * v] = float(kRows[row].r * std::cos(lambda));
+        m->vertices[3 * v + 1] = float(kRows[row].r * std::sin(lambda));
+        m->vertices[3 * v + 2] = kRows[row].z;
+        m->uvs[2 * v] = float(j) / float(C - 1);
+        m->uvs[2 * v + 1] = kRows[row].v;
+      }
+    int n = 0;
+    for (int row = 0; row + 1 < MilkyWayRenderer::kMeshRows; ++row)
+      for (int j = 0; j + 1 < C; ++j) {
+        const auto a = std::uint16_t(row * C + j), b = std::uint16_t(a + 1);
+        const auto c = std::uint16_t(a + C), d = std::uint16_t(b + C);
+        for (std::uint16_t index : {a, b, d, a, d, c}) m->indices[size_t(n++)] = index;
+      }
+    // The remaining triangles have their three corners on one row: they cover nothing.
+    for (int k = 0; n < MilkyWayRenderer::kMeshIndices; ++k) {
+      const auto row = std::uint16_t((k % MilkyWayRenderer::kMeshRows) * C);
+      for (std::uint16_t index : {row, std::uint16_t(row + 1), std::uint16_t(row + 2)})
+        m->indices[size_t(n++)] = index;
+    }
+    return m;
+  }();
+  return mesh;
+}
+
+Value fadeEvolution(float from, float to, const char* type) {
+  Value::Dictionary range;
+  range.set("Duration", kFadeDuration);
+  range.set("StartValue", from);
+  range.set("StopValue", to);
+  range.set("Type", type);
+  return Value(Value::Array{Value(std::move(range))});
+}
+
+unsigned staticBuffer(GLenum target, const void* data, std::size_t bytes) {
+  GLuint name = 0;
+  glGenBuffers(1, &name);
+  glBindBuffer(target, name);
+  glBufferData(target, GLsizeiptr(bytes), data, GL_STATIC_DRAW);
+  glBindBuffer(target, 0);
+  return name;
+}
+
+}  // namespace
+
+const float* MilkyWayRenderer::meshVertices() { return bandMesh().vertices.data(); }
+const float* MilkyWayRenderer::meshUVs() { return bandMesh().uvs.data(); }
+const std::uint16_t* MilkyWayRenderer::meshIndices() { return bandMesh().indices.data(); }
+
+std::string MilkyWayRenderer::outlineResourceName(int level, bool retina) {
+  char name[64];
+  std::snprintf(name, sizeof name, "MilkywayVertices%s_level%d.bin", retina ? "@2x" : "", level);
+  return name;
+}
+
+MilkyWayRenderer::MilkyWayRenderer() : milkywayTextureName_(kNoTexture) {
+  MapAppearanceProxy& appearance = MapAppearanceProxy::sharedProxy();
+  colorA_ = appearance.valueForIndex(kPlainSlot);
+  colorDotR_ = appearance.valueForIndex(306);
+  colorDotG_ = appearance.valueForIndex(214);
+  colorDotB_ = appearance.valueForIndex(122);
+  colorDotA_ = appearance.valueForIndex(kDotSlot);
+
+  alphaForFov_ = fovComputer().fovMulitplierWithFov00(180, 180, 90, 10, 1, 0);
+  if (!alphaForFov_) {
+    logLine("MilkyWayRenderer: no field-of-view factor left; the picture shows at every zoom");
+    alphaForFov_ = &kFullFactor;
+  }
+
+  SettingsManager& settings = settingsManager();
+  plain_ = std::make_unique<AnimatedValue>(this);
+  plain_->setValue(settings.boolForKey("MilkywayPlain") ? appearance.themeValueForIndex(kPlainSlot) : 0.0f);
+  plain_->setMapAppearanceIndex(kPlainSlot);
+  dot_ = std::make_unique<AnimatedValue>(this);
+  dot_->setValue(settings.boolForKey("MilkywayDotted") ? appearance.themeValueForIndex(kDotSlot) : 0.0f);
+  dot_->setMapAppearanceIndex(kDotSlot);
+  nightVision_ = settings.boolForKey(kNightVisionKey);
+  isRetina_ = ui::Screen::main().scale() == 2.0;
+
+  plainToken_ = settings.addObserver("MilkywayPlain", nullptr, [this](const Notification&) { milkywayPlainHasChanged(); });
+  dottedToken_ =
+      settings.addObserver("MilkywayDotted", nullptr, [this](const Notification&) { milkywayDottedHasChanged(); });
+  nightVisionToken_ =
+      settings.addObserver(kNightVisionKey, nullptr, [this](const Notification&) { nightVisionHasChanged(); });
+
+  const Mesh& mesh = bandMesh();
+  staticVertexBuffer_ = staticBuffer(GL_ARRAY_BUFFER, mesh.vertices.data(), sizeof mesh.vertices);
+  staticUVsBuffer_ = staticBuffer(GL_ARRAY_BUFFER, mesh.uvs.data(), sizeof mesh.uvs);
+  staticIndexBuffer_ = staticBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices.data(), sizeof mesh.indices);
+
+  if (*colorA_ != 0) loadMilkywayTexture();
+  if (*colorDotA_ != 0) loadOutlinePoints();
+}
+
+MilkyWayRenderer::~MilkyWayRenderer() {
+  plain_->stopAnimation();
+  dot_->stopAnimation();
+  plainToken_ = ObserverToken();
+  dottedToken_ = ObserverToken();
+  nightVisionToken_ = ObserverToken();
+  const GLuint buffers[] = {staticVertexBuffer_, staticUVsBuffer_, staticIndexBuffer_};
+  glDeleteBuffers(3, buffers);
+  releaseOutlinePoints();
+  releaseMilkywayTexture();
+}
+
+// ------------------------------------------------------------------ settings and fades
+
+void MilkyWayRenderer::milkywayPlainHasChanged() {
+  if (settingsManager().boolForKey("MilkywayPlain")) {
+    loadMilkywayTexture();
+    fadeInPlain();
+  } else {
+    fadeOutPlain();
+  }
+}
+
+void MilkyWayRenderer::milkywayDottedHasChanged() {
+  if (settingsManager().boolForKey("MilkywayDotted")) {
+    loadOutlinePoints();
+    fadeInDot();
+  } else {
+    fadeOutDot();
+  }
+}
+
+void MilkyWayRenderer::nightVisionHasChanged() {
+  nightVision_ = settingsManager().boolForKey(kNightVisionKey);
+  if (delegate()) delegate()->rendererNeedsDisplay(this);
+}
+
+void MilkyWayRenderer::fadeInPlain() {
+  plain_->startAnimationWithEvolution(
+      fadeEvolution(plain_->value(), mapAppearanceProxy().themeValueForIndex(kPlainSlot), "Linear"));
+}
+void MilkyWayRenderer::fadeOutPlain() {
+  plain_->startAnimationWithEvolution(fadeEvolution(plain_->value(), 0.0f, "EaseIn"));
+}
+void MilkyWayRenderer::fadeInDot() {
+  dot_->startAnimationWithEvolution(
+      fadeEvolution(dot_->value(), mapAppearanceProxy().themeValueForIndex(kDotSlot), "EaseOut"));
+}
+void MilkyWayRenderer::fadeOutDot() { dot_->startAnimationWithEvolution(fadeEvolution(dot_->value(), 0.0f, "EaseIn")); }
+
+void MilkyWayRenderer::valueHasAnimated(AnimatedValue* animation) {
+  if (animation == plain_.get() && *colorA_ == 0) releaseMilkywayTexture();
+  if (animation == dot_.get() && *colorDotA_ == 0) releaseOutlinePoints();
+  OpenGLRenderer::valueHasAnimated(animation);
+}
+
+// ------------------------------------------------------------------ data
+
+void MilkyWayRenderer::loadMilkywayTexture() {
+  // A switch-on during a fade-out keeps the texture it still holds (taking it again
+  // would hold two references and give back only one).
+  if (milkywayTextureName_ != kNoTexture) return;
+  milkywayTextureName_ = openGLTextureProxy().textureNamed("milkywayTexturePhoto.png");
+}
+
+void MilkyWayRenderer::releaseMilkywayTexture() {
+  if (milkywayTextureName_ == kNoTexture) return;
+  openGLTextureProxy().releaseTexture(milkywayTextureName_);
+  milkywayTextureName_ = kNoTexture;
+}
+
+void MilkyWayRenderer::loadOutlinePoints() {
+  releaseOutlinePoints();
+  for (int level = 0; level < kOutlineLevels; ++level) {
+    const std::string name = outlineResourceName(level, isRetina_);
+    const std::string path = Paths::bundleResource(name);
+    if (path.empty()) {
+      logLine("MilkyWayRenderer: %s is not in the bundle", name.c_str());
+      continue;
+    }
+    Result<std::string> bytes = readFile(path, kMaxOutlineBytes);
+    if (!bytes) {
+      logLine("MilkyWayRenderer: %s not read: %s", name.c_str(), bytes.error().c_str());
+      continue;
+    }
+    const int count = pointsInOutlineFile(bytes->size());
+    if (bytes->size() % 12 != 0)
+      logLine("MilkyWayRenderer: %s ends with %zu stray bytes", name.c_str(), bytes->size() % 12);
+    // Stored little-endian, as this machine reads them; a point that is not a finite
+    // direction is left out rather than handed to the driver.
+    std::vector<float> points(size_t(count) * 3);
+    if (count > 0) std::memcpy(points.data(), bytes->data(), points.size() * sizeof(float));
+    size_t kept = 0;
+    for (int p = 0; p < count; ++p) {
+      const float* q = &points[size_t(p) * 3];
+      if (!std::isfinite(q[0]) || !std::isfinite(q[1]) || !std::isfinite(q[2])) continue;
+      std::copy(q, q + 3, &points[kept * 3]);
+      ++kept;
+    }
+    if (kept < size_t(count))
+      logLine("MilkyWayRenderer: %s: %zu points are not finite and are left out", name.c_str(), size_t(count) - kept);
+    if (level == 0) outlineLoaded_ = true;
+    nbOutlinePoints_[level] = int(kept);
+    if (kept > 0) staticVertexLevelBuffer_[level] = staticBuffer(GL_ARRAY_BUFFER, points.data(), kept * 3 * sizeof(float));
+  }
+}
+
+void MilkyWayRenderer::releaseOutlinePoints() {
+  for (int level = 0; level < kOutlineLevels; ++level) {
+    if (staticVertexLevelBuffer_[level] != 0) {
+      const GLuint name = staticVertexLevelBuffer_[level];
+      glDeleteBuffers(1, &name);
+    }
+    staticVertexLevelBuffer_[level] = 0;
+    nbOutlinePoints_[level] = 0;
+  }
+  outlineLoaded_ = false;
+}
+
+// ------------------------------------------------------------------ drawing
+
+void MilkyWayRenderer::updateAfterFovChange() {
+  const float f = projectionManager().fov();  // radians
+  alphaLevel_[0] = 1;
+  alphaLevel_[1] = std::clamp(float((M_PI / 6 - f) / (M_PI / 9)), 0.0f, 1.0f);
+  alphaLevel_[2] = std::clamp(float((M_PI / 18 - f) / (M_PI / 36)), 0.0f, 1.0f);
+}
+
+void MilkyWayRenderer::drawMilkyway() {
+  if (milkywayTextureName_ == kNoTexture) return;
+  const float a = *alphaForFov_;
+  const float p = a * *colorA_;
+  if (!(p > 0)) return;
+  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  // Added to what is below: the band lightens the sky and never darkens a star.
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_COLOR);
+  glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  // In night vision the band is red and brighter than the day's grey; the blend ignores
+  // alpha, so the style's fade has to act on the red level itself.
+  if (nightVision_)
+    glColor4f(p, 0, 0, p);
+  else
+    glColor4f(0.3f * p, 0.3f * p, 0.3f * p, 0.5f * p);
+  glEnable(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, milkywayTextureName_);
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glBindBuffer(GL_ARRAY_BUFFER, staticUVsBuffer_);
+  glTexCoordPointer(2, GL_FLOAT, 0, nullptr);
+  glBindBuffer(GL_ARRAY_BUFFER, staticVertexBuffer_);
+  glVertexPointer(3, GL_FLOAT, 0, nullptr);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, staticIndexBuffer_);
+  glDrawElements(GL_TRIANGLES, kMeshIndices, GL_UNSIGNED_SHORT, nullptr);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glPopMatrix();
+  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  restoreOpenGLFlags();
+}
+
+void MilkyWayRenderer::drawMilkywayOutline() {
+  if (!outlineLoaded_ || staticVertexLevelBuffer_[0] == 0) return;
+  const float slot = *colorDotA_;
+  if (!(alphaLevel_[0] * slot > 0)) return;
+  // The outline holds J2000 directions; the equatorial frame is of date.
+  float toDate[16];
+  zoneDataToDateMatrix(&SolarSystemCatalog::sharedCatalog().attitudeSolarSystemComputer(), toDate);
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glMultMatrixf(toDate);
+  glPointSize(1);
+  for (int level = 0; level < kOutlineLevels; ++level) {
+    const float weight = alphaLevel_[level];
+    if (!(weight > 0) || staticVertexLevelBuffer_[level] == 0 || nbOutlinePoints_[level] <= 0) continue;
+    glColor4f(*colorDotR_, *colorDotG_, *colorDotB_, weight * slot);
+    glBindBuffer(GL_ARRAY_BUFFER, staticVertexLevelBuffer_[level]);
+    glVertexPointer(3, GL_FLOAT, 0, nullptr);
+    glDrawArrays(GL_POINTS, 0, nbOutlinePoints_[level]);
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glPopMatrix();
+  restoreOpenGLFlags();
+}
+
+}  // namespace velmora

@@ -1,0 +1,237 @@
+// The Milky Way on the real sky view (Mesa GL ES 1.1, the real bundle's picture and
+// outline files): the photographic band is lit across Cygnus and dark at the galactic
+// pole in Coma, goes (and gives its texture back) when switched off, turns red in
+// night vision; the dotted outline shows its finer levels as the field narrows; the
+// outline files are read as whole points, checked, and chosen by the screen scale.
+#include <GLES/gl.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+
+#include "GridTestSupport.h"
+#include "skymap/AnimatedValue.h"
+#include "skymap/MilkyWayRenderer.h"
+#include "skymap/OpenGLTextureProxy.h"
+
+namespace velmora::testing {
+namespace {
+
+struct Direction {
+  double ra, de;  // degrees, J2000
+};
+constexpr Direction kSadr{305.5571, 40.2567};          // gamma Cygni, galactic latitude +2 deg
+constexpr Direction kDeneb{310.3580, 45.2803};         // galactic latitude +2 deg
+constexpr Direction kGalacticPole{192.8595, 27.1283};  // north galactic pole, in Coma
+
+class MilkyWayRendererTest : public GridViewFixture {
+ protected:
+  // A view with the Milky Way alone, the chosen styles on.
+  MilkyWayRenderer& makeMilkyWayView(bool plain, bool dotted) {
+    chooseStyles(plain, dotted);
+    makeView(240, 180);
+    drawOnly({kMilkyWayRenderer});
+    auto* renderer = dynamic_cast<MilkyWayRenderer*>(view->renderer(kMilkyWayRenderer));
+    EXPECT_NE(renderer, nullptr);
+    return *renderer;
+  }
+
+  // The styles' keys and live opacities (the store first: its first start writes the
+  // theme's choice of items into the settings).
+  void chooseStyles(bool plain, bool dotted) {
+    MapAppearanceProxy& store = appearance();
+    SettingsManager& settings = SettingsManager::sharedManager();
+    settings.setBool("MilkywayPlain", plain);
+    settings.setBool("MilkywayDotted", dotted);
+    store.setImmediateValue(plain ? store.themeValueForIndex(29) : 0.0f, 29);
+    store.setImmediateValue(dotted ? store.themeValueForIndex(38) : 0.0f, 38);
+  }
+
+  // Summed red, green and blue of the 7 x 7 pixels around a pixel.
+  static long brightnessAround(graphics::Image& image, std::pair<int, int> at) {
+    long sum = 0;
+    for (int dy = -3; dy <= 3; ++dy)
+      for (int dx = -3; dx <= 3; ++dx) {
+        graphics::RGBA8 p = image.pixel(at.first + dx, at.second + dy);
+        sum += p.r + p.g + p.b;
+      }
+    return sum;
+  }
+
+  long brightnessAt(const Direction& d, double fovDeg) {
+    const auto at = centreOnJ2000(d.ra * kDeg, d.de * kDeg, fovDeg);
+    EXPECT_TRUE(inside(at, 8));
+    return brightnessAround(frame(), at);
+  }
+};
+
+TEST_F(MilkyWayRendererTest, BandIsLitAcrossCygnusAndDarkAtTheGalacticPole) {
+  MilkyWayRenderer& renderer = makeMilkyWayView(true, false);
+  ASSERT_NE(renderer.milkywayTextureName(), kNoTexture);
+  appearance().setImmediateValue(1, 29);
+  // At 90 degrees and wider the field-of-view factor is 1: the grey is 0.3 x the picture.
+  const long sadr = brightnessAt(kSadr, 90);
+  const long deneb = brightnessAt(kDeneb, 90);
+  EXPECT_GT(sadr, 49 * 3 * 10);
+  EXPECT_GT(deneb, 49 * 3 * 10);
+  EXPECT_EQ(brightnessAt(kGalacticPole, 90), 0);
+  // Grey: the picture takes no colour.
+  const auto at = centreOnJ2000(kSadr.ra * kDeg, kSadr.de * kDeg, 90);
+  graphics::RGBA8 p = frame().pixel(at.first, at.second);
+  EXPECT_NEAR(p.r, p.g, 2);
+  EXPECT_NEAR(p.g, p.b, 2);
+
+  // Narrower fields fade the picture: at 50 degrees the factor is one half.
+  const long half = brightnessAt(kSadr, 50);
+  EXPECT_GT(half, 0);
+  EXPECT_LT(half, sadr * 3 / 4);
+  EXPECT_EQ(brightnessAt(kSadr, 8), 0);
+
+  SettingsManager::sharedManager().setBool("MilkywayPlain", false);
+  advance(0.6);
+  EXPECT_EQ(*appearance().valueForIndex(29), 0.0f);
+  EXPECT_EQ(renderer.milkywayTextureName(), kNoTexture);
+  EXPECT_EQ(OpenGLTextureProxy::sharedProxy().retainCountForFileName("milkywayTexturePhoto.png"), 0);
+  EXPECT_EQ(litPixels(frame()), 0);
+
+  SettingsManager::sharedManager().setBool("MilkywayPlain", true);
+  advance(0.6);
+  EXPECT_FLOAT_EQ(*appearance().valueForIndex(29), appearance().themeValueForIndex(29));
+  EXPECT_NE(renderer.milkywayTextureName(), kNoTexture);
+  EXPECT_GT(brightnessAt(kSadr, 90), 0);
+}
+
+TEST_F(MilkyWayRendererTest, NightVisionDrawsTheBandInRedAndTheFadeStillActs) {
+  MilkyWayRenderer& renderer = makeMilkyWayView(true, false);
+  SettingsManager::sharedManager().setBool("NightVision", true);
+  ASSERT_TRUE(renderer.nightVision());
+  appearance().setImmediateValue(1, 29);
+  const auto at = centreOnJ2000(kSadr.ra * kDeg, kSadr.de * kDeg, 90);
+  graphics::RGBA8 full = frame().pixel(at.first, at.second);
+  EXPECT_GT(full.r, 40);
+  EXPECT_EQ(full.g, 0);
+  EXPECT_EQ(full.b, 0);
+  // Halfway through a fade the band is about half as bright (the blend ignores alpha).
+  appearance().setImmediateValue(0.5f, 29);
+  graphics::RGBA8 halfway = frame().pixel(at.first, at.second);
+  EXPECT_NEAR(halfway.r, full.r / 2.0, 3);
+}
+
+TEST_F(MilkyWayRendererTest, OutlineLevelWeightsFollowTheField) {
+  MilkyWayRenderer& renderer = makeMilkyWayView(false, true);
+  struct Case {
+    double fovDeg;
+    float level1, level2;
+  } cases[] = {{60, 0, 0}, {30, 0, 0}, {20, 0.5f, 0}, {10, 1, 0}, {7.5, 1, 0.5f}, {5, 1, 1}, {2, 1, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fovDeg);
+    projection().setFov(float(c.fovDeg * kDeg));
+    view->dispatchFovChange();
+    EXPECT_EQ(renderer.alphaLevel(0), 1.0f);
+    EXPECT_NEAR(renderer.alphaLevel(1), c.level1, 1e-4);
+    EXPECT_NEAR(renderer.alphaLevel(2), c.level2, 1e-4);
+  }
+}
+
+TEST_F(MilkyWayRendererTest, DottedOutlineIsLitAlongTheBandAndGoesWithItsKey) {
+  MilkyWayRenderer& renderer = makeMilkyWayView(false, true);
+  for (int level = 0; level < MilkyWayRenderer::kOutlineLevels; ++level)
+    EXPECT_GT(renderer.nbOutlinePoints(level), 100) << level;
+  paint(38, 306, 214, 122, 0, 1, 0);
+  centreOnJ2000(kSadr.ra * kDeg, kSadr.de * kDeg, 60);
+  graphics::Image& image = frame();
+  const int dots = litPixels(image);
+  EXPECT_GT(dots, 30);
+  bool green = false;
+  for (int y = 0; y < image.pixelHeight() && !green; ++y)
+    for (int x = 0; x < image.pixelWidth() && !green; ++x) green = isGreen(image.pixel(x, y));
+  EXPECT_TRUE(green);
+  // The pole is far from every isophote of the band.
+  const auto pole = centreOnJ2000(kGalacticPole.ra * kDeg, kGalacticPole.de * kDeg, 20);
+  EXPECT_FALSE(near(frame(), pole, 20, isLit));
+
+  SettingsManager::sharedManager().setBool("MilkywayDotted", false);
+  advance(0.6);
+  EXPECT_EQ(renderer.nbOutlinePoints(0), 0);
+  centreOnJ2000(kSadr.ra * kDeg, kSadr.de * kDeg, 60);
+  EXPECT_EQ(litPixels(frame()), 0);
+  SettingsManager::sharedManager().setBool("MilkywayDotted", true);
+  advance(0.6);
+  EXPECT_GT(renderer.nbOutlinePoints(0), 100);
+  EXPECT_GT(litPixels(frame()), 30);
+}
+
+TEST_F(MilkyWayRendererTest, OutlineFilesAreReadAsWholeFinitePoints) {
+  chooseStyles(false, false);
+  makeView(120, 90);
+  const std::string bundle = home + "/bundle";
+  std::filesystem::create_directories(bundle);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  auto write = [&](const std::string& name, std::vector<float> values, int extraBytes) {
+    std::ofstream out(bundle + "/" + name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(values.data()), std::streamsize(values.size() * sizeof(float)));
+    for (int k = 0; k < extraBytes; ++k) out.put('\x7f');
+  };
+  // 25 bytes: two points and a stray byte; level 1: a point that is not a direction;
+  // level 2 missing.
+  write("MilkywayVertices_level0.bin", {1, 0, 0, 0, 1, 0}, 1);
+  write("MilkywayVertices_level1.bin", {0, 0, 1, nan, 0, 0, 0, 1, 0}, 0);
+  Paths::setBundle(bundle);
+  chooseStyles(false, true);
+  MilkyWayRenderer renderer;
+  EXPECT_EQ(renderer.nbOutlinePoints(0), 2);
+  EXPECT_EQ(renderer.nbOutlinePoints(1), 2);
+  EXPECT_EQ(renderer.nbOutlinePoints(2), 0);
+  projection().setFov(float(2 * kDeg));
+  renderer.updateAfterFovChange();
+  renderer.drawMilkywayOutline();  // a missing level is skipped
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+  // No picture in this bundle: the plain style stays off without an error.
+  renderer.loadMilkywayTexture();
+  EXPECT_EQ(renderer.milkywayTextureName(), kNoTexture);
+  renderer.drawMilkyway();
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+  Paths::setBundle(VELMORA_BUNDLE_DIR);
+}
+
+TEST_F(MilkyWayRendererTest, OutlineResolutionFollowsTheScreenScale) {
+  makeView(120, 90);
+  for (auto [scale, retina] : {std::pair{1.0, false}, {2.0, true}, {3.0, false}}) {
+    ui::Screen::main().configure(ui::UserInterfaceIdiom::Pad, ui::InterfaceOrientation::LandscapeRight, scale);
+    MilkyWayRenderer renderer;
+    EXPECT_EQ(renderer.isRetina(), retina) << scale;
+  }
+  EXPECT_EQ(MilkyWayRenderer::outlineResourceName(0, true), "MilkywayVertices@2x_level0.bin");
+  EXPECT_EQ(MilkyWayRenderer::outlineResourceName(2, false), "MilkywayVertices_level2.bin");
+}
+
+TEST_F(MilkyWayRendererTest, BandMeshCoversTheBandAndTheSeamTakesBothEnds) {
+  const float* v = MilkyWayRenderer::meshVertices();
+  const float* uv = MilkyWayRenderer::meshUVs();
+  const std::uint16_t* index = MilkyWayRenderer::meshIndices();
+  int covering = 0;
+  for (int t = 0; t < MilkyWayRenderer::kMeshTriangles; ++t) {
+    const int rows[3] = {index[3 * t] / MilkyWayRenderer::kMeshColumns, index[3 * t + 1] / MilkyWayRenderer::kMeshColumns,
+                         index[3 * t + 2] / MilkyWayRenderer::kMeshColumns};
+    for (int k = 0; k < 3; ++k) ASSERT_LT(index[3 * t + k], MilkyWayRenderer::kMeshVertices);
+    if (rows[0] != rows[1] || rows[1] != rows[2]) ++covering;
+  }
+  EXPECT_EQ(covering, MilkyWayRenderer::kBandTriangles);
+  // On the galactic equator row, u = 0.5 + (l - 30 deg) / 360 with the galactic
+  // longitude l = 90 deg - atan2(y, x) of the frame (x toward l = 90, y toward l = 0),
+  // as the bundle's picture is laid out; the seam holds u = 0 and u = 1 at one place.
+  const int equator = 4 * MilkyWayRenderer::kMeshColumns;
+  for (int j = 0; j < MilkyWayRenderer::kMeshColumns; ++j) {
+    const int k = equator + j;
+    double l = 90.0 - std::atan2(v[3 * k + 1], v[3 * k]) * 180 / M_PI;
+    double u = 0.5 + (l - 30.0) / 360.0;
+    u -= std::floor(u);
+    if (j == MilkyWayRenderer::kMeshColumns - 1) u = u < 0.5 ? u + 1 : u;
+    EXPECT_NEAR(uv[2 * k], u, 1e-4) << j;
+    EXPECT_NEAR(v[3 * k + 2], 0, 1e-6);
+  }
+}
+
+}  // namespace
+}  // namespace velmora::testing
