@@ -198,16 +198,16 @@ LightPollutionRenderer::~LightPollutionRenderer() {
 void LightPollutionRenderer::refreshVicinity() {
   GeolocationManager& geolocation = GeolocationManager::sharedManager();
   const float latitude = geolocation.presentLocationLatitude(), longitude = geolocation.presentLocationLongitude();
-  if (presentVicinity_ && VicinityManager::isVicinity(*presentVicinity_, latitude, longitude)) {
-    needsRendering();
-    return;
-  }
+  // The towns held still fit the place: nothing to show anew.
+  if (presentVicinity_ && VicinityManager::isVicinity(*presentVicinity_, latitude, longitude)) return;
+  const bool shown = presentVicinity_.has_value() || canBeRendered();
   presentVicinity_.reset();
   setCanBeRendered(false);
   // The delegate is taken again: the service has one delegate, the latest sky view's.
   vicinityManager_.setDelegate(this);
   vicinityManager_.requestVicinityAtLat(latitude, longitude);
-  needsRendering();
+  // A redraw only when towns were shown: the answer redraws when it brings some.
+  if (shown) needsRendering();
 }
 
 void LightPollutionRenderer::vicinityHasChanged(const Value* vicinity) {
@@ -360,7 +360,8 @@ void LightPollutionRenderer::drawTwilight() {
 }
 
 void LightPollutionRenderer::drawCityNames() {
-  if (!visibleOnly_) return;
+  // The names of another place's towns are not shown while the new place's are awaited.
+  if (!visibleOnly_ || !presentVicinity_ || !canBeRendered()) return;
   for (auto& label : cityLabels_) label->drawText();
 }
 

@@ -210,6 +210,13 @@ TEST_F(LightPollutionRendererTest, TownNamesAreWrittenOnTheHorizonInTheirUnits) 
 
   SettingsManager::sharedManager().setBool("VisibleOnly", false);
   EXPECT_FALSE(near(frame(), label, 12, isGreen));
+  SettingsManager::sharedManager().setBool("VisibleOnly", true);
+  EXPECT_TRUE(near(frame(), label, 12, isGreen));
+
+  // A new place far away: the old place's names go at once, before any answer.
+  GeolocationManager::sharedManager().updatePresentLocationFromMap(-33.9f, 18.4f);
+  EXPECT_FALSE(renderer.hasVicinity());
+  EXPECT_FALSE(near(frame(), label, 12, isGreen));
 }
 
 TEST_F(LightPollutionRendererTest, UntrustedTownListsAndLostVicinities) {
