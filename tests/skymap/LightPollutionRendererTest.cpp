@@ -13,7 +13,6 @@
 #include "catalogues/SolarSystemCatalog.h"
 #include "core/GeolocationManager.h"
 #include "core/VicinityManager.h"
-#include "ephemeris/SolarSystemComputer.h"
 #include "platform/foundation/PropertyList.h"
 #include "skymap/DynamicText.h"
 #include "skymap/LightPollutionRenderer.h"
@@ -40,14 +39,9 @@ class LightPollutionRendererTest : public GridViewFixture {
     GridViewFixture::SetUp();
     // A request that escapes the cache is refused at once on loopback.
     setenv("VELMORA_CONTENT_SERVER", "http://127.0.0.1:9/", 1);
-    // The Sun of the map time: the fixture's clock.
-    SolarSystemEnvironment environment;
-    environment.mapDate = [c = clock] { return c->now(); };
-    SolarSystemComputer::setEnvironment(std::move(environment));
   }
   void TearDown() override {
     GridViewFixture::TearDown();
-    SolarSystemComputer::setEnvironment({});
     unsetenv("VELMORA_CONTENT_SERVER");
   }
 
