@@ -25,6 +25,8 @@ namespace {
 struct Scene {
   Scene() {
     setLogSink([](std::string_view) {});
+    // The nearby-towns request is refused at once: no network in a benchmark.
+    setenv("VELMORA_CONTENT_SERVER", "http://127.0.0.1:9/", 1);
     char pattern[] = "/tmp/velmora-skyview-bench-XXXXXX";
     if (mkdtemp(pattern)) home = pattern;
     Paths::setHome(home);

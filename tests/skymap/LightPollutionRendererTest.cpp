@@ -35,16 +35,6 @@ Value townsValue(std::initializer_list<Town> towns) {
 
 class LightPollutionRendererTest : public GridViewFixture {
  protected:
-  void SetUp() override {
-    GridViewFixture::SetUp();
-    // A request that escapes the cache is refused at once on loopback.
-    setenv("VELMORA_CONTENT_SERVER", "http://127.0.0.1:9/", 1);
-  }
-  void TearDown() override {
-    GridViewFixture::TearDown();
-    unsetenv("VELMORA_CONTENT_SERVER");
-  }
-
   // Files the towns for the present place where the service looks first.
   void cacheTowns(Value cities) {
     std::filesystem::create_directories(Paths::caches());

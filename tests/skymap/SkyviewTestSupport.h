@@ -46,11 +46,15 @@ class SkyviewFixture : public ::testing::Test {
     SolarSystemComputer::setEnvironment(std::move(environment));
     ui::Screen::main().configure(ui::UserInterfaceIdiom::Pad, ui::InterfaceOrientation::LandscapeRight, 1);
     setLogSink([this](std::string_view line) { log.emplace_back(line); });
+    // A view asks the content server for the nearby towns: no test may reach the
+    // network, so what escapes the caches is refused at once on loopback.
+    setenv("VELMORA_CONTENT_SERVER", "http://127.0.0.1:9/", 1);
   }
   void TearDown() override {
     view.reset();
     RunLoop::main().runFor(0);
     setLogSink(nullptr);
+    unsetenv("VELMORA_CONTENT_SERVER");
     Clock::setCurrent(nullptr);
     SolarSystemComputer::setEnvironment({});
     UserDefaults::standard().synchronize();
