@@ -34,6 +34,7 @@
 #include "platform/ui/GLView.h"
 #include "skymap/MapAppearanceLayout.h"  // kRequestMapColorsRefresh
 #include "skymap/OpenGLRenderer.h"
+#include "skymap/SatelliteRenderer.h"  // SatellitesRendererDelegate
 #include "skymap/SkyviewLayers.h"
 
 namespace velmora {
@@ -64,7 +65,10 @@ inline constexpr char kShowCatalogObject[] = "SHOW_CATALOG_OBJECT";
 inline constexpr char kShowStatusBarTime[] = "SHOW_STATUS_BAR_TIME";
 inline constexpr char kFingerSwipesEnabled[] = "FingerSwipesEnabled";
 
-class Skyview : public ui::GLView, public OpenGLRendererDelegate, public AttitudeManagerObserver {
+class Skyview : public ui::GLView,
+                public OpenGLRendererDelegate,
+                public AttitudeManagerObserver,
+                public SatellitesRendererDelegate {
  public:
   // Gesture states of the touch handling.
   enum TouchState : int {
@@ -117,7 +121,7 @@ class Skyview : public ui::GLView, public OpenGLRendererDelegate, public Attitud
   // this way; a request inside that window is served by one frame at its end, so
   // that the last step of an animation always reaches the screen.
   void rendererNeedsDisplay(OpenGLRenderer* renderer) override;
-  void satelliteManagerNeedsRedraw() { drawView(); }
+  void satelliteManagerNeedsRedraw() override { drawView(); }
 
   // --- time, place, attitude, map search ------------------------------------------------------
   void refreshAfterTimeChange();

@@ -1,8 +1,10 @@
 #include "skymap/SkyviewLayers.h"
 
+#include "skymap/AsteroidRenderer.h"
 #include "skymap/BrightNebulaRenderer.h"
 #include "skymap/CardinalsRenderer.h"
 #include "skymap/CentralCrossRenderer.h"
+#include "skymap/CometRenderer.h"
 #include "skymap/ConstellationZodiacRenderer.h"
 #include "skymap/ConstellationsArtRenderer.h"
 #include "skymap/ConstellationsBoundariesRenderer.h"
@@ -22,6 +24,7 @@
 #include "skymap/HorizonSilhouetteRenderer.h"
 #include "skymap/LightPollutionRenderer.h"
 #include "skymap/MeridianCircleRenderer.h"
+#include "skymap/MeteorsRenderer.h"
 #include "skymap/MilkyWayRenderer.h"
 #include "skymap/MoonRenderer.h"
 #include "skymap/NebulaRenderer.h"
@@ -31,6 +34,7 @@
 #include "skymap/PlanetsSatellitesRenderer.h"
 #include "skymap/PlanetsSatellitesTextRenderer.h"
 #include "skymap/PolarGridRenderer.h"
+#include "skymap/SatelliteRenderer.h"
 #include "skymap/SelectionTargetRenderer.h"
 #include "skymap/SimbadObjectRenderer.h"
 #include "skymap/Skyview.h"
@@ -136,12 +140,12 @@ const std::array<SkyviewLayer, kSkyviewSlotCount>& skyviewLayers() {
       VELMORA_LAYER(PlanetsSatellitesRenderer),
       VELMORA_LAYER(PlanetsSatellitesTextRenderer),
       VELMORA_LAYER(MoonRenderer),
-      VELMORA_ABSENT(MeteorsRenderer),
+      VELMORA_LAYER(MeteorsRenderer),
       VELMORA_LAYER(HorizonRenderer),
       VELMORA_LAYER(HorizonSilhouetteRenderer),
-      VELMORA_ABSENT(AsteroidRenderer),
-      VELMORA_ABSENT(CometRenderer),
-      VELMORA_ABSENT(SatelliteRenderer),
+      VELMORA_LAYER(AsteroidRenderer),
+      VELMORA_LAYER(CometRenderer),
+      VELMORA_LAYER(SatelliteRenderer),
       VELMORA_LAYER(LightPollutionRenderer),
       VELMORA_LAYER(FinderTargetRenderer),
       VELMORA_LAYER(SelectionTargetRenderer),
@@ -175,7 +179,7 @@ const std::vector<SkyviewDrawGroup>& skyviewDrawOrder() {
            VELMORA_STEP(EquatorsRenderer, drawEquatorAzimuthal),
            VELMORA_STEP(ZenithCircleRenderer, drawZenithCircle),
            VELMORA_STEP(MeridianCircleRenderer, drawMeridianCircle),
-           VELMORA_ABSENT_STEP(SatelliteRenderer, drawSatelliteTrajectory),
+           VELMORA_STEP(SatelliteRenderer, drawSatelliteTrajectory),
            VELMORA_ANIMATOR_STEP(drawAltAzimutalFront),
        }},
       {P::Ecliptic,
@@ -194,7 +198,7 @@ const std::vector<SkyviewDrawGroup>& skyviewDrawOrder() {
            VELMORA_STEP(StarsDoubleRendenrer, drawStars),
            VELMORA_STEP(StarsVariableRendenrer, drawStars),
            VELMORA_STEP(StarsRenderer, drawStars),
-           VELMORA_ABSENT_STEP(MeteorsRenderer, drawMeteors),
+           VELMORA_STEP(MeteorsRenderer, drawMeteors),
            VELMORA_STEP(GlobularClusterRenderer, drawDeepsky),
            VELMORA_STEP(GalaxyRenderer, drawDeepsky),
            VELMORA_STEP(NebulaRenderer, drawDeepsky),
@@ -202,8 +206,8 @@ const std::vector<SkyviewDrawGroup>& skyviewDrawOrder() {
            VELMORA_STEP(OtherDeepSkyRenderer, drawDeepsky),
            VELMORA_STEP(PlanetaryNebulaRenderer, drawDeepsky),
            VELMORA_STEP(GalaxiesClustersManager, drawGalaxiesClusters),
-           VELMORA_ABSENT_STEP(AsteroidRenderer, drawAsteroidTrajectory),
-           VELMORA_ABSENT_STEP(CometRenderer, drawCometTrajectory),
+           VELMORA_STEP(AsteroidRenderer, drawAsteroidTrajectory),
+           VELMORA_STEP(CometRenderer, drawCometTrajectory),
            VELMORA_STEP(GlobularClusterSizeHaloRenderer, drawDeepskyHalo),
            VELMORA_STEP(GalaxySizeHaloRenderer, drawDeepskyHalo),
            VELMORA_STEP(NebulaSizeHaloRenderer, drawDeepskyHalo),
@@ -225,7 +229,7 @@ const std::vector<SkyviewDrawGroup>& skyviewDrawOrder() {
            VELMORA_STEP(FinderTargetRenderer, drawFinderTarget),
            VELMORA_STEP(SelectionTargetRenderer, drawSelectionTarget),
            VELMORA_STEP(StarsTextRenderer, drawStarNames),
-           VELMORA_ABSENT_STEP(MeteorsRenderer, drawMeteorNames),
+           VELMORA_STEP(MeteorsRenderer, drawMeteorNames),
            VELMORA_STEP(SolarSystemTextRenderer, drawSolarSystemLabels),
            VELMORA_STEP(PlanetsSatellitesTextRenderer, drawSatellitesLabels),
            VELMORA_STEP(ConstellationsTextRenderer, drawConstellationNames),
@@ -245,7 +249,7 @@ const std::vector<SkyviewDrawGroup>& skyviewDrawOrder() {
            VELMORA_STEP(DeepSkySpecialNamesRenderer, drawSpecialNames),
            VELMORA_STEP(ConstellationZodiacRenderer, drawConstellationZodiac),
            VELMORA_STEP(SolarSystemSymbolsRenderer, drawSolarSystemZodiac),
-           VELMORA_ABSENT_STEP(SatelliteRenderer, drawSatellite),
+           VELMORA_STEP(SatelliteRenderer, drawSatellite),
            VELMORA_STEP(AltitudeTextRenderer, drawCoordinates),
            VELMORA_STEP(AzimuthTextRenderer, drawCoordinates),
            VELMORA_STEP(DeclinationTextRenderer, drawCoordinates),
@@ -255,11 +259,11 @@ const std::vector<SkyviewDrawGroup>& skyviewDrawOrder() {
            VELMORA_STEP(MoonRenderer, drawMoonCratersLabels),
            VELMORA_STEP(MoonRenderer, drawMoonSeasLabels),
            VELMORA_STEP(MoonRenderer, drawOtherMoonElementsLabels),
-           VELMORA_ABSENT_STEP(AsteroidRenderer, drawAsteroid),
-           VELMORA_ABSENT_STEP(AsteroidRenderer, drawAsteroidLabel),
-           VELMORA_ABSENT_STEP(CometRenderer, drawComet),
-           VELMORA_ABSENT_STEP(CometRenderer, drawCometLabel),
-           VELMORA_ABSENT_STEP(SatelliteRenderer, drawSatelliteLabel),
+           VELMORA_STEP(AsteroidRenderer, drawAsteroid),
+           VELMORA_STEP(AsteroidRenderer, drawAsteroidLabel),
+           VELMORA_STEP(CometRenderer, drawComet),
+           VELMORA_STEP(CometRenderer, drawCometLabel),
+           VELMORA_STEP(SatelliteRenderer, drawSatelliteLabel),
            VELMORA_STEP(CentralCrossRenderer, drawCentralCross),
            VELMORA_ABSENT_STEP(TelradRenderer, drawTelrad),
        }},
@@ -291,6 +295,10 @@ void SkyviewLayerCalls::updatePositionsAfterTimeChange(Skyview& view) {
   if (auto* moons = layer<PlanetsSatellitesRenderer>(view, kPlanetsSatellitesRenderer)) moons->updateSatellitesPositions();
   if (auto* names = layer<PlanetsSatellitesTextRenderer>(view, kPlanetsSatellitesTextRenderer))
     names->updateSatellitesPositions();
+  if (auto* asteroid = layer<AsteroidRenderer>(view, kAsteroidRenderer)) asteroid->updatePosition();
+  if (auto* comet = layer<CometRenderer>(view, kCometRenderer)) comet->updatePosition();
+  // The radiants shown are those of the showers active at the new date.
+  if (auto* meteors = layer<MeteorsRenderer>(view, kMeteorsRenderer)) meteors->updateMeteors();
 }
 
 void SkyviewLayerCalls::select(Skyview& view, _RaDec position) {
@@ -301,6 +309,8 @@ void SkyviewLayerCalls::deselect(Skyview& view) {
   if (auto* l = layer<SelectionTargetRenderer>(view, kSelectionTargetRenderer)) l->deselect();
 }
 
-void SkyviewLayerCalls::setSatelliteRendererDelegate(Skyview&) {}
+void SkyviewLayerCalls::setSatelliteRendererDelegate(Skyview& view) {
+  if (auto* satellite = layer<SatelliteRenderer>(view, kSatelliteRenderer)) satellite->setSatelliteRendererDelegate(&view);
+}
 
 }  // namespace velmora

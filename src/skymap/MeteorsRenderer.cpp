@@ -1,0 +1,140 @@
+#include "skymap/MeteorsRenderer.h"
+
+#include <cmath>
+
+#include "catalogues/CatalogPlace.h"
+#include "catalogues/MeteorsCatalog.h"
+#include "core/FOVComputer.h"
+#include "core/ProjectionManager.h"
+#include "platform/foundation/Log.h"
+#include "skymap/DynamicImageRenderer.h"
+#include "skymap/DynamicText.h"
+#include "skymap/GridLineFade.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr int kNameFont = 1;
+const float kFullFactor = 1.0f;
+// Opacity: 1 from 40 degrees of field up, 0 at 30 and below. Size: 1 from 90 degrees
+// up, 0.3 at 30, 0 at about 4.3 (degrees in, factor out).
+constexpr GridLineFade::FovCurve kOpacityCurve{180, 100, 40, 30, 1, 0};
+constexpr GridLineFade::FovCurve kSizeCurve{180, 100, 90, 30, 1, 0.3f};
+
+}  // namespace
+
+// ------------------------------------------------------------------ MeteorRenderer
+
+MeteorRenderer::MeteorRenderer(const Value& meteor) {
+  showerIndex_ = meteor["index"].toInteger(-1);
+  const double ra = meteor["rightAscension"].toDouble(NAN), de = meteor["declination"].toDouble(NAN);
+  // The catalogue's radiants are J2000; the map's equatorial frame is of date.
+  placeIsKnown_ = std::isfinite(ra) && std::isfinite(de);
+  _RaDec date{0, 0};
+  if (placeIsKnown_) date = CatalogPlace::shared().toDate(ra, de);
+  placeIsKnown_ = placeIsKnown_ && std::isfinite(date.ra) && std::isfinite(date.de);
+  if (!placeIsKnown_) logLine("Meteor shower %lld has no radiant: it is not drawn", (long long)showerIndex_);
+
+  meteorImage_ = std::make_unique<DynamicImageRenderer>();
+  meteorImage_->setSilhouetteImageName("meteorShowerTexture.png");
+  meteorImage_->setWidth(kPatchHalfSize);
+  meteorImage_->setHeight(kPatchHalfSize);
+  meteorImage_->setRa(float(date.ra * 180.0 / M_PI));
+  meteorImage_->setDe(float(date.de * 180.0 / M_PI));
+  meteorImage_->setColorR(mapAppearanceValue(kImageRed));
+  meteorImage_->setColorG(mapAppearanceValue(kImageGreen));
+  meteorImage_->setColorB(mapAppearanceValue(kImageBlue));
+  meteorImage_->setColorA(mapAppearanceValue(kAlphaSlot));
+
+  meteorLabel_ = std::make_unique<DynamicText>(meteor["name"].toString(), kNameFont, DynamicText::kCentered);
+  meteorLabel_->setColorR(mapAppearanceValue(kNameRed));
+  meteorLabel_->setColorG(mapAppearanceValue(kNameGreen));
+  meteorLabel_->setColorB(mapAppearanceValue(kNameBlue));
+  meteorLabel_->setColorA(mapAppearanceValue(kAlphaSlot));
+  meteorLabel_->setDynamicSize(mapAppearanceValue(kNameSizeSlot));
+
+  const float cd = std::cos(float(date.de));
+  meteorEquatorialVec_ = {{cd * std::cos(float(date.ra)), cd * std::sin(float(date.ra)), std::sin(float(date.de))}};
+}
+
+MeteorRenderer::~MeteorRenderer() = default;
+
+void MeteorRenderer::updateAfterEyeViewChange() {
+  projectionManager().setFlatEquatorialCoordinates(meteorEquatorialVec_.v, meteorFlatInsertionPoint_.v, 1);
+  meteorLabel_->setInsertionPoint(meteorFlatInsertionPoint_);
+  const float alpha = alphaForFov_ ? *alphaForFov_ : 1.0f;
+  meteorLabel_->setAlphaForFov(alpha);
+  meteorImage_->setAlphaForFov(alpha);
+  const float size = sizeForFov_ ? *sizeForFov_ : 1.0f;
+  meteorImage_->setWidth(kPatchHalfSize * size);
+  meteorImage_->setHeight(kPatchHalfSize * size);
+  setCanBeRendered(true);
+}
+
+void MeteorRenderer::drawMeteor() {
+  if (!canBeRendered() || !placeIsKnown_) return;
+  if (!(meteorImage_->alphaForFov() > 0) || !(meteorImage_->width() > 0)) return;
+  meteorImage_->draw();
+}
+
+void MeteorRenderer::drawMeteorName() {
+  if (!canBeRendered() || !placeIsKnown_) return;
+  const vecteur3d<float>& p = meteorFlatInsertionPoint_;
+  if (!(std::isfinite(p[0]) && std::isfinite(p[1]))) return;
+  meteorLabel_->drawText();
+}
+
+// ------------------------------------------------------------------ MeteorsRenderer
+
+MeteorsRenderer::MeteorsRenderer() : meteorsCatalog_(MeteorsCatalog::sharedCatalog()) {
+  presence_ = std::make_unique<GridLineFade>(
+      *this, GridLineFade::Setup{"Meteors", MeteorRenderer::kAlphaSlot, MeteorRenderer::kImageRed,
+                                 MeteorRenderer::kImageGreen, MeteorRenderer::kImageBlue, kOpacityCurve});
+  const GridLineFade::FovCurve& c = kSizeCurve;
+  sizeForFov_ = fovComputer().fovMulitplierWithFov00(c.fov00, c.fov01, c.fov11, c.fov10, c.value00, c.value10);
+  if (!sizeForFov_) {
+    logLine("Meteors: no field-of-view factor left, the radiants keep their full size");
+    sizeForFov_ = &kFullFactor;
+  }
+  updateMeteors();
+}
+
+MeteorsRenderer::~MeteorsRenderer() = default;
+
+const float* MeteorsRenderer::alphaForFov() const { return presence_->fovFactor(); }
+
+void MeteorsRenderer::meteorsHasChanged() { presence_->keyHasChanged(); }
+void MeteorsRenderer::fadeIn() { presence_->fadeIn(); }
+void MeteorsRenderer::fadeOut() { presence_->fadeOut(); }
+
+void MeteorsRenderer::updateMeteors() {
+  const Value::Array active = meteorsCatalog_.meteorsForMap();
+  // Same showers as before: the radiants stay as they are.
+  bool same = active.size() == meteorRenderers_.size();
+  for (size_t k = 0; same && k < active.size(); ++k)
+    same = active[k]["index"].toInteger(-1) == meteorRenderers_[k]->showerIndex();
+  if (same) return;
+  meteorRenderers_.clear();
+  for (const Value& meteor : active) {
+    auto radiant = std::make_unique<MeteorRenderer>(meteor);
+    radiant->setAlphaForFov(alphaForFov());
+    radiant->setSizeForFov(sizeForFov_);
+    radiant->updateAfterEyeViewChange();
+    meteorRenderers_.push_back(std::move(radiant));
+  }
+}
+
+void MeteorsRenderer::drawMeteors() {
+  for (auto& radiant : meteorRenderers_) radiant->drawMeteor();
+}
+
+void MeteorsRenderer::drawMeteorNames() {
+  for (auto& radiant : meteorRenderers_) radiant->drawMeteorName();
+}
+
+void MeteorsRenderer::updateAfterEyeViewChange() {
+  for (auto& radiant : meteorRenderers_) radiant->updateAfterEyeViewChange();
+}
+
+}  // namespace velmora

@@ -1,0 +1,106 @@
+// Meteor-shower radiants on the real sky view (Mesa GL ES 1.1, the bundle's shower
+// list): a radiant is drawn where the projection puts it while its shower is active
+// at the map date and not outside its activity, the "Meteors" key fades all of them,
+// and the field of view shrinks and fades the patches.
+#include <GLES/gl.h>
+
+#include <cmath>
+
+#include "GridTestSupport.h"
+#include "catalogues/MeteorsCatalog.h"
+#include "core/TimeManager.h"
+#include "skymap/DynamicImageRenderer.h"
+#include "skymap/DynamicText.h"
+#include "skymap/GridLineFade.h"
+#include "skymap/MeteorsRenderer.h"
+
+namespace velmora::testing {
+namespace {
+
+// The γ-Normids (25 February to 28 March), active at the fixture's date: J2000
+// radiant in degrees as the bundle's list gives it.
+constexpr double kNormidsRa = 239.0, kNormidsDe = -50.0;
+// 2026-04-05 12:00 UTC: between the γ-Normids and the Lyrids, no shower is active.
+constexpr Date kNoShowerDate = kSkyviewTestDate + 15 * 86400.0 + 52180.0;
+
+class MeteorsRendererTest : public GridViewFixture {
+ protected:
+  MeteorsRenderer& viewWithOnlyMeteors() {
+    makeView(320, 240);
+    drawOnly({kMeteorsRenderer});
+    // After the view: the map appearance's first start writes the theme's choice of items.
+    SettingsManager::sharedManager().setBool("Meteors", true);
+    paint(MeteorRenderer::kAlphaSlot, MeteorRenderer::kImageRed, MeteorRenderer::kImageGreen,
+          MeteorRenderer::kImageBlue, 0, 1, 0);
+    auto* r = dynamic_cast<MeteorsRenderer*>(view->renderer(kMeteorsRenderer));
+    EXPECT_NE(r, nullptr);
+    return *r;
+  }
+  // Summed green of the pixels within `radius` of p.
+  static long greenAround(graphics::Image& image, std::pair<int, int> p, int radius) {
+    long sum = 0;
+    for (int dy = -radius; dy <= radius; ++dy)
+      for (int dx = -radius; dx <= radius; ++dx) {
+        const int x = p.first + dx, y = p.second + dy;
+        if (x >= 0 && y >= 0 && x < image.pixelWidth() && y < image.pixelHeight()) sum += image.pixel(x, y).g;
+      }
+    return sum;
+  }
+};
+
+TEST_F(MeteorsRendererTest, ActiveRadiantIsDrawnAndGoesWithItsKeyAndItsSeason) {
+  MeteorsRenderer& meteors = viewWithOnlyMeteors();
+  ASSERT_EQ(meteors.meteorRenderers().size(), MeteorsCatalog::sharedCatalog().meteorsForMap().size());
+  ASSERT_FALSE(meteors.meteorRenderers().empty());
+
+  auto at = centreOnJ2000(kNormidsRa * kDeg, kNormidsDe * kDeg, 60);
+  ASSERT_TRUE(inside(at));
+  const long on = greenAround(frame(), at, 20);
+  EXPECT_GT(on, 20000);  // the patch covers tens of pixels around the radiant
+
+  // The key fades every radiant out, then in again.
+  SettingsManager::sharedManager().setBool("Meteors", false);
+  advance(1);
+  EXPECT_EQ(litPixels(frame()), 0);
+  SettingsManager::sharedManager().setBool("Meteors", true);
+  advance(1);
+  appearance().setImmediateValue(1, MeteorRenderer::kAlphaSlot);
+  EXPECT_NEAR(greenAround(frame(), at, 20), on, on / 10);
+
+  // Outside the shower's activity its radiant is not drawn; back in season it is.
+  TimeManager::sharedManager().setDate(kNoShowerDate);
+  view->refreshAfterTimeChange();
+  EXPECT_TRUE(meteors.meteorRenderers().empty());
+  EXPECT_EQ(litPixels(frame()), 0);
+  TimeManager::sharedManager().setDate(kSkyviewTestDate);
+  view->refreshAfterTimeChange();
+  ASSERT_FALSE(meteors.meteorRenderers().empty());
+  at = centreOnJ2000(kNormidsRa * kDeg, kNormidsDe * kDeg, 60);
+  EXPECT_NEAR(greenAround(frame(), at, 20), on, on / 10);
+}
+
+TEST_F(MeteorsRendererTest, FieldOfViewShrinksAndFadesThePatches) {
+  MeteorsRenderer& meteors = viewWithOnlyMeteors();
+  ASSERT_FALSE(meteors.meteorRenderers().empty());
+  MeteorRenderer& radiant = *meteors.meteorRenderers().front();
+  struct Case {
+    double fov;        // degrees
+    float alpha;       // opacity factor
+    float halfExtent;  // of the patch, tangent plane at unit distance
+  };
+  for (Case c : {Case{120, 1, 0.2f}, Case{60, 1, 0.13f}, Case{35, 0.5f, 0.0717f},
+                 Case{30, 0, 0.06f}, Case{10, 0, 0.0133f}}) {
+    projection().setFov(float(c.fov * kDeg));
+    view->dispatchFovChange();
+    view->dispatchEyeViewChange();
+    EXPECT_NEAR(radiant.meteorImage().alphaForFov(), c.alpha, 1e-3) << c.fov;
+    EXPECT_NEAR(radiant.meteorLabel().alphaForFov(), c.alpha, 1e-3) << c.fov;
+    EXPECT_NEAR(radiant.meteorImage().width(), c.halfExtent, 2e-3) << c.fov;
+  }
+  // At 30 degrees and below nothing of the radiants reaches the screen.
+  centreOnJ2000(kNormidsRa * kDeg, kNormidsDe * kDeg, 25);
+  EXPECT_EQ(litPixels(frame()), 0);
+}
+
+}  // namespace
+}  // namespace velmora::testing
