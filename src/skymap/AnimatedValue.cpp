@@ -146,4 +146,13 @@ void AnimatedValue::animationTimerAction() {
   }
 }
 
+Value fadeEvolution(float from, float to, const char* type, float duration) {
+  Value::Dictionary range;
+  range.set("Duration", duration);
+  range.set("StartValue", from);
+  range.set("StopValue", to);
+  range.set("Type", type);
+  return Value(Value::Array{Value(std::move(range))});
+}
+
 }  // namespace velmora

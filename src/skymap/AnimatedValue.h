@@ -28,6 +28,10 @@ namespace velmora {
 
 class Timer;
 
+// The usual evolution of a fade: one eased range from `from` to `to` over `duration`
+// seconds ("Linear", "EaseIn", "EaseOut", "EaseInOut").
+Value fadeEvolution(float from, float to, const char* type, float duration);
+
 class AnimatedValue {
  public:
   enum EvolutionType : int { kSteady = 0, kLinear = 1, kEaseIn = 2, kEaseOut = 3, kEaseInOut = 4 };

@@ -34,14 +34,6 @@ constexpr float kFarthestCosine = -0.5f;
 
 const float kNoFactor = 1.0f;
 
-Value fadeEvolution(float from, float to, const char* type) {
-  Value::Dictionary range;
-  range.set("Duration", kFadeDuration);
-  range.set("StartValue", from);
-  range.set("StopValue", to);
-  range.set("Type", type);
-  return Value(Value::Array{Value(std::move(range))});
-}
 
 int formIndexForType(int64_t type) {
   if (type == 1) return 0;  // "usualName"
@@ -103,12 +95,12 @@ float ConstellationsTextRenderer::themeAlpha() const {
 void ConstellationsTextRenderer::fadeOut() {
   // The two fades write the same slot: the one that starts stops the other.
   in_->stopAnimation();
-  out_->startAnimationWithEvolution(fadeEvolution(*colorA_, 0, "EaseOut"));
+  out_->startAnimationWithEvolution(fadeEvolution(*colorA_, 0, "EaseOut", kFadeDuration));
 }
 
 void ConstellationsTextRenderer::fadeIn() {
   out_->stopAnimation();
-  in_->startAnimationWithEvolution(fadeEvolution(*colorA_, themeAlpha(), "EaseIn"));
+  in_->startAnimationWithEvolution(fadeEvolution(*colorA_, themeAlpha(), "EaseIn", kFadeDuration));
 }
 
 void ConstellationsTextRenderer::valueHasAnimated(AnimatedValue* animation) {

@@ -23,14 +23,6 @@ constexpr float kFadeDuration = 0.5f;  // seconds
 // 90 degrees is off every view anyway, so the border push gives the same arrow.
 constexpr double kFarthestAnchor = 100 * M_PI / 180;
 
-Value fadeEvolution(float from, float to, const char* type) {
-    Value::Dictionary range;
-    range.set("Duration", kFadeDuration);
-    range.set("StartValue", from);
-    range.set("StopValue", to);
-    range.set("Type", type);
-    return Value(Value::Array{Value(std::move(range))});
-}
 
 struct V3 {
     double x, y, z;
@@ -93,11 +85,11 @@ void FinderArrowRenderer::finderTargetChanged() {
 
 void FinderArrowRenderer::fadeIn() {
     colorA_->startAnimationWithEvolution(
-        fadeEvolution(colorA_->value(), mapAppearanceProxy().themeValueForIndex(kAlphaSlot), "EaseOut"));
+        fadeEvolution(colorA_->value(), mapAppearanceProxy().themeValueForIndex(kAlphaSlot), "EaseOut", kFadeDuration));
 }
 
 void FinderArrowRenderer::fadeOut() {
-    colorA_->startAnimationWithEvolution(fadeEvolution(colorA_->value(), 0.0f, "EaseIn"));
+    colorA_->startAnimationWithEvolution(fadeEvolution(colorA_->value(), 0.0f, "EaseIn", kFadeDuration));
 }
 
 void FinderArrowRenderer::mapSearchRequested(const Value& userInfo) {

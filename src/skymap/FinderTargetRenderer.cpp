@@ -18,14 +18,6 @@ constexpr int kColour = 87;  // red 325, green 233, blue 141
 constexpr char kKey[] = "FinderTarget";
 constexpr float kFadeDuration = 0.5f;  // seconds
 
-Value fadeEvolution(float from, float to, const char* type) {
-    Value::Dictionary range;
-    range.set("Duration", kFadeDuration);
-    range.set("StartValue", from);
-    range.set("StopValue", to);
-    range.set("Type", type);
-    return Value(Value::Array{Value(std::move(range))});
-}
 
 float angleOf(const Value& info, const char* key) {
     const double v = info[key].toDouble(0);
@@ -77,11 +69,11 @@ void FinderTargetRenderer::finderTargetChanged() {
 
 void FinderTargetRenderer::fadeIn() {
     colorA_->startAnimationWithEvolution(
-        fadeEvolution(colorA_->value(), mapAppearanceProxy().themeValueForIndex(kAlphaSlot), "EaseOut"));
+        fadeEvolution(colorA_->value(), mapAppearanceProxy().themeValueForIndex(kAlphaSlot), "EaseOut", kFadeDuration));
 }
 
 void FinderTargetRenderer::fadeOut() {
-    colorA_->startAnimationWithEvolution(fadeEvolution(colorA_->value(), 0.0f, "EaseIn"));
+    colorA_->startAnimationWithEvolution(fadeEvolution(colorA_->value(), 0.0f, "EaseIn", kFadeDuration));
 }
 
 void FinderTargetRenderer::mapSearchRequested(const Value& userInfo) {

@@ -17,14 +17,6 @@ namespace {
 constexpr float kFadeDuration = 0.5f;  // seconds
 const float kFullFactor = 1.0f;
 
-Value fadeEvolution(float from, float to, const char* type) {
-  Value::Dictionary range;
-  range.set("Duration", kFadeDuration);
-  range.set("StartValue", from);
-  range.set("StopValue", to);
-  range.set("Type", type);
-  return Value(Value::Array{Value(std::move(range))});
-}
 
 }  // namespace
 
@@ -72,10 +64,10 @@ void GridLineFade::keyHasChanged() {
 }
 
 void GridLineFade::fadeIn() {
-  value_->startAnimationWithEvolution(fadeEvolution(value_->value(), themeValue(), "EaseOut"));
+  value_->startAnimationWithEvolution(fadeEvolution(value_->value(), themeValue(), "EaseOut", kFadeDuration));
 }
 
-void GridLineFade::fadeOut() { value_->startAnimationWithEvolution(fadeEvolution(value_->value(), 0.0f, "EaseIn")); }
+void GridLineFade::fadeOut() { value_->startAnimationWithEvolution(fadeEvolution(value_->value(), 0.0f, "EaseIn", kFadeDuration)); }
 
 float GridLineFade::alpha() const {
   float a = setup_.linkToSlot ? *alpha_ : value_->value();

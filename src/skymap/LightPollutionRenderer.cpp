@@ -57,14 +57,6 @@ LightPollutionRenderer::GlowMesh makeMesh(const std::vector<Column>& columns, co
   return m;
 }
 
-Value fadeEvolution(float from, float to, const char* type) {
-  Value::Dictionary range;
-  range.set("Duration", kFadeDuration);
-  range.set("StartValue", from);
-  range.set("StopValue", to);
-  range.set("Type", type);
-  return Value(Value::Array{Value(std::move(range))});
-}
 
 float finiteOr(const Value& v, float fallback) {
   if (!v.isNumber()) return fallback;
@@ -288,11 +280,11 @@ void LightPollutionRenderer::visibleOnlyHasChanged() { visibleOnly_ = settingsMa
 
 void LightPollutionRenderer::fadeIn() {
   colorA_->startAnimationWithEvolution(
-      fadeEvolution(colorA_->value(), mapAppearanceProxy().themeValueForIndex(kAlphaSlot), "EaseOut"));
+      fadeEvolution(colorA_->value(), mapAppearanceProxy().themeValueForIndex(kAlphaSlot), "EaseOut", kFadeDuration));
 }
 
 void LightPollutionRenderer::fadeOut() {
-  colorA_->startAnimationWithEvolution(fadeEvolution(colorA_->value(), 0.0f, "EaseIn"));
+  colorA_->startAnimationWithEvolution(fadeEvolution(colorA_->value(), 0.0f, "EaseIn", kFadeDuration));
 }
 
 // ------------------------------------------------------------------ drawing

@@ -86,14 +86,6 @@ const Mesh& bandMesh() {
   return mesh;
 }
 
-Value fadeEvolution(float from, float to, const char* type) {
-  Value::Dictionary range;
-  range.set("Duration", kFadeDuration);
-  range.set("StartValue", from);
-  range.set("StopValue", to);
-  range.set("Type", type);
-  return Value(Value::Array{Value(std::move(range))});
-}
 
 unsigned staticBuffer(GLenum target, const void* data, std::size_t bytes) {
   GLuint name = 0;
@@ -194,16 +186,16 @@ void MilkyWayRenderer::nightVisionHasChanged() {
 
 void MilkyWayRenderer::fadeInPlain() {
   plain_->startAnimationWithEvolution(
-      fadeEvolution(plain_->value(), mapAppearanceProxy().themeValueForIndex(kPlainSlot), "Linear"));
+      fadeEvolution(plain_->value(), mapAppearanceProxy().themeValueForIndex(kPlainSlot), "Linear", kFadeDuration));
 }
 void MilkyWayRenderer::fadeOutPlain() {
-  plain_->startAnimationWithEvolution(fadeEvolution(plain_->value(), 0.0f, "EaseIn"));
+  plain_->startAnimationWithEvolution(fadeEvolution(plain_->value(), 0.0f, "EaseIn", kFadeDuration));
 }
 void MilkyWayRenderer::fadeInDot() {
   dot_->startAnimationWithEvolution(
-      fadeEvolution(dot_->value(), mapAppearanceProxy().themeValueForIndex(kDotSlot), "EaseOut"));
+      fadeEvolution(dot_->value(), mapAppearanceProxy().themeValueForIndex(kDotSlot), "EaseOut", kFadeDuration));
 }
-void MilkyWayRenderer::fadeOutDot() { dot_->startAnimationWithEvolution(fadeEvolution(dot_->value(), 0.0f, "EaseIn")); }
+void MilkyWayRenderer::fadeOutDot() { dot_->startAnimationWithEvolution(fadeEvolution(dot_->value(), 0.0f, "EaseIn", kFadeDuration)); }
 
 void MilkyWayRenderer::valueHasAnimated(AnimatedValue* animation) {
   if (animation == plain_.get() && *colorA_ == 0) releaseMilkywayTexture();

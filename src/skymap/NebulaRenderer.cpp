@@ -36,14 +36,6 @@ T* addressAt(uint8_t* base, std::size_t offset) {
     return reinterpret_cast<T*>(address);
 }
 
-Value fadeEvolution(float from, float to, const char* type) {
-    Value::Dictionary range;
-    range.set("Duration", kFadeDuration);
-    range.set("StartValue", from);
-    range.set("StopValue", to);
-    range.set("Type", type);
-    return Value(Value::Array{Value(std::move(range))});
-}
 
 // 255 on a band of half width `half` around radius `radius`, fading over one texel.
 double band(double r, double radius, double half) {
@@ -171,7 +163,7 @@ std::unique_ptr<AnimatedValue> NebulaRenderer::makePresence(const char* key, int
 }
 
 void NebulaRenderer::fade(AnimatedValue& presence, float to) {
-    presence.startAnimationWithEvolution(fadeEvolution(presence.value(), to, to > 0 ? "EaseOut" : "EaseIn"));
+    presence.startAnimationWithEvolution(fadeEvolution(presence.value(), to, to > 0 ? "EaseOut" : "EaseIn", kFadeDuration));
 }
 
 void NebulaRenderer::itemPresenceHasChanged() {

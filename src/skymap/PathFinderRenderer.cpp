@@ -22,14 +22,6 @@ constexpr int kColour = 58;
 constexpr char kKey[] = "PathFinder";
 constexpr float kFadeDuration = 0.5f;  // seconds
 
-Value fadeEvolution(float from, float to, const char* type) {
-    Value::Dictionary range;
-    range.set("Duration", kFadeDuration);
-    range.set("StartValue", from);
-    range.set("StopValue", to);
-    range.set("Type", type);
-    return Value(Value::Array{Value(std::move(range))});
-}
 
 void unitVector(_RaDec p, float* out) {
     out[0] = std::cos(p.de) * std::cos(p.ra);
@@ -78,11 +70,11 @@ void PathFinderRenderer::pathFinderHasChanged() {
 
 void PathFinderRenderer::fadeIn() {
     colorA_->startAnimationWithEvolution(
-        fadeEvolution(colorA_->value(), mapAppearanceProxy().themeValueForIndex(kAlphaSlot), "EaseOut"));
+        fadeEvolution(colorA_->value(), mapAppearanceProxy().themeValueForIndex(kAlphaSlot), "EaseOut", kFadeDuration));
 }
 
 void PathFinderRenderer::fadeOut() {
-    colorA_->startAnimationWithEvolution(fadeEvolution(colorA_->value(), 0.0f, "EaseIn"));
+    colorA_->startAnimationWithEvolution(fadeEvolution(colorA_->value(), 0.0f, "EaseIn", kFadeDuration));
 }
 
 void PathFinderRenderer::mapSearchRequested(const Value& userInfo) {

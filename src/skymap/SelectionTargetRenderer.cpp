@@ -19,14 +19,6 @@ constexpr int kColour = 57;  // red 295, green 203, blue 111
 constexpr char kKey[] = "SelectionTarget";
 constexpr float kFadeDuration = 0.5f;  // seconds
 
-Value fadeEvolution(float from, float to, const char* type) {
-    Value::Dictionary range;
-    range.set("Duration", kFadeDuration);
-    range.set("StartValue", from);
-    range.set("StopValue", to);
-    range.set("Type", type);
-    return Value(Value::Array{Value(std::move(range))});
-}
 
 }  // namespace
 
@@ -81,11 +73,11 @@ void SelectionTargetRenderer::selectionTargetChanged() {
 
 void SelectionTargetRenderer::fadeIn() {
     colorA_->startAnimationWithEvolution(
-        fadeEvolution(colorA_->value(), mapAppearanceProxy().themeValueForIndex(kAlphaSlot), "EaseOut"));
+        fadeEvolution(colorA_->value(), mapAppearanceProxy().themeValueForIndex(kAlphaSlot), "EaseOut", kFadeDuration));
 }
 
 void SelectionTargetRenderer::fadeOut() {
-    colorA_->startAnimationWithEvolution(fadeEvolution(colorA_->value(), 0.0f, "EaseIn"));
+    colorA_->startAnimationWithEvolution(fadeEvolution(colorA_->value(), 0.0f, "EaseIn", kFadeDuration));
 }
 
 }  // namespace velmora

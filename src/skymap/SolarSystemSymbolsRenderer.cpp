@@ -45,14 +45,6 @@ constexpr MarkSetup kSetups[8] = {
     {299, 207, 115, "neptuneZodiac.png", "planetSymbol.png", 6},
 };
 
-Value fadeEvolution(float from, float to, const char* type) {
-  Value::Dictionary range;
-  range.set("StartValue", from);
-  range.set("StopValue", to);
-  range.set("Duration", kFadeDuration);
-  range.set("Type", type);
-  return Value(Value::Array{Value(std::move(range))});
-}
 
 std::unique_ptr<DynamicImageRenderer> mark(const char* image, const MarkSetup& s, int alphaSlot, float size) {
   auto p = std::make_unique<DynamicImageRenderer>();
@@ -142,15 +134,15 @@ void SolarSystemSymbolsRenderer::planetsZodiacHasChanged() {
 void SolarSystemSymbolsRenderer::fadeIn() {
   MapAppearanceProxy& appearance = mapAppearanceProxy();
   zodiacPresence_->startAnimationWithEvolution(
-      fadeEvolution(zodiacPresence_->value(), appearance.themeValueForIndex(kZodiacAlphaSlot), "EaseOut"));
-  symbolPresence_->startAnimationWithEvolution(fadeEvolution(symbolPresence_->value(), 0, "EaseIn"));
+      fadeEvolution(zodiacPresence_->value(), appearance.themeValueForIndex(kZodiacAlphaSlot), "EaseOut", kFadeDuration));
+  symbolPresence_->startAnimationWithEvolution(fadeEvolution(symbolPresence_->value(), 0, "EaseIn", kFadeDuration));
 }
 
 void SolarSystemSymbolsRenderer::fadeOut() {
   MapAppearanceProxy& appearance = mapAppearanceProxy();
-  zodiacPresence_->startAnimationWithEvolution(fadeEvolution(zodiacPresence_->value(), 0, "EaseIn"));
+  zodiacPresence_->startAnimationWithEvolution(fadeEvolution(zodiacPresence_->value(), 0, "EaseIn", kFadeDuration));
   symbolPresence_->startAnimationWithEvolution(
-      fadeEvolution(symbolPresence_->value(), appearance.themeValueForIndex(kSymbolAlphaSlot), "EaseOut"));
+      fadeEvolution(symbolPresence_->value(), appearance.themeValueForIndex(kSymbolAlphaSlot), "EaseOut", kFadeDuration));
 }
 
 void SolarSystemSymbolsRenderer::updatePlanetsPositions() {

@@ -32,14 +32,6 @@ T* addressAt(uint8_t* base, std::size_t offset) {
     return reinterpret_cast<T*>(address);
 }
 
-Value fadeEvolution(float from, float to, const char* type) {
-    Value::Dictionary range;
-    range.set("Duration", kFadeDuration);
-    range.set("StartValue", from);
-    range.set("StopValue", to);
-    range.set("Type", type);
-    return Value(Value::Array{Value(std::move(range))});
-}
 
 uint8_t toByte(double a) { return static_cast<uint8_t>(std::lround(std::clamp(a, 0.0, 1.0) * 255)); }
 
@@ -133,11 +125,11 @@ void StarMarkersRenderer::itemPresenceHasChanged() {
 
 void StarMarkersRenderer::fadeIn() {
     itemPresence_->startAnimationWithEvolution(fadeEvolution(
-        itemPresence_->value(), mapAppearanceProxy().themeValueForIndex(member_.alphaSlot), "EaseOut"));
+        itemPresence_->value(), mapAppearanceProxy().themeValueForIndex(member_.alphaSlot), "EaseOut", kFadeDuration));
 }
 
 void StarMarkersRenderer::fadeOut() {
-    itemPresence_->startAnimationWithEvolution(fadeEvolution(itemPresence_->value(), 0.0f, "EaseIn"));
+    itemPresence_->startAnimationWithEvolution(fadeEvolution(itemPresence_->value(), 0.0f, "EaseIn", kFadeDuration));
 }
 
 float StarMarkersRenderer::alphaForFov(float fov) {
