@@ -101,4 +101,14 @@ bool CatalogPlace::visibleToObserverJ2000(double x, double y, double z) const {
                                                          static_cast<float>(v[2]));
 }
 
+bool objectPlace(const Value& object, double& ra, double& de) {
+    if (!object.isDictionary()) return false;
+    const Value* a = object.dictionary().find("rightAscension");
+    const Value* d = object.dictionary().find("declination");
+    if (!a || !d) return false;
+    ra = a->toDouble(NAN);
+    de = d->toDouble(NAN);
+    return std::isfinite(ra) && std::isfinite(de);
+}
+
 }  // namespace velmora

@@ -14,12 +14,14 @@
 //   altAzOfDate                  the same for a position of date
 //   visibleToObserverJ2000       above the horizon test of a J2000 unit vector
 //   ResourceLookup               how catalogues find their data files
+//   objectPlace                  the place (radians) a catalogue dictionary holds, if any
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/SkyTypes.h"
+#include "platform/foundation/Value.h"
 
 namespace velmora {
 
@@ -33,6 +35,10 @@ using ResourceLookup = std::function<std::optional<std::string>(std::string_view
 ResourceLookup sharedResourceLookup();
 // The path of a file, or the empty string when it is missing.
 std::string resourcePath(const ResourceLookup& lookup, std::string_view fileName);
+
+// The "rightAscension" and "declination" (radians) of a catalogue dictionary, when it
+// holds finite numbers for both; false (ra and de unspecified) otherwise.
+bool objectPlace(const Value& object, double& ra, double& de);
 
 class CatalogPlace {
 public:

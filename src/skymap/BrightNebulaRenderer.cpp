@@ -25,17 +25,6 @@ constexpr float kIconHalfSize = 15;   // flat units
 constexpr float kLabelOffset = 20;    // flat units right of the place
 constexpr int kLabelFont = 1;
 
-// The place (radians) of a dictionary, when it holds finite numbers for both.
-bool placeOf(const Value& object, double& ra, double& de) {
-    if (!object.isDictionary()) return false;
-    const Value* a = object.dictionary().find("rightAscension");
-    const Value* d = object.dictionary().find("declination");
-    if (!a || !d) return false;
-    ra = a->toDouble(NAN);
-    de = d->toDouble(NAN);
-    return std::isfinite(ra) && std::isfinite(de);
-}
-
 }  // namespace
 
 const BrightNebulaRenderer::Member BrightNebulaRenderer::kMember{"Dbrg", "brightNebulaItem.png", true};
@@ -77,7 +66,7 @@ void BrightNebulaRenderer::setNebulaIndex(int index) {
     const Value object = objectForIndex(index, designation);
     if (object.isNull()) return;
     double ra = 0, de = 0;
-    const bool placed = (member_.linkedPlace && placeOf(object["linkedObject"], ra, de)) || placeOf(object, ra, de);
+    const bool placed = (member_.linkedPlace && objectPlace(object["linkedObject"], ra, de)) || objectPlace(object, ra, de);
     if (!placed) {
         // A record with neither a place nor a linked object has nowhere to be marked.
         logLine("Searched object %d of kind %s has no place: not marked", index, member_.kind);

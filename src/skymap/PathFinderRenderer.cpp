@@ -29,17 +29,6 @@ void unitVector(_RaDec p, float* out) {
     out[2] = std::sin(p.de);
 }
 
-// The place (radians) of a dictionary, when it holds finite numbers for both.
-bool placeOf(const Value& object, double& ra, double& de) {
-    if (!object.isDictionary()) return false;
-    const Value* a = object.dictionary().find("rightAscension");
-    const Value* d = object.dictionary().find("declination");
-    if (!a || !d) return false;
-    ra = a->toDouble(NAN);
-    de = d->toDouble(NAN);
-    return std::isfinite(ra) && std::isfinite(de);
-}
-
 }  // namespace
 
 PathFinderRenderer::PathFinderRenderer() {
@@ -84,7 +73,7 @@ void PathFinderRenderer::mapSearchRequested(const Value& userInfo) {
     if (!(computed || kind == "Ddrk" || kind == "Dbrg" || kind == "D" || kind == "W")) return;
     double ra = 0, de = 0;
     // A bright nebula that only points to a catalogue object stands where that object does.
-    if (!placeOf(object, ra, de) && !placeOf(object["linkedObject"], ra, de)) {
+    if (!objectPlace(object, ra, de) && !objectPlace(object["linkedObject"], ra, de)) {
         // Without a place there is no line to draw: the last one stays.
         logLine("Path finder: searched object of kind %s has no place", kind.c_str());
         return;

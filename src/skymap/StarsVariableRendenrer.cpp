@@ -8,7 +8,6 @@
 #include <cstring>
 #include <vector>
 
-#include "catalogues/SolarSystemCatalog.h"
 #include "core/ProjectionManager.h"
 #include "core/SettingsManager.h"
 #include "platform/foundation/Value.h"
@@ -216,28 +215,8 @@ void StarMarkersRenderer::drawStars() {
     // stars' opacity: drawn, they would cut dark rings and bars into a lit sky.
     if (alpha_ == 0) return;
     if ((animationInProgress_ && *animationInProgress_) || itemPresence_->animationInProgress()) refreshColors();
-    ProjectionManager& projection = projectionManager();
-
-    glEnableClientState(GL_COLOR_ARRAY);
-    glEnableClientState(GL_POINT_SIZE_ARRAY_OES);
-    glEnable(GL_POINT_SPRITE_OES);
-    glTexEnvf(GL_POINT_SPRITE_OES, GL_COORD_REPLACE_OES, 1);
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, stars7TextureName_);
-
-    const int limit = projection.maximumDisplayedMagnitude();
-    glMatrixMode(GL_MODELVIEW);
-    // The zones hold J2000 directions; the equatorial frame is of date.
-    float toDate[16];
-    zoneDataToDateMatrix(&SolarSystemCatalog::sharedCatalog().attitudeSolarSystemComputer(), toDate);
-    glPushMatrix();
-    glMultMatrixf(toDate);
-    for (uint8_t* blob : projection.loadedZones()) drawZone(zoneSubHeader(blob, ZoneDataLayout::kStars), limit);
-    glPopMatrix();
-
-    glTexEnvf(GL_POINT_SPRITE_OES, GL_COORD_REPLACE_OES, 0);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    restoreOpenGLFlags();
+    drawLoadedStarZones(projectionManager(), stars7TextureName_,
+                        [this](uint8_t* starsHeader, int limit) { drawZone(starsHeader, limit); });
 }
 
 }  // namespace velmora

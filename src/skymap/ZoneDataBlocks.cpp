@@ -3,7 +3,13 @@
 #include <cmath>
 #include <cstring>
 
+#include <GLES/gl.h>
+#include <GLES/glext.h>
+
+#include "catalogues/SolarSystemCatalog.h"
+#include "core/ProjectionManager.h"
 #include "ephemeris/SolarSystemComputer.h"
+#include "skymap/OpenGLRenderer.h"
 
 namespace velmora {
 
@@ -84,6 +90,30 @@ bool zoneDataToDateMatrix(const SolarSystemComputer* attitude, float out[16]) {
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) out[4 * j + i] = static_cast<float>(r[i][j]);
     return true;
+}
+
+void drawLoadedStarZones(ProjectionManager& projection, unsigned texture,
+                         const std::function<void(uint8_t* starsHeader, int limitMagnitude)>& drawZone) {
+    glEnableClientState(GL_COLOR_ARRAY);
+    glEnableClientState(GL_POINT_SIZE_ARRAY_OES);
+    glEnable(GL_POINT_SPRITE_OES);
+    glTexEnvf(GL_POINT_SPRITE_OES, GL_COORD_REPLACE_OES, 1);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, texture);
+
+    const int limit = projection.maximumDisplayedMagnitude();
+    glMatrixMode(GL_MODELVIEW);
+    // The zones hold J2000 directions; the equatorial frame is of date.
+    float toDate[16];
+    zoneDataToDateMatrix(&SolarSystemCatalog::sharedCatalog().attitudeSolarSystemComputer(), toDate);
+    glPushMatrix();
+    glMultMatrixf(toDate);
+    for (uint8_t* blob : projection.loadedZones()) drawZone(zoneSubHeader(blob, ZoneDataLayout::kStars), limit);
+    glPopMatrix();
+
+    glTexEnvf(GL_POINT_SPRITE_OES, GL_COORD_REPLACE_OES, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    OpenGLRenderer::restoreOpenGLFlags();
 }
 
 }  // namespace velmora

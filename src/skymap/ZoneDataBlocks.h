@@ -9,11 +9,13 @@
 //   loadedStarPoints         the star points of a blob's stars sub-header
 //   countForLimit            how many leading items of a count table a limit draws
 //   zoneDataToDateMatrix     J2000 equatorial -> equatorial of date (GL column-major)
+//   drawLoadedStarZones      textured point sprites over every loaded zone's stars part
 //
 // The blobs were checked by the loader (offsets, counts, alignment, count tables no
 // larger than their lists) before their offsets became addresses; these views only
 // read what the checks vouch for.
 #include <cstdint>
+#include <functional>
 
 #include "formats/ZoneData.h"
 
@@ -46,5 +48,14 @@ uint32_t countForLimit(const uint16_t* table, uint32_t listSize, int limit);
 // the attitude computer's last computation (precession and nutation), as a GL
 // column-major 4x4 matrix. Identity, and false, while the computer has not computed.
 bool zoneDataToDateMatrix(const SolarSystemComputer* attitude, float out[16]);
+
+class ProjectionManager;
+
+// Draws point sprites of the texture for every loaded zone, in the frame of date:
+// sets up the sprite state, carries the J2000 directions to the date, calls
+// drawZone with each blob's stars sub-header and the projection's limit magnitude,
+// and ends with the common GL state.
+void drawLoadedStarZones(ProjectionManager& projection, unsigned texture,
+                         const std::function<void(uint8_t* starsHeader, int limitMagnitude)>& drawZone);
 
 }  // namespace velmora
