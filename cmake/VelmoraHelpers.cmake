@@ -1,19 +1,42 @@
-# velmora_library(<name> [DEPS libs...])
-# A static library "velmora_<name>" from every .cpp/.c/.S below the current folder.
+# velmora_library(<name> [DEPS libs...] [PRIVATE libs...] [SOURCES_DIR dir])
+# A static library "velmora_<name>" from every .cpp/.c/.S below SOURCES_DIR (the
+# current folder by default). DEPS are libraries whose headers the library's own
+# headers use (linked PUBLIC); PRIVATE ones are used only inside its sources, so
+# their include paths stop here. Every library is recorded for the layering test.
 function(velmora_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SOURCES_DIR" "DEPS;PRIVATE" ${ARGN})
+  if(NOT ARG_SOURCES_DIR)
+    set(ARG_SOURCES_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+  endif()
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
-       "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.c" "${CMAKE_CURRENT_SOURCE_DIR}/*.S")
+       "${ARG_SOURCES_DIR}/*.cpp" "${ARG_SOURCES_DIR}/*.c" "${ARG_SOURCES_DIR}/*.S")
+  set_property(GLOBAL APPEND PROPERTY VELMORA_LIBRARIES velmora_${name})
   if(NOT srcs)
     # A subsystem whose first sources have not landed yet.
     add_library(velmora_${name} INTERFACE)
     target_include_directories(velmora_${name} INTERFACE "${CMAKE_SOURCE_DIR}/src")
-    target_link_libraries(velmora_${name} INTERFACE ${ARG_DEPS})
+    target_link_libraries(velmora_${name} INTERFACE ${ARG_DEPS} ${ARG_PRIVATE})
     return()
   endif()
   add_library(velmora_${name} STATIC ${srcs})
   target_include_directories(velmora_${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
-  target_link_libraries(velmora_${name} PUBLIC ${ARG_DEPS})
+  target_link_libraries(velmora_${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE})
+endfunction()
+
+# Writes, for the layering test, each recorded library's direct links:
+# "<library>: <link>;<link>..." one line each.
+function(velmora_write_link_table file)
+  get_property(libs GLOBAL PROPERTY VELMORA_LIBRARIES)
+  set(content "")
+  foreach(lib IN LISTS libs)
+    get_target_property(type ${lib} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY")
+      string(APPEND content "${lib}: $<TARGET_PROPERTY:${lib},INTERFACE_LINK_LIBRARIES>\n")
+    else()
+      string(APPEND content "${lib}: $<TARGET_PROPERTY:${lib},LINK_LIBRARIES>\n")
+    endif()
+  endforeach()
+  file(GENERATE OUTPUT "${file}" CONTENT "${content}")
 endfunction()
 
 # velmora_test(<name> [DEPS libs...])
@@ -35,7 +58,8 @@ function(velmora_test name)
       VELMORA_BUNDLE_DIR="${VELMORA_BUNDLE_DIR}"
       VELMORA_HOST_TOOLS_DIR="${VELMORA_HOST_TOOLS_DIR}"
       VELMORA_SHARED_DIR="${VELMORA_SHARED_DIR}"
-      VELMORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+      VELMORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+      VELMORA_LINK_TABLE="${CMAKE_BINARY_DIR}/layering/links.txt")
   # The test environment goes through env(1) as the tests' launcher: a list given to
   # gtest_discover_tests' PROPERTIES ENVIRONMENT is split on the way, so only its
   # first entry ever reached the tests (and the leak suppressions never did).

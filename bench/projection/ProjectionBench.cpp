@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "core/FOVComputer.h"
-#include "core/ProjectionManager.h"
-#include "core/SettingsManager.h"
-#include "core/SkyZonesVisibility.h"
-#include "core/ZoneFile.h"
+#include "projection/FOVComputer.h"
+#include "projection/ProjectionManager.h"
+#include "services/SettingsManager.h"
+#include "projection/SkyZonesVisibility.h"
+#include "formats/ZoneFile.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 

@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "catalogues/SatellitesCatalog.h"
-#include "core/SettingsManager.h"
+#include "services/SettingsManager.h"
 #include "formats/SatelliteRecord.h"
 #include "orbit/SatellitesComputer.h"
 #include "orbit/cElementSet.h"

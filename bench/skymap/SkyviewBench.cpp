@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "core/ProjectionManager.h"
+#include "projection/ProjectionManager.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"

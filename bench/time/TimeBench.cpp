@@ -1,7 +1,7 @@
 // Cost per call of the time base: Julian day, sidereal time, nutation.
-#include "ephemeris/JulianDay.h"
-#include "ephemeris/Nutation.h"
-#include "ephemeris/SiderealTime.h"
+#include "maths/JulianDay.h"
+#include "maths/Nutation.h"
+#include "maths/SiderealTime.h"
 
 #include <benchmark/benchmark.h>
 

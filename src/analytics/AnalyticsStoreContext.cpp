@@ -1,5 +1,6 @@
 #include "analytics/AnalyticsStoreContext.h"
 
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <set>

@@ -8,7 +8,7 @@
 //   insertHit / fetchHits / hitIdsNotLaterThan / deleteHit / countHits    hits
 //   property / setProperty        the properties (old layout only)
 // Used on one thread at a time (the analytics thread).
-#include <sqlite3.h>
+struct sqlite3;
 
 #include <cstdint>
 #include <memory>

@@ -1,8 +1,7 @@
 #include "app/AppDelegate.h"
 
-#include "core/SettingsManager.h"
-#include "core/TimeManager.h"
-#include "ephemeris/SolarSystemComputer.h"
+#include "app/ServiceWiring.h"
+#include "services/SettingsManager.h"
 #include "platform/ui/Screen.h"
 
 namespace velmora {
@@ -14,11 +13,7 @@ bool AppDelegate::didFinishLaunching() {
   // before any service reads them.
   SettingsManager::resetDefaultsIfNeeded();
   MainViewController::trace("resetDefaultsIfNeeded");
-  // Every solar-system computer follows the map time (the place: the stored present
-  // location, which the geolocation manager keeps).
-  SolarSystemEnvironment environment;
-  environment.mapDate = [] { return TimeManager::sharedManager().date(); };
-  SolarSystemComputer::setEnvironment(std::move(environment));
+  wireSharedServices();
   setWindow(std::make_shared<ui::Window>(ui::Screen::main().bounds()));
   mainViewController_ = std::make_shared<MainViewController>(services_);
   window_->setRootViewController(mainViewController_);

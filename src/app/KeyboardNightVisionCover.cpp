@@ -1,6 +1,6 @@
 #include "app/KeyboardNightVisionCover.h"
 
-#include "core/SettingsManager.h"
+#include "services/SettingsManager.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"

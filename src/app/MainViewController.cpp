@@ -5,12 +5,12 @@
 #include "catalogues/SolarSystemCatalog.h"
 #include "content/CentralProductManager.h"
 #include "content/ExtensionsProductManager.h"
-#include "core/AttitudeManager.h"
-#include "core/FOVComputer.h"
-#include "core/ProjectionManager.h"
-#include "core/Reachability.h"
-#include "core/SettingsManager.h"
-#include "core/SpaceProjectionManager.h"
+#include "services/AttitudeManager.h"
+#include "projection/FOVComputer.h"
+#include "projection/ProjectionManager.h"
+#include "services/Reachability.h"
+#include "services/SettingsManager.h"
+#include "projection/SpaceProjectionManager.h"
 #include "menus/MapOverlay.h"
 #include "menus/MenuManager.h"
 #include "platform/foundation/Log.h"
@@ -207,7 +207,7 @@ void MainViewController::recomputeMap(bool ellipticSolution, bool keepEyeDirecti
   solarSystemCatalog_->updateSolarSystem(ellipticSolution);
   // Read before anything moves: in real time the map keeps pointing at the same
   // right ascension and declination while the sky turns.
-  _RaDec eye = projection.eyeViewEq();
+  RaDec eye = projection.eyeViewEq();
   projection.refreshAfterTimeChange();
   SpaceProjectionManager::sharedManager().computeProjectionMatrices();
   solarSystemCatalog_->refreshEphemeris();

@@ -15,8 +15,8 @@
 #include <memory>
 #include <string>
 
-#include "core/GeolocationManager.h"
-#include "core/TimeManager.h"
+#include "services/GeolocationManager.h"
+#include "services/TimeManager.h"
 #include "menus/ViewModeDelegate.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ViewController.h"

@@ -9,7 +9,7 @@
 #include "analytics/AnalyticsHitUtil.h"
 #include "app/AppDelegate.h"
 #include "app/LaunchOptions.h"
-#include "core/TimeManager.h"
+#include "services/TimeManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"

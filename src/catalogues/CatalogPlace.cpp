@@ -1,10 +1,11 @@
 #include "catalogues/CatalogPlace.h"
 
+#include <atomic>
 #include <cmath>
+#include <mutex>
 
 #include "catalogues/SolarSystemCatalog.h"
-#include "content/ExtensionsProductManager.h"
-#include "core/ProjectionManager.h"
+#include "services/ResourceFiles.h"
 #include "ephemeris/SolarSystemComputer.h"
 #include "formats/RecordFile.h"
 
@@ -19,10 +20,7 @@ constexpr double kObliquityJ2000 = 84381.4096 / 3600.0 * M_PI / 180.0;
 }  // namespace
 
 ResourceLookup sharedResourceLookup() {
-    return [](std::string_view fileName) {
-        static const ExtensionsProductManager& manager = *new ExtensionsProductManager();
-        return manager.pathForResource(fileName);
-    };
+    return [](std::string_view fileName) { return ResourceFiles::pathForResource(fileName); };
 }
 
 std::string resourcePath(const ResourceLookup& lookup, std::string_view fileName) {
@@ -30,9 +28,51 @@ std::string resourcePath(const ResourceLookup& lookup, std::string_view fileName
     return lookup(fileName).value_or(std::string());
 }
 
+namespace {
+
+std::atomic<const SkyHorizon*>& sharedHorizon() {
+    static std::atomic<const SkyHorizon*> horizon{nullptr};
+    return horizon;
+}
+
+std::mutex& providerMutex() {
+    static std::mutex& m = *new std::mutex();
+    return m;
+}
+
+std::function<const SkyHorizon*()>& horizonProvider() {
+    static auto& provider = *new std::function<const SkyHorizon*()>();
+    return provider;
+}
+
+}  // namespace
+
+void SkyHorizon::setShared(const SkyHorizon* horizon) {
+    std::lock_guard<std::mutex> lock(providerMutex());
+    horizonProvider() = nullptr;
+    sharedHorizon().store(horizon);
+}
+
+void SkyHorizon::setSharedProvider(std::function<const SkyHorizon*()> provider) {
+    std::lock_guard<std::mutex> lock(providerMutex());
+    horizonProvider() = std::move(provider);
+    sharedHorizon().store(nullptr);
+}
+
+const SkyHorizon* SkyHorizon::shared() {
+    if (const SkyHorizon* h = sharedHorizon().load()) return h;
+    std::lock_guard<std::mutex> lock(providerMutex());
+    if (const SkyHorizon* h = sharedHorizon().load()) return h;
+    if (!horizonProvider()) return nullptr;
+    const SkyHorizon* h = horizonProvider()();
+    sharedHorizon().store(h);
+    return h;
+}
+
 CatalogPlace CatalogPlace::shared() {
-    return CatalogPlace(&ProjectionManager::sharedManager(),
-                        &SolarSystemCatalog::sharedCatalog().attitudeSolarSystemComputer());
+    CatalogPlace place(nullptr, &SolarSystemCatalog::sharedCatalog().attitudeSolarSystemComputer());
+    place.followsShared_ = true;
+    return place;
 }
 
 void CatalogPlace::rotateToDate(double v[3]) const {
@@ -69,35 +109,38 @@ void CatalogPlace::rotateToJ2000(double v[3]) const {
     v[2] = s * e[1] + c * e[2];
 }
 
-_RaDec CatalogPlace::toJ2000(double ra, double de) const {
+RaDec CatalogPlace::toJ2000(double ra, double de) const {
     double v[3] = {std::cos(de) * std::cos(ra), std::cos(de) * std::sin(ra), std::sin(de)};
     rotateToJ2000(v);
     return {static_cast<float>(std::atan2(v[1], v[0])),
             static_cast<float>(std::atan2(v[2], std::hypot(v[0], v[1])))};
 }
 
-_RaDec CatalogPlace::toDate(double ra, double de) const {
+RaDec CatalogPlace::toDate(double ra, double de) const {
     double v[3] = {std::cos(de) * std::cos(ra), std::cos(de) * std::sin(ra), std::sin(de)};
     rotateToDate(v);
     return {static_cast<float>(std::atan2(v[1], v[0])),
             static_cast<float>(std::atan2(v[2], std::hypot(v[0], v[1])))};
 }
 
-_AltAz CatalogPlace::altAzOfJ2000(double ra, double de) const {
-    if (!projection_) return {0.0f, 0.0f};
-    return projection_->altAzFromRaDec(toDate(ra, de));
+AltAz CatalogPlace::altAzOfJ2000(double ra, double de) const {
+    const SkyHorizon* h = horizon();
+    if (!h) return {0.0f, 0.0f};
+    return h->altAzFromRaDec(toDate(ra, de));
 }
 
-_AltAz CatalogPlace::altAzOfDate(double ra, double de) const {
-    if (!projection_) return {0.0f, 0.0f};
-    return projection_->altAzFromRaDec({static_cast<float>(ra), static_cast<float>(de)});
+AltAz CatalogPlace::altAzOfDate(double ra, double de) const {
+    const SkyHorizon* h = horizon();
+    if (!h) return {0.0f, 0.0f};
+    return h->altAzFromRaDec({static_cast<float>(ra), static_cast<float>(de)});
 }
 
 bool CatalogPlace::visibleToObserverJ2000(double x, double y, double z) const {
-    if (!projection_) return false;
+    const SkyHorizon* h = horizon();
+    if (!h) return false;
     double v[3] = {x, y, z};
     rotateToDate(v);
-    return projection_->visibleToObserverFromEquatorialX(static_cast<float>(v[0]), static_cast<float>(v[1]),
+    return h->visibleToObserverFromEquatorialX(static_cast<float>(v[0]), static_cast<float>(v[1]),
                                                          static_cast<float>(v[2]));
 }
 

@@ -7,7 +7,7 @@
 // dictionaries agree with what the sky map draws.
 //
 // Contents
-//   CatalogPlace::shared         the shared sky projection and attitude computer
+//   CatalogPlace::shared         the shared horizon (SkyHorizon::shared) and attitude computer
 //   toDate                       J2000 right ascension and declination -> true equator of date
 //   toJ2000                      the inverse
 //   altAzOfJ2000                 altitude and azimuth of a J2000 position
@@ -20,18 +20,18 @@
 #include <string>
 #include <string_view>
 
-#include "core/SkyTypes.h"
+#include "catalogues/SkyHorizon.h"
+#include "maths/SkyTypes.h"
 #include "platform/foundation/Value.h"
 
 namespace velmora {
 
-class SkyProjection;
 class SolarSystemComputer;
 
 // The path of a data file ("stars_search.bin"): the downloaded copy first, then
 // the bundle's; nullopt when neither exists.
 using ResourceLookup = std::function<std::optional<std::string>(std::string_view fileName)>;
-// The look-up through ExtensionsProductManager.
+// The look-up through ResourceFiles (the downloaded copy first).
 ResourceLookup sharedResourceLookup();
 // The path of a file, or the empty string when it is missing.
 std::string resourcePath(const ResourceLookup& lookup, std::string_view fileName);
@@ -42,29 +42,30 @@ bool objectPlace(const Value& object, double& ra, double& de);
 
 class CatalogPlace {
 public:
-    // No projection: altitudes and azimuths are 0 and nothing is above the horizon.
+    // No horizon: altitudes and azimuths are 0 and nothing is above the horizon.
     CatalogPlace() = default;
-    // A projection without an attitude computer treats J2000 as the frame of date.
-    CatalogPlace(const SkyProjection* projection, const SolarSystemComputer* attitude)
-        : projection_(projection), attitude_(attitude) {}
+    // A horizon without an attitude computer treats J2000 as the frame of date.
+    CatalogPlace(const SkyHorizon* horizon, const SolarSystemComputer* attitude)
+        : horizon_(horizon), attitude_(attitude) {}
 
-    // The shared ProjectionManager with the solar-system catalogue's attitude computer.
+    // The shared horizon, looked up at each call (it may be installed after the
+    // catalogues are made), with the solar-system catalogue's attitude computer.
     static CatalogPlace shared();
 
-    bool hasProjection() const { return projection_ != nullptr; }
+    bool hasProjection() const { return horizon() != nullptr; }
 
     // J2000 right ascension and declination (radians) on the true equator and
     // equinox of the attitude computer's last computation (radians, ra in -pi..pi).
-    _RaDec toDate(double ra, double de) const;
+    RaDec toDate(double ra, double de) const;
     // The inverse: a position on the true equator and equinox of date (radians) on
     // the J2000 equator (radians, ra in -pi..pi), e.g. a tapped point of the map.
-    _RaDec toJ2000(double ra, double de) const;
+    RaDec toJ2000(double ra, double de) const;
     // Altitude and azimuth (radians; azimuth from north through east, -pi..pi) of a
     // J2000 position at the map time; both 0 without a projection.
-    _AltAz altAzOfJ2000(double ra, double de) const;
+    AltAz altAzOfJ2000(double ra, double de) const;
     // Altitude and azimuth of a position already on the true equator of date
     // (the Moon's surface features); both 0 without a projection.
-    _AltAz altAzOfDate(double ra, double de) const;
+    AltAz altAzOfDate(double ra, double de) const;
     // True when the J2000 direction (x, y, z) lies above the horizon now.
     bool visibleToObserverJ2000(double x, double y, double z) const;
 
@@ -74,7 +75,10 @@ private:
     // v (equatorial of date) -> equatorial J2000, in place.
     void rotateToJ2000(double v[3]) const;
 
-    const SkyProjection* projection_ = nullptr;
+    const SkyHorizon* horizon() const { return followsShared_ ? SkyHorizon::shared() : horizon_; }
+
+    const SkyHorizon* horizon_ = nullptr;
+    bool followsShared_ = false;
     const SolarSystemComputer* attitude_ = nullptr;
 };
 

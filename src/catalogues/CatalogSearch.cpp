@@ -16,7 +16,7 @@
 #include "catalogues/ConstellationsCatalog.h"
 #include "catalogues/SolarSystemCatalog.h"
 #include "catalogues/StarsCatalog.h"
-#include "core/SettingsManager.h"
+#include "services/SettingsManager.h"
 #include "formats/CometAsteroidRecords.h"
 #include "formats/DeepSkyRecords.h"
 #include "formats/RecordFile.h"
@@ -594,7 +594,7 @@ void CatalogSearch::simbadRequesterHasReceivedData(SimbadRequester& requester, c
         Value stored = result;
         Value::Dictionary* d = stored.asDictionary();
         d->set("index", static_cast<int64_t>(code));
-        _AltAz altAz{0.0f, 0.0f};
+        AltAz altAz{0.0f, 0.0f};
         if (sources_.altAzOfJ2000)
             altAz = sources_.altAzOfJ2000(result["rightAscension"].toDouble(), result["declination"].toDouble());
         d->set("altitude", altAz.alt);

@@ -32,7 +32,7 @@
 #include <vector>
 
 #include "catalogues/SimbadRequester.h"
-#include "core/SkyTypes.h"
+#include "maths/SkyTypes.h"
 #include "platform/foundation/Value.h"
 
 namespace velmora {
@@ -113,7 +113,7 @@ public:
         std::function<std::string()> starsPath, deepSkyPath, cometsPath, asteroidsPath, asteroidsIndexPath;
         // Altitude and azimuth (radians, azimuth from north through east) of a J2000
         // position in radians, at the map time: for the online results.
-        std::function<_AltAz(double ra, double de)> altAzOfJ2000;
+        std::function<AltAz(double ra, double de)> altAzOfJ2000;
         // Where the online results are kept (nullptr: nowhere).
         SettingsManager* settings = nullptr;
         // SIMBAD service base ("" = simbadServer()); onlineLookup false skips the look-up.

@@ -2,16 +2,16 @@
 
 #include <cmath>
 
-#include "content/CentralProductManager.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/Log.h"
+#include "services/ResourceFiles.h"
 
 namespace velmora {
 
 namespace {
 
 std::string contentPath(const char* name, const char* type) {
-    return CentralProductManager::sharedManager().extensionsProductManager().pathForResource(name, type).value_or("");
+    return ResourceFiles::pathForResource(name, type).value_or("");
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "catalogues/ConstellationsCatalog.h"
 
 #include "catalogues/RootCatalog.h"
-#include "core/SettingsManager.h"
+#include "services/SettingsManager.h"
 #include "formats/RecordFile.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
@@ -33,7 +33,7 @@ Value ConstellationsCatalog::catalogContentForKey(const std::string& key) {
 }
 
 void ConstellationsCatalog::writePosition(Value::Dictionary& record) const {
-    const _AltAz altAz =
+    const AltAz altAz =
         place_.altAzOfJ2000(record.get("rightAscension").toDouble(), record.get("declination").toDouble());
     record.set("altitude", altAz.alt);
     record.set("azimuth", altAz.az);

@@ -63,7 +63,7 @@ Value DeepSkyCatalog::deepSkyForIndex(uint32_t index) const {
         return Value();
     }
     const double ra = r->rightAscension * kDegToRad, de = r->declination * kDegToRad;
-    const _AltAz altAz = place_.altAzOfJ2000(ra, de);
+    const AltAz altAz = place_.altAzOfJ2000(ra, de);
     Value::Dictionary d;
     d.set("index", index);
     d.set("name", r->name);
@@ -164,7 +164,7 @@ Value DeepSkyCatalog::galaxyClusterForIndex(uint32_t index) const {
         return Value();
     }
     const double ra = r->rightAscension * kDegToRad, de = r->declination * kDegToRad;
-    const _AltAz altAz = place_.altAzOfJ2000(ra, de);
+    const AltAz altAz = place_.altAzOfJ2000(ra, de);
     Value::Dictionary d;
     d.set("index", r->number);
     d.set("abellId", r->abellId);

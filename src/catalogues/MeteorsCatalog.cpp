@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "catalogues/RootCatalog.h"
-#include "core/TimeManager.h"
+#include "services/TimeManager.h"
 #include "formats/MeteorRecord.h"
 #include "formats/RecordFile.h"
 #include "platform/foundation/Log.h"
@@ -54,7 +54,7 @@ Value MeteorsCatalog::meteorForIndex(uint32_t index) const {
     std::optional<MeteorRecord> r = bytes ? MeteorRecord::decode(*bytes) : std::nullopt;
     if (!r) return Value();
     const double ra = r->rightAscension * M_PI / 180.0, de = r->declination * M_PI / 180.0;
-    const _AltAz altAz = place_.altAzOfJ2000(ra, de);
+    const AltAz altAz = place_.altAzOfJ2000(ra, de);
     static constexpr const char* kRatings[] = {"", "Weak", "Medium", "Strong", "Irregular"};
     Value::Dictionary d;
     d.set("id", r->id);

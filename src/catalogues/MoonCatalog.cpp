@@ -4,7 +4,7 @@
 
 #include "catalogues/RootCatalog.h"
 #include "catalogues/SolarSystemCatalog.h"
-#include "core/Vectors.h"
+#include "maths/Vectors.h"
 #include "formats/LunarRecords.h"
 #include "formats/RecordFile.h"
 #include "platform/foundation/Localized.h"
@@ -61,7 +61,7 @@ Value MoonCatalog::moonElementDescription(uint32_t i, int32_t kind) const {
     return moonElementDescription(static_cast<uint32_t>(header->first[kind]) + i);
 }
 
-_RaDec MoonCatalog::raDecForSelenographic(double latitudeDeg, double longitudeDeg) const {
+RaDec MoonCatalog::raDecForSelenographic(double latitudeDeg, double longitudeDeg) const {
     Value moon = moon_ ? moon_() : Value();
     const float a = static_cast<float>(moon["rightAscension"].toDouble());
     const float d = static_cast<float>(moon["declination"].toDouble());
@@ -82,7 +82,7 @@ _RaDec MoonCatalog::raDecForSelenographic(double latitudeDeg, double longitudeDe
     return {std::atan2(q[0], -q[2]), std::atan2(q[1], std::sqrt(q[0] * q[0] + q[2] * q[2]))};
 }
 
-_RaDec MoonCatalog::raDecForMoonElement(uint32_t record) const {
+RaDec MoonCatalog::raDecForMoonElement(uint32_t record) const {
     auto bytes = readRecord(descriptionsPath_, record, LunarFeatureRecord::kSize);
     std::optional<LunarFeatureRecord> r = bytes ? LunarFeatureRecord::decode(*bytes) : std::nullopt;
     if (!r) return raDecForSelenographic(0.0, 0.0);
@@ -94,8 +94,8 @@ Value MoonCatalog::moonElementDescription(uint32_t record) const {
     auto bytes = readRecord(descriptionsPath_, record, LunarFeatureRecord::kSize);
     std::optional<LunarFeatureRecord> r = bytes ? LunarFeatureRecord::decode(*bytes) : std::nullopt;
     if (!r) return Value();
-    const _RaDec sky = raDecForSelenographic(r->latitude, r->longitude);
-    const _AltAz altAz = place_.altAzOfDate(sky.ra, sky.de);
+    const RaDec sky = raDecForSelenographic(r->latitude, r->longitude);
+    const AltAz altAz = place_.altAzOfDate(sky.ra, sky.de);
     Value::Dictionary d;
     d.set("index", r->number);
     d.set("name", r->name);

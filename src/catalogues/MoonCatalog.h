@@ -19,7 +19,7 @@
 #include <string>
 
 #include "catalogues/CatalogPlace.h"
-#include "core/SkyTypes.h"
+#include "maths/SkyTypes.h"
 #include "platform/foundation/Value.h"
 
 namespace velmora {
@@ -40,9 +40,9 @@ public:
     // Feature dictionary of a record; null when unreadable.
     Value moonElementDescription(uint32_t record) const;
     // Where the feature lies on the sky now (radians, true equator of date, ra -pi..pi).
-    _RaDec raDecForMoonElement(uint32_t record) const;
+    RaDec raDecForMoonElement(uint32_t record) const;
     // The same for a selenographic latitude and longitude (degrees).
-    _RaDec raDecForSelenographic(double latitudeDeg, double longitudeDeg) const;
+    RaDec raDecForSelenographic(double latitudeDeg, double longitudeDeg) const;
     static std::string nameOfElementKind(int32_t kind);
 
 private:

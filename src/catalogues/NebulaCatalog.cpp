@@ -74,7 +74,7 @@ Value NebulaCatalog::catalogContentForKey(const std::string& key) {
 template <class Record>
 void NebulaCatalog::setPlaceKeys(Value::Dictionary& d, const Record& r, uint32_t index) const {
     const double ra = nebulaFieldToRadians(r.rightAscension), de = nebulaFieldToRadians(r.declination);
-    const _AltAz altAz = place_.altAzOfJ2000(ra, de);
+    const AltAz altAz = place_.altAzOfJ2000(ra, de);
     d.set("rightAscension", static_cast<float>(ra));
     d.set("declination", static_cast<float>(de));
     d.set("type", r.type);

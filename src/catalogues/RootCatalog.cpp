@@ -1,6 +1,6 @@
 #include "catalogues/RootCatalog.h"
 
-#include "catalogues/AsteroidsCatalog.h"
+#include "catalogues/AsteroidCatalog.h"
 #include "catalogues/ConstellationsCatalog.h"
 #include "catalogues/DeepSkyCatalog.h"
 #include "catalogues/FavoritesCatalog.h"

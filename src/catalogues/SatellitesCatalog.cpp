@@ -2,33 +2,26 @@
 
 #include <sys/stat.h>
 
-#include "content/CentralProductManager.h"
-#include "content/ExtensionsProductManager.h"
 #include "formats/SatelliteRecord.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
+#include "services/ResourceFiles.h"
 
 namespace velmora {
-
-namespace {
-
-ExtensionsProductManager& extensions() { return CentralProductManager::sharedManager().extensionsProductManager(); }
-
-}  // namespace
 
 SatellitesCatalog& SatellitesCatalog::sharedCatalog() {
     static SatellitesCatalog& s = *new SatellitesCatalog();
     return s;
 }
 
-SatellitesCatalog::SatellitesCatalog() : extensionsProductManager_(extensions()) {}
+SatellitesCatalog::SatellitesCatalog() = default;
 
 std::optional<std::string> SatellitesCatalog::satelliteIndexPath() {
-    return extensions().pathForResource("satellitesIndex", "xml");
+    return ResourceFiles::pathForResource("satellitesIndex", "xml");
 }
 
 std::optional<std::string> SatellitesCatalog::satelliteElementsPath() {
-    return extensions().pathForResource("satellitesElements", "bin");
+    return ResourceFiles::pathForResource(kSatelliteElementsFile);
 }
 
 std::optional<Date> SatellitesCatalog::elementsDate() {

@@ -21,8 +21,6 @@
 
 namespace velmora {
 
-class ExtensionsProductManager;
-
 class SatellitesCatalog {
 public:
     static SatellitesCatalog& sharedCatalog();
@@ -48,7 +46,6 @@ public:
     void satellitesElementsRequest(const Value& sender);
 
 private:
-    ExtensionsProductManager& extensionsProductManager_;
     SatellitesComputer computer_;
 };
 

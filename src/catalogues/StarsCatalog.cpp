@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "catalogues/RootCatalog.h"
-#include "core/SettingsManager.h"
+#include "services/SettingsManager.h"
 #include "formats/BundleTables.h"
 #include "formats/RecordFile.h"
 #include "formats/StarRecords.h"
@@ -111,7 +111,7 @@ Value StarsCatalog::starForIndex(uint32_t index) const {
         return Value();
     }
     const double ra = star->rightAscension * kDegToRad, de = star->declination * kDegToRad;
-    const _AltAz altAz = place_.altAzOfJ2000(ra, de);
+    const AltAz altAz = place_.altAzOfJ2000(ra, de);
     Value::Dictionary d;
     d.set("index", index);
     d.set("name", star->name);
@@ -155,7 +155,7 @@ Value StarsCatalog::mainStars() const {
     return Value(std::move(d));
 }
 
-_RaDec StarsCatalog::coordinatesOfClosestLuminousStarTo(_RaDec point) const {
+RaDec StarsCatalog::coordinatesOfClosestLuminousStarTo(RaDec point) const {
     const std::size_t rows = std::min(tables_.brightRightAscensions.size(), tables_.brightDeclinations.size());
     if (rows == 0) return point;
     const bool visibleOnly = visibleOnly_ && visibleOnly_();

@@ -18,7 +18,7 @@
 #include <string>
 
 #include "catalogues/CatalogPlace.h"
-#include "core/SkyTypes.h"
+#include "maths/SkyTypes.h"
 #include "platform/foundation/Value.h"
 
 namespace velmora {
@@ -45,7 +45,7 @@ public:
     Value mainStars() const;
     // The bright star nearest to `point` (radians, J2000); with VisibleOnly on only
     // stars above the horizon count. Row 0 when none is accepted.
-    _RaDec coordinatesOfClosestLuminousStarTo(_RaDec point) const;
+    RaDec coordinatesOfClosestLuminousStarTo(RaDec point) const;
     // "name\n", else "idConst\n", else "HD%d\n" / "HIP%d\n" / "SAO%d\n", else the localised "Star".
     static std::string displayedName(const Value& star);
 

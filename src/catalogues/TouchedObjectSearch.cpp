@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <numbers>
 
-#include "catalogues/AsteroidsCatalog.h"
+#include "catalogues/AsteroidCatalog.h"
 #include "catalogues/CatalogPlace.h"
 #include "catalogues/CometCatalog.h"
 #include "catalogues/ConstellationsCatalog.h"
@@ -13,7 +14,6 @@
 #include "catalogues/NebulaCatalog.h"
 #include "catalogues/SolarSystemCatalog.h"
 #include "catalogues/StarsCatalog.h"
-#include "core/ProjectionManager.h"
 #include "formats/BundleTables.h"
 #include "formats/RecordFile.h"
 #include "formats/TouchedRecord.h"
@@ -39,6 +39,32 @@ constexpr double kZoneReachDegrees = 17.26;
 constexpr int32_t kMaximumZoneRecords = 1 << 20;
 
 }  // namespace
+
+namespace {
+
+constexpr int kNoMagnitudeLimit = 99;
+
+std::mutex& mapLimitsMutex() {
+    static std::mutex& m = *new std::mutex();
+    return m;
+}
+
+TouchedObjectSearch::MapLimits& storedMapLimits() {
+    static auto& limits = *new TouchedObjectSearch::MapLimits();
+    return limits;
+}
+
+TouchedObjectSearch::MapLimits mapLimits() {
+    std::lock_guard<std::mutex> lock(mapLimitsMutex());
+    return storedMapLimits();
+}
+
+}  // namespace
+
+void TouchedObjectSearch::setMapLimits(MapLimits limits) {
+    std::lock_guard<std::mutex> lock(mapLimitsMutex());
+    storedMapLimits() = std::move(limits);
+}
 
 TouchedObjectSearch& TouchedObjectSearch::shared() {
     static TouchedObjectSearch& s = *new TouchedObjectSearch([] {
@@ -92,11 +118,19 @@ TouchedObjectSearch& TouchedObjectSearch::shared() {
         sources.touchedPath = [] { return resourcePath(sharedResourceLookup(), "touched_search.bin"); };
         sources.zoneFirst = bundle::touchedZoneFirst();
         sources.zoneCount = bundle::touchedZoneCount();
-        sources.maximumDisplayedMagnitude = [] { return ProjectionManager::sharedManager().maximumDisplayedMagnitude(); };
-        sources.starMagnitudeLimitForSelection = [] {
-            return ProjectionManager::sharedManager().starMagnitudeLimitForSelection();
+        sources.maximumDisplayedMagnitude = [] {
+            MapLimits limits = mapLimits();
+            return limits.maximumDisplayedMagnitude ? limits.maximumDisplayedMagnitude() : kNoMagnitudeLimit;
         };
-        sources.fov = [] { return ProjectionManager::sharedManager().fov(); };
+        sources.starMagnitudeLimitForSelection = [] {
+            MapLimits limits = mapLimits();
+            return limits.starMagnitudeLimitForSelection ? limits.starMagnitudeLimitForSelection()
+                                                         : static_cast<float>(kNoMagnitudeLimit);
+        };
+        sources.fov = [] {
+            MapLimits limits = mapLimits();
+            return limits.fov ? limits.fov() : kPi / 2;
+        };
         sources.meteorIsCurrent = [](uint32_t index) {
             return MeteorsCatalog::sharedCatalog().meteorForIndex(index)["dateVisibility"].toBool();
         };
@@ -150,7 +184,7 @@ Value TouchedObjectSearch::touchedObjectForRightAscension(float ra, float de, ch
     // point is taken into that range, and near its ends also measured across it,
     // so that an object just over the 12 h meridian is not 2 pi away.
     ra = wrapToPi(ra);
-    _RaDec j2000 = sources_.toJ2000 ? sources_.toJ2000(ra, de) : _RaDec{ra, de};
+    RaDec j2000 = sources_.toJ2000 ? sources_.toJ2000(ra, de) : RaDec{ra, de};
     j2000.ra = wrapToPi(j2000.ra);
     const auto nearSeam = [](float r) { return std::fabs(r) > kPi - kMaximumDistance; };
     const auto otherSide = [](float r) { return r > 0 ? r - 2 * kPi : r + 2 * kPi; };
@@ -178,7 +212,7 @@ Value TouchedObjectSearch::touchedObjectForRightAscension(float ra, float de, ch
     const Candidate* winner = nullptr;
     for (const Candidate& c : sources_.candidates) {
         if (!c.distance) continue;
-        const _RaDec point = c.j2000 ? j2000 : _RaDec{ra, de};
+        const RaDec point = c.j2000 ? j2000 : RaDec{ra, de};
         float d = c.distance(point.ra, point.de);
         if (nearSeam(point.ra)) d = std::min(d, c.distance(otherSide(point.ra), point.de));
         if (d < kMaximumDistance && d < best) {

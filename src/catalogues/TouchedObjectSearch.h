@@ -9,6 +9,7 @@
 // Contents
 //   TouchedObjectSearch::Candidate   a moving or selected object weighed before the catalogues
 //   TouchedObjectSearch::Sources     what the search reads (shared(): the real catalogues)
+//   TouchedObjectSearch::MapLimits   what the shared search reads of the sky map (setMapLimits)
 //   touchedObjectForRightAscension   the object's dictionary and its one-letter kind
 //   zonesAround                      the record zones read for a point
 //
@@ -21,7 +22,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/SkyTypes.h"
+#include "maths/SkyTypes.h"
 #include "platform/foundation/Value.h"
 
 namespace velmora {
@@ -59,10 +60,20 @@ public:
         // The dictionary of a record's object ('S', 'D', 'C', 'M'); null when unreadable.
         std::function<Value(char kind, uint32_t index)> catalogueObject;
         // A point of date (radians) on the J2000 equator, where the catalogue records are.
-        std::function<_RaDec(float ra, float de)> toJ2000;
+        std::function<RaDec(float ra, float de)> toJ2000;
     };
 
-    // The search over the shared catalogues, projection and bundle.
+    // The displayed magnitudes and field of the sky map, which lives above the
+    // catalogues: the application installs the sky projection's at start-up. Until
+    // then the shared search filters nothing by magnitude and reads a 90-degree field.
+    struct MapLimits {
+        std::function<int()> maximumDisplayedMagnitude;
+        std::function<float()> starMagnitudeLimitForSelection;
+        std::function<float()> fov;  // radians
+    };
+    static void setMapLimits(MapLimits limits);
+
+    // The search over the shared catalogues, map limits and bundle.
     static TouchedObjectSearch& shared();
     explicit TouchedObjectSearch(Sources sources) : sources_(std::move(sources)) {}
 

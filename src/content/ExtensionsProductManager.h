@@ -8,18 +8,16 @@
 //   ExtensionsProductManager::asteroidsResourcesFolder folder of the asteroid element files
 //   ExtensionsProductManager::requestProducts          asks the content server (not yet wired)
 //
-// Only the look-up lives here for now; listing, buying and downloading extension
-// products come with the content subsystem. Safe to call from any thread.
+// The look-up itself is ResourceFiles' (services), which the layers below content
+// call directly; listing, buying and downloading extension products come with the
+// content subsystem. Safe to call from any thread.
 #include <optional>
 #include <string>
 #include <string_view>
 
-namespace velmora {
+#include "services/ResourceFiles.h"
 
-// Default-centre notifications, object nil, no user info: a finished download
-// replaced the asteroid (comet) element files.
-inline constexpr const char* ASTEROIDS_ELEMENTS_HAVE_UPDATED = "ASTEROIDS_ELEMENTS_HAVE_UPDATED";
-inline constexpr const char* COMETS_ELEMENTS_HAVE_UPDATED = "COMETS_ELEMENTS_HAVE_UPDATED";
+namespace velmora {
 
 class ExtensionsProductManager {
 public:
@@ -42,9 +40,6 @@ public:
 
     // Starts the request of the list of extension products. Does nothing yet.
     void requestProducts();
-
-private:
-    mutable std::optional<std::string> asteroidsProductFolder_;
 };
 
 }  // namespace velmora

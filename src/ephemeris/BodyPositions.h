@@ -9,7 +9,7 @@
 //   ellipticPositionToParent                        the fast approximate solution (bodies 0..11)
 #pragma once
 
-#include "core/Vectors.h"
+#include "maths/Vectors.h"
 
 namespace velmora {
 

@@ -6,7 +6,7 @@
 //   moonGeocentricPosition    the Moon's position relative to the Earth
 #pragma once
 
-#include "core/Vectors.h"
+#include "maths/Vectors.h"
 
 namespace velmora {
 

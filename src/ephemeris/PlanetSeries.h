@@ -13,7 +13,7 @@
 // computes planets without disturbing the main thread's cache.
 #pragma once
 
-#include "core/Vectors.h"
+#include "maths/Vectors.h"
 
 namespace velmora {
 

@@ -11,7 +11,7 @@
 //   MoonCacheStatistics / moonCacheStatistics / resetPlanetaryMoonCaches  (tests, benchmarks)
 #pragma once
 
-#include "core/Vectors.h"
+#include "maths/Vectors.h"
 
 namespace velmora {
 

@@ -6,13 +6,13 @@
 #include <limits>
 #include <mutex>
 
-#include "content/ExtensionsProductManager.h"
-#include "core/GeolocationManager.h"
-#include "core/SettingsManager.h"
+#include "services/ResourceFiles.h"
+#include "services/GeolocationManager.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/TimeZone.h"
-#include "ephemeris/JulianDate.h"
-#include "ephemeris/Nutation.h"
-#include "ephemeris/SiderealTime.h"
+#include "maths/JulianDate.h"
+#include "maths/Nutation.h"
+#include "maths/SiderealTime.h"
 #include "ephemeris/SolarSystemComputerImpl.h"
 #include "ephemeris/SunMoonSeries.h"
 
@@ -39,25 +39,10 @@ SolarSystemEnvironment environmentCopy() {
     return environment();
 }
 
-// The stored present location; before any place was ever stored, the place the
-// geolocation manager shows by default, so that the sky is computed for the place
-// the user sees named.
-Value storedPresentLocation() {
-    Value stored = SettingsManager::sharedManager().objectForKey("GeolocationManager_presentLocation");
-    return stored.isDictionary() ? stored : GeolocationManager::defaultLocation();
-}
-
-int32_t systemZoneSecondsFromGMT(Date date) {
-    std::time_t t = static_cast<std::time_t>(std::floor(date + kUnixEpochOffset));
-    std::tm local{};
-    if (!localtime_r(&t, &local)) return 0;
-    return static_cast<int32_t>(local.tm_gmtoff);
-}
-
-Date now() {
-    using namespace std::chrono;
-    return duration<double>(system_clock::now().time_since_epoch()).count() - kUnixEpochOffset;
-}
+// Without an installed place: the stored present location, or before any place was
+// ever stored the place the geolocation manager shows by default, so that the sky
+// is computed for the place the user sees named.
+StoredPlace fallbackPlace() { return GeolocationManager::storedPresentPlaceOrDefault(); }
 
 // Earth/Moon mass ratio: the Earth lies 1/(1 + 81.30056) of the Moon's geocentric
 // vector from the Earth-Moon barycentre, on the far side.
@@ -214,8 +199,8 @@ ObserverPlace SolarSystemComputer::observer() const {
     if (fixedPlace_) return *fixedPlace_;
     SolarSystemEnvironment e = environmentCopy();
     if (e.presentPlace) return e.presentPlace();
-    Value stored = storedPresentLocation();
-    return {stored["Longitude"].toDouble(0), stored["Latitude"].toDouble(0)};
+    const StoredPlace stored = fallbackPlace();
+    return {stored.longitude, stored.latitude};
 }
 
 // ======================================================================== modes, activity
@@ -377,21 +362,14 @@ const float* SolarSystemComputer::asteroidDistance() const { return impl_->aster
 
 double SolarSystemComputer::julianDate(Date date) {
     SolarSystemEnvironment e = environmentCopy();
-    int32_t system = systemZoneSecondsFromGMT(date);
-    int32_t present = system;
-    if (e.presentZoneSecondsFromGMT) {
-        present = e.presentZoneSecondsFromGMT(date);
-    } else {
-        std::string zone = storedPresentLocation()["TimeZone"]["FullName"].toString();
-        if (!zone.empty())
-            if (std::optional<TimeZone> tz = TimeZone::named(zone)) present = tz->secondsFromGMT(date);
-    }
-    return julianDateForDate(date, present, system);
+    const int32_t present = e.presentZoneSecondsFromGMT ? e.presentZoneSecondsFromGMT(date)
+                                                        : GeolocationManager::storedPresentZoneSecondsFromGMT(date);
+    return julianDateForDate(date, present, TimeZone::systemSecondsFromGMT(date));
 }
 
 Date SolarSystemComputer::mapDate() {
     SolarSystemEnvironment e = environmentCopy();
-    return e.mapDate ? e.mapDate() : now();
+    return e.mapDate ? e.mapDate() : Clock::current()->now();
 }
 
 double SolarSystemComputer::julianDateOfMapTime() const { return julianDate(mapDate()); }

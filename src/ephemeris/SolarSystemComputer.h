@@ -32,7 +32,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Vectors.h"
+#include "maths/Vectors.h"
 #include "ephemeris/BodyPositions.h"
 #include "formats/CometAsteroidRecords.h"
 #include "platform/foundation/NotificationCenter.h"

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <sys/stat.h>
 
-#include "content/CentralProductManager.h"
+#include "services/ResourceFiles.h"
 #include "ephemeris/SolarSystemComputer.h"
 #include "ephemeris/SolarSystemComputerImpl.h"
 #include "formats/RecordFile.h"
@@ -115,16 +115,15 @@ double orbitSize(const CometV2& c) {
 
 void SolarSystemComputer::setCometsCatalogues() {
     cometsReloadPending_->store(false);
-    ExtensionsProductManager& content = CentralProductManager::sharedManager().extensionsProductManager();
-    cometsFilePath_ = content.pathForResource("cometsDataV2", "bin").value_or("");
-    cometsReportPath_ = content.pathForResource("cometsUpdateReport", "xml").value_or("");
+    cometsFilePath_ = ResourceFiles::pathForResource("cometsDataV2", "bin").value_or("");
+    cometsReportPath_ = ResourceFiles::pathForResource("cometsUpdateReport", "xml").value_or("");
     std::shared_ptr<const Value> report = readOptionalList(cometsReportPath_);
     nbComets_ = clampToFile(countFromList(*report, "nbComets"), cometsFilePath_, CometV2::kSize);
 }
 
 void SolarSystemComputer::setAsteroidsCatalogues() {
     asteroidsReloadPending_->store(false);
-    std::string folder = CentralProductManager::sharedManager().extensionsProductManager().asteroidsResourcesFolder();
+    std::string folder = ResourceFiles::asteroidsResourcesFolder();
     asteroidsFilePath_ = folder + "/asteroids.bin";
     asteroidsIndexesFilePath_ = folder + "/asteroidsIndex.bin";
     asteroidsInfoFilePath_ = folder + "/asteroidsInfo.xml";

@@ -1,7 +1,7 @@
 #include "ephemeris/SunMoonSeries.h"
 
-#include "ephemeris/JulianDay.h"
-#include "ephemeris/Nutation.h"
+#include "maths/JulianDay.h"
+#include "maths/Nutation.h"
 #include "platform/foundation/Log.h"
 
 #include <cmath>

@@ -9,6 +9,9 @@
 
 namespace velmora {
 
+// The elements file's name; a downloaded copy replaces the bundle's.
+inline constexpr const char* kSatelliteElementsFile = "satellitesElements.bin";
+
 struct SatelliteRecord {
     static constexpr std::size_t kSize = 256;
 

@@ -10,14 +10,15 @@
 #include "menus/ViewModeDelegate.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/View.h"
+#include "skymap/SkyMapTools.h"
 
 namespace velmora {
 
 // The sky map's target tools (selection target, path finder). Empty until the map
 // tools are built; the sky view hands them its touches.
-class MapTargetTools : public ui::Responder {
+class MapTargetTools : public SkyMapTools {
  public:
-  bool isActive() const { return false; }
+  bool isActive() const override { return false; }
 };
 
 class MapOverlay : public ui::View {

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "catalogues/SatellitesCatalog.h"
-#include "core/SettingsManager.h"
+#include "services/GeolocationManager.h"
+#include "services/ResourceFiles.h"
 #include "ephemeris/SolarSystemComputer.h"
 #include "formats/RecordFile.h"
 #include "orbit/cOrbit.h"
@@ -100,16 +100,10 @@ SatellitesComputer::~SatellitesComputer() { stopUpdates(); }
 void SatellitesComputer::refreshObserver() {
     // The geolocation manager stores every new present location under this key;
     // reading it here, rather than once at creation, follows a change of place.
-    Value place = SettingsManager::sharedManager().objectForKey("GeolocationManager_presentLocation");
-    const Value& lat = place["Latitude"];
-    const Value& lon = place["Longitude"];
-    if (!lat.isNumber() || !lon.isNumber()) return;
-    double latitude = lat.toDouble(), longitude = lon.toDouble();
-    if (!std::isfinite(latitude) || !std::isfinite(longitude) || std::fabs(latitude) > 90.0 ||
-        std::fabs(longitude) > 360.0)
-        return;
-    observerLatitude_ = static_cast<float>(latitude);
-    observerLongitude_ = static_cast<float>(longitude);
+    std::optional<StoredPlace> place = GeolocationManager::storedPresentPlace();
+    if (!place) return;
+    observerLatitude_ = static_cast<float>(place->latitude);
+    observerLongitude_ = static_cast<float>(place->longitude);
 }
 
 // ======================================================================== time
@@ -137,7 +131,7 @@ double SatellitesComputer::minutesOfDate(Date date, double epoch) {
 // ======================================================================== records
 
 std::optional<SatelliteRecord> SatellitesComputer::readSatellite(uint32_t index) const {
-    std::optional<std::string> path = SatellitesCatalog::satelliteElementsPath();
+    std::optional<std::string> path = ResourceFiles::pathForResource(kSatelliteElementsFile);
     std::optional<uint64_t> size = path ? fileSize(*path) : std::nullopt;
     if (!size) {
         logLine("Warning, the satellitesElements.bin file has not been found");
@@ -384,7 +378,7 @@ Value SatellitesComputer::computeNextPasses(uint32_t index) {
 Value SatellitesComputer::visibleSatellites(const Value::Array& indexes) {
     refreshObserver();
     const Date now = utcDate();
-    std::optional<std::string> path = SatellitesCatalog::satelliteElementsPath();
+    std::optional<std::string> path = ResourceFiles::pathForResource(kSatelliteElementsFile);
     // One read of the whole file (a few hundred kilobytes for a thousand satellites).
     std::optional<std::vector<uint8_t>> file = path ? readWholeFile(*path) : std::nullopt;
     if (!file) return Value();

@@ -1,6 +1,6 @@
 #include "skymap/AsteroidRenderer.h"
 
-#include "catalogues/AsteroidsCatalog.h"
+#include "catalogues/AsteroidCatalog.h"
 
 namespace velmora {
 

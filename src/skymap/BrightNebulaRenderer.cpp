@@ -6,7 +6,7 @@
 
 #include "catalogues/CatalogPlace.h"
 #include "catalogues/NebulaCatalog.h"
-#include "core/ProjectionManager.h"
+#include "projection/ProjectionManager.h"
 #include "platform/foundation/Log.h"
 #include "skymap/DynamicImageRenderer.h"
 #include "skymap/DynamicText.h"
@@ -98,7 +98,7 @@ void BrightNebulaRenderer::updateAfterEyeViewChange() {
     // The catalogue place is J2000; the map is of date.
     const double ra = std::atan2(equatorialVec_[1], equatorialVec_[0]);
     const double de = std::asin(std::clamp(double(equatorialVec_[2]), -1.0, 1.0));
-    const _RaDec date = CatalogPlace::shared().toDate(ra, de);
+    const RaDec date = CatalogPlace::shared().toDate(ra, de);
     const float v[3] = {std::cos(date.de) * std::cos(date.ra), std::cos(date.de) * std::sin(date.ra), std::sin(date.de)};
     projectionManager().setFlatEquatorialCoordinates(v, flatInsertionPoint_.v, 1);
     icon_->setInsertionPoint({{flatInsertionPoint_[0], flatInsertionPoint_[1], 0}});

@@ -18,8 +18,8 @@
 #include <memory>
 #include <string>
 
-#include "core/SkyTypes.h"
-#include "core/Vectors.h"
+#include "maths/SkyTypes.h"
+#include "maths/Vectors.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
 #include "skymap/OpenGLRenderer.h"

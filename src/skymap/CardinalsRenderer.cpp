@@ -2,7 +2,7 @@
 
 #include <GLES/gl.h>
 
-#include "core/ProjectionManager.h"
+#include "projection/ProjectionManager.h"
 #include "skymap/OpenGLTextureProxy.h"
 
 namespace velmora {

@@ -15,7 +15,7 @@
 #include <array>
 #include <memory>
 
-#include "core/Vectors.h"
+#include "maths/Vectors.h"
 #include "skymap/GridLineFade.h"
 #include "skymap/OpenGLRenderer.h"
 

@@ -7,8 +7,8 @@
 
 #include "catalogues/CometCatalog.h"
 #include "catalogues/SolarSystemCatalog.h"
-#include "core/ProjectionManager.h"
-#include "core/SettingsManager.h"
+#include "projection/ProjectionManager.h"
+#include "services/SettingsManager.h"
 #include "ephemeris/SolarSystemComputer.h"
 #include "platform/foundation/Log.h"
 #include "skymap/DynamicImageRenderer.h"

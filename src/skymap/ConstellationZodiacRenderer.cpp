@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "catalogues/SolarSystemCatalog.h"
-#include "core/ProjectionManager.h"
+#include "projection/ProjectionManager.h"
 #include "skymap/ZoneDataBlocks.h"
 
 namespace velmora {
@@ -60,7 +60,7 @@ void ConstellationZodiacRenderer::updateAfterEyeViewChange() {
   float m[16];
   zoneDataToDateMatrix(&SolarSystemCatalog::sharedCatalog().attitudeSolarSystemComputer(), m);
   ProjectionManager& projection = projectionManager();
-  const _RaDec centre = projection.eyeViewEq();
+  const RaDec centre = projection.eyeViewEq();
   const float cx = std::cos(centre.de) * std::cos(centre.ra), cy = std::cos(centre.de) * std::sin(centre.ra),
               cz = std::sin(centre.de);
   for (int i = 0; i < kSignCount; ++i) {

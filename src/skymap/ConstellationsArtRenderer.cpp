@@ -7,13 +7,12 @@
 
 #include "catalogues/ConstellationsCatalog.h"
 #include "catalogues/SolarSystemCatalog.h"
-#include "content/CentralProductManager.h"
-#include "content/ExtensionsProductManager.h"
-#include "core/ProjectionManager.h"
+#include "projection/ProjectionManager.h"
 #include "platform/foundation/Log.h"
 #include "skymap/ConstellationsBoundariesRenderer.h"
 #include "skymap/OpenGLTextureProxy.h"
 #include "skymap/ZoneDataBlocks.h"
+#include "services/ResourceFiles.h"
 
 namespace velmora {
 
@@ -84,7 +83,7 @@ void ConstellationsArtRenderer::load(int index) {
   if (!abbreviation) return;
   const std::string name = constellationArtworkFileName(*abbreviation);
   const std::optional<std::string> path =
-      CentralProductManager::sharedManager().extensionsProductManager().pathForResource(name);
+      ResourceFiles::pathForResource(name);
   if (!path) {
     logLine("constellation artwork %s: not found", name.c_str());
     return;

@@ -4,7 +4,7 @@
 
 #include "catalogues/ConstellationsCatalog.h"
 #include "catalogues/SolarSystemCatalog.h"
-#include "core/ProjectionManager.h"
+#include "projection/ProjectionManager.h"
 #include "formats/ConstellationFiles.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"

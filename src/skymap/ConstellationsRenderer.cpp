@@ -3,7 +3,7 @@
 #include <GLES/gl.h>
 
 #include "catalogues/SolarSystemCatalog.h"
-#include "core/ProjectionManager.h"
+#include "projection/ProjectionManager.h"
 #include "formats/ConstellationFiles.h"
 #include "platform/ui/Screen.h"
 #include "skymap/ZoneDataBlocks.h"

@@ -5,11 +5,9 @@
 #include <cmath>
 
 #include "catalogues/SolarSystemCatalog.h"
-#include "content/CentralProductManager.h"
-#include "content/ExtensionsProductManager.h"
-#include "core/FOVComputer.h"
-#include "core/ProjectionManager.h"
-#include "core/SettingsManager.h"
+#include "projection/FOVComputer.h"
+#include "projection/ProjectionManager.h"
+#include "services/SettingsManager.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Value.h"
@@ -18,6 +16,7 @@
 #include "skymap/MapAppearanceProxy.h"
 #include "skymap/OpenGLTextureProxy.h"
 #include "skymap/ZoneDataBlocks.h"
+#include "services/ResourceFiles.h"
 
 namespace velmora {
 
@@ -56,7 +55,7 @@ ConstellationsTextRenderer::ConstellationsTextRenderer() {
   colorA_ = appearance.valueForIndex(kAlphaSlot);
 
   const std::optional<std::string> path =
-      CentralProductManager::sharedManager().extensionsProductManager().pathForResource(kConstellationNamesFile);
+      ResourceFiles::pathForResource(kConstellationNamesFile);
   if (!path)
     logLine("constellation names: %s not found, no names drawn", kConstellationNamesFile);
   else if (!(names_ = readConstellationNamesFile(*path)))
@@ -146,7 +145,7 @@ void ConstellationsTextRenderer::updateAfterEyeViewChange() {
   }
   ProjectionManager& projection = projectionManager();
   projection.setFlatEquatorialCoordinates(dated.data(), flatInsertionPoints_.data(), int(n));
-  const _RaDec centre = projection.eyeViewEq();
+  const RaDec centre = projection.eyeViewEq();
   const float cx = std::cos(centre.de) * std::cos(centre.ra), cy = std::cos(centre.de) * std::sin(centre.ra),
               cz = std::sin(centre.de);
   for (size_t i = 0; i < n; ++i) {

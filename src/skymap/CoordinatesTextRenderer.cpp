@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/FOVComputer.h"
-#include "core/ProjectionManager.h"
+#include "projection/FOVComputer.h"
+#include "projection/ProjectionManager.h"
 #include "platform/foundation/Log.h"
 #include "skymap/FontsManager.h"
 

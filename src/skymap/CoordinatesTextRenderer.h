@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Vectors.h"
+#include "maths/Vectors.h"
 #include "skymap/DynamicText.h"
 #include "skymap/OpenGLRenderer.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/ProjectionManager.h"
+#include "projection/ProjectionManager.h"
 
 namespace velmora {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "catalogues/SolarSystemCatalog.h"
-#include "core/ProjectionManager.h"
+#include "projection/ProjectionManager.h"
 #include "platform/foundation/Localized.h"
 #include "skymap/FontsManager.h"
 #include "skymap/ZoneDataBlocks.h"

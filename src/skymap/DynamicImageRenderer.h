@@ -18,7 +18,7 @@
 // Main thread only, with the owner's GL context current.
 #include <string>
 
-#include "core/Vectors.h"
+#include "maths/Vectors.h"
 #include "skymap/OpenGLRenderer.h"
 #include "skymap/OpenGLTextureProxy.h"
 

@@ -26,7 +26,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/Vectors.h"
+#include "maths/Vectors.h"
 #include "skymap/OpenGLRenderer.h"
 
 namespace velmora {

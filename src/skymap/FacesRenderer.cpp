@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/ProjectionManager.h"
+#include "projection/ProjectionManager.h"
 #include "formats/ZoneData.h"
 #include "platform/foundation/Paths.h"
 #include "skymap/OpenGLTextureProxy.h"

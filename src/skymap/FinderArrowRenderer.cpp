@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/ProjectionManager.h"
-#include "core/SettingsManager.h"
+#include "projection/ProjectionManager.h"
+#include "services/SettingsManager.h"
 #include "skymap/AnimatedValue.h"
 #include "skymap/DynamicImageRenderer.h"
 #include "skymap/MapAppearanceProxy.h"
@@ -36,7 +36,7 @@ double length(V3 a) { return std::sqrt(dot(a, a)); }
 V3 of(const vecteur3d<float>& v) { return {v[0], v[1], v[2]}; }
 
 // Local horizontal unit vector (north, west, zenith) of an altitude and azimuth (radians).
-V3 localOf(_AltAz p) {
+V3 localOf(AltAz p) {
     return {std::cos(p.alt) * std::cos(p.az), -std::cos(p.alt) * std::sin(p.az), std::sin(p.alt)};
 }
 
@@ -140,8 +140,8 @@ void FinderArrowRenderer::place(float x, float y, float angleRadians) {
 void FinderArrowRenderer::computeArrowPosition() {
     if (!canBeRendered()) return;
     ProjectionManager& projection = projectionManager();
-    const _AltAz eyeView = projection.eyeView();
-    const _AltAz target = projection.altAzFromRaDec({searchedObjectRa_, searchedObjectDe_});
+    const AltAz eyeView = projection.eyeView();
+    const AltAz target = projection.altAzFromRaDec({searchedObjectRa_, searchedObjectDe_});
     const V3 e = localOf(eyeView), t = localOf(target);
     const double theta = std::atan2(length(cross(e, t)), dot(e, t));
     const double phi = theta - projection.fov() / 8;

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "core/ProjectionManager.h"
-#include "core/SettingsManager.h"
+#include "projection/ProjectionManager.h"
+#include "services/SettingsManager.h"
 #include "skymap/AnimatedValue.h"
 #include "skymap/DynamicImageRenderer.h"
 #include "skymap/MapAppearanceProxy.h"

@@ -12,7 +12,7 @@
 // map search carries it. Main thread, with the sky view's GL context current.
 #include <memory>
 
-#include "core/Vectors.h"
+#include "maths/Vectors.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
 #include "skymap/OpenGLRenderer.h"

@@ -2,8 +2,8 @@
 
 #include <GLES/gl.h>
 
-#include "core/FOVComputer.h"
-#include "core/SettingsManager.h"
+#include "projection/FOVComputer.h"
+#include "services/SettingsManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Value.h"
 #include "skymap/AnimatedValue.h"

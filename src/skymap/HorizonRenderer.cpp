@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "core/SettingsManager.h"
+#include "services/SettingsManager.h"
 #include "skymap/GridGeometry.h"
 #include "skymap/OpenGLTextureProxy.h"
 

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "core/FOVComputer.h"
-#include "core/SettingsManager.h"
+#include "projection/FOVComputer.h"
+#include "services/SettingsManager.h"
 #include "platform/foundation/Log.h"
 #include "skymap/GridGeometry.h"
 #include "skymap/OpenGLTextureProxy.h"

@@ -7,10 +7,10 @@
 #include <cstdio>
 
 #include "catalogues/SolarSystemCatalog.h"
-#include "core/FOVComputer.h"
-#include "core/GeolocationManager.h"
-#include "core/ProjectionManager.h"
-#include "core/SettingsManager.h"
+#include "projection/FOVComputer.h"
+#include "services/GeolocationManager.h"
+#include "projection/ProjectionManager.h"
+#include "services/SettingsManager.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/Log.h"
 #include "skymap/AnimatedValue.h"

@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "core/VicinityManager.h"
+#include "services/VicinityManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
 #include "skymap/OpenGLRenderer.h"

@@ -8,7 +8,7 @@
 #include <limits>
 #include <mutex>
 
-#include "core/SettingsManager.h"
+#include "services/SettingsManager.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"

@@ -33,7 +33,7 @@
 #include <memory>
 #include <string>
 
-#include "core/ObserverList.h"
+#include "services/ObserverList.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
 #include "skymap/MapAppearanceLayout.h"

@@ -4,8 +4,8 @@
 
 #include "catalogues/CatalogPlace.h"
 #include "catalogues/MeteorsCatalog.h"
-#include "core/FOVComputer.h"
-#include "core/ProjectionManager.h"
+#include "projection/FOVComputer.h"
+#include "projection/ProjectionManager.h"
 #include "platform/foundation/Log.h"
 #include "skymap/DynamicImageRenderer.h"
 #include "skymap/DynamicText.h"
@@ -31,7 +31,7 @@ MeteorRenderer::MeteorRenderer(const Value& meteor) {
   const double ra = meteor["rightAscension"].toDouble(NAN), de = meteor["declination"].toDouble(NAN);
   // The catalogue's radiants are J2000; the map's equatorial frame is of date.
   placeIsKnown_ = std::isfinite(ra) && std::isfinite(de);
-  _RaDec date{0, 0};
+  RaDec date{0, 0};
   if (placeIsKnown_) date = CatalogPlace::shared().toDate(ra, de);
   placeIsKnown_ = placeIsKnown_ && std::isfinite(date.ra) && std::isfinite(date.de);
   if (!placeIsKnown_) logLine("Meteor shower %lld has no radiant: it is not drawn", (long long)showerIndex_);

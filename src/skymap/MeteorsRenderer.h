@@ -19,7 +19,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/Vectors.h"
+#include "maths/Vectors.h"
 #include "platform/foundation/Value.h"
 #include "skymap/OpenGLRenderer.h"
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "catalogues/SolarSystemCatalog.h"
-#include "core/FOVComputer.h"
-#include "core/ProjectionManager.h"
-#include "core/SettingsManager.h"
+#include "projection/FOVComputer.h"
+#include "projection/ProjectionManager.h"
+#include "services/SettingsManager.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"

@@ -8,15 +8,15 @@
 #include <cstring>
 
 #include "catalogues/SolarSystemCatalog.h"
-#include "content/CentralProductManager.h"
-#include "core/FOVComputer.h"
-#include "core/ProjectionManager.h"
-#include "core/SettingsManager.h"
+#include "projection/FOVComputer.h"
+#include "projection/ProjectionManager.h"
+#include "services/SettingsManager.h"
 #include "ephemeris/SolarSystemComputer.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Screen.h"
 #include "skymap/FontsManager.h"
 #include "skymap/OpenGLTextureProxy.h"
+#include "services/ResourceFiles.h"
 
 namespace velmora {
 
@@ -225,11 +225,10 @@ MoonRenderer::MoonRenderer() {
   });
 
   // Feature lists: a downloaded copy first, else the bundle's.
-  const ExtensionsProductManager& content = CentralProductManager::sharedManager().extensionsProductManager();
   const int glyphs = font_ ? font_->glyphCount() : 0;
   auto load = [&](const char* file, bool withRadius) {
     std::optional<Value> list;
-    if (std::optional<std::string> path = content.pathForResource(file)) list = dictionaryWithContentsOfFile(*path);
+    if (std::optional<std::string> path = ResourceFiles::pathForResource(file)) list = dictionaryWithContentsOfFile(*path);
     return MoonFeatureGroup::fromPropertyList(list ? &*list : nullptr, withRadius, glyphs, file);
   };
   craters_ = load("cratersGraphicsData.xml", true);

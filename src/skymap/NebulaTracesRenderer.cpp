@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "catalogues/SolarSystemCatalog.h"
-#include "core/ProjectionManager.h"
+#include "projection/ProjectionManager.h"
 #include "formats/ZoneData.h"
 #include "skymap/ZoneDataBlocks.h"
 

@@ -25,7 +25,7 @@
 #include <optional>
 #include <string>
 
-#include "core/Vectors.h"
+#include "maths/Vectors.h"
 #include "platform/foundation/Value.h"
 
 namespace velmora {

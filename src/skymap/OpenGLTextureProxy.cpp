@@ -6,14 +6,13 @@
 #include <filesystem>
 #include <vector>
 
-#include "content/CentralProductManager.h"
-#include "content/ExtensionsProductManager.h"
 #include "formats/PvrTexture.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/graphics/GLContext.h"
 #include "platform/graphics/Image.h"
+#include "services/ResourceFiles.h"
 
 namespace velmora {
 
@@ -111,18 +110,14 @@ std::optional<AlphaImage> readAlphaPvr(const std::string& path) {
 }  // namespace
 
 OpenGLTextureProxy& OpenGLTextureProxy::sharedProxy() {
-    static OpenGLTextureProxy& s =
-        *new OpenGLTextureProxy(CentralProductManager::sharedManager().extensionsProductManager());
+    static OpenGLTextureProxy& s = *new OpenGLTextureProxy();
     return s;
 }
-
-OpenGLTextureProxy::OpenGLTextureProxy(const ExtensionsProductManager& extensionsProductManager)
-    : extensionsProductManager_(extensionsProductManager) {}
 
 std::optional<std::string> OpenGLTextureProxy::findFile(std::string_view name, const std::string& key) const {
     std::string asGiven(name);
     if (isFile(asGiven)) return asGiven;
-    std::string downloaded = extensionsProductManager_.filesRepositoryFolder() + "/" + asGiven;
+    std::string downloaded = ResourceFiles::filesRepositoryFolder() + "/" + asGiven;
     if (isFile(downloaded)) return downloaded;
     std::string inBundle = Paths::bundleResource(key);
     if (!inBundle.empty()) return inBundle;

@@ -37,15 +37,13 @@
 
 namespace velmora {
 
-class ExtensionsProductManager;
-
 inline constexpr unsigned kNoTexture = 0xFFFFFFFFu;
 
 class OpenGLTextureProxy {
 public:
     static OpenGLTextureProxy& sharedProxy();
-    // A cache over the given content look-up (the shared one: the central product manager's).
-    explicit OpenGLTextureProxy(const ExtensionsProductManager& extensionsProductManager);
+    // An empty cache; files are found as ResourceFiles finds them (downloaded copy first).
+    OpenGLTextureProxy() = default;
     OpenGLTextureProxy(const OpenGLTextureProxy&) = delete;
     OpenGLTextureProxy& operator=(const OpenGLTextureProxy&) = delete;
 
@@ -80,7 +78,6 @@ private:
     };
     std::optional<std::string> findFile(std::string_view name, const std::string& key) const;
 
-    const ExtensionsProductManager& extensionsProductManager_;
     std::unordered_map<std::string, Entry> loadedTextures_;  // by file name
 };
 

@@ -7,7 +7,7 @@
 
 #include "catalogues/CatalogPlace.h"
 #include "catalogues/StarsCatalog.h"
-#include "core/SettingsManager.h"
+#include "services/SettingsManager.h"
 #include "platform/foundation/Log.h"
 #include "skymap/AnimatedValue.h"
 #include "skymap/MapAppearanceProxy.h"
@@ -23,7 +23,7 @@ constexpr char kKey[] = "PathFinder";
 constexpr float kFadeDuration = 0.5f;  // seconds
 
 
-void unitVector(_RaDec p, float* out) {
+void unitVector(RaDec p, float* out) {
     out[0] = std::cos(p.de) * std::cos(p.ra);
     out[1] = std::cos(p.de) * std::sin(p.ra);
     out[2] = std::sin(p.de);
@@ -79,13 +79,13 @@ void PathFinderRenderer::mapSearchRequested(const Value& userInfo) {
         return;
     }
     CatalogPlace place = CatalogPlace::shared();
-    const _RaDec objectJ2000 = computed ? place.toJ2000(ra, de) : _RaDec{float(ra), float(de)};
-    const _RaDec star = StarsCatalog::sharedCatalog().coordinatesOfClosestLuminousStarTo(objectJ2000);
-    const _RaDec stop = computed ? _RaDec{float(ra), float(de)} : place.toDate(ra, de);
+    const RaDec objectJ2000 = computed ? place.toJ2000(ra, de) : RaDec{float(ra), float(de)};
+    const RaDec star = StarsCatalog::sharedCatalog().coordinatesOfClosestLuminousStarTo(objectJ2000);
+    const RaDec stop = computed ? RaDec{float(ra), float(de)} : place.toDate(ra, de);
     setStartPoint(place.toDate(star.ra, star.de), stop);
 }
 
-void PathFinderRenderer::setStartPoint(_RaDec start, _RaDec stop) {
+void PathFinderRenderer::setStartPoint(RaDec start, RaDec stop) {
     unitVector(start, vertices_.data());
     unitVector(stop, vertices_.data() + 3);
     setCanBeRendered(true);

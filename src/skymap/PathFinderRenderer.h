@@ -17,7 +17,7 @@
 #include <array>
 #include <memory>
 
-#include "core/SkyTypes.h"
+#include "maths/SkyTypes.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
 #include "skymap/OpenGLRenderer.h"
@@ -33,7 +33,7 @@ public:
     // "declination", ...}}. Other kinds, and objects without a place, leave the line.
     void mapSearchRequested(const Value& userInfo);
     // Both ends (radians, true equator of date) as unit vectors; the line is then drawn.
-    void setStartPoint(_RaDec start, _RaDec stop);
+    void setStartPoint(RaDec start, RaDec stop);
     void drawPathFinder();
 
     void pathFinderHasChanged();

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "catalogues/SolarSystemCatalog.h"
-#include "core/ProjectionManager.h"
+#include "projection/ProjectionManager.h"
 
 namespace velmora {
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "catalogues/SatellitesCatalog.h"
-#include "core/ProjectionManager.h"
-#include "core/SettingsManager.h"
+#include "projection/ProjectionManager.h"
+#include "services/SettingsManager.h"
 #include "platform/foundation/Log.h"
 #include "skymap/DynamicImageRenderer.h"
 #include "skymap/DynamicText.h"

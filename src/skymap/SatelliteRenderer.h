@@ -20,7 +20,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/Vectors.h"
+#include "maths/Vectors.h"
 #include "orbit/SatellitesComputer.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "skymap/OpenGLRenderer.h"

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "core/ProjectionManager.h"
-#include "core/SettingsManager.h"
+#include "projection/ProjectionManager.h"
+#include "services/SettingsManager.h"
 #include "platform/foundation/Value.h"
 #include "skymap/AnimatedValue.h"
 #include "skymap/DynamicImageRenderer.h"
@@ -44,7 +44,7 @@ SelectionTargetRenderer::~SelectionTargetRenderer() {
     colorA_->stopAnimation();
 }
 
-void SelectionTargetRenderer::select(_RaDec p) {
+void SelectionTargetRenderer::select(RaDec p) {
     // A place of no number would put the mark nowhere: keep the selection as it was.
     if (!std::isfinite(p.ra) || !std::isfinite(p.de)) return;
     equatorialVec_ = {{std::cos(p.de) * std::cos(p.ra), std::cos(p.de) * std::sin(p.ra), std::sin(p.de)}};

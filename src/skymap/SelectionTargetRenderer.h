@@ -11,8 +11,8 @@
 // Main thread, with the sky view's GL context current.
 #include <memory>
 
-#include "core/SkyTypes.h"
-#include "core/Vectors.h"
+#include "maths/SkyTypes.h"
+#include "maths/Vectors.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "skymap/OpenGLRenderer.h"
 
@@ -26,7 +26,7 @@ public:
     ~SelectionTargetRenderer() override;
 
     // Marks the place (radians, true equator and equinox of date).
-    void select(_RaDec position);
+    void select(RaDec position);
     void deselect();
     void updateAfterEyeViewChange() override;
     // The mark while something is selected and its place is in front of the observer.

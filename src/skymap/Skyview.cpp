@@ -1,20 +1,21 @@
 #include "skymap/Skyview.h"
+#include "skymap/SkyProjectionFrames.h"
 
 #include <GLES/gl.h>
 #include <GLES/glext.h>
 
 #include <cmath>
 
-#include "core/FOVComputer.h"
-#include "core/ProjectionManager.h"
-#include "core/SettingsManager.h"
+#include "projection/FOVComputer.h"
+#include "projection/ProjectionManager.h"
+#include "services/SettingsManager.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Screen.h"
 #include "skymap/FontsManager.h"
 #include "skymap/MapAppearanceProxy.h"
-#include "skymap/SkyviewAnimator.h"
+#include "skymap/SkyviewAnimation.h"
 
 namespace velmora {
 
@@ -218,11 +219,11 @@ void Skyview::setFrame(const ui::Rect& frame) {
 
 void Skyview::restoreProjectionFor(SkyviewProjection projection) {
   switch (projection) {
-    case SkyviewProjection::Flat: projectionManager_->setFlatProjection(); break;
-    case SkyviewProjection::Galactic: projectionManager_->setGalacticProjection(); break;
-    case SkyviewProjection::AltAzimuthal: projectionManager_->setProjection(); break;
-    case SkyviewProjection::Ecliptic: projectionManager_->setEclipticProjection(); break;
-    case SkyviewProjection::Equatorial: projectionManager_->setEquatorialProjection(); break;
+    case SkyviewProjection::Flat: loadDrawingFrame(*projectionManager_, SkyProjection::DrawingFrame::Flat); break;
+    case SkyviewProjection::Galactic: loadDrawingFrame(*projectionManager_, SkyProjection::DrawingFrame::Galactic); break;
+    case SkyviewProjection::AltAzimuthal: loadDrawingFrame(*projectionManager_, SkyProjection::DrawingFrame::OpenGLObject); break;
+    case SkyviewProjection::Ecliptic: loadDrawingFrame(*projectionManager_, SkyProjection::DrawingFrame::Ecliptic); break;
+    case SkyviewProjection::Equatorial: loadDrawingFrame(*projectionManager_, SkyProjection::DrawingFrame::Equatorial); break;
   }
 }
 
@@ -349,7 +350,7 @@ void Skyview::refreshAfterTimeChange() {
   drawView();
 }
 
-void Skyview::attitudeManagerHasUpdatedAttitude(AttitudeManager&, _AltAz attitude) {
+void Skyview::attitudeManagerHasUpdatedAttitude(AttitudeManager&, AltAz attitude) {
   // The object chosen on the time slider stays in the centre.
   if (timeSliderIsActive_ && timeSliderHasSelectedCoordinates_) return;
   projectionManager_->setEyeView(attitude);
@@ -382,7 +383,7 @@ void Skyview::addAnimation(const Value& descriptor, const std::string& bookFolde
   if (context_) context_->makeCurrent();
   animator_.reset();
   animatorSender_ = sender;
-  animator_ = Animator::create(bookFolder);
+  animator_ = SkyviewAnimation::create(bookFolder);
   if (animator_) {
     animator_->setDelegate(this);
     animator_->createObjectsFromDescriptors(descriptor);
@@ -435,15 +436,15 @@ void Skyview::animationTimerAction() {
 // ------------------------------------------------------------------ animator factory
 
 namespace {
-Animator::Factory& animatorFactory() {
-  static auto& factory = *new Animator::Factory();
+SkyviewAnimation::Factory& animatorFactory() {
+  static auto& factory = *new SkyviewAnimation::Factory();
   return factory;
 }
 }  // namespace
 
-void Animator::setFactory(Factory factory) { animatorFactory() = std::move(factory); }
+void SkyviewAnimation::setFactory(Factory factory) { animatorFactory() = std::move(factory); }
 
-std::unique_ptr<Animator> Animator::create(const std::string& bookFolder) {
+std::unique_ptr<SkyviewAnimation> SkyviewAnimation::create(const std::string& bookFolder) {
   if (!animatorFactory()) return nullptr;
   return animatorFactory()(bookFolder);
 }

@@ -26,8 +26,8 @@
 #include <memory>
 #include <vector>
 
-#include "core/AttitudeManager.h"
-#include "core/SkyTypes.h"
+#include "services/AttitudeManager.h"
+#include "maths/SkyTypes.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
 #include "platform/graphics/GLContext.h"
@@ -39,8 +39,8 @@
 
 namespace velmora {
 
-class Animator;
-class MapTargetTools;
+class SkyviewAnimation;
+class SkyMapTools;
 class ProjectionManager;
 class SettingsManager;
 class Timer;
@@ -125,7 +125,7 @@ class Skyview : public ui::GLView,
 
   // --- time, place, attitude, map search ------------------------------------------------------
   void refreshAfterTimeChange();
-  void attitudeManagerHasUpdatedAttitude(AttitudeManager&, _AltAz attitude) override;
+  void attitudeManagerHasUpdatedAttitude(AttitudeManager&, AltAz attitude) override;
   void attitudeManagerUpdatedStatus(AttitudeManager&, int) override {}
   void mapSearchRequested(const Value& userInfo);
   int timeRefreshCount() const { return timeRefreshCount_; }
@@ -140,17 +140,17 @@ class Skyview : public ui::GLView,
   void startAnimationTimer();
   void stopAnimationTimer();
   void animationTimerAction();
-  Animator* animator() const { return animator_.get(); }
+  SkyviewAnimation* animator() const { return animator_.get(); }
   bool animationTimerIsRunning() const { return animationTimer_ != nullptr; }
   bool animationTimerEnabled() const { return animationTimerEnabled_; }
 
   // --- map tools, book reader, time slider -------------------------------------------------------
-  void setMapTargetTools(MapTargetTools* tools) { mapTargetTools_ = tools; }
-  MapTargetTools* mapTargetTools() const { return mapTargetTools_; }
+  void setMapTargetTools(SkyMapTools* tools) { mapTargetTools_ = tools; }
+  SkyMapTools* mapTargetTools() const { return mapTargetTools_; }
   bool bookReaderIsActive() const { return bookReaderIsActive_; }
   bool timeSliderIsActive() const { return timeSliderIsActive_; }
   bool timeSliderHasSelectedCoordinates() const { return timeSliderHasSelectedCoordinates_; }
-  _RaDec timeSliderSelectedCoordinates() const { return timeSliderSelectedCoordinates_; }
+  RaDec timeSliderSelectedCoordinates() const { return timeSliderSelectedCoordinates_; }
 
   // --- touches (SkyviewTouch.cpp) -------------------------------------------------------------
   void touchesBegan(const ui::TouchSet& touches, const ui::Event& event) override;
@@ -191,17 +191,17 @@ class Skyview : public ui::GLView,
   std::unique_ptr<graphics::GLContext> context_;
   unsigned viewRenderbuffer_ = 0, viewFramebuffer_ = 0;
   ProjectionManager* projectionManager_ = nullptr;
-  MapTargetTools* mapTargetTools_ = nullptr;
+  SkyMapTools* mapTargetTools_ = nullptr;
   SettingsManager* settingsManager_ = nullptr;
   AttitudeManager* attitudeManager_ = nullptr;
   std::array<std::unique_ptr<OpenGLRenderer>, kSkyviewSlotCount> renderers_;
-  std::unique_ptr<Animator> animator_;
+  std::unique_ptr<SkyviewAnimation> animator_;
   const void* animatorSender_ = nullptr;
   bool bookReaderIsActive_ = false;
   bool timeSliderIsActive_ = false;
   double lastAnimationRenderTimestamp_ = 0;  // monotonic seconds
   std::shared_ptr<Timer> pendingRendererFrame_;
-  _RaDec timeSliderSelectedCoordinates_{0, 0};
+  RaDec timeSliderSelectedCoordinates_{0, 0};
   bool timeSliderHasSelectedCoordinates_ = false;
   bool isIPad_ = true;
   std::shared_ptr<Timer> animationTimer_;

@@ -38,7 +38,7 @@
 #include "skymap/SelectionTargetRenderer.h"
 #include "skymap/SimbadObjectRenderer.h"
 #include "skymap/Skyview.h"
-#include "skymap/SkyviewAnimator.h"
+#include "skymap/SkyviewAnimation.h"
 #include "skymap/SolarSystemRenderer.h"
 #include "skymap/SolarSystemSymbolsRenderer.h"
 #include "skymap/SolarSystemTextRenderer.h"
@@ -79,7 +79,7 @@ T* layer(Skyview& view, int slot) {
   }
 #define VELMORA_STEP(Class, method) {k##Class, #method, VELMORA_DRAW(Class, method)}
 #define VELMORA_ABSENT_STEP(Class, method) {k##Class, #method, nullptr}
-#define VELMORA_ANIMATOR_STEP(method) {kSkyviewAnimatorSlot, #method, VELMORA_DRAW(Animator, method)}
+#define VELMORA_ANIMATOR_STEP(method) {kSkyviewAnimatorSlot, #method, VELMORA_DRAW(SkyviewAnimation, method)}
 
 const std::array<SkyviewLayer, kSkyviewSlotCount>& skyviewLayers() {
   static const std::array<SkyviewLayer, kSkyviewSlotCount> layers = {{
@@ -301,7 +301,7 @@ void SkyviewLayerCalls::updatePositionsAfterTimeChange(Skyview& view) {
   if (auto* meteors = layer<MeteorsRenderer>(view, kMeteorsRenderer)) meteors->updateMeteors();
 }
 
-void SkyviewLayerCalls::select(Skyview& view, _RaDec position) {
+void SkyviewLayerCalls::select(Skyview& view, RaDec position) {
   if (auto* l = layer<SelectionTargetRenderer>(view, kSelectionTargetRenderer)) l->select(position);
 }
 

@@ -16,7 +16,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/SkyTypes.h"
+#include "maths/SkyTypes.h"
 
 namespace velmora {
 
@@ -133,7 +133,7 @@ struct SkyviewLayerCalls {
   // After a change of time or place: planets, their moons, asteroid and comet.
   static void updatePositionsAfterTimeChange(Skyview& view);
   // The selection marker at a tapped object (radians), or removed.
-  static void select(Skyview& view, _RaDec position);
+  static void select(Skyview& view, RaDec position);
   static void deselect(Skyview& view);
   // The artificial-satellite layer asks the view to redraw through this.
   static void setSatelliteRendererDelegate(Skyview& view);

@@ -6,12 +6,11 @@
 
 #include "catalogues/CatalogPlace.h"
 #include "catalogues/RootCatalog.h"
-#include "core/ProjectionManager.h"
-#include "core/SettingsManager.h"
-#include "menus/MapOverlay.h"
+#include "projection/ProjectionManager.h"
+#include "services/SettingsManager.h"
 #include "platform/foundation/Log.h"
 #include "skymap/Skyview.h"
-#include "telescope/OpticsManager.h"
+#include "skymap/SkyMapTools.h"
 
 namespace velmora {
 
@@ -221,8 +220,10 @@ void Skyview::pinchAndZoom(const ui::TouchSet& touches) {
   if (projectionManager_->eyePieceIsDisplayed()) {
     cumulatedScaleFactor_ *= f;
     if (cumulatedScaleFactor_ > kLargerOpticsRatio || cumulatedScaleFactor_ < kSmallerOpticsRatio) {
-      if (cumulatedScaleFactor_ > kLargerOpticsRatio) OpticsManager::sharedManager().selectLargerFovElement();
-      else OpticsManager::sharedManager().selectSmallerFovElement();
+      if (EyepieceOptics* optics = projectionManager_->optics()) {
+        if (cumulatedScaleFactor_ > kLargerOpticsRatio) optics->selectLargerFovElement();
+        else optics->selectSmallerFovElement();
+      }
       projectionManager_->applyOpticsConfiguration();
       cumulatedScaleFactor_ = 1.0f;
     }
@@ -272,7 +273,7 @@ void Skyview::processSingleTap(const ui::Touch& touch) {
 void Skyview::displayTouchedObject(const ui::Touch& touch) {
   if (bookReaderIsActive_ || projectionManager_->eyePieceIsDisplayed()) return;
   bool valid = false;
-  _RaDec position = projectionManager_->raDecFromPixel(touch.locationInView(this), &valid);
+  RaDec position = projectionManager_->raDecFromPixel(touch.locationInView(this), &valid);
   if (!valid) {
     // Outside the sky (beyond the rim of a whole-sky map) there is nothing to select.
     SkyviewLayerCalls::deselect(*this);
@@ -318,7 +319,7 @@ void Skyview::displayTouchedObject(const ui::Touch& touch) {
     case 'A': case 'D': case 'G': case 'K': case 'N': case 'P': case 'S':
     case 'W': {
       const Value& place = kind == 'W' ? object["objectCoordinates"] : object;
-      _RaDec at{float(place["rightAscension"].toDouble()), float(place["declination"].toDouble())};
+      RaDec at{float(place["rightAscension"].toDouble()), float(place["declination"].toDouble())};
       // Catalogue places are J2000; the marks and the eyepiece centre go on the map of
       // date. The Sun, Moon, planets, comets and asteroids are computed of date.
       if (kind != 'P' && kind != 'K' && kind != 'A') at = CatalogPlace::shared().toDate(at.ra, at.de);

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "catalogues/SolarSystemCatalog.h"
-#include "core/FOVComputer.h"
-#include "core/ProjectionManager.h"
-#include "core/SettingsManager.h"
+#include "projection/FOVComputer.h"
+#include "projection/ProjectionManager.h"
+#include "services/SettingsManager.h"
 #include "ephemeris/SolarSystemComputer.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Value.h"

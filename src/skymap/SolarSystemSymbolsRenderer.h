@@ -23,7 +23,7 @@
 #include <array>
 #include <memory>
 
-#include "core/Vectors.h"
+#include "maths/Vectors.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "skymap/OpenGLRenderer.h"
 

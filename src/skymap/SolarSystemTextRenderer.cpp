@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "catalogues/SolarSystemCatalog.h"
-#include "core/ProjectionManager.h"
+#include "projection/ProjectionManager.h"
 #include "ephemeris/SolarSystemComputer.h"
 #include "platform/foundation/Localized.h"
 #include "skymap/FontsManager.h"

@@ -18,7 +18,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/Vectors.h"
+#include "maths/Vectors.h"
 #include "skymap/DynamicText.h"
 #include "skymap/OpenGLRenderer.h"
 

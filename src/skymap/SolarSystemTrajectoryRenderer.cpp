@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "catalogues/SolarSystemCatalog.h"
-#include "core/SettingsManager.h"
+#include "services/SettingsManager.h"
 #include "ephemeris/BodyPositions.h"
 #include "platform/foundation/Log.h"
 #include "skymap/MapAppearanceProxy.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "core/ProjectionManager.h"
+#include "projection/ProjectionManager.h"
 #include "platform/graphics/GLContext.h"
 #include "skymap/MapAppearanceProxy.h"
 #include "skymap/ZoneDataBlocks.h"

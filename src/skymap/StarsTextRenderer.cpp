@@ -1,6 +1,6 @@
 #include "skymap/StarsTextRenderer.h"
 
-#include "core/FOVComputer.h"
+#include "projection/FOVComputer.h"
 #include "formats/ZoneData.h"
 #include "platform/foundation/Log.h"
 #include "skymap/FontsManager.h"

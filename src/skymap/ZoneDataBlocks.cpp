@@ -7,7 +7,7 @@
 #include <GLES/glext.h>
 
 #include "catalogues/SolarSystemCatalog.h"
-#include "core/ProjectionManager.h"
+#include "projection/ProjectionManager.h"
 #include "ephemeris/SolarSystemComputer.h"
 #include "skymap/OpenGLRenderer.h"
 

@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "catalogues/SolarSystemCatalog.h"
-#include "core/FOVComputer.h"
-#include "core/ProjectionManager.h"
+#include "projection/FOVComputer.h"
+#include "projection/ProjectionManager.h"
 #include "formats/ZoneData.h"
 #include "platform/foundation/Log.h"
 #include "skymap/FontsManager.h"

@@ -11,15 +11,16 @@
 //                                      the next element by field of view, staying at the ends
 // Main thread only.
 #include "platform/foundation/Value.h"
+#include "projection/EyepieceOptics.h"
 
 namespace velmora {
 
-class OpticsManager {
+class OpticsManager : public EyepieceOptics {
 public:
     static OpticsManager& sharedManager();
 
     // The enabled and selected eyepiece, camera, finder or binoculars, or null.
-    Value selectedOpticsElement() const { return selected_; }
+    Value selectedOpticsElement() const override { return selected_; }
     void setSelectedOpticsElement(Value element) { selected_ = std::move(element); }
     // The elements (dictionaries with "fov" in degrees) a pinch in the eyepiece view
     // steps through.
@@ -27,8 +28,8 @@ public:
     const Value& opticsElements() const { return elements_; }
     // Selects the element with the next larger (smaller) field of view; the largest
     // (smallest) stays selected.
-    void selectLargerFovElement() { selectNeighbour(+1); }
-    void selectSmallerFovElement() { selectNeighbour(-1); }
+    void selectLargerFovElement() override { selectNeighbour(+1); }
+    void selectSmallerFovElement() override { selectNeighbour(-1); }
 
 private:
     void selectNeighbour(int direction);

@@ -1,5 +1,6 @@
 // The hit store: layouts, files, hits, properties, old files and damaged files.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <fstream>
 #include <thread>

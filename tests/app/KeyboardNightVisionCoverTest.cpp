@@ -1,7 +1,7 @@
 #include "app/KeyboardNightVisionCover.h"
 
 #include "AppTestSupport.h"
-#include "core/SettingsManager.h"
+#include "services/SettingsManager.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Window.h"
 

@@ -1,10 +1,10 @@
 #include <cmath>
 
 #include "AppTestSupport.h"
-#include "core/GeolocationManager.h"
-#include "core/ProjectionManager.h"
-#include "core/SettingsManager.h"
-#include "core/TimeManager.h"
+#include "services/GeolocationManager.h"
+#include "projection/ProjectionManager.h"
+#include "services/SettingsManager.h"
+#include "services/TimeManager.h"
 #include "skymap/Skyview.h"
 #include "spaceview/SpaceView.h"
 
@@ -12,7 +12,7 @@ namespace velmora::testing {
 namespace {
 
 // Angular distance between two equatorial directions, radians.
-double separation(_RaDec a, _RaDec b) {
+double separation(RaDec a, RaDec b) {
   double c = std::sin(a.de) * std::sin(b.de) + std::cos(a.de) * std::cos(b.de) * std::cos(a.ra - b.ra);
   return std::acos(std::clamp(c, -1.0, 1.0));
 }
@@ -31,8 +31,8 @@ class RecomputeTest : public AppFixture {
 TEST_F(RecomputeTest, RealTimeMinuteKeepsTheEyeDirectionWhileTheSkyTurns) {
   MainViewController& c = launchLookingEast();
   auto& projection = ProjectionManager::sharedManager();
-  _RaDec eq = projection.eyeViewEq();
-  _AltAz horizontal = projection.eyeView();
+  RaDec eq = projection.eyeViewEq();
+  AltAz horizontal = projection.eyeView();
   int refreshes = c.skyview()->timeRefreshCount();
 
   // Ten minutes of real time: the 1 s timer asks for a recompute at each new minute.
@@ -50,8 +50,8 @@ TEST_F(RecomputeTest, RealTimeMinuteKeepsTheEyeDirectionWhileTheSkyTurns) {
 TEST_F(RecomputeTest, FixedDateFollowsTheProjectionsOwnRefresh) {
   MainViewController& c = launchLookingEast();
   auto& projection = ProjectionManager::sharedManager();
-  _RaDec eq = projection.eyeViewEq();
-  _AltAz horizontal = projection.eyeView();
+  RaDec eq = projection.eyeViewEq();
+  AltAz horizontal = projection.eyeView();
   int refreshes = c.skyview()->timeRefreshCount();
 
   TimeManager::sharedManager().setDate(kLaunchDate + 3 * 3600.0);
@@ -65,8 +65,8 @@ TEST_F(RecomputeTest, FixedDateFollowsTheProjectionsOwnRefresh) {
 TEST_F(RecomputeTest, ChangeOfPlaceNeverRepoints) {
   MainViewController& c = launchLookingEast();
   auto& projection = ProjectionManager::sharedManager();
-  _AltAz horizontal = projection.eyeView();
-  _RaDec eq = projection.eyeViewEq();
+  AltAz horizontal = projection.eyeView();
+  RaDec eq = projection.eyeViewEq();
   int refreshes = c.skyview()->timeRefreshCount();
 
   // The place moves (as a fix or the location menu would move it; it may snap onto a

@@ -2,7 +2,7 @@
 #include "analytics/AnalyticsTracker.h"
 #include "app/KeyboardNightVisionCover.h"
 #include "AppTestSupport.h"
-#include "core/SettingsManager.h"
+#include "services/SettingsManager.h"
 #include "menus/MapOverlay.h"
 #include "menus/MenuManager.h"
 #include "skymap/Skyview.h"

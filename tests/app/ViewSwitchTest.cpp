@@ -1,6 +1,6 @@
 #include "AppTestSupport.h"
-#include "core/FOVComputer.h"
-#include "core/SettingsManager.h"
+#include "projection/FOVComputer.h"
+#include "services/SettingsManager.h"
 #include "menus/MapOverlay.h"
 #include "menus/MenuManager.h"
 #include "platform/foundation/NotificationCenter.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "../ephemeris/SolarTestSupport.h"
-#include "catalogues/AsteroidsCatalog.h"
+#include "catalogues/AsteroidCatalog.h"
 #include "platform/foundation/Log.h"
 
 using namespace velmora;

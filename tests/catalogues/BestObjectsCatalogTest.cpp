@@ -14,7 +14,7 @@
 #include "ErfaSky.h"
 #include "catalogues/BestObjectsCatalog.h"
 #include "catalogues/ConstellationsCatalog.h"
-#include "core/SettingsManager.h"
+#include "services/SettingsManager.h"
 #include "formats/BestObjectRecord.h"
 #include "formats/RecordFile.h"
 #include "platform/foundation/NotificationCenter.h"

@@ -87,7 +87,7 @@ TEST_F(BundleCatalogues, SiriusAtTheMapTimeAgreesWithErfa) {
     EXPECT_NEAR(wrapDegrees(sirius["azimuth"].toDouble() * 180 / M_PI - az), 0.0, 0.005);
     EXPECT_EQ(sirius["visibleToObserver"].toBool(), alt > 0);
     // Read as of date without precession the star would stand a third of a degree away.
-    _AltAz unprecessed = sky.placeWithoutPrecession().altAzOfJ2000(101.28715533 * M_PI / 180, -16.71611586 * M_PI / 180);
+    AltAz unprecessed = sky.placeWithoutPrecession().altAzOfJ2000(101.28715533 * M_PI / 180, -16.71611586 * M_PI / 180);
     EXPECT_GT(separationDegrees(unprecessed.az, unprecessed.alt, az * M_PI / 180, alt * M_PI / 180), 0.1);
 
     Value main = stars.mainStars();

@@ -10,7 +10,7 @@
 #include "CatalogTestSupport.h"
 #include "catalogues/CatalogSearch.h"
 #include "catalogues/SolarSystemCatalog.h"
-#include "core/SettingsManager.h"
+#include "services/SettingsManager.h"
 #include "formats/CometAsteroidRecords.h"
 #include "formats/DeepSkyRecords.h"
 #include "formats/RecordFile.h"
@@ -434,7 +434,7 @@ protected:
         CatalogSearch::Sources s;
         s.settings = settings_.get();
         s.simbadServer = server_.base();
-        s.altAzOfJ2000 = [](double ra, double de) { return _AltAz{static_cast<float>(de), static_cast<float>(ra)}; };
+        s.altAzOfJ2000 = [](double ra, double de) { return AltAz{static_cast<float>(de), static_cast<float>(ra)}; };
         return s;
     }
 

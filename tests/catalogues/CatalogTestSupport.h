@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "catalogues/CatalogPlace.h"
-#include "core/SkyProjection.h"
+#include "projection/SkyProjection.h"
 #include "ephemeris/SolarSystemComputer.h"
 #include "platform/foundation/Log.h"
 

@@ -137,7 +137,7 @@ TEST(StarsCatalog, ClosestBrightStar) {
     StarsCatalog::Tables tables{{}, ras, des};
     bool visibleOnly = false;
     StarsCatalog catalog("", "", tables, sky.place(), [&] { return visibleOnly; });
-    _RaDec r = catalog.coordinatesOfClosestLuminousStarTo({0.0f, 0.0f});
+    RaDec r = catalog.coordinatesOfClosestLuminousStarTo({0.0f, 0.0f});
     EXPECT_FLOAT_EQ(r.ra, 0.5f);
     r = catalog.coordinatesOfClosestLuminousStarTo({3.1f, -1.2f});
     EXPECT_FLOAT_EQ(r.ra, 3.0f);

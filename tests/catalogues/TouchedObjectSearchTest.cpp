@@ -16,9 +16,9 @@
 #include "catalogues/SolarSystemCatalog.h"
 #include "catalogues/StarsCatalog.h"
 #include "catalogues/TouchedObjectSearch.h"
-#include "core/FOVComputer.h"
-#include "core/ProjectionManager.h"
-#include "core/SettingsManager.h"
+#include "projection/FOVComputer.h"
+#include "projection/ProjectionManager.h"
+#include "services/SettingsManager.h"
 #include "formats/BundleTables.h"
 #include "formats/RecordFile.h"
 #include "formats/StarRecords.h"
@@ -304,7 +304,7 @@ protected:
 
     // Centres the map on a place of date (radians), then taps `dx` points to its
     // right; returns the tapped point and what the search found there.
-    Value tapBeside(_RaDec ofDate, float fovDeg, float dx, char* kind) {
+    Value tapBeside(RaDec ofDate, float fovDeg, float dx, char* kind) {
         projection_->setFov(static_cast<float>(fovDeg * kDeg));
         projection_->setEyeViewEq(ofDate);
         vecteur3d<float> v{{std::cos(ofDate.de) * std::cos(ofDate.ra), std::cos(ofDate.de) * std::sin(ofDate.ra),
@@ -312,7 +312,7 @@ protected:
         vecteur3d<float> flat = projection_->flatVectorFromEquatorialVec(v);
         graphics::Point pixel{512 + flat.v[0] + dx, 384 - flat.v[1]};
         bool valid = false;
-        _RaDec tapped = projection_->raDecFromPixel(pixel, &valid);
+        RaDec tapped = projection_->raDecFromPixel(pixel, &valid);
         EXPECT_TRUE(valid);
         // The tap lands dx points beside the object (the field spans about the view's height).
         EXPECT_LT(separationDegrees(tapped.ra, tapped.de, ofDate.ra, ofDate.de), 1.5 * fovDeg / 768 * std::fabs(dx) + 0.01);
@@ -352,7 +352,7 @@ TEST_F(TouchOnTheMap, BetelgeuseJupiterAndAndromeda) {
 
     struct Case {
         const char* what;
-        _RaDec ofDate;
+        RaDec ofDate;
         char kind;
         std::string name;
     };

@@ -9,7 +9,7 @@
 
 #include "SolarTestSupport.h"
 #include "content/ExtensionsProductManager.h"
-#include "ephemeris/JulianDay.h"
+#include "maths/JulianDay.h"
 #include "ephemeris/SolarSystemComputer.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"

@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "SolarTestSupport.h"
-#include "core/SettingsManager.h"
-#include "ephemeris/JulianDay.h"
+#include "services/SettingsManager.h"
+#include "maths/JulianDay.h"
 #include "ephemeris/SolarSystemComputer.h"
 
 using namespace velmora;

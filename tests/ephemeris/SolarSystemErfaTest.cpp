@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "SolarTestSupport.h"
-#include "ephemeris/JulianDay.h"
+#include "maths/JulianDay.h"
 #include "ephemeris/SolarSystemComputer.h"
 
 using namespace velmora;

@@ -1,4 +1,4 @@
-#include "ephemeris/Nutation.h"
+#include "maths/Nutation.h"
 #include "ephemeris/SunMoonSeries.h"
 
 #include "platform/foundation/Log.h"

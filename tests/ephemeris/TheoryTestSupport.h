@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Vectors.h"
+#include "maths/Vectors.h"
 
 namespace velmora::theorytest {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "../ephemeris/SolarTestSupport.h"
-#include "core/SettingsManager.h"
+#include "services/SettingsManager.h"
 #include "ephemeris/SolarSystemComputer.h"
 #include "formats/SatelliteRecord.h"
 #include "orbit/SatellitesComputer.h"

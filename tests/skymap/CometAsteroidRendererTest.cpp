@@ -8,10 +8,10 @@
 #include <cmath>
 
 #include "GridTestSupport.h"
-#include "catalogues/AsteroidsCatalog.h"
+#include "catalogues/AsteroidCatalog.h"
 #include "catalogues/CometCatalog.h"
 #include "catalogues/SolarSystemCatalog.h"
-#include "core/TimeManager.h"
+#include "services/TimeManager.h"
 #include "skymap/AsteroidRenderer.h"
 #include "skymap/CometRenderer.h"
 #include "skymap/DynamicImageRenderer.h"

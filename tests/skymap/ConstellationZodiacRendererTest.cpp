@@ -123,7 +123,7 @@ TEST_F(ZodiacTest, ASignBehindTheObserverIsNotFoldedOntoTheView) {
   ConstellationZodiacRenderer& zodiac = makeZodiacView();
   auto [ra, de] = raDecOf(kLeo);
   // Opposite Leo, turned 25 degrees off the ecliptic so that no other sign is near.
-  const _RaDec date = CatalogPlace::shared().toDate(ra + M_PI, -de - 25 * kDeg);
+  const RaDec date = CatalogPlace::shared().toDate(ra + M_PI, -de - 25 * kDeg);
   centreOnDate(date.ra, date.de - 170.0 / 8 * kDeg, 170);
   EXPECT_FALSE(zodiac.isInView(kLeo));
   const auto folded = pixelOf(zodiac.flatVec(kLeo));

@@ -80,7 +80,7 @@ class ConstellationArtTest : public GridViewFixture {
   // Pixel of a point of an artwork's picture (u from its left, t from its top).
   std::pair<int, int> pixelOfPicturePoint(const ConstellationArtwork& a, double u, double t) {
     auto d = constellationArtworkDirection(a, u, t);
-    _RaDec date = CatalogPlace::shared().toDate(std::atan2(d[1], d[0]), std::asin(d[2]));
+    RaDec date = CatalogPlace::shared().toDate(std::atan2(d[1], d[0]), std::asin(d[2]));
     return pixelOfRaDec(float(date.ra / kDeg), float(date.de / kDeg));
   }
 };

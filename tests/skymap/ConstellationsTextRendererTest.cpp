@@ -9,7 +9,7 @@
 
 #include "GridTestSupport.h"
 #include "catalogues/ConstellationsCatalog.h"
-#include "core/SettingsManager.h"
+#include "services/SettingsManager.h"
 #include "formats/ConstellationFiles.h"
 #include "skymap/ConstellationsTextRenderer.h"
 
@@ -185,7 +185,7 @@ TEST_F(ConstellationNamesTest, ANameBehindTheObserverIsNotFoldedOntoTheView) {
   const double ra = std::atan2(-p[1], -p[0]), de = std::asin(-p[2]);
   // Wide field: every quadrant counts as in view. The folding of the flat projection
   // would put the opposite name on the centre of the view.
-  const _RaDec date = CatalogPlace::shared().toDate(ra, de);
+  const RaDec date = CatalogPlace::shared().toDate(ra, de);
   centreOnDate(date.ra, date.de - 170.0 / 8 * kDeg, 170);  // the search centres an eighth of the field north
   const vecteur3d<float> folded = names.flatInsertionPoint(chosen);
   ASSERT_LT(std::hypot(folded.v[0], folded.v[1]), 2.0f);

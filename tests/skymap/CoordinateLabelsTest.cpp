@@ -5,7 +5,7 @@
 #include <GLES/gl.h>
 
 #include "GridTestSupport.h"
-#include "core/SettingsManager.h"
+#include "services/SettingsManager.h"
 #include "skymap/CoordinatesTextRenderer.h"
 
 namespace velmora::testing {

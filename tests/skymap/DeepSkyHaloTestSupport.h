@@ -21,12 +21,12 @@ class DeepSkyOutlineFixture : public GridViewFixture {
 
   // Pixel of a J2000 direction (radians) as the map draws it (carried to the date).
   std::pair<int, int> pixelOfJ2000(double ra, double de) {
-    _RaDec date = CatalogPlace::shared().toDate(ra, de);
+    RaDec date = CatalogPlace::shared().toDate(ra, de);
     return pixelOfRaDec(float(date.ra / kDeg), float(date.de / kDeg));
   }
   // Whether a J2000 direction (radians) is in front of the observer and on screen.
   bool onScreenJ2000(double ra, double de) {
-    _RaDec date = CatalogPlace::shared().toDate(ra, de);
+    RaDec date = CatalogPlace::shared().toDate(ra, de);
     return onScreen(float(date.ra / kDeg), float(date.de / kDeg));
   }
 };

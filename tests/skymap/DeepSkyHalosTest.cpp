@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "DeepSkyHaloTestSupport.h"
-#include "core/SettingsManager.h"
+#include "services/SettingsManager.h"
 #include "skymap/GalaxySizeHaloRenderer.h"
 #include "skymap/NebulaRenderer.h"
 #include "skymap/ZoneDataBlocks.h"

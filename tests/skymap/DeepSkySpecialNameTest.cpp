@@ -6,9 +6,9 @@
 #include <cmath>
 #include <filesystem>
 
-#include "core/FOVComputer.h"
-#include "core/ProjectionManager.h"
-#include "core/SettingsManager.h"
+#include "projection/FOVComputer.h"
+#include "projection/ProjectionManager.h"
+#include "services/SettingsManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/UserDefaults.h"

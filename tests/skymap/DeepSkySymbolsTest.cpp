@@ -7,7 +7,7 @@
 
 #include "GridTestSupport.h"
 #include "catalogues/CatalogPlace.h"
-#include "core/SettingsManager.h"
+#include "services/SettingsManager.h"
 #include "skymap/AnimatedValue.h"
 #include "skymap/MapAppearanceProxy.h"
 #include "skymap/NebulaRenderer.h"

@@ -10,6 +10,7 @@
 #include "GridTestSupport.h"
 #include "formats/ZoneData.h"
 #include "skymap/FacesRenderer.h"
+#include "skymap/SkyProjectionFrames.h"
 #include "skymap/OpenGLTextureProxy.h"
 #include "skymap/ZoneDataBlocks.h"
 
@@ -52,7 +53,7 @@ TEST_F(FacesRendererTest, DrawingGivesEachLoadedTileItsFacePicture) {
   std::filesystem::copy_file(std::string(VELMORA_BUNDLE_DIR) + "/ReferenceMapAppearance.jpg", path);
   Paths::setBundle(bundle);
 
-  projection().setEquatorialProjection();
+  loadDrawingFrame(projection(), SkyProjection::DrawingFrame::Equatorial);
   faces->drawFaces();
   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
   GLint depth = 0;

@@ -38,7 +38,7 @@ class FinderRenderersTest : public GridViewFixture {
   }
   // A map search for a place of date given by its altitude and azimuth (degrees).
   void searchAltAz(double altDeg, double azDeg) {
-    const _RaDec p = projection().raDecFromAltaz({float(altDeg * kDeg), float(azDeg * kDeg)});
+    const RaDec p = projection().raDecFromAltaz({float(altDeg * kDeg), float(azDeg * kDeg)});
     Value::Dictionary info;
     info.set("rightAscension", double(p.ra));
     info.set("declination", double(p.de));
@@ -48,7 +48,7 @@ class FinderRenderersTest : public GridViewFixture {
   // The arrow's search for a place of date given by its altitude and azimuth now
   // (degrees), without the view's re-centring.
   void aim(double altDeg, double azDeg) {
-    const _RaDec p = projection().raDecFromAltaz({float(altDeg * kDeg), float(azDeg * kDeg)});
+    const RaDec p = projection().raDecFromAltaz({float(altDeg * kDeg), float(azDeg * kDeg)});
     Value::Dictionary d;
     d.set("rightAscension", double(p.ra));
     d.set("declination", double(p.de));

@@ -10,7 +10,7 @@
 
 #include "DeepSkyHaloTestSupport.h"
 #include "catalogues/DeepSkyCatalog.h"
-#include "core/SettingsManager.h"
+#include "services/SettingsManager.h"
 #include "skymap/AnimatedValue.h"
 #include "skymap/GalaxiesClustersManager.h"
 #include "skymap/ZoneDataBlocks.h"

@@ -11,12 +11,12 @@
 #include <string>
 #include <utility>
 
-#include "core/FOVComputer.h"
-#include "core/ProjectionManager.h"
-#include "core/SettingsManager.h"
+#include "projection/FOVComputer.h"
+#include "projection/ProjectionManager.h"
+#include "services/SettingsManager.h"
 #include "catalogues/CatalogPlace.h"
 #include "skymap/MapAppearanceProxy.h"
-#include "skymap/SkyviewAnimator.h"
+#include "skymap/SkyviewAnimation.h"
 #include "skymap/SkyviewLayers.h"
 #include "skymap/SkyviewTestSupport.h"
 
@@ -30,7 +30,7 @@ inline constexpr const char* kReferenceLineKeys[] = {
 
 // A story animation that paints the whole sky one grey before any sky layer (at the
 // start of the alt-azimuthal group), so that what hides the sky shows against it.
-class SkyBackdropAnimator : public Animator {
+class SkyBackdropAnimator : public SkyviewAnimation {
  public:
   explicit SkyBackdropAnimator(float grey) : grey_(grey) {}
   void createObjectsFromDescriptors(const Value& d) override { descriptor_ = d; }
@@ -69,12 +69,12 @@ class GridViewFixture : public SkyviewFixture {
  protected:
   void TearDown() override {
     SkyviewFixture::TearDown();
-    Animator::setFactory({});
+    SkyviewAnimation::setFactory({});
   }
 
   // Paints the sky grey (0..1) behind every layer from now on.
   void lightTheSky(float grey) {
-    Animator::setFactory([grey](const std::string&) { return std::make_unique<SkyBackdropAnimator>(grey); });
+    SkyviewAnimation::setFactory([grey](const std::string&) { return std::make_unique<SkyBackdropAnimator>(grey); });
     Value::Dictionary step;
     step.set("name", "backdrop");
     view->addAnimation(Value(Value::Array{Value(std::move(step))}), "book");
@@ -115,7 +115,7 @@ class GridViewFixture : public SkyviewFixture {
   // direction (radians), as a map search does, and gives the direction's pixel (the
   // place carried to the date, as the map draws it).
   std::pair<int, int> centreOnJ2000(double ra, double de, double fovDeg) {
-    _RaDec date = CatalogPlace::shared().toDate(ra, de);
+    RaDec date = CatalogPlace::shared().toDate(ra, de);
     return centreOnDate(date.ra, date.de, fovDeg);
   }
   // The same for a direction of date (radians).

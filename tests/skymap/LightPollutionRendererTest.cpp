@@ -11,8 +11,8 @@
 
 #include "GridTestSupport.h"
 #include "catalogues/SolarSystemCatalog.h"
-#include "core/GeolocationManager.h"
-#include "core/VicinityManager.h"
+#include "services/GeolocationManager.h"
+#include "services/VicinityManager.h"
 #include "platform/foundation/PropertyList.h"
 #include "skymap/DynamicText.h"
 #include "skymap/LightPollutionRenderer.h"

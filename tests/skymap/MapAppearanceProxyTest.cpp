@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "core/SettingsManager.h"
+#include "services/SettingsManager.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"

@@ -8,7 +8,7 @@
 
 #include "GridTestSupport.h"
 #include "catalogues/MeteorsCatalog.h"
-#include "core/TimeManager.h"
+#include "services/TimeManager.h"
 #include "skymap/DynamicImageRenderer.h"
 #include "skymap/DynamicText.h"
 #include "skymap/GridLineFade.h"

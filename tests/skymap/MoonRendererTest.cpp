@@ -27,7 +27,7 @@ class MoonRendererTest : public SolarSystemViewFixture {
       // The names of the features off: the disc alone.
       for (int slot : {22, 39, 49}) appearance().setImmediateValue(0, slot);
     }
-    _RaDec moon = placeOf(kMoon);
+    RaDec moon = placeOf(kMoon);
     return centreOnDate(moon.ra, moon.de, fovDeg);
   }
   MoonRenderer& moon() { return *dynamic_cast<MoonRenderer*>(view->renderer(kMoonRenderer)); }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "DeepSkyHaloTestSupport.h"
-#include "core/SettingsManager.h"
+#include "services/SettingsManager.h"
 #include "skymap/NebulaRenderer.h"
 #include "skymap/NebulaTracesRenderer.h"
 #include "skymap/ZoneDataBlocks.h"

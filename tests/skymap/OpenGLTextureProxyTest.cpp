@@ -10,10 +10,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "content/ExtensionsProductManager.h"
 #include "formats/PvrTexture.h"
 #include "platform/foundation/Paths.h"
 #include "platform/graphics/Image.h"
+#include "services/ResourceFiles.h"
 #include "skymap/OpenGLRenderer.h"
 #include "skymap/OpenGLTextureProxy.h"
 #include "support/OffscreenGL.h"
@@ -82,7 +82,7 @@ protected:
         fs::create_directories(bundle);
         Paths::setHome((root / "home").string());
         Paths::setBundle(bundle.string());
-        repository = extensions.filesRepositoryFolder();
+        repository = ResourceFiles::filesRepositoryFolder();
         fs::create_directories(repository);
         OpenGLRenderer::restoreOpenGLFlags();  // the state every drawing step starts from
     }
@@ -117,8 +117,7 @@ protected:
     uint8_t alphaAt(int x, int y) { return gl.pixel(x, y).a; }
 
     velmora::testing::OffscreenGL gl{32, 32};
-    ExtensionsProductManager extensions;
-    OpenGLTextureProxy proxy{extensions};
+    OpenGLTextureProxy proxy;
     fs::path root, bundle, repository;
 };
 

@@ -26,7 +26,7 @@ Value searchFor(const char* kind, double raDeg, double deDeg, bool withPlace = t
     object.set("rightAscension", float(raDeg * kDeg));
     object.set("declination", float(deDeg * kDeg));
   }
-  _RaDec date = CatalogPlace::shared().toDate(raDeg * kDeg, deDeg * kDeg);
+  RaDec date = CatalogPlace::shared().toDate(raDeg * kDeg, deDeg * kDeg);
   Value::Dictionary info;
   info.set("searchedObject", Value(std::move(object)));
   info.set("rightAscension", double(date.ra));
@@ -36,7 +36,7 @@ Value searchFor(const char* kind, double raDeg, double deDeg, bool withPlace = t
 
 // Angle (degrees) between a unit vector and an equatorial place (radians), exact for
 // small angles.
-double apart(const float* v, _RaDec p) {
+double apart(const float* v, RaDec p) {
   const double u[3] = {std::cos(p.de) * std::cos(p.ra), std::cos(p.de) * std::sin(p.ra), std::sin(p.de)};
   const double c[3] = {v[1] * u[2] - v[2] * u[1], v[2] * u[0] - v[0] * u[2], v[0] * u[1] - v[1] * u[0]};
   return std::atan2(std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]), v[0] * u[0] + v[1] * u[1] + v[2] * u[2]) / kDeg;
@@ -64,7 +64,7 @@ TEST_F(PathFinderRendererTest, SearchDrawsTheLineFromTheNearestBrightStarAtTheir
 
   search(searchFor("D", kM31Ra, kM31De));
   ASSERT_TRUE(path.canBeRendered());
-  const _RaDec star = StarsCatalog::sharedCatalog().coordinatesOfClosestLuminousStarTo(
+  const RaDec star = StarsCatalog::sharedCatalog().coordinatesOfClosestLuminousStarTo(
       {float(kM31Ra * kDeg), float(kM31De * kDeg)});
   CatalogPlace place = CatalogPlace::shared();
   EXPECT_LT(apart(path.vertices().data(), place.toDate(star.ra, star.de)), 0.002);

@@ -46,7 +46,7 @@ class SearchedDeepSkyMarkersTest : public GridViewFixture {
     Value::Dictionary object;
     object.set("kind", kind);
     object.set("index", index);
-    const _RaDec date = CatalogPlace::shared().toDate(p.ra, p.de);
+    const RaDec date = CatalogPlace::shared().toDate(p.ra, p.de);
     Value::Dictionary info;
     info.set("searchedObject", Value(std::move(object)));
     info.set("rightAscension", double(date.ra));
@@ -54,7 +54,7 @@ class SearchedDeepSkyMarkersTest : public GridViewFixture {
     NotificationCenter::defaultCenter().post(kMapSearchRequested, nullptr, Value(std::move(info)));
   }
   std::pair<int, int> pixelOfJ2000(Place p) {
-    const _RaDec date = CatalogPlace::shared().toDate(p.ra, p.de);
+    const RaDec date = CatalogPlace::shared().toDate(p.ra, p.de);
     return pixelOfRaDec(float(date.ra / kDeg), float(date.de / kDeg));
   }
   // A bright nebula record with its own place, and one that only links to a catalogue object.

@@ -4,14 +4,14 @@
 #include <GLES/gl.h>
 
 #include "SkyviewTestSupport.h"
-#include "core/AttitudeManager.h"
-#include "core/FOVComputer.h"
-#include "core/SettingsManager.h"
+#include "services/AttitudeManager.h"
+#include "projection/FOVComputer.h"
+#include "services/SettingsManager.h"
 #include "platform/sensors/MotionProvider.h"
 #include "skymap/FontsManager.h"
 #include "skymap/MapAppearanceProxy.h"
 #include "skymap/OpenGLTextureProxy.h"
-#include "skymap/SkyviewAnimator.h"
+#include "skymap/SkyviewAnimation.h"
 
 namespace velmora::testing {
 namespace {
@@ -33,7 +33,7 @@ class HookRecorder : public OpenGLRenderer {
 
 // A story animation whose flat list fills a square of 40 points at the view's
 // centre in a given colour, and which counts its steps.
-class SquareAnimator : public Animator {
+class SquareAnimator : public SkyviewAnimation {
  public:
   explicit SquareAnimator(std::vector<std::string>* hooks = nullptr) : hooks_(hooks) {}
   void createObjectsFromDescriptors(const Value& d) override { descriptor_ = d; }
@@ -118,7 +118,7 @@ TEST_F(SkyviewTest, RebuiltViewsReuseTheZoomFactorSlots) {
 }
 
 TEST_F(SkyviewTest, EmptySkyIsBlackAndALayerDrawsInItsProjection) {
-  Animator::setFactory([](const std::string&) { return std::make_unique<SquareAnimator>(); });
+  SkyviewAnimation::setFactory([](const std::string&) { return std::make_unique<SquareAnimator>(); });
   Skyview& sky = makeView(200, 160);
   // The view's own drawing, without the layers (the theme shows some of them at start).
   for (int slot = 0; slot < kSkyviewSlotCount; ++slot) sky.setRenderer(slot, nullptr);
@@ -147,7 +147,7 @@ TEST_F(SkyviewTest, EmptySkyIsBlackAndALayerDrawsInItsProjection) {
   GLboolean texturing = GL_TRUE;
   glGetBooleanv(GL_TEXTURE_2D, &texturing);
   EXPECT_EQ(texturing, GL_FALSE);
-  Animator::setFactory({});
+  SkyviewAnimation::setFactory({});
 }
 
 TEST_F(SkyviewTest, DrawsOnDemandAndNothingWhileIdle) {
@@ -190,7 +190,7 @@ TEST_F(SkyviewTest, RendererRequestsCloserThanTheFrameIntervalShareAFrame) {
 
 TEST_F(SkyviewTest, HooksReachTheRenderersInSlotOrderAndTheAnimatorLast) {
   std::vector<std::string> hooks;
-  Animator::setFactory([&hooks](const std::string&) { return std::make_unique<SquareAnimator>(&hooks); });
+  SkyviewAnimation::setFactory([&hooks](const std::string&) { return std::make_unique<SquareAnimator>(&hooks); });
   Skyview& sky = makeView();
   sky.setRenderer(kHorizonRenderer, std::make_unique<HookRecorder>("horizon", &hooks));
   sky.setRenderer(kPolarGridRenderer, std::make_unique<HookRecorder>("grid", &hooks));
@@ -216,7 +216,7 @@ TEST_F(SkyviewTest, HooksReachTheRenderersInSlotOrderAndTheAnimatorLast) {
     EXPECT_EQ(hooks, c.expected) << c.notification;
     EXPECT_EQ(sky.frameCount(), frames + 1) << c.notification;
   }
-  Animator::setFactory({});
+  SkyviewAnimation::setFactory({});
 }
 
 TEST_F(SkyviewTest, StoryAnimationTimerRunsOnlyWhenThePlayerAllowsIt) {
@@ -244,7 +244,7 @@ TEST_F(SkyviewTest, StoryAnimationTimerRunsOnlyWhenThePlayerAllowsIt) {
 
 TEST_F(SkyviewTest, OnlyTheSenderOfAnAnimationStopsIt) {
   SquareAnimator* made = nullptr;
-  Animator::setFactory([&made](const std::string&) {
+  SkyviewAnimation::setFactory([&made](const std::string&) {
     auto a = std::make_unique<SquareAnimator>();
     made = a.get();
     return a;
@@ -278,7 +278,7 @@ TEST_F(SkyviewTest, OnlyTheSenderOfAnAnimationStopsIt) {
   NotificationCenter::defaultCenter().post(kTheaterRequestsAllAnimationStop);
   EXPECT_EQ(sky.animator(), nullptr);
   EXPECT_FALSE(sky.animationTimerIsRunning());
-  Animator::setFactory({});
+  SkyviewAnimation::setFactory({});
 }
 
 TEST_F(SkyviewTest, MapSearchPointsTheViewUnlessTheMapFollowsTheDevice) {
@@ -293,7 +293,7 @@ TEST_F(SkyviewTest, MapSearchPointsTheViewUnlessTheMapFollowsTheDevice) {
     info.set("searchedObject", Value(Value::Dictionary{}));
     NotificationCenter::defaultCenter().post(kMapSearchRequested, nullptr, Value(std::move(info)));
   };
-  _RaDec vega{float(279.23 * kDeg), float(38.78 * kDeg)};
+  RaDec vega{float(279.23 * kDeg), float(38.78 * kDeg)};
   std::uint64_t frames = sky.frameCount();
   search(vega.ra, vega.de);
   EXPECT_LT(separation(projection().eyeViewEq(), vega), 0.01 * kDeg);
@@ -302,7 +302,7 @@ TEST_F(SkyviewTest, MapSearchPointsTheViewUnlessTheMapFollowsTheDevice) {
   EXPECT_GE(sky.frameCount(), frames + 1);
 
   // Malformed searches leave the map where it is.
-  _AltAz before = projection().eyeView();
+  AltAz before = projection().eyeView();
   for (auto [ra, de] : {std::pair<Value, Value>{Value(), Value(0.3)}, {Value("x"), Value(0.2)},
                         {Value(NAN), Value(0.1)}, {Value(1.0), Value(3.0)}}) {
     search(ra, de);
@@ -313,8 +313,8 @@ TEST_F(SkyviewTest, MapSearchPointsTheViewUnlessTheMapFollowsTheDevice) {
   // The map follows the device: a search does not move it.
   AttitudeManager::sharedManager().startEvents();
   ASSERT_TRUE(AttitudeManager::sharedManager().mapControlIsActive());
-  _RaDec sirius{float(101.29 * kDeg), float(-16.72 * kDeg)};
-  _RaDec centre = projection().eyeViewEq();
+  RaDec sirius{float(101.29 * kDeg), float(-16.72 * kDeg)};
+  RaDec centre = projection().eyeViewEq();
   search(sirius.ra, sirius.de);
   // The device's own attitude readings may still nudge the view; the search must not
   // have carried it to Sirius, far from the centre.

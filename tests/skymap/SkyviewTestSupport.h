@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "core/ProjectionManager.h"
+#include "app/ServiceWiring.h"
+#include "projection/ProjectionManager.h"
 #include "ephemeris/SolarSystemComputer.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Log.h"
@@ -39,8 +40,10 @@ class SkyviewFixture : public ::testing::Test {
     Paths::setBundle(VELMORA_BUNDLE_DIR);
     clock = std::make_shared<ManualClock>(kSkyviewTestDate);
     Clock::setCurrent(clock);
-    // The solar-system computers follow the map time, as the program sets them up at
-    // launch; without this they would read the wall clock.
+    // The seams wired as the program wires them at launch; then the solar-system
+    // computers follow the manual clock's map time (else they would read the time
+    // manager's real time).
+    wireSharedServices();
     SolarSystemEnvironment environment;
     environment.mapDate = [c = clock] { return c->now(); };
     SolarSystemComputer::setEnvironment(std::move(environment));
@@ -166,7 +169,7 @@ class Fingers {
 };
 
 // Angle between two sky directions (radians).
-inline double separation(_RaDec a, _RaDec b) {
+inline double separation(RaDec a, RaDec b) {
   double c = std::sin(a.de) * std::sin(b.de) + std::cos(a.de) * std::cos(b.de) * std::cos(a.ra - b.ra);
   return std::acos(std::clamp(c, -1.0, 1.0));
 }

@@ -1,8 +1,8 @@
 // Touch navigation of the sky view with touches built by hand and the real
 // projection manager: drags, pinches, double taps, taps and the gesture states.
 #include "SkyviewTestSupport.h"
-#include "core/AttitudeManager.h"
-#include "core/SettingsManager.h"
+#include "services/AttitudeManager.h"
+#include "services/SettingsManager.h"
 #include "platform/sensors/MotionProvider.h"
 #include "telescope/OpticsManager.h"
 
@@ -61,10 +61,10 @@ TEST_F(SkyviewTouchTest, DragTurnsTheSkyWithTheFinger) {
     ui::Point start{c.from.x, c.from.y + 1};
     f.move(start, 1.02);
     bool valid = false;
-    _AltAz grabbed = projection().altAzFromRaDec(projection().raDecFromPixel(start, &valid));
+    AltAz grabbed = projection().altAzFromRaDec(projection().raDecFromPixel(start, &valid));
     ASSERT_TRUE(valid);
     double dragged = separation(projection().raDecFromPixel(start, &valid), projection().raDecFromPixel(c.to, &valid));
-    _AltAz eyeBefore = projection().eyeView();
+    AltAz eyeBefore = projection().eyeView();
     std::uint64_t frames = sky.frameCount();
     const int steps = 10;
     for (int k = 1; k <= steps; ++k) {
@@ -73,7 +73,7 @@ TEST_F(SkyviewTouchTest, DragTurnsTheSkyWithTheFinger) {
     }
     EXPECT_EQ(sky.frameCount() - frames, std::uint64_t(steps)) << "each move redraws";
     EXPECT_EQ(sky.touchState(), Skyview::kTouchOneFinger);
-    _AltAz under = projection().altAzFromRaDec(projection().raDecFromPixel(c.to, &valid));
+    AltAz under = projection().altAzFromRaDec(projection().raDecFromPixel(c.to, &valid));
     ASSERT_TRUE(valid);
     double turned = std::remainder(double(under.az) - grabbed.az, 2 * M_PI);
     if (c.from.y == c.to.y) {
@@ -161,13 +161,13 @@ TEST_F(SkyviewTouchTest, TimeSliderKeepsATappedObjectCentredUntilADrag) {
   tap(f, {100, 80}, 5.0, 0.3);
   EXPECT_TRUE(shown->posted.empty()) << "no page opens while the time slider is open";
   ASSERT_TRUE(sky.timeSliderHasSelectedCoordinates());
-  _RaDec star = sky.timeSliderSelectedCoordinates();
+  RaDec star = sky.timeSliderSelectedCoordinates();
 
   // The time runs: the star is brought back to the centre; attitude updates leave the map still.
   projection().setEyeView({float(10 * kDeg), float(10 * kDeg)});
   sky.refreshAfterTimeChange();
   EXPECT_LT(separation(projection().eyeViewEq(), star), 0.05 * kDeg);
-  _AltAz held = projection().eyeView();
+  AltAz held = projection().eyeView();
   sky.attitudeManagerHasUpdatedAttitude(AttitudeManager::sharedManager(), {0.5f, 1.0f});
   EXPECT_FLOAT_EQ(projection().eyeView().alt, held.alt);
   EXPECT_FLOAT_EQ(projection().eyeView().az, held.az);
@@ -285,7 +285,7 @@ TEST_F(SkyviewTouchTest, FastFlickFreezesTheMapOnlyWhenSwipesAreEnabled) {
     Fingers f(sky);
     f.begin({{60, 120}}, 2.0);
     f.move({61, 120}, 2.01);
-    _AltAz before = projection().eyeView();
+    AltAz before = projection().eyeView();
     f.move({121, 120}, 2.02);  // 6000 points per second
     EXPECT_EQ(sky.sliding(), swipes);
     bool moved = std::fabs(projection().eyeView().az - before.az) > 1e-4;

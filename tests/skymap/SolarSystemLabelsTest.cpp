@@ -86,7 +86,7 @@ TEST_F(SolarSystemLabelsTest, EveryBodyOfTheTableHasItsLocalisedNameAndColour) {
     EXPECT_EQ(l.label->boxType(), DynamicText::kPointLeftBox);
     EXPECT_EQ(l.label->justification(), DynamicText::kLeft);
     // The body's place as a unit vector.
-    const _RaDec p = placeOf(rows[i].body);
+    const RaDec p = placeOf(rows[i].body);
     EXPECT_NEAR(l.equatorialVec.v[2], std::sin(p.de), 1e-6) << rows[i].name;
   }
 }
@@ -137,7 +137,7 @@ TEST_F(SolarSystemLabelsTest, ABodyBehindTheObserverHasNoLabelOnTheScreen) {
   makeView(320, 240);
   drawOnly({kSolarSystemTextRenderer});
   paint(kPlanetsAlpha, 250, 158, 66, 0, 1, 0);
-  const _RaDec p = placeOf(kJupiter);
+  const RaDec p = placeOf(kJupiter);
   // Looking at the point of the sky opposite Jupiter, with a field wide enough that a
   // flipped projection of it would land on the screen.
   centreOnDate(p.ra + M_PI, -p.de - 60 / 8.0 * kDeg, 60);

@@ -32,16 +32,16 @@ class SolarSystemViewFixture : public GridViewFixture {
 
   const SolarSystemComputer& computer() { return SolarSystemCatalog::sharedCatalog().attitudeSolarSystemComputer(); }
   // A body's apparent place of date (radians).
-  _RaDec placeOf(int body) { return {float(computer().raOfBody(body)[0]), float(computer().deOfBody(body)[0])}; }
+  RaDec placeOf(int body) { return {float(computer().raOfBody(body)[0]), float(computer().deOfBody(body)[0])}; }
   vecteur3d<float> unitOf(int body) {
-    const _RaDec p = placeOf(body);
+    const RaDec p = placeOf(body);
     return {{std::cos(p.de) * std::cos(p.ra), std::cos(p.de) * std::sin(p.ra), std::sin(p.de)}};
   }
   vecteur3d<float> flatOf(int body) { return projection().flatVectorFromEquatorialVec(unitOf(body)); }
   std::pair<int, int> pixelOfBody(int body) { return pixelOf(flatOf(body)); }
   // Centres the view on a body as a map search does; gives the body's pixel.
   std::pair<int, int> centreOnBody(int body, double fovDeg) {
-    const _RaDec p = placeOf(body);
+    const RaDec p = placeOf(body);
     return centreOnDate(p.ra, p.de, fovDeg);
   }
   // Lit pixels in the box [x0, x1] x [y0, y1] (clipped to the image).

@@ -42,7 +42,7 @@ class SolarSystemRendererTest : public SolarSystemViewFixture {
 TEST_F(SolarSystemRendererTest, JupiterIsDrawnWhereTheProjectionPutsItAtItsAngularSize) {
   showOnly({kSolarSystemRenderer});
   ASSERT_GT(altitudeOf(kJupiter), 20 * kDeg);
-  _RaDec jupiter = placeOf(kJupiter);
+  RaDec jupiter = placeOf(kJupiter);
   const double radius = computer().apparentRadiusOfBody(kJupiter)[0];
   ASSERT_GT(radius, 0.5 * 16 / 206265.0);  // 16" to 24" of radius this season
   ASSERT_LT(radius, 0.5 * 48 / 206265.0);
@@ -105,7 +105,7 @@ TEST_F(SolarSystemRendererTest, PlanetMarksAtWideFieldsCrossFadeWithTheirSetting
   appearance();  // its first start writes the theme's items into the settings
   SettingsManager::sharedManager().setBool("PlanetsZodiac", false);
   showOnly({kSolarSystemSymbolsRenderer});
-  _RaDec jupiter = placeOf(kJupiter);
+  RaDec jupiter = placeOf(kJupiter);
   // Jupiter's mark in pure green, so that it stands apart from every other body.
   paint(SolarSystemSymbolsRenderer::kSymbolAlphaSlot, 250, 158, 66, 0, 1, 0);
   for (double fov : {60.0, 20.0}) {
@@ -154,11 +154,11 @@ TEST_F(SolarSystemRendererTest, WithGlyphsTheSunKeepsItsDotAndAThemeChangeBrings
   // The Sun's colour in pure green.
   for (auto [slot, value] : {std::pair{324, 0.0f}, std::pair{232, 1.0f}, std::pair{140, 0.0f}})
     appearance().setImmediateValue(value, slot);
-  _RaDec sun = placeOf(kSun);
+  RaDec sun = placeOf(kSun);
   std::pair<int, int> p = centreOnDate(sun.ra, sun.de, 60);
   EXPECT_TRUE(near(frame(), p, 3, isGreen));
 
-  _RaDec jupiter = placeOf(kJupiter);
+  RaDec jupiter = placeOf(kJupiter);
   std::pair<int, int> j = centreOnDate(jupiter.ra, jupiter.de, 60);
   const int glyphOnly = litAround(frame(), j, 20);
   ASSERT_GT(glyphOnly, 20);
@@ -179,7 +179,7 @@ TEST_F(SolarSystemRendererTest, WithGlyphsTheSunKeepsItsDotAndAThemeChangeBrings
 TEST_F(SolarSystemRendererTest, MarksFadeOnNarrowFieldsAndSkipBodiesTheMapCannotPlace) {
   SettingsManager::sharedManager().setBool("VisibleOnly", false);  // the view may look under the horizon
   showOnly({kSolarSystemSymbolsRenderer});
-  _RaDec jupiter = placeOf(kJupiter);
+  RaDec jupiter = placeOf(kJupiter);
   struct Case {
     double fovDeg;
     float factor;

@@ -36,10 +36,10 @@ class SolarSystemViewFixture : public GridViewFixture {
 
   SolarSystemComputer& computer() { return SolarSystemCatalog::sharedCatalog().attitudeSolarSystemComputer(); }
   // Apparent place of date of a body (radians).
-  _RaDec placeOf(int body) { return {float(computer().raOfBody(body)[0]), float(computer().deOfBody(body)[0])}; }
+  RaDec placeOf(int body) { return {float(computer().raOfBody(body)[0]), float(computer().deOfBody(body)[0])}; }
   double altitudeOf(int body) { return computer().altOfBody(body)[0]; }
   // Unit equatorial vector of a body.
-  static vecteur3d<double> unit(_RaDec p) {
+  static vecteur3d<double> unit(RaDec p) {
     return {{std::cos(p.de) * std::cos(p.ra), std::cos(p.de) * std::sin(p.ra), std::sin(p.de)}};
   }
   // Pixel of an equatorial unit vector of date.

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "GridTestSupport.h"
-#include "core/SettingsManager.h"
+#include "services/SettingsManager.h"
 #include "formats/GlyphTable.h"
 #include "formats/ZoneData.h"
 #include "skymap/FontsManager.h"

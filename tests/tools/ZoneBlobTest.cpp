@@ -9,8 +9,8 @@
 #include <functional>
 #include <numbers>
 
-#include "core/SkyZones.h"
-#include "core/ZoneFile.h"
+#include "formats/SkyZones.h"
+#include "formats/ZoneFile.h"
 #include "formats/GlyphTable.h"
 #include "formats/ZoneData.h"
 #include "zones/ZoneBlobWriter.h"

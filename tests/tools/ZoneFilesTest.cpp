@@ -9,8 +9,8 @@
 #include <set>
 #include <numbers>
 
-#include "core/SkyZones.h"
-#include "core/ZoneFile.h"
+#include "formats/SkyZones.h"
+#include "formats/ZoneFile.h"
 #include "formats/GlyphTable.h"
 #include "formats/RecordFile.h"
 #include "formats/StarRecords.h"

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <mutex>
 
@@ -119,6 +120,14 @@ std::vector<std::string> TimeZone::knownTimeZoneNames() {
     names.push_back(toUtf8(*id));
   }
   return names;
+}
+
+int TimeZone::systemSecondsFromGMT(Date date) {
+  if (!std::isfinite(date) || std::fabs(date) > 1e15) return 0;
+  std::time_t t = static_cast<std::time_t>(std::floor(date + kUnixEpochOffset));
+  std::tm local{};
+  if (!localtime_r(&t, &local)) return 0;
+  return static_cast<int>(local.tm_gmtoff);
 }
 
 }  // namespace velmora

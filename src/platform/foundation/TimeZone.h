@@ -40,6 +40,10 @@ class TimeZone {
   std::string abbreviation(Date date) const;
 
   static std::vector<std::string> knownTimeZoneNames();
+  // Offset of the C library's local time (TZ, else the system zone) at date, in
+  // seconds east: the same zone as device(), without building it, for callers that
+  // ask at every step of a computation. 0 for a date the C library can't convert.
+  static int systemSecondsFromGMT(Date date);
 
   bool operator==(const TimeZone& other) const { return name_ == other.name_; }
   bool operator!=(const TimeZone& other) const { return name_ != other.name_; }

@@ -10,8 +10,8 @@
 #include <sstream>
 
 #include "Bundle.h"
-#include "core/SkyZones.h"
-#include "core/ZoneFile.h"
+#include "formats/SkyZones.h"
+#include "formats/ZoneFile.h"
 #include "formats/DeepSkyRecords.h"
 #include "formats/GlyphTable.h"
 #include "formats/RecordFile.h"

@@ -1,0 +1,33 @@
+#include "app/ServiceWiring.h"
+
+#include "catalogues/SkyHorizon.h"
+#include "catalogues/TouchedObjectSearch.h"
+#include "ephemeris/SolarSystemComputer.h"
+#include "menus/MenuAppearanceProxy.h"
+#include "projection/ProjectionManager.h"
+#include "services/TimeManager.h"
+#include "telescope/OpticsManager.h"
+
+namespace velmora {
+
+void wireSharedServices() {
+  // Every solar-system computer follows the map time (the place: the stored present
+  // location, which the geolocation manager keeps).
+  SolarSystemEnvironment environment;
+  environment.mapDate = [] { return TimeManager::sharedManager().date(); };
+  SolarSystemComputer::setEnvironment(std::move(environment));
+
+  SkyHorizon::setSharedProvider([]() -> const SkyHorizon* { return &ProjectionManager::sharedManager(); });
+  TouchedObjectSearch::MapLimits limits;
+  limits.maximumDisplayedMagnitude = [] { return ProjectionManager::sharedManager().maximumDisplayedMagnitude(); };
+  limits.starMagnitudeLimitForSelection = [] {
+    return ProjectionManager::sharedManager().starMagnitudeLimitForSelection();
+  };
+  limits.fov = [] { return ProjectionManager::sharedManager().fov(); };
+  TouchedObjectSearch::setMapLimits(std::move(limits));
+
+  ProjectionManager::setSharedEyepieceServices(&OpticsManager::sharedManager(),
+                                               [] { return MenuAppearanceProxy::proxy().menuItemsMargin(); });
+}
+
+}  // namespace velmora

@@ -1,0 +1,80 @@
+#include "services/PlaceQuery.h"
+
+#include <cstdio>
+
+#include "platform/foundation/Log.h"
+#include "platform/foundation/PropertyList.h"
+
+namespace velmora {
+
+namespace {
+// Answers of these pages are a few kilobytes; anything far larger is not one.
+constexpr size_t kMaximumAnswerBytes = 4u << 20;
+}  // namespace
+
+PlaceQuery::~PlaceQuery() { cancel(); }
+
+std::string PlaceQuery::urlFor(std::string_view pageURL, float latitude, float longitude) {
+  char query[96];
+  std::snprintf(query, sizeof query, "?latitude=%f&longitude=%f", static_cast<double>(latitude),
+                static_cast<double>(longitude));
+  return std::string(pageURL) + query;
+}
+
+void PlaceQuery::start(const std::string& url, double timeoutSeconds) {
+  // The older request is cancelled, never left to answer late.
+  cancel();
+  url_ = url;
+  receivedData_.clear();
+  connection_ = URLConnection::start(URLRequest(url, timeoutSeconds), this);
+}
+
+void PlaceQuery::cancel() {
+  if (connection_) connection_->cancel();
+  connection_.reset();
+  receivedData_.clear();
+}
+
+void PlaceQuery::fail() {
+  cancel();
+  if (answer_) answer_(nullptr);
+}
+
+void PlaceQuery::connectionDidReceiveResponse(URLConnection&, const URLResponse& response) {
+  receivedData_.clear();
+  if (response.statusCode < 200 || response.statusCode > 299) {
+    logLine("%s: HTTP status %d for %s", label_.c_str(), response.statusCode, url_.c_str());
+    fail();
+  }
+}
+
+void PlaceQuery::connectionDidReceiveData(URLConnection&, std::string_view data) {
+  if (receivedData_.size() + data.size() > kMaximumAnswerBytes) {
+    logLine("%s: answer of %s larger than %zu bytes", label_.c_str(), url_.c_str(), kMaximumAnswerBytes);
+    fail();
+    return;
+  }
+  receivedData_.append(data);
+}
+
+void PlaceQuery::connectionDidFail(URLConnection&, const URLError& error) {
+  logLine("%s: request %s failed: %s", label_.c_str(), url_.c_str(), error.message.c_str());
+  fail();
+}
+
+void PlaceQuery::connectionDidFinishLoading(URLConnection&) {
+  std::string body;
+  body.swap(receivedData_);
+  connection_.reset();
+  Result<Value> parsed = parsePropertyList(body);
+  if (!parsed || !parsed->isDictionary()) {
+    logLine("%s: answer of %s is not a property-list dictionary (%s)", label_.c_str(), url_.c_str(),
+            parsed ? "another type" : parsed.error().c_str());
+    if (answer_) answer_(nullptr);
+    return;
+  }
+  Value dictionary = std::move(parsed).value();
+  if (answer_) answer_(&dictionary);
+}
+
+}  // namespace velmora

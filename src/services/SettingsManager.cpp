@@ -1,0 +1,99 @@
+#include "services/SettingsManager.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Paths.h"
+
+namespace velmora {
+
+SettingsManager& SettingsManager::sharedManager() {
+  static SettingsManager& s = *new SettingsManager(UserDefaults::standard());
+  return s;
+}
+
+SettingsManager::SettingsManager(UserDefaults& defaults) : defaults_(defaults) {}
+
+void SettingsManager::post(std::string_view key) {
+  if (shouldNotify_.load()) notificationCenter_.post(key);
+}
+
+void SettingsManager::setBool(std::string_view key, bool value) {
+  defaults_.set(key, Value(value));
+  post(key);
+}
+
+void SettingsManager::setInteger(std::string_view key, std::int64_t value) {
+  defaults_.set(key, Value(value));
+  post(key);
+}
+
+void SettingsManager::setFloat(std::string_view key, float value) {
+  defaults_.set(key, Value(value));
+  post(key);
+}
+
+void SettingsManager::setDouble(std::string_view key, double value) {
+  defaults_.set(key, Value(value));
+  post(key);
+}
+
+void SettingsManager::setObject(std::string_view key, Value value) {
+  defaults_.set(key, std::move(value));
+  post(key);
+}
+
+void SettingsManager::removeObjectForKey(std::string_view key) { defaults_.remove(key); }
+
+bool SettingsManager::boolForKey(std::string_view key) const { return defaults_.boolForKey(key); }
+std::int64_t SettingsManager::integerForKey(std::string_view key) const { return defaults_.integerForKey(key); }
+float SettingsManager::floatForKey(std::string_view key) const { return defaults_.floatForKey(key); }
+double SettingsManager::doubleForKey(std::string_view key) const { return defaults_.doubleForKey(key); }
+Value SettingsManager::objectForKey(std::string_view key) const { return defaults_.object(key); }
+Value::Dictionary SettingsManager::dictionaryRepresentation() const { return defaults_.dictionaryRepresentation(); }
+
+ObserverToken SettingsManager::addObserver(std::string name, const void* object,
+                                           NotificationCenter::Callback callback) {
+  return notificationCenter_.addObserver(std::move(name), object, std::move(callback));
+}
+
+void SettingsManager::registerDefaults(const Value::Dictionary& values) {
+  for (const auto& [key, value] : values) {
+    if (!value.isNumber()) continue;  // strings, arrays, dictionaries, data and dates are not restored
+    Value stored = defaults_.object(key);
+    bool changed = stored.isNull() || !numberEquals(stored, value);
+    defaults_.set(key, value);
+    if (changed) post(key);
+  }
+}
+
+void SettingsManager::resetDefaultsIfNeeded() {
+  resetDefaultsIfNeeded(UserDefaults::standard(), Paths::caches());
+}
+
+void SettingsManager::resetDefaultsIfNeeded(UserDefaults& defaults, const std::string& cachesFolder) {
+  Value full = defaults.object(kFullDefaultsReset);
+  if (full.isNull() || full.toBool()) {
+    logLine("SettingsManager will make a full reset of Velmora");
+    defaults.removePersistentDomain();
+    for (const char* folder : {"FilesRepository", "Products", "ShopProducts", "VelmoraShareRemenantCache",
+                               "VelmoraShareTransientCache", "vicinitiesRepository"}) {
+      std::error_code ec;  // a folder that cannot be deleted is skipped
+      std::filesystem::remove_all(cachesFolder + "/" + folder, ec);
+    }
+    defaults.set(kFullDefaultsReset, Value(false));
+    defaults.set(kVisibleOnly, Value(true));
+    defaults.set(kCompassIsActivated, Value(true));
+    defaults.set(kFlatMode, Value(false));
+    defaults.set(kConstellationNameType, Value(1));
+    defaults.set(kHorizonSilhouetteType, Value(3));
+    return;
+  }
+  if (defaults.boolForKey(kFullStoriesReset)) {
+    logLine("SettingsManager will erase stories ");
+    defaults.set(kFullStoriesReset, Value(false));
+  }
+}
+
+}  // namespace velmora

@@ -1,0 +1,18 @@
+#pragma once
+// The map tools that take the sky view's touches while one of them is active (the
+// selection target, the path finder). They live in the map overlay, above the sky
+// map; the application hands them to the sky view.
+//
+//   isActive     a tool is in use: the view passes its touches on and selects nothing
+//   touches*     (ui::Responder) the touches the view passes on
+// Main thread only.
+#include "platform/ui/Responder.h"
+
+namespace velmora {
+
+class SkyMapTools : public ui::Responder {
+ public:
+  virtual bool isActive() const = 0;
+};
+
+}  // namespace velmora

@@ -1,0 +1,17 @@
+#pragma once
+// The space view's camera matrices loaded into its GL context.
+//
+//   setViewPointTransform             the camera's viewpoint matrix as the projection
+//   setBackgroundViewPointTransform   the camera's rotation only (the far background)
+//   setFlatDisplayMode                the flat overlay's orthographic projection and an
+//                                     identity model-view
+// Main thread, with the space view's GL context current.
+#include "projection/SpaceProjectionManager.h"
+
+namespace velmora {
+
+void setViewPointTransform(const SpaceProjectionManager& camera);
+void setBackgroundViewPointTransform(const SpaceProjectionManager& camera);
+void setFlatDisplayMode(const SpaceProjectionManager& camera);
+
+}  // namespace velmora

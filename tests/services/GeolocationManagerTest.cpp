@@ -1,0 +1,272 @@
+#include "services/GeolocationManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "PlaceTestSupport.h"
+#include "services/SettingsManager.h"
+#include "platform/foundation/RunLoop.h"
+
+namespace velmora {
+namespace {
+
+using testing::ServerMode;
+
+constexpr double kRadius = 6356.75;  // km, the radius the distances use
+constexpr double kDegree = M_PI / 180.0;
+
+TEST(GeolocationMathTest, GreatCircleDistancesDoNotFold) {
+  struct Case {
+    float lat1, lon1, lat2, lon2;
+    double km;
+    const char* what;
+  } cases[] = {
+      {0, 0, 0, 90, kRadius * M_PI / 2, "a quarter circle"},
+      {0, 0, 0, 135.2f, kRadius * 135.2 * kDegree, "15,000 km stays 15,000 km"},
+      {10, 20, -10, -160, kRadius * M_PI, "antipodes"},
+      {0, 179.5f, 0, -179.5f, kRadius * 1.0 * kDegree, "across the antimeridian"},
+      {48.8566f, 2.3522f, 48.8566f, 2.3522f, 0.0, "the same place"},
+      {60, 0, 60, 1, kRadius * 2 * std::asin(std::cos(60 * kDegree) * std::sin(0.5 * kDegree)),
+       "one degree of longitude at 60°"},
+  };
+  for (const Case& c : cases)
+    EXPECT_NEAR(GeolocationManager::coordinatesToDistanceFromLat(c.lat1, c.lon1, c.lat2, c.lon2), c.km,
+                1e-5 * c.km + 1e-3)
+        << c.what;
+  EXPECT_NEAR(GeolocationManager::coordinatesToDistanceFromLat(0, 0, 0, 135.2f), 15000.0, 2.0);
+}
+
+TEST(GeolocationMathTest, TimeZoneDescriptions) {
+  struct Case {
+    const char* name;
+    const char* region;
+    const char* location;
+  } cases[] = {
+      {"Europe/Paris", "Europe", "Paris"},
+      {"Pacific/Port_Moresby", "Pacific", "Port Moresby"},
+      {"America/Argentina/Buenos_Aires", "America", "Argentina - Buenos Aires"},
+      {"America/North_Dakota/New_Salem", "America", "North Dakota - New Salem"},
+  };
+  for (const Case& c : cases) {
+    Value d = GeolocationManager::timeZoneDescription(c.name);
+    EXPECT_EQ(d["FullName"].string(), c.name);
+    EXPECT_EQ(d["TimeZoneRegion"].string(), c.region);
+    EXPECT_EQ(d["TimeZoneLocation"].string(), c.location);
+    EXPECT_EQ(d["DisplayedName"].string(), c.location);
+  }
+  for (const char* name : {"UTC", ""}) {
+    Value d = GeolocationManager::timeZoneDescription(name);
+    for (const char* key : {"FullName", "TimeZoneRegion", "TimeZoneLocation", "DisplayedName"})
+      EXPECT_EQ(d[key].string(), "unknown") << name << " " << key;
+  }
+}
+
+class GeolocationManagerTest : public testing::PlaceTest {
+ protected:
+  struct Observer : GeolocationManagerObserver {
+    std::vector<std::string> events;
+    void geolocationManagerHasUpdatedPresentLocation(GeolocationManager&, const Value& l) override {
+      events.push_back("updated " + l["automaticName"].string());
+    }
+    void geolocationManagerIsGeolocating(GeolocationManager&) override { events.push_back("geolocating"); }
+    void geolocationManagerFailedGeolocating(GeolocationManager&, int code) override {
+      events.push_back("failed " + std::to_string(code));
+    }
+  };
+  Value stored() { return SettingsManager::sharedManager().objectForKey(kPresentLocationKey); }
+};
+
+TEST_F(GeolocationManagerTest, NearestCityIsTheGreatCircleNearestAcrossTheAntimeridian) {
+  // Plane distances in degrees would pick Apia (8° away) over Suva (358° away).
+  EXPECT_EQ(GeolocationManager::cityFromCoordinates(-18.0f, -179.9f)["city"].string(), "Suva");
+  // At 69° north a degree of longitude is a third of a degree of latitude.
+  EXPECT_EQ(GeolocationManager::cityFromCoordinates(64.1466f, 5.0f)["city"].string(), "Tromso");
+  // Equal distances: the earlier entry of the list wins.
+  EXPECT_EQ(GeolocationManager::cityFromCoordinates(0.0f, 0.0f)["city"].string(), "Northpoint");
+  Value paris = GeolocationManager::cityFromCoordinates(48.5f, 2.0f);
+  EXPECT_EQ(paris["tzID"].string(), "Europe/Paris");
+  EXPECT_EQ(paris["crty"].string(), "France");
+}
+
+TEST_F(GeolocationManagerTest, MissingCityListGivesNoCity) {
+  Paths::setBundle(home_.string());
+  EXPECT_TRUE(GeolocationManager::cityFromCoordinates(48.5f, 2.0f).isNull());
+}
+
+TEST_F(GeolocationManagerTest, DefaultPlaceIsParisAndNotStored) {
+  GeolocationManager& manager = GeolocationManager::sharedManager();
+  EXPECT_FLOAT_EQ(manager.presentLocationLatitude(), 48.52f);
+  EXPECT_FLOAT_EQ(manager.presentLocationLongitude(), 2.2f);
+  EXPECT_EQ(manager.presentLocation()["automaticName"].string(), "Paris");
+  EXPECT_EQ(manager.presentLocation()["TimeZone"]["FullName"].string(), "Europe/Paris");
+  EXPECT_EQ(manager.presentTimeZone().name(), "Europe/Paris");
+  EXPECT_TRUE(stored().isNull());
+  manager.setLocationTimezoneName("UTC");  // no region: "unknown", which reads as UTC
+  EXPECT_EQ(manager.presentLocation()["TimeZone"]["FullName"].string(), "unknown");
+  EXPECT_EQ(manager.presentTimeZone().secondsFromGMT(0), 0);
+  manager.setLocationTimezoneName("Asia/Kolkata");
+  EXPECT_EQ(manager.presentTimeZone().secondsFromGMT(0), 19800);
+  EXPECT_EQ(stored()["TimeZone"]["DisplayedName"].string(), "Kolkata");
+  EXPECT_EQ(manager.numberOfLocations(), 0);
+  EXPECT_EQ(manager.maximumLocations(), 30);
+}
+
+TEST_F(GeolocationManagerTest, MapPickSnapsOntoANearCityOnly) {
+  GeolocationManager& manager = GeolocationManager::sharedManager();
+  Observer observer;
+  manager.addObserver(&observer);
+  const float reykjavikLat = 64.1466f, reykjavikLon = -21.9426f;
+  float near = reykjavikLat + static_cast<float>(250.0 / kRadius / kDegree);
+  manager.updatePresentLocationFromMap(near, reykjavikLon);
+  const Value& l = manager.presentLocation();
+  EXPECT_FLOAT_EQ(manager.presentLocationLatitude(), reykjavikLat);
+  EXPECT_FLOAT_EQ(manager.presentLocationLongitude(), reykjavikLon);
+  EXPECT_EQ(l["automaticNameDistance"].toInteger(), 0);
+  EXPECT_EQ(l["automaticName"].string(), "Reykjavik");
+  EXPECT_EQ(l["TimeZone"]["FullName"].string(), "Atlantic/Reykjavik");
+  EXPECT_FALSE(l["localResolution"].toBool(true));
+  EXPECT_FALSE(l["isResolving"].toBool(true));
+  EXPECT_EQ(stored(), l);
+
+  float far = reykjavikLat + static_cast<float>(301.5 / kRadius / kDegree);
+  manager.updatePresentLocationFromMap(far, reykjavikLon);
+  EXPECT_FLOAT_EQ(manager.presentLocationLatitude(), far);
+  EXPECT_EQ(manager.presentLocation()["automaticNameDistance"].toInteger(), 301);
+  EXPECT_EQ(observer.events, (std::vector<std::string>{"updated Reykjavik", "updated Reykjavik"}));
+  manager.removeObserver(&observer);
+
+  // The conditions of the new place arrive and are stored with it.
+  ASSERT_TRUE(RunLoop::current().runUntil([&] { return manager.presentLocation()["ObservationConditions"].isDictionary(); }, 20.0));
+  EXPECT_EQ(stored()["ObservationConditions"]["lightPollution"]["bortleScale"].toDouble(), 4.5);
+}
+
+TEST_F(GeolocationManagerTest, ManualCoordinateChangeRenamesAndResolves) {
+  GeolocationManager& manager = GeolocationManager::sharedManager();
+  Observer observer;
+  manager.addObserver(&observer);
+  manager.setLocationLatitude(-33.9f);
+  manager.setLocationLongitude(151.2f);
+  const Value& l = manager.presentLocation();
+  EXPECT_EQ(l["automaticName"].string(), "Sydney");
+  EXPECT_EQ(l["TimeZone"]["DisplayedName"].string(), "Sydney");
+  EXPECT_TRUE(l["isResolving"].toBool());
+  EXPECT_EQ(observer.events.size(), 2u);
+  // No geocoder on this machine: the city-list name stays, resolving ends.
+  ASSERT_TRUE(RunLoop::current().runUntil([&] { return !manager.presentLocation()["isResolving"].toBool(); }, 5.0));
+  EXPECT_TRUE(manager.presentLocation()["localResolution"].toBool());
+  EXPECT_EQ(stored()["automaticName"].string(), "Sydney");
+  manager.removeObserver(&observer);
+}
+
+TEST_F(GeolocationManagerTest, GeocoderNamesThePlace) {
+  LocationProvider::shared().setGeocoderAnswer({Placemark{-33.87, 151.21, "", "Harbourside", "", ""}}, false);
+  GeolocationManager& manager = GeolocationManager::sharedManager();
+  manager.setLocationLatitude(-33.9f);
+  manager.setLocationLongitude(151.2f);
+  ASSERT_TRUE(RunLoop::current().runUntil([&] { return !manager.presentLocation()["isResolving"].toBool(); }, 5.0));
+  EXPECT_EQ(manager.presentLocation()["automaticName"].string(), "Harbourside");
+  EXPECT_FALSE(manager.presentLocation()["localResolution"].toBool(true));
+  EXPECT_EQ(manager.presentLocation()["automaticNameDistance"].toInteger(), 3);
+
+  LocationProvider::shared().setGeocoderAnswer({Placemark{-40, 160, "", "", "Tasman Sea", ""}}, false);
+  manager.setLocationLongitude(160.0f);
+  ASSERT_TRUE(RunLoop::current().runUntil([&] { return !manager.presentLocation()["isResolving"].toBool(); }, 5.0));
+  EXPECT_EQ(manager.presentLocation()["automaticName"].string(), "Tasman Sea");
+  EXPECT_EQ(manager.presentLocation()["automaticNameDistance"].toInteger(), 0);
+}
+
+TEST_F(GeolocationManagerTest, GeolocationWithoutAndWithASource) {
+  GeolocationManager& manager = GeolocationManager::sharedManager();
+  Observer observer;
+  manager.addObserver(&observer);
+  manager.startGeolocation();
+  EXPECT_EQ(observer.events, std::vector<std::string>{"failed 2"});
+
+  LocationProvider::shared().setFixedLocation({-9.5, 147.2, ""});
+  observer.events.clear();
+  manager.startGeolocation();
+  manager.startGeolocation();  // already running: nothing more
+  EXPECT_EQ(observer.events, std::vector<std::string>{"geolocating"});
+  ASSERT_TRUE(RunLoop::current().runUntil([&] { return observer.events.size() == 2; }, 5.0));
+  EXPECT_EQ(observer.events[1], "updated Port Moresby");
+  EXPECT_FALSE(manager.isGeolocating());
+  EXPECT_EQ(stored()["TimeZone"]["TimeZoneLocation"].string(), "Port Moresby");
+  EXPECT_EQ(stored()["userName"].string(), "");
+
+  // A fix that knows its zone keeps it.
+  LocationProvider::shared().setFixedLocation({-9.5, 147.2, "Etc/GMT-10"});
+  manager.startGeolocation();
+  ASSERT_TRUE(RunLoop::current().runUntil([&] { return observer.events.size() == 4; }, 5.0));
+  EXPECT_EQ(manager.presentLocation()["TimeZone"]["FullName"].string(), "Etc/GMT-10");
+
+  LocationProvider::shared().failNextRequest();
+  manager.startGeolocation();
+  ASSERT_TRUE(RunLoop::current().runUntil([&] { return observer.events.size() == 6; }, 5.0));
+  EXPECT_EQ(observer.events[5], "failed 1");
+  EXPECT_EQ(manager.presentLocation()["TimeZone"]["FullName"].string(), "Etc/GMT-10");
+  manager.removeObserver(&observer);
+}
+
+TEST_F(GeolocationManagerTest, StoredPlacesRotateThroughThePresentLocation) {
+  GeolocationManager& manager = GeolocationManager::sharedManager();
+  manager.updatePresentLocationFromMap(48.86f, 2.35f);  // Paris
+  manager.saveLocations();
+  manager.updatePresentLocationFromMap(-33.87f, 151.21f);  // Sydney
+  manager.setLocationName("Observatory hill");
+  manager.saveLocations();
+  ASSERT_EQ(manager.numberOfLocations(), 2);
+  EXPECT_EQ(manager.locations()[size_t{0}]["userName"].string(), "Observatory hill");
+
+  // An index equal to the count changes nothing.
+  Value before = manager.presentLocation();
+  manager.setStoredLocationAsPresentLocation(2);
+  EXPECT_EQ(manager.presentLocation(), before);
+
+  manager.setLocationName("");  // the user name stays with the present place until cleared
+  manager.updatePresentLocationFromMap(64.15f, -21.94f);  // Reykjavik, not saved yet
+  manager.setStoredLocationAsPresentLocation(1);  // Paris comes back
+  EXPECT_EQ(manager.presentLocation()["automaticName"].string(), "Paris");
+  EXPECT_FALSE(manager.presentLocation()["ObservationConditions"].isDictionary());
+  ASSERT_EQ(manager.numberOfLocations(), 2);
+  EXPECT_EQ(manager.locations()[size_t{0}]["automaticName"].string(), "Reykjavik");
+  EXPECT_EQ(manager.locations()[size_t{1}]["userName"].string(), "Observatory hill");
+  EXPECT_EQ(stored()["automaticName"].string(), "Paris");
+
+  // Matching rules of addLocation: same automatic name replaces, even with another user name.
+  Value sameAuto = manager.locations()[size_t{0}];
+  sameAuto.asDictionary()->set("userName", "Other name");
+  manager.addLocation(sameAuto);
+  ASSERT_EQ(manager.numberOfLocations(), 2);
+  EXPECT_EQ(manager.locations()[size_t{0}]["userName"].string(), "Other name");
+  Value sameUser = manager.locations()[size_t{1}];
+  sameUser.asDictionary()->set("automaticName", "Elsewhere");
+  manager.addLocation(sameUser);
+  ASSERT_EQ(manager.numberOfLocations(), 2);
+  EXPECT_EQ(manager.locations()[size_t{0}]["automaticName"].string(), "Elsewhere");
+}
+
+TEST_F(GeolocationManagerTest, ConditionsFailureKeepsThePlaceWithoutConditions) {
+  mode = ServerMode::ServerError;
+  GeolocationManager& manager = GeolocationManager::sharedManager();
+  manager.updatePresentLocationFromMap(48.86f, 2.35f);
+  ASSERT_TRUE(RunLoop::current().runUntil([&] { return server_.requestCount.load() >= 1; }, 10.0));
+  RunLoop::current().runFor(0.2);
+  EXPECT_FALSE(manager.presentLocation()["ObservationConditions"].isDictionary());
+  EXPECT_EQ(manager.presentLocation()["automaticName"].string(), "Paris");
+}
+
+TEST_F(GeolocationManagerTest, TheHeadOfTheStoredListIsRestoredAtCreation) {
+  Value list(Value::Array{GeolocationManager::defaultLocation(), GeolocationManager::defaultLocation()});
+  list.asArray()->at(0).asDictionary()->set("automaticName", "Tromso");
+  list.asArray()->at(0).asDictionary()->set("Latitude", 69.65f);
+  SettingsManager::sharedManager().setObject(kLocationsKey, list);
+  GeolocationManager& manager = GeolocationManager::sharedManager();
+  EXPECT_EQ(manager.presentLocation()["automaticName"].string(), "Tromso");
+  EXPECT_EQ(manager.numberOfLocations(), 1);
+  // The restored place asks for its conditions again.
+  ASSERT_TRUE(RunLoop::current().runUntil([&] { return manager.presentLocation()["ObservationConditions"].isDictionary(); }, 20.0));
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,196 @@
+#include "services/SettingsManager.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Paths.h"
+
+namespace velmora {
+namespace {
+namespace fs = std::filesystem;
+
+const char* const kCacheFolders[] = {"FilesRepository",           "Products",
+                                     "ShopProducts",              "VelmoraShareRemenantCache",
+                                     "VelmoraShareTransientCache", "vicinitiesRepository"};
+
+// Each test runs in its own process with its own home folder, so the shared
+// store and the standard user defaults start fresh.
+class SettingsManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    home = ::testing::TempDir() + "settings-" + std::to_string(::getpid());
+    fs::remove_all(home);
+    Paths::setHome(home);
+    setLogSink([this](std::string_view l) { lines.emplace_back(l); });
+  }
+  void TearDown() override {
+    UserDefaults::standard().synchronize();  // no save may still be running when the folder goes
+    setLogSink(nullptr);
+    std::error_code ec;
+    fs::remove_all(home, ec);
+  }
+  // Records the names posted on the store's centre.
+  ObserverToken recordPosts(SettingsManager& s, std::vector<std::string>& posted) {
+    return s.addObserver("", nullptr, [&posted](const Notification& n) {
+      EXPECT_EQ(n.object, nullptr);
+      EXPECT_TRUE(n.userInfo.isNull());
+      posted.push_back(n.name);
+    });
+  }
+  std::string home;
+  std::vector<std::string> lines;
+};
+
+TEST_F(SettingsManagerTest, FirstLaunchClearsEverythingAndWritesTheSixFirstRunValues) {
+  UserDefaults& defaults = UserDefaults::standard();
+  defaults.set("NightVision", true);  // a preference from an earlier install
+  defaults.set("GeolocationManager_Locations", Value::Array{"Paris"});
+  for (const char* f : kCacheFolders) {
+    fs::create_directories(Paths::caches() + "/" + f + "/sub");
+    std::FILE* file = std::fopen((Paths::caches() + "/" + f + "/sub/x.bin").c_str(), "w");
+    std::fclose(file);
+  }
+  fs::create_directories(Paths::caches() + "/OtherCache");
+
+  SettingsManager::resetDefaultsIfNeeded();
+
+  EXPECT_EQ(lines, (std::vector<std::string>{"SettingsManager will make a full reset of Velmora"}));
+  for (const char* f : kCacheFolders) EXPECT_FALSE(fs::exists(Paths::caches() + "/" + f)) << f;
+  EXPECT_TRUE(fs::exists(Paths::caches() + "/OtherCache"));
+  // Exactly the first-run table, in its order, with its types.
+  ASSERT_TRUE(defaults.synchronize());
+  UserDefaults relaunched(defaults.filePath());
+  Value::Dictionary expected{{"FullDefaultsReset", false}, {"VisibleOnly", true},
+                             {"CompassIsActivated", true}, {"FlatMode", false},
+                             {"ConstellationNameType", 1},  {"HorizonSilhouetteType", 3}};
+  EXPECT_EQ(Value(relaunched.persistentDomain()), Value(expected));
+
+  // The next launch keeps the preferences.
+  lines.clear();
+  SettingsManager& s = SettingsManager::sharedManager();
+  s.setBool("NightVision", true);
+  defaults.reload();
+  SettingsManager::resetDefaultsIfNeeded();
+  EXPECT_TRUE(lines.empty());
+  EXPECT_TRUE(s.boolForKey("NightVision"));
+
+  // FullDefaultsReset = YES makes the next launch reset again.
+  s.setBool(kFullDefaultsReset, true);
+  defaults.reload();
+  SettingsManager::resetDefaultsIfNeeded();
+  EXPECT_EQ(lines.size(), 1u);
+  EXPECT_FALSE(s.boolForKey("NightVision"));
+  EXPECT_EQ(s.integerForKey(kHorizonSilhouetteType), 3);
+}
+
+TEST_F(SettingsManagerTest, StoriesResetOnlyLogsAndClearsItsFlag) {
+  SettingsManager& s = SettingsManager::sharedManager();
+  std::vector<std::string> posted;
+  auto token = recordPosts(s, posted);
+  s.setBool(kFullDefaultsReset, false);
+  s.setBool(kFullStoriesReset, true);
+  s.setBool("NightVision", true);
+  posted.clear();
+  SettingsManager::resetDefaultsIfNeeded();
+  EXPECT_EQ(lines, (std::vector<std::string>{"SettingsManager will erase stories "}));
+  EXPECT_FALSE(s.boolForKey(kFullStoriesReset));
+  EXPECT_TRUE(s.objectForKey(kFullStoriesReset).isBool());
+  EXPECT_TRUE(s.boolForKey("NightVision"));
+  EXPECT_TRUE(posted.empty());  // the reset works beside the store and posts nothing
+}
+
+TEST_F(SettingsManagerTest, SettersPostTheirKeyEvenWhenUnchangedAndReadsDefault) {
+  SettingsManager& s = SettingsManager::sharedManager();
+  EXPECT_FALSE(s.boolForKey("Absent"));
+  EXPECT_EQ(s.integerForKey("Absent"), 0);
+  EXPECT_EQ(s.floatForKey("Absent"), 0.0f);
+  EXPECT_EQ(s.doubleForKey("Absent"), 0.0);
+  EXPECT_TRUE(s.objectForKey("Absent").isNull());
+  EXPECT_TRUE(s.valueForKey("Absent").isNull());
+
+  std::vector<std::string> posted;
+  auto token = recordPosts(s, posted);
+  // An observer of one key reads the new value back inside the setter.
+  bool seenInside = false;
+  auto nightVision = s.addObserver("NightVision", nullptr, [&](const Notification&) {
+    seenInside = s.boolForKey("NightVision");
+  });
+  s.setBool("NightVision", true);
+  EXPECT_TRUE(seenInside);
+  s.setBool("NightVision", true);  // same value: posted again
+  s.setInteger("ConstellationNameType", 2);
+  s.setFloat("lastFov", 0.75f);
+  s.setDouble("lastEyeViewAzimuth", -1.5);
+  s.setObject("MapDisplayMode", "skyview");
+  s.setValue("Tonight_Filters", Value(Value::Dictionary{{"minAltitude", 10}}));
+  s.removeObjectForKey("MapDisplayMode");  // posts nothing
+  EXPECT_EQ(posted, (std::vector<std::string>{"NightVision", "NightVision", "ConstellationNameType", "lastFov",
+                                              "lastEyeViewAzimuth", "MapDisplayMode", "Tonight_Filters"}));
+  EXPECT_EQ(s.integerForKey("ConstellationNameType"), 2);
+  EXPECT_EQ(s.floatForKey("lastFov"), 0.75f);
+  EXPECT_EQ(s.doubleForKey("lastEyeViewAzimuth"), -1.5);
+  EXPECT_TRUE(s.objectForKey("MapDisplayMode").isNull());
+  EXPECT_EQ(s.objectForKey("Tonight_Filters")["minAltitude"].toInteger(), 10);
+  EXPECT_EQ(s.dictionaryRepresentation().size(), 5u);
+
+  // While shouldNotify is NO, setters store silently.
+  posted.clear();
+  s.setShouldNotify(false);
+  s.setBool("FlatMode", true);
+  s.setShouldNotify(true);
+  EXPECT_TRUE(posted.empty());
+  EXPECT_TRUE(s.boolForKey("FlatMode"));
+
+  // Settings written are saved right away (a new launch sees them).
+  ASSERT_TRUE(UserDefaults::standard().synchronize());
+  UserDefaults relaunched(UserDefaults::standard().filePath());
+  EXPECT_TRUE(relaunched.boolForKey("FlatMode"));
+  EXPECT_EQ(relaunched.integerForKey("ConstellationNameType"), 2);
+
+  // Setters are safe off the main thread; their posts arrive on that thread.
+  std::thread::id postedOn;
+  auto flat = s.addObserver("FlatMode", nullptr, [&](const Notification&) { postedOn = std::this_thread::get_id(); });
+  std::thread background([&] { s.setBool("FlatMode", false); });
+  std::thread::id backgroundId = background.get_id();
+  background.join();
+  EXPECT_EQ(postedOn, backgroundId);
+}
+
+TEST_F(SettingsManagerTest, RegisterDefaultsRestoresNumbersPostingOnlyChanges) {
+  SettingsManager& s = SettingsManager::sharedManager();
+  s.setBool("NightVision", true);
+  s.setInteger("ConstellationNameType", 1);
+  s.setDouble("lastFov", 1.0);
+  s.setObject("MapDisplayMode", "skyview");
+  Value::Dictionary snapshot = s.dictionaryRepresentation();
+  snapshot.set("NightVision", false);        // changed
+  snapshot.set("ConstellationNameType", 1.0);  // same number, other type: unchanged
+  snapshot.set("FlatMode", false);             // absent before: changed
+  snapshot.set("MapDisplayMode", "spaceview");  // strings are not restored
+  snapshot.set("lastFov", 1.0);
+
+  std::vector<std::string> posted;
+  auto token = recordPosts(s, posted);
+  s.registerDefaults(snapshot);
+  EXPECT_EQ(posted, (std::vector<std::string>{"NightVision", "FlatMode"}));
+  EXPECT_FALSE(s.boolForKey("NightVision"));
+  EXPECT_TRUE(s.objectForKey("FlatMode").isBool());
+  EXPECT_EQ(s.objectForKey("MapDisplayMode").string(), "skyview");
+
+  // With notification off it stays silent but still stores.
+  posted.clear();
+  s.setShouldNotify(false);
+  s.registerDefaults(Value::Dictionary{{"NightVision", true}});
+  s.setShouldNotify(true);
+  EXPECT_TRUE(posted.empty());
+  EXPECT_TRUE(s.boolForKey("NightVision"));
+}
+
+}  // namespace
+}  // namespace velmora
