@@ -60,9 +60,9 @@ function(velmora_test name)
       VELMORA_SHARED_DIR="${VELMORA_SHARED_DIR}"
       VELMORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
       VELMORA_LINK_TABLE="${CMAKE_BINARY_DIR}/layering/links.txt")
-  # The test environment goes through env(1) as the tests' launcher: a list given to
-  # gtest_discover_tests' PROPERTIES ENVIRONMENT is split on the way, so only its
-  # first entry ever reached the tests (and the leak suppressions never did).
+  # The test environment goes through env(1) as the tests' launcher, because a list
+  # given to gtest_discover_tests' PROPERTIES ENVIRONMENT is split on the way and only
+  # its first entry would reach the tests.
   set_target_properties(velmora_${name}_tests PROPERTIES CROSSCOMPILING_EMULATOR
       "env;LP_NUM_THREADS=1;EGL_PLATFORM=surfaceless;ASAN_OPTIONS=detect_leaks=1;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
   gtest_discover_tests(velmora_${name}_tests DISCOVERY_MODE PRE_TEST)

@@ -25,7 +25,7 @@ struct DeepSkyRecord {
     std::string constellation;    // IAU abbreviation, at most 3 bytes
     float distance = 0;           // light years, 0 when unknown
 
-    // Not part of the Part's dictionary but stored in the bytes it leaves unread:
+    // Not in the object's dictionary; stored in bytes the readers leave unread:
     int16_t positionAngle = -1;   // degrees east of north of the major axis, -1 when unknown (bytes 46-47)
 
     std::vector<uint8_t> encode() const;

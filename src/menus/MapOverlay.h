@@ -1,7 +1,7 @@
 #pragma once
-// The transparent overlay of the map tools above the main view. MINIMAL for now:
-// it holds the sky-map target tools object handed to the sky view and follows the
-// view-mode notifications; the tools themselves come with the map tools.
+// The transparent overlay of the map tools above the main view: it holds the
+// sky-map target tools handed to the sky view and follows the view-mode
+// notifications. It draws no tool.
 //
 //   MapOverlay(frame)            transparent, touches pass through to the main view
 //   setDelegate                  who switches the views (not owned)

@@ -1,8 +1,7 @@
 #pragma once
-// The menu controller. MINIMAL for now: its view is a transparent layer on top of
-// the screen that lets touches through; the two menu actions of the view switch
-// (menu icon tags 9 and 10) are here so that the root controller can be driven.
-// The menu framework replaces it.
+// The menu controller: its view is a transparent layer on top of the screen that
+// lets touches through; it holds the two menu actions of the view switch (menu icon
+// tags 9 and 10), which drive the root controller. It shows no menu.
 //
 //   setViewModeDelegate     who switches the views (not owned)
 //   menuIconPressed(tag)    9: space view, 10: sky map

@@ -1,8 +1,7 @@
 #pragma once
-// The three-dimensional view of the universe. MINIMAL for now: a black view that
-// keeps the services the root controller relies on (the animation timer it stops,
-// the recompute after a time change, the release notification). The object
-// managers and the camera animations replace it when the space view is built.
+// The three-dimensional view of the universe: a black view that keeps the services
+// the root controller relies on (the animation timer it stops, the recompute after
+// a time change, the release notification); it draws no scene.
 //
 //   SpaceView(frame)                 the view; posts SPACEVIEW_HAS_BEEN_RELEASED when destroyed
 //   stopAnimationTimer               stops the camera-animation timer (none runs yet)

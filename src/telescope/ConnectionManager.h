@@ -1,7 +1,7 @@
 #pragma once
-// The telescope connection manager. MINIMAL for now: created once at start-up, it
-// opens the telescope debug log in the caches folder and says that no telescope
-// link is stored to reconnect. The mount protocols and links replace it.
+// The telescope connection manager: created once at start-up, it opens the
+// telescope debug log in the caches folder. It holds no mount link: there is no
+// stored link to reconnect.
 #include <string>
 
 namespace velmora {

@@ -1,6 +1,7 @@
 #pragma once
-// The observer's optics: for now only the element that defines the field of the
-// eyepiece view, as the sky projection reads it.
+// The observer's optics: the element that defines the field of the eyepiece view,
+// as the sky projection reads it (through EyepieceOptics), and the elements a pinch
+// in the eyepiece view steps through.
 //
 //   OpticsManager::sharedManager       the one optics manager (created on first use)
 //   selectedOpticsElement              dictionary or null: "imageFlip" (0 none,

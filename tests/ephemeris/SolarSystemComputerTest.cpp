@@ -252,7 +252,7 @@ TEST(SolarSystemComputerApparent, PlanetMagnitudesMatchAlmanacs) {
         c.computeFromJDStart(r.jd, r.jd, false);
         EXPECT_NEAR(c.magnitudeOfBody(r.body)[0], r.magnitude, r.tolerance) << r.what;
     }
-    // Every moon has a finite magnitude (Dione, Rhea and Titan used to have an albedo of 0).
+    // Every moon has a finite magnitude (an albedo of 0 would make it infinite).
     SolarSystemComputer c(1);
     c.computesAll();
     c.setAllBodiesActive(true);

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "platform/foundation/IcuSupport.h"
+#include "platform/foundation/internal/IcuSupport.h"
 #include "platform/foundation/Log.h"
 
 namespace velmora {

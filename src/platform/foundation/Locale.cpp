@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "platform/foundation/IcuSupport.h"
+#include "platform/foundation/internal/IcuSupport.h"
 
 namespace velmora {
 namespace Locale {

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "platform/foundation/IcuSupport.h"
+#include "platform/foundation/internal/IcuSupport.h"
 
 namespace velmora {
 namespace TextCompare {

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <mutex>
 
-#include "platform/foundation/IcuSupport.h"
+#include "platform/foundation/internal/IcuSupport.h"
 #include "platform/foundation/Log.h"
 
 namespace velmora {

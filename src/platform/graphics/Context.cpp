@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "platform/foundation/Log.h"
-#include "platform/graphics/TextLayoutImpl.h"
+#include "platform/graphics/internal/TextLayoutImpl.h"
 
 namespace velmora::graphics {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/graphics/TextLayoutImpl.h"
+#include "platform/graphics/internal/TextLayoutImpl.h"
 
 namespace velmora::graphics {
 

@@ -1,4 +1,4 @@
-#include "platform/host/SdlEvents.h"
+#include "platform/host/internal/SdlEvents.h"
 
 #include <cmath>
 

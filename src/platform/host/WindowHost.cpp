@@ -6,7 +6,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/host/Host.h"
-#include "platform/host/SdlEvents.h"
+#include "platform/host/internal/SdlEvents.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Window.h"
 

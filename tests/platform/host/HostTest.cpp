@@ -16,7 +16,7 @@
 
 #include "DemoScene.h"
 #include "platform/host/Host.h"
-#include "platform/host/SdlEvents.h"
+#include "platform/host/internal/SdlEvents.h"
 #include "platform/ui/Window.h"
 
 using namespace velmora;
