@@ -1,6 +1,6 @@
 #pragma once
 // Record layouts of the blobs of the zone files zoneData%d.bin (one blob per sky
-// face, see core/SkyZones.h and core/ZoneFile.h) and a validating decoder of a blob
+// face, see formats/SkyZones.h and formats/ZoneFile.h) and a validating decoder of a blob
 // as stored in the file.
 //
 // Contents

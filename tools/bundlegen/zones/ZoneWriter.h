@@ -1,8 +1,8 @@
 #pragma once
 // The sky-zone files zoneData0.bin .. zoneData3.bin: every star of stars_search.bin,
 // every deep-sky object of deepsky_search.bin, the galaxy clusters and the nebula
-// outlines, cut by the faces of each level of detail (core/SkyZones.h), with the
-// blob layout of formats/ZoneData.h and the file layout of core/ZoneFile.h.
+// outlines, cut by the faces of each level of detail (formats/SkyZones.h), with the
+// blob layout of formats/ZoneData.h and the file layout of formats/ZoneFile.h.
 //
 //   ZoneObjects        what goes into the zones, read from the bundle's record files
 //   readZoneObjects    reads them (and the outline text file, when given)
