@@ -3,8 +3,6 @@
 // by a manual clock).
 namespace velmora {
 
-inline constexpr double kSecondsFrom1970To2001 = 978307200.0;
-
 // Seconds since 1970-01-01 00:00:00 UTC.
 double analyticsNowSince1970();
 // Seconds since 2001-01-01 00:00:00 UTC.

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cmath>
 
+#include "platform/foundation/CivilDate.h"
+
 namespace velmora {
 
 namespace {
@@ -18,16 +20,6 @@ bool digits(std::string_view s, std::size_t& pos, int n, int& out) {
   }
   pos += n;
   return true;
-}
-
-// Days from 1970-01-01 of a proleptic Gregorian date.
-long long daysFromCivil(long long y, int m, int d) {
-  y -= m <= 2;
-  long long era = (y >= 0 ? y : y - 399) / 400;
-  long long yoe = y - era * 400;
-  long long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
 }
 
 bool isLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
@@ -81,10 +73,10 @@ std::optional<Date> parseISODate(std::string_view s) {
       }
     }
   }
-  constexpr double kUnixTo2001 = 978307200.0;
-  double unix = static_cast<double>(daysFromCivil(year, month, day)) * 86400.0 + hour * 3600.0 + minute * 60.0 +
+  const std::int64_t days = daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
+  double unix = static_cast<double>(days) * 86400.0 + hour * 3600.0 + minute * 60.0 +
                 second + fraction - offsetSeconds;
-  return unix - kUnixTo2001;
+  return unix - kUnixEpochOffset;
 }
 
 bool parseLaunchOptions(std::vector<std::string>& args, LaunchOptions& options, std::string& error) {

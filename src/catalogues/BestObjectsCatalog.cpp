@@ -10,6 +10,7 @@
 #include "catalogues/MeteorsCatalog.h"
 #include "catalogues/RiseSetComputer.h"
 #include "catalogues/SolarSystemCatalog.h"
+#include "maths/Angles.h"
 #include "services/SettingsManager.h"
 #include "services/TimeManager.h"
 #include "formats/BestObjectRecord.h"
@@ -23,7 +24,6 @@ namespace velmora {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr float kConstellationAltitude = 10.0f;  // degrees: a constellation is large
 constexpr float kBestAltitude = 15.0f;           // degrees
 // A selection far larger than any real one is a damaged file.

@@ -5,19 +5,12 @@
 #include <mutex>
 
 #include "catalogues/SolarSystemCatalog.h"
+#include "maths/AstroConstants.h"
 #include "services/ResourceFiles.h"
 #include "ephemeris/SolarSystemComputer.h"
 #include "formats/RecordFile.h"
 
 namespace velmora {
-
-namespace {
-
-// Obliquity of the ecliptic of J2000 of the planetary theories' frame, radians
-// (84381.4096 arcseconds): the attitude computer's matrix starts from that ecliptic.
-constexpr double kObliquityJ2000 = 84381.4096 / 3600.0 * M_PI / 180.0;
-
-}  // namespace
 
 ResourceLookup sharedResourceLookup() {
     return [](std::string_view fileName) { return ResourceFiles::pathForResource(fileName); };
@@ -80,7 +73,7 @@ void CatalogPlace::rotateToDate(double v[3]) const {
     const matrice4d<double>* m = attitude_->earthHeliocentricToLocalMat();
     if (!m) return;
     // Equatorial J2000 -> ecliptic J2000 (a frame rotation about x by the obliquity).
-    const double c = std::cos(kObliquityJ2000), s = std::sin(kObliquityJ2000);
+    const double c = std::cos(kEclipticObliquityJ2000), s = std::sin(kEclipticObliquityJ2000);
     const double e[3] = {v[0], c * v[1] + s * v[2], -s * v[1] + c * v[2]};
     // The rotation block of the heliocentric-ecliptic to equatorial-of-date matrix
     // (column-major: row i, column j at r[4j + i]); the translation doesn't apply
@@ -103,7 +96,7 @@ void CatalogPlace::rotateToJ2000(double v[3]) const {
     for (int j = 0; j < 3; ++j) e[j] = m->r[4 * j] * v[0] + m->r[4 * j + 1] * v[1] + m->r[4 * j + 2] * v[2];
     const double norm = std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
     if (!std::isfinite(norm) || std::fabs(norm - 1.0) > 1e-6) return;
-    const double c = std::cos(kObliquityJ2000), s = std::sin(kObliquityJ2000);
+    const double c = std::cos(kEclipticObliquityJ2000), s = std::sin(kEclipticObliquityJ2000);
     v[0] = e[0];
     v[1] = c * e[1] - s * e[2];
     v[2] = s * e[1] + c * e[2];

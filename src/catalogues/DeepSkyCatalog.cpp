@@ -7,13 +7,13 @@
 #include "formats/BundleTables.h"
 #include "formats/DeepSkyRecords.h"
 #include "formats/RecordFile.h"
+#include "maths/Angles.h"
 #include "platform/foundation/Log.h"
 
 namespace velmora {
 
 namespace {
 
-constexpr double kDegToRad = M_PI / 180.0;
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "catalogues/RootCatalog.h"
 #include "formats/NebulaRecords.h"
 #include "formats/RecordFile.h"
+#include "maths/Angles.h"
 
 namespace velmora {
 
@@ -37,7 +38,7 @@ std::optional<DarkNebulaRecord> readDark(const std::string& path, uint32_t index
 float flatDistance(const Value& nebula, float ra, float de) {
     if (nebula.isNull() || !nebula.dictionary().contains("rightAscension")) return 99.0f;
     double an = nebula["rightAscension"].toDouble();
-    if (an > M_PI) an -= 2.0 * M_PI;
+    if (an > kPi) an -= kTwoPi;
     const double dn = nebula["declination"].toDouble();
     return static_cast<float>(std::sqrt((de - dn) * (de - dn) + (ra - an) * (ra - an)));
 }

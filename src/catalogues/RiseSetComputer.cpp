@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "maths/Angles.h"
+#include "maths/AstroConstants.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/Log.h"
 
@@ -11,11 +13,7 @@ namespace velmora {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kTwoPi = 2 * kPi;
-constexpr double kDeg = kPi / 180.0;
 constexpr double kSecondsPerDay = 86400.0;
-constexpr double kObliquityJ2000 = 84381.4096 / 3600.0 * kDeg;
 
 using Vec = std::array<double, 3>;
 
@@ -192,7 +190,7 @@ HorizonFrame RiseSetComputer::frameAt(Date date) {
     // Equatorial J2000 -> ecliptic J2000 (rotation about x by the obliquity of
     // the ephemeris' ecliptic frame), then the rotation block of the
     // heliocentric-ecliptic to equatorial-of-date matrix (column-major).
-    const double c = std::cos(kObliquityJ2000), s = std::sin(kObliquityJ2000);
+    const double c = std::cos(kEclipticObliquityJ2000), s = std::sin(kEclipticObliquityJ2000);
     const double toEcliptic[3][3] = {{1, 0, 0}, {0, c, s}, {0, -s, c}};
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) {
@@ -212,7 +210,7 @@ Value RiseSetComputer::geometricalHorizonCrossing(const HorizonFrame& frame, flo
     const Vec v = frame.toLocal(ra, de), p = frame.pole();
     const DiurnalCircle circle = circleOf(v, p);
     bool above = false;
-    std::optional<double> h = valid ? circle.crossingHourAngle(targetAltitude * kDeg, above) : std::nullopt;
+    std::optional<double> h = valid ? circle.crossingHourAngle(targetAltitude * kDegToRad, above) : std::nullopt;
     if (!valid || !h) {
         // Which side of the target altitude the whole circle lies on, not the
         // horizon: a circle between −6° and 0° is always above −6°.
@@ -248,7 +246,7 @@ Value RiseSetComputer::computeHorizonCrossingTimes(Date now, float ra, float de)
     Value::Dictionary d;
     std::optional<Date> rise, set;
     bool above = false;
-    if (std::optional<double> h = circle.crossingHourAngle(kRefractionAtHorizon * kDeg, above)) {
+    if (std::optional<double> h = circle.crossingHourAngle(kRefractionAtHorizon * kDegToRad, above)) {
         set = afterSeconds(now, positiveAngle(*h - circle.hourAngle) / kSiderealRate);
         rise = afterSeconds(now, positiveAngle(-*h - circle.hourAngle) / kSiderealRate);
         above = false;
@@ -257,7 +255,7 @@ Value RiseSetComputer::computeHorizonCrossingTimes(Date now, float ra, float de)
     const Date transit = afterSeconds(now, positiveAngle(-circle.hourAngle) / kSiderealRate);
     bool bestAbove = false;
     std::optional<Date> bestRise, bestSet;
-    if (std::optional<double> h = circle.crossingHourAngle(kBestAltitude * kDeg, bestAbove)) {
+    if (std::optional<double> h = circle.crossingHourAngle(kBestAltitude * kDegToRad, bestAbove)) {
         bestSet = afterSeconds(now, positiveAngle(*h - circle.hourAngle) / kSiderealRate);
         bestRise = afterSeconds(now, positiveAngle(-*h - circle.hourAngle) / kSiderealRate);
     }
@@ -323,7 +321,7 @@ std::vector<RiseSetComputer::BodySample> RiseSetComputer::sampleBodyHourly(int32
 // The altitude (radians) at which the body rises and sets: refraction at the
 // horizon, less the apparent radius of the Sun and the Moon.
 double RiseSetComputer::bodyHorizon(int32_t body, double jd) {
-    double h = kRefractionAtHorizon * kDeg;
+    double h = kRefractionAtHorizon * kDegToRad;
     if (body == 0 || body == 2) {
         if (!sampleBody(body, jd)) return h;
         const float* r = single_->apparentRadiusOfBody(body);
@@ -393,7 +391,7 @@ Value RiseSetComputer::computeHorizonCrossingTimesOfBody(Date now, int32_t body)
         logLine("WARNING: rise and set of body %d could not be computed", static_cast<int>(body));
         return Value();
     }
-    const double horizon = bodyHorizon(body, jd), best = kBestAltitude * kDeg;
+    const double horizon = bodyHorizon(body, jd), best = kBestAltitude * kDegToRad;
     auto toDate = [&](double t) { return afterSeconds(now, (t - jd) * kSecondsPerDay); };
     // Events after more than a day belong to the next day, except for the Moon,
     // whose day is longer.
@@ -472,9 +470,9 @@ Value RiseSetComputer::twilightsForDate(Date date) {
         const char *set, *rise, *always;
         double altitude;
     } pairs[] = {{"sunSetTime", "sunRiseTime", "sunAlwaysAbove", bodyHorizon(0, jd)},
-                 {"civilSetTime", "civilRiseTime", "civilAlwaysAbove", -6 * kDeg},
-                 {"nauticalSetTime", "nauticalRiseTime", "nauticalAlwaysAbove", -12 * kDeg},
-                 {"astronomicalSetTime", "astronomicalRiseTime", "astronomicalAlwaysAbove", -18 * kDeg}};
+                 {"civilSetTime", "civilRiseTime", "civilAlwaysAbove", -6 * kDegToRad},
+                 {"nauticalSetTime", "nauticalRiseTime", "nauticalAlwaysAbove", -12 * kDegToRad},
+                 {"astronomicalSetTime", "astronomicalRiseTime", "astronomicalAlwaysAbove", -18 * kDegToRad}};
     for (const Pair& p : pairs) {
         std::optional<double> rise, set;
         for (std::size_t k = 1; k < s.size(); ++k) {

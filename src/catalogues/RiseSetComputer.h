@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "ephemeris/SolarSystemComputer.h"
+#include "maths/Angles.h"
 #include "platform/foundation/Value.h"
 
 namespace velmora {
@@ -54,7 +55,7 @@ struct HorizonFrame {
 class RiseSetComputer {
 public:
     // Sidereal rotation of the Earth, radians per second of UT.
-    static constexpr double kSiderealRate = 2 * 3.14159265358979323846 * 1.00273790935 / 86400.0;
+    static constexpr double kSiderealRate = kTwoPi * 1.00273790935 / 86400.0;
     // Standard altitudes of rising and setting, degrees: refraction at the horizon.
     static constexpr double kRefractionAtHorizon = -34.0 / 60.0;
     static constexpr double kBestAltitude = 15.0;

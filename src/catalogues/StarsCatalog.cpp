@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "catalogues/RootCatalog.h"
+#include "maths/Angles.h"
 #include "services/SettingsManager.h"
 #include "formats/BundleTables.h"
 #include "formats/RecordFile.h"
@@ -14,7 +15,6 @@ namespace velmora {
 
 namespace {
 
-constexpr double kDegToRad = M_PI / 180.0;
 // A double-star block is a header and a few dozen 16-byte records; anything far
 // larger is a damaged record, not a star system.
 constexpr int32_t kMaxDoubleBlockSize = 64 * 1024;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
-#include <numbers>
 
 #include "catalogues/AsteroidCatalog.h"
 #include "catalogues/CatalogPlace.h"
@@ -17,18 +16,17 @@
 #include "formats/BundleTables.h"
 #include "formats/RecordFile.h"
 #include "formats/TouchedRecord.h"
+#include "maths/Angles.h"
 #include "platform/foundation/Log.h"
 
 namespace velmora {
 
 namespace {
 
-constexpr double kDegree = std::numbers::pi / 180.0;
-constexpr float kPi = static_cast<float>(std::numbers::pi);
 
 // An angle (radians) in -pi..pi.
 float wrapToPi(float angle) {
-    float a = std::remainder(angle, 2 * kPi);
+    float a = std::remainder(angle, kTwoPiF);
     return std::isfinite(a) ? a : 0.0f;
 }
 // Angular reach (degrees) of the zones read around a point: the angle whose chord
@@ -129,7 +127,7 @@ TouchedObjectSearch& TouchedObjectSearch::shared() {
         };
         sources.fov = [] {
             MapLimits limits = mapLimits();
-            return limits.fov ? limits.fov() : kPi / 2;
+            return limits.fov ? limits.fov() : kHalfPiF;
         };
         sources.meteorIsCurrent = [](uint32_t index) {
             return MeteorsCatalog::sharedCatalog().meteorForIndex(index)["dateVisibility"].toBool();
@@ -150,15 +148,15 @@ TouchedObjectSearch& TouchedObjectSearch::shared() {
 }
 
 std::vector<std::pair<int, int>> TouchedObjectSearch::zonesAround(double ra, double de) {
-    double raDeg = std::fmod(ra / kDegree, 360.0);
+    double raDeg = std::fmod(ra / kDegToRad, 360.0);
     if (!(raDeg >= 0)) raDeg = std::isfinite(raDeg) ? raDeg + 360.0 : 0.0;
-    const double deDeg = std::isfinite(de) ? std::clamp(de / kDegree, -90.0, 90.0) : 0.0;
+    const double deDeg = std::isfinite(de) ? std::clamp(de / kDegToRad, -90.0, 90.0) : 0.0;
     auto row = [](double dec) { return std::clamp(static_cast<int>(std::floor((dec + 90.0) / 10.0)), 0, kTouchedZonesDec - 1); };
     // Every direction within the reach lies within halfWidth of right ascension
     // (the whole circle when the reach passes over a pole).
-    const double sinRatio = std::sin(kZoneReachDegrees * kDegree) / std::cos(deDeg * kDegree);
+    const double sinRatio = std::sin(kZoneReachDegrees * kDegToRad) / std::cos(deDeg * kDegToRad);
     const bool allColumns = std::fabs(deDeg) + kZoneReachDegrees >= 90.0 || !(sinRatio < 1.0);
-    const double halfWidth = allColumns ? 180.0 : std::asin(sinRatio) / kDegree;
+    const double halfWidth = allColumns ? 180.0 : std::asin(sinRatio) / kDegToRad;
     std::vector<std::pair<int, int>> zones;
     for (int d = row(deDeg - kZoneReachDegrees); d <= row(deDeg + kZoneReachDegrees); ++d) {
         if (allColumns) {
@@ -178,7 +176,7 @@ Value TouchedObjectSearch::touchedObjectForRightAscension(float ra, float de, ch
     char found = '-';
     if (kind) *kind = found;
     if (!std::isfinite(ra) || !std::isfinite(de)) return Value();
-    de = std::clamp(de, static_cast<float>(-std::numbers::pi / 2), static_cast<float>(std::numbers::pi / 2));
+    de = std::clamp(de, -kHalfPiF, kHalfPiF);
 
     // The candidates measure flat distances in right ascension from -pi to pi: the
     // point is taken into that range, and near its ends also measured across it,
@@ -186,8 +184,8 @@ Value TouchedObjectSearch::touchedObjectForRightAscension(float ra, float de, ch
     ra = wrapToPi(ra);
     RaDec j2000 = sources_.toJ2000 ? sources_.toJ2000(ra, de) : RaDec{ra, de};
     j2000.ra = wrapToPi(j2000.ra);
-    const auto nearSeam = [](float r) { return std::fabs(r) > kPi - kMaximumDistance; };
-    const auto otherSide = [](float r) { return r > 0 ? r - 2 * kPi : r + 2 * kPi; };
+    const auto nearSeam = [](float r) { return std::fabs(r) > kPiF - kMaximumDistance; };
+    const auto otherSide = [](float r) { return r > 0 ? r - kTwoPiF : r + kTwoPiF; };
 
     // Solar-system body, then the displayed and selected objects.
     float best = kNoCandidate;
@@ -236,7 +234,7 @@ Value TouchedObjectSearch::touchedObjectForRightAscension(float ra, float de, ch
         const int maximumMagnitude = sources_.maximumDisplayedMagnitude ? sources_.maximumDisplayedMagnitude() : 99;
         const float starLimit = sources_.starMagnitudeLimitForSelection ? sources_.starMagnitudeLimitForSelection() : 99;
         const float fov = sources_.fov ? sources_.fov() : 0.0f;
-        const bool weighByMagnitude = fov > static_cast<float>(std::numbers::pi / 8);
+        const bool weighByMagnitude = fov > static_cast<float>(kPi / 8);
         const float px = std::cos(j2000.de) * std::cos(j2000.ra);
         const float py = std::cos(j2000.de) * std::sin(j2000.ra);
         const float pz = std::sin(j2000.de);

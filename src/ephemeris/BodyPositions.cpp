@@ -5,6 +5,7 @@
 #include "ephemeris/LunarTheory.h"
 #include "ephemeris/PlanetSeries.h"
 #include "ephemeris/PlanetaryMoons.h"
+#include "maths/Angles.h"
 
 namespace velmora {
 
@@ -119,13 +120,12 @@ void ellipticPositionToParent(int body, double jd, vecteur3d<double>& out) {
     if (body <= 0 || body >= kBodyCount) return;
     const BodyConstants& b = bodyConstants[body];
     if (b.e0 == 0 && b.M0 == 0 && b.Mrate == 0) return;
-    constexpr double kDeg = 3.14159265358979323846 / 180.0;
     const double d = jd - b.elementsEpoch;
-    const double N = (double(b.N0) + double(b.Nrate) * d) * kDeg;
-    const double i = (double(b.i0) + double(b.irate) * d) * kDeg;
-    const double w = (double(b.w0) + double(b.wrate) * d) * kDeg;
+    const double N = (double(b.N0) + double(b.Nrate) * d) * kDegToRad;
+    const double i = (double(b.i0) + double(b.irate) * d) * kDegToRad;
+    const double w = (double(b.w0) + double(b.wrate) * d) * kDegToRad;
     const double e = double(b.e0) + double(b.erate) * d;
-    const double M = (double(b.M0) + double(b.Mrate) * d) * kDeg;
+    const double M = (double(b.M0) + double(b.Mrate) * d) * kDegToRad;
     const double a = b.semiMajorAxis;
     const double E = M + e * std::sin(M) * (1.0 + e * std::cos(M));
     const double x = a * (std::cos(E) - e), y = a * std::sqrt(1.0 - e * e) * std::sin(E);
@@ -144,8 +144,8 @@ void ellipticPositionToParent(int body, double jd, vecteur3d<double>& out) {
         return;
     }
     // The Moon: the largest perturbations in longitude, latitude and distance.
-    const double Ms = (356.047 + 0.9856002585 * d) * kDeg;
-    const double ws = (282.9404 + 4.70935e-5 * d) * kDeg;
+    const double Ms = (356.047 + 0.9856002585 * d) * kDegToRad;
+    const double ws = (282.9404 + 4.70935e-5 * d) * kDegToRad;
     const double Lm = N + w + M;
     const double D = Lm - (Ms + ws);
     const double F = Lm - N;
@@ -155,10 +155,10 @@ void ellipticPositionToParent(int body, double jd, vecteur3d<double>& out) {
             0.059 * std::sin(2 * M - 2 * D) - 0.057 * std::sin(M - 2 * D + Ms) + 0.053 * std::sin(M + 2 * D) +
             0.046 * std::sin(2 * D - Ms) + 0.041 * std::sin(M - Ms) - 0.035 * std::sin(D) -
             0.031 * std::sin(M + Ms) - 0.015 * std::sin(2 * F - 2 * D) + 0.011 * std::sin(M - 4 * D)) *
-           kDeg;
+           kDegToRad;
     lat += (-0.173 * std::sin(F - 2 * D) - 0.055 * std::sin(M - F - 2 * D) - 0.046 * std::sin(M + F - 2 * D) +
             0.033 * std::sin(F + 2 * D) + 0.017 * std::sin(2 * M + F)) *
-           kDeg;
+           kDegToRad;
     const double dist = r + (-0.58 * std::cos(M - 2 * D) - 0.46 * std::cos(2 * D)) * 6378.14 / 1.49598e8;
     out = {{dist * std::cos(lon) * std::cos(lat), dist * std::sin(lon) * std::cos(lat), dist * std::sin(lat)}};
 }

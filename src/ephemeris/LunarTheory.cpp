@@ -5,6 +5,8 @@
 
 #include "ephemeris/SeriesStream.h"
 #include "ephemeris/tables/TheoryTables.h"
+#include "maths/Angles.h"
+#include "maths/AstroConstants.h"
 #include "platform/foundation/Log.h"
 
 namespace velmora {
@@ -15,7 +17,6 @@ constexpr int kArguments = 17;
 constexpr int kMultiples[kArguments] = {10, 6, 8, 6, 2, 8, 4, 6, 5, 17, 61, 65, 71, 14, 12, 4, 4};
 constexpr int kPowers = 606;
 constexpr int kAccumulators = 9;
-constexpr double kArcsecond = 4.84813681109536e-06;  // radians
 constexpr double kKmToAu = 6.684587122159438e-09;
 
 struct MoonTables {
@@ -47,7 +48,7 @@ void moonGeocentricPosition(double jd, vecteur3d<double>& out) {
         out = {{0, 0, 0}};
         return;
     }
-    const double T = (jd - 2451545.0) / 36525.0;
+    const double T = (jd - kJulianDateJ2000) / 36525.0;
     const double T2 = T * T, T3 = T2 * T, T4 = T3 * T;
 
     // Time-dependent parts of the arguments, radians (the J2000 phases are in
@@ -83,8 +84,8 @@ void moonGeocentricPosition(double jd, vecteur3d<double>& out) {
 
     const double lambda = ((acc[0] + 785939.95571) + T * (acc[3] + 1732559343.73604) + T2 * (acc[6] - 5.8883) +
                            0.006604 * T3 - 3.169e-05 * T4) *
-                          kArcsecond;
-    const double beta = (acc[1] + T * acc[4] + T2 * acc[7]) * kArcsecond;
+                          kArcsecToRad;
+    const double beta = (acc[1] + T * acc[4] + T2 * acc[7]) * kArcsecToRad;
     const double r = (acc[2] + T * acc[5] + T2 * acc[8]) * kKmToAu;
 
     const double cb = std::cos(beta);

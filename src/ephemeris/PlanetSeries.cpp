@@ -6,13 +6,14 @@
 
 #include "ephemeris/SeriesStream.h"
 #include "ephemeris/tables/TheoryTables.h"
+#include "maths/Angles.h"
+#include "maths/AstroConstants.h"
 #include "platform/foundation/Log.h"
 
 namespace velmora {
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586476925287;
 constexpr int kArguments = 12;
 constexpr int kAccumulators = 253;
 constexpr int kSlots = 48;
@@ -119,7 +120,7 @@ void planetHeliocentricPosition(double jd, int index, vecteur3d<double>& out) {
         out = {{0, 0, 0}};
         return;
     }
-    const double t = (jd - 2451545.0) / 365250.0;
+    const double t = (jd - kJulianDateJ2000) / 365250.0;
     PlanetCache& cache = planetCache;
     if (std::fabs(t - cache.t) > kCacheReach) {
         cache.t = t;

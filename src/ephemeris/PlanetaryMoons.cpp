@@ -5,15 +5,13 @@
 
 #include "ephemeris/PlanetSeries.h"
 #include "ephemeris/tables/TheoryTables.h"
+#include "maths/Angles.h"
 #include "platform/foundation/Log.h"
 
 namespace velmora {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kTwoPi = 2 * kPi;
-constexpr double kDeg = kPi / 180.0;
 constexpr double kUnset = -1e99;
 
 using Matrix3 = double[3][3];
@@ -265,7 +263,7 @@ void marsSatellitePosition(double jd, int index, vecteur3d<double>& out) {
         }
         // Mars' equator: o = right ascension of the pole + 90°, r = 90° − its declination.
         const double T = (tc - 6491.5) / 36525.0;
-        const double o = (47.68143 - 0.1061 * T) * kDeg, r = (37.1135 + 0.0609 * T) * kDeg;
+        const double o = (47.68143 - 0.1061 * T) * kDegToRad, r = (37.1135 + 0.0609 * T) * kDegToRad;
         const double so = std::sin(o), co = std::cos(o), sr = std::sin(r), cr = std::cos(r);
         const Matrix3 R = {{co, -so * cr, so * sr}, {so, co * cr, -co * sr}, {0, sr, cr}};
         for (int i = 0; i < 3; ++i)

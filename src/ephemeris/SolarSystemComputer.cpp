@@ -10,6 +10,7 @@
 #include "services/GeolocationManager.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/TimeZone.h"
+#include "maths/AstroConstants.h"
 #include "maths/JulianDate.h"
 #include "maths/Nutation.h"
 #include "maths/SiderealTime.h"
@@ -53,17 +54,16 @@ constexpr double kEarthMoonMassRatio = 81.30056;
 // obliquity of J2000 of the planetary theory's frame, precession IAU 1976
 // (Lieske 1977), nutation IAU 1980.
 void eclipticJ2000ToTrueEquatorOfDate(double jdTT, double m[3][3]) {
-    constexpr double kArcsec = kDegToRad / 3600.0;
-    const double t = (jdTT - 2451545.0) / 36525.0;
-    const double zeta = (2306.2181 + (0.30188 + 0.017998 * t) * t) * t * kArcsec;
-    const double z = (2306.2181 + (1.09468 + 0.018203 * t) * t) * t * kArcsec;
-    const double theta = (2004.3109 - (0.42665 + 0.041833 * t) * t) * t * kArcsec;
-    const double eps0 = (84381.448 + (-46.8150 + (-0.00059 + 0.001813 * t) * t) * t) * kArcsec;
+    const double t = (jdTT - kJulianDateJ2000) / 36525.0;
+    const double zeta = (2306.2181 + (0.30188 + 0.017998 * t) * t) * t * kArcsecToRad;
+    const double z = (2306.2181 + (1.09468 + 0.018203 * t) * t) * t * kArcsecToRad;
+    const double theta = (2004.3109 - (0.42665 + 0.041833 * t) * t) * t * kArcsecToRad;
+    const double eps0 = (84381.448 + (-46.8150 + (-0.00059 + 0.001813 * t) * t) * t) * kArcsecToRad;
     NutationTriple n;
     nutationIAU1980(jdTT, n);
     const double dpsi = n.dpsi * kDegToRad;
     const double eps = eps0 + n.deps * kDegToRad;
-    const double epsJ2000 = 84381.4096 * kArcsec;  // the planetary theory's ecliptic of J2000
+    const double epsJ2000 = kEclipticObliquityJ2000;
 
     auto mul = [](const double a[3][3], const double b[3][3], double out[3][3]) {
         double r[3][3];
@@ -591,7 +591,7 @@ void SolarSystemComputer::runSteps(const double* dates, int32_t count, bool elli
 
             // Rotation about the axis.
             double A = b == 1 ? (apparentSiderealTime(s.jdUT[k]) + 180.0) * kDegToRad
-                              : (s.jdUT[k] - 2451545.0) * 23.9344694 / c.rotationPeriod * 2.0 * kPi;
+                              : (s.jdUT[k] - kJulianDateJ2000) * 23.9344694 / c.rotationPeriod * 2.0 * kPi;
             float Af = static_cast<float>(A);
             matrice4d<float> R{};
             R.r[0] = std::cos(Af);

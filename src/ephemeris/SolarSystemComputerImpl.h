@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ephemeris/SolarSystemComputer.h"
+#include "maths/Angles.h"
 
 namespace velmora {
 
@@ -59,8 +60,6 @@ struct SolarSystemComputer::Impl {
 
 namespace solar {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kDegToRad = kPi / 180.0;
 constexpr double kKmPerAU = 149597870.691;
 constexpr double kLightDaysPerAU = 1.0 / 173.1446326846693;  // days for light to cross 1 AU
 constexpr double kGauss = 0.01720209895;                       // Gaussian gravitational constant

@@ -1,5 +1,7 @@
 #include "ephemeris/SunMoonSeries.h"
 
+#include "maths/Angles.h"
+#include "maths/AstroConstants.h"
 #include "maths/JulianDay.h"
 #include "maths/Nutation.h"
 #include "platform/foundation/Log.h"
@@ -11,8 +13,6 @@ namespace velmora {
 
 namespace {
 
-constexpr double kDegToRad = 0.017453292519943295;
-constexpr double kRadToDeg = 57.29577951308232;
 
 // Truncated VSOP87D series of the Earth (mean ecliptic and equinox of date),
 // Meeus 1998 Appendix III, rows in the book's order.
@@ -366,8 +366,8 @@ const MoonTerm kMoonLatitudeTerms[60] = {
     {2, -2, 0, 1, 107},
 };
 
-double centuries(double jd) { return (jd - 2451545.0) / 36525.0; }
-double millennia(double jd) { return (jd - 2451545.0) / 365250.0; }
+double centuries(double jd) { return (jd - kJulianDateJ2000) / 36525.0; }
+double millennia(double jd) { return (jd - kJulianDateJ2000) / 365250.0; }
 
 double sumSeries(std::span<const EarthTerm> series, double tau) {
     double s = 0;

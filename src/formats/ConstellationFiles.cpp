@@ -2,9 +2,9 @@
 
 #include <cmath>
 #include <cstring>
-#include <numbers>
 
 #include "formats/ByteIO.h"
+#include "maths/Angles.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
 
@@ -12,7 +12,6 @@ namespace velmora {
 
 namespace {
 
-constexpr double kDeg = std::numbers::pi / 180.0;
 
 bool isUnit(float x, float y, float z) {
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return false;
@@ -98,7 +97,7 @@ const std::array<std::array<float, 3>, kEquatorialQuadrants>& equatorialQuadrant
         c[0] = {0, 0, 1};
         c[17] = {0, 0, -1};
         for (int k = 0; k < 8; ++k) {
-            const double ra = (22.5 + 45.0 * k) * kDeg, cd = std::cos(30.0 * kDeg);
+            const double ra = (22.5 + 45.0 * k) * kDegToRad, cd = std::cos(30.0 * kDegToRad);
             c[1 + k] = {float(cd * std::cos(ra)), float(cd * std::sin(ra)), 0.5f};
             c[9 + k] = {float(cd * std::cos(ra)), float(cd * std::sin(ra)), -0.5f};
         }
@@ -215,7 +214,7 @@ std::optional<ConstellationArtwork> readConstellationArtwork(const Value& root) 
     a.ratio = root["ratio"].toDouble(0);
     if (!std::isfinite(a.ratio) || a.ratio < 0 || a.ratio > 16) return fail("ratio out of range");
     if (a.ratio == 0) a.ratio = 1;  // absent or 0 counts as square
-    if (std::fabs(a.de) > 90 || !(a.size > 0 && a.size <= std::numbers::pi)) return fail("position or size out of range");
+    if (std::fabs(a.de) > 90 || !(a.size > 0 && a.size <= kPi)) return fail("position or size out of range");
     return a;
 }
 
@@ -232,7 +231,7 @@ std::array<double, 3> constellationArtworkDirection(const ConstellationArtwork& 
     const double h = a.size * a.ratio;
     const double A = a.size * (0.5 - u), B = h * (0.5 - t);
     double x = std::cos(B) * std::cos(A), y = std::cos(B) * std::sin(A), z = std::sin(B);
-    const double g = a.angle * kDeg, d = a.de * kDeg, r = a.ra * kDeg;
+    const double g = a.angle * kDegToRad, d = a.de * kDegToRad, r = a.ra * kDegToRad;
     // About -x by g: y' = y cos g + z sin g, z' = -y sin g + z cos g.
     double y1 = y * std::cos(g) + z * std::sin(g), z1 = -y * std::sin(g) + z * std::cos(g);
     // About -y by d: x' = x cos d - z sin d, z' = x sin d + z cos d.

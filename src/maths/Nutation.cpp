@@ -1,5 +1,7 @@
 #include "maths/Nutation.h"
 
+#include "maths/Angles.h"
+#include "maths/AstroConstants.h"
 #include "maths/JulianDay.h"
 
 #include <cmath>
@@ -8,7 +10,6 @@ namespace velmora {
 
 namespace {
 
-constexpr double kDegToRad = 0.017453292519943295;
 
 // IAU 1980 nutation, the 63 terms whose amplitude is at least 0.0003 arcsecond.
 // Columns: D, M, M', F, Omega multipliers; sine coefficient of the longitude
@@ -119,7 +120,7 @@ void nutationIAU1980(double jd, NutationTriple& triple) {
         triple = {cache.dpsi, cache.deps, cache.epsilon};
         return;
     }
-    double t = (jd - 2451545.0) / 36525.0;
+    double t = (jd - kJulianDateJ2000) / 36525.0;
     FundamentalArguments a = fundamentalArguments(t);
     double d = a.d * kDegToRad, m = a.m * kDegToRad, mp = a.mp * kDegToRad;
     double f = a.f * kDegToRad, om = a.om * kDegToRad;
@@ -145,7 +146,7 @@ NutationTriple nutationIAU1980(double jd) {
 }
 
 double LongitudeNutation(double jd) {
-    double t = (jd - 2451545.0) / 36525.0;
+    double t = (jd - kJulianDateJ2000) / 36525.0;
     FundamentalArguments a = fundamentalArguments(t);
     double d = reduceDegreesInclusive360(a.d), m = reduceDegreesInclusive360(a.m), mp = reduceDegreesInclusive360(a.mp);
     double f = reduceDegreesInclusive360(a.f), om = reduceDegreesInclusive360(a.om);

@@ -1,5 +1,6 @@
 #include "maths/SiderealTime.h"
 
+#include "maths/AstroConstants.h"
 #include "maths/JulianDay.h"
 #include "maths/Nutation.h"
 
@@ -8,7 +9,7 @@
 namespace velmora {
 
 double meanSiderealTime(double jd) {
-    double d = jd - 2451545.0;
+    double d = jd - kJulianDateJ2000;
     double t = d / 36525.0;
     return normalizeDegrees360(280.46061837 + 360.98564736629 * d + 0.000387933 * t * t -
                                t * t * t / 38710000.0);

@@ -6,13 +6,15 @@
 
 #include <cmath>
 
+#include "maths/Angles.h"
+
 namespace velmora::OrbitLib {
 
 // ---- Earth and gravity model -----------------------------------------------
 // Lengths in Earth radii (ER), times in minutes unless a name says otherwise.
-inline constexpr double kPi = 3.141592653589793;
-inline constexpr double kTwoPi = 6.283185307179586;
-inline constexpr double kDegreesToRadians = 0.017453292519943295;
+using velmora::kPi;
+using velmora::kTwoPi;
+inline constexpr double kDegreesToRadians = kDegToRad;  // the orbit library's name
 inline constexpr double kMinutesPerDay = 1440.0;
 
 inline constexpr double XKMPER = 6378.135;               // Earth equatorial radius, km

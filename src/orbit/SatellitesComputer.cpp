@@ -6,12 +6,14 @@
 #include <cstring>
 #include <vector>
 
+#include "maths/Angles.h"
 #include "services/GeolocationManager.h"
 #include "services/ResourceFiles.h"
 #include "ephemeris/SolarSystemComputer.h"
 #include "formats/RecordFile.h"
 #include "orbit/cOrbit.h"
 #include "orbit/cSite.h"
+#include "platform/foundation/CivilDate.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Log.h"
 
@@ -21,22 +23,11 @@ using namespace OrbitLib;
 
 namespace {
 
-constexpr double kRadToDeg = 180.0 / 3.14159265358979323846;
 constexpr double kJulianDateOf2001 = 2451910.5;  // 2001-01-01 00:00 UTC
 constexpr double kKmPerAU = 149597870.691;
 constexpr double kEarthRadiusKm = 6378.135;      // the orbit library's equatorial radius (WGS-72)
 // A track longer than this many revolutions is cut (360 points per revolution).
 constexpr int32_t kMaxRevolutions = 1000;
-
-// Days from 1970-01-01 to a Gregorian date (proleptic).
-int64_t daysFromCivil(int64_t y, int64_t m, int64_t d) {
-    y -= m <= 2;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const int64_t yoe = y - era * 400;
-    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
 
 // Epoch YYDDD.DDDDDDDD as (year, day of year with fraction); false when not a usable number.
 bool splitEpoch(double epoch, int64_t& year, double& day) {

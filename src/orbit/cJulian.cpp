@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "maths/AstroConstants.h"
 #include "orbit/OrbitMath.h"
 
 namespace velmora::OrbitLib {
@@ -21,7 +22,7 @@ void cJulian::Initialize(int year, double day) {
 
 double cJulian::toGMST() const {
   const double ut = std::fmod(m_Date + 0.5, 1.0);
-  const double tu = (m_Date - 2451545.0 - ut) / 36525.0;
+  const double tu = (m_Date - kJulianDateJ2000 - ut) / 36525.0;
   double g = 24110.54841 + tu * (8640184.812866 + tu * (0.093104 - tu * 6.2e-6));
   g = std::fmod(g + 86636.555366976 * ut, 86400.0);  // 86400 s x 1.00273790934
   if (g < 0.0) g += 86400.0;

@@ -6,11 +6,13 @@
 //   date(), addDays(), addMinutes()           the Julian date itself
 //   toGMST(), toLMST(longitude)               mean sidereal time, radians
 
+#include "maths/AstroConstants.h"
+
 namespace velmora::OrbitLib {
 
 class cJulian {
  public:
-  explicit cJulian(double julianDate = 2451545.0) : m_Date(julianDate) {}
+  explicit cJulian(double julianDate = kJulianDateJ2000) : m_Date(julianDate) {}
   // Year (1583 to 2999) and day of year with fraction (1.0 is 0 h UT on 1 January).
   cJulian(int year, double day) { Initialize(year, day); }
 

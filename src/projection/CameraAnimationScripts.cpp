@@ -6,6 +6,7 @@
 #include <cmath>
 #include <optional>
 
+#include "maths/Angles.h"
 #include "projection/SpaceProjectionManager.h"
 #include "platform/foundation/Localized.h"
 
@@ -17,7 +18,7 @@ namespace {
 
 constexpr float kMinus22_5 = -0.392699093f;
 constexpr float kMinus45 = -0.785398185f;
-constexpr float k90 = 1.57079637f;
+constexpr float k90 = kHalfPiF;
 
 Value::Dictionary step(int type, float duration, float easeIn, float easeOut) {
     Value::Dictionary d;
@@ -172,10 +173,10 @@ void SpaceProjectionManager::animateForPhysicalDistance(float lightYears) {
     travel.set(kOnStop, START_THEATRICAL_SOUND_EFFECT);
     const float az0 = eyeView_.az;
     const float a = randomAltitude();
-    Value::Dictionary turn = angleStep(kAltitudeAzimuth, 20, 5, 0.01f, a, static_cast<float>(az0 + M_PI));
+    Value::Dictionary turn = angleStep(kAltitudeAzimuth, 20, 5, 0.01f, a, static_cast<float>(az0 + kPi));
     turn.set(kInterruptible, true);
     hum(turn, 0.1f, 4);
-    Value::Dictionary back = angleStep(kAltitudeAzimuth, 20, 0.01f, 5, -a, static_cast<float>(az0 + 2 * M_PI));
+    Value::Dictionary back = angleStep(kAltitudeAzimuth, 20, 0.01f, 5, -a, static_cast<float>(az0 + kTwoPi));
     back.set(kInterruptible, true);
     postAnimations(defaultCenter_, this, {Value(std::move(travel)), Value(std::move(turn)), Value(std::move(back))});
 }
@@ -208,9 +209,9 @@ void SpaceProjectionManager::animateForRa(float ra, float de, float lightYears) 
 void SpaceProjectionManager::animateForFlyAround() {
     const float az0 = eyeView_.az;
     const float a = randomAltitude();
-    Value::Dictionary turn = angleStep(kAltitudeAzimuth, 20, 5, 0.01f, a, static_cast<float>(az0 + M_PI));
+    Value::Dictionary turn = angleStep(kAltitudeAzimuth, 20, 5, 0.01f, a, static_cast<float>(az0 + kPi));
     turn.set(kInterruptible, true);
-    Value::Dictionary back = angleStep(kAltitudeAzimuth, 20, 0.01f, 5, -a, static_cast<float>(az0 + 2 * M_PI));
+    Value::Dictionary back = angleStep(kAltitudeAzimuth, 20, 0.01f, 5, -a, static_cast<float>(az0 + kTwoPi));
     back.set(kInterruptible, true);
     postAnimations(defaultCenter_, this, {Value(std::move(turn)), Value(std::move(back))});
 }
@@ -237,7 +238,7 @@ void SpaceProjectionManager::animationForDiscovery() {
     Value::Dictionary d4 = angleStep(kAltitudeAzimuth, 10, 3, 0.01f, -0.34906584f, k90);
     legend(d4, "our planet and the Sun ...");
     add(std::move(d4));
-    Value::Dictionary d5 = angleStep(kDistanceAltitudeAzimuth, 9, 0.01f, 3, kMinus45, 3.14159274f);
+    Value::Dictionary d5 = angleStep(kDistanceAltitudeAzimuth, 9, 0.01f, 3, kMinus45, kPiF);
     legend(d5, "in our solar system ...");
     addWithDistance(std::move(d5), 22);
     add(distanceStep(1, 3, 0.01f, 900));                                                 // 6
@@ -254,15 +255,15 @@ void SpaceProjectionManager::animationForDiscovery() {
     add(distanceStep(1, 0.01f, 3, 20));                                                  // 13
     s.emplace_back(modeSwitch(3));                                                      // 14
     addWithDistance(angleStep(kDistanceAltitudeAzimuth, 2, 3, 0.01f, 0.52359879f, 0), 0.37f);  // 15
-    Value::Dictionary d16 = angleStep(kDistanceAltitudeAzimuth, 11, 0.01f, 3, -0.17453292f, -3.14159274f);
+    Value::Dictionary d16 = angleStep(kDistanceAltitudeAzimuth, 11, 0.01f, 3, -0.17453292f, -kPiF);
     legend(d16, "belonging to a galaxy group ...");
     addWithDistance(std::move(d16), 1.74f);
     add(distanceStep(3, 0.01f, 3, 5));                                                   // 17
     s.emplace_back(modeSwitch(4));                                                      // 18
-    Value::Dictionary d19 = angleStep(kDistanceAltitudeAzimuth, 3, 0.01f, 1, -0.17453292f, -1.57079637f);
+    Value::Dictionary d19 = angleStep(kDistanceAltitudeAzimuth, 3, 0.01f, 1, -0.17453292f, -kHalfPiF);
     legend(d19, "in the virgo supercluster.", false);
     addWithDistance(std::move(d19), 6.18f);
-    Value::Dictionary d20 = angleStep(kAltitudeAzimuth, 20, 0.01f, 3, 0.87266463f, -6.28318548f);
+    Value::Dictionary d20 = angleStep(kAltitudeAzimuth, 20, 0.01f, 3, 0.87266463f, -kTwoPiF);
     legend(d20, "Our Universe.");
     add(std::move(d20));
     Value::Dictionary d21 = step(kPause, 3, 0.01f, 3);                                   // 21

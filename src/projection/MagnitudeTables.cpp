@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "maths/Angles.h"
+
 namespace velmora {
 
 MagnitudeTables::MagnitudeTables(bool isIPad)
@@ -13,8 +15,7 @@ void MagnitudeTables::refreshMaximumDisplayedMagnitude(float fov) {
     auto f = [k](float x) { return std::exp(static_cast<float>(k * x)); };
     const float m0 = 2 * (starIntensity_ - 0.5f) + 5;
     const float fmin = 0.0013962634f;
-    const float pi = static_cast<float>(M_PI);
-    float m = (m0 * (f(fov) - f(fmin)) + 16 * (f(pi) - f(fov))) / (f(pi / 2) - f(fmin));
+    float m = (m0 * (f(fov) - f(fmin)) + 16 * (f(kPiF) - f(fov))) / (f(kHalfPiF) - f(fmin));
     m = std::clamp(m, 0.0f, 16.0f);
     maxMag_ = m;
     maximumDisplayedMagnitude_ = m;

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "catalogues/SolarSystemCatalog.h"
+#include "maths/Angles.h"
 #include "projection/FOVComputer.h"
 #include "services/ResourceFiles.h"
 #include "services/SettingsManager.h"
@@ -15,12 +16,10 @@ namespace velmora {
 
 namespace {
 
-constexpr float kPi = static_cast<float>(M_PI);
-constexpr float kHalfPi = 1.5707964f;
 constexpr float kSmallestFov = 0.0013962634f;   // 0.08 degrees
 constexpr float kStoryFov = 0.34906584f;        // 20 degrees
 constexpr float kIPhoneFirstFov = 1.2217305f;   // 70 degrees
-constexpr float kIPadFirstFov = 1.5707964f;     // 90 degrees
+constexpr float kIPadFirstFov = kHalfPiF;     // 90 degrees
 
 }  // namespace
 
@@ -166,11 +165,11 @@ void ProjectionManager::setEyeView(AltAz eyeView) {
     if (visibleOnly_) {
         const float m = fov_ * (viewWidth_ > viewHeight_ ? 0.45f : 0.65f);
         h = std::max(h, m);
-        h = std::min(h, kPi - m);
-        if (fov_ > kPi / 2) {
-            const float c = kPi - fov_;
-            h = std::max(h, kPi / 2 - c);
-            h = std::min(h, kPi / 2 + c);
+        h = std::min(h, kPiF - m);
+        if (fov_ > kHalfPiF) {
+            const float c = kPiF - fov_;
+            h = std::max(h, kHalfPiF - c);
+            h = std::min(h, kHalfPiF + c);
         }
     }
     if (eyePieceIsDisplayed_) {
@@ -199,9 +198,9 @@ void ProjectionManager::setPsi(float psi) {
 void ProjectionManager::setFov(float f) {
     // A field that is not a number would poison every matrix: keep the present one.
     if (std::isnan(f)) return;
-    fov_ = std::min(f, isIPad_ ? kPi : kHalfPi);
+    fov_ = std::min(f, isIPad_ ? kPiF : kHalfPiF);
     fov_ = std::max(fov_, bookReaderIsDisplayed_ ? kStoryFov : kSmallestFov);
-    zoom_ = (kPi / 2) / (fov_ / 2);
+    zoom_ = kHalfPiF / (fov_ / 2);
     fovh_ = 2 * std::asin(std::clamp(std::sin(fov_ / 2) * viewWidth_ / viewHeight_, -1.0f, 1.0f));
     if (fovComputer_) fovComputer_->computeForFov(fov_);
     recomputeScreenScales();
@@ -262,7 +261,7 @@ float ProjectionManager::fovForZoom(float) const {
     const double w = viewWidth_, h = viewHeight_;
     float vertical = extent({w / 2, h}, {w / 2, 0});
     float horizontal = extent({0, h / 2}, {w, h / 2});
-    return std::min(std::max(vertical, horizontal), kPi);
+    return std::min(std::max(vertical, horizontal), kPiF);
 }
 
 // ---------------------------------------------------------------- zones

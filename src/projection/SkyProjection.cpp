@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "maths/Angles.h"
+#include "maths/AstroConstants.h"
 #include "maths/TransformMatrices.h"
 
 namespace velmora {
@@ -95,7 +97,7 @@ RaDec raDecOfEquatorial(const vecteur3d<float>& e) {
 // The J2000 mean obliquity: the heliocentric frame's rotation until the attitude
 // computer provides its own.
 matrice4d<double> obliquityRotation() {
-    const double eps = 23.4392911 * M_PI / 180.0;
+    const double eps = kMeanObliquityJ2000;
     matrice4d<double> h = identityMatrice4d<double>();
     h.at(1, 1) = std::cos(eps);
     h.at(1, 2) = -std::sin(eps);
@@ -175,8 +177,7 @@ void SkyProjection::updateTransforms() {
 
     flatProjectionMat_ = scaleMatrice4d(2 / viewWidth_, 2 / viewHeight_, 1);
 
-    const float halfPi = 1.5707964f;
-    const float gal[3][2] = {{0, halfPi}, {0, 0}, {halfPi, 0}};
+    const float gal[3][2] = {{0, kHalfPiF}, {0, 0}, {kHalfPiF, 0}};
     float g[3][3];
     for (int k = 0; k < 3; ++k) {
         float de = declinationFromGalactic(gal[k][0], gal[k][1]);
@@ -421,7 +422,7 @@ vecteur3d<float> SkyProjection::centreOfViewEquatorial() const {
 }
 
 void SkyProjection::computeEquatorialVisibleQuadrants() {
-    const float threshold = fov_ > static_cast<float>(M_PI / 3) ? std::cos(fov_) : 0.49999997f;
+    const float threshold = fov_ > static_cast<float>(kPi / 3) ? std::cos(fov_) : 0.49999997f;
     vecteur3d<float> c = centreOfViewEquatorial();
     for (int k = 0; k < 18; ++k) equatorialQuadrantsVisibility_[k] = dot(c, quadrantsVectors_[k]) > threshold ? 1 : 0;
 }

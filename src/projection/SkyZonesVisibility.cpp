@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "maths/Angles.h"
 #include "platform/foundation/Log.h"
 
 namespace velmora {
@@ -51,15 +52,13 @@ int SkyZonesVisibility::startFace(float ra, float de) const {
     // Keep the search inside the grid whatever the centre (NaN included).
     if (!std::isfinite(ra)) ra = 0;
     if (!std::isfinite(de)) de = 0;
-    const float twoPi = static_cast<float>(2 * M_PI);
-    ra = std::fmod(ra, twoPi);
-    if (ra < 0) ra += twoPi;
-    const float pi = static_cast<float>(M_PI);
-    if (de < -pi / 2) de += pi;
-    if (de > pi / 2) de = pi - de;
+    ra = std::fmod(ra, kTwoPiF);
+    if (ra < 0) ra += kTwoPiF;
+    if (de < -kHalfPiF) de += kPiF;
+    if (de > kHalfPiF) de = kPiF - de;
     const int p = pointingDivision_;
-    int band = static_cast<int>(std::floor(p * (de + pi / 2) / pi));
-    int sector = static_cast<int>(std::floor(2 * p * ra / twoPi));
+    int band = static_cast<int>(std::floor(p * (de + kHalfPiF) / kPiF));
+    int sector = static_cast<int>(std::floor(2 * p * ra / kTwoPiF));
     band = std::clamp(band, 0, p - 1);
     sector = std::clamp(sector, 0, 2 * p - 1);
     return pointingFaceData_[band + p * sector];

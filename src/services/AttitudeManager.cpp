@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "maths/Angles.h"
 #include "services/SettingsManager.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
@@ -11,8 +12,7 @@ namespace velmora {
 
 namespace {
 
-constexpr double kPi = M_PI;
-constexpr double kTwoPiFloat = static_cast<double>(static_cast<float>(2.0 * M_PI));  // reductions use float 2π
+constexpr double kTwoPiFloat = static_cast<double>(kTwoPiF);  // reductions use float 2π
 constexpr double kSamplingInterval = 0.05;  // seconds
 constexpr double kTouchPause = 3.0;         // seconds
 constexpr double kTrueNorthRetry = 10.0;    // seconds

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "maths/Angles.h"
 #include "services/SettingsManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
@@ -13,7 +14,6 @@ namespace velmora {
 namespace {
 
 constexpr double kEarthRadiusKm = 6356.75;
-constexpr double kDegreesToRadians = M_PI / 180.0;
 
 float floatOf(const Value& v) { return static_cast<float>(v.toDouble()); }
 
@@ -28,9 +28,9 @@ void replaceAll(std::string& text, std::string_view from, std::string_view to) {
 
 float GeolocationManager::coordinatesToDistanceFromLat(float fromLat, float fromLon, float toLat, float toLon) {
   // Haversine form: exact for antipodes and well conditioned for short distances.
-  double phi1 = fromLat * kDegreesToRadians, phi2 = toLat * kDegreesToRadians;
+  double phi1 = fromLat * kDegToRad, phi2 = toLat * kDegToRad;
   double dPhi = phi2 - phi1;
-  double dLambda = (static_cast<double>(toLon) - fromLon) * kDegreesToRadians;
+  double dLambda = (static_cast<double>(toLon) - fromLon) * kDegToRad;
   double a = std::sin(dPhi / 2) * std::sin(dPhi / 2) +
              std::cos(phi1) * std::cos(phi2) * std::sin(dLambda / 2) * std::sin(dLambda / 2);
   a = std::clamp(a, 0.0, 1.0);

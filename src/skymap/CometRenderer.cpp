@@ -7,6 +7,7 @@
 
 #include "catalogues/CometCatalog.h"
 #include "catalogues/SolarSystemCatalog.h"
+#include "maths/Angles.h"
 #include "projection/ProjectionManager.h"
 #include "services/SettingsManager.h"
 #include "ephemeris/SolarSystemComputer.h"
@@ -255,7 +256,7 @@ float CometRenderer::orientationToSun(double ra, double de, double sunRa, double
   const double north = std::cos(de) * std::sin(sunDe) - std::sin(de) * std::cos(sunDe) * std::cos(dra);
   if (!std::isfinite(east) || !std::isfinite(north) || (std::fabs(east) < 1e-12 && std::fabs(north) < 1e-12))
     return 0;
-  return float(std::atan2(north, east) * (-180.0 / M_PI));
+  return float(std::atan2(north, east) * -kRadToDeg);
 }
 
 void CometRenderer::placeHasChanged(float ra, float de) {
@@ -271,7 +272,7 @@ float CometRenderer::iconAngle() {
   // comet, so the direction away from the Sun is e - (the Sun's angle from the east).
   const float e = projectionManager().flatEquatorialAngle(labelEquatorialVec());
   if (!std::isfinite(e)) return 0;
-  const float angle = e * float(-180.0 / M_PI) - cometOrientationToSun_;
+  const float angle = e * -kRadToDegF - cometOrientationToSun_;
   return std::isfinite(angle) ? std::remainder(angle, 360.0f) : 0.0f;
 }
 

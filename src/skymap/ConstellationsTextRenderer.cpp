@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "catalogues/SolarSystemCatalog.h"
+#include "maths/Angles.h"
 #include "projection/FOVComputer.h"
 #include "projection/ProjectionManager.h"
 #include "services/SettingsManager.h"
@@ -150,7 +151,7 @@ void ConstellationsTextRenderer::updateAfterEyeViewChange() {
               cz = std::sin(centre.de);
   for (size_t i = 0; i < n; ++i) {
     const vecteur3d<float> v{{dated[3 * i], dated[3 * i + 1], dated[3 * i + 2]}};
-    angles_[i] = projection.flatEquatorialAngle(v) * float(180.0 / M_PI);
+    angles_[i] = projection.flatEquatorialAngle(v) * kRadToDegF;
     const float* flat = &flatInsertionPoints_[3 * i];
     inView_[i] = v[0] * cx + v[1] * cy + v[2] * cz > kFarthestCosine && std::isfinite(flat[0]) &&
                  std::isfinite(flat[1]) && std::isfinite(angles_[i]);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "maths/Angles.h"
 #include "projection/FOVComputer.h"
 #include "projection/ProjectionManager.h"
 #include "platform/foundation/Log.h"
@@ -14,7 +15,6 @@ namespace {
 
 const float kFullFactor = 1.0f;
 constexpr float kLabelSize = 0.7f;
-constexpr double kDegree = M_PI / 180.0;
 // The four circles of the graduations (degrees) and their steps.
 constexpr int kCircles[] = {0, 90, 180, 270};
 constexpr int kLowest = -80, kHighest = 80, kGraduationStep = 20, kRingStep = 30;
@@ -29,7 +29,7 @@ std::vector<CoordinateLabel> graduations(Point point) {
     std::vector<CoordinateLabel> labels;
     for (int outer : kCircles)
         for (int inner = kLowest; inner <= kHighest; inner += kGraduationStep)
-            labels.push_back({degrees(inner), point(outer * kDegree, inner * kDegree)});
+            labels.push_back({degrees(inner), point(outer * kDegToRad, inner * kDegToRad)});
     return labels;
 }
 
@@ -37,7 +37,7 @@ std::vector<CoordinateLabel> graduations(Point point) {
 template <class Text, class Point>
 std::vector<CoordinateLabel> ring(Text text, Point point) {
     std::vector<CoordinateLabel> labels;
-    for (int angle = 0; angle < 360; angle += kRingStep) labels.push_back({text(angle), point(angle * kDegree)});
+    for (int angle = 0; angle < 360; angle += kRingStep) labels.push_back({text(angle), point(angle * kDegToRad)});
     return labels;
 }
 

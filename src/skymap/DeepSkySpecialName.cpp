@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "maths/Angles.h"
 #include "projection/ProjectionManager.h"
 
 namespace velmora {
 
 namespace {
-constexpr float kDegrees = float(M_PI / 180.0);
 // Map appearance slots of the deep-sky name colour and of the item's alpha.
 constexpr int kRedSlot = 238, kGreenSlot = 146, kBlueSlot = 54, kAlphaSlot = 10, kNameScaleSlot = 386;
 }  // namespace
@@ -17,10 +17,10 @@ DeepSkySpecialName::DeepSkySpecialName(std::string_view text, int font, int just
                                        float angle, bool hasOrientation, float alpha0Fov, float alpha1Fov)
     : DynamicText(text, font, justification),
       raDecAngle_(angle),
-      alpha0Fov_(alpha0Fov * kDegrees),
-      alpha1Fov_(alpha1Fov * kDegrees),
+      alpha0Fov_(alpha0Fov * kDegToRadF),
+      alpha1Fov_(alpha1Fov * kDegToRadF),
       hasOrientation_(hasOrientation) {
-    const float a = ra * kDegrees, d = de * kDegrees;
+    const float a = ra * kDegToRadF, d = de * kDegToRadF;
     raDecInsertionPoint_ = {{std::cos(d) * std::cos(a), std::cos(d) * std::sin(a), std::sin(d)}};
     setColorR(mapAppearanceValue(kRedSlot));
     setColorG(mapAppearanceValue(kGreenSlot));
@@ -60,7 +60,7 @@ void DeepSkySpecialName::drawText() {
     if (hasOrientation_) {
         // The angle the equatorial frame makes on the screen at the label's place.
         const vecteur3d<float> v{{raDecInsertionPoint_.v[0], raDecInsertionPoint_.v[1], -raDecInsertionPoint_.v[2]}};
-        setAngle(uprightAngle(projectionManager().flatEquatorialAngle(v) / kDegrees + raDecAngle_));
+        setAngle(uprightAngle(projectionManager().flatEquatorialAngle(v) / kDegToRadF + raDecAngle_));
     } else {
         setAngle(0);
     }

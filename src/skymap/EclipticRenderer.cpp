@@ -15,7 +15,7 @@ EclipticRenderer::EclipticRenderer() {
   // Point k of the circle at 7.5 deg * k, first its lower then its upper vertex; u
   // alternates so that the dash image is mirrored from one quad to the next.
   for (int k = 0; k < kBandQuads; ++k) {
-    double t = 7.5 * k * kGridDegree;
+    double t = 7.5 * k * kDegToRad;
     float x = float(std::sin(t)), z = float(-std::cos(t));
     float u = float(k % 2);
     const float heights[2] = {kBandBottom, kBandTop};

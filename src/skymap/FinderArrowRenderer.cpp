@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "maths/Angles.h"
 #include "projection/ProjectionManager.h"
 #include "services/SettingsManager.h"
 #include "skymap/AnimatedValue.h"
@@ -21,7 +22,7 @@ constexpr float kFadeDuration = 0.5f;  // seconds
 // Farthest the anchor is taken from the view centre (radians, 100 degrees): beyond
 // about 120 degrees the map's projection folds back over the view, and a point past
 // 90 degrees is off every view anyway, so the border push gives the same arrow.
-constexpr double kFarthestAnchor = 100 * M_PI / 180;
+constexpr double kFarthestAnchor = 100 * kPi / 180;
 
 
 struct V3 {
@@ -132,7 +133,7 @@ vecteur3d<float> FinderArrowRenderer::anchorToward(const vecteur3d<float>& eye, 
 
 void FinderArrowRenderer::place(float x, float y, float angleRadians) {
     flatVec_ = {{x, y, 0}};
-    angle_ = angleRadians * float(180 / M_PI);
+    angle_ = angleRadians * kRadToDegF;
     targetImage_->setAngle(angle_);
     targetImage_->setInsertionPoint(flatVec_);
 }
@@ -156,11 +157,11 @@ void FinderArrowRenderer::computeArrowPosition() {
     const bool inside = x > -w && x < w && y > -h && y < h;
 
     // Difference of azimuths in -pi..pi.
-    const double d = std::remainder(double(eyeView.az) - double(target.az), 2 * M_PI);
-    if (std::fabs(d) > M_PI / 2 && !inside) {
+    const double d = std::remainder(double(eyeView.az) - double(target.az), kTwoPi);
+    if (std::fabs(d) > kHalfPi && !inside) {
         // Behind the user: wait at the edge on the side to turn to.
         if (d < 0)
-            place(w, 0, float(M_PI));
+            place(w, 0, kPiF);
         else
             place(-w, 0, 0);
         return;
@@ -170,8 +171,8 @@ void FinderArrowRenderer::computeArrowPosition() {
     if (x > w) y = y / (x / w), x = w;
     if (y > h) x = x / (y / h), y = h;
     if (y < -h) x = x / (-y / h), y = -h;
-    double angle = M_PI - std::atan2(y, x);
-    if (phi < 0) angle += M_PI;
+    double angle = kPi - std::atan2(y, x);
+    if (phi < 0) angle += kPi;
     place(x, y, float(angle));
 }
 
@@ -188,8 +189,8 @@ void FinderArrowRenderer::computeArrowPositionEyePiece() {
     float flat[3];
     projection.setFlatLocalCoordinates(localVec_.v, flat, 1);
     if (!std::isfinite(flat[0]) || !std::isfinite(flat[1])) return;
-    double angle = M_PI - std::atan2(flat[1], flat[0]);
-    if (phi < 0) angle += M_PI;
+    double angle = kPi - std::atan2(flat[1], flat[0]);
+    if (phi < 0) angle += kPi;
     place(flat[0], flat[1], float(angle));
 }
 

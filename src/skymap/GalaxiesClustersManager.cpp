@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "catalogues/SolarSystemCatalog.h"
+#include "maths/Angles.h"
 #include "projection/ProjectionManager.h"
 #include "formats/ZoneData.h"
 #include "skymap/AnimatedValue.h"
@@ -41,7 +42,7 @@ constexpr RingShape kRings[] = {
 GalaxiesClustersManager::DashMesh buildRing(const RingShape& s) {
     GalaxiesClustersManager::DashMesh m;
     m.dashes = s.dashes;
-    const double step = 2 * M_PI / s.dashes;
+    const double step = kTwoPi / s.dashes;
     for (int i = 0; i < s.dashes; ++i) {
         // The dashes follow each other in the direction of decreasing angle.
         const double a = s.firstDeg * M_PI / 180 - i * step;

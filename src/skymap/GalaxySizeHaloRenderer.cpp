@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "catalogues/SolarSystemCatalog.h"
+#include "maths/Angles.h"
 #include "projection/ProjectionManager.h"
 #include "formats/ZoneData.h"
 #include "skymap/ZoneDataBlocks.h"
@@ -79,7 +80,7 @@ const GalaxySizeHaloRenderer::Member PlanetaryNebulaSizeHaloRenderer::kMember{
 GalaxySizeHaloRenderer::GalaxySizeHaloRenderer(const Member& member) : member_(member) {
     circleVertices_.resize(3 * kOutlinePoints);
     for (int i = 0; i < kOutlinePoints; ++i) {
-        const double t = 2 * M_PI * i / kOutlinePoints;
+        const double t = kTwoPi * i / kOutlinePoints;
         circleVertices_[3 * i] = 1;
         circleVertices_[3 * i + 1] = float(0.5 * std::sin(t));
         circleVertices_[3 * i + 2] = float(0.5 * std::cos(t));

@@ -2,20 +2,19 @@
 // Unit circles shared by the sky map's reference lines, in the model coordinates of
 // the frame they are drawn in (y is the frame's pole).
 //
-//   kGridDegree           one degree in radians
 //   horizontalCircle      n points (sin t, 0, -cos t), t = 360 deg * k / n: the plane y = 0
 //   meridianCircle        n points (0, -cos t, sin t): the plane x = 0
 #include <cmath>
 
-namespace velmora {
+#include "maths/Angles.h"
 
-inline constexpr double kGridDegree = M_PI / 180.0;
+namespace velmora {
 
 struct GridGeometry {
   // Writes 3 * n floats.
   static void horizontalCircle(float* out, int n) {
     for (int k = 0; k < n; ++k) {
-      double t = 2 * M_PI * k / n;
+      double t = kTwoPi * k / n;
       out[3 * k] = float(std::sin(t));
       out[3 * k + 1] = 0;
       out[3 * k + 2] = float(-std::cos(t));
@@ -23,7 +22,7 @@ struct GridGeometry {
   }
   static void meridianCircle(float* out, int n) {
     for (int k = 0; k < n; ++k) {
-      double t = 2 * M_PI * k / n;
+      double t = kTwoPi * k / n;
       out[3 * k] = 0;
       out[3 * k + 1] = float(-std::cos(t));
       out[3 * k + 2] = float(std::sin(t));

@@ -21,7 +21,7 @@ constexpr Ring kGround[HorizonRenderer::kGroundRings] = {
 constexpr float kMaskHeight = 0.01f;
 constexpr float kMaskRadii[2] = {1.0f, 1.1272f};
 
-double ringAngle(int k) { return (90.0 + 7.5 * k) * kGridDegree; }  // radians
+double ringAngle(int k) { return (90.0 + 7.5 * k) * kDegToRad; }  // radians
 
 float ringU(int k) { return float(std::fmod(180.0 + 7.5 * k, 360.0) / 360.0); }
 

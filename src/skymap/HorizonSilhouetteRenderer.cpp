@@ -41,7 +41,7 @@ HorizonSilhouetteRenderer::HorizonSilhouetteRenderer() : horizonSilhouetteTextur
   // the column where it wraps (270 deg) standing twice, once with u 1 and once with u 0.
   int column = 0;
   auto addColumn = [&](double degrees, float u) {
-    double t = degrees * kGridDegree;
+    double t = degrees * kDegToRad;
     for (int ring = 0; ring < 2; ++ring) {
       int v = 2 * column + ring;
       vertices_[3 * v] = float(std::sin(t));

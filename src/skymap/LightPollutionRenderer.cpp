@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "catalogues/SolarSystemCatalog.h"
+#include "maths/Angles.h"
 #include "projection/FOVComputer.h"
 #include "services/GeolocationManager.h"
 #include "projection/ProjectionManager.h"
@@ -27,7 +28,6 @@ constexpr float kFadeDuration = 0.5f;  // seconds
 constexpr float kGlowHeight = 0.4f;
 constexpr int kFlatBackgroundRim = 180;
 const float kFullFactor = 1.0f;
-constexpr double kDeg = M_PI / 180.0;
 
 struct Column {
   float x, z;
@@ -83,7 +83,7 @@ const LightPollutionRenderer::GlowMesh& LightPollutionRenderer::mesh(Glow glow) 
     std::vector<Column> columns;
     std::vector<float> u;
     for (int k = 0; k <= 15; ++k) {
-      columns.push_back({float(std::cos(12.0 * k * kDeg)), float(std::sin(12.0 * k * kDeg))});
+      columns.push_back({float(std::cos(12.0 * k * kDegToRad)), float(std::sin(12.0 * k * kDegToRad))});
       u.push_back(float(k) / 15.0f);
     }
     return new GlowMesh(makeMesh(columns, u, 0.0004f, 0.9401f));
@@ -120,7 +120,7 @@ std::string LightPollutionRenderer::cityLabelText(const std::string& name, float
 
 float LightPollutionRenderer::twilightSunFactor(double sunAltitude) {
   if (!std::isfinite(sunAltitude)) return 1;
-  const double deg = sunAltitude / kDeg;
+  const double deg = sunAltitude / kDegToRad;
   return float(std::clamp((deg + 18.0) / 12.0, 0.0, 1.0));
 }
 
@@ -153,7 +153,7 @@ LightPollutionRenderer::LightPollutionRenderer() : vicinityManager_(VicinityMana
   flatBackgroundVertices_.assign(3, 0.0f);
   for (int i = 0; i < kFlatBackgroundRim; ++i) {
     // The first and last rim points coincide: the fan closes.
-    const double theta = 2 * M_PI * i / (kFlatBackgroundRim - 1);
+    const double theta = kTwoPi * i / (kFlatBackgroundRim - 1);
     flatBackgroundVertices_.push_back(float(std::cos(theta)));
     flatBackgroundVertices_.push_back(float(std::sin(theta)));
     flatBackgroundVertices_.push_back(0);
@@ -243,7 +243,7 @@ void LightPollutionRenderer::vicinityHasChanged(const Value* vicinity) {
       label->setColorA(alpha_);
       cityLabels_.push_back(std::move(label));
       cityLabelStrings_.push_back(text);
-      const double a = azimuth * kDeg;
+      const double a = azimuth * kDegToRad;
       cityLabelsLocalVectors_.insert(cityLabelsLocalVectors_.end(),
                                      {float(std::cos(a)), float(-std::sin(a)), 0.0f});
     }
@@ -264,7 +264,7 @@ void LightPollutionRenderer::updateAfterEyeViewChange() {
     const float* flat = &cityLabelsFlatVectors_[size_t(3 * i)];
     const float angle = projection.flatLocalAngle({{local[0], local[1], local[2]}});  // radians
     DynamicText& label = *cityLabels_[size_t(i)];
-    label.setAngle(float(angle / kDeg));
+    label.setAngle(float(angle / kDegToRad));
     label.setInsertionPoint({{flat[0] + 30 * std::cos(angle), flat[1] + 30 * std::sin(angle), flat[2]}});
   }
 }
@@ -363,7 +363,7 @@ void LightPollutionRenderer::drawFlatBackground() {
   if (!(fov > 0)) return;
   const float a = *flatBackgroundAlphaForFov_ * 0.2f;
   if (!(a > 0)) return;
-  const float k = projection.screenSize() * 0.5f * float(M_PI) / fov;
+  const float k = projection.screenSize() * 0.5f * kPiF / fov;
   glColor4f(*twilightR_, *twilightG_, *twilightB_, a);
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();

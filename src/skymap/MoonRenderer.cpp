@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "catalogues/SolarSystemCatalog.h"
+#include "maths/Angles.h"
 #include "projection/FOVComputer.h"
 #include "projection/ProjectionManager.h"
 #include "services/SettingsManager.h"
@@ -27,7 +28,6 @@ constexpr int kSunBody = 0;
 constexpr int kLevels = 5;
 constexpr int kMaskVertices = 90;
 constexpr float kMoonRadiusKm = 1738.0f;
-constexpr float kDegToRad = float(M_PI / 180.0);
 // Night side of the disc: dark, with a trace of earthshine left visible.
 constexpr float kNightSideAlpha = 0.86f;
 constexpr int kNightSideSteps = 48;
@@ -191,7 +191,7 @@ std::vector<float> MoonRenderer::nightSideOutline(float phaseAngle, int steps) {
   strip.reserve(size_t(4 * (steps + 1)));
   for (int k = 0; k <= steps; ++k) {
     // v spaced by angle so the limb is followed evenly.
-    const float t = float(M_PI) * (float(k) / float(steps) - 0.5f);
+    const float t = kPiF * (float(k) / float(steps) - 0.5f);
     const float v = std::sin(t), w = std::cos(t);
     strip.insert(strip.end(), {-w, v, -c * w, v});
   }
@@ -238,7 +238,7 @@ MoonRenderer::MoonRenderer() {
   for (int c = 0; c < 4; ++c) {
     const int n = kCircleSizes[c];
     for (int k = 0; k < n; ++k) {
-      const float a = 2 * float(M_PI) * float(k) / float(n);
+      const float a = kTwoPiF * float(k) / float(n);
       circles_[size_t(c)].insert(circles_[size_t(c)].end(), {1, std::cos(a), std::sin(a)});
     }
   }
@@ -292,7 +292,7 @@ std::vector<float> MoonRenderer::insertionPoints(const MoonFeatureGroup& group, 
                                                  float radius) {
   std::vector<float> points(size_t(3 * group.count));
   for (int k = 0; k < group.count; ++k) {
-    const float phi = group.latitude[size_t(k)] * kDegToRad, lambda = group.longitude[size_t(k)] * kDegToRad;
+    const float phi = group.latitude[size_t(k)] * kDegToRadF, lambda = group.longitude[size_t(k)] * kDegToRadF;
     const float local[3] = {1 + radius * std::cos(phi) * std::cos(lambda), -radius * std::cos(phi) * std::sin(lambda),
                             radius * std::sin(phi)};
     transform(m, local, &points[size_t(3 * k)]);
@@ -328,7 +328,7 @@ void MoonRenderer::makeVertices(int level) {
 void MoonRenderer::makeRoundMaskVertices(float radius) {
   roundMaskVertices_.resize(3 * kMaskVertices);
   for (int k = 0; k < kMaskVertices; ++k) {
-    const float a = 2 * float(M_PI) * float(k) / kMaskVertices;
+    const float a = kTwoPiF * float(k) / kMaskVertices;
     roundMaskVertices_[size_t(3 * k)] = 1;
     roundMaskVertices_[size_t(3 * k + 1)] = 0.995f * radius * std::cos(a);
     roundMaskVertices_[size_t(3 * k + 2)] = 0.995f * radius * std::sin(a);

@@ -4,6 +4,7 @@
 
 #include "catalogues/SolarSystemCatalog.h"
 #include "ephemeris/SolarSystemComputer.h"
+#include "maths/Angles.h"
 
 namespace velmora {
 
@@ -12,7 +13,6 @@ namespace {
 constexpr char kSatelliteImage[] = "planetSymbol.png";
 // Colour 86 (red, green, blue) and the planets' alpha.
 constexpr int kRedSlot = 324, kGreenSlot = 232, kBlueSlot = 140, kAlphaSlot = 18;
-constexpr double kDegreesPerRadian = 180.0 / M_PI;
 
 struct MoonRow {
   int bodyIndex;
@@ -68,8 +68,8 @@ void PlanetsSatellitesRenderer::updateSatellite(Satellite& s) {
   const float* radius = solarSystemComputer_->apparentRadiusOfBody(s.bodyIndex);
   s.placed = ra && de && radius && std::isfinite(*ra) && std::isfinite(*de) && std::isfinite(*radius) && *radius >= 0;
   if (!s.placed) return;
-  s.picture->setRa(float(*ra * kDegreesPerRadian));
-  s.picture->setDe(float(*de * kDegreesPerRadian));
+  s.picture->setRa(float(*ra * kRadToDeg));
+  s.picture->setDe(float(*de * kRadToDeg));
   // Half-extents on the plane tangent to the unit sphere: an angular size at every zoom.
   s.picture->setWidth(*radius * s.sizeFactor);
   s.picture->setHeight(*radius * s.sizeFactor);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "catalogues/SolarSystemCatalog.h"
+#include "maths/Angles.h"
 #include "projection/ProjectionManager.h"
 
 namespace velmora {
@@ -13,7 +14,6 @@ namespace {
 constexpr int kPlanetsAlphaSlot = 18;
 constexpr float kSatelliteLabelAngle = -30;  // degrees
 const vecteur3d<float> kSatelliteLabelOffset{{20, -11, 0}};
-constexpr float kDegree = float(M_PI / 180.0);
 
 // Colour 86 for all: red 324, green 232, blue 140.
 constexpr BodyLabelRow kSatelliteLabels[] = {
@@ -40,7 +40,7 @@ void PlanetsSatellitesTextRenderer::updateAfterEyeViewChange() {
 }
 
 float PlanetsSatellitesTextRenderer::alphaForFov(float fovRadians) {
-  const float alpha = (0.7f * kDegree - fovRadians) / (0.3f * kDegree);
+  const float alpha = (0.7f * kDegToRadF - fovRadians) / (0.3f * kDegToRadF);
   if (!std::isfinite(alpha)) return 0;
   return std::clamp(alpha, 0.0f, 1.0f);
 }

@@ -21,7 +21,7 @@ PolarGridRenderer::PolarGridRenderer() {
   galactic_ = std::make_unique<GridLineFade>(*this, GridLineFade::Setup{"GalacticGrid", 40, 309, 217, 125, curve});
   GridGeometry::horizontalCircle(circleVertices_.data(), kCircleVertices);
   for (int i = 0; i < kSemiCircleVertices; ++i) {
-    double lat = (i - 80) * kGridDegree;
+    double lat = (i - 80) * kDegToRad;
     semiCircleVertices_[3 * i] = 0;
     semiCircleVertices_[3 * i + 1] = float(std::sin(lat));
     semiCircleVertices_[3 * i + 2] = float(-std::cos(lat));
@@ -58,7 +58,7 @@ void PolarGridRenderer::drawGrid(float a, float r, float g, float b, bool poleAl
   }
   glVertexPointer(3, GL_FLOAT, 0, circleVertices_.data());
   for (int latitude = -80; latitude <= 80; latitude += 20) {
-    double lat = latitude * kGridDegree;
+    double lat = latitude * kDegToRad;
     glPushMatrix();
     if (poleAlongZ) glRotatef(90, 1, 0, 0);
     glTranslatef(0, float(std::sin(lat)), 0);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "catalogues/SatellitesCatalog.h"
+#include "maths/Angles.h"
 #include "projection/ProjectionManager.h"
 #include "services/SettingsManager.h"
 #include "platform/foundation/Log.h"
@@ -26,7 +27,6 @@ constexpr int kLabelFont = 1;
 constexpr float kLabelOffsetX = 20, kLabelOffsetY = 11;  // points
 constexpr float kLabelAngle = 30;                        // degrees
 constexpr float kTrackWidths[] = {3, 2, 1};              // pixels, wide to narrow
-constexpr double kRad = M_PI / 180.0;
 
 std::string trimmed(const std::string& s) {
   const char* blanks = " \t";
@@ -89,7 +89,7 @@ void SatelliteRenderer::trajectoryPresenceHasChanged() {
 
 bool SatelliteRenderer::altAzimuthalVector(double altDeg, double azDeg, vecteur3d<float>& out) {
   if (!std::isfinite(altDeg) || !std::isfinite(azDeg)) return false;
-  const double a = altDeg * kRad, z = azDeg * kRad;
+  const double a = altDeg * kDegToRad, z = azDeg * kDegToRad;
   out = {{float(std::cos(a) * std::cos(z)), float(-std::cos(a) * std::sin(z)), float(std::sin(a))}};
   return true;
 }
@@ -147,7 +147,7 @@ void SatelliteRenderer::setSatelliteIndex(int32_t index) {
   trajectoryVertices_.clear();
   trajectoryVertices_.reserve(size_t(n) * 3);
   for (int64_t k = 0; k < n; ++k) {
-    const double alt = altitudes[size_t(k)] * kRad, az = azimuths[size_t(k)] * kRad;
+    const double alt = altitudes[size_t(k)] * kDegToRad, az = azimuths[size_t(k)] * kDegToRad;
     if (!std::isfinite(alt) || !std::isfinite(az)) continue;
     trajectoryVertices_.push_back(float(std::cos(alt) * std::sin(az)));
     trajectoryVertices_.push_back(float(std::sin(alt)));

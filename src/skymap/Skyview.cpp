@@ -1,4 +1,5 @@
 #include "skymap/Skyview.h"
+#include "maths/Angles.h"
 #include "skymap/SkyProjectionFrames.h"
 
 #include <GLES/gl.h>
@@ -367,7 +368,7 @@ void Skyview::mapSearchRequested(const Value& userInfo) {
   const Value& de = userInfo["declination"];
   double raValue = ra.toDouble(NAN), deValue = de.toDouble(NAN);
   if (!ra.isNumber() || !de.isNumber() || !std::isfinite(raValue) || !std::isfinite(deValue) ||
-      std::fabs(deValue) > M_PI / 2 + 1e-6) {
+      std::fabs(deValue) > kHalfPi + 1e-6) {
     logLine("Skyview: a map search without a valid rightAscension and declination is ignored");
     return;
   }

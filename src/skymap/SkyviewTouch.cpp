@@ -6,6 +6,7 @@
 
 #include "catalogues/CatalogPlace.h"
 #include "catalogues/RootCatalog.h"
+#include "maths/Angles.h"
 #include "projection/ProjectionManager.h"
 #include "services/SettingsManager.h"
 #include "platform/foundation/Log.h"
@@ -232,7 +233,7 @@ void Skyview::pinchAndZoom(const ui::TouchSet& touches) {
   }
   // The turn of the fingers, taken the short way round (a pair crossing the
   // horizontal would otherwise turn the map by a whole revolution more).
-  double turnAngle = std::remainder(std::atan2(dy1, dx1) - std::atan2(dy0, dx0), 2 * M_PI);
+  double turnAngle = std::remainder(std::atan2(dy1, dx1) - std::atan2(dy0, dx0), kTwoPi);
   projectionManager_->setFov(projectionManager_->fov() * f);
   float turn = float(turnAngle) * projectionManager_->flipHorizontal() * projectionManager_->flipVertical();
   projectionManager_->setPsi(projectionManager_->psi() - turn);

@@ -4,6 +4,7 @@
 
 #include "catalogues/SolarSystemCatalog.h"
 #include "ephemeris/SolarSystemComputer.h"
+#include "maths/Angles.h"
 #include "skymap/DynamicImageRenderer.h"
 
 namespace velmora {
@@ -11,7 +12,6 @@ namespace velmora {
 namespace {
 
 constexpr int kSun = 0, kMercury = 3, kVenus = 4, kSaturn = 7;
-constexpr double kRadToDeg = 180.0 / M_PI;
 
 struct PictureSetup {
   const char* image;  // nullptr: Saturn, chosen by the tilt of its rings

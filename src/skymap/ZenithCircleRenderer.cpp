@@ -20,7 +20,7 @@ void ZenithCircleRenderer::drawZenithCircle() {
   if (!(a > 0)) return;
   element_->setColor(a);
   glLineWidth(2);
-  double radius = kRadiusDegrees * kGridDegree;
+  double radius = kRadiusDegrees * kDegToRad;
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
   glTranslatef(0, float(std::cos(radius)), 0);

@@ -7,6 +7,7 @@
 #include <GLES/glext.h>
 
 #include "catalogues/SolarSystemCatalog.h"
+#include "maths/AstroConstants.h"
 #include "projection/ProjectionManager.h"
 #include "ephemeris/SolarSystemComputer.h"
 #include "skymap/OpenGLRenderer.h"
@@ -14,10 +15,6 @@
 namespace velmora {
 
 namespace {
-
-// Obliquity of the J2000 ecliptic from which the attitude computer's matrix starts,
-// radians (84381.4096 arcseconds).
-constexpr double kObliquityJ2000 = 84381.4096 / 3600.0 * M_PI / 180.0;
 
 template <class T>
 T* addressAt(uint8_t* base, std::size_t offset) {
@@ -73,7 +70,7 @@ bool zoneDataToDateMatrix(const SolarSystemComputer* attitude, float out[16]) {
     // Equatorial J2000 -> ecliptic J2000 is a rotation about x by the obliquity; the
     // computer's rotation block then takes the ecliptic of J2000 to the equator of
     // date (its translation does not apply to directions).
-    const double c = std::cos(kObliquityJ2000), s = std::sin(kObliquityJ2000);
+    const double c = std::cos(kEclipticObliquityJ2000), s = std::sin(kEclipticObliquityJ2000);
     const double toEcliptic[3][3] = {{1, 0, 0}, {0, c, s}, {0, -s, c}};
     double r[3][3];
     for (int i = 0; i < 3; ++i)

@@ -10,6 +10,7 @@
 #include <pugixml.hpp>
 #include <vector>
 
+#include "platform/foundation/CivilDate.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 
@@ -17,29 +18,7 @@ namespace velmora {
 namespace {
 
 // ---------------------------------------------------------------------------
-// Calendar arithmetic for ISO 8601 dates (proleptic Gregorian, UTC).
-
-// Days since 1970-01-01 of a civil date.
-std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
-}
-
-void civilFromDays(std::int64_t z, std::int64_t* y, unsigned* m, unsigned* d) {
-  z += 719468;
-  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const unsigned doe = static_cast<unsigned>(z - era * 146097);
-  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const unsigned mp = (5 * doy + 2) / 153;
-  *d = doy - (153 * mp + 2) / 5 + 1;
-  *m = mp < 10 ? mp + 3 : mp - 9;
-  *y = static_cast<std::int64_t>(yoe) + era * 400 + (*m <= 2);
-}
+// ISO 8601 dates (proleptic Gregorian, UTC).
 
 // Dates beyond +-1e7 years carry no meaning; refusing them keeps the arithmetic in range.
 constexpr double kMaxDateMagnitude = 3.0e14;
@@ -53,9 +32,9 @@ Result<std::string> formatIsoDate(Date date) {
   std::int64_t secs = static_cast<std::int64_t>(whole);
   std::int64_t days = secs >= 0 ? secs / 86400 : -((-secs + 86399) / 86400);
   std::int64_t sod = secs - days * 86400;
-  std::int64_t y;
-  unsigned m, d;
-  civilFromDays(days, &y, &m, &d);
+  const CivilDate civil = civilFromDays(days);
+  const std::int64_t y = civil.year;
+  const unsigned m = civil.month, d = civil.day;
   char buf[96];
   const char* sign = y < 0 ? "-" : "";
   std::snprintf(buf, sizeof buf, "%s%04lld-%02u-%02uT%02d:%02d:%02d", sign,
