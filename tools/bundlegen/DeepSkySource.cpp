@@ -3,10 +3,10 @@
 #include <bit>
 #include <cmath>
 #include <fstream>
-#include <numbers>
 #include <sqlite3.h>
 #include <zlib.h>
 
+#include "maths/Angles.h"
 #include "platform/foundation/Log.h"
 
 namespace velmora::bundlegen {
@@ -56,7 +56,6 @@ private:
     bool ok_ = true;
 };
 
-constexpr double kRad = 180.0 / std::numbers::pi;
 constexpr double kLightYearsPerKpc = 3261.563777;
 
 }  // namespace
@@ -90,9 +89,9 @@ bool readDsoCatalogue(const std::string& path, std::vector<DsoObject>& out) {
     while (!r.atEnd() && r.ok()) {
         DsoObject o;
         o.id = r.i32();
-        o.ra = r.f64() * kRad;
+        o.ra = r.f64() * kRadToDeg;
         if (o.ra < 0) o.ra += 360.0;
-        o.dec = r.f64() * kRad;
+        o.dec = r.f64() * kRadToDeg;
         o.bMag = static_cast<float>(r.f64());
         o.vMag = static_cast<float>(r.f64());
         o.type = r.i32();

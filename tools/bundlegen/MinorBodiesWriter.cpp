@@ -6,13 +6,13 @@
 #include <fstream>
 #include <limits>
 #include <map>
-#include <numbers>
 #include <optional>
 #include <set>
 
 #include <nlohmann/json.hpp>
 
 #include "Bundle.h"
+#include "maths/Angles.h"
 #include "platform/foundation/Log.h"
 
 namespace velmora::bundlegen {
@@ -20,7 +20,6 @@ namespace velmora::bundlegen {
 namespace {
 
 using Json = nlohmann::json;
-constexpr double kDeg = std::numbers::pi / 180;
 
 std::string trim(const std::string& s) {
     auto b = s.find_first_not_of(' ');
@@ -135,9 +134,9 @@ bool readComets(const std::string& path, std::vector<CometEntry>& out) {
         }
         r.perihelionDate = *tp;
         r.eccentricity = *e;
-        r.inclination = *i * kDeg;
-        r.ascendingNode = *om * kDeg;
-        r.perihelionArgument = *w * kDeg;
+        r.inclination = *i * kDegToRad;
+        r.ascendingNode = *om * kDegToRad;
+        r.perihelionArgument = *w * kDegToRad;
         r.perihelionDistance = *q;
         r.semiMajorAxis = *e < 1 ? *q / (1 - *e) : 0;
         auto years = number(at("per.y"));
@@ -184,10 +183,10 @@ bool readAsteroids(const std::string& path, std::vector<AsteroidEntry>& out) {
         r.epoch = *epoch + 2400000.5;
         r.eccentricity = static_cast<float>(*e);
         r.semiMajorAxis = static_cast<float>(*a);
-        r.inclination = static_cast<float>(*i * kDeg);
-        r.ascendingNode = static_cast<float>(*om * kDeg);
-        r.perihelionArgument = static_cast<float>(*w * kDeg);
-        r.meanAnomaly = static_cast<float>(*ma * kDeg);
+        r.inclination = static_cast<float>(*i * kDegToRad);
+        r.ascendingNode = static_cast<float>(*om * kDegToRad);
+        r.perihelionArgument = static_cast<float>(*w * kDegToRad);
+        r.meanAnomaly = static_cast<float>(*ma * kDegToRad);
         auto diameter = number(at("diameter"));
         r.diameter = diameter && *diameter > 0 ? static_cast<float>(*diameter) : 0.0f;
         // The magnitude model takes a Lambert sphere of the diameter (1.2 km radius when it is 0)

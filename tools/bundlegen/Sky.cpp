@@ -4,13 +4,14 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <numbers>
 #include <sstream>
+
+#include "maths/Angles.h"
+#include "maths/AstroConstants.h"
 
 namespace velmora::bundlegen {
 
 namespace {
-constexpr double kDeg = std::numbers::pi / 180.0;
 }
 
 Vec3 Vec3::unit() const {
@@ -19,20 +20,20 @@ Vec3 Vec3::unit() const {
 }
 
 Vec3 unitFromDegrees(double ra, double dec) {
-    return {std::cos(dec * kDeg) * std::cos(ra * kDeg), std::cos(dec * kDeg) * std::sin(ra * kDeg), std::sin(dec * kDeg)};
+    return {std::cos(dec * kDegToRad) * std::cos(ra * kDegToRad), std::cos(dec * kDegToRad) * std::sin(ra * kDegToRad), std::sin(dec * kDegToRad)};
 }
 
 void degreesFromVector(const Vec3& v, double& ra, double& dec) {
-    ra = std::atan2(v.y, v.x) / kDeg;
+    ra = std::atan2(v.y, v.x) / kDegToRad;
     if (ra < 0) ra += 360.0;
     if (ra >= 360.0) ra -= 360.0;
-    dec = std::atan2(v.z, std::hypot(v.x, v.y)) / kDeg;
+    dec = std::atan2(v.z, std::hypot(v.x, v.y)) / kDegToRad;
 }
 
 double separationDegrees(double ra1, double dec1, double ra2, double dec2) {
     Vec3 a = unitFromDegrees(ra1, dec1), b = unitFromDegrees(ra2, dec2);
     Vec3 c = a.cross(b);
-    return std::atan2(std::sqrt(c.dot(c)), a.dot(b)) / kDeg;
+    return std::atan2(std::sqrt(c.dot(c)), a.dot(b)) / kDegToRad;
 }
 
 bool ConstellationBoundaries::load(const std::string& path) {
@@ -63,10 +64,10 @@ bool ConstellationBoundaries::load(const std::string& path) {
 const std::array<double, 9>& precessionJ2000ToB1875() {
     // IAU 1976 precession from J2000 back to B1875.0 (JD 2405889.258550475).
     static const std::array<double, 9> m = [] {
-        double t = (2405889.258550475 - 2451545.0) / 36525.0;
-        double zeta = (2306.2181 * t + 0.30188 * t * t + 0.017998 * t * t * t) / 3600.0 * kDeg;
-        double z = (2306.2181 * t + 1.09468 * t * t + 0.018203 * t * t * t) / 3600.0 * kDeg;
-        double theta = (2004.3109 * t - 0.42665 * t * t - 0.041833 * t * t * t) / 3600.0 * kDeg;
+        double t = (2405889.258550475 - kJulianDateJ2000) / 36525.0;
+        double zeta = (2306.2181 * t + 0.30188 * t * t + 0.017998 * t * t * t) / 3600.0 * kDegToRad;
+        double z = (2306.2181 * t + 1.09468 * t * t + 0.018203 * t * t * t) / 3600.0 * kDegToRad;
+        double theta = (2004.3109 * t - 0.42665 * t * t - 0.041833 * t * t * t) / 3600.0 * kDegToRad;
         double cz = std::cos(zeta), sz = std::sin(zeta), cZ = std::cos(z), sZ = std::sin(z);
         double ct = std::cos(theta), st = std::sin(theta);
         return std::array<double, 9>{cZ * ct * cz - sZ * sz, -cZ * ct * sz - sZ * cz, -cZ * st,

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "formats/DeepSkyRecords.h"
 #include "formats/MeteorRecord.h"
 #include "formats/RecordFile.h"
 #include "formats/StarRecords.h"
 #include "formats/TouchedRecord.h"
+#include "maths/Angles.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
 
@@ -48,17 +48,16 @@ bool writeTouchedObjects(const std::string& dir, GeneratedTables& tables) {
         r.z = static_cast<float>(std::sin(dec));
         entries.push_back({a * kTouchedZonesDec + d, r});
     };
-    const double k = std::numbers::pi / 180;
     bool ok = eachRecord<StarRecord>(dir + "/stars_search.bin", [&](const StarRecord& s, uint32_t i) {
         if (std::isfinite(s.magnitude) && s.magnitude <= kTouchedStarLimit)
-            add('S', i, s.magnitude, s.rightAscension * k, s.declination * k);
+            add('S', i, s.magnitude, s.rightAscension * kDegToRad, s.declination * kDegToRad);
     });
     ok = ok && eachRecord<DeepSkyRecord>(dir + "/deepsky_search.bin", [&](const DeepSkyRecord& o, uint32_t i) {
         float m = o.magOk && std::isfinite(o.magnitude) ? o.magnitude : kTouchedUnknownDeepSkyMagnitude;
-        add('D', i, m, o.rightAscension * k, o.declination * k);
+        add('D', i, m, o.rightAscension * kDegToRad, o.declination * kDegToRad);
     });
     ok = ok && eachRecord<MeteorRecord>(dir + "/meteors_search.bin", [&](const MeteorRecord& m, uint32_t i) {
-        add('M', i, kTouchedMeteorMagnitude, m.rightAscension * k, m.declination * k);
+        add('M', i, kTouchedMeteorMagnitude, m.rightAscension * kDegToRad, m.declination * kDegToRad);
     });
     if (!ok) return false;
     auto constellations = readPropertyListFile(dir + "/constellation_search.xml");

@@ -11,21 +11,22 @@
 #include "Blob.h"
 #include "Generators.h"
 #include "TermTree.h"
+#include "maths/Angles.h"
 
 namespace theorygen {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kSec = kPi / 648000.0;  // radians per arcsecond
-constexpr double kDeg = kPi / 180.0;
+using velmora::kArcsecToRad;
+using velmora::kDegToRad;
+using velmora::kPi;
 
 // Arguments of the stream (their time-dependent parts are built by the evaluator):
 // 0..3 D, l', l, F (polynomials to T⁴, main problem); 4 ζ; 5..8 D, l', l, F
 // linear; 9..16 the planets Mercury to Neptune (linear).
 const std::vector<int> kMultiples = {10, 6, 8, 6, 2, 8, 4, 6, 5, 17, 61, 65, 71, 14, 12, 4, 4};
 
-double dms(double d, double m, double s) { return (d + m / 60.0 + s / 3600.0) * kDeg; }
+double dms(double d, double m, double s) { return (d + m / 60.0 + s / 3600.0) * kDegToRad; }
 
 struct Constants {
     double del[4][5];  // Delaunay D, l', l, F: constant (rad) and rates (rad per century^k)
@@ -36,15 +37,15 @@ struct Constants {
 
 Constants makeConstants() {
     Constants k{};
-    const double w1[5] = {dms(218, 18, 59.95571), 1732559343.73604 * kSec, -5.8883 * kSec, 0.006604 * kSec,
-                          -0.00003169 * kSec};
-    const double w2[5] = {dms(83, 21, 11.67475), 14643420.2632 * kSec, -38.2776 * kSec, -0.045047 * kSec,
-                          0.00021301 * kSec};
-    const double w3[5] = {dms(125, 2, 40.39816), -6967919.3622 * kSec, 6.3622 * kSec, 0.007625 * kSec,
-                          -0.00003586 * kSec};
-    const double eart[5] = {dms(100, 27, 59.22059), 129597742.2758 * kSec, -0.0202 * kSec, 0.000009 * kSec,
-                            0.00000015 * kSec};
-    const double peri[5] = {dms(102, 56, 14.42753), 1161.2283 * kSec, 0.5327 * kSec, -0.000138 * kSec, 0.0};
+    const double w1[5] = {dms(218, 18, 59.95571), 1732559343.73604 * kArcsecToRad, -5.8883 * kArcsecToRad, 0.006604 * kArcsecToRad,
+                          -0.00003169 * kArcsecToRad};
+    const double w2[5] = {dms(83, 21, 11.67475), 14643420.2632 * kArcsecToRad, -38.2776 * kArcsecToRad, -0.045047 * kArcsecToRad,
+                          0.00021301 * kArcsecToRad};
+    const double w3[5] = {dms(125, 2, 40.39816), -6967919.3622 * kArcsecToRad, 6.3622 * kArcsecToRad, 0.007625 * kArcsecToRad,
+                          -0.00003586 * kArcsecToRad};
+    const double eart[5] = {dms(100, 27, 59.22059), 129597742.2758 * kArcsecToRad, -0.0202 * kArcsecToRad, 0.000009 * kArcsecToRad,
+                            0.00000015 * kArcsecToRad};
+    const double peri[5] = {dms(102, 56, 14.42753), 1161.2283 * kArcsecToRad, 0.5327 * kArcsecToRad, -0.000138 * kArcsecToRad, 0.0};
     for (int i = 0; i < 5; ++i) {
         k.del[0][i] = w1[i] - eart[i];
         k.del[1][i] = eart[i] - peri[i];
@@ -53,24 +54,24 @@ Constants makeConstants() {
     }
     k.del[0][0] += kPi;
     k.zeta[0] = w1[0];
-    k.zeta[1] = w1[1] + 5029.0966 * kSec;
-    const double p[8][2] = {{dms(252, 15, 3.25986), 538101628.68898 * kSec},
-                            {dms(181, 58, 47.28305), 210664136.43355 * kSec},
-                            {dms(100, 27, 59.22059), 129597742.2758 * kSec},
-                            {dms(355, 25, 59.78866), 68905077.59284 * kSec},
-                            {dms(34, 21, 5.34212), 10925660.42861 * kSec},
-                            {dms(50, 4, 38.89694), 4399609.65932 * kSec},
-                            {dms(314, 3, 18.01841), 1542481.19393 * kSec},
-                            {dms(304, 20, 55.19575), 786550.32074 * kSec}};
+    k.zeta[1] = w1[1] + 5029.0966 * kArcsecToRad;
+    const double p[8][2] = {{dms(252, 15, 3.25986), 538101628.68898 * kArcsecToRad},
+                            {dms(181, 58, 47.28305), 210664136.43355 * kArcsecToRad},
+                            {dms(100, 27, 59.22059), 129597742.2758 * kArcsecToRad},
+                            {dms(355, 25, 59.78866), 68905077.59284 * kArcsecToRad},
+                            {dms(34, 21, 5.34212), 10925660.42861 * kArcsecToRad},
+                            {dms(50, 4, 38.89694), 4399609.65932 * kArcsecToRad},
+                            {dms(314, 3, 18.01841), 1542481.19393 * kArcsecToRad},
+                            {dms(304, 20, 55.19575), 786550.32074 * kArcsecToRad}};
     for (int i = 0; i < 8; ++i) {
         k.planet[i][0] = p[i][0];
         k.planet[i][1] = p[i][1];
     }
-    k.delnu = 0.55604 * kSec / w1[1];
-    k.dele = 0.01789 * kSec;
-    k.delg = -0.08066 * kSec;
-    k.delnp = -0.06424 * kSec / w1[1];
-    k.delep = -0.12879 * kSec;
+    k.delnu = 0.55604 * kArcsecToRad / w1[1];
+    k.dele = 0.01789 * kArcsecToRad;
+    k.delg = -0.08066 * kArcsecToRad;
+    k.delnp = -0.06424 * kArcsecToRad / w1[1];
+    k.delep = -0.12879 * kArcsecToRad;
     k.am = 0.074801329518;
     const double alpha = 0.002571881335;
     k.dtasm = 2.0 * alpha / (3.0 * k.am);
@@ -162,7 +163,7 @@ struct Reader {
             double pha = 0, x = 0;
             ok = ok && rest.size() >= 2 && parseNumber(rest[0], pha) && parseNumber(rest[1], x);
             if (!ok) return bad(number, i);
-            double phase = pha * kDeg + m[0] * k.zeta[0];
+            double phase = pha * kDegToRad + m[0] * k.zeta[0];
             std::vector<Factor> f;
             if (m[0]) f.push_back({4, m[0]});
             for (int j = 0; j < 4; ++j) {
@@ -188,7 +189,7 @@ struct Reader {
             double pha = 0, x = 0;
             ok = ok && rest.size() >= 2 && parseNumber(rest[0], pha) && parseNumber(rest[1], x);
             if (!ok) return bad(number, i);
-            double phase = pha * kDeg;
+            double phase = pha * kDegToRad;
             std::vector<Factor> f;
             const int planets = table1 ? 8 : 7;
             for (int j = 0; j < planets; ++j) {

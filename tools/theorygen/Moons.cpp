@@ -10,14 +10,18 @@
 
 #include "Blob.h"
 #include "Generators.h"
+#include "maths/Angles.h"
+#include "maths/AstroConstants.h"
 
 namespace theorygen {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kTwoPi = 2 * kPi;
-constexpr double kDeg = kPi / 180.0;
+using velmora::kDegToRad;
+using velmora::kJulianDateJ2000;
+using velmora::kMeanObliquityJ2000Degrees;
+using velmora::kPi;
+using velmora::kTwoPi;
 constexpr double kFormat = 1.0;
 
 struct Term {
@@ -328,7 +332,7 @@ bool generateGust86(Context& c) {
     }
     // Fifteen angle laws: AN(1..5), AE(1..5), AI(1..5).
     double rate[15], phase[15], gms[5];
-    const double perYear = kDeg / 365.25;
+    const double perYear = kDegToRad / 365.25;
     for (int j = 0; j < 5; ++j) {
         auto& r = argRows[j];
         double f[7];
@@ -446,11 +450,12 @@ bool generateMarsSatellites(Context& c) {
     // 52.88650°), and the longitude of its ascending node on that equator.
     double marsOrbitNodeOnEquator = 0;
     {
-        const double i = 1.8497 * kDeg, node = 49.5574 * kDeg, eps = 23.4392911 * kDeg;
+        const double i = 1.8497 * kDegToRad, node = 49.5574 * kDegToRad;
+        const double eps = kMeanObliquityJ2000Degrees * kDegToRad;
         const double ecl[3] = {std::sin(i) * std::sin(node), -std::sin(i) * std::cos(node), std::cos(i)};
         const double equ[3] = {ecl[0], ecl[1] * std::cos(eps) - ecl[2] * std::sin(eps),
                                ecl[1] * std::sin(eps) + ecl[2] * std::cos(eps)};
-        const double o = (317.68143 + 90) * kDeg, r = (90 - 52.88650) * kDeg;
+        const double o = (317.68143 + 90) * kDegToRad, r = (90 - 52.88650) * kDegToRad;
         const double R[3][3] = {{std::cos(o), -std::sin(o) * std::cos(r), std::sin(o) * std::sin(r)},
                                 {std::sin(o), std::cos(o) * std::cos(r), -std::cos(o) * std::sin(r)},
                                 {0, std::sin(r), std::cos(r)}};
@@ -463,16 +468,16 @@ bool generateMarsSatellites(Context& c) {
     b.putDouble(kFormat);
     b.putDouble(2);
     for (const Published& m : moons) {
-        const double nodeRate = m.nodeRateDeg * kDeg;  // rad/day
-        const double argRate = m.argRateDeg * kDeg;
+        const double nodeRate = m.nodeRateDeg * kDegToRad;  // rad/day
+        const double argRate = m.argRateDeg * kDegToRad;
         const double periRate = nodeRate + argRate;                      // ϖ̇
-        const double node = m.nodeDeg * kDeg, peri = (m.nodeDeg + m.periDeg) * kDeg;
-        const double lambdaE = peri + m.meanAnomalyDeg * kDeg;
+        const double node = m.nodeDeg * kDegToRad, peri = (m.nodeDeg + m.periDeg) * kDegToRad;
+        const double lambdaE = peri + m.meanAnomalyDeg * kDegToRad;
         // The published mean longitude grows linearly (its rate absorbs the
         // secular acceleration over the fitted span). The theory's form adds
         // ν₂t² about 1982; λ0 makes the two agree at J2000.0, so the quadratic
         // only acts away from the present era.
-        const double tJ2000 = 2451545.0 - origin;
+        const double tJ2000 = kJulianDateJ2000 - origin;
         const double lambdaJ2000 = lambdaE + m.nu1 * (tJ2000 - tE);
         const double lambda0 = std::remainder(lambdaJ2000 - m.nu1 * tJ2000 - m.nu2 * tJ2000 * tJ2000, kTwoPi);
         b.putDouble(m.mu);
@@ -488,13 +493,13 @@ bool generateMarsSatellites(Context& c) {
         b.putDouble(m.e);
         b.putDouble(std::remainder(node - nodeRate * tE, kTwoPi));
         b.putDouble(nodeRate);
-        b.putDouble(std::sin(m.iDeg * kDeg / 2));
+        b.putDouble(std::sin(m.iDeg * kDegToRad / 2));
         // The Laplace plane leans from Mars' equator towards Mars' orbit: a
         // constant (q, p) term along the ascending node of the orbit on the
         // equator.
         b.putDouble(marsOrbitNodeOnEquator);
         b.putDouble(0.0);
-        b.putDouble(std::sin(m.laplaceTiltDeg * kDeg / 2));
+        b.putDouble(std::sin(m.laplaceTiltDeg * kDegToRad / 2));
     }
     std::printf("mars satellites: %zu bytes\n", b.bytes.size());
     return writeFile(c.outDir + "/mars_satellites.bin", b.bytes, c.error);

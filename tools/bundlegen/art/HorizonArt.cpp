@@ -5,10 +5,11 @@
 #include <functional>
 #include <vector>
 
+#include "maths/Angles.h"
+
 namespace velmora::bundlegen {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 // Panoramas are designed on a 2048 x 256 frame and scaled to the file's size.
 constexpr double kW = 2048, kH = 256;
 

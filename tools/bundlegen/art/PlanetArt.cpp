@@ -4,10 +4,11 @@
 #include <array>
 #include <cmath>
 
+#include "maths/Angles.h"
+
 namespace velmora::bundlegen {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 using Rgb = std::array<double, 4>;  // straight r, g, b, a in 0..1
 
 // Bilinear sample of a picture, wrapping across, clamped down.

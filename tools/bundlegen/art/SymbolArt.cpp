@@ -4,10 +4,11 @@
 #include <functional>
 #include <map>
 
+#include "maths/Angles.h"
+
 namespace velmora::bundlegen {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 using Drawing = std::function<bool(cairo_t*, const FontFace&)>;
 

@@ -1,6 +1,7 @@
 #include "constellations/ConstellationArtworks.h"
 
 #include "JpegEncoder.h"
+#include "maths/Angles.h"
 
 #include <cairo.h>
 #include <cstdlib>
@@ -14,7 +15,6 @@ namespace velmora::bundlegen {
 
 namespace {
 
-constexpr double kDeg = std::numbers::pi / 180.0;
 
 Vec3 toVec(const std::array<double, 3>& a) { return {a[0], a[1], a[2]}; }
 
@@ -152,14 +152,14 @@ ArtworkFit fitArtwork(const std::array<double, 6>& ut, const std::array<Vec3, 3>
     fit.artwork.angle = std::remainder(fit.artwork.angle, 360.0);
     for (int k = 0; k < 3; ++k) {
         Vec3 d = toVec(constellationArtworkDirection(fit.artwork, ut[2 * k], ut[2 * k + 1]));
-        fit.worstDegrees = std::max(fit.worstDegrees, std::acos(std::clamp(d.dot(stars[k]), -1.0, 1.0)) / kDeg);
+        fit.worstDegrees = std::max(fit.worstDegrees, std::acos(std::clamp(d.dot(stars[k]), -1.0, 1.0)) / kDegToRad);
     }
     return fit;
 }
 
 std::array<double, 2> artworkPictureOf(const ConstellationArtwork& a, const Vec3& v) {
     // The map's turns undone in the reverse order: z by -ra, -y by -de, -x by -angle.
-    const double r = a.ra * kDeg, d = a.de * kDeg, g = a.angle * kDeg;
+    const double r = a.ra * kDegToRad, d = a.de * kDegToRad, g = a.angle * kDegToRad;
     double x1 = v.x * std::cos(r) + v.y * std::sin(r), y1 = -v.x * std::sin(r) + v.y * std::cos(r), z1 = v.z;
     double x2 = x1 * std::cos(d) + z1 * std::sin(d), z2 = -x1 * std::sin(d) + z1 * std::cos(d);
     double y3 = y1 * std::cos(g) - z2 * std::sin(g), z3 = y1 * std::sin(g) + z2 * std::cos(g);

@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <numbers>
 
 #include "Constellations.h"
 #include "constellations/ConstellationArtworks.h"
@@ -14,6 +13,7 @@
 #include "fonts/FontsWriter.h"
 #include "formats/GlyphTable.h"
 #include "formats/RecordFile.h"
+#include "maths/Angles.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/graphics/Image.h"
@@ -22,7 +22,6 @@ namespace velmora::bundlegen {
 
 namespace {
 
-constexpr double kDeg = std::numbers::pi / 180.0;
 constexpr int kGeneratedArtSide = 256;
 constexpr double kLargeConstellationArea = 400;  // square degrees
 
@@ -225,7 +224,7 @@ ConstellationNameForm layoutNameForm(const std::vector<std::string>& names, cons
 float nameAngleOverFigure(const Vec3& anchor, const std::vector<Vec3>& figureStars) {
     double ra, de;
     degreesFromVector(anchor, ra, de);
-    const double a = ra * kDeg, d = de * kDeg;
+    const double a = ra * kDegToRad, d = de * kDegToRad;
     const Vec3 west{std::sin(a), -std::cos(a), 0};
     const Vec3 north{-std::sin(d) * std::cos(a), -std::sin(d) * std::sin(a), std::cos(d)};
     double sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
@@ -239,7 +238,7 @@ float nameAngleOverFigure(const Vec3& anchor, const std::vector<Vec3>& figureSta
     const double mean = 0.5 * (cxx + cyy), spread = std::sqrt(0.25 * (cxx - cyy) * (cxx - cyy) + cxy * cxy);
     const double major = mean + spread, minor = mean - spread;
     if (major < 2.5 * std::max(minor, 0.0) || major <= 0) return 0;  // compact: along the parallel
-    double angle = 0.5 * std::atan2(2 * cxy, cxx - cyy) / kDeg;    // -90..90
+    double angle = 0.5 * std::atan2(2 * cxy, cxx - cyy) / kDegToRad;    // -90..90
     if (std::fabs(angle) > 45) return 0;  // a tall figure reads best with its name level
     return float(std::round(angle * 1000.0) / 1000.0);
 }

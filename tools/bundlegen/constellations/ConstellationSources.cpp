@@ -9,13 +9,13 @@
 #include <sstream>
 
 #include "StarSource.h"
+#include "maths/Angles.h"
 #include "platform/foundation/Log.h"
 
 namespace velmora::bundlegen {
 
 namespace {
 
-constexpr double kDeg = std::numbers::pi / 180.0;
 
 // "h:m:s" -> seconds of time; "±d:m" -> arcminutes.
 bool timeSeconds(const std::string& s, int& out) {
@@ -135,8 +135,8 @@ double BoundaryGrid::areaSquareDegrees(const std::string& abbreviation) const {
         for (std::size_t j = 0; j < owner_[i].size(); ++j)
             if (owner_[i][j] == id)
                 steradians += (raBreaks_[i + 1] - raBreaks_[i]) / 86400.0 * 2 * std::numbers::pi *
-                              (std::sin(decBreaks_[j + 1] / 60.0 * kDeg) - std::sin(decBreaks_[j] / 60.0 * kDeg));
-    return steradians / (kDeg * kDeg);
+                              (std::sin(decBreaks_[j + 1] / 60.0 * kDegToRad) - std::sin(decBreaks_[j] / 60.0 * kDegToRad));
+    return steradians / (kDegToRad * kDegToRad);
 }
 
 std::vector<Vec3> BoundaryGrid::boundaryPoints(const std::string& abbreviation, double stepDegrees) const {
@@ -148,7 +148,7 @@ std::vector<Vec3> BoundaryGrid::boundaryPoints(const std::string& abbreviation, 
     auto owns = [&](int i, int j) { return j >= 0 && j < nDec && owner_[(i + nRa) % nRa][j] == id; };
     auto emitParallel = [&](int raFrom, int raTo, int decArcmin) {  // seconds of time, arcminutes
         const double dec = decArcmin / 60.0;
-        const double arc = (raTo - raFrom) / 240.0 * std::cos(dec * kDeg);
+        const double arc = (raTo - raFrom) / 240.0 * std::cos(dec * kDegToRad);
         const int n = std::max(1, int(std::ceil(arc / stepDegrees)));
         for (int k = 0; k <= n; ++k) points.push_back(b1875ToJ2000((raFrom + (raTo - raFrom) * double(k) / n) / 3600.0, dec));
     };

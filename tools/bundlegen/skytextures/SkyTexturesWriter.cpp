@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "Bundle.h"
+#include "maths/Angles.h"
 #include "skytextures/MoonFeaturesWriter.h"
 #include "platform/foundation/Log.h"
 
@@ -16,7 +17,6 @@ namespace velmora::bundlegen {
 
 namespace {
 
-constexpr double kDeg = M_PI / 180;
 
 // Where the tile textures are sampled: the tile's edges map to these texture
 // coordinates, not to 0 and 1, so neighbouring tiles meet without a seam.
@@ -66,13 +66,13 @@ void galacticToEquatorial(double l, double b, double& ra, double& dec) {
     static const double m[3][3] = {{-0.0548755604, -0.8734370902, -0.4838350155},
                                    {0.4941094279, -0.4448296300, 0.7469822445},
                                    {-0.8676661490, -0.1980763734, 0.4559837762}};
-    double g[3] = {std::cos(b * kDeg) * std::cos(l * kDeg), std::cos(b * kDeg) * std::sin(l * kDeg),
-                   std::sin(b * kDeg)};
+    double g[3] = {std::cos(b * kDegToRad) * std::cos(l * kDegToRad), std::cos(b * kDegToRad) * std::sin(l * kDegToRad),
+                   std::sin(b * kDegToRad)};
     double e[3];
     for (int i = 0; i < 3; ++i) e[i] = m[0][i] * g[0] + m[1][i] * g[1] + m[2][i] * g[2];
-    ra = std::atan2(e[1], e[0]) / kDeg;
+    ra = std::atan2(e[1], e[0]) / kDegToRad;
     if (ra < 0) ra += 360;
-    dec = std::asin(std::clamp(e[2], -1.0, 1.0)) / kDeg;
+    dec = std::asin(std::clamp(e[2], -1.0, 1.0)) / kDegToRad;
 }
 
 // Texture v of the band mesh's rows against galactic latitude (degrees): the mesh
@@ -83,7 +83,7 @@ constexpr double kBandZ[8] = {-0.8, -0.7071, -0.5, -0.2588, 0, 0.2588, 0.5, 0.62
 double latitudeForBandV(double v) {
     int k = 0;
     while (k < 6 && v > kBandV[k + 1]) ++k;
-    double b0 = std::asin(kBandZ[k]) / kDeg, b1 = std::asin(kBandZ[k + 1]) / kDeg;
+    double b0 = std::asin(kBandZ[k]) / kDegToRad, b1 = std::asin(kBandZ[k + 1]) / kDegToRad;
     return b0 + (v - kBandV[k]) / (kBandV[k + 1] - kBandV[k]) * (b1 - b0);  // extrapolates at the ends
 }
 
@@ -285,9 +285,9 @@ std::vector<float> milkyWayOutline(const GreyMap& smooth, int level) {
         }
     std::vector<float> points;
     auto emit = [&](double ra, double dec) {
-        points.push_back(float(std::cos(dec * kDeg) * std::cos(ra * kDeg)));
-        points.push_back(float(std::cos(dec * kDeg) * std::sin(ra * kDeg)));
-        points.push_back(float(std::sin(dec * kDeg)));
+        points.push_back(float(std::cos(dec * kDegToRad) * std::cos(ra * kDegToRad)));
+        points.push_back(float(std::cos(dec * kDegToRad) * std::sin(ra * kDegToRad)));
+        points.push_back(float(std::sin(dec * kDegToRad)));
     };
     for (float t : thresholds)
         for (int m = 1; m < nDec; ++m)

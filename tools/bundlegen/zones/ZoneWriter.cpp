@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <numbers>
 #include <sstream>
 
 #include "Bundle.h"
@@ -16,6 +15,7 @@
 #include "formats/GlyphTable.h"
 #include "formats/RecordFile.h"
 #include "formats/StarRecords.h"
+#include "maths/Angles.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
 #include "zones/ZoneBlobWriter.h"
@@ -26,7 +26,6 @@ namespace {
 
 using namespace ZoneDataLayout;
 
-constexpr double kDeg = std::numbers::pi / 180.0;
 // Estimated pen advance of a glyph in font units: labels are drawn 10 units from
 // their anchor, about the width of one character.
 constexpr float kEstimatedAdvance = 11.0f;
@@ -35,7 +34,7 @@ constexpr float kEstimatedAdvance = 11.0f;
 double gGenerationSeconds = -1;
 
 void directionOf(double raDeg, double decDeg, float out[3]) {
-    double ra = raDeg * kDeg, dec = decDeg * kDeg;
+    double ra = raDeg * kDegToRad, dec = decDeg * kDegToRad;
     out[0] = static_cast<float>(std::cos(dec) * std::cos(ra));
     out[1] = static_cast<float>(std::cos(dec) * std::sin(ra));
     out[2] = static_cast<float>(std::sin(dec));
@@ -250,8 +249,8 @@ bool readZoneObjects(const std::string& dir, const std::string& outlinesPath, Zo
         directionOf(r.rightAscension, r.declination, o.direction);
         o.magnitude = r.magOk ? r.magnitude : kZoneUnknownMagnitude;
         if (r.dimAMin > 0) {
-            o.majorRad = static_cast<float>(r.dimAMin / 60.0 * kDeg);
-            o.minorRad = static_cast<float>((r.dimBMin > 0 ? r.dimBMin : r.dimAMin) / 60.0 * kDeg);
+            o.majorRad = static_cast<float>(r.dimAMin / 60.0 * kDegToRad);
+            o.minorRad = static_cast<float>((r.dimBMin > 0 ? r.dimBMin : r.dimAMin) / 60.0 * kDegToRad);
             o.positionAngle = r.positionAngle >= 0 ? r.positionAngle : 0.0f;
         }
         o.raDeg = r.rightAscension;
