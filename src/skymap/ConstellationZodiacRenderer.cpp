@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "catalogues/SolarSystemCatalog.h"
 #include "projection/ProjectionManager.h"
 #include "skymap/ZoneDataBlocks.h"
 
@@ -58,7 +57,7 @@ ConstellationZodiacRenderer::~ConstellationZodiacRenderer() = default;
 void ConstellationZodiacRenderer::updateAfterEyeViewChange() {
   // The signs' points are J2000 directions; the map's equatorial frame is of date.
   float m[16];
-  zoneDataToDateMatrix(&SolarSystemCatalog::sharedCatalog().attitudeSolarSystemComputer(), m);
+  currentJ2000ToDateMatrix(m);
   ProjectionManager& projection = projectionManager();
   const RaDec centre = projection.eyeViewEq();
   const float cx = std::cos(centre.de) * std::cos(centre.ra), cy = std::cos(centre.de) * std::sin(centre.ra),
@@ -66,7 +65,7 @@ void ConstellationZodiacRenderer::updateAfterEyeViewChange() {
   for (int i = 0; i < kSignCount; ++i) {
     const Sign& s = signs()[size_t(i)];
     float dated[3];
-    for (int r = 0; r < 3; ++r) dated[r] = m[r] * s.x + m[4 + r] * s.y + m[8 + r] * s.z;
+    rotateToDate(m, s.x, s.y, s.z, dated);
     projection.setFlatEquatorialCoordinates(dated, flat_[size_t(i)].v, 1);
     inView_[size_t(i)] = dated[0] * cx + dated[1] * cy + dated[2] * cz > kFarthestCosine &&
                          std::isfinite(flat_[size_t(i)][0]) && std::isfinite(flat_[size_t(i)][1]);

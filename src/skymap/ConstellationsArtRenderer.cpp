@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "catalogues/ConstellationsCatalog.h"
-#include "catalogues/SolarSystemCatalog.h"
 #include "projection/ProjectionManager.h"
 #include "platform/foundation/Log.h"
 #include "skymap/ConstellationsBoundariesRenderer.h"
@@ -131,12 +130,12 @@ void ConstellationsArtRenderer::drawConstellationArt() {
 
   // The descriptions place the artworks on the J2000 sky; the equatorial frame is of date.
   float toDate[16];
-  zoneDataToDateMatrix(&SolarSystemCatalog::sharedCatalog().attitudeSolarSystemComputer(), toDate);
+  currentJ2000ToDateMatrix(toDate);
   glEnable(GL_TEXTURE_2D);
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
   glTexCoordPointer(2, GL_FLOAT, 0, uvs_.data());
   glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-  glMatrixMode(GL_MODELVIEW);
+  glMatrixMode(GL_MODELVIEW);  // left current even when no artwork is drawn
   for (const ArtDescription& r : records_) {
     // An artwork whose picture is missing is not drawn: bound as a texture, the
     // "no texture" name would paint the whole mesh as a solid patch.
@@ -144,13 +143,11 @@ void ConstellationsArtRenderer::drawConstellationArt() {
     presence_->setColor(alpha * r.weight);
     glBindTexture(GL_TEXTURE_2D, r.texture);
     glVertexPointer(3, GL_FLOAT, 0, r.vertices->data());
-    glPushMatrix();
-    glMultMatrixf(toDate);
+    J2000ToDateScope ofDate(toDate);
     glRotatef(r.ra, 0, 0, 1);
     glRotatef(r.de, 0, -1, 0);
     glRotatef(r.angle, -1, 0, 0);
     glDrawArrays(GL_TRIANGLES, 0, kMeshVertices);
-    glPopMatrix();
   }
   restoreOpenGLFlags();
 }

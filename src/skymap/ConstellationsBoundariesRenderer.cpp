@@ -3,7 +3,6 @@
 #include <GLES/gl.h>
 
 #include "catalogues/ConstellationsCatalog.h"
-#include "catalogues/SolarSystemCatalog.h"
 #include "projection/ProjectionManager.h"
 #include "formats/ConstellationFiles.h"
 #include "platform/foundation/Files.h"
@@ -76,20 +75,17 @@ void ConstellationsBoundariesRenderer::refreshBoundariesDisplay() {
 
 void ConstellationsBoundariesRenderer::drawBoundaries() {
   const float alpha = boundaries_->alpha() * kAlphaFactor;
-  float toDate[16];
-  // The files hold J2000 directions; the equatorial frame is of date.
-  zoneDataToDateMatrix(&SolarSystemCatalog::sharedCatalog().attitudeSolarSystemComputer(), toDate);
-  glMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
-  glMultMatrixf(toDate);
-  glPointSize(kPointSize);
-  for (const Record& r : records_) {
-    if (r.weight == 0 || !r.points || r.points->empty()) continue;
-    boundaries_->setColor(r.weight * alpha);
-    glVertexPointer(3, GL_FLOAT, 0, r.points->data());
-    glDrawArrays(GL_POINTS, 0, GLsizei(r.points->size() / 3));
+  {
+    // The files hold J2000 directions; the equatorial frame is of date.
+    J2000ToDateScope ofDate;
+    glPointSize(kPointSize);
+    for (const Record& r : records_) {
+      if (r.weight == 0 || !r.points || r.points->empty()) continue;
+      boundaries_->setColor(r.weight * alpha);
+      glVertexPointer(3, GL_FLOAT, 0, r.points->data());
+      glDrawArrays(GL_POINTS, 0, GLsizei(r.points->size() / 3));
+    }
   }
-  glPopMatrix();
   restoreOpenGLFlags();
 }
 

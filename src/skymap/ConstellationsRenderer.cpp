@@ -2,7 +2,6 @@
 
 #include <GLES/gl.h>
 
-#include "catalogues/SolarSystemCatalog.h"
 #include "projection/ProjectionManager.h"
 #include "formats/ConstellationFiles.h"
 #include "platform/ui/Screen.h"
@@ -30,16 +29,13 @@ void ConstellationsRenderer::drawConstellations() {
   if (!(alpha_ > 0)) return;
   const ConstellationLineTable& table = constellationLineTable();
   glVertexPointer(3, GL_FLOAT, 0, table.vertices.data());
-  // The table holds J2000 directions; the equatorial frame is of date.
-  float toDate[16];
-  zoneDataToDateMatrix(&SolarSystemCatalog::sharedCatalog().attitudeSolarSystemComputer(), toDate);
-  glMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
-  glMultMatrixf(toDate);
-  const uint8_t* visible = projectionManager().equatorialQuadrantsVisibility();
-  for (int q = 0; q < kEquatorialQuadrants; ++q)
-    if (visible[q]) drawQuadrantSingleLines(q);
-  glPopMatrix();
+  {
+    // The table holds J2000 directions; the equatorial frame is of date.
+    J2000ToDateScope ofDate;
+    const uint8_t* visible = projectionManager().equatorialQuadrantsVisibility();
+    for (int q = 0; q < kEquatorialQuadrants; ++q)
+      if (visible[q]) drawQuadrantSingleLines(q);
+  }
   restoreOpenGLFlags();
 }
 

@@ -4,7 +4,6 @@
 
 #include <cmath>
 
-#include "catalogues/SolarSystemCatalog.h"
 #include "maths/Angles.h"
 #include "projection/FOVComputer.h"
 #include "projection/ProjectionManager.h"
@@ -136,14 +135,11 @@ void ConstellationsTextRenderer::updateAfterEyeViewChange() {
   if (!form_) return;
   // The anchors are J2000 directions; the map's equatorial frame is of date.
   float m[16];
-  zoneDataToDateMatrix(&SolarSystemCatalog::sharedCatalog().attitudeSolarSystemComputer(), m);
+  currentJ2000ToDateMatrix(m);
   const size_t n = size_t(form_->nbStrings);
   std::vector<float> dated(3 * n);
   const float* p = form_->insertionPoints.data();
-  for (size_t i = 0; i < n; ++i) {
-    const float x = p[3 * i], y = p[3 * i + 1], z = p[3 * i + 2];
-    for (int r = 0; r < 3; ++r) dated[3 * i + size_t(r)] = m[r] * x + m[4 + r] * y + m[8 + r] * z;
-  }
+  for (size_t i = 0; i < n; ++i) rotateToDate(m, p[3 * i], p[3 * i + 1], p[3 * i + 2], &dated[3 * i]);
   ProjectionManager& projection = projectionManager();
   projection.setFlatEquatorialCoordinates(dated.data(), flatInsertionPoints_.data(), int(n));
   const RaDec centre = projection.eyeViewEq();

@@ -4,7 +4,6 @@
 
 #include <cmath>
 
-#include "catalogues/SolarSystemCatalog.h"
 #include "projection/ProjectionManager.h"
 #include "platform/foundation/Localized.h"
 #include "skymap/FontsManager.h"
@@ -57,13 +56,13 @@ void DeepSkySpecialNamesRenderer::updateAfterEyeViewChange() {
     ProjectionManager& projection = projectionManager();
     // The places are J2000; the projection's equatorial frame is of date.
     float toDate[16];
-    zoneDataToDateMatrix(&SolarSystemCatalog::sharedCatalog().attitudeSolarSystemComputer(), toDate);
+    currentJ2000ToDateMatrix(toDate);
     for (auto& label : deepskySpecialnames_) {
         label->setProjectionManager(&projection);
         label->updateAfterEyeViewChange();
         const float* a = label->raDecInsertionPoint().v;
         vecteur3d<float> date{{0, 0, 0}}, flat{{0, 0, 0}};
-        for (int r = 0; r < 3; ++r) date.v[r] = toDate[r] * a[0] + toDate[4 + r] * a[1] + toDate[8 + r] * a[2];
+        rotateToDate(toDate, a[0], a[1], a[2], date.v);
         projection.setFlatEquatorialCoordinates(date.v, flat.v, 1);
         label->setInsertionPoint(flat);
     }

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "catalogues/SolarSystemCatalog.h"
 #include "maths/Angles.h"
 #include "projection/ProjectionManager.h"
 #include "formats/ZoneData.h"
@@ -107,15 +106,12 @@ void GalaxiesClustersManager::drawGalaxiesClusters() {
     if (!(opacity > 0)) return;
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     fade_->setColor(opacity);
-    glMatrixMode(GL_MODELVIEW);
-    // The zones hold J2000 places; the equatorial frame is of date.
-    float toDate[16];
-    zoneDataToDateMatrix(&SolarSystemCatalog::sharedCatalog().attitudeSolarSystemComputer(), toDate);
-    glPushMatrix();
-    glMultMatrixf(toDate);
-    for (uint8_t* blob : projectionManager().loadedZones())
-        drawZone(zoneSubHeader(blob, ZoneDataLayout::kGalaxiesClusters));
-    glPopMatrix();
+    {
+        // The zones hold J2000 places; the equatorial frame is of date.
+        J2000ToDateScope ofDate;
+        for (uint8_t* blob : projectionManager().loadedZones())
+            drawZone(zoneSubHeader(blob, ZoneDataLayout::kGalaxiesClusters));
+    }
     glColor4f(1, 1, 1, 1);
     restoreOpenGLFlags();
 }

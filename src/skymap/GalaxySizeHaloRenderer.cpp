@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "catalogues/SolarSystemCatalog.h"
 #include "maths/Angles.h"
 #include "projection/ProjectionManager.h"
 #include "formats/ZoneData.h"
@@ -108,14 +107,11 @@ void GalaxySizeHaloRenderer::drawDeepskyHalo() {
     if (!(drawnAlpha() > 0)) return;
     ProjectionManager& projection = projectionManager();
     const int limit = limitMagnitude();
-    glMatrixMode(GL_MODELVIEW);
-    // The zones hold J2000 places; the equatorial frame is of date.
-    float toDate[16];
-    zoneDataToDateMatrix(&SolarSystemCatalog::sharedCatalog().attitudeSolarSystemComputer(), toDate);
-    glPushMatrix();
-    glMultMatrixf(toDate);
-    for (uint8_t* blob : projection.loadedZones()) drawZone(zoneSubHeader(blob, member_.zoneSlot), limit);
-    glPopMatrix();
+    {
+        // The zones hold J2000 places; the equatorial frame is of date.
+        J2000ToDateScope ofDate;
+        for (uint8_t* blob : projection.loadedZones()) drawZone(zoneSubHeader(blob, member_.zoneSlot), limit);
+    }
     glLineWidth(1);
     glColor4f(1, 1, 1, 1);
     restoreOpenGLFlags();

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <vector>
 
-#include "catalogues/SolarSystemCatalog.h"
 #include "projection/FOVComputer.h"
 #include "projection/ProjectionManager.h"
 #include "services/SettingsManager.h"
@@ -311,23 +310,20 @@ void MilkyWayRenderer::drawMilkywayOutline() {
   if (!outlineLoaded_ || staticVertexLevelBuffer_[0] == 0) return;
   const float slot = *colorDotA_;
   if (!(alphaLevel_[0] * slot > 0)) return;
-  // The outline holds J2000 directions; the equatorial frame is of date.
-  float toDate[16];
-  zoneDataToDateMatrix(&SolarSystemCatalog::sharedCatalog().attitudeSolarSystemComputer(), toDate);
-  glMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
-  glMultMatrixf(toDate);
-  glPointSize(1);
-  for (int level = 0; level < kOutlineLevels; ++level) {
-    const float weight = alphaLevel_[level];
-    if (!(weight > 0) || staticVertexLevelBuffer_[level] == 0 || nbOutlinePoints_[level] <= 0) continue;
-    glColor4f(*colorDotR_, *colorDotG_, *colorDotB_, weight * slot);
-    glBindBuffer(GL_ARRAY_BUFFER, staticVertexLevelBuffer_[level]);
-    glVertexPointer(3, GL_FLOAT, 0, nullptr);
-    glDrawArrays(GL_POINTS, 0, nbOutlinePoints_[level]);
+  {
+    // The outline holds J2000 directions; the equatorial frame is of date.
+    J2000ToDateScope ofDate;
+    glPointSize(1);
+    for (int level = 0; level < kOutlineLevels; ++level) {
+      const float weight = alphaLevel_[level];
+      if (!(weight > 0) || staticVertexLevelBuffer_[level] == 0 || nbOutlinePoints_[level] <= 0) continue;
+      glColor4f(*colorDotR_, *colorDotG_, *colorDotB_, weight * slot);
+      glBindBuffer(GL_ARRAY_BUFFER, staticVertexLevelBuffer_[level]);
+      glVertexPointer(3, GL_FLOAT, 0, nullptr);
+      glDrawArrays(GL_POINTS, 0, nbOutlinePoints_[level]);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
   }
-  glBindBuffer(GL_ARRAY_BUFFER, 0);
-  glPopMatrix();
   restoreOpenGLFlags();
 }
 

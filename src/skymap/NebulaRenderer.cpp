@@ -8,7 +8,6 @@
 #include <cstring>
 #include <vector>
 
-#include "catalogues/SolarSystemCatalog.h"
 #include "projection/FOVComputer.h"
 #include "projection/ProjectionManager.h"
 #include "services/SettingsManager.h"
@@ -208,14 +207,11 @@ void NebulaRenderer::drawDeepsky() {
 
     ProjectionManager& projection = projectionManager();
     const int limit = limitMagnitude();
-    glMatrixMode(GL_MODELVIEW);
-    // The zones hold J2000 directions; the equatorial frame is of date.
-    float toDate[16];
-    zoneDataToDateMatrix(&SolarSystemCatalog::sharedCatalog().attitudeSolarSystemComputer(), toDate);
-    glPushMatrix();
-    glMultMatrixf(toDate);
-    for (uint8_t* blob : projection.loadedZones()) drawZone(zoneSubHeader(blob, member_.zoneSlot), limit);
-    glPopMatrix();
+    {
+        // The zones hold J2000 directions; the equatorial frame is of date.
+        J2000ToDateScope ofDate;
+        for (uint8_t* blob : projection.loadedZones()) drawZone(zoneSubHeader(blob, member_.zoneSlot), limit);
+    }
 
     glTexEnvf(GL_POINT_SPRITE_OES, GL_COORD_REPLACE_OES, 0);
     glBindTexture(GL_TEXTURE_2D, 0);

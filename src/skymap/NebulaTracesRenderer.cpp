@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "catalogues/SolarSystemCatalog.h"
 #include "projection/ProjectionManager.h"
 #include "formats/ZoneData.h"
 #include "skymap/ZoneDataBlocks.h"
@@ -87,16 +86,13 @@ float NebulaTracesRenderer::drawnAlpha() const {
 void NebulaTracesRenderer::drawNebulaTraces() {
     // Nothing to see while the nebulae are off or the field is 70 deg or wider.
     if (!(drawnAlpha() > 0)) return;
-    glMatrixMode(GL_MODELVIEW);
-    // The zones hold J2000 directions; the equatorial frame is of date.
-    float toDate[16];
-    zoneDataToDateMatrix(&SolarSystemCatalog::sharedCatalog().attitudeSolarSystemComputer(), toDate);
-    glPushMatrix();
-    glMultMatrixf(toDate);
-    glLineWidth(1);
-    for (uint8_t* blob : projectionManager().loadedZones())
-        drawZone(zoneSubHeader(blob, ZoneDataLayout::kNebulaTraces));
-    glPopMatrix();
+    {
+        // The zones hold J2000 directions; the equatorial frame is of date.
+        J2000ToDateScope ofDate;
+        glLineWidth(1);
+        for (uint8_t* blob : projectionManager().loadedZones())
+            drawZone(zoneSubHeader(blob, ZoneDataLayout::kNebulaTraces));
+    }
     glColor4f(1, 1, 1, 1);
     restoreOpenGLFlags();
 }

@@ -29,6 +29,13 @@ uint32_t u32At(const uint8_t* base, std::size_t offset) {
     return v;
 }
 
+// Pushes the model-view matrix and multiplies it by `m` (GL column-major).
+void pushModelView(const float m[16]) {
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glMultMatrixf(m);
+}
+
 }  // namespace
 
 uint8_t* zoneSubHeader(uint8_t* blob, int slot) {
@@ -89,6 +96,20 @@ bool zoneDataToDateMatrix(const SolarSystemComputer* attitude, float out[16]) {
     return true;
 }
 
+bool currentJ2000ToDateMatrix(float out[16]) {
+    return zoneDataToDateMatrix(&SolarSystemCatalog::sharedCatalog().attitudeSolarSystemComputer(), out);
+}
+
+J2000ToDateScope::J2000ToDateScope() {
+    float toDate[16];
+    currentJ2000ToDateMatrix(toDate);
+    pushModelView(toDate);
+}
+
+J2000ToDateScope::J2000ToDateScope(const float toDate[16]) { pushModelView(toDate); }
+
+J2000ToDateScope::~J2000ToDateScope() { glPopMatrix(); }
+
 void drawLoadedStarZones(ProjectionManager& projection, unsigned texture,
                          const std::function<void(uint8_t* starsHeader, int limitMagnitude)>& drawZone) {
     glEnableClientState(GL_COLOR_ARRAY);
@@ -99,14 +120,11 @@ void drawLoadedStarZones(ProjectionManager& projection, unsigned texture,
     glBindTexture(GL_TEXTURE_2D, texture);
 
     const int limit = projection.maximumDisplayedMagnitude();
-    glMatrixMode(GL_MODELVIEW);
-    // The zones hold J2000 directions; the equatorial frame is of date.
-    float toDate[16];
-    zoneDataToDateMatrix(&SolarSystemCatalog::sharedCatalog().attitudeSolarSystemComputer(), toDate);
-    glPushMatrix();
-    glMultMatrixf(toDate);
-    for (uint8_t* blob : projection.loadedZones()) drawZone(zoneSubHeader(blob, ZoneDataLayout::kStars), limit);
-    glPopMatrix();
+    {
+        // The zones hold J2000 directions; the equatorial frame is of date.
+        J2000ToDateScope ofDate;
+        for (uint8_t* blob : projection.loadedZones()) drawZone(zoneSubHeader(blob, ZoneDataLayout::kStars), limit);
+    }
 
     glTexEnvf(GL_POINT_SPRITE_OES, GL_COORD_REPLACE_OES, 0);
     glBindTexture(GL_TEXTURE_2D, 0);

@@ -9,6 +9,9 @@
 //   loadedStarPoints         the star points of a blob's stars sub-header
 //   countForLimit            how many leading items of a count table a limit draws
 //   zoneDataToDateMatrix     J2000 equatorial -> equatorial of date (GL column-major)
+//   currentJ2000ToDateMatrix the same for the shared catalogue's attitude computer
+//   rotateToDate             a J2000 direction carried to the date by such a matrix
+//   J2000ToDateScope         draws in the frame of date while it lives (GL model-view)
 //   drawLoadedStarZones      textured point sprites over every loaded zone's stars part
 //
 // The blobs were checked by the loader (offsets, counts, alignment, count tables no
@@ -48,6 +51,28 @@ uint32_t countForLimit(const uint16_t* table, uint32_t listSize, int limit);
 // the attitude computer's last computation (precession and nutation), as a GL
 // column-major 4x4 matrix. Identity, and false, while the computer has not computed.
 bool zoneDataToDateMatrix(const SolarSystemComputer* attitude, float out[16]);
+
+// zoneDataToDateMatrix of the shared solar-system catalogue's attitude computer: the
+// rotation the sky map draws J2000 data with.
+bool currentJ2000ToDateMatrix(float out[16]);
+
+// The J2000 direction (x, y, z) carried to the date by a matrix of zoneDataToDateMatrix.
+inline void rotateToDate(const float m[16], float x, float y, float z, float out[3]) {
+    for (int r = 0; r < 3; ++r) out[r] = m[r] * x + m[4 + r] * y + m[8 + r] * z;
+}
+
+// Draws J2000 data in the frame of date for as long as it lives: selects the GL
+// model-view matrix, pushes it and multiplies it by the J2000-to-date rotation (the
+// shared catalogue's current one, or one already computed); pops the model-view
+// matrix when it ends. What is drawn meanwhile leaves the matrix mode model-view.
+class J2000ToDateScope {
+public:
+    J2000ToDateScope();
+    explicit J2000ToDateScope(const float toDate[16]);
+    ~J2000ToDateScope();
+    J2000ToDateScope(const J2000ToDateScope&) = delete;
+    J2000ToDateScope& operator=(const J2000ToDateScope&) = delete;
+};
 
 class ProjectionManager;
 

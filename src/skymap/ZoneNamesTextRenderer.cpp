@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "catalogues/SolarSystemCatalog.h"
 #include "projection/FOVComputer.h"
 #include "projection/ProjectionManager.h"
 #include "formats/ZoneData.h"
@@ -132,12 +131,11 @@ void ZoneNamesTextRenderer::computeFlatCoordinatesForZone(uint8_t* header) {
     if (!n.count) return;
     // The anchors are J2000; the projection's equatorial frame is of date.
     float toDate[16];
-    zoneDataToDateMatrix(&SolarSystemCatalog::sharedCatalog().attitudeSolarSystemComputer(), toDate);
+    currentJ2000ToDateMatrix(toDate);
     dateAnchors_.resize(std::size_t(n.count) * 3);
     for (uint32_t i = 0; i < n.count; ++i) {
         const float* a = n.anchors + 3 * i;
-        for (int r = 0; r < 3; ++r)
-            dateAnchors_[3 * i + r] = toDate[r] * a[0] + toDate[4 + r] * a[1] + toDate[8 + r] * a[2];
+        rotateToDate(toDate, a[0], a[1], a[2], &dateAnchors_[3 * i]);
     }
     projectionManager().setFlatEquatorialCoordinates(dateAnchors_.data(), n.flat, int(n.count));
 }
