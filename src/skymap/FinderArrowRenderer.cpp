@@ -5,20 +5,15 @@
 
 #include "maths/Angles.h"
 #include "projection/ProjectionManager.h"
-#include "services/SettingsManager.h"
-#include "skymap/AnimatedValue.h"
 #include "skymap/DynamicImageRenderer.h"
-#include "skymap/MapAppearanceProxy.h"
-#include "skymap/Skyview.h"
+#include "skymap/GridLineFade.h"
 
 namespace velmora {
 
 namespace {
 
-constexpr int kAlphaSlot = 48;
-constexpr int kColour = 82;  // red 320, green 228, blue 136
-constexpr char kKey[] = "FinderArrow";
-constexpr float kFadeDuration = 0.5f;  // seconds
+// Colour 82: red 320, green 228, blue 136.
+constexpr MapMark::Setup kMark{"FinderArrow", 48, 82, "finderArrowTexture.png", 36, 18};
 // Farthest the anchor is taken from the view centre (radians, 100 degrees): beyond
 // about 120 degrees the map's projection folds back over the view, and a point past
 // 90 degrees is off every view anyway, so the border push gives the same arrow.
@@ -41,69 +36,32 @@ V3 localOf(AltAz p) {
     return {std::cos(p.alt) * std::cos(p.az), -std::cos(p.alt) * std::sin(p.az), std::sin(p.alt)};
 }
 
-// A finite float of a dictionary, 0 when missing or no number.
-float angleOf(const Value& info, const char* key) {
-    const double v = info[key].toDouble(0);
-    return std::isfinite(v) ? static_cast<float>(v) : 0.0f;
-}
-
 }  // namespace
 
-FinderArrowRenderer::FinderArrowRenderer() {
-    targetImage_ = std::make_unique<DynamicImageRenderer>();
-    targetImage_->setSilhouetteImageName("finderArrowTexture.png");
-    targetImage_->setColorR(mapAppearanceValue(238 + kColour));
-    targetImage_->setColorG(mapAppearanceValue(146 + kColour));
-    targetImage_->setColorB(mapAppearanceValue(54 + kColour));
-    targetImage_->setColorA(mapAppearanceValue(kAlphaSlot));
-    targetImage_->setWidth(36);
-    targetImage_->setHeight(18);
-    targetImage_->setInsertionPoint(flatVec_);
+FinderArrowRenderer::FinderArrowRenderer() : mark_(std::make_unique<MapMark>(*this, kMark)) {
     setCanBeRendered(false);
-    keyToken_ = settingsManager().addObserver(kKey, nullptr, [this](const Notification&) { finderTargetChanged(); });
-    colorA_ = std::make_unique<AnimatedValue>(this);
-    colorA_->setValue(settingsManager().boolForKey(kKey) ? mapAppearanceProxy().themeValueForIndex(kAlphaSlot) : 0.0f);
-    colorA_->setMapAppearanceIndex(kAlphaSlot);
-    NotificationCenter& centre = NotificationCenter::defaultCenter();
-    searchToken_ = centre.addObserver(kMapSearchRequested, nullptr,
-                                      [this](const Notification& n) { mapSearchRequested(n.userInfo); });
-    stopToken_ = centre.addObserver(kMapSearchRequestStop, nullptr, [this](const Notification&) { mapSearchRequestStop(); });
+    mark_->observeMapSearch([this](const Value& userInfo) { mapSearchRequested(userInfo); },
+                            [this] { mapSearchRequestStop(); });
 }
 
-FinderArrowRenderer::~FinderArrowRenderer() {
-    keyToken_ = ObserverToken();
-    searchToken_ = ObserverToken();
-    stopToken_ = ObserverToken();
-    colorA_->stopAnimation();
-}
+FinderArrowRenderer::~FinderArrowRenderer() { mark_.reset(); }
 
-void FinderArrowRenderer::finderTargetChanged() {
-    if (settingsManager().boolForKey(kKey))
-        fadeIn();
-    else
-        fadeOut();
-}
-
-void FinderArrowRenderer::fadeIn() {
-    colorA_->startAnimationWithEvolution(
-        fadeEvolution(colorA_->value(), mapAppearanceProxy().themeValueForIndex(kAlphaSlot), "EaseOut", kFadeDuration));
-}
-
-void FinderArrowRenderer::fadeOut() {
-    colorA_->startAnimationWithEvolution(fadeEvolution(colorA_->value(), 0.0f, "EaseIn", kFadeDuration));
-}
+void FinderArrowRenderer::finderTargetChanged() { mark_->fade().keyHasChanged(); }
+void FinderArrowRenderer::fadeIn() { mark_->fade().fadeIn(); }
+void FinderArrowRenderer::fadeOut() { mark_->fade().fadeOut(); }
+AnimatedValue& FinderArrowRenderer::colorA() { return mark_->fade().animatedValue(); }
 
 void FinderArrowRenderer::mapSearchRequested(const Value& userInfo) {
     setCanBeRendered(true);
-    searchedObjectRa_ = angleOf(userInfo, "rightAscension");
-    searchedObjectDe_ = angleOf(userInfo, "declination");
+    searchedObjectRa_ = MapMark::angleOf(userInfo, "rightAscension");
+    searchedObjectDe_ = MapMark::angleOf(userInfo, "declination");
     projectionManager().objectHasBeenSelectedAt({searchedObjectRa_, searchedObjectDe_});
     updateAfterEyeViewChange();
-    settingsManager().setBool(kKey, true);
+    mark_->setKey(true);
 }
 
 void FinderArrowRenderer::mapSearchRequestStop() {
-    settingsManager().setBool(kKey, false);
+    mark_->setKey(false);
     setCanBeRendered(false);
 }
 
@@ -134,8 +92,8 @@ vecteur3d<float> FinderArrowRenderer::anchorToward(const vecteur3d<float>& eye, 
 void FinderArrowRenderer::place(float x, float y, float angleRadians) {
     flatVec_ = {{x, y, 0}};
     angle_ = angleRadians * kRadToDegF;
-    targetImage_->setAngle(angle_);
-    targetImage_->setInsertionPoint(flatVec_);
+    mark_->image().setAngle(angle_);
+    mark_->image().setInsertionPoint(flatVec_);
 }
 
 void FinderArrowRenderer::computeArrowPosition() {
@@ -196,7 +154,7 @@ void FinderArrowRenderer::computeArrowPositionEyePiece() {
 
 void FinderArrowRenderer::drawFinderArrow() {
     if (!canBeRendered()) return;
-    targetImage_->flatDrawingForArrow();
+    mark_->image().flatDrawingForArrow();
 }
 
 }  // namespace velmora

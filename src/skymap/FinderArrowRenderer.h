@@ -19,13 +19,11 @@
 #include <memory>
 
 #include "maths/Vectors.h"
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
+#include "skymap/MapMark.h"
 #include "skymap/OpenGLRenderer.h"
 
 namespace velmora {
-
-class DynamicImageRenderer;
 
 class FinderArrowRenderer : public OpenGLRenderer {
 public:
@@ -56,22 +54,18 @@ public:
     float angle() const { return angle_; }
     float searchedObjectRa() const { return searchedObjectRa_; }
     float searchedObjectDe() const { return searchedObjectDe_; }
-    DynamicImageRenderer& targetImage() { return *targetImage_; }
-    AnimatedValue& colorA() { return *colorA_; }
+    DynamicImageRenderer& targetImage() { return mark_->image(); }
+    AnimatedValue& colorA();
 
 private:
     void place(float x, float y, float angleRadians);
 
-    std::unique_ptr<DynamicImageRenderer> targetImage_;
+    std::unique_ptr<MapMark> mark_;
     vecteur3d<float> localVec_{{1, 0, 0}};
     vecteur3d<float> flatVec_{{0, 0, 0}};
     float searchedObjectRa_ = 0;
     float searchedObjectDe_ = 0;
     float angle_ = 0;
-    std::unique_ptr<AnimatedValue> colorA_;
-    ObserverToken keyToken_;
-    ObserverToken searchToken_;
-    ObserverToken stopToken_;
 };
 
 }  // namespace velmora

@@ -13,13 +13,11 @@
 #include <memory>
 
 #include "maths/Vectors.h"
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
+#include "skymap/MapMark.h"
 #include "skymap/OpenGLRenderer.h"
 
 namespace velmora {
-
-class DynamicImageRenderer;
 
 class FinderTargetRenderer : public OpenGLRenderer {
 public:
@@ -39,17 +37,13 @@ public:
 
     const vecteur3d<float>& equatorialVec() const { return equatorialVec_; }
     const vecteur3d<float>& flatVec() const { return flatVec_; }
-    DynamicImageRenderer& targetImage() { return *targetImage_; }
-    AnimatedValue& colorA() { return *colorA_; }
+    DynamicImageRenderer& targetImage() { return mark_->image(); }
+    AnimatedValue& colorA();
 
 private:
-    std::unique_ptr<DynamicImageRenderer> targetImage_;
+    std::unique_ptr<MapMark> mark_;
     vecteur3d<float> equatorialVec_{{1, 0, 0}};
     vecteur3d<float> flatVec_{{0, 0, 0}};
-    std::unique_ptr<AnimatedValue> colorA_;
-    ObserverToken keyToken_;
-    ObserverToken searchToken_;
-    ObserverToken stopToken_;
 };
 
 // Whether a flat point (x, y, depth) of the sky projection stands where the map shows

@@ -7,10 +7,9 @@
 
 #include "catalogues/CatalogPlace.h"
 #include "catalogues/StarsCatalog.h"
-#include "services/SettingsManager.h"
 #include "platform/foundation/Log.h"
 #include "skymap/AnimatedValue.h"
-#include "skymap/MapAppearanceProxy.h"
+#include "skymap/GridLineFade.h"
 #include "skymap/Skyview.h"
 
 namespace velmora {
@@ -18,10 +17,7 @@ namespace velmora {
 namespace {
 
 constexpr int kAlphaSlot = 32;
-constexpr int kColour = 58;
-constexpr char kKey[] = "PathFinder";
-constexpr float kFadeDuration = 0.5f;  // seconds
-
+constexpr int kColour = 58;  // red 296, green 204, blue 112
 
 void unitVector(RaDec p, float* out) {
     out[0] = std::cos(p.de) * std::cos(p.ra);
@@ -32,39 +28,23 @@ void unitVector(RaDec p, float* out) {
 }  // namespace
 
 PathFinderRenderer::PathFinderRenderer() {
-    colorR_ = mapAppearanceValue(238 + kColour);
-    colorG_ = mapAppearanceValue(146 + kColour);
-    colorB_ = mapAppearanceValue(54 + kColour);
-    colorA_ = std::make_unique<AnimatedValue>(this);
-    colorA_->setValue(settingsManager().boolForKey(kKey) ? mapAppearanceProxy().themeValueForIndex(kAlphaSlot) : 0.0f);
-    colorA_->setMapAppearanceIndex(kAlphaSlot);
+    GridLineFade::Setup setup{"PathFinder", kAlphaSlot, 238 + kColour, 146 + kColour, 54 + kColour};
+    setup.fovFactor = false;
+    fade_ = std::make_unique<GridLineFade>(*this, setup);
     setCanBeRendered(false);
-    keyToken_ = settingsManager().addObserver(kKey, nullptr, [this](const Notification&) { pathFinderHasChanged(); });
     searchToken_ = NotificationCenter::defaultCenter().addObserver(
         kMapSearchRequested, nullptr, [this](const Notification& n) { mapSearchRequested(n.userInfo); });
 }
 
 PathFinderRenderer::~PathFinderRenderer() {
-    keyToken_ = ObserverToken();
     searchToken_ = ObserverToken();
-    colorA_->stopAnimation();
+    fade_.reset();
 }
 
-void PathFinderRenderer::pathFinderHasChanged() {
-    if (settingsManager().boolForKey(kKey))
-        fadeIn();
-    else
-        fadeOut();
-}
-
-void PathFinderRenderer::fadeIn() {
-    colorA_->startAnimationWithEvolution(
-        fadeEvolution(colorA_->value(), mapAppearanceProxy().themeValueForIndex(kAlphaSlot), "EaseOut", kFadeDuration));
-}
-
-void PathFinderRenderer::fadeOut() {
-    colorA_->startAnimationWithEvolution(fadeEvolution(colorA_->value(), 0.0f, "EaseIn", kFadeDuration));
-}
+void PathFinderRenderer::pathFinderHasChanged() { fade_->keyHasChanged(); }
+void PathFinderRenderer::fadeIn() { fade_->fadeIn(); }
+void PathFinderRenderer::fadeOut() { fade_->fadeOut(); }
+AnimatedValue& PathFinderRenderer::colorA() { return fade_->animatedValue(); }
 
 void PathFinderRenderer::mapSearchRequested(const Value& userInfo) {
     const Value& object = userInfo["searchedObject"];
@@ -92,9 +72,9 @@ void PathFinderRenderer::setStartPoint(RaDec start, RaDec stop) {
 }
 
 void PathFinderRenderer::drawPathFinder() {
-    const float a = colorA_->value();
+    const float a = fade_->animatedValue().value();
     if (!canBeRendered() || a == 0) return;
-    glColor4f(*colorR_, *colorG_, *colorB_, a * 0.5f);
+    fade_->setColor(a * 0.5f);
     glVertexPointer(3, GL_FLOAT, 0, vertices_.data());
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();

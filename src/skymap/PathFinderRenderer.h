@@ -24,6 +24,8 @@
 
 namespace velmora {
 
+class GridLineFade;
+
 class PathFinderRenderer : public OpenGLRenderer {
 public:
     PathFinderRenderer();
@@ -41,15 +43,11 @@ public:
     void fadeOut();
 
     const std::array<float, 6>& vertices() const { return vertices_; }
-    AnimatedValue& colorA() { return *colorA_; }
+    AnimatedValue& colorA();
 
 private:
-    const float* colorR_ = nullptr;
-    const float* colorG_ = nullptr;
-    const float* colorB_ = nullptr;
-    std::unique_ptr<AnimatedValue> colorA_;
+    std::unique_ptr<GridLineFade> fade_;
     std::array<float, 6> vertices_{};
-    ObserverToken keyToken_;
     ObserverToken searchToken_;
 };
 

@@ -13,12 +13,10 @@
 
 #include "maths/SkyTypes.h"
 #include "maths/Vectors.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "skymap/MapMark.h"
 #include "skymap/OpenGLRenderer.h"
 
 namespace velmora {
-
-class DynamicImageRenderer;
 
 class SelectionTargetRenderer : public OpenGLRenderer {
 public:
@@ -38,15 +36,13 @@ public:
 
     const vecteur3d<float>& equatorialVec() const { return equatorialVec_; }
     const vecteur3d<float>& flatVec() const { return flatVec_; }
-    DynamicImageRenderer& selectionTargetImage() { return *selectionTargetImage_; }
-    AnimatedValue& colorA() { return *colorA_; }
+    DynamicImageRenderer& selectionTargetImage() { return mark_->image(); }
+    AnimatedValue& colorA();
 
 private:
-    std::unique_ptr<DynamicImageRenderer> selectionTargetImage_;
+    std::unique_ptr<MapMark> mark_;
     vecteur3d<float> equatorialVec_{{1, 0, 0}};
     vecteur3d<float> flatVec_{{0, 0, 0}};
-    std::unique_ptr<AnimatedValue> colorA_;
-    ObserverToken keyToken_;
 };
 
 }  // namespace velmora
