@@ -18,8 +18,8 @@ namespace velmora {
 inline constexpr double kPi = std::numbers::pi;
 inline constexpr double kTwoPi = 2 * kPi;
 inline constexpr double kHalfPi = kPi / 2;
-inline constexpr double kDegToRad = kPi / 180.0;         // radians per degree
-inline constexpr double kRadToDeg = 180.0 / kPi;         // degrees per radian
+inline constexpr double kDegToRad = kPi / 180.0;            // radians per degree
+inline constexpr double kRadToDeg = 180.0 / kPi;            // degrees per radian
 inline constexpr double kArcsecToRad = kDegToRad / 3600.0;  // radians per arcsecond
 
 inline constexpr float kPiF = static_cast<float>(kPi);

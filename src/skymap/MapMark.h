@@ -28,36 +28,36 @@ class GridLineFade;
 class OpenGLRenderer;
 
 class MapMark {
-public:
-    struct Setup {
-        const char* key;    // the boolean settings key that switches the mark
-        int alphaSlot;      // map appearance alpha slot
-        int colour;         // colour slots 238 + colour (red), 146 + colour, 54 + colour
-        const char* image;  // the silhouette picture of the bundle
-        float width, height;  // points
-    };
+ public:
+  struct Setup {
+    const char* key;      // the boolean settings key that switches the mark
+    int alphaSlot;        // map appearance alpha slot
+    int colour;           // colour slots 238 + colour (red), 146 + colour, 54 + colour
+    const char* image;    // the silhouette picture of the bundle
+    float width, height;  // points
+  };
 
-    MapMark(OpenGLRenderer& owner, const Setup& setup);
-    ~MapMark();
-    MapMark(const MapMark&) = delete;
-    MapMark& operator=(const MapMark&) = delete;
+  MapMark(OpenGLRenderer& owner, const Setup& setup);
+  ~MapMark();
+  MapMark(const MapMark&) = delete;
+  MapMark& operator=(const MapMark&) = delete;
 
-    void observeMapSearch(std::function<void(const Value& userInfo)> requested, std::function<void()> stopped);
-    void setKey(bool on);
+  void observeMapSearch(std::function<void(const Value& userInfo)> requested, std::function<void()> stopped);
+  void setKey(bool on);
 
-    DynamicImageRenderer& image() { return *image_; }
-    GridLineFade& fade() { return *fade_; }
+  DynamicImageRenderer& image() { return *image_; }
+  GridLineFade& fade() { return *fade_; }
 
-    // The angle `key` of a search's userInfo (radians): 0 when missing or not finite.
-    static float angleOf(const Value& userInfo, const char* key);
+  // The angle `key` of a search's userInfo (radians): 0 when missing or not finite.
+  static float angleOf(const Value& userInfo, const char* key);
 
-private:
-    OpenGLRenderer& owner_;
-    const char* key_;
-    std::unique_ptr<DynamicImageRenderer> image_;
-    std::unique_ptr<GridLineFade> fade_;
-    ObserverToken searchToken_;
-    ObserverToken stopToken_;
+ private:
+  OpenGLRenderer& owner_;
+  const char* key_;
+  std::unique_ptr<DynamicImageRenderer> image_;
+  std::unique_ptr<GridLineFade> fade_;
+  ObserverToken searchToken_;
+  ObserverToken stopToken_;
 };
 
 }  // namespace velmora

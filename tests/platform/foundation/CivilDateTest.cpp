@@ -15,10 +15,10 @@ TEST(CivilDate, DayCountsOfKnownDates) {
     unsigned month, day;
     std::int64_t days;
   } cases[] = {
-      {1970, 1, 1, 0},          {1969, 12, 31, -1},       {2000, 2, 29, 11016},    // leap century
-      {1900, 3, 1, -25508},     {1600, 2, 29, -135081},   {1582, 10, 15, -141427},  // 1900 not leap
-      {2400, 12, 31, 157419},   {1, 1, 1, -719162},       {0, 3, 1, -719468},       // year 0 is 1 BC
-      {0, 1, 1, -719528},       {-1, 12, 31, -719529},
+      {1970, 1, 1, 0},        {1969, 12, 31, -1},     {2000, 2, 29, 11016},     // leap century
+      {1900, 3, 1, -25508},   {1600, 2, 29, -135081}, {1582, 10, 15, -141427},  // 1900 not leap
+      {2400, 12, 31, 157419}, {1, 1, 1, -719162},     {0, 3, 1, -719468},       // year 0 is 1 BC
+      {0, 1, 1, -719528},     {-1, 12, 31, -719529},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(daysFromCivil(c.year, c.month, c.day), c.days) << c.year << "-" << c.month << "-" << c.day;
@@ -43,8 +43,9 @@ TEST(CivilDate, ConsecutiveDaysRoundTrip) {
     // The next day is the next date: the same month one day on, or the first of the next.
     const CivilDate n = civilFromDays(z + 1);
     const bool sameMonth = n.year == d.year && n.month == d.month && n.day == d.day + 1;
-    const bool nextMonth = n.day == 1 && (n.month == d.month + 1 ? n.year == d.year
-                                                                   : d.month == 12 && n.month == 1 && n.year == d.year + 1);
+    const bool nextMonth =
+        n.day == 1 &&
+        (n.month == d.month + 1 ? n.year == d.year : d.month == 12 && n.month == 1 && n.year == d.year + 1);
     ASSERT_TRUE(sameMonth || nextMonth) << z;
   }
 }
