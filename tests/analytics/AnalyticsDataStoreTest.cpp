@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <filesystem>
 #include <fstream>
+#include <latch>
 #include <thread>
 
 #include "AnalyticsTestSupport.h"
@@ -11,14 +13,14 @@
 #include "analytics/AnalyticsDataStore.h"
 #include "analytics/AnalyticsLogger.h"
 #include "analytics/AnalyticsThread.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
+#include "support/LogCapture.h"
 
 namespace velmora {
 namespace {
 
-using testing::TempHome;
+using testing::AnalyticsHome;
 
 std::shared_ptr<AnalyticsDataStore> openStore() {
   std::shared_ptr<AnalyticsDataStore> store = AnalyticsDataStore::dataStore();
@@ -56,7 +58,7 @@ TEST(AnalyticsCoreDataUtil, Layouts) {
 }
 
 TEST(AnalyticsStoreContext, DamagedOrForeignFilesAreRefused) {
-  TempHome home;
+  AnalyticsHome home;
   std::string path = home.library() + "/x.sql";
   {
     std::ofstream(path) << "this is not a database, just text that happens to be here";
@@ -72,7 +74,7 @@ TEST(AnalyticsStoreContext, DamagedOrForeignFilesAreRefused) {
 }
 
 TEST(AnalyticsDataStore, FirstLaunch) {
-  TempHome home;
+  AnalyticsHome home;
   auto store = openStore();
   EXPECT_TRUE(store->isSetUp());
   EXPECT_TRUE(std::filesystem::exists(home.library() + "/analytics-v3.sql"));
@@ -96,7 +98,7 @@ TEST(AnalyticsDataStore, FirstLaunch) {
 }
 
 TEST(AnalyticsDataStore, HitsInOrderWithUnsavedChanges) {
-  TempHome home;
+  AnalyticsHome home;
   auto store = openStore();
   double now = analyticsNowSince1970();
   store->addHit(hitAt(now - 5, "second"));
@@ -130,7 +132,7 @@ TEST(AnalyticsDataStore, HitsInOrderWithUnsavedChanges) {
 }
 
 TEST(AnalyticsDataStore, ExcessHitsAreTrimmedOldestFirst) {
-  TempHome home;
+  AnalyticsHome home;
   auto store = openStore();
   double now = analyticsNowSince1970();
   for (int i = 0; i < 2005; ++i) store->addHit(hitAt(now - 3000 + i, std::to_string(i)));
@@ -145,7 +147,7 @@ TEST(AnalyticsDataStore, ExcessHitsAreTrimmedOldestFirst) {
 }
 
 TEST(AnalyticsDataStore, PropertiesKeepOneEntryEach) {
-  TempHome home;
+  AnalyticsHome home;
   {
     auto store = openStore();
     store->setHashedIdfa("abc");
@@ -188,7 +190,7 @@ void writeOldFile(const std::string& path, double now) {
 }
 
 TEST(AnalyticsDataStore, OldFileHitsGoFirst) {
-  TempHome home;
+  AnalyticsHome home;
   double now = analyticsNowSince1970();
   writeOldFile(home.library() + "/analytics-v2.sql", now);
   auto store = openStore();
@@ -215,14 +217,17 @@ TEST(AnalyticsDataStore, OldFileHitsGoFirst) {
 }
 
 TEST(AnalyticsDataStore, DamagedFilesAreReplaced) {
-  TempHome home;
+  AnalyticsHome home;
   std::vector<std::string> lines;
-  LogSink previous = setLogSink([&](std::string_view line) { lines.emplace_back(line); });
   std::filesystem::create_directories(home.library());
   std::ofstream(home.library() + "/analytics-v3.sql") << std::string(3000, 'x');
   std::ofstream(home.library() + "/analytics-v2.sql") << "SQLite format 3" << std::string(200, '\0');
-  auto store = openStore();
-  setLogSink(previous);
+  std::shared_ptr<AnalyticsDataStore> store;
+  {
+    testing::LogCapture log;
+    store = openStore();
+    lines = log.lines();
+  }
   EXPECT_TRUE(store->isSetUp());
   int warnings = 0;
   for (const auto& l : lines) warnings += l.find("WARNING: VelmoraAnalytics 3.10") == 0 && l.find("Corrupted database") != std::string::npos;
@@ -233,7 +238,7 @@ TEST(AnalyticsDataStore, DamagedFilesAreReplaced) {
 }
 
 TEST(AnalyticsDataStore, FailuresAreReportedNotThrown) {
-  TempHome home;
+  AnalyticsHome home;
   auto store = openStore();
   store->addHit(hitAt(analyticsNowSince1970(), "x"));
   ASSERT_TRUE(store->save(nullptr));
@@ -256,7 +261,7 @@ TEST(AnalyticsDataStore, FailuresAreReportedNotThrown) {
 }
 
 TEST(AnalyticsDataStore, UnreadableRowsAreDropped) {
-  TempHome home;
+  AnalyticsHome home;
   auto store = openStore();
   store->addHit(hitAt(analyticsNowSince1970(), "good"));
   ASSERT_TRUE(store->save(nullptr));
@@ -274,7 +279,7 @@ TEST(AnalyticsDataStore, UnreadableRowsAreDropped) {
 }
 
 TEST(AnalyticsDataStore, SavesWhenTheApplicationLeaves) {
-  TempHome home;
+  AnalyticsHome home;
   auto store = openStore();
   store->addHit(hitAt(analyticsNowSince1970(), "unsaved"));
   auto other = AnalyticsStoreContext::open(home.library() + "/analytics-v3.sql", AnalyticsCoreDataUtil::model(), nullptr);
@@ -294,15 +299,17 @@ TEST(AnalyticsThread, OneThreadTasksInOrder) {
   for (RunLoop* l : loops) EXPECT_EQ(l, loops[0]);
   EXPECT_EQ(analyticsThreadStartCount(), 1);
 
+  // The second task is posted while the first one is running (held on a latch).
   std::vector<int> order;
-  std::atomic<bool> firstRunning{false};
+  std::latch firstRunning(1), secondPosted(1);
   analyticsThread().post([&] {
-    firstRunning = true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    firstRunning.count_down();
+    secondPosted.wait();
     order.push_back(1);
   });
-  while (!firstRunning) std::this_thread::yield();
+  firstRunning.wait();
   analyticsThread().post([&] { order.push_back(2); });
+  secondPosted.count_down();
   analyticsThread().postAndWait([&] { EXPECT_TRUE(isOnAnalyticsThread()); });
   EXPECT_EQ(order, (std::vector<int>{1, 2}));
   EXPECT_FALSE(isOnAnalyticsThread());

@@ -5,19 +5,12 @@
 #include "analytics/AnalyticsFields.h"
 #include "analytics/AnalyticsLogger.h"
 #include "analytics/AnalyticsUsageTracker.h"
-#include "platform/foundation/Log.h"
+#include "support/LogCapture.h"
 
 namespace velmora {
 namespace {
 
-struct CapturedLog {
-  std::vector<std::string> lines;
-  LogSink previous;
-  CapturedLog() {
-    previous = setLogSink([this](std::string_view line) { lines.emplace_back(line); });
-  }
-  ~CapturedLog() { setLogSink(previous); }
-};
+using testing::LogCapture;
 
 TEST(AnalyticsDictionaryBuilder, SystemHits) {
   // The settings toggle event.
@@ -51,18 +44,18 @@ TEST(AnalyticsDictionaryBuilder, OtherFactories) {
 }
 
 TEST(AnalyticsDictionaryBuilder, SetGetAndWarnings) {
-  CapturedLog log;
+  LogCapture log;
   AnalyticsDictionaryBuilder b;
   b.set("x", std::nullopt);
-  EXPECT_EQ(log.lines, (std::vector<std::string>{"WARNING: nil key not allowed in setString"}));
+  EXPECT_EQ(log.lines(), (std::vector<std::string>{"WARNING: nil key not allowed in setString"}));
   EXPECT_TRUE(b.parameters().empty());
   b.set(std::nullopt, "&cd");
   b.set("Menu", "&cd1");
   EXPECT_EQ(b.get("&cd"), std::nullopt);
-  EXPECT_EQ(log.lines.size(), 1u);  // the null marker reads as none without a warning
+  EXPECT_EQ(log.lines().size(), 1u);  // the null marker reads as none without a warning
   EXPECT_EQ(b.get("&cd1"), "Menu");
   EXPECT_EQ(b.get("&absent"), std::nullopt);
-  EXPECT_EQ(log.lines.back(), "WARNING: Unexpected type in Builder: (null)");
+  EXPECT_EQ(log.lines().back(), "WARNING: Unexpected type in Builder: (null)");
   b.setAll({{"&a", "1"}, {"&b", std::nullopt}});
   EXPECT_EQ(b.build().size(), 4u);
 }

@@ -11,10 +11,13 @@
 #include "analytics/AnalyticsClock.h"
 #include "analytics/AnalyticsDictionaryBuilder.h"
 #include "analytics/AnalyticsHitUtil.h"
+#include "analytics/AnalyticsLogger.h"
 #include "analytics/AnalyticsReachabilityChecker.h"
 #include "analytics/AnalyticsThread.h"
 #include "analytics/AnalyticsURLConnection.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "support/LogCapture.h"
 
 namespace velmora {
 
@@ -27,9 +30,8 @@ namespace velmora {
 
 namespace {
 
+using testing::AnalyticsHome;
 using testing::AnalyticsTestService;
-using testing::TempHome;
-using testing::waitFor;
 
 int dispatchAndWait(AnalyticsBatchingDispatcher& d) {
   auto result = std::make_shared<std::promise<int>>();
@@ -59,6 +61,27 @@ struct Client {
   int64_t stored() { return dispatcher->dataStore()->hitCount(nullptr); }
 };
 
+// The client's log at info level, captured: once the client has deleted the hits of a
+// request the service took, it logs "<n> hit(s) sent".
+struct ClientLog {
+  testing::LogCapture capture;
+  uint32_t previousLevel = sharedAnalyticsLogger()->logLevel();
+  ClientLog() { sharedAnalyticsLogger()->setLogLevel(kAnalyticsLogLevelInfo); }
+  ~ClientLog() { sharedAnalyticsLogger()->setLogLevel(previousLevel); }
+  // Waits until the client has deleted the hits of every request the service took.
+  bool caughtUpWith(const AnalyticsTestService& service) {
+    return capture.waitFor("hit(s) sent", service.successfulRequests());
+  }
+};
+
+// The process clock replaced by a manual one (starting at the real date) for the life of
+// the object.
+struct ManualTime {
+  std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>(SystemClock().now());
+  ManualTime() { Clock::setCurrent(clock); }
+  ~ManualTime() { Clock::setCurrent(nullptr); }
+};
+
 std::multiset<std::string> screenNames(const std::vector<testing::ReceivedHit>& hits) {
   std::multiset<std::string> names;
   for (const auto& h : hits) names.insert(h.parameters.count("cd") ? h.parameters.at("cd") : "");
@@ -66,7 +89,7 @@ std::multiset<std::string> screenNames(const std::vector<testing::ReceivedHit>& 
 }
 
 TEST(AnalyticsDispatch, BatchIsDeliveredOnce) {
-  TempHome home;
+  AnalyticsHome home;
   AnalyticsTestService service;
   service.start();
   Client client(service.base());
@@ -99,7 +122,7 @@ TEST(AnalyticsDispatch, BatchIsDeliveredOnce) {
 }
 
 TEST(AnalyticsDispatch, SingleHitsGoToCollect) {
-  TempHome home;
+  AnalyticsHome home;
   AnalyticsTestService service;
   service.start();
   Client client(service.base());
@@ -121,7 +144,7 @@ TEST(AnalyticsDispatch, SingleHitsGoToCollect) {
 }
 
 TEST(AnalyticsDispatch, ServerErrorsKeepTheHits) {
-  TempHome home;
+  AnalyticsHome home;
   AnalyticsTestService service;
   service.start();
   Client client(service.base());
@@ -148,7 +171,8 @@ TEST(AnalyticsDispatch, ServerErrorsKeepTheHits) {
 }
 
 TEST(AnalyticsDispatch, RefusedBatchesFallBackToSingleHits) {
-  TempHome home;
+  AnalyticsHome home;
+  ManualTime time;
   AnalyticsTestService service;
   service.start();
   Client client(service.base());
@@ -164,7 +188,7 @@ TEST(AnalyticsDispatch, RefusedBatchesFallBackToSingleHits) {
   EXPECT_EQ(service.hits().back().parameters.at("cd"), "Menu0");  // the oldest first
   // Once the retry interval has passed, batches are tried again.
   client.dispatcher->setBatchRetryInterval(0.0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  time.clock->advance(1.0);
   EXPECT_EQ(dispatchAndWait(*client.dispatcher), 1);
   EXPECT_EQ(service.paths().back(), "POST /batch");
   EXPECT_EQ(client.stored(), 0);
@@ -172,7 +196,7 @@ TEST(AnalyticsDispatch, RefusedBatchesFallBackToSingleHits) {
 }
 
 TEST(AnalyticsDispatch, ServiceDownThenUp) {
-  TempHome home;
+  AnalyticsHome home;
   AnalyticsTestService service;
   service.reservePort();  // the port is known and nobody listens there
   Client client(service.base());
@@ -187,10 +211,10 @@ TEST(AnalyticsDispatch, ServiceDownThenUp) {
 }
 
 TEST(AnalyticsDispatch, TimeOutsAndGarbageKeepTheHits) {
-  TempHome home;
+  AnalyticsHome home;
   AnalyticsTestService service;
   service.start();
-  testing::GarbageService garbage;
+  testing::LoopbackGarbageServer garbage;
   {
     Client client(garbage.base());
     client.sendScreens(2);
@@ -212,27 +236,32 @@ TEST(AnalyticsDispatch, TimeOutsAndGarbageKeepTheHits) {
 }
 
 TEST(AnalyticsDispatch, DispatchRunsUntilTheStoreIsEmpty) {
-  TempHome home;
+  AnalyticsHome home;
   AnalyticsTestService service;
   service.start();
   Client client(service.base());
+  ClientLog log;
   client.sendScreens(25);
   client.dispatcher->dispatch();  // the default handler goes on while requests succeed
-  ASSERT_TRUE(waitFor([&] { return service.hits().size() == 25; }));
-  ASSERT_TRUE(waitFor([&] { return client.stored() == 0; }));
+  ASSERT_TRUE(service.waitForHits(25));
+  ASSERT_TRUE(log.caughtUpWith(service));
+  ASSERT_EQ(client.stored(), 0);
   EXPECT_EQ(service.paths(), (std::vector<std::string>{"POST /batch", "POST /batch"}));
   EXPECT_EQ(screenNames(service.hits()).size(), 25u);
 }
 
 TEST(AnalyticsDispatch, PeriodicDispatchAndReachability) {
-  TempHome home;
+  AnalyticsHome home;
   AnalyticsTestService service;
   service.start();
   Client client(service.base());
+  ClientLog log;
   client.sendScreens(2);
   client.dispatcher->setDispatchInterval(0.2);
-  ASSERT_TRUE(waitFor([&] { return service.hits().size() == 2; }));
-  ASSERT_TRUE(waitFor([&] { return client.stored() == 0 && !client.dispatcher->hasHits(); }));
+  ASSERT_TRUE(service.waitForHits(2));
+  ASSERT_TRUE(log.caughtUpWith(service));
+  ASSERT_EQ(client.stored(), 0);
+  ASSERT_FALSE(client.dispatcher->hasHits());
   bool timer = true;
   analyticsThread().postAndWait([&] { timer = client.dispatcher->hasTimer(); });
   EXPECT_FALSE(timer);  // nothing waits: no timer
@@ -247,11 +276,11 @@ TEST(AnalyticsDispatch, PeriodicDispatchAndReachability) {
   // Reachable again (any status but "not reachable"), with a positive interval: sent.
   client.dispatcher->reachabilityStatusChanged(*client.dispatcher->reachability(), kAnalyticsReachabilityNotDetermined);
   client.dispatcher->setDispatchInterval(0.2);
-  ASSERT_TRUE(waitFor([&] { return service.hits().size() == 3; }));
+  ASSERT_TRUE(service.waitForHits(3));
 }
 
 TEST(AnalyticsDispatch, DryRunTouchesNoNetwork) {
-  TempHome home;
+  AnalyticsHome home;
   AnalyticsTestService service;
   service.start();
   Client client(service.base());
@@ -264,7 +293,7 @@ TEST(AnalyticsDispatch, DryRunTouchesNoNetwork) {
 }
 
 TEST(AnalyticsDispatch, UnsendableHitsAreDropped) {
-  TempHome home;
+  AnalyticsHome home;
   AnalyticsTestService service;
   service.start();
   Client client(service.base());
@@ -275,7 +304,7 @@ TEST(AnalyticsDispatch, UnsendableHitsAreDropped) {
 }
 
 TEST(AnalyticsDispatch, SamplingByClientId) {
-  TempHome home;
+  AnalyticsHome home;
   Client client("");
   std::string cid = *client.dispatcher->clientId();
   uint32_t bucket = AnalyticsHitUtil::hitHash(cid) % 10000;
@@ -293,7 +322,7 @@ TEST(AnalyticsDispatch, SamplingByClientId) {
 }
 
 TEST(AnalyticsDispatch, NoServiceConfigured) {
-  TempHome home;
+  AnalyticsHome home;
   unsetenv("VELMORA_ANALYTICS_SERVER");
   EXPECT_FALSE(AnalyticsServiceUrls::fromEnvironment().configured());
   Client client("");
@@ -324,7 +353,7 @@ int inChildProcess(F child) {
 }
 
 TEST(AnalyticsDispatch, StoredHitsSurviveARestartAndAreSentOnce) {
-  TempHome home;
+  AnalyticsHome home;
   std::string clientOfFirstRun;
   int status = inChildProcess([] {
     // First run: no service; the hits are stored and the process simply ends.
@@ -370,7 +399,7 @@ TEST(AnalyticsChildProcess, DISABLED_FailsUncaught) {
 }
 
 TEST(AnalyticsDispatch, UncaughtFailureIsReportedBeforeTheProcessEnds) {
-  TempHome home;
+  AnalyticsHome home;
   AnalyticsTestService service;
   service.start();
   std::string server = service.base();

@@ -11,7 +11,7 @@
 namespace velmora {
 namespace {
 
-using testing::TempHome;
+using testing::AnalyticsHome;
 
 std::string header(const URLRequest& r, const std::string& name) {
   for (const auto& [k, v] : r.headers) {
@@ -131,7 +131,7 @@ std::vector<HitDescription> selectOnThread(AnalyticsBatchingDispatcher& d) {
 }
 
 TEST(AnalyticsBatchSelection, FromTheStore) {
-  TempHome home;
+  AnalyticsHome home;
   auto d = quietDispatcher();
   double now = analyticsNowSince1970();
   std::vector<double> times;
@@ -152,7 +152,7 @@ TEST(AnalyticsBatchSelection, FromTheStore) {
 }
 
 TEST(AnalyticsBatchSelection, OversizeAndSchemes) {
-  TempHome home;
+  AnalyticsHome home;
   auto d = quietDispatcher();
   double now = analyticsNowSince1970();
   auto big = hitsOfLength(2, 9000, {now - 10, now - 5});
@@ -171,7 +171,7 @@ TEST(AnalyticsBatchSelection, OversizeAndSchemes) {
 }
 
 TEST(AnalyticsBatchSelection, StaleHitsAreDropped) {
-  TempHome home;
+  AnalyticsHome home;
   auto d = quietDispatcher();
   double now = analyticsNowSince1970();
   std::vector<double> times;
@@ -191,7 +191,7 @@ TEST(AnalyticsBatchSelection, StaleHitsAreDropped) {
 }
 
 TEST(AnalyticsBatchSelection, StrategiesOverTheLimit) {
-  TempHome home;
+  AnalyticsHome home;
   auto d = quietDispatcher();
   double now = analyticsNowSince1970();
   std::vector<double> times;

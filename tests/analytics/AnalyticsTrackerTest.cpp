@@ -1,6 +1,8 @@
 // Tracker model, tracker throttling and the entry point.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "AnalyticsTestSupport.h"
 #include "analytics/Analytics.h"
 #include "analytics/AnalyticsClock.h"
@@ -10,26 +12,14 @@
 #include "analytics/AnalyticsTrackerModel.h"
 #include "analytics/AnalyticsUsageTracker.h"
 #include "platform/foundation/Clock.h"
-#include "platform/foundation/Log.h"
+#include "support/LogCapture.h"
 
 namespace velmora {
 namespace {
 
-using testing::TempHome;
+using testing::AnalyticsHome;
 
-struct CapturedLog {
-  std::vector<std::string> lines;
-  LogSink previous;
-  CapturedLog() {
-    previous = setLogSink([this](std::string_view line) { lines.emplace_back(line); });
-  }
-  ~CapturedLog() { setLogSink(previous); }
-  int count(const std::string& text) const {
-    int n = 0;
-    for (const auto& l : lines) n += l.find(text) != std::string::npos;
-    return n;
-  }
-};
+using testing::LogCapture;
 
 std::shared_ptr<AnalyticsDataStore> openStore() {
   auto store = AnalyticsDataStore::dataStore();
@@ -38,7 +28,7 @@ std::shared_ptr<AnalyticsDataStore> openStore() {
 }
 
 TEST(AnalyticsTrackerModel, BuiltHits) {
-  TempHome home;
+  AnalyticsHome home;
   AnalyticsTrackerModel model(openStore());
   EXPECT_FALSE(AnalyticsTrackerModel::hasAdIdentifierComponent());
   HitParameters hit = model.copyWithOverride({{"&t", "screenview"}, {"&v", "9"}, {"&_v", "x"}}).buildDictionary();
@@ -69,7 +59,7 @@ TEST(AnalyticsTrackerModel, BuiltHits) {
 }
 
 TEST(AnalyticsTrackerModel, ScreenViewCounter) {
-  TempHome home;
+  AnalyticsHome home;
   AnalyticsTrackerModel model(openStore());
   int32_t start = AnalyticsTrackerModel::screenViewCounter();
   EXPECT_GE(start, 1);
@@ -83,7 +73,7 @@ TEST(AnalyticsTrackerModel, ScreenViewCounter) {
 }
 
 TEST(AnalyticsTrackerModel, ChangeCountWindow) {
-  TempHome home;
+  AnalyticsHome home;
   auto clock = std::make_shared<ManualClock>(800000000.0);
   Clock::setCurrent(clock);
   auto store = openStore();
@@ -105,7 +95,7 @@ class FakeAdIdentifier : public AnalyticsAdIdentifierAccess {
 };
 
 TEST(AnalyticsTrackerModel, AdIdentifierComponent) {
-  TempHome home;
+  AnalyticsHome home;
   auto access = std::make_shared<FakeAdIdentifier>();
   registerAnalyticsAdIdentifierAccess(access);
   auto store = openStore();
@@ -134,7 +124,7 @@ TEST(AnalyticsTrackerModel, AdIdentifierComponent) {
 
 // A tracker over a real dispatcher that sends nothing.
 struct TrackerFixture {
-  TempHome home;
+  AnalyticsHome home;
   std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>(800000000.0);
   std::shared_ptr<AnalyticsBatchingDispatcher> dispatcher;
   std::shared_ptr<AnalyticsTrackerImpl> tracker;
@@ -151,11 +141,11 @@ struct TrackerFixture {
 
 TEST(AnalyticsTrackerImpl, Throttling) {
   TrackerFixture f;
-  CapturedLog log;
+  LogCapture log;
   HitParameters screen = AnalyticsDictionaryBuilder::createScreenView().build();
   for (int i = 0; i < 60; ++i) f.tracker->send(screen);
   f.tracker->send(screen);
-  EXPECT_EQ(log.count("INFO: VelmoraAnalytics 3.10"), 0);  // info lines are below the default level
+  EXPECT_EQ(log.count("INFO: VelmoraAnalytics 3.10"), 0u);  // info lines are below the default level
   EXPECT_EQ(f.stored(), 60);
   EXPECT_LT(f.tracker->trackingCredits(), 1.0);
   f.clock->advance(2.0);
@@ -182,7 +172,7 @@ TEST(AnalyticsTrackerImpl, Throttling) {
 
 TEST(AnalyticsTrackerImpl, HitsCarryTrackerParametersAndUsage) {
   TrackerFixture f;
-  CapturedLog log;
+  LogCapture log;
   AnalyticsUsageTracker::getUsageSequence();
   AnalyticsUsageTracker::trackAction("defaultTracker");
   AnalyticsTrackerModel::setScreenViewCounter(1000);
@@ -193,8 +183,8 @@ TEST(AnalyticsTrackerImpl, HitsCarryTrackerParametersAndUsage) {
   f.tracker->set("&cd", std::nullopt);
   EXPECT_EQ(f.tracker->get("&cd"), std::nullopt);
   f.tracker->send({{"&ec", "no type"}});
-  EXPECT_EQ(log.count("WARNING: VelmoraAnalytics 3.10"), 1);
-  EXPECT_EQ(log.count("Bad or missing hit type."), 1);
+  EXPECT_EQ(log.count("WARNING: VelmoraAnalytics 3.10"), 1u);
+  EXPECT_EQ(log.count("Bad or missing hit type."), 1u);
   auto hits = f.hits();
   ASSERT_EQ(hits.size(), 3u);
   EXPECT_EQ(hits[0].parameters.at("&_u"), ".oK9L");
@@ -209,8 +199,8 @@ TEST(AnalyticsTrackerImpl, HitsCarryTrackerParametersAndUsage) {
 }
 
 TEST(Analytics, TrackersByName) {
-  TempHome home;
-  CapturedLog log;
+  AnalyticsHome home;
+  LogCapture log;
   Analytics& analytics = Analytics::sharedInstance();
   EXPECT_EQ(&analytics, &Analytics::sharedInstance());
   auto first = analytics.trackerWithTrackingId("UA-24681357-2");
@@ -227,8 +217,8 @@ TEST(Analytics, TrackersByName) {
   EXPECT_EQ(analytics.trackerWithName("main", "UA-99999999-9"), named);
   EXPECT_EQ(named->get("&tid"), "UA-22222222-2");
   EXPECT_EQ(analytics.trackerWithName(" \t\n", "UA-1"), nullptr);
-  EXPECT_EQ(log.count("ERROR: VelmoraAnalytics 3.10"), 1);
-  EXPECT_EQ(log.count("Nil or empty name supplied. Cannot create tracker."), 1);
+  EXPECT_EQ(log.count("ERROR: VelmoraAnalytics 3.10"), 1u);
+  EXPECT_EQ(log.count("Nil or empty name supplied. Cannot create tracker."), 1u);
 
   analytics.removeTrackerByName("UA-24681357-2");
   EXPECT_EQ(analytics.defaultTracker(), nullptr);
@@ -242,7 +232,7 @@ TEST(Analytics, TrackersByName) {
 }
 
 TEST(Analytics, UsageOfTheEntryPoint) {
-  TempHome home;
+  AnalyticsHome home;
   Analytics& analytics = Analytics::sharedInstance();
   AnalyticsUsageTracker::getUsageSequence();
   analytics.clientId();
@@ -269,7 +259,7 @@ TEST(Analytics, UsageOfTheEntryPoint) {
 }
 
 TEST(Analytics, ResetStartsAfresh) {
-  TempHome home;
+  AnalyticsHome home;
   Analytics& analytics = Analytics::sharedInstance();
   auto tracker = analytics.trackerWithTrackingId("UA-24681357-2");
   auto oldDispatcher = analytics.dispatcher();
@@ -289,7 +279,7 @@ TEST(Analytics, ResetStartsAfresh) {
 }
 
 TEST(Analytics, OptOut) {
-  TempHome home;
+  AnalyticsHome home;
   Analytics& analytics = Analytics::sharedInstance();
   analytics.setDispatchInterval(-1.0);
   auto tracker = analytics.trackerWithTrackingId("UA-24681357-2");
@@ -307,7 +297,7 @@ TEST(Analytics, OptOut) {
 }
 
 TEST(Analytics, UncaughtFailureHandlerChain) {
-  TempHome home;
+  AnalyticsHome home;
   Analytics& analytics = Analytics::sharedInstance();
   std::terminate_handler original = std::get_terminate();
   analytics.setTrackUncaughtExceptions(true);

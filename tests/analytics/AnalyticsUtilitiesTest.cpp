@@ -8,7 +8,7 @@
 #include "analytics/AnalyticsLogger.h"
 #include "analytics/AnalyticsStringUtil.h"
 #include "analytics/AnalyticsUtil.h"
-#include "platform/foundation/Log.h"
+#include "support/LogCapture.h"
 
 namespace velmora {
 namespace {
@@ -134,29 +134,28 @@ TEST(AnalyticsUtil, ErrorText) {
 }
 
 TEST(AnalyticsLogger, LevelsAndLineFormat) {
-  std::vector<std::string> lines;
-  LogSink previous = setLogSink([&](std::string_view line) { lines.emplace_back(line); });
+  testing::LogCapture log;
   AnalyticsDefaultLogger logger;
   EXPECT_EQ(logger.logLevel(), 2u);
   logger.verbose("v");
   logger.info("i");
   logger.warning("w");
   logger.error("e");
-  EXPECT_EQ(lines, (std::vector<std::string>{"WARNING: w", "ERROR: e"}));
+  EXPECT_EQ(log.lines(), (std::vector<std::string>{"WARNING: w", "ERROR: e"}));
   logger.setLogLevel(0);
   logger.error("dropped");
-  EXPECT_EQ(lines.size(), 2u);
+  EXPECT_EQ(log.lines().size(), 2u);
   logger.setLogLevel(4);
   logger.verbose("v");
-  EXPECT_EQ(lines.back(), "VERBOSE: v");
+  EXPECT_EQ(log.lines().back(), "VERBOSE: v");
 
-  lines.clear();
+  log.clear();
   ANALYTICS_LOG_ERROR("Datastore error: %s", "boom");
+  std::vector<std::string> lines = log.lines();
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_TRUE(std::regex_match(lines[0], std::regex("ERROR: VelmoraAnalytics 3\\.10 .*LevelsAndLineFormat.* "
                                                     "\\(AnalyticsUtilitiesTest\\.cpp:[0-9]+\\): Datastore error: boom")))
       << lines[0];
-  setLogSink(previous);
 }
 
 }  // namespace

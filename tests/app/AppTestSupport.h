@@ -2,9 +2,7 @@
 // A launched application in a fresh home folder, on a manual clock, with the
 // geolocation and attitude calls recorded.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +14,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Screen.h"
+#include "support/TemporaryFolder.h"
 
 namespace velmora::testing {
 
@@ -25,10 +24,6 @@ inline constexpr Date kLaunchDate = 795735020.0;
 class AppFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/velmora-app-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    home = pattern;
-    Paths::setHome(home);
     Paths::setBundle(VELMORA_BUNDLE_DIR);
     clock = std::make_shared<ManualClock>(kLaunchDate);
     Clock::setCurrent(clock);
@@ -38,8 +33,6 @@ class AppFixture : public ::testing::Test {
   void TearDown() override {
     MainViewController::setStartupTrace({});
     UserDefaults::standard().synchronize();
-    std::error_code ec;
-    std::filesystem::remove_all(home, ec);
   }
 
   // The real services, with each call recorded.
@@ -84,7 +77,7 @@ class AppFixture : public ::testing::Test {
   // Turns the main loop over what is due now (released views go at the end of a turn).
   static void turn() { RunLoop::main().runFor(0); }
 
-  std::string home;
+  TemporaryHome home{"app"};
   std::shared_ptr<ManualClock> clock;
   std::vector<std::string> steps;
   int geolocationStarts = 0, attitudeStarts = 0, attitudePauses = 0;

@@ -13,7 +13,7 @@ using HeadlessRunTest = AppFixture;
 TEST_F(HeadlessRunTest, LaunchedApplicationComposesTheSkyMapIntoAPng) {
   host::HostOptions options;
   options.headless = true;
-  options.screenshot = home + "/velmora.png";
+  options.screenshot = home.file("velmora.png");
   options.idiom = ui::UserInterfaceIdiom::Phone;
   options.orientation = ui::InterfaceOrientation::Portrait;
   options.scale = 2;

@@ -6,7 +6,7 @@
 
 #include "../ephemeris/SolarTestSupport.h"
 #include "catalogues/AsteroidCatalog.h"
-#include "platform/foundation/Log.h"
+#include "support/LogCapture.h"
 
 using namespace velmora;
 using namespace velmora::testing;
@@ -120,18 +120,14 @@ TEST(AsteroidCatalog, UnreadableRecordGivesNoObject) {
     IsolatedFolders folders;
     FixedMapTime time(818737200.0);
     writeFixture(folders);
-    std::vector<std::string> lines;
-    LogSink previous = setLogSink([&](std::string_view l) { lines.emplace_back(l); });
+    LogCapture log;
     AsteroidCatalog catalog;
     ASSERT_TRUE(catalog.asteroidForIndex(4).isDictionary());
     std::filesystem::resize_file(folders.bundle() + "/asteroids.bin", 4 * 80 + 10);
     EXPECT_TRUE(catalog.asteroidForIndex(4).isNull());
     EXPECT_TRUE(catalog.asteroidForIndex(3).isDictionary());
     EXPECT_EQ(catalog.mainAsteroids()["mainAsteroids"].size(), 3u);
-    setLogSink(previous);
-    bool logged = false;
-    for (const std::string& l : lines) logged |= l.find("asteroid 4") != std::string::npos;
-    EXPECT_TRUE(logged);
+    EXPECT_TRUE(log.contains("asteroid 4"));
 }
 
 TEST(AsteroidCatalog, NoFiles) {

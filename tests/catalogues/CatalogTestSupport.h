@@ -14,7 +14,8 @@
 #include "catalogues/CatalogPlace.h"
 #include "projection/SkyProjection.h"
 #include "ephemeris/SolarSystemComputer.h"
-#include "platform/foundation/Log.h"
+#include "support/LogCapture.h"
+#include "support/TemporaryFolder.h"
 
 namespace velmora::testing {
 
@@ -59,26 +60,6 @@ private:
     SkyProjection projection_;
 };
 
-// A fresh temporary folder, removed at the end of the test.
-class TemporaryFolder {
-public:
-    TemporaryFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velmora-catalogues-XXXXXX").string();
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        path_ = ::mkdtemp(buffer.data());
-    }
-    ~TemporaryFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
 inline void writeFixture(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -94,24 +75,6 @@ std::vector<uint8_t> encodeAll(const std::vector<Record>& records) {
     }
     return bytes;
 }
-
-// Collects log lines for the life of the object.
-class LogCapture {
-public:
-    LogCapture() {
-        previous_ = setLogSink([this](std::string_view line) { lines.emplace_back(line); });
-    }
-    ~LogCapture() { setLogSink(previous_); }
-    bool contains(const std::string& text) const {
-        for (const std::string& l : lines)
-            if (l.find(text) != std::string::npos) return true;
-        return false;
-    }
-    std::vector<std::string> lines;
-
-private:
-    LogSink previous_;
-};
 
 // Angle between two directions (radians in, degrees out).
 inline double separationDegrees(double ra1, double de1, double ra2, double de2) {

@@ -9,7 +9,7 @@
 #include "../ephemeris/SolarTestSupport.h"
 #include "catalogues/SatellitesCatalog.h"
 #include "formats/SatelliteRecord.h"
-#include "platform/foundation/Log.h"
+#include "support/LogCapture.h"
 
 using namespace velmora;
 using namespace velmora::testing;
@@ -80,9 +80,12 @@ TEST(SatellitesCatalog, IndexEntriesPastTheRecordsAreDroppedWithALogLine) {
     writeList(folders.bundle() + "/satellitesIndex.xml", Value(std::move(index)));
 
     std::vector<std::string> lines;
-    LogSink previous = setLogSink([&](std::string_view line) { lines.emplace_back(line); });
-    Value groups = SatellitesCatalog::satellitesIndex();
-    setLogSink(previous);
+    Value groups;
+    {
+        LogCapture log;
+        groups = SatellitesCatalog::satellitesIndex();
+        lines = log.lines();
+    }
 
     ASSERT_TRUE(groups.isDictionary());
     EXPECT_EQ(groups.dictionary().keys(), (std::vector<std::string>{"Brightest", "GPS"}));

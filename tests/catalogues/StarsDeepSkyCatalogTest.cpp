@@ -38,8 +38,8 @@ TEST(RootCatalog, UnknownKeyGivesMissingEntryAndOneWarning) {
     Value entry = StarsCatalog::catalogContentForKey("Planets");
     EXPECT_EQ(entry["entryName"].string(), "Missing Planets");
     EXPECT_EQ(entry["id"].string(), "");
-    ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_NE(log.lines[0].find("Warning catalog key Planets is undefined for StarsCatalog"), std::string::npos);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("Warning catalog key Planets is undefined for StarsCatalog"), std::string::npos);
 }
 
 namespace {
@@ -281,5 +281,5 @@ TEST(DeepSkyCatalog, GalaxyClusters) {
     EXPECT_TRUE(catalog.galaxyClusterForIndex(1).isNull());  // short file
     LogCapture log;
     EXPECT_TRUE(catalog.galaxyClusterForIndex(300).isNull());
-    EXPECT_TRUE(log.lines.empty());  // refused before any file is opened
+    EXPECT_TRUE(log.lines().empty());  // refused before any file is opened
 }

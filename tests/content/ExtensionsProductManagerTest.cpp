@@ -1,22 +1,22 @@
 // Look-up of data files: the downloaded copy first, then the bundle's.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "content/CentralProductManager.h"
 #include "platform/foundation/Paths.h"
+#include "support/TemporaryFolder.h"
 
 using namespace velmora;
 
 namespace {
 
+// A temporary folder holding "home" and "bundle", both installed in Paths.
 struct Folders {
-    std::string root;
+    velmora::testing::TemporaryFolder folder{"content"};
+    const std::string& root = folder.path();
     Folders() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velmora-content-XXXXXX").string();
-        root = ::mkdtemp(pattern.data());
         Paths::setHome(root + "/home");
         Paths::setBundle(root + "/bundle");
         std::filesystem::create_directories(root + "/bundle");
@@ -24,7 +24,6 @@ struct Folders {
     ~Folders() {
         Paths::setHome("");
         Paths::setBundle("");
-        std::filesystem::remove_all(root);
     }
     void touch(const std::string& path) {
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());

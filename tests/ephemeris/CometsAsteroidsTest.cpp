@@ -11,8 +11,8 @@
 #include "content/ExtensionsProductManager.h"
 #include "maths/JulianDay.h"
 #include "ephemeris/SolarSystemComputer.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "support/LogCapture.h"
 
 using namespace velmora;
 using namespace velmora::testing;
@@ -54,19 +54,7 @@ CometV2 nearParabolic(double e, double period) {
     return c;
 }
 
-struct LogCapture {
-    std::vector<std::string> lines;
-    LogSink previous;
-    LogCapture() {
-        previous = setLogSink([this](std::string_view l) { lines.emplace_back(l); });
-    }
-    ~LogCapture() { setLogSink(previous); }
-    bool contains(std::string_view text) const {
-        for (const std::string& l : lines)
-            if (l.find(text) != std::string::npos) return true;
-        return false;
-    }
-};
+using velmora::testing::LogCapture;
 
 }  // namespace
 

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,6 +13,7 @@
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Value.h"
+#include "support/TemporaryFolder.h"
 
 namespace velmora::testing {
 
@@ -22,10 +22,6 @@ namespace velmora::testing {
 class IsolatedFolders {
 public:
     IsolatedFolders() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velmora-solar-XXXXXX").string();
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        root_ = ::mkdtemp(buffer.data());
         std::filesystem::create_directories(home());
         std::filesystem::create_directories(bundle());
         Paths::setHome(home());
@@ -34,15 +30,13 @@ public:
     ~IsolatedFolders() {
         Paths::setHome("");
         Paths::setBundle("");
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
     }
-    std::string home() const { return root_ + "/home"; }
-    std::string bundle() const { return root_ + "/bundle"; }
+    std::string home() const { return root_.file("home"); }
+    std::string bundle() const { return root_.file("bundle"); }
     std::string repository() const { return home() + "/Caches/FilesRepository"; }
 
 private:
-    std::string root_;
+    TemporaryFolder root_{"solar"};
 };
 
 inline void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {

@@ -1,7 +1,7 @@
 #include "maths/Nutation.h"
 #include "ephemeris/SunMoonSeries.h"
 
-#include "platform/foundation/Log.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -20,9 +20,11 @@ TEST(SunMoonSeries, DMSToDegrees) {
     EXPECT_DOUBLE_EQ(DMSToDegrees(1, 30, 0, false), -1.5);
     // A negative part with the negative flag is a caller error: logged, magnitudes used.
     std::vector<std::string> lines;
-    setLogSink([&](std::string_view l) { lines.emplace_back(l); });
-    EXPECT_DOUBLE_EQ(DMSToDegrees(-1, 30, 0, false), -1.5);
-    setLogSink(nullptr);
+    {
+        velmora::testing::LogCapture log;
+        EXPECT_DOUBLE_EQ(DMSToDegrees(-1, 30, 0, false), -1.5);
+        lines = log.lines();
+    }
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("Degrees >= 0"), std::string::npos);
 }

@@ -1,10 +1,8 @@
 // The committed theory tables are what the generator makes of the published
-// files (run when those files and the host tool are present).
+// files (run where those files are at hand; the host tool is built with the tree).
 #include "ephemeris/tables/TheoryTables.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +12,7 @@
 #include <string>
 
 #include "ephemeris/SeriesStream.h"
+#include "support/TemporaryFolder.h"
 
 namespace velmora {
 namespace {
@@ -28,9 +27,11 @@ std::string readAll(const fs::path& p) {
 TEST(TheoryTables, RegeneratingGivesTheCommittedBytes) {
     const fs::path data = fs::path(VELMORA_SHARED_DIR) / "data" / "theories";
     const fs::path tool = fs::path(VELMORA_HOST_TOOLS_DIR) / "theorygen";
-    if (!fs::exists(data / "vsop87") || !fs::exists(tool)) GTEST_SKIP() << "published theory files or theorygen absent";
-    const fs::path out = fs::temp_directory_path() / ("velmora-theorygen-" + std::to_string(::getpid()));
-    fs::create_directories(out);
+    // The published files are optional reference material; the generator is built with the tree.
+    if (!fs::exists(data / "vsop87")) GTEST_SKIP() << "no published theory files in " << data;
+    ASSERT_TRUE(fs::exists(tool)) << "theorygen not built: " << tool;
+    velmora::testing::TemporaryFolder folder("theorygen");
+    const fs::path out = folder.path();
     std::ostringstream command;
     command << '"' << tool.string() << "\" \"" << data.string() << "\" \"" << out.string() << "\" > /dev/null";
     ASSERT_EQ(std::system(command.str().c_str()), 0);
@@ -47,7 +48,6 @@ TEST(TheoryTables, RegeneratingGivesTheCommittedBytes) {
             EXPECT_TRUE(fs::exists(out / entry.path().filename())) << entry.path().filename();
         }
     EXPECT_EQ(compared, 11);
-    fs::remove_all(out);
 }
 
 TEST(TheoryTables, LinkedTablesHaveTheirFormats) {

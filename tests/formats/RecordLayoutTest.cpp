@@ -13,6 +13,7 @@
 #include "formats/NebulaRecords.h"
 #include "formats/RecordFile.h"
 #include "formats/StarRecords.h"
+#include "support/TemporaryFolder.h"
 
 namespace velmora {
 namespace {
@@ -262,7 +263,8 @@ TEST(DeepSkyIndexTable, LaysOutSectionsFromTheData) {
 }
 
 TEST(RecordFile, PositionedReadsStopAtTheEndOfTheFile) {
-    std::string path = ::testing::TempDir() + "/records.bin";
+    testing::TemporaryFolder folder("records");
+    std::string path = folder.file("records.bin");
     ASSERT_TRUE(writeWholeFile(path, std::vector<uint8_t>(250, 7)));
     EXPECT_EQ(fileSize(path), 250u);
     EXPECT_TRUE(readRecord(path, 1, 100));
@@ -270,7 +272,6 @@ TEST(RecordFile, PositionedReadsStopAtTheEndOfTheFile) {
     EXPECT_FALSE(readRecord(path, UINT64_MAX / 2, 100));
     EXPECT_FALSE(readRecord(path + ".missing", 0, 100));
     EXPECT_FALSE(readWholeFile(path, 100));  // above the size limit
-    std::remove(path.c_str());
 }
 
 }  // namespace

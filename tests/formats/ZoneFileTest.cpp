@@ -1,6 +1,7 @@
 #include "formats/ZoneFile.h"
 
-#include "platform/foundation/Log.h"
+#include "support/LogCapture.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -70,22 +71,10 @@ size_t pointAtNewBlock(std::vector<uint8_t>& b, int slot, uint32_t field, std::v
 
 class ZoneFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("velmora-zones-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir_);
-        previous_ = setLogSink([this](std::string_view line) { log_ += std::string(line) + "\n"; });
-    }
-    void TearDown() override {
-        setLogSink(previous_);
-        std::filesystem::remove_all(dir_);
-    }
-    std::string path(const char* name) const { return (dir_ / name).string(); }
+    std::string path(const char* name) const { return dir_.file(name); }
 
-    std::filesystem::path dir_;
-    std::string log_;
-    LogSink previous_;
+    velmora::testing::TemporaryFolder dir_{"zones"};
+    velmora::testing::LogCapture log_;
 };
 
 }  // namespace
@@ -142,7 +131,7 @@ TEST_F(ZoneFileTest, WellFormedFileIsIndexedAndRelocated) {
     EXPECT_EQ(zone->faceTileTextureName(), -1);
     zone->setFaceTileTextureName(12);
     EXPECT_EQ(zone->faceTileTextureName(), 12);
-    EXPECT_TRUE(log_.empty()) << log_;
+    EXPECT_TRUE(log_.lines().empty()) << log_.text();
 }
 
 TEST_F(ZoneFileTest, BrokenBlobsAreRefusedWithALogLine) {
@@ -188,8 +177,8 @@ TEST_F(ZoneFileTest, BrokenBlobsAreRefusedWithALogLine) {
         c.damage(blob);
         log_.clear();
         EXPECT_EQ(ZoneBlob::fromBytes(blob.data(), blob.size(), 4), nullptr) << c.name;
-        EXPECT_FALSE(log_.empty()) << c.name;
-        EXPECT_NE(log_.find(c.reason), std::string::npos) << c.name << ": " << log_;
+        EXPECT_FALSE(log_.lines().empty()) << c.name;
+        EXPECT_TRUE(log_.contains(c.reason)) << c.name << ": " << log_.text();
         // The same through a file.
         ASSERT_TRUE(writeZoneFile(path("zoneData1.bin"), {blob}));
         ZoneFile file;
@@ -227,7 +216,7 @@ TEST_F(ZoneFileTest, DamagedIndexKeepsTheFacesBeforeTheDamage) {
         log_.clear();
         ZoneFile file;
         ASSERT_TRUE(file.open(path("zoneData2.bin"), 3)) << c.name;
-        EXPECT_FALSE(log_.empty()) << c.name;
+        EXPECT_FALSE(log_.lines().empty()) << c.name;
         for (int f = 0; f < 3; ++f) {
             std::unique_ptr<ZoneBlob> zone = file.loadZone(f);
             EXPECT_EQ(zone != nullptr, f < c.usable) << c.name << " face " << f;
@@ -239,5 +228,5 @@ TEST_F(ZoneFileTest, DamagedIndexKeepsTheFacesBeforeTheDamage) {
     EXPECT_FALSE(missing.open(path("absent.bin"), 20));
     EXPECT_FALSE(missing.isOpen());
     EXPECT_EQ(missing.loadZone(0), nullptr);
-    EXPECT_FALSE(log_.empty());
+    EXPECT_FALSE(log_.lines().empty());
 }

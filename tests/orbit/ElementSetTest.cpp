@@ -9,7 +9,7 @@
 #include "OrbitTestData.h"
 #include "orbit/OrbitMath.h"
 #include "orbit/cOrbit.h"
-#include "platform/foundation/Log.h"
+#include "support/LogCapture.h"
 
 namespace velmora::OrbitLib {
 namespace {
@@ -25,14 +25,7 @@ std::string patch(std::string line, std::size_t column, const std::string& text)
   return withChecksum(line);
 }
 
-// Collects log lines for the life of the object.
-struct LogCapture {
-  std::vector<std::string> lines;
-  LogCapture() {
-    setLogSink([this](std::string_view l) { lines.emplace_back(l); });
-  }
-  ~LogCapture() { setLogSink(nullptr); }
-};
+using velmora::testing::LogCapture;
 
 TEST(ElementSet, CutsAndReadsTheFields) {
   cElementSet set("VANGUARD 1   ", kLine1, kLine2);
@@ -131,16 +124,17 @@ TEST(ElementSet, BadLinesAreRejectedWithALogLine) {
     LogCapture log;
     cElementSet set("BAD", c.line1, c.line2);
     EXPECT_EQ(set.error(), c.error);
-    ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_NE(log.lines[0].find(describe(c.error)), std::string::npos) << log.lines[0];
-    EXPECT_NE(log.lines[0].find("BAD"), std::string::npos);
+    std::vector<std::string> lines = log.lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(describe(c.error)), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("BAD"), std::string::npos);
 
     cOrbit orbit(set);
     EXPECT_EQ(orbit.error(), c.error);
     cEci eci(cVector(1, 2, 3), cVector(4, 5, 6), cJulian(2451545.0));
     EXPECT_EQ(orbit.position(100.0, eci), c.error);
     EXPECT_EQ(eci.position().m_x, 1.0);  // untouched
-    EXPECT_EQ(log.lines.size(), 1u);     // the element set said it already
+    EXPECT_EQ(log.lines().size(), 1u);     // the element set said it already
   }
 }
 
@@ -164,9 +158,10 @@ TEST(ElementSet, PropagationFailuresAreErrorsLoggedOnce) {
   EXPECT_NE(orbit.position(1.0e4, eci), OrbitError::None);  // long gone
   EXPECT_EQ(orbit.position(NAN, eci), OrbitError::TimeOutOfRange);
   EXPECT_EQ(orbit.position(1.0e12, eci), OrbitError::TimeOutOfRange);
-  ASSERT_EQ(log.lines.size(), 1u);
-  EXPECT_NE(log.lines[0].find("decayed"), std::string::npos) << log.lines[0];
-  EXPECT_NE(log.lines[0].find("MINOTAUR"), std::string::npos);
+  std::vector<std::string> lines = log.lines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("decayed"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("MINOTAUR"), std::string::npos);
 
   // Eccentricity driven past 1 by drag (e 0.995 at epoch).
   cOrbit eccentric(cElementSet("", "1 33333U 05037B   05333.02012661  .25992681  00000-0  24476-3 0  1534",
@@ -194,7 +189,7 @@ TEST(ElementSet, DamagedLinesNeverGiveNonFiniteStates) {
        "2 24208   3.8536  80.0121 0026640 311.0977  48.3000  1.00778054 36119"},
   };
   const char replacements[] = {'0', '1', '5', '9', '-', '+', ' ', '.', 'e', 'Z'};
-  setLogSink([](std::string_view) {});
+  LogCapture quiet;
   int finite = 0, errors = 0;
   for (const auto& set : lines) {
     for (int which = 0; which < 2; ++which) {
@@ -242,7 +237,6 @@ TEST(ElementSet, DamagedLinesNeverGiveNonFiniteStates) {
       }
     }
   }
-  setLogSink(nullptr);
   EXPECT_GT(finite, 0);
   EXPECT_GT(errors, 0);
 }

@@ -21,8 +21,8 @@
 #include "orbit/SatellitesComputer.h"
 #include "orbit/cOrbit.h"
 #include "platform/foundation/Clock.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "support/LogCapture.h"
 
 using namespace velmora;
 using namespace velmora::testing;
@@ -96,20 +96,7 @@ Date dateOf(int y, int mo, int d, int h, int mi, int s) {
     return static_cast<double>(timegm(&t)) - kUnixEpochOffset;
 }
 
-// Captures the log lines of a test.
-struct LogCapture {
-    LogCapture() {
-        previous = setLogSink([this](std::string_view line) { lines.emplace_back(line); });
-    }
-    ~LogCapture() { setLogSink(previous); }
-    bool contains(const std::string& text) const {
-        for (const std::string& l : lines)
-            if (l.find(text) != std::string::npos) return true;
-        return false;
-    }
-    LogSink previous;
-    std::vector<std::string> lines;
-};
+using velmora::testing::LogCapture;
 
 // ---- the independent computation ------------------------------------------------
 

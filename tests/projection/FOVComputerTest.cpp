@@ -1,6 +1,6 @@
 #include "projection/FOVComputer.h"
 
-#include "platform/foundation/Log.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -48,9 +48,11 @@ TEST(FOVComputer, FullRegistryRefusesAndClearReusesSlots) {
         slots.push_back(computer.fovMulitplierWithFov00(10, 10, 100, 200, 1.0f, static_cast<float>(i) / 400));
     computer.computeForFov(radians(200));
     std::vector<std::string> lines;
-    setLogSink([&](std::string_view l) { lines.emplace_back(l); });
-    EXPECT_EQ(computer.fovMulitplierWithFov00(1, 2, 3, 4, 0, 0), nullptr);
-    setLogSink(nullptr);
+    {
+        velmora::testing::LogCapture log;
+        EXPECT_EQ(computer.fovMulitplierWithFov00(1, 2, 3, 4, 0, 0), nullptr);
+        lines = log.lines();
+    }
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], "WARNING FOVComputer dooes not have enough room");
     EXPECT_EQ(computer.nbParameters(), FOVComputer::kCapacity);

@@ -6,9 +6,10 @@
 #include "ephemeris/SolarSystemComputer.h"
 #include "platform/foundation/Paths.h"
 #include "platform/ui/Screen.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 #include "telescope/OpticsManager.h"
+#include "support/LogCapture.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -31,34 +32,27 @@ float rad(double degrees) { return static_cast<float>(degrees * M_PI / 180.0); }
 // Zone files for the four levels, every face with a small well-formed blob; built
 // once per process.
 const std::string& zoneFolder() {
-    static const std::string folder = [] {
-        std::string dir = ::testing::TempDir() + "projection-zones-" + std::to_string(::getpid());
-        fs::create_directories(dir);
+    static const velmora::testing::TemporaryFolder folder("projection-zones");
+    static const bool written = [] {
         for (int level = 0; level < 4; ++level) {
             std::vector<std::vector<uint8_t>> blobs(SkyZones::facesCount(level), emptyZoneBlob());
-            writeZoneFile(dir + "/zoneData" + std::to_string(level) + ".bin", blobs);
+            writeZoneFile(folder.file("zoneData" + std::to_string(level) + ".bin"), blobs);
         }
-        return dir;
+        return true;
     }();
-    return folder;
+    (void)written;
+    return folder.path();
 }
 
 class ProjectionManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        home_ = ::testing::TempDir() + "projection-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::create_directories(home_);
-        defaults_ = std::make_unique<UserDefaults>(home_ + "/defaults.plist");
+        defaults_ = std::make_unique<UserDefaults>(home_.file("defaults.plist"));
         settings_ = std::make_unique<SettingsManager>(*defaults_);
-        setLogSink([this](std::string_view line) { log_ += std::string(line) + "\n"; });
     }
     void TearDown() override {
         manager_.reset();
         defaults_->synchronize();
-        setLogSink(nullptr);
-        std::error_code ec;
-        fs::remove_all(home_, ec);
     }
 
     ProjectionManager& make(bool isIPad, double width, double height, bool withZones = true) {
@@ -86,14 +80,14 @@ protected:
         return posts;
     }
 
-    std::string home_;
+    velmora::testing::TemporaryFolder home_{"projection"};
+    velmora::testing::LogCapture log_;
     std::unique_ptr<UserDefaults> defaults_;
     std::unique_ptr<SettingsManager> settings_;
     FOVComputer fovComputer_;
     NotificationCenter defaultCenter_;
     std::unique_ptr<ProjectionManager> manager_;
     std::vector<int32_t> releasedTextures_;
-    std::string log_;
 };
 
 }  // namespace
@@ -280,7 +274,7 @@ TEST_F(ProjectionManagerTest, ZonesFollowTheView) {
     EXPECT_EQ(m.leveOfDetail(), 2);
     EXPECT_EQ(loadedFaces(), visibleFaces());
     EXPECT_EQ(m.loadedZones().size(), visibleFaces().size());
-    EXPECT_TRUE(log_.empty()) << log_;
+    EXPECT_TRUE(log_.lines().empty()) << log_.text();
 }
 
 TEST_F(ProjectionManagerTest, MissingZoneFilesLeaveEmptyZones) {
@@ -291,7 +285,7 @@ TEST_F(ProjectionManagerTest, MissingZoneFilesLeaveEmptyZones) {
     bool anyVisible = false;
     for (int f = 0; f < 20; ++f) anyVisible = anyVisible || m.faceVisibility(f);
     EXPECT_TRUE(anyVisible);
-    EXPECT_FALSE(log_.empty());
+    EXPECT_FALSE(log_.lines().empty());
 }
 
 TEST_F(ProjectionManagerTest, EyepieceViewComesAndGoes) {
@@ -413,9 +407,8 @@ TEST_F(ProjectionManagerTest, FramesComeFromTheAttitudeComputer) {
 // The process's manager over the real services: the first-launch view of the
 // default device, the same instance every time.
 TEST(ProjectionManagerShared, CreatedOnceOverTheSharedServices) {
-    std::string home = ::testing::TempDir() + "projection-shared-" + std::to_string(::getpid());
-    Paths::setHome(home);
-    setLogSink([](std::string_view) {});
+    velmora::testing::TemporaryHome home("projection-shared");
+    velmora::testing::LogCapture quiet;
     // A phone held upright: the first field is 70 degrees over the screen's bounds.
     ui::Screen::main().configure(ui::UserInterfaceIdiom::Phone, ui::InterfaceOrientation::Portrait, 2);
     ProjectionManager& m = ProjectionManager::sharedManager();
@@ -429,7 +422,4 @@ TEST(ProjectionManagerShared, CreatedOnceOverTheSharedServices) {
     m.setEyeView({rad(20), rad(45)});
     EXPECT_NEAR(SettingsManager::sharedManager().floatForKey(kLastEyeViewAzimuth), rad(45), 1e-6);
     UserDefaults::standard().synchronize();
-    setLogSink(nullptr);
-    std::error_code ec;
-    fs::remove_all(home, ec);
 }

@@ -1,7 +1,7 @@
 #include "projection/SpaceProjectionManager.h"
 
 #include "projection/CameraAnimationScripts.h"
-#include "platform/foundation/Log.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -32,11 +32,8 @@ float number(const Value& step, const char* key) { return static_cast<float>(ste
 
 class SpaceProjectionTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        setLogSink([](std::string_view) {});
-        camera.setScreenRect(graphics::Rect(0, 0, 1024, 768));
-    }
-    void TearDown() override { setLogSink(nullptr); }
+    void SetUp() override { camera.setScreenRect(graphics::Rect(0, 0, 1024, 768)); }
+    velmora::testing::LogCapture quiet;
     NotificationCenter center;
     SpaceProjectionManager camera{center};
 };

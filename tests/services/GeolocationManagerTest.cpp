@@ -90,7 +90,7 @@ TEST_F(GeolocationManagerTest, NearestCityIsTheGreatCircleNearestAcrossTheAntime
 }
 
 TEST_F(GeolocationManagerTest, MissingCityListGivesNoCity) {
-  Paths::setBundle(home_.string());
+  Paths::setBundle(home_.path());
   EXPECT_TRUE(GeolocationManager::cityFromCoordinates(48.5f, 2.0f).isNull());
 }
 

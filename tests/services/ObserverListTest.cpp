@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/ThreadState.h"
+
 namespace velmora {
 namespace {
 
@@ -83,10 +85,14 @@ TEST(ObserverList, ObserverAddedInsideACallbackIsCalledInTheSameWalk) {
 TEST(ObserverList, RemovalFromAnotherThreadWaitsForTheWalk) {
   ObserverList<Observer> list;
   std::vector<std::string> log;
-  std::atomic<bool> inWalk{false}, walkDone{false};
+  std::atomic<bool> inWalk{false}, walkDone{false}, removerWaited{false};
+  const pid_t remover = testing::currentThreadId();
+  // The walk goes on only once the removing thread waits for it inside removeObserver:
+  // after its pauses it sleeps on the list's lock, and nowhere else in between (it
+  // spins on inWalk rather than waiting on a lock of its own).
   Observer slow{"slow", &log, [&](Observer&) {
                   inWalk = true;
-                  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                  removerWaited = testing::waitUntilBlocked(remover);
                   walkDone = true;
                 }};
   Observer other{"other", &log, nullptr};
@@ -97,6 +103,7 @@ TEST(ObserverList, RemovalFromAnotherThreadWaitsForTheWalk) {
   list.removeObserver(&other);  // blocks on the walk's lock after its pauses
   EXPECT_TRUE(walkDone.load());
   walker.join();
+  EXPECT_TRUE(removerWaited.load());
   EXPECT_EQ(log, (std::vector<std::string>{"slow", "other"}));
   EXPECT_EQ(list.count(), 1u);
 }

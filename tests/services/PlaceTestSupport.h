@@ -10,7 +10,9 @@
 
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/UserDefaults.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/TemporaryFolder.h"
 
 namespace velmora::testing {
 
@@ -31,12 +33,6 @@ enum class ServerMode {
 class PlaceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    home_ = std::filesystem::temp_directory_path() /
-            ("velmora-place-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(home_);
-    std::filesystem::create_directories(home_);
-    Paths::setHome(home_.string());
     Paths::setBundle(VELMORA_TEST_DATA_DIR "/place");
     auto answer = [this](const char* kind) {
       return [this, kind](const httplib::Request& req, httplib::Response& res) { reply(kind, req, res); };
@@ -49,8 +45,8 @@ class PlaceTest : public ::testing::Test {
 
   void TearDown() override {
     unsetenv("VELMORA_CONTENT_SERVER");
-    std::error_code ignored;
-    std::filesystem::remove_all(home_, ignored);
+    // Saved now rather than at exit, when the home folder is gone.
+    UserDefaults::standard().synchronize();
   }
 
   void reply(const char* kind, const httplib::Request& req, httplib::Response& res) {
@@ -93,9 +89,9 @@ class PlaceTest : public ::testing::Test {
     res.set_content(body, "application/xml");
   }
 
-  std::string cachesFolder() const { return (home_ / "Caches").string(); }
+  std::string cachesFolder() const { return home_.file("Caches"); }
 
-  std::filesystem::path home_;
+  TemporaryHome home_{"place"};
   LoopbackHttpServer server_;
   std::atomic<ServerMode> mode{ServerMode::Normal};
 };

@@ -8,8 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
+#include "support/LogCapture.h"
+#include "support/TemporaryFolder.h"
 
 namespace velmora {
 namespace {
@@ -24,16 +25,9 @@ const char* const kCacheFolders[] = {"FilesRepository",           "Products",
 class SettingsManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    home = ::testing::TempDir() + "settings-" + std::to_string(::getpid());
-    fs::remove_all(home);
-    Paths::setHome(home);
-    setLogSink([this](std::string_view l) { lines.emplace_back(l); });
   }
   void TearDown() override {
     UserDefaults::standard().synchronize();  // no save may still be running when the folder goes
-    setLogSink(nullptr);
-    std::error_code ec;
-    fs::remove_all(home, ec);
   }
   // Records the names posted on the store's centre.
   ObserverToken recordPosts(SettingsManager& s, std::vector<std::string>& posted) {
@@ -43,8 +37,8 @@ class SettingsManagerTest : public ::testing::Test {
       posted.push_back(n.name);
     });
   }
-  std::string home;
-  std::vector<std::string> lines;
+  testing::TemporaryHome home{"settings"};
+  testing::LogCapture log;
 };
 
 TEST_F(SettingsManagerTest, FirstLaunchClearsEverythingAndWritesTheSixFirstRunValues) {
@@ -60,7 +54,7 @@ TEST_F(SettingsManagerTest, FirstLaunchClearsEverythingAndWritesTheSixFirstRunVa
 
   SettingsManager::resetDefaultsIfNeeded();
 
-  EXPECT_EQ(lines, (std::vector<std::string>{"SettingsManager will make a full reset of Velmora"}));
+  EXPECT_EQ(log.lines(), (std::vector<std::string>{"SettingsManager will make a full reset of Velmora"}));
   for (const char* f : kCacheFolders) EXPECT_FALSE(fs::exists(Paths::caches() + "/" + f)) << f;
   EXPECT_TRUE(fs::exists(Paths::caches() + "/OtherCache"));
   // Exactly the first-run table, in its order, with its types.
@@ -72,19 +66,19 @@ TEST_F(SettingsManagerTest, FirstLaunchClearsEverythingAndWritesTheSixFirstRunVa
   EXPECT_EQ(Value(relaunched.persistentDomain()), Value(expected));
 
   // The next launch keeps the preferences.
-  lines.clear();
+  log.clear();
   SettingsManager& s = SettingsManager::sharedManager();
   s.setBool("NightVision", true);
   defaults.reload();
   SettingsManager::resetDefaultsIfNeeded();
-  EXPECT_TRUE(lines.empty());
+  EXPECT_TRUE(log.lines().empty());
   EXPECT_TRUE(s.boolForKey("NightVision"));
 
   // FullDefaultsReset = YES makes the next launch reset again.
   s.setBool(kFullDefaultsReset, true);
   defaults.reload();
   SettingsManager::resetDefaultsIfNeeded();
-  EXPECT_EQ(lines.size(), 1u);
+  EXPECT_EQ(log.lines().size(), 1u);
   EXPECT_FALSE(s.boolForKey("NightVision"));
   EXPECT_EQ(s.integerForKey(kHorizonSilhouetteType), 3);
 }
@@ -98,7 +92,7 @@ TEST_F(SettingsManagerTest, StoriesResetOnlyLogsAndClearsItsFlag) {
   s.setBool("NightVision", true);
   posted.clear();
   SettingsManager::resetDefaultsIfNeeded();
-  EXPECT_EQ(lines, (std::vector<std::string>{"SettingsManager will erase stories "}));
+  EXPECT_EQ(log.lines(), (std::vector<std::string>{"SettingsManager will erase stories "}));
   EXPECT_FALSE(s.boolForKey(kFullStoriesReset));
   EXPECT_TRUE(s.objectForKey(kFullStoriesReset).isBool());
   EXPECT_TRUE(s.boolForKey("NightVision"));

@@ -8,6 +8,7 @@
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -60,9 +61,6 @@ public:
 class TimeManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        home = ::testing::TempDir() + "time-" + std::to_string(::getpid());
-        fs::remove_all(home);
-        Paths::setHome(home);
         ::setenv("TZ", "UTC", 1);  // the device's zone; tests that need another set their own
         ::tzset();
         clock = std::make_shared<ManualClock>(kMinute - 2.5);  // 02:59:57.5
@@ -72,8 +70,6 @@ protected:
         manager.reset();
         Clock::setCurrent(nullptr);
         UserDefaults::standard().synchronize();
-        std::error_code ec;
-        fs::remove_all(home, ec);
     }
     // Moves the manual clock on and lets the main run loop fire what is due.
     void advance(double seconds) {
@@ -85,7 +81,7 @@ protected:
         manager->addObserver(&recorder);
     }
 
-    std::string home;
+    velmora::testing::TemporaryHome home{"time"};
     std::shared_ptr<ManualClock> clock;
     std::unique_ptr<TimeManager> manager;
     Recorder recorder;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/foundation/Clock.h"
-#include "platform/foundation/Log.h"
+#include "support/LogCapture.h"
 #include "platform/foundation/RunLoop.h"
 #include "skymap/AnimatedValue.h"
 #include "skymap/MapAppearanceProxy.h"
@@ -43,12 +43,8 @@ class AnimatedValueTest : public ::testing::Test {
   void SetUp() override {
     clock = std::make_shared<ManualClock>(800000000.0);
     Clock::setCurrent(clock);
-    setLogSink([this](std::string_view line) { log.emplace_back(line); });
   }
-  void TearDown() override {
-    setLogSink(nullptr);
-    Clock::setCurrent(nullptr);
-  }
+  void TearDown() override { Clock::setCurrent(nullptr); }
   // One timer period at a time until the value stops or `maxSteps` periods passed.
   void play(AnimatedValue& value, int maxSteps = 100) {
     for (int k = 0; k < maxSteps && value.animationInProgress(); ++k) {
@@ -57,7 +53,7 @@ class AnimatedValueTest : public ::testing::Test {
     }
   }
   std::shared_ptr<ManualClock> clock;
-  std::vector<std::string> log;
+  testing::LogCapture log;
 };
 
 TEST_F(AnimatedValueTest, EaseInFadeOutStepsAndEndsExactlyOnItsStopValue) {

@@ -30,9 +30,7 @@ class SpecialNameTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(gl.ok()) << gl.error();
-        bundle = velmora::testing::installFixtureFonts("special");
-        home = fs::temp_directory_path() / ("velmora-special-" + std::to_string(getpid()));
-        fs::create_directories(home);
+        bundle = velmora::testing::installFixtureFonts(fonts);
         Paths::setHome((home / "user").string());
         defaults = std::make_unique<UserDefaults>((home / "defaults.plist").string());
         settings = std::make_unique<SettingsManager>(*defaults);
@@ -53,9 +51,6 @@ protected:
         FontsManager::sharedManager().deleteAllFonts();
         Paths::setBundle("");
         Paths::setHome("");
-        std::error_code ec;
-        fs::remove_all(bundle, ec);
-        fs::remove_all(home, ec);
     }
     // A name of the table of special names, on the test projection.
     std::unique_ptr<DeepSkySpecialName> name(const char* text, float ra, float de, float angle, bool oriented,
@@ -67,7 +62,8 @@ protected:
     }
 
     OffscreenGL gl{64, 64};
-    fs::path bundle, home;
+    velmora::testing::TemporaryFolder fonts{"fonts"}, folder{"special"};
+    fs::path bundle, home = folder.path();
     std::unique_ptr<UserDefaults> defaults;
     std::unique_ptr<SettingsManager> settings;
     FOVComputer fovComputer;

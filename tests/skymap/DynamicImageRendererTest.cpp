@@ -13,6 +13,7 @@
 #include "skymap/DynamicImageRenderer.h"
 #include "skymap/OpenGLTextureProxy.h"
 #include "support/OffscreenGL.h"
+#include "support/TemporaryFolder.h"
 
 using namespace velmora;
 using velmora::testing::OffscreenGL;
@@ -26,8 +27,6 @@ class DynamicImageRendererTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(gl.ok()) << gl.error();
-        root = fs::temp_directory_path() / ("velmora-sprites-" + std::to_string(getpid()));
-        fs::remove_all(root);
         fs::create_directories(root / "bundle");
         Paths::setHome((root / "home").string());
         Paths::setBundle((root / "bundle").string());
@@ -42,7 +41,6 @@ protected:
     void TearDown() override {
         Paths::setHome("");
         Paths::setBundle("");
-        fs::remove_all(root);
     }
 
     // A perspective looking along +x (the sky square's own axis), field 30 degrees:
@@ -65,7 +63,8 @@ protected:
     }
 
     OffscreenGL gl{128, 128};
-    fs::path root;
+    velmora::testing::TemporaryFolder folder{"sprites"};
+    fs::path root = folder.path();
     float red = 1, green = 0, blue = 0, opacity = 1;
 };
 

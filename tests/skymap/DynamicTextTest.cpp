@@ -24,14 +24,13 @@ class LabelTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(gl.ok()) << gl.error();
-        bundle = velmora::testing::installFixtureFonts("labels");
+        bundle = velmora::testing::installFixtureFonts(fonts);
         FontsManager::sharedManager().loadFonts();
         OpenGLRenderer::restoreOpenGLFlags();
     }
     void TearDown() override {
         FontsManager::sharedManager().deleteAllFonts();
         Paths::setBundle("");
-        fs::remove_all(bundle);
     }
     // A white label whose glyphs are drawn one pixel a font unit.
     std::unique_ptr<DynamicText> label(const char* text, int justification, int box = DynamicText::kNoBox) {
@@ -45,6 +44,7 @@ protected:
     }
 
     OffscreenGL gl{64, 64};
+    velmora::testing::TemporaryFolder fonts{"fonts"};
     fs::path bundle;
     float one = 1, alpha = 1;
 };

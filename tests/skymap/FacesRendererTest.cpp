@@ -45,7 +45,7 @@ TEST_F(FacesRendererTest, DrawingGivesEachLoadedTileItsFacePicture) {
   ASSERT_GE(zones.size(), 2u);
 
   // A bundle that holds the picture of the first loaded face only.
-  const std::string bundle = home + "/bundle";
+  const std::string bundle = home.file("bundle");
   const int level = projection().leveOfDetail();
   const int picture = tileInt(zones[0], ZoneDataLayout::kTilePicture);
   const std::string path = bundle + "/" + FacesRenderer::facePicturePath(level, picture);

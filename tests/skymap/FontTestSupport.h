@@ -15,6 +15,7 @@
 #include "formats/PvrTexture.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
+#include "support/TemporaryFolder.h"
 
 namespace velmora::testing {
 
@@ -63,12 +64,10 @@ inline std::vector<uint8_t> fixtureAtlas() {
     return encodeAlphaPvr(atlas);
 }
 
-// Writes the fixture fonts into a fresh folder and makes it the bundle; returns it.
-inline std::filesystem::path installFixtureFonts(const std::string& tag) {
+// Writes the fixture fonts into `folder` and makes it the bundle; returns it.
+inline std::filesystem::path installFixtureFonts(const TemporaryFolder& folder) {
     namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / ("velmora-fonts-" + tag + "-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    fs::path dir = folder.path();
     std::vector<uint8_t> atlas = fixtureAtlas();
     for (const char* name : {"fontArialCharactersMap", "fontAndaleMonoCharactersMap", "largeConstellationCharactersMap"})
         std::ofstream(dir / (std::string(name) + ".pvr"), std::ios::binary)

@@ -15,15 +15,18 @@
 
 #include "services/SettingsManager.h"
 #include "platform/foundation/Clock.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Image.h"
+#include "support/LogCapture.h"
+#include "support/TemporaryFolder.h"
 
 namespace velmora {
 namespace {
 namespace fs = std::filesystem;
+using testing::LogCapture;
+using testing::TemporaryFolder;
 
 // A theme whose every slot is told apart: colours (0.9, 0.6, 0.3) shifted per colour,
 // alphas 0.5 + i/200, everything present, label sizes 1.
@@ -55,41 +58,31 @@ std::string themeBytes(const MapAppearance& v) {
 class MapAppearanceProxyTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = ::testing::TempDir() + "mapappearance-" + std::to_string(::getpid());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
     defaults = std::make_unique<UserDefaults>(dir + "/prefs.plist");
     settings = std::make_unique<SettingsManager>(*defaults);
     writeTheme(kReferenceTheme, sampleTheme());
     refreshes = NotificationCenter::defaultCenter().addObserver(kRequestMapColorsRefresh, nullptr,
                                                                [this](const Notification&) { ++refreshCount; });
-    setLogSink([this](std::string_view l) { lines.emplace_back(l); });
   }
   void TearDown() override {
-    setLogSink(nullptr);
     Clock::setCurrent(nullptr);
     settings.reset();
     defaults.reset();
-    std::error_code ec;
-    fs::remove_all(dir, ec);
   }
   void writeTheme(const std::string& name, const MapAppearance& v) { writeRaw(name, themeBytes(v)); }
   void writeRaw(const std::string& name, const std::string& bytes) {
     std::ofstream(dir + "/" + name + ".bin", std::ios::binary) << bytes;
   }
   std::unique_ptr<MapAppearanceProxy> makeProxy() { return std::make_unique<MapAppearanceProxy>(*settings, dir); }
-  bool logged(const std::string& part) const {
-    for (const auto& l : lines)
-      if (l.find(part) != std::string::npos) return true;
-    return false;
-  }
+  bool logged(const std::string& part) const { return log.contains(part); }
 
-  std::string dir;
+  TemporaryFolder folder{"mapappearance"};
+  const std::string& dir = folder.path();
+  LogCapture log;
   std::unique_ptr<UserDefaults> defaults;
   std::unique_ptr<SettingsManager> settings;
   ObserverToken refreshes;
   int refreshCount = 0;
-  std::vector<std::string> lines;
 };
 
 TEST_F(MapAppearanceProxyTest, ThemePresenceBecomesSettingsSilentlyAndMasksAlphas) {
@@ -169,7 +162,7 @@ TEST_F(MapAppearanceProxyTest, DamagedThemeFileIsRefusedAndNothingChanges) {
     SCOPED_TRACE(c.what);
     fs::remove(dir + "/Bad.bin");
     if (c.write) writeRaw("Bad", c.bytes);
-    lines.clear();
+    log.clear();
     MapAppearance live = proxy->parameters();
     settings->setBool("StarNames", true);
     EXPECT_FALSE(proxy->loadAppearanceTheme("Bad", true));
@@ -319,9 +312,8 @@ TEST_F(MapAppearanceProxyTest, ImmediateValueHoldsDuringATransitionAndNightVisio
 
 TEST(MapAppearanceBundleTest, EveryCatalogueThemeLoadsAndHasItsPreviews) {
   std::string bundle = VELMORA_BUNDLE_DIR;
-  std::string home = ::testing::TempDir() + "mapappearance-bundle-" + std::to_string(::getpid());
-  fs::create_directories(home);
-  UserDefaults defaults(home + "/prefs.plist");
+  TemporaryFolder home("mapappearance-bundle");
+  UserDefaults defaults(home.file("prefs.plist"));
   SettingsManager settings(defaults);
   MapAppearanceProxy proxy(settings, bundle);
   ASSERT_GE(proxy.availableThemes().size(), 3u);
@@ -359,7 +351,6 @@ TEST(MapAppearanceBundleTest, EveryCatalogueThemeLoadsAndHasItsPreviews) {
   }
   EXPECT_TRUE(sawNight);
   defaults.synchronize();
-  fs::remove_all(home);
 }
 
 }  // namespace

@@ -165,7 +165,7 @@ TEST_F(MilkyWayRendererTest, DottedOutlineIsLitAlongTheBandAndGoesWithItsKey) {
 TEST_F(MilkyWayRendererTest, OutlineFilesAreReadAsWholeFinitePoints) {
   chooseStyles(false, false);
   makeView(120, 90);
-  const std::string bundle = home + "/bundle";
+  const std::string bundle = home.file("bundle");
   std::filesystem::create_directories(bundle);
   const float nan = std::numeric_limits<float>::quiet_NaN();
   auto write = [&](const std::string& name, std::vector<float> values, int extraBytes) {

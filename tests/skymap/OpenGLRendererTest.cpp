@@ -11,6 +11,7 @@
 #include "platform/foundation/PropertyList.h"
 #include "skymap/OpenGLRenderer.h"
 #include "support/OffscreenGL.h"
+#include "support/TemporaryFolder.h"
 
 using namespace velmora;
 namespace fs = std::filesystem;
@@ -32,12 +33,6 @@ public:
     void updateAfterFovChange() override { ++fovChanges; }
 };
 
-fs::path scratchFolder(const char* name) {
-    fs::path dir = fs::temp_directory_path() / ("velmora-renderer-" + std::to_string(getpid()) + "-" + name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
 
 }  // namespace
 
@@ -67,7 +62,8 @@ TEST(OpenGLRenderer, RedrawRequestsReachTheDelegateOnlyWhenOneIsSet) {
 }
 
 TEST(OpenGLRenderer, PropertyListsReadTheSameInBothFormatsAndMissingFilesGiveNothing) {
-    fs::path dir = scratchFolder("plist");
+    velmora::testing::TemporaryFolder folder("renderer");
+    fs::path dir = folder.path();
     Value::Dictionary labels;
     labels.set("name", "Orion");
     labels.set("angle", 12.5);
@@ -97,7 +93,6 @@ TEST(OpenGLRenderer, PropertyListsReadTheSameInBothFormatsAndMissingFilesGiveNot
 
     for (const char* bad : {"missing.xml", "broken.xml", "scalar.xml"})
         EXPECT_FALSE(OpenGLRenderer::dictionaryWithContentsOfFile((dir / bad).string())) << bad;
-    fs::remove_all(dir);
 }
 
 TEST(OpenGLRenderer, QuadsMoveByTheirOwnOffsetOnAllThreeAxes) {

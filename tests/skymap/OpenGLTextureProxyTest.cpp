@@ -17,6 +17,7 @@
 #include "skymap/OpenGLRenderer.h"
 #include "skymap/OpenGLTextureProxy.h"
 #include "support/OffscreenGL.h"
+#include "support/TemporaryFolder.h"
 
 using namespace velmora;
 namespace fs = std::filesystem;
@@ -76,8 +77,6 @@ class TextureCacheTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(gl.ok()) << gl.error();
-        root = fs::temp_directory_path() / ("velmora-textures-" + std::to_string(getpid()));
-        fs::remove_all(root);
         bundle = root / "bundle";
         fs::create_directories(bundle);
         Paths::setHome((root / "home").string());
@@ -89,7 +88,6 @@ protected:
     void TearDown() override {
         Paths::setHome("");
         Paths::setBundle("");
-        fs::remove_all(root);
     }
 
     // Draws the texture over the whole target, v = 0 at the bottom, in the given
@@ -118,7 +116,8 @@ protected:
 
     velmora::testing::OffscreenGL gl{32, 32};
     OpenGLTextureProxy proxy;
-    fs::path root, bundle, repository;
+    velmora::testing::TemporaryFolder folder{"textures"};
+    fs::path root = folder.path(), bundle, repository;
 };
 
 const Colour kWhite{255, 255, 255}, kBlack{0, 0, 0}, kRed{255, 0, 0}, kGreen{0, 255, 0};

@@ -7,7 +7,7 @@
 
 #include "projection/ProjectionManager.h"
 #include "projection/SpaceProjectionManager.h"
-#include "platform/foundation/Log.h"
+#include "support/LogCapture.h"
 #include "platform/graphics/GLContext.h"
 #include "skymap/SkyProjectionFrames.h"
 #include "spaceview/SpaceProjectionFrames.h"
@@ -31,15 +31,14 @@ void expectNear(const matrice4d<float>& a, const matrice4d<float>& b, float tole
 class ProjectionGLTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setLogSink([](std::string_view) {});
         context = graphics::GLContext::create();
         ASSERT_NE(context, nullptr) << "no OpenGL ES 1.1 context";
         ASSERT_TRUE(context->makeCurrent());
     }
     void TearDown() override {
         graphics::GLContext::setCurrent(nullptr);
-        setLogSink(nullptr);
     }
+    velmora::testing::LogCapture quiet;
     std::unique_ptr<graphics::GLContext> context;
 };
 

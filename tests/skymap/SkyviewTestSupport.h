@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,7 +14,6 @@
 #include "projection/ProjectionManager.h"
 #include "ephemeris/SolarSystemComputer.h"
 #include "platform/foundation/Clock.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
@@ -23,6 +21,8 @@
 #include "platform/ui/Responder.h"
 #include "platform/ui/Screen.h"
 #include "skymap/Skyview.h"
+#include "support/LogCapture.h"
+#include "support/TemporaryFolder.h"
 
 namespace velmora::testing {
 
@@ -33,10 +33,6 @@ inline constexpr double kDeg = M_PI / 180.0;
 class SkyviewFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/velmora-skyview-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    home = pattern;
-    Paths::setHome(home);
     Paths::setBundle(VELMORA_BUNDLE_DIR);
     clock = std::make_shared<ManualClock>(kSkyviewTestDate);
     Clock::setCurrent(clock);
@@ -48,7 +44,6 @@ class SkyviewFixture : public ::testing::Test {
     environment.mapDate = [c = clock] { return c->now(); };
     SolarSystemComputer::setEnvironment(std::move(environment));
     ui::Screen::main().configure(ui::UserInterfaceIdiom::Pad, ui::InterfaceOrientation::LandscapeRight, 1);
-    setLogSink([this](std::string_view line) { log.emplace_back(line); });
     // A view asks the content server for the nearby towns: no test may reach the
     // network, so what escapes the caches is refused at once on loopback.
     setenv("VELMORA_CONTENT_SERVER", "http://127.0.0.1:9/", 1);
@@ -56,13 +51,10 @@ class SkyviewFixture : public ::testing::Test {
   void TearDown() override {
     view.reset();
     RunLoop::main().runFor(0);
-    setLogSink(nullptr);
     unsetenv("VELMORA_CONTENT_SERVER");
     Clock::setCurrent(nullptr);
     SolarSystemComputer::setEnvironment({});
     UserDefaults::standard().synchronize();
-    std::error_code ec;
-    std::filesystem::remove_all(home, ec);
   }
 
   // The view over (0, 0, width, height) points; the test fails when GL is unusable.
@@ -97,10 +89,10 @@ class SkyviewFixture : public ::testing::Test {
     return r;
   }
 
-  std::string home;
+  TemporaryHome home{"skyview"};
+  LogCapture log;
   std::shared_ptr<ManualClock> clock;
   std::shared_ptr<Skyview> view;
-  std::vector<std::string> log;
 };
 
 // Fingers on the sky view: each call delivers one event phase to the view with the

@@ -1,58 +1,60 @@
 #pragma once
-// A real HTTP server on 127.0.0.1 for network tests (cpp-httplib in its own threads).
-// Register handlers on server() before start(); url("/path") names a resource.
-// Slow handlers wait with holdFor(), which the destructor cuts short so that
-// tear-down never waits for them.
+// Peers on 127.0.0.1 for network tests.
+//
+//   LoopbackHttpServer      a real HTTP server (cpp-httplib in its own threads)
+//     server()                register handlers here before start()
+//     reservePort()           takes a port where connections are refused until start()
+//     start()                 serves (on the reserved port, else a free one); returns once
+//                             the server has answered a request of its own
+//     port() / base() / url(path)
+//     holdFor(seconds)        a slow handler waits here; tear-down cuts the wait short
+//     requestCount            requests seen by the handlers (the start-up one aside)
+//     received()              each request as handled: method, path, headers, body
+//                             (a gzip body arrives inflated; its Content-Encoding header
+//                             says how it came) and the status answered
+//     waitUntil(done, s)      blocks until done() holds, testing it after each request
+//   LoopbackGarbageServer   answers every connection with bytes that are not HTTP
 #include <httplib.h>
 
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
+#include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace velmora::testing {
 
 class LoopbackHttpServer {
  public:
-  LoopbackHttpServer() {
-    server_.set_keep_alive_max_count(1);  // one request per connection: quick shutdown
-    server_.set_pre_routing_handler([this](const httplib::Request&, httplib::Response&) {
-      ++requestCount;
-      return httplib::Server::HandlerResponse::Unhandled;
-    });
-  }
-  ~LoopbackHttpServer() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      released_ = true;
-    }
-    released.notify_all();
-    server_.stop();
-    if (thread_.joinable()) thread_.join();
-  }
+  struct Request {
+    std::string method, path;
+    httplib::Headers headers;
+    std::string body;
+    int status = 0;
+    std::string header(const std::string& name) const;
+  };
+
+  LoopbackHttpServer();
+  ~LoopbackHttpServer();
+  LoopbackHttpServer(const LoopbackHttpServer&) = delete;
+  LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
 
   httplib::Server& server() { return server_; }
 
-  // Binds an ephemeral port on loopback and serves until destruction.
-  void start() {
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    // The socket listens from here on: early connections wait in its backlog. The
-    // server only honours stop() once its loop runs, so wait for that.
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  int reservePort();
+  void start();
 
   int port() const { return port_; }
   std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
   std::string url(const std::string& path) const { return base() + path; }
 
-  // Blocks a handler for up to `seconds`, or until the server is torn down.
-  void holdFor(double seconds) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    released.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return released_; });
-  }
+  void holdFor(double seconds);
+
+  std::vector<Request> received() const;
+  bool waitUntil(const std::function<bool()>& done, double seconds = 30.0);
 
   std::atomic<int> requestCount{0};
 
@@ -60,9 +62,29 @@ class LoopbackHttpServer {
   httplib::Server server_;
   std::thread thread_;
   int port_ = 0;
-  std::mutex mutex_;
-  std::condition_variable released;
+  int reservedFd_ = -1;
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
   bool released_ = false;
+  std::vector<Request> received_;
+  std::uint64_t generation_ = 0;  // requests recorded
+};
+
+class LoopbackGarbageServer {
+ public:
+  LoopbackGarbageServer();
+  ~LoopbackGarbageServer();
+  LoopbackGarbageServer(const LoopbackGarbageServer&) = delete;
+  LoopbackGarbageServer& operator=(const LoopbackGarbageServer&) = delete;
+
+  std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  // Connections answered so far (counted before the answer goes out).
+  std::atomic<int> connections{0};
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+  std::thread thread_;
 };
 
 }  // namespace velmora::testing

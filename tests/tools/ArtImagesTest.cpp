@@ -19,6 +19,7 @@
 #include "art/HorizonArt.h"
 #include "formats/PvrTexture.h"
 #include "platform/graphics/Image.h"
+#include "support/TemporaryFolder.h"
 
 namespace velmora::bundlegen {
 namespace {
@@ -250,14 +251,13 @@ TEST(ArtBundle, EclipticDashRunsAlongTheBandsLowerEdge) {
 }
 
 TEST(ArtWriter, MissingSurfaceMapsFailTheGeneration) {
-    char pattern[] = "/tmp/velmora-art-XXXXXX";
-    std::string dir = ::mkdtemp(pattern);
+    velmora::testing::TemporaryFolder folder("art");
+    const std::string& dir = folder.path();
     ArtInputs in{"/nonexistent/textures", VELMORA_ART_FONT};
     EXPECT_FALSE(writeArt(in, dir));
     ArtInputs noFont{"/nonexistent/textures", "/nonexistent/font.ttf"};
     EXPECT_FALSE(writeArt(noFont, dir));
     EXPECT_FALSE(verifyArt(dir, false));
-    std::filesystem::remove_all(dir);
 }
 
 TEST(ArtCanvas, MaskEncodersKeepTheAlphaAndThePvrRowOrder) {

@@ -14,28 +14,17 @@
 #include "PlacesWriter.h"
 #include "SatellitesWriter.h"
 #include "StringsWriter.h"
+#include "support/TemporaryFolder.h"
 
 namespace velmora::bundlegen {
 namespace {
 
-struct TempFolder {
-    std::string path;
-    TempFolder() {
-        char pattern[] = "/tmp/velmora-bundlegen-XXXXXX";
-        path = ::mkdtemp(pattern);
-    }
-    ~TempFolder() { std::filesystem::remove_all(path); }
-    std::string write(const std::string& name, const std::string& text) const {
-        std::string p = path + "/" + name;
-        std::ofstream(p) << text;
-        return p;
-    }
-};
+using velmora::testing::TemporaryFolder;
 
 const char* kHeader = "id\tcode\tname\tra\tdec\tstart\tpeak\tstop\tzhr\n";
 
 TEST(MeteorShowerTable, ReadsRowsAndRefusesBadOnes) {
-    TempFolder t;
+    TemporaryFolder t("bundlegen");
     std::vector<MeteorRecord> out;
     ASSERT_TRUE(readMeteorShowers(t.write("ok.tsv", std::string("# comment\n") + kHeader +
                                                          "7\tPER\tPerseids\t48\t58\t07-17\t08-12\t08-24\t100\n"
@@ -63,11 +52,11 @@ TEST(MeteorShowerTable, ReadsRowsAndRefusesBadOnes) {
         EXPECT_FALSE(readMeteorShowers(t.write("bad.tsv", std::string(kHeader) + line), none)) << line;
     }
     std::vector<MeteorRecord> none;
-    EXPECT_FALSE(readMeteorShowers(t.path + "/missing.tsv", none));
+    EXPECT_FALSE(readMeteorShowers(t.file("missing.tsv"), none));
 }
 
 TEST(StringsTable, KeysTextsAndRepeatedKeys) {
-    TempFolder t;
+    TemporaryFolder t("bundlegen");
     std::map<std::string, std::string> out;
     ASSERT_TRUE(readStringsTable(t.write("a.tsv", "# c\nSun\tSun\nhelp\tLine one\\nline two\n"), out));
     EXPECT_EQ(out["help"], "Line one\nline two");
@@ -80,7 +69,7 @@ TEST(StringsTable, KeysTextsAndRepeatedKeys) {
 }
 
 TEST(PlaceList, KeepsPlacesWithZoneAndCountryMostPopulousFirst) {
-    TempFolder t;
+    TemporaryFolder t("bundlegen");
     std::string countries = t.write("countries.txt", "#ISO\tISO3\tNum\tfips\tCountry\nFR\tFRA\t250\tFR\tFrance\n");
     auto row = [](const char* name, const char* lat, const char* lon, const char* cc, const char* pop, const char* zone) {
         return std::string("1\t") + name + "\t" + name + "\t\t" + lat + "\t" + lon + "\tP\tPPL\t" + cc +
@@ -98,7 +87,7 @@ TEST(PlaceList, KeepsPlacesWithZoneAndCountryMostPopulousFirst) {
     EXPECT_EQ(places[0].country, "France");
     EXPECT_EQ(places[1].zone, "Europe/Paris");
     std::vector<Place> none;
-    EXPECT_FALSE(readPlaces(t.path + "/missing.txt", countries, none));
+    EXPECT_FALSE(readPlaces(t.file("missing.txt"), countries, none));
 }
 
 TEST(SatelliteElements, DerivedFactsAndDamagedLines) {
@@ -124,8 +113,8 @@ TEST(SatelliteElements, DerivedFactsAndDamagedLines) {
 }
 
 TEST(LunarNomenclature, KindsOriginsChildrenAndFarSide) {
-    TempFolder t;
-    std::string path = t.path + "/nomenclature.dat";
+    TemporaryFolder t("bundlegen");
+    std::string path = t.file("nomenclature.dat");
     gzFile f = gzopen(path.c_str(), "wb");
     const char* text =
         "# header\n"
@@ -153,7 +142,7 @@ TEST(LunarNomenclature, KindsOriginsChildrenAndFarSide) {
     EXPECT_EQ(out[2].record.displayedPermanently, 1);
     EXPECT_EQ(lunarKindOfCode("SF"), -1);
     std::vector<LunarFeature> none;
-    EXPECT_FALSE(readLunarFeatures(t.path + "/missing.dat", none));
+    EXPECT_FALSE(readLunarFeatures(t.file("missing.dat"), none));
 }
 
 TEST(MinorBodyNames, DesignationsAndNamesApart) {
@@ -177,7 +166,7 @@ TEST(MinorBodyNames, DesignationsAndNamesApart) {
 }
 
 TEST(MinorBodyTables, IncompleteRowsAreLeftOutAndMalformedFilesFail) {
-    TempFolder t;
+    TemporaryFolder t("bundlegen");
     std::vector<AsteroidEntry> asteroids;
     std::string fields = R"js("fields":["full_name","neo","H","diameter","extent","albedo","rot_per","epoch_mjd","e","a","i","om","w","ma","class"])js";
     std::string path = t.write("a.json", "{" + fields + R"js(,"data":[

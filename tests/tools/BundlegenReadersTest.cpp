@@ -13,9 +13,12 @@
 #include "StarSource.h"
 #include "formats/ByteIO.h"
 #include "formats/RecordFile.h"
+#include "support/TemporaryFolder.h"
 
 namespace velmora::bundlegen {
 namespace {
+
+using velmora::testing::TemporaryFolder;
 
 constexpr uint32_t kMagic = 0x835f040a;
 
@@ -63,8 +66,8 @@ std::vector<uint8_t> tychoRecord(int32_t x0, int32_t x1, unsigned bv, unsigned m
     return out;
 }
 
-std::string writeTemp(const std::string& name, const std::vector<uint8_t>& bytes) {
-    std::string path = ::testing::TempDir() + "/" + name;
+std::string writeTemp(const TemporaryFolder& folder, const std::string& name, const std::vector<uint8_t>& bytes) {
+    std::string path = folder.file(name);
     EXPECT_TRUE(writeWholeFile(path, bytes));
     return path;
 }
@@ -77,8 +80,9 @@ double zoneZeroDeclination() {
 }
 
 TEST(ZoneFiles, HipparcosRecordsDecodeIdentityMagnitudeAndPosition) {
+    TemporaryFolder folder("bundlegen");
     std::vector<std::string> spectra = {"", "A1V"}, components = {"", "A", "B"};
-    std::string path = writeTemp("hip.cat", zoneFile(0, -2000, 12800, 256,
+    std::string path = writeTemp(folder, "hip.cat", zoneFile(0, -2000, 12800, 256,
                                                      {hipparcosRecord(32349, 2, 0, 0, 16, 11, 1, 37921)}));
     std::vector<SourceStar> stars;
     ASSERT_TRUE(readZoneFile(path, spectra, components, stars));
@@ -94,7 +98,8 @@ TEST(ZoneFiles, HipparcosRecordsDecodeIdentityMagnitudeAndPosition) {
 }
 
 TEST(ZoneFiles, TychoRecordsKeepTheSignOfTheirOffsets) {
-    std::string path = writeTemp("tycho.cat", zoneFile(1, 9000, 1500, 30,
+    TemporaryFolder folder("bundlegen");
+    std::string path = writeTemp(folder, "tycho.cat", zoneFile(1, 9000, 1500, 30,
                                                        {tychoRecord(100000, 0, 40, 7), tychoRecord(-100000, -5000, 127, 31)}));
     std::vector<SourceStar> stars;
     ASSERT_TRUE(readZoneFile(path, {}, {}, stars));
@@ -112,31 +117,33 @@ TEST(ZoneFiles, TychoRecordsKeepTheSignOfTheirOffsets) {
 }
 
 TEST(ZoneFiles, CorruptFilesAreRefused) {
+    TemporaryFolder folder("bundlegen");
     auto good = zoneFile(0, -2000, 12800, 256, {hipparcosRecord(1, 0, 0, 0, 0, 0, 0, 0)});
     std::vector<SourceStar> stars;
     auto truncated = good;
     truncated.resize(truncated.size() - 1);
-    EXPECT_FALSE(readZoneFile(writeTemp("short.cat", truncated), {}, {}, stars));
+    EXPECT_FALSE(readZoneFile(writeTemp(folder, "short.cat", truncated), {}, {}, stars));
     auto badMagic = good;
     badMagic[0] ^= 0xFF;
-    EXPECT_FALSE(readZoneFile(writeTemp("magic.cat", badMagic), {}, {}, stars));
+    EXPECT_FALSE(readZoneFile(writeTemp(folder, "magic.cat", badMagic), {}, {}, stars));
     auto negative = good;
     ByteWriter w(4);
     w.i32(0, -5);
     std::copy(w.bytes().begin(), w.bytes().end(), negative.begin() + 32);
-    EXPECT_FALSE(readZoneFile(writeTemp("negative.cat", negative), {}, {}, stars));
-    EXPECT_FALSE(readZoneFile(::testing::TempDir() + "/absent.cat", {}, {}, stars));
+    EXPECT_FALSE(readZoneFile(writeTemp(folder, "negative.cat", negative), {}, {}, stars));
+    EXPECT_FALSE(readZoneFile(folder.file("absent.cat"), {}, {}, stars));
     // A spectral or component index beyond its table is left empty.
     auto outOfTable = zoneFile(0, -2000, 12800, 256, {hipparcosRecord(7, 200, 0, 0, 0, 0, 999, 0)});
-    ASSERT_TRUE(readZoneFile(writeTemp("table.cat", outOfTable), {""}, {""}, stars));
+    ASSERT_TRUE(readZoneFile(writeTemp(folder, "table.cat", outOfTable), {""}, {""}, stars));
     EXPECT_EQ(stars.back().spectrum, "");
     EXPECT_EQ(stars.back().component, "");
 }
 
 TEST(ConstellationBoundaries, FindsTheConstellationOfJ2000Positions) {
+    TemporaryFolder folder("bundlegen");
     // A few spans in the boundary file's layout (B1875 right-ascension spans at
     // lower declination limits, northernmost first).
-    std::string path = ::testing::TempDir() + "/spans.dat";
+    std::string path = folder.file("spans.dat");
     std::ofstream(path) << " 0:00:00 24:00:00 88:00 UMi\n"
                            " 0:00:00  8:00:00 85:00 Cep\n"
                            " 0:00:00  1:45:00 21:00 And\n"
@@ -149,7 +156,7 @@ TEST(ConstellationBoundaries, FindsTheConstellationOfJ2000Positions) {
     EXPECT_EQ(b.constellationAt(101.29, -16.72), "CMa");  // Sirius
     EXPECT_EQ(b.constellationAt(200.0, -89.0), "Oct");
     ConstellationBoundaries empty;
-    EXPECT_FALSE(empty.load(::testing::TempDir() + "/no-spans.dat"));
+    EXPECT_FALSE(empty.load(folder.file("no-spans.dat")));
     EXPECT_EQ(empty.constellationAt(0, 0), "");
 }
 

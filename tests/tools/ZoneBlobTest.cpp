@@ -15,6 +15,7 @@
 #include "formats/ZoneData.h"
 #include "zones/ZoneBlobWriter.h"
 #include "zones/ZoneWriter.h"
+#include "support/TemporaryFolder.h"
 
 namespace velmora::bundlegen {
 namespace {
@@ -294,7 +295,8 @@ TEST(ZoneBlob, LevelsHoldEachObjectInItsFace) {
 }
 
 TEST(ZoneBlob, NebulaOutlineFiles) {
-    const std::string path = ::testing::TempDir() + "/outlines.dat";
+    velmora::testing::TemporaryFolder folder("zoneblob");
+    const std::string path = folder.file("outlines.dat");
     {
         std::ofstream f(path);
         f << "05.0 +02.0 start  LBN 1\n05.1 +02.1 vertex\n05.2 +01.9 end\n"

@@ -9,15 +9,17 @@
 #include <thread>
 #include <vector>
 
-#include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
+#include "support/LogCapture.h"
+#include "support/TemporaryFolder.h"
 
 namespace velmora {
 namespace {
 namespace fs = std::filesystem;
 
 TEST(Localized, ReadsTheBundlesTablesAndFallsBackToTheKey) {
-  std::string bundle = ::testing::TempDir() + "bundle-" + std::to_string(::getpid());
+  testing::TemporaryFolder folder("bundle");
+  const std::string& bundle = folder.path();
   fs::create_directories(bundle + "/en");
   std::ofstream(bundle + "/en/Localizable.strings.xml") << R"(<?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0"><dict>
@@ -27,8 +29,7 @@ TEST(Localized, ReadsTheBundlesTablesAndFallsBackToTheKey) {
 </dict></plist>)";
   std::ofstream(bundle + "/en/Broken.strings.xml") << "<plist><dict><key>x</key>";
   Paths::setBundle(bundle);
-  std::vector<std::string> lines;
-  setLogSink([&](std::string_view l) { lines.emplace_back(l); });
+  testing::LogCapture log;
 
   EXPECT_EQ(localized("NIGHT_VISION"), "Vision de nuit");
   EXPECT_EQ(localized("Geolocation disabled"), "Geolocation disabled");
@@ -37,7 +38,7 @@ TEST(Localized, ReadsTheBundlesTablesAndFallsBackToTheKey) {
   EXPECT_EQ(localized("x", "Broken"), "x");
   EXPECT_EQ(localized("x", "Absent"), "x");
   EXPECT_EQ(localized("y", "Absent"), "y");  // logged once per table
-  EXPECT_EQ(lines.size(), 2u);
+  EXPECT_EQ(log.lines().size(), 2u);
 
   // Cached: a change on disk shows only after the cache is cleared.
   std::ofstream(bundle + "/en/Localizable.strings.xml")
@@ -50,8 +51,6 @@ TEST(Localized, ReadsTheBundlesTablesAndFallsBackToTheKey) {
   for (int i = 0; i < 4; ++i) threads.emplace_back([&, i] { results[i] = localized("NIGHT_VISION"); });
   for (auto& t : threads) t.join();
   for (const auto& r : results) EXPECT_EQ(r, "Night vision");
-  setLogSink(nullptr);
-  fs::remove_all(bundle);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
+#include <latch>
 #include <string>
 #include <thread>
 #include <vector>
@@ -102,14 +102,17 @@ TEST(NotificationCenter, PostingFromBackgroundThreads) {
 
 TEST(NotificationCenter, RemovalWaitsForACallRunningOnAnotherThread) {
   NotificationCenter center;
-  std::atomic<bool> entered{false}, finished{false};
+  std::latch entered(1);
+  std::atomic<bool> finished{false};
   auto slow = center.addObserver("SLOW", nullptr, [&](const Notification&) {
-    entered = true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    entered.count_down();
+    // Runs on until the removal has begun: the centre drops the entry first, then
+    // waits for this call.
+    while (center.observerCount() != 0) std::this_thread::yield();
     finished = true;
   });
   std::thread poster([&] { center.post("SLOW"); });
-  while (!entered) std::this_thread::yield();
+  entered.wait();
   slow.reset();
   // Once reset() returns, the observer (and what it captured) may be destroyed safely.
   EXPECT_TRUE(finished.load());

@@ -8,11 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "support/TemporaryFolder.h"
+
 namespace velmora {
 namespace {
 
 TEST(Paths, HomeFollowsOverrideThenEnvironmentThenXdgThenHome) {
-  std::string root = ::testing::TempDir() + "paths-" + std::to_string(::getpid());
+  testing::TemporaryFolder folder("paths");
+  const std::string& root = folder.path();
   ::setenv("HOME", (root + "/h").c_str(), 1);
   ::unsetenv("VELMORA_HOME");
   ::unsetenv("XDG_DATA_HOME");
@@ -29,11 +32,11 @@ TEST(Paths, HomeFollowsOverrideThenEnvironmentThenXdgThenHome) {
   EXPECT_TRUE(std::filesystem::is_directory(root + "/cli/Library/Preferences"));
   Paths::setHome("");
   EXPECT_EQ(Paths::home(), root + "/env");
-  std::filesystem::remove_all(root);
 }
 
 TEST(Paths, CommandLineOptionsAreTakenOut) {
-  std::string root = ::testing::TempDir() + "paths-cli-" + std::to_string(::getpid());
+  testing::TemporaryFolder folder("paths-cli");
+  const std::string& root = folder.path();
   std::vector<std::string> args = {"velmora", "--home", root + "/home", "--headless",
                                    "--bundle=" + root + "/bundle", "--seconds", "3"};
   EXPECT_TRUE(Paths::applyArguments(args));
@@ -46,7 +49,6 @@ TEST(Paths, CommandLineOptionsAreTakenOut) {
   EXPECT_EQ(Paths::bundleResource("missing.xml"), "");
   std::vector<std::string> bad = {"velmora", "--home"};
   EXPECT_FALSE(Paths::applyArguments(bad));
-  std::filesystem::remove_all(root);
 }
 
 }  // namespace

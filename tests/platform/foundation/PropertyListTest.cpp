@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/foundation/Log.h"
 #include "platform/foundation/Value.h"
+#include "support/LogCapture.h"
+#include "support/TemporaryFolder.h"
 
 namespace velmora {
 namespace {
@@ -278,16 +279,15 @@ TEST(PropertyList, MalformedBinaryIsAnErrorNotACrash) {
 }
 
 TEST(PropertyList, FilesAreReadBackAndFailuresLogged) {
-  std::string dir = ::testing::TempDir() + "plist-" + std::to_string(::getpid());
-  std::filesystem::create_directories(dir);
-  std::vector<std::string> lines;
-  setLogSink([&](std::string_view l) { lines.emplace_back(l); });
+  testing::TemporaryFolder folder("plist");
+  const std::string& dir = folder.path();
+  testing::LogCapture log;
   Value v = sampleValue();
   ASSERT_TRUE(writePropertyListFile(dir + "/a.plist", v));
   ASSERT_TRUE(writePropertyListFile(dir + "/b.plist", v, PropertyListFormat::Binary));
   EXPECT_EQ(*readPropertyListFile(dir + "/a.plist"), v);
   EXPECT_EQ(*readPropertyListFile(dir + "/b.plist"), v);
-  EXPECT_TRUE(lines.empty());
+  EXPECT_TRUE(log.lines().empty());
   EXPECT_FALSE(readPropertyListFile(dir + "/missing.plist"));
   {
     FILE* f = std::fopen((dir + "/bad.plist").c_str(), "w");
@@ -296,14 +296,13 @@ TEST(PropertyList, FilesAreReadBackAndFailuresLogged) {
   }
   EXPECT_FALSE(readPropertyListFile(dir + "/bad.plist"));
   EXPECT_FALSE(readPropertyListFile(dir + "/a.plist", 10));  // over the size limit
-  setLogSink(nullptr);
+  std::vector<std::string> lines = log.lines();
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_NE(lines[0].find("missing.plist"), std::string::npos);
   EXPECT_NE(lines[1].find("bad.plist"), std::string::npos);
   // No temp files are left behind by successful writes.
   for (auto& e : std::filesystem::directory_iterator(dir))
     EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -145,18 +147,22 @@ TEST(RunLoop, FdSourcesTimersAndStopWithTheSystemClock) {
   ASSERT_EQ(::pipe(fds), 0);
   RunLoop& loop = RunLoop::main();
   std::string received;
+  // The second half is written once the loop has read the first: two separate reads.
+  std::promise<void> firstHalfRead;
+  std::future<void> firstHalf = firstHalfRead.get_future();
   RunLoop::FdSourceId id = 0;
   id = loop.addFdSource(fds[0], POLLIN, [&](int fd, short revents) {
     char buf[16];
     if (revents & POLLIN) {
       ssize_t n = ::read(fd, buf, sizeof buf);
       if (n > 0) received.append(buf, static_cast<size_t>(n));
+      if (n > 0 && received == "do") firstHalfRead.set_value();
     }
     if (received == "done") loop.removeFdSource(id);  // removal from inside the callback
   });
   std::thread writer([&] {
     ssize_t n = ::write(fds[1], "do", 2);
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (firstHalf.wait_for(std::chrono::seconds(10)) != std::future_status::ready) return;
     n = ::write(fds[1], "ne", 2);
     (void)n;
   });

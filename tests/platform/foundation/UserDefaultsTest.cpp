@@ -7,7 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -15,9 +15,10 @@
 #include <vector>
 
 #include "platform/foundation/Files.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
+#include "support/LogCapture.h"
+#include "support/TemporaryFolder.h"
 
 namespace velmora {
 namespace {
@@ -25,25 +26,17 @@ namespace fs = std::filesystem;
 
 class UserDefaultsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = ::testing::TempDir() + "defaults-" + std::to_string(::getpid());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    file = dir + "/org.test.plist";
-    setLogSink([this](std::string_view l) { lines.emplace_back(l); });
-  }
-  void TearDown() override {
-    setLogSink(nullptr);
-    fs::remove_all(dir);
-  }
+  void SetUp() override { file = dir + "/org.test.plist"; }
   std::vector<std::string> filesInDir() const {
     std::vector<std::string> names;
     for (auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }
-  std::string dir, file;
-  std::vector<std::string> lines;
+  testing::TemporaryFolder folder{"defaults"};
+  const std::string& dir = folder.path();
+  std::string file;
+  testing::LogCapture log;
 };
 
 TEST_F(UserDefaultsTest, ValuesPersistAndAbsentKeysReadAsDefaults) {
@@ -83,7 +76,7 @@ TEST_F(UserDefaultsTest, ValuesPersistAndAbsentKeysReadAsDefaults) {
   EXPECT_FALSE(again.boolForKey("NightVision"));
   again.reload();
   EXPECT_TRUE(again.persistentDomain().empty());
-  EXPECT_TRUE(lines.empty());
+  EXPECT_TRUE(log.lines().empty());
 }
 
 TEST_F(UserDefaultsTest, CorruptFilesAreSetAsideNotLost) {
@@ -93,9 +86,10 @@ TEST_F(UserDefaultsTest, CorruptFilesAreSetAsideNotLost) {
   int n = 0;
   for (const auto& c : cases) {
     { std::ofstream(file) << c.content; }
-    lines.clear();
+    log.clear();
     UserDefaults d(file);
     EXPECT_TRUE(d.persistentDomain().empty());
+    std::vector<std::string> lines = log.lines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("is corrupt"), std::string::npos) << lines[0];
     std::string kept = file + (n == 0 ? ".corrupt" : ".corrupt." + std::to_string(n));
@@ -123,39 +117,52 @@ TEST_F(UserDefaultsTest, TempFileOfAnInterruptedSaveIsIgnoredAndRemoved) {
   UserDefaults d(file);
   EXPECT_TRUE(d.boolForKey("VisibleOnly"));
   EXPECT_FALSE(fs::exists(stale));
+  std::vector<std::string> lines = log.lines();
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("interrupted save"), std::string::npos);
 }
 
 TEST_F(UserDefaultsTest, ProcessKilledWhileSavingLeavesTheLastGoodFile) {
-  // A child process saves large settings as fast as it can; it is killed at a random
-  // moment, possibly mid-write. Every state the file can be in must load whole.
+  // A child process saves large settings as fast as it can; it is killed while it goes
+  // on saving, possibly mid-write. Every state the file can be in must load whole.
   for (int round = 0; round < 3; ++round) {
     fs::remove(file);
+    int saved[2];  // the child writes a byte on it after each save it made
+    ASSERT_EQ(::pipe(saved), 0);
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      ::close(saved[0]);
       UserDefaults d(file);
       for (int i = 1;; ++i) {
         // The generation and its payload are saved together: a torn file would disagree.
         std::string payload(200000 + (i % 7) * 1000, static_cast<char>('a' + i % 26));
         d.set("state", Value(Value::Dictionary{{"generation", i}, {"payload", payload}}));
         d.set("check", i);
-        if (i % 2) d.synchronize();  // sometimes one save per change, sometimes coalesced
+        if (i % 2) {
+          d.synchronize();  // sometimes one save per change, sometimes coalesced
+          if (::write(saved[1], "s", 1) != 1) ::_exit(2);
+        }
       }
     }
-    // Wait for the first save, then let it run on for a while.
-    for (int i = 0; i < 2000 && !fs::exists(file); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    std::this_thread::sleep_for(std::chrono::milliseconds(10 + 20 * round));
+    ::close(saved[1]);
+    // Let the child make more saves each round before it is killed in the middle of the next ones.
+    int savesBeforeKill = 1 + 5 * round;
+    for (int n = 0; n < savesBeforeKill;) {
+      char c;
+      ssize_t got = ::read(saved[0], &c, 1);
+      if (got == 1) ++n;
+      if (got == 0 || (got < 0 && errno != EINTR)) break;  // the child died
+    }
     ::kill(child, SIGKILL);
+    ::close(saved[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status));
     ASSERT_TRUE(fs::exists(file)) << "the child never saved";
-    lines.clear();
+    log.clear();
     UserDefaults d(file);
-    EXPECT_TRUE(std::none_of(lines.begin(), lines.end(),
-                             [](const std::string& l) { return l.find("corrupt") != std::string::npos; }));
+    EXPECT_FALSE(log.contains("corrupt"));
     Value state = d.object("state");
     std::int64_t generation = state["generation"].toInteger();
     ASSERT_GT(generation, 0);
@@ -195,17 +202,14 @@ TEST_F(UserDefaultsTest, ReadsFromBackgroundThreadsWhileTheMainThreadWrites) {
 }
 
 TEST(UserDefaultsStandard, LivesUnderTheHomeFoldersPreferences) {
-  std::string home = ::testing::TempDir() + "defaults-home-" + std::to_string(::getpid());
-  Paths::setHome(home);
+  testing::TemporaryHome home("defaults-home");
   UserDefaults& d = UserDefaults::standard();
-  EXPECT_EQ(d.filePath(), home + "/Library/Preferences/" + Paths::bundleIdentifier() + ".plist");
+  EXPECT_EQ(d.filePath(), home.path() + "/Library/Preferences/" + Paths::bundleIdentifier() + ".plist");
   d.set("FlatMode", true);
   ASSERT_TRUE(d.synchronize());
   auto onDisk = readPropertyListFile(d.filePath());
   ASSERT_TRUE(onDisk);
   EXPECT_EQ((*onDisk)["FlatMode"], Value(true));
-  std::error_code ec;
-  fs::remove_all(home, ec);
 }
 
 }  // namespace

@@ -7,8 +7,9 @@
 #include <fstream>
 #include <string>
 
-#include "platform/foundation/Log.h"
 #include "platform/graphics/Image.h"
+#include "support/LogCapture.h"
+#include "support/TemporaryFolder.h"
 
 using namespace velmora::graphics;
 
@@ -42,13 +43,7 @@ std::vector<std::uint8_t> encodeJPEG(int w, int h, std::uint8_t r, std::uint8_t 
   return bytes;
 }
 
-struct LogCapture {
-  LogCapture() {
-    velmora::setLogSink([this](std::string_view line) { lines += std::string(line) + "\n"; });
-  }
-  ~LogCapture() { velmora::setLogSink(nullptr); }
-  std::string lines;
-};
+using velmora::testing::LogCapture;
 
 }  // namespace
 
@@ -56,10 +51,10 @@ TEST(Image, PNGRoundTripKeepsStraightColoursAndScale) {
   auto image = Image::create(3, 2, 2);
   image->setPixel(0, 0, {255, 0, 0, 255});
   image->setPixel(2, 1, {10, 200, 30, 128});
-  auto path = (std::filesystem::temp_directory_path() / ("velmora_image_" + std::to_string(getpid()) + ".png")).string();
+  velmora::testing::TemporaryFolder folder("image");
+  auto path = folder.file("image.png");
   ASSERT_TRUE(image->writePNG(path));
   auto back = Image::load(path, 2);
-  std::filesystem::remove(path);
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->pixelWidth(), 3);
   EXPECT_EQ(back->pixelHeight(), 2);
@@ -99,7 +94,7 @@ TEST(Image, UntrustedDataIsRefusedWithALogLine) {
     EXPECT_EQ(Image::decode(bytes->data(), bytes->size()), nullptr);
   EXPECT_EQ(Image::decode(nullptr, 0), nullptr);
   EXPECT_EQ(Image::load("/nonexistent/picture.png"), nullptr);
-  EXPECT_NE(log.lines.find("unsupported size"), std::string::npos) << log.lines;
+  EXPECT_TRUE(log.contains("unsupported size")) << log.text();
   EXPECT_EQ(Image::create(0, 4), nullptr);
   EXPECT_EQ(Image::create(Image::kMaxSide + 1, 1), nullptr);
 }

@@ -18,16 +18,13 @@
 #include "platform/host/Host.h"
 #include "platform/host/internal/SdlEvents.h"
 #include "platform/ui/Window.h"
+#include "support/TemporaryFolder.h"
 
 using namespace velmora;
 using namespace velmora::host;
 using graphics::RGBA8;
 
 namespace {
-
-std::string tempPng(const char* name) {
-  return (std::filesystem::temp_directory_path() / (std::string("velmora_") + name + "_" + std::to_string(getpid()) + ".png")).string();
-}
 
 void expectSky(const graphics::Image& image, int x, int y) {
   RGBA8 p = image.pixel(x, y);
@@ -80,11 +77,12 @@ TEST(HeadlessHost, WritesTheComposedScreenOfTheExpectedSize) {
     int width, height;
   } cases[] = {{{"v", "--headless", "--seconds", "0.2"}, 1024, 768},
                {{"v", "--headless", "--device", "iphone", "--orientation", "portrait", "--scale", "2"}, 750, 1334}};
+  velmora::testing::TemporaryFolder folder("host");
   for (auto& c : cases) {
     HostOptions o;
     std::string error;
     ASSERT_TRUE(parseHostOptions(int(c.args.size()), c.args.data(), o, error));
-    o.screenshot = tempPng("headless");
+    o.screenshot = folder.file("headless.png");
     ASSERT_EQ(runHeadless(o, demo::launchDemo), 0);
     auto image = graphics::Image::load(o.screenshot);
     std::filesystem::remove(o.screenshot);
@@ -209,29 +207,27 @@ struct VirtualDisplay {
     else problem = "Xvfb did not start";
     if (problem.empty() && !accepting()) problem = "Xvfb on " + display + " accepts no connection";
   }
-  // Whether the server completes an X connection setup (waiting up to 10 s): a
-  // connection that opens is not enough, the server may still refuse clients.
+  // Whether the server completes an X connection setup (its answer awaited up to 10 s):
+  // a connection that opens is not enough, a server may still refuse clients. The
+  // display number comes once the server listens and is set up, so one try tells.
   bool accepting() const {
     std::string path = "/tmp/.X11-unix/X" + display.substr(1);
-    for (int attempt = 0; attempt < 50; ++attempt) {
-      int s = socket(AF_UNIX, SOCK_STREAM, 0);
-      sockaddr_un address{};
-      address.sun_family = AF_UNIX;
-      std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
-      bool ok = false;
-      if (connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-        // Setup request: little-endian, protocol 11.0, no authorisation.
-        const unsigned char setup[12] = {'l', 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-        unsigned char reply = 0;
-        pollfd p{s, POLLIN, 0};
-        ok = write(s, setup, sizeof setup) == sizeof setup && poll(&p, 1, 1000) == 1 && read(s, &reply, 1) == 1 &&
-             reply == 1;  // 1: success
-      }
-      close(s);
-      if (ok) return true;
-      usleep(200000);
+    int s = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (s < 0) return false;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    bool ok = false;
+    if (connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+      // Setup request: little-endian, protocol 11.0, no authorisation.
+      const unsigned char setup[12] = {'l', 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+      unsigned char reply = 0;
+      pollfd p{s, POLLIN, 0};
+      ok = write(s, setup, sizeof setup) == sizeof setup && poll(&p, 1, 10000) == 1 && read(s, &reply, 1) == 1 &&
+           reply == 1;  // 1: success
     }
-    return false;
+    close(s);
+    return ok;
   }
   ~VirtualDisplay() {
     if (readFd >= 0) close(readFd);
@@ -251,10 +247,10 @@ TEST(WindowHost, ShowsTheComposedScreenInAnXWindow) {
   setenv("SDL_VIDEODRIVER", "x11", 1);
   HostOptions o;
   o.seconds = 0.5;
-  o.screenshot = tempPng("window");
+  velmora::testing::TemporaryFolder folder("host");
+  o.screenshot = folder.file("window.png");
   ASSERT_EQ(runWindow(o, demo::launchDemo), 0);
   auto image = graphics::Image::load(o.screenshot);
-  std::filesystem::remove(o.screenshot);
   ASSERT_NE(image, nullptr);  // read back from the window's surface
   EXPECT_EQ(image->pixelWidth(), 1024);
   EXPECT_EQ(image->pixelHeight(), 768);
