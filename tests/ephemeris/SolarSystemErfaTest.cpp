@@ -203,7 +203,8 @@ TEST(SolarSystemErfa, EarthFrameMatchesPrecessionNutation) {
         double npb[3][3];
         eraPnm80(tt, 0.0, npb);
         const double eps = 84381.4096 * kArcsec;
-        for (const double* ecl : {(const double[3]){1, 0, 0}, (const double[3]){0, 1, 0}, (const double[3]){0, 0, 1}}) {
+        const double axes[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+        for (const double(&ecl)[3] : axes) {
             double eq[3] = {ecl[0], std::cos(eps) * ecl[1] - std::sin(eps) * ecl[2],
                             std::sin(eps) * ecl[1] + std::cos(eps) * ecl[2]};
             double ref[3];
