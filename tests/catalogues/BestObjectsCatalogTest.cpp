@@ -79,7 +79,7 @@ Value noNight(bool sunAlwaysAbove) {
 class BundleNight : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::filesystem::exists(bundleFile("bestObjects_search.bin"))) GTEST_SKIP() << "no bundle";
+        ASSERT_TRUE(std::filesystem::exists(bundleFile("bestObjects_search.bin"))) << "no bundle at " << VELMORA_BUNDLE_DIR;
         ::setenv("TZ", "UTC", 1);
         time.emplace(now, kParis);
     }

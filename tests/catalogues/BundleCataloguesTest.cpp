@@ -49,7 +49,7 @@ double wrapDegrees(double d) { return std::remainder(d, 360.0); }
 class BundleCatalogues : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::filesystem::exists(bundleFile("stars_search.bin"))) GTEST_SKIP() << "no bundle at " << VELMORA_BUNDLE_DIR;
+        ASSERT_TRUE(std::filesystem::exists(bundleFile("stars_search.bin"))) << "no bundle at " << VELMORA_BUNDLE_DIR;
     }
 };
 

@@ -111,7 +111,7 @@ Record recordAt(const char* file, int64_t index, Decode decode) {
 class BundleSearch : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::filesystem::exists(bundleFile("stars_search.bin"))) GTEST_SKIP() << "no bundle at " << VELMORA_BUNDLE_DIR;
+        ASSERT_TRUE(std::filesystem::exists(bundleFile("stars_search.bin"))) << "no bundle at " << VELMORA_BUNDLE_DIR;
     }
 };
 

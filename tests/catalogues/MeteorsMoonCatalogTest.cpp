@@ -157,9 +157,9 @@ std::string bundleFile(const char* name) { return std::string(VELMORA_BUNDLE_DIR
 }  // namespace
 
 TEST(BundleMeteorsAndMoon, PerseidsAndACrater) {
-    if (!std::filesystem::exists(bundleFile("meteors_search.bin")) ||
-        !std::filesystem::exists(bundleFile("moonElementsDescriptions.bin")))
-        GTEST_SKIP() << "no meteor or lunar files in " << VELMORA_BUNDLE_DIR;
+    ASSERT_TRUE(std::filesystem::exists(bundleFile("meteors_search.bin")) &&
+                std::filesystem::exists(bundleFile("moonElementsDescriptions.bin")))
+        << "no meteor or lunar files in " << VELMORA_BUNDLE_DIR;
     const Date peak = utc(2026, 8, 12, 22);
     SkyAtMapTime sky(peak);
     MeteorsCatalog meteors(bundleFile("meteors_search.bin"), sky.place(), [&] { return peak; },

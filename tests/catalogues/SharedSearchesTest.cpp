@@ -22,8 +22,8 @@ namespace {
 class SharedSearches : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::filesystem::exists(std::string(VELMORA_BUNDLE_DIR) + "/cometsDataV2.bin"))
-            GTEST_SKIP() << "no bundle at " << VELMORA_BUNDLE_DIR;
+        ASSERT_TRUE(std::filesystem::exists(std::string(VELMORA_BUNDLE_DIR) + "/cometsDataV2.bin"))
+            << "no bundle at " << VELMORA_BUNDLE_DIR;
         Paths::setHome(home_.path());
         Paths::setBundle(VELMORA_BUNDLE_DIR);
         // No look-up leaves the machine: a port nothing listens on refuses it at once.

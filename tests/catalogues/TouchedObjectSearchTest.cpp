@@ -247,9 +247,8 @@ std::string bundleFile(const char* name) { return std::string(VELMORA_BUNDLE_DIR
 class TouchOnTheMap : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::filesystem::exists(bundleFile("touched_search.bin")) ||
-            bundle::touchedZoneCount().size() != static_cast<std::size_t>(kTouchedZonesRa * kTouchedZonesDec))
-            GTEST_SKIP() << "no bundle at " << VELMORA_BUNDLE_DIR;
+        ASSERT_TRUE(std::filesystem::exists(bundleFile("touched_search.bin"))) << "no bundle at " << VELMORA_BUNDLE_DIR;
+        ASSERT_EQ(bundle::touchedZoneCount().size(), static_cast<std::size_t>(kTouchedZonesRa * kTouchedZonesDec));
         defaults_ = std::make_unique<UserDefaults>(folder_.file("defaults.plist"));
         settings_ = std::make_unique<SettingsManager>(*defaults_);
         solar_ = std::make_unique<SolarSystemCatalog>(bundleFile("planetsEmptyCatalog.xml"));

@@ -278,8 +278,7 @@ TEST(CharacterMap, DamagedMapsAreRefused) {
 // pixels around its insertion point.
 TEST(BundleFonts, LabelsOfTheBundleFontsDraw) {
     const std::string bundleDir = VELMORA_BUNDLE_DIR;
-    if (!fs::exists(fs::path(bundleDir) / "fontArialCharactersMap.pvr"))
-        GTEST_SKIP() << "the bundle holds no fonts yet";
+    ASSERT_TRUE(fs::exists(fs::path(bundleDir) / "fontArialCharactersMap.pvr")) << "no fonts in " << bundleDir;
     OffscreenGL gl(256, 64);
     ASSERT_TRUE(gl.ok()) << gl.error();
     Paths::setBundle(bundleDir);
