@@ -52,6 +52,4 @@ std::string TemporaryFolder::write(std::string_view name, std::string_view conte
 
 TemporaryHome::TemporaryHome(std::string_view tag) : TemporaryFolder(tag) { Paths::setHome(path()); }
 
-TemporaryHome::~TemporaryHome() { Paths::setHome(""); }
-
 }  // namespace velmora::testing

@@ -6,7 +6,8 @@
 //   folder.path() / file(name)       the folder, and <folder>/<name>
 //   folder.write(name, contents)     writes a file under it (folders on the way), returns its path
 //   TemporaryHome home("tag");       a temporary folder installed as the program's home
-//                                    (Paths::setHome) for the life of the object
+//                                    (Paths::setHome); the home is left on it afterwards,
+//                                    so that nothing falls back on the user's real one
 //
 // A folder that cannot be created throws std::system_error, which fails the test (in
 // a test body, a fixture's constructor or SetUp) instead of running it on a bad path.
@@ -33,8 +34,6 @@ class TemporaryFolder {
 class TemporaryHome : public TemporaryFolder {
  public:
   explicit TemporaryHome(std::string_view tag = "home");
-  // Returns the program to its default home before the folder is removed.
-  ~TemporaryHome();
 };
 
 }  // namespace velmora::testing
