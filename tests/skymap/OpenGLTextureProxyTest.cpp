@@ -3,7 +3,6 @@
 // files that do not decode (checked by drawing the textures and reading pixels).
 #include <GLES/gl.h>
 #include <gtest/gtest.h>
-#include <jpeglib.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -18,6 +17,9 @@
 #include "skymap/OpenGLTextureProxy.h"
 #include "support/OffscreenGL.h"
 #include "support/TemporaryFolder.h"
+
+// jpeglib.h uses FILE and size_t without declaring them.
+#include <jpeglib.h>  // NOLINT(build/include_order)
 
 using namespace velmora;
 namespace fs = std::filesystem;

@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
-#include <jpeglib.h>
+
+// jpeglib.h uses FILE and size_t without declaring them.
+#include <jpeglib.h>  // NOLINT(build/include_order)
 
 namespace velmora::bundlegen {
 

@@ -1,7 +1,6 @@
 #include "platform/graphics/Image.h"
 
 #include <cairo.h>
-#include <jpeglib.h>
 
 #include <algorithm>
 #include <csetjmp>
@@ -11,6 +10,9 @@
 #include <iterator>
 
 #include "platform/foundation/Log.h"
+
+// jpeglib.h uses FILE and size_t without declaring them.
+#include <jpeglib.h>  // NOLINT(build/include_order)
 
 namespace velmora::graphics {
 

@@ -1,6 +1,5 @@
 // Image decoding and encoding: PNG and JPEG, round trips, and untrusted data.
 #include <gtest/gtest.h>
-#include <jpeglib.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -10,6 +9,9 @@
 #include "platform/graphics/Image.h"
 #include "support/LogCapture.h"
 #include "support/TemporaryFolder.h"
+
+// jpeglib.h uses FILE and size_t without declaring them.
+#include <jpeglib.h>  // NOLINT(build/include_order)
 
 using namespace velmora::graphics;
 
