@@ -39,9 +39,9 @@ void BM_BuildAndCompressBatchOf20(benchmark::State& state) {
   auto dispatcher = quietDispatcher();
   double now = analyticsNowSince1970();
   for (int i = 0; i < 20; ++i) {
-    HitParameters p = AnalyticsDictionaryBuilder::createEventWithCategory("ui_action", "button_press",
-                                                                           "NightVision", i % 2 == 0)
-                          .build();
+    HitParameters p =
+        AnalyticsDictionaryBuilder::createEventWithCategory("ui_action", "button_press", "NightVision", i % 2 == 0)
+            .build();
     p["&cid"] = "35009a79-1a05-49d7-b876-2b884d0f825b";
     p["&tid"] = "UA-24681357-2";
     p["&ul"] = "en-us";

@@ -28,7 +28,8 @@ BENCHMARK(ComposeScreenOfLabels)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond)
 static void MeasureWrappedText(benchmark::State& state) {
   graphics::TextAttributes a;
   a.font = graphics::Font::named("HelveticaNeue-Light", 18);
-  graphics::AttributedString text("The Andromeda Galaxy is a barred spiral galaxy about 2.5 million light-years away", a);
+  graphics::AttributedString text("The Andromeda Galaxy is a barred spiral galaxy about 2.5 million light-years away",
+                                  a);
   for (auto _ : state) benchmark::DoNotOptimize(graphics::measureText(text, 200));
 }
 BENCHMARK(MeasureWrappedText);

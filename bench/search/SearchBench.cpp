@@ -22,53 +22,53 @@ namespace {
 std::string bundleFile(const char* name) { return std::string(VELMORA_BUNDLE_DIR) + "/" + name; }
 
 struct Completion : CatalogSearchDelegate {
-    void catalogSearchIsNowSearching(const std::optional<std::string>&) override {}
-    void catalogSearchHasUpdated() override {}
-    void catalogSearchIsComplete() override { ++completions; }
-    int completions = 0;
+  void catalogSearchIsNowSearching(const std::optional<std::string>&) override {}
+  void catalogSearchHasUpdated() override {}
+  void catalogSearchIsComplete() override { ++completions; }
+  int completions = 0;
 };
 
 CatalogSearch::Sources bundleSources() {
-    CatalogSearch::Sources s;
-    s.bodies = [] {
-        static const char* const kNames[] = {"Sun", "Earth", "Moon", "Mercury", "Venus", "Mars", "Jupiter",
-                                             "Saturn", "Uranus", "Neptune"};
-        std::vector<CatalogSearch::BodyName> names;
-        for (int i = 0; i < 10; ++i) names.push_back({i, kNames[i]});
-        return names;
-    };
-    s.starsPath = [] { return bundleFile("stars_search.bin"); };
-    s.deepSkyPath = [] { return bundleFile("deepsky_search.bin"); };
-    s.cometsPath = [] { return bundleFile("cometsDataV2.bin"); };
-    s.asteroidsPath = [] { return bundleFile("asteroids.bin"); };
-    s.asteroidsIndexPath = [] { return bundleFile("asteroidsIndex.bin"); };
-    s.onlineLookup = false;
-    return s;
+  CatalogSearch::Sources s;
+  s.bodies = [] {
+    static const char* const kNames[] = {"Sun",  "Earth",   "Moon",   "Mercury", "Venus",
+                                         "Mars", "Jupiter", "Saturn", "Uranus",  "Neptune"};
+    std::vector<CatalogSearch::BodyName> names;
+    for (int i = 0; i < 10; ++i) names.push_back({i, kNames[i]});
+    return names;
+  };
+  s.starsPath = [] { return bundleFile("stars_search.bin"); };
+  s.deepSkyPath = [] { return bundleFile("deepsky_search.bin"); };
+  s.cometsPath = [] { return bundleFile("cometsDataV2.bin"); };
+  s.asteroidsPath = [] { return bundleFile("asteroids.bin"); };
+  s.asteroidsIndexPath = [] { return bundleFile("asteroidsIndex.bin"); };
+  s.onlineLookup = false;
+  return s;
 }
 
-const std::vector<std::string> kQueries = {"M 31", "31", "HD 487", "487", "Sir", "rius", "C/2020", "Ceres",
-                                           "Luxembourg", "a", "Orion", "NGC 7000"};
+const std::vector<std::string> kQueries = {"M 31",   "31",    "HD 487",     "487", "Sir",   "rius",
+                                           "C/2020", "Ceres", "Luxembourg", "a",   "Orion", "NGC 7000"};
 
 // Seconds of one search, from searchFor to the completion.
 double timedSearch(CatalogSearch& search, Completion& page, const std::string& query) {
-    const int before = page.completions;
-    auto t0 = std::chrono::steady_clock::now();
-    search.searchFor(query);
-    RunLoop::main().runUntil([&] { return page.completions > before; }, 600.0);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  const int before = page.completions;
+  auto t0 = std::chrono::steady_clock::now();
+  search.searchFor(query);
+  RunLoop::main().runUntil([&] { return page.completions > before; }, 600.0);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
 void BM_NameSearch(benchmark::State& state, std::string query) {
-    CatalogSearch search(bundleSources());
-    Completion page;
-    search.setDelegate(&page);
-    std::size_t entries = 0;
-    for (auto _ : state) {
-        timedSearch(search, page, query);
-        entries = 0;
-        for (const Value& s : search.searchedResults()) entries += s["foundObjects"].size();
-    }
-    state.counters["entries"] = static_cast<double>(entries);
+  CatalogSearch search(bundleSources());
+  Completion page;
+  search.setDelegate(&page);
+  std::size_t entries = 0;
+  for (auto _ : state) {
+    timedSearch(search, page, query);
+    entries = 0;
+    for (const Value& s : search.searchedResults()) entries += s["foundObjects"].size();
+  }
+  state.counters["entries"] = static_cast<double>(entries);
 }
 BENCHMARK_CAPTURE(BM_NameSearch, m31, std::string("M 31"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_NameSearch, digits31, std::string("31"))->Unit(benchmark::kMillisecond);
@@ -80,56 +80,56 @@ BENCHMARK_CAPTURE(BM_NameSearch, letterA, std::string("a"))->Unit(benchmark::kMi
 
 // Every query of the set once per iteration: the median and the worst query.
 void BM_NameSearchQuerySet(benchmark::State& state) {
-    CatalogSearch search(bundleSources());
-    Completion page;
-    search.setDelegate(&page);
-    std::vector<double> seconds;
-    for (auto _ : state) {
-        seconds.clear();
-        for (const std::string& q : kQueries) seconds.push_back(timedSearch(search, page, q));
-    }
-    std::sort(seconds.begin(), seconds.end());
-    state.counters["median_query_ms"] = 1000.0 * seconds[seconds.size() / 2];
-    state.counters["worst_query_ms"] = 1000.0 * seconds.back();
+  CatalogSearch search(bundleSources());
+  Completion page;
+  search.setDelegate(&page);
+  std::vector<double> seconds;
+  for (auto _ : state) {
+    seconds.clear();
+    for (const std::string& q : kQueries) seconds.push_back(timedSearch(search, page, q));
+  }
+  std::sort(seconds.begin(), seconds.end());
+  state.counters["median_query_ms"] = 1000.0 * seconds[seconds.size() / 2];
+  state.counters["worst_query_ms"] = 1000.0 * seconds.back();
 }
 BENCHMARK(BM_NameSearchQuerySet)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 TouchedObjectSearch touchedSearch(float fov) {
-    TouchedObjectSearch::Sources s;
-    s.body = [](float, float, float* distance) {
-        *distance = 99;
-        return Value();
-    };
-    s.touchedPath = [] { return bundleFile("touched_search.bin"); };
-    s.zoneFirst = bundle::touchedZoneFirst();
-    s.zoneCount = bundle::touchedZoneCount();
-    s.maximumDisplayedMagnitude = [] { return 9; };
-    s.starMagnitudeLimitForSelection = [] { return 7.5f; };
-    s.fov = [fov] { return fov; };
-    s.meteorIsCurrent = [](uint32_t) { return true; };
-    // The winner's dictionary is left out: the bench weighs the search itself.
-    s.catalogueObject = [](char kind, uint32_t index) {
-        return Value(Value::Dictionary{{"kind", std::string(1, kind)}, {"index", static_cast<int64_t>(index)}});
-    };
-    return TouchedObjectSearch(std::move(s));
+  TouchedObjectSearch::Sources s;
+  s.body = [](float, float, float* distance) {
+    *distance = 99;
+    return Value();
+  };
+  s.touchedPath = [] { return bundleFile("touched_search.bin"); };
+  s.zoneFirst = bundle::touchedZoneFirst();
+  s.zoneCount = bundle::touchedZoneCount();
+  s.maximumDisplayedMagnitude = [] { return 9; };
+  s.starMagnitudeLimitForSelection = [] { return 7.5f; };
+  s.fov = [fov] { return fov; };
+  s.meteorIsCurrent = [](uint32_t) { return true; };
+  // The winner's dictionary is left out: the bench weighs the search itself.
+  s.catalogueObject = [](char kind, uint32_t index) {
+    return Value(Value::Dictionary{{"kind", std::string(1, kind)}, {"index", static_cast<int64_t>(index)}});
+  };
+  return TouchedObjectSearch(std::move(s));
 }
 
 void BM_TouchedObjectSearch(benchmark::State& state) {
-    const float fov = static_cast<float>(state.range(0) * M_PI / 180.0);
-    TouchedObjectSearch search = touchedSearch(fov);
-    std::mt19937 random(42);
-    std::uniform_real_distribution<float> ra(0.0f, 2.0f * static_cast<float>(M_PI)), z(-1.0f, 1.0f);
-    std::vector<std::pair<float, float>> taps;
-    for (int i = 0; i < 256; ++i) taps.emplace_back(ra(random), std::asin(z(random)));
-    std::size_t i = 0, found = 0;
-    for (auto _ : state) {
-        char kind = '-';
-        Value v = search.touchedObjectForRightAscension(taps[i].first, taps[i].second, &kind);
-        found += kind != '-';
-        benchmark::DoNotOptimize(v);
-        i = (i + 1) % taps.size();
-    }
-    state.counters["found_ratio"] = static_cast<double>(found) / static_cast<double>(state.iterations());
+  const float fov = static_cast<float>(state.range(0) * M_PI / 180.0);
+  TouchedObjectSearch search = touchedSearch(fov);
+  std::mt19937 random(42);
+  std::uniform_real_distribution<float> ra(0.0f, 2.0f * static_cast<float>(M_PI)), z(-1.0f, 1.0f);
+  std::vector<std::pair<float, float>> taps;
+  for (int i = 0; i < 256; ++i) taps.emplace_back(ra(random), std::asin(z(random)));
+  std::size_t i = 0, found = 0;
+  for (auto _ : state) {
+    char kind = '-';
+    Value v = search.touchedObjectForRightAscension(taps[i].first, taps[i].second, &kind);
+    found += kind != '-';
+    benchmark::DoNotOptimize(v);
+    i = (i + 1) % taps.size();
+  }
+  state.counters["found_ratio"] = static_cast<double>(found) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_TouchedObjectSearch)->Arg(20)->Arg(60)->Unit(benchmark::kMicrosecond);
 

@@ -10,11 +10,11 @@
 #include <memory>
 #include <string>
 
-#include "projection/ProjectionManager.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/ui/Screen.h"
+#include "projection/ProjectionManager.h"
 #include "skymap/Skyview.h"
 
 using namespace velmora;

@@ -13,62 +13,74 @@ namespace {
 using velmora::vecteur3d;
 
 void PlanetSeriesFullEvaluation(benchmark::State& state) {
-    double elements[48];
-    double t = 0.0123;
-    for (auto _ : state) {
-        velmora::evaluatePlanetSeries(t, elements);
-        benchmark::DoNotOptimize(elements);
-        t += 1e-4;
-    }
+  double elements[48];
+  double t = 0.0123;
+  for (auto _ : state) {
+    velmora::evaluatePlanetSeries(t, elements);
+    benchmark::DoNotOptimize(elements);
+    t += 1e-4;
+  }
 }
 BENCHMARK(PlanetSeriesFullEvaluation)->Unit(benchmark::kMicrosecond);
 
 void PlanetPositionCached(benchmark::State& state) {
-    vecteur3d<double> p;
-    double jd = 2460000.5;
+  vecteur3d<double> p;
+  double jd = 2460000.5;
+  velmora::planetHeliocentricPosition(jd, 4, p);
+  for (auto _ : state) {
     velmora::planetHeliocentricPosition(jd, 4, p);
-    for (auto _ : state) {
-        velmora::planetHeliocentricPosition(jd, 4, p);
-        benchmark::DoNotOptimize(p);
-        jd += 1e-6;
-    }
+    benchmark::DoNotOptimize(p);
+    jd += 1e-6;
+  }
 }
 BENCHMARK(PlanetPositionCached)->Unit(benchmark::kMicrosecond);
 
 void MoonPosition(benchmark::State& state) {
-    vecteur3d<double> p;
-    double jd = 2460000.5;
-    for (auto _ : state) {
-        velmora::moonGeocentricPosition(jd, p);
-        benchmark::DoNotOptimize(p);
-        jd += 0.01;
-    }
+  vecteur3d<double> p;
+  double jd = 2460000.5;
+  for (auto _ : state) {
+    velmora::moonGeocentricPosition(jd, p);
+    benchmark::DoNotOptimize(p);
+    jd += 0.01;
+  }
 }
 BENCHMARK(MoonPosition)->Unit(benchmark::kMicrosecond);
 
 template <void (*Theory)(double, int, vecteur3d<double>&)>
 void MoonTheory(benchmark::State& state) {
-    const bool cached = state.range(0) != 0;
-    const int satellites = static_cast<int>(state.range(1));
-    vecteur3d<double> p;
-    double jd = 2460000.51;
-    int index = 0;
-    for (auto _ : state) {
-        if (!cached) velmora::resetPlanetaryMoonCaches();
-        Theory(jd, index, p);
-        benchmark::DoNotOptimize(p);
-        index = (index + 1) % satellites;
-        jd += cached ? 1e-7 : 1.0;
-    }
-    state.SetLabel(cached ? "cached" : "uncached");
+  const bool cached = state.range(0) != 0;
+  const int satellites = static_cast<int>(state.range(1));
+  vecteur3d<double> p;
+  double jd = 2460000.51;
+  int index = 0;
+  for (auto _ : state) {
+    if (!cached) velmora::resetPlanetaryMoonCaches();
+    Theory(jd, index, p);
+    benchmark::DoNotOptimize(p);
+    index = (index + 1) % satellites;
+    jd += cached ? 1e-7 : 1.0;
+  }
+  state.SetLabel(cached ? "cached" : "uncached");
 }
-BENCHMARK(MoonTheory<velmora::marsSatellitePosition>)->Name("MarsSatellites")->Args({1, 2})->Args({0, 2})
+BENCHMARK(MoonTheory<velmora::marsSatellitePosition>)
+    ->Name("MarsSatellites")
+    ->Args({1, 2})
+    ->Args({0, 2})
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(MoonTheory<velmora::galileanSatellitePosition>)->Name("GalileanSatellites")->Args({1, 4})->Args({0, 4})
+BENCHMARK(MoonTheory<velmora::galileanSatellitePosition>)
+    ->Name("GalileanSatellites")
+    ->Args({1, 4})
+    ->Args({0, 4})
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(MoonTheory<velmora::saturnSatellitePosition>)->Name("SaturnSatellites")->Args({1, 8})->Args({0, 8})
+BENCHMARK(MoonTheory<velmora::saturnSatellitePosition>)
+    ->Name("SaturnSatellites")
+    ->Args({1, 8})
+    ->Args({0, 8})
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(MoonTheory<velmora::uranusSatellitePosition>)->Name("UranusSatellites")->Args({1, 5})->Args({0, 5})
+BENCHMARK(MoonTheory<velmora::uranusSatellitePosition>)
+    ->Name("UranusSatellites")
+    ->Args({1, 5})
+    ->Args({0, 5})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

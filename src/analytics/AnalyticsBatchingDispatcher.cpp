@@ -302,8 +302,8 @@ void AnalyticsBatchingDispatcher::dispatchOnThread(CompletionHandler handler) {
 
   bool secure = !isPlainHttp(hits.front());
   bool single = hits.size() == 1;
-  const std::string& url = single ? (secure ? urls_.httpsURL : urls_.httpURL)
-                                  : (secure ? urls_.httpsBatchURL : urls_.httpBatchURL);
+  const std::string& url =
+      single ? (secure ? urls_.httpsURL : urls_.httpURL) : (secure ? urls_.httpsBatchURL : urls_.httpBatchURL);
   std::string payload = buildPayload(hits);
   std::optional<URLRequest> request;
   // A payload of nothing but left-out hits can never be sent.
@@ -389,7 +389,8 @@ void AnalyticsBatchingDispatcher::deleteAllHits() {
   if (rescheduleIfNeeded([self] { self->deleteAllHits(); }, false)) return;
   AnalyticsError error;
   if (!dataStore_->deleteAllHits(&error) && error.code != 0) {
-    ANALYTICS_LOG_ERROR("Failed to delete all hits for opt-out: %s", AnalyticsUtil::descriptionFromError(&error)->c_str());
+    ANALYTICS_LOG_ERROR("Failed to delete all hits for opt-out: %s",
+                        AnalyticsUtil::descriptionFromError(&error)->c_str());
   }
   AnalyticsError saveError;
   if (!dataStore_->save(&saveError) && saveError.code != 0) {

@@ -37,7 +37,11 @@ class AnalyticsURLConnection;
 
 inline constexpr const char* kAnalyticsWillDispatchNotification = "AnalyticsWillDispatchNotification";
 
-enum AnalyticsDispatchResult : int { kAnalyticsDispatchNoData = 0, kAnalyticsDispatchGood = 1, kAnalyticsDispatchError = 2 };
+enum AnalyticsDispatchResult : int {
+  kAnalyticsDispatchNoData = 0,
+  kAnalyticsDispatchGood = 1,
+  kAnalyticsDispatchError = 2
+};
 
 // The service's endpoints; empty when no service is configured.
 struct AnalyticsServiceUrls {
@@ -57,9 +61,8 @@ class AnalyticsBatchingDispatcher : public AnalyticsDispatchSender,
   using CompletionHandler = std::function<void(int result)>;
 
   static std::shared_ptr<AnalyticsBatchingDispatcher> dispatcher();
-  static std::shared_ptr<AnalyticsBatchingDispatcher> initWithDataStore(std::shared_ptr<AnalyticsDataStore> store,
-                                                                        AnalyticsServiceUrls urls =
-                                                                            AnalyticsServiceUrls::fromEnvironment());
+  static std::shared_ptr<AnalyticsBatchingDispatcher> initWithDataStore(
+      std::shared_ptr<AnalyticsDataStore> store, AnalyticsServiceUrls urls = AnalyticsServiceUrls::fromEnvironment());
   ~AnalyticsBatchingDispatcher() override;
   // Stops timers, reachability and the request in flight (the owner lets go afterwards).
   void teardown();

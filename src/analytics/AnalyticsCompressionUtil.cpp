@@ -12,8 +12,8 @@ constexpr size_t kChunk = 1024;
 }
 
 std::optional<AnalyticsData> AnalyticsCompressionUtil::analytics_dataByCompressingBytes(const void* bytes,
-                                                                                         size_t length, int level,
-                                                                                         int mode) {
+                                                                                        size_t length, int level,
+                                                                                        int mode) {
   if (!bytes || length == 0 || length > UINT_MAX) return std::nullopt;
   if (level != -1) level = level < 1 ? 1 : (level > 9 ? 9 : level);
   int windowBits = mode == 2 ? -15 : (mode == 1 ? 31 : 15);
@@ -45,23 +45,22 @@ std::optional<AnalyticsData> AnalyticsCompressionUtil::analytics_dataByCompressi
 }
 
 std::optional<AnalyticsData> AnalyticsCompressionUtil::analytics_dataByGzippingData(const AnalyticsData& data,
-                                                                                     int level) {
+                                                                                    int level) {
   return analytics_dataByCompressingBytes(data.data(), data.size(), level, 1);
 }
 
 std::optional<AnalyticsData> AnalyticsCompressionUtil::analytics_dataByDeflatingData(const AnalyticsData& data,
-                                                                                      int level) {
+                                                                                     int level) {
   return analytics_dataByCompressingBytes(data.data(), data.size(), level, 0);
 }
 
 std::optional<AnalyticsData> AnalyticsCompressionUtil::analytics_dataByRawDeflatingData(const AnalyticsData& data,
-                                                                                         int level) {
+                                                                                        int level) {
   return analytics_dataByCompressingBytes(data.data(), data.size(), level, 2);
 }
 
-std::optional<AnalyticsData> AnalyticsCompressionUtil::analytics_dataByInflatingBytes(const void* bytes,
-                                                                                       size_t length,
-                                                                                       bool isRawData) {
+std::optional<AnalyticsData> AnalyticsCompressionUtil::analytics_dataByInflatingBytes(const void* bytes, size_t length,
+                                                                                      bool isRawData) {
   if (!bytes || length == 0 || length > UINT_MAX) return std::nullopt;
   z_stream stream{};
   int rc = inflateInit2(&stream, isRawData ? -15 : 47);

@@ -24,8 +24,7 @@ class AnalyticsCompressionUtil {
   static std::optional<AnalyticsData> analytics_dataByDeflatingData(const AnalyticsData& data, int level = -1);
   static std::optional<AnalyticsData> analytics_dataByRawDeflatingData(const AnalyticsData& data, int level = -1);
 
-  static std::optional<AnalyticsData> analytics_dataByInflatingBytes(const void* bytes, size_t length,
-                                                                     bool isRawData);
+  static std::optional<AnalyticsData> analytics_dataByInflatingBytes(const void* bytes, size_t length, bool isRawData);
   static std::optional<AnalyticsData> analytics_dataByInflatingData(const AnalyticsData& data);
   static std::optional<AnalyticsData> analytics_dataByRawInflatingData(const AnalyticsData& data);
 };

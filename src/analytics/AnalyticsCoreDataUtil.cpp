@@ -81,8 +81,12 @@ AnalyticsModel AnalyticsCoreDataUtil::modelWithDescription(const AnalyticsModelD
   return m;
 }
 
-AnalyticsModel AnalyticsCoreDataUtil::model() { return modelWithDescription(modelDescription(), kCurrentSchemaVersion); }
+AnalyticsModel AnalyticsCoreDataUtil::model() {
+  return modelWithDescription(modelDescription(), kCurrentSchemaVersion);
+}
 
-AnalyticsModel AnalyticsCoreDataUtil::oldModel() { return modelWithDescription(oldModelDescription(), kOldSchemaVersion); }
+AnalyticsModel AnalyticsCoreDataUtil::oldModel() {
+  return modelWithDescription(oldModelDescription(), kOldSchemaVersion);
+}
 
 }  // namespace velmora

@@ -1,7 +1,6 @@
 #include "analytics/AnalyticsDataStore.h"
 
 #include <nlohmann/json.hpp>
-
 #include <typeinfo>
 
 #include "analytics/AnalyticsClock.h"
@@ -85,8 +84,10 @@ void AnalyticsDataStore::start() {
   auto onExit = [weak](const Notification&) {
     if (auto self = weak.lock()) self->onExit();
   };
-  resignObserver_ = NotificationCenter::defaultCenter().addObserver(kApplicationWillResignActiveNotification, nullptr, onExit);
-  terminateObserver_ = NotificationCenter::defaultCenter().addObserver(kApplicationWillTerminateNotification, nullptr, onExit);
+  resignObserver_ =
+      NotificationCenter::defaultCenter().addObserver(kApplicationWillResignActiveNotification, nullptr, onExit);
+  terminateObserver_ =
+      NotificationCenter::defaultCenter().addObserver(kApplicationWillTerminateNotification, nullptr, onExit);
   analyticsThread().post([weak] {
     if (auto self = weak.lock()) self->setUpCoreData();
   });
@@ -162,7 +163,9 @@ bool AnalyticsDataStore::runTask(const Task& task, AnalyticsError& error) {
   } catch (const std::exception& e) {
     // Library failures inside a task do not leave the store.
     AnalyticsException failure{AnalyticsExceptionParser::demangle(typeid(e).name()), e.what(), {}};
-    error = AnalyticsError{kAnalyticsSQLiteErrorDomain, -1, e.what(),
+    error = AnalyticsError{kAnalyticsSQLiteErrorDomain,
+                           -1,
+                           e.what(),
                            {{"exception", AnalyticsUtil::descriptionFromException(&failure).value_or("")}}};
     return false;
   }
@@ -241,8 +244,8 @@ std::optional<HitDescription> AnalyticsDataStore::describe(const AnalyticsStored
   HitDescription d;
   d.timestamp = hit.timestamp;
   d.parameters = std::move(*parameters);
-  d.objectID = AnalyticsHitId{old ? AnalyticsCoreDataUtil::kOldSchemaVersion : AnalyticsCoreDataUtil::kCurrentSchemaVersion,
-                              hit.id};
+  d.objectID = AnalyticsHitId{
+      old ? AnalyticsCoreDataUtil::kOldSchemaVersion : AnalyticsCoreDataUtil::kCurrentSchemaVersion, hit.id};
   return d;
 }
 
@@ -261,8 +264,7 @@ void AnalyticsDataStore::addHit(const AnalyticsHitToStore& hit) {
       nullptr);
 }
 
-std::optional<std::vector<HitDescription>> AnalyticsDataStore::fetchHitsWithLimit(size_t limit,
-                                                                                 AnalyticsError* error) {
+std::optional<std::vector<HitDescription>> AnalyticsDataStore::fetchHitsWithLimit(size_t limit, AnalyticsError* error) {
   std::optional<std::vector<HitDescription>> result;
   performBlockAndWait(
       [&](AnalyticsError& taskError) {

@@ -31,8 +31,7 @@ AnalyticsDictionaryBuilder AnalyticsDictionaryBuilder::createAppView() {
 }
 
 AnalyticsDictionaryBuilder AnalyticsDictionaryBuilder::createEventWithCategory(OptionalText category,
-                                                                               OptionalText action,
-                                                                               OptionalText label,
+                                                                               OptionalText action, OptionalText label,
                                                                                AnalyticsNumber value) {
   AnalyticsUsageTracker::trackAction("createEventWithCategory:action:label:value:");
   AnalyticsDictionaryBuilder b = withType("event");
@@ -59,8 +58,7 @@ AnalyticsDictionaryBuilder AnalyticsDictionaryBuilder::analytics_exceptionWithDe
 
 AnalyticsDictionaryBuilder AnalyticsDictionaryBuilder::createTimingWithCategory(OptionalText category,
                                                                                 AnalyticsNumber interval,
-                                                                                OptionalText name,
-                                                                                OptionalText label) {
+                                                                                OptionalText name, OptionalText label) {
   AnalyticsUsageTracker::trackAction("createTimingWithCategory:interval:name:label:");
   AnalyticsDictionaryBuilder b = withType("timing");
   b.analytics_set(valueForString(category), "&utc");
@@ -143,9 +141,9 @@ AnalyticsDictionaryBuilder& AnalyticsDictionaryBuilder::setCampaignParametersFro
   if (query.empty()) query = std::string(url);
   std::map<std::string, std::string> decoded = AnalyticsStringUtil::decodeParametersFromQuery(query);
   static const std::pair<const char*, const char*> kCampaign[] = {
-      {"&gclid", "gclid"},      {"&dclid", "dclid"},     {"&gmob_t", "gmob_t"},
-      {"&cs", "utm_source"},    {"&cm", "utm_medium"},   {"&cn", "utm_campaign"},
-      {"&ck", "utm_term"},      {"&cc", "utm_content"},  {"&ci", "utm_id"},
+      {"&gclid", "gclid"},   {"&dclid", "dclid"},    {"&gmob_t", "gmob_t"},
+      {"&cs", "utm_source"}, {"&cm", "utm_medium"},  {"&cn", "utm_campaign"},
+      {"&ck", "utm_term"},   {"&cc", "utm_content"}, {"&ci", "utm_id"},
   };
   for (const auto& [parameter, queryName] : kCampaign) {
     auto it = decoded.find(queryName);

@@ -46,8 +46,7 @@ class AnalyticsDictionaryBuilder {
                                                             OptionalText label, AnalyticsNumber value);
   static AnalyticsDictionaryBuilder createExceptionWithDescription(OptionalText description, AnalyticsNumber fatal);
   // The same builder without recording the call (for the uncaught-failure reporter).
-  static AnalyticsDictionaryBuilder analytics_exceptionWithDescription(OptionalText description,
-                                                                       AnalyticsNumber fatal);
+  static AnalyticsDictionaryBuilder analytics_exceptionWithDescription(OptionalText description, AnalyticsNumber fatal);
   static AnalyticsDictionaryBuilder createTimingWithCategory(OptionalText category, AnalyticsNumber interval,
                                                              OptionalText name, OptionalText label);
   static AnalyticsDictionaryBuilder createSocialWithNetwork(OptionalText network, OptionalText action,

@@ -65,9 +65,17 @@ std::string compactSymbol(std::string name) {
 // Frames of the raising and reporting of a failure, not of the code that failed.
 bool isMachinery(const std::string& symbol) {
   static const char* const kNames[] = {
-      "__cxa_throw", "__cxa_rethrow", "std::terminate", "__cxxabiv1::__terminate", "__cxa_call_terminate",
-      "__gxx_personality_v0", "_Unwind_RaiseException", "_Unwind_Resume", "velmora::AnalyticsUncaughtExceptionHandler",
-      "velmora::analyticsExceptionFromCurrent", "velmora::AnalyticsExceptionParser::callStackSymbols",
+      "__cxa_throw",
+      "__cxa_rethrow",
+      "std::terminate",
+      "__cxxabiv1::__terminate",
+      "__cxa_call_terminate",
+      "__gxx_personality_v0",
+      "_Unwind_RaiseException",
+      "_Unwind_Resume",
+      "velmora::AnalyticsUncaughtExceptionHandler",
+      "velmora::analyticsExceptionFromCurrent",
+      "velmora::AnalyticsExceptionParser::callStackSymbols",
   };
   for (const char* name : kNames) {
     if (symbol == name) return true;
@@ -145,7 +153,9 @@ std::vector<std::string> AnalyticsExceptionParser::callStackSymbols() {
         char* demangled = abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status);
         symbols[k] = compactSymbol(status == 0 && demangled ? demangled : info.dli_sname);
         std::free(demangled);
-        offsets[k] = info.dli_saddr ? reinterpret_cast<uintptr_t>(addresses[k]) - reinterpret_cast<uintptr_t>(info.dli_saddr) : 0;
+        offsets[k] = info.dli_saddr
+                         ? reinterpret_cast<uintptr_t>(addresses[k]) - reinterpret_cast<uintptr_t>(info.dli_saddr)
+                         : 0;
       }
     }
     if (isMachinery(symbols[k])) firstKept = k > 0 ? k - 1 : 0;

@@ -27,8 +27,7 @@ class AnalyticsNumber {
   AnalyticsNumber() = default;
   AnalyticsNumber(std::nullopt_t) {}
   template <typename T>
-    requires std::integral<T>
-  AnalyticsNumber(T v) {
+  requires std::integral<T> AnalyticsNumber(T v) {
     if constexpr (std::same_as<T, bool>) {
       kind_ = Kind::Boolean;
       integer_ = v ? 1 : 0;

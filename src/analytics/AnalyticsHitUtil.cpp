@@ -51,10 +51,21 @@ std::vector<uint32_t> codePoints(std::string_view s) {
     unsigned char c = static_cast<unsigned char>(s[i]);
     uint32_t cp = c;
     int extra = 0;
-    if (c >= 0xF0 && c < 0xF8) { cp = c & 0x07; extra = 3; }
-    else if (c >= 0xE0) { cp = c & 0x0F; extra = 2; }
-    else if (c >= 0xC0) { cp = c & 0x1F; extra = 1; }
-    if (c >= 0x80 && (c < 0xC0 || c >= 0xF8)) { out.push_back(0xFFFD); ++i; continue; }
+    if (c >= 0xF0 && c < 0xF8) {
+      cp = c & 0x07;
+      extra = 3;
+    } else if (c >= 0xE0) {
+      cp = c & 0x0F;
+      extra = 2;
+    } else if (c >= 0xC0) {
+      cp = c & 0x1F;
+      extra = 1;
+    }
+    if (c >= 0x80 && (c < 0xC0 || c >= 0xF8)) {
+      out.push_back(0xFFFD);
+      ++i;
+      continue;
+    }
     if (i + static_cast<size_t>(extra) >= s.size()) {  // truncated sequence at the end
       out.push_back(0xFFFD);
       break;
@@ -69,10 +80,9 @@ std::vector<uint32_t> codePoints(std::string_view s) {
 // Code points that join the character before them (combining marks, variation
 // selectors, joiners), so that a base and its marks form one composed sequence.
 bool extendsPrevious(uint32_t cp) {
-  return (cp >= 0x0300 && cp <= 0x036F) || (cp >= 0x1AB0 && cp <= 0x1AFF) ||
-         (cp >= 0x1DC0 && cp <= 0x1DFF) || (cp >= 0x20D0 && cp <= 0x20FF) ||
-         (cp >= 0xFE00 && cp <= 0xFE0F) || (cp >= 0xFE20 && cp <= 0xFE2F) || cp == 0x200D ||
-         (cp >= 0x1F3FB && cp <= 0x1F3FF) || (cp >= 0xE0100 && cp <= 0xE01EF);
+  return (cp >= 0x0300 && cp <= 0x036F) || (cp >= 0x1AB0 && cp <= 0x1AFF) || (cp >= 0x1DC0 && cp <= 0x1DFF) ||
+         (cp >= 0x20D0 && cp <= 0x20FF) || (cp >= 0xFE00 && cp <= 0xFE0F) || (cp >= 0xFE20 && cp <= 0xFE2F) ||
+         cp == 0x200D || (cp >= 0x1F3FB && cp <= 0x1F3FF) || (cp >= 0xE0100 && cp <= 0xE01EF);
 }
 
 }  // namespace

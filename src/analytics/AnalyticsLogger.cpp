@@ -80,8 +80,7 @@ std::string analyticsFormat(const char* format, ...) {
   return text;
 }
 
-void analyticsLog(uint32_t level, const char* function, const char* file, int line,
-                  const char* format, ...) {
+void analyticsLog(uint32_t level, const char* function, const char* file, int line, const char* format, ...) {
   std::shared_ptr<AnalyticsLogger> logger = sharedAnalyticsLogger();
   if (!logger) return;
   va_list args;
@@ -89,8 +88,8 @@ void analyticsLog(uint32_t level, const char* function, const char* file, int li
   std::string message = vformat(format, args);
   va_end(args);
   const char* slash = std::strrchr(file, '/');
-  std::string text = analyticsFormat("%s %s %s (%s:%d): ", kAnalyticsClientName, kAnalyticsVersion,
-                                     function, slash ? slash + 1 : file, line);
+  std::string text = analyticsFormat("%s %s %s (%s:%d): ", kAnalyticsClientName, kAnalyticsVersion, function,
+                                     slash ? slash + 1 : file, line);
   deliver(*logger, level, text + message);
 }
 

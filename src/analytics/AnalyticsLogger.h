@@ -55,8 +55,8 @@ void setSharedAnalyticsLogger(std::shared_ptr<AnalyticsLogger> logger);
 
 // Formats one line "VelmoraAnalytics 3.10 <function> (<file>:<line>): <message>" and
 // hands it to the shared logger at the given level.
-void analyticsLog(uint32_t level, const char* function, const char* file, int line,
-                  const char* format, ...) __attribute__((format(printf, 5, 6)));
+void analyticsLog(uint32_t level, const char* function, const char* file, int line, const char* format, ...)
+    __attribute__((format(printf, 5, 6)));
 // Hands a message to the shared logger unformatted (no line prefix).
 void analyticsLogPlain(uint32_t level, const std::string& message);
 
@@ -65,8 +65,7 @@ std::string analyticsFormat(const char* format, ...) __attribute__((format(print
 
 }  // namespace velmora
 
-#define ANALYTICS_LOG_(level, ...) \
-  ::velmora::analyticsLog(level, __PRETTY_FUNCTION__, __FILE__, __LINE__, __VA_ARGS__)
+#define ANALYTICS_LOG_(level, ...) ::velmora::analyticsLog(level, __PRETTY_FUNCTION__, __FILE__, __LINE__, __VA_ARGS__)
 #define ANALYTICS_LOG_ERROR(...) ANALYTICS_LOG_(::velmora::kAnalyticsLogLevelError, __VA_ARGS__)
 #define ANALYTICS_LOG_WARNING(...) ANALYTICS_LOG_(::velmora::kAnalyticsLogLevelWarning, __VA_ARGS__)
 #define ANALYTICS_LOG_INFO(...) ANALYTICS_LOG_(::velmora::kAnalyticsLogLevelInfo, __VA_ARGS__)

@@ -61,8 +61,8 @@ void onAnalyticsThread(F&& work) {
 }  // namespace
 
 const AnalyticsReachabilityApi& defaultAnalyticsReachabilityApi() {
-  static const AnalyticsReachabilityApi api{platformCreate, platformSetCallback, platformSchedule,
-                                            platformUnschedule, platformRelease};
+  static const AnalyticsReachabilityApi api{platformCreate, platformSetCallback, platformSchedule, platformUnschedule,
+                                            platformRelease};
   return api;
 }
 

@@ -95,12 +95,11 @@ void AnalyticsStoreContext::removeStoreFiles(const std::string& path) {
   for (const char* suffix : {"", "-wal", "-shm", "-journal"}) ::unlink((path + suffix).c_str());
 }
 
-std::unique_ptr<AnalyticsStoreContext> AnalyticsStoreContext::open(const std::string& path,
-                                                                   const AnalyticsModel& model,
+std::unique_ptr<AnalyticsStoreContext> AnalyticsStoreContext::open(const std::string& path, const AnalyticsModel& model,
                                                                    AnalyticsError* error) {
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                           nullptr);
+  int rc =
+      sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     if (error) *error = sqliteError(rc, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
     sqlite3_close_v2(db);
@@ -181,8 +180,7 @@ std::optional<int64_t> AnalyticsStoreContext::insertHit(double timestamp, const 
 
 std::optional<int64_t> AnalyticsStoreContext::insertOldHit(double timestamp, const std::string& parametersData,
                                                            const std::string& dispatchUrl,
-                                                           const std::string& analyticsVersion,
-                                                           AnalyticsError* error) {
+                                                           const std::string& analyticsVersion, AnalyticsError* error) {
   if (!begin(error)) return std::nullopt;
   Statement s(db_,
               "INSERT INTO AnalyticsHit (timestamp, parametersData, dispatchUrl, analyticsVersion) "
@@ -262,8 +260,7 @@ int64_t AnalyticsStoreContext::countHits(AnalyticsError* error) {
   return sqlite3_column_int64(s.get(), 0);
 }
 
-std::optional<AnalyticsStoredProperty> AnalyticsStoreContext::property(const std::string& name,
-                                                                       AnalyticsError* error) {
+std::optional<AnalyticsStoredProperty> AnalyticsStoreContext::property(const std::string& name, AnalyticsError* error) {
   Statement s(db_, "SELECT string, number FROM AnalyticsProperty WHERE name = ? LIMIT 1");
   if (!s.ok()) return fail(error), std::nullopt;
   sqlite3_bind_text(s.get(), 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);

@@ -46,8 +46,8 @@ class AnalyticsTracker {
 class AnalyticsTrackerImpl : public AnalyticsTracker {
  public:
   // None without a dispatcher.
-  static std::shared_ptr<AnalyticsTrackerImpl> trackerWithDispatcher(std::shared_ptr<AnalyticsDispatchSender> dispatcher,
-                                                                     const std::string& name);
+  static std::shared_ptr<AnalyticsTrackerImpl> trackerWithDispatcher(
+      std::shared_ptr<AnalyticsDispatchSender> dispatcher, const std::string& name);
 
   void set(std::string_view name, HitValue value) override;
   std::optional<std::string> get(std::string_view name) override;

@@ -23,8 +23,8 @@ class AnalyticsURLConnection : public URLConnectionDelegate,
  public:
   // response (none when no answer came), body received since that response, error (none
   // when the transfer finished or was cancelled).
-  using CompletionHandler =
-      std::function<void(const std::optional<URLResponse>&, const std::optional<std::string>&, const std::optional<URLError>&)>;
+  using CompletionHandler = std::function<void(const std::optional<URLResponse>&, const std::optional<std::string>&,
+                                               const std::optional<URLError>&)>;
 
   static std::shared_ptr<AnalyticsURLConnection> create(URLRequest request, RunLoop& completionLoop,
                                                         CompletionHandler handler);

@@ -56,9 +56,7 @@ void AnalyticsUsageTracker::trackAction(std::string_view operationName) {
   s.sequence.push_back(it->second);
 }
 
-void AnalyticsUsageTracker::trackTarget(const void*, std::string_view operationName) {
-  trackAction(operationName);
-}
+void AnalyticsUsageTracker::trackTarget(const void*, std::string_view operationName) { trackAction(operationName); }
 
 std::string AnalyticsUsageTracker::getUsageSequence() {
   UsageState& s = state();

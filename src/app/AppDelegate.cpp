@@ -1,8 +1,8 @@
 #include "app/AppDelegate.h"
 
 #include "app/ServiceWiring.h"
-#include "services/SettingsManager.h"
 #include "platform/ui/Screen.h"
+#include "services/SettingsManager.h"
 
 namespace velmora {
 

@@ -1,9 +1,9 @@
 #include "app/KeyboardNightVisionCover.h"
 
-#include "services/SettingsManager.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
+#include "services/SettingsManager.h"
 
 namespace velmora {
 
@@ -22,7 +22,8 @@ void animateFrame(ui::View& view, const ui::Rect& to, const Value& info) {
   bool enabled = ui::View::areAnimationsEnabled();
   ui::View::setAnimationsEnabled(true);
   double duration = info[ui::kKeyboardAnimationDurationUserInfoKey].toDouble(0);
-  ui::View::animate(duration, [&] { view.setFrame(to); }, {}, 0, optionsOf(info));
+  ui::View::animate(
+      duration, [&] { view.setFrame(to); }, {}, 0, optionsOf(info));
   ui::View::setAnimationsEnabled(enabled);
 }
 }  // namespace

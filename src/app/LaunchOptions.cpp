@@ -30,8 +30,8 @@ std::optional<Date> parseISODate(std::string_view s) {
   std::size_t pos = 0;
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
   double fraction = 0;
-  if (!digits(s, pos, 4, year) || pos >= s.size() || s[pos++] != '-' || !digits(s, pos, 2, month) ||
-      pos >= s.size() || s[pos++] != '-' || !digits(s, pos, 2, day))
+  if (!digits(s, pos, 4, year) || pos >= s.size() || s[pos++] != '-' || !digits(s, pos, 2, month) || pos >= s.size() ||
+      s[pos++] != '-' || !digits(s, pos, 2, day))
     return std::nullopt;
   static constexpr int kMonthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (month < 1 || month > 12 || day < 1) return std::nullopt;
@@ -74,8 +74,7 @@ std::optional<Date> parseISODate(std::string_view s) {
     }
   }
   const std::int64_t days = daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
-  double unix = static_cast<double>(days) * 86400.0 + hour * 3600.0 + minute * 60.0 +
-                second + fraction - offsetSeconds;
+  double unix = static_cast<double>(days) * 86400.0 + hour * 3600.0 + minute * 60.0 + second + fraction - offsetSeconds;
   return unix - kUnixEpochOffset;
 }
 

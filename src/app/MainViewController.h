@@ -15,11 +15,11 @@
 #include <memory>
 #include <string>
 
-#include "services/GeolocationManager.h"
-#include "services/TimeManager.h"
 #include "menus/ViewModeDelegate.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ViewController.h"
+#include "services/GeolocationManager.h"
+#include "services/TimeManager.h"
 
 namespace velmora {
 

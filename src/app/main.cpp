@@ -9,19 +9,18 @@
 #include "analytics/AnalyticsHitUtil.h"
 #include "app/AppDelegate.h"
 #include "app/LaunchOptions.h"
-#include "services/TimeManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
 #include "platform/host/Host.h"
 #include "platform/sensors/LocationProvider.h"
 #include "platform/ui/Screen.h"
+#include "services/TimeManager.h"
 
 namespace {
 
 void usage() {
-  std::fprintf(stderr,
-               "usage: velmora [--home DIR] [--bundle DIR] [--date ISO-8601] [--location LAT,LON[,TZ]]\n%s\n",
+  std::fprintf(stderr, "usage: velmora [--home DIR] [--bundle DIR] [--date ISO-8601] [--location LAT,LON[,TZ]]\n%s\n",
                velmora::host::hostUsage().c_str());
 }
 
@@ -69,6 +68,7 @@ int main(int argc, char** argv) {
   int result = host::runHost(hostOptions, launch);
   // The program ends: stored usage hits are saved before the process goes.
   NotificationCenter::defaultCenter().post(kApplicationWillTerminateNotification);
-  if (result == 0 && !hostOptions.screenshot.empty()) logLine("velmora: screenshot written to %s", hostOptions.screenshot.c_str());
+  if (result == 0 && !hostOptions.screenshot.empty())
+    logLine("velmora: screenshot written to %s", hostOptions.screenshot.c_str());
   return result;
 }

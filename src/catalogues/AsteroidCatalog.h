@@ -22,50 +22,50 @@
 namespace velmora {
 
 class AsteroidCatalog {
-public:
-    static AsteroidCatalog& sharedCatalog();
-    AsteroidCatalog();
+ public:
+  static AsteroidCatalog& sharedCatalog();
+  AsteroidCatalog();
 
-    static Value catalogContentForKey(const std::string& key);
+  static Value catalogContentForKey(const std::string& key);
 
-    // The asteroid's dictionary at the map time: index, rightAscension,
-    // declination, azimuth (from north through east), altitude, magnitude,
-    // distance, name, locName, inclination, eccentricity, period, composition,
-    // meteorit, diameter, visibleToObserver, kind "A" and, when known,
-    // additionalInformation. A null Value, with a log line, when the record
-    // can't be read: never a position of an earlier computation.
-    Value asteroidForIndex(int32_t index);
+  // The asteroid's dictionary at the map time: index, rightAscension,
+  // declination, azimuth (from north through east), altitude, magnitude,
+  // distance, name, locName, inclination, eccentricity, period, composition,
+  // meteorit, diameter, visibleToObserver, kind "A" and, when known,
+  // additionalInformation. A null Value, with a log line, when the record
+  // can't be read: never a position of an earlier computation.
+  Value asteroidForIndex(int32_t index);
 
-    Value dwarfPlanets();            // {dwarves, visibleDwarves}
-    Value dwarfCandidatesPlanets();  // {dwarvesCandidates, visibleDwarvesCandidates}
-    Value mainAsteroids();           // {mainAsteroids, visibleMainAsteroids}
-    Value::Array neoAsteroids();     // [{name, index}]
-    bool isMinorPlanet(int32_t index);
+  Value dwarfPlanets();            // {dwarves, visibleDwarves}
+  Value dwarfCandidatesPlanets();  // {dwarvesCandidates, visibleDwarvesCandidates}
+  Value mainAsteroids();           // {mainAsteroids, visibleMainAsteroids}
+  Value::Array neoAsteroids();     // [{name, index}]
+  bool isMinorPlanet(int32_t index);
 
-    // Stores the index when it names a record; otherwise leaves the choice unchanged.
-    void setDisplayedAsteroidIndex(int32_t index);
-    void deselectDisplayedAsteroid() { displayedAsteroidIndex_ = -1; }
-    bool hasDisplayedAsteroid() const { return displayedAsteroidIndex_ != -1; }
-    int32_t displayedAsteroidIndex() const { return displayedAsteroidIndex_; }
+  // Stores the index when it names a record; otherwise leaves the choice unchanged.
+  void setDisplayedAsteroidIndex(int32_t index);
+  void deselectDisplayedAsteroid() { displayedAsteroidIndex_ = -1; }
+  bool hasDisplayedAsteroid() const { return displayedAsteroidIndex_ != -1; }
+  int32_t displayedAsteroidIndex() const { return displayedAsteroidIndex_; }
 
-    // 15 places from 7 days before to 7 days after the map date.
-    void computeAsteroidTrajectory(int32_t index);
-    const float* asteroidTrajectoryRa() const { return trajectory_->asteroidRa(); }
-    const float* asteroidTrajectoryDe() const { return trajectory_->asteroidDe(); }
-    int32_t nbPointsInTrajectory() const { return 15; }
+  // 15 places from 7 days before to 7 days after the map date.
+  void computeAsteroidTrajectory(int32_t index);
+  const float* asteroidTrajectoryRa() const { return trajectory_->asteroidRa(); }
+  const float* asteroidTrajectoryDe() const { return trajectory_->asteroidDe(); }
+  int32_t nbPointsInTrajectory() const { return 15; }
 
-    // Distance in radians (no wrap of right ascension, no cos δ) from (ra, de)
-    // to the displayed asteroid at the map time; 99 when there is none.
-    float distanceToAsteroidRa(float ra, float de);
+  // Distance in radians (no wrap of right ascension, no cos δ) from (ra, de)
+  // to the displayed asteroid at the map time; 99 when there is none.
+  float distanceToAsteroidRa(float ra, float de);
 
-    SolarSystemComputer& asteroidsSystemComputer() { return *asteroids_; }
+  SolarSystemComputer& asteroidsSystemComputer() { return *asteroids_; }
 
-private:
-    bool computeAtMapTime(int32_t index);
-    Value listed(const char* group, const char* allKey, const char* visibleKey);
+ private:
+  bool computeAtMapTime(int32_t index);
+  Value listed(const char* group, const char* allKey, const char* visibleKey);
 
-    std::unique_ptr<SolarSystemComputer> asteroids_, trajectory_;
-    int32_t displayedAsteroidIndex_ = -1;
+  std::unique_ptr<SolarSystemComputer> asteroids_, trajectory_;
+  int32_t displayedAsteroidIndex_ = -1;
 };
 
 }  // namespace velmora

@@ -5,146 +5,144 @@
 #include <mutex>
 
 #include "catalogues/SolarSystemCatalog.h"
-#include "maths/AstroConstants.h"
-#include "services/ResourceFiles.h"
 #include "ephemeris/SolarSystemComputer.h"
 #include "formats/RecordFile.h"
+#include "maths/AstroConstants.h"
+#include "services/ResourceFiles.h"
 
 namespace velmora {
 
 ResourceLookup sharedResourceLookup() {
-    return [](std::string_view fileName) { return ResourceFiles::pathForResource(fileName); };
+  return [](std::string_view fileName) { return ResourceFiles::pathForResource(fileName); };
 }
 
 std::string resourcePath(const ResourceLookup& lookup, std::string_view fileName) {
-    if (!lookup) return {};
-    return lookup(fileName).value_or(std::string());
+  if (!lookup) return {};
+  return lookup(fileName).value_or(std::string());
 }
 
 namespace {
 
 std::atomic<const SkyHorizon*>& sharedHorizon() {
-    static std::atomic<const SkyHorizon*> horizon{nullptr};
-    return horizon;
+  static std::atomic<const SkyHorizon*> horizon{nullptr};
+  return horizon;
 }
 
 std::mutex& providerMutex() {
-    static std::mutex& m = *new std::mutex();
-    return m;
+  static std::mutex& m = *new std::mutex();
+  return m;
 }
 
 std::function<const SkyHorizon*()>& horizonProvider() {
-    static auto& provider = *new std::function<const SkyHorizon*()>();
-    return provider;
+  static auto& provider = *new std::function<const SkyHorizon*()>();
+  return provider;
 }
 
 }  // namespace
 
 void SkyHorizon::setShared(const SkyHorizon* horizon) {
-    std::lock_guard<std::mutex> lock(providerMutex());
-    horizonProvider() = nullptr;
-    sharedHorizon().store(horizon);
+  std::lock_guard<std::mutex> lock(providerMutex());
+  horizonProvider() = nullptr;
+  sharedHorizon().store(horizon);
 }
 
 void SkyHorizon::setSharedProvider(std::function<const SkyHorizon*()> provider) {
-    std::lock_guard<std::mutex> lock(providerMutex());
-    horizonProvider() = std::move(provider);
-    sharedHorizon().store(nullptr);
+  std::lock_guard<std::mutex> lock(providerMutex());
+  horizonProvider() = std::move(provider);
+  sharedHorizon().store(nullptr);
 }
 
 const SkyHorizon* SkyHorizon::shared() {
-    if (const SkyHorizon* h = sharedHorizon().load()) return h;
-    std::lock_guard<std::mutex> lock(providerMutex());
-    if (const SkyHorizon* h = sharedHorizon().load()) return h;
-    if (!horizonProvider()) return nullptr;
-    const SkyHorizon* h = horizonProvider()();
-    sharedHorizon().store(h);
-    return h;
+  if (const SkyHorizon* h = sharedHorizon().load()) return h;
+  std::lock_guard<std::mutex> lock(providerMutex());
+  if (const SkyHorizon* h = sharedHorizon().load()) return h;
+  if (!horizonProvider()) return nullptr;
+  const SkyHorizon* h = horizonProvider()();
+  sharedHorizon().store(h);
+  return h;
 }
 
 CatalogPlace CatalogPlace::shared() {
-    CatalogPlace place(nullptr, &SolarSystemCatalog::sharedCatalog().attitudeSolarSystemComputer());
-    place.followsShared_ = true;
-    return place;
+  CatalogPlace place(nullptr, &SolarSystemCatalog::sharedCatalog().attitudeSolarSystemComputer());
+  place.followsShared_ = true;
+  return place;
 }
 
 void CatalogPlace::rotateToDate(double v[3]) const {
-    if (!attitude_) return;
-    const matrice4d<double>* m = attitude_->earthHeliocentricToLocalMat();
-    if (!m) return;
-    // Equatorial J2000 -> ecliptic J2000 (a frame rotation about x by the obliquity).
-    const double c = std::cos(kEclipticObliquityJ2000), s = std::sin(kEclipticObliquityJ2000);
-    const double e[3] = {v[0], c * v[1] + s * v[2], -s * v[1] + c * v[2]};
-    // The rotation block of the heliocentric-ecliptic to equatorial-of-date matrix
-    // (column-major: row i, column j at r[4j + i]); the translation doesn't apply
-    // to directions.
-    double out[3];
-    for (int i = 0; i < 3; ++i) out[i] = m->r[i] * e[0] + m->r[4 + i] * e[1] + m->r[8 + i] * e[2];
-    const double norm = std::sqrt(out[0] * out[0] + out[1] * out[1] + out[2] * out[2]);
-    // Before its first computation the computer's matrix isn't a rotation: keep J2000.
-    if (!std::isfinite(norm) || std::fabs(norm - 1.0) > 1e-6) return;
-    for (int i = 0; i < 3; ++i) v[i] = out[i];
+  if (!attitude_) return;
+  const matrice4d<double>* m = attitude_->earthHeliocentricToLocalMat();
+  if (!m) return;
+  // Equatorial J2000 -> ecliptic J2000 (a frame rotation about x by the obliquity).
+  const double c = std::cos(kEclipticObliquityJ2000), s = std::sin(kEclipticObliquityJ2000);
+  const double e[3] = {v[0], c * v[1] + s * v[2], -s * v[1] + c * v[2]};
+  // The rotation block of the heliocentric-ecliptic to equatorial-of-date matrix
+  // (column-major: row i, column j at r[4j + i]); the translation doesn't apply
+  // to directions.
+  double out[3];
+  for (int i = 0; i < 3; ++i) out[i] = m->r[i] * e[0] + m->r[4 + i] * e[1] + m->r[8 + i] * e[2];
+  const double norm = std::sqrt(out[0] * out[0] + out[1] * out[1] + out[2] * out[2]);
+  // Before its first computation the computer's matrix isn't a rotation: keep J2000.
+  if (!std::isfinite(norm) || std::fabs(norm - 1.0) > 1e-6) return;
+  for (int i = 0; i < 3; ++i) v[i] = out[i];
 }
 
 void CatalogPlace::rotateToJ2000(double v[3]) const {
-    if (!attitude_) return;
-    const matrice4d<double>* m = attitude_->earthHeliocentricToLocalMat();
-    if (!m) return;
-    // The transposed rotation block takes the equator of date back to the ecliptic
-    // of J2000, and the obliquity rotation back to the equator of J2000.
-    double e[3];
-    for (int j = 0; j < 3; ++j) e[j] = m->r[4 * j] * v[0] + m->r[4 * j + 1] * v[1] + m->r[4 * j + 2] * v[2];
-    const double norm = std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
-    if (!std::isfinite(norm) || std::fabs(norm - 1.0) > 1e-6) return;
-    const double c = std::cos(kEclipticObliquityJ2000), s = std::sin(kEclipticObliquityJ2000);
-    v[0] = e[0];
-    v[1] = c * e[1] - s * e[2];
-    v[2] = s * e[1] + c * e[2];
+  if (!attitude_) return;
+  const matrice4d<double>* m = attitude_->earthHeliocentricToLocalMat();
+  if (!m) return;
+  // The transposed rotation block takes the equator of date back to the ecliptic
+  // of J2000, and the obliquity rotation back to the equator of J2000.
+  double e[3];
+  for (int j = 0; j < 3; ++j) e[j] = m->r[4 * j] * v[0] + m->r[4 * j + 1] * v[1] + m->r[4 * j + 2] * v[2];
+  const double norm = std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
+  if (!std::isfinite(norm) || std::fabs(norm - 1.0) > 1e-6) return;
+  const double c = std::cos(kEclipticObliquityJ2000), s = std::sin(kEclipticObliquityJ2000);
+  v[0] = e[0];
+  v[1] = c * e[1] - s * e[2];
+  v[2] = s * e[1] + c * e[2];
 }
 
 RaDec CatalogPlace::toJ2000(double ra, double de) const {
-    double v[3] = {std::cos(de) * std::cos(ra), std::cos(de) * std::sin(ra), std::sin(de)};
-    rotateToJ2000(v);
-    return {static_cast<float>(std::atan2(v[1], v[0])),
-            static_cast<float>(std::atan2(v[2], std::hypot(v[0], v[1])))};
+  double v[3] = {std::cos(de) * std::cos(ra), std::cos(de) * std::sin(ra), std::sin(de)};
+  rotateToJ2000(v);
+  return {static_cast<float>(std::atan2(v[1], v[0])), static_cast<float>(std::atan2(v[2], std::hypot(v[0], v[1])))};
 }
 
 RaDec CatalogPlace::toDate(double ra, double de) const {
-    double v[3] = {std::cos(de) * std::cos(ra), std::cos(de) * std::sin(ra), std::sin(de)};
-    rotateToDate(v);
-    return {static_cast<float>(std::atan2(v[1], v[0])),
-            static_cast<float>(std::atan2(v[2], std::hypot(v[0], v[1])))};
+  double v[3] = {std::cos(de) * std::cos(ra), std::cos(de) * std::sin(ra), std::sin(de)};
+  rotateToDate(v);
+  return {static_cast<float>(std::atan2(v[1], v[0])), static_cast<float>(std::atan2(v[2], std::hypot(v[0], v[1])))};
 }
 
 AltAz CatalogPlace::altAzOfJ2000(double ra, double de) const {
-    const SkyHorizon* h = horizon();
-    if (!h) return {0.0f, 0.0f};
-    return h->altAzFromRaDec(toDate(ra, de));
+  const SkyHorizon* h = horizon();
+  if (!h) return {0.0f, 0.0f};
+  return h->altAzFromRaDec(toDate(ra, de));
 }
 
 AltAz CatalogPlace::altAzOfDate(double ra, double de) const {
-    const SkyHorizon* h = horizon();
-    if (!h) return {0.0f, 0.0f};
-    return h->altAzFromRaDec({static_cast<float>(ra), static_cast<float>(de)});
+  const SkyHorizon* h = horizon();
+  if (!h) return {0.0f, 0.0f};
+  return h->altAzFromRaDec({static_cast<float>(ra), static_cast<float>(de)});
 }
 
 bool CatalogPlace::visibleToObserverJ2000(double x, double y, double z) const {
-    const SkyHorizon* h = horizon();
-    if (!h) return false;
-    double v[3] = {x, y, z};
-    rotateToDate(v);
-    return h->visibleToObserverFromEquatorialX(static_cast<float>(v[0]), static_cast<float>(v[1]),
-                                                         static_cast<float>(v[2]));
+  const SkyHorizon* h = horizon();
+  if (!h) return false;
+  double v[3] = {x, y, z};
+  rotateToDate(v);
+  return h->visibleToObserverFromEquatorialX(static_cast<float>(v[0]), static_cast<float>(v[1]),
+                                             static_cast<float>(v[2]));
 }
 
 bool objectPlace(const Value& object, double& ra, double& de) {
-    if (!object.isDictionary()) return false;
-    const Value* a = object.dictionary().find("rightAscension");
-    const Value* d = object.dictionary().find("declination");
-    if (!a || !d) return false;
-    ra = a->toDouble(NAN);
-    de = d->toDouble(NAN);
-    return std::isfinite(ra) && std::isfinite(de);
+  if (!object.isDictionary()) return false;
+  const Value* a = object.dictionary().find("rightAscension");
+  const Value* d = object.dictionary().find("declination");
+  if (!a || !d) return false;
+  ra = a->toDouble(NAN);
+  de = d->toDouble(NAN);
+  return std::isfinite(ra) && std::isfinite(de);
 }
 
 }  // namespace velmora

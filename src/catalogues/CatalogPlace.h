@@ -41,45 +41,45 @@ std::string resourcePath(const ResourceLookup& lookup, std::string_view fileName
 bool objectPlace(const Value& object, double& ra, double& de);
 
 class CatalogPlace {
-public:
-    // No horizon: altitudes and azimuths are 0 and nothing is above the horizon.
-    CatalogPlace() = default;
-    // A horizon without an attitude computer treats J2000 as the frame of date.
-    CatalogPlace(const SkyHorizon* horizon, const SolarSystemComputer* attitude)
-        : horizon_(horizon), attitude_(attitude) {}
+ public:
+  // No horizon: altitudes and azimuths are 0 and nothing is above the horizon.
+  CatalogPlace() = default;
+  // A horizon without an attitude computer treats J2000 as the frame of date.
+  CatalogPlace(const SkyHorizon* horizon, const SolarSystemComputer* attitude)
+      : horizon_(horizon), attitude_(attitude) {}
 
-    // The shared horizon, looked up at each call (it may be installed after the
-    // catalogues are made), with the solar-system catalogue's attitude computer.
-    static CatalogPlace shared();
+  // The shared horizon, looked up at each call (it may be installed after the
+  // catalogues are made), with the solar-system catalogue's attitude computer.
+  static CatalogPlace shared();
 
-    bool hasProjection() const { return horizon() != nullptr; }
+  bool hasProjection() const { return horizon() != nullptr; }
 
-    // J2000 right ascension and declination (radians) on the true equator and
-    // equinox of the attitude computer's last computation (radians, ra in -pi..pi).
-    RaDec toDate(double ra, double de) const;
-    // The inverse: a position on the true equator and equinox of date (radians) on
-    // the J2000 equator (radians, ra in -pi..pi), e.g. a tapped point of the map.
-    RaDec toJ2000(double ra, double de) const;
-    // Altitude and azimuth (radians; azimuth from north through east, -pi..pi) of a
-    // J2000 position at the map time; both 0 without a projection.
-    AltAz altAzOfJ2000(double ra, double de) const;
-    // Altitude and azimuth of a position already on the true equator of date
-    // (the Moon's surface features); both 0 without a projection.
-    AltAz altAzOfDate(double ra, double de) const;
-    // True when the J2000 direction (x, y, z) lies above the horizon now.
-    bool visibleToObserverJ2000(double x, double y, double z) const;
+  // J2000 right ascension and declination (radians) on the true equator and
+  // equinox of the attitude computer's last computation (radians, ra in -pi..pi).
+  RaDec toDate(double ra, double de) const;
+  // The inverse: a position on the true equator and equinox of date (radians) on
+  // the J2000 equator (radians, ra in -pi..pi), e.g. a tapped point of the map.
+  RaDec toJ2000(double ra, double de) const;
+  // Altitude and azimuth (radians; azimuth from north through east, -pi..pi) of a
+  // J2000 position at the map time; both 0 without a projection.
+  AltAz altAzOfJ2000(double ra, double de) const;
+  // Altitude and azimuth of a position already on the true equator of date
+  // (the Moon's surface features); both 0 without a projection.
+  AltAz altAzOfDate(double ra, double de) const;
+  // True when the J2000 direction (x, y, z) lies above the horizon now.
+  bool visibleToObserverJ2000(double x, double y, double z) const;
 
-private:
-    // v (equatorial J2000) -> equatorial of date, in place.
-    void rotateToDate(double v[3]) const;
-    // v (equatorial of date) -> equatorial J2000, in place.
-    void rotateToJ2000(double v[3]) const;
+ private:
+  // v (equatorial J2000) -> equatorial of date, in place.
+  void rotateToDate(double v[3]) const;
+  // v (equatorial of date) -> equatorial J2000, in place.
+  void rotateToJ2000(double v[3]) const;
 
-    const SkyHorizon* horizon() const { return followsShared_ ? SkyHorizon::shared() : horizon_; }
+  const SkyHorizon* horizon() const { return followsShared_ ? SkyHorizon::shared() : horizon_; }
 
-    const SkyHorizon* horizon_ = nullptr;
-    bool followsShared_ = false;
-    const SolarSystemComputer* attitude_ = nullptr;
+  const SkyHorizon* horizon_ = nullptr;
+  bool followsShared_ = false;
+  const SolarSystemComputer* attitude_ = nullptr;
 };
 
 }  // namespace velmora

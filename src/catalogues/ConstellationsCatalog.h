@@ -25,35 +25,35 @@
 namespace velmora {
 
 class ConstellationsCatalog {
-public:
-    static ConstellationsCatalog& sharedCatalog();
-    // nameType: the ConstellationNameType setting (nullptr reads as 0).
-    ConstellationsCatalog(const std::string& constellationListPath, CatalogPlace place,
-                          std::function<int64_t()> nameType = nullptr);
+ public:
+  static ConstellationsCatalog& sharedCatalog();
+  // nameType: the ConstellationNameType setting (nullptr reads as 0).
+  ConstellationsCatalog(const std::string& constellationListPath, CatalogPlace place,
+                        std::function<int64_t()> nameType = nullptr);
 
-    static Value catalogContentForKey(const std::string& key);
-    static uint32_t numberOfConstellations() { return 88; }
+  static Value catalogContentForKey(const std::string& key);
+  static uint32_t numberOfConstellations() { return 88; }
 
-    // Every record with fresh visibleToObserver, altitude and azimuth (radians):
-    // {"allConstellations", "visibleConstellations"}, index order.
-    Value constellations();
-    // Record i with fresh altitude, azimuth and kind "C" (visibleToObserver keeps the
-    // value of the last constellations() call); null beyond the list or when the
-    // record's id isn't i.
-    Value constellationForIndex(uint32_t index);
-    std::optional<std::string> constellationAbbreviationForIndex(uint32_t index) const;
-    std::optional<std::string> constellationPreferedNameForIndex(uint32_t index) const;
-    // "usualName" for 0 and 1, "name" for 2, "abreviation" for anything else.
-    std::string preferedConstellationKeyName() const;
+  // Every record with fresh visibleToObserver, altitude and azimuth (radians):
+  // {"allConstellations", "visibleConstellations"}, index order.
+  Value constellations();
+  // Record i with fresh altitude, azimuth and kind "C" (visibleToObserver keeps the
+  // value of the last constellations() call); null beyond the list or when the
+  // record's id isn't i.
+  Value constellationForIndex(uint32_t index);
+  std::optional<std::string> constellationAbbreviationForIndex(uint32_t index) const;
+  std::optional<std::string> constellationPreferedNameForIndex(uint32_t index) const;
+  // "usualName" for 0 and 1, "name" for 2, "abreviation" for anything else.
+  std::string preferedConstellationKeyName() const;
 
-private:
-    void writePosition(Value::Dictionary& record) const;
-    const Value::Dictionary* recordAt(uint32_t index) const;  // caller holds the lock
+ private:
+  void writePosition(Value::Dictionary& record) const;
+  const Value::Dictionary* recordAt(uint32_t index) const;  // caller holds the lock
 
-    mutable std::mutex mutex_;
-    Value::Array constellations_;
-    CatalogPlace place_;
-    std::function<int64_t()> nameType_;
+  mutable std::mutex mutex_;
+  Value::Array constellations_;
+  CatalogPlace place_;
+  std::function<int64_t()> nameType_;
 };
 
 }  // namespace velmora

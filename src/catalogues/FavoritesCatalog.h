@@ -27,38 +27,38 @@ class NotificationCenter;
 inline constexpr char FEATURED_OBJECT_LIST_HAS_CHANGED[] = "FEATURED_OBJECT_LIST_HAS_CHANGED";
 
 class FavoritesCatalog {
-public:
-    static constexpr std::size_t kMaximumRecentObjects = 40;
+ public:
+  static constexpr std::size_t kMaximumRecentObjects = 40;
 
-    static FavoritesCatalog& sharedCatalog();
-    // Loads both lists from `documentsFolder`; notifications go to `center` (none when null).
-    FavoritesCatalog(std::string documentsFolder, NotificationCenter* center);
+  static FavoritesCatalog& sharedCatalog();
+  // Loads both lists from `documentsFolder`; notifications go to `center` (none when null).
+  FavoritesCatalog(std::string documentsFolder, NotificationCenter* center);
 
-    static Value catalogContentForKey(const std::string& key);
+  static Value catalogContentForKey(const std::string& key);
 
-    void loadFeaturedAndRecentObjects();
-    void saveFeaturedAndRecentObjects();
+  void loadFeaturedAndRecentObjects();
+  void saveFeaturedAndRecentObjects();
 
-    void addObjectToRecent(const Value& entry);
-    void addObjectToFeatured(const Value& entry);
-    // Removes the entry at `position` when there is one; saves in every case.
-    void deleteObjectFromFeatured(uint32_t position);
-    void deleteObjectFromRecent(uint32_t position);
+  void addObjectToRecent(const Value& entry);
+  void addObjectToFeatured(const Value& entry);
+  // Removes the entry at `position` when there is one; saves in every case.
+  void deleteObjectFromFeatured(uint32_t position);
+  void deleteObjectFromRecent(uint32_t position);
 
-    // The live lists (empty when absent).
-    const Value::Array& featuredObjects() const;
-    const Value::Array& recentObjects() const;
-    bool hasFeaturedList() const { return featured_.has_value(); }
-    bool hasRecentList() const { return recent_.has_value(); }
+  // The live lists (empty when absent).
+  const Value::Array& featuredObjects() const;
+  const Value::Array& recentObjects() const;
+  bool hasFeaturedList() const { return featured_.has_value(); }
+  bool hasRecentList() const { return recent_.has_value(); }
 
-    std::string featuredListPath() const { return documents_ + "/featureObjectList.xml"; }
-    std::string recentListPath() const { return documents_ + "/recentObjectList.xml"; }
+  std::string featuredListPath() const { return documents_ + "/featureObjectList.xml"; }
+  std::string recentListPath() const { return documents_ + "/recentObjectList.xml"; }
 
-private:
-    std::string documents_;
-    NotificationCenter* center_;
-    std::optional<Value::Array> featured_;
-    std::optional<Value::Array> recent_;
+ private:
+  std::string documents_;
+  NotificationCenter* center_;
+  std::optional<Value::Array> featured_;
+  std::optional<Value::Array> recent_;
 };
 
 }  // namespace velmora

@@ -26,32 +26,32 @@ namespace velmora {
 struct MeteorRecord;
 
 class MeteorsCatalog {
-public:
-    // A list of showers, not a whole catalogue: a larger file is damaged.
-    static constexpr uint32_t kMaximumShowers = 1000;
+ public:
+  // A list of showers, not a whole catalogue: a larger file is damaged.
+  static constexpr uint32_t kMaximumShowers = 1000;
 
-    static MeteorsCatalog& sharedCatalog();
-    // mapDate: the map time; calendar: the device's Gregorian calendar.
-    MeteorsCatalog(std::string cataloguePath, CatalogPlace place, std::function<Date()> mapDate,
-                   Calendar calendar = Calendar());
+  static MeteorsCatalog& sharedCatalog();
+  // mapDate: the map time; calendar: the device's Gregorian calendar.
+  MeteorsCatalog(std::string cataloguePath, CatalogPlace place, std::function<Date()> mapDate,
+                 Calendar calendar = Calendar());
 
-    static Value catalogContentForKey(const std::string& key);
+  static Value catalogContentForKey(const std::string& key);
 
-    Value meteorForIndex(uint32_t index) const;
-    // The showers of the file (its whole records), 0 when it can't be read.
-    uint32_t numberOfShowers() const;
-    // {"meteors": every shower in record order, "visibleMeteors": those above the
-    // horizon and active}.
-    Value meteors() const;
-    Value::Array meteorsForMap() const;
-    // True when the shower is active at `date` (seconds since 2001, read in the calendar's zone).
-    bool meteorsDateVisibility(const MeteorRecord& shower, Date date) const;
+  Value meteorForIndex(uint32_t index) const;
+  // The showers of the file (its whole records), 0 when it can't be read.
+  uint32_t numberOfShowers() const;
+  // {"meteors": every shower in record order, "visibleMeteors": those above the
+  // horizon and active}.
+  Value meteors() const;
+  Value::Array meteorsForMap() const;
+  // True when the shower is active at `date` (seconds since 2001, read in the calendar's zone).
+  bool meteorsDateVisibility(const MeteorRecord& shower, Date date) const;
 
-private:
-    std::string cataloguePath_;
-    CatalogPlace place_;
-    std::function<Date()> mapDate_;
-    Calendar calendar_;
+ private:
+  std::string cataloguePath_;
+  CatalogPlace place_;
+  std::function<Date()> mapDate_;
+  Calendar calendar_;
 };
 
 }  // namespace velmora

@@ -25,30 +25,30 @@
 namespace velmora {
 
 class MoonCatalog {
-public:
-    static MoonCatalog& sharedCatalog();
-    // moon: the Moon's dictionary (rightAscension, declination, apparentRadius, radians, of date).
-    MoonCatalog(std::string descriptionsPath, std::string nameOriginsPath, std::string indexPath,
-                CatalogPlace place, std::function<Value()> moon);
+ public:
+  static MoonCatalog& sharedCatalog();
+  // moon: the Moon's dictionary (rightAscension, declination, apparentRadius, radians, of date).
+  MoonCatalog(std::string descriptionsPath, std::string nameOriginsPath, std::string indexPath, CatalogPlace place,
+              std::function<Value()> moon);
 
-    static Value catalogContentForKey(const std::string& key);
+  static Value catalogContentForKey(const std::string& key);
 
-    // Count of kind k (0..15); 0 for another kind or an unreadable index file.
-    uint32_t numberOfMoonElementsOfKind(int32_t kind) const;
-    // The i-th feature of kind k; null when i is not below the kind's count.
-    Value moonElementDescription(uint32_t i, int32_t kind) const;
-    // Feature dictionary of a record; null when unreadable.
-    Value moonElementDescription(uint32_t record) const;
-    // Where the feature lies on the sky now (radians, true equator of date, ra -pi..pi).
-    RaDec raDecForMoonElement(uint32_t record) const;
-    // The same for a selenographic latitude and longitude (degrees).
-    RaDec raDecForSelenographic(double latitudeDeg, double longitudeDeg) const;
-    static std::string nameOfElementKind(int32_t kind);
+  // Count of kind k (0..15); 0 for another kind or an unreadable index file.
+  uint32_t numberOfMoonElementsOfKind(int32_t kind) const;
+  // The i-th feature of kind k; null when i is not below the kind's count.
+  Value moonElementDescription(uint32_t i, int32_t kind) const;
+  // Feature dictionary of a record; null when unreadable.
+  Value moonElementDescription(uint32_t record) const;
+  // Where the feature lies on the sky now (radians, true equator of date, ra -pi..pi).
+  RaDec raDecForMoonElement(uint32_t record) const;
+  // The same for a selenographic latitude and longitude (degrees).
+  RaDec raDecForSelenographic(double latitudeDeg, double longitudeDeg) const;
+  static std::string nameOfElementKind(int32_t kind);
 
-private:
-    std::string descriptionsPath_, nameOriginsPath_, indexPath_;
-    CatalogPlace place_;
-    std::function<Value()> moon_;
+ private:
+  std::string descriptionsPath_, nameOriginsPath_, indexPath_;
+  CatalogPlace place_;
+  std::function<Value()> moon_;
 };
 
 }  // namespace velmora

@@ -25,43 +25,43 @@ namespace velmora {
 class DeepSkyCatalog;
 
 class NebulaCatalog {
-public:
-    static constexpr uint32_t kNoSelection = 0xFFFFFFFFu;
+ public:
+  static constexpr uint32_t kNoSelection = 0xFFFFFFFFu;
 
-    static NebulaCatalog& sharedCatalog();
-    NebulaCatalog(std::string brightNebulaCataloguePath, std::string darkNebulaCataloguePath, CatalogPlace place,
-                  const DeepSkyCatalog* deepSkyCatalog);
+  static NebulaCatalog& sharedCatalog();
+  NebulaCatalog(std::string brightNebulaCataloguePath, std::string darkNebulaCataloguePath, CatalogPlace place,
+                const DeepSkyCatalog* deepSkyCatalog);
 
-    static Value catalogContentForKey(const std::string& key);
+  static Value catalogContentForKey(const std::string& key);
 
-    // Null when the record can't be read (nothing logged).
-    Value brightNebulaForIndex(uint32_t index) const;
-    Value darkNebulaForIndex(uint32_t index) const;
-    Value brightNebulaNamesForIndex(uint32_t index) const;
-    Value darkNebulaNamesForIndex(uint32_t index) const;
-    // The display name; the empty string when the record can't be read.
-    std::string brightNebulaNameForIndex(uint32_t index) const;
-    std::string darkNebulaNameForIndex(uint32_t index) const;
+  // Null when the record can't be read (nothing logged).
+  Value brightNebulaForIndex(uint32_t index) const;
+  Value darkNebulaForIndex(uint32_t index) const;
+  Value brightNebulaNamesForIndex(uint32_t index) const;
+  Value darkNebulaNamesForIndex(uint32_t index) const;
+  // The display name; the empty string when the record can't be read.
+  std::string brightNebulaNameForIndex(uint32_t index) const;
+  std::string darkNebulaNameForIndex(uint32_t index) const;
 
-    void setSelectedBrightNebulaIndex(uint32_t index) { selectedBrightNebulaIndex_ = index; }
-    void setSelectedDarkNebulaIndex(uint32_t index) { selectedDarkNebulaIndex_ = index; }
-    uint32_t selectedBrightNebulaIndex() const { return selectedBrightNebulaIndex_; }
-    uint32_t selectedDarkNebulaIndex() const { return selectedDarkNebulaIndex_; }
+  void setSelectedBrightNebulaIndex(uint32_t index) { selectedBrightNebulaIndex_ = index; }
+  void setSelectedDarkNebulaIndex(uint32_t index) { selectedDarkNebulaIndex_ = index; }
+  uint32_t selectedBrightNebulaIndex() const { return selectedBrightNebulaIndex_; }
+  uint32_t selectedDarkNebulaIndex() const { return selectedDarkNebulaIndex_; }
 
-    // Flat angular distance (radians, no cos δ factor) of the selected nebula from
-    // (ra, de) in radians; 99 when nothing is selected or the record can't be read.
-    float distanceToBrightNebulaRa(float ra, float de) const;
-    float distanceToDarkNebulaRa(float ra, float de) const;
+  // Flat angular distance (radians, no cos δ factor) of the selected nebula from
+  // (ra, de) in radians; 99 when nothing is selected or the record can't be read.
+  float distanceToBrightNebulaRa(float ra, float de) const;
+  float distanceToDarkNebulaRa(float ra, float de) const;
 
-private:
-    template <class Record>
-    void setPlaceKeys(Value::Dictionary& d, const Record& r, uint32_t index) const;
-    std::string brightNebulaCataloguePath_;
-    std::string darkNebulaCataloguePath_;
-    uint32_t selectedBrightNebulaIndex_ = kNoSelection;
-    uint32_t selectedDarkNebulaIndex_ = kNoSelection;
-    CatalogPlace place_;
-    const DeepSkyCatalog* deepSkyCatalog_;
+ private:
+  template <class Record>
+  void setPlaceKeys(Value::Dictionary& d, const Record& r, uint32_t index) const;
+  std::string brightNebulaCataloguePath_;
+  std::string darkNebulaCataloguePath_;
+  uint32_t selectedBrightNebulaIndex_ = kNoSelection;
+  uint32_t selectedDarkNebulaIndex_ = kNoSelection;
+  CatalogPlace place_;
+  const DeepSkyCatalog* deepSkyCatalog_;
 };
 
 }  // namespace velmora

@@ -20,16 +20,16 @@ using Vec = std::array<double, 3>;
 double dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 Vec normalized(Vec v) {
-    const double n = std::sqrt(dot(v, v));
-    if (n > 0)
-        for (double& x : v) x /= n;
-    return v;
+  const double n = std::sqrt(dot(v, v));
+  if (n > 0)
+    for (double& x : v) x /= n;
+  return v;
 }
 
 // Angle brought into [0, 2π), radians.
 double positiveAngle(double a) {
-    a = std::fmod(a, kTwoPi);
-    return a < 0 ? a + kTwoPi : a;
+  a = std::fmod(a, kTwoPi);
+  return a < 0 ? a + kTwoPi : a;
 }
 
 // Altitude and azimuth (radians, azimuth from north through east) of a local vector.
@@ -39,9 +39,9 @@ double azimuthOf(const Vec& v) { return std::atan2(-v[1], v[0]); }
 // The unit vector of the local meridian toward the zenith side of the pole;
 // with the pole at the zenith, the north point.
 Vec meridianOf(const Vec& pole) {
-    Vec m{-pole[2] * pole[0], -pole[2] * pole[1], 1 - pole[2] * pole[2]};
-    if (dot(m, m) < 1e-18) return {1, 0, 0};
-    return normalized(m);
+  Vec m{-pole[2] * pole[0], -pole[2] * pole[1], 1 - pole[2] * pole[2]};
+  if (dot(m, m) < 1e-18) return {1, 0, 0};
+  return normalized(m);
 }
 
 // Hour angle (radians, -π..π, growing westward) of a local vector.
@@ -50,52 +50,52 @@ double hourAngleOf(const Vec& v, const Vec& pole) { return std::atan2(v[1], dot(
 // A fixed position seen in a frame: its polar distance and hour angle, and
 // the frame's pole altitude, for the classic rising formula.
 struct DiurnalCircle {
-    double sinDec, cosDec;     // declination relative to the frame's pole
-    double sinLat, cosLat;     // altitude of the pole
-    double hourAngle;          // present hour angle, radians
-    double altitude, azimuth;  // present, radians
+  double sinDec, cosDec;     // declination relative to the frame's pole
+  double sinLat, cosLat;     // altitude of the pole
+  double hourAngle;          // present hour angle, radians
+  double altitude, azimuth;  // present, radians
 
-    // Hour angle (0..π) at which the circle meets the altitude; nullopt when
-    // it does not, with `above` telling on which side the circle lies.
-    std::optional<double> crossingHourAngle(double altitude, bool& above) const {
-        const double denominator = cosLat * cosDec;
-        const double s = std::sin(altitude);
-        if (std::fabs(denominator) < 1e-12) {
-            above = sinLat * sinDec > s;
-            return std::nullopt;
-        }
-        const double c = (s - sinLat * sinDec) / denominator;
-        if (c < -1) {
-            above = true;
-            return std::nullopt;
-        }
-        if (c > 1) {
-            above = false;
-            return std::nullopt;
-        }
-        return std::acos(c);
+  // Hour angle (0..π) at which the circle meets the altitude; nullopt when
+  // it does not, with `above` telling on which side the circle lies.
+  std::optional<double> crossingHourAngle(double altitude, bool& above) const {
+    const double denominator = cosLat * cosDec;
+    const double s = std::sin(altitude);
+    if (std::fabs(denominator) < 1e-12) {
+      above = sinLat * sinDec > s;
+      return std::nullopt;
     }
-    // Altitude and azimuth after the sky turned through angle θ (radians).
-    std::pair<double, double> turned(const Vec& v, const Vec& p, double theta) const {
-        // Rodrigues' rotation by −θ about the pole (the local frame is right-handed).
-        const double c = std::cos(theta), s = -std::sin(theta), pv = dot(p, v);
-        const Vec cross{p[1] * v[2] - p[2] * v[1], p[2] * v[0] - p[0] * v[2], p[0] * v[1] - p[1] * v[0]};
-        Vec w;
-        for (int i = 0; i < 3; ++i) w[i] = v[i] * c + cross[i] * s + p[i] * pv * (1 - c);
-        return {altitudeOf(w), azimuthOf(w)};
+    const double c = (s - sinLat * sinDec) / denominator;
+    if (c < -1) {
+      above = true;
+      return std::nullopt;
     }
+    if (c > 1) {
+      above = false;
+      return std::nullopt;
+    }
+    return std::acos(c);
+  }
+  // Altitude and azimuth after the sky turned through angle θ (radians).
+  std::pair<double, double> turned(const Vec& v, const Vec& p, double theta) const {
+    // Rodrigues' rotation by −θ about the pole (the local frame is right-handed).
+    const double c = std::cos(theta), s = -std::sin(theta), pv = dot(p, v);
+    const Vec cross{p[1] * v[2] - p[2] * v[1], p[2] * v[0] - p[0] * v[2], p[0] * v[1] - p[1] * v[0]};
+    Vec w;
+    for (int i = 0; i < 3; ++i) w[i] = v[i] * c + cross[i] * s + p[i] * pv * (1 - c);
+    return {altitudeOf(w), azimuthOf(w)};
+  }
 };
 
 DiurnalCircle circleOf(const Vec& v, const Vec& p) {
-    DiurnalCircle d;
-    d.sinDec = std::clamp(dot(v, p), -1.0, 1.0);
-    d.cosDec = std::sqrt(1 - d.sinDec * d.sinDec);
-    d.sinLat = std::clamp(p[2], -1.0, 1.0);
-    d.cosLat = std::sqrt(1 - d.sinLat * d.sinLat);
-    d.hourAngle = hourAngleOf(v, p);
-    d.altitude = altitudeOf(v);
-    d.azimuth = azimuthOf(v);
-    return d;
+  DiurnalCircle d;
+  d.sinDec = std::clamp(dot(v, p), -1.0, 1.0);
+  d.cosDec = std::sqrt(1 - d.sinDec * d.sinDec);
+  d.sinLat = std::clamp(p[2], -1.0, 1.0);
+  d.cosLat = std::sqrt(1 - d.sinLat * d.sinLat);
+  d.hourAngle = hourAngleOf(v, p);
+  d.altitude = altitudeOf(v);
+  d.azimuth = azimuthOf(v);
+  return d;
 }
 
 Date afterSeconds(Date now, double seconds) { return now + seconds; }
@@ -103,16 +103,16 @@ Date afterSeconds(Date now, double seconds) { return now + seconds; }
 // 1 when the rise comes first, 3 when the set comes first, 2 otherwise (the
 // transit first); a missing event never comes first.
 int dateOrder(std::optional<Date> rise, Date transit, std::optional<Date> set) {
-    if (set && *set < transit && (!rise || *set < *rise)) return 3;
-    if (rise && *rise < transit && (!set || *rise < *set)) return 1;
-    return 2;
+  if (set && *set < transit && (!rise || *set < *rise)) return 3;
+  if (rise && *rise < transit && (!set || *rise < *set)) return 1;
+  return 2;
 }
 
 Value arrayOf(const std::vector<double>& values) {
-    Value::Array a;
-    a.reserve(values.size());
-    for (double v : values) a.push_back(Value(v));
-    return Value(std::move(a));
+  Value::Array a;
+  a.reserve(values.size());
+  for (double v : values) a.push_back(Value(v));
+  return Value(std::move(a));
 }
 
 }  // namespace
@@ -120,35 +120,36 @@ Value arrayOf(const std::vector<double>& values) {
 // ======================================================================== frame
 
 std::array<double, 3> HorizonFrame::toLocal(double ra, double de) const {
-    const Vec e{std::cos(de) * std::cos(ra), std::cos(de) * std::sin(ra), std::sin(de)};
-    const auto& m = equatorialToLocal;
-    return normalized({m[0] * e[0] + m[1] * e[1] + m[2] * e[2], m[3] * e[0] + m[4] * e[1] + m[5] * e[2],
-                       m[6] * e[0] + m[7] * e[1] + m[8] * e[2]});
+  const Vec e{std::cos(de) * std::cos(ra), std::cos(de) * std::sin(ra), std::sin(de)};
+  const auto& m = equatorialToLocal;
+  return normalized({m[0] * e[0] + m[1] * e[1] + m[2] * e[2], m[3] * e[0] + m[4] * e[1] + m[5] * e[2],
+                     m[6] * e[0] + m[7] * e[1] + m[8] * e[2]});
 }
 
 std::pair<double, double> HorizonFrame::dateFromJ2000(double ra, double de) const {
-    const Vec e{std::cos(de) * std::cos(ra), std::cos(de) * std::sin(ra), std::sin(de)};
-    const auto& m = j2000ToDate;
-    const Vec v{m[0] * e[0] + m[1] * e[1] + m[2] * e[2], m[3] * e[0] + m[4] * e[1] + m[5] * e[2],
-                m[6] * e[0] + m[7] * e[1] + m[8] * e[2]};
-    return {std::atan2(v[1], v[0]), std::atan2(v[2], std::hypot(v[0], v[1]))};
+  const Vec e{std::cos(de) * std::cos(ra), std::cos(de) * std::sin(ra), std::sin(de)};
+  const auto& m = j2000ToDate;
+  const Vec v{m[0] * e[0] + m[1] * e[1] + m[2] * e[2], m[3] * e[0] + m[4] * e[1] + m[5] * e[2],
+              m[6] * e[0] + m[7] * e[1] + m[8] * e[2]};
+  return {std::atan2(v[1], v[0]), std::atan2(v[2], std::hypot(v[0], v[1]))};
 }
 
 std::array<double, 3> HorizonFrame::pole() const {
-    return normalized({equatorialToLocal[2], equatorialToLocal[5], equatorialToLocal[8]});
+  return normalized({equatorialToLocal[2], equatorialToLocal[5], equatorialToLocal[8]});
 }
 
 namespace {
 
 HorizonFrame frameFromMatrix(Date date, double jd, const matrice4d<double>& m) {
-    HorizonFrame f;
-    f.date = date;
-    f.julianDate = jd;
-    // Column-major: row i, column j at r[4j + i].
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) f.equatorialToLocal[3 * i + j] = m.r[4 * j + i];
-    f.valid = std::all_of(f.equatorialToLocal.begin(), f.equatorialToLocal.end(), [](double x) { return std::isfinite(x); });
-    return f;
+  HorizonFrame f;
+  f.date = date;
+  f.julianDate = jd;
+  // Column-major: row i, column j at r[4j + i].
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) f.equatorialToLocal[3 * i + j] = m.r[4 * j + i];
+  f.valid =
+      std::all_of(f.equatorialToLocal.begin(), f.equatorialToLocal.end(), [](double x) { return std::isfinite(x); });
+  return f;
 }
 
 }  // namespace
@@ -156,8 +157,8 @@ HorizonFrame frameFromMatrix(Date date, double jd, const matrice4d<double>& m) {
 // ======================================================================== set-up
 
 RiseSetComputer& RiseSetComputer::sharedComputer() {
-    static RiseSetComputer& s = *new RiseSetComputer();
-    return s;
+  static RiseSetComputer& s = *new RiseSetComputer();
+  return s;
 }
 
 RiseSetComputer::RiseSetComputer(std::optional<ObserverPlace> place)
@@ -166,168 +167,168 @@ RiseSetComputer::RiseSetComputer(std::optional<ObserverPlace> place)
       single_(std::make_unique<SolarSystemComputer>(1)),
       hourly_(std::make_unique<SolarSystemComputer>(31)),
       year_(std::make_unique<SolarSystemComputer>(24)) {
-    configure(*frame_, -1);
+  configure(*frame_, -1);
 }
 
 RiseSetComputer::~RiseSetComputer() = default;
 
 void RiseSetComputer::configure(SolarSystemComputer& c, int32_t body) {
-    c.setObserverPlace(place_);
-    c.computesAll();
-    c.setAllBodiesActive(false);
-    c.setCometInactive();
-    c.setAsteroidInactive();
-    if (body >= 0) c.setSolarSystemBody(body, true);
+  c.setObserverPlace(place_);
+  c.computesAll();
+  c.setAllBodiesActive(false);
+  c.setCometInactive();
+  c.setAsteroidInactive();
+  if (body >= 0) c.setSolarSystemBody(body, true);
 }
 
 HorizonFrame RiseSetComputer::frameAt(Date date) {
-    const double jd = SolarSystemComputer::julianDate(date);
-    frame_->computeForDates({jd}, false);
-    const matrice4d<double>* m = frame_->earthLocalToAltAzimutalMat();
-    const matrice4d<double>* h = frame_->earthHeliocentricToLocalMat();
-    if (!m || !h) return HorizonFrame{};
-    HorizonFrame f = frameFromMatrix(date, jd, m[0]);
-    // Equatorial J2000 -> ecliptic J2000 (rotation about x by the obliquity of
-    // the ephemeris' ecliptic frame), then the rotation block of the
-    // heliocentric-ecliptic to equatorial-of-date matrix (column-major).
-    const double c = std::cos(kEclipticObliquityJ2000), s = std::sin(kEclipticObliquityJ2000);
-    const double toEcliptic[3][3] = {{1, 0, 0}, {0, c, s}, {0, -s, c}};
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) {
-            double sum = 0;
-            for (int k = 0; k < 3; ++k) sum += h[0].r[4 * k + i] * toEcliptic[k][j];
-            f.j2000ToDate[3 * i + j] = sum;
-        }
-    for (double x : f.j2000ToDate) f.valid = f.valid && std::isfinite(x);
-    return f;
+  const double jd = SolarSystemComputer::julianDate(date);
+  frame_->computeForDates({jd}, false);
+  const matrice4d<double>* m = frame_->earthLocalToAltAzimutalMat();
+  const matrice4d<double>* h = frame_->earthHeliocentricToLocalMat();
+  if (!m || !h) return HorizonFrame{};
+  HorizonFrame f = frameFromMatrix(date, jd, m[0]);
+  // Equatorial J2000 -> ecliptic J2000 (rotation about x by the obliquity of
+  // the ephemeris' ecliptic frame), then the rotation block of the
+  // heliocentric-ecliptic to equatorial-of-date matrix (column-major).
+  const double c = std::cos(kEclipticObliquityJ2000), s = std::sin(kEclipticObliquityJ2000);
+  const double toEcliptic[3][3] = {{1, 0, 0}, {0, c, s}, {0, -s, c}};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      double sum = 0;
+      for (int k = 0; k < 3; ++k) sum += h[0].r[4 * k + i] * toEcliptic[k][j];
+      f.j2000ToDate[3 * i + j] = sum;
+    }
+  for (double x : f.j2000ToDate) f.valid = f.valid && std::isfinite(x);
+  return f;
 }
 
 // ======================================================================== fixed positions
 
 Value RiseSetComputer::geometricalHorizonCrossing(const HorizonFrame& frame, float ra, float de, float targetAltitude) {
-    Value::Dictionary d;
-    const bool valid = frame.valid && std::isfinite(ra) && std::isfinite(de) && std::isfinite(targetAltitude);
-    const Vec v = frame.toLocal(ra, de), p = frame.pole();
-    const DiurnalCircle circle = circleOf(v, p);
-    bool above = false;
-    std::optional<double> h = valid ? circle.crossingHourAngle(targetAltitude * kDegToRad, above) : std::nullopt;
-    if (!valid || !h) {
-        // Which side of the target altitude the whole circle lies on, not the
-        // horizon: a circle between −6° and 0° is always above −6°.
-        d.set("alwaysVisible", valid && above);
-        d.set("neverVisible", !valid || !above);
-        return Value(std::move(d));
-    }
-    const double toSet = positiveAngle(*h - circle.hourAngle) / kSiderealRate;
-    const double toRise = positiveAngle(-*h - circle.hourAngle) / kSiderealRate;
-    d.set("setTime", Value::date(afterSeconds(frame.date, toSet)));
-    d.set("riseTime", Value::date(afterSeconds(frame.date, toRise)));
-    d.set("originalAtitude", static_cast<float>(circle.altitude));
+  Value::Dictionary d;
+  const bool valid = frame.valid && std::isfinite(ra) && std::isfinite(de) && std::isfinite(targetAltitude);
+  const Vec v = frame.toLocal(ra, de), p = frame.pole();
+  const DiurnalCircle circle = circleOf(v, p);
+  bool above = false;
+  std::optional<double> h = valid ? circle.crossingHourAngle(targetAltitude * kDegToRad, above) : std::nullopt;
+  if (!valid || !h) {
+    // Which side of the target altitude the whole circle lies on, not the
+    // horizon: a circle between −6° and 0° is always above −6°.
+    d.set("alwaysVisible", valid && above);
+    d.set("neverVisible", !valid || !above);
     return Value(std::move(d));
+  }
+  const double toSet = positiveAngle(*h - circle.hourAngle) / kSiderealRate;
+  const double toRise = positiveAngle(-*h - circle.hourAngle) / kSiderealRate;
+  d.set("setTime", Value::date(afterSeconds(frame.date, toSet)));
+  d.set("riseTime", Value::date(afterSeconds(frame.date, toRise)));
+  d.set("originalAtitude", static_cast<float>(circle.altitude));
+  return Value(std::move(d));
 }
 
 Value RiseSetComputer::computeHorizonCrossingTimes(Date now, float ra, float de) {
-    if (!std::isfinite(ra) || !std::isfinite(de)) {
-        logLine("WARNING: rise and set of a position without coordinates");
-        return Value();
-    }
-    const HorizonFrame frame = frameAt(now);
-    if (!frame.valid) return Value();
-    const Vec v = frame.toLocal(ra, de), p = frame.pole();
-    const DiurnalCircle circle = circleOf(v, p);
+  if (!std::isfinite(ra) || !std::isfinite(de)) {
+    logLine("WARNING: rise and set of a position without coordinates");
+    return Value();
+  }
+  const HorizonFrame frame = frameAt(now);
+  if (!frame.valid) return Value();
+  const Vec v = frame.toLocal(ra, de), p = frame.pole();
+  const DiurnalCircle circle = circleOf(v, p);
 
-    std::vector<double> altOrbit, azOrbit;
-    for (int k = 1; k <= 24; ++k) {
-        auto [a, z] = circle.turned(v, p, kSiderealRate * 3600.0 * k);
-        altOrbit.push_back(a);
-        azOrbit.push_back(z);
-    }
+  std::vector<double> altOrbit, azOrbit;
+  for (int k = 1; k <= 24; ++k) {
+    auto [a, z] = circle.turned(v, p, kSiderealRate * 3600.0 * k);
+    altOrbit.push_back(a);
+    azOrbit.push_back(z);
+  }
 
-    Value::Dictionary d;
-    std::optional<Date> rise, set;
-    bool above = false;
-    if (std::optional<double> h = circle.crossingHourAngle(kRefractionAtHorizon * kDegToRad, above)) {
-        set = afterSeconds(now, positiveAngle(*h - circle.hourAngle) / kSiderealRate);
-        rise = afterSeconds(now, positiveAngle(-*h - circle.hourAngle) / kSiderealRate);
-        above = false;
-    }
-    const bool crosses = rise.has_value();
-    const Date transit = afterSeconds(now, positiveAngle(-circle.hourAngle) / kSiderealRate);
-    bool bestAbove = false;
-    std::optional<Date> bestRise, bestSet;
-    if (std::optional<double> h = circle.crossingHourAngle(kBestAltitude * kDegToRad, bestAbove)) {
-        bestSet = afterSeconds(now, positiveAngle(*h - circle.hourAngle) / kSiderealRate);
-        bestRise = afterSeconds(now, positiveAngle(-*h - circle.hourAngle) / kSiderealRate);
-    }
+  Value::Dictionary d;
+  std::optional<Date> rise, set;
+  bool above = false;
+  if (std::optional<double> h = circle.crossingHourAngle(kRefractionAtHorizon * kDegToRad, above)) {
+    set = afterSeconds(now, positiveAngle(*h - circle.hourAngle) / kSiderealRate);
+    rise = afterSeconds(now, positiveAngle(-*h - circle.hourAngle) / kSiderealRate);
+    above = false;
+  }
+  const bool crosses = rise.has_value();
+  const Date transit = afterSeconds(now, positiveAngle(-circle.hourAngle) / kSiderealRate);
+  bool bestAbove = false;
+  std::optional<Date> bestRise, bestSet;
+  if (std::optional<double> h = circle.crossingHourAngle(kBestAltitude * kDegToRad, bestAbove)) {
+    bestSet = afterSeconds(now, positiveAngle(*h - circle.hourAngle) / kSiderealRate);
+    bestRise = afterSeconds(now, positiveAngle(-*h - circle.hourAngle) / kSiderealRate);
+  }
 
-    if (set) d.set("setTime", Value::date(*set));
-    d.set("transitTime", Value::date(transit));
-    if (rise) d.set("riseTime", Value::date(*rise));
-    if (bestSet) d.set("bestSetTime", Value::date(*bestSet));
-    if (bestRise) d.set("bestRiseTime", Value::date(*bestRise));
-    d.set("alwaysVisible", !crosses && above);
-    d.set("neverVisible", !crosses && !above);
-    d.set("alwaysBestVisible", !bestRise && bestAbove);
-    d.set("neverBestVisible", !bestRise && !bestAbove);
-    d.set("altitude", static_cast<float>(circle.altitude));
-    d.set("azimuth", static_cast<float>(circle.azimuth));
-    d.set("dateOrder", dateOrder(rise, transit, set));
-    d.set("altOrbit", arrayOf(altOrbit));
-    d.set("azOrbit", arrayOf(azOrbit));
-    return Value(std::move(d));
+  if (set) d.set("setTime", Value::date(*set));
+  d.set("transitTime", Value::date(transit));
+  if (rise) d.set("riseTime", Value::date(*rise));
+  if (bestSet) d.set("bestSetTime", Value::date(*bestSet));
+  if (bestRise) d.set("bestRiseTime", Value::date(*bestRise));
+  d.set("alwaysVisible", !crosses && above);
+  d.set("neverVisible", !crosses && !above);
+  d.set("alwaysBestVisible", !bestRise && bestAbove);
+  d.set("neverBestVisible", !bestRise && !bestAbove);
+  d.set("altitude", static_cast<float>(circle.altitude));
+  d.set("azimuth", static_cast<float>(circle.azimuth));
+  d.set("dateOrder", dateOrder(rise, transit, set));
+  d.set("altOrbit", arrayOf(altOrbit));
+  d.set("azOrbit", arrayOf(azOrbit));
+  return Value(std::move(d));
 }
 
 // ======================================================================== bodies
 
 std::optional<RiseSetComputer::BodySample> RiseSetComputer::sampleBody(int32_t body, double jd) {
-    if (singleBody_ != body) {
-        configure(*single_, body);
-        singleBody_ = body;
-    }
-    single_->computeForDates({jd}, false);
-    const double* alt = single_->altOfBody(body);
-    const double* az = single_->azOfBody(body);
-    const double* ra = single_->raOfBody(body);
-    const double* de = single_->deOfBody(body);
-    const matrice4d<double>* m = single_->earthLocalToAltAzimutalMat();
-    if (!alt || !az || !ra || !de || !m || !std::isfinite(alt[0])) return std::nullopt;
-    HorizonFrame f = frameFromMatrix(0, jd, m[0]);
-    return BodySample{jd, alt[0], az[0], hourAngleOf(f.toLocal(ra[0], de[0]), f.pole())};
+  if (singleBody_ != body) {
+    configure(*single_, body);
+    singleBody_ = body;
+  }
+  single_->computeForDates({jd}, false);
+  const double* alt = single_->altOfBody(body);
+  const double* az = single_->azOfBody(body);
+  const double* ra = single_->raOfBody(body);
+  const double* de = single_->deOfBody(body);
+  const matrice4d<double>* m = single_->earthLocalToAltAzimutalMat();
+  if (!alt || !az || !ra || !de || !m || !std::isfinite(alt[0])) return std::nullopt;
+  HorizonFrame f = frameFromMatrix(0, jd, m[0]);
+  return BodySample{jd, alt[0], az[0], hourAngleOf(f.toLocal(ra[0], de[0]), f.pole())};
 }
 
 std::vector<RiseSetComputer::BodySample> RiseSetComputer::sampleBodyHourly(int32_t body, double jd, int hours) {
-    if (hourlyBody_ != body) {
-        configure(*hourly_, body);
-        hourlyBody_ = body;
-    }
-    std::vector<double> dates;
-    for (int k = 0; k <= hours; ++k) dates.push_back(jd + k / 24.0);
-    hourly_->computeForDates(dates, false);
-    std::vector<BodySample> out;
-    const double* alt = hourly_->altOfBody(body);
-    const double* az = hourly_->azOfBody(body);
-    const double* ra = hourly_->raOfBody(body);
-    const double* de = hourly_->deOfBody(body);
-    const matrice4d<double>* m = hourly_->earthLocalToAltAzimutalMat();
-    if (!alt || !az || !ra || !de || !m) return out;
-    for (int k = 0; k <= hours; ++k) {
-        if (!std::isfinite(alt[k])) return {};
-        HorizonFrame f = frameFromMatrix(0, dates[k], m[k]);
-        out.push_back({dates[k], alt[k], az[k], hourAngleOf(f.toLocal(ra[k], de[k]), f.pole())});
-    }
-    return out;
+  if (hourlyBody_ != body) {
+    configure(*hourly_, body);
+    hourlyBody_ = body;
+  }
+  std::vector<double> dates;
+  for (int k = 0; k <= hours; ++k) dates.push_back(jd + k / 24.0);
+  hourly_->computeForDates(dates, false);
+  std::vector<BodySample> out;
+  const double* alt = hourly_->altOfBody(body);
+  const double* az = hourly_->azOfBody(body);
+  const double* ra = hourly_->raOfBody(body);
+  const double* de = hourly_->deOfBody(body);
+  const matrice4d<double>* m = hourly_->earthLocalToAltAzimutalMat();
+  if (!alt || !az || !ra || !de || !m) return out;
+  for (int k = 0; k <= hours; ++k) {
+    if (!std::isfinite(alt[k])) return {};
+    HorizonFrame f = frameFromMatrix(0, dates[k], m[k]);
+    out.push_back({dates[k], alt[k], az[k], hourAngleOf(f.toLocal(ra[k], de[k]), f.pole())});
+  }
+  return out;
 }
 
 // The altitude (radians) at which the body rises and sets: refraction at the
 // horizon, less the apparent radius of the Sun and the Moon.
 double RiseSetComputer::bodyHorizon(int32_t body, double jd) {
-    double h = kRefractionAtHorizon * kDegToRad;
-    if (body == 0 || body == 2) {
-        if (!sampleBody(body, jd)) return h;
-        const float* r = single_->apparentRadiusOfBody(body);
-        if (r && std::isfinite(r[0])) h -= r[0];
-    }
-    return h;
+  double h = kRefractionAtHorizon * kDegToRad;
+  if (body == 0 || body == 2) {
+    if (!sampleBody(body, jd)) return h;
+    const float* r = single_->apparentRadiusOfBody(body);
+    if (r && std::isfinite(r[0])) h -= r[0];
+  }
+  return h;
 }
 
 namespace {
@@ -336,164 +337,164 @@ namespace {
 // them): regula falsi with the Illinois correction, to a tenth of a second.
 template <class F>
 std::optional<double> refineRoot(F f, double ta, double fa, double tb, double fb) {
-    int side = 0;
-    double best = std::fabs(fa) < std::fabs(fb) ? ta : tb;
-    for (int i = 0; i < 50 && tb - ta > 0.1 / kSecondsPerDay; ++i) {
-        double t = (fb - fa) != 0 ? tb - fb * (tb - ta) / (fb - fa) : 0.5 * (ta + tb);
-        if (!(t > ta && t < tb)) t = 0.5 * (ta + tb);
-        std::optional<double> v = f(t);
-        if (!v) return std::nullopt;
-        best = t;
-        if (*v == 0) return t;
-        if ((*v < 0) == (fa < 0)) {
-            ta = t;
-            fa = *v;
-            if (side == -1) fb *= 0.5;
-            side = -1;
-        } else {
-            tb = t;
-            fb = *v;
-            if (side == 1) fa *= 0.5;
-            side = 1;
-        }
+  int side = 0;
+  double best = std::fabs(fa) < std::fabs(fb) ? ta : tb;
+  for (int i = 0; i < 50 && tb - ta > 0.1 / kSecondsPerDay; ++i) {
+    double t = (fb - fa) != 0 ? tb - fb * (tb - ta) / (fb - fa) : 0.5 * (ta + tb);
+    if (!(t > ta && t < tb)) t = 0.5 * (ta + tb);
+    std::optional<double> v = f(t);
+    if (!v) return std::nullopt;
+    best = t;
+    if (*v == 0) return t;
+    if ((*v < 0) == (fa < 0)) {
+      ta = t;
+      fa = *v;
+      if (side == -1) fb *= 0.5;
+      side = -1;
+    } else {
+      tb = t;
+      fb = *v;
+      if (side == 1) fa *= 0.5;
+      side = 1;
     }
-    return best;
+  }
+  return best;
 }
 
 }  // namespace
 
 // Julian date at which the altitude crosses `altitude` between two samples that bracket it.
 std::optional<double> RiseSetComputer::refineBodyCrossing(int32_t body, BodySample a, BodySample b, double altitude) {
-    auto f = [&](double t) -> std::optional<double> {
-        std::optional<BodySample> s = sampleBody(body, t);
-        if (!s) return std::nullopt;
-        return s->alt - altitude;
-    };
-    return refineRoot(f, a.jd, a.alt - altitude, b.jd, b.alt - altitude);
+  auto f = [&](double t) -> std::optional<double> {
+    std::optional<BodySample> s = sampleBody(body, t);
+    if (!s) return std::nullopt;
+    return s->alt - altitude;
+  };
+  return refineRoot(f, a.jd, a.alt - altitude, b.jd, b.alt - altitude);
 }
 
 // Julian date of the upper transit (hour angle through 0) between two samples.
 std::optional<double> RiseSetComputer::refineBodyTransit(int32_t body, BodySample a, BodySample b) {
-    auto f = [&](double t) -> std::optional<double> {
-        std::optional<BodySample> s = sampleBody(body, t);
-        if (!s) return std::nullopt;
-        return s->hourAngle;
-    };
-    return refineRoot(f, a.jd, a.hourAngle, b.jd, b.hourAngle);
+  auto f = [&](double t) -> std::optional<double> {
+    std::optional<BodySample> s = sampleBody(body, t);
+    if (!s) return std::nullopt;
+    return s->hourAngle;
+  };
+  return refineRoot(f, a.jd, a.hourAngle, b.jd, b.hourAngle);
 }
 
 Value RiseSetComputer::computeHorizonCrossingTimesOfBody(Date now, int32_t body) {
-    if (body < 0 || body >= kBodyCount || body == 1) return Value();
-    const double jd = SolarSystemComputer::julianDate(now);
-    const int hours = body == 2 ? 30 : 26;
-    std::vector<BodySample> s = sampleBodyHourly(body, jd, hours);
-    if (s.empty()) {
-        logLine("WARNING: rise and set of body %d could not be computed", static_cast<int>(body));
-        return Value();
-    }
-    const double horizon = bodyHorizon(body, jd), best = kBestAltitude * kDegToRad;
-    auto toDate = [&](double t) { return afterSeconds(now, (t - jd) * kSecondsPerDay); };
-    // Events after more than a day belong to the next day, except for the Moon,
-    // whose day is longer.
-    const double limit = jd + (body == 2 ? hours / 24.0 : 1.0);
+  if (body < 0 || body >= kBodyCount || body == 1) return Value();
+  const double jd = SolarSystemComputer::julianDate(now);
+  const int hours = body == 2 ? 30 : 26;
+  std::vector<BodySample> s = sampleBodyHourly(body, jd, hours);
+  if (s.empty()) {
+    logLine("WARNING: rise and set of body %d could not be computed", static_cast<int>(body));
+    return Value();
+  }
+  const double horizon = bodyHorizon(body, jd), best = kBestAltitude * kDegToRad;
+  auto toDate = [&](double t) { return afterSeconds(now, (t - jd) * kSecondsPerDay); };
+  // Events after more than a day belong to the next day, except for the Moon,
+  // whose day is longer.
+  const double limit = jd + (body == 2 ? hours / 24.0 : 1.0);
 
-    std::optional<double> rise, set, bestRise, bestSet, transit;
-    for (std::size_t k = 1; k < s.size(); ++k) {
-        const BodySample &a = s[k - 1], &b = s[k];
-        if (!rise && a.alt < horizon && b.alt >= horizon) rise = refineBodyCrossing(body, a, b, horizon);
-        if (!set && a.alt >= horizon && b.alt < horizon) set = refineBodyCrossing(body, a, b, horizon);
-        if (!bestRise && a.alt < best && b.alt >= best) bestRise = refineBodyCrossing(body, a, b, best);
-        if (!bestSet && a.alt >= best && b.alt < best) bestSet = refineBodyCrossing(body, a, b, best);
-        if (!transit && a.hourAngle < 0 && b.hourAngle >= 0 && b.hourAngle - a.hourAngle < kPi)
-            transit = refineBodyTransit(body, a, b);
-    }
-    auto within = [&](std::optional<double>& t) {
-        if (t && *t > limit) t.reset();
-    };
-    within(rise), within(set), within(bestRise), within(bestSet);
+  std::optional<double> rise, set, bestRise, bestSet, transit;
+  for (std::size_t k = 1; k < s.size(); ++k) {
+    const BodySample &a = s[k - 1], &b = s[k];
+    if (!rise && a.alt < horizon && b.alt >= horizon) rise = refineBodyCrossing(body, a, b, horizon);
+    if (!set && a.alt >= horizon && b.alt < horizon) set = refineBodyCrossing(body, a, b, horizon);
+    if (!bestRise && a.alt < best && b.alt >= best) bestRise = refineBodyCrossing(body, a, b, best);
+    if (!bestSet && a.alt >= best && b.alt < best) bestSet = refineBodyCrossing(body, a, b, best);
+    if (!transit && a.hourAngle < 0 && b.hourAngle >= 0 && b.hourAngle - a.hourAngle < kPi)
+      transit = refineBodyTransit(body, a, b);
+  }
+  auto within = [&](std::optional<double>& t) {
+    if (t && *t > limit) t.reset();
+  };
+  within(rise), within(set), within(bestRise), within(bestSet);
 
-    const std::size_t reported = body == 2 ? 30 : 24;
-    std::vector<double> altOrbit, azOrbit;
-    for (std::size_t k = 1; k <= reported && k < s.size(); ++k) {
-        altOrbit.push_back(s[k].alt);
-        azOrbit.push_back(s[k].az);
-    }
-    bool anyBelow = false, anyAbove = false, anyBestBelow = false, anyBestAbove = false;
-    for (const BodySample& x : s) {
-        if (x.jd > jd + 1.0 + 1e-9) break;
-        (x.alt >= horizon ? anyAbove : anyBelow) = true;
-        (x.alt >= best ? anyBestAbove : anyBestBelow) = true;
-    }
+  const std::size_t reported = body == 2 ? 30 : 24;
+  std::vector<double> altOrbit, azOrbit;
+  for (std::size_t k = 1; k <= reported && k < s.size(); ++k) {
+    altOrbit.push_back(s[k].alt);
+    azOrbit.push_back(s[k].az);
+  }
+  bool anyBelow = false, anyAbove = false, anyBestBelow = false, anyBestAbove = false;
+  for (const BodySample& x : s) {
+    if (x.jd > jd + 1.0 + 1e-9) break;
+    (x.alt >= horizon ? anyAbove : anyBelow) = true;
+    (x.alt >= best ? anyBestAbove : anyBestBelow) = true;
+  }
 
-    Value::Dictionary d;
-    std::optional<Date> riseDate, setDate;
-    if (rise) riseDate = toDate(*rise);
-    if (set) setDate = toDate(*set);
-    const Date transitDate = toDate(transit.value_or(jd));
-    if (setDate) d.set("setTime", Value::date(*setDate));
-    if (transit) d.set("transitTime", Value::date(transitDate));
-    if (riseDate) d.set("riseTime", Value::date(*riseDate));
-    if (bestSet) d.set("bestSetTime", Value::date(toDate(*bestSet)));
-    if (bestRise) d.set("bestRiseTime", Value::date(toDate(*bestRise)));
-    d.set("alwaysVisible", !rise && !set && !anyBelow);
-    d.set("neverVisible", !rise && !set && !anyAbove);
-    d.set("alwaysBestVisible", !bestRise && !bestSet && !anyBestBelow);
-    d.set("neverBestVisible", !bestRise && !bestSet && !anyBestAbove);
-    d.set("altitude", static_cast<float>(s[0].alt));
-    d.set("azimuth", static_cast<float>(s[0].az));
-    d.set("dateOrder", dateOrder(riseDate, transit ? transitDate : std::numeric_limits<double>::max(), setDate));
-    d.set("altOrbit", arrayOf(altOrbit));
-    d.set("azOrbit", arrayOf(azOrbit));
-    return Value(std::move(d));
+  Value::Dictionary d;
+  std::optional<Date> riseDate, setDate;
+  if (rise) riseDate = toDate(*rise);
+  if (set) setDate = toDate(*set);
+  const Date transitDate = toDate(transit.value_or(jd));
+  if (setDate) d.set("setTime", Value::date(*setDate));
+  if (transit) d.set("transitTime", Value::date(transitDate));
+  if (riseDate) d.set("riseTime", Value::date(*riseDate));
+  if (bestSet) d.set("bestSetTime", Value::date(toDate(*bestSet)));
+  if (bestRise) d.set("bestRiseTime", Value::date(toDate(*bestRise)));
+  d.set("alwaysVisible", !rise && !set && !anyBelow);
+  d.set("neverVisible", !rise && !set && !anyAbove);
+  d.set("alwaysBestVisible", !bestRise && !bestSet && !anyBestBelow);
+  d.set("neverBestVisible", !bestRise && !bestSet && !anyBestAbove);
+  d.set("altitude", static_cast<float>(s[0].alt));
+  d.set("azimuth", static_cast<float>(s[0].az));
+  d.set("dateOrder", dateOrder(riseDate, transit ? transitDate : std::numeric_limits<double>::max(), setDate));
+  d.set("altOrbit", arrayOf(altOrbit));
+  d.set("azOrbit", arrayOf(azOrbit));
+  return Value(std::move(d));
 }
 
 Value RiseSetComputer::computeRiseAndSetTimesForRightAscension(float ra, float de, bool useMoonPeriod) {
-    const Date now = SolarSystemComputer::mapDate();
-    return useMoonPeriod ? computeHorizonCrossingTimesOfBody(now, 2) : computeHorizonCrossingTimes(now, ra, de);
+  const Date now = SolarSystemComputer::mapDate();
+  return useMoonPeriod ? computeHorizonCrossingTimesOfBody(now, 2) : computeHorizonCrossingTimes(now, ra, de);
 }
 
 Value RiseSetComputer::computeRiseAndSetTimesForBody(int32_t body) {
-    return computeHorizonCrossingTimesOfBody(SolarSystemComputer::mapDate(), body);
+  return computeHorizonCrossingTimesOfBody(SolarSystemComputer::mapDate(), body);
 }
 
 // ======================================================================== twilights
 
 Value RiseSetComputer::twilightsForDate(Date date) {
-    const double jd = SolarSystemComputer::julianDate(date);
-    std::vector<BodySample> s = sampleBodyHourly(0, jd, 26);
-    Value::Dictionary d;
-    if (s.empty()) {
-        logLine("WARNING: twilights could not be computed");
-        return Value(std::move(d));
-    }
-    struct Pair {
-        const char *set, *rise, *always;
-        double altitude;
-    } pairs[] = {{"sunSetTime", "sunRiseTime", "sunAlwaysAbove", bodyHorizon(0, jd)},
-                 {"civilSetTime", "civilRiseTime", "civilAlwaysAbove", -6 * kDegToRad},
-                 {"nauticalSetTime", "nauticalRiseTime", "nauticalAlwaysAbove", -12 * kDegToRad},
-                 {"astronomicalSetTime", "astronomicalRiseTime", "astronomicalAlwaysAbove", -18 * kDegToRad}};
-    for (const Pair& p : pairs) {
-        std::optional<double> rise, set;
-        for (std::size_t k = 1; k < s.size(); ++k) {
-            const BodySample &a = s[k - 1], &b = s[k];
-            if (!rise && a.alt < p.altitude && b.alt >= p.altitude) rise = refineBodyCrossing(0, a, b, p.altitude);
-            if (!set && a.alt >= p.altitude && b.alt < p.altitude) set = refineBodyCrossing(0, a, b, p.altitude);
-        }
-        if (rise && *rise > jd + 1.0) rise.reset();
-        if (set && *set > jd + 1.0) set.reset();
-        if (rise && set) {
-            d.set(p.set, Value::date(afterSeconds(date, (*set - jd) * kSecondsPerDay)));
-            d.set(p.rise, Value::date(afterSeconds(date, (*rise - jd) * kSecondsPerDay)));
-        } else if (!rise && !set) {
-            d.set(p.always, s[0].alt >= p.altitude);
-        } else {
-            // Only one crossing within the day: the Sun just starts or ends
-            // staying on one side; it is on the side it reaches.
-            d.set(p.always, rise.has_value());
-        }
-    }
+  const double jd = SolarSystemComputer::julianDate(date);
+  std::vector<BodySample> s = sampleBodyHourly(0, jd, 26);
+  Value::Dictionary d;
+  if (s.empty()) {
+    logLine("WARNING: twilights could not be computed");
     return Value(std::move(d));
+  }
+  struct Pair {
+    const char *set, *rise, *always;
+    double altitude;
+  } pairs[] = {{"sunSetTime", "sunRiseTime", "sunAlwaysAbove", bodyHorizon(0, jd)},
+               {"civilSetTime", "civilRiseTime", "civilAlwaysAbove", -6 * kDegToRad},
+               {"nauticalSetTime", "nauticalRiseTime", "nauticalAlwaysAbove", -12 * kDegToRad},
+               {"astronomicalSetTime", "astronomicalRiseTime", "astronomicalAlwaysAbove", -18 * kDegToRad}};
+  for (const Pair& p : pairs) {
+    std::optional<double> rise, set;
+    for (std::size_t k = 1; k < s.size(); ++k) {
+      const BodySample &a = s[k - 1], &b = s[k];
+      if (!rise && a.alt < p.altitude && b.alt >= p.altitude) rise = refineBodyCrossing(0, a, b, p.altitude);
+      if (!set && a.alt >= p.altitude && b.alt < p.altitude) set = refineBodyCrossing(0, a, b, p.altitude);
+    }
+    if (rise && *rise > jd + 1.0) rise.reset();
+    if (set && *set > jd + 1.0) set.reset();
+    if (rise && set) {
+      d.set(p.set, Value::date(afterSeconds(date, (*set - jd) * kSecondsPerDay)));
+      d.set(p.rise, Value::date(afterSeconds(date, (*rise - jd) * kSecondsPerDay)));
+    } else if (!rise && !set) {
+      d.set(p.always, s[0].alt >= p.altitude);
+    } else {
+      // Only one crossing within the day: the Sun just starts or ends
+      // staying on one side; it is on the side it reaches.
+      d.set(p.always, rise.has_value());
+    }
+  }
+  return Value(std::move(d));
 }
 
 Value RiseSetComputer::twilights() { return twilightsForDate(SolarSystemComputer::mapDate()); }
@@ -501,70 +502,70 @@ Value RiseSetComputer::twilights() { return twilightsForDate(SolarSystemComputer
 // ======================================================================== year curves
 
 std::vector<Date> RiseSetComputer::yearDates(uint32_t hour) const {
-    Calendar calendar;
-    const int year = calendar.components(SolarSystemComputer::mapDate()).year;
-    std::vector<Date> dates;
-    for (int month = 1; month <= 12; ++month)
-        for (int day : {0, 15}) {
-            DateComponents c;
-            c.year = year;
-            c.month = month;
-            c.day = day;
-            c.hour = static_cast<int>(hour);
-            dates.push_back(calendar.date(c));
-        }
-    return dates;
+  Calendar calendar;
+  const int year = calendar.components(SolarSystemComputer::mapDate()).year;
+  std::vector<Date> dates;
+  for (int month = 1; month <= 12; ++month)
+    for (int day : {0, 15}) {
+      DateComponents c;
+      c.year = year;
+      c.month = month;
+      c.day = day;
+      c.hour = static_cast<int>(hour);
+      dates.push_back(calendar.date(c));
+    }
+  return dates;
 }
 
 Value RiseSetComputer::altitudesAtMidnightForRightAscension(float ra, float de) {
-    std::vector<Date> dates = yearDates(0);
-    std::vector<double> jds;
-    for (Date t : dates) jds.push_back(SolarSystemComputer::julianDate(t));
-    configure(*year_, 0);
-    year_->computeForDates(jds, true);
-    const matrice4d<double>* m = year_->earthLocalToAltAzimutalMat();
-    Value::Array altitudes;
-    int maximumIndex = 0;
-    double maximum = -std::numeric_limits<double>::infinity();
-    for (std::size_t u = 0; u < dates.size(); ++u) {
-        double alt = std::numeric_limits<double>::quiet_NaN();
-        if (m) alt = altitudeOf(frameFromMatrix(dates[u], jds[u], m[u]).toLocal(ra, de));
-        if (alt > maximum) {
-            maximum = alt;
-            maximumIndex = static_cast<int>(u);
-        }
-        Value::Dictionary e;
-        e.set("altitude", static_cast<float>(alt));
-        e.set("date", Value::date(dates[u]));
-        altitudes.push_back(Value(std::move(e)));
+  std::vector<Date> dates = yearDates(0);
+  std::vector<double> jds;
+  for (Date t : dates) jds.push_back(SolarSystemComputer::julianDate(t));
+  configure(*year_, 0);
+  year_->computeForDates(jds, true);
+  const matrice4d<double>* m = year_->earthLocalToAltAzimutalMat();
+  Value::Array altitudes;
+  int maximumIndex = 0;
+  double maximum = -std::numeric_limits<double>::infinity();
+  for (std::size_t u = 0; u < dates.size(); ++u) {
+    double alt = std::numeric_limits<double>::quiet_NaN();
+    if (m) alt = altitudeOf(frameFromMatrix(dates[u], jds[u], m[u]).toLocal(ra, de));
+    if (alt > maximum) {
+      maximum = alt;
+      maximumIndex = static_cast<int>(u);
     }
-    Value::Dictionary d;
-    d.set("altitudes", Value(std::move(altitudes)));
-    d.set("maximumIndex", maximumIndex);
-    d.set("hourOfAltitude", 0);
-    return Value(std::move(d));
+    Value::Dictionary e;
+    e.set("altitude", static_cast<float>(alt));
+    e.set("date", Value::date(dates[u]));
+    altitudes.push_back(Value(std::move(e)));
+  }
+  Value::Dictionary d;
+  d.set("altitudes", Value(std::move(altitudes)));
+  d.set("maximumIndex", maximumIndex);
+  d.set("hourOfAltitude", 0);
+  return Value(std::move(d));
 }
 
 Value RiseSetComputer::planetAltitudesAt(uint32_t hour, uint32_t index) {
-    if (index >= static_cast<uint32_t>(kBodyCount) || index == 1 || hour > 23) return Value();
-    std::vector<Date> dates = yearDates(hour);
-    std::vector<double> jds;
-    for (Date t : dates) jds.push_back(SolarSystemComputer::julianDate(t));
-    configure(*year_, static_cast<int32_t>(index));
-    year_->computeForDates(jds, false);
-    const double* alt = year_->altOfBody(static_cast<int32_t>(index));
-    Value::Array altitudes;
-    for (std::size_t u = 0; u < dates.size(); ++u) {
-        Value::Dictionary e;
-        e.set("altitude", alt ? alt[u] : std::numeric_limits<double>::quiet_NaN());
-        e.set("date", Value::date(dates[u]));
-        altitudes.push_back(Value(std::move(e)));
-    }
-    Value::Dictionary d;
-    d.set("altitudes", Value(std::move(altitudes)));
-    d.set("maximumIndex", 0);
-    d.set("hourOfAltitude", static_cast<int64_t>(hour));
-    return Value(std::move(d));
+  if (index >= static_cast<uint32_t>(kBodyCount) || index == 1 || hour > 23) return Value();
+  std::vector<Date> dates = yearDates(hour);
+  std::vector<double> jds;
+  for (Date t : dates) jds.push_back(SolarSystemComputer::julianDate(t));
+  configure(*year_, static_cast<int32_t>(index));
+  year_->computeForDates(jds, false);
+  const double* alt = year_->altOfBody(static_cast<int32_t>(index));
+  Value::Array altitudes;
+  for (std::size_t u = 0; u < dates.size(); ++u) {
+    Value::Dictionary e;
+    e.set("altitude", alt ? alt[u] : std::numeric_limits<double>::quiet_NaN());
+    e.set("date", Value::date(dates[u]));
+    altitudes.push_back(Value(std::move(e)));
+  }
+  Value::Dictionary d;
+  d.set("altitudes", Value(std::move(altitudes)));
+  d.set("maximumIndex", 0);
+  d.set("hourOfAltitude", static_cast<int64_t>(hour));
+  return Value(std::move(d));
 }
 
 }  // namespace velmora

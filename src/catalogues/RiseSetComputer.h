@@ -36,101 +36,101 @@
 namespace velmora {
 
 struct HorizonFrame {
-    Date date = 0;            // the instant, seconds since 2001-01-01 UTC
-    double julianDate = 0;    // the same instant (UT) as the ephemeris reads it
-    // Equatorial of date (cos δ cos α, cos δ sin α, sin δ) -> local (north,
-    // west, zenith); row-major.
-    std::array<double, 9> equatorialToLocal{};
-    // Equatorial J2000 -> equatorial of date (precession and nutation); row-major.
-    std::array<double, 9> j2000ToDate{};
-    bool valid = false;
+  Date date = 0;          // the instant, seconds since 2001-01-01 UTC
+  double julianDate = 0;  // the same instant (UT) as the ephemeris reads it
+  // Equatorial of date (cos δ cos α, cos δ sin α, sin δ) -> local (north,
+  // west, zenith); row-major.
+  std::array<double, 9> equatorialToLocal{};
+  // Equatorial J2000 -> equatorial of date (precession and nutation); row-major.
+  std::array<double, 9> j2000ToDate{};
+  bool valid = false;
 
-    std::array<double, 3> toLocal(double ra, double de) const;
-    // A J2000 position (radians) carried to the equator and equinox of date (radians, ra in -π..π).
-    std::pair<double, double> dateFromJ2000(double ra, double de) const;
-    // The celestial pole in local coordinates, unit length.
-    std::array<double, 3> pole() const;
+  std::array<double, 3> toLocal(double ra, double de) const;
+  // A J2000 position (radians) carried to the equator and equinox of date (radians, ra in -π..π).
+  std::pair<double, double> dateFromJ2000(double ra, double de) const;
+  // The celestial pole in local coordinates, unit length.
+  std::array<double, 3> pole() const;
 };
 
 class RiseSetComputer {
-public:
-    // Sidereal rotation of the Earth, radians per second of UT.
-    static constexpr double kSiderealRate = kTwoPi * 1.00273790935 / 86400.0;
-    // Standard altitudes of rising and setting, degrees: refraction at the horizon.
-    static constexpr double kRefractionAtHorizon = -34.0 / 60.0;
-    static constexpr double kBestAltitude = 15.0;
+ public:
+  // Sidereal rotation of the Earth, radians per second of UT.
+  static constexpr double kSiderealRate = kTwoPi * 1.00273790935 / 86400.0;
+  // Standard altitudes of rising and setting, degrees: refraction at the horizon.
+  static constexpr double kRefractionAtHorizon = -34.0 / 60.0;
+  static constexpr double kBestAltitude = 15.0;
 
-    static RiseSetComputer& sharedComputer();
-    // The computer follows the present place and the time manager's map time;
-    // a fixed place (a background snapshot) when given.
-    explicit RiseSetComputer(std::optional<ObserverPlace> place = std::nullopt);
-    ~RiseSetComputer();
+  static RiseSetComputer& sharedComputer();
+  // The computer follows the present place and the time manager's map time;
+  // a fixed place (a background snapshot) when given.
+  explicit RiseSetComputer(std::optional<ObserverPlace> place = std::nullopt);
+  ~RiseSetComputer();
 
-    // The observer's frame at a date; not valid when the ephemeris cannot give it.
-    HorizonFrame frameAt(Date date);
+  // The observer's frame at a date; not valid when the ephemeris cannot give it.
+  HorizonFrame frameAt(Date date);
 
-    // Crossing of `targetAltitude` (degrees) by the fixed position (α, δ,
-    // radians, equator of date): {setTime, riseTime, originalAtitude (present
-    // altitude, radians)} when it crosses; otherwise {alwaysVisible,
-    // neverVisible}, alwaysVisible meaning above the target altitude all day.
-    static Value geometricalHorizonCrossing(const HorizonFrame& frame, float ra, float de, float targetAltitude);
-    // The same in the frame of `now`.
-    Value computeGeometricalHorizonCrossingTimes(Date now, float ra, float de, float targetAltitude) {
-        return geometricalHorizonCrossing(frameAt(now), ra, de, targetAltitude);
-    }
+  // Crossing of `targetAltitude` (degrees) by the fixed position (α, δ,
+  // radians, equator of date): {setTime, riseTime, originalAtitude (present
+  // altitude, radians)} when it crosses; otherwise {alwaysVisible,
+  // neverVisible}, alwaysVisible meaning above the target altitude all day.
+  static Value geometricalHorizonCrossing(const HorizonFrame& frame, float ra, float de, float targetAltitude);
+  // The same in the frame of `now`.
+  Value computeGeometricalHorizonCrossingTimes(Date now, float ra, float de, float targetAltitude) {
+    return geometricalHorizonCrossing(frameAt(now), ra, de, targetAltitude);
+  }
 
-    // Rise, transit and set of a fixed position after `now`: {setTime,
-    // transitTime, riseTime, bestSetTime, bestRiseTime (absent when not
-    // crossed), alwaysVisible, neverVisible, alwaysBestVisible,
-    // neverBestVisible, altitude, azimuth (present, radians, azimuth from north
-    // through east), dateOrder (1 rise first, 2 transit first, 3 set first),
-    // altOrbit, azOrbit (radians, hours 1 to 24 after now)}; null for a
-    // position without finite coordinates.
-    Value computeHorizonCrossingTimes(Date now, float ra, float de);
-    // The same for solar-system body `body` (bodyIndex 0..28) in its own motion;
-    // altOrbit and azOrbit hold 30 hourly samples for the Moon, 24 otherwise.
-    // A null Value when the ephemeris cannot compute the body.
-    Value computeHorizonCrossingTimesOfBody(Date now, int32_t body);
+  // Rise, transit and set of a fixed position after `now`: {setTime,
+  // transitTime, riseTime, bestSetTime, bestRiseTime (absent when not
+  // crossed), alwaysVisible, neverVisible, alwaysBestVisible,
+  // neverBestVisible, altitude, azimuth (present, radians, azimuth from north
+  // through east), dateOrder (1 rise first, 2 transit first, 3 set first),
+  // altOrbit, azOrbit (radians, hours 1 to 24 after now)}; null for a
+  // position without finite coordinates.
+  Value computeHorizonCrossingTimes(Date now, float ra, float de);
+  // The same for solar-system body `body` (bodyIndex 0..28) in its own motion;
+  // altOrbit and azOrbit hold 30 hourly samples for the Moon, 24 otherwise.
+  // A null Value when the ephemeris cannot compute the body.
+  Value computeHorizonCrossingTimesOfBody(Date now, int32_t body);
 
-    // At the map time; useMoonPeriod follows the Moon (body 2) in its own motion.
-    Value computeRiseAndSetTimesForRightAscension(float ra, float de, bool useMoonPeriod);
-    Value computeRiseAndSetTimesForBody(int32_t body);
+  // At the map time; useMoonPeriod follows the Moon (body 2) in its own motion.
+  Value computeRiseAndSetTimesForRightAscension(float ra, float de, bool useMoonPeriod);
+  Value computeRiseAndSetTimesForBody(int32_t body);
 
-    // The next crossings of the Sun after `date`: sunSetTime/sunRiseTime (upper
-    // limb at the horizon), civilSetTime/civilRiseTime (centre at −6°),
-    // nautical (−12°) and astronomical (−18°) pairs, each pair present only
-    // when the Sun crosses that altitude within the day; for a pair that is
-    // absent, sunAlwaysAbove, civilAlwaysAbove, nauticalAlwaysAbove or
-    // astronomicalAlwaysAbove says whether the Sun stays above (YES) or below
-    // (NO) that altitude all day.
-    Value twilightsForDate(Date date);
-    Value twilights();  // at the map time
+  // The next crossings of the Sun after `date`: sunSetTime/sunRiseTime (upper
+  // limb at the horizon), civilSetTime/civilRiseTime (centre at −6°),
+  // nautical (−12°) and astronomical (−18°) pairs, each pair present only
+  // when the Sun crosses that altitude within the day; for a pair that is
+  // absent, sunAlwaysAbove, civilAlwaysAbove, nauticalAlwaysAbove or
+  // astronomicalAlwaysAbove says whether the Sun stays above (YES) or below
+  // (NO) that altitude all day.
+  Value twilightsForDate(Date date);
+  Value twilights();  // at the map time
 
-    // Altitude (radians) of a fixed position at local midnight of day 0 and
-    // day 15 of each month of the map year: {altitudes [{altitude, date}],
-    // maximumIndex, hourOfAltitude 0}.
-    Value altitudesAtMidnightForRightAscension(float ra, float de);
-    // Altitude (radians) of body `index` at `hour` (local) on the same 24 days:
-    // maximumIndex 0, hourOfAltitude hour. A null Value for a body outside 0..28.
-    Value planetAltitudesAt(uint32_t hour, uint32_t index);
+  // Altitude (radians) of a fixed position at local midnight of day 0 and
+  // day 15 of each month of the map year: {altitudes [{altitude, date}],
+  // maximumIndex, hourOfAltitude 0}.
+  Value altitudesAtMidnightForRightAscension(float ra, float de);
+  // Altitude (radians) of body `index` at `hour` (local) on the same 24 days:
+  // maximumIndex 0, hourOfAltitude hour. A null Value for a body outside 0..28.
+  Value planetAltitudesAt(uint32_t hour, uint32_t index);
 
-private:
-    struct BodySample {
-        double jd;
-        double alt, az;   // radians, azimuth from north through east
-        double hourAngle; // radians
-    };
-    std::optional<BodySample> sampleBody(int32_t body, double jd);
-    std::vector<BodySample> sampleBodyHourly(int32_t body, double jd, int hours);
-    double bodyHorizon(int32_t body, double jd);
-    std::optional<double> refineBodyCrossing(int32_t body, BodySample a, BodySample b, double altitude);
-    std::optional<double> refineBodyTransit(int32_t body, BodySample a, BodySample b);
-    std::vector<Date> yearDates(uint32_t hour) const;
-    void configure(SolarSystemComputer& c, int32_t body);
+ private:
+  struct BodySample {
+    double jd;
+    double alt, az;    // radians, azimuth from north through east
+    double hourAngle;  // radians
+  };
+  std::optional<BodySample> sampleBody(int32_t body, double jd);
+  std::vector<BodySample> sampleBodyHourly(int32_t body, double jd, int hours);
+  double bodyHorizon(int32_t body, double jd);
+  std::optional<double> refineBodyCrossing(int32_t body, BodySample a, BodySample b, double altitude);
+  std::optional<double> refineBodyTransit(int32_t body, BodySample a, BodySample b);
+  std::vector<Date> yearDates(uint32_t hour) const;
+  void configure(SolarSystemComputer& c, int32_t body);
 
-    std::optional<ObserverPlace> place_;
-    std::unique_ptr<SolarSystemComputer> frame_, single_, hourly_, year_;
-    int32_t singleBody_ = -2, hourlyBody_ = -2;
+  std::optional<ObserverPlace> place_;
+  std::unique_ptr<SolarSystemComputer> frame_, single_, hourly_, year_;
+  int32_t singleBody_ = -2, hourlyBody_ = -2;
 };
 
 }  // namespace velmora

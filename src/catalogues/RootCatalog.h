@@ -17,9 +17,9 @@
 namespace velmora {
 
 struct CatalogEntryName {
-    const char* id;
-    const char* text;     // localisation key, or the fixed text
-    bool localizedText;   // false: shown as it stands in every language
+  const char* id;
+  const char* text;    // localisation key, or the fixed text
+  bool localizedText;  // false: shown as it stands in every language
 };
 
 // {"entryName", "id"} for a key among `names` (compared exactly); any other key logs
@@ -28,15 +28,15 @@ struct CatalogEntryName {
 Value catalogEntry(std::string_view key, std::initializer_list<CatalogEntryName> names, const char* className);
 
 class RootCatalog {
-public:
-    static RootCatalog& sharedCatalog();
+ public:
+  static RootCatalog& sharedCatalog();
 
-    // A new array of the 32 directory rows {entryName, id}, "Recent" first, "DCLd" last.
-    static Value::Array catalogContent();
+  // A new array of the 32 directory rows {entryName, id}, "Recent" first, "DCLd" last.
+  static Value::Array catalogContent();
 
-    // The object under a tapped point (radians, of date) and its kind letter
-    // ('-' with a null result when nothing is near). Main thread.
-    Value touchedObjectForRightAscension(float ra, float de, char* kind);
+  // The object under a tapped point (radians, of date) and its kind letter
+  // ('-' with a null result when nothing is near). Main thread.
+  Value touchedObjectForRightAscension(float ra, float de, char* kind);
 };
 
 }  // namespace velmora

@@ -27,60 +27,60 @@ std::string simbadServer();
 class SimbadRequester;
 
 class SimbadRequesterDelegate {
-public:
-    virtual ~SimbadRequesterDelegate() = default;
-    // The result dictionary, or a null Value when the answer holds no usable object.
-    virtual void simbadRequesterHasReceivedData(SimbadRequester& requester, const Value& result) = 0;
-    virtual void simbadRequesterHasFailed(SimbadRequester& requester) = 0;
+ public:
+  virtual ~SimbadRequesterDelegate() = default;
+  // The result dictionary, or a null Value when the answer holds no usable object.
+  virtual void simbadRequesterHasReceivedData(SimbadRequester& requester, const Value& result) = 0;
+  virtual void simbadRequesterHasFailed(SimbadRequester& requester) = 0;
 };
 
 class SimbadRequester {
-public:
-    static constexpr double kTimeoutSeconds = 60.0;
-    // Answers beyond this size are no single-object answer: the look-up fails.
-    static constexpr std::size_t kMaximumAnswerBytes = 1u << 20;
+ public:
+  static constexpr double kTimeoutSeconds = 60.0;
+  // Answers beyond this size are no single-object answer: the look-up fails.
+  static constexpr std::size_t kMaximumAnswerBytes = 1u << 20;
 
-    // Sends the request at once (server: simbadServer() when empty). The delegate
-    // is not owned and must outlive the requester or be cleared first.
-    SimbadRequester(std::string identifier, SimbadRequesterDelegate* delegate, std::string server = {});
-    ~SimbadRequester();
-    SimbadRequester(const SimbadRequester&) = delete;
-    SimbadRequester& operator=(const SimbadRequester&) = delete;
+  // Sends the request at once (server: simbadServer() when empty). The delegate
+  // is not owned and must outlive the requester or be cleared first.
+  SimbadRequester(std::string identifier, SimbadRequesterDelegate* delegate, std::string server = {});
+  ~SimbadRequester();
+  SimbadRequester(const SimbadRequester&) = delete;
+  SimbadRequester& operator=(const SimbadRequester&) = delete;
 
-    void stopSearching();
-    void setDelegate(SimbadRequesterDelegate* delegate) { delegate_ = delegate; }
-    SimbadRequesterDelegate* delegate() const { return delegate_; }
-    const std::string& searchedIndex() const { return searchedIndex_; }
-    bool isRunning() const;
+  void stopSearching();
+  void setDelegate(SimbadRequesterDelegate* delegate) { delegate_ = delegate; }
+  SimbadRequesterDelegate* delegate() const { return delegate_; }
+  const std::string& searchedIndex() const { return searchedIndex_; }
+  bool isRunning() const;
 
-    // The script for an identifier, percent-encoded whole (every byte but letters,
-    // digits, ".", "_" and "~"); control characters of the identifier become blanks.
-    static std::string scriptForIndex(std::string_view identifier);
-    // The result dictionary of an answer text, or a null Value.
-    static Value parseSimbadOutput(std::string_view answer, std::string_view identifier);
+  // The script for an identifier, percent-encoded whole (every byte but letters,
+  // digits, ".", "_" and "~"); control characters of the identifier become blanks.
+  static std::string scriptForIndex(std::string_view identifier);
+  // The result dictionary of an answer text, or a null Value.
+  static Value parseSimbadOutput(std::string_view answer, std::string_view identifier);
 
-    // Degrees of a decimal or sexagesimal ("h:m:s", "h:m") right ascension / declination.
-    static double raFromSimbad(std::string_view text);
-    static double deFromSimbad(std::string_view text);
-    // Band name -> magnitude of a flux list "V=3.44 (mag):B=..."
-    static Value magnitudeDescription(std::string_view text);
-    // Every line but the last, without the lines holding "~".
-    static Value identifiersArray(std::string_view text);
-    // "" when the text holds "~" (a missing value), else the text.
-    static std::string replaceTilde(std::string_view text);
-    static std::string hmsFromSimbad(std::string_view text);
-    static std::string dmsFromSimbad(std::string_view text);
+  // Degrees of a decimal or sexagesimal ("h:m:s", "h:m") right ascension / declination.
+  static double raFromSimbad(std::string_view text);
+  static double deFromSimbad(std::string_view text);
+  // Band name -> magnitude of a flux list "V=3.44 (mag):B=..."
+  static Value magnitudeDescription(std::string_view text);
+  // Every line but the last, without the lines holding "~".
+  static Value identifiersArray(std::string_view text);
+  // "" when the text holds "~" (a missing value), else the text.
+  static std::string replaceTilde(std::string_view text);
+  static std::string hmsFromSimbad(std::string_view text);
+  static std::string dmsFromSimbad(std::string_view text);
 
-private:
-    class Receiver;
-    void finished();
-    void failed();
+ private:
+  class Receiver;
+  void finished();
+  void failed();
 
-    std::unique_ptr<Receiver> receiver_;
-    std::unique_ptr<URLConnection> simbadConnection_;
-    std::string receivedData_;
-    SimbadRequesterDelegate* delegate_;
-    std::string searchedIndex_;
+  std::unique_ptr<Receiver> receiver_;
+  std::unique_ptr<URLConnection> simbadConnection_;
+  std::string receivedData_;
+  SimbadRequesterDelegate* delegate_;
+  std::string searchedIndex_;
 };
 
 }  // namespace velmora

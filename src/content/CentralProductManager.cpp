@@ -3,8 +3,8 @@
 namespace velmora {
 
 CentralProductManager& CentralProductManager::sharedManager() {
-    static CentralProductManager& s = *new CentralProductManager();
-    return s;
+  static CentralProductManager& s = *new CentralProductManager();
+  return s;
 }
 
 }  // namespace velmora

@@ -8,13 +8,13 @@
 namespace velmora {
 
 class CentralProductManager {
-public:
-    static CentralProductManager& sharedManager();
-    ExtensionsProductManager& extensionsProductManager() { return extensions_; }
+ public:
+  static CentralProductManager& sharedManager();
+  ExtensionsProductManager& extensionsProductManager() { return extensions_; }
 
-private:
-    CentralProductManager() = default;
-    ExtensionsProductManager extensions_;
+ private:
+  CentralProductManager() = default;
+  ExtensionsProductManager extensions_;
 };
 
 }  // namespace velmora

@@ -9,7 +9,7 @@ std::optional<std::string> ExtensionsProductManager::pathForResource(std::string
 }
 
 std::optional<std::string> ExtensionsProductManager::pathForResource(std::string_view name,
-                                                                    std::string_view type) const {
+                                                                     std::string_view type) const {
   return ResourceFiles::pathForResource(name, type);
 }
 

@@ -24,23 +24,23 @@ using BodyPositionFunction = void (*)(double jd, vecteur3d<double>& out);
 extern const BodyPositionFunction bodyPositionFunctions[kBodyCount];
 
 struct BodyConstants {
-    float radius;           // equatorial radius, km
-    float sizeExponent;     // logarithmic size figure (not read by the ephemerides)
-    double rotationPeriod;  // sidereal rotation period, hours
-    double primeMeridian;   // degrees (not read by the ephemerides)
-    double tilt;            // inclination of the equator to the ecliptic of J2000, degrees
-    double node;            // longitude of the ascending node of the equator, degrees
-    double orbitalPeriod;   // days (the Sun: its rotation)
-    double elementsEpoch;   // Julian date (TT) from which rates and node precession count
-    double nodePrecession;  // degrees per Julian century
-    double albedo;          // geometric albedo used by the magnitude (-1 for the Sun)
-    double semiMajorAxis;   // AU
-    float polarRatio;       // polar over equatorial radius (not read by the ephemerides)
-    float N0, Nrate;        // ascending node, degrees, and degrees per day
-    float i0, irate;        // inclination, degrees, and degrees per day
-    float w0, wrate;        // argument of perihelion (perigee), degrees, and degrees per day
-    float e0, erate;        // eccentricity and its rate per day
-    float M0, Mrate;        // mean anomaly, degrees, and degrees per day
+  float radius;           // equatorial radius, km
+  float sizeExponent;     // logarithmic size figure (not read by the ephemerides)
+  double rotationPeriod;  // sidereal rotation period, hours
+  double primeMeridian;   // degrees (not read by the ephemerides)
+  double tilt;            // inclination of the equator to the ecliptic of J2000, degrees
+  double node;            // longitude of the ascending node of the equator, degrees
+  double orbitalPeriod;   // days (the Sun: its rotation)
+  double elementsEpoch;   // Julian date (TT) from which rates and node precession count
+  double nodePrecession;  // degrees per Julian century
+  double albedo;          // geometric albedo used by the magnitude (-1 for the Sun)
+  double semiMajorAxis;   // AU
+  float polarRatio;       // polar over equatorial radius (not read by the ephemerides)
+  float N0, Nrate;        // ascending node, degrees, and degrees per day
+  float i0, irate;        // inclination, degrees, and degrees per day
+  float w0, wrate;        // argument of perihelion (perigee), degrees, and degrees per day
+  float e0, erate;        // eccentricity and its rate per day
+  float M0, Mrate;        // mean anomaly, degrees, and degrees per day
 };
 
 extern const BodyConstants bodyConstants[kBodyCount];

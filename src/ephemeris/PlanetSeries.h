@@ -45,8 +45,7 @@ bool ellipticElementsToPositionWithSemiMajorAxis(const double elements[6], doubl
 
 // The first double of `elements` is the mean motion n (radians per day);
 // a = ∛(μ/n²).
-bool ellipticElementsToPositionWithMeanMotion(const double elements[6], double mu, double dt,
-                                              vecteur3d<double>& out);
+bool ellipticElementsToPositionWithMeanMotion(const double elements[6], double mu, double dt, vecteur3d<double>& out);
 
 // Number of series evaluations made by the calling thread so far.
 long planetSeriesEvaluations();

@@ -17,40 +17,40 @@ constexpr double kUnset = -1e99;
 using Matrix3 = double[3][3];
 
 void rotate(const Matrix3& m, const vecteur3d<double>& p, vecteur3d<double>& out) {
-    for (int i = 0; i < 3; ++i) out[i] = m[i][0] * p[0] + m[i][1] * p[1] + m[i][2] * p[2];
+  for (int i = 0; i < 3; ++i) out[i] = m[i][0] * p[0] + m[i][1] * p[1] + m[i][2] * p[2];
 }
 
 double reduceAngle(double x) {
-    x = std::fmod(x, kTwoPi);
-    return x < 0 ? x + kTwoPi : x;
+  x = std::fmod(x, kTwoPi);
+  return x < 0 ? x + kTwoPi : x;
 }
 
 // Bin centre of a bin of 1/perDay days containing t (days).
 double binCentre(double t, double perDay) { return (std::floor(perDay * t) + 0.5) / perDay; }
 
 struct Term {
-    double phase, frequency, amplitude;  // radians, radians per day, element unit
+  double phase, frequency, amplitude;  // radians, radians per day, element unit
 };
 
 bool readTerms(TableReader& r, int count, std::vector<Term>& out) {
-    out.resize(count);
-    for (Term& t : out) r.read(t.phase), r.read(t.frequency), r.read(t.amplitude);
-    return r.ok();
+  out.resize(count);
+  for (Term& t : out) r.read(t.phase), r.read(t.frequency), r.read(t.amplitude);
+  return r.ok();
 }
 
 // Σ A·cos(φ + ν·t) and Σ A·sin(φ + ν·t).
 void sumTerms(const std::vector<Term>& terms, double t, double& cosSum, double* sinSum) {
-    for (const Term& term : terms) {
-        const double x = term.phase + term.frequency * t;
-        cosSum += term.amplitude * std::cos(x);
-        if (sinSum) *sinSum += term.amplitude * std::sin(x);
-    }
+  for (const Term& term : terms) {
+    const double x = term.phase + term.frequency * t;
+    cosSum += term.amplitude * std::cos(x);
+    if (sinSum) *sinSum += term.amplitude * std::sin(x);
+  }
 }
 
 bool checkHeader(TableReader& r, int satellites) {
-    double format = 0;
-    int count = 0;
-    return r.read(format) && format == 1.0 && r.readCount(count, 100) && count == satellites;
+  double format = 0;
+  int count = 0;
+  return r.read(format) && format == 1.0 && r.readCount(count, 100) && count == satellites;
 }
 
 // ---------------------------------------------------------------- tables
@@ -70,168 +70,168 @@ constexpr Matrix3 kUranusToEcliptic = {{0.9753206632086812, 0.06194425668001473,
                                        {0.0921488152327519, -0.9864478281437795, -0.1357544776485127}};
 
 struct MarsSatellite {
-    double mu, nu1, nu2, base[6];
-    std::vector<Term> lists[4];
+  double mu, nu1, nu2, base[6];
+  std::vector<Term> lists[4];
 };
 
 struct GalileanSatellite {
-    double mu, rate, secular[5], cheb[8][5], base[6];
-    std::vector<Term> lists[4];
+  double mu, rate, secular[5], cheb[8][5], base[6];
+  std::vector<Term> lists[4];
 };
 
 struct TassGroup {
-    int multipliers[7];
-    std::vector<Term> terms;  // stored (A, φ, ν); kept here as phase, frequency, amplitude
+  int multipliers[7];
+  std::vector<Term> terms;  // stored (A, φ, ν); kept here as phase, frequency, amplitude
 };
 struct SaturnSatellite {
-    double mu, n0, base[6];
-    std::vector<TassGroup> lists[4];
+  double mu, n0, base[6];
+  std::vector<TassGroup> lists[4];
 };
 
 struct GustTerm {
-    int kind;  // 0 constant, 1 times t, 2 cosine, 3 sine
-    double amplitude;
-    int multipliers[15];
+  int kind;  // 0 constant, 1 times t, 2 cosine, 3 sine
+  double amplitude;
+  int multipliers[15];
 };
 struct UranusTables {
-    double rate[15], phase[15], mu[5];
-    std::vector<GustTerm> series[5][6];  // n, λ, k, h, q, p
+  double rate[15], phase[15], mu[5];
+  std::vector<GustTerm> series[5][6];  // n, λ, k, h, q, p
 };
 
 template <typename T>
 struct Loaded {
-    T value{};
-    bool valid = false;
+  T value{};
+  bool valid = false;
 };
 
 const Loaded<std::vector<MarsSatellite>>& marsTables() {
-    static const auto& tables = *[] {
-        auto* l = new Loaded<std::vector<MarsSatellite>>();
-        TableReader r(theoryTable(TheoryTableId::marsSatellites));
-        bool ok = checkHeader(r, 2);
-        l->value.resize(2);
-        for (MarsSatellite& s : l->value) {
-            r.read(s.mu), r.read(s.nu1), r.read(s.nu2);
-            for (double& v : s.base) r.read(v);
-            int counts[4];
-            for (int& c : counts) r.readCount(c, 10000);
-            for (int k = 0; k < 4 && r.ok(); ++k) readTerms(r, counts[k], s.lists[k]);
-        }
-        l->valid = ok && r.ok() && r.atEnd();
-        if (!l->valid) logLine("ERROR: the Mars satellite tables are damaged");
-        return l;
-    }();
-    return tables;
+  static const auto& tables = *[] {
+    auto* l = new Loaded<std::vector<MarsSatellite>>();
+    TableReader r(theoryTable(TheoryTableId::marsSatellites));
+    bool ok = checkHeader(r, 2);
+    l->value.resize(2);
+    for (MarsSatellite& s : l->value) {
+      r.read(s.mu), r.read(s.nu1), r.read(s.nu2);
+      for (double& v : s.base) r.read(v);
+      int counts[4];
+      for (int& c : counts) r.readCount(c, 10000);
+      for (int k = 0; k < 4 && r.ok(); ++k) readTerms(r, counts[k], s.lists[k]);
+    }
+    l->valid = ok && r.ok() && r.atEnd();
+    if (!l->valid) logLine("ERROR: the Mars satellite tables are damaged");
+    return l;
+  }();
+  return tables;
 }
 
 const Loaded<std::vector<GalileanSatellite>>& galileanTables() {
-    static const auto& tables = *[] {
-        auto* l = new Loaded<std::vector<GalileanSatellite>>();
-        TableReader r(theoryTable(TheoryTableId::galileanL1));
-        bool ok = checkHeader(r, 4);
-        l->value.resize(4);
-        for (GalileanSatellite& s : l->value) {
-            r.read(s.mu), r.read(s.rate);
-            for (double& v : s.secular) r.read(v);
-            for (auto& row : s.cheb)
-                for (double& v : row) r.read(v);
-            for (double& v : s.base) r.read(v);
-            int counts[4];
-            for (int& c : counts) r.readCount(c, 10000);
-            for (int k = 0; k < 4 && r.ok(); ++k) readTerms(r, counts[k], s.lists[k]);
-        }
-        l->valid = ok && r.ok() && r.atEnd();
-        if (!l->valid) logLine("ERROR: the Galilean satellite tables are damaged");
-        return l;
-    }();
-    return tables;
+  static const auto& tables = *[] {
+    auto* l = new Loaded<std::vector<GalileanSatellite>>();
+    TableReader r(theoryTable(TheoryTableId::galileanL1));
+    bool ok = checkHeader(r, 4);
+    l->value.resize(4);
+    for (GalileanSatellite& s : l->value) {
+      r.read(s.mu), r.read(s.rate);
+      for (double& v : s.secular) r.read(v);
+      for (auto& row : s.cheb)
+        for (double& v : row) r.read(v);
+      for (double& v : s.base) r.read(v);
+      int counts[4];
+      for (int& c : counts) r.readCount(c, 10000);
+      for (int k = 0; k < 4 && r.ok(); ++k) readTerms(r, counts[k], s.lists[k]);
+    }
+    l->valid = ok && r.ok() && r.atEnd();
+    if (!l->valid) logLine("ERROR: the Galilean satellite tables are damaged");
+    return l;
+  }();
+  return tables;
 }
 
 const Loaded<std::vector<SaturnSatellite>>& saturnTables() {
-    static const auto& tables = *[] {
-        auto* l = new Loaded<std::vector<SaturnSatellite>>();
-        TableReader r(theoryTable(TheoryTableId::saturnTass17));
-        bool ok = checkHeader(r, 8);
-        l->value.resize(8);
-        for (SaturnSatellite& s : l->value) {
-            r.read(s.mu), r.read(s.n0);
-            for (double& v : s.base) r.read(v);
-            int groups[4];
-            for (int& c : groups) r.readCount(c, 1000);
-            for (int k = 0; k < 4 && r.ok(); ++k) {
-                s.lists[k].resize(groups[k]);
-                for (TassGroup& g : s.lists[k]) {
-                    for (int& m : g.multipliers) {
-                        double v = 0;
-                        r.read(v);
-                        m = static_cast<int>(v);
-                    }
-                    int count = 0;
-                    r.readCount(count, 10000);
-                    g.terms.resize(count);
-                    for (Term& t : g.terms) r.read(t.amplitude), r.read(t.phase), r.read(t.frequency);
-                }
-            }
+  static const auto& tables = *[] {
+    auto* l = new Loaded<std::vector<SaturnSatellite>>();
+    TableReader r(theoryTable(TheoryTableId::saturnTass17));
+    bool ok = checkHeader(r, 8);
+    l->value.resize(8);
+    for (SaturnSatellite& s : l->value) {
+      r.read(s.mu), r.read(s.n0);
+      for (double& v : s.base) r.read(v);
+      int groups[4];
+      for (int& c : groups) r.readCount(c, 1000);
+      for (int k = 0; k < 4 && r.ok(); ++k) {
+        s.lists[k].resize(groups[k]);
+        for (TassGroup& g : s.lists[k]) {
+          for (int& m : g.multipliers) {
+            double v = 0;
+            r.read(v);
+            m = static_cast<int>(v);
+          }
+          int count = 0;
+          r.readCount(count, 10000);
+          g.terms.resize(count);
+          for (Term& t : g.terms) r.read(t.amplitude), r.read(t.phase), r.read(t.frequency);
         }
-        // Every satellite but Hyperion has a first λ group (its long-period argument).
-        for (int i = 0; i < 7 && ok; ++i) ok = !l->value[i].lists[1].empty();
-        l->valid = ok && r.ok() && r.atEnd();
-        if (!l->valid) logLine("ERROR: the Saturn satellite tables are damaged");
-        return l;
-    }();
-    return tables;
+      }
+    }
+    // Every satellite but Hyperion has a first λ group (its long-period argument).
+    for (int i = 0; i < 7 && ok; ++i) ok = !l->value[i].lists[1].empty();
+    l->valid = ok && r.ok() && r.atEnd();
+    if (!l->valid) logLine("ERROR: the Saturn satellite tables are damaged");
+    return l;
+  }();
+  return tables;
 }
 
 const Loaded<UranusTables>& uranusTables() {
-    static const auto& tables = *[] {
-        auto* l = new Loaded<UranusTables>();
-        TableReader r(theoryTable(TheoryTableId::uranusGust86));
-        bool ok = checkHeader(r, 5);
-        UranusTables& u = l->value;
-        for (int j = 0; j < 15; ++j) r.read(u.rate[j]), r.read(u.phase[j]);
-        for (double& m : u.mu) r.read(m);
-        for (auto& sat : u.series)
-            for (auto& list : sat) {
-                int count = 0;
-                r.readCount(count, 1000);
-                list.resize(count);
-                for (GustTerm& g : list) {
-                    double kind = 0;
-                    r.read(kind);
-                    g.kind = static_cast<int>(kind);
-                    if (g.kind < 0 || g.kind > 3) ok = false;
-                    r.read(g.amplitude);
-                    for (int& m : g.multipliers) {
-                        double v = 0;
-                        r.read(v);
-                        m = static_cast<int>(v);
-                    }
-                }
-            }
-        l->valid = ok && r.ok() && r.atEnd();
-        if (!l->valid) logLine("ERROR: the Uranus satellite tables are damaged");
-        return l;
-    }();
-    return tables;
+  static const auto& tables = *[] {
+    auto* l = new Loaded<UranusTables>();
+    TableReader r(theoryTable(TheoryTableId::uranusGust86));
+    bool ok = checkHeader(r, 5);
+    UranusTables& u = l->value;
+    for (int j = 0; j < 15; ++j) r.read(u.rate[j]), r.read(u.phase[j]);
+    for (double& m : u.mu) r.read(m);
+    for (auto& sat : u.series)
+      for (auto& list : sat) {
+        int count = 0;
+        r.readCount(count, 1000);
+        list.resize(count);
+        for (GustTerm& g : list) {
+          double kind = 0;
+          r.read(kind);
+          g.kind = static_cast<int>(kind);
+          if (g.kind < 0 || g.kind > 3) ok = false;
+          r.read(g.amplitude);
+          for (int& m : g.multipliers) {
+            double v = 0;
+            r.read(v);
+            m = static_cast<int>(v);
+          }
+        }
+      }
+    l->valid = ok && r.ok() && r.atEnd();
+    if (!l->valid) logLine("ERROR: the Uranus satellite tables are damaged");
+    return l;
+  }();
+  return tables;
 }
 
 // ---------------------------------------------------------------- caches (per thread)
 
 struct MoonCaches {
-    double marsT = kUnset;
-    double marsElements[2][6];
-    Matrix3 marsRotation;
+  double marsT = kUnset;
+  double marsElements[2][6];
+  Matrix3 marsRotation;
 
-    double galileanT[4] = {kUnset, kUnset, kUnset, kUnset};
-    double galileanElements[4][6];
+  double galileanT[4] = {kUnset, kUnset, kUnset, kUnset};
+  double galileanElements[4][6];
 
-    double saturnT = kUnset;
-    double saturnLambda[7];
+  double saturnT = kUnset;
+  double saturnLambda[7];
 
-    double uranusT = kUnset;
-    double uranusAngles[15];
+  double uranusT = kUnset;
+  double uranusAngles[15];
 
-    MoonCacheStatistics statistics;
+  MoonCacheStatistics statistics;
 };
 thread_local MoonCaches caches;
 
@@ -242,185 +242,185 @@ void zero(vecteur3d<double>& out) { out = {{0, 0, 0}}; }
 // ---------------------------------------------------------------- Mars
 
 void marsSatellitePosition(double jd, int index, vecteur3d<double>& out) {
-    const auto& tables = marsTables();
-    if (index < 0 || index > 1 || !tables.valid) return zero(out);
-    MoonCaches& c = caches;
-    const double t = jd - 2445053.5;
-    if (!(std::fabs(t - c.marsT) <= 1.0 / 96.0)) {
-        const double tc = binCentre(t, 48.0);
-        if (!std::isfinite(tc)) return zero(out);
-        c.marsT = tc;
-        c.statistics.mars++;
-        for (int s = 0; s < 2; ++s) {
-            const MarsSatellite& sat = tables.value[s];
-            double* el = c.marsElements[s];
-            for (int k = 0; k < 6; ++k) el[k] = sat.base[k];
-            sumTerms(sat.lists[0], tc, el[0], nullptr);
-            sumTerms(sat.lists[1], tc, el[1], nullptr);
-            sumTerms(sat.lists[2], tc, el[2], &el[3]);
-            sumTerms(sat.lists[3], tc, el[4], &el[5]);
-            el[1] = reduceAngle(el[1] + tc * (sat.nu1 + tc * sat.nu2));
-        }
-        // Mars' equator: o = right ascension of the pole + 90°, r = 90° − its declination.
-        const double T = (tc - 6491.5) / 36525.0;
-        const double o = (47.68143 - 0.1061 * T) * kDegToRad, r = (37.1135 + 0.0609 * T) * kDegToRad;
-        const double so = std::sin(o), co = std::cos(o), sr = std::sin(r), cr = std::cos(r);
-        const Matrix3 R = {{co, -so * cr, so * sr}, {so, co * cr, -co * sr}, {0, sr, cr}};
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) {
-                double v = 0;
-                for (int k = 0; k < 3; ++k) v += kEquatorToEcliptic[i][k] * R[k][j];
-                c.marsRotation[i][j] = v;
-            }
+  const auto& tables = marsTables();
+  if (index < 0 || index > 1 || !tables.valid) return zero(out);
+  MoonCaches& c = caches;
+  const double t = jd - 2445053.5;
+  if (!(std::fabs(t - c.marsT) <= 1.0 / 96.0)) {
+    const double tc = binCentre(t, 48.0);
+    if (!std::isfinite(tc)) return zero(out);
+    c.marsT = tc;
+    c.statistics.mars++;
+    for (int s = 0; s < 2; ++s) {
+      const MarsSatellite& sat = tables.value[s];
+      double* el = c.marsElements[s];
+      for (int k = 0; k < 6; ++k) el[k] = sat.base[k];
+      sumTerms(sat.lists[0], tc, el[0], nullptr);
+      sumTerms(sat.lists[1], tc, el[1], nullptr);
+      sumTerms(sat.lists[2], tc, el[2], &el[3]);
+      sumTerms(sat.lists[3], tc, el[4], &el[5]);
+      el[1] = reduceAngle(el[1] + tc * (sat.nu1 + tc * sat.nu2));
     }
-    vecteur3d<double> p;
-    ellipticElementsToPositionWithSemiMajorAxis(c.marsElements[index], tables.value[index].mu, t - c.marsT, p);
-    rotate(c.marsRotation, p, out);
+    // Mars' equator: o = right ascension of the pole + 90°, r = 90° − its declination.
+    const double T = (tc - 6491.5) / 36525.0;
+    const double o = (47.68143 - 0.1061 * T) * kDegToRad, r = (37.1135 + 0.0609 * T) * kDegToRad;
+    const double so = std::sin(o), co = std::cos(o), sr = std::sin(r), cr = std::cos(r);
+    const Matrix3 R = {{co, -so * cr, so * sr}, {so, co * cr, -co * sr}, {0, sr, cr}};
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) {
+        double v = 0;
+        for (int k = 0; k < 3; ++k) v += kEquatorToEcliptic[i][k] * R[k][j];
+        c.marsRotation[i][j] = v;
+      }
+  }
+  vecteur3d<double> p;
+  ellipticElementsToPositionWithSemiMajorAxis(c.marsElements[index], tables.value[index].mu, t - c.marsT, p);
+  rotate(c.marsRotation, p, out);
 }
 
 // ---------------------------------------------------------------- Jupiter
 
 void galileanSatellitePosition(double jd, int index, vecteur3d<double>& out) {
-    const auto& tables = galileanTables();
-    if (index < 0 || index > 3 || !tables.valid) return zero(out);
-    MoonCaches& c = caches;
-    const double t = jd - 2433282.5;
-    double* el = c.galileanElements[index];
-    if (!(std::fabs(t - c.galileanT[index]) <= 1.0 / 48.0)) {
-        const double tc = binCentre(t, 24.0);
-        if (!std::isfinite(tc)) return zero(out);
-        c.galileanT[index] = tc;
-        c.statistics.galilean++;
-        const GalileanSatellite& sat = tables.value[index];
-        for (int k = 0; k < 6; ++k) el[k] = sat.base[k];
-        sumTerms(sat.lists[0], tc, el[0], nullptr);
-        sumTerms(sat.lists[1], tc, el[1], nullptr);
-        sumTerms(sat.lists[2], tc, el[2], &el[3]);
-        sumTerms(sat.lists[3], tc, el[4], &el[5]);
-        for (int v = 0; v < 5; ++v) el[1 + v] += sat.secular[v];
-        // The Chebyshev part holds within 705 years of 1950 and fades out over
-        // the last ten.
-        const double L = (257501.25 - std::fabs(tc)) / 3652.5;
-        if (L > 0) {
-            const double f = L < 1 ? L : 1;
-            const double x = (tc / 182.625 + 7.005831604495938) / 1632.449445585216;
-            double t0 = 1, t1 = x;
-            for (int k = 1; k <= 8; ++k) {
-                if (k > 1) {
-                    const double t2 = 2 * x * t1 - t0;
-                    t0 = t1;
-                    t1 = t2;
-                }
-                for (int v = 0; v < 5; ++v) el[1 + v] += f * t1 * sat.cheb[k - 1][v];
-            }
+  const auto& tables = galileanTables();
+  if (index < 0 || index > 3 || !tables.valid) return zero(out);
+  MoonCaches& c = caches;
+  const double t = jd - 2433282.5;
+  double* el = c.galileanElements[index];
+  if (!(std::fabs(t - c.galileanT[index]) <= 1.0 / 48.0)) {
+    const double tc = binCentre(t, 24.0);
+    if (!std::isfinite(tc)) return zero(out);
+    c.galileanT[index] = tc;
+    c.statistics.galilean++;
+    const GalileanSatellite& sat = tables.value[index];
+    for (int k = 0; k < 6; ++k) el[k] = sat.base[k];
+    sumTerms(sat.lists[0], tc, el[0], nullptr);
+    sumTerms(sat.lists[1], tc, el[1], nullptr);
+    sumTerms(sat.lists[2], tc, el[2], &el[3]);
+    sumTerms(sat.lists[3], tc, el[4], &el[5]);
+    for (int v = 0; v < 5; ++v) el[1 + v] += sat.secular[v];
+    // The Chebyshev part holds within 705 years of 1950 and fades out over
+    // the last ten.
+    const double L = (257501.25 - std::fabs(tc)) / 3652.5;
+    if (L > 0) {
+      const double f = L < 1 ? L : 1;
+      const double x = (tc / 182.625 + 7.005831604495938) / 1632.449445585216;
+      double t0 = 1, t1 = x;
+      for (int k = 1; k <= 8; ++k) {
+        if (k > 1) {
+          const double t2 = 2 * x * t1 - t0;
+          t0 = t1;
+          t1 = t2;
         }
-        el[1] = reduceAngle(el[1] + sat.rate * tc);
+        for (int v = 0; v < 5; ++v) el[1 + v] += f * t1 * sat.cheb[k - 1][v];
+      }
     }
-    vecteur3d<double> p;
-    ellipticElementsToPositionWithSemiMajorAxis(el, tables.value[index].mu, t - c.galileanT[index], p);
-    rotate(kJupiterToEcliptic, p, out);
+    el[1] = reduceAngle(el[1] + sat.rate * tc);
+  }
+  vecteur3d<double> p;
+  ellipticElementsToPositionWithSemiMajorAxis(el, tables.value[index].mu, t - c.galileanT[index], p);
+  rotate(kJupiterToEcliptic, p, out);
 }
 
 // ---------------------------------------------------------------- Saturn
 
 void saturnSatellitePosition(double jd, int index, vecteur3d<double>& out) {
-    const auto& tables = saturnTables();
-    if (index < 0 || index > 7 || !tables.valid) return zero(out);
-    MoonCaches& c = caches;
-    const double t = jd - 2444240.0;
-    const double tc = binCentre(t, 24.0);
-    if (!std::isfinite(tc)) return zero(out);
-    if (tc != c.saturnT) {
-        c.saturnT = tc;
-        c.statistics.saturn++;
-        for (int i = 0; i < 7; ++i) {
-            double s = 0, unused = 0;
-            sumTerms(tables.value[i].lists[1][0].terms, tc, unused, &s);
-            c.saturnLambda[i] = s;
-        }
+  const auto& tables = saturnTables();
+  if (index < 0 || index > 7 || !tables.valid) return zero(out);
+  MoonCaches& c = caches;
+  const double t = jd - 2444240.0;
+  const double tc = binCentre(t, 24.0);
+  if (!std::isfinite(tc)) return zero(out);
+  if (tc != c.saturnT) {
+    c.saturnT = tc;
+    c.statistics.saturn++;
+    for (int i = 0; i < 7; ++i) {
+      double s = 0, unused = 0;
+      sumTerms(tables.value[i].lists[1][0].terms, tc, unused, &s);
+      c.saturnLambda[i] = s;
     }
-    const SaturnSatellite& sat = tables.value[index];
-    double el[6];
-    for (int k = 0; k < 6; ++k) el[k] = sat.base[k];
-    auto groupAngle = [&](const TassGroup& g) {
-        double G = 0;
-        for (int k = 0; k < 7; ++k) G += g.multipliers[k] * c.saturnLambda[k];
-        return G;
-    };
-    auto sum = [&](const TassGroup& g, double& cosSum, double* sinSum) {
-        const double G = groupAngle(g);
-        for (const Term& term : g.terms) {
-            const double x = G + term.phase + term.frequency * tc;
-            cosSum += term.amplitude * std::cos(x);
-            if (sinSum) *sinSum += term.amplitude * std::sin(x);
-        }
-    };
-    for (const TassGroup& g : sat.lists[0]) sum(g, el[0], nullptr);
-    const double n = sat.n0 * (1 + el[0]);
-    size_t first = 0;
-    if (index < 7) {
-        el[1] += c.saturnLambda[index];
-        first = 1;
+  }
+  const SaturnSatellite& sat = tables.value[index];
+  double el[6];
+  for (int k = 0; k < 6; ++k) el[k] = sat.base[k];
+  auto groupAngle = [&](const TassGroup& g) {
+    double G = 0;
+    for (int k = 0; k < 7; ++k) G += g.multipliers[k] * c.saturnLambda[k];
+    return G;
+  };
+  auto sum = [&](const TassGroup& g, double& cosSum, double* sinSum) {
+    const double G = groupAngle(g);
+    for (const Term& term : g.terms) {
+      const double x = G + term.phase + term.frequency * tc;
+      cosSum += term.amplitude * std::cos(x);
+      if (sinSum) *sinSum += term.amplitude * std::sin(x);
     }
-    for (size_t g = first; g < sat.lists[1].size(); ++g) {
-        double unused = 0;
-        sum(sat.lists[1][g], unused, &el[1]);
-    }
-    el[1] = std::fmod(sat.n0 * tc + el[1], kTwoPi);
-    for (const TassGroup& g : sat.lists[2]) sum(g, el[2], &el[3]);
-    for (const TassGroup& g : sat.lists[3]) sum(g, el[4], &el[5]);
-    el[0] = n;
-    vecteur3d<double> p;
-    ellipticElementsToPositionWithMeanMotion(el, sat.mu, t - tc, p);
-    rotate(kSaturnToEcliptic, p, out);
+  };
+  for (const TassGroup& g : sat.lists[0]) sum(g, el[0], nullptr);
+  const double n = sat.n0 * (1 + el[0]);
+  size_t first = 0;
+  if (index < 7) {
+    el[1] += c.saturnLambda[index];
+    first = 1;
+  }
+  for (size_t g = first; g < sat.lists[1].size(); ++g) {
+    double unused = 0;
+    sum(sat.lists[1][g], unused, &el[1]);
+  }
+  el[1] = std::fmod(sat.n0 * tc + el[1], kTwoPi);
+  for (const TassGroup& g : sat.lists[2]) sum(g, el[2], &el[3]);
+  for (const TassGroup& g : sat.lists[3]) sum(g, el[4], &el[5]);
+  el[0] = n;
+  vecteur3d<double> p;
+  ellipticElementsToPositionWithMeanMotion(el, sat.mu, t - tc, p);
+  rotate(kSaturnToEcliptic, p, out);
 }
 
 // ---------------------------------------------------------------- Uranus
 
 void uranusSatellitePosition(double jd, int index, vecteur3d<double>& out) {
-    const auto& tables = uranusTables();
-    if (index < 0 || index > 4 || !tables.valid) return zero(out);
-    MoonCaches& c = caches;
-    const UranusTables& u = tables.value;
-    const double t = jd - 2444239.5;
-    const double tc = binCentre(t, 24.0);
-    if (!std::isfinite(tc)) return zero(out);
-    if (tc != c.uranusT) {
-        c.uranusT = tc;
-        c.statistics.uranus++;
-        for (int j = 0; j < 15; ++j) c.uranusAngles[j] = std::fmod(u.rate[j] * tc + u.phase[j], kTwoPi);
-    }
-    double el[6];
-    for (int e = 0; e < 6; ++e) {
-        double v = 0;
-        for (const GustTerm& g : u.series[index][e]) {
-            switch (g.kind) {
-                case 0: v += g.amplitude; break;
-                case 1: v += g.amplitude * tc; break;
-                default: {
-                    double x = 0;
-                    for (int j = 0; j < 15; ++j)
-                        if (g.multipliers[j]) x += g.multipliers[j] * c.uranusAngles[j];
-                    v += g.amplitude * (g.kind == 2 ? std::cos(x) : std::sin(x));
-                }
-            }
+  const auto& tables = uranusTables();
+  if (index < 0 || index > 4 || !tables.valid) return zero(out);
+  MoonCaches& c = caches;
+  const UranusTables& u = tables.value;
+  const double t = jd - 2444239.5;
+  const double tc = binCentre(t, 24.0);
+  if (!std::isfinite(tc)) return zero(out);
+  if (tc != c.uranusT) {
+    c.uranusT = tc;
+    c.statistics.uranus++;
+    for (int j = 0; j < 15; ++j) c.uranusAngles[j] = std::fmod(u.rate[j] * tc + u.phase[j], kTwoPi);
+  }
+  double el[6];
+  for (int e = 0; e < 6; ++e) {
+    double v = 0;
+    for (const GustTerm& g : u.series[index][e]) {
+      switch (g.kind) {
+        case 0: v += g.amplitude; break;
+        case 1: v += g.amplitude * tc; break;
+        default: {
+          double x = 0;
+          for (int j = 0; j < 15; ++j)
+            if (g.multipliers[j]) x += g.multipliers[j] * c.uranusAngles[j];
+          v += g.amplitude * (g.kind == 2 ? std::cos(x) : std::sin(x));
         }
-        el[e] = v;
+      }
     }
-    el[1] = std::fmod(el[1], kTwoPi);
-    vecteur3d<double> p;
-    ellipticElementsToPositionWithMeanMotion(el, u.mu[index], t - tc, p);
-    rotate(kUranusToEcliptic, p, out);
+    el[e] = v;
+  }
+  el[1] = std::fmod(el[1], kTwoPi);
+  vecteur3d<double> p;
+  ellipticElementsToPositionWithMeanMotion(el, u.mu[index], t - tc, p);
+  rotate(kUranusToEcliptic, p, out);
 }
 
 MoonCacheStatistics moonCacheStatistics() { return caches.statistics; }
 
 void resetPlanetaryMoonCaches() {
-    MoonCaches& c = caches;
-    c.marsT = kUnset;
-    for (double& t : c.galileanT) t = kUnset;
-    c.saturnT = kUnset;
-    c.uranusT = kUnset;
+  MoonCaches& c = caches;
+  c.marsT = kUnset;
+  for (double& t : c.galileanT) t = kUnset;
+  c.saturnT = kUnset;
+  c.uranusT = kUnset;
 }
 
 }  // namespace velmora

@@ -24,10 +24,10 @@ void uranusSatellitePosition(double jd, int index, vecteur3d<double>& out);
 
 // Number of cache renewals made by the calling thread, per theory.
 struct MoonCacheStatistics {
-    long mars = 0;
-    long galilean = 0;
-    long saturn = 0;
-    long uranus = 0;
+  long mars = 0;
+  long galilean = 0;
+  long saturn = 0;
+  long uranus = 0;
 };
 MoonCacheStatistics moonCacheStatistics();
 

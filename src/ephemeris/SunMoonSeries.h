@@ -62,8 +62,8 @@ double MoonEclipticLongitude(double jd);
 double MoonEclipticLatitude(double jd);
 
 struct MoonLibration {
-    double longitude;  // l', degrees in (-180, 180]
-    double latitude;   // b', degrees
+  double longitude;  // l', degrees in (-180, 180]
+  double latitude;   // b', degrees
 };
 // Optical libration of the Moon, degrees.
 MoonLibration MoonOpticalLibration(double jd);
@@ -72,12 +72,12 @@ MoonLibration MoonOpticalLibration(double jd);
 
 // A * cos(B + C * tau): A in 1e-8 rad (or 1e-8 AU), B rad, C rad per Julian millennium.
 struct EarthTerm {
-    double a, b, c;
+  double a, b, c;
 };
 // Multipliers of D, M, M', F and the coefficient in 1e-6 degree.
 struct MoonTerm {
-    int8_t d, m, mp, f;
-    int32_t coefficient;
+  int8_t d, m, mp, f;
+  int32_t coefficient;
 };
 
 // Series "L0".."L5", "B0", "B1", "R0".."R4"; empty for any other name.

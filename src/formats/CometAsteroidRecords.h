@@ -23,43 +23,43 @@ namespace velmora {
 
 // Elements of one comet, angles referred to the ecliptic and equinox of J2000.
 struct CometV2 {
-    static constexpr std::size_t kSize = 168;
-    double elementsDate = 0;        // Julian date of the elements
-    double distanceFactor = 0;      // magnitude: factor of log10 of the distance to the Earth
-    double absoluteMagnitude = 0;   // magnitude: constant term
-    double heliocentricFactor = 0;  // magnitude: factor of log10 of the distance to the Sun
-    double unused32 = 0;            // bytes 32..39, kept as read
-    double perihelionDate = 0;      // Julian date (TT) of the perihelion passage
-    double eccentricity = 0;
-    double inclination = 0;         // radians
-    double ascendingNode = 0;       // radians
-    double perihelionArgument = 0;  // radians
-    double perihelionDistance = 0;  // q, AU
-    double semiMajorAxis = 0;       // AU
-    double period = 0;              // days; NaN when the orbit has none
-    double gamma = 0;               // (1 - e) / (1 + e) of the near-parabolic solution
-    std::string code;               // designation, at most 15 bytes
-    std::string name;               // at most 31 bytes
-    std::array<uint8_t, 4> unused160{};
-    float unused164 = 0;
+  static constexpr std::size_t kSize = 168;
+  double elementsDate = 0;        // Julian date of the elements
+  double distanceFactor = 0;      // magnitude: factor of log10 of the distance to the Earth
+  double absoluteMagnitude = 0;   // magnitude: constant term
+  double heliocentricFactor = 0;  // magnitude: factor of log10 of the distance to the Sun
+  double unused32 = 0;            // bytes 32..39, kept as read
+  double perihelionDate = 0;      // Julian date (TT) of the perihelion passage
+  double eccentricity = 0;
+  double inclination = 0;         // radians
+  double ascendingNode = 0;       // radians
+  double perihelionArgument = 0;  // radians
+  double perihelionDistance = 0;  // q, AU
+  double semiMajorAxis = 0;       // AU
+  double period = 0;              // days; NaN when the orbit has none
+  double gamma = 0;               // (1 - e) / (1 + e) of the near-parabolic solution
+  std::string code;               // designation, at most 15 bytes
+  std::string name;               // at most 31 bytes
+  std::array<uint8_t, 4> unused160{};
+  float unused164 = 0;
 };
 
 // Elements of one asteroid, angles referred to the ecliptic and equinox of J2000.
 struct Asteroid {
-    static constexpr std::size_t kSize = 80;
-    double epoch = 0;               // Julian date (TT) of the mean anomaly
-    float albedo = 0;
-    float diameter = 0;             // km, 0 when unknown
-    float eccentricity = 0;
-    float inclination = 0;          // radians
-    float ascendingNode = 0;        // radians
-    float perihelionArgument = 0;   // radians
-    float semiMajorAxis = 0;        // AU
-    float meanAnomaly = 0;          // radians, at epoch
-    std::string name;               // at most 31 bytes
-    char taxonomy = 0;              // taxonomic class letter
-    std::array<uint8_t, 3> unused73{};
-    float unused76 = 0;
+  static constexpr std::size_t kSize = 80;
+  double epoch = 0;  // Julian date (TT) of the mean anomaly
+  float albedo = 0;
+  float diameter = 0;  // km, 0 when unknown
+  float eccentricity = 0;
+  float inclination = 0;         // radians
+  float ascendingNode = 0;       // radians
+  float perihelionArgument = 0;  // radians
+  float semiMajorAxis = 0;       // AU
+  float meanAnomaly = 0;         // radians, at epoch
+  std::string name;              // at most 31 bytes
+  char taxonomy = 0;             // taxonomic class letter
+  std::array<uint8_t, 3> unused73{};
+  float unused76 = 0;
 };
 
 constexpr std::size_t kAsteroidIndexEntrySize = 7;

@@ -47,20 +47,20 @@ std::optional<std::vector<float>> readConstellationBoundary(std::span<const uint
 // ---------------------------------------------------------------- names
 
 struct ConstellationNameForm {
-    std::vector<float> vertices;         // totalNbChars x kNameVertexFloats
-    std::vector<float> uvs;              // totalNbChars x kNameUVFloats
-    std::vector<float> insertionPoints;  // nbStrings x 3
-    std::vector<int32_t> nbChars;        // per name
-    std::array<int32_t, kEquatorialQuadrants> startIndexStrings{}, lengthStrings{};
-    std::array<uint32_t, kEquatorialQuadrants> startIndexVertices{}, lengthVertices{};  // floats, vertices
-    int32_t nbStrings = 0, totalNbChars = 0;
+  std::vector<float> vertices;         // totalNbChars x kNameVertexFloats
+  std::vector<float> uvs;              // totalNbChars x kNameUVFloats
+  std::vector<float> insertionPoints;  // nbStrings x 3
+  std::vector<int32_t> nbChars;        // per name
+  std::array<int32_t, kEquatorialQuadrants> startIndexStrings{}, lengthStrings{};
+  std::array<uint32_t, kEquatorialQuadrants> startIndexVertices{}, lengthVertices{};  // floats, vertices
+  int32_t nbStrings = 0, totalNbChars = 0;
 };
 
 inline constexpr const char* kConstellationNameFormKeys[3] = {"usualName", "name", "abreviation"};
 inline constexpr const char* kConstellationNamesFile = "constellation_text_compact.bin";
 
 struct ConstellationNames {
-    std::array<ConstellationNameForm, 3> forms;  // in the order of kConstellationNameFormKeys
+  std::array<ConstellationNameForm, 3> forms;  // in the order of kConstellationNameFormKeys
 };
 
 Value constellationNamesValue(const ConstellationNames& names);
@@ -72,12 +72,12 @@ std::optional<ConstellationNames> readConstellationNamesFile(const std::string& 
 // ---------------------------------------------------------------- artworks
 
 struct ConstellationArtwork {
-    std::string imageFileName;  // ".png" name; the image the bundle holds is the ".jpg" one
-    double ra = 0;              // centre, degrees (J2000)
-    double de = 0;              // centre, degrees
-    double size = 0;            // width, radians
-    double angle = 0;           // rotation about the centre, degrees
-    double ratio = 1;           // height / width
+  std::string imageFileName;  // ".png" name; the image the bundle holds is the ".jpg" one
+  double ra = 0;              // centre, degrees (J2000)
+  double de = 0;              // centre, degrees
+  double size = 0;            // width, radians
+  double angle = 0;           // rotation about the centre, degrees
+  double ratio = 1;           // height / width
 };
 
 std::string constellationArtworkFileName(std::string_view abbreviation);  // "artworkOri.xml"
@@ -95,16 +95,16 @@ std::array<double, 3> constellationArtworkDirection(const ConstellationArtwork& 
 // ---------------------------------------------------------------- program tables
 
 struct ConstellationLineTable {
-    std::span<const float> vertices;  // 3 floats per vertex, two vertices per segment
-    std::span<const int32_t> firstVertex;   // per quadrant
-    std::span<const int32_t> vertexCount;   // per quadrant (even)
+  std::span<const float> vertices;       // 3 floats per vertex, two vertices per segment
+  std::span<const int32_t> firstVertex;  // per quadrant
+  std::span<const int32_t> vertexCount;  // per quadrant (even)
 };
 const ConstellationLineTable& constellationLineTable();
 
 struct ConstellationNameEntry {
-    int16_t constellation;  // index in the constellation catalogue
-    float angle;            // degrees, from the local parallel (westward) towards north
-    float sizeFactor;       // 1.0 for the larger constellations, 0.8 for the others
+  int16_t constellation;  // index in the constellation catalogue
+  float angle;            // degrees, from the local parallel (westward) towards north
+  float sizeFactor;       // 1.0 for the larger constellations, 0.8 for the others
 };
 // In the order of the names file (the same in its three forms).
 std::span<const ConstellationNameEntry> constellationNameTable();

@@ -17,9 +17,9 @@ inline constexpr std::size_t kPvrHeaderSize = 52;
 inline constexpr uint32_t kPvrMaxSide = 8192;
 
 struct AlphaImage {
-    uint32_t width = 0;
-    uint32_t height = 0;
-    std::vector<uint8_t> pixels;  // width * height, row 0 first
+  uint32_t width = 0;
+  uint32_t height = 0;
+  std::vector<uint8_t> pixels;  // width * height, row 0 first
 };
 
 std::vector<uint8_t> encodeAlphaPvr(const AlphaImage& image);

@@ -34,12 +34,12 @@
 namespace velmora {
 
 struct FaceData {
-    int16_t faceIndex;
-    int16_t neighbourCount;  // always 3
-    int16_t neighbours[3];
-    int16_t childCount;      // always 4 (the faces of level 3 name children too)
-    int16_t children[4];
-    float vertices[9];       // corners a, b, c: x, y, z each
+  int16_t faceIndex;
+  int16_t neighbourCount;  // always 3
+  int16_t neighbours[3];
+  int16_t childCount;  // always 4 (the faces of level 3 name children too)
+  int16_t children[4];
+  float vertices[9];  // corners a, b, c: x, y, z each
 };
 
 namespace SkyZones {

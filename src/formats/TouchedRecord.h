@@ -18,14 +18,14 @@ inline constexpr int kTouchedZonesRa = 36;   // 10° of right ascension each
 inline constexpr int kTouchedZonesDec = 18;  // 10° of declination each
 
 struct TouchedRecord {
-    static constexpr std::size_t kSize = 24;
-    char kind = 'S';          // 'S' star, 'D' deep sky, 'C' constellation, 'M' meteor shower
-    uint32_t index = 0;       // record in stars_search.bin, deepsky_search.bin, the constellation list or meteors_search.bin
-    float magnitude = 0;      // visual magnitude
-    float x = 0, y = 0, z = 0;  // cos δ cos α, cos δ sin α, sin δ (J2000)
+  static constexpr std::size_t kSize = 24;
+  char kind = 'S';      // 'S' star, 'D' deep sky, 'C' constellation, 'M' meteor shower
+  uint32_t index = 0;   // record in stars_search.bin, deepsky_search.bin, the constellation list or meteors_search.bin
+  float magnitude = 0;  // visual magnitude
+  float x = 0, y = 0, z = 0;  // cos δ cos α, cos δ sin α, sin δ (J2000)
 
-    std::vector<uint8_t> encode() const;
-    static std::optional<TouchedRecord> decode(std::span<const uint8_t> bytes);
+  std::vector<uint8_t> encode() const;
+  static std::optional<TouchedRecord> decode(std::span<const uint8_t> bytes);
 };
 
 // Zone of a direction given in radians (right ascension may be negative or 2π and

@@ -63,8 +63,16 @@ namespace ZoneDataLayout {
 inline constexpr int kSlotCount = 10;
 inline constexpr std::size_t kBlobHeaderSize = 80;
 enum Slot : int {
-    kStars = 0, kFaceTile = 1, kGalaxies = 2, kOpenClusters = 3, kGlobularClusters = 4, kNebulae = 5,
-    kPlanetaryNebulae = 6, kOtherDeepSky = 7, kNebulaTraces = 8, kGalaxiesClusters = 9,
+  kStars = 0,
+  kFaceTile = 1,
+  kGalaxies = 2,
+  kOpenClusters = 3,
+  kGlobularClusters = 4,
+  kNebulae = 5,
+  kPlanetaryNebulae = 6,
+  kOtherDeepSky = 7,
+  kNebulaTraces = 8,
+  kGalaxiesClusters = 9,
 };
 inline constexpr int kDeepSkyKinds = 6;
 
@@ -74,8 +82,7 @@ std::size_t subHeaderSize(int slot);
 
 // Names block (offsets from the sub-header start: the block sits at 8).
 inline constexpr std::size_t kNames = 8;
-inline constexpr std::size_t kNamesCount = 0, kNamesAnchors = 8, kNamesFlat = 16, kNamesRecords = 24,
-                             kNamesTable = 32;
+inline constexpr std::size_t kNamesCount = 0, kNamesAnchors = 8, kNamesFlat = 16, kNamesRecords = 24, kNamesTable = 32;
 inline constexpr std::size_t kLabelHeaderSize = 9;
 inline constexpr uint8_t kLabelCentred = 1, kLabelLeft = 2, kLabelSmall = 4;
 
@@ -83,7 +90,7 @@ inline constexpr uint8_t kLabelCentred = 1, kLabelLeft = 2, kLabelSmall = 4;
 inline constexpr std::size_t kStarPoints = 48, kStarDoubles = 120, kStarVariables = 192;
 inline constexpr std::size_t kGroupColourBytes = 0, kGroupSizeCount = 4, kGroupCount = 8;
 struct StarGroupFields {
-    std::size_t colours, magnitudes, table, directions;
+  std::size_t colours, magnitudes, table, directions;
 };
 inline constexpr StarGroupFields kPointsFields{24, 32, 40, 48};
 inline constexpr StarGroupFields kDoublesFields{48, 40, 32, 24};
@@ -109,64 +116,64 @@ inline constexpr std::size_t kTilePicture = 60, kTileTexture = 64, kTileVertexCo
 using ZoneCountTable = std::array<uint16_t, 16>;
 
 struct ZoneLabel {
-    float width = 0;               // font units (sum of the glyph advances)
-    uint8_t flags = 0;             // ZoneDataLayout::kLabelCentred, kLabelLeft, kLabelSmall
-    std::vector<uint8_t> glyphs;   // glyph indices (formats/GlyphTable.h), each < 128
+  float width = 0;              // font units (sum of the glyph advances)
+  uint8_t flags = 0;            // ZoneDataLayout::kLabelCentred, kLabelLeft, kLabelSmall
+  std::vector<uint8_t> glyphs;  // glyph indices (formats/GlyphTable.h), each < 128
 };
 
 struct ZoneLabels {
-    std::vector<float> anchors;    // 3 per label: unit direction, J2000 equatorial
-    std::vector<ZoneLabel> labels;
-    ZoneCountTable counts{};
+  std::vector<float> anchors;  // 3 per label: unit direction, J2000 equatorial
+  std::vector<ZoneLabel> labels;
+  ZoneCountTable counts{};
 };
 
 struct ZoneStarGroup {
-    std::vector<uint8_t> colours;     // 4 per item: red, green, blue, unused (255)
-    std::vector<uint8_t> magnitudes;  // magnitude index per item
-    ZoneCountTable counts{};
-    std::vector<float> directions;    // 3 per item: unit direction, J2000 equatorial
-    std::size_t size() const { return magnitudes.size(); }
+  std::vector<uint8_t> colours;     // 4 per item: red, green, blue, unused (255)
+  std::vector<uint8_t> magnitudes;  // magnitude index per item
+  ZoneCountTable counts{};
+  std::vector<float> directions;  // 3 per item: unit direction, J2000 equatorial
+  std::size_t size() const { return magnitudes.size(); }
 };
 
 struct ZoneHalos {
-    ZoneCountTable counts{};
-    std::vector<float> major, minor;  // radians, full angular length of the axes
-    std::vector<float> positionAngle; // degrees from north through east
-    std::vector<float> ra, dec;       // degrees, J2000
+  ZoneCountTable counts{};
+  std::vector<float> major, minor;   // radians, full angular length of the axes
+  std::vector<float> positionAngle;  // degrees from north through east
+  std::vector<float> ra, dec;        // degrees, J2000
 };
 
 struct ZoneDeepSkyGroup {
-    ZoneLabels names;
-    ZoneCountTable counts{};
-    std::vector<float> directions;    // 3 per object
-    ZoneHalos halos;
-    std::size_t size() const { return directions.size() / 3; }
+  ZoneLabels names;
+  ZoneCountTable counts{};
+  std::vector<float> directions;  // 3 per object
+  ZoneHalos halos;
+  std::size_t size() const { return directions.size() / 3; }
 };
 
 struct ZoneTrace {
-    uint8_t kind = 0;                 // 1 dashed, other values solid
-    std::vector<float> vertices;      // 3 per vertex: unit direction, J2000 equatorial
+  uint8_t kind = 0;             // 1 dashed, other values solid
+  std::vector<float> vertices;  // 3 per vertex: unit direction, J2000 equatorial
 };
 
 struct ZoneClusters {
-    ZoneLabels names;
-    std::vector<float> diameter;      // degrees
-    std::vector<float> ra, dec;       // degrees, J2000
+  ZoneLabels names;
+  std::vector<float> diameter;  // degrees
+  std::vector<float> ra, dec;   // degrees, J2000
 };
 
 struct ZoneFaceTile {
-    int32_t picture = 0;
-    std::vector<float> vertices;      // 3 per vertex
-    std::vector<float> uv;            // 2 per vertex
+  int32_t picture = 0;
+  std::vector<float> vertices;  // 3 per vertex
+  std::vector<float> uv;        // 2 per vertex
 };
 
 struct ZoneContents {
-    ZoneLabels starNames;
-    ZoneStarGroup stars, doubles, variables;
-    std::array<ZoneDeepSkyGroup, ZoneDataLayout::kDeepSkyKinds> deepSky;  // slots 2..7 in order
-    std::vector<ZoneTrace> traces;
-    ZoneClusters clusters;
-    ZoneFaceTile tile;
+  ZoneLabels starNames;
+  ZoneStarGroup stars, doubles, variables;
+  std::array<ZoneDeepSkyGroup, ZoneDataLayout::kDeepSkyKinds> deepSky;  // slots 2..7 in order
+  std::vector<ZoneTrace> traces;
+  ZoneClusters clusters;
+  ZoneFaceTile tile;
 };
 
 // Decodes a blob as stored in a zone file. nullopt, with the reason in *error, when

@@ -48,8 +48,7 @@ namespace ZoneLayout {
 inline constexpr int kSlotCount = 10;
 inline constexpr size_t kBlobHeaderSize = 8 * kSlotCount;
 
-enum Slot { kStars = 0, kFaceTile = 1, kFirstDeepSky = 2, kLastDeepSky = 7, kNebulaTrace = 8,
-            kGalaxiesClusters = 9 };
+enum Slot { kStars = 0, kFaceTile = 1, kFirstDeepSky = 2, kLastDeepSky = 7, kNebulaTrace = 8, kGalaxiesClusters = 9 };
 
 // Bytes of each sub-header (its last field's end).
 size_t subHeaderSize(int slot);
@@ -58,9 +57,9 @@ size_t subHeaderSize(int slot);
 const std::vector<uint32_t>& addressFields(int slot);
 
 struct WorkingBuffer {
-    uint32_t field;       // the slot that receives the buffer
-    uint32_t countField;  // where the count is stored (a 4-byte integer)
-    uint32_t factor;      // bytes per counted item
+  uint32_t field;       // the slot that receives the buffer
+  uint32_t countField;  // where the count is stored (a 4-byte integer)
+  uint32_t factor;      // bytes per counted item
 };
 // Working buffers of a slot's sub-header, in allocation order.
 const std::vector<WorkingBuffer>& workingBuffers(int slot);
@@ -73,63 +72,63 @@ inline constexpr uint32_t kFaceTileTextureName = 64;
 // One loaded blob. Its memory is 8-byte aligned; the header slots and address fields
 // hold addresses into it; the working buffers are owned here. Destroying it frees all.
 class ZoneBlob {
-public:
-    ZoneBlob(const ZoneBlob&) = delete;
-    ZoneBlob& operator=(const ZoneBlob&) = delete;
+ public:
+  ZoneBlob(const ZoneBlob&) = delete;
+  ZoneBlob& operator=(const ZoneBlob&) = delete;
 
-    uint8_t* data() { return reinterpret_cast<uint8_t*>(storage_.get()); }
-    const uint8_t* data() const { return reinterpret_cast<const uint8_t*>(storage_.get()); }
-    size_t length() const { return length_; }
-    int face() const { return face_; }
+  uint8_t* data() { return reinterpret_cast<uint8_t*>(storage_.get()); }
+  const uint8_t* data() const { return reinterpret_cast<const uint8_t*>(storage_.get()); }
+  size_t length() const { return length_; }
+  int face() const { return face_; }
 
-    // Address of sub-header `slot` (0..9) after relocation.
-    uint8_t* subHeader(int slot);
-    // The face tile's texture name: -1 until a layer gives it a texture.
-    int32_t faceTileTextureName() const;
-    void setFaceTileTextureName(int32_t name);
+  // Address of sub-header `slot` (0..9) after relocation.
+  uint8_t* subHeader(int slot);
+  // The face tile's texture name: -1 until a layer gives it a texture.
+  int32_t faceTileTextureName() const;
+  void setFaceTileTextureName(int32_t name);
 
-    // Reads, checks and relocates a blob given as raw bytes (copied). nullptr and a
-    // log line when the blob is not well formed.
-    static std::unique_ptr<ZoneBlob> fromBytes(const uint8_t* bytes, size_t length, int face);
+  // Reads, checks and relocates a blob given as raw bytes (copied). nullptr and a
+  // log line when the blob is not well formed.
+  static std::unique_ptr<ZoneBlob> fromBytes(const uint8_t* bytes, size_t length, int face);
 
-private:
-    ZoneBlob() = default;
-    bool relocate();
+ private:
+  ZoneBlob() = default;
+  bool relocate();
 
-    std::unique_ptr<uint64_t[]> storage_;
-    size_t length_ = 0;
-    int face_ = -1;
-    std::vector<std::unique_ptr<uint64_t[]>> buffers_;
+  std::unique_ptr<uint64_t[]> storage_;
+  size_t length_ = 0;
+  int face_ = -1;
+  std::vector<std::unique_ptr<uint64_t[]>> buffers_;
 };
 
 class ZoneFile {
-public:
-    ZoneFile() = default;
-    ~ZoneFile();
-    ZoneFile(const ZoneFile&) = delete;
-    ZoneFile& operator=(const ZoneFile&) = delete;
+ public:
+  ZoneFile() = default;
+  ~ZoneFile();
+  ZoneFile(const ZoneFile&) = delete;
+  ZoneFile& operator=(const ZoneFile&) = delete;
 
-    // Opens `path` for a level with `facesCount` faces and indexes its blobs. A
-    // missing file gives false; a file whose index breaks at some face keeps the
-    // faces before it and treats the rest as empty (true, with a log line).
-    bool open(const std::string& path, int facesCount);
-    void close();
-    bool isOpen() const { return file_ != nullptr; }
+  // Opens `path` for a level with `facesCount` faces and indexes its blobs. A
+  // missing file gives false; a file whose index breaks at some face keeps the
+  // faces before it and treats the rest as empty (true, with a log line).
+  bool open(const std::string& path, int facesCount);
+  void close();
+  bool isOpen() const { return file_ != nullptr; }
 
-    int facesCount() const { return static_cast<int>(pointers_.size()); }
-    // Byte offset of face f's blob in the file and its length; 0, 0 when unknown.
-    uint32_t catalogueDataPointer(int face) const;
-    uint32_t catalogueDataLength(int face) const;
+  int facesCount() const { return static_cast<int>(pointers_.size()); }
+  // Byte offset of face f's blob in the file and its length; 0, 0 when unknown.
+  uint32_t catalogueDataPointer(int face) const;
+  uint32_t catalogueDataLength(int face) const;
 
-    // The face's blob, read with one seek and one read, checked and relocated;
-    // nullptr (with a log line unless the face simply has no data) otherwise.
-    std::unique_ptr<ZoneBlob> loadZone(int face);
+  // The face's blob, read with one seek and one read, checked and relocated;
+  // nullptr (with a log line unless the face simply has no data) otherwise.
+  std::unique_ptr<ZoneBlob> loadZone(int face);
 
-private:
-    std::FILE* file_ = nullptr;
-    std::string path_;
-    std::vector<uint32_t> pointers_;
-    std::vector<uint32_t> lengths_;
+ private:
+  std::FILE* file_ = nullptr;
+  std::string path_;
+  std::vector<uint32_t> pointers_;
+  std::vector<uint32_t> lengths_;
 };
 
 // Writes a zone file from the blobs of faces 0..n-1 (an empty blob: no data).

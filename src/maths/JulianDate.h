@@ -10,9 +10,9 @@
 //   julianDateForDate     Julian date of an instant, given the two zone offsets
 #pragma once
 
-#include "maths/JulianDay.h"
-
 #include <cstdint>
+
+#include "maths/JulianDay.h"
 
 namespace velmora {
 
@@ -25,7 +25,6 @@ bool gmtCalendarDateTime(double secondsSince2001, CalendarDateTime& fields);
 // Julian day (UT, whole seconds) of the instant shifted by
 // -(presentZoneSecondsFromGMT - systemZoneSecondsFromGMT), both offsets taken at
 // that instant. NaN for an instant gmtCalendarDateTime rejects.
-double julianDateForDate(double secondsSince2001, int32_t presentZoneSecondsFromGMT,
-                         int32_t systemZoneSecondsFromGMT);
+double julianDateForDate(double secondsSince2001, int32_t presentZoneSecondsFromGMT, int32_t systemZoneSecondsFromGMT);
 
 }  // namespace velmora

@@ -14,12 +14,12 @@ namespace velmora {
 // Calendar fields of an instant, normally in UTC from the Gregorian calendar.
 // Dates before 1582-10-15 are read in the Julian calendar.
 struct CalendarDateTime {
-    int32_t year;    // astronomical year number (1 BC = 0)
-    int32_t month;   // 1 to 12
-    int32_t day;     // 1 to 31
-    int32_t hour;    // 0 to 23
-    int32_t minute;  // 0 to 59
-    double second;   // seconds with fraction
+  int32_t year;    // astronomical year number (1 BC = 0)
+  int32_t month;   // 1 to 12
+  int32_t day;     // 1 to 31
+  int32_t hour;    // 0 to 23
+  int32_t minute;  // 0 to 59
+  double second;   // seconds with fraction
 };
 
 // Julian day (days since noon of 1 January 4713 BC, in the time scale of the

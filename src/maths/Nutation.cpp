@@ -1,15 +1,14 @@
 #include "maths/Nutation.h"
 
+#include <cmath>
+
 #include "maths/Angles.h"
 #include "maths/AstroConstants.h"
 #include "maths/JulianDay.h"
 
-#include <cmath>
-
 namespace velmora {
 
 namespace {
-
 
 // IAU 1980 nutation, the 63 terms whose amplitude is at least 0.0003 arcsecond.
 // Columns: D, M, M', F, Omega multipliers; sine coefficient of the longitude
@@ -83,25 +82,25 @@ const NutationTerm kNutationTerms[63] = {
 
 // Fundamental arguments in degrees, unreduced; t in Julian centuries from J2000.0 (TT).
 struct FundamentalArguments {
-    double d, m, mp, f, om;
+  double d, m, mp, f, om;
 };
 
 FundamentalArguments fundamentalArguments(double t) {
-    double t2 = t * t;
-    double t3 = t2 * t;
-    return {297.85036 + 445267.11148 * t - 0.0019142 * t2 + t3 / 189474.0,
-            357.52772 + 35999.05034 * t - 0.0001603 * t2 - t3 / 300000.0,
-            134.96298 + 477198.867398 * t + 0.0086972 * t2 + t3 / 56250.0,
-            93.27191 + 483202.017538 * t - 0.0036825 * t2 + t3 / 327270.0,
-            125.04452 - 1934.136261 * t + 0.0020708 * t2 + t3 / 450000.0};
+  double t2 = t * t;
+  double t3 = t2 * t;
+  return {297.85036 + 445267.11148 * t - 0.0019142 * t2 + t3 / 189474.0,
+          357.52772 + 35999.05034 * t - 0.0001603 * t2 - t3 / 300000.0,
+          134.96298 + 477198.867398 * t + 0.0086972 * t2 + t3 / 56250.0,
+          93.27191 + 483202.017538 * t - 0.0036825 * t2 + t3 / 327270.0,
+          125.04452 - 1934.136261 * t + 0.0020708 * t2 + t3 / 450000.0};
 }
 
 struct NutationCache {
-    bool valid = false;
-    double jd = 0;
-    double epsilon = 0;
-    double dpsi = 0;
-    double deps = 0;
+  bool valid = false;
+  double jd = 0;
+  double epsilon = 0;
+  double dpsi = 0;
+  double deps = 0;
 };
 
 // One cache per thread: background searches and detail pages compute for
@@ -113,49 +112,49 @@ thread_local NutationCache tCache;
 std::span<const NutationTerm> nutationTerms() { return kNutationTerms; }
 
 void nutationIAU1980(double jd, NutationTriple& triple) {
-    NutationCache& cache = tCache;
-    // Within 0.1 day (inclusive) the last result still holds. An empty cache
-    // always computes, so a first call near day 0 gets real values.
-    if (cache.valid && std::fabs(jd - cache.jd) <= 0.1) {
-        triple = {cache.dpsi, cache.deps, cache.epsilon};
-        return;
-    }
-    double t = (jd - kJulianDateJ2000) / 36525.0;
-    FundamentalArguments a = fundamentalArguments(t);
-    double d = a.d * kDegToRad, m = a.m * kDegToRad, mp = a.mp * kDegToRad;
-    double f = a.f * kDegToRad, om = a.om * kDegToRad;
-    double sumPsi = 0;
-    double sumEps = 0;
-    for (const NutationTerm& term : kNutationTerms) {
-        double arg = term.d * d + term.m * m + term.mp * mp + term.f * f + term.om * om;
-        sumPsi += (term.s0 + term.s1 * t) * std::sin(arg);
-        sumEps += (term.c0 + term.c1 * t) * std::cos(arg);
-    }
-    // 0.0001 arcsecond to degrees.
-    double dpsi = sumPsi / 36000000.0;
-    double deps = sumEps / 36000000.0;
-    double epsilon = kNutationMeanObliquity + deps;
-    cache = {true, jd, epsilon, dpsi, deps};
-    triple = {dpsi, deps, epsilon};
+  NutationCache& cache = tCache;
+  // Within 0.1 day (inclusive) the last result still holds. An empty cache
+  // always computes, so a first call near day 0 gets real values.
+  if (cache.valid && std::fabs(jd - cache.jd) <= 0.1) {
+    triple = {cache.dpsi, cache.deps, cache.epsilon};
+    return;
+  }
+  double t = (jd - kJulianDateJ2000) / 36525.0;
+  FundamentalArguments a = fundamentalArguments(t);
+  double d = a.d * kDegToRad, m = a.m * kDegToRad, mp = a.mp * kDegToRad;
+  double f = a.f * kDegToRad, om = a.om * kDegToRad;
+  double sumPsi = 0;
+  double sumEps = 0;
+  for (const NutationTerm& term : kNutationTerms) {
+    double arg = term.d * d + term.m * m + term.mp * mp + term.f * f + term.om * om;
+    sumPsi += (term.s0 + term.s1 * t) * std::sin(arg);
+    sumEps += (term.c0 + term.c1 * t) * std::cos(arg);
+  }
+  // 0.0001 arcsecond to degrees.
+  double dpsi = sumPsi / 36000000.0;
+  double deps = sumEps / 36000000.0;
+  double epsilon = kNutationMeanObliquity + deps;
+  cache = {true, jd, epsilon, dpsi, deps};
+  triple = {dpsi, deps, epsilon};
 }
 
 NutationTriple nutationIAU1980(double jd) {
-    NutationTriple triple;
-    nutationIAU1980(jd, triple);
-    return triple;
+  NutationTriple triple;
+  nutationIAU1980(jd, triple);
+  return triple;
 }
 
 double LongitudeNutation(double jd) {
-    double t = (jd - kJulianDateJ2000) / 36525.0;
-    FundamentalArguments a = fundamentalArguments(t);
-    double d = reduceDegreesInclusive360(a.d), m = reduceDegreesInclusive360(a.m), mp = reduceDegreesInclusive360(a.mp);
-    double f = reduceDegreesInclusive360(a.f), om = reduceDegreesInclusive360(a.om);
-    double dpsi = 0;
-    for (const NutationTerm& term : kNutationTerms) {
-        double arg = term.d * d + term.m * m + term.mp * mp + term.f * f + term.om * om;
-        dpsi += std::sin(arg * kDegToRad) * (term.s0 + term.s1 * t) * 0.0001;
-    }
-    return dpsi;
+  double t = (jd - kJulianDateJ2000) / 36525.0;
+  FundamentalArguments a = fundamentalArguments(t);
+  double d = reduceDegreesInclusive360(a.d), m = reduceDegreesInclusive360(a.m), mp = reduceDegreesInclusive360(a.mp);
+  double f = reduceDegreesInclusive360(a.f), om = reduceDegreesInclusive360(a.om);
+  double dpsi = 0;
+  for (const NutationTerm& term : kNutationTerms) {
+    double arg = term.d * d + term.m * m + term.mp * mp + term.f * f + term.om * om;
+    dpsi += std::sin(arg * kDegToRad) * (term.s0 + term.s1 * t) * 0.0001;
+  }
+  return dpsi;
 }
 
 }  // namespace velmora

@@ -12,9 +12,9 @@
 namespace velmora {
 
 struct NutationTriple {
-    double dpsi;     // nutation in longitude, degrees
-    double deps;     // nutation in obliquity, degrees
-    double epsilon;  // true obliquity of the ecliptic, degrees
+  double dpsi;     // nutation in longitude, degrees
+  double deps;     // nutation in obliquity, degrees
+  double epsilon;  // true obliquity of the ecliptic, degrees
 };
 
 // Mean obliquity used by nutationIAU1980: 23 deg 26' 27.407", degrees (fixed;
@@ -37,8 +37,8 @@ double LongitudeNutation(double jd);
 // longitude of its ascending node; longitude sine coefficient and its rate per
 // Julian century, obliquity cosine coefficient and its rate, in 0.0001".
 struct NutationTerm {
-    int8_t d, m, mp, f, om;
-    double s0, s1, c0, c1;
+  int8_t d, m, mp, f, om;
+  double s0, s1, c0, c1;
 };
 
 std::span<const NutationTerm> nutationTerms();

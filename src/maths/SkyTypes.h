@@ -5,27 +5,27 @@ namespace velmora {
 
 // Right ascension and declination, radians.
 struct RaDec {
-    float ra;
-    float de;
+  float ra;
+  float de;
 };
 
 // Altitude and azimuth, radians.
 struct AltAz {
-    float alt;
-    float az;
+  float alt;
+  float az;
 };
 
 // A latitude and longitude pair, radians; galactic or geographic by use.
 struct LatLon {
-    float lat;
-    float lon;
+  float lat;
+  float lon;
 };
 
 // Speed of a touch: x and y in points per second and their magnitude.
 struct TouchSpeed {
-    float x;
-    float y;
-    float magnitude;
+  float x;
+  float y;
+  float magnitude;
 };
 
 }  // namespace velmora

@@ -8,8 +8,8 @@ MapOverlay::MapOverlay(ui::Rect frame) : ui::View(frame) {
   setHidden(true);
   setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
   auto& center = NotificationCenter::defaultCenter();
-  toSkyview_ = center.addObserver(kViewModeWillChangeToSkyview, nullptr,
-                                  [this](const Notification&) { skyviewMode_ = true; });
+  toSkyview_ =
+      center.addObserver(kViewModeWillChangeToSkyview, nullptr, [this](const Notification&) { skyviewMode_ = true; });
   toSpaceview_ = center.addObserver(kViewModeWillChangeToSpaceview, nullptr,
                                     [this](const Notification&) { skyviewMode_ = false; });
 }

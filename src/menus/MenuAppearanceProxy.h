@@ -7,11 +7,11 @@
 namespace velmora {
 
 class MenuAppearanceProxy {
-public:
-    static MenuAppearanceProxy& proxy();
+ public:
+  static MenuAppearanceProxy& proxy();
 
-    // Margin between menu items, points, for the main screen's idiom.
-    float menuItemsMargin() const;
+  // Margin between menu items, points, for the main screen's idiom.
+  float menuItemsMargin() const;
 };
 
 }  // namespace velmora

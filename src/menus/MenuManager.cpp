@@ -39,8 +39,6 @@ void MenuManager::menuIconPressed(int tag) {
   skyViewIcons_ = tag == kSkyViewIconTag;
 }
 
-void MenuManager::showIcons() {
-  skyViewIcons_ = !viewModeDelegate_ || viewModeDelegate_->skyViewIsDisplayed();
-}
+void MenuManager::showIcons() { skyViewIcons_ = !viewModeDelegate_ || viewModeDelegate_->skyViewIsDisplayed(); }
 
 }  // namespace velmora

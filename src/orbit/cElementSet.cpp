@@ -91,8 +91,8 @@ cElementSet::cElementSet(std::string name, std::string line1, std::string line2,
   cutFields();
   if (m_Error == OrbitError::None) {
     // Fields are cut; now every numeric field must read as a number.
-    static constexpr int kRequired[] = {FLD_EPOCHYEAR, FLD_EPOCHDAY, FLD_I,          FLD_RAAN,
-                                        FLD_E,         FLD_ARGPER,   FLD_M,          FLD_MMOTION,
+    static constexpr int kRequired[] = {FLD_EPOCHYEAR, FLD_EPOCHDAY, FLD_I,         FLD_RAAN,
+                                        FLD_E,         FLD_ARGPER,   FLD_M,         FLD_MMOTION,
                                         FLD_MMOTIONDT, FLD_BSTAR,    FLD_MMOTIONDT2};
     for (int field : kRequired) {
       // The two exponent-form fields may be left blank (they read as zero).
@@ -142,8 +142,10 @@ int cElementSet::checksum(const std::string& line) {
   int sum = 0;
   for (std::size_t i = 0; i < 68 && i < line.size(); ++i) {
     const char c = line[i];
-    if (c >= '0' && c <= '9') sum += c - '0';
-    else if (c == '-') sum += 1;
+    if (c >= '0' && c <= '9')
+      sum += c - '0';
+    else if (c == '-')
+      sum += 1;
   }
   return sum % 10;
 }

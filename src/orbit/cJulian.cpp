@@ -29,8 +29,6 @@ double cJulian::toGMST() const {
   return g / 86400.0 * kTwoPi;
 }
 
-double cJulian::toLMST(double longitudeRadians) const {
-  return Fmod2p(toGMST() + longitudeRadians);
-}
+double cJulian::toLMST(double longitudeRadians) const { return Fmod2p(toGMST() + longitudeRadians); }
 
 }  // namespace velmora::OrbitLib

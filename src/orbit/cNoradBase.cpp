@@ -63,8 +63,8 @@ cNoradBase::cNoradBase(const cOrbit& orbit)
   const double temp1 = 3.0 * CK2 * pinvsq * m_xnodp;
   const double temp2 = temp1 * CK2 * pinvsq;
   const double temp3 = 1.25 * CK4 * pinvsq * pinvsq * m_xnodp;
-  m_xmdot = m_xnodp + 0.5 * temp1 * m_betao * m_x3thm1 +
-            0.0625 * temp2 * m_betao * (13.0 - 78.0 * theta2 + 137.0 * theta4);
+  m_xmdot =
+      m_xnodp + 0.5 * temp1 * m_betao * m_x3thm1 + 0.0625 * temp2 * m_betao * (13.0 - 78.0 * theta2 + 137.0 * theta4);
   const double x1m5th = 1.0 - 5.0 * theta2;
   m_omgdot = -0.5 * temp1 * x1m5th + 0.0625 * temp2 * (7.0 - 114.0 * theta2 + 395.0 * theta4) +
              temp3 * (3.0 - 36.0 * theta2 + 49.0 * theta4);
@@ -80,8 +80,8 @@ cNoradBase::cNoradBase(const cOrbit& orbit)
   m_aycof = 0.25 * A3OVK2 * m_satSini;
 }
 
-OrbitError cNoradBase::FinalPosition(SinCos inclination, double omega, double e, double a, double xl,
-                                     double xnode, double xn, double minutes, cEci& eci) const {
+OrbitError cNoradBase::FinalPosition(SinCos inclination, double omega, double e, double a, double xl, double xnode,
+                                     double xn, double minutes, cEci& eci) const {
   if (!(e < 1.0 && e > -0.001)) return OrbitError::EccentricityOutOfRange;
   if (!(a > 0.0) || !std::isfinite(a) || !std::isfinite(xl)) return OrbitError::Decayed;
 
@@ -171,9 +171,9 @@ OrbitError cNoradBase::FinalPosition(SinCos inclination, double omega, double e,
 
   cJulian date(m_epoch);
   date.addMinutes(minutes);
-  eci = cEci(cVector(rk * ux, rk * uy, rk * uz, rk),
-             cVector(rdotk * ux + rfdotk * vx, rdotk * uy + rfdotk * vy, rdotk * uz + rfdotk * vz), date,
-             cEci::UNITS_AE);
+  eci =
+      cEci(cVector(rk * ux, rk * uy, rk * uz, rk),
+           cVector(rdotk * ux + rfdotk * vx, rdotk * uy + rfdotk * vy, rdotk * uz + rfdotk * vz), date, cEci::UNITS_AE);
   return OrbitError::None;
 }
 

@@ -35,8 +35,8 @@ class cNoradBase {
   // Long-period and short-period periodics, Kepler's equation and the state
   // vector from the mean elements at `minutes` (angles in radians, with the
   // sine and cosine of the inclination; a in ER, n in radians per minute).
-  OrbitError FinalPosition(SinCos inclination, double omega, double e, double a, double xl,
-                           double xnode, double xn, double minutes, cEci& eci) const;
+  OrbitError FinalPosition(SinCos inclination, double omega, double e, double a, double xl, double xnode, double xn,
+                           double minutes, cEci& eci) const;
 
   const cOrbit* m_pOrbit;
 

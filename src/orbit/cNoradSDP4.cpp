@@ -44,7 +44,7 @@ constexpr double STEP2 = 259200.0;     // STEPP² / 2
 
 // Terms of one perturbing body (Sun or Moon) on the satellite.
 struct ThirdBody {
-  double se, si, sl, sgh, sh;  // secular rates (per minute)
+  double se, si, sl, sgh, sh;                                           // secular rates (per minute)
   double ee2, e3, xi2, xi3, xl2, xl3, xl4, xgh2, xgh3, xgh4, xh2, xh3;  // periodic coefficients
 };
 
@@ -52,8 +52,8 @@ struct SatelliteAtEpoch {
   double eq, eqsq, siniq, cosiq, rteqsq, bsq, sinomo, cosomo, xnoi, xqncl;
 };
 
-ThirdBody thirdBody(const SatelliteAtEpoch& s, double zcosg, double zsing, double zcosi, double zsini,
-                    double zcosh, double zsinh, double cc, double zn, double ze) {
+ThirdBody thirdBody(const SatelliteAtEpoch& s, double zcosg, double zsing, double zcosi, double zsini, double zcosh,
+                    double zsinh, double cc, double zn, double ze) {
   const double a1 = zcosg * zcosh + zsing * zcosi * zsinh;
   const double a3 = -zsing * zcosh + zcosg * zcosi * zsinh;
   const double a7 = -zcosg * zsinh + zsing * zcosi * zcosh;
@@ -288,8 +288,8 @@ void cNoradSDP4::initResonance() {
   const double f322 = -1.875 * siniq * (1.0 + 2.0 * cosiq - 3.0 * cosq2);
   const double f441 = 35.0 * sini2 * f220;
   const double f442 = 39.3750 * sini2 * sini2;
-  const double f522 = 9.84375 * siniq *
-                      (sini2 * (1.0 - 2.0 * cosiq - 5.0 * cosq2) + 0.33333333 * (-2.0 + 4.0 * cosiq + 6.0 * cosq2));
+  const double f522 =
+      9.84375 * siniq * (sini2 * (1.0 - 2.0 * cosiq - 5.0 * cosq2) + 0.33333333 * (-2.0 + 4.0 * cosiq + 6.0 * cosq2));
   const double f523 = siniq * (4.92187512 * sini2 * (-2.0 - 4.0 * cosiq + 10.0 * cosq2) +
                                6.56250012 * (1.0 + 2.0 * cosiq - 3.0 * cosq2));
   const double f542 = 29.53125 * siniq * (2.0 - 8.0 * cosiq + cosq2 * (-12.0 + 8.0 * cosiq + 10.0 * cosq2));
@@ -347,11 +347,11 @@ void cNoradSDP4::resonanceRates(double& xndot, double& xnddt, double& xldot) con
     const SinCos omi2 = addAngles(omi, omi);
     const SinCos minusOmi = negate(omi);
     const SinCos a[10] = {
-        addAngles(addAngles(omi2, li), m_phase[0]),      addAngles(li, m_phase[0]),
-        addAngles(addAngles(omi, li), m_phase[1]),       addAngles(addAngles(minusOmi, li), m_phase[1]),
-        addAngles(addAngles(omi2, li2), m_phase[2]),     addAngles(li2, m_phase[2]),
-        addAngles(addAngles(omi, li), m_phase[3]),       addAngles(addAngles(minusOmi, li), m_phase[3]),
-        addAngles(addAngles(omi, li2), m_phase[4]),      addAngles(addAngles(minusOmi, li2), m_phase[4]),
+        addAngles(addAngles(omi2, li), m_phase[0]),  addAngles(li, m_phase[0]),
+        addAngles(addAngles(omi, li), m_phase[1]),   addAngles(addAngles(minusOmi, li), m_phase[1]),
+        addAngles(addAngles(omi2, li2), m_phase[2]), addAngles(li2, m_phase[2]),
+        addAngles(addAngles(omi, li), m_phase[3]),   addAngles(addAngles(minusOmi, li), m_phase[3]),
+        addAngles(addAngles(omi, li2), m_phase[4]),  addAngles(addAngles(minusOmi, li2), m_phase[4]),
     };
     const double d[10] = {m_d2201, m_d2211, m_d3210, m_d3222, m_d4410, m_d4422, m_d5220, m_d5232, m_d5421, m_d5433};
     // Terms in twice the longitude count twice in the second derivative.
@@ -413,8 +413,7 @@ OrbitError cNoradSDP4::secular(double t, double& xll, double& omgasm, double& xn
   return OrbitError::None;
 }
 
-SinCos cNoradSDP4::periodics(double t, double& em, double& xinc, double& omgasm, double& xnodes,
-                             double& xll) const {
+SinCos cNoradSDP4::periodics(double t, double& em, double& xinc, double& omgasm, double& xnodes, double& xll) const {
   const double xincBefore = xinc;
 
   // Sun.

@@ -28,8 +28,7 @@ class cNoradSDP4 : public cNoradBase {
   void initResonance();
   // Secular lunar-solar terms and the resonance integration at `t` minutes.
   // Updates M (xll), ω, node, e, i and the mean motion xn.
-  OrbitError secular(double t, double& xll, double& omgasm, double& xnodes, double& em, double& xinc,
-                     double& xn);
+  OrbitError secular(double t, double& xll, double& omgasm, double& xnodes, double& em, double& xinc, double& xn);
   // Periodic lunar-solar terms at `t` minutes; returns the sine and cosine of
   // the perturbed inclination.
   SinCos periodics(double t, double& em, double& xinc, double& omgasm, double& xnodes, double& xll) const;

@@ -68,9 +68,7 @@ cOrbit::cOrbit(const cElementSet& elementSet) : m_ElementSet(elementSet), m_Epoc
 
 cOrbit::~cOrbit() = default;
 
-double cOrbit::period() const {
-  return m_rmMeanMotionRec > 0.0 ? kTwoPi / m_rmMeanMotionRec : 0.0;
-}
+double cOrbit::period() const { return m_rmMeanMotionRec > 0.0 ? kTwoPi / m_rmMeanMotionRec : 0.0; }
 
 bool cOrbit::isDeepSpace() const { return dynamic_cast<const cNoradSDP4*>(m_pNoradModel.get()) != nullptr; }
 

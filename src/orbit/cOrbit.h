@@ -42,7 +42,7 @@ class cOrbit {
   const cJulian& epoch() const { return m_Epoch; }
   cNoradBase* model() const { return m_pNoradModel.get(); }
 
-  double inclination() const { return m_Inclination; }        // radians
+  double inclination() const { return m_Inclination; }  // radians
   double eccentricity() const { return m_Eccentricity; }
   double raan() const { return m_Raan; }                      // ascending node, radians
   double argPerigee() const { return m_ArgPerigee; }          // radians

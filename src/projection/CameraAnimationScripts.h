@@ -27,8 +27,17 @@ inline constexpr char kOnStopUserInfo[] = "onStopNotificationUserInfo";
 inline constexpr char kAnimations[] = "animations";
 inline constexpr char kIsIntroAnimation[] = "isIntroAnimation";
 
-enum StepType { kDistance = 0, kTarget = 1, kPosition = 2, kDistanceAltitude = 4, kAltitude = 5, kSwitchViewMode = 6,
-                kDistanceAltitudeAzimuth = 7, kAltitudeAzimuth = 8, kPause = 9 };
+enum StepType {
+  kDistance = 0,
+  kTarget = 1,
+  kPosition = 2,
+  kDistanceAltitude = 4,
+  kAltitude = 5,
+  kSwitchViewMode = 6,
+  kDistanceAltitudeAzimuth = 7,
+  kAltitudeAzimuth = 8,
+  kPause = 9
+};
 
 inline constexpr char SET_BACKGROUNDHUM_VOLUME[] = "SET_BACKGROUNDHUM_VOLUME";
 inline constexpr char START_THEATRICAL_SOUND_EFFECT[] = "START_THEATRICAL_SOUND_EFFECT";

@@ -22,59 +22,59 @@
 #include <string>
 #include <vector>
 
-#include "projection/SkyProjection.h"
 #include "formats/SkyZones.h"
 #include "formats/ZoneFile.h"
+#include "projection/SkyProjection.h"
 
 namespace velmora {
 
 class SkyZonesVisibility {
-public:
-    // releaseTexture gives a face tile's texture back when its zone is released.
-    explicit SkyZonesVisibility(std::function<void(int32_t)> releaseTexture = {});
-    ~SkyZonesVisibility();
-    SkyZonesVisibility(const SkyZonesVisibility&) = delete;
-    SkyZonesVisibility& operator=(const SkyZonesVisibility&) = delete;
+ public:
+  // releaseTexture gives a face tile's texture back when its zone is released.
+  explicit SkyZonesVisibility(std::function<void(int32_t)> releaseTexture = {});
+  ~SkyZonesVisibility();
+  SkyZonesVisibility(const SkyZonesVisibility&) = delete;
+  SkyZonesVisibility& operator=(const SkyZonesVisibility&) = delete;
 
-    // Selects level 0..3 and its zone file at `path` ("" when none was found).
-    // False (and nothing prepared) for another level.
-    bool prepareFaceVisibilityForLevelOfDetails(int level, const std::string& path);
-    void releaseFaceVisibility();
-    bool faceVisibilityLoaded() const { return prepared_; }
-    int levelOfDetails() const { return prepared_ ? level_ : -1; }
-    int facesCount() const { return facesCount_; }
+  // Selects level 0..3 and its zone file at `path` ("" when none was found).
+  // False (and nothing prepared) for another level.
+  bool prepareFaceVisibilityForLevelOfDetails(int level, const std::string& path);
+  void releaseFaceVisibility();
+  bool faceVisibilityLoaded() const { return prepared_; }
+  int levelOfDetails() const { return prepared_ ? level_ : -1; }
+  int facesCount() const { return facesCount_; }
 
-    // Recomputes the visible faces for the current transforms of `projection` and
-    // loads or releases zones accordingly.
-    void defineVisibleZones(const SkyProjection& projection);
-    bool faceVisibility(int face) const;
+  // Recomputes the visible faces for the current transforms of `projection` and
+  // loads or releases zones accordingly.
+  void defineVisibleZones(const SkyProjection& projection);
+  bool faceVisibility(int face) const;
 
-    void loadZone(int face);
-    void releaseZone(int face);
-    void refreshZoneList();
-    const std::vector<uint8_t*>& loadedZones() const { return loadedZones_; }
-    const std::vector<uint8_t*>& newlyLoadedZones() const { return newlyLoadedZones_; }
-    // The loaded zone of a face, or nullptr.
-    ZoneBlob* zoneOfFace(int face) const;
+  void loadZone(int face);
+  void releaseZone(int face);
+  void refreshZoneList();
+  const std::vector<uint8_t*>& loadedZones() const { return loadedZones_; }
+  const std::vector<uint8_t*>& newlyLoadedZones() const { return newlyLoadedZones_; }
+  // The loaded zone of a face, or nullptr.
+  ZoneBlob* zoneOfFace(int face) const;
 
-    // The face where the search starts for a view centre (radians).
-    int startFace(float ra, float de) const;
+  // The face where the search starts for a view centre (radians).
+  int startFace(float ra, float de) const;
 
-private:
-    std::function<void(int32_t)> releaseTexture_;
-    ZoneFile file_;
-    bool prepared_ = false;
-    int level_ = -1;
-    int facesCount_ = 0;
-    int pointingDivision_ = 0;
-    const FaceData* facesData_ = nullptr;
-    const int16_t* pointingFaceData_ = nullptr;
-    std::vector<std::unique_ptr<ZoneBlob>> faceDataPtr_;
-    std::vector<uint8_t> visible0_, visible1_, searchedTested_, tested_;
-    int faceVisibilityIndex_ = 0;
-    std::vector<uint8_t*> loadedZones_;
-    std::vector<uint8_t*> newlyLoadedZones_;
-    std::deque<int> searchQueue_, fillQueue_;
+ private:
+  std::function<void(int32_t)> releaseTexture_;
+  ZoneFile file_;
+  bool prepared_ = false;
+  int level_ = -1;
+  int facesCount_ = 0;
+  int pointingDivision_ = 0;
+  const FaceData* facesData_ = nullptr;
+  const int16_t* pointingFaceData_ = nullptr;
+  std::vector<std::unique_ptr<ZoneBlob>> faceDataPtr_;
+  std::vector<uint8_t> visible0_, visible1_, searchedTested_, tested_;
+  int faceVisibilityIndex_ = 0;
+  std::vector<uint8_t*> loadedZones_;
+  std::vector<uint8_t*> newlyLoadedZones_;
+  std::deque<int> searchQueue_, fillQueue_;
 };
 
 }  // namespace velmora

@@ -3,19 +3,19 @@
 #include <cmath>
 
 #include "maths/Angles.h"
-#include "services/SettingsManager.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/sensors/MotionProvider.h"
+#include "services/SettingsManager.h"
 
 namespace velmora {
 
 namespace {
 
 constexpr double kTwoPiFloat = static_cast<double>(kTwoPiF);  // reductions use float 2π
-constexpr double kSamplingInterval = 0.05;  // seconds
-constexpr double kTouchPause = 3.0;         // seconds
-constexpr double kTrueNorthRetry = 10.0;    // seconds
+constexpr double kSamplingInterval = 0.05;                    // seconds
+constexpr double kTouchPause = 3.0;                           // seconds
+constexpr double kTrueNorthRetry = 10.0;                      // seconds
 
 float reduce(double angle) { return static_cast<float>(std::fmod(angle, kTwoPiFloat)); }
 
@@ -62,10 +62,14 @@ bool AttitudeManager::geolocationIsPossible() const {
 
 void AttitudeManager::statusUpdate() {
   int authorization = LocationProvider::shared().authorizationStatus();
-  if (!magnetometerAvailable_) status_ = 4;
-  else if (usesTrueNorth()) status_ = 1;
-  else if (authorization == kLocationAuthorizationRestricted || authorization == kLocationAuthorizationDenied) status_ = 3;
-  else status_ = 2;
+  if (!magnetometerAvailable_)
+    status_ = 4;
+  else if (usesTrueNorth())
+    status_ = 1;
+  else if (authorization == kLocationAuthorizationRestricted || authorization == kLocationAuthorizationDenied)
+    status_ = 3;
+  else
+    status_ = 2;
   int status = status_;
   observers_.dispatch([this, status](AttitudeManagerObserver* o) { o->attitudeManagerUpdatedStatus(*this, status); });
 }
@@ -80,7 +84,8 @@ void AttitudeManager::startEvents() {
   mapControlIsEnabled_ = true;
   initialComputation_ = true;
   coreMotionAzimuthCorrection_ = 0;
-  motionTimer_ = Timer::schedule(kSamplingInterval, true, [this](Timer&) { timerAction(); }, RunLoop::main());
+  motionTimer_ = Timer::schedule(
+      kSamplingInterval, true, [this](Timer&) { timerAction(); }, RunLoop::main());
 }
 
 void AttitudeManager::pauseEvents() {
@@ -100,7 +105,8 @@ void AttitudeManager::pauseForTouch() {
 
 void AttitudeManager::restartAfterTouch() {
   if (touchTimer_) touchTimer_->invalidate();
-  touchTimer_ = Timer::schedule(kTouchPause, false, [this](Timer&) { touchTimerAction(); }, RunLoop::main());
+  touchTimer_ = Timer::schedule(
+      kTouchPause, false, [this](Timer&) { touchTimerAction(); }, RunLoop::main());
 }
 
 void AttitudeManager::touchTimerAction() {
@@ -110,8 +116,10 @@ void AttitudeManager::touchTimerAction() {
 
 void AttitudeManager::compassHasChanged(bool activated) {
   userWantsCompass_ = activated;
-  if (activated) startEvents();
-  else pauseEvents();
+  if (activated)
+    startEvents();
+  else
+    pauseEvents();
 }
 
 void AttitudeManager::geolocationManagerDidChangeAuthorizationStatus(GeolocationManager&, int) {
@@ -157,9 +165,12 @@ void AttitudeManager::timerAction() {
   // Compass azimuth w, radians, turned to the interface orientation.
   heading_ = static_cast<float>(GeolocationManager::sharedManager().heading());
   float w = static_cast<float>(heading_ * kPi / 180.0);
-  if (o == 2) w = reduce(w + kPi);
-  else if (o == 4) w = reduce(w - kPi / 2 + kTwoPiFloat);
-  else if (o != 1) w = reduce(w + kPi / 2);
+  if (o == 2)
+    w = reduce(w + kPi);
+  else if (o == 4)
+    w = reduce(w - kPi / 2 + kTwoPiFloat);
+  else if (o != 1)
+    w = reduce(w + kPi / 2);
 
   // Altitude a, radians.
   double s = m[2][2] > 0 ? 1.0 : -1.0;
@@ -176,7 +187,8 @@ void AttitudeManager::timerAction() {
 
   // Above 30°, a compass more than a quarter turn away from the motion azimuth points
   // the wrong way round.
-  if (a > kPi / 6 && std::fabs(static_cast<double>(w) - (static_cast<double>(v) + coreMotionAzimuthCorrection_)) > kPi / 2) {
+  if (a > kPi / 6 &&
+      std::fabs(static_cast<double>(w) - (static_cast<double>(v) + coreMotionAzimuthCorrection_)) > kPi / 2) {
     w = reduce(w + kPi);
   } else {
     coreMotionAzimuthCorrection_ = w - v;
@@ -205,14 +217,16 @@ void AttitudeManager::timerAction() {
     cancelledForFlatMode_ = true;
     if (turned) {
       int status = status_;
-      observers_.dispatch([this, status](AttitudeManagerObserver* ob) { ob->attitudeManagerUpdatedStatus(*this, status); });
+      observers_.dispatch(
+          [this, status](AttitudeManagerObserver* ob) { ob->attitudeManagerUpdatedStatus(*this, status); });
     }
   } else {
     cancelledForFlatMode_ = false;
   }
   if (!cancelledForFlatMode_) {
     AltAz view{smoothedAltitude_, smoothedAzimuth_};
-    observers_.dispatch([this, view](AttitudeManagerObserver* ob) { ob->attitudeManagerHasUpdatedAttitude(*this, view); });
+    observers_.dispatch(
+        [this, view](AttitudeManagerObserver* ob) { ob->attitudeManagerHasUpdatedAttitude(*this, view); });
   }
 }
 

@@ -15,17 +15,16 @@
 //   addObserver / removeObserver, AttitudeManagerObserver (attitude in radians)
 #include <memory>
 
-#include "services/GeolocationManager.h"
-#include "services/ObserverList.h"
 #include "maths/SkyTypes.h"
 #include "maths/Vectors.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "services/GeolocationManager.h"
+#include "services/ObserverList.h"
 
 namespace velmora {
 
 class AttitudeManager;
 class Timer;
-
 
 class AttitudeManagerObserver {
  public:
@@ -53,8 +52,8 @@ class AttitudeManager : private GeolocationManagerObserver {
   bool cancelledForFlatMode() const { return cancelledForFlatMode_; }
   bool inFlatMode() const { return false; }
 
-  float smoothedAltitude() const { return smoothedAltitude_; }  // radians
-  float smoothedAzimuth() const { return smoothedAzimuth_; }    // radians
+  float smoothedAltitude() const { return smoothedAltitude_; }                                 // radians
+  float smoothedAzimuth() const { return smoothedAzimuth_; }                                   // radians
   double timeForNextGeographicalNorthTry() const { return timeForNextGeographicalNorthTry_; }  // reference-date seconds
   bool isSampling() const { return motionTimer_ != nullptr; }
 

@@ -21,8 +21,8 @@ std::string contentServerBaseURL() {
     std::string url = normalizedContentServer(env);
     if (!url.empty()) return url;
   }
-  std::string setting = normalizedContentServer(
-      SettingsManager::sharedManager().objectForKey(kContentServerSettingsKey).string());
+  std::string setting =
+      normalizedContentServer(SettingsManager::sharedManager().objectForKey(kContentServerSettingsKey).string());
   if (!setting.empty()) return setting;
   return kDefaultContentServer;
 }

@@ -4,10 +4,10 @@
 #include <limits>
 
 #include "maths/Angles.h"
-#include "services/SettingsManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
+#include "services/SettingsManager.h"
 
 namespace velmora {
 
@@ -88,8 +88,8 @@ Value GeolocationManager::defaultLocation() {
       {"Latitude", 48.52f},
       {"Longitude", 2.2f},
       {"TimeZone", timeZoneDescription("Europe/Paris")},
-      {"closestCity", Value(Value::Dictionary{{"city", ""}, {"crty", ""}, {"lat", 48.52f}, {"lon", 2.2f},
-                                              {"tzID", "Europe/Paris"}})},
+      {"closestCity",
+       Value(Value::Dictionary{{"city", ""}, {"crty", ""}, {"lat", 48.52f}, {"lon", 2.2f}, {"tzID", "Europe/Paris"}})},
       {"automaticName", "Paris"},
       {"automaticNameDistance", 0},
       {"userName", ""},
@@ -198,8 +198,8 @@ void GeolocationManager::locationProviderDidUpdateLocations(const std::vector<Lo
   LocationProvider::shared().stopUpdatingLocation();
   if (fixes.empty()) return;
   const LocationFix& fix = fixes.back();
-  presentLocation_ = createLocationFrom(static_cast<float>(fix.latitude), static_cast<float>(fix.longitude),
-                                        fix.timeZoneName);
+  presentLocation_ =
+      createLocationFrom(static_cast<float>(fix.latitude), static_cast<float>(fix.longitude), fix.timeZoneName);
   ++placeGeneration_;
   observationConditionsManager_.cancelLoading();  // asked again once the place has its name
   notifyPresentLocation();
@@ -211,17 +211,18 @@ void GeolocationManager::locationProviderDidFail() {
   isGeolocating_ = false;
   LocationProvider& provider = LocationProvider::shared();
   provider.stopUpdatingLocation();
-  int code = (!provider.locationServicesEnabled() || provider.authorizationStatus() == kLocationAuthorizationAlways)
-                 ? 2
-                 : 1;
-  observers_.dispatch([this, code](GeolocationManagerObserver* o) { o->geolocationManagerFailedGeolocating(*this, code); });
+  int code =
+      (!provider.locationServicesEnabled() || provider.authorizationStatus() == kLocationAuthorizationAlways) ? 2 : 1;
+  observers_.dispatch(
+      [this, code](GeolocationManagerObserver* o) { o->geolocationManagerFailedGeolocating(*this, code); });
 }
 
 void GeolocationManager::locationProviderDidUpdateHeading(double trueHeading) { heading_ = trueHeading; }
 
 void GeolocationManager::locationProviderDidChangeAuthorization(int status) {
-  observers_.dispatch(
-      [this, status](GeolocationManagerObserver* o) { o->geolocationManagerDidChangeAuthorizationStatus(*this, status); });
+  observers_.dispatch([this, status](GeolocationManagerObserver* o) {
+    o->geolocationManagerDidChangeAuthorizationStatus(*this, status);
+  });
 }
 
 // --- deriving a place from the city list -------------------------------------
@@ -234,9 +235,8 @@ void GeolocationManager::applyCity(Value::Dictionary& location, const Value& cit
   }
   location.set("closestCity", city);
   location.set("automaticName", city["city"].string());
-  location.set("automaticNameDistance",
-               static_cast<int>(coordinatesToDistanceFromLat(latitude, longitude, floatOf(city["lat"]),
-                                                             floatOf(city["lon"]))));
+  location.set("automaticNameDistance", static_cast<int>(coordinatesToDistanceFromLat(
+                                            latitude, longitude, floatOf(city["lat"]), floatOf(city["lon"]))));
   location.set("TimeZone", timeZoneDescription(city["tzID"].string()));
 }
 
@@ -292,8 +292,8 @@ void GeolocationManager::updatePresentLocationFromMap(float latitude, float long
     location.set("closestCity", city);
     location.set("automaticName", city["city"].string());
     location.set("TimeZone", timeZoneDescription(city["tzID"].string()));
-    distance = static_cast<int>(
-        coordinatesToDistanceFromLat(latitude, longitude, floatOf(city["lat"]), floatOf(city["lon"])));
+    distance =
+        static_cast<int>(coordinatesToDistanceFromLat(latitude, longitude, floatOf(city["lat"]), floatOf(city["lon"])));
   }
   if (!city.isNull() && distance <= 300) {
     // Close enough: the place snaps onto the city.
@@ -318,7 +318,8 @@ void GeolocationManager::reverseGeocode() {
   unsigned generation = placeGeneration_;
   float latitude = presentLocationLatitude(), longitude = presentLocationLongitude();
   LocationProvider::shared().reverseGeocode(
-      latitude, longitude, [this, generation, latitude, longitude](const std::vector<Placemark>& placemarks, bool error) {
+      latitude, longitude,
+      [this, generation, latitude, longitude](const std::vector<Placemark>& placemarks, bool error) {
         if (generation != placeGeneration_) return;  // the place changed meanwhile
         Value::Dictionary& location = present();
         if (error) {
@@ -329,8 +330,8 @@ void GeolocationManager::reverseGeocode() {
           return;
         }
         for (const Placemark& placemark : placemarks) {
-          int d = static_cast<int>(coordinatesToDistanceFromLat(latitude, longitude, static_cast<float>(placemark.latitude),
-                                                                static_cast<float>(placemark.longitude)));
+          int d = static_cast<int>(coordinatesToDistanceFromLat(
+              latitude, longitude, static_cast<float>(placemark.latitude), static_cast<float>(placemark.longitude)));
           std::string name;
           int distance = d;
           bool local = false;

@@ -22,11 +22,11 @@
 #include <string>
 #include <string_view>
 
-#include "services/ObservationConditionsManager.h"
-#include "services/ObserverList.h"
 #include "platform/foundation/TimeZone.h"
 #include "platform/foundation/Value.h"
 #include "platform/sensors/LocationProvider.h"
+#include "services/ObservationConditionsManager.h"
+#include "services/ObserverList.h"
 
 namespace velmora {
 

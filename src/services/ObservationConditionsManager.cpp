@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "services/ContentServer.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
+#include "services/ContentServer.h"
 
 namespace velmora {
 
@@ -12,9 +12,7 @@ ObservationConditionsManager::ObservationConditionsManager()
     : cachePath_(Paths::caches()),
       query_("ObservationConditionsManager", [this](const Value* conditions) { answer(conditions); }) {}
 
-std::string ObservationConditionsManager::pageURL() {
-  return contentServerURL("velmoraObservationConditions.php");
-}
+std::string ObservationConditionsManager::pageURL() { return contentServerURL("velmoraObservationConditions.php"); }
 
 void ObservationConditionsManager::requestConditionsAtLat(float latitude, float longitude) {
   requestedLatitude_ = latitude;

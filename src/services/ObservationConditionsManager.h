@@ -12,8 +12,8 @@
 // for (within 0.01°); one for another place is refused as a failure.
 #include <string>
 
-#include "services/PlaceQuery.h"
 #include "platform/foundation/Value.h"
+#include "services/PlaceQuery.h"
 
 namespace velmora {
 

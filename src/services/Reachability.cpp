@@ -30,7 +30,8 @@ bool ReachabilityQuery::isScheduledOnRunLoop(RunLoop* loop) const {
 RunLoop* ReachabilityQuery::startListeningForReachabilityChanges(ReachabilityHandle* handle, RunLoop* loop) {
   if (!handle || !loop) return nullptr;
   // Listeners ask for the status again: the notification carries nothing.
-  handle->setCallback([](uint32_t) { NotificationCenter::defaultCenter().post(kNetworkReachabilityChangedNotification); });
+  handle->setCallback(
+      [](uint32_t) { NotificationCenter::defaultCenter().post(kNetworkReachabilityChangedNotification); });
   return handle->scheduleWithRunLoop(*loop) ? loop : nullptr;
 }
 
@@ -62,8 +63,10 @@ ReachabilityQuery* Reachability::queryFor(const std::string& target) {
   if (found != reachabilityQueries_.end()) return found->second.get();
   std::unique_ptr<ReachabilityHandle> handle;
   sockaddr_in address{};
-  if (addressFromString(target, &address)) handle = ReachabilityHandle::createWithAddress(address);
-  else handle = ReachabilityHandle::createWithName(target);
+  if (addressFromString(target, &address))
+    handle = ReachabilityHandle::createWithAddress(address);
+  else
+    handle = ReachabilityHandle::createWithName(target);
   if (!handle) return nullptr;
   auto query = std::make_unique<ReachabilityQuery>(std::move(handle), target);
   ReachabilityQuery* raw = query.get();

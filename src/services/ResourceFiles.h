@@ -34,7 +34,9 @@ class ResourceFiles {
   // The same for a file name that already carries its extension.
   static std::optional<std::string> pathForResource(std::string_view fileName);
   // The path, or the empty string when the file is missing.
-  static std::string pathOrEmpty(std::string_view fileName) { return pathForResource(fileName).value_or(std::string()); }
+  static std::string pathOrEmpty(std::string_view fileName) {
+    return pathForResource(fileName).value_or(std::string());
+  }
 
   // The folder of the complete asteroid package when one is registered, otherwise
   // the bundle's resource folder.

@@ -68,9 +68,7 @@ void SettingsManager::registerDefaults(const Value::Dictionary& values) {
   }
 }
 
-void SettingsManager::resetDefaultsIfNeeded() {
-  resetDefaultsIfNeeded(UserDefaults::standard(), Paths::caches());
-}
+void SettingsManager::resetDefaultsIfNeeded() { resetDefaultsIfNeeded(UserDefaults::standard(), Paths::caches()); }
 
 void SettingsManager::resetDefaultsIfNeeded(UserDefaults& defaults, const std::string& cachesFolder) {
   Value full = defaults.object(kFullDefaultsReset);

@@ -66,8 +66,7 @@ class SettingsManager {
   Value::Dictionary dictionaryRepresentation() const;
 
   // Observes the key `name` ("" = every key). Dropping the token removes the observer.
-  [[nodiscard]] ObserverToken addObserver(std::string name, const void* object,
-                                          NotificationCenter::Callback callback);
+  [[nodiscard]] ObserverToken addObserver(std::string name, const void* object, NotificationCenter::Callback callback);
   NotificationCenter& notificationCenter() { return notificationCenter_; }
 
   bool shouldNotify() const { return shouldNotify_.load(); }

@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "services/ContentServer.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
+#include "services/ContentServer.h"
 
 namespace velmora {
 
@@ -102,8 +102,8 @@ void VicinityManager::cancelLoading() { query_.cancel(); }
 
 void VicinityManager::answer(const Value* vicinity) {
   if (vicinity && !isVicinity(*vicinity, requestedLatitude_, requestedLongitude_)) {
-    logLine("VicinityManager: answer for another place (asked %.6f %.6f, got %s %s); ignored",
-            requestedLatitude_, requestedLongitude_, (*vicinity)["Latitude"].toString("?").c_str(),
+    logLine("VicinityManager: answer for another place (asked %.6f %.6f, got %s %s); ignored", requestedLatitude_,
+            requestedLongitude_, (*vicinity)["Latitude"].toString("?").c_str(),
             (*vicinity)["Longitude"].toString("?").c_str());
     vicinity = nullptr;
   }

@@ -18,8 +18,8 @@
 #include <optional>
 #include <string>
 
-#include "services/PlaceQuery.h"
 #include "platform/foundation/Value.h"
+#include "services/PlaceQuery.h"
 
 namespace velmora {
 

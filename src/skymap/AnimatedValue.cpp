@@ -90,8 +90,8 @@ void AnimatedValue::startAnimationWithEvolution(const Value& evolution) {
   setEvolution(evolution);
   animationInProgress_ = true;
   animationStartTime_ = Clock::current()->monotonic();
-  animationTimer_ = Timer::schedule(kStepDuration, true, [this](Timer&) { animationTimerAction(); },
-                                    RunLoop::main());
+  animationTimer_ = Timer::schedule(
+      kStepDuration, true, [this](Timer&) { animationTimerAction(); }, RunLoop::main());
 }
 
 void AnimatedValue::stopAnimation() {

@@ -7,7 +7,8 @@ namespace velmora {
 const SearchedBodyRenderer::Setup AsteroidRenderer::kSetup{
     "A", "AsteroidTrajectories", "name", 269, 177, 85, 16, 268, 176, 84, 15, 15};
 
-AsteroidRenderer::AsteroidRenderer() : SearchedBodyRenderer(kSetup), asteroidCatalog_(AsteroidCatalog::sharedCatalog()) {
+AsteroidRenderer::AsteroidRenderer()
+    : SearchedBodyRenderer(kSetup), asteroidCatalog_(AsteroidCatalog::sharedCatalog()) {
   start(asteroidCatalog_.nbPointsInTrajectory());
 }
 

@@ -32,7 +32,8 @@ CardinalsRenderer::CardinalsRenderer() {
   GridLineFade::Setup setup{"Cardinals", 53, 329, 237, 145};
   setup.fovFactor = false;
   element_ = std::make_unique<GridLineFade>(*this, setup);
-  for (int i = 0; i < kNbCardinals; ++i) textureNames_[i] = openGLTextureProxy().alphaTextureNamed(kCardinals[i].imageName);
+  for (int i = 0; i < kNbCardinals; ++i)
+    textureNames_[i] = openGLTextureProxy().alphaTextureNamed(kCardinals[i].imageName);
 }
 
 CardinalsRenderer::~CardinalsRenderer() {

@@ -6,8 +6,8 @@ namespace velmora {
 
 namespace {
 
-const float kCross[12] = {-CentralCrossRenderer::kArm, 0, 0, CentralCrossRenderer::kArm, 0, 0,
-                          0, CentralCrossRenderer::kArm, 0, 0, -CentralCrossRenderer::kArm, 0};
+const float kCross[12] = {-CentralCrossRenderer::kArm, 0, 0, CentralCrossRenderer::kArm,  0, 0, 0,
+                          CentralCrossRenderer::kArm,  0, 0, -CentralCrossRenderer::kArm, 0};
 
 }  // namespace
 

@@ -7,11 +7,11 @@
 
 #include "catalogues/CometCatalog.h"
 #include "catalogues/SolarSystemCatalog.h"
+#include "ephemeris/SolarSystemComputer.h"
 #include "maths/Angles.h"
+#include "platform/foundation/Log.h"
 #include "projection/ProjectionManager.h"
 #include "services/SettingsManager.h"
-#include "ephemeris/SolarSystemComputer.h"
-#include "platform/foundation/Log.h"
 #include "skymap/DynamicImageRenderer.h"
 #include "skymap/DynamicText.h"
 #include "skymap/MapAppearanceProxy.h"
@@ -36,9 +36,7 @@ vecteur3d<float> unitVector(float ra, float de) {
   return {{std::cos(de) * std::cos(ra), std::cos(de) * std::sin(ra), std::sin(de)}};
 }
 
-bool finite(const vecteur3d<float>& v) {
-  return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
-}
+bool finite(const vecteur3d<float>& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
 
 }  // namespace
 
@@ -170,9 +168,8 @@ void SearchedBodyRenderer::updateAfterEyeViewChange() {
   projectionManager().setFlatEquatorialCoordinates(labelEquatorialVec_.v, labelFlatInsertionPoint_.v, 1);
   if (!finite(labelFlatInsertionPoint_)) return;
   if (label_) {
-    label_->setInsertionPoint(
-        {{labelFlatInsertionPoint_[0] + kLabelOffsetX, labelFlatInsertionPoint_[1] + kLabelOffsetY,
-          labelFlatInsertionPoint_[2]}});
+    label_->setInsertionPoint({{labelFlatInsertionPoint_[0] + kLabelOffsetX,
+                                labelFlatInsertionPoint_[1] + kLabelOffsetY, labelFlatInsertionPoint_[2]}});
   }
   if (icon_) {
     icon_->setInsertionPoint(labelFlatInsertionPoint_);
@@ -254,8 +251,7 @@ float CometRenderer::orientationToSun(double ra, double de, double sunRa, double
   const double dra = sunRa - ra;
   const double east = std::cos(sunDe) * std::sin(dra);
   const double north = std::cos(de) * std::sin(sunDe) - std::sin(de) * std::cos(sunDe) * std::cos(dra);
-  if (!std::isfinite(east) || !std::isfinite(north) || (std::fabs(east) < 1e-12 && std::fabs(north) < 1e-12))
-    return 0;
+  if (!std::isfinite(east) || !std::isfinite(north) || (std::fabs(east) < 1e-12 && std::fabs(north) < 1e-12)) return 0;
   return float(std::atan2(north, east) * -kRadToDeg);
 }
 

@@ -39,12 +39,12 @@ class CometCatalog;
 class SearchedBodyRenderer : public OpenGLRenderer {
  public:
   struct Setup {
-    const char* searchKind;     // "kind" of the searched objects this layer marks
-    const char* trajectoryKey;  // boolean settings key of the path
-    const char* labelKey;       // key of the catalogue dictionary shown as label
+    const char* searchKind;                       // "kind" of the searched objects this layer marks
+    const char* trajectoryKey;                    // boolean settings key of the path
+    const char* labelKey;                         // key of the catalogue dictionary shown as label
     int iconRed, iconGreen, iconBlue, iconAlpha;  // map appearance slots of icon and label
     int pathRed, pathGreen, pathBlue, pathAlpha;  // map appearance slots of the path
-    float iconHalfSize;         // flat units (points)
+    float iconHalfSize;                           // flat units (points)
   };
   // Label offset from the body's screen point (points, y up).
   static constexpr float kLabelOffsetX = 20, kLabelOffsetY = 11;
@@ -106,9 +106,9 @@ class SearchedBodyRenderer : public OpenGLRenderer {
   vecteur3d<float> labelEquatorialVec_{{1, 0, 0}};
   vecteur3d<float> labelFlatInsertionPoint_{{0, 0, 0}};
   int nbPoints_ = 0;
-  std::vector<float> fullVertices_;      // nbPoints_ x 3, a point per path date (NaN where unknown)
+  std::vector<float> fullVertices_;        // nbPoints_ x 3, a point per path date (NaN where unknown)
   std::vector<float> trajectoryVertices_;  // the known points, in order
-  std::vector<uint8_t> fullColors_;      // nbPoints_ x 4, a colour per path date
+  std::vector<uint8_t> fullColors_;        // nbPoints_ x 4, a colour per path date
   std::vector<uint8_t> trajectoryColors_;  // the colours of the known points
   int nbPointsDrawn_ = 0;
   int selectedIndex_ = -1;

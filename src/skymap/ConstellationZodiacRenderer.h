@@ -28,8 +28,8 @@ class ConstellationZodiacRenderer : public OpenGLRenderer {
 
   struct Sign {
     const char* name;
-    const char* image;       // alpha mask of the bundle
-    float x, y, z;           // J2000 equatorial unit vector
+    const char* image;  // alpha mask of the bundle
+    float x, y, z;      // J2000 equatorial unit vector
   };
   static const std::array<Sign, kSignCount>& signs();
 

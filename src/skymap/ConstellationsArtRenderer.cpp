@@ -6,12 +6,12 @@
 #include <cmath>
 
 #include "catalogues/ConstellationsCatalog.h"
-#include "projection/ProjectionManager.h"
 #include "platform/foundation/Log.h"
+#include "projection/ProjectionManager.h"
+#include "services/ResourceFiles.h"
 #include "skymap/ConstellationsBoundariesRenderer.h"
 #include "skymap/OpenGLTextureProxy.h"
 #include "skymap/ZoneDataBlocks.h"
-#include "services/ResourceFiles.h"
 
 namespace velmora {
 
@@ -81,8 +81,7 @@ void ConstellationsArtRenderer::load(int index) {
       ConstellationsCatalog::sharedCatalog().constellationAbbreviationForIndex(uint32_t(index));
   if (!abbreviation) return;
   const std::string name = constellationArtworkFileName(*abbreviation);
-  const std::optional<std::string> path =
-      ResourceFiles::pathForResource(name);
+  const std::optional<std::string> path = ResourceFiles::pathForResource(name);
   if (!path) {
     logLine("constellation artwork %s: not found", name.c_str());
     return;

@@ -29,17 +29,17 @@ namespace velmora {
 
 class ConstellationsArtRenderer : public OpenGLRenderer {
  public:
-  static constexpr int kMeshCells = 5;                                  // per side
-  static constexpr int kMeshVertices = kMeshCells * kMeshCells * 6;     // 150
+  static constexpr int kMeshCells = 5;                               // per side
+  static constexpr int kMeshVertices = kMeshCells * kMeshCells * 6;  // 150
 
   // One constellation's artwork as the layer holds it.
   struct ArtDescription {
-    float ra = 0, de = 0;  // centre, degrees (J2000)
-    float angle = 0;       // turn about the centre, degrees
-    float size = 0;        // width, radians
-    float ratio = 1;       // height / width
-    float weight = 0;      // proximity weight of the last refresh (0: not loaded)
-    unsigned texture;      // texture cache name; kNoTexture when none
+    float ra = 0, de = 0;                        // centre, degrees (J2000)
+    float angle = 0;                             // turn about the centre, degrees
+    float size = 0;                              // width, radians
+    float ratio = 1;                             // height / width
+    float weight = 0;                            // proximity weight of the last refresh (0: not loaded)
+    unsigned texture;                            // texture cache name; kNoTexture when none
     std::optional<std::vector<float>> vertices;  // kMeshVertices x 3 floats
     ArtDescription();
   };

@@ -3,28 +3,28 @@
 #include <GLES/gl.h>
 
 #include "catalogues/ConstellationsCatalog.h"
-#include "projection/ProjectionManager.h"
 #include "formats/ConstellationFiles.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
+#include "projection/ProjectionManager.h"
 #include "skymap/ZoneDataBlocks.h"
 
 namespace velmora {
 
 namespace {
 
-constexpr float kPointSize = 2.5f;       // pixels
-constexpr float kAlphaFactor = 0.4f;     // dotted lines are drawn lighter than the slot
+constexpr float kPointSize = 2.5f;    // pixels
+constexpr float kAlphaFactor = 0.4f;  // dotted lines are drawn lighter than the slot
 constexpr size_t kMaxBoundaryBytes = 4u << 20;
 
 }  // namespace
 
 ConstellationsBoundariesRenderer::ConstellationsBoundariesRenderer()
     : records_(ConstellationsCatalog::numberOfConstellations()) {
-  boundaries_ = std::make_unique<GridLineFade>(
-      *this, GridLineFade::Setup{"ConstellationBoundaries", 21, 277, 185, 93, GridLineFade::kLineCurve, true, true, -1,
-                                false});
+  boundaries_ =
+      std::make_unique<GridLineFade>(*this, GridLineFade::Setup{"ConstellationBoundaries", 21, 277, 185, 93,
+                                                                GridLineFade::kLineCurve, true, true, -1, false});
 }
 
 ConstellationsBoundariesRenderer::~ConstellationsBoundariesRenderer() { releaseAllBoundaries(); }

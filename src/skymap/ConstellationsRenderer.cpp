@@ -2,9 +2,9 @@
 
 #include <GLES/gl.h>
 
-#include "projection/ProjectionManager.h"
 #include "formats/ConstellationFiles.h"
 #include "platform/ui/Screen.h"
+#include "projection/ProjectionManager.h"
 #include "skymap/ZoneDataBlocks.h"
 
 namespace velmora {

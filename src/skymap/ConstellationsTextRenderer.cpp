@@ -5,18 +5,18 @@
 #include <cmath>
 
 #include "maths/Angles.h"
-#include "projection/FOVComputer.h"
-#include "projection/ProjectionManager.h"
-#include "services/SettingsManager.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Value.h"
+#include "projection/FOVComputer.h"
+#include "projection/ProjectionManager.h"
+#include "services/ResourceFiles.h"
+#include "services/SettingsManager.h"
 #include "skymap/AnimatedValue.h"
 #include "skymap/FontsManager.h"
 #include "skymap/MapAppearanceProxy.h"
 #include "skymap/OpenGLTextureProxy.h"
 #include "skymap/ZoneDataBlocks.h"
-#include "services/ResourceFiles.h"
 
 namespace velmora {
 
@@ -32,7 +32,6 @@ constexpr float kFadeDuration = 0.2f;  // seconds, each way
 constexpr float kFarthestCosine = -0.5f;
 
 const float kNoFactor = 1.0f;
-
 
 int formIndexForType(int64_t type) {
   if (type == 1) return 0;  // "usualName"
@@ -54,8 +53,7 @@ ConstellationsTextRenderer::ConstellationsTextRenderer() {
   colorB_ = appearance.valueForIndex(kBlueSlot);
   colorA_ = appearance.valueForIndex(kAlphaSlot);
 
-  const std::optional<std::string> path =
-      ResourceFiles::pathForResource(kConstellationNamesFile);
+  const std::optional<std::string> path = ResourceFiles::pathForResource(kConstellationNamesFile);
   if (!path)
     logLine("constellation names: %s not found, no names drawn", kConstellationNamesFile);
   else if (!(names_ = readConstellationNamesFile(*path)))

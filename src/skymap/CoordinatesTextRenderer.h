@@ -29,86 +29,86 @@
 namespace velmora {
 
 struct CoordinateLabel {
-    std::string text;
-    vecteur3d<float> point;  // unit vector in the member's frame
+  std::string text;
+  vecteur3d<float> point;  // unit vector in the member's frame
 };
 
 class CoordinatesTextRenderer : public OpenGLRenderer {
-public:
-    enum class Frame { Local, Equatorial, Galactic };
-    struct Member {
-        std::vector<CoordinateLabel> (*labels)();
-        Frame frame;
-        int justification;     // DynamicText::Justification
-        int red, green, blue;  // map-appearance colour slots
-        int alphaSlot;         // map-appearance alpha slot shared with the grid
-    };
+ public:
+  enum class Frame { Local, Equatorial, Galactic };
+  struct Member {
+    std::vector<CoordinateLabel> (*labels)();
+    Frame frame;
+    int justification;     // DynamicText::Justification
+    int red, green, blue;  // map-appearance colour slots
+    int alphaSlot;         // map-appearance alpha slot shared with the grid
+  };
 
-    explicit CoordinatesTextRenderer(const Member& member);
-    ~CoordinatesTextRenderer() override;
+  explicit CoordinatesTextRenderer(const Member& member);
+  ~CoordinatesTextRenderer() override;
 
-    // Places every label at the flat image of its sky point.
-    void updateAfterEyeViewChange() override;
-    // Gives every label the field-of-view factor's present value.
-    void updateAfterFovChange() override;
-    // Draws every label in creation order.
-    void drawCoordinates();
+  // Places every label at the flat image of its sky point.
+  void updateAfterEyeViewChange() override;
+  // Gives every label the field-of-view factor's present value.
+  void updateAfterFovChange() override;
+  // Draws every label in creation order.
+  void drawCoordinates();
 
-    int count() const { return int(dynamicTexts_.size()); }
-    DynamicText& label(int i) { return *dynamicTexts_[std::size_t(i)]; }
-    const vecteur3d<float>& insertionPoint(int i) const { return insertionPoints_[std::size_t(i)]; }
-    const vecteur3d<float>& flatInsertionPoint(int i) const { return flatInsertionPoints_[std::size_t(i)]; }
+  int count() const { return int(dynamicTexts_.size()); }
+  DynamicText& label(int i) { return *dynamicTexts_[std::size_t(i)]; }
+  const vecteur3d<float>& insertionPoint(int i) const { return insertionPoints_[std::size_t(i)]; }
+  const vecteur3d<float>& flatInsertionPoint(int i) const { return flatInsertionPoints_[std::size_t(i)]; }
 
-    // Label lists of the members, in creation order.
-    static std::vector<CoordinateLabel> altitudeLabels();
-    static std::vector<CoordinateLabel> azimuthLabels();
-    static std::vector<CoordinateLabel> declinationLabels();
-    static std::vector<CoordinateLabel> rightAscensionLabels();
-    static std::vector<CoordinateLabel> galacticLatitudeLabels();
-    static std::vector<CoordinateLabel> galacticLongitudeLabels();
+  // Label lists of the members, in creation order.
+  static std::vector<CoordinateLabel> altitudeLabels();
+  static std::vector<CoordinateLabel> azimuthLabels();
+  static std::vector<CoordinateLabel> declinationLabels();
+  static std::vector<CoordinateLabel> rightAscensionLabels();
+  static std::vector<CoordinateLabel> galacticLatitudeLabels();
+  static std::vector<CoordinateLabel> galacticLongitudeLabels();
 
-private:
-    const Member member_;
-    std::vector<std::unique_ptr<DynamicText>> dynamicTexts_;
-    std::vector<vecteur3d<float>> insertionPoints_;
-    std::vector<vecteur3d<float>> flatInsertionPoints_;
-    const float* alphaForFov_ = nullptr;
+ private:
+  const Member member_;
+  std::vector<std::unique_ptr<DynamicText>> dynamicTexts_;
+  std::vector<vecteur3d<float>> insertionPoints_;
+  std::vector<vecteur3d<float>> flatInsertionPoints_;
+  const float* alphaForFov_ = nullptr;
 };
 
 class AltitudeTextRenderer : public CoordinatesTextRenderer {
-public:
-    static const Member kMember;
-    AltitudeTextRenderer() : CoordinatesTextRenderer(kMember) {}
+ public:
+  static const Member kMember;
+  AltitudeTextRenderer() : CoordinatesTextRenderer(kMember) {}
 };
 
 class AzimuthTextRenderer : public CoordinatesTextRenderer {
-public:
-    static const Member kMember;
-    AzimuthTextRenderer() : CoordinatesTextRenderer(kMember) {}
+ public:
+  static const Member kMember;
+  AzimuthTextRenderer() : CoordinatesTextRenderer(kMember) {}
 };
 
 class DeclinationTextRenderer : public CoordinatesTextRenderer {
-public:
-    static const Member kMember;
-    DeclinationTextRenderer() : CoordinatesTextRenderer(kMember) {}
+ public:
+  static const Member kMember;
+  DeclinationTextRenderer() : CoordinatesTextRenderer(kMember) {}
 };
 
 class RightAscensionTextRenderer : public CoordinatesTextRenderer {
-public:
-    static const Member kMember;
-    RightAscensionTextRenderer() : CoordinatesTextRenderer(kMember) {}
+ public:
+  static const Member kMember;
+  RightAscensionTextRenderer() : CoordinatesTextRenderer(kMember) {}
 };
 
 class GalacticLatitudeTextRenderer : public CoordinatesTextRenderer {
-public:
-    static const Member kMember;
-    GalacticLatitudeTextRenderer() : CoordinatesTextRenderer(kMember) {}
+ public:
+  static const Member kMember;
+  GalacticLatitudeTextRenderer() : CoordinatesTextRenderer(kMember) {}
 };
 
 class GalacticLongitudeTextRenderer : public CoordinatesTextRenderer {
-public:
-    static const Member kMember;
-    GalacticLongitudeTextRenderer() : CoordinatesTextRenderer(kMember) {}
+ public:
+  static const Member kMember;
+  GalacticLongitudeTextRenderer() : CoordinatesTextRenderer(kMember) {}
 };
 
 }  // namespace velmora

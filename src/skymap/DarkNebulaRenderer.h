@@ -6,13 +6,13 @@
 namespace velmora {
 
 class DarkNebulaRenderer : public BrightNebulaRenderer {
-public:
-    static const Member kMember;
-    DarkNebulaRenderer() : BrightNebulaRenderer(kMember) {}
+ public:
+  static const Member kMember;
+  DarkNebulaRenderer() : BrightNebulaRenderer(kMember) {}
 
-protected:
-    Value objectForIndex(int index, std::string& designation) override;
-    void sourceHasMarked(int index) override;
+ protected:
+  Value objectForIndex(int index, std::string& designation) override;
+  void sourceHasMarked(int index) override;
 };
 
 }  // namespace velmora

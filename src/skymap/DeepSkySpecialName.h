@@ -18,36 +18,36 @@
 namespace velmora {
 
 class DeepSkySpecialName : public DynamicText {
-public:
-    DeepSkySpecialName(std::string_view text, int font, int justification, float ra, float de, float angle,
-                       bool hasOrientation, float alpha0Fov, float alpha1Fov);
+ public:
+  DeepSkySpecialName(std::string_view text, int font, int justification, float ra, float de, float angle,
+                     bool hasOrientation, float alpha0Fov, float alpha1Fov);
 
-    void updateAfterEyeViewChange() override;
-    void updateAfterFovChange() override;
-    void drawText() override;
+  void updateAfterEyeViewChange() override;
+  void updateAfterFovChange() override;
+  void drawText() override;
 
-    // Fade of a label whose fade runs from alpha0Fov (alpha 0) to alpha1Fov (alpha 1),
-    // all three in the same unit (radians here); 0..1. Equal bounds make a step:
-    // 1 for fields narrower than the bound, 0 otherwise.
-    static float fadeForFov(float alpha0Fov, float alpha1Fov, float fov);
-    // An angle in degrees brought into -180..180, then turned by half a turn when
-    // beyond +-90 so that text stays readable (-90..90 degrees).
-    static float uprightAngle(float degrees);
+  // Fade of a label whose fade runs from alpha0Fov (alpha 0) to alpha1Fov (alpha 1),
+  // all three in the same unit (radians here); 0..1. Equal bounds make a step:
+  // 1 for fields narrower than the bound, 0 otherwise.
+  static float fadeForFov(float alpha0Fov, float alpha1Fov, float fov);
+  // An angle in degrees brought into -180..180, then turned by half a turn when
+  // beyond +-90 so that text stays readable (-90..90 degrees).
+  static float uprightAngle(float degrees);
 
-    const vecteur3d<float>& raDecInsertionPoint() const { return raDecInsertionPoint_; }
-    float raDecAngle() const { return raDecAngle_; }        // degrees
-    float alpha0Fov() const { return alpha0Fov_; }          // radians
-    float alpha1Fov() const { return alpha1Fov_; }          // radians
-    bool hasOrientation() const { return hasOrientation_; }
-    const float* nameScaleFactor() const { return nameScaleFactor_; }
+  const vecteur3d<float>& raDecInsertionPoint() const { return raDecInsertionPoint_; }
+  float raDecAngle() const { return raDecAngle_; }  // degrees
+  float alpha0Fov() const { return alpha0Fov_; }    // radians
+  float alpha1Fov() const { return alpha1Fov_; }    // radians
+  bool hasOrientation() const { return hasOrientation_; }
+  const float* nameScaleFactor() const { return nameScaleFactor_; }
 
-private:
-    float raDecAngle_;
-    float alpha0Fov_;
-    float alpha1Fov_;
-    vecteur3d<float> raDecInsertionPoint_;
-    bool hasOrientation_;
-    const float* nameScaleFactor_ = nullptr;
+ private:
+  float raDecAngle_;
+  float alpha0Fov_;
+  float alpha1Fov_;
+  vecteur3d<float> raDecInsertionPoint_;
+  bool hasOrientation_;
+  const float* nameScaleFactor_ = nullptr;
 };
 
 }  // namespace velmora

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "projection/ProjectionManager.h"
 #include "platform/foundation/Localized.h"
+#include "projection/ProjectionManager.h"
 #include "skymap/FontsManager.h"
 #include "skymap/ZoneDataBlocks.h"
 
@@ -34,49 +34,48 @@ const std::array<DeepSkySpecialNamesRenderer::SpecialName, DeepSkySpecialNamesRe
     }};
 
 DeepSkySpecialNamesRenderer::DeepSkySpecialNamesRenderer() {
-    for (const SpecialName& n : kSpecialNames) {
-        const float de = n.de > 90 ? n.de - 360 : n.de;
-        auto label = std::make_unique<DeepSkySpecialName>(localized(n.key), kFontAndaleMono, DynamicText::kCentered,
-                                                          n.ra, de, n.angle, n.hasOrientation, n.alpha0Fov,
-                                                          n.alpha1Fov);
-        label->setSize(kDynamicTextScale);
-        deepskySpecialnames_.push_back(std::move(label));
-    }
+  for (const SpecialName& n : kSpecialNames) {
+    const float de = n.de > 90 ? n.de - 360 : n.de;
+    auto label = std::make_unique<DeepSkySpecialName>(localized(n.key), kFontAndaleMono, DynamicText::kCentered, n.ra,
+                                                      de, n.angle, n.hasOrientation, n.alpha0Fov, n.alpha1Fov);
+    label->setSize(kDynamicTextScale);
+    deepskySpecialnames_.push_back(std::move(label));
+  }
 }
 
 DeepSkySpecialNamesRenderer::~DeepSkySpecialNamesRenderer() = default;
 
 void DeepSkySpecialNamesRenderer::drawSpecialNames() {
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    for (auto& label : deepskySpecialnames_) label->drawText();
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  for (auto& label : deepskySpecialnames_) label->drawText();
+  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
 }
 
 void DeepSkySpecialNamesRenderer::updateAfterEyeViewChange() {
-    ProjectionManager& projection = projectionManager();
-    // The places are J2000; the projection's equatorial frame is of date.
-    float toDate[16];
-    currentJ2000ToDateMatrix(toDate);
-    for (auto& label : deepskySpecialnames_) {
-        label->setProjectionManager(&projection);
-        label->updateAfterEyeViewChange();
-        const float* a = label->raDecInsertionPoint().v;
-        vecteur3d<float> date{{0, 0, 0}}, flat{{0, 0, 0}};
-        rotateToDate(toDate, a[0], a[1], a[2], date.v);
-        projection.setFlatEquatorialCoordinates(date.v, flat.v, 1);
-        label->setInsertionPoint(flat);
-    }
+  ProjectionManager& projection = projectionManager();
+  // The places are J2000; the projection's equatorial frame is of date.
+  float toDate[16];
+  currentJ2000ToDateMatrix(toDate);
+  for (auto& label : deepskySpecialnames_) {
+    label->setProjectionManager(&projection);
+    label->updateAfterEyeViewChange();
+    const float* a = label->raDecInsertionPoint().v;
+    vecteur3d<float> date{{0, 0, 0}}, flat{{0, 0, 0}};
+    rotateToDate(toDate, a[0], a[1], a[2], date.v);
+    projection.setFlatEquatorialCoordinates(date.v, flat.v, 1);
+    label->setInsertionPoint(flat);
+  }
 }
 
 void DeepSkySpecialNamesRenderer::updateAfterFovChange() {
-    for (auto& label : deepskySpecialnames_) {
-        label->setProjectionManager(&projectionManager());
-        label->updateAfterFovChange();
-    }
+  for (auto& label : deepskySpecialnames_) {
+    label->setProjectionManager(&projectionManager());
+    label->updateAfterFovChange();
+  }
 }
 
 void DeepSkySpecialNamesRenderer::updateAfterColorChange() {
-    for (auto& label : deepskySpecialnames_) label->updateAfterColorChange();
+  for (auto& label : deepskySpecialnames_) label->updateAfterColorChange();
 }
 
 }  // namespace velmora

@@ -21,31 +21,31 @@
 namespace velmora {
 
 class DeepSkySpecialNamesRenderer : public OpenGLRenderer {
-public:
-    struct SpecialName {
-        const char* key;
-        float ra, de;      // degrees, J2000; a declination above 90 stands for de - 360
-        float angle;       // degrees, added to the sky's angle when the label turns with it
-        bool hasOrientation;
-        float alpha0Fov;   // degrees: field where the label is gone
-        float alpha1Fov;   // degrees: field where it is fully shown
-    };
-    static constexpr int kNbSpecialNames = 18;
-    static const std::array<SpecialName, kNbSpecialNames> kSpecialNames;
-    static constexpr float kDynamicTextScale = 1.0f;
+ public:
+  struct SpecialName {
+    const char* key;
+    float ra, de;  // degrees, J2000; a declination above 90 stands for de - 360
+    float angle;   // degrees, added to the sky's angle when the label turns with it
+    bool hasOrientation;
+    float alpha0Fov;  // degrees: field where the label is gone
+    float alpha1Fov;  // degrees: field where it is fully shown
+  };
+  static constexpr int kNbSpecialNames = 18;
+  static const std::array<SpecialName, kNbSpecialNames> kSpecialNames;
+  static constexpr float kDynamicTextScale = 1.0f;
 
-    DeepSkySpecialNamesRenderer();
-    ~DeepSkySpecialNamesRenderer() override;
+  DeepSkySpecialNamesRenderer();
+  ~DeepSkySpecialNamesRenderer() override;
 
-    void drawSpecialNames();
-    void updateAfterEyeViewChange() override;
-    void updateAfterFovChange() override;
-    void updateAfterColorChange() override;
+  void drawSpecialNames();
+  void updateAfterEyeViewChange() override;
+  void updateAfterFovChange() override;
+  void updateAfterColorChange() override;
 
-    DeepSkySpecialName& label(int i) { return *deepskySpecialnames_[std::size_t(i)]; }
+  DeepSkySpecialName& label(int i) { return *deepskySpecialnames_[std::size_t(i)]; }
 
-private:
-    std::vector<std::unique_ptr<DeepSkySpecialName>> deepskySpecialnames_;
+ private:
+  std::vector<std::unique_ptr<DeepSkySpecialName>> deepskySpecialnames_;
 };
 
 }  // namespace velmora

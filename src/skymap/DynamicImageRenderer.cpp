@@ -2,7 +2,6 @@
 
 #include <GLES/gl.h>
 
-
 namespace velmora {
 
 namespace {
@@ -19,70 +18,64 @@ constexpr GLfloat kFlatSquare[] = {-1, -1, 0, -1, 1, 0, 1, 1, 0, -1, -1, 0, 1, 1
 DynamicImageRenderer::~DynamicImageRenderer() { releaseHeldTexture(); }
 
 void DynamicImageRenderer::releaseHeldTexture() {
-    if (textureName_ != kNoTexture) openGLTextureProxy().releaseTexture(textureName_);
-    textureName_ = kNoTexture;
+  if (textureName_ != kNoTexture) openGLTextureProxy().releaseTexture(textureName_);
+  textureName_ = kNoTexture;
 }
 
 void DynamicImageRenderer::setImageName(const std::string& fileName) {
-    releaseHeldTexture();
-    textureName_ = openGLTextureProxy().textureNamed(fileName);
-    silhouetteMode_ = false;
+  releaseHeldTexture();
+  textureName_ = openGLTextureProxy().textureNamed(fileName);
+  silhouetteMode_ = false;
 }
 
 void DynamicImageRenderer::setSilhouetteImageName(const std::string& fileName) {
-    releaseHeldTexture();
-    textureName_ = openGLTextureProxy().alphaTextureNamed(fileName);
-    silhouetteMode_ = true;
+  releaseHeldTexture();
+  textureName_ = openGLTextureProxy().alphaTextureNamed(fileName);
+  silhouetteMode_ = true;
 }
 
 void DynamicImageRenderer::draw() {
-    switch (drawingMode_) {
-        case kEquatorialDrawing:
-            equatorialDrawing();
-            break;
-        case kFlatDrawing:
-            flatDrawing();
-            break;
-        default:
-            azimuthalDrawing();
-            break;
-    }
+  switch (drawingMode_) {
+    case kEquatorialDrawing: equatorialDrawing(); break;
+    case kFlatDrawing: flatDrawing(); break;
+    default: azimuthalDrawing(); break;
+  }
 }
 
 bool DynamicImageRenderer::beginDrawing(bool sky) {
-    if (textureName_ == kNoTexture) return false;
-    // A sky sprite fades with its theme opacity; a flat one only with the owner's
-    // factor (its colour opacity matters only when it is tinted).
-    if (sky ? alphaForFov_ * valueOf(colorA_) == 0 : alphaForFov_ == 0) return false;
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, textureName_);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    if (silhouetteMode_) {
-        glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-        glColor4f(valueOf(colorR_), valueOf(colorG_), valueOf(colorB_), alphaForFov_ * valueOf(colorA_));
-    } else {
-        glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-    }
-    glVertexPointer(3, GL_FLOAT, 0, sky ? kSkySquare : kFlatSquare);
-    glTexCoordPointer(2, GL_FLOAT, 0, kTextureCoordinates);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    return true;
+  if (textureName_ == kNoTexture) return false;
+  // A sky sprite fades with its theme opacity; a flat one only with the owner's
+  // factor (its colour opacity matters only when it is tinted).
+  if (sky ? alphaForFov_ * valueOf(colorA_) == 0 : alphaForFov_ == 0) return false;
+  glEnable(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, textureName_);
+  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  if (silhouetteMode_) {
+    glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glColor4f(valueOf(colorR_), valueOf(colorG_), valueOf(colorB_), alphaForFov_ * valueOf(colorA_));
+  } else {
+    glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+  }
+  glVertexPointer(3, GL_FLOAT, 0, sky ? kSkySquare : kFlatSquare);
+  glTexCoordPointer(2, GL_FLOAT, 0, kTextureCoordinates);
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  return true;
 }
 
 void DynamicImageRenderer::endDrawing() {
-    glDrawArrays(GL_TRIANGLES, 0, 6);
-    glPopMatrix();
-    restoreOpenGLFlags();
+  glDrawArrays(GL_TRIANGLES, 0, 6);
+  glPopMatrix();
+  restoreOpenGLFlags();
 }
 
 void DynamicImageRenderer::skyDrawing(float longitude, float latitude) {
-    if (!beginDrawing(true)) return;
-    glRotatef(longitude, 0, 0, 1);
-    glRotatef(latitude, 0, -1, 0);
-    glRotatef(angle_, -1, 0, 0);
-    glScalef(1, width_, height_);
-    endDrawing();
+  if (!beginDrawing(true)) return;
+  glRotatef(longitude, 0, 0, 1);
+  glRotatef(latitude, 0, -1, 0);
+  glRotatef(angle_, -1, 0, 0);
+  glScalef(1, width_, height_);
+  endDrawing();
 }
 
 void DynamicImageRenderer::equatorialDrawing() { skyDrawing(ra_, de_); }
@@ -90,20 +83,20 @@ void DynamicImageRenderer::equatorialDrawing() { skyDrawing(ra_, de_); }
 void DynamicImageRenderer::azimuthalDrawing() { skyDrawing(az_, alt_); }
 
 void DynamicImageRenderer::flatDrawing() {
-    if (!beginDrawing(false)) return;
-    glTranslatef(insertionPoint_[0], insertionPoint_[1], insertionPoint_[2]);
-    glRotatef(angle_, 0, 0, -1);
-    glScalef(width_, height_, 1);
-    endDrawing();
+  if (!beginDrawing(false)) return;
+  glTranslatef(insertionPoint_[0], insertionPoint_[1], insertionPoint_[2]);
+  glRotatef(angle_, 0, 0, -1);
+  glScalef(width_, height_, 1);
+  endDrawing();
 }
 
 void DynamicImageRenderer::flatDrawingForArrow() {
-    if (!beginDrawing(false)) return;
-    glTranslatef(insertionPoint_[0], insertionPoint_[1], insertionPoint_[2]);
-    glRotatef(angle_, 0, 0, -1);
-    glTranslatef(width_, 0, 0);
-    glScalef(width_, height_, 1);
-    endDrawing();
+  if (!beginDrawing(false)) return;
+  glTranslatef(insertionPoint_[0], insertionPoint_[1], insertionPoint_[2]);
+  glRotatef(angle_, 0, 0, -1);
+  glTranslatef(width_, 0, 0);
+  glScalef(width_, height_, 1);
+  endDrawing();
 }
 
 }  // namespace velmora

@@ -19,114 +19,114 @@ DynamicText::DynamicText(std::string_view text, int font, int justification, int
       characterMap_(FontsManager::sharedManager().characterMapForFont(font)),
       justification_(justification),
       boxType_(boxType) {
-    createVertices(text, justification);
+  createVertices(text, justification);
 }
 
 void DynamicText::createVertices(std::string_view text, int justification) {
-    justification_ = justification;
-    std::vector<std::string_view> characters = CharacterMap::characters(text);
-    codes_.assign(characters.size(), kNoGlyph);
-    totalWidth_ = 0;
-    totalHeight_ = 0;
-    if (characterMap_) {
-        const std::optional<int> space = characterMap_->glyphFor(" ");
-        for (std::size_t i = 0; i < characters.size(); ++i) {
-            std::optional<int> glyph = characterMap_->glyphFor(characters[i]);
-            if (!glyph) {
-                logLine("Warning character %.*s not found in character map", int(characters[i].size()),
-                        characters[i].data());
-                glyph = space;
-            }
-            if (!glyph) continue;
-            codes_[i] = uint16_t(*glyph);
-            totalWidth_ += characterMap_->advance(*glyph);
-        }
-        if (!codes_.empty() && codes_.back() != kNoGlyph) totalHeight_ = characterMap_->height(codes_.back());
+  justification_ = justification;
+  std::vector<std::string_view> characters = CharacterMap::characters(text);
+  codes_.assign(characters.size(), kNoGlyph);
+  totalWidth_ = 0;
+  totalHeight_ = 0;
+  if (characterMap_) {
+    const std::optional<int> space = characterMap_->glyphFor(" ");
+    for (std::size_t i = 0; i < characters.size(); ++i) {
+      std::optional<int> glyph = characterMap_->glyphFor(characters[i]);
+      if (!glyph) {
+        logLine("Warning character %.*s not found in character map", int(characters[i].size()), characters[i].data());
+        glyph = space;
+      }
+      if (!glyph) continue;
+      codes_[i] = uint16_t(*glyph);
+      totalWidth_ += characterMap_->advance(*glyph);
     }
-    x0_ = justification == kRight ? -totalWidth_ : justification == kCentered ? -totalWidth_ / 2 : 0;
-    computeBox();
+    if (!codes_.empty() && codes_.back() != kNoGlyph) totalHeight_ = characterMap_->height(codes_.back());
+  }
+  x0_ = justification == kRight ? -totalWidth_ : justification == kCentered ? -totalWidth_ / 2 : 0;
+  computeBox();
 }
 
 void DynamicText::computeBox() {
-    const float W = totalWidth_, H = totalHeight_, x0 = x0_;
-    std::vector<std::pair<float, float>> corners;
-    switch (boxType_) {
-        case kRectangleBox:
-            corners = {{x0 - 3, -H / 2}, {x0 - 3, H / 2}, {x0 + 3 + W, H / 2}, {x0 + 3 + W, -H / 2}};
-            break;
-        case kPointLeftBox:
-            corners = {{x0, -H / 2}, {x0 - H / 2, 0}, {x0, H / 2}, {x0 + 3 + W, H / 2}, {x0 + 3 + W, -H / 2}};
-            break;
-        case kPointRightBox:
-            corners = {{x0 - 3, -H / 2}, {x0 - 3, H / 2}, {x0 + W, H / 2}, {x0 + W + H / 2, 0}, {x0 + W, -H / 2}};
-            break;
-        case kNotchTopBox:
-            corners = {{x0 - 3, -H / 2},          {x0 - 3, H / 2},         {x0 - 3 + W / 2 - H / 2, H / 2},
-                       {x0 - 3 + W / 2, 2 * H / 3}, {x0 - 3 + W / 2 + H / 2, H / 2}, {x0 + W, H / 2},
-                       {x0 + W, -H / 2}};
-            break;
-        default:
-            break;
-    }
-    nbBoxVertices_ = int(corners.size());
-    for (std::size_t i = 0; i < corners.size(); ++i) {
-        boxVertices_[3 * i] = corners[i].first;
-        boxVertices_[3 * i + 1] = corners[i].second;
-        boxVertices_[3 * i + 2] = 0;
-    }
+  const float W = totalWidth_, H = totalHeight_, x0 = x0_;
+  std::vector<std::pair<float, float>> corners;
+  switch (boxType_) {
+    case kRectangleBox: corners = {{x0 - 3, -H / 2}, {x0 - 3, H / 2}, {x0 + 3 + W, H / 2}, {x0 + 3 + W, -H / 2}}; break;
+    case kPointLeftBox:
+      corners = {{x0, -H / 2}, {x0 - H / 2, 0}, {x0, H / 2}, {x0 + 3 + W, H / 2}, {x0 + 3 + W, -H / 2}};
+      break;
+    case kPointRightBox:
+      corners = {{x0 - 3, -H / 2}, {x0 - 3, H / 2}, {x0 + W, H / 2}, {x0 + W + H / 2, 0}, {x0 + W, -H / 2}};
+      break;
+    case kNotchTopBox:
+      corners = {{x0 - 3, -H / 2},
+                 {x0 - 3, H / 2},
+                 {x0 - 3 + W / 2 - H / 2, H / 2},
+                 {x0 - 3 + W / 2, 2 * H / 3},
+                 {x0 - 3 + W / 2 + H / 2, H / 2},
+                 {x0 + W, H / 2},
+                 {x0 + W, -H / 2}};
+      break;
+    default: break;
+  }
+  nbBoxVertices_ = int(corners.size());
+  for (std::size_t i = 0; i < corners.size(); ++i) {
+    boxVertices_[3 * i] = corners[i].first;
+    boxVertices_[3 * i + 1] = corners[i].second;
+    boxVertices_[3 * i + 2] = 0;
+  }
 }
 
 void DynamicText::drawText() {
-    if (!colorA_ || *colorA_ == 0 || alphaForFov_ == 0) return;
-    const unsigned texture = FontsManager::sharedManager().fontTexture(font_);
-    // Without its font a label shows nothing (an unknown texture name would draw solid quads).
-    if (texture == kNoTexture || !characterMap_) return;
+  if (!colorA_ || *colorA_ == 0 || alphaForFov_ == 0) return;
+  const unsigned texture = FontsManager::sharedManager().fontTexture(font_);
+  // Without its font a label shows nothing (an unknown texture name would draw solid quads).
+  if (texture == kNoTexture || !characterMap_) return;
 
-    float s = size_ * dynamicTextScale_;
-    if (dynamicSize_) s *= *dynamicSize_;
-    auto component = [](const float* c) { return c ? *c : 1.0f; };
-    auto placeLabel = [&] {
-        glPushMatrix();
-        glTranslatef(insertionPoint_.v[0], insertionPoint_.v[1], insertionPoint_.v[2]);
-        glRotatef(angle_, 0, 0, 1);
-        glScalef(s, s, 1);
-    };
+  float s = size_ * dynamicTextScale_;
+  if (dynamicSize_) s *= *dynamicSize_;
+  auto component = [](const float* c) { return c ? *c : 1.0f; };
+  auto placeLabel = [&] {
+    glPushMatrix();
+    glTranslatef(insertionPoint_.v[0], insertionPoint_.v[1], insertionPoint_.v[2]);
+    glRotatef(angle_, 0, 0, 1);
+    glScalef(s, s, 1);
+  };
 
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, texture);
+  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  glEnable(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  placeLabel();
+  glColor4f(component(colorR_), component(colorG_), component(colorB_), alphaForFov_ * *colorA_);
+  float step = 0;  // advance of the previous glyph
+  bool first = true;
+  for (uint16_t code : codes_) {
+    if (code == kNoGlyph) continue;
+    const int glyph = code & 0xFF;
+    if (first) {
+      glTranslatef(x0_, -kGlyphDrop, 0);
+      first = false;
+    } else {
+      glTranslatef(step, 0, 0);
+    }
+    glVertexPointer(3, GL_FLOAT, 0, characterMap_->glyphVertices(glyph));
+    glTexCoordPointer(2, GL_FLOAT, 0, characterMap_->glyphUVs(glyph));
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    step = characterMap_->advance(glyph);
+  }
+  glPopMatrix();
+
+  if (boxType_ != kNoBox && nbBoxVertices_ > 0) {
     placeLabel();
-    glColor4f(component(colorR_), component(colorG_), component(colorB_), alphaForFov_ * *colorA_);
-    float step = 0;  // advance of the previous glyph
-    bool first = true;
-    for (uint16_t code : codes_) {
-        if (code == kNoGlyph) continue;
-        const int glyph = code & 0xFF;
-        if (first) {
-            glTranslatef(x0_, -kGlyphDrop, 0);
-            first = false;
-        } else {
-            glTranslatef(step, 0, 0);
-        }
-        glVertexPointer(3, GL_FLOAT, 0, characterMap_->glyphVertices(glyph));
-        glTexCoordPointer(2, GL_FLOAT, 0, characterMap_->glyphUVs(glyph));
-        glDrawArrays(GL_TRIANGLES, 0, 6);
-        step = characterMap_->advance(glyph);
-    }
+    glDisable(GL_TEXTURE_2D);
+    // The box has up to 7 vertices and no texture coordinates: the glyphs' array
+    // (6 pairs) must not be read for it.
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glLineWidth(1);
+    glVertexPointer(3, GL_FLOAT, 0, boxVertices_);
+    glDrawArrays(GL_LINE_LOOP, 0, nbBoxVertices_);
     glPopMatrix();
-
-    if (boxType_ != kNoBox && nbBoxVertices_ > 0) {
-        placeLabel();
-        glDisable(GL_TEXTURE_2D);
-        // The box has up to 7 vertices and no texture coordinates: the glyphs' array
-        // (6 pairs) must not be read for it.
-        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-        glLineWidth(1);
-        glVertexPointer(3, GL_FLOAT, 0, boxVertices_);
-        glDrawArrays(GL_LINE_LOOP, 0, nbBoxVertices_);
-        glPopMatrix();
-    }
-    OpenGLRenderer::restoreOpenGLFlags();
+  }
+  OpenGLRenderer::restoreOpenGLFlags();
 }
 
 }  // namespace velmora

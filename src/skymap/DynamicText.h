@@ -34,68 +34,68 @@ namespace velmora {
 class CharacterMap;
 
 class DynamicText : public OpenGLRenderer {
-public:
-    enum Justification : int { kLeft = 0, kRight = 1, kCentered = 2 };
-    enum BoxType : int { kNoBox = 0, kRectangleBox = 1, kPointLeftBox = 2, kPointRightBox = 3, kNotchTopBox = 4 };
+ public:
+  enum Justification : int { kLeft = 0, kRight = 1, kCentered = 2 };
+  enum BoxType : int { kNoBox = 0, kRectangleBox = 1, kPointLeftBox = 2, kPointRightBox = 3, kNotchTopBox = 4 };
 
-    DynamicText(std::string_view text, int font, int justification, int boxType = kNoBox);
+  DynamicText(std::string_view text, int font, int justification, int boxType = kNoBox);
 
-    // Lays the text out again (glyph indices, widths, offset and box).
-    void createVertices(std::string_view text, int justification);
-    virtual void drawText();
+  // Lays the text out again (glyph indices, widths, offset and box).
+  void createVertices(std::string_view text, int justification);
+  virtual void drawText();
 
-    void setColorR(const float* r) { colorR_ = r; }
-    void setColorG(const float* g) { colorG_ = g; }
-    void setColorB(const float* b) { colorB_ = b; }
-    void setColorA(const float* a) { colorA_ = a; }
-    const float* colorA() const { return colorA_; }
-    void setSize(float size) { size_ = size; }
-    float size() const { return size_; }
-    void setDynamicSize(const float* factor) { dynamicSize_ = factor; }
-    void setAngle(float degrees) { angle_ = degrees; }
-    float angle() const { return angle_; }  // degrees
-    void setAlphaForFov(float alpha) { alphaForFov_ = alpha; }
-    float alphaForFov() const { return alphaForFov_; }
-    void setInsertionPoint(const vecteur3d<float>& point) { insertionPoint_ = point; }
-    const vecteur3d<float>& insertionPoint() const { return insertionPoint_; }
+  void setColorR(const float* r) { colorR_ = r; }
+  void setColorG(const float* g) { colorG_ = g; }
+  void setColorB(const float* b) { colorB_ = b; }
+  void setColorA(const float* a) { colorA_ = a; }
+  const float* colorA() const { return colorA_; }
+  void setSize(float size) { size_ = size; }
+  float size() const { return size_; }
+  void setDynamicSize(const float* factor) { dynamicSize_ = factor; }
+  void setAngle(float degrees) { angle_ = degrees; }
+  float angle() const { return angle_; }  // degrees
+  void setAlphaForFov(float alpha) { alphaForFov_ = alpha; }
+  float alphaForFov() const { return alphaForFov_; }
+  void setInsertionPoint(const vecteur3d<float>& point) { insertionPoint_ = point; }
+  const vecteur3d<float>& insertionPoint() const { return insertionPoint_; }
 
-    // --- layout (font units) ---------------------------------------------------
-    int font() const { return font_; }
-    unsigned nbChars() const { return unsigned(codes_.size()); }
-    const std::vector<uint16_t>& codes() const { return codes_; }
-    float totalWidth() const { return totalWidth_; }
-    float totalHeight() const { return totalHeight_; }
-    // Where the first glyph starts, right of the insertion point.
-    float justificationOffset() const { return x0_; }
-    int justification() const { return justification_; }
-    int boxType() const { return boxType_; }
-    int nbBoxVertices() const { return nbBoxVertices_; }
-    const float* boxVertices() const { return boxVertices_; }
-    float dynamicTextScale() const { return dynamicTextScale_; }
+  // --- layout (font units) ---------------------------------------------------
+  int font() const { return font_; }
+  unsigned nbChars() const { return unsigned(codes_.size()); }
+  const std::vector<uint16_t>& codes() const { return codes_; }
+  float totalWidth() const { return totalWidth_; }
+  float totalHeight() const { return totalHeight_; }
+  // Where the first glyph starts, right of the insertion point.
+  float justificationOffset() const { return x0_; }
+  int justification() const { return justification_; }
+  int boxType() const { return boxType_; }
+  int nbBoxVertices() const { return nbBoxVertices_; }
+  const float* boxVertices() const { return boxVertices_; }
+  float dynamicTextScale() const { return dynamicTextScale_; }
 
-private:
-    void computeBox();
+ private:
+  void computeBox();
 
-    const float* colorR_ = nullptr;
-    const float* colorG_ = nullptr;
-    const float* colorB_ = nullptr;
-    const float* colorA_ = nullptr;
-    float alphaForFov_ = 1;
-    const float* dynamicSize_ = nullptr;
-    vecteur3d<float> insertionPoint_{{0, 0, 0}};
-    float size_ = 1;
-    float angle_ = 0;  // degrees
-    float boxVertices_[21] = {};
-    int nbBoxVertices_ = 0;
-    int font_;
-    float dynamicTextScale_;
-    std::shared_ptr<const CharacterMap> characterMap_;  // shared: outlives a reload of the fonts
-    std::vector<uint16_t> codes_;
-    float totalWidth_ = 0;
-    float totalHeight_ = 0;
-    float x0_ = 0;
-    int justification_;
-    int boxType_;
+  const float* colorR_ = nullptr;
+  const float* colorG_ = nullptr;
+  const float* colorB_ = nullptr;
+  const float* colorA_ = nullptr;
+  float alphaForFov_ = 1;
+  const float* dynamicSize_ = nullptr;
+  vecteur3d<float> insertionPoint_{{0, 0, 0}};
+  float size_ = 1;
+  float angle_ = 0;  // degrees
+  float boxVertices_[21] = {};
+  int nbBoxVertices_ = 0;
+  int font_;
+  float dynamicTextScale_;
+  std::shared_ptr<const CharacterMap> characterMap_;  // shared: outlives a reload of the fonts
+  std::vector<uint16_t> codes_;
+  float totalWidth_ = 0;
+  float totalHeight_ = 0;
+  float x0_ = 0;
+  int justification_;
+  int boxType_;
 };
 
 }  // namespace velmora

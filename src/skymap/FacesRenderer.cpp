@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "projection/ProjectionManager.h"
 #include "formats/ZoneData.h"
 #include "platform/foundation/Paths.h"
+#include "projection/ProjectionManager.h"
 #include "skymap/OpenGLTextureProxy.h"
 #include "skymap/ZoneDataBlocks.h"
 

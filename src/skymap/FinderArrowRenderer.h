@@ -26,46 +26,46 @@
 namespace velmora {
 
 class FinderArrowRenderer : public OpenGLRenderer {
-public:
-    FinderArrowRenderer();
-    ~FinderArrowRenderer() override;
+ public:
+  FinderArrowRenderer();
+  ~FinderArrowRenderer() override;
 
-    // userInfo {"rightAscension", "declination"} (radians of date; missing counts as 0).
-    void mapSearchRequested(const Value& userInfo);
-    void mapSearchRequestStop();
-    void finderTargetChanged();
-    void fadeIn();
-    void fadeOut();
+  // userInfo {"rightAscension", "declination"} (radians of date; missing counts as 0).
+  void mapSearchRequested(const Value& userInfo);
+  void mapSearchRequestStop();
+  void finderTargetChanged();
+  void fadeIn();
+  void fadeOut();
 
-    void updateAfterEyeViewChange() override;
-    void computeArrowPosition();
-    void computeArrowPositionEyePiece();
-    void drawFinderArrow();
+  void updateAfterEyeViewChange() override;
+  void computeArrowPosition();
+  void computeArrowPositionEyePiece();
+  void drawFinderArrow();
 
-    // The unit vector E turned by phi (radians) along the great circle toward the unit
-    // vector T (away from it for phi < 0). When T is E or its opposite, the circle
-    // through the zenith (or, at the zenith, through the north) is taken, so that the
-    // anchor lies below the centre of the view.
-    static vecteur3d<float> anchorToward(const vecteur3d<float>& e, const vecteur3d<float>& t, float phi);
+  // The unit vector E turned by phi (radians) along the great circle toward the unit
+  // vector T (away from it for phi < 0). When T is E or its opposite, the circle
+  // through the zenith (or, at the zenith, through the north) is taken, so that the
+  // anchor lies below the centre of the view.
+  static vecteur3d<float> anchorToward(const vecteur3d<float>& e, const vecteur3d<float>& t, float phi);
 
-    const vecteur3d<float>& localVec() const { return localVec_; }
-    const vecteur3d<float>& flatVec() const { return flatVec_; }
-    // Rotation of the arrow (degrees, clockwise on the screen).
-    float angle() const { return angle_; }
-    float searchedObjectRa() const { return searchedObjectRa_; }
-    float searchedObjectDe() const { return searchedObjectDe_; }
-    DynamicImageRenderer& targetImage() { return mark_->image(); }
-    AnimatedValue& colorA();
+  const vecteur3d<float>& localVec() const { return localVec_; }
+  const vecteur3d<float>& flatVec() const { return flatVec_; }
+  // Rotation of the arrow (degrees, clockwise on the screen).
+  float angle() const { return angle_; }
+  float searchedObjectRa() const { return searchedObjectRa_; }
+  float searchedObjectDe() const { return searchedObjectDe_; }
+  DynamicImageRenderer& targetImage() { return mark_->image(); }
+  AnimatedValue& colorA();
 
-private:
-    void place(float x, float y, float angleRadians);
+ private:
+  void place(float x, float y, float angleRadians);
 
-    std::unique_ptr<MapMark> mark_;
-    vecteur3d<float> localVec_{{1, 0, 0}};
-    vecteur3d<float> flatVec_{{0, 0, 0}};
-    float searchedObjectRa_ = 0;
-    float searchedObjectDe_ = 0;
-    float angle_ = 0;
+  std::unique_ptr<MapMark> mark_;
+  vecteur3d<float> localVec_{{1, 0, 0}};
+  vecteur3d<float> flatVec_{{0, 0, 0}};
+  float searchedObjectRa_ = 0;
+  float searchedObjectDe_ = 0;
+  float angle_ = 0;
 };
 
 }  // namespace velmora

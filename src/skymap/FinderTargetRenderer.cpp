@@ -16,15 +16,15 @@ constexpr MapMark::Setup kMark{"FinderTarget", 51, 87, "finderTargetTexture.png"
 }  // namespace
 
 bool flatPointIsShown(const vecteur3d<float>& flat) {
-    // The depth is minus the cosine of the angle from the centre of view; the fold of
-    // the projection is at 120 degrees (depth -0.5).
-    return std::isfinite(flat[0]) && std::isfinite(flat[1]) && flat[2] > -0.25f;
+  // The depth is minus the cosine of the angle from the centre of view; the fold of
+  // the projection is at 120 degrees (depth -0.5).
+  return std::isfinite(flat[0]) && std::isfinite(flat[1]) && flat[2] > -0.25f;
 }
 
 FinderTargetRenderer::FinderTargetRenderer() : mark_(std::make_unique<MapMark>(*this, kMark)) {
-    mark_->observeMapSearch([this](const Value& userInfo) { mapSearchRequested(userInfo); },
-                            [this] { mapSearchRequestStop(); });
-    setCanBeRendered(false);
+  mark_->observeMapSearch([this](const Value& userInfo) { mapSearchRequested(userInfo); },
+                          [this] { mapSearchRequestStop(); });
+  setCanBeRendered(false);
 }
 
 FinderTargetRenderer::~FinderTargetRenderer() { mark_.reset(); }
@@ -35,23 +35,23 @@ void FinderTargetRenderer::fadeOut() { mark_->fade().fadeOut(); }
 AnimatedValue& FinderTargetRenderer::colorA() { return mark_->fade().animatedValue(); }
 
 void FinderTargetRenderer::mapSearchRequested(const Value& userInfo) {
-    const float ra = MapMark::angleOf(userInfo, "rightAscension"), de = MapMark::angleOf(userInfo, "declination");
-    equatorialVec_ = {{std::cos(de) * std::cos(ra), std::cos(de) * std::sin(ra), std::sin(de)}};
-    updateAfterEyeViewChange();
-    setCanBeRendered(true);
-    mark_->setKey(true);
+  const float ra = MapMark::angleOf(userInfo, "rightAscension"), de = MapMark::angleOf(userInfo, "declination");
+  equatorialVec_ = {{std::cos(de) * std::cos(ra), std::cos(de) * std::sin(ra), std::sin(de)}};
+  updateAfterEyeViewChange();
+  setCanBeRendered(true);
+  mark_->setKey(true);
 }
 
 void FinderTargetRenderer::mapSearchRequestStop() { mark_->setKey(false); }
 
 void FinderTargetRenderer::updateAfterEyeViewChange() {
-    projectionManager().setFlatEquatorialCoordinates(equatorialVec_.v, flatVec_.v, 1);
-    mark_->image().setInsertionPoint({{flatVec_[0], flatVec_[1], 0}});
+  projectionManager().setFlatEquatorialCoordinates(equatorialVec_.v, flatVec_.v, 1);
+  mark_->image().setInsertionPoint({{flatVec_[0], flatVec_[1], 0}});
 }
 
 void FinderTargetRenderer::drawFinderTarget() {
-    if (!canBeRendered() || !flatPointIsShown(flatVec_)) return;
-    mark_->image().draw();
+  if (!canBeRendered() || !flatPointIsShown(flatVec_)) return;
+  mark_->image().draw();
 }
 
 }  // namespace velmora

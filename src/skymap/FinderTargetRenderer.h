@@ -20,30 +20,30 @@
 namespace velmora {
 
 class FinderTargetRenderer : public OpenGLRenderer {
-public:
-    FinderTargetRenderer();
-    ~FinderTargetRenderer() override;
+ public:
+  FinderTargetRenderer();
+  ~FinderTargetRenderer() override;
 
-    // userInfo {"rightAscension", "declination"} (radians of date; missing counts as 0).
-    void mapSearchRequested(const Value& userInfo);
-    void mapSearchRequestStop();
-    void finderTargetChanged();
-    void fadeIn();
-    void fadeOut();
+  // userInfo {"rightAscension", "declination"} (radians of date; missing counts as 0).
+  void mapSearchRequested(const Value& userInfo);
+  void mapSearchRequestStop();
+  void finderTargetChanged();
+  void fadeIn();
+  void fadeOut();
 
-    void updateAfterEyeViewChange() override;
-    // The ring while a search has placed it and its place is in front of the observer.
-    void drawFinderTarget();
+  void updateAfterEyeViewChange() override;
+  // The ring while a search has placed it and its place is in front of the observer.
+  void drawFinderTarget();
 
-    const vecteur3d<float>& equatorialVec() const { return equatorialVec_; }
-    const vecteur3d<float>& flatVec() const { return flatVec_; }
-    DynamicImageRenderer& targetImage() { return mark_->image(); }
-    AnimatedValue& colorA();
+  const vecteur3d<float>& equatorialVec() const { return equatorialVec_; }
+  const vecteur3d<float>& flatVec() const { return flatVec_; }
+  DynamicImageRenderer& targetImage() { return mark_->image(); }
+  AnimatedValue& colorA();
 
-private:
-    std::unique_ptr<MapMark> mark_;
-    vecteur3d<float> equatorialVec_{{1, 0, 0}};
-    vecteur3d<float> flatVec_{{0, 0, 0}};
+ private:
+  std::unique_ptr<MapMark> mark_;
+  vecteur3d<float> equatorialVec_{{1, 0, 0}};
+  vecteur3d<float> flatVec_{{0, 0, 0}};
 };
 
 // Whether a flat point (x, y, depth) of the sky projection stands where the map shows

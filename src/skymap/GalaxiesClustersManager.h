@@ -27,47 +27,47 @@
 namespace velmora {
 
 struct LoadedGalaxiesClusters {
-    uint32_t count = 0;                // n
-    const float* diameter = nullptr;   // apparent diameter, degrees
-    const float* ra = nullptr;         // degrees, J2000
-    const float* dec = nullptr;        // degrees, J2000
+  uint32_t count = 0;               // n
+  const float* diameter = nullptr;  // apparent diameter, degrees
+  const float* ra = nullptr;        // degrees, J2000
+  const float* dec = nullptr;       // degrees, J2000
 };
 LoadedGalaxiesClusters loadedGalaxiesClusters(uint8_t* clustersHeader);
 
 class GalaxiesClustersManager : public OpenGLRenderer {
-public:
-    struct DashMesh {
-        int dashes = 0;
-        std::vector<float> vertices;   // 4 corners a dash, x, y, z
-        std::vector<float> uv;         // 4 corners a dash: (0,0), (1,0), (1,1), (0,1)
-        std::vector<uint16_t> indices; // 6 a dash: corners 1, 0, 3 and 1, 3, 2
-    };
-    enum Mesh { kMeshA, kMeshB, kMeshC, kMeshD };
+ public:
+  struct DashMesh {
+    int dashes = 0;
+    std::vector<float> vertices;    // 4 corners a dash, x, y, z
+    std::vector<float> uv;          // 4 corners a dash: (0,0), (1,0), (1,1), (0,1)
+    std::vector<uint16_t> indices;  // 6 a dash: corners 1, 0, 3 and 1, 3, 2
+  };
+  enum Mesh { kMeshA, kMeshB, kMeshC, kMeshD };
 
-    static constexpr int kAlphaSlot = 25;
-    static constexpr int kColour = 44;  // red 282, green 190, blue 98
+  static constexpr int kAlphaSlot = 25;
+  static constexpr int kColour = 44;  // red 282, green 190, blue 98
 
-    GalaxiesClustersManager();
-    ~GalaxiesClustersManager() override;
+  GalaxiesClustersManager();
+  ~GalaxiesClustersManager() override;
 
-    // The ring a cluster of angular radius r times the field of view uses: A above
-    // 0.04, B above 0.02, C above 0.01, else D (also for a ratio that is not a number).
-    static Mesh meshForRatio(float ratio);
-    static const DashMesh& dashMesh(Mesh mesh);
+  // The ring a cluster of angular radius r times the field of view uses: A above
+  // 0.04, B above 0.02, C above 0.01, else D (also for a ratio that is not a number).
+  static Mesh meshForRatio(float ratio);
+  static const DashMesh& dashMesh(Mesh mesh);
 
-    void drawGalaxiesClusters();
-    void drawZone(uint8_t* clustersHeader);
+  void drawGalaxiesClusters();
+  void drawZone(uint8_t* clustersHeader);
 
-    // Opacity of the dashes now (0..1): field-of-view factor x live alpha x presence.
-    float drawnAlpha() const;
+  // Opacity of the dashes now (0..1): field-of-view factor x live alpha x presence.
+  float drawnAlpha() const;
 
-    void itemPresenceHasChanged() { fade_->keyHasChanged(); }
-    void fadeIn() { fade_->fadeIn(); }
-    void fadeOut() { fade_->fadeOut(); }
-    GridLineFade& itemPresence() { return *fade_; }
+  void itemPresenceHasChanged() { fade_->keyHasChanged(); }
+  void fadeIn() { fade_->fadeIn(); }
+  void fadeOut() { fade_->fadeOut(); }
+  GridLineFade& itemPresence() { return *fade_; }
 
-private:
-    std::unique_ptr<GridLineFade> fade_;
+ private:
+  std::unique_ptr<GridLineFade> fade_;
 };
 
 }  // namespace velmora

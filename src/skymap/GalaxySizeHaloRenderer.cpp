@@ -6,9 +6,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "formats/ZoneData.h"
 #include "maths/Angles.h"
 #include "projection/ProjectionManager.h"
-#include "formats/ZoneData.h"
 #include "skymap/ZoneDataBlocks.h"
 
 namespace velmora {
@@ -24,126 +24,126 @@ constexpr double kRatioTolerance = 1e-6;
 
 template <class T>
 T* addressAt(uint8_t* base, std::size_t offset) {
-    uintptr_t address = 0;
-    std::memcpy(&address, base + offset, sizeof address);
-    return reinterpret_cast<T*>(address);
+  uintptr_t address = 0;
+  std::memcpy(&address, base + offset, sizeof address);
+  return reinterpret_cast<T*>(address);
 }
 
 }  // namespace
 
 LoadedDeepSkyHalos loadedDeepSkyHalos(uint8_t* header) {
-    namespace L = ZoneDataLayout;
-    LoadedDeepSkyHalos h;
-    if (!header) return h;
-    h.table = addressAt<const uint16_t>(header, L::kHaloTable);
-    h.major = addressAt<const float>(header, L::kHaloMajor);
-    h.minor = addressAt<const float>(header, L::kHaloMinor);
-    h.positionAngle = addressAt<const float>(header, L::kHaloAngle);
-    h.ra = addressAt<const float>(header, L::kHaloRa);
-    h.dec = addressAt<const float>(header, L::kHaloDec);
-    if (!h.table) return h;
-    uint16_t last = 0;
-    std::memcpy(&last, h.table + 15, sizeof last);
-    // A block whose arrays are missing is drawn as empty rather than read through null.
-    if (last && h.major && h.minor && h.positionAngle && h.ra && h.dec) h.count = last;
-    return h;
+  namespace L = ZoneDataLayout;
+  LoadedDeepSkyHalos h;
+  if (!header) return h;
+  h.table = addressAt<const uint16_t>(header, L::kHaloTable);
+  h.major = addressAt<const float>(header, L::kHaloMajor);
+  h.minor = addressAt<const float>(header, L::kHaloMinor);
+  h.positionAngle = addressAt<const float>(header, L::kHaloAngle);
+  h.ra = addressAt<const float>(header, L::kHaloRa);
+  h.dec = addressAt<const float>(header, L::kHaloDec);
+  if (!h.table) return h;
+  uint16_t last = 0;
+  std::memcpy(&last, h.table + 15, sizeof last);
+  // A block whose arrays are missing is drawn as empty rather than read through null.
+  if (last && h.major && h.minor && h.positionAngle && h.ra && h.dec) h.count = last;
+  return h;
 }
 
 HaloOutline haloOutline(float fov, float major, float alpha) {
-    HaloOutline o;
-    if (!(major > 0) || !std::isfinite(major) || !(fov > 0) || !(alpha > 0)) return o;
-    const double ratio = double(fov) / double(major) * (1 + kRatioTolerance);
-    if (!(ratio < 30)) return o;  // 30 major axes or more in the field: too small to show
-    const double u = std::floor(ratio);
-    const double v = std::clamp((30 - u) / 20, 0.0, 1.0);
-    o.opacity = float(v * alpha);
-    if (!(o.opacity > 0)) return o;
-    o.drawn = true;
-    const int step = u <= 2 ? 1 : u <= 4 ? 2 : 4;
-    o.points = GalaxySizeHaloRenderer::kOutlinePoints / step;
-    o.stride = step * 3 * int(sizeof(float));
-    return o;
+  HaloOutline o;
+  if (!(major > 0) || !std::isfinite(major) || !(fov > 0) || !(alpha > 0)) return o;
+  const double ratio = double(fov) / double(major) * (1 + kRatioTolerance);
+  if (!(ratio < 30)) return o;  // 30 major axes or more in the field: too small to show
+  const double u = std::floor(ratio);
+  const double v = std::clamp((30 - u) / 20, 0.0, 1.0);
+  o.opacity = float(v * alpha);
+  if (!(o.opacity > 0)) return o;
+  o.drawn = true;
+  const int step = u <= 2 ? 1 : u <= 4 ? 2 : 4;
+  o.points = GalaxySizeHaloRenderer::kOutlinePoints / step;
+  o.stride = step * 3 * int(sizeof(float));
+  return o;
 }
 
 const GalaxySizeHaloRenderer::Member GalaxySizeHaloRenderer::kGalaxy{4, 1, ZoneDataLayout::kGalaxies, false, true};
-const GalaxySizeHaloRenderer::Member GlobularClusterSizeHaloRenderer::kMember{
-    72, 23, ZoneDataLayout::kGlobularClusters, false, true};
+const GalaxySizeHaloRenderer::Member GlobularClusterSizeHaloRenderer::kMember{72, 23, ZoneDataLayout::kGlobularClusters,
+                                                                              false, true};
 const GalaxySizeHaloRenderer::Member NebulaSizeHaloRenderer::kMember{13, 4, ZoneDataLayout::kNebulae, false, false};
 const GalaxySizeHaloRenderer::Member OpenClusterSizeHaloRenderer::kMember{42, 2, ZoneDataLayout::kOpenClusters, true,
                                                                           true};
-const GalaxySizeHaloRenderer::Member OtherDeepSkySizeHaloRenderer::kMember{42, 28, ZoneDataLayout::kOtherDeepSky,
-                                                                           false, true};
-const GalaxySizeHaloRenderer::Member PlanetaryNebulaSizeHaloRenderer::kMember{
-    34, 26, ZoneDataLayout::kPlanetaryNebulae, false, true};
+const GalaxySizeHaloRenderer::Member OtherDeepSkySizeHaloRenderer::kMember{42, 28, ZoneDataLayout::kOtherDeepSky, false,
+                                                                           true};
+const GalaxySizeHaloRenderer::Member PlanetaryNebulaSizeHaloRenderer::kMember{34, 26, ZoneDataLayout::kPlanetaryNebulae,
+                                                                              false, true};
 
 GalaxySizeHaloRenderer::GalaxySizeHaloRenderer(const Member& member) : member_(member) {
-    circleVertices_.resize(3 * kOutlinePoints);
-    for (int i = 0; i < kOutlinePoints; ++i) {
-        const double t = kTwoPi * i / kOutlinePoints;
-        circleVertices_[3 * i] = 1;
-        circleVertices_[3 * i + 1] = float(0.5 * std::sin(t));
-        circleVertices_[3 * i + 2] = float(0.5 * std::cos(t));
-    }
-    red_ = mapAppearanceValue(238 + member.colour);
-    green_ = mapAppearanceValue(146 + member.colour);
-    blue_ = mapAppearanceValue(54 + member.colour);
-    colorA_ = mapAppearanceValue(kHaloSlot);
-    itemPresence_ = mapAppearanceValue(member.kindSlot);
+  circleVertices_.resize(3 * kOutlinePoints);
+  for (int i = 0; i < kOutlinePoints; ++i) {
+    const double t = kTwoPi * i / kOutlinePoints;
+    circleVertices_[3 * i] = 1;
+    circleVertices_[3 * i + 1] = float(0.5 * std::sin(t));
+    circleVertices_[3 * i + 2] = float(0.5 * std::cos(t));
+  }
+  red_ = mapAppearanceValue(238 + member.colour);
+  green_ = mapAppearanceValue(146 + member.colour);
+  blue_ = mapAppearanceValue(54 + member.colour);
+  colorA_ = mapAppearanceValue(kHaloSlot);
+  itemPresence_ = mapAppearanceValue(member.kindSlot);
 }
 
 float GalaxySizeHaloRenderer::drawnAlpha() const {
-    const float halo = colorA_ ? *colorA_ : 0.0f;
-    const float kind = itemPresence_ ? *itemPresence_ : 0.0f;
-    if (!(halo * kind > 0)) return 0;
-    return member_.presenceFactor ? halo * kind : halo;
+  const float halo = colorA_ ? *colorA_ : 0.0f;
+  const float kind = itemPresence_ ? *itemPresence_ : 0.0f;
+  if (!(halo * kind > 0)) return 0;
+  return member_.presenceFactor ? halo * kind : halo;
 }
 
 int GalaxySizeHaloRenderer::limitMagnitude() {
-    ProjectionManager& projection = projectionManager();
-    return member_.lowLimit ? projection.maximumDisplayedMagnitudeLow() : projection.maximumDisplayedMagnitude();
+  ProjectionManager& projection = projectionManager();
+  return member_.lowLimit ? projection.maximumDisplayedMagnitudeLow() : projection.maximumDisplayedMagnitude();
 }
 
 void GalaxySizeHaloRenderer::drawDeepskyHalo() {
-    if (!(drawnAlpha() > 0)) return;
-    ProjectionManager& projection = projectionManager();
-    const int limit = limitMagnitude();
-    {
-        // The zones hold J2000 places; the equatorial frame is of date.
-        J2000ToDateScope ofDate;
-        for (uint8_t* blob : projection.loadedZones()) drawZone(zoneSubHeader(blob, member_.zoneSlot), limit);
-    }
-    glLineWidth(1);
-    glColor4f(1, 1, 1, 1);
-    restoreOpenGLFlags();
+  if (!(drawnAlpha() > 0)) return;
+  ProjectionManager& projection = projectionManager();
+  const int limit = limitMagnitude();
+  {
+    // The zones hold J2000 places; the equatorial frame is of date.
+    J2000ToDateScope ofDate;
+    for (uint8_t* blob : projection.loadedZones()) drawZone(zoneSubHeader(blob, member_.zoneSlot), limit);
+  }
+  glLineWidth(1);
+  glColor4f(1, 1, 1, 1);
+  restoreOpenGLFlags();
 }
 
 void GalaxySizeHaloRenderer::drawZone(uint8_t* header, int limit) {
-    const LoadedDeepSkyHalos h = loadedDeepSkyHalos(header);
-    const uint32_t count = countForLimit(h.table, h.count, limit);
-    if (!count) return;
-    const float fov = projectionManager().fov();
-    const float alpha = drawnAlpha();
-    const float r = red_ ? *red_ : 1, g = green_ ? *green_ : 1, b = blue_ ? *blue_ : 1;
-    for (uint32_t i = 0; i < count; ++i) {
-        const HaloOutline o = haloOutline(fov, h.major[i], alpha);
-        if (!o.drawn) continue;
-        const float minor = h.minor[i], angle = h.positionAngle[i], ra = h.ra[i], dec = h.dec[i];
-        // A record with a broken number would put a stray line across the sky.
-        if (!std::isfinite(minor) || minor < 0 || !std::isfinite(angle) || !std::isfinite(ra) || !std::isfinite(dec))
-            continue;
-        glColor4f(r, g, b, kLineAlpha * o.opacity);
-        glVertexPointer(3, GL_FLOAT, o.stride, circleVertices_.data());
-        glPushMatrix();
-        glRotatef(ra, 0, 0, 1);
-        glRotatef(dec, 0, -1, 0);
-        glRotatef(angle + 90, -1, 0, 0);
-        glScalef(1, h.major[i], minor);
-        for (float width : kLineWidths) {
-            glLineWidth(width);
-            glDrawArrays(GL_LINE_LOOP, 0, o.points);
-        }
-        glPopMatrix();
+  const LoadedDeepSkyHalos h = loadedDeepSkyHalos(header);
+  const uint32_t count = countForLimit(h.table, h.count, limit);
+  if (!count) return;
+  const float fov = projectionManager().fov();
+  const float alpha = drawnAlpha();
+  const float r = red_ ? *red_ : 1, g = green_ ? *green_ : 1, b = blue_ ? *blue_ : 1;
+  for (uint32_t i = 0; i < count; ++i) {
+    const HaloOutline o = haloOutline(fov, h.major[i], alpha);
+    if (!o.drawn) continue;
+    const float minor = h.minor[i], angle = h.positionAngle[i], ra = h.ra[i], dec = h.dec[i];
+    // A record with a broken number would put a stray line across the sky.
+    if (!std::isfinite(minor) || minor < 0 || !std::isfinite(angle) || !std::isfinite(ra) || !std::isfinite(dec))
+      continue;
+    glColor4f(r, g, b, kLineAlpha * o.opacity);
+    glVertexPointer(3, GL_FLOAT, o.stride, circleVertices_.data());
+    glPushMatrix();
+    glRotatef(ra, 0, 0, 1);
+    glRotatef(dec, 0, -1, 0);
+    glRotatef(angle + 90, -1, 0, 0);
+    glScalef(1, h.major[i], minor);
+    for (float width : kLineWidths) {
+      glLineWidth(width);
+      glDrawArrays(GL_LINE_LOOP, 0, o.points);
     }
+    glPopMatrix();
+  }
 }
 
 }  // namespace velmora

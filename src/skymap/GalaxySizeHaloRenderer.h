@@ -27,23 +27,23 @@
 namespace velmora {
 
 struct LoadedDeepSkyHalos {
-    uint32_t count = 0;                    // h, entries of each array
-    const uint16_t* table = nullptr;       // 16 counts, entry m - 1 for limit m
-    const float* major = nullptr;          // full angular length, radians
-    const float* minor = nullptr;          // full angular length, radians
-    const float* positionAngle = nullptr;  // degrees from north through east
-    const float* ra = nullptr;             // degrees, J2000
-    const float* dec = nullptr;            // degrees, J2000
+  uint32_t count = 0;                    // h, entries of each array
+  const uint16_t* table = nullptr;       // 16 counts, entry m - 1 for limit m
+  const float* major = nullptr;          // full angular length, radians
+  const float* minor = nullptr;          // full angular length, radians
+  const float* positionAngle = nullptr;  // degrees from north through east
+  const float* ra = nullptr;             // degrees, J2000
+  const float* dec = nullptr;            // degrees, J2000
 };
 // The outline block (at 88) of a relocated deep-sky sub-header. The arrays hold as
 // many entries as the count table's last entry (the loader checked them against it).
 LoadedDeepSkyHalos loadedDeepSkyHalos(uint8_t* deepSkyHeader);
 
 struct HaloOutline {
-    bool drawn = false;
-    float opacity = 0;  // 0..1 before the 0.76 line factor
-    int points = 0;     // 128, 64 or 32 points of the unit outline
-    int stride = 0;     // bytes between the points used: 12, 24 or 48
+  bool drawn = false;
+  float opacity = 0;  // 0..1 before the 0.76 line factor
+  int points = 0;     // 128, 64 or 32 points of the unit outline
+  int stride = 0;     // bytes between the points used: 12, 24 or 48
 };
 // How an outline of full major axis `major` (radians) is drawn at field of view `fov`
 // (radians) with the kind's opacity `alpha` (0..1): u = whole number of major axes
@@ -53,74 +53,74 @@ struct HaloOutline {
 HaloOutline haloOutline(float fov, float major, float alpha);
 
 class GalaxySizeHaloRenderer : public OpenGLRenderer {
-public:
-    struct Member {
-        int colour;             // colour index c: red 238 + c, green 146 + c, blue 54 + c
-        int kindSlot;           // alpha slot the kind's symbol renderer fades
-        int zoneSlot;           // ZoneDataLayout::Slot of the kind's sub-header
-        bool lowLimit;          // draws to the projection's low limit magnitude
-        bool presenceFactor;    // the kind's alpha multiplies the outline's opacity
-    };
-    static const Member kGalaxy;
-    static constexpr int kHaloSlot = 24;  // alpha of every halo
-    static constexpr int kOutlinePoints = 128;
+ public:
+  struct Member {
+    int colour;           // colour index c: red 238 + c, green 146 + c, blue 54 + c
+    int kindSlot;         // alpha slot the kind's symbol renderer fades
+    int zoneSlot;         // ZoneDataLayout::Slot of the kind's sub-header
+    bool lowLimit;        // draws to the projection's low limit magnitude
+    bool presenceFactor;  // the kind's alpha multiplies the outline's opacity
+  };
+  static const Member kGalaxy;
+  static constexpr int kHaloSlot = 24;  // alpha of every halo
+  static constexpr int kOutlinePoints = 128;
 
-    GalaxySizeHaloRenderer() : GalaxySizeHaloRenderer(kGalaxy) {}
-    explicit GalaxySizeHaloRenderer(const Member& member);
+  GalaxySizeHaloRenderer() : GalaxySizeHaloRenderer(kGalaxy) {}
+  explicit GalaxySizeHaloRenderer(const Member& member);
 
-    // The outlines of every loaded zone; touches no GL state while either the halo
-    // alpha or the kind's alpha is 0.
-    void drawDeepskyHalo();
-    // One zone's outlines (the kind's relocated sub-header) up to integer limit magnitude.
-    void drawZone(uint8_t* deepSkyHeader, int limitMagnitude);
+  // The outlines of every loaded zone; touches no GL state while either the halo
+  // alpha or the kind's alpha is 0.
+  void drawDeepskyHalo();
+  // One zone's outlines (the kind's relocated sub-header) up to integer limit magnitude.
+  void drawZone(uint8_t* deepSkyHeader, int limitMagnitude);
 
-    // Opacity the outlines start from (0..1): halo alpha, times the kind's alpha
-    // unless the kind only switches them.
-    float drawnAlpha() const;
-    // Integer limit magnitude of this kind at the present field of view.
-    int limitMagnitude();
-    const Member& member() const { return member_; }
-    // Point i of the unit outline (x, y, z): (1, 0.5 sin t, 0.5 cos t), t = 2 pi i / 128.
-    const float* circleVertices() const { return circleVertices_.data(); }
+  // Opacity the outlines start from (0..1): halo alpha, times the kind's alpha
+  // unless the kind only switches them.
+  float drawnAlpha() const;
+  // Integer limit magnitude of this kind at the present field of view.
+  int limitMagnitude();
+  const Member& member() const { return member_; }
+  // Point i of the unit outline (x, y, z): (1, 0.5 sin t, 0.5 cos t), t = 2 pi i / 128.
+  const float* circleVertices() const { return circleVertices_.data(); }
 
-private:
-    const Member member_;
-    std::vector<float> circleVertices_;
-    const float* red_ = nullptr;
-    const float* green_ = nullptr;
-    const float* blue_ = nullptr;
-    const float* colorA_ = nullptr;
-    const float* itemPresence_ = nullptr;
+ private:
+  const Member member_;
+  std::vector<float> circleVertices_;
+  const float* red_ = nullptr;
+  const float* green_ = nullptr;
+  const float* blue_ = nullptr;
+  const float* colorA_ = nullptr;
+  const float* itemPresence_ = nullptr;
 };
 
 class GlobularClusterSizeHaloRenderer : public GalaxySizeHaloRenderer {
-public:
-    static const Member kMember;
-    GlobularClusterSizeHaloRenderer() : GalaxySizeHaloRenderer(kMember) {}
+ public:
+  static const Member kMember;
+  GlobularClusterSizeHaloRenderer() : GalaxySizeHaloRenderer(kMember) {}
 };
 
 class NebulaSizeHaloRenderer : public GalaxySizeHaloRenderer {
-public:
-    static const Member kMember;
-    NebulaSizeHaloRenderer() : GalaxySizeHaloRenderer(kMember) {}
+ public:
+  static const Member kMember;
+  NebulaSizeHaloRenderer() : GalaxySizeHaloRenderer(kMember) {}
 };
 
 class OpenClusterSizeHaloRenderer : public GalaxySizeHaloRenderer {
-public:
-    static const Member kMember;
-    OpenClusterSizeHaloRenderer() : GalaxySizeHaloRenderer(kMember) {}
+ public:
+  static const Member kMember;
+  OpenClusterSizeHaloRenderer() : GalaxySizeHaloRenderer(kMember) {}
 };
 
 class OtherDeepSkySizeHaloRenderer : public GalaxySizeHaloRenderer {
-public:
-    static const Member kMember;
-    OtherDeepSkySizeHaloRenderer() : GalaxySizeHaloRenderer(kMember) {}
+ public:
+  static const Member kMember;
+  OtherDeepSkySizeHaloRenderer() : GalaxySizeHaloRenderer(kMember) {}
 };
 
 class PlanetaryNebulaSizeHaloRenderer : public GalaxySizeHaloRenderer {
-public:
-    static const Member kMember;
-    PlanetaryNebulaSizeHaloRenderer() : GalaxySizeHaloRenderer(kMember) {}
+ public:
+  static const Member kMember;
+  PlanetaryNebulaSizeHaloRenderer() : GalaxySizeHaloRenderer(kMember) {}
 };
 
 }  // namespace velmora

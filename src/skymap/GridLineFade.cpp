@@ -2,10 +2,10 @@
 
 #include <GLES/gl.h>
 
-#include "projection/FOVComputer.h"
-#include "services/SettingsManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Value.h"
+#include "projection/FOVComputer.h"
+#include "services/SettingsManager.h"
 #include "skymap/AnimatedValue.h"
 #include "skymap/MapAppearanceProxy.h"
 #include "skymap/OpenGLRenderer.h"
@@ -16,7 +16,6 @@ namespace {
 
 constexpr float kFadeDuration = 0.5f;  // seconds
 const float kFullFactor = 1.0f;
-
 
 }  // namespace
 
@@ -36,8 +35,8 @@ GridLineFade::GridLineFade(OpenGLRenderer& owner, const Setup& setup)
   fovFactor_ = &kFullFactor;
   if (setup.fovFactor) {
     const FovCurve& c = setup.curve;
-    if (float* factor = owner.fovComputer().fovMulitplierWithFov00(c.fov00, c.fov01, c.fov11, c.fov10, c.value00,
-                                                                    c.value10)) {
+    if (float* factor =
+            owner.fovComputer().fovMulitplierWithFov00(c.fov00, c.fov01, c.fov11, c.fov10, c.value00, c.value10)) {
       fovFactor_ = factor;
     } else {
       logLine("%s: no field-of-view factor left, the line is drawn at every zoom", setup.key);
@@ -67,7 +66,9 @@ void GridLineFade::fadeIn() {
   value_->startAnimationWithEvolution(fadeEvolution(value_->value(), themeValue(), "EaseOut", kFadeDuration));
 }
 
-void GridLineFade::fadeOut() { value_->startAnimationWithEvolution(fadeEvolution(value_->value(), 0.0f, "EaseIn", kFadeDuration)); }
+void GridLineFade::fadeOut() {
+  value_->startAnimationWithEvolution(fadeEvolution(value_->value(), 0.0f, "EaseIn", kFadeDuration));
+}
 
 float GridLineFade::alpha() const {
   float a = setup_.linkToSlot ? *alpha_ : value_->value();

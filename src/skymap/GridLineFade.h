@@ -37,9 +37,9 @@ class GridLineFade {
   static constexpr FovCurve kPhoneGridCurve{90, 30, 20, 4, 1, 0};
 
   struct Setup {
-    const char* key;        // the boolean settings key that switches the element
-    int alphaSlot;          // map appearance alpha slot (0..53)
-    int red, green, blue;   // map appearance colour slots
+    const char* key;       // the boolean settings key that switches the element
+    int alphaSlot;         // map appearance alpha slot (0..53)
+    int red, green, blue;  // map appearance colour slots
     FovCurve curve = kLineCurve;
     // YES: the fade starts at the theme value when the key is on; NO: at 0.
     bool startFromSettings = true;

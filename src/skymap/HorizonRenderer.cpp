@@ -37,9 +37,8 @@ float jag(int k) {
 HorizonRenderer::HorizonRenderer() {
   horizonTextureName_ = openGLTextureProxy().textureNamed("groundTexture.png", true, false);
   visibleOnly_ = settingsManager().boolForKey(kVisibleOnly);
-  visibleOnlyToken_ = settingsManager().addObserver(kVisibleOnly, nullptr, [this](const Notification&) {
-    visibleOnlyHasChanged();
-  });
+  visibleOnlyToken_ =
+      settingsManager().addObserver(kVisibleOnly, nullptr, [this](const Notification&) { visibleOnlyHasChanged(); });
 
   for (int ring = 0; ring < kGroundRings; ++ring) {
     for (int k = 0; k < kRingPoints; ++k) {
@@ -58,8 +57,8 @@ HorizonRenderer::HorizonRenderer() {
   for (int ring = 0; ring + 1 < kGroundRings; ++ring) {
     for (int k = 0; k < kRingPoints; ++k) {
       auto at = [&](int r, int i) { return std::uint16_t(r * kRingPoints + (i % kRingPoints)); };
-      const std::uint16_t quad[6] = {at(ring, k),     at(ring, k + 1),     at(ring + 1, k + 1),
-                                     at(ring, k),     at(ring + 1, k + 1), at(ring + 1, k)};
+      const std::uint16_t quad[6] = {at(ring, k), at(ring, k + 1),     at(ring + 1, k + 1),
+                                     at(ring, k), at(ring + 1, k + 1), at(ring + 1, k)};
       for (std::uint16_t index : quad) groundIndices_[n++] = index;
     }
   }

@@ -20,10 +20,10 @@ class HorizonRenderer : public OpenGLRenderer {
  public:
   static constexpr int kRingPoints = 48;
   static constexpr int kGroundRings = 4;
-  static constexpr int kGroundVertices = kGroundRings * kRingPoints;              // 192
+  static constexpr int kGroundVertices = kGroundRings * kRingPoints;             // 192
   static constexpr int kGroundTriangles = 2 * (kGroundRings - 1) * kRingPoints;  // 288
-  static constexpr int kMaskVertices = 2 * kRingPoints;                           // 96
-  static constexpr int kMaskTriangles = 4 * kRingPoints;                          // 192: both windings
+  static constexpr int kMaskVertices = 2 * kRingPoints;                          // 96
+  static constexpr int kMaskTriangles = 4 * kRingPoints;                         // 192: both windings
 
   HorizonRenderer();
   ~HorizonRenderer() override;

@@ -4,9 +4,9 @@
 
 #include <cmath>
 
+#include "platform/foundation/Log.h"
 #include "projection/FOVComputer.h"
 #include "services/SettingsManager.h"
-#include "platform/foundation/Log.h"
 #include "skymap/GridGeometry.h"
 #include "skymap/OpenGLTextureProxy.h"
 

@@ -22,7 +22,7 @@ namespace velmora {
 
 class HorizonSilhouetteRenderer : public OpenGLRenderer {
  public:
-  static constexpr int kPanoramaColumns = 62;  // 61 angles, the seam column twice
+  static constexpr int kPanoramaColumns = 62;                     // 61 angles, the seam column twice
   static constexpr int kPanoramaVertices = 2 * kPanoramaColumns;  // 124
   static constexpr int kPanoramaTriangles = 120;
   static constexpr float kPanoramaHeight = 0.19f;  // unit-cylinder height of the upper ring

@@ -8,12 +8,12 @@
 
 #include "catalogues/SolarSystemCatalog.h"
 #include "maths/Angles.h"
-#include "projection/FOVComputer.h"
-#include "services/GeolocationManager.h"
-#include "projection/ProjectionManager.h"
-#include "services/SettingsManager.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/Log.h"
+#include "projection/FOVComputer.h"
+#include "projection/ProjectionManager.h"
+#include "services/GeolocationManager.h"
+#include "services/SettingsManager.h"
 #include "skymap/AnimatedValue.h"
 #include "skymap/DynamicText.h"
 #include "skymap/MapAppearanceProxy.h"
@@ -57,7 +57,6 @@ LightPollutionRenderer::GlowMesh makeMesh(const std::vector<Column>& columns, co
   return m;
 }
 
-
 float finiteOr(const Value& v, float fallback) {
   if (!v.isNumber()) return fallback;
   const float f = float(v.toDouble());
@@ -67,9 +66,9 @@ float finiteOr(const Value& v, float fallback) {
 }  // namespace
 
 const LightPollutionRenderer::GlowMesh& LightPollutionRenderer::mesh(Glow glow) {
-  static const GlowMesh& small = *new GlowMesh(makeMesh(
-      {{0.3866f, 0.9239f}, {0.1971f, 0.9808f}, {0, 1}, {-0.1971f, 0.9808f}, {-0.3866f, 0.9239f}},
-      {0, 0.25f, 0.5f, 0.75f, 1}, 0, 0.872f));
+  static const GlowMesh& small =
+      *new GlowMesh(makeMesh({{0.3866f, 0.9239f}, {0.1971f, 0.9808f}, {0, 1}, {-0.1971f, 0.9808f}, {-0.3866f, 0.9239f}},
+                             {0, 0.25f, 0.5f, 0.75f, 1}, 0, 0.872f));
   static const GlowMesh& medium = *[] {
     std::vector<Column> half = {{0.7043f, 0.7071f}, {0.5534f, 0.8315f}, {0.3812f, 0.9239f}, {0.1943f, 0.9808f}};
     std::vector<Column> columns = half;
@@ -232,9 +231,8 @@ void LightPollutionRenderer::vicinityHasChanged(const Value* vicinity) {
       if (luminosity > 40000) useFullTwilight_ = true;
       cityAzimuths_.push_back(azimuth);
       twilightsLuminosities_.push_back(luminosity);
-      const std::string text =
-          cityLabelText(town["Name"].isString() ? town["Name"].string() : std::string(),
-                        finiteOr(town["Distance"], NAN), useMetric_);
+      const std::string text = cityLabelText(town["Name"].isString() ? town["Name"].string() : std::string(),
+                                             finiteOr(town["Distance"], NAN), useMetric_);
       auto label = std::make_unique<DynamicText>(text, 1, DynamicText::kCentered, DynamicText::kNotchTopBox);
       label->setProjectionManager(&projectionManager());
       label->setColorR(mapAppearanceValue(267));
@@ -244,8 +242,7 @@ void LightPollutionRenderer::vicinityHasChanged(const Value* vicinity) {
       cityLabels_.push_back(std::move(label));
       cityLabelStrings_.push_back(text);
       const double a = azimuth * kDegToRad;
-      cityLabelsLocalVectors_.insert(cityLabelsLocalVectors_.end(),
-                                     {float(std::cos(a)), float(-std::sin(a)), 0.0f});
+      cityLabelsLocalVectors_.insert(cityLabelsLocalVectors_.end(), {float(std::cos(a)), float(-std::sin(a)), 0.0f});
     }
   }
   cityLabelsFlatVectors_.assign(cityLabelsLocalVectors_.size(), 0.0f);

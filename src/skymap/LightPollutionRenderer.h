@@ -27,9 +27,9 @@
 #include <string>
 #include <vector>
 
-#include "services/VicinityManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
+#include "services/VicinityManager.h"
 #include "skymap/OpenGLRenderer.h"
 
 namespace velmora {
@@ -43,8 +43,8 @@ class LightPollutionRenderer : public OpenGLRenderer, public VicinityManagerDele
   // (x, 0, z), top row n..2n-1 at (x, 0.4, z), two triangles per gap.
   struct GlowMesh {
     int columns = 0;
-    std::vector<float> vertices;        // 3 per vertex
-    std::vector<float> uvs;             // 2 per vertex
+    std::vector<float> vertices;         // 3 per vertex
+    std::vector<float> uvs;              // 2 per vertex
     std::vector<std::uint16_t> indices;  // 6 per gap
   };
   enum class Glow { None, Small, Medium, Large };
@@ -88,7 +88,7 @@ class LightPollutionRenderer : public OpenGLRenderer, public VicinityManagerDele
   bool visibleOnly() const { return visibleOnly_; }
   int nbCities() const { return int(cityAzimuths_.size()); }
   bool hasVicinity() const { return presentVicinity_.has_value(); }
-  float cityAzimuth(int i) const { return cityAzimuths_.at(size_t(i)); }        // degrees
+  float cityAzimuth(int i) const { return cityAzimuths_.at(size_t(i)); }  // degrees
   float cityLuminosity(int i) const { return twilightsLuminosities_.at(size_t(i)); }
   DynamicText& cityLabel(int i) { return *cityLabels_.at(size_t(i)); }
   const std::string& cityLabelString(int i) const { return cityLabelStrings_.at(size_t(i)); }
@@ -99,7 +99,7 @@ class LightPollutionRenderer : public OpenGLRenderer, public VicinityManagerDele
 
   VicinityManager& vicinityManager_;
   std::optional<Value> presentVicinity_;
-  std::vector<float> cityAzimuths_;            // degrees from north through east
+  std::vector<float> cityAzimuths_;  // degrees from north through east
   std::vector<float> twilightsLuminosities_;
   std::vector<float> cityLabelsLocalVectors_;  // 3 per town: (cos az, -sin az, 0)
   std::vector<float> cityLabelsFlatVectors_;   // 3 per town

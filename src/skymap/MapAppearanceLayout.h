@@ -18,11 +18,11 @@ namespace velmora {
 inline constexpr int kNbMapAppearanceParameters = 395;
 inline constexpr std::size_t kThemeFileBytes = kNbMapAppearanceParameters * 4;  // little-endian float32
 
-inline constexpr int kNbMapItems = 54;    // alpha slots 0..53, presence slots 330..383
-inline constexpr int kNbMapColors = 92;   // colours 0..91
-inline constexpr int kBlueSlot0 = 54;     // blue of colour k at 54 + k
-inline constexpr int kGreenSlot0 = 146;   // green of colour k at 146 + k
-inline constexpr int kRedSlot0 = 238;     // red of colour k at 238 + k
+inline constexpr int kNbMapItems = 54;   // alpha slots 0..53, presence slots 330..383
+inline constexpr int kNbMapColors = 92;  // colours 0..91
+inline constexpr int kBlueSlot0 = 54;    // blue of colour k at 54 + k
+inline constexpr int kGreenSlot0 = 146;  // green of colour k at 146 + k
+inline constexpr int kRedSlot0 = 238;    // red of colour k at 238 + k
 inline constexpr int kPresenceSlot0 = 330;
 inline constexpr int kLabelSizeSlot0 = 384;  // label size factors 384..394
 
@@ -174,8 +174,8 @@ inline constexpr char kStoriesTheme[] = "storiesAppearance";
 inline constexpr char kNightTheme[] = "NightMapAppearance";
 inline constexpr char kMapAppearanceCatalogue[] = "MapAppearanceCatalogue.xml";
 inline constexpr char kThemeFileExtension[] = ".bin";
-inline constexpr char kThemePreviewSuffix[] = ".jpg";             // "<fileBaseName>.jpg"
-inline constexpr char kThemeNightPreviewSuffix[] = "_NV.jpg";     // "<fileBaseName>_NV.jpg"
+inline constexpr char kThemePreviewSuffix[] = ".jpg";          // "<fileBaseName>.jpg"
+inline constexpr char kThemeNightPreviewSuffix[] = "_NV.jpg";  // "<fileBaseName>_NV.jpg"
 
 // Settings keys of the store.
 inline constexpr char kSelectedMapAppearanceKey[] = "SelectedMapAppearance";

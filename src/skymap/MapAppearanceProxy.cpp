@@ -8,12 +8,12 @@
 #include <limits>
 #include <mutex>
 
-#include "services/SettingsManager.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
+#include "services/SettingsManager.h"
 #include "skymap/AnimatedValue.h"
 
 namespace velmora {
@@ -57,9 +57,8 @@ MapAppearanceProxy::MapAppearanceProxy(SettingsManager& settings, std::string bu
     logLine("MapAppearanceProxy: theme %s unreadable, using %s", selected.c_str(), kReferenceTheme);
     initWithTheme(kReferenceTheme);
   }
-  nightVisionToken_ = settings_.addObserver(kNightVisionKey, nullptr, [this](const Notification&) {
-    nightVisionHasChanged();
-  });
+  nightVisionToken_ =
+      settings_.addObserver(kNightVisionKey, nullptr, [this](const Notification&) { nightVisionHasChanged(); });
 }
 
 MapAppearanceProxy::~MapAppearanceProxy() {
@@ -76,8 +75,8 @@ std::string MapAppearanceProxy::themePath(const std::string& name) const {
 }
 
 void MapAppearanceProxy::readCatalogue() {
-  std::string path = bundleDir_.empty() ? Paths::bundleResource(kMapAppearanceCatalogue)
-                                        : bundleDir_ + "/" + kMapAppearanceCatalogue;
+  std::string path =
+      bundleDir_.empty() ? Paths::bundleResource(kMapAppearanceCatalogue) : bundleDir_ + "/" + kMapAppearanceCatalogue;
   Value::Array themes;
   auto list = readPropertyListFile(path, 1u << 20);
   if (path.empty() || !list.ok() || !list.value().isArray()) {
@@ -107,8 +106,8 @@ MapAppearanceProxy::ThemeFileStatus MapAppearanceProxy::readThemeFile(const std:
   MapAppearance values{};
   for (int i = 0; i < kNbMapAppearanceParameters; ++i) {
     const auto* p = reinterpret_cast<const unsigned char*>(b.data()) + 4 * i;
-    std::uint32_t bits = std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
-                         std::uint32_t(p[3]) << 24;
+    std::uint32_t bits =
+        std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
     float v;
     std::memcpy(&v, &bits, 4);
     if (!std::isfinite(v)) return ThemeFileStatus::kNotFinite;

@@ -33,9 +33,9 @@
 #include <memory>
 #include <string>
 
-#include "services/ObserverList.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
+#include "services/ObserverList.h"
 #include "skymap/MapAppearanceLayout.h"
 #include "skymap/OpenGLRenderer.h"  // OpenGLRendererDelegate, AnimatedValueDelegate
 

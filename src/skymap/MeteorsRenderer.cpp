@@ -4,9 +4,9 @@
 
 #include "catalogues/CatalogPlace.h"
 #include "catalogues/MeteorsCatalog.h"
+#include "platform/foundation/Log.h"
 #include "projection/FOVComputer.h"
 #include "projection/ProjectionManager.h"
-#include "platform/foundation/Log.h"
 #include "skymap/DynamicImageRenderer.h"
 #include "skymap/DynamicText.h"
 #include "skymap/GridLineFade.h"

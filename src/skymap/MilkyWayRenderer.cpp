@@ -9,13 +9,13 @@
 #include <cstring>
 #include <vector>
 
-#include "projection/FOVComputer.h"
-#include "projection/ProjectionManager.h"
-#include "services/SettingsManager.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/ui/Screen.h"
+#include "projection/FOVComputer.h"
+#include "projection/ProjectionManager.h"
+#include "services/SettingsManager.h"
 #include "skymap/AnimatedValue.h"
 #include "skymap/MapAppearanceLayout.h"
 #include "skymap/MapAppearanceProxy.h"
@@ -39,9 +39,8 @@ struct Row {
   float z, r, v;
 };
 constexpr Row kRows[MilkyWayRenderer::kMeshRows] = {
-    {-0.8f, 0.586f, 0.0045f},    {-0.7071f, 0.7071f, 0.1038f}, {-0.5f, 0.866f, 0.2712f},
-    {-0.2588f, 0.9659f, 0.4348f}, {0.0f, 1.0f, 0.5946f},        {0.2588f, 0.9659f, 0.7507f},
-    {0.5f, 0.866f, 0.9036f},      {0.62f, 0.7739f, 0.9913f}};
+    {-0.8f, 0.586f, 0.0045f}, {-0.7071f, 0.7071f, 0.1038f}, {-0.5f, 0.866f, 0.2712f}, {-0.2588f, 0.9659f, 0.4348f},
+    {0.0f, 1.0f, 0.5946f},    {0.2588f, 0.9659f, 0.7507f},  {0.5f, 0.866f, 0.9036f},  {0.62f, 0.7739f, 0.9913f}};
 
 struct Mesh {
   std::array<float, 3 * MilkyWayRenderer::kMeshVertices> vertices{};
@@ -77,14 +76,12 @@ const Mesh& bandMesh() {
     // The remaining triangles have their three corners on one row: they cover nothing.
     for (int k = 0; n < MilkyWayRenderer::kMeshIndices; ++k) {
       const auto row = std::uint16_t((k % MilkyWayRenderer::kMeshRows) * C);
-      for (std::uint16_t index : {row, std::uint16_t(row + 1), std::uint16_t(row + 2)})
-        m->indices[size_t(n++)] = index;
+      for (std::uint16_t index : {row, std::uint16_t(row + 1), std::uint16_t(row + 2)}) m->indices[size_t(n++)] = index;
     }
     return m;
   }();
   return mesh;
 }
-
 
 unsigned staticBuffer(GLenum target, const void* data, std::size_t bytes) {
   GLuint name = 0;
@@ -131,7 +128,8 @@ MilkyWayRenderer::MilkyWayRenderer() : milkywayTextureName_(kNoTexture) {
   nightVision_ = settings.boolForKey(kNightVisionKey);
   isRetina_ = ui::Screen::main().scale() == 2.0;
 
-  plainToken_ = settings.addObserver("MilkywayPlain", nullptr, [this](const Notification&) { milkywayPlainHasChanged(); });
+  plainToken_ =
+      settings.addObserver("MilkywayPlain", nullptr, [this](const Notification&) { milkywayPlainHasChanged(); });
   dottedToken_ =
       settings.addObserver("MilkywayDotted", nullptr, [this](const Notification&) { milkywayDottedHasChanged(); });
   nightVisionToken_ =
@@ -194,7 +192,9 @@ void MilkyWayRenderer::fadeInDot() {
   dot_->startAnimationWithEvolution(
       fadeEvolution(dot_->value(), mapAppearanceProxy().themeValueForIndex(kDotSlot), "EaseOut", kFadeDuration));
 }
-void MilkyWayRenderer::fadeOutDot() { dot_->startAnimationWithEvolution(fadeEvolution(dot_->value(), 0.0f, "EaseIn", kFadeDuration)); }
+void MilkyWayRenderer::fadeOutDot() {
+  dot_->startAnimationWithEvolution(fadeEvolution(dot_->value(), 0.0f, "EaseIn", kFadeDuration));
+}
 
 void MilkyWayRenderer::valueHasAnimated(AnimatedValue* animation) {
   if (animation == plain_.get() && *colorA_ == 0) releaseMilkywayTexture();
@@ -249,7 +249,8 @@ void MilkyWayRenderer::loadOutlinePoints() {
       logLine("MilkyWayRenderer: %s: %zu points are not finite and are left out", name.c_str(), size_t(count) - kept);
     if (level == 0) outlineLoaded_ = true;
     nbOutlinePoints_[level] = int(kept);
-    if (kept > 0) staticVertexLevelBuffer_[level] = staticBuffer(GL_ARRAY_BUFFER, points.data(), kept * 3 * sizeof(float));
+    if (kept > 0)
+      staticVertexLevelBuffer_[level] = staticBuffer(GL_ARRAY_BUFFER, points.data(), kept * 3 * sizeof(float));
   }
 }
 

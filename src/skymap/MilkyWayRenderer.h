@@ -33,10 +33,10 @@ class MilkyWayRenderer : public OpenGLRenderer {
  public:
   static constexpr int kMeshRows = 8;
   static constexpr int kMeshColumns = 25;  // 24 longitudes 15 deg apart and the texture seam again
-  static constexpr int kMeshVertices = kMeshRows * kMeshColumns;            // 200
+  static constexpr int kMeshVertices = kMeshRows * kMeshColumns;                   // 200
   static constexpr int kBandTriangles = (kMeshRows - 1) * (kMeshColumns - 1) * 2;  // 336
-  static constexpr int kMeshTriangles = 366;  // the band and 30 empty triangles
-  static constexpr int kMeshIndices = 3 * kMeshTriangles;                   // 1098
+  static constexpr int kMeshTriangles = 366;                                       // the band and 30 empty triangles
+  static constexpr int kMeshIndices = 3 * kMeshTriangles;                          // 1098
   static constexpr int kOutlineLevels = 3;
 
   MilkyWayRenderer();
@@ -82,11 +82,11 @@ class MilkyWayRenderer : public OpenGLRenderer {
 
  private:
   unsigned milkywayTextureName_;
-  const float* colorA_;                       // slot 29
-  const float* colorDotR_;                    // slot 306
-  const float* colorDotG_;                    // slot 214
-  const float* colorDotB_;                    // slot 122
-  const float* colorDotA_;                    // slot 38
+  const float* colorA_;     // slot 29
+  const float* colorDotR_;  // slot 306
+  const float* colorDotG_;  // slot 214
+  const float* colorDotB_;  // slot 122
+  const float* colorDotA_;  // slot 38
   const float* alphaForFov_;
   float alphaLevel_[kOutlineLevels] = {1, 0, 0};
   std::unique_ptr<AnimatedValue> plain_;
@@ -96,7 +96,7 @@ class MilkyWayRenderer : public OpenGLRenderer {
   unsigned staticVertexBuffer_ = 0;
   unsigned staticUVsBuffer_ = 0;
   unsigned staticIndexBuffer_ = 0;
-  bool outlineLoaded_ = false;  // the level-0 file was read
+  bool outlineLoaded_ = false;                                    // the level-0 file was read
   unsigned staticVertexLevelBuffer_[kOutlineLevels] = {0, 0, 0};  // 0: none
   int nbOutlinePoints_[kOutlineLevels] = {0, 0, 0};
   ObserverToken plainToken_, dottedToken_, nightVisionToken_;

@@ -8,16 +8,16 @@
 #include <cstring>
 
 #include "catalogues/SolarSystemCatalog.h"
-#include "maths/Angles.h"
-#include "projection/FOVComputer.h"
-#include "projection/ProjectionManager.h"
-#include "services/SettingsManager.h"
 #include "ephemeris/SolarSystemComputer.h"
+#include "maths/Angles.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Screen.h"
+#include "projection/FOVComputer.h"
+#include "projection/ProjectionManager.h"
+#include "services/ResourceFiles.h"
+#include "services/SettingsManager.h"
 #include "skymap/FontsManager.h"
 #include "skymap/OpenGLTextureProxy.h"
-#include "services/ResourceFiles.h"
 
 namespace velmora {
 
@@ -228,7 +228,8 @@ MoonRenderer::MoonRenderer() {
   const int glyphs = font_ ? font_->glyphCount() : 0;
   auto load = [&](const char* file, bool withRadius) {
     std::optional<Value> list;
-    if (std::optional<std::string> path = ResourceFiles::pathForResource(file)) list = dictionaryWithContentsOfFile(*path);
+    if (std::optional<std::string> path = ResourceFiles::pathForResource(file))
+      list = dictionaryWithContentsOfFile(*path);
     return MoonFeatureGroup::fromPropertyList(list ? &*list : nullptr, withRadius, glyphs, file);
   };
   craters_ = load("cratersGraphicsData.xml", true);
@@ -558,8 +559,8 @@ void MoonRenderer::drawMoon() {
   restoreOpenGLFlags();
 }
 
-void MoonRenderer::drawLabels(const MoonFeatureGroup& group, const std::vector<float>& flat,
-                              const float* const* colour, float scale, int kind) {
+void MoonRenderer::drawLabels(const MoonFeatureGroup& group, const std::vector<float>& flat, const float* const* colour,
+                              float scale, int kind) {
   if (!drawable() || !font_) return;
   const int n = std::min(group.displayed(levelOfDetail_), int(flat.size() / 3));
   const float alpha = *colour[3];
@@ -611,9 +612,7 @@ void MoonRenderer::drawLabels(const MoonFeatureGroup& group, const std::vector<f
   restoreOpenGLFlags();
 }
 
-void MoonRenderer::drawMoonCratersLabels() {
-  drawLabels(craters_, cratersFlat_, cratersColor_, dynamicTextScale_, 0);
-}
+void MoonRenderer::drawMoonCratersLabels() { drawLabels(craters_, cratersFlat_, cratersColor_, dynamicTextScale_, 0); }
 
 void MoonRenderer::drawMoonSeasLabels() { drawLabels(seas_, seasFlat_, seasColor_, dynamicTextScale_ * 1.4f, 1); }
 

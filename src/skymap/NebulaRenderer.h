@@ -28,116 +28,116 @@ class AnimatedValue;
 enum class DeepSkySymbol { GlobularCluster, Galaxy, Nebula, OpenCluster, OtherDeepSky, PlanetaryNebula };
 
 struct LoadedDeepSkyPoints {
-    uint32_t count = 0;                // n
-    const uint16_t* table = nullptr;   // 16 counts, entry m - 1 for limit m
-    const float* directions = nullptr; // 3n unit vectors, J2000 equatorial
+  uint32_t count = 0;                 // n
+  const uint16_t* table = nullptr;    // 16 counts, entry m - 1 for limit m
+  const float* directions = nullptr;  // 3n unit vectors, J2000 equatorial
 };
 // The objects of a relocated deep-sky sub-header; count 0 for a null header or one
 // whose arrays are missing.
 LoadedDeepSkyPoints loadedDeepSkyPoints(uint8_t* deepSkyHeader);
 
 class NebulaRenderer : public OpenGLRenderer {
-public:
-    struct Member {
-        DeepSkySymbol symbol;
-        const char* key;   // boolean settings key switching the kind
-        int alphaSlot;     // map-appearance alpha slot
-        int colour;        // colour index c: red 238 + c, green 146 + c, blue 54 + c
-        int zoneSlot;      // ZoneDataLayout::Slot of the kind's sub-header
-        bool lowLimit;     // draws to the projection's low limit magnitude
-    };
-    static const Member kNebula;
+ public:
+  struct Member {
+    DeepSkySymbol symbol;
+    const char* key;  // boolean settings key switching the kind
+    int alphaSlot;    // map-appearance alpha slot
+    int colour;       // colour index c: red 238 + c, green 146 + c, blue 54 + c
+    int zoneSlot;     // ZoneDataLayout::Slot of the kind's sub-header
+    bool lowLimit;    // draws to the projection's low limit magnitude
+  };
+  static const Member kNebula;
 
-    NebulaRenderer() : NebulaRenderer(kNebula) {}
-    explicit NebulaRenderer(const Member& member);
-    ~NebulaRenderer() override;
+  NebulaRenderer() : NebulaRenderer(kNebula) {}
+  explicit NebulaRenderer(const Member& member);
+  ~NebulaRenderer() override;
 
-    // The symbols of every loaded zone; touches no GL state while the kind is invisible.
-    void drawDeepsky();
-    // One zone's objects (the kind's relocated sub-header) up to integer limit magnitude.
-    void drawZone(uint8_t* deepSkyHeader, int limitMagnitude);
+  // The symbols of every loaded zone; touches no GL state while the kind is invisible.
+  void drawDeepsky();
+  // One zone's objects (the kind's relocated sub-header) up to integer limit magnitude.
+  void drawZone(uint8_t* deepSkyHeader, int limitMagnitude);
 
-    void itemPresenceHasChanged();
-    void fadeIn();
-    void fadeOut();
+  void itemPresenceHasChanged();
+  void fadeIn();
+  void fadeOut();
 
-    // Opacity the symbols are drawn with now (0..1).
-    virtual float drawnAlpha() const;
-    // Point size, pixels: 32 times the field-of-view factor (16 at 180 deg, 32 from 80 deg in).
-    float pointSize() const;
-    // Integer limit magnitude of this kind at the present field of view.
-    int limitMagnitude();
+  // Opacity the symbols are drawn with now (0..1).
+  virtual float drawnAlpha() const;
+  // Point size, pixels: 32 times the field-of-view factor (16 at 180 deg, 32 from 80 deg in).
+  float pointSize() const;
+  // Integer limit magnitude of this kind at the present field of view.
+  int limitMagnitude();
 
-    const Member& member() const { return member_; }
-    unsigned int textureName() const { return textureName_; }
-    AnimatedValue& itemPresence() { return *itemPresence_; }
+  const Member& member() const { return member_; }
+  unsigned int textureName() const { return textureName_; }
+  AnimatedValue& itemPresence() { return *itemPresence_; }
 
-    // Alpha (0..255) of texel (x, y), 0..15 each, of the symbol of a kind.
-    static uint8_t symbolAlpha(DeepSkySymbol symbol, int x, int y);
+  // Alpha (0..255) of texel (x, y), 0..15 each, of the symbol of a kind.
+  static uint8_t symbolAlpha(DeepSkySymbol symbol, int x, int y);
 
-protected:
-    // A presence linked to `slot` starting at the slot's theme alpha when `key` is on, else 0.
-    std::unique_ptr<AnimatedValue> makePresence(const char* key, int slot);
-    static void fade(AnimatedValue& presence, float to);
+ protected:
+  // A presence linked to `slot` starting at the slot's theme alpha when `key` is on, else 0.
+  std::unique_ptr<AnimatedValue> makePresence(const char* key, int slot);
+  static void fade(AnimatedValue& presence, float to);
 
-private:
-    const Member member_;
-    unsigned int textureName_ = 0;
-    const void* context_ = nullptr;
-    const float* red_ = nullptr;
-    const float* green_ = nullptr;
-    const float* blue_ = nullptr;
-    const float* alpha_ = nullptr;
-    const float* sizeForFov_ = nullptr;
-    std::unique_ptr<AnimatedValue> itemPresence_;
-    ObserverToken keyToken_;
+ private:
+  const Member member_;
+  unsigned int textureName_ = 0;
+  const void* context_ = nullptr;
+  const float* red_ = nullptr;
+  const float* green_ = nullptr;
+  const float* blue_ = nullptr;
+  const float* alpha_ = nullptr;
+  const float* sizeForFov_ = nullptr;
+  std::unique_ptr<AnimatedValue> itemPresence_;
+  ObserverToken keyToken_;
 };
 
 class GlobularClusterRenderer : public NebulaRenderer {
-public:
-    static const Member kMember;
-    GlobularClusterRenderer();
-    ~GlobularClusterRenderer() override;
+ public:
+  static const Member kMember;
+  GlobularClusterRenderer();
+  ~GlobularClusterRenderer() override;
 
-    float drawnAlpha() const override;
-    void itemNamePresenceHasChanged();
-    void itemSizePresenceHasChanged();
-    void fadeNameIn();
-    void fadeNameOut();
-    void fadeSizeIn();
-    void fadeSizeOut();
-    AnimatedValue& itemNamePresence() { return *itemNamePresence_; }
-    AnimatedValue& itemSizePresence() { return *itemSizePresence_; }
+  float drawnAlpha() const override;
+  void itemNamePresenceHasChanged();
+  void itemSizePresenceHasChanged();
+  void fadeNameIn();
+  void fadeNameOut();
+  void fadeSizeIn();
+  void fadeSizeOut();
+  AnimatedValue& itemNamePresence() { return *itemNamePresence_; }
+  AnimatedValue& itemSizePresence() { return *itemSizePresence_; }
 
-private:
-    std::unique_ptr<AnimatedValue> itemNamePresence_;
-    std::unique_ptr<AnimatedValue> itemSizePresence_;
-    ObserverToken nameToken_;
-    ObserverToken sizeToken_;
+ private:
+  std::unique_ptr<AnimatedValue> itemNamePresence_;
+  std::unique_ptr<AnimatedValue> itemSizePresence_;
+  ObserverToken nameToken_;
+  ObserverToken sizeToken_;
 };
 
 class GalaxyRenderer : public NebulaRenderer {
-public:
-    static const Member kMember;
-    GalaxyRenderer() : NebulaRenderer(kMember) {}
+ public:
+  static const Member kMember;
+  GalaxyRenderer() : NebulaRenderer(kMember) {}
 };
 
 class OpenClusterRenderer : public NebulaRenderer {
-public:
-    static const Member kMember;
-    OpenClusterRenderer() : NebulaRenderer(kMember) {}
+ public:
+  static const Member kMember;
+  OpenClusterRenderer() : NebulaRenderer(kMember) {}
 };
 
 class OtherDeepSkyRenderer : public NebulaRenderer {
-public:
-    static const Member kMember;
-    OtherDeepSkyRenderer() : NebulaRenderer(kMember) {}
+ public:
+  static const Member kMember;
+  OtherDeepSkyRenderer() : NebulaRenderer(kMember) {}
 };
 
 class PlanetaryNebulaRenderer : public NebulaRenderer {
-public:
-    static const Member kMember;
-    PlanetaryNebulaRenderer() : NebulaRenderer(kMember) {}
+ public:
+  static const Member kMember;
+  PlanetaryNebulaRenderer() : NebulaRenderer(kMember) {}
 };
 
 }  // namespace velmora

@@ -21,28 +21,28 @@
 namespace velmora {
 
 struct NebulaTraceRecord {
-    int vertices = 0;                 // v
-    uint8_t kind = 0;                 // 1 dashed, other values solid
-    const float* positions = nullptr; // 3v floats, J2000 unit directions
+  int vertices = 0;                  // v
+  uint8_t kind = 0;                  // 1 dashed, other values solid
+  const float* positions = nullptr;  // 3v floats, J2000 unit directions
 };
 
 // The outline records of a relocated outline block, in order. Holds at most the
 // block's count and stops at a record with a negative vertex count.
 class NebulaTraceWalk {
-public:
-    explicit NebulaTraceWalk(uint8_t* traceHeader);
-    // The next record, or false when there is none.
-    bool next(NebulaTraceRecord& record);
+ public:
+  explicit NebulaTraceWalk(uint8_t* traceHeader);
+  // The next record, or false when there is none.
+  bool next(NebulaTraceRecord& record);
 
-private:
-    int left_ = 0;
-    const uint8_t* at_ = nullptr;
+ private:
+  int left_ = 0;
+  const uint8_t* at_ = nullptr;
 };
 
 struct NebulaTraceDraw {
-    unsigned int mode = 0;  // GL_LINE_STRIP or GL_LINES
-    int count = 0;          // vertices drawn
-    int stride = 12;        // bytes between the vertices used
+  unsigned int mode = 0;  // GL_LINE_STRIP or GL_LINES
+  int count = 0;          // vertices drawn
+  int stride = 12;        // bytes between the vertices used
 };
 // How an outline of v vertices and kind `kind` is drawn at level of detail `level`
 // (0..3) and field of view `fovDeg` (degrees).
@@ -52,29 +52,29 @@ NebulaTraceDraw nebulaTraceDraw(int vertices, uint8_t kind, int level, float fov
 float fovAlphaForFov(float fov);
 
 class NebulaTracesRenderer : public OpenGLRenderer {
-public:
-    static constexpr int kColour = 80;    // red 318, green 226, blue 134
-    static constexpr int kAlphaSlot = 47; // theme alpha of the outlines
-    static constexpr int kNebulaSlot = 4; // the nebulae's faded alpha
+ public:
+  static constexpr int kColour = 80;     // red 318, green 226, blue 134
+  static constexpr int kAlphaSlot = 47;  // theme alpha of the outlines
+  static constexpr int kNebulaSlot = 4;  // the nebulae's faded alpha
 
-    NebulaTracesRenderer();
+  NebulaTracesRenderer();
 
-    void updateAfterFovChange() override;
-    void drawNebulaTraces();
-    void drawZone(uint8_t* traceHeader);
+  void updateAfterFovChange() override;
+  void drawNebulaTraces();
+  void drawZone(uint8_t* traceHeader);
 
-    // 0 until the first field-of-view change.
-    float fovAlpha() const { return fovAlpha_; }
-    // Opacity of the outlines now (0..1).
-    float drawnAlpha() const;
+  // 0 until the first field-of-view change.
+  float fovAlpha() const { return fovAlpha_; }
+  // Opacity of the outlines now (0..1).
+  float drawnAlpha() const;
 
-private:
-    const float* red_ = nullptr;
-    const float* green_ = nullptr;
-    const float* blue_ = nullptr;
-    const float* colorA_ = nullptr;
-    const float* itemPresence_ = nullptr;
-    float fovAlpha_ = 0;
+ private:
+  const float* red_ = nullptr;
+  const float* green_ = nullptr;
+  const float* blue_ = nullptr;
+  const float* colorA_ = nullptr;
+  const float* itemPresence_ = nullptr;
+  float fovAlpha_ = 0;
 };
 
 }  // namespace velmora

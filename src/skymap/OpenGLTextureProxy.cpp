@@ -19,200 +19,198 @@ namespace velmora {
 namespace {
 
 std::string lastPathComponent(std::string_view name) {
-    std::size_t slash = name.find_last_of('/');
-    return std::string(slash == std::string_view::npos ? name : name.substr(slash + 1));
+  std::size_t slash = name.find_last_of('/');
+  return std::string(slash == std::string_view::npos ? name : name.substr(slash + 1));
 }
 
 std::string extensionOf(const std::string& key) {
-    std::size_t dot = key.find_last_of('.');
-    return dot == std::string::npos ? std::string() : key.substr(dot + 1);
+  std::size_t dot = key.find_last_of('.');
+  return dot == std::string::npos ? std::string() : key.substr(dot + 1);
 }
 
 bool isFile(const std::string& path) {
-    std::error_code ec;
-    return !path.empty() && std::filesystem::is_regular_file(path, ec);
+  std::error_code ec;
+  return !path.empty() && std::filesystem::is_regular_file(path, ec);
 }
 
 // Uploads level 0 of a new texture; kNoTexture (and nothing left behind) when the
 // GL implementation refuses it (no context, too large, a side it cannot take).
 unsigned upload(const std::string& path, int width, int height, GLenum format, const void* pixels, bool mipmap) {
-    if (!graphics::GLContext::current()) {
-        logLine("Texture %s not loaded: no current GL context", path.c_str());
-        return kNoTexture;
-    }
-    GLint maxSide = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
-    if (width <= 0 || height <= 0 || width > maxSide || height > maxSide) {
-        logLine("Texture %s of %d x %d pixels exceeds the GL limit of %d", path.c_str(), width, height, int(maxSide));
-        return kNoTexture;
-    }
-    while (glGetError() != GL_NO_ERROR) {
-    }
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
-    if (mipmap) glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_TRUE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    // Rows are tightly packed: an alpha texture of odd width must not be read with
-    // the default 4-byte row alignment (it would read past the buffer).
-    GLint alignment = 4;
-    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), width, height, 0, format, GL_UNSIGNED_BYTE, pixels);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
-    GLenum error = glGetError();
-    if (error != GL_NO_ERROR) {
-        logLine("Texture %s of %d x %d pixels refused by GL (error 0x%04x)", path.c_str(), width, height,
-                unsigned(error));
-        glDeleteTextures(1, &name);
-        return kNoTexture;
-    }
-    if (name == kNoTexture) {  // never handed out: it would read as "no texture"
-        glDeleteTextures(1, &name);
-        return kNoTexture;
-    }
-    return name;
+  if (!graphics::GLContext::current()) {
+    logLine("Texture %s not loaded: no current GL context", path.c_str());
+    return kNoTexture;
+  }
+  GLint maxSide = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
+  if (width <= 0 || height <= 0 || width > maxSide || height > maxSide) {
+    logLine("Texture %s of %d x %d pixels exceeds the GL limit of %d", path.c_str(), width, height, int(maxSide));
+    return kNoTexture;
+  }
+  while (glGetError() != GL_NO_ERROR) {}
+  GLuint name = 0;
+  glGenTextures(1, &name);
+  glBindTexture(GL_TEXTURE_2D, name);
+  if (mipmap) glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_TRUE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  // Rows are tightly packed: an alpha texture of odd width must not be read with
+  // the default 4-byte row alignment (it would read past the buffer).
+  GLint alignment = 4;
+  glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), width, height, 0, format, GL_UNSIGNED_BYTE, pixels);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+  GLenum error = glGetError();
+  if (error != GL_NO_ERROR) {
+    logLine("Texture %s of %d x %d pixels refused by GL (error 0x%04x)", path.c_str(), width, height, unsigned(error));
+    glDeleteTextures(1, &name);
+    return kNoTexture;
+  }
+  if (name == kNoTexture) {  // never handed out: it would read as "no texture"
+    glDeleteTextures(1, &name);
+    return kNoTexture;
+  }
+  return name;
 }
 
 // The image drawn into premultiplied RGBA bytes, first row first.
 std::vector<std::uint8_t> rgbaBytes(const graphics::Image& image) {
-    const int w = image.pixelWidth(), h = image.pixelHeight();
-    std::vector<std::uint8_t> bytes(std::size_t(w) * h * 4, 0);
-    std::uint8_t* out = bytes.data();
-    for (int y = 0; y < h; ++y) {
-        const std::uint32_t* row = image.row(y);
-        for (int x = 0; x < w; ++x) {
-            const std::uint32_t p = row[x];  // premultiplied 0xAARRGGBB
-            *out++ = std::uint8_t(p >> 16);
-            *out++ = std::uint8_t(p >> 8);
-            *out++ = std::uint8_t(p);
-            *out++ = std::uint8_t(p >> 24);
-        }
+  const int w = image.pixelWidth(), h = image.pixelHeight();
+  std::vector<std::uint8_t> bytes(std::size_t(w) * h * 4, 0);
+  std::uint8_t* out = bytes.data();
+  for (int y = 0; y < h; ++y) {
+    const std::uint32_t* row = image.row(y);
+    for (int x = 0; x < w; ++x) {
+      const std::uint32_t p = row[x];  // premultiplied 0xAARRGGBB
+      *out++ = std::uint8_t(p >> 16);
+      *out++ = std::uint8_t(p >> 8);
+      *out++ = std::uint8_t(p);
+      *out++ = std::uint8_t(p >> 24);
     }
-    return bytes;
+  }
+  return bytes;
 }
 
 std::optional<AlphaImage> readAlphaPvr(const std::string& path) {
-    // The largest container the decoder accepts, so a huge file is refused unread.
-    constexpr std::size_t kMaxBytes = kPvrHeaderSize + std::size_t(kPvrMaxSide) * kPvrMaxSide;
-    Result<std::string> bytes = readFile(path, kMaxBytes);
-    if (!bytes) {
-        logLine("Texture %s could not be read", path.c_str());
-        return std::nullopt;
-    }
-    const std::string& b = bytes.value();
-    auto image = decodeAlphaPvr({reinterpret_cast<const std::uint8_t*>(b.data()), b.size()});
-    if (!image) logLine("Texture %s is not a valid 8-bit alpha PVR file (%zu bytes)", path.c_str(), b.size());
-    return image;
+  // The largest container the decoder accepts, so a huge file is refused unread.
+  constexpr std::size_t kMaxBytes = kPvrHeaderSize + std::size_t(kPvrMaxSide) * kPvrMaxSide;
+  Result<std::string> bytes = readFile(path, kMaxBytes);
+  if (!bytes) {
+    logLine("Texture %s could not be read", path.c_str());
+    return std::nullopt;
+  }
+  const std::string& b = bytes.value();
+  auto image = decodeAlphaPvr({reinterpret_cast<const std::uint8_t*>(b.data()), b.size()});
+  if (!image) logLine("Texture %s is not a valid 8-bit alpha PVR file (%zu bytes)", path.c_str(), b.size());
+  return image;
 }
 
 }  // namespace
 
 OpenGLTextureProxy& OpenGLTextureProxy::sharedProxy() {
-    static OpenGLTextureProxy& s = *new OpenGLTextureProxy();
-    return s;
+  static OpenGLTextureProxy& s = *new OpenGLTextureProxy();
+  return s;
 }
 
 std::optional<std::string> OpenGLTextureProxy::findFile(std::string_view name, const std::string& key) const {
-    std::string asGiven(name);
-    if (isFile(asGiven)) return asGiven;
-    std::string downloaded = ResourceFiles::filesRepositoryFolder() + "/" + asGiven;
-    if (isFile(downloaded)) return downloaded;
-    std::string inBundle = Paths::bundleResource(key);
-    if (!inBundle.empty()) return inBundle;
-    return std::nullopt;
+  std::string asGiven(name);
+  if (isFile(asGiven)) return asGiven;
+  std::string downloaded = ResourceFiles::filesRepositoryFolder() + "/" + asGiven;
+  if (isFile(downloaded)) return downloaded;
+  std::string inBundle = Paths::bundleResource(key);
+  if (!inBundle.empty()) return inBundle;
+  return std::nullopt;
 }
 
 unsigned OpenGLTextureProxy::textureNamed(std::string_view name, bool stencilMode, bool mipmap) {
-    const std::string key = lastPathComponent(name);
-    if (key.empty()) return kNoTexture;
-    if (auto it = loadedTextures_.find(key); it != loadedTextures_.end()) {
-        ++it->second.retainCount;
-        return it->second.textureName;
-    }
-    std::optional<std::string> path = findFile(name, key);
-    if (!path) return kNoTexture;  // nothing remembered: a later request looks again
-    if (!graphics::GLContext::current()) {
-        // Not the file's fault: remember nothing, so that a request made with a
-        // context loads it.
-        logLine("Texture %s not loaded: no current GL context", path->c_str());
-        return kNoTexture;
-    }
+  const std::string key = lastPathComponent(name);
+  if (key.empty()) return kNoTexture;
+  if (auto it = loadedTextures_.find(key); it != loadedTextures_.end()) {
+    ++it->second.retainCount;
+    return it->second.textureName;
+  }
+  std::optional<std::string> path = findFile(name, key);
+  if (!path) return kNoTexture;  // nothing remembered: a later request looks again
+  if (!graphics::GLContext::current()) {
+    // Not the file's fault: remember nothing, so that a request made with a
+    // context loads it.
+    logLine("Texture %s not loaded: no current GL context", path->c_str());
+    return kNoTexture;
+  }
 
-    const std::string extension = extensionOf(key);
-    unsigned texture;
-    if (extension == "pvr")
-        texture = stencilMode ? loadAlphaPVRTexture(*path, mipmap) : loadPVRTexture(*path, mipmap);
-    else if (extension == "jpg" || stencilMode)
-        texture = loadAlphaTexture(*path, mipmap);
-    else
-        texture = loadTexture(*path, mipmap);
-    loadedTextures_[key] = Entry{texture, 1};
-    return texture;
+  const std::string extension = extensionOf(key);
+  unsigned texture;
+  if (extension == "pvr")
+    texture = stencilMode ? loadAlphaPVRTexture(*path, mipmap) : loadPVRTexture(*path, mipmap);
+  else if (extension == "jpg" || stencilMode)
+    texture = loadAlphaTexture(*path, mipmap);
+  else
+    texture = loadTexture(*path, mipmap);
+  loadedTextures_[key] = Entry{texture, 1};
+  return texture;
 }
 
 void OpenGLTextureProxy::releaseTexture(unsigned textureName) {
-    // "No texture" names no entry in particular (every undecodable file shares it).
-    if (textureName == kNoTexture) return;
-    for (auto it = loadedTextures_.begin(); it != loadedTextures_.end(); ++it) {
-        if (it->second.textureName != textureName) continue;
-        if (--it->second.retainCount <= 0) {
-            loadedTextures_.erase(it);
-            deleteTexture(textureName);
-        }
-        return;
+  // "No texture" names no entry in particular (every undecodable file shares it).
+  if (textureName == kNoTexture) return;
+  for (auto it = loadedTextures_.begin(); it != loadedTextures_.end(); ++it) {
+    if (it->second.textureName != textureName) continue;
+    if (--it->second.retainCount <= 0) {
+      loadedTextures_.erase(it);
+      deleteTexture(textureName);
     }
+    return;
+  }
 }
 
 void OpenGLTextureProxy::deleteTexture(unsigned textureName) {
-    if (textureName == kNoTexture || textureName == 0) return;
-    if (!graphics::GLContext::current()) return;  // its context is gone, and the texture with it
-    GLuint name = textureName;
-    glDeleteTextures(1, &name);
+  if (textureName == kNoTexture || textureName == 0) return;
+  if (!graphics::GLContext::current()) return;  // its context is gone, and the texture with it
+  GLuint name = textureName;
+  glDeleteTextures(1, &name);
 }
 
 unsigned OpenGLTextureProxy::loadTexture(const std::string& path, bool mipmap) {
-    auto image = graphics::Image::load(path);
-    if (!image) return kNoTexture;  // the decoder logged why
-    std::vector<std::uint8_t> rgba = rgbaBytes(*image);
-    return upload(path, image->pixelWidth(), image->pixelHeight(), GL_RGBA, rgba.data(), mipmap);
+  auto image = graphics::Image::load(path);
+  if (!image) return kNoTexture;  // the decoder logged why
+  std::vector<std::uint8_t> rgba = rgbaBytes(*image);
+  return upload(path, image->pixelWidth(), image->pixelHeight(), GL_RGBA, rgba.data(), mipmap);
 }
 
 unsigned OpenGLTextureProxy::loadAlphaTexture(const std::string& path, bool mipmap) {
-    auto image = graphics::Image::load(path);
-    if (!image) return kNoTexture;
-    const int w = image->pixelWidth(), h = image->pixelHeight();
-    std::vector<std::uint8_t> alpha(std::size_t(w) * h);
-    // The first (red) byte of each premultiplied pixel, last image row first.
-    for (int y = 0; y < h; ++y) {
-        const std::uint32_t* row = image->row(h - 1 - y);
-        std::uint8_t* out = alpha.data() + std::size_t(y) * w;
-        for (int x = 0; x < w; ++x) out[x] = std::uint8_t(row[x] >> 16);
-    }
-    return upload(path, w, h, GL_ALPHA, alpha.data(), mipmap);
+  auto image = graphics::Image::load(path);
+  if (!image) return kNoTexture;
+  const int w = image->pixelWidth(), h = image->pixelHeight();
+  std::vector<std::uint8_t> alpha(std::size_t(w) * h);
+  // The first (red) byte of each premultiplied pixel, last image row first.
+  for (int y = 0; y < h; ++y) {
+    const std::uint32_t* row = image->row(h - 1 - y);
+    std::uint8_t* out = alpha.data() + std::size_t(y) * w;
+    for (int x = 0; x < w; ++x) out[x] = std::uint8_t(row[x] >> 16);
+  }
+  return upload(path, w, h, GL_ALPHA, alpha.data(), mipmap);
 }
 
 unsigned OpenGLTextureProxy::loadAlphaPVRTexture(const std::string& path, bool mipmap) {
-    auto image = readAlphaPvr(path);
-    if (!image) return kNoTexture;
-    return upload(path, int(image->width), int(image->height), GL_ALPHA, image->pixels.data(), mipmap);
+  auto image = readAlphaPvr(path);
+  if (!image) return kNoTexture;
+  return upload(path, int(image->width), int(image->height), GL_ALPHA, image->pixels.data(), mipmap);
 }
 
 // The container holds 8-bit alpha only, so the plain loader is the alpha loader.
 unsigned OpenGLTextureProxy::loadPVRTexture(const std::string& path, bool mipmap) {
-    return loadAlphaPVRTexture(path, mipmap);
+  return loadAlphaPVRTexture(path, mipmap);
 }
 
 int OpenGLTextureProxy::retainCountForFileName(std::string_view fileName) const {
-    auto it = loadedTextures_.find(std::string(fileName));
-    return it == loadedTextures_.end() ? 0 : it->second.retainCount;
+  auto it = loadedTextures_.find(std::string(fileName));
+  return it == loadedTextures_.end() ? 0 : it->second.retainCount;
 }
 
 std::optional<unsigned> OpenGLTextureProxy::textureNameForFileName(std::string_view fileName) const {
-    auto it = loadedTextures_.find(std::string(fileName));
-    if (it == loadedTextures_.end()) return std::nullopt;
-    return it->second.textureName;
+  auto it = loadedTextures_.find(std::string(fileName));
+  if (it == loadedTextures_.end()) return std::nullopt;
+  return it->second.textureName;
 }
 
 }  // namespace velmora

@@ -40,45 +40,45 @@ namespace velmora {
 inline constexpr unsigned kNoTexture = 0xFFFFFFFFu;
 
 class OpenGLTextureProxy {
-public:
-    static OpenGLTextureProxy& sharedProxy();
-    // An empty cache; files are found as ResourceFiles finds them (downloaded copy first).
-    OpenGLTextureProxy() = default;
-    OpenGLTextureProxy(const OpenGLTextureProxy&) = delete;
-    OpenGLTextureProxy& operator=(const OpenGLTextureProxy&) = delete;
+ public:
+  static OpenGLTextureProxy& sharedProxy();
+  // An empty cache; files are found as ResourceFiles finds them (downloaded copy first).
+  OpenGLTextureProxy() = default;
+  OpenGLTextureProxy(const OpenGLTextureProxy&) = delete;
+  OpenGLTextureProxy& operator=(const OpenGLTextureProxy&) = delete;
 
-    // Stencil mode NO, no mipmaps.
-    unsigned textureNamed(std::string_view name) { return textureNamed(name, false, false); }
-    // Stencil mode YES (a single-channel alpha texture tinted by the current colour), no mipmaps.
-    unsigned alphaTextureNamed(std::string_view name) { return textureNamed(name, true, false); }
-    unsigned textureNamed(std::string_view name, bool stencilMode, bool mipmap);
+  // Stencil mode NO, no mipmaps.
+  unsigned textureNamed(std::string_view name) { return textureNamed(name, false, false); }
+  // Stencil mode YES (a single-channel alpha texture tinted by the current colour), no mipmaps.
+  unsigned alphaTextureNamed(std::string_view name) { return textureNamed(name, true, false); }
+  unsigned textureNamed(std::string_view name, bool stencilMode, bool mipmap);
 
-    // Gives one reference back; the last one deletes the GL texture and the entry.
-    // A name the cache does not hold, and kNoTexture itself, are ignored.
-    void releaseTexture(unsigned textureName);
-    // Deletes a GL texture at once, without any bookkeeping (textures made elsewhere).
-    static void deleteTexture(unsigned textureName);
+  // Gives one reference back; the last one deletes the GL texture and the entry.
+  // A name the cache does not hold, and kNoTexture itself, are ignored.
+  void releaseTexture(unsigned textureName);
+  // Deletes a GL texture at once, without any bookkeeping (textures made elsewhere).
+  static void deleteTexture(unsigned textureName);
 
-    // Loaders of one file (path), kNoTexture and a log line when the file does not load.
-    static unsigned loadTexture(const std::string& path, bool mipmap);
-    static unsigned loadAlphaTexture(const std::string& path, bool mipmap);
-    static unsigned loadPVRTexture(const std::string& path, bool mipmap);
-    static unsigned loadAlphaPVRTexture(const std::string& path, bool mipmap);
+  // Loaders of one file (path), kNoTexture and a log line when the file does not load.
+  static unsigned loadTexture(const std::string& path, bool mipmap);
+  static unsigned loadAlphaTexture(const std::string& path, bool mipmap);
+  static unsigned loadPVRTexture(const std::string& path, bool mipmap);
+  static unsigned loadAlphaPVRTexture(const std::string& path, bool mipmap);
 
-    // Holders of the entry of a file name (last path component); 0 when none.
-    int retainCountForFileName(std::string_view fileName) const;
-    // The cached texture of a file name, nothing when the cache holds no entry.
-    std::optional<unsigned> textureNameForFileName(std::string_view fileName) const;
-    std::size_t entryCount() const { return loadedTextures_.size(); }
+  // Holders of the entry of a file name (last path component); 0 when none.
+  int retainCountForFileName(std::string_view fileName) const;
+  // The cached texture of a file name, nothing when the cache holds no entry.
+  std::optional<unsigned> textureNameForFileName(std::string_view fileName) const;
+  std::size_t entryCount() const { return loadedTextures_.size(); }
 
-private:
-    struct Entry {
-        unsigned textureName = kNoTexture;
-        int retainCount = 0;
-    };
-    std::optional<std::string> findFile(std::string_view name, const std::string& key) const;
+ private:
+  struct Entry {
+    unsigned textureName = kNoTexture;
+    int retainCount = 0;
+  };
+  std::optional<std::string> findFile(std::string_view name, const std::string& key) const;
 
-    std::unordered_map<std::string, Entry> loadedTextures_;  // by file name
+  std::unordered_map<std::string, Entry> loadedTextures_;  // by file name
 };
 
 }  // namespace velmora

@@ -27,28 +27,28 @@ namespace velmora {
 class GridLineFade;
 
 class PathFinderRenderer : public OpenGLRenderer {
-public:
-    PathFinderRenderer();
-    ~PathFinderRenderer() override;
+ public:
+  PathFinderRenderer();
+  ~PathFinderRenderer() override;
 
-    // The userInfo of a map search: {"searchedObject": {"kind", "rightAscension",
-    // "declination", ...}}. Other kinds, and objects without a place, leave the line.
-    void mapSearchRequested(const Value& userInfo);
-    // Both ends (radians, true equator of date) as unit vectors; the line is then drawn.
-    void setStartPoint(RaDec start, RaDec stop);
-    void drawPathFinder();
+  // The userInfo of a map search: {"searchedObject": {"kind", "rightAscension",
+  // "declination", ...}}. Other kinds, and objects without a place, leave the line.
+  void mapSearchRequested(const Value& userInfo);
+  // Both ends (radians, true equator of date) as unit vectors; the line is then drawn.
+  void setStartPoint(RaDec start, RaDec stop);
+  void drawPathFinder();
 
-    void pathFinderHasChanged();
-    void fadeIn();
-    void fadeOut();
+  void pathFinderHasChanged();
+  void fadeIn();
+  void fadeOut();
 
-    const std::array<float, 6>& vertices() const { return vertices_; }
-    AnimatedValue& colorA();
+  const std::array<float, 6>& vertices() const { return vertices_; }
+  AnimatedValue& colorA();
 
-private:
-    std::unique_ptr<GridLineFade> fade_;
-    std::array<float, 6> vertices_{};
-    ObserverToken searchToken_;
+ private:
+  std::unique_ptr<GridLineFade> fade_;
+  std::array<float, 6> vertices_{};
+  ObserverToken searchToken_;
 };
 
 }  // namespace velmora

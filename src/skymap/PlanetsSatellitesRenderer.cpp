@@ -19,8 +19,7 @@ struct MoonRow {
   float sizeFactor;
 };
 constexpr MoonRow kJupiterMoons[] = {{12, 6}, {13, 6}, {14, 6}, {15, 6}};
-constexpr MoonRow kSaturnMoons[] = {{16, 12}, {17, 12}, {18, 12}, {19, 12},
-                                    {20, 12}, {21, 6},  {22, 24}, {23, 12}};
+constexpr MoonRow kSaturnMoons[] = {{16, 12}, {17, 12}, {18, 12}, {19, 12}, {20, 12}, {21, 6}, {22, 24}, {23, 12}};
 
 template <size_t N>
 std::vector<PlanetsSatellitesRenderer::Satellite> makeSatellites(const MoonRow (&rows)[N]) {

@@ -17,10 +17,10 @@ const vecteur3d<float> kSatelliteLabelOffset{{20, -11, 0}};
 
 // Colour 86 for all: red 324, green 232, blue 140.
 constexpr BodyLabelRow kSatelliteLabels[] = {
-    {12, "Io", 324, 232, 140},     {13, "Europa", 324, 232, 140},    {14, "Ganymede", 324, 232, 140},
-    {15, "Callisto", 324, 232, 140}, {16, "Mimas", 324, 232, 140},   {17, "Enceladus", 324, 232, 140},
-    {18, "Tethys", 324, 232, 140}, {19, "Dione", 324, 232, 140},     {20, "Rhea", 324, 232, 140},
-    {21, "Titan", 324, 232, 140},  {22, "Hyperion", 324, 232, 140},  {23, "Iapetus", 324, 232, 140},
+    {12, "Io", 324, 232, 140},       {13, "Europa", 324, 232, 140},   {14, "Ganymede", 324, 232, 140},
+    {15, "Callisto", 324, 232, 140}, {16, "Mimas", 324, 232, 140},    {17, "Enceladus", 324, 232, 140},
+    {18, "Tethys", 324, 232, 140},   {19, "Dione", 324, 232, 140},    {20, "Rhea", 324, 232, 140},
+    {21, "Titan", 324, 232, 140},    {22, "Hyperion", 324, 232, 140}, {23, "Iapetus", 324, 232, 140},
 };
 
 }  // namespace

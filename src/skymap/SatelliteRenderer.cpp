@@ -9,9 +9,9 @@
 
 #include "catalogues/SatellitesCatalog.h"
 #include "maths/Angles.h"
+#include "platform/foundation/Log.h"
 #include "projection/ProjectionManager.h"
 #include "services/SettingsManager.h"
-#include "platform/foundation/Log.h"
 #include "skymap/DynamicImageRenderer.h"
 #include "skymap/DynamicText.h"
 #include "skymap/MapAppearanceProxy.h"
@@ -141,8 +141,7 @@ void SatelliteRenderer::setSatelliteIndex(int32_t index) {
   const int64_t announced = track["nbPoints"].toInteger(0);
   const int64_t held = int64_t(std::min(altitudes.size(), azimuths.size()));
   if (announced != held && !track.isNull())
-    logLine("Satellite %d: a track of %lld points announced, %lld given", index, (long long)announced,
-            (long long)held);
+    logLine("Satellite %d: a track of %lld points announced, %lld given", index, (long long)announced, (long long)held);
   const int64_t n = std::clamp<int64_t>(announced, 0, held);
   trajectoryVertices_.clear();
   trajectoryVertices_.reserve(size_t(n) * 3);

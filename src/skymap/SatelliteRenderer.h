@@ -41,7 +41,7 @@ class SatelliteRenderer : public OpenGLRenderer, public SatellitesComputerDelega
  public:
   static constexpr int kIconRed = 247, kIconGreen = 155, kIconBlue = 63, kIconAlpha = 3;
   static constexpr int kTrackRed = 323, kTrackGreen = 231, kTrackBlue = 139, kTrackAlpha = 50;
-  static constexpr float kIconHalfSize = 15;   // points
+  static constexpr float kIconHalfSize = 15;    // points
   static constexpr float kTrackOpacity = 0.3f;  // of the track's alpha slot
 
   SatelliteRenderer();

@@ -17,29 +17,29 @@ constexpr MapMark::Setup kMark{"SelectionTarget", 31, 57, "selectionTargetTextur
 }  // namespace
 
 SelectionTargetRenderer::SelectionTargetRenderer() : mark_(std::make_unique<MapMark>(*this, kMark)) {
-    setCanBeRendered(false);
+  setCanBeRendered(false);
 }
 
 SelectionTargetRenderer::~SelectionTargetRenderer() { mark_.reset(); }
 
 void SelectionTargetRenderer::select(RaDec p) {
-    // A place of no number would put the mark nowhere: keep the selection as it was.
-    if (!std::isfinite(p.ra) || !std::isfinite(p.de)) return;
-    equatorialVec_ = {{std::cos(p.de) * std::cos(p.ra), std::cos(p.de) * std::sin(p.ra), std::sin(p.de)}};
-    updateAfterEyeViewChange();
-    setCanBeRendered(true);
+  // A place of no number would put the mark nowhere: keep the selection as it was.
+  if (!std::isfinite(p.ra) || !std::isfinite(p.de)) return;
+  equatorialVec_ = {{std::cos(p.de) * std::cos(p.ra), std::cos(p.de) * std::sin(p.ra), std::sin(p.de)}};
+  updateAfterEyeViewChange();
+  setCanBeRendered(true);
 }
 
 void SelectionTargetRenderer::deselect() { setCanBeRendered(false); }
 
 void SelectionTargetRenderer::updateAfterEyeViewChange() {
-    projectionManager().setFlatEquatorialCoordinates(equatorialVec_.v, flatVec_.v, 1);
-    mark_->image().setInsertionPoint({{flatVec_[0], flatVec_[1], 0}});
+  projectionManager().setFlatEquatorialCoordinates(equatorialVec_.v, flatVec_.v, 1);
+  mark_->image().setInsertionPoint({{flatVec_[0], flatVec_[1], 0}});
 }
 
 void SelectionTargetRenderer::drawSelectionTarget() {
-    if (!canBeRendered() || !flatPointIsShown(flatVec_)) return;
-    mark_->image().draw();
+  if (!canBeRendered() || !flatPointIsShown(flatVec_)) return;
+  mark_->image().draw();
 }
 
 void SelectionTargetRenderer::selectionTargetChanged() { mark_->fade().keyHasChanged(); }

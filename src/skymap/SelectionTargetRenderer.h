@@ -19,30 +19,30 @@
 namespace velmora {
 
 class SelectionTargetRenderer : public OpenGLRenderer {
-public:
-    SelectionTargetRenderer();
-    ~SelectionTargetRenderer() override;
+ public:
+  SelectionTargetRenderer();
+  ~SelectionTargetRenderer() override;
 
-    // Marks the place (radians, true equator and equinox of date).
-    void select(RaDec position);
-    void deselect();
-    void updateAfterEyeViewChange() override;
-    // The mark while something is selected and its place is in front of the observer.
-    void drawSelectionTarget();
+  // Marks the place (radians, true equator and equinox of date).
+  void select(RaDec position);
+  void deselect();
+  void updateAfterEyeViewChange() override;
+  // The mark while something is selected and its place is in front of the observer.
+  void drawSelectionTarget();
 
-    void selectionTargetChanged();
-    void fadeIn();
-    void fadeOut();
+  void selectionTargetChanged();
+  void fadeIn();
+  void fadeOut();
 
-    const vecteur3d<float>& equatorialVec() const { return equatorialVec_; }
-    const vecteur3d<float>& flatVec() const { return flatVec_; }
-    DynamicImageRenderer& selectionTargetImage() { return mark_->image(); }
-    AnimatedValue& colorA();
+  const vecteur3d<float>& equatorialVec() const { return equatorialVec_; }
+  const vecteur3d<float>& flatVec() const { return flatVec_; }
+  DynamicImageRenderer& selectionTargetImage() { return mark_->image(); }
+  AnimatedValue& colorA();
 
-private:
-    std::unique_ptr<MapMark> mark_;
-    vecteur3d<float> equatorialVec_{{1, 0, 0}};
-    vecteur3d<float> flatVec_{{0, 0, 0}};
+ private:
+  std::unique_ptr<MapMark> mark_;
+  vecteur3d<float> equatorialVec_{{1, 0, 0}};
+  vecteur3d<float> flatVec_{{0, 0, 0}};
 };
 
 }  // namespace velmora

@@ -7,17 +7,17 @@
 namespace velmora {
 
 class SimbadObjectRenderer : public BrightNebulaRenderer {
-public:
-    static const Member kMember;
-    SimbadObjectRenderer() : BrightNebulaRenderer(kMember) {}
+ public:
+  static const Member kMember;
+  SimbadObjectRenderer() : BrightNebulaRenderer(kMember) {}
 
-    void setSimbadObjectIndex(int index) { setNebulaIndex(index); }
-    void drawObject() { drawNebula(); }
-    void drawObjectLabel() { drawNebulaLabel(); }
+  void setSimbadObjectIndex(int index) { setNebulaIndex(index); }
+  void drawObject() { drawNebula(); }
+  void drawObjectLabel() { drawNebulaLabel(); }
 
-protected:
-    Value objectForIndex(int index, std::string& designation) override;
-    void sourceHasMarked(int index) override;
+ protected:
+  Value objectForIndex(int index, std::string& designation) override;
+  void sourceHasMarked(int index) override;
 };
 
 }  // namespace velmora

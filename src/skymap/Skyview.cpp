@@ -1,21 +1,21 @@
 #include "skymap/Skyview.h"
-#include "maths/Angles.h"
-#include "skymap/SkyProjectionFrames.h"
 
 #include <GLES/gl.h>
 #include <GLES/glext.h>
 
 #include <cmath>
 
-#include "projection/FOVComputer.h"
-#include "projection/ProjectionManager.h"
-#include "services/SettingsManager.h"
+#include "maths/Angles.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Screen.h"
+#include "projection/FOVComputer.h"
+#include "projection/ProjectionManager.h"
+#include "services/SettingsManager.h"
 #include "skymap/FontsManager.h"
 #include "skymap/MapAppearanceProxy.h"
+#include "skymap/SkyProjectionFrames.h"
 #include "skymap/SkyviewAnimation.h"
 
 namespace velmora {
@@ -53,12 +53,12 @@ bool Skyview::setUp() {
 
   projectionManager_ = &ProjectionManager::sharedManager();
   projectionManager_->setFrame(frame());
-  observers_.push_back(projectionManager_->addObserver(PROJECTION_MANAGER_PROJECTION_HAS_CHANGED, nullptr,
-                                                       [this](const Notification&) {
-                                                         dispatchFovChange();
-                                                         dispatchEyeViewChange();
-                                                         drawView();
-                                                       }));
+  observers_.push_back(
+      projectionManager_->addObserver(PROJECTION_MANAGER_PROJECTION_HAS_CHANGED, nullptr, [this](const Notification&) {
+        dispatchFovChange();
+        dispatchEyeViewChange();
+        drawView();
+      }));
 
   // The layers of a view that is gone registered their zoom factors too: without
   // this the 200 slots run out after a few rebuilds and layers lose their fades.
@@ -221,10 +221,18 @@ void Skyview::setFrame(const ui::Rect& frame) {
 void Skyview::restoreProjectionFor(SkyviewProjection projection) {
   switch (projection) {
     case SkyviewProjection::Flat: loadDrawingFrame(*projectionManager_, SkyProjection::DrawingFrame::Flat); break;
-    case SkyviewProjection::Galactic: loadDrawingFrame(*projectionManager_, SkyProjection::DrawingFrame::Galactic); break;
-    case SkyviewProjection::AltAzimuthal: loadDrawingFrame(*projectionManager_, SkyProjection::DrawingFrame::OpenGLObject); break;
-    case SkyviewProjection::Ecliptic: loadDrawingFrame(*projectionManager_, SkyProjection::DrawingFrame::Ecliptic); break;
-    case SkyviewProjection::Equatorial: loadDrawingFrame(*projectionManager_, SkyProjection::DrawingFrame::Equatorial); break;
+    case SkyviewProjection::Galactic:
+      loadDrawingFrame(*projectionManager_, SkyProjection::DrawingFrame::Galactic);
+      break;
+    case SkyviewProjection::AltAzimuthal:
+      loadDrawingFrame(*projectionManager_, SkyProjection::DrawingFrame::OpenGLObject);
+      break;
+    case SkyviewProjection::Ecliptic:
+      loadDrawingFrame(*projectionManager_, SkyProjection::DrawingFrame::Ecliptic);
+      break;
+    case SkyviewProjection::Equatorial:
+      loadDrawingFrame(*projectionManager_, SkyProjection::DrawingFrame::Equatorial);
+      break;
   }
 }
 
@@ -418,8 +426,10 @@ void Skyview::startAnimationTimer() {
   animationTimer_ = Timer::schedule(
       kAnimationTimerInterval, true,
       [self](Timer& timer) {
-        if (auto view = self.lock()) view->animationTimerAction();
-        else timer.invalidate();
+        if (auto view = self.lock())
+          view->animationTimerAction();
+        else
+          timer.invalidate();
       },
       RunLoop::main());
 }

@@ -26,12 +26,12 @@
 #include <memory>
 #include <vector>
 
-#include "services/AttitudeManager.h"
 #include "maths/SkyTypes.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
 #include "platform/graphics/GLContext.h"
 #include "platform/ui/GLView.h"
+#include "services/AttitudeManager.h"
 #include "skymap/MapAppearanceLayout.h"  // kRequestMapColorsRefresh
 #include "skymap/OpenGLRenderer.h"
 #include "skymap/SatelliteRenderer.h"  // SatellitesRendererDelegate

@@ -71,15 +71,20 @@ T* layer(Skyview& view, int slot) {
 
 }  // namespace
 
-#define VELMORA_LAYER(Class) {#Class, &makeLayer<Class>}
-#define VELMORA_ABSENT(Class) {#Class, nullptr}
-#define VELMORA_DRAW(Class, method) \
-  [](OpenGLRenderer& r) {           \
+#define VELMORA_LAYER(Class) \
+  { #Class, &makeLayer < Class> }
+#define VELMORA_ABSENT(Class) \
+  { #Class, nullptr }
+#define VELMORA_DRAW(Class, method)                      \
+  [](OpenGLRenderer& r) {                                \
     if (auto* l = dynamic_cast<Class*>(&r)) l->method(); \
   }
-#define VELMORA_STEP(Class, method) {k##Class, #method, VELMORA_DRAW(Class, method)}
-#define VELMORA_ABSENT_STEP(Class, method) {k##Class, #method, nullptr}
-#define VELMORA_ANIMATOR_STEP(method) {kSkyviewAnimatorSlot, #method, VELMORA_DRAW(SkyviewAnimation, method)}
+#define VELMORA_STEP(Class, method) \
+  { k##Class, #method, VELMORA_DRAW(Class, method) }
+#define VELMORA_ABSENT_STEP(Class, method) \
+  { k##Class, #method, nullptr }
+#define VELMORA_ANIMATOR_STEP(method) \
+  { kSkyviewAnimatorSlot, #method, VELMORA_DRAW(SkyviewAnimation, method) }
 
 const std::array<SkyviewLayer, kSkyviewSlotCount>& skyviewLayers() {
   static const std::array<SkyviewLayer, kSkyviewSlotCount> layers = {{
@@ -292,7 +297,8 @@ void SkyviewLayerCalls::updatePositionsAfterTimeChange(Skyview& view) {
   if (auto* marks = layer<SolarSystemSymbolsRenderer>(view, kSolarSystemSymbolsRenderer))
     marks->updatePlanetsPositions();
   if (auto* names = layer<SolarSystemTextRenderer>(view, kSolarSystemTextRenderer)) names->updatePlanetsPositions();
-  if (auto* moons = layer<PlanetsSatellitesRenderer>(view, kPlanetsSatellitesRenderer)) moons->updateSatellitesPositions();
+  if (auto* moons = layer<PlanetsSatellitesRenderer>(view, kPlanetsSatellitesRenderer))
+    moons->updateSatellitesPositions();
   if (auto* names = layer<PlanetsSatellitesTextRenderer>(view, kPlanetsSatellitesTextRenderer))
     names->updateSatellitesPositions();
   if (auto* asteroid = layer<AsteroidRenderer>(view, kAsteroidRenderer)) asteroid->updatePosition();
@@ -310,7 +316,8 @@ void SkyviewLayerCalls::deselect(Skyview& view) {
 }
 
 void SkyviewLayerCalls::setSatelliteRendererDelegate(Skyview& view) {
-  if (auto* satellite = layer<SatelliteRenderer>(view, kSatelliteRenderer)) satellite->setSatelliteRendererDelegate(&view);
+  if (auto* satellite = layer<SatelliteRenderer>(view, kSatelliteRenderer))
+    satellite->setSatelliteRendererDelegate(&view);
 }
 
 }  // namespace velmora

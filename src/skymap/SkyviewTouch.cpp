@@ -7,20 +7,20 @@
 #include "catalogues/CatalogPlace.h"
 #include "catalogues/RootCatalog.h"
 #include "maths/Angles.h"
+#include "platform/foundation/Log.h"
 #include "projection/ProjectionManager.h"
 #include "services/SettingsManager.h"
-#include "platform/foundation/Log.h"
-#include "skymap/Skyview.h"
 #include "skymap/SkyMapTools.h"
+#include "skymap/Skyview.h"
 
 namespace velmora {
 
 namespace {
-constexpr float kMoveThreshold = 5.0f;          // points in one move event
-constexpr float kSlowestMove = 6.0f;            // points per second
-constexpr float kFlickSpeed = 1500.0f;          // points per second
-constexpr double kShortestTap = 0.09;           // seconds
-constexpr double kLongestTap = 0.9;             // seconds
+constexpr float kMoveThreshold = 5.0f;  // points in one move event
+constexpr float kSlowestMove = 6.0f;    // points per second
+constexpr float kFlickSpeed = 1500.0f;  // points per second
+constexpr double kShortestTap = 0.09;   // seconds
+constexpr double kLongestTap = 0.9;     // seconds
 constexpr float kLargerOpticsRatio = 1.2f;
 constexpr float kSmallerOpticsRatio = 0.8f;
 
@@ -46,8 +46,8 @@ void Skyview::setTouchedObjectSearch(TouchedObjectSearch search) { touchedObject
 
 void Skyview::touchesBegan(const ui::TouchSet& touches, const ui::Event& event) {
   attitudeManager_->pauseForTouch();
-  bool toTools = mapTargetTools_ && !projectionManager_->eyePieceIsDisplayed() && !bookReaderIsActive_ &&
-                 !timeSliderIsActive_;
+  bool toTools =
+      mapTargetTools_ && !projectionManager_->eyePieceIsDisplayed() && !bookReaderIsActive_ && !timeSliderIsActive_;
   if (toTools) mapTargetTools_->touchesBegan(touches, event);
 
   std::size_t n = touches.size();
@@ -83,15 +83,14 @@ void Skyview::touchesBegan(const ui::TouchSet& touches, const ui::Event& event) 
     case kTouchTwoFingers:
       if (n == 1) touchState_ = kTouchIgnored;
       break;
-    default:
-      break;
+    default: break;
   }
   touchtStartTime_ = event.timestamp();
 }
 
 void Skyview::touchesMoved(const ui::TouchSet& touches, const ui::Event& event) {
-  bool toTools = mapTargetTools_ && !projectionManager_->eyePieceIsDisplayed() && !bookReaderIsActive_ &&
-                 !timeSliderIsActive_;
+  bool toTools =
+      mapTargetTools_ && !projectionManager_->eyePieceIsDisplayed() && !bookReaderIsActive_ && !timeSliderIsActive_;
   if (toTools) mapTargetTools_->touchesMoved(touches, event);
   if (touches.empty()) return;
 
@@ -100,30 +99,29 @@ void Skyview::touchesMoved(const ui::TouchSet& touches, const ui::Event& event) 
   if (std::hypot(current.x - previous.x, current.y - previous.y) > kMoveThreshold) hasMoved_ = true;
 
   switch (touchState_) {
-    case kTouchTwoFingers:
-      pinchAndZoom(touches);
-      break;
+    case kTouchTwoFingers: pinchAndZoom(touches); break;
     case kTouchOneFinger: {
       TouchSpeed s = speed(m);
       if (sliding_) break;
       if (s.magnitude < kSlowestMove) break;
       bool flicksStop = settingsManager_->boolForKey(kFingerSwipesEnabled) || projectionManager_->eyePieceIsDisplayed();
-      if (s.magnitude > kFlickSpeed && flicksStop) mapSlide(s);
-      else mapMove(m);
+      if (s.magnitude > kFlickSpeed && flicksStop)
+        mapSlide(s);
+      else
+        mapMove(m);
       break;
     }
     case kTouchIdle:
       mapMove(m);
       touchState_ = kTouchOneFinger;
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
 void Skyview::touchesEnded(const ui::TouchSet& touches, const ui::Event& event) {
-  bool toTools = mapTargetTools_ && !projectionManager_->eyePieceIsDisplayed() && !bookReaderIsActive_ &&
-                 !timeSliderIsActive_;
+  bool toTools =
+      mapTargetTools_ && !projectionManager_->eyePieceIsDisplayed() && !bookReaderIsActive_ && !timeSliderIsActive_;
   if (toTools) mapTargetTools_->touchesEnded(touches, event);
 
   std::size_t n = touches.size();
@@ -140,18 +138,17 @@ void Skyview::touchesEnded(const ui::TouchSet& touches, const ui::Event& event) 
     case kTouchTwoFingers:
     case kTouchTwoFingersDoubleTap:
       center.post(kShowStatusBarTime, this);
-      if (n == 2) touchState_ = kTouchIdle;
-      else if (n == 1) touchState_ = kTouchOneFinger;
+      if (n == 2)
+        touchState_ = kTouchIdle;
+      else if (n == 1)
+        touchState_ = kTouchOneFinger;
       break;
     case kTouchDoubleTapDone:
       center.post(kShowStatusBarTime, this);
       if (n == 1 || n == 2) touchState_ = kTouchIdle;
       break;
-    case kTouchIgnored:
-      touchState_ = kTouchIdle;
-      break;
-    default:
-      break;
+    case kTouchIgnored: touchState_ = kTouchIdle; break;
+    default: break;
   }
   // No finger left: the gesture is over whatever state a cancelled finger left behind.
   if (touchState_ != kTouchIdle && fingersStillDown(touches, event) == 0) {
@@ -222,8 +219,10 @@ void Skyview::pinchAndZoom(const ui::TouchSet& touches) {
     cumulatedScaleFactor_ *= f;
     if (cumulatedScaleFactor_ > kLargerOpticsRatio || cumulatedScaleFactor_ < kSmallerOpticsRatio) {
       if (EyepieceOptics* optics = projectionManager_->optics()) {
-        if (cumulatedScaleFactor_ > kLargerOpticsRatio) optics->selectLargerFovElement();
-        else optics->selectSmallerFovElement();
+        if (cumulatedScaleFactor_ > kLargerOpticsRatio)
+          optics->selectLargerFovElement();
+        else
+          optics->selectSmallerFovElement();
       }
       projectionManager_->applyOpticsConfiguration();
       cumulatedScaleFactor_ = 1.0f;
@@ -317,7 +316,13 @@ void Skyview::displayTouchedObject(const ui::Touch& touch) {
       SkyviewLayerCalls::deselect(*this);
       projectionManager_->objectHasBeenDeselected();
       break;
-    case 'A': case 'D': case 'G': case 'K': case 'N': case 'P': case 'S':
+    case 'A':
+    case 'D':
+    case 'G':
+    case 'K':
+    case 'N':
+    case 'P':
+    case 'S':
     case 'W': {
       const Value& place = kind == 'W' ? object["objectCoordinates"] : object;
       RaDec at{float(place["rightAscension"].toDouble()), float(place["declination"].toDouble())};
@@ -328,8 +333,7 @@ void Skyview::displayTouchedObject(const ui::Touch& touch) {
       projectionManager_->objectHasBeenSelectedAt(at);
       break;
     }
-    default:
-      break;
+    default: break;
   }
   drawView();
 }

@@ -19,10 +19,9 @@ struct PictureSetup {
 };
 // In the order of SolarSystemRenderer::kBodies.
 constexpr PictureSetup kSetups[8] = {
-    {"sunMapImage.png", 324, 232, 140},     {"mercuryMapImage.png", 313, 221, 129},
-    {"venusMapImage.png", 256, 164, 72},    {"marsMapImage.png", 284, 192, 100},
-    {"jupiterMapImage.png", 250, 158, 66},  {nullptr, 292, 200, 108},
-    {"uranusMapImage.png", 249, 157, 65},   {"neptuneMapImage.png", 299, 207, 115},
+    {"sunMapImage.png", 324, 232, 140},   {"mercuryMapImage.png", 313, 221, 129}, {"venusMapImage.png", 256, 164, 72},
+    {"marsMapImage.png", 284, 192, 100},  {"jupiterMapImage.png", 250, 158, 66},  {nullptr, 292, 200, 108},
+    {"uranusMapImage.png", 249, 157, 65}, {"neptuneMapImage.png", 299, 207, 115},
 };
 
 int slotOfBody(int body) {

@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "catalogues/SolarSystemCatalog.h"
-#include "projection/FOVComputer.h"
-#include "projection/ProjectionManager.h"
-#include "services/SettingsManager.h"
 #include "ephemeris/SolarSystemComputer.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Value.h"
+#include "projection/FOVComputer.h"
+#include "projection/ProjectionManager.h"
+#include "services/SettingsManager.h"
 #include "skymap/AnimatedValue.h"
 #include "skymap/DynamicImageRenderer.h"
 #include "skymap/MapAppearanceProxy.h"
@@ -31,7 +31,7 @@ struct MarkSetup {
   int red, green, blue;
   const char* glyph;  // nullptr: no glyph (the Sun)
   const char* dot;
-  float dotSize;      // half-extent, flat units
+  float dotSize;  // half-extent, flat units
 };
 // In the order of SolarSystemSymbolsRenderer::kBodies.
 constexpr MarkSetup kSetups[8] = {
@@ -44,7 +44,6 @@ constexpr MarkSetup kSetups[8] = {
     {249, 157, 65, "uranusZodiac.png", "planetSymbol.png", 6},
     {299, 207, 115, "neptuneZodiac.png", "planetSymbol.png", 6},
 };
-
 
 std::unique_ptr<DynamicImageRenderer> mark(const char* image, const MarkSetup& s, int alphaSlot, float size) {
   auto p = std::make_unique<DynamicImageRenderer>();
@@ -133,16 +132,16 @@ void SolarSystemSymbolsRenderer::planetsZodiacHasChanged() {
 
 void SolarSystemSymbolsRenderer::fadeIn() {
   MapAppearanceProxy& appearance = mapAppearanceProxy();
-  zodiacPresence_->startAnimationWithEvolution(
-      fadeEvolution(zodiacPresence_->value(), appearance.themeValueForIndex(kZodiacAlphaSlot), "EaseOut", kFadeDuration));
+  zodiacPresence_->startAnimationWithEvolution(fadeEvolution(
+      zodiacPresence_->value(), appearance.themeValueForIndex(kZodiacAlphaSlot), "EaseOut", kFadeDuration));
   symbolPresence_->startAnimationWithEvolution(fadeEvolution(symbolPresence_->value(), 0, "EaseIn", kFadeDuration));
 }
 
 void SolarSystemSymbolsRenderer::fadeOut() {
   MapAppearanceProxy& appearance = mapAppearanceProxy();
   zodiacPresence_->startAnimationWithEvolution(fadeEvolution(zodiacPresence_->value(), 0, "EaseIn", kFadeDuration));
-  symbolPresence_->startAnimationWithEvolution(
-      fadeEvolution(symbolPresence_->value(), appearance.themeValueForIndex(kSymbolAlphaSlot), "EaseOut", kFadeDuration));
+  symbolPresence_->startAnimationWithEvolution(fadeEvolution(
+      symbolPresence_->value(), appearance.themeValueForIndex(kSymbolAlphaSlot), "EaseOut", kFadeDuration));
 }
 
 void SolarSystemSymbolsRenderer::updatePlanetsPositions() {

@@ -69,7 +69,7 @@ class SolarSystemSymbolsRenderer : public OpenGLRenderer {
   static int indexOf(int body);
   void applyFactors();
 
-  std::array<std::unique_ptr<DynamicImageRenderer>, 8> zodiac_;   // [0] (the Sun) stays empty
+  std::array<std::unique_ptr<DynamicImageRenderer>, 8> zodiac_;  // [0] (the Sun) stays empty
   std::array<std::unique_ptr<DynamicImageRenderer>, 8> symbols_;
   bool venusIsBetweenSunAndEarth_ = false;
   bool mercuryIsBetweenSunAndEarth_ = false;

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "catalogues/SolarSystemCatalog.h"
-#include "projection/ProjectionManager.h"
 #include "ephemeris/SolarSystemComputer.h"
 #include "platform/foundation/Localized.h"
+#include "projection/ProjectionManager.h"
 #include "skymap/FontsManager.h"
 
 namespace velmora {
@@ -19,9 +19,9 @@ const vecteur3d<float> kPlanetLabelOffset{{20, 11, 0}};
 
 // Colours c of the map appearance: red 238 + c, green 146 + c, blue 54 + c.
 constexpr BodyLabelRow kPlanetLabels[] = {
-    {0, "Sun", 324, 232, 140},     {3, "Mercury", 313, 221, 129}, {4, "Venus", 256, 164, 72},
-    {5, "Mars", 284, 192, 100},    {6, "Jupiter", 250, 158, 66},  {7, "Saturn", 292, 200, 108},
-    {8, "Uranus", 249, 157, 65},   {9, "Neptune", 299, 207, 115}, {2, "Moon", 326, 234, 142},
+    {0, "Sun", 324, 232, 140},   {3, "Mercury", 313, 221, 129}, {4, "Venus", 256, 164, 72},
+    {5, "Mars", 284, 192, 100},  {6, "Jupiter", 250, 158, 66},  {7, "Saturn", 292, 200, 108},
+    {8, "Uranus", 249, 157, 65}, {9, "Neptune", 299, 207, 115}, {2, "Moon", 326, 234, 142},
 };
 
 }  // namespace
@@ -82,8 +82,7 @@ const BodyLabel* BodyLabelSet::labelOfBody(int bodyIndex) const {
 
 SolarSystemTextRenderer::SolarSystemTextRenderer()
     : solarSystemComputer_(&SolarSystemCatalog::sharedCatalog().attitudeSolarSystemComputer()),
-      labels_(kPlanetLabels, int(std::size(kPlanetLabels)), kPlanetsAlphaSlot, kPlanetNameSizeSlot,
-              kPlanetLabelAngle) {
+      labels_(kPlanetLabels, int(std::size(kPlanetLabels)), kPlanetsAlphaSlot, kPlanetNameSizeSlot, kPlanetLabelAngle) {
   updatePlanetsPositions();
 }
 

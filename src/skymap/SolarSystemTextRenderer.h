@@ -29,10 +29,10 @@ class SolarSystemComputer;
 struct BodyLabel {
   int bodyIndex = 0;
   std::unique_ptr<DynamicText> label;
-  vecteur3d<float> equatorialVec{{1, 0, 0}};      // unit vector, equatorial of date
+  vecteur3d<float> equatorialVec{{1, 0, 0}};       // unit vector, equatorial of date
   vecteur3d<float> flatInsertionPoint{{0, 0, 0}};  // points from the view centre, y up
-  bool hasPlace = false;    // the computer gave a finite place
-  bool onScreenSide = false;  // the last projection put it in front of the observer
+  bool hasPlace = false;                           // the computer gave a finite place
+  bool onScreenSide = false;                       // the last projection put it in front of the observer
 };
 
 // One row of a label table: body index, English name (localisation key), colour slots.

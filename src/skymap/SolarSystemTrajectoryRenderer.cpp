@@ -6,9 +6,9 @@
 #include <cmath>
 
 #include "catalogues/SolarSystemCatalog.h"
-#include "services/SettingsManager.h"
 #include "ephemeris/BodyPositions.h"
 #include "platform/foundation/Log.h"
+#include "services/SettingsManager.h"
 #include "skymap/MapAppearanceProxy.h"
 #include "skymap/Skyview.h"
 

@@ -40,75 +40,75 @@ enum class StarMarker { Ring, Bar };
 LoadedStarGroup loadedStarMarkers(uint8_t* starsHeader, std::size_t group, const ZoneDataLayout::StarGroupFields& f);
 
 class StarMarkersRenderer : public OpenGLRenderer {
-public:
-    struct Member {
-        StarMarker marker;
-        const char* key;   // boolean settings key switching the layer
-        int alphaSlot;     // map-appearance alpha slot
-        std::size_t group; // ZoneDataLayout::kStarDoubles or kStarVariables
-        ZoneDataLayout::StarGroupFields fields;
-    };
+ public:
+  struct Member {
+    StarMarker marker;
+    const char* key;    // boolean settings key switching the layer
+    int alphaSlot;      // map-appearance alpha slot
+    std::size_t group;  // ZoneDataLayout::kStarDoubles or kStarVariables
+    ZoneDataLayout::StarGroupFields fields;
+  };
 
-    explicit StarMarkersRenderer(const Member& member);
-    ~StarMarkersRenderer() override;
+  explicit StarMarkersRenderer(const Member& member);
+  ~StarMarkersRenderer() override;
 
-    // Every loaded zone's markers up to the projection's limit magnitude; nothing, and
-    // no GL state touched, while the layer's slot is 0.
-    void drawStars();
-    // One zone's markers (relocated stars sub-header) up to integer limit magnitude.
-    void drawZone(uint8_t* starsHeader, int limitMagnitude);
+  // Every loaded zone's markers up to the projection's limit magnitude; nothing, and
+  // no GL state touched, while the layer's slot is 0.
+  void drawStars();
+  // One zone's markers (relocated stars sub-header) up to integer limit magnitude.
+  void drawZone(uint8_t* starsHeader, int limitMagnitude);
 
-    void updateAfterEyeViewChange() override;
-    void updateAfterFovChange() override;
-    void updateAfterColorChange() override;
+  void updateAfterEyeViewChange() override;
+  void updateAfterFovChange() override;
+  void updateAfterColorChange() override;
 
-    void initializeZones();
-    void refreshColors();
-    void setStarSizeOfZone(uint8_t* starsHeader);
-    void setColorOfZone(uint8_t* starsHeader);
+  void initializeZones();
+  void refreshColors();
+  void setStarSizeOfZone(uint8_t* starsHeader);
+  void setColorOfZone(uint8_t* starsHeader);
 
-    // The settings observer: fades in when the key is on, out otherwise.
-    void itemPresenceHasChanged();
-    void fadeIn();
-    void fadeOut();
+  // The settings observer: fades in when the key is on, out otherwise.
+  void itemPresenceHasChanged();
+  void fadeIn();
+  void fadeOut();
 
-    const Member& member() const { return member_; }
-    unsigned int stars7TextureName() const { return stars7TextureName_; }
-    AnimatedValue& itemPresence() { return *itemPresence_; }
-    // Field-of-view fade (0..1) of the present field.
-    float alpha() const { return alpha_; }
-    // Live value of the layer's alpha slot (0..1).
-    float colorA() const { return colorA_ ? *colorA_ : 0.0f; }
+  const Member& member() const { return member_; }
+  unsigned int stars7TextureName() const { return stars7TextureName_; }
+  AnimatedValue& itemPresence() { return *itemPresence_; }
+  // Field-of-view fade (0..1) of the present field.
+  float alpha() const { return alpha_; }
+  // Live value of the layer's alpha slot (0..1).
+  float colorA() const { return colorA_ ? *colorA_ : 0.0f; }
 
-    // Field-of-view fade for field `fov` (radians): 1 up to 90 degrees, linear to 0 at
-    // 100 degrees, 0 beyond; 0 for a field that is no number.
-    static float alphaForFov(float fov);
+  // Field-of-view fade for field `fov` (radians): 1 up to 90 degrees, linear to 0 at
+  // 100 degrees, 0 beyond; 0 for a field that is no number.
+  static float alphaForFov(float fov);
 
-    // The integers of the colour rule for intensity a (0..1) and night-vision progress
-    // d (0..1): red base, green-and-blue base, and the weight k of the star's colour.
-    struct ColourWeights {
-        int red = 0, greenBlue = 0, k = 0;
-    };
-    static ColourWeights colourWeights(float a, bool nightVision, float progress);
-    // Red, green and blue drawn for a star colour rgb (bytes); alpha untouched.
-    static void drawnColour(const uint8_t* star, uint8_t* drawn, ColourWeights w);
+  // The integers of the colour rule for intensity a (0..1) and night-vision progress
+  // d (0..1): red base, green-and-blue base, and the weight k of the star's colour.
+  struct ColourWeights {
+    int red = 0, greenBlue = 0, k = 0;
+  };
+  static ColourWeights colourWeights(float a, bool nightVision, float progress);
+  // Red, green and blue drawn for a star colour rgb (bytes); alpha untouched.
+  static void drawnColour(const uint8_t* star, uint8_t* drawn, ColourWeights w);
 
-    // Alpha (0..255) of texel (x, y), 0..31 each, of a marker image.
-    static uint8_t markerAlpha(StarMarker marker, int x, int y);
+  // Alpha (0..255) of texel (x, y), 0..31 each, of a marker image.
+  static uint8_t markerAlpha(StarMarker marker, int x, int y);
 
-private:
-    LoadedStarGroup groupOf(uint8_t* starsHeader) const;
+ private:
+  LoadedStarGroup groupOf(uint8_t* starsHeader) const;
 
-    const Member member_;
-    unsigned int stars7TextureName_ = 0;
-    const void* context_ = nullptr;  // the GL context current at creation
-    float alpha_ = 1;
-    const float* colorA_ = nullptr;
-    const bool* animationInProgress_ = nullptr;
-    const float* animationProgress_ = nullptr;
-    const bool* nightVision_ = nullptr;
-    std::unique_ptr<AnimatedValue> itemPresence_;
-    ObserverToken keyToken_;
+  const Member member_;
+  unsigned int stars7TextureName_ = 0;
+  const void* context_ = nullptr;  // the GL context current at creation
+  float alpha_ = 1;
+  const float* colorA_ = nullptr;
+  const bool* animationInProgress_ = nullptr;
+  const float* animationProgress_ = nullptr;
+  const bool* nightVision_ = nullptr;
+  std::unique_ptr<AnimatedValue> itemPresence_;
+  ObserverToken keyToken_;
 };
 
 }  // namespace velmora

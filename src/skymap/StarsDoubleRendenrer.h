@@ -8,10 +8,10 @@
 namespace velmora {
 
 class StarsDoubleRendenrer : public StarMarkersRenderer {
-public:
-    static const Member kMember;
-    StarsDoubleRendenrer() : StarMarkersRenderer(kMember) {}
-    void doubleStarsHasChanged() { itemPresenceHasChanged(); }
+ public:
+  static const Member kMember;
+  StarsDoubleRendenrer() : StarMarkersRenderer(kMember) {}
+  void doubleStarsHasChanged() { itemPresenceHasChanged(); }
 };
 
 }  // namespace velmora

@@ -16,26 +16,26 @@
 namespace velmora {
 
 class StarsTextRenderer : public ZoneNamesTextRenderer {
-public:
-    static const Member kMember;
-    StarsTextRenderer();
-    ~StarsTextRenderer() override;
+ public:
+  static const Member kMember;
+  StarsTextRenderer();
+  ~StarsTextRenderer() override;
 
-    void drawStarNames() { drawNames(); }
-    void starNamesHasChanged() { fade_->keyHasChanged(); }
-    void fadeIn() { fade_->fadeIn(); }
-    void fadeOut() { fade_->fadeOut(); }
-    GridLineFade& fade() { return *fade_; }
+  void drawStarNames() { drawNames(); }
+  void starNamesHasChanged() { fade_->keyHasChanged(); }
+  void fadeIn() { fade_->fadeIn(); }
+  void fadeOut() { fade_->fadeOut(); }
+  GridLineFade& fade() { return *fade_; }
 
-    // The live value of slot 43 alone (0..1).
-    float drawnAlpha() const override;
-    // Text scale x name-size slot 394 x the field-of-view text factor (0.8 at 180 deg,
-    // 1 from 100 deg inwards).
-    float textScale() const override;
+  // The live value of slot 43 alone (0..1).
+  float drawnAlpha() const override;
+  // Text scale x name-size slot 394 x the field-of-view text factor (0.8 at 180 deg,
+  // 1 from 100 deg inwards).
+  float textScale() const override;
 
-private:
-    std::unique_ptr<GridLineFade> fade_;
-    const float* textScaleForFov_ = nullptr;
+ private:
+  std::unique_ptr<GridLineFade> fade_;
+  const float* textScaleForFov_ = nullptr;
 };
 
 }  // namespace velmora

@@ -5,10 +5,10 @@
 namespace velmora {
 
 class StarsVariableRendenrer : public StarMarkersRenderer {
-public:
-    static const Member kMember;
-    StarsVariableRendenrer() : StarMarkersRenderer(kMember) {}
-    void variableStarsHasChanged() { itemPresenceHasChanged(); }
+ public:
+  static const Member kMember;
+  StarsVariableRendenrer() : StarMarkersRenderer(kMember) {}
+  void variableStarsHasChanged() { itemPresenceHasChanged(); }
 };
 
 }  // namespace velmora

@@ -30,13 +30,13 @@ class SolarSystemComputer;
 uint8_t* zoneSubHeader(uint8_t* blob, int slot);
 
 struct LoadedStarGroup {
-    uint32_t count = 0;                    // n
-    const uint8_t* colours = nullptr;      // 4n catalogue colours: red, green, blue, unused
-    const uint8_t* magnitudes = nullptr;   // n magnitude indexes (16 k / 255 magnitudes)
-    const uint16_t* table = nullptr;       // 16 counts, entry m - 1 for limit m
-    const float* directions = nullptr;     // 3n unit vectors, J2000 equatorial
-    uint8_t* drawnColours = nullptr;       // 4n RGBA bytes, filled by the renderers
-    float* pointSizes = nullptr;           // n point sizes, pixels
+  uint32_t count = 0;                   // n
+  const uint8_t* colours = nullptr;     // 4n catalogue colours: red, green, blue, unused
+  const uint8_t* magnitudes = nullptr;  // n magnitude indexes (16 k / 255 magnitudes)
+  const uint16_t* table = nullptr;      // 16 counts, entry m - 1 for limit m
+  const float* directions = nullptr;    // 3n unit vectors, J2000 equatorial
+  uint8_t* drawnColours = nullptr;      // 4n RGBA bytes, filled by the renderers
+  float* pointSizes = nullptr;          // n point sizes, pixels
 };
 
 // The star points (at 48) of a relocated stars sub-header; count 0 and null arrays
@@ -58,7 +58,7 @@ bool currentJ2000ToDateMatrix(float out[16]);
 
 // The J2000 direction (x, y, z) carried to the date by a matrix of zoneDataToDateMatrix.
 inline void rotateToDate(const float m[16], float x, float y, float z, float out[3]) {
-    for (int r = 0; r < 3; ++r) out[r] = m[r] * x + m[4 + r] * y + m[8 + r] * z;
+  for (int r = 0; r < 3; ++r) out[r] = m[r] * x + m[4 + r] * y + m[8 + r] * z;
 }
 
 // Draws J2000 data in the frame of date for as long as it lives: selects the GL
@@ -66,12 +66,12 @@ inline void rotateToDate(const float m[16], float x, float y, float z, float out
 // shared catalogue's current one, or one already computed); pops the model-view
 // matrix when it ends. What is drawn meanwhile leaves the matrix mode model-view.
 class J2000ToDateScope {
-public:
-    J2000ToDateScope();
-    explicit J2000ToDateScope(const float toDate[16]);
-    ~J2000ToDateScope();
-    J2000ToDateScope(const J2000ToDateScope&) = delete;
-    J2000ToDateScope& operator=(const J2000ToDateScope&) = delete;
+ public:
+  J2000ToDateScope();
+  explicit J2000ToDateScope(const float toDate[16]);
+  ~J2000ToDateScope();
+  J2000ToDateScope(const J2000ToDateScope&) = delete;
+  J2000ToDateScope& operator=(const J2000ToDateScope&) = delete;
 };
 
 class ProjectionManager;

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "projection/FOVComputer.h"
-#include "projection/ProjectionManager.h"
 #include "formats/ZoneData.h"
 #include "platform/foundation/Log.h"
+#include "projection/FOVComputer.h"
+#include "projection/ProjectionManager.h"
 #include "skymap/FontsManager.h"
 #include "skymap/OpenGLTextureProxy.h"
 #include "skymap/ZoneDataBlocks.h"
@@ -37,15 +37,15 @@ constexpr int kDeepSkyNamesSlot = 10;
 
 constexpr ZoneNamesTextRenderer::Member deepSky(const char* name, int zoneSlot, int c, int presence, int scale,
                                                 ZoneNamesTextRenderer::Limit limit) {
-    return {name, zoneSlot, kFontAndaleMono, 238 + c, 146 + c, 54 + c, kDeepSkyNamesSlot,
-            presence, scale, limit, &kDeepSkyNamesCurve};
+  return {name,  zoneSlot, kFontAndaleMono,    238 + c, 146 + c, 54 + c, kDeepSkyNamesSlot, presence,
+          scale, limit,    &kDeepSkyNamesCurve};
 }
 
 template <class T>
 T* addressAt(uint8_t* base, std::size_t offset) {
-    uintptr_t address = 0;
-    std::memcpy(&address, base + offset, sizeof address);
-    return reinterpret_cast<T*>(address);
+  uintptr_t address = 0;
+  std::memcpy(&address, base + offset, sizeof address);
+  return reinterpret_cast<T*>(address);
 }
 
 float valueOf(const float* slot, float otherwise) { return slot ? *slot : otherwise; }
@@ -68,168 +68,173 @@ const ZoneNamesTextRenderer::Member OtherDeepSkyTextRenderer::kMember =
 // so that switching that kind off takes its names with it.
 const ZoneNamesTextRenderer::Member PlanetaryNebulaTextRenderer::kMember =
     deepSky("planetary-nebula names", L::kPlanetaryNebulae, 55, 26, 391, Limit::Displayed);
-const ZoneNamesTextRenderer::Member GalaxiesClustersTextRenderer::kMember{
-    "galaxy-cluster names", L::kGalaxiesClusters, kFontAndaleMono, 290, 198, 106, kDeepSkyNamesSlot, 25, 390,
-    Limit::All, &kClusterNamesCurve};
+const ZoneNamesTextRenderer::Member GalaxiesClustersTextRenderer::kMember{"galaxy-cluster names",
+                                                                          L::kGalaxiesClusters,
+                                                                          kFontAndaleMono,
+                                                                          290,
+                                                                          198,
+                                                                          106,
+                                                                          kDeepSkyNamesSlot,
+                                                                          25,
+                                                                          390,
+                                                                          Limit::All,
+                                                                          &kClusterNamesCurve};
 
 LoadedZoneNames loadedZoneNames(uint8_t* header) {
-    LoadedZoneNames n;
-    if (!header) return n;
-    uint8_t* block = header + L::kNames;
-    int32_t count = 0;
-    std::memcpy(&count, block + L::kNamesCount, sizeof count);
-    n.count = count > 0 ? uint32_t(count) : 0;
-    n.anchors = addressAt<const float>(block, L::kNamesAnchors);
-    n.flat = addressAt<float>(block, L::kNamesFlat);
-    n.records = addressAt<const uint8_t>(block, L::kNamesRecords);
-    n.table = addressAt<const uint16_t>(block, L::kNamesTable);
-    // A block whose arrays are missing is drawn as empty rather than read through null.
-    if (n.count && (!n.anchors || !n.flat || !n.records || !n.table)) n.count = 0;
-    return n;
+  LoadedZoneNames n;
+  if (!header) return n;
+  uint8_t* block = header + L::kNames;
+  int32_t count = 0;
+  std::memcpy(&count, block + L::kNamesCount, sizeof count);
+  n.count = count > 0 ? uint32_t(count) : 0;
+  n.anchors = addressAt<const float>(block, L::kNamesAnchors);
+  n.flat = addressAt<float>(block, L::kNamesFlat);
+  n.records = addressAt<const uint8_t>(block, L::kNamesRecords);
+  n.table = addressAt<const uint16_t>(block, L::kNamesTable);
+  // A block whose arrays are missing is drawn as empty rather than read through null.
+  if (n.count && (!n.anchors || !n.flat || !n.records || !n.table)) n.count = 0;
+  return n;
 }
 
 ZoneNamesTextRenderer::ZoneNamesTextRenderer(const Member& member) : member_(member) {
-    FontsManager& fonts = FontsManager::sharedManager();
-    dynamicTextScale_ = fonts.dynamicTextScale();
-    characterMap_ = fonts.characterMapForFont(member.font);
-    if (!characterMap_) logLine("%s: font %d has no character map, no name is drawn", member.name, member.font);
-    red_ = mapAppearanceValue(member.red);
-    green_ = mapAppearanceValue(member.green);
-    blue_ = mapAppearanceValue(member.blue);
-    alpha_ = mapAppearanceValue(member.alphaSlot);
-    presence_ = member.presenceSlot >= 0 ? mapAppearanceValue(member.presenceSlot) : &kFullFactor;
-    nameScale_ = mapAppearanceValue(member.nameScaleSlot);
-    if (const GridLineFade::FovCurve* c = member.alphaCurve)
-        alphaForFov_ = fovComputer().fovMulitplierWithFov00(c->fov00, c->fov01, c->fov11, c->fov10, c->value00,
-                                                            c->value10);
-    else
-        alphaForFov_ = &kFullFactor;
-    if (!alphaForFov_) {
-        logLine("%s: no field-of-view factor left, names drawn at every field", member.name);
-        alphaForFov_ = &kFullFactor;
-    }
-    // Nothing to draw before the first flat points.
-    setCanBeRendered(false);
+  FontsManager& fonts = FontsManager::sharedManager();
+  dynamicTextScale_ = fonts.dynamicTextScale();
+  characterMap_ = fonts.characterMapForFont(member.font);
+  if (!characterMap_) logLine("%s: font %d has no character map, no name is drawn", member.name, member.font);
+  red_ = mapAppearanceValue(member.red);
+  green_ = mapAppearanceValue(member.green);
+  blue_ = mapAppearanceValue(member.blue);
+  alpha_ = mapAppearanceValue(member.alphaSlot);
+  presence_ = member.presenceSlot >= 0 ? mapAppearanceValue(member.presenceSlot) : &kFullFactor;
+  nameScale_ = mapAppearanceValue(member.nameScaleSlot);
+  if (const GridLineFade::FovCurve* c = member.alphaCurve)
+    alphaForFov_ = fovComputer().fovMulitplierWithFov00(c->fov00, c->fov01, c->fov11, c->fov10, c->value00, c->value10);
+  else
+    alphaForFov_ = &kFullFactor;
+  if (!alphaForFov_) {
+    logLine("%s: no field-of-view factor left, names drawn at every field", member.name);
+    alphaForFov_ = &kFullFactor;
+  }
+  // Nothing to draw before the first flat points.
+  setCanBeRendered(false);
 }
 
 ZoneNamesTextRenderer::~ZoneNamesTextRenderer() = default;
 
-float ZoneNamesTextRenderer::drawnAlpha() const {
-    return valueOf(alpha_, 0) * valueOf(presence_, 0) * *alphaForFov_;
-}
+float ZoneNamesTextRenderer::drawnAlpha() const { return valueOf(alpha_, 0) * valueOf(presence_, 0) * *alphaForFov_; }
 
 float ZoneNamesTextRenderer::textScale() const { return dynamicTextScale_ * valueOf(nameScale_, 1); }
 
 int ZoneNamesTextRenderer::limitMagnitude() {
-    ProjectionManager& projection = projectionManager();
-    return member_.limit == Limit::Displayed ? projection.maximumDisplayedMagnitude()
-                                             : projection.maximumDisplayedMagnitudeLow();
+  ProjectionManager& projection = projectionManager();
+  return member_.limit == Limit::Displayed ? projection.maximumDisplayedMagnitude()
+                                           : projection.maximumDisplayedMagnitudeLow();
 }
 
 void ZoneNamesTextRenderer::computeFlatCoordinatesForZone(uint8_t* header) {
-    LoadedZoneNames n = loadedZoneNames(header);
-    if (!n.count) return;
-    // The anchors are J2000; the projection's equatorial frame is of date.
-    float toDate[16];
-    currentJ2000ToDateMatrix(toDate);
-    dateAnchors_.resize(std::size_t(n.count) * 3);
-    for (uint32_t i = 0; i < n.count; ++i) {
-        const float* a = n.anchors + 3 * i;
-        rotateToDate(toDate, a[0], a[1], a[2], &dateAnchors_[3 * i]);
-    }
-    projectionManager().setFlatEquatorialCoordinates(dateAnchors_.data(), n.flat, int(n.count));
+  LoadedZoneNames n = loadedZoneNames(header);
+  if (!n.count) return;
+  // The anchors are J2000; the projection's equatorial frame is of date.
+  float toDate[16];
+  currentJ2000ToDateMatrix(toDate);
+  dateAnchors_.resize(std::size_t(n.count) * 3);
+  for (uint32_t i = 0; i < n.count; ++i) {
+    const float* a = n.anchors + 3 * i;
+    rotateToDate(toDate, a[0], a[1], a[2], &dateAnchors_[3 * i]);
+  }
+  projectionManager().setFlatEquatorialCoordinates(dateAnchors_.data(), n.flat, int(n.count));
 }
 
 void ZoneNamesTextRenderer::initializeZones() {
-    for (uint8_t* blob : projectionManager().loadedZones()) {
-        if (std::find(computedZones_.begin(), computedZones_.end(), blob) != computedZones_.end()) continue;
-        computeFlatCoordinatesForZone(zoneSubHeader(blob, member_.zoneSlot));
-        computedZones_.push_back(blob);
-    }
+  for (uint8_t* blob : projectionManager().loadedZones()) {
+    if (std::find(computedZones_.begin(), computedZones_.end(), blob) != computedZones_.end()) continue;
+    computeFlatCoordinatesForZone(zoneSubHeader(blob, member_.zoneSlot));
+    computedZones_.push_back(blob);
+  }
 }
 
 void ZoneNamesTextRenderer::updateAfterEyeViewChange() {
-    computedZones_.clear();
-    initializeZones();
-    setCanBeRendered(true);
+  computedZones_.clear();
+  initializeZones();
+  setCanBeRendered(true);
 }
 
 void ZoneNamesTextRenderer::drawZone(uint8_t* header, int limit) {
-    LoadedZoneNames n = loadedZoneNames(header);
-    if (!n.count || !characterMap_) return;
-    const uint32_t c = member_.limit == Limit::All ? n.count : countForLimit(n.table, n.count, limit);
-    if (!c) return;
-    const CharacterMap& font = *characterMap_;
-    const float scale = textScale();
-    ProjectionManager& projection = projectionManager();
-    const float halfWidth = projection.viewWidth() / 2, halfHeight = projection.viewHeight() / 2;
-    const uint8_t* record = n.records;
-    for (uint32_t i = 0; i < c; ++i) {
-        uint32_t length = 0;
-        float width = 0;
-        std::memcpy(&length, record, 4);
-        std::memcpy(&width, record + 4, 4);
-        const uint8_t flags = record[8];
-        const uint8_t* glyphs = record + L::kLabelHeaderSize;
-        record += (L::kLabelHeaderSize + std::size_t(length) + 3) / 4 * 4;
+  LoadedZoneNames n = loadedZoneNames(header);
+  if (!n.count || !characterMap_) return;
+  const uint32_t c = member_.limit == Limit::All ? n.count : countForLimit(n.table, n.count, limit);
+  if (!c) return;
+  const CharacterMap& font = *characterMap_;
+  const float scale = textScale();
+  ProjectionManager& projection = projectionManager();
+  const float halfWidth = projection.viewWidth() / 2, halfHeight = projection.viewHeight() / 2;
+  const uint8_t* record = n.records;
+  for (uint32_t i = 0; i < c; ++i) {
+    uint32_t length = 0;
+    float width = 0;
+    std::memcpy(&length, record, 4);
+    std::memcpy(&width, record + 4, 4);
+    const uint8_t flags = record[8];
+    const uint8_t* glyphs = record + L::kLabelHeaderSize;
+    record += (L::kLabelHeaderSize + std::size_t(length) + 3) / 4 * 4;
 
-        const float* p = n.flat + 3 * i;
-        if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) continue;
-        const float x0 = (flags & L::kLabelCentred) ? -0.5f * width
-                         : (flags & L::kLabelLeft)  ? -kLabelGap - width
-                                                    : kLabelGap;
-        const float s = scale * ((flags & L::kLabelSmall) ? kSmallLabel : 1.0f);
-        // Labels wholly off the view are not laid out.
-        const float left = p[0] + s * std::min(x0, x0 + width), right = p[0] + s * std::max(x0, x0 + width);
-        if (right < -halfWidth || left > halfWidth || p[1] - s * kGlyphReach > halfHeight ||
-            p[1] + s * kGlyphReach < -halfHeight)
-            continue;
-        ++labelsDrawn_;
-        float pen = x0;
-        for (uint32_t j = 0; j < length; ++j) {
-            const int g = glyphs[j];
-            // The zone checks hold every index under 128; a smaller font lacks some.
-            if (g >= font.glyphCount()) continue;
-            const float* v = font.glyphVertices(g);
-            const float* uv = font.glyphUVs(g);
-            for (int k = 0; k < 6; ++k) {
-                vertices_.push_back(p[0] + s * (v[3 * k] + pen));
-                vertices_.push_back(p[1] + s * (v[3 * k + 1] - kGlyphDrop));
-                vertices_.push_back(p[2] + v[3 * k + 2]);
-            }
-            textureUVs_.insert(textureUVs_.end(), uv, uv + CharacterMap::kUVFloats);
-            pen += font.advance(g);
-        }
+    const float* p = n.flat + 3 * i;
+    if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) continue;
+    const float x0 = (flags & L::kLabelCentred) ? -0.5f * width
+                     : (flags & L::kLabelLeft)  ? -kLabelGap - width
+                                                : kLabelGap;
+    const float s = scale * ((flags & L::kLabelSmall) ? kSmallLabel : 1.0f);
+    // Labels wholly off the view are not laid out.
+    const float left = p[0] + s * std::min(x0, x0 + width), right = p[0] + s * std::max(x0, x0 + width);
+    if (right < -halfWidth || left > halfWidth || p[1] - s * kGlyphReach > halfHeight ||
+        p[1] + s * kGlyphReach < -halfHeight)
+      continue;
+    ++labelsDrawn_;
+    float pen = x0;
+    for (uint32_t j = 0; j < length; ++j) {
+      const int g = glyphs[j];
+      // The zone checks hold every index under 128; a smaller font lacks some.
+      if (g >= font.glyphCount()) continue;
+      const float* v = font.glyphVertices(g);
+      const float* uv = font.glyphUVs(g);
+      for (int k = 0; k < 6; ++k) {
+        vertices_.push_back(p[0] + s * (v[3 * k] + pen));
+        vertices_.push_back(p[1] + s * (v[3 * k + 1] - kGlyphDrop));
+        vertices_.push_back(p[2] + v[3 * k + 2]);
+      }
+      textureUVs_.insert(textureUVs_.end(), uv, uv + CharacterMap::kUVFloats);
+      pen += font.advance(g);
     }
+  }
 }
 
 void ZoneNamesTextRenderer::drawNames() {
-    labelsDrawn_ = 0;
-    if (!canBeRendered()) return;
-    const float alpha = drawnAlpha();
-    if (!(alpha > 0)) return;
-    const unsigned texture = FontsManager::sharedManager().fontTexture(member_.font);
-    // Without its font nothing is drawn (an unknown texture name would draw solid quads).
-    if (texture == kNoTexture || !characterMap_) return;
+  labelsDrawn_ = 0;
+  if (!canBeRendered()) return;
+  const float alpha = drawnAlpha();
+  if (!(alpha > 0)) return;
+  const unsigned texture = FontsManager::sharedManager().fontTexture(member_.font);
+  // Without its font nothing is drawn (an unknown texture name would draw solid quads).
+  if (texture == kNoTexture || !characterMap_) return;
 
-    // Zones loaded since the last eye-view change get their flat points first.
-    initializeZones();
-    vertices_.clear();
-    textureUVs_.clear();
-    const int limit = limitMagnitude();
-    for (uint8_t* blob : projectionManager().loadedZones()) drawZone(zoneSubHeader(blob, member_.zoneSlot), limit);
-    if (vertices_.empty()) return;
+  // Zones loaded since the last eye-view change get their flat points first.
+  initializeZones();
+  vertices_.clear();
+  textureUVs_.clear();
+  const int limit = limitMagnitude();
+  for (uint8_t* blob : projectionManager().loadedZones()) drawZone(zoneSubHeader(blob, member_.zoneSlot), limit);
+  if (vertices_.empty()) return;
 
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glColor4f(valueOf(red_, 1), valueOf(green_, 1), valueOf(blue_, 1), alpha);
-    glVertexPointer(3, GL_FLOAT, 0, vertices_.data());
-    glTexCoordPointer(2, GL_FLOAT, 0, textureUVs_.data());
-    glDrawArrays(GL_TRIANGLES, 0, GLsizei(vertices_.size() / 3));
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glColor4f(1, 1, 1, 1);
-    restoreOpenGLFlags();
+  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  glEnable(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glColor4f(valueOf(red_, 1), valueOf(green_, 1), valueOf(blue_, 1), alpha);
+  glVertexPointer(3, GL_FLOAT, 0, vertices_.data());
+  glTexCoordPointer(2, GL_FLOAT, 0, textureUVs_.data());
+  glDrawArrays(GL_TRIANGLES, 0, GLsizei(vertices_.size() / 3));
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glColor4f(1, 1, 1, 1);
+  restoreOpenGLFlags();
 }
 
 }  // namespace velmora

@@ -32,130 +32,130 @@ namespace velmora {
 class CharacterMap;
 
 struct LoadedZoneNames {
-    uint32_t count = 0;                // labels in the block
-    const float* anchors = nullptr;    // 3 per label: unit direction, J2000 equatorial
-    float* flat = nullptr;             // 3 per label: flat point (points from the centre, y up), depth
-    const uint8_t* records = nullptr;  // label records, 4-byte aligned one after the other
-    const uint16_t* table = nullptr;   // 16 counts, entry m - 1 for limit m
+  uint32_t count = 0;                // labels in the block
+  const float* anchors = nullptr;    // 3 per label: unit direction, J2000 equatorial
+  float* flat = nullptr;             // 3 per label: flat point (points from the centre, y up), depth
+  const uint8_t* records = nullptr;  // label records, 4-byte aligned one after the other
+  const uint16_t* table = nullptr;   // 16 counts, entry m - 1 for limit m
 };
 // The names block (at 8) of a relocated stars, deep-sky or galaxy-cluster sub-header;
 // count 0 for a null header or one whose arrays are missing.
 LoadedZoneNames loadedZoneNames(uint8_t* subHeader);
 
 class ZoneNamesTextRenderer : public OpenGLRenderer {
-public:
-    enum class Limit { Displayed, Low, All };
-    struct Member {
-        const char* name;     // for log lines
-        int zoneSlot;         // ZoneDataLayout::Slot of the kind's sub-header
-        int font;             // FontType
-        int red, green, blue; // map-appearance colour slots
-        int alphaSlot;        // map-appearance alpha of the names
-        int presenceSlot;     // the kind's own alpha slot, -1 for none
-        int nameScaleSlot;    // live name size factor
-        Limit limit;          // which limit magnitude cuts the list
-        // Field-of-view factor on the alpha (degrees in, factor out); none when null.
-        const GridLineFade::FovCurve* alphaCurve;
-    };
+ public:
+  enum class Limit { Displayed, Low, All };
+  struct Member {
+    const char* name;      // for log lines
+    int zoneSlot;          // ZoneDataLayout::Slot of the kind's sub-header
+    int font;              // FontType
+    int red, green, blue;  // map-appearance colour slots
+    int alphaSlot;         // map-appearance alpha of the names
+    int presenceSlot;      // the kind's own alpha slot, -1 for none
+    int nameScaleSlot;     // live name size factor
+    Limit limit;           // which limit magnitude cuts the list
+    // Field-of-view factor on the alpha (degrees in, factor out); none when null.
+    const GridLineFade::FovCurve* alphaCurve;
+  };
 
-    explicit ZoneNamesTextRenderer(const Member& member);
-    ~ZoneNamesTextRenderer() override;
+  explicit ZoneNamesTextRenderer(const Member& member);
+  ~ZoneNamesTextRenderer() override;
 
-    // The names of every loaded zone, then the common GL state; touches no GL state
-    // while the names are invisible.
-    void drawNames();
-    // Lays one zone's labels (the kind's relocated sub-header) up to integer limit
-    // magnitude out into the frame's glyph triangles, which drawNames then draws at once.
-    void drawZone(uint8_t* subHeader, int limitMagnitude);
+  // The names of every loaded zone, then the common GL state; touches no GL state
+  // while the names are invisible.
+  void drawNames();
+  // Lays one zone's labels (the kind's relocated sub-header) up to integer limit
+  // magnitude out into the frame's glyph triangles, which drawNames then draws at once.
+  void drawZone(uint8_t* subHeader, int limitMagnitude);
 
-    void updateAfterEyeViewChange() override;
-    // Flat points of the zones loaded since the last eye-view change.
-    void initializeZones();
-    // Carries the zone's anchors to the date and projects them into its flat buffer.
-    void computeFlatCoordinatesForZone(uint8_t* subHeader);
+  void updateAfterEyeViewChange() override;
+  // Flat points of the zones loaded since the last eye-view change.
+  void initializeZones();
+  // Carries the zone's anchors to the date and projects them into its flat buffer.
+  void computeFlatCoordinatesForZone(uint8_t* subHeader);
 
-    // Opacity the names are drawn with now (0..1).
-    virtual float drawnAlpha() const;
-    // Size of normal labels: the fonts' text scale x the live name-size slot (x the
-    // field-of-view text factor of the star names).
-    virtual float textScale() const;
-    // Integer limit magnitude of the kind (the galaxy clusters pass the low one and
-    // draw every label whatever it is).
-    int limitMagnitude();
+  // Opacity the names are drawn with now (0..1).
+  virtual float drawnAlpha() const;
+  // Size of normal labels: the fonts' text scale x the live name-size slot (x the
+  // field-of-view text factor of the star names).
+  virtual float textScale() const;
+  // Integer limit magnitude of the kind (the galaxy clusters pass the low one and
+  // draw every label whatever it is).
+  int limitMagnitude();
 
-    const Member& member() const { return member_; }
-    // Labels laid out in the last frame (every zone), for tests and statistics.
-    uint32_t labelsDrawn() const { return labelsDrawn_; }
-    // The frame's glyph triangles: 18 floats (6 flat vertices) per glyph, labels in order.
-    const std::vector<float>& glyphVertices() const { return vertices_; }
+  const Member& member() const { return member_; }
+  // Labels laid out in the last frame (every zone), for tests and statistics.
+  uint32_t labelsDrawn() const { return labelsDrawn_; }
+  // The frame's glyph triangles: 18 floats (6 flat vertices) per glyph, labels in order.
+  const std::vector<float>& glyphVertices() const { return vertices_; }
 
-protected:
-    const float* red_ = nullptr;
-    const float* green_ = nullptr;
-    const float* blue_ = nullptr;
-    const float* alpha_ = nullptr;
-    const float* presence_ = nullptr;
-    const float* nameScale_ = nullptr;
-    const float* alphaForFov_ = nullptr;
-    float dynamicTextScale_ = 1;
+ protected:
+  const float* red_ = nullptr;
+  const float* green_ = nullptr;
+  const float* blue_ = nullptr;
+  const float* alpha_ = nullptr;
+  const float* presence_ = nullptr;
+  const float* nameScale_ = nullptr;
+  const float* alphaForFov_ = nullptr;
+  float dynamicTextScale_ = 1;
 
-private:
-    const Member member_;
-    std::shared_ptr<const CharacterMap> characterMap_;
-    // Zones whose flat points are current (since the last eye-view change).
-    std::vector<uint8_t*> computedZones_;
-    std::vector<float> dateAnchors_;            // work buffer of one zone's carried anchors
-    std::vector<float> vertices_, textureUVs_;  // one frame's glyphs
-    uint32_t labelsDrawn_ = 0;
+ private:
+  const Member member_;
+  std::shared_ptr<const CharacterMap> characterMap_;
+  // Zones whose flat points are current (since the last eye-view change).
+  std::vector<uint8_t*> computedZones_;
+  std::vector<float> dateAnchors_;            // work buffer of one zone's carried anchors
+  std::vector<float> vertices_, textureUVs_;  // one frame's glyphs
+  uint32_t labelsDrawn_ = 0;
 };
 
 class GlobularClusterTextRenderer : public ZoneNamesTextRenderer {
-public:
-    static const Member kMember;
-    GlobularClusterTextRenderer() : ZoneNamesTextRenderer(kMember) {}
-    void drawDeepSkyNames() { drawNames(); }
+ public:
+  static const Member kMember;
+  GlobularClusterTextRenderer() : ZoneNamesTextRenderer(kMember) {}
+  void drawDeepSkyNames() { drawNames(); }
 };
 
 class GalaxyTextRenderer : public ZoneNamesTextRenderer {
-public:
-    static const Member kMember;
-    GalaxyTextRenderer() : ZoneNamesTextRenderer(kMember) {}
-    void drawDeepSkyNames() { drawNames(); }
+ public:
+  static const Member kMember;
+  GalaxyTextRenderer() : ZoneNamesTextRenderer(kMember) {}
+  void drawDeepSkyNames() { drawNames(); }
 };
 
 class NebulaTextRenderer : public ZoneNamesTextRenderer {
-public:
-    static const Member kMember;
-    NebulaTextRenderer() : ZoneNamesTextRenderer(kMember) {}
-    void drawDeepSkyNames() { drawNames(); }
+ public:
+  static const Member kMember;
+  NebulaTextRenderer() : ZoneNamesTextRenderer(kMember) {}
+  void drawDeepSkyNames() { drawNames(); }
 };
 
 class OpenClusterTextRenderer : public ZoneNamesTextRenderer {
-public:
-    static const Member kMember;
-    OpenClusterTextRenderer() : ZoneNamesTextRenderer(kMember) {}
-    void drawDeepSkyNames() { drawNames(); }
+ public:
+  static const Member kMember;
+  OpenClusterTextRenderer() : ZoneNamesTextRenderer(kMember) {}
+  void drawDeepSkyNames() { drawNames(); }
 };
 
 class OtherDeepSkyTextRenderer : public ZoneNamesTextRenderer {
-public:
-    static const Member kMember;
-    OtherDeepSkyTextRenderer() : ZoneNamesTextRenderer(kMember) {}
-    void drawDeepSkyNames() { drawNames(); }
+ public:
+  static const Member kMember;
+  OtherDeepSkyTextRenderer() : ZoneNamesTextRenderer(kMember) {}
+  void drawDeepSkyNames() { drawNames(); }
 };
 
 class PlanetaryNebulaTextRenderer : public ZoneNamesTextRenderer {
-public:
-    static const Member kMember;
-    PlanetaryNebulaTextRenderer() : ZoneNamesTextRenderer(kMember) {}
-    void drawDeepSkyNames() { drawNames(); }
+ public:
+  static const Member kMember;
+  PlanetaryNebulaTextRenderer() : ZoneNamesTextRenderer(kMember) {}
+  void drawDeepSkyNames() { drawNames(); }
 };
 
 class GalaxiesClustersTextRenderer : public ZoneNamesTextRenderer {
-public:
-    static const Member kMember;
-    GalaxiesClustersTextRenderer() : ZoneNamesTextRenderer(kMember) {}
-    void drawGalaxiesClustersNames() { drawNames(); }
+ public:
+  static const Member kMember;
+  GalaxiesClustersTextRenderer() : ZoneNamesTextRenderer(kMember) {}
+  void drawGalaxiesClustersNames() { drawNames(); }
 };
 
 }  // namespace velmora

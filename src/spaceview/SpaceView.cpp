@@ -11,9 +11,7 @@ SpaceView::SpaceView(ui::Rect frame) : ui::View(frame) {
   setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
 }
 
-SpaceView::~SpaceView() {
-  NotificationCenter::defaultCenter().post(kSpaceviewHasBeenReleased, nullptr);
-}
+SpaceView::~SpaceView() { NotificationCenter::defaultCenter().post(kSpaceviewHasBeenReleased, nullptr); }
 
 void SpaceView::stopAnimationTimer() { ++stopAnimationTimerCount_; }
 

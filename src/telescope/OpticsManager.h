@@ -17,25 +17,25 @@
 namespace velmora {
 
 class OpticsManager : public EyepieceOptics {
-public:
-    static OpticsManager& sharedManager();
+ public:
+  static OpticsManager& sharedManager();
 
-    // The enabled and selected eyepiece, camera, finder or binoculars, or null.
-    Value selectedOpticsElement() const override { return selected_; }
-    void setSelectedOpticsElement(Value element) { selected_ = std::move(element); }
-    // The elements (dictionaries with "fov" in degrees) a pinch in the eyepiece view
-    // steps through.
-    void setOpticsElements(Value elements) { elements_ = std::move(elements); }
-    const Value& opticsElements() const { return elements_; }
-    // Selects the element with the next larger (smaller) field of view; the largest
-    // (smallest) stays selected.
-    void selectLargerFovElement() override { selectNeighbour(+1); }
-    void selectSmallerFovElement() override { selectNeighbour(-1); }
+  // The enabled and selected eyepiece, camera, finder or binoculars, or null.
+  Value selectedOpticsElement() const override { return selected_; }
+  void setSelectedOpticsElement(Value element) { selected_ = std::move(element); }
+  // The elements (dictionaries with "fov" in degrees) a pinch in the eyepiece view
+  // steps through.
+  void setOpticsElements(Value elements) { elements_ = std::move(elements); }
+  const Value& opticsElements() const { return elements_; }
+  // Selects the element with the next larger (smaller) field of view; the largest
+  // (smallest) stays selected.
+  void selectLargerFovElement() override { selectNeighbour(+1); }
+  void selectSmallerFovElement() override { selectNeighbour(-1); }
 
-private:
-    void selectNeighbour(int direction);
-    Value selected_;
-    Value elements_;
+ private:
+  void selectNeighbour(int direction);
+  Value selected_;
+  Value elements_;
 };
 
 }  // namespace velmora

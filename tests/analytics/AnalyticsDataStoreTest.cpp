@@ -60,9 +60,7 @@ TEST(AnalyticsCoreDataUtil, Layouts) {
 TEST(AnalyticsStoreContext, DamagedOrForeignFilesAreRefused) {
   AnalyticsHome home;
   std::string path = home.library() + "/x.sql";
-  {
-    std::ofstream(path) << "this is not a database, just text that happens to be here";
-  }
+  { std::ofstream(path) << "this is not a database, just text that happens to be here"; }
   AnalyticsError error;
   EXPECT_EQ(AnalyticsStoreContext::open(path, AnalyticsCoreDataUtil::model(), &error), nullptr);
   EXPECT_EQ(error.domain, kAnalyticsSQLiteErrorDomain);
@@ -87,7 +85,8 @@ TEST(AnalyticsDataStore, FirstLaunch) {
   EXPECT_EQ(store->lastChangeTimeStamp(), 0);
   EXPECT_EQ(store->hitCount(nullptr), 0);
   // The client identifier is kept in the old file's property table.
-  auto old = AnalyticsStoreContext::open(home.library() + "/analytics-v2.sql", AnalyticsCoreDataUtil::oldModel(), nullptr);
+  auto old =
+      AnalyticsStoreContext::open(home.library() + "/analytics-v2.sql", AnalyticsCoreDataUtil::oldModel(), nullptr);
   ASSERT_TRUE(old);
   auto property = old->property("ClientId", nullptr);
   ASSERT_TRUE(property);
@@ -159,7 +158,8 @@ TEST(AnalyticsDataStore, PropertiesKeepOneEntryEach) {
   EXPECT_EQ(store->hashedIdfa(), "abc");
   EXPECT_EQ(store->idfaChangeCount(), 3);
   EXPECT_EQ(store->lastChangeTimeStamp(), 1700000000);
-  auto old = AnalyticsStoreContext::open(home.library() + "/analytics-v2.sql", AnalyticsCoreDataUtil::oldModel(), nullptr);
+  auto old =
+      AnalyticsStoreContext::open(home.library() + "/analytics-v2.sql", AnalyticsCoreDataUtil::oldModel(), nullptr);
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(old->path().c_str(), &db), SQLITE_OK);
   sqlite3_stmt* s = nullptr;
@@ -202,8 +202,9 @@ TEST(AnalyticsDataStore, OldFileHitsGoFirst) {
   auto hits = store->fetchHitsWithLimit(0, nullptr);
   ASSERT_TRUE(hits);
   ASSERT_EQ(hits->size(), 2u);  // only the old file is read while it holds hits
-  EXPECT_EQ((*hits)[0].parameters, (HitParameters{{"&t", "event"}, {"&el", "old plain"}, {"&ev", "4"},
-                                                   {"useSecure", "0"}, {"analyticsVersion", "3.0"}}));
+  EXPECT_EQ((*hits)[0].parameters,
+            (HitParameters{
+                {"&t", "event"}, {"&el", "old plain"}, {"&ev", "4"}, {"useSecure", "0"}, {"analyticsVersion", "3.0"}}));
   EXPECT_EQ((*hits)[1].parameters.at("&cd"), "Menu");
   EXPECT_EQ((*hits)[1].parameters.count("useSecure"), 0u);
 
@@ -230,7 +231,8 @@ TEST(AnalyticsDataStore, DamagedFilesAreReplaced) {
   }
   EXPECT_TRUE(store->isSetUp());
   int warnings = 0;
-  for (const auto& l : lines) warnings += l.find("WARNING: VelmoraAnalytics 3.10") == 0 && l.find("Corrupted database") != std::string::npos;
+  for (const auto& l : lines)
+    warnings += l.find("WARNING: VelmoraAnalytics 3.10") == 0 && l.find("Corrupted database") != std::string::npos;
   EXPECT_EQ(warnings, 2);
   store->addHit(hitAt(analyticsNowSince1970(), "after repair"));
   EXPECT_TRUE(store->save(nullptr));
@@ -255,7 +257,8 @@ TEST(AnalyticsDataStore, FailuresAreReportedNotThrown) {
 
   // A library failure inside a task becomes an error of the store.
   AnalyticsError thrown;
-  EXPECT_FALSE(store->performBlockAndWait([](AnalyticsError&) -> bool { throw std::length_error("too long"); }, &thrown));
+  EXPECT_FALSE(
+      store->performBlockAndWait([](AnalyticsError&) -> bool { throw std::length_error("too long"); }, &thrown));
   EXPECT_EQ(thrown.code, -1);
   EXPECT_EQ(thrown.userInfo.at("exception"), "std::length_error");
 }
@@ -282,7 +285,8 @@ TEST(AnalyticsDataStore, SavesWhenTheApplicationLeaves) {
   AnalyticsHome home;
   auto store = openStore();
   store->addHit(hitAt(analyticsNowSince1970(), "unsaved"));
-  auto other = AnalyticsStoreContext::open(home.library() + "/analytics-v3.sql", AnalyticsCoreDataUtil::model(), nullptr);
+  auto other =
+      AnalyticsStoreContext::open(home.library() + "/analytics-v3.sql", AnalyticsCoreDataUtil::model(), nullptr);
   EXPECT_EQ(other->countHits(nullptr), 0);
   NotificationCenter::defaultCenter().post(kApplicationWillResignActiveNotification);
   EXPECT_EQ(other->countHits(nullptr), 1);

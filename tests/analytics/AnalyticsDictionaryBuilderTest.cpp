@@ -16,8 +16,9 @@ TEST(AnalyticsDictionaryBuilder, SystemHits) {
   // The settings toggle event.
   HitParameters event =
       AnalyticsDictionaryBuilder::createEventWithCategory("ui_action", "button_press", "NightVision", true).build();
-  EXPECT_EQ(event, (HitParameters{{"&t", "event"}, {"&ec", "ui_action"}, {"&ea", "button_press"},
-                                  {"&el", "NightVision"}, {"&ev", "1"}}));
+  EXPECT_EQ(event,
+            (HitParameters{
+                {"&t", "event"}, {"&ec", "ui_action"}, {"&ea", "button_press"}, {"&el", "NightVision"}, {"&ev", "1"}}));
   HitParameters tool =
       AnalyticsDictionaryBuilder::createEventWithCategory("ui_action", "button_press", "SPACEVIEW_TAG", std::nullopt)
           .build();
@@ -35,12 +36,23 @@ TEST(AnalyticsDictionaryBuilder, OtherFactories) {
   EXPECT_EQ(AnalyticsDictionaryBuilder::createSocialWithNetwork("net", "like", "t").build(),
             (HitParameters{{"&t", "social"}, {"&sn", "net"}, {"&sa", "like"}, {"&st", "t"}}));
   EXPECT_EQ(AnalyticsDictionaryBuilder::createTransactionWithId("T1", "shop", 12.5, 0.5, 2, "EUR").build(),
-            (HitParameters{{"&t", "transaction"}, {"&ti", "T1"}, {"&ta", "shop"}, {"&tr", "12.5"}, {"&tt", "0.5"},
-                           {"&ts", "2"}, {"&cu", "EUR"}}));
-  EXPECT_EQ(AnalyticsDictionaryBuilder::createItemWithTransactionId("T1", "n", "sku", "c", 3.25, 2, std::nullopt)
-                .build(),
-            (HitParameters{{"&t", "item"}, {"&ti", "T1"}, {"&in", "n"}, {"&ic", "sku"}, {"&iv", "c"}, {"&ip", "3.25"},
-                           {"&iq", "2"}, {"&cu", {}}}));
+            (HitParameters{{"&t", "transaction"},
+                           {"&ti", "T1"},
+                           {"&ta", "shop"},
+                           {"&tr", "12.5"},
+                           {"&tt", "0.5"},
+                           {"&ts", "2"},
+                           {"&cu", "EUR"}}));
+  EXPECT_EQ(
+      AnalyticsDictionaryBuilder::createItemWithTransactionId("T1", "n", "sku", "c", 3.25, 2, std::nullopt).build(),
+      (HitParameters{{"&t", "item"},
+                     {"&ti", "T1"},
+                     {"&in", "n"},
+                     {"&ic", "sku"},
+                     {"&iv", "c"},
+                     {"&ip", "3.25"},
+                     {"&iq", "2"},
+                     {"&cu", {}}}));
 }
 
 TEST(AnalyticsDictionaryBuilder, SetGetAndWarnings) {
@@ -68,7 +80,8 @@ TEST(AnalyticsDictionaryBuilder, CampaignFromUrl) {
   EXPECT_EQ(p["&cs"], "news letter");
   EXPECT_EQ(p["&cm"], "email");
   for (const char* k : {"&gclid", "&dclid", "&gmob_t", "&cn", "&ck", "&cc", "&ci"}) EXPECT_EQ(p[k], std::nullopt) << k;
-  HitParameters whole = AnalyticsDictionaryBuilder().setCampaignParametersFromUrl("utm_campaign=spring&gclid=G").build();
+  HitParameters whole =
+      AnalyticsDictionaryBuilder().setCampaignParametersFromUrl("utm_campaign=spring&gclid=G").build();
   EXPECT_EQ(whole["&cn"], "spring");
   EXPECT_EQ(whole["&gclid"], "G");
 }

@@ -46,8 +46,8 @@ struct Client {
   std::shared_ptr<AnalyticsBatchingDispatcher> dispatcher;
   std::shared_ptr<AnalyticsTrackerImpl> tracker;
   explicit Client(const std::string& server) {
-    dispatcher =
-        AnalyticsBatchingDispatcher::initWithDataStore(AnalyticsDataStore::dataStore(), AnalyticsServiceUrls::fromServer(server));
+    dispatcher = AnalyticsBatchingDispatcher::initWithDataStore(AnalyticsDataStore::dataStore(),
+                                                                AnalyticsServiceUrls::fromServer(server));
     dispatcher->setDispatchInterval(-1.0);
     tracker = AnalyticsTrackerImpl::trackerWithDispatcher(dispatcher, "UA-24681357-2");
     tracker->analytics_set("&tid", "UA-24681357-2");
@@ -129,9 +129,9 @@ TEST(AnalyticsDispatch, SingleHitsGoToCollect) {
   client.sendScreens(1);
   EXPECT_EQ(dispatchAndWait(*client.dispatcher), 1);
   // A hit too long for a query goes as a POST of its own.
-  client.tracker->send(AnalyticsDictionaryBuilder::createEventWithCategory("ui_action", "button_press",
-                                                                           std::string(2500, 'k'), true)
-                           .build());
+  client.tracker->send(
+      AnalyticsDictionaryBuilder::createEventWithCategory("ui_action", "button_press", std::string(2500, 'k'), true)
+          .build());
   EXPECT_EQ(dispatchAndWait(*client.dispatcher), 1);
   EXPECT_EQ(service.paths(), (std::vector<std::string>{"GET /collect", "POST /collect"}));
   EXPECT_EQ(service.contentEncodings(), (std::vector<std::string>{"", ""}));
@@ -297,7 +297,8 @@ TEST(AnalyticsDispatch, UnsendableHitsAreDropped) {
   AnalyticsTestService service;
   service.start();
   Client client(service.base());
-  client.tracker->send(AnalyticsDictionaryBuilder::createEventWithCategory("c", "a", std::string(9000, 'x'), 1).build());
+  client.tracker->send(
+      AnalyticsDictionaryBuilder::createEventWithCategory("c", "a", std::string(9000, 'x'), 1).build());
   EXPECT_EQ(dispatchAndWait(*client.dispatcher), 1);
   EXPECT_EQ(client.stored(), 0);
   EXPECT_EQ(service.requests.load(), 0);
@@ -311,8 +312,8 @@ TEST(AnalyticsDispatch, SamplingByClientId) {
   // A rate half a bucket above the client's bucket keeps it; half a bucket below drops it.
   std::string keep = AnalyticsStringUtil::decimalString((bucket + 0.5) / 100.0, 3);
   std::string drop = AnalyticsStringUtil::decimalString((bucket - 0.5) / 100.0, 3);
-  for (const std::string& rate : {keep, drop, std::string("100"), std::string("0"), std::string("50%"),
-                                  std::string("lots")}) {
+  for (const std::string& rate :
+       {keep, drop, std::string("100"), std::string("0"), std::string("50%"), std::string("lots")}) {
     client.dispatcher->queueDispatch({{"&t", "event"}, {"&sf", rate}, {"&cid", cid}});
   }
   auto hits = *client.dispatcher->dataStore()->fetchHitsWithLimit(0, nullptr);
@@ -423,7 +424,10 @@ TEST(AnalyticsDispatch, UncaughtFailureIsReportedBeforeTheProcessEnds) {
   const auto& p = hits[0].parameters;
   EXPECT_EQ(p.at("t"), "exception");
   EXPECT_EQ(p.at("exf"), "1");
-  EXPECT_EQ(p.at("exd").rfind("std::runtime_error\nTrace:\nvelmora::analyticsTestFailDeepInside\nvelmora::analyticsTestFailDeepInside", 0), 0u)
+  EXPECT_EQ(
+      p.at("exd").rfind(
+          "std::runtime_error\nTrace:\nvelmora::analyticsTestFailDeepInside\nvelmora::analyticsTestFailDeepInside", 0),
+      0u)
       << "[" << p.at("exd") << "]";
   EXPECT_EQ(p.at("exd").find("the sky fell"), std::string::npos);  // the message is not reported
   EXPECT_LE(p.at("exd").size(), 150u);
@@ -460,9 +464,8 @@ const AnalyticsReachabilityApi kFakeApi{
 
 TEST(AnalyticsReachabilityChecker, StatusesAndChanges) {
   const std::pair<uint32_t, int32_t> cases[] = {
-      {0x2 | (1u << 18), 3}, {0x2 | 0x4 | 0x20, 2}, {0x2 | 0x4 | 0x20 | 0x10, 1},
-      {0x0, 1},              {0x2, 2},               {0x2 | 0x4, 1},
-      {0x2 | 0x4 | 0x8, 2},
+      {0x2 | (1u << 18), 3}, {0x2 | 0x4 | 0x20, 2}, {0x2 | 0x4 | 0x20 | 0x10, 1}, {0x0, 1}, {0x2, 2},
+      {0x2 | 0x4, 1},        {0x2 | 0x4 | 0x8, 2},
   };
   for (const auto& [flags, status] : cases) {
     EXPECT_EQ(AnalyticsReachabilityChecker::statusForFlags(flags), status) << std::hex << flags;
@@ -499,10 +502,12 @@ TEST(AnalyticsURLConnection, AnswersOnTheCompletionLoop) {
   auto run = [&](URLRequest request) {
     auto answer = std::make_shared<std::promise<Answer>>();
     auto future = answer->get_future();
-    auto connection = AnalyticsURLConnection::create(
-        std::move(request), analyticsThread(),
-        [answer](const std::optional<URLResponse>& r, const std::optional<std::string>& d,
-                 const std::optional<URLError>& e) { answer->set_value(Answer{r, d, e, isOnAnalyticsThread()}); });
+    auto connection =
+        AnalyticsURLConnection::create(std::move(request), analyticsThread(),
+                                       [answer](const std::optional<URLResponse>& r,
+                                                const std::optional<std::string>& d, const std::optional<URLError>& e) {
+                                         answer->set_value(Answer{r, d, e, isOnAnalyticsThread()});
+                                       });
     EXPECT_EQ(future.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     return future.get();
   };
@@ -524,7 +529,9 @@ TEST(AnalyticsURLConnection, AnswersOnTheCompletionLoop) {
       connection = AnalyticsURLConnection::create(
           URLRequest(service.base() + "/unused"), analyticsThread(),
           [answer](const std::optional<URLResponse>& r, const std::optional<std::string>& d,
-                   const std::optional<URLError>& e) { answer->set_value(Answer{r, d, e, isOnAnalyticsThread()}); });
+                   const std::optional<URLError>& e) {
+            answer->set_value(Answer{r, d, e, isOnAnalyticsThread()});
+          });
       // Drive the delegate by hand before the connection's own start runs.
       std::unique_ptr<URLConnection> platform = URLConnection::start(URLRequest(service.base() + "/unused"), &ignore);
       URLResponse first, second;

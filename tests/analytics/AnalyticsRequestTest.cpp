@@ -27,10 +27,10 @@ TEST(AnalyticsRequestBuilder, ParameterStrings) {
   EXPECT_EQ(b.parametersForHit(hit, queued + 1.5), "ec=ui_action&t=event&ht=1700000000250&qt=1500");
   // Same millisecond: no queue time.
   EXPECT_EQ(b.parametersForHit(hit, queued), "ec=ui_action&t=event&ht=1700000000250");
-  HitDescription full{queued,
-                      {{"&z", "42"}, {"&a", "3"}, {"&el", ""}, {"&ev", std::nullopt}, {"&cd", "Sky map & more"},
-                       {"useSecure", "0"}},
-                      {}};
+  HitDescription full{
+      queued,
+      {{"&z", "42"}, {"&a", "3"}, {"&el", ""}, {"&ev", std::nullopt}, {"&cd", "Sky map & more"}, {"useSecure", "0"}},
+      {}};
   EXPECT_EQ(b.parametersForHit(full, queued + 2), "a=3&cd=Sky+map+%26+more&el&ht=1700000000250&qt=2000&z=42");
   EXPECT_EQ(b.encodeParameter("&ul", "fr-ch"), "ul=fr-ch");
   EXPECT_EQ(b.encodeParameter("&exd", ""), "exd");

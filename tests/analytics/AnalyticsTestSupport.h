@@ -42,7 +42,8 @@ class AnalyticsTestService {
   AnalyticsTestService() {
     server_.server().Get("/collect", [this](const httplib::Request& req, httplib::Response& res) {
       size_t q = req.target.find('?');  // the hit is the whole raw query
-      record(req, res, {AnalyticsStringUtil::decodeParametersFromQuery(q == std::string::npos ? "" : req.target.substr(q + 1))});
+      record(req, res,
+             {AnalyticsStringUtil::decodeParametersFromQuery(q == std::string::npos ? "" : req.target.substr(q + 1))});
     });
     server_.server().Post("/collect", [this](const httplib::Request& req, httplib::Response& res) {
       record(req, res, {AnalyticsStringUtil::decodeParametersFromQuery(req.body)});

@@ -130,7 +130,8 @@ struct TrackerFixture {
   std::shared_ptr<AnalyticsTrackerImpl> tracker;
   TrackerFixture() {
     Clock::setCurrent(clock);
-    dispatcher = AnalyticsBatchingDispatcher::initWithDataStore(AnalyticsDataStore::dataStore(), AnalyticsServiceUrls{});
+    dispatcher =
+        AnalyticsBatchingDispatcher::initWithDataStore(AnalyticsDataStore::dataStore(), AnalyticsServiceUrls{});
     dispatcher->setDispatchInterval(-1.0);
     tracker = AnalyticsTrackerImpl::trackerWithDispatcher(dispatcher, "UA-12345678-1");
   }

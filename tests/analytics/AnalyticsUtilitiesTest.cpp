@@ -66,8 +66,8 @@ TEST(AnalyticsStringUtil, NumbersAsText) {
 TEST(AnalyticsStringUtil, EncodingAndDecoding) {
   EXPECT_EQ(AnalyticsStringUtil::percentEncode("a b'c\xC3\xA9-._~&="), "a+b%27c%C3%A9-._~%26%3D");
   EXPECT_EQ(AnalyticsStringUtil::percentDecode("a+b%27c%C3%A9"), "a b'c\xC3\xA9");
-  EXPECT_EQ(AnalyticsStringUtil::percentDecode("%C3"), std::nullopt);   // not UTF-8
-  EXPECT_EQ(AnalyticsStringUtil::percentDecode("%4"), std::nullopt);    // truncated
+  EXPECT_EQ(AnalyticsStringUtil::percentDecode("%C3"), std::nullopt);  // not UTF-8
+  EXPECT_EQ(AnalyticsStringUtil::percentDecode("%4"), std::nullopt);   // truncated
   EXPECT_EQ(AnalyticsStringUtil::percentDecode("%zz"), std::nullopt);
   auto q = AnalyticsStringUtil::decodeParametersFromQuery("a=1&flag&b=x%20y&a=2&bad=%C3");
   EXPECT_EQ(q.size(), 3u);
@@ -92,14 +92,14 @@ AnalyticsException exceptionWithFrames(std::string name, std::vector<std::string
 TEST(AnalyticsExceptionParser, FramesAndDescriptions) {
   EXPECT_EQ(AnalyticsExceptionParser::symbolFromStackFrame("3   App  0x000f1234 main + 42"), "main");
   EXPECT_EQ(AnalyticsExceptionParser::symbolFromStackFrame("3   App  0x000f1234 -[Menu init] + 42"), "-[Menu init]");
-  EXPECT_EQ(AnalyticsExceptionParser::symbolFromStackFrame("1 CF 0x1 +[NSException raise:format:] + 7"),
-            std::nullopt);
+  EXPECT_EQ(AnalyticsExceptionParser::symbolFromStackFrame("1 CF 0x1 +[NSException raise:format:] + 7"), std::nullopt);
   EXPECT_EQ(AnalyticsExceptionParser::symbolFromStackFrame("1 libstdc++.so 0x1 __cxa_throw + 7"), std::nullopt);
   EXPECT_EQ(AnalyticsExceptionParser::symbolFromStackFrame("3 App 0x1"), std::nullopt);
 
   // Two lines or fewer: the name alone; the reason never appears.
-  EXPECT_EQ(AnalyticsExceptionParser::exceptionDescription(exceptionWithFrames("E", {"0 a 0x1 f + 1", "1 a 0x1 g + 1"}), 150),
-            "E");
+  EXPECT_EQ(
+      AnalyticsExceptionParser::exceptionDescription(exceptionWithFrames("E", {"0 a 0x1 f + 1", "1 a 0x1 g + 1"}), 150),
+      "E");
   AnalyticsException e = exceptionWithFrames(
       "std::runtime_error", {"0 a 0x1 raiser + 1", "1 a 0x1 __cxa_throw + 1", "2 a 0x1 __cxa_throw + 1",
                              "3 App 0x2 velmora::crash + 8", "4 App 0x3 -[Menu init] + 9", "5 App 0x4"});
@@ -107,7 +107,8 @@ TEST(AnalyticsExceptionParser, FramesAndDescriptions) {
             "std::runtime_error\nTrace:\nvelmora::crash\n-[Menu init]");
 
   std::vector<std::string> many = {"0 a 0x1 x + 1", "1 a 0x1 y + 1"};
-  for (int i = 0; i < 40; ++i) many.push_back(std::to_string(i + 2) + " App 0x5 function_number_" + std::to_string(i) + " + 1");
+  for (int i = 0; i < 40; ++i)
+    many.push_back(std::to_string(i + 2) + " App 0x5 function_number_" + std::to_string(i) + " + 1");
   std::string full = AnalyticsExceptionParser::exceptionDescription(exceptionWithFrames("LongFailure", many), 0);
   AnalyticsException longFailure = exceptionWithFrames("LongFailure", many);
   std::string cut = AnalyticsUtil::descriptionFromException(&longFailure).value();
@@ -153,8 +154,9 @@ TEST(AnalyticsLogger, LevelsAndLineFormat) {
   ANALYTICS_LOG_ERROR("Datastore error: %s", "boom");
   std::vector<std::string> lines = log.lines();
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_TRUE(std::regex_match(lines[0], std::regex("ERROR: VelmoraAnalytics 3\\.10 .*LevelsAndLineFormat.* "
-                                                    "\\(AnalyticsUtilitiesTest\\.cpp:[0-9]+\\): Datastore error: boom")))
+  EXPECT_TRUE(
+      std::regex_match(lines[0], std::regex("ERROR: VelmoraAnalytics 3\\.10 .*LevelsAndLineFormat.* "
+                                            "\\(AnalyticsUtilitiesTest\\.cpp:[0-9]+\\): Datastore error: boom")))
       << lines[0];
 }
 

@@ -1,9 +1,8 @@
-#include "app/KeyboardNightVisionCover.h"
-
 #include "AppTestSupport.h"
-#include "services/SettingsManager.h"
+#include "app/KeyboardNightVisionCover.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Window.h"
+#include "services/SettingsManager.h"
 
 namespace velmora::testing {
 namespace {

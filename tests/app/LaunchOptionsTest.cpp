@@ -1,6 +1,6 @@
-#include "app/LaunchOptions.h"
-
 #include <gtest/gtest.h>
+
+#include "app/LaunchOptions.h"
 
 namespace velmora {
 namespace {
@@ -39,8 +39,8 @@ TEST(LaunchOptions, IsoDates) {
 }
 
 TEST(LaunchOptions, TakesItsOptionsAndLeavesTheRest) {
-  std::vector<std::string> args = {"velmora", "--headless", "--date", "2026-03-20", "--location=48.85,2.35,Europe/Paris",
-                                   "--seconds", "1"};
+  std::vector<std::string> args = {
+      "velmora", "--headless", "--date", "2026-03-20", "--location=48.85,2.35,Europe/Paris", "--seconds", "1"};
   LaunchOptions options;
   std::string error;
   ASSERT_TRUE(parseLaunchOptions(args, options, error)) << error;
@@ -51,10 +51,10 @@ TEST(LaunchOptions, TakesItsOptionsAndLeavesTheRest) {
   EXPECT_DOUBLE_EQ(options.location->longitude, 2.35);
   EXPECT_EQ(options.location->timeZoneName, "Europe/Paris");
 
-  for (std::vector<std::string> bad : {std::vector<std::string>{"velmora", "--date"},
-                                       std::vector<std::string>{"velmora", "--date", "yesterday"},
-                                       std::vector<std::string>{"velmora", "--location", "95,0"},
-                                       std::vector<std::string>{"velmora", "--location=abc"}}) {
+  for (std::vector<std::string> bad :
+       {std::vector<std::string>{"velmora", "--date"}, std::vector<std::string>{"velmora", "--date", "yesterday"},
+        std::vector<std::string>{"velmora", "--location", "95,0"},
+        std::vector<std::string>{"velmora", "--location=abc"}}) {
     LaunchOptions o;
     error.clear();
     EXPECT_FALSE(parseLaunchOptions(bad, o, error)) << bad.back();

@@ -1,8 +1,8 @@
 #include <cmath>
 
 #include "AppTestSupport.h"
-#include "services/GeolocationManager.h"
 #include "projection/ProjectionManager.h"
+#include "services/GeolocationManager.h"
 #include "services/SettingsManager.h"
 #include "services/TimeManager.h"
 #include "skymap/Skyview.h"

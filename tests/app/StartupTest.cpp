@@ -1,10 +1,10 @@
+#include "AppTestSupport.h"
 #include "analytics/Analytics.h"
 #include "analytics/AnalyticsTracker.h"
 #include "app/KeyboardNightVisionCover.h"
-#include "AppTestSupport.h"
-#include "services/SettingsManager.h"
 #include "menus/MapOverlay.h"
 #include "menus/MenuManager.h"
+#include "services/SettingsManager.h"
 #include "skymap/Skyview.h"
 
 namespace velmora::testing {
@@ -20,12 +20,25 @@ TEST_F(StartupTest, ServicesComeUpInOrderAfterTheFirstRunReset) {
 
   launch();
 
-  const std::vector<std::string> expected = {
-      "resetDefaultsIfNeeded", "MainViewController", "MenuManager", "TimeManager",
-      "attachGeolocation", "GeolocationManager", "SolarSystemCatalog", "createAttitude",
-      "AttitudeManager", "ConnectionManager", "createReachability", "Reachability",
-      "ExtensionsProductManager", "Analytics", "ReleaseNotifications", "Skyview", "MapOverlay",
-      "MenuManagerView", "AttitudeEvents"};
+  const std::vector<std::string> expected = {"resetDefaultsIfNeeded",
+                                             "MainViewController",
+                                             "MenuManager",
+                                             "TimeManager",
+                                             "attachGeolocation",
+                                             "GeolocationManager",
+                                             "SolarSystemCatalog",
+                                             "createAttitude",
+                                             "AttitudeManager",
+                                             "ConnectionManager",
+                                             "createReachability",
+                                             "Reachability",
+                                             "ExtensionsProductManager",
+                                             "Analytics",
+                                             "ReleaseNotifications",
+                                             "Skyview",
+                                             "MapOverlay",
+                                             "MenuManagerView",
+                                             "AttitudeEvents"};
   EXPECT_EQ(steps, expected);
 
   auto& settings = SettingsManager::sharedManager();

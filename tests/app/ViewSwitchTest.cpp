@@ -1,9 +1,9 @@
 #include "AppTestSupport.h"
-#include "projection/FOVComputer.h"
-#include "services/SettingsManager.h"
 #include "menus/MapOverlay.h"
 #include "menus/MenuManager.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "projection/FOVComputer.h"
+#include "services/SettingsManager.h"
 #include "skymap/Skyview.h"
 #include "spaceview/SpaceView.h"
 

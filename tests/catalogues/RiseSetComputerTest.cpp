@@ -27,266 +27,269 @@ constexpr ObserverPlace kTromso{18.96, 69.65};
 double jdOf(Date d) { return 2451910.5 + d / 86400.0; }
 Date dateOfJd(double jd) { return (jd - 2451910.5) * 86400.0; }
 Date utc(int y, int m, int d, int h) {
-    double a, b;
-    eraCal2jd(y, m, d, &a, &b);
-    return dateOfJd(a + b + h / 24.0);
+  double a, b;
+  eraCal2jd(y, m, d, &a, &b);
+  return dateOfJd(a + b + h / 24.0);
 }
 
 // The map time and place, with the device clock in UTC.
 struct Site {
-    Site(Date date, ObserverPlace place) : place(place) {
-        ::setenv("TZ", "UTC", 1);
-        time.emplace(date, place);
-    }
-    ObserverPlace place;
-    std::optional<FixedMapTime> time;
+  Site(Date date, ObserverPlace place) : place(place) {
+    ::setenv("TZ", "UTC", 1);
+    time.emplace(date, place);
+  }
+  ObserverPlace place;
+  std::optional<FixedMapTime> time;
 };
 
 // Compares an optional event key with an optional reference Julian date, to a minute.
 void expectEvent(const Value& result, const char* key, std::optional<double> reference, const std::string& what) {
-    SCOPED_TRACE(what + " " + key);
-    const Value& v = result[key];
-    ASSERT_EQ(v.isDate(), reference.has_value()) << describe(result);
-    if (reference) {
-        EXPECT_NEAR(v.dateValue(), dateOfJd(*reference), 60.0);
-    }
+  SCOPED_TRACE(what + " " + key);
+  const Value& v = result[key];
+  ASSERT_EQ(v.isDate(), reference.has_value()) << describe(result);
+  if (reference) {
+    EXPECT_NEAR(v.dateValue(), dateOfJd(*reference), 60.0);
+  }
 }
 
 struct BodyCase {
-    const char* name;
-    ObserverPlace place;
-    Date now;
-    int32_t body;
-    BarycentricPosition reference;
-    double radiusKm;  // 0: a point (planet)
+  const char* name;
+  ObserverPlace place;
+  Date now;
+  int32_t body;
+  BarycentricPosition reference;
+  double radiusKm;  // 0: a point (planet)
 };
 
 }  // namespace
 
 TEST(RiseSetComputer, BodiesAgainstErfa) {
-    const BodyCase cases[] = {
-        {"Sun Paris", kParis, utc(2026, 12, 12, 3), 0, sunBarycentric, 696000},
-        {"Moon Paris", kParis, utc(2026, 12, 12, 3), 2, moonBarycentric, 1737.4},
-        {"Jupiter Paris", kParis, utc(2026, 12, 12, 3), 6, planetBarycentric(5), 0},
-        {"Sun Santiago", kSantiago, utc(2026, 3, 20, 15), 0, sunBarycentric, 696000},
-        {"Moon Santiago", kSantiago, utc(2026, 3, 24, 1), 2, moonBarycentric, 1737.4},
-        {"Saturn Santiago", kSantiago, utc(2026, 9, 1, 0), 7, planetBarycentric(6), 0},
-        {"Sun polar day", kTromso, utc(2026, 6, 21, 0), 0, sunBarycentric, 696000},
-        {"Sun polar night", kTromso, utc(2026, 12, 15, 0), 0, sunBarycentric, 696000},
-    };
-    for (const BodyCase& c : cases) {
-        Site site(c.now, c.place);
-        RiseSetComputer computer;
-        Value r = computer.computeHorizonCrossingTimesOfBody(c.now, c.body);
-        ASSERT_TRUE(r.isDictionary()) << c.name;
-        const double jd = jdOf(c.now);
-        double horizon = -34.0 / 60.0;
-        if (c.radiusKm > 0) {
-            const double distanceKm = erfaPlace(c.reference, jd, c.place.longitude, c.place.latitude).distance * ERFA_DAU / 1000;
-            horizon -= std::asin(c.radiusKm / distanceKm) / kDeg;
-        }
-        const double hours = c.body == 2 ? 30 : 24;
-        auto rise = erfaCrossing(c.reference, jd, c.place.longitude, c.place.latitude, horizon, true, hours);
-        auto set = erfaCrossing(c.reference, jd, c.place.longitude, c.place.latitude, horizon, false, hours);
-        expectEvent(r, "riseTime", rise, c.name);
-        expectEvent(r, "setTime", set, c.name);
-        expectEvent(r, "transitTime", erfaTransit(c.reference, jd, c.place.longitude, c.place.latitude, hours), c.name);
-        auto bestRise = erfaCrossing(c.reference, jd, c.place.longitude, c.place.latitude, 15, true, hours);
-        expectEvent(r, "bestRiseTime", bestRise, c.name);
-
-        const double alt0 = erfaPlace(c.reference, jd, c.place.longitude, c.place.latitude).alt;
-        EXPECT_NEAR(r["altitude"].toDouble(), alt0, 0.01 * kDeg) << c.name;
-        const bool up = alt0 > horizon * kDeg;
-        EXPECT_EQ(r["alwaysVisible"].toBool(), !rise && !set && up) << c.name;
-        EXPECT_EQ(r["neverVisible"].toBool(), !rise && !set && !up) << c.name;
-        ASSERT_EQ(r["altOrbit"].size(), c.body == 2 ? 30u : 24u) << c.name;
-        const double jd5 = jd + 5 / 24.0;
-        EXPECT_NEAR(r["altOrbit"][4].toDouble(), erfaPlace(c.reference, jd5, c.place.longitude, c.place.latitude).alt,
-                    0.01 * kDeg)
-            << c.name;
-        // The order of the events as they come.
-        const Value& rt = r["riseTime"];
-        const Value& st = r["setTime"];
-        const Date transit = r["transitTime"].dateValue();
-        int order = 2;
-        if (st.isDate() && st.dateValue() < transit && (!rt.isDate() || st.dateValue() < rt.dateValue())) order = 3;
-        else if (rt.isDate() && rt.dateValue() < transit) order = 1;
-        EXPECT_EQ(r["dateOrder"].toInteger(), order) << c.name;
+  const BodyCase cases[] = {
+      {"Sun Paris", kParis, utc(2026, 12, 12, 3), 0, sunBarycentric, 696000},
+      {"Moon Paris", kParis, utc(2026, 12, 12, 3), 2, moonBarycentric, 1737.4},
+      {"Jupiter Paris", kParis, utc(2026, 12, 12, 3), 6, planetBarycentric(5), 0},
+      {"Sun Santiago", kSantiago, utc(2026, 3, 20, 15), 0, sunBarycentric, 696000},
+      {"Moon Santiago", kSantiago, utc(2026, 3, 24, 1), 2, moonBarycentric, 1737.4},
+      {"Saturn Santiago", kSantiago, utc(2026, 9, 1, 0), 7, planetBarycentric(6), 0},
+      {"Sun polar day", kTromso, utc(2026, 6, 21, 0), 0, sunBarycentric, 696000},
+      {"Sun polar night", kTromso, utc(2026, 12, 15, 0), 0, sunBarycentric, 696000},
+  };
+  for (const BodyCase& c : cases) {
+    Site site(c.now, c.place);
+    RiseSetComputer computer;
+    Value r = computer.computeHorizonCrossingTimesOfBody(c.now, c.body);
+    ASSERT_TRUE(r.isDictionary()) << c.name;
+    const double jd = jdOf(c.now);
+    double horizon = -34.0 / 60.0;
+    if (c.radiusKm > 0) {
+      const double distanceKm =
+          erfaPlace(c.reference, jd, c.place.longitude, c.place.latitude).distance * ERFA_DAU / 1000;
+      horizon -= std::asin(c.radiusKm / distanceKm) / kDeg;
     }
+    const double hours = c.body == 2 ? 30 : 24;
+    auto rise = erfaCrossing(c.reference, jd, c.place.longitude, c.place.latitude, horizon, true, hours);
+    auto set = erfaCrossing(c.reference, jd, c.place.longitude, c.place.latitude, horizon, false, hours);
+    expectEvent(r, "riseTime", rise, c.name);
+    expectEvent(r, "setTime", set, c.name);
+    expectEvent(r, "transitTime", erfaTransit(c.reference, jd, c.place.longitude, c.place.latitude, hours), c.name);
+    auto bestRise = erfaCrossing(c.reference, jd, c.place.longitude, c.place.latitude, 15, true, hours);
+    expectEvent(r, "bestRiseTime", bestRise, c.name);
+
+    const double alt0 = erfaPlace(c.reference, jd, c.place.longitude, c.place.latitude).alt;
+    EXPECT_NEAR(r["altitude"].toDouble(), alt0, 0.01 * kDeg) << c.name;
+    const bool up = alt0 > horizon * kDeg;
+    EXPECT_EQ(r["alwaysVisible"].toBool(), !rise && !set && up) << c.name;
+    EXPECT_EQ(r["neverVisible"].toBool(), !rise && !set && !up) << c.name;
+    ASSERT_EQ(r["altOrbit"].size(), c.body == 2 ? 30u : 24u) << c.name;
+    const double jd5 = jd + 5 / 24.0;
+    EXPECT_NEAR(r["altOrbit"][4].toDouble(), erfaPlace(c.reference, jd5, c.place.longitude, c.place.latitude).alt,
+                0.01 * kDeg)
+        << c.name;
+    // The order of the events as they come.
+    const Value& rt = r["riseTime"];
+    const Value& st = r["setTime"];
+    const Date transit = r["transitTime"].dateValue();
+    int order = 2;
+    if (st.isDate() && st.dateValue() < transit && (!rt.isDate() || st.dateValue() < rt.dateValue()))
+      order = 3;
+    else if (rt.isDate() && rt.dateValue() < transit)
+      order = 1;
+    EXPECT_EQ(r["dateOrder"].toInteger(), order) << c.name;
+  }
 }
 
 TEST(RiseSetComputer, PolarDayAndNightHaveNoRiseOrSet) {
-    {
-        Site site(utc(2026, 6, 21, 0), kTromso);
-        RiseSetComputer computer;
-        Value r = computer.computeRiseAndSetTimesForBody(0);
-        EXPECT_TRUE(r["alwaysVisible"].toBool());
-        EXPECT_FALSE(r.dictionary().contains("riseTime"));  // never a rise equal to the set
-        EXPECT_FALSE(r.dictionary().contains("setTime"));
-        EXPECT_NE(r["dateOrder"].toInteger(), 1);
-    }
-    {
-        Site site(utc(2026, 12, 15, 0), kTromso);
-        RiseSetComputer computer;
-        Value r = computer.computeRiseAndSetTimesForBody(0);
-        EXPECT_TRUE(r["neverVisible"].toBool());
-        EXPECT_TRUE(r["neverBestVisible"].toBool());
-        EXPECT_FALSE(r.dictionary().contains("riseTime"));
-    }
+  {
+    Site site(utc(2026, 6, 21, 0), kTromso);
+    RiseSetComputer computer;
+    Value r = computer.computeRiseAndSetTimesForBody(0);
+    EXPECT_TRUE(r["alwaysVisible"].toBool());
+    EXPECT_FALSE(r.dictionary().contains("riseTime"));  // never a rise equal to the set
+    EXPECT_FALSE(r.dictionary().contains("setTime"));
+    EXPECT_NE(r["dateOrder"].toInteger(), 1);
+  }
+  {
+    Site site(utc(2026, 12, 15, 0), kTromso);
+    RiseSetComputer computer;
+    Value r = computer.computeRiseAndSetTimesForBody(0);
+    EXPECT_TRUE(r["neverVisible"].toBool());
+    EXPECT_TRUE(r["neverBestVisible"].toBool());
+    EXPECT_FALSE(r.dictionary().contains("riseTime"));
+  }
 }
 
 TEST(RiseSetComputer, TwilightsAgainstErfa) {
-    struct Case {
-        const char* name;
-        ObserverPlace place;
-        Date now;
-        std::vector<const char*> absentAbove, absentBelow;  // pairs the Sun never crosses
-    } cases[] = {
-        {"Paris winter", kParis, utc(2026, 12, 12, 3), {}, {}},
-        {"Paris midsummer", kParis, utc(2026, 6, 21, 12), {"astronomical"}, {}},
-        {"Tromso polar day", kTromso, utc(2026, 6, 21, 0), {"sun", "civil", "nautical", "astronomical"}, {}},
-        {"Tromso polar night", kTromso, utc(2026, 12, 15, 0), {}, {"sun"}},
-    };
-    const struct {
-        const char* prefix;
-        double altitude;  // degrees; NaN: the upper limb at the horizon
-    } pairs[] = {{"sun", NAN}, {"civil", -6}, {"nautical", -12}, {"astronomical", -18}};
-    for (const Case& c : cases) {
-        Site site(c.now, c.place);
-        RiseSetComputer computer;
-        Value t = computer.twilightsForDate(c.now);
-        // The solar-system catalogue answers the same at the map time.
-        EXPECT_EQ(SolarSystemCatalog("").twilights(), t) << c.name;
-        const double jd = jdOf(c.now);
-        for (const auto& p : pairs) {
-            double altitude = p.altitude;
-            if (std::isnan(altitude)) {
-                const double d = erfaPlace(sunBarycentric, jd, c.place.longitude, c.place.latitude).distance;
-                altitude = -34.0 / 60.0 - std::asin(696000.0 / (d * ERFA_DAU / 1000)) / kDeg;
-            }
-            const std::string prefix = p.prefix;
-            auto rise = erfaCrossing(sunBarycentric, jd, c.place.longitude, c.place.latitude, altitude, true, 24);
-            auto set = erfaCrossing(sunBarycentric, jd, c.place.longitude, c.place.latitude, altitude, false, 24);
-            expectEvent(t, (prefix + "RiseTime").c_str(), rise, c.name);
-            expectEvent(t, (prefix + "SetTime").c_str(), set, c.name);
-            const bool above = std::find(c.absentAbove.begin(), c.absentAbove.end(), prefix) != c.absentAbove.end();
-            const bool below = std::find(c.absentBelow.begin(), c.absentBelow.end(), prefix) != c.absentBelow.end();
-            EXPECT_EQ(!rise && !set, above || below) << c.name << " " << prefix;
-            if (above || below) {
-                EXPECT_EQ(t[prefix + "AlwaysAbove"].toBool(), above) << c.name << " " << prefix;
-            }
-        }
+  struct Case {
+    const char* name;
+    ObserverPlace place;
+    Date now;
+    std::vector<const char*> absentAbove, absentBelow;  // pairs the Sun never crosses
+  } cases[] = {
+      {"Paris winter", kParis, utc(2026, 12, 12, 3), {}, {}},
+      {"Paris midsummer", kParis, utc(2026, 6, 21, 12), {"astronomical"}, {}},
+      {"Tromso polar day", kTromso, utc(2026, 6, 21, 0), {"sun", "civil", "nautical", "astronomical"}, {}},
+      {"Tromso polar night", kTromso, utc(2026, 12, 15, 0), {}, {"sun"}},
+  };
+  const struct {
+    const char* prefix;
+    double altitude;  // degrees; NaN: the upper limb at the horizon
+  } pairs[] = {{"sun", NAN}, {"civil", -6}, {"nautical", -12}, {"astronomical", -18}};
+  for (const Case& c : cases) {
+    Site site(c.now, c.place);
+    RiseSetComputer computer;
+    Value t = computer.twilightsForDate(c.now);
+    // The solar-system catalogue answers the same at the map time.
+    EXPECT_EQ(SolarSystemCatalog("").twilights(), t) << c.name;
+    const double jd = jdOf(c.now);
+    for (const auto& p : pairs) {
+      double altitude = p.altitude;
+      if (std::isnan(altitude)) {
+        const double d = erfaPlace(sunBarycentric, jd, c.place.longitude, c.place.latitude).distance;
+        altitude = -34.0 / 60.0 - std::asin(696000.0 / (d * ERFA_DAU / 1000)) / kDeg;
+      }
+      const std::string prefix = p.prefix;
+      auto rise = erfaCrossing(sunBarycentric, jd, c.place.longitude, c.place.latitude, altitude, true, 24);
+      auto set = erfaCrossing(sunBarycentric, jd, c.place.longitude, c.place.latitude, altitude, false, 24);
+      expectEvent(t, (prefix + "RiseTime").c_str(), rise, c.name);
+      expectEvent(t, (prefix + "SetTime").c_str(), set, c.name);
+      const bool above = std::find(c.absentAbove.begin(), c.absentAbove.end(), prefix) != c.absentAbove.end();
+      const bool below = std::find(c.absentBelow.begin(), c.absentBelow.end(), prefix) != c.absentBelow.end();
+      EXPECT_EQ(!rise && !set, above || below) << c.name << " " << prefix;
+      if (above || below) {
+        EXPECT_EQ(t[prefix + "AlwaysAbove"].toBool(), above) << c.name << " " << prefix;
+      }
     }
+  }
 }
 
 TEST(RiseSetComputer, FixedPositionTurnsAtTheSiderealRate) {
-    const Date now = utc(2026, 12, 12, 3);
-    Site site(now, kParis);
-    RiseSetComputer computer;
-    const float ra = static_cast<float>(101.3 * kDeg), de = static_cast<float>(-16.7 * kDeg);
-    Value r = computer.computeHorizonCrossingTimes(now, ra, de);
-    ASSERT_TRUE(r.isDictionary());
-    // Reference: the same place of date carried by ERFA's apparent sidereal time.
-    auto altitude = [&](double jd) {
-        const double h = eraGst94(jd, 0.0) + kParis.longitude * kDeg - ra, phi = kParis.latitude * kDeg;
-        return std::asin(std::sin(phi) * std::sin(de) + std::cos(phi) * std::cos(de) * std::cos(h));
-    };
-    auto hourAngle = [&](double jd) { return eraAnpm(eraGst94(jd, 0.0) + kParis.longitude * kDeg - ra); };
-    const double jd = jdOf(now);
-    auto first = [&](std::function<double(double)> f, bool upward) -> std::optional<double> {
-        const double step = 10.0 / 1440.0;
-        for (double t = jd; t < jd + 1; t += step) {
-            double a = f(t), b = f(t + step);
-            if (upward ? (a < 0 && b >= 0 && b - a < 1) : (a >= 0 && b < 0 && a - b < 1)) return bisect(f, t, t + step);
-        }
-        return std::nullopt;
-    };
-    const double h0 = -34.0 / 60.0 * kDeg, h15 = 15 * kDeg;
-    expectEvent(r, "riseTime", first([&](double t) { return altitude(t) - h0; }, true), "star");
-    expectEvent(r, "setTime", first([&](double t) { return altitude(t) - h0; }, false), "star");
-    expectEvent(r, "transitTime", first(hourAngle, true), "star");
-    expectEvent(r, "bestRiseTime", first([&](double t) { return altitude(t) - h15; }, true), "star");
-    expectEvent(r, "bestSetTime", first([&](double t) { return altitude(t) - h15; }, false), "star");
-    ASSERT_EQ(r["altOrbit"].size(), 24u);
-    for (int k : {1, 12, 24}) EXPECT_NEAR(r["altOrbit"][k - 1].toDouble(), altitude(jd + k / 24.0), 0.01 * kDeg) << k;
+  const Date now = utc(2026, 12, 12, 3);
+  Site site(now, kParis);
+  RiseSetComputer computer;
+  const float ra = static_cast<float>(101.3 * kDeg), de = static_cast<float>(-16.7 * kDeg);
+  Value r = computer.computeHorizonCrossingTimes(now, ra, de);
+  ASSERT_TRUE(r.isDictionary());
+  // Reference: the same place of date carried by ERFA's apparent sidereal time.
+  auto altitude = [&](double jd) {
+    const double h = eraGst94(jd, 0.0) + kParis.longitude * kDeg - ra, phi = kParis.latitude * kDeg;
+    return std::asin(std::sin(phi) * std::sin(de) + std::cos(phi) * std::cos(de) * std::cos(h));
+  };
+  auto hourAngle = [&](double jd) { return eraAnpm(eraGst94(jd, 0.0) + kParis.longitude * kDeg - ra); };
+  const double jd = jdOf(now);
+  auto first = [&](std::function<double(double)> f, bool upward) -> std::optional<double> {
+    const double step = 10.0 / 1440.0;
+    for (double t = jd; t < jd + 1; t += step) {
+      double a = f(t), b = f(t + step);
+      if (upward ? (a < 0 && b >= 0 && b - a < 1) : (a >= 0 && b < 0 && a - b < 1)) return bisect(f, t, t + step);
+    }
+    return std::nullopt;
+  };
+  const double h0 = -34.0 / 60.0 * kDeg, h15 = 15 * kDeg;
+  expectEvent(r, "riseTime", first([&](double t) { return altitude(t) - h0; }, true), "star");
+  expectEvent(r, "setTime", first([&](double t) { return altitude(t) - h0; }, false), "star");
+  expectEvent(r, "transitTime", first(hourAngle, true), "star");
+  expectEvent(r, "bestRiseTime", first([&](double t) { return altitude(t) - h15; }, true), "star");
+  expectEvent(r, "bestSetTime", first([&](double t) { return altitude(t) - h15; }, false), "star");
+  ASSERT_EQ(r["altOrbit"].size(), 24u);
+  for (int k : {1, 12, 24}) EXPECT_NEAR(r["altOrbit"][k - 1].toDouble(), altitude(jd + k / 24.0), 0.01 * kDeg) << k;
 
-    // The geometric crossing of the same position agrees with the full result.
-    Value g = RiseSetComputer::geometricalHorizonCrossing(computer.frameAt(now), ra, de, -34.0f / 60.0f);
-    EXPECT_NEAR(g["riseTime"].dateValue(), r["riseTime"].dateValue(), 1.0);
-    EXPECT_NEAR(g["setTime"].dateValue(), r["setTime"].dateValue(), 1.0);
-    EXPECT_NEAR(g["originalAtitude"].toDouble(), altitude(jd), 0.01 * kDeg);
+  // The geometric crossing of the same position agrees with the full result.
+  Value g = RiseSetComputer::geometricalHorizonCrossing(computer.frameAt(now), ra, de, -34.0f / 60.0f);
+  EXPECT_NEAR(g["riseTime"].dateValue(), r["riseTime"].dateValue(), 1.0);
+  EXPECT_NEAR(g["setTime"].dateValue(), r["setTime"].dateValue(), 1.0);
+  EXPECT_NEAR(g["originalAtitude"].toDouble(), altitude(jd), 0.01 * kDeg);
 }
 
 TEST(RiseSetComputer, CrossingsThatDoNotHappen) {
-    const Date now = utc(2026, 12, 12, 3);
-    Site site(now, kParis);
-    RiseSetComputer computer;
-    const HorizonFrame frame = computer.frameAt(now);
-    ASSERT_TRUE(frame.valid);
-    struct Case {
-        const char* name;
-        double de, target;  // degrees
-        bool always, never;
-    } cases[] = {
-        {"circumpolar", 80, 0, true, false},
-        {"never rises", -60, 0, false, true},
-        // Below the horizon now, but its whole circle lies above −50°.
-        {"above the target below the horizon", -89.5, -50, true, false},
-        {"circumpolar but never at 60", 80, 60, false, true},
-        {"no declination", NAN, 0, false, true},
-    };
-    for (const Case& c : cases) {
-        Value g = RiseSetComputer::geometricalHorizonCrossing(frame, 1.0f, static_cast<float>(c.de * kDeg),
-                                                              static_cast<float>(c.target));
-        EXPECT_FALSE(g.dictionary().contains("riseTime")) << c.name;
-        EXPECT_EQ(g["alwaysVisible"].toBool(), c.always) << c.name;
-        EXPECT_EQ(g["neverVisible"].toBool(), c.never) << c.name;
-    }
-    Value circumpolar = computer.computeHorizonCrossingTimes(now, 1.0f, static_cast<float>(80 * kDeg));
-    EXPECT_TRUE(circumpolar["alwaysVisible"].toBool());
-    EXPECT_TRUE(circumpolar["alwaysBestVisible"].toBool());
-    EXPECT_FALSE(circumpolar.dictionary().contains("riseTime"));
-    EXPECT_FALSE(circumpolar.dictionary().contains("setTime"));
-    EXPECT_TRUE(circumpolar["transitTime"].isDate());
-    EXPECT_EQ(circumpolar["dateOrder"].toInteger(), 2);
-    EXPECT_TRUE(computer.computeHorizonCrossingTimes(now, NAN, 0.5f).isNull());
-    Value south = computer.computeHorizonCrossingTimes(now, 1.0f, static_cast<float>(-60 * kDeg));
-    EXPECT_TRUE(south["neverVisible"].toBool());
-    EXPECT_FALSE(south["alwaysBestVisible"].toBool());
-    EXPECT_TRUE(south["neverBestVisible"].toBool());
+  const Date now = utc(2026, 12, 12, 3);
+  Site site(now, kParis);
+  RiseSetComputer computer;
+  const HorizonFrame frame = computer.frameAt(now);
+  ASSERT_TRUE(frame.valid);
+  struct Case {
+    const char* name;
+    double de, target;  // degrees
+    bool always, never;
+  } cases[] = {
+      {"circumpolar", 80, 0, true, false},
+      {"never rises", -60, 0, false, true},
+      // Below the horizon now, but its whole circle lies above −50°.
+      {"above the target below the horizon", -89.5, -50, true, false},
+      {"circumpolar but never at 60", 80, 60, false, true},
+      {"no declination", NAN, 0, false, true},
+  };
+  for (const Case& c : cases) {
+    Value g = RiseSetComputer::geometricalHorizonCrossing(frame, 1.0f, static_cast<float>(c.de * kDeg),
+                                                          static_cast<float>(c.target));
+    EXPECT_FALSE(g.dictionary().contains("riseTime")) << c.name;
+    EXPECT_EQ(g["alwaysVisible"].toBool(), c.always) << c.name;
+    EXPECT_EQ(g["neverVisible"].toBool(), c.never) << c.name;
+  }
+  Value circumpolar = computer.computeHorizonCrossingTimes(now, 1.0f, static_cast<float>(80 * kDeg));
+  EXPECT_TRUE(circumpolar["alwaysVisible"].toBool());
+  EXPECT_TRUE(circumpolar["alwaysBestVisible"].toBool());
+  EXPECT_FALSE(circumpolar.dictionary().contains("riseTime"));
+  EXPECT_FALSE(circumpolar.dictionary().contains("setTime"));
+  EXPECT_TRUE(circumpolar["transitTime"].isDate());
+  EXPECT_EQ(circumpolar["dateOrder"].toInteger(), 2);
+  EXPECT_TRUE(computer.computeHorizonCrossingTimes(now, NAN, 0.5f).isNull());
+  Value south = computer.computeHorizonCrossingTimes(now, 1.0f, static_cast<float>(-60 * kDeg));
+  EXPECT_TRUE(south["neverVisible"].toBool());
+  EXPECT_FALSE(south["alwaysBestVisible"].toBool());
+  EXPECT_TRUE(south["neverBestVisible"].toBool());
 }
 
 TEST(RiseSetComputer, YearCurves) {
-    const Date now = utc(2026, 12, 12, 3);
-    Site site(now, kParis);
-    RiseSetComputer computer;
-    const float ra = static_cast<float>(83.8 * kDeg), de = static_cast<float>(-5.4 * kDeg);
-    Value y = computer.altitudesAtMidnightForRightAscension(ra, de);
-    const Value& a = y["altitudes"];
-    ASSERT_EQ(a.size(), 24u);
-    EXPECT_EQ(a[0]["date"].dateValue(), utc(2025, 12, 31, 0));
-    EXPECT_EQ(a[1]["date"].dateValue(), utc(2026, 1, 15, 0));
-    EXPECT_EQ(a[23]["date"].dateValue(), utc(2026, 12, 15, 0));
-    std::size_t best = 0;
-    for (std::size_t u = 0; u < 24; ++u) {
-        const double jd = jdOf(a[u]["date"].dateValue());
-        const double h = eraGst94(jd, 0.0) + kParis.longitude * kDeg - ra, phi = kParis.latitude * kDeg;
-        const double ref = std::asin(std::sin(phi) * std::sin(de) + std::cos(phi) * std::cos(de) * std::cos(h));
-        EXPECT_NEAR(a[u]["altitude"].toDouble(), ref, 0.05 * kDeg) << u;
-        if (a[u]["altitude"].toDouble() > a[best]["altitude"].toDouble()) best = u;
-    }
-    EXPECT_EQ(y["maximumIndex"].toInteger(), static_cast<int64_t>(best));
-    EXPECT_EQ(y["hourOfAltitude"].toInteger(), 0);
+  const Date now = utc(2026, 12, 12, 3);
+  Site site(now, kParis);
+  RiseSetComputer computer;
+  const float ra = static_cast<float>(83.8 * kDeg), de = static_cast<float>(-5.4 * kDeg);
+  Value y = computer.altitudesAtMidnightForRightAscension(ra, de);
+  const Value& a = y["altitudes"];
+  ASSERT_EQ(a.size(), 24u);
+  EXPECT_EQ(a[0]["date"].dateValue(), utc(2025, 12, 31, 0));
+  EXPECT_EQ(a[1]["date"].dateValue(), utc(2026, 1, 15, 0));
+  EXPECT_EQ(a[23]["date"].dateValue(), utc(2026, 12, 15, 0));
+  std::size_t best = 0;
+  for (std::size_t u = 0; u < 24; ++u) {
+    const double jd = jdOf(a[u]["date"].dateValue());
+    const double h = eraGst94(jd, 0.0) + kParis.longitude * kDeg - ra, phi = kParis.latitude * kDeg;
+    const double ref = std::asin(std::sin(phi) * std::sin(de) + std::cos(phi) * std::cos(de) * std::cos(h));
+    EXPECT_NEAR(a[u]["altitude"].toDouble(), ref, 0.05 * kDeg) << u;
+    if (a[u]["altitude"].toDouble() > a[best]["altitude"].toDouble()) best = u;
+  }
+  EXPECT_EQ(y["maximumIndex"].toInteger(), static_cast<int64_t>(best));
+  EXPECT_EQ(y["hourOfAltitude"].toInteger(), 0);
 
-    Value p = computer.planetAltitudesAt(22, 6);
-    ASSERT_EQ(p["altitudes"].size(), 24u);
-    EXPECT_EQ(p["hourOfAltitude"].toInteger(), 22);
-    for (std::size_t u : {0u, 11u, 23u}) {
-        const Date d = p["altitudes"][u]["date"].dateValue();
-        EXPECT_EQ(d, a[u]["date"].dateValue() + 22 * 3600.0);
-        EXPECT_NEAR(p["altitudes"][u]["altitude"].toDouble(),
-                    erfaPlace(planetBarycentric(5), jdOf(d), kParis.longitude, kParis.latitude).alt, 0.01 * kDeg)
-            << u;
-    }
-    EXPECT_TRUE(computer.planetAltitudesAt(22, 29).isNull());
+  Value p = computer.planetAltitudesAt(22, 6);
+  ASSERT_EQ(p["altitudes"].size(), 24u);
+  EXPECT_EQ(p["hourOfAltitude"].toInteger(), 22);
+  for (std::size_t u : {0u, 11u, 23u}) {
+    const Date d = p["altitudes"][u]["date"].dateValue();
+    EXPECT_EQ(d, a[u]["date"].dateValue() + 22 * 3600.0);
+    EXPECT_NEAR(p["altitudes"][u]["altitude"].toDouble(),
+                erfaPlace(planetBarycentric(5), jdOf(d), kParis.longitude, kParis.latitude).alt, 0.01 * kDeg)
+        << u;
+  }
+  EXPECT_TRUE(computer.planetAltitudesAt(22, 29).isNull());
 }

@@ -8,8 +8,8 @@
 #include <cstdio>
 
 #include "SolarTestSupport.h"
-#include "maths/JulianDay.h"
 #include "ephemeris/SolarSystemComputer.h"
+#include "maths/JulianDay.h"
 
 using namespace velmora;
 using velmora::testing::wrapDifference;
@@ -20,68 +20,67 @@ constexpr double kArcsec = M_PI / 180.0 / 3600.0;
 constexpr double kLightAUPerDay = 173.1446326846693;
 
 struct Place {
-    double ra, de, alt, az;  // radians: apparent of date, topocentric, no refraction
+  double ra, de, alt, az;  // radians: apparent of date, topocentric, no refraction
 };
 
 // Barycentric position (AU, ICRS) of a body at TT (used as TDB): the Sun and
 // the Earth from EPV00, the Moon from MOON98, the planets from PLAN94.
 void barycentric(int body, double tt1, double tt2, double out[3]) {
-    double pvh[2][3], pvb[2][3];
-    eraEpv00(tt1, tt2, pvh, pvb);
-    double sun[3] = {pvb[0][0] - pvh[0][0], pvb[0][1] - pvh[0][1], pvb[0][2] - pvh[0][2]};
-    if (body == 0) {
-        eraCp(sun, out);
-    } else if (body == 2) {
-        double pv[2][3];
-        eraMoon98(tt1, tt2, pv);
-        eraPpp(pvb[0], pv[0], out);
-    } else {
-        // bodyIndex 3..9 -> PLAN94 1, 2, 4..8 (3 is the Earth-Moon barycentre).
-        int np = body == 3 ? 1 : body == 4 ? 2 : body - 1;
-        double pv[2][3];
-        eraPlan94(tt1, tt2, np, pv);
-        eraPpp(sun, pv[0], out);
-    }
+  double pvh[2][3], pvb[2][3];
+  eraEpv00(tt1, tt2, pvh, pvb);
+  double sun[3] = {pvb[0][0] - pvh[0][0], pvb[0][1] - pvh[0][1], pvb[0][2] - pvh[0][2]};
+  if (body == 0) {
+    eraCp(sun, out);
+  } else if (body == 2) {
+    double pv[2][3];
+    eraMoon98(tt1, tt2, pv);
+    eraPpp(pvb[0], pv[0], out);
+  } else {
+    // bodyIndex 3..9 -> PLAN94 1, 2, 4..8 (3 is the Earth-Moon barycentre).
+    int np = body == 3 ? 1 : body == 4 ? 2 : body - 1;
+    double pv[2][3];
+    eraPlan94(tt1, tt2, np, pv);
+    eraPpp(sun, pv[0], out);
+  }
 }
 
-Place erfaPlace(int body, int y, int mo, int d, int h, int mi, double lonDeg, double latDeg,
-                bool geocentric = false) {
-    double utc1, utc2, tai1, tai2, tt1, tt2;
-    eraDtf2d("UTC", y, mo, d, h, mi, 0.0, &utc1, &utc2);
-    eraUtctai(utc1, utc2, &tai1, &tai2);
-    eraTaitt(tai1, tai2, &tt1, &tt2);
-    eraASTROM astrom;
-    double eo;
-    // UT1 = UTC, no polar motion, no refraction (pressure 0).
-    eraApco13(utc1, utc2, 0.0, lonDeg * M_PI / 180, latDeg * M_PI / 180, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.55,
-              &astrom, &eo);
-    if (geocentric) {
-        double pvh[2][3], pvb[2][3];
-        eraEpv00(tt1, tt2, pvh, pvb);
-        eraCp(pvb[0], astrom.eb);
-    }
-    double q[3], tau = 0;
-    for (int i = 0; i < 4; ++i) {
-        double b[3];
-        barycentric(body, tt1, tt2 - tau, b);
-        eraPmp(b, astrom.eb, q);
-        tau = eraPm(q) / kLightAUPerDay;
-    }
-    double pnat[3], ppr[3], pi[3];
-    eraPn(q, &tau, pnat);
-    eraAb(pnat, astrom.v, astrom.em, astrom.bm1, ppr);
-    eraRxp(astrom.bpn, ppr, pi);
-    double ri, di;
-    eraC2s(pi, &ri, &di);
-    double aob, zob, hob, dob, rob;
-    eraAtioq(ri, di, &astrom, &aob, &zob, &hob, &dob, &rob);
-    return {eraAnp(ri - eo), di, M_PI / 2 - zob, aob};
+Place erfaPlace(int body, int y, int mo, int d, int h, int mi, double lonDeg, double latDeg, bool geocentric = false) {
+  double utc1, utc2, tai1, tai2, tt1, tt2;
+  eraDtf2d("UTC", y, mo, d, h, mi, 0.0, &utc1, &utc2);
+  eraUtctai(utc1, utc2, &tai1, &tai2);
+  eraTaitt(tai1, tai2, &tt1, &tt2);
+  eraASTROM astrom;
+  double eo;
+  // UT1 = UTC, no polar motion, no refraction (pressure 0).
+  eraApco13(utc1, utc2, 0.0, lonDeg * M_PI / 180, latDeg * M_PI / 180, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.55, &astrom,
+            &eo);
+  if (geocentric) {
+    double pvh[2][3], pvb[2][3];
+    eraEpv00(tt1, tt2, pvh, pvb);
+    eraCp(pvb[0], astrom.eb);
+  }
+  double q[3], tau = 0;
+  for (int i = 0; i < 4; ++i) {
+    double b[3];
+    barycentric(body, tt1, tt2 - tau, b);
+    eraPmp(b, astrom.eb, q);
+    tau = eraPm(q) / kLightAUPerDay;
+  }
+  double pnat[3], ppr[3], pi[3];
+  eraPn(q, &tau, pnat);
+  eraAb(pnat, astrom.v, astrom.em, astrom.bm1, ppr);
+  eraRxp(astrom.bpn, ppr, pi);
+  double ri, di;
+  eraC2s(pi, &ri, &di);
+  double aob, zob, hob, dob, rob;
+  eraAtioq(ri, di, &astrom, &aob, &zob, &hob, &dob, &rob);
+  return {eraAnp(ri - eo), di, M_PI / 2 - zob, aob};
 }
 
 struct Case {
-    const char* name;
-    int y, mo, d, h, mi;
-    double lon, lat;  // degrees
+  const char* name;
+  int y, mo, d, h, mi;
+  double lon, lat;  // degrees
 };
 
 const Case kCases[] = {
@@ -105,152 +104,152 @@ const double kToleranceArcsec[10] = {2, 0, 20, 8, 10, 20, 60, 70, 60, 15};
 }  // namespace
 
 TEST(SolarSystemErfa, TopocentricApparentPlacesMatchErfa) {
-    velmora::testing::IsolatedFolders folders;
-    for (const Case& c : kCases) {
-        SolarSystemComputer computer(1);
-        computer.setObserverPlace(ObserverPlace{c.lon, c.lat});
-        computer.computesAll();
-        computer.setAllBodiesActive(true);
-        double jd = julianDayFromCalendarDate({c.y, c.mo, c.d, c.h, c.mi, 0});
-        computer.computeFromJDStart(jd, jd, false);
-        for (int body : {0, 2, 3, 4, 5, 6, 7, 8, 9}) {
-            Place ref = erfaPlace(body, c.y, c.mo, c.d, c.h, c.mi, c.lon, c.lat);
-            double dRa = wrapDifference(computer.raOfBody(body)[0], ref.ra) * std::cos(ref.de) / kArcsec;
-            double dDe = (computer.deOfBody(body)[0] - ref.de) / kArcsec;
-            double dAlt = (computer.altOfBody(body)[0] - ref.alt) / kArcsec;
-            double dAz = wrapDifference(computer.azOfBody(body)[0], ref.az) * std::cos(ref.alt) / kArcsec;
-            double tol = kToleranceArcsec[body];
-            std::printf("%-26s body %d  dRA·cosδ %7.2f\"  dDec %7.2f\"  dAlt %7.2f\"  dAz·cosh %7.2f\"\n", c.name, body,
-                        dRa, dDe, dAlt, dAz);
-            EXPECT_LT(std::fabs(dRa), tol) << c.name << " body " << body;
-            EXPECT_LT(std::fabs(dDe), tol) << c.name << " body " << body;
-            EXPECT_LT(std::fabs(dAlt), tol) << c.name << " body " << body;
-            EXPECT_LT(std::fabs(dAz), tol) << c.name << " body " << body;
-        }
+  velmora::testing::IsolatedFolders folders;
+  for (const Case& c : kCases) {
+    SolarSystemComputer computer(1);
+    computer.setObserverPlace(ObserverPlace{c.lon, c.lat});
+    computer.computesAll();
+    computer.setAllBodiesActive(true);
+    double jd = julianDayFromCalendarDate({c.y, c.mo, c.d, c.h, c.mi, 0});
+    computer.computeFromJDStart(jd, jd, false);
+    for (int body : {0, 2, 3, 4, 5, 6, 7, 8, 9}) {
+      Place ref = erfaPlace(body, c.y, c.mo, c.d, c.h, c.mi, c.lon, c.lat);
+      double dRa = wrapDifference(computer.raOfBody(body)[0], ref.ra) * std::cos(ref.de) / kArcsec;
+      double dDe = (computer.deOfBody(body)[0] - ref.de) / kArcsec;
+      double dAlt = (computer.altOfBody(body)[0] - ref.alt) / kArcsec;
+      double dAz = wrapDifference(computer.azOfBody(body)[0], ref.az) * std::cos(ref.alt) / kArcsec;
+      double tol = kToleranceArcsec[body];
+      std::printf("%-26s body %d  dRA·cosδ %7.2f\"  dDec %7.2f\"  dAlt %7.2f\"  dAz·cosh %7.2f\"\n", c.name, body, dRa,
+                  dDe, dAlt, dAz);
+      EXPECT_LT(std::fabs(dRa), tol) << c.name << " body " << body;
+      EXPECT_LT(std::fabs(dDe), tol) << c.name << " body " << body;
+      EXPECT_LT(std::fabs(dAlt), tol) << c.name << " body " << body;
+      EXPECT_LT(std::fabs(dAz), tol) << c.name << " body " << body;
     }
+  }
 }
 
 // Geocentric apparent places of Meeus, Astronomical Algorithms (2nd ed.),
 // examples 25.a (Sun, full VSOP87: 1992 Oct 13.0 TD), 33.a (Venus, 1992 Dec
 // 20.0 TD) and 47.a (Moon, his truncated series, 1992 Apr 12.0 TD).
 TEST(SolarSystemErfa, GeocentricPlacesMatchPublishedExamples) {
-    velmora::testing::IsolatedFolders folders;
-    struct Example {
-        int body;
-        double jde, raDeg, deDeg, toleranceArcsec;
-    };
-    const Example examples[] = {
-        {0, 2448908.5, 198.378178, -7.783871, 1.0},  // 13h13m30.749s, -7°47'01.74" (VSOP87 in full)
-        {4, 2448976.5, 316.172725, -18.888010, 1.0},  // 21h04m41.454s, -18°53'16.84"
-        {2, 2448724.5, 134.688470, 13.768368, 12.0},  // his series is truncated to ~10"
-    };
-    for (const Example& e : examples) {
-        SolarSystemComputer computer(1);
-        computer.setObserverPlace(ObserverPlace{0, 0});
-        computer.setGeocentric(true);
-        computer.computeCoordinatesInTheSky();
-        computer.setSolarSystemBody(e.body, true);
-        // The computer takes UT: give the instant whose TT is the example's.
-        double jd = e.jde - SolarSystemComputer::deltaT(e.jde) / 86400.0;
-        computer.computeFromJDStart(jd, jd, false);
-        double ra = computer.raOfBody(e.body)[0], de = computer.deOfBody(e.body)[0];
-        double refRa = e.raDeg * M_PI / 180, refDe = e.deDeg * M_PI / 180;
-        double dRa = wrapDifference(ra, refRa) * std::cos(refDe) / kArcsec, dDe = (de - refDe) / kArcsec;
-        std::printf("body %d: dRA·cosδ %.2f\"  dDec %.2f\"\n", e.body, dRa, dDe);
-        EXPECT_LT(std::fabs(dRa), e.toleranceArcsec) << "body " << e.body;
-        EXPECT_LT(std::fabs(dDe), e.toleranceArcsec) << "body " << e.body;
-    }
+  velmora::testing::IsolatedFolders folders;
+  struct Example {
+    int body;
+    double jde, raDeg, deDeg, toleranceArcsec;
+  };
+  const Example examples[] = {
+      {0, 2448908.5, 198.378178, -7.783871, 1.0},   // 13h13m30.749s, -7°47'01.74" (VSOP87 in full)
+      {4, 2448976.5, 316.172725, -18.888010, 1.0},  // 21h04m41.454s, -18°53'16.84"
+      {2, 2448724.5, 134.688470, 13.768368, 12.0},  // his series is truncated to ~10"
+  };
+  for (const Example& e : examples) {
+    SolarSystemComputer computer(1);
+    computer.setObserverPlace(ObserverPlace{0, 0});
+    computer.setGeocentric(true);
+    computer.computeCoordinatesInTheSky();
+    computer.setSolarSystemBody(e.body, true);
+    // The computer takes UT: give the instant whose TT is the example's.
+    double jd = e.jde - SolarSystemComputer::deltaT(e.jde) / 86400.0;
+    computer.computeFromJDStart(jd, jd, false);
+    double ra = computer.raOfBody(e.body)[0], de = computer.deOfBody(e.body)[0];
+    double refRa = e.raDeg * M_PI / 180, refDe = e.deDeg * M_PI / 180;
+    double dRa = wrapDifference(ra, refRa) * std::cos(refDe) / kArcsec, dDe = (de - refDe) / kArcsec;
+    std::printf("body %d: dRA·cosδ %.2f\"  dDec %.2f\"\n", e.body, dRa, dDe);
+    EXPECT_LT(std::fabs(dRa), e.toleranceArcsec) << "body " << e.body;
+    EXPECT_LT(std::fabs(dDe), e.toleranceArcsec) << "body " << e.body;
+  }
 }
 
 // The Moon's parallax (up to a degree): our topocentric minus geocentric place
 // against ERFA's, which cancels both lunar theories' own errors.
 TEST(SolarSystemErfa, MoonParallaxMatchesErfa) {
-    velmora::testing::IsolatedFolders folders;
-    for (const Case& c : kCases) {
-        double jd = julianDayFromCalendarDate({c.y, c.mo, c.d, c.h, c.mi, 0});
-        double ours[2][2];
-        for (int geocentric = 0; geocentric < 2; ++geocentric) {
-            SolarSystemComputer computer(1);
-            computer.setObserverPlace(ObserverPlace{c.lon, c.lat});
-            computer.setGeocentric(geocentric == 1);
-            computer.computeCoordinatesInTheSky();
-            computer.setSolarSystemBody(2, true);
-            computer.computeFromJDStart(jd, jd, false);
-            ours[geocentric][0] = computer.raOfBody(2)[0];
-            ours[geocentric][1] = computer.deOfBody(2)[0];
-        }
-        Place topo = erfaPlace(2, c.y, c.mo, c.d, c.h, c.mi, c.lon, c.lat);
-        Place geo = erfaPlace(2, c.y, c.mo, c.d, c.h, c.mi, c.lon, c.lat, true);
-        double ourRa = wrapDifference(ours[0][0], ours[1][0]), refRa = wrapDifference(topo.ra, geo.ra);
-        double ourDe = ours[0][1] - ours[1][1], refDe = topo.de - geo.de;
-        EXPECT_GT(std::hypot(refRa * std::cos(geo.de), refDe), 600 * kArcsec) << c.name;  // a real parallax
-        EXPECT_NEAR(ourRa * std::cos(geo.de) / kArcsec, refRa * std::cos(geo.de) / kArcsec, 1.0) << c.name;
-        EXPECT_NEAR(ourDe / kArcsec, refDe / kArcsec, 1.0) << c.name;
+  velmora::testing::IsolatedFolders folders;
+  for (const Case& c : kCases) {
+    double jd = julianDayFromCalendarDate({c.y, c.mo, c.d, c.h, c.mi, 0});
+    double ours[2][2];
+    for (int geocentric = 0; geocentric < 2; ++geocentric) {
+      SolarSystemComputer computer(1);
+      computer.setObserverPlace(ObserverPlace{c.lon, c.lat});
+      computer.setGeocentric(geocentric == 1);
+      computer.computeCoordinatesInTheSky();
+      computer.setSolarSystemBody(2, true);
+      computer.computeFromJDStart(jd, jd, false);
+      ours[geocentric][0] = computer.raOfBody(2)[0];
+      ours[geocentric][1] = computer.deOfBody(2)[0];
     }
+    Place topo = erfaPlace(2, c.y, c.mo, c.d, c.h, c.mi, c.lon, c.lat);
+    Place geo = erfaPlace(2, c.y, c.mo, c.d, c.h, c.mi, c.lon, c.lat, true);
+    double ourRa = wrapDifference(ours[0][0], ours[1][0]), refRa = wrapDifference(topo.ra, geo.ra);
+    double ourDe = ours[0][1] - ours[1][1], refDe = topo.de - geo.de;
+    EXPECT_GT(std::hypot(refRa * std::cos(geo.de), refDe), 600 * kArcsec) << c.name;  // a real parallax
+    EXPECT_NEAR(ourRa * std::cos(geo.de) / kArcsec, refRa * std::cos(geo.de) / kArcsec, 1.0) << c.name;
+    EXPECT_NEAR(ourDe / kArcsec, refDe / kArcsec, 1.0) << c.name;
+  }
 }
 
 // The Earth's frame (ecliptic of J2000 -> true equator of date) against ERFA's
 // IAU 1976/1980 precession-nutation matrix, and the transforms built on it.
 TEST(SolarSystemErfa, EarthFrameMatchesPrecessionNutation) {
-    velmora::testing::IsolatedFolders folders;
-    for (double jd : {2415020.5, 2451545.0, 2461386.625, 2488069.5}) {
-        SolarSystemComputer c(1);
-        c.setObserverPlace(ObserverPlace{-70.4, -24.6});
-        c.computeCoordinatesInTheSky();
-        c.computeFromJDStart(jd, jd, false);
-        const matrice4d<double>& L = c.localToParentRotMatOfBody(1)[0];
-        double tt = jd + SolarSystemComputer::deltaT(jd) / 86400.0;
-        double npb[3][3];
-        eraPnm80(tt, 0.0, npb);
-        const double eps = 84381.4096 * kArcsec;
-        const double axes[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-        for (const double(&ecl)[3] : axes) {
-            double eq[3] = {ecl[0], std::cos(eps) * ecl[1] - std::sin(eps) * ecl[2],
-                            std::sin(eps) * ecl[1] + std::cos(eps) * ecl[2]};
-            double ref[3];
-            eraRxp(npb, eq, ref);
-            for (int i = 0; i < 3; ++i) {
-                double ours = L.r[4 * i] * ecl[0] + L.r[4 * i + 1] * ecl[1] + L.r[4 * i + 2] * ecl[2];
-                EXPECT_NEAR(ours, ref[i], 0.01 * kArcsec) << jd;  // nutation series truncated at 0.0003"
-            }
-        }
-        // The float copy is the transpose; the horizon matrix is a rotation; H
-        // takes the Earth's centre to minus the observer's geocentric offset.
-        const matrice4d<float>& Lf = c.localToParentRotMatInFloatOfBody(1)[0];
-        for (int i = 0; i < 4; ++i)
-            for (int j = 0; j < 4; ++j) EXPECT_FLOAT_EQ(Lf.r[4 * i + j], static_cast<float>(L.r[4 * j + i]));
-        const matrice4d<double>& A = c.earthLocalToAltAzimutalMat()[0];
-        matrice4d<double> shouldBeIdentity = A * transpose(A);
-        for (int i = 0; i < 16; ++i) EXPECT_NEAR(shouldBeIdentity.r[i], identityMatrice4d<double>().r[i], 1e-12);
-        vecteur3d<double> centre = transformPoint(*c.earthHeliocentricToLocalMat(), c.heliocentricPositionOfBody(1)[0]);
-        EXPECT_NEAR(norm(centre) * 149597870.691, 6371.0, 10.0);  // between polar and equatorial radius
-        vecteur3d<double> w = transformPoint(A, centre);  // the Earth's centre seen from the observer: the nadir
-        EXPECT_NEAR(std::atan2(w[2], std::hypot(w[0], w[1])), -M_PI / 2, 0.004);  // geodetic vs geocentric vertical
+  velmora::testing::IsolatedFolders folders;
+  for (double jd : {2415020.5, 2451545.0, 2461386.625, 2488069.5}) {
+    SolarSystemComputer c(1);
+    c.setObserverPlace(ObserverPlace{-70.4, -24.6});
+    c.computeCoordinatesInTheSky();
+    c.computeFromJDStart(jd, jd, false);
+    const matrice4d<double>& L = c.localToParentRotMatOfBody(1)[0];
+    double tt = jd + SolarSystemComputer::deltaT(jd) / 86400.0;
+    double npb[3][3];
+    eraPnm80(tt, 0.0, npb);
+    const double eps = 84381.4096 * kArcsec;
+    const double axes[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    for (const double(&ecl)[3] : axes) {
+      double eq[3] = {ecl[0], std::cos(eps) * ecl[1] - std::sin(eps) * ecl[2],
+                      std::sin(eps) * ecl[1] + std::cos(eps) * ecl[2]};
+      double ref[3];
+      eraRxp(npb, eq, ref);
+      for (int i = 0; i < 3; ++i) {
+        double ours = L.r[4 * i] * ecl[0] + L.r[4 * i + 1] * ecl[1] + L.r[4 * i + 2] * ecl[2];
+        EXPECT_NEAR(ours, ref[i], 0.01 * kArcsec) << jd;  // nutation series truncated at 0.0003"
+      }
     }
+    // The float copy is the transpose; the horizon matrix is a rotation; H
+    // takes the Earth's centre to minus the observer's geocentric offset.
+    const matrice4d<float>& Lf = c.localToParentRotMatInFloatOfBody(1)[0];
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j) EXPECT_FLOAT_EQ(Lf.r[4 * i + j], static_cast<float>(L.r[4 * j + i]));
+    const matrice4d<double>& A = c.earthLocalToAltAzimutalMat()[0];
+    matrice4d<double> shouldBeIdentity = A * transpose(A);
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(shouldBeIdentity.r[i], identityMatrice4d<double>().r[i], 1e-12);
+    vecteur3d<double> centre = transformPoint(*c.earthHeliocentricToLocalMat(), c.heliocentricPositionOfBody(1)[0]);
+    EXPECT_NEAR(norm(centre) * 149597870.691, 6371.0, 10.0);  // between polar and equatorial radius
+    vecteur3d<double> w = transformPoint(A, centre);          // the Earth's centre seen from the observer: the nadir
+    EXPECT_NEAR(std::atan2(w[2], std::hypot(w[0], w[1])), -M_PI / 2, 0.004);  // geodetic vs geocentric vertical
+  }
 }
 
 // The Sun's and the planets' orientation matrices.
 TEST(SolarSystemErfa, ShadowAndRotationMatrices) {
-    velmora::testing::IsolatedFolders folders;
-    SolarSystemComputer c(1);
-    c.computeSolarSystemCoordinatesOnly();
-    c.setAllBodiesActive(true);
-    double jd = 2461386.625;
-    c.computeFromJDStart(jd, jd, false);
-    for (int b = 1; b < kBodyCount; ++b) {
-        const matrice4d<float>& S = c.shadowRotMatInFloatBody(b)[0];
-        vecteur3d<float> u = normalized(c.heliocentricPositionInFloatOfBody(b)[0]);
-        for (int i = 0; i < 3; ++i) EXPECT_NEAR(S.r[i], u[i], 1e-6) << b;
-        // Its three rows are orthonormal.
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) {
-                float d = S.r[4 * i] * S.r[4 * j] + S.r[4 * i + 1] * S.r[4 * j + 1] + S.r[4 * i + 2] * S.r[4 * j + 2];
-                EXPECT_NEAR(d, i == j ? 1.0f : 0.0f, 1e-5) << b;
-            }
-    }
-    // The Earth turns with the apparent sidereal time (plus half a turn).
-    const matrice4d<float>& R = c.planetRotMatInFloatBody(1)[0];
-    double gast = eraGst94(jd, 0) + M_PI;
-    EXPECT_NEAR(std::atan2(R.r[1], R.r[0]), std::remainder(gast, 2 * M_PI), 1e-5);
-    EXPECT_EQ(R.r[10], 1.0f);
+  velmora::testing::IsolatedFolders folders;
+  SolarSystemComputer c(1);
+  c.computeSolarSystemCoordinatesOnly();
+  c.setAllBodiesActive(true);
+  double jd = 2461386.625;
+  c.computeFromJDStart(jd, jd, false);
+  for (int b = 1; b < kBodyCount; ++b) {
+    const matrice4d<float>& S = c.shadowRotMatInFloatBody(b)[0];
+    vecteur3d<float> u = normalized(c.heliocentricPositionInFloatOfBody(b)[0]);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(S.r[i], u[i], 1e-6) << b;
+    // Its three rows are orthonormal.
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) {
+        float d = S.r[4 * i] * S.r[4 * j] + S.r[4 * i + 1] * S.r[4 * j + 1] + S.r[4 * i + 2] * S.r[4 * j + 2];
+        EXPECT_NEAR(d, i == j ? 1.0f : 0.0f, 1e-5) << b;
+      }
+  }
+  // The Earth turns with the apparent sidereal time (plus half a turn).
+  const matrice4d<float>& R = c.planetRotMatInFloatBody(1)[0];
+  double gast = eraGst94(jd, 0) + M_PI;
+  EXPECT_NEAR(std::atan2(R.r[1], R.r[0]), std::remainder(gast, 2 * M_PI), 1e-5);
+  EXPECT_EQ(R.r[10], 1.0f);
 }

@@ -1,14 +1,14 @@
 // Sidereal time and nutation against ERFA's IAU 1980/1982 routines over 1800-2200.
-#include "maths/JulianDay.h"
-#include "maths/Nutation.h"
-#include "maths/SiderealTime.h"
-
 #include <erfa.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 #include <vector>
+
+#include "maths/JulianDay.h"
+#include "maths/Nutation.h"
+#include "maths/SiderealTime.h"
 
 using namespace velmora;
 
@@ -21,17 +21,17 @@ constexpr double kArcsec = 1.0 / 3600.0;  // degrees
 // fraction of the day so that every hour and every phase of the nutation's
 // fast terms is met.
 std::vector<double> crossCheckDays() {
-    std::vector<double> days;
-    double start = julianDayFromCalendarDate({1800, 1, 1, 0, 0, 0});
-    for (int i = 0; i <= 400; ++i) days.push_back(start + i * 365.2425 + std::fmod(i * 0.618034, 1.0));
-    return days;
+  std::vector<double> days;
+  double start = julianDayFromCalendarDate({1800, 1, 1, 0, 0, 0});
+  for (int i = 0; i <= 400; ++i) days.push_back(start + i * 365.2425 + std::fmod(i * 0.618034, 1.0));
+  return days;
 }
 
 double angleDifferenceDegrees(double a, double b) {
-    double d = std::fmod(a - b, 360.0);
-    if (d > 180) d -= 360;
-    if (d < -180) d += 360;
-    return d;
+  double d = std::fmod(a - b, 360.0);
+  if (d > 180) d -= 360;
+  if (d < -180) d += 360;
+  return d;
 }
 
 }  // namespace
@@ -43,15 +43,15 @@ double angleDifferenceDegrees(double a, double b) {
 // drift apart by up to 3e-7 degree; double rounding adds ~4e-9. Tolerance
 // 4e-7 degree (0.0014", 0.0001 s of time).
 TEST(ErfaCrossCheck, MeanSiderealTimeMatchesGmst82) {
-    double worst = 0;
-    for (double jd : crossCheckDays()) {
-        double ours = meanSiderealTime(jd);
-        double erfa = eraGmst82(jd, 0.0) * kRadToDeg;
-        double diff = std::fabs(angleDifferenceDegrees(ours, erfa));
-        worst = std::max(worst, diff);
-        EXPECT_LT(diff, 4e-7) << "jd " << jd;
-    }
-    std::printf("worst mean sidereal time difference: %.3g deg\n", worst);
+  double worst = 0;
+  for (double jd : crossCheckDays()) {
+    double ours = meanSiderealTime(jd);
+    double erfa = eraGmst82(jd, 0.0) * kRadToDeg;
+    double diff = std::fabs(angleDifferenceDegrees(ours, erfa));
+    worst = std::max(worst, diff);
+    EXPECT_LT(diff, 4e-7) << "jd " << jd;
+  }
+  std::printf("worst mean sidereal time difference: %.3g deg\n", worst);
 }
 
 // Nutation: ours is the 63-term series of the 106-term IAU 1980 theory that
@@ -62,24 +62,24 @@ TEST(ErfaCrossCheck, MeanSiderealTimeMatchesGmst82) {
 // reach about 0.01"; over these dates they stay near 0.0015" and 0.001".
 // Tolerances: 0.005" in longitude and 0.003" in obliquity.
 TEST(ErfaCrossCheck, NutationMatchesNut80) {
-    double worstPsi = 0, worstEps = 0, worstLongitude = 0;
-    for (double jd : crossCheckDays()) {
-        NutationTriple n = nutationIAU1980(jd);
-        double dpsi, deps;
-        eraNut80(jd, 0.0, &dpsi, &deps);
-        double dPsi = std::fabs(n.dpsi - dpsi * kRadToDeg) / kArcsec;
-        double dEps = std::fabs(n.deps - deps * kRadToDeg) / kArcsec;
-        double dLon = std::fabs(LongitudeNutation(jd) - dpsi * kRadToDeg / kArcsec);
-        worstPsi = std::max(worstPsi, dPsi);
-        worstEps = std::max(worstEps, dEps);
-        worstLongitude = std::max(worstLongitude, dLon);
-        EXPECT_LT(dPsi, 0.005) << "jd " << jd;
-        EXPECT_LT(dEps, 0.003) << "jd " << jd;
-        EXPECT_LT(dLon, 0.005) << "jd " << jd;
-        EXPECT_NEAR(n.epsilon, kNutationMeanObliquity + n.deps, 1e-15);
-    }
-    std::printf("worst nutation differences: dpsi %.4f\", deps %.4f\", LongitudeNutation %.4f\"\n",
-                worstPsi, worstEps, worstLongitude);
+  double worstPsi = 0, worstEps = 0, worstLongitude = 0;
+  for (double jd : crossCheckDays()) {
+    NutationTriple n = nutationIAU1980(jd);
+    double dpsi, deps;
+    eraNut80(jd, 0.0, &dpsi, &deps);
+    double dPsi = std::fabs(n.dpsi - dpsi * kRadToDeg) / kArcsec;
+    double dEps = std::fabs(n.deps - deps * kRadToDeg) / kArcsec;
+    double dLon = std::fabs(LongitudeNutation(jd) - dpsi * kRadToDeg / kArcsec);
+    worstPsi = std::max(worstPsi, dPsi);
+    worstEps = std::max(worstEps, dEps);
+    worstLongitude = std::max(worstLongitude, dLon);
+    EXPECT_LT(dPsi, 0.005) << "jd " << jd;
+    EXPECT_LT(dEps, 0.003) << "jd " << jd;
+    EXPECT_LT(dLon, 0.005) << "jd " << jd;
+    EXPECT_NEAR(n.epsilon, kNutationMeanObliquity + n.deps, 1e-15);
+  }
+  std::printf("worst nutation differences: dpsi %.4f\", deps %.4f\", LongitudeNutation %.4f\"\n", worstPsi, worstEps,
+              worstLongitude);
 }
 
 // Apparent sidereal time against eraGst94 (GMST82 + equation of the equinoxes
@@ -89,13 +89,13 @@ TEST(ErfaCrossCheck, NutationMatchesNut80) {
 // and 2200 the obliquity differs by up to 95", which changes dpsi cos(eps) by
 // at most 19" * sin(23.4 deg) * 4.6e-4 rad = 0.0035". Tolerance 0.012" (3.3e-6 deg).
 TEST(ErfaCrossCheck, ApparentSiderealTimeMatchesGst94) {
-    double worst = 0;
-    for (double jd : crossCheckDays()) {
-        double ours = apparentSiderealTime(jd);
-        double erfa = eraGst94(jd, 0.0) * kRadToDeg;
-        double diff = std::fabs(angleDifferenceDegrees(ours, erfa)) / kArcsec;
-        worst = std::max(worst, diff);
-        EXPECT_LT(diff, 0.012) << "jd " << jd;
-    }
-    std::printf("worst apparent sidereal time difference: %.4f\"\n", worst);
+  double worst = 0;
+  for (double jd : crossCheckDays()) {
+    double ours = apparentSiderealTime(jd);
+    double erfa = eraGst94(jd, 0.0) * kRadToDeg;
+    double diff = std::fabs(angleDifferenceDegrees(ours, erfa)) / kArcsec;
+    worst = std::max(worst, diff);
+    EXPECT_LT(diff, 0.012) << "jd " << jd;
+  }
+  std::printf("worst apparent sidereal time difference: %.4f\"\n", worst);
 }

@@ -60,8 +60,8 @@ TEST(ElementSet, ExponentFormAndSignedFields) {
   struct Case {
     std::string field;  // 8 columns at 53 (B*)
     double value;
-  } cases[] = {{" 12345-3", 0.12345e-3}, {"-11606-4", -0.11606e-4}, {" 00000+0", 0.0}, {" 00000-0", 0.0},
-               {"+50000-1", 0.05},       {"        ", 0.0}};
+  } cases[] = {{" 12345-3", 0.12345e-3}, {"-11606-4", -0.11606e-4}, {" 00000+0", 0.0},
+               {" 00000-0", 0.0},        {"+50000-1", 0.05},        {"        ", 0.0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.field);
     cElementSet set("", patch(kLine1, 53, c.field), kLine2);
@@ -79,7 +79,7 @@ TEST(ElementSet, EpochYearAndDay) {
     std::string field;  // columns 18 to 31
     double julianDate;
   } cases[] = {
-      {"00001.50000000", 2451545.0},             // 2000 January 1, 12 h
+      {"00001.50000000", 2451545.0},  // 2000 January 1, 12 h
       {"56001.00000000", cJulian(2056, 1.0).date()},
       {"57001.00000000", cJulian(1957, 1.0).date()},
       {"00366.50000000", cJulian(2000, 366.5).date()},  // 31 December of a leap year stays
@@ -134,7 +134,7 @@ TEST(ElementSet, BadLinesAreRejectedWithALogLine) {
     cEci eci(cVector(1, 2, 3), cVector(4, 5, 6), cJulian(2451545.0));
     EXPECT_EQ(orbit.position(100.0, eci), c.error);
     EXPECT_EQ(eci.position().m_x, 1.0);  // untouched
-    EXPECT_EQ(log.lines().size(), 1u);     // the element set said it already
+    EXPECT_EQ(log.lines().size(), 1u);   // the element set said it already
   }
 }
 
@@ -208,7 +208,8 @@ TEST(ElementSet, DamagedLinesNeverGiveNonFiniteStates) {
             ASSERT_TRUE(std::isfinite(eci.position().m_x) && std::isfinite(eci.position().m_y) &&
                         std::isfinite(eci.position().m_z) && std::isfinite(eci.velocity().m_x) &&
                         std::isfinite(eci.velocity().m_y) && std::isfinite(eci.velocity().m_z))
-                << damaged[0] << "\n" << damaged[1] << "\nt = " << t;
+                << damaged[0] << "\n"
+                << damaged[1] << "\nt = " << t;
             ASSERT_GE(eci.position().m_w, XKMPER);
           }
         }
@@ -220,8 +221,8 @@ TEST(ElementSet, DamagedLinesNeverGiveNonFiniteStates) {
     int line;
     std::size_t column;
     const char* text;
-  } extremes[] = {{2, 52, "99.99999999"}, {2, 52, " 0.00000001"}, {1, 53, " 99999+9"}, {1, 53, "-99999+9"},
-                  {1, 33, " .99999999"},  {1, 33, "-.99999999"},  {2, 26, "9999999"},  {2, 8, "999.9999"},
+  } extremes[] = {{2, 52, "99.99999999"}, {2, 52, " 0.00000001"}, {1, 53, " 99999+9"},     {1, 53, "-99999+9"},
+                  {1, 33, " .99999999"},  {1, 33, "-.99999999"},  {2, 26, "9999999"},      {2, 8, "999.9999"},
                   {2, 8, "180.0000"},     {2, 8, "  0.0000"},     {1, 20, "999.99999999"}, {1, 20, "000.00000000"},
                   {1, 44, " 99999+9"}};
   for (const auto& set : lines) {
@@ -233,7 +234,8 @@ TEST(ElementSet, DamagedLinesNeverGiveNonFiniteStates) {
         cEci eci;
         if (orbit.position(t, eci) != OrbitError::None) continue;
         ASSERT_TRUE(std::isfinite(eci.position().m_w) && std::isfinite(eci.velocity().m_w))
-            << damaged[0] << "\n" << damaged[1] << "\nt = " << t;
+            << damaged[0] << "\n"
+            << damaged[1] << "\nt = " << t;
       }
     }
   }

@@ -8,7 +8,9 @@
 
 namespace velmora::OrbitLib::testing {
 
-inline std::string sgp4DataPath(const std::string& name) { return std::string(VELMORA_TEST_DATA_DIR) + "/sgp4/" + name; }
+inline std::string sgp4DataPath(const std::string& name) {
+  return std::string(VELMORA_TEST_DATA_DIR) + "/sgp4/" + name;
+}
 
 inline std::string stripLineEnd(std::string s) {
   while (!s.empty() && (s.back() == '\r' || s.back() == '\n')) s.pop_back();

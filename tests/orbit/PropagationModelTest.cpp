@@ -148,7 +148,8 @@ TEST(PropagationModel, LunarSolarBranchesByInclination) {
   struct Case {
     double inclinationDegrees;
     bool lyddane, nodeRate;
-  } cases[] = {{0.0, true, false}, {2.0, true, false}, {5.7296, true, true}, {17.1887, false, true}, {179.9, false, true}};
+  } cases[] = {
+      {0.0, true, false}, {2.0, true, false}, {5.7296, true, true}, {17.1887, false, true}, {179.9, false, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.inclinationDegrees);
     cOrbit orbit(makeSet(c.inclinationDegrees, 0.1, 1.5));

@@ -12,10 +12,10 @@
 namespace velmora::OrbitLib {
 namespace {
 
-using testing::ReferenceCase;
-using testing::State;
 using testing::readReportCases;
 using testing::readVerificationCases;
+using testing::ReferenceCase;
+using testing::State;
 using testing::withChecksum;
 
 double positionError(const cEci& eci, const State& s) {
@@ -113,8 +113,10 @@ const std::map<std::string, Tolerance>& specialTolerances() {
 // error we give at the next requested time.
 const std::map<std::string, OrbitError>& expectedStops() {
   static const auto& s = *new std::map<std::string, OrbitError>{
-      {"22312", OrbitError::EccentricityOutOfRange}, {"28350", OrbitError::EccentricityOutOfRange},
-      {"28872", OrbitError::Decayed},                {"29141", OrbitError::Decayed},
+      {"22312", OrbitError::EccentricityOutOfRange},
+      {"28350", OrbitError::EccentricityOutOfRange},
+      {"28872", OrbitError::Decayed},
+      {"29141", OrbitError::Decayed},
       {"33333", OrbitError::EccentricityOutOfRange},
   };
   return s;

@@ -1,14 +1,13 @@
-#include "services/AttitudeManager.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "PlaceTestSupport.h"
-#include "services/SettingsManager.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/sensors/MotionProvider.h"
+#include "services/AttitudeManager.h"
+#include "services/SettingsManager.h"
 
 namespace velmora {
 namespace {

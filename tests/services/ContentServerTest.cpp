@@ -1,9 +1,8 @@
-#include "services/ContentServer.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
+#include "services/ContentServer.h"
 #include "services/SettingsManager.h"
 #include "support/TemporaryFolder.h"
 

@@ -1,12 +1,11 @@
-#include "services/GeolocationManager.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "PlaceTestSupport.h"
-#include "services/SettingsManager.h"
 #include "platform/foundation/RunLoop.h"
+#include "services/GeolocationManager.h"
+#include "services/SettingsManager.h"
 
 namespace velmora {
 namespace {
@@ -137,7 +136,8 @@ TEST_F(GeolocationManagerTest, MapPickSnapsOntoANearCityOnly) {
   manager.removeObserver(&observer);
 
   // The conditions of the new place arrive and are stored with it.
-  ASSERT_TRUE(RunLoop::current().runUntil([&] { return manager.presentLocation()["ObservationConditions"].isDictionary(); }, 20.0));
+  ASSERT_TRUE(RunLoop::current().runUntil(
+      [&] { return manager.presentLocation()["ObservationConditions"].isDictionary(); }, 20.0));
   EXPECT_EQ(stored()["ObservationConditions"]["lightPollution"]["bortleScale"].toDouble(), 4.5);
 }
 
@@ -223,9 +223,9 @@ TEST_F(GeolocationManagerTest, StoredPlacesRotateThroughThePresentLocation) {
   manager.setStoredLocationAsPresentLocation(2);
   EXPECT_EQ(manager.presentLocation(), before);
 
-  manager.setLocationName("");  // the user name stays with the present place until cleared
+  manager.setLocationName("");                            // the user name stays with the present place until cleared
   manager.updatePresentLocationFromMap(64.15f, -21.94f);  // Reykjavik, not saved yet
-  manager.setStoredLocationAsPresentLocation(1);  // Paris comes back
+  manager.setStoredLocationAsPresentLocation(1);          // Paris comes back
   EXPECT_EQ(manager.presentLocation()["automaticName"].string(), "Paris");
   EXPECT_FALSE(manager.presentLocation()["ObservationConditions"].isDictionary());
   ASSERT_EQ(manager.numberOfLocations(), 2);
@@ -265,7 +265,8 @@ TEST_F(GeolocationManagerTest, TheHeadOfTheStoredListIsRestoredAtCreation) {
   EXPECT_EQ(manager.presentLocation()["automaticName"].string(), "Tromso");
   EXPECT_EQ(manager.numberOfLocations(), 1);
   // The restored place asks for its conditions again.
-  ASSERT_TRUE(RunLoop::current().runUntil([&] { return manager.presentLocation()["ObservationConditions"].isDictionary(); }, 20.0));
+  ASSERT_TRUE(RunLoop::current().runUntil(
+      [&] { return manager.presentLocation()["ObservationConditions"].isDictionary(); }, 20.0));
 }
 
 }  // namespace

@@ -1,5 +1,3 @@
-#include "services/ObserverList.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -9,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "services/ObserverList.h"
 #include "support/ThreadState.h"
 
 namespace velmora {

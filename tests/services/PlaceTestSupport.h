@@ -17,17 +17,17 @@
 namespace velmora::testing {
 
 enum class ServerMode {
-  Normal,        // a dictionary for the place asked for
-  Shifted,       // the place asked for, plus 0.0002° of latitude
-  OtherPlace,    // a dictionary for a place 1° away
-  NotFound,      // HTTP 404
-  ServerError,   // HTTP 500
-  Status599,     // HTTP 599 with a valid body
-  NoContent,     // HTTP 204
-  Garbage,       // 200 with bytes that are no property list
-  ArrayPlist,    // 200 with a property-list array
-  Truncated,     // 200 whose body stops half-way
-  Slow,          // answers after the test is over
+  Normal,       // a dictionary for the place asked for
+  Shifted,      // the place asked for, plus 0.0002° of latitude
+  OtherPlace,   // a dictionary for a place 1° away
+  NotFound,     // HTTP 404
+  ServerError,  // HTTP 500
+  Status599,    // HTTP 599 with a valid body
+  NoContent,    // HTTP 204
+  Garbage,      // 200 with bytes that are no property list
+  ArrayPlist,   // 200 with a property-list array
+  Truncated,    // 200 whose body stops half-way
+  Slow,         // answers after the test is over
 };
 
 class PlaceTest : public ::testing::Test {
@@ -64,8 +64,7 @@ class PlaceTest : public ::testing::Test {
       answer.set("Cities", Value(Value::Array{Value(Value::Dictionary{
                                {"Name", "Lumen"}, {"Distance", 12.5}, {"Azimuth", 135.0}, {"Luminosity", 6000.0}})}));
     } else {
-      answer.set("lightPollution",
-                 Value(Value::Dictionary{{"bortleScale", 4.5}, {"magarcsec", 21.1}, {"mcdm2", 0.6}}));
+      answer.set("lightPollution", Value(Value::Dictionary{{"bortleScale", 4.5}, {"magarcsec", 21.1}, {"mcdm2", 0.6}}));
     }
     std::string body = writeXmlPropertyList(Value(std::move(answer))).value();
     switch (m) {
@@ -77,11 +76,12 @@ class PlaceTest : public ::testing::Test {
       case ServerMode::ArrayPlist: body = writeXmlPropertyList(Value(Value::Array{Value(1)})).value(); break;
       case ServerMode::Truncated: {
         std::string half = body.substr(0, body.size() / 2);
-        res.set_content_provider(body.size(), "application/xml", [half](size_t offset, size_t, httplib::DataSink& sink) {
-          if (offset > 0) return false;
-          sink.write(half.data(), half.size());
-          return true;
-        });
+        res.set_content_provider(body.size(), "application/xml",
+                                 [half](size_t offset, size_t, httplib::DataSink& sink) {
+                                   if (offset > 0) return false;
+                                   sink.write(half.data(), half.size());
+                                   return true;
+                                 });
         return;
       }
       default: break;

@@ -1,10 +1,9 @@
-#include "services/Reachability.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/NetworkState.h"
+#include "services/Reachability.h"
 #include "support/PrivateNetwork.h"
 
 namespace velmora {

@@ -1,5 +1,3 @@
-#include "services/SettingsManager.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "platform/foundation/Paths.h"
+#include "services/SettingsManager.h"
 #include "support/LogCapture.h"
 #include "support/TemporaryFolder.h"
 
@@ -16,16 +15,15 @@ namespace velmora {
 namespace {
 namespace fs = std::filesystem;
 
-const char* const kCacheFolders[] = {"FilesRepository",           "Products",
-                                     "ShopProducts",              "VelmoraShareRemenantCache",
-                                     "VelmoraShareTransientCache", "vicinitiesRepository"};
+const char* const kCacheFolders[] = {
+    "FilesRepository",     "Products", "ShopProducts", "VelmoraShareRemenantCache", "VelmoraShareTransientCache",
+    "vicinitiesRepository"};
 
 // Each test runs in its own process with its own home folder, so the shared
 // store and the standard user defaults start fresh.
 class SettingsManagerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-  }
+  void SetUp() override {}
   void TearDown() override {
     UserDefaults::standard().synchronize();  // no save may still be running when the folder goes
   }
@@ -60,9 +58,8 @@ TEST_F(SettingsManagerTest, FirstLaunchClearsEverythingAndWritesTheSixFirstRunVa
   // Exactly the first-run table, in its order, with its types.
   ASSERT_TRUE(defaults.synchronize());
   UserDefaults relaunched(defaults.filePath());
-  Value::Dictionary expected{{"FullDefaultsReset", false}, {"VisibleOnly", true},
-                             {"CompassIsActivated", true}, {"FlatMode", false},
-                             {"ConstellationNameType", 1},  {"HorizonSilhouetteType", 3}};
+  Value::Dictionary expected{{"FullDefaultsReset", false}, {"VisibleOnly", true},        {"CompassIsActivated", true},
+                             {"FlatMode", false},          {"ConstellationNameType", 1}, {"HorizonSilhouetteType", 3}};
   EXPECT_EQ(Value(relaunched.persistentDomain()), Value(expected));
 
   // The next launch keeps the preferences.
@@ -112,9 +109,8 @@ TEST_F(SettingsManagerTest, SettersPostTheirKeyEvenWhenUnchangedAndReadsDefault)
   auto token = recordPosts(s, posted);
   // An observer of one key reads the new value back inside the setter.
   bool seenInside = false;
-  auto nightVision = s.addObserver("NightVision", nullptr, [&](const Notification&) {
-    seenInside = s.boolForKey("NightVision");
-  });
+  auto nightVision =
+      s.addObserver("NightVision", nullptr, [&](const Notification&) { seenInside = s.boolForKey("NightVision"); });
   s.setBool("NightVision", true);
   EXPECT_TRUE(seenInside);
   s.setBool("NightVision", true);  // same value: posted again
@@ -163,9 +159,9 @@ TEST_F(SettingsManagerTest, RegisterDefaultsRestoresNumbersPostingOnlyChanges) {
   s.setDouble("lastFov", 1.0);
   s.setObject("MapDisplayMode", "skyview");
   Value::Dictionary snapshot = s.dictionaryRepresentation();
-  snapshot.set("NightVision", false);        // changed
-  snapshot.set("ConstellationNameType", 1.0);  // same number, other type: unchanged
-  snapshot.set("FlatMode", false);             // absent before: changed
+  snapshot.set("NightVision", false);           // changed
+  snapshot.set("ConstellationNameType", 1.0);   // same number, other type: unchanged
+  snapshot.set("FlatMode", false);              // absent before: changed
   snapshot.set("MapDisplayMode", "spaceview");  // strings are not restored
   snapshot.set("lastFov", 1.0);
 

@@ -1,12 +1,11 @@
-#include "services/VicinityManager.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "PlaceTestSupport.h"
-#include "services/ObservationConditionsManager.h"
 #include "platform/foundation/RunLoop.h"
+#include "services/ObservationConditionsManager.h"
+#include "services/VicinityManager.h"
 
 namespace velmora {
 namespace {
@@ -16,7 +15,9 @@ using testing::ServerMode;
 struct Answers : VicinityManagerDelegate, ObservationConditionsManagerDelegate {
   std::vector<std::optional<Value>> received;
   void vicinityHasChanged(const Value* v) override { received.push_back(v ? std::optional<Value>(*v) : std::nullopt); }
-  void conditionsHaveChanged(const Value* v) override { received.push_back(v ? std::optional<Value>(*v) : std::nullopt); }
+  void conditionsHaveChanged(const Value* v) override {
+    received.push_back(v ? std::optional<Value>(*v) : std::nullopt);
+  }
   bool waitFor(size_t count) {
     return RunLoop::current().runUntil([&] { return received.size() >= count; }, 20.0);
   }
@@ -50,8 +51,10 @@ TEST(VicinityNamingTest, CacheFileNamesAndRequestURLs) {
   EXPECT_EQ(PlaceQuery::urlFor("http://h/cities.php", -33.8651f, 151.2099f),
             "http://h/cities.php?latitude=-33.865101&longitude=151.209900");
 
-  EXPECT_TRUE(VicinityManager::isVicinity(Value(Value::Dictionary{{"Latitude", 10.0}, {"Longitude", 20.0}}), 10.009f, 19.991f));
-  EXPECT_FALSE(VicinityManager::isVicinity(Value(Value::Dictionary{{"Latitude", 10.0}, {"Longitude", 20.0}}), 10.011f, 20.0f));
+  EXPECT_TRUE(
+      VicinityManager::isVicinity(Value(Value::Dictionary{{"Latitude", 10.0}, {"Longitude", 20.0}}), 10.009f, 19.991f));
+  EXPECT_FALSE(
+      VicinityManager::isVicinity(Value(Value::Dictionary{{"Latitude", 10.0}, {"Longitude", 20.0}}), 10.011f, 20.0f));
   EXPECT_FALSE(VicinityManager::isVicinity(Value(Value::Dictionary{{"Latitude", "10"}}), 10.0f, 20.0f));
 }
 
@@ -90,8 +93,8 @@ TEST_F(VicinityManagerTest, EveryBadAnswerReportsNothingOnceAndCachesNothing) {
   Answers answers;
   VicinityManager& manager = VicinityManager::sharedManager();
   manager.setDelegate(&answers);
-  ServerMode bad[] = {ServerMode::NotFound,  ServerMode::ServerError, ServerMode::Status599, ServerMode::NoContent,
-                      ServerMode::Garbage,   ServerMode::ArrayPlist,  ServerMode::Truncated, ServerMode::OtherPlace};
+  ServerMode bad[] = {ServerMode::NotFound, ServerMode::ServerError, ServerMode::Status599, ServerMode::NoContent,
+                      ServerMode::Garbage,  ServerMode::ArrayPlist,  ServerMode::Truncated, ServerMode::OtherPlace};
   for (size_t i = 0; i < std::size(bad); ++i) {
     mode = bad[i];
     manager.requestVicinityAtLat(45.0f + static_cast<float>(i), 5.0f);

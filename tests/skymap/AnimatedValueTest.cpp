@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "platform/foundation/Clock.h"
-#include "support/LogCapture.h"
 #include "platform/foundation/RunLoop.h"
 #include "skymap/AnimatedValue.h"
 #include "skymap/MapAppearanceProxy.h"
+#include "support/LogCapture.h"
 
 namespace velmora::testing {
 namespace {
@@ -81,7 +81,7 @@ TEST_F(AnimatedValueTest, CurvesAndRangesOfAnEvolution) {
     const char* name;
     Value evolution;
     std::vector<std::pair<int, float>> expected;  // (step, value)
-    std::size_t steps;                           // change reports before the end
+    std::size_t steps;                            // change reports before the end
   };
   const std::vector<Case> cases = {
       {"EaseInOut meets in the middle from both halves",
@@ -96,10 +96,7 @@ TEST_F(AnimatedValueTest, CurvesAndRangesOfAnEvolution) {
        evolution({range(0, 1, 0.5, "Linear"), range(1, 0, 0.5, "Linear")}),
        {{1, 0.1f}, {9, 0.9f}, {10, 1}, {11, 0.9f}, {15, 0.5f}, {19, 0.1f}, {20, 0}},
        20},
-      {"an unknown type holds its start",
-       evolution({range(0.3, 0.9, 0.25, "Bounce")}),
-       {{1, 0.3f}, {5, 0.3f}},
-       5},
+      {"an unknown type holds its start", evolution({range(0.3, 0.9, 0.25, "Bounce")}), {{1, 0.3f}, {5, 0.3f}}, 5},
   };
   for (const Case& c : cases) {
     Reports reports;
@@ -107,7 +104,8 @@ TEST_F(AnimatedValueTest, CurvesAndRangesOfAnEvolution) {
     value.startAnimationWithEvolution(c.evolution);
     play(value);
     ASSERT_EQ(reports.values.size(), c.steps) << c.name;
-    for (auto [step, expected] : c.expected) EXPECT_NEAR(reports.values[step - 1], expected, 1e-5) << c.name << " step " << step;
+    for (auto [step, expected] : c.expected)
+      EXPECT_NEAR(reports.values[step - 1], expected, 1e-5) << c.name << " step " << step;
     EXPECT_EQ(reports.ends, 1) << c.name;
   }
 }
@@ -158,8 +156,7 @@ TEST_F(AnimatedValueTest, MalformedEvolutionsEndCleanlyWithoutLeavingTheirRange)
       {"negative duration jumps", evolution({range(0, 0.8, -1, "Linear")}), 0.2f, 0.8f, 0.8f},
       {"not-a-number duration jumps", evolution({range(0, 0.8, NAN, "Linear")}), 0.2f, 0.8f, 0.8f},
       {"a jump between two ranges",
-       evolution({range(0, 0.5, 0.1, "Linear"), range(0.9, 0.9, 0, "Steady"), range(0.5, 1, 0.1, "Linear")}), 0, 1,
-       1},
+       evolution({range(0, 0.5, 0.1, "Linear"), range(0.9, 0.9, 0, "Steady"), range(0.5, 1, 0.1, "Linear")}), 0, 1, 1},
       {"a duration between steps lands on its stop", evolution({range(0, 0.8, 0.52, "EaseIn")}), 0, 0.8f, 0.8f},
       {"a non-finite stop value is refused", evolution({range(0, INFINITY, 0.1, "Linear")}), 0.5f, 0, 0.5f},
   };

@@ -30,7 +30,8 @@ struct BodyLayer {
   int nbPoints;
 };
 constexpr BodyLayer kComet{"comet", kCometRenderer, "K", "CometsTrajectories", 12, 266, 174, 82, 30, 291, 199, 107, 35};
-constexpr BodyLayer kAsteroid{"asteroid", kAsteroidRenderer, "A", "AsteroidTrajectories", 16, 269, 177, 85, 15, 268, 176, 84, 15};
+constexpr BodyLayer kAsteroid{
+    "asteroid", kAsteroidRenderer, "A", "AsteroidTrajectories", 16, 269, 177, 85, 15, 268, 176, 84, 15};
 
 // A path pixel: red at the path's opacity (at most about 45 % of full) over black.
 bool isPath(graphics::RGBA8 p) { return p.r > 40 && p.g < 20 && p.b < 20; }
@@ -181,12 +182,13 @@ TEST_F(CometAsteroidRendererTest, CometTailPointsAwayFromTheSun) {
     ASSERT_TRUE(inside(at, 30));
     graphics::Image& shown = frame();
     // A step from the comet away from the Sun on the sky, on the screen.
-    const vecteur3d<float> c{{float(std::cos(de) * std::cos(ra)), float(std::cos(de) * std::sin(ra)), float(std::sin(de))}};
-    const vecteur3d<float> s{{float(std::cos(sunDe) * std::cos(sunRa)), float(std::cos(sunDe) * std::sin(sunRa)),
-                              float(std::sin(sunDe))}};
+    const vecteur3d<float> c{
+        {float(std::cos(de) * std::cos(ra)), float(std::cos(de) * std::sin(ra)), float(std::sin(de))}};
+    const vecteur3d<float> s{
+        {float(std::cos(sunDe) * std::cos(sunRa)), float(std::cos(sunDe) * std::sin(sunRa)), float(std::sin(sunDe))}};
     const float cs = c[0] * s[0] + c[1] * s[1] + c[2] * s[2];
-    vecteur3d<float> away{{c[0] - 0.01f * (s[0] - cs * c[0]), c[1] - 0.01f * (s[1] - cs * c[1]),
-                           c[2] - 0.01f * (s[2] - cs * c[2])}};
+    vecteur3d<float> away{
+        {c[0] - 0.01f * (s[0] - cs * c[0]), c[1] - 0.01f * (s[1] - cs * c[1]), c[2] - 0.01f * (s[2] - cs * c[2])}};
     auto p = pixelOf(projection().flatVectorFromEquatorialVec(away));
     double ax = p.first - at.first, ay = p.second - at.second;
     const double norm = std::hypot(ax, ay);
@@ -209,14 +211,14 @@ TEST(CometOrientation, DirectionOfTheSunOnTheSky) {
     double ra, de, sunRa, sunDe;  // degrees
     float expected;               // degrees
   };
-  for (Case c : {Case{10, 0, 11, 0, 0},        // the Sun to the east
-                 Case{10, 0, 10, 5, -90},      // to the north
-                 Case{10, 0, 9, 0, -180},      // to the west
-                 Case{10, 20, 10, -30, 90},    // to the south
-                 Case{350, 0, 5, 0, 0},        // east across 0 h
-                 Case{5, 0, 350, 0, -180},     // west across 0 h
-                 Case{0, 90, 0, 80, 90},       // from the pole: toward the Sun's meridian
-                 Case{40, 10, 40, 10, 0},      // the same place
+  for (Case c : {Case{10, 0, 11, 0, 0},         // the Sun to the east
+                 Case{10, 0, 10, 5, -90},       // to the north
+                 Case{10, 0, 9, 0, -180},       // to the west
+                 Case{10, 20, 10, -30, 90},     // to the south
+                 Case{350, 0, 5, 0, 0},         // east across 0 h
+                 Case{5, 0, 350, 0, -180},      // west across 0 h
+                 Case{0, 90, 0, 80, 90},        // from the pole: toward the Sun's meridian
+                 Case{40, 10, 40, 10, 0},       // the same place
                  Case{40, 10, 220, -10, 0}}) {  // opposite places
     const float o = CometRenderer::orientationToSun(c.ra * d, c.de * d, c.sunRa * d, c.sunDe * d);
     EXPECT_NEAR(std::remainder(o - c.expected, 360.0f), 0, 0.05) << c.ra << " " << c.de << " " << c.sunRa;

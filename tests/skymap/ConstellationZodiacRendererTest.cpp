@@ -60,8 +60,8 @@ class ZodiacTest : public GridViewFixture {
 TEST(ZodiacSigns, TheTablePlacesEachSignOnItsConstellation) {
   // Right ascension (hours) and declination (degrees) the vectors stand for.
   const double expected[ConstellationZodiacRenderer::kSignCount][2] = {
-      {22.48, -4.75}, {2.58, 20.26},  {9.30, 19.20},  {20.02, -18.40}, {7.64, 18.24},  {10.84, 25.22},
-      {15.28, -6.30}, {0.60, 17.28},  {19.27, -33.75}, {16.73, -21.59}, {4.27, 24.16}, {12.59, -7.87}};
+      {22.48, -4.75}, {2.58, 20.26}, {9.30, 19.20},   {20.02, -18.40}, {7.64, 18.24}, {10.84, 25.22},
+      {15.28, -6.30}, {0.60, 17.28}, {19.27, -33.75}, {16.73, -21.59}, {4.27, 24.16}, {12.59, -7.87}};
   for (int i = 0; i < ConstellationZodiacRenderer::kSignCount; ++i) {
     const auto& s = ConstellationZodiacRenderer::signs()[size_t(i)];
     EXPECT_NEAR(std::sqrt(s.x * s.x + s.y * s.y + s.z * s.z), 1, 1e-3) << s.name;

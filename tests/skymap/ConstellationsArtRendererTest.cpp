@@ -206,7 +206,8 @@ TEST_F(ConstellationArtTest, AnArtworkWhosePictureIsMissingIsNotDrawn) {
   // Downloaded content replaces the description with one naming a picture nobody has.
   ConstellationArtwork replaced = *artwork;
   replaced.imageFileName = "artwork-nowhere.png";
-  const std::string repository = CentralProductManager::sharedManager().extensionsProductManager().filesRepositoryFolder();
+  const std::string repository =
+      CentralProductManager::sharedManager().extensionsProductManager().filesRepositoryFolder();
   std::filesystem::create_directories(repository);
   auto xml = writeXmlPropertyList(constellationArtworkValue(replaced));
   ASSERT_TRUE(xml);

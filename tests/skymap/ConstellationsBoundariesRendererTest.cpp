@@ -19,8 +19,8 @@ TEST(ConstellationBoundaryWeight, FallsOffWithTheDistanceFromTheCentre) {
   struct Case {
     double cosine;
     float weight;
-  } cases[] = {{1.0, 1}, {0.981, 1}, {0.98, 1}, {0.975, 0.6f}, {0.97, 0.2f},
-               {std::cos(13 * kDeg), 0.5488f}, {0.935, 0.1f}, {0.9, 0}, {0.5, 0}, {-1, 0}};
+  } cases[] = {{1.0, 1},      {0.981, 1}, {0.98, 1}, {0.975, 0.6f}, {0.97, 0.2f}, {std::cos(13 * kDeg), 0.5488f},
+               {0.935, 0.1f}, {0.9, 0},   {0.5, 0},  {-1, 0}};
   for (const Case& c : cases)
     EXPECT_NEAR(ConstellationsBoundariesRenderer::proximityWeight(c.cosine), c.weight, 1e-3) << c.cosine;
 }
@@ -29,7 +29,8 @@ class ConstellationBoundariesTest : public GridViewFixture {
  protected:
   int oriIndex() {
     for (uint32_t i = 0; i < ConstellationsCatalog::numberOfConstellations(); ++i)
-      if (ConstellationsCatalog::sharedCatalog().constellationAbbreviationForIndex(i) == std::string("Ori")) return int(i);
+      if (ConstellationsCatalog::sharedCatalog().constellationAbbreviationForIndex(i) == std::string("Ori"))
+        return int(i);
     return -1;
   }
 };

@@ -102,7 +102,8 @@ TEST_F(ConstellationsRendererTest, NarrowViewsFadeTheFiguresAway) {
     graphics::Image& image = frame();
     int brightest = 0;
     for (int dy = -1; dy <= 1; ++dy)
-      for (int dx = -1; dx <= 1; ++dx) brightest = std::max(brightest, int(image.pixel(at.first + dx, at.second + dy).g));
+      for (int dx = -1; dx <= 1; ++dx)
+        brightest = std::max(brightest, int(image.pixel(at.first + dx, at.second + dy).g));
     EXPECT_GE(brightest, c.minGreen);
     EXPECT_LE(brightest, c.maxGreen);
   }

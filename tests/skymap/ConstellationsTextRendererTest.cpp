@@ -9,8 +9,8 @@
 
 #include "GridTestSupport.h"
 #include "catalogues/ConstellationsCatalog.h"
-#include "services/SettingsManager.h"
 #include "formats/ConstellationFiles.h"
+#include "services/SettingsManager.h"
 #include "skymap/ConstellationsTextRenderer.h"
 
 namespace velmora::testing {
@@ -19,8 +19,8 @@ namespace {
 TEST(ConstellationNameAngle, NamesStayUpright) {
   struct Case {
     float in, out;
-  } cases[] = {{0, 0},     {45, 45},   {90, 90},    {135, -45},  {-100, 80}, {180, 0},
-               {-180, 0},  {270, -90}, {-270, 90},  {450, 90},   {-91, 89},  {725, 5}};
+  } cases[] = {{0, 0},    {45, 45},   {90, 90},   {135, -45}, {-100, 80}, {180, 0},
+               {-180, 0}, {270, -90}, {-270, 90}, {450, 90},  {-91, 89},  {725, 5}};
   for (const Case& c : cases) EXPECT_NEAR(ConstellationsTextRenderer::uprightAngle(c.in), c.out, 1e-4) << c.in;
   EXPECT_EQ(ConstellationsTextRenderer::uprightAngle(std::numeric_limits<float>::quiet_NaN()), 0);
 }
@@ -147,8 +147,8 @@ TEST_F(ConstellationNamesTest, NamesFadeOnNarrowFieldsAndGrowAsTheFieldNarrows) 
     return best;
   };
   struct Case {
-    double fov;    // degrees
-    int green;     // brightest name pixel
+    double fov;  // degrees
+    int green;   // brightest name pixel
     int tolerance;
   } cases[] = {{12, 255, 12}, {7.5, 128, 16}, {5, 0, 0}, {4, 0, 0}};
   for (const Case& c : cases) EXPECT_NEAR(brightest(c.fov), c.green, c.tolerance) << c.fov;

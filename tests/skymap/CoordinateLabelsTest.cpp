@@ -32,11 +32,11 @@ TEST(CoordinateLabels, TextsAndSkyPoints) {
   };
   const Case cases[] = {
       {&R::altitudeLabels, 36, 0, "-80\u00B0", float(std::cos(80 * kDeg)), 0, -float(std::sin(80 * kDeg))},
-      {&R::altitudeLabels, 36, 13, "0\u00B0", 0, -1, 0},           // azimuth 90 (east), altitude 0
+      {&R::altitudeLabels, 36, 13, "0\u00B0", 0, -1, 0},  // azimuth 90 (east), altitude 0
       {&R::altitudeLabels, 36, 35, "80\u00B0", 0, float(std::cos(80 * kDeg)), float(std::sin(80 * kDeg))},
       {&R::azimuthLabels, 12, 3, "90\u00B0", 0, -1, 0},
       {&R::azimuthLabels, 12, 11, "330\u00B0", float(std::cos(330 * kDeg)), 0.5f, 0},
-      {&R::declinationLabels, 36, 15, "40\u00B0", 0, c40, s40},   // right ascension 90, declination 40
+      {&R::declinationLabels, 36, 15, "40\u00B0", 0, c40, s40},  // right ascension 90, declination 40
       {&R::declinationLabels, 36, 30, "-20\u00B0", 0, float(-std::cos(20 * kDeg)), float(-std::sin(20 * kDeg))},
       {&R::rightAscensionLabels, 12, 1, "2h", float(std::cos(30 * kDeg)), 0.5f, 0},
       {&R::rightAscensionLabels, 12, 11, "22h", float(std::cos(330 * kDeg)), -0.5f, 0},
@@ -65,11 +65,11 @@ TEST_F(CoordinateLabelsTest, LabelsStandAtTheirPointsAndGoWithTheirGridOpacity) 
   enum class Centre { AltAz, Date, J2000 };
   struct Case {
     int slot;
-    int index;              // label
+    int index;  // label
     int alphaSlot, red, green, blue;
     Centre centre;
-    double a, b;            // degrees: altitude/azimuth, ra/de of date or J2000 of the view centre
-    bool textEndsAtPoint;   // justification 1
+    double a, b;           // degrees: altitude/azimuth, ra/de of date or J2000 of the view centre
+    bool textEndsAtPoint;  // justification 1
   };
   const Case cases[] = {
       {kAzimuthTextRenderer, 3, 44, 314, 222, 130, Centre::AltAz, 5, 90, false},
@@ -129,8 +129,8 @@ TEST_F(CoordinateLabelsTest, LabelsFadeOnNarrowFields) {
     double fov;   // degrees
     float alpha;  // field-of-view factor of every label
   };
-  for (int slot : {kAltitudeTextRenderer, kAzimuthTextRenderer, kDeclinationTextRenderer,
-                   kRightAscensionTextRenderer, kGalacticLatitudeTextRenderer, kGalacticLongitudeTextRenderer}) {
+  for (int slot : {kAltitudeTextRenderer, kAzimuthTextRenderer, kDeclinationTextRenderer, kRightAscensionTextRenderer,
+                   kGalacticLatitudeTextRenderer, kGalacticLongitudeTextRenderer}) {
     auto* labels = dynamic_cast<CoordinatesTextRenderer*>(view->renderer(slot));
     ASSERT_NE(labels, nullptr) << slot;
     for (Case c : {Case{90, 1}, Case{20, 1}, Case{12, 0.5f}, Case{4, 0}, Case{1, 0}}) {

@@ -25,18 +25,17 @@ TEST(HaloOutline, OpacityAndResolutionFollowTheRatioOfFieldToSize) {
     float opacity;
     int points;
   } cases[] = {
-      {60, 2, false, 0, 0},      // 30 major axes in the field
-      {60, 3, true, 0.5f, 32},   // 20
-      {60, 6, true, 1, 32},      // 10
-      {50, 10, true, 1, 32},     // 5
-      {40, 10, true, 1, 64},     // 4
-      {30, 10, true, 1, 64},     // 3
-      {20, 10, true, 1, 128},    // 2
-      {10, 10, true, 1, 128},    // 1: the object fills the field
-      {5, 10, true, 1, 128},     // 0
-      {25, 1, true, 0.25f, 32},  // 25
-      {29.9, 1, true, 0.05f, 32},
-      {10, 0, false, 0, 0},      // no size: the ratio is infinite
+      {60, 2, false, 0, 0},                              // 30 major axes in the field
+      {60, 3, true, 0.5f, 32},                           // 20
+      {60, 6, true, 1, 32},                              // 10
+      {50, 10, true, 1, 32},                             // 5
+      {40, 10, true, 1, 64},                             // 4
+      {30, 10, true, 1, 64},                             // 3
+      {20, 10, true, 1, 128},                            // 2
+      {10, 10, true, 1, 128},                            // 1: the object fills the field
+      {5, 10, true, 1, 128},                             // 0
+      {25, 1, true, 0.25f, 32},                          // 25
+      {29.9, 1, true, 0.05f, 32}, {10, 0, false, 0, 0},  // no size: the ratio is infinite
       {10, -1, false, 0, 0},
   };
   for (const Case& c : cases) {
@@ -67,9 +66,9 @@ TEST(HaloOutline, UnitOutlineIsACircleOfDiameterOneTangentAtX) {
 }
 
 struct Halo {
-  double ra, de;          // radians, J2000
-  double major, minor;    // radians, full axes
-  double positionAngle;   // radians from north through east
+  double ra, de;         // radians, J2000
+  double major, minor;   // radians, full axes
+  double positionAngle;  // radians from north through east
 };
 
 struct HaloObject {
@@ -77,7 +76,7 @@ struct HaloObject {
   double ra, de;  // degrees, J2000
   int zoneSlot;
   int haloColour;
-  int haloSlot;   // sky view slot of its halo layer
+  int haloSlot;  // sky view slot of its halo layer
 };
 constexpr HaloObject kM42{"M42", 83.8221, -5.3911, ZoneDataLayout::kNebulae, 13, kNebulaSizeHaloRenderer};
 constexpr HaloObject kM31{"M31", 10.6847, 41.2690, ZoneDataLayout::kGalaxies, 4, kGalaxySizeHaloRenderer};
@@ -97,9 +96,10 @@ class DeepSkyHalosTest : public DeepSkyOutlineFixture {
   // symbols drawn black (invisible on the black sky), the halos pure green.
   void makeHaloView() {
     makeView(320, 240);
-    drawOnly({kGlobularClusterRenderer, kGalaxyRenderer, kNebulaRenderer, kGalaxySizeHaloRenderer,
-              kNebulaSizeHaloRenderer});
-    for (int c : {GlobularClusterRenderer::kMember.colour, GalaxyRenderer::kMember.colour, NebulaRenderer::kNebula.colour})
+    drawOnly(
+        {kGlobularClusterRenderer, kGalaxyRenderer, kNebulaRenderer, kGalaxySizeHaloRenderer, kNebulaSizeHaloRenderer});
+    for (int c :
+         {GlobularClusterRenderer::kMember.colour, GalaxyRenderer::kMember.colour, NebulaRenderer::kNebula.colour})
       colour(c, 0, 0, 0);
     for (int c : {kM42.haloColour, kM31.haloColour}) colour(c, 0, 1, 0);
     appearance().setImmediateValue(1, GalaxySizeHaloRenderer::kHaloSlot);

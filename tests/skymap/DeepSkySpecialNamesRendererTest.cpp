@@ -31,9 +31,9 @@ TEST_F(DeepSkySpecialNamesTest, EachNameShowsWithinItsFields) {
     float at12, at20, at4;  // alpha for fields of 12, 20 and 4 degrees
   };
   const Case cases[] = {
-      {"LMC", 0.298f, 1, 0},           {"SMC", 0.298f, 1, 0},          {"Taurus Dark Cloud", 0.75f, 0, 1},
-      {"Barnard's Loop", 1, 0, 1},     {"Grus Quartet", 0, 0, 0},      {"Coalsack", 1, 0, 1},
-      {"Antares Nebula", 0, 0, 0.5f},  {"Markarian's Chain", 0, 0, 1},
+      {"LMC", 0.298f, 1, 0},          {"SMC", 0.298f, 1, 0},          {"Taurus Dark Cloud", 0.75f, 0, 1},
+      {"Barnard's Loop", 1, 0, 1},    {"Grus Quartet", 0, 0, 0},      {"Coalsack", 1, 0, 1},
+      {"Antares Nebula", 0, 0, 0.5f}, {"Markarian's Chain", 0, 0, 1},
   };
   for (auto [fov, column] : {std::pair{12.0, 0}, std::pair{20.0, 1}, std::pair{4.0, 2}}) {
     projection().setFov(float(fov * kDeg));
@@ -74,8 +74,8 @@ TEST_F(DeepSkySpecialNamesTest, NameIsCentredHorizontalAtItsPlaceAndGoesWithTheD
       left = std::min(left, px), right = std::max(right, px);
     }
   ASSERT_GT(n, 40);
-  EXPECT_NEAR(sumX / n, x, 5);              // centred on its place
-  EXPECT_LT(bottom - top, right - left);    // a horizontal line of text
+  EXPECT_NEAR(sumX / n, x, 5);            // centred on its place
+  EXPECT_LT(bottom - top, right - left);  // a horizontal line of text
   EXPECT_LE(bottom - top, 32);
   // With the deep-sky names' opacity at 0 nothing is drawn.
   appearance().setImmediateValue(0, 10);

@@ -139,12 +139,24 @@ TEST(DeepSkySymbolShapes, BitmapsHoldTheirShapes) {
     int low, high;  // alpha bounds
   };
   const Texel cases[] = {
-      {S::GlobularCluster, 7, 4, 255, 255},  {S::GlobularCluster, 5, 9, 140, 150}, {S::GlobularCluster, 0, 0, 0, 0},
-      {S::Galaxy, 7, 7, 0, 0},               {S::Galaxy, 1, 7, 200, 255},         {S::Galaxy, 7, 3, 200, 255},
-      {S::Galaxy, 7, 0, 0, 0},               {S::Nebula, 7, 7, 91, 91},           {S::Nebula, 0, 0, 0, 0},
-      {S::OpenCluster, 7, 7, 255, 255},      {S::OpenCluster, 13, 7, 255, 255},   {S::OpenCluster, 10, 10, 0, 0},
-      {S::OtherDeepSky, 2, 7, 255, 255},     {S::OtherDeepSky, 7, 10, 128, 128},  {S::OtherDeepSky, 10, 10, 0, 0},
-      {S::PlanetaryNebula, 7, 7, 255, 255},  {S::PlanetaryNebula, 10, 10, 91, 91}, {S::PlanetaryNebula, 2, 7, 255, 255},
+      {S::GlobularCluster, 7, 4, 255, 255},
+      {S::GlobularCluster, 5, 9, 140, 150},
+      {S::GlobularCluster, 0, 0, 0, 0},
+      {S::Galaxy, 7, 7, 0, 0},
+      {S::Galaxy, 1, 7, 200, 255},
+      {S::Galaxy, 7, 3, 200, 255},
+      {S::Galaxy, 7, 0, 0, 0},
+      {S::Nebula, 7, 7, 91, 91},
+      {S::Nebula, 0, 0, 0, 0},
+      {S::OpenCluster, 7, 7, 255, 255},
+      {S::OpenCluster, 13, 7, 255, 255},
+      {S::OpenCluster, 10, 10, 0, 0},
+      {S::OtherDeepSky, 2, 7, 255, 255},
+      {S::OtherDeepSky, 7, 10, 128, 128},
+      {S::OtherDeepSky, 10, 10, 0, 0},
+      {S::PlanetaryNebula, 7, 7, 255, 255},
+      {S::PlanetaryNebula, 10, 10, 91, 91},
+      {S::PlanetaryNebula, 2, 7, 255, 255},
       {S::PlanetaryNebula, 15, 15, 0, 0},
   };
   for (const Texel& t : cases) {

@@ -10,8 +10,8 @@
 #include "GridTestSupport.h"
 #include "formats/ZoneData.h"
 #include "skymap/FacesRenderer.h"
-#include "skymap/SkyProjectionFrames.h"
 #include "skymap/OpenGLTextureProxy.h"
+#include "skymap/SkyProjectionFrames.h"
 #include "skymap/ZoneDataBlocks.h"
 
 namespace velmora::testing {

@@ -192,10 +192,10 @@ TEST(FinderArrowAnchor, TurnsAlongTheGreatCircleAndNeverLosesItsWay) {
   const Case cases[] = {
       {localOf(0, 20), localOf(0, 0), 12.5, 12.5, 7.5},
       {localOf(0, 0), localOf(0, 90), 30, 30, 60},
-      {localOf(10, 0), localOf(10, 5), -2, 2, -1},   // away from a target near the centre
+      {localOf(10, 0), localOf(10, 5), -2, 2, -1},              // away from a target near the centre
       {localOf(40, 120), localOf(40, 120), -3.75, 3.75, 3.75},  // on the target
-      {localOf(40, 120), localOf(-40, -60), 20, 20, -1},         // opposite the target
-      {localOf(90, 0), localOf(90, 0), -5, 5, 5},                // at the zenith
+      {localOf(40, 120), localOf(-40, -60), 20, 20, -1},        // opposite the target
+      {localOf(90, 0), localOf(90, 0), -5, 5, 5},               // at the zenith
   };
   for (const Case& c : cases) {
     const vecteur3d<float> p = FinderArrowRenderer::anchorToward(c.e, c.t, float(c.phiDeg * kDeg));
@@ -206,7 +206,8 @@ TEST(FinderArrowAnchor, TurnsAlongTheGreatCircleAndNeverLosesItsWay) {
     }
   }
   // On the target, the anchor lies below the centre of view (toward the horizon).
-  const vecteur3d<float> below = FinderArrowRenderer::anchorToward(localOf(40, 120), localOf(40, 120), float(-5 * kDeg));
+  const vecteur3d<float> below =
+      FinderArrowRenderer::anchorToward(localOf(40, 120), localOf(40, 120), float(-5 * kDeg));
   EXPECT_LT(below[2], localOf(40, 120)[2]);
 }
 

@@ -24,9 +24,9 @@ TEST(GalaxyClusterRings, RingFollowsTheRadiusOnScreen) {
   struct Case {
     float ratio;
     M::Mesh mesh;
-  } cases[] = {{0.5f, M::kMeshA},  {0.0401f, M::kMeshA}, {0.04f, M::kMeshB}, {0.03f, M::kMeshB},
-               {0.02f, M::kMeshC}, {0.015f, M::kMeshC},  {0.01f, M::kMeshD}, {0, M::kMeshD},
-               {std::numeric_limits<float>::quiet_NaN(), M::kMeshD}};
+  } cases[] = {{0.5f, M::kMeshA},  {0.0401f, M::kMeshA}, {0.04f, M::kMeshB},
+               {0.03f, M::kMeshB}, {0.02f, M::kMeshC},   {0.015f, M::kMeshC},
+               {0.01f, M::kMeshD}, {0, M::kMeshD},       {std::numeric_limits<float>::quiet_NaN(), M::kMeshD}};
   for (const Case& c : cases) EXPECT_EQ(M::meshForRatio(c.ratio), c.mesh) << c.ratio;
 }
 
@@ -131,7 +131,8 @@ TEST_F(GalaxiesClustersTest, RingLiesAtTheClusterRadiusAndGoesWithItsSetting) {
     auto [r, d] = offsetDirection(ra, de, distance, 1.5 * M_PI);
     return pixelOfJ2000(r, d);
   };
-  EXPECT_TRUE(near(image, west(0.977 * radius), 2, [](graphics::RGBA8 p) { return p.g > 100 && p.r < 30 && p.b < 30; }));
+  EXPECT_TRUE(
+      near(image, west(0.977 * radius), 2, [](graphics::RGBA8 p) { return p.g > 100 && p.r < 30 && p.b < 30; }));
   EXPECT_FALSE(near(image, centre, 3, isLit));
   EXPECT_FALSE(near(image, west(0.8 * radius), 2, isLit));
   EXPECT_FALSE(near(image, west(1.2 * radius), 2, isLit));

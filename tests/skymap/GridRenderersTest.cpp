@@ -73,10 +73,10 @@ struct SwitchCase {
 
 TEST_F(GridRenderersTest, EachLineShowsWithItsSettingAndDisappearsWhenSwitchedOff) {
   const SwitchCase cases[] = {
-      {"AzimutalGrid", 44, 314, 222, 130, 45, 180, 120},   {"EquatorialGrid", 7, 261, 169, 77, 45, 180, 120},
-      {"GalacticGrid", 40, 309, 217, 125, 45, 180, 120},   {"AzimutalEquator", 9, 264, 172, 80, 10, 180, 90},
+      {"AzimutalGrid", 44, 314, 222, 130, 45, 180, 120},      {"EquatorialGrid", 7, 261, 169, 77, 45, 180, 120},
+      {"GalacticGrid", 40, 309, 217, 125, 45, 180, 120},      {"AzimutalEquator", 9, 264, 172, 80, 10, 180, 90},
       {"EquatorialEquator", 36, 303, 211, 119, 30, 180, 120}, {"GalacticEquator", 37, 304, 212, 120, 90, 0, 180},
-      {"MeridianCircle", 5, 253, 161, 69, 45, 180, 90},    {"Ecliptic", 0, 239, 147, 55, 90, 0, 180},
+      {"MeridianCircle", 5, 253, 161, 69, 45, 180, 90},       {"Ecliptic", 0, 239, 147, 55, 90, 0, 180},
       {"ZenithCircle", 41, 311, 219, 127, 85, 180, 60},
   };
   for (const SwitchCase& c : cases) {
@@ -177,8 +177,7 @@ TEST_F(GridRenderersTest, LinesFadeAwayOnNarrowViews) {
   const std::pair<float, float> zooms[] = {{30, 1}, {12, 0.5f}, {4, 0}, {2, 0}};
   for (auto [fov, factor] : zooms) {
     FOVComputer::sharedComputer().computeForFov(fov * float(kDeg));
-    for (GridLineFade* f : fades)
-      EXPECT_NEAR(f->alpha(), *f->alphaSlot() * factor, 1e-4) << "field " << fov;
+    for (GridLineFade* f : fades) EXPECT_NEAR(f->alpha(), *f->alphaSlot() * factor, 1e-4) << "field " << fov;
   }
   // Nothing at all reaches the screen at 4 degrees, even with every line lit.
   projection().setFov(4 * float(kDeg));

@@ -11,10 +11,10 @@
 #include <string>
 #include <utility>
 
+#include "catalogues/CatalogPlace.h"
 #include "projection/FOVComputer.h"
 #include "projection/ProjectionManager.h"
 #include "services/SettingsManager.h"
-#include "catalogues/CatalogPlace.h"
 #include "skymap/MapAppearanceProxy.h"
 #include "skymap/SkyviewAnimation.h"
 #include "skymap/SkyviewLayers.h"
@@ -24,9 +24,8 @@ namespace velmora::testing {
 
 // Every boolean key of the reference lines, the cardinal points and the horizon.
 inline constexpr const char* kReferenceLineKeys[] = {
-    "AzimutalGrid",      "EquatorialGrid",  "GalacticGrid",   "AzimutalEquator", "EquatorialEquator",
-    "GalacticEquator",   "MeridianCircle",  "Ecliptic",       "ZenithCircle",    "Cardinals",
-    "VisibleOnly"};
+    "AzimutalGrid",   "EquatorialGrid", "GalacticGrid", "AzimutalEquator", "EquatorialEquator", "GalacticEquator",
+    "MeridianCircle", "Ecliptic",       "ZenithCircle", "Cardinals",       "VisibleOnly"};
 
 // A story animation that paints the whole sky one grey before any sky layer (at the
 // start of the alt-azimuthal group), so that what hides the sky shows against it.
@@ -61,9 +60,9 @@ class SkyBackdropAnimator : public SkyviewAnimation {
 
 // The alpha slot of each line's settings key.
 inline constexpr std::pair<const char*, int> kLineSlots[] = {
-    {"AzimutalGrid", 44},    {"EquatorialGrid", 7},    {"GalacticGrid", 40}, {"AzimutalEquator", 9},
+    {"AzimutalGrid", 44},      {"EquatorialGrid", 7},   {"GalacticGrid", 40},  {"AzimutalEquator", 9},
     {"EquatorialEquator", 36}, {"GalacticEquator", 37}, {"MeridianCircle", 5}, {"Ecliptic", 0},
-    {"ZenithCircle", 41},    {"Cardinals", 53}};
+    {"ZenithCircle", 41},      {"Cardinals", 53}};
 
 class GridViewFixture : public SkyviewFixture {
  protected:
@@ -96,9 +95,9 @@ class GridViewFixture : public SkyviewFixture {
   // horizon, so that what the test sees is theirs alone.
   Skyview& makeReferenceView(double width, double height) {
     Skyview& sky = makeView(width, height);
-    const int kept[] = {kPolarGridRenderer,     kEquatorsRenderer,     kZenithCircleRenderer,
-                        kMeridianCircleRenderer, kEclipticRenderer,     kCentralCrossRenderer,
-                        kCardinalsRenderer,     kHorizonRenderer,      kHorizonSilhouetteRenderer};
+    const int kept[] = {kPolarGridRenderer,      kEquatorsRenderer, kZenithCircleRenderer,
+                        kMeridianCircleRenderer, kEclipticRenderer, kCentralCrossRenderer,
+                        kCardinalsRenderer,      kHorizonRenderer,  kHorizonSilhouetteRenderer};
     for (int slot = 0; slot < kSkyviewSlotCount; ++slot)
       if (std::find(std::begin(kept), std::end(kept), slot) == std::end(kept)) sky.setRenderer(slot, nullptr);
     return sky;
@@ -176,7 +175,10 @@ class GridViewFixture : public SkyviewFixture {
     return pixelOf(projection().flatVectorFromEquatorialVec(v));
   }
   // Whether an equatorial direction (degrees) is in front of the observer and on screen.
-  bool onScreen(float raDeg, float deDeg) { return projection().visibleOnScreenFromRa(float(raDeg * kDeg), float(deDeg * kDeg)) && inside(pixelOfRaDec(raDeg, deDeg)); }
+  bool onScreen(float raDeg, float deDeg) {
+    return projection().visibleOnScreenFromRa(float(raDeg * kDeg), float(deDeg * kDeg)) &&
+           inside(pixelOfRaDec(raDeg, deDeg));
+  }
   bool inside(std::pair<int, int> p, int margin = 4) const {
     return p.first >= margin && p.second >= margin && p.first < projectionWidth() - margin &&
            p.second < projectionHeight() - margin;

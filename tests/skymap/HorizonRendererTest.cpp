@@ -83,10 +83,14 @@ TEST_F(HorizonRendererTest, PanoramaFileFollowsTheTypeAndTheTextureSize) {
     bool use2048;
     const char* file;
   };
-  const Case cases[] = {{1, true, "arizonaSilhouette2048.pvr"}, {2, false, "citySkyline1024.pvr"},
-                        {3, true, "countrySide2048.pvr"},       {4, true, "desertSilhouette2048.pvr"},
-                        {5, false, "savannah1024.pvr"},         {0, true, ""},
-                        {6, true, ""},                          {-1, false, ""}};
+  const Case cases[] = {{1, true, "arizonaSilhouette2048.pvr"},
+                        {2, false, "citySkyline1024.pvr"},
+                        {3, true, "countrySide2048.pvr"},
+                        {4, true, "desertSilhouette2048.pvr"},
+                        {5, false, "savannah1024.pvr"},
+                        {0, true, ""},
+                        {6, true, ""},
+                        {-1, false, ""}};
   for (const Case& c : cases)
     EXPECT_EQ(HorizonSilhouetteRenderer::textureFileName(c.type, c.use2048), c.file) << c.type;
 }
@@ -140,7 +144,10 @@ TEST_F(HorizonRendererTest, PanoramaDarkensTheLowSkyOnWideViewsOnly) {
         auto p = pixelOfAltAz(alt, az);
         if (!inside(p, 1)) continue;
         graphics::RGBA8 c = image.pixel(p.first, p.second);
-        if (c.r >= 127) ++b.grey; else ++b.darker;
+        if (c.r >= 127)
+          ++b.grey;
+        else
+          ++b.darker;
         b.darkest = std::min<int>(b.darkest, c.r);
       }
     return b;

@@ -11,9 +11,9 @@
 
 #include "GridTestSupport.h"
 #include "catalogues/SolarSystemCatalog.h"
+#include "platform/foundation/PropertyList.h"
 #include "services/GeolocationManager.h"
 #include "services/VicinityManager.h"
-#include "platform/foundation/PropertyList.h"
 #include "skymap/DynamicText.h"
 #include "skymap/LightPollutionRenderer.h"
 
@@ -28,8 +28,10 @@ struct Town {
 Value townsValue(std::initializer_list<Town> towns) {
   Value::Array list;
   for (const Town& t : towns)
-    list.push_back(Value(Value::Dictionary{
-        {"Name", std::string(t.name)}, {"Distance", t.distanceKm}, {"Azimuth", t.azimuthDeg}, {"Luminosity", t.luminosity}}));
+    list.push_back(Value(Value::Dictionary{{"Name", std::string(t.name)},
+                                           {"Distance", t.distanceKm},
+                                           {"Azimuth", t.azimuthDeg},
+                                           {"Luminosity", t.luminosity}}));
   return Value(std::move(list));
 }
 
@@ -42,7 +44,8 @@ class LightPollutionRendererTest : public GridViewFixture {
     const float lat = place.presentLocationLatitude(), lon = place.presentLocationLongitude();
     const std::string folder = VicinityManager::sharedManager().vicinityRepositoryPath();
     ASSERT_FALSE(folder.empty());
-    Value vicinity(Value::Dictionary{{"Latitude", double(lat)}, {"Longitude", double(lon)}, {"Cities", std::move(cities)}});
+    Value vicinity(
+        Value::Dictionary{{"Latitude", double(lat)}, {"Longitude", double(lon)}, {"Cities", std::move(cities)}});
     ASSERT_TRUE(writePropertyListFile(folder + "/" + VicinityManager::cacheFileName(lat, lon), vicinity).ok());
   }
 
@@ -113,8 +116,8 @@ TEST_F(LightPollutionRendererTest, GlowSizeFollowsLuminosityAndOneBrightTownClos
     float luminosity;
     LightPollutionRenderer::Glow mesh;
     float height;
-  } cases[] = {{40001, LightPollutionRenderer::Glow::Large, 1},   {9000.5f, LightPollutionRenderer::Glow::Large, 1},
-               {9000, LightPollutionRenderer::Glow::Medium, 1},   {5000, LightPollutionRenderer::Glow::Small, 0.6f},
+  } cases[] = {{40001, LightPollutionRenderer::Glow::Large, 1},      {9000.5f, LightPollutionRenderer::Glow::Large, 1},
+               {9000, LightPollutionRenderer::Glow::Medium, 1},      {5000, LightPollutionRenderer::Glow::Small, 0.6f},
                {1000.5f, LightPollutionRenderer::Glow::Small, 0.6f}, {1000, LightPollutionRenderer::Glow::None, 0},
                {NAN, LightPollutionRenderer::Glow::None, 0}};
   for (const Case& c : cases) {

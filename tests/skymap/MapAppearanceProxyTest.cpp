@@ -1,5 +1,3 @@
-#include "skymap/MapAppearanceProxy.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,12 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "services/SettingsManager.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Image.h"
+#include "services/SettingsManager.h"
+#include "skymap/MapAppearanceProxy.h"
 #include "support/LogCapture.h"
 #include "support/TemporaryFolder.h"
 
@@ -62,7 +61,7 @@ class MapAppearanceProxyTest : public ::testing::Test {
     settings = std::make_unique<SettingsManager>(*defaults);
     writeTheme(kReferenceTheme, sampleTheme());
     refreshes = NotificationCenter::defaultCenter().addObserver(kRequestMapColorsRefresh, nullptr,
-                                                               [this](const Notification&) { ++refreshCount; });
+                                                                [this](const Notification&) { ++refreshCount; });
   }
   void TearDown() override {
     Clock::setCurrent(nullptr);

@@ -88,8 +88,8 @@ TEST_F(MeteorsRendererTest, FieldOfViewShrinksAndFadesThePatches) {
     float alpha;       // opacity factor
     float halfExtent;  // of the patch, tangent plane at unit distance
   };
-  for (Case c : {Case{120, 1, 0.2f}, Case{60, 1, 0.13f}, Case{35, 0.5f, 0.0717f},
-                 Case{30, 0, 0.06f}, Case{10, 0, 0.0133f}}) {
+  for (Case c :
+       {Case{120, 1, 0.2f}, Case{60, 1, 0.13f}, Case{35, 0.5f, 0.0717f}, Case{30, 0, 0.06f}, Case{10, 0, 0.0133f}}) {
     projection().setFov(float(c.fov * kDeg));
     view->dispatchFovChange();
     view->dispatchEyeViewChange();

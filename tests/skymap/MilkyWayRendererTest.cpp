@@ -212,7 +212,8 @@ TEST_F(MilkyWayRendererTest, BandMeshCoversTheBandAndTheSeamTakesBothEnds) {
   const std::uint16_t* index = MilkyWayRenderer::meshIndices();
   int covering = 0;
   for (int t = 0; t < MilkyWayRenderer::kMeshTriangles; ++t) {
-    const int rows[3] = {index[3 * t] / MilkyWayRenderer::kMeshColumns, index[3 * t + 1] / MilkyWayRenderer::kMeshColumns,
+    const int rows[3] = {index[3 * t] / MilkyWayRenderer::kMeshColumns,
+                         index[3 * t + 1] / MilkyWayRenderer::kMeshColumns,
                          index[3 * t + 2] / MilkyWayRenderer::kMeshColumns};
     for (int k = 0; k < 3; ++k) ASSERT_LT(index[3 * t + k], MilkyWayRenderer::kMeshVertices);
     if (rows[0] != rows[1] || rows[1] != rows[2]) ++covering;

@@ -142,10 +142,10 @@ TEST(MoonGeometry, PhaseAngleAndSunwardDirection) {
     float east, north;
   };
   const Case cases[] = {
-      {{{-1, 0, 0}}, 0, 1, 0},          // behind the Earth: full
-      {{{1, 0, 0}}, 180, 1, 0},         // behind the Moon: new
-      {{{0.0026, 1, 0}}, 90, 1, 0},     // due east of the Moon: first quarter, lit toward the east
-      {{{0.0026, 0, -1}}, 90, 0, -1},   // due south
+      {{{-1, 0, 0}}, 0, 1, 0},         // behind the Earth: full
+      {{{1, 0, 0}}, 180, 1, 0},        // behind the Moon: new
+      {{{0.0026, 1, 0}}, 90, 1, 0},    // due east of the Moon: first quarter, lit toward the east
+      {{{0.0026, 0, -1}}, 90, 0, -1},  // due south
       {{{0.0026, -0.5, 0.5}}, 90, -0.70710678f, 0.70710678f},
   };
   for (const Case& c : cases) {
@@ -175,7 +175,7 @@ TEST(MoonGeometry, NightSideLiesBetweenTheDarkLimbAndTheTerminator) {
     for (std::size_t k = 0; k < strip.size(); k += 4) {
       const float limbU = strip[k], v = strip[k + 1], termU = strip[k + 2];
       EXPECT_NEAR(limbU * limbU + v * v, 1, 1e-5);  // on the limb
-      EXPECT_LE(limbU, termU + 1e-6f);               // dark side is toward -u
+      EXPECT_LE(limbU, termU + 1e-6f);              // dark side is toward -u
     }
     EXPECT_NEAR(strip[4 * 24 + 2], c.terminatorAtCentre, 1e-5) << c.phaseDeg;
   }
@@ -217,22 +217,78 @@ TEST(MoonFeatures, DamagedListsKeepOnlyWhatTheDataHold) {
   appendLabel(hugeCount, {33}, 20, 0xFFFFFFF0u);
 
   const Case cases[] = {
-      {"whole", 3, floatsData({1, 2, 3}), floatsData({4, 5, 6}), floatsData({10, 20, 30}), threeLabels,
-       intsData({1, 2, 3, 3, 3}), 3, {1, 2, 3, 3, 3}},
-      {"counts beyond the data", 50, floatsData({1, 2, 3}), floatsData({4, 5}), floatsData({10, 20, 30}),
-       threeLabels, intsData({9, -4, 100, 2, 7}), 2, {2, 0, 2, 2, 2}},
-      {"label past the end", 3, floatsData({1, 2, 3}), floatsData({4, 5, 6}), floatsData({10, 20, 30}),
-       truncatedLabels, intsData({3, 3, 3, 3, 3}), 1, {1, 1, 1, 1, 1}},
-      {"huge glyph count", 3, floatsData({1, 2, 3}), floatsData({4, 5, 6}), floatsData({10, 20, 30}), hugeCount,
-       intsData({3}), 0, {0, 0, 0, 0, 0}},
-      {"not a number", 3, floatsData({1, NAN, 3}), floatsData({4, 5, 6}), floatsData({10, 20, 30}), threeLabels,
-       intsData({3, 3, 3, 3, 3}), 1, {1, 1, 1, 1, 1}},
-      {"negative radius", 3, floatsData({1, 2, 3}), floatsData({4, 5, 6}), floatsData({10, -1, 30}), threeLabels,
-       intsData({3, 3, 3, 3, 3}), 1, {1, 1, 1, 1, 1}},
-      {"short level table", 3, floatsData({1, 2, 3}), floatsData({4, 5, 6}), floatsData({10, 20, 30}),
-       threeLabels, intsData({2, 3}), 3, {2, 3, 0, 0, 0}},
-      {"negative count", -3, floatsData({1, 2, 3}), floatsData({4, 5, 6}), floatsData({10, 20, 30}), threeLabels,
-       intsData({3, 3, 3, 3, 3}), 0, {0, 0, 0, 0, 0}},
+      {"whole",
+       3,
+       floatsData({1, 2, 3}),
+       floatsData({4, 5, 6}),
+       floatsData({10, 20, 30}),
+       threeLabels,
+       intsData({1, 2, 3, 3, 3}),
+       3,
+       {1, 2, 3, 3, 3}},
+      {"counts beyond the data",
+       50,
+       floatsData({1, 2, 3}),
+       floatsData({4, 5}),
+       floatsData({10, 20, 30}),
+       threeLabels,
+       intsData({9, -4, 100, 2, 7}),
+       2,
+       {2, 0, 2, 2, 2}},
+      {"label past the end",
+       3,
+       floatsData({1, 2, 3}),
+       floatsData({4, 5, 6}),
+       floatsData({10, 20, 30}),
+       truncatedLabels,
+       intsData({3, 3, 3, 3, 3}),
+       1,
+       {1, 1, 1, 1, 1}},
+      {"huge glyph count",
+       3,
+       floatsData({1, 2, 3}),
+       floatsData({4, 5, 6}),
+       floatsData({10, 20, 30}),
+       hugeCount,
+       intsData({3}),
+       0,
+       {0, 0, 0, 0, 0}},
+      {"not a number",
+       3,
+       floatsData({1, NAN, 3}),
+       floatsData({4, 5, 6}),
+       floatsData({10, 20, 30}),
+       threeLabels,
+       intsData({3, 3, 3, 3, 3}),
+       1,
+       {1, 1, 1, 1, 1}},
+      {"negative radius",
+       3,
+       floatsData({1, 2, 3}),
+       floatsData({4, 5, 6}),
+       floatsData({10, -1, 30}),
+       threeLabels,
+       intsData({3, 3, 3, 3, 3}),
+       1,
+       {1, 1, 1, 1, 1}},
+      {"short level table",
+       3,
+       floatsData({1, 2, 3}),
+       floatsData({4, 5, 6}),
+       floatsData({10, 20, 30}),
+       threeLabels,
+       intsData({2, 3}),
+       3,
+       {2, 3, 0, 0, 0}},
+      {"negative count",
+       -3,
+       floatsData({1, 2, 3}),
+       floatsData({4, 5, 6}),
+       floatsData({10, 20, 30}),
+       threeLabels,
+       intsData({3, 3, 3, 3, 3}),
+       0,
+       {0, 0, 0, 0, 0}},
   };
   for (const Case& c : cases) {
     Value::Dictionary d;

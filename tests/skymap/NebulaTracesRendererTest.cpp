@@ -33,16 +33,17 @@ TEST(NebulaTraceDashes, DashesLengthenWithTheFieldOnTheFinerLevels) {
   } cases[] = {
       {10, 0, 2, 12, GL_LINE_STRIP, 10, 12},  // solid at every level
       {10, 3, 3, 1, GL_LINE_STRIP, 10, 12},
-      {10, 1, 0, 12, GL_LINE_STRIP, 10, 12},  // dashed kinds are solid on the coarse levels
+      {10, 1, 0, 12, GL_LINE_STRIP, 10, 12},  // dashed kinds are solid on the
+                                              // coarse levels
       {10, 1, 1, 1, GL_LINE_STRIP, 10, 12},
-      {10, 1, 2, 12, GL_LINES, 2, 48},        // vertices 0 and 4: one dash
+      {10, 1, 2, 12, GL_LINES, 2, 48},  // vertices 0 and 4: one dash
       {10, 1, 2, 9, GL_LINES, 5, 24},
       {10, 1, 2, 2.5f, GL_LINES, 5, 24},
       {10, 1, 2, 2, GL_LINES, 10, 12},
       {10, 1, 3, 8, GL_LINES, 2, 48},
       {10, 1, 3, 7, GL_LINES, 5, 24},
       {10, 1, 3, 1, GL_LINES, 10, 12},
-      {3, 1, 2, 12, GL_LINES, 0, 48},         // too short for a dash at this field
+      {3, 1, 2, 12, GL_LINES, 0, 48},  // too short for a dash at this field
       {0, 0, 2, 12, GL_LINE_STRIP, 0, 12},
   };
   for (const Case& c : cases) {

@@ -27,99 +27,100 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Colour {
-    uint8_t r, g, b;
+  uint8_t r, g, b;
 };
 
 // A PNG whose top half has one colour and bottom half another.
 void writePng(const fs::path& path, int w, int h, Colour top, Colour bottom) {
-    auto image = graphics::Image::create(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            Colour c = y < h / 2 ? top : bottom;
-            image->setPixel(x, y, {c.r, c.g, c.b, 255});
-        }
-    ASSERT_TRUE(image->writePNG(path.string()));
+  auto image = graphics::Image::create(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      Colour c = y < h / 2 ? top : bottom;
+      image->setPixel(x, y, {c.r, c.g, c.b, 255});
+    }
+  ASSERT_TRUE(image->writePNG(path.string()));
 }
 
 void writeJpeg(const fs::path& path, int w, int h, Colour c) {
-    FILE* file = std::fopen(path.string().c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr jerr;
-    cinfo.err = jpeg_std_error(&jerr);
-    jpeg_create_compress(&cinfo);
-    jpeg_stdio_dest(&cinfo, file);
-    cinfo.image_width = JDIMENSION(w);
-    cinfo.image_height = JDIMENSION(h);
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 100, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<JSAMPLE> row(std::size_t(w) * 3);
-    for (int x = 0; x < w; ++x) {
-        row[3 * x] = c.r;
-        row[3 * x + 1] = c.g;
-        row[3 * x + 2] = c.b;
-    }
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&cinfo, rows, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    std::fclose(file);
+  FILE* file = std::fopen(path.string().c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  jpeg_compress_struct cinfo;
+  jpeg_error_mgr jerr;
+  cinfo.err = jpeg_std_error(&jerr);
+  jpeg_create_compress(&cinfo);
+  jpeg_stdio_dest(&cinfo, file);
+  cinfo.image_width = JDIMENSION(w);
+  cinfo.image_height = JDIMENSION(h);
+  cinfo.input_components = 3;
+  cinfo.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, 100, TRUE);
+  jpeg_start_compress(&cinfo, TRUE);
+  std::vector<JSAMPLE> row(std::size_t(w) * 3);
+  for (int x = 0; x < w; ++x) {
+    row[3 * x] = c.r;
+    row[3 * x + 1] = c.g;
+    row[3 * x + 2] = c.b;
+  }
+  while (cinfo.next_scanline < cinfo.image_height) {
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&cinfo, rows, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  std::fclose(file);
 }
 
 void writeBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 class TextureCacheTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(gl.ok()) << gl.error();
-        bundle = root / "bundle";
-        fs::create_directories(bundle);
-        Paths::setHome((root / "home").string());
-        Paths::setBundle(bundle.string());
-        repository = ResourceFiles::filesRepositoryFolder();
-        fs::create_directories(repository);
-        OpenGLRenderer::restoreOpenGLFlags();  // the state every drawing step starts from
-    }
-    void TearDown() override {
-        Paths::setHome("");
-        Paths::setBundle("");
-    }
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(gl.ok()) << gl.error();
+    bundle = root / "bundle";
+    fs::create_directories(bundle);
+    Paths::setHome((root / "home").string());
+    Paths::setBundle(bundle.string());
+    repository = ResourceFiles::filesRepositoryFolder();
+    fs::create_directories(repository);
+    OpenGLRenderer::restoreOpenGLFlags();  // the state every drawing step starts from
+  }
+  void TearDown() override {
+    Paths::setHome("");
+    Paths::setBundle("");
+  }
 
-    // Draws the texture over the whole target, v = 0 at the bottom, in the given
-    // texture environment with the given colour, blending off.
-    void drawWhole(unsigned texture, GLenum env, float r, float g, float b) {
-        gl.clear(0, 0, 0, 1);
-        glDisable(GL_BLEND);
-        glEnable(GL_TEXTURE_2D);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GLfloat(env));
-        const float w = gl.width() / 2.0f, h = gl.height() / 2.0f;
-        const GLfloat quad[] = {-w, -h, 0, w, -h, 0, -w, h, 0, w, h, 0};
-        const GLfloat uv[] = {0, 0, 1, 0, 0, 1, 1, 1};
-        glColor4f(r, g, b, 1);
-        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glVertexPointer(3, GL_FLOAT, 0, quad);
-        glTexCoordPointer(2, GL_FLOAT, 0, uv);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        OpenGLRenderer::restoreOpenGLFlags();
-    }
-    // Alpha of the drawn pixel when an alpha texture is drawn in GL_REPLACE: the
-    // fragment colour keeps the current colour, the alpha comes from the texture.
-    uint8_t alphaAt(int x, int y) { return gl.pixel(x, y).a; }
+  // Draws the texture over the whole target, v = 0 at the bottom, in the given
+  // texture environment with the given colour, blending off.
+  void drawWhole(unsigned texture, GLenum env, float r, float g, float b) {
+    gl.clear(0, 0, 0, 1);
+    glDisable(GL_BLEND);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GLfloat(env));
+    const float w = gl.width() / 2.0f, h = gl.height() / 2.0f;
+    const GLfloat quad[] = {-w, -h, 0, w, -h, 0, -w, h, 0, w, h, 0};
+    const GLfloat uv[] = {0, 0, 1, 0, 0, 1, 1, 1};
+    glColor4f(r, g, b, 1);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, quad);
+    glTexCoordPointer(2, GL_FLOAT, 0, uv);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    OpenGLRenderer::restoreOpenGLFlags();
+  }
+  // Alpha of the drawn pixel when an alpha texture is drawn in GL_REPLACE: the
+  // fragment colour keeps the current colour, the alpha comes from the texture.
+  uint8_t alphaAt(int x, int y) { return gl.pixel(x, y).a; }
 
-    velmora::testing::OffscreenGL gl{32, 32};
-    OpenGLTextureProxy proxy;
-    velmora::testing::TemporaryFolder folder{"textures"};
-    fs::path root = folder.path(), bundle, repository;
+  velmora::testing::OffscreenGL gl{32, 32};
+  OpenGLTextureProxy proxy;
+  velmora::testing::TemporaryFolder folder{"textures"};
+  fs::path root = folder.path(), bundle, repository;
 };
 
 const Colour kWhite{255, 255, 255}, kBlack{0, 0, 0}, kRed{255, 0, 0}, kGreen{0, 255, 0};
@@ -127,149 +128,149 @@ const Colour kWhite{255, 255, 255}, kBlack{0, 0, 0}, kRed{255, 0, 0}, kGreen{0, 
 }  // namespace
 
 TEST_F(TextureCacheTest, SameFileSharesOneTextureUntilTheLastHolderReleasesIt) {
-    writePng(bundle / "groundTexture.png", 8, 8, kRed, kRed);
-    unsigned first = proxy.textureNamed("groundTexture.png");
-    unsigned second = proxy.textureNamed("groundTexture.png");
-    ASSERT_NE(first, kNoTexture);
-    EXPECT_EQ(second, first);
-    EXPECT_EQ(proxy.retainCountForFileName("groundTexture.png"), 2);
+  writePng(bundle / "groundTexture.png", 8, 8, kRed, kRed);
+  unsigned first = proxy.textureNamed("groundTexture.png");
+  unsigned second = proxy.textureNamed("groundTexture.png");
+  ASSERT_NE(first, kNoTexture);
+  EXPECT_EQ(second, first);
+  EXPECT_EQ(proxy.retainCountForFileName("groundTexture.png"), 2);
 
-    proxy.releaseTexture(first);
-    EXPECT_EQ(proxy.retainCountForFileName("groundTexture.png"), 1);
-    EXPECT_TRUE(glIsTexture(first));
-    proxy.releaseTexture(first);
-    EXPECT_EQ(proxy.retainCountForFileName("groundTexture.png"), 0);
-    EXPECT_EQ(proxy.entryCount(), 0u);
-    EXPECT_FALSE(glIsTexture(first));
+  proxy.releaseTexture(first);
+  EXPECT_EQ(proxy.retainCountForFileName("groundTexture.png"), 1);
+  EXPECT_TRUE(glIsTexture(first));
+  proxy.releaseTexture(first);
+  EXPECT_EQ(proxy.retainCountForFileName("groundTexture.png"), 0);
+  EXPECT_EQ(proxy.entryCount(), 0u);
+  EXPECT_FALSE(glIsTexture(first));
 }
 
 TEST_F(TextureCacheTest, AFolderedNameAndItsBareFileNameShareTheFirstTexture) {
-    fs::create_directories(root / "a");
-    writePng(root / "a" / "b.png", 4, 4, kGreen, kGreen);
-    unsigned withFolder = proxy.textureNamed((root / "a" / "b.png").string());
-    ASSERT_NE(withFolder, kNoTexture);
-    // "b.png" is neither a file here nor in the bundle: the cached entry answers.
-    EXPECT_EQ(proxy.textureNamed("b.png"), withFolder);
-    EXPECT_EQ(proxy.retainCountForFileName("b.png"), 2);
+  fs::create_directories(root / "a");
+  writePng(root / "a" / "b.png", 4, 4, kGreen, kGreen);
+  unsigned withFolder = proxy.textureNamed((root / "a" / "b.png").string());
+  ASSERT_NE(withFolder, kNoTexture);
+  // "b.png" is neither a file here nor in the bundle: the cached entry answers.
+  EXPECT_EQ(proxy.textureNamed("b.png"), withFolder);
+  EXPECT_EQ(proxy.retainCountForFileName("b.png"), 2);
 }
 
 TEST_F(TextureCacheTest, AMissingFileIsNotRememberedAndIsLookedForAgain) {
-    EXPECT_EQ(proxy.textureNamed("later.png"), kNoTexture);
-    EXPECT_EQ(proxy.entryCount(), 0u);
-    writePng(bundle / "later.png", 4, 4, kWhite, kWhite);
-    unsigned texture = proxy.textureNamed("later.png");
-    EXPECT_NE(texture, kNoTexture);
-    EXPECT_EQ(proxy.retainCountForFileName("later.png"), 1);
+  EXPECT_EQ(proxy.textureNamed("later.png"), kNoTexture);
+  EXPECT_EQ(proxy.entryCount(), 0u);
+  writePng(bundle / "later.png", 4, 4, kWhite, kWhite);
+  unsigned texture = proxy.textureNamed("later.png");
+  EXPECT_NE(texture, kNoTexture);
+  EXPECT_EQ(proxy.retainCountForFileName("later.png"), 1);
 }
 
 TEST_F(TextureCacheTest, ReleasingANameTheCacheDoesNotHoldChangesNothing) {
-    writePng(bundle / "kept.png", 4, 4, kWhite, kWhite);
-    unsigned kept = proxy.textureNamed("kept.png");
-    GLuint foreign = 0;
-    glGenTextures(1, &foreign);
-    for (unsigned name : {unsigned(foreign), kept + 1000, kNoTexture, 0u}) proxy.releaseTexture(name);
-    EXPECT_EQ(proxy.retainCountForFileName("kept.png"), 1);
-    EXPECT_TRUE(glIsTexture(kept));
+  writePng(bundle / "kept.png", 4, 4, kWhite, kWhite);
+  unsigned kept = proxy.textureNamed("kept.png");
+  GLuint foreign = 0;
+  glGenTextures(1, &foreign);
+  for (unsigned name : {unsigned(foreign), kept + 1000, kNoTexture, 0u}) proxy.releaseTexture(name);
+  EXPECT_EQ(proxy.retainCountForFileName("kept.png"), 1);
+  EXPECT_TRUE(glIsTexture(kept));
 }
 
 TEST_F(TextureCacheTest, ADownloadedCopyIsUsedInsteadOfTheBundlesOwn) {
-    writePng(bundle / "horizon.png", 4, 4, kRed, kRed);
-    writePng(repository / "horizon.png", 4, 4, kGreen, kGreen);
-    unsigned texture = proxy.textureNamed("horizon.png");
-    ASSERT_NE(texture, kNoTexture);
-    drawWhole(texture, GL_REPLACE, 0, 0, 0);
-    graphics::RGBA8 p = gl.pixel(16, 16);
-    EXPECT_EQ(p.g, 255);
-    EXPECT_EQ(p.r, 0);
+  writePng(bundle / "horizon.png", 4, 4, kRed, kRed);
+  writePng(repository / "horizon.png", 4, 4, kGreen, kGreen);
+  unsigned texture = proxy.textureNamed("horizon.png");
+  ASSERT_NE(texture, kNoTexture);
+  drawWhole(texture, GL_REPLACE, 0, 0, 0);
+  graphics::RGBA8 p = gl.pixel(16, 16);
+  EXPECT_EQ(p.g, 255);
+  EXPECT_EQ(p.r, 0);
 }
 
 // The loader follows the extension and the stencil flag; a JPG is always an alpha
 // texture. Drawn in GL_MODULATE with a green colour: an RGBA texture of red gives
 // black, an alpha texture whose red byte is 255 gives green.
 TEST_F(TextureCacheTest, LoaderFollowsExtensionAndStencilModeAndJpegIsAlwaysAlpha) {
-    writeJpeg(bundle / "photo.jpg", 8, 8, kRed);
-    writePng(bundle / "plain.png", 8, 8, kRed, kRed);
-    writePng(bundle / "stencil.png", 8, 8, kRed, kRed);
-    struct Case {
-        const char* name;
-        bool stencil;
-        bool alpha;
-    };
-    for (Case c : {Case{"photo.jpg", false, true}, Case{"plain.png", false, false}, Case{"stencil.png", true, true}}) {
-        unsigned texture = proxy.textureNamed(c.name, c.stencil, false);
-        ASSERT_NE(texture, kNoTexture) << c.name;
-        drawWhole(texture, GL_MODULATE, 0, 1, 0);
-        graphics::RGBA8 p = gl.pixel(16, 16);
-        EXPECT_EQ(p.g, c.alpha ? 255 : 0) << c.name;
-        EXPECT_EQ(p.r, 0) << c.name;
-    }
-    // The first load decides: asking again in stencil mode keeps the RGBA texture.
-    EXPECT_EQ(proxy.alphaTextureNamed("plain.png"), proxy.textureNameForFileName("plain.png").value());
+  writeJpeg(bundle / "photo.jpg", 8, 8, kRed);
+  writePng(bundle / "plain.png", 8, 8, kRed, kRed);
+  writePng(bundle / "stencil.png", 8, 8, kRed, kRed);
+  struct Case {
+    const char* name;
+    bool stencil;
+    bool alpha;
+  };
+  for (Case c : {Case{"photo.jpg", false, true}, Case{"plain.png", false, false}, Case{"stencil.png", true, true}}) {
+    unsigned texture = proxy.textureNamed(c.name, c.stencil, false);
+    ASSERT_NE(texture, kNoTexture) << c.name;
+    drawWhole(texture, GL_MODULATE, 0, 1, 0);
+    graphics::RGBA8 p = gl.pixel(16, 16);
+    EXPECT_EQ(p.g, c.alpha ? 255 : 0) << c.name;
+    EXPECT_EQ(p.r, 0) << c.name;
+  }
+  // The first load decides: asking again in stencil mode keeps the RGBA texture.
+  EXPECT_EQ(proxy.alphaTextureNamed("plain.png"), proxy.textureNameForFileName("plain.png").value());
 }
 
 // RGBA textures keep the first image row as texture row 0; alpha textures from
 // images store the last row first; PVR rows stay in file order.
 TEST_F(TextureCacheTest, ImageLoadersGiveOppositeRowOrders) {
-    writePng(bundle / "upper.png", 8, 8, kWhite, kBlack);
-    unsigned rgba = proxy.textureNamed("upper.png");
-    drawWhole(rgba, GL_REPLACE, 0, 0, 0);
-    EXPECT_EQ(gl.pixel(16, 28).r, 255);  // bottom of the target (v = 0): the image's first row
-    EXPECT_EQ(gl.pixel(16, 3).r, 0);
-    proxy.releaseTexture(rgba);
+  writePng(bundle / "upper.png", 8, 8, kWhite, kBlack);
+  unsigned rgba = proxy.textureNamed("upper.png");
+  drawWhole(rgba, GL_REPLACE, 0, 0, 0);
+  EXPECT_EQ(gl.pixel(16, 28).r, 255);  // bottom of the target (v = 0): the image's first row
+  EXPECT_EQ(gl.pixel(16, 3).r, 0);
+  proxy.releaseTexture(rgba);
 
-    unsigned alpha = proxy.alphaTextureNamed("upper.png");
-    drawWhole(alpha, GL_REPLACE, 1, 1, 1);
-    EXPECT_EQ(alphaAt(16, 3), 255);  // the image's first row at the top of the target
-    EXPECT_EQ(alphaAt(16, 28), 0);
+  unsigned alpha = proxy.alphaTextureNamed("upper.png");
+  drawWhole(alpha, GL_REPLACE, 1, 1, 1);
+  EXPECT_EQ(alphaAt(16, 3), 255);  // the image's first row at the top of the target
+  EXPECT_EQ(alphaAt(16, 28), 0);
 }
 
 TEST_F(TextureCacheTest, PvrOfOddWidthKeepsItsRowsInFileOrder) {
-    AlphaImage image;
-    image.width = 5;
-    image.height = 3;
-    for (uint32_t i = 0; i < 15; ++i) image.pixels.push_back(uint8_t(i * 17));
-    writeBytes(bundle / "mask.pvr", encodeAlphaPvr(image));
-    unsigned texture = proxy.alphaTextureNamed("mask.pvr");
-    ASSERT_NE(texture, kNoTexture);
-    velmora::testing::OffscreenGL& target = gl;
-    drawWhole(texture, GL_REPLACE, 1, 1, 1);
-    for (int row = 0; row < 3; ++row)
-        for (int col = 0; col < 5; ++col) {
-            // Row 0 of the file is at v = 0, the bottom of the target.
-            int x = int((col + 0.5) * target.width() / 5), y = target.height() - 1 - int((row + 0.5) * target.height() / 3);
-            EXPECT_NEAR(alphaAt(x, y), image.pixels[std::size_t(row) * 5 + col], 1) << "row " << row << " col " << col;
-        }
+  AlphaImage image;
+  image.width = 5;
+  image.height = 3;
+  for (uint32_t i = 0; i < 15; ++i) image.pixels.push_back(uint8_t(i * 17));
+  writeBytes(bundle / "mask.pvr", encodeAlphaPvr(image));
+  unsigned texture = proxy.alphaTextureNamed("mask.pvr");
+  ASSERT_NE(texture, kNoTexture);
+  velmora::testing::OffscreenGL& target = gl;
+  drawWhole(texture, GL_REPLACE, 1, 1, 1);
+  for (int row = 0; row < 3; ++row)
+    for (int col = 0; col < 5; ++col) {
+      // Row 0 of the file is at v = 0, the bottom of the target.
+      int x = int((col + 0.5) * target.width() / 5), y = target.height() - 1 - int((row + 0.5) * target.height() / 3);
+      EXPECT_NEAR(alphaAt(x, y), image.pixels[std::size_t(row) * 5 + col], 1) << "row " << row << " col " << col;
+    }
 }
 
 // Files that exist but do not decode are remembered as "no texture" with a count.
 TEST_F(TextureCacheTest, UndecodableFilesAreCachedAsNoTexture) {
-    AlphaImage big;
-    big.width = 64;
-    big.height = 64;
-    big.pixels.assign(64 * 64, 200);
-    std::vector<uint8_t> truncated = encodeAlphaPvr(big);
-    truncated.resize(truncated.size() - 1);
-    std::vector<uint8_t> zeroWidth = encodeAlphaPvr(big);
-    zeroWidth[8] = 0;
-    std::vector<uint8_t> huge = encodeAlphaPvr(big);
-    huge[4] = huge[5] = huge[6] = huge[7] = 0xff;  // height 4294967295
-    struct Case {
-        const char* name;
-        std::vector<uint8_t> bytes;
-    };
-    const Case cases[] = {
-        {"short.pvr", std::vector<uint8_t>(40, 1)},
-        {"truncated.pvr", truncated},
-        {"zero.pvr", zeroWidth},
-        {"huge.pvr", huge},
-        {"garbage.png", std::vector<uint8_t>(100, 0x42)},
-        {"empty.jpg", {}},
-    };
-    for (const Case& c : cases) {
-        writeBytes(bundle / c.name, c.bytes);
-        EXPECT_EQ(proxy.alphaTextureNamed(c.name), kNoTexture) << c.name;
-        fs::remove(bundle / c.name);
-        EXPECT_EQ(proxy.alphaTextureNamed(c.name), kNoTexture) << c.name;  // from the cache
-        EXPECT_EQ(proxy.retainCountForFileName(c.name), 2) << c.name;
-    }
+  AlphaImage big;
+  big.width = 64;
+  big.height = 64;
+  big.pixels.assign(64 * 64, 200);
+  std::vector<uint8_t> truncated = encodeAlphaPvr(big);
+  truncated.resize(truncated.size() - 1);
+  std::vector<uint8_t> zeroWidth = encodeAlphaPvr(big);
+  zeroWidth[8] = 0;
+  std::vector<uint8_t> huge = encodeAlphaPvr(big);
+  huge[4] = huge[5] = huge[6] = huge[7] = 0xff;  // height 4294967295
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  };
+  const Case cases[] = {
+      {"short.pvr", std::vector<uint8_t>(40, 1)},
+      {"truncated.pvr", truncated},
+      {"zero.pvr", zeroWidth},
+      {"huge.pvr", huge},
+      {"garbage.png", std::vector<uint8_t>(100, 0x42)},
+      {"empty.jpg", {}},
+  };
+  for (const Case& c : cases) {
+    writeBytes(bundle / c.name, c.bytes);
+    EXPECT_EQ(proxy.alphaTextureNamed(c.name), kNoTexture) << c.name;
+    fs::remove(bundle / c.name);
+    EXPECT_EQ(proxy.alphaTextureNamed(c.name), kNoTexture) << c.name;  // from the cache
+    EXPECT_EQ(proxy.retainCountForFileName(c.name), 2) << c.name;
+  }
 }

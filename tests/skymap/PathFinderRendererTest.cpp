@@ -64,8 +64,8 @@ TEST_F(PathFinderRendererTest, SearchDrawsTheLineFromTheNearestBrightStarAtTheir
 
   search(searchFor("D", kM31Ra, kM31De));
   ASSERT_TRUE(path.canBeRendered());
-  const RaDec star = StarsCatalog::sharedCatalog().coordinatesOfClosestLuminousStarTo(
-      {float(kM31Ra * kDeg), float(kM31De * kDeg)});
+  const RaDec star =
+      StarsCatalog::sharedCatalog().coordinatesOfClosestLuminousStarTo({float(kM31Ra * kDeg), float(kM31De * kDeg)});
   CatalogPlace place = CatalogPlace::shared();
   EXPECT_LT(apart(path.vertices().data(), place.toDate(star.ra, star.de)), 0.002);
   EXPECT_LT(apart(path.vertices().data() + 3, place.toDate(kM31Ra * kDeg, kM31De * kDeg)), 0.002);
@@ -75,15 +75,16 @@ TEST_F(PathFinderRendererTest, SearchDrawsTheLineFromTheNearestBrightStarAtTheir
 
   // The middle of the line on the map is lit in the line's colour.
   const auto end = centreOnJ2000(kM31Ra * kDeg, kM31De * kDeg, 40);
-  const auto start = pixelOfRaDec(float(place.toDate(star.ra, star.de).ra / kDeg),
-                                  float(place.toDate(star.ra, star.de).de / kDeg));
+  const auto start =
+      pixelOfRaDec(float(place.toDate(star.ra, star.de).ra / kDeg), float(place.toDate(star.ra, star.de).de / kDeg));
   ASSERT_TRUE(inside(start) && inside(end));
   graphics::Image& image = frame();
   const std::pair<int, int> middle{(start.first + end.first) / 2, (start.second + end.second) / 2};
   EXPECT_TRUE(near(image, middle, 2, isGreen));
   EXPECT_TRUE(near(image, end, 2, isGreen));
   EXPECT_FALSE(near(image, {middle.first + 25, middle.second + 25}, 3, isLit));
-  for (GLenum state : {GLenum(GL_TEXTURE_2D), GLenum(GL_COLOR_ARRAY)}) EXPECT_FALSE(glIsEnabled(state)) << std::hex << state;
+  for (GLenum state : {GLenum(GL_TEXTURE_2D), GLenum(GL_COLOR_ARRAY)})
+    EXPECT_FALSE(glIsEnabled(state)) << std::hex << state;
 }
 
 TEST_F(PathFinderRendererTest, OnlyObjectsWithoutAStarOfTheirOwnMoveTheLine) {

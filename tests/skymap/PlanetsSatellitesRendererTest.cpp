@@ -50,7 +50,8 @@ class PlanetsSatellitesTest : public SolarSystemViewFixture {
         const size_t k = stack.back();
         stack.pop_back();
         for (size_t j = 0; j < lit.size(); ++j)
-          if (group[j] < 0 && std::abs(lit[j].first - lit[k].first) < 4 && std::abs(lit[j].second - lit[k].second) < 4) {
+          if (group[j] < 0 && std::abs(lit[j].first - lit[k].first) < 4 &&
+              std::abs(lit[j].second - lit[k].second) < 4) {
             group[j] = groups;
             stack.push_back(j);
           }
@@ -114,8 +115,8 @@ TEST_F(PlanetsSatellitesTest, EachDiscIsItsAngularRadiusTimesItsFactorAtItsPlace
   const struct {
     int body;
     float factor;
-  } moons[] = {{12, 6},  {13, 6},  {14, 6},  {15, 6},  {16, 12}, {17, 12},
-               {18, 12}, {19, 12}, {20, 12}, {21, 6},  {22, 24}, {23, 12}};
+  } moons[] = {{12, 6},  {13, 6},  {14, 6},  {15, 6}, {16, 12}, {17, 12},
+               {18, 12}, {19, 12}, {20, 12}, {21, 6}, {22, 24}, {23, 12}};
   ASSERT_EQ(satellites().jupiterSatellites().size(), 4u);
   ASSERT_EQ(satellites().saturnSatellites().size(), 8u);
   for (size_t i = 0; i < std::size(moons); ++i) {

@@ -53,7 +53,8 @@ class SatelliteRendererTest : public GridViewFixture {
     std::string broken = kLine2;
     broken[20] = broken[20] == '9' ? '8' : '9';
     std::vector<uint8_t> bytes;
-    for (const SatelliteRecord& r : {satelliteRecord(" \tISS (ZARYA)  ", kLine1, kLine2), satelliteRecord("BROKEN", kLine1, broken)}) {
+    for (const SatelliteRecord& r :
+         {satelliteRecord(" \tISS (ZARYA)  ", kLine1, kLine2), satelliteRecord("BROKEN", kLine1, broken)}) {
       std::vector<uint8_t> b = r.encode();
       bytes.insert(bytes.end(), b.begin(), b.end());
     }

@@ -86,7 +86,8 @@ TEST_F(SearchedDeepSkyMarkersTest, SearchedBrightNebulaIsMarkedWithIconAndNameAt
   ASSERT_EQ(bright->selectedIndex(), own);
   ASSERT_NE(bright->label(), nullptr);
   EXPECT_EQ(bright->label()->nbChars(), NebulaCatalog::sharedCatalog().brightNebulaNameForIndex(own).size());
-  EXPECT_EQ(NebulaCatalog::sharedCatalog().selectedBrightNebulaIndex(), uint32_t(own)) << "a tap finds the marked nebula";
+  EXPECT_EQ(NebulaCatalog::sharedCatalog().selectedBrightNebulaIndex(), uint32_t(own))
+      << "a tap finds the marked nebula";
   const auto at = pixelOfJ2000(ownPlace);
   EXPECT_EQ(pixelOf(bright->flatInsertionPoint()), at);
   graphics::Image& image = frame();

@@ -4,10 +4,10 @@
 #include <GLES/gl.h>
 
 #include "SkyviewTestSupport.h"
-#include "services/AttitudeManager.h"
-#include "projection/FOVComputer.h"
-#include "services/SettingsManager.h"
 #include "platform/sensors/MotionProvider.h"
+#include "projection/FOVComputer.h"
+#include "services/AttitudeManager.h"
+#include "services/SettingsManager.h"
 #include "skymap/FontsManager.h"
 #include "skymap/MapAppearanceProxy.h"
 #include "skymap/OpenGLTextureProxy.h"
@@ -211,8 +211,10 @@ TEST_F(SkyviewTest, HooksReachTheRenderersInSlotOrderAndTheAnimatorLast) {
   for (const Case& c : cases) {
     hooks.clear();
     std::uint64_t frames = sky.frameCount();
-    if (*c.notification) NotificationCenter::defaultCenter().post(c.notification);
-    else projection().notificationCenter().post(PROJECTION_MANAGER_PROJECTION_HAS_CHANGED);
+    if (*c.notification)
+      NotificationCenter::defaultCenter().post(c.notification);
+    else
+      projection().notificationCenter().post(PROJECTION_MANAGER_PROJECTION_HAS_CHANGED);
     EXPECT_EQ(hooks, c.expected) << c.notification;
     EXPECT_EQ(sky.frameCount(), frames + 1) << c.notification;
   }
@@ -229,7 +231,7 @@ TEST_F(SkyviewTest, StoryAnimationTimerRunsOnlyWhenThePlayerAllowsIt) {
   const Step steps[] = {
       {kStartAnimationTimer, false},  // not enabled yet
       {kEnableAnimationTimer, true},  // starts even without an animator
-      {kStopAnimationTimer, false},   {kStartAnimationTimer, true},
+      {kStopAnimationTimer, false},    {kStartAnimationTimer, true},
       {kDisableAnimationTimer, false}, {kStartAnimationTimer, false},
   };
   for (const Step& s : steps) {
@@ -303,8 +305,10 @@ TEST_F(SkyviewTest, MapSearchPointsTheViewUnlessTheMapFollowsTheDevice) {
 
   // Malformed searches leave the map where it is.
   AltAz before = projection().eyeView();
-  for (auto [ra, de] : {std::pair<Value, Value>{Value(), Value(0.3)}, {Value("x"), Value(0.2)},
-                        {Value(NAN), Value(0.1)}, {Value(1.0), Value(3.0)}}) {
+  for (auto [ra, de] : {std::pair<Value, Value>{Value(), Value(0.3)},
+                        {Value("x"), Value(0.2)},
+                        {Value(NAN), Value(0.1)},
+                        {Value(1.0), Value(3.0)}}) {
     search(ra, de);
     EXPECT_FLOAT_EQ(projection().eyeView().az, before.az);
     EXPECT_FLOAT_EQ(projection().eyeView().alt, before.alt);

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "app/ServiceWiring.h"
-#include "projection/ProjectionManager.h"
 #include "ephemeris/SolarSystemComputer.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -20,6 +19,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Responder.h"
 #include "platform/ui/Screen.h"
+#include "projection/ProjectionManager.h"
 #include "skymap/Skyview.h"
 #include "support/LogCapture.h"
 #include "support/TemporaryFolder.h"

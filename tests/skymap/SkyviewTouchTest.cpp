@@ -1,9 +1,9 @@
 // Touch navigation of the sky view with touches built by hand and the real
 // projection manager: drags, pinches, double taps, taps and the gesture states.
 #include "SkyviewTestSupport.h"
+#include "platform/sensors/MotionProvider.h"
 #include "services/AttitudeManager.h"
 #include "services/SettingsManager.h"
-#include "platform/sensors/MotionProvider.h"
 #include "telescope/OpticsManager.h"
 
 namespace velmora::testing {
@@ -99,11 +99,11 @@ TEST_F(SkyviewTouchTest, PinchScalesTheFieldWithinItsLimitsAndRollsWithTheFinger
     float expectedFovDegrees;
   };
   const Case cases[] = {
-      {60, 100, 200, 0, 30},        // spreading halves the field
-      {60, 150, 100, 0, 90},        // closing widens it
-      {150, 50, 10, 0, 180},        // at most the whole sky on a tablet
-      {0.5, 10, 200, 0, 0.08},      // at least 0.08 degrees
-      {40, 100, 100, 10, 40},       // a pure turn keeps the field
+      {60, 100, 200, 0, 30},    // spreading halves the field
+      {60, 150, 100, 0, 90},    // closing widens it
+      {150, 50, 10, 0, 180},    // at most the whole sky on a tablet
+      {0.5, 10, 200, 0, 0.08},  // at least 0.08 degrees
+      {40, 100, 100, 10, 40},   // a pure turn keeps the field
   };
   for (const Case& c : cases) {
     Skyview& sky = makeView();
@@ -136,8 +136,8 @@ TEST_F(SkyviewTouchTest, OnlyAShortStillTapSelects) {
     bool selects;
   };
   double t = 10;
-  for (Case c : {Case{0.05, 0, false}, Case{1.0, 0, false}, Case{0.5, 0, true}, Case{0.5, 4, true},
-                 Case{0.5, 8, false}, Case{0.12, 0, true}, Case{0.85, 0, true}, Case{0.95, 0, false}}) {
+  for (Case c : {Case{0.05, 0, false}, Case{1.0, 0, false}, Case{0.5, 0, true}, Case{0.5, 4, true}, Case{0.5, 8, false},
+                 Case{0.12, 0, true}, Case{0.85, 0, true}, Case{0.95, 0, false}}) {
     std::size_t before = shown->posted.size(), stopsBefore = stops->posted.size();
     f.begin({{160, 120}}, t);
     if (c.drift > 0) f.move({160 + c.drift, 120}, t + c.held / 2);
@@ -225,7 +225,8 @@ TEST_F(SkyviewTouchTest, GestureStatesFollowTheFingers) {
       {"both lifted at once", {{'b', 2, 1, 2}, {'e', 2, 0, 0}}},
       {"a cancelled finger beside another changes nothing", {{'b', 2, 1, 2}, {'c', 1, 0, 2}, {'e', 1, 0, 0}}},
       {"the last of two lifted after a cancel", {{'b', 1, 1, 1}, {'b', 1, 1, 2}, {'c', 1, 0, 2}, {'e', 1, 0, 0}}},
-      {"the last finger cancelled ends the gesture", {{'b', 1, 1, 1}, {'b', 1, 1, 2}, {'c', 2, 0, 0}, {'b', 1, 1, 1}, {'e', 1, 0, 0}}},
+      {"the last finger cancelled ends the gesture",
+       {{'b', 1, 1, 1}, {'b', 1, 1, 2}, {'c', 2, 0, 0}, {'b', 1, 1, 1}, {'e', 1, 0, 0}}},
   };
   Skyview& sky = makeView();
   double t = 1;
@@ -270,11 +271,15 @@ TEST_F(SkyviewTouchTest, TheMapFollowsTheDeviceAgainAfterATouchEndsOrIsCancelled
     Fingers f(sky);
     f.begin({{160, 120}}, 1.0);
     EXPECT_FALSE(attitude.mapControlIsActive()) << "a touch pauses the attitude control";
-    if (cancelled) f.cancel({0}, 1.1);
-    else f.endAll(1.1);
+    if (cancelled)
+      f.cancel({0}, 1.1);
+    else
+      f.endAll(1.1);
     EXPECT_EQ(sky.touchState(), Skyview::kTouchIdle);
     advance(3.05, 0.05);
-    EXPECT_TRUE(attitude.mapControlIsActive()) << (cancelled ? "after a cancel" : "after a lift") << " flat " << attitude.cancelledForFlatMode() << " sampling " << attitude.isSampling();
+    EXPECT_TRUE(attitude.mapControlIsActive())
+        << (cancelled ? "after a cancel" : "after a lift") << " flat " << attitude.cancelledForFlatMode()
+        << " sampling " << attitude.isSampling();
   }
 }
 

@@ -56,8 +56,10 @@ TEST_F(SolarSystemLabelsTest, APlanetsNameStartsUpRightOfItTurnedInItsColourAndG
     for (int x = at.first + 12; x <= at.first + 150 && x < image.pixelWidth(); ++x) {
       if (y < 0 || !isLit(image.pixel(x, y))) continue;
       greenRight += isGreen(image.pixel(x, y));
-      if (x < at.first + 40) ySumNear += y, ++nNear;
-      else if (x > at.first + 60) ySumFar += y, ++nFar;
+      if (x < at.first + 40)
+        ySumNear += y, ++nNear;
+      else if (x > at.first + 60)
+        ySumFar += y, ++nFar;
     }
   EXPECT_GT(greenRight, right / 2);
   ASSERT_GT(nNear, 0);
@@ -74,7 +76,7 @@ TEST_F(SolarSystemLabelsTest, EveryBodyOfTheTableHasItsLocalisedNameAndColour) {
     int body;
     const char* name;
     int red;
-  } rows[] = {{0, "Sun", 324},    {3, "Mercury", 313}, {4, "Venus", 256},    {5, "Mars", 284},  {6, "Jupiter", 250},
+  } rows[] = {{0, "Sun", 324},    {3, "Mercury", 313}, {4, "Venus", 256},   {5, "Mars", 284}, {6, "Jupiter", 250},
               {7, "Saturn", 292}, {8, "Uranus", 249},  {9, "Neptune", 299}, {2, "Moon", 326}};
   ASSERT_EQ(planetLabels().labels().labels().size(), std::size(rows));
   for (size_t i = 0; i < std::size(rows); ++i) {

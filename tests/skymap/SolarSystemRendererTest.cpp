@@ -78,8 +78,7 @@ TEST_F(SolarSystemRendererTest, JupiterIsDrawnWhereTheProjectionPutsItAtItsAngul
   EXPECT_EQ(litPixels(frame()), 0);
   appearance().setImmediateValue(appearance().themeValueForIndex(SolarSystemRenderer::kAlphaSlot),
                                  SolarSystemRenderer::kAlphaSlot);
-  EXPECT_EQ(litAround(frame(), pixelOfRaDec(float(jupiter.ra / kDeg), float(jupiter.de / kDeg)), 60),
-            previousDisc);
+  EXPECT_EQ(litAround(frame(), pixelOfRaDec(float(jupiter.ra / kDeg), float(jupiter.de / kDeg)), 60), previousDisc);
 }
 
 TEST_F(SolarSystemRendererTest, SaturnPictureFollowsItsRingTiltAndNearPlanetsCoverTheSun) {

@@ -155,7 +155,9 @@ TEST_F(TrajectoryTest, ColourChangesRecolourThePathWithoutMovingIt) {
 }
 
 TEST_F(TrajectoryTest, MalformedPathsAreRefusedWithoutNaN) {
-  auto place = [](Value ra, Value de) { return Value(Value::Dictionary{{"ra", std::move(ra)}, {"de", std::move(de)}}); };
+  auto place = [](Value ra, Value de) {
+    return Value(Value::Dictionary{{"ra", std::move(ra)}, {"de", std::move(de)}});
+  };
   Value::Array good;
   for (int i = 0; i < 50; ++i) good.push_back(place(Value(1.0 + 0.01 * i), Value(0.3)));
   struct Case {

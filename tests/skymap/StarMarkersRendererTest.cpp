@@ -46,8 +46,8 @@ class StarMarkersRendererTest : public GridViewFixture {
                          std::cos(star.de * kDeg) * std::sin(star.ra * kDeg), std::sin(star.de * kDeg)};
     std::pair<float, double> best{0, 180};
     for (uint8_t* blob : projection().loadedZones()) {
-      LoadedStarGroup g = loadedStarMarkers(zoneSubHeader(blob, ZoneDataLayout::kStars), layer.member().group,
-                                            layer.member().fields);
+      LoadedStarGroup g =
+          loadedStarMarkers(zoneSubHeader(blob, ZoneDataLayout::kStars), layer.member().group, layer.member().fields);
       for (uint32_t i = 0; i < g.count; ++i) {
         const float* d = g.directions + 3 * i;
         const double angle = std::acos(std::clamp(d[0] * c[0] + d[1] * c[1] + d[2] * c[2], -1.0, 1.0)) / kDeg;
@@ -67,9 +67,7 @@ TEST_F(StarMarkersRendererTest, MarkersTakeTheirShapeAtTheStarAndGoWithTheirSett
     ASSERT_GT(size, 10) << star.name;
     graphics::Image& on = frame();
     const int reach = int(size * 0.42f);  // the ring's radius, the bar's half-length, less an edge
-    auto litAt = [&](int dx, int dy) {
-      return near(on, {pixel.first + dx, pixel.second + dy}, 1, isLit);
-    };
+    auto litAt = [&](int dx, int dy) { return near(on, {pixel.first + dx, pixel.second + dy}, 1, isLit); };
     EXPECT_TRUE(litAt(reach, 0)) << star.name;
     EXPECT_TRUE(litAt(-reach, 0)) << star.name;
     if (star.marker == StarMarker::Bar) {
@@ -82,8 +80,8 @@ TEST_F(StarMarkersRendererTest, MarkersTakeTheirShapeAtTheStarAndGoWithTheirSett
       EXPECT_FALSE(isLit(on.pixel(pixel.first, pixel.second))) << star.name << ": the ring is hollow";
     }
     // The steps after the markers find the common state.
-    for (GLenum state : {GLenum(GL_POINT_SPRITE_OES), GLenum(GL_COLOR_ARRAY), GLenum(GL_POINT_SIZE_ARRAY_OES),
-                         GLenum(GL_TEXTURE_2D)})
+    for (GLenum state :
+         {GLenum(GL_POINT_SPRITE_OES), GLenum(GL_COLOR_ARRAY), GLenum(GL_POINT_SIZE_ARRAY_OES), GLenum(GL_TEXTURE_2D)})
       EXPECT_FALSE(glIsEnabled(state)) << std::hex << state;
 
     // Switched off, the markers fade away; on again, they come back.
@@ -165,13 +163,13 @@ TEST(StarMarkersColours, DayNightAndTransition) {
   };
   const Case cases[] = {
       {1, false, 0, {255, 255, 255}, {255, 255, 255}},
-      {1, false, 0, {255, 0, 0}, {255, 128, 128}},       // half way to white
-      {0.5f, false, 0, {0, 0, 255}, {64, 64, 127}},      // scaled by a: 127 + floor(63 * -255 / 256)
-      {1, true, 0, {10, 200, 30}, {255, 0, 0}},          // pure red whatever the star
+      {1, false, 0, {255, 0, 0}, {255, 128, 128}},   // half way to white
+      {0.5f, false, 0, {0, 0, 255}, {64, 64, 127}},  // scaled by a: 127 + floor(63 * -255 / 256)
+      {1, true, 0, {10, 200, 30}, {255, 0, 0}},      // pure red whatever the star
       {0.5f, true, 0, {10, 200, 30}, {127, 0, 0}},
-      {1, true, 0.5f, {0, 0, 0}, {192, 64, 64}},         // green and blue scaled by 1 - d
-      {1.3f, false, 0, {255, 255, 255}, {255, 255, 255}},// an overshooting fade does not wrap
-      {1, true, NAN, {0, 200, 0}, {255, 0, 0}},          // no number counts as full night
+      {1, true, 0.5f, {0, 0, 0}, {192, 64, 64}},           // green and blue scaled by 1 - d
+      {1.3f, false, 0, {255, 255, 255}, {255, 255, 255}},  // an overshooting fade does not wrap
+      {1, true, NAN, {0, 200, 0}, {255, 0, 0}},            // no number counts as full night
       {1, true, 1.4f, {0, 200, 0}, {255, 0, 0}},
   };
   for (const Case& c : cases) {

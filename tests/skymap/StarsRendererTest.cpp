@@ -77,8 +77,8 @@ TEST_F(StarsRendererTest, BrightStarsAreLitAtTheirPlacesOfDate) {
     }
   }
   // The layers after the stars find the common state: no sprites, no per-point arrays.
-  for (GLenum state : {GLenum(GL_POINT_SPRITE_OES), GLenum(GL_COLOR_ARRAY), GLenum(GL_POINT_SIZE_ARRAY_OES),
-                       GLenum(GL_TEXTURE_2D)})
+  for (GLenum state :
+       {GLenum(GL_POINT_SPRITE_OES), GLenum(GL_COLOR_ARRAY), GLenum(GL_POINT_SIZE_ARRAY_OES), GLenum(GL_TEXTURE_2D)})
     EXPECT_FALSE(glIsEnabled(state)) << std::hex << state;
 }
 
@@ -198,8 +198,15 @@ TEST(ZoneCountTables, LimitPicksItsEntryWithinTheList) {
     int limit;
     uint32_t listSize, drawn;
   };
-  for (Case c : {Case{0, 40, 0}, {-3, 40, 0}, {1, 40, 0}, {2, 40, 2}, {5, 40, 9}, {16, 40, 40}, {17, 40, 40},
-                 {16, 30, 30}, {5, 0, 0}})
+  for (Case c : {Case{0, 40, 0},
+                 {-3, 40, 0},
+                 {1, 40, 0},
+                 {2, 40, 2},
+                 {5, 40, 9},
+                 {16, 40, 40},
+                 {17, 40, 40},
+                 {16, 30, 30},
+                 {5, 0, 0}})
     EXPECT_EQ(countForLimit(table, c.listSize, c.limit), c.drawn) << "limit " << c.limit << " size " << c.listSize;
   EXPECT_EQ(countForLimit(nullptr, 40, 5), 0u);
 }

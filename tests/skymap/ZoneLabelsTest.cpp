@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "GridTestSupport.h"
-#include "services/SettingsManager.h"
 #include "formats/GlyphTable.h"
 #include "formats/ZoneData.h"
+#include "services/SettingsManager.h"
 #include "skymap/FontsManager.h"
 #include "skymap/StarsTextRenderer.h"
 #include "skymap/ZoneNamesTextRenderer.h"
@@ -72,9 +72,9 @@ class ZoneLabelsTest : public GridViewFixture {
   void makeNamesView(std::initializer_list<int> slots) {
     makeView(320, 240);
     drawOnly(slots);
-    paint(43, 238 + 74, 146 + 74, 54 + 74, 0, 1, 0);                // star names
+    paint(43, 238 + 74, 146 + 74, 54 + 74, 0, 1, 0);                                      // star names
     for (int c : {25, 60, 64, 14, 27, 55}) paint(10, 238 + c, 146 + c, 54 + c, 0, 1, 0);  // deep-sky names
-    paint(10, 290, 198, 106, 0, 1, 0);                             // galaxy clusters
+    paint(10, 290, 198, 106, 0, 1, 0);                                                    // galaxy clusters
     // The kinds' own presences at full strength.
     for (int slot : {1, 2, 4, 23, 25, 26, 28}) appearance().setImmediateValue(1, slot);
   }
@@ -183,10 +183,10 @@ TEST_F(ZoneLabelsTest, FieldOfViewFactorsAndLimits) {
   for (int slot : {1, 2, 10, 25, 43}) appearance().setImmediateValue(1, slot);
   const float base = FontsManager::sharedManager().dynamicTextScale() * *appearance().valueForIndex(394);
   struct Case {
-    double fov;          // degrees
-    float deepSky;       // alpha of the deep-sky names
-    float clusters;      // alpha of the galaxy-cluster names
-    float starScale;     // star names' size factor of the field
+    double fov;       // degrees
+    float deepSky;    // alpha of the deep-sky names
+    float clusters;   // alpha of the galaxy-cluster names
+    float starScale;  // star names' size factor of the field
   };
   for (Case c : {Case{180, 0, 0, 0.8f}, Case{150, 0.5f, 0, 0.875f}, Case{100, 1, 0, 1}, Case{60, 1, 0.5f, 1},
                  Case{10, 1, 1, 1}}) {
@@ -210,7 +210,8 @@ class NamesBlock {
     std::string text;
     uint8_t flags;
   };
-  NamesBlock(const std::vector<Label>& labels, const CharacterMap& font, const std::array<uint16_t, 16>* table = nullptr) {
+  NamesBlock(const std::vector<Label>& labels, const CharacterMap& font,
+             const std::array<uint16_t, 16>* table = nullptr) {
     const std::size_t n = labels.size();
     anchors_.assign(3 * n, 0.0f);
     flat_.assign(3 * n, 0.0f);
@@ -274,12 +275,12 @@ TEST_F(ZoneLabelsTest, LabelsArePlacedByTheirFlags) {
   }
   const float s = renderer.textScale();
   struct Case {
-    float x0;     // start of the text, font units from the anchor
-    float scale;  // size factor
-    float dx, dy; // anchor, points
+    float x0;      // start of the text, font units from the anchor
+    float scale;   // size factor
+    float dx, dy;  // anchor, points
   };
-  const Case cases[] = {{10, 1, 0, 0},          {-width / 2, 1, 0, 0}, {-10 - width, 1, 0, 0},
-                        {10, 0.7f, 0, 0},       {-width / 2, 1, 0, 0}, {-width / 2, 0.7f, 40, 20}};
+  const Case cases[] = {{10, 1, 0, 0},    {-width / 2, 1, 0, 0}, {-10 - width, 1, 0, 0},
+                        {10, 0.7f, 0, 0}, {-width / 2, 1, 0, 0}, {-width / 2, 0.7f, 40, 20}};
   for (int i = 0; i < 6; ++i) {
     // First glyph of label i: its vertices are those of "M", placed.
     const float* g = v.data() + 2 * 18 * i;
@@ -324,10 +325,10 @@ TEST_F(ZoneLabelsTest, LabelsOffTheViewOrWithoutAPlaceAreNotLaidOut) {
   ASSERT_TRUE(font);
   NamesBlock block({{"M1", 0}, {"M1", 0}, {"M1", 0}, {"M1", 0}}, *font);
   std::vector<float>& flat = block.flat();
-  flat[0] = 2000;                         // far right
-  flat[3 + 1] = -2000;                    // far below
-  flat[6] = std::nanf("");                // the projection's singular direction
-  flat[9] = -165;                         // its text reaches into the view from the left
+  flat[0] = 2000;           // far right
+  flat[3 + 1] = -2000;      // far below
+  flat[6] = std::nanf("");  // the projection's singular direction
+  flat[9] = -165;           // its text reaches into the view from the left
   GalaxyTextRenderer renderer;
   renderer.drawZone(block.header(), 16);
   EXPECT_EQ(renderer.labelsDrawn(), 1u);

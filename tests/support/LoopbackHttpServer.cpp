@@ -112,7 +112,7 @@ std::vector<LoopbackHttpServer::Request> LoopbackHttpServer::received() const {
 bool LoopbackHttpServer::waitUntil(const std::function<bool()>& done, double seconds) {
   // done() runs unlocked: it may well ask received().
   auto deadline = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                                          std::chrono::duration<double>(seconds));
+                                                         std::chrono::duration<double>(seconds));
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     std::uint64_t seen = generation_;

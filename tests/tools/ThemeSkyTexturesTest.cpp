@@ -66,9 +66,9 @@ TEST(ThemeSkyTexturesTest, GlowsFadeUpwardsAndTheTownGlowAlsoSideways) {
   EXPECT_EQ(texel(cylinder, 0.1, 0.2), texel(cylinder, 0.9, 0.2));
   EXPECT_GT(texel(cylinder, 0.5, 0.0), texel(cylinder, 0.5, 0.6));
   auto shadow = moonShadowRgba(64);
-  EXPECT_EQ(shadow[(32 * 64 + 32) * 4 + 3], 0);        // clear at the centre
-  EXPECT_GT(shadow[(32 * 64 + 2) * 4 + 3], 60);        // darkest at the limb
-  EXPECT_EQ(shadow[(0 * 64 + 0) * 4 + 3], 0);          // nothing beyond the disc
+  EXPECT_EQ(shadow[(32 * 64 + 32) * 4 + 3], 0);  // clear at the centre
+  EXPECT_GT(shadow[(32 * 64 + 2) * 4 + 3], 60);  // darkest at the limb
+  EXPECT_EQ(shadow[(0 * 64 + 0) * 4 + 3], 0);    // nothing beyond the disc
 }
 
 TEST(ThemeSkyTexturesTest, BundleTexturesDecodeWithTheirSizes) {

@@ -7,8 +7,8 @@
 namespace velmora::bundlegen {
 
 struct ConstellationEntry {
-    const char* abbreviation;
-    double x, y, z;
+  const char* abbreviation;
+  double x, y, z;
 };
 
 const std::array<ConstellationEntry, 88>& constellationTable();

@@ -16,11 +16,19 @@ namespace {
 using L = DeepSkyIndexLayout;
 
 // Type text and list of a deep-sky catalogue object type (-1: in no list).
-struct TypeInfo { const char* text; int list; };
+struct TypeInfo {
+  const char* text;
+  int list;
+};
 
 TypeInfo typeInfo(int32_t type) {
-    switch (type) {
-    case kGalaxy: case kActiveGalaxy: case kRadioGalaxy: case kBLLac: case kBlazar: case kQuasar:
+  switch (type) {
+    case kGalaxy:
+    case kActiveGalaxy:
+    case kRadioGalaxy:
+    case kBLLac:
+    case kBlazar:
+    case kQuasar:
     case kPossibleQuasar: return {"Galaxy", L::kGalaxies};
     case kInteractingGalaxies: return {"Galaxy pair", L::kGalaxies};
     case kPartOfGalaxy: return {"Part of galaxy", -1};
@@ -29,7 +37,8 @@ TypeInfo typeInfo(int32_t type) {
     case kStellarAssociation: return {"Association", L::kOpenClusters};
     case kStarCloud: return {"Star cloud", -1};
     case kGlobularCluster: return {"Globular cluster", L::kGlobularClusters};
-    case kPlanetaryNebula: case kPossiblePlanetaryNebula: return {"Planetary nebula", L::kPlanetaryNebulae};
+    case kPlanetaryNebula:
+    case kPossiblePlanetaryNebula: return {"Planetary nebula", L::kPlanetaryNebulae};
     case kProtoplanetaryNebula: return {"Protoplanetary", L::kPlanetaryNebulae};
     case kNebula: return {"Nebula", L::kNebulae};
     case kDarkNebula: return {"Dark nebula", L::kNebulae};
@@ -38,21 +47,24 @@ TypeInfo typeInfo(int32_t type) {
     case kEmissionNebula: return {"Emission nebula", L::kNebulae};
     case kClusterWithNebulosity: return {"Cluster+nebula", L::kNebulae};
     case kHIIRegion: return {"HII region", L::kNebulae};
-    case kSupernovaRemnant: case kSupernovaRemnantCandidate: return {"Supernova rem.", L::kNebulae};
+    case kSupernovaRemnant:
+    case kSupernovaRemnantCandidate: return {"Supernova rem.", L::kNebulae};
     case kInterstellarMatter: return {"Interstellar", L::kNebulae};
     case kMolecularCloud: return {"Molecular cloud", L::kNebulae};
     case kGalaxyCluster: return {"Galaxy cluster", -1};
-    case kStar: case kSymbioticStar: case kEmissionLineStar: return {"Star", -1};
+    case kStar:
+    case kSymbioticStar:
+    case kEmissionLineStar: return {"Star", -1};
     case kYoungStellarObject: return {"Young star", -1};
     case kEmissionObject: return {"Emission object", -1};
     case kSupernovaCandidate: return {"Supernova", -1};
     default: return {"Other", -1};
-    }
+  }
 }
 
 // KStars type codes of the OpenNGC list.
 TypeInfo openNgcTypeInfo(int type) {
-    switch (type) {
+  switch (type) {
     case 0: return {"Star", -1};
     case 3: return {"Open cluster", L::kOpenClusters};
     case 4: return {"Globular cluster", L::kGlobularClusters};
@@ -64,7 +76,7 @@ TypeInfo openNgcTypeInfo(int type) {
     case 14: return {"Galaxy cluster", -1};
     case 17: return {"Double star", -1};
     default: return {"Duplicate/none", -1};  // a duplicate entry or a lost object
-    }
+  }
 }
 
 std::string key(const char* prefix, int n) { return std::string(prefix) + " " + std::to_string(n); }
@@ -72,18 +84,18 @@ std::string key(const char* prefix, int n) { return std::string(prefix) + " " + 
 // The first common name of the object that fits the record's name field whole;
 // failing that, the first name cut to the field on a character boundary.
 std::string commonName(const std::map<std::string, std::vector<std::string>>& names, const DsoObject& o) {
-    constexpr std::size_t kNameBytes = 23;
-    std::vector<const std::string*> candidates;
-    for (auto [prefix, n] : {std::pair{"M", o.messier}, {"NGC", o.ngc}, {"IC", o.ic}, {"C", o.caldwell}})
-        if (n > 0)
-            if (auto it = names.find(key(prefix, n)); it != names.end())
-                for (const std::string& name : it->second) candidates.push_back(&name);
-    for (const std::string* name : candidates)
-        if (name->size() <= kNameBytes) return *name;
-    if (candidates.empty()) return {};
-    std::string cut = clipUtf8(*candidates.front(), kNameBytes);
-    while (!cut.empty() && cut.back() == ' ') cut.pop_back();
-    return cut;
+  constexpr std::size_t kNameBytes = 23;
+  std::vector<const std::string*> candidates;
+  for (auto [prefix, n] : {std::pair{"M", o.messier}, {"NGC", o.ngc}, {"IC", o.ic}, {"C", o.caldwell}})
+    if (n > 0)
+      if (auto it = names.find(key(prefix, n)); it != names.end())
+        for (const std::string& name : it->second) candidates.push_back(&name);
+  for (const std::string* name : candidates)
+    if (name->size() <= kNameBytes) return *name;
+  if (candidates.empty()) return {};
+  std::string cut = clipUtf8(*candidates.front(), kNameBytes);
+  while (!cut.empty() && cut.back() == ' ') cut.pop_back();
+  return cut;
 }
 
 }  // namespace
@@ -91,166 +103,174 @@ std::string commonName(const std::map<std::string, std::vector<std::string>>& na
 bool writeDeepSky(const std::vector<DsoObject>& dso, const std::map<std::string, std::vector<std::string>>& names,
                   const std::vector<OpenNgcObject>& openNgc, const ConstellationBoundaries& boundaries,
                   const std::string& dir, GeneratedTables& tables, DeepSkyLookup& lookup) {
-    std::map<int, const DsoObject*> byNgc, byIc, byM, byC;
-    for (const DsoObject& o : dso) {
-        if (o.ngc > 0) byNgc.emplace(o.ngc, &o);
-        if (o.ic > 0) byIc.emplace(o.ic, &o);
-        if (o.messier > 0) byM.emplace(o.messier, &o);
-        if (o.caldwell > 0) byC.emplace(o.caldwell, &o);
+  std::map<int, const DsoObject*> byNgc, byIc, byM, byC;
+  for (const DsoObject& o : dso) {
+    if (o.ngc > 0) byNgc.emplace(o.ngc, &o);
+    if (o.ic > 0) byIc.emplace(o.ic, &o);
+    if (o.messier > 0) byM.emplace(o.messier, &o);
+    if (o.caldwell > 0) byC.emplace(o.caldwell, &o);
+  }
+  std::map<std::string, const OpenNgcObject*> byIdentifier;
+  for (const OpenNgcObject& o : openNgc) byIdentifier.emplace(o.identifier, &o);
+
+  std::vector<DeepSkyRecord> records;
+  std::vector<int> listOf;  // list type of each record
+  std::map<const DsoObject*, uint16_t> recordOfObject;
+
+  auto fromDso = [&](const DsoObject& o) -> uint16_t {
+    if (auto it = recordOfObject.find(&o); it != recordOfObject.end()) return it->second;
+    DeepSkyRecord r;
+    r.name = commonName(names, o);
+    r.rightAscension = static_cast<float>(o.ra);
+    r.declination = static_cast<float>(o.dec);
+    r.ngc = static_cast<uint16_t>(o.ngc);
+    r.ic = static_cast<uint16_t>(o.ic);
+    r.pgc = o.pgc > 0 && o.pgc <= UINT16_MAX ? static_cast<uint16_t>(o.pgc) : 0;
+    r.caldwell = static_cast<uint16_t>(o.caldwell);
+    r.messier = static_cast<uint16_t>(o.messier);
+    if (o.vMag < 90) {
+      r.magnitude = o.vMag;
+      r.magOk = 1;
+    } else if (o.bMag < 90) {
+      r.magnitude = o.bMag;
+      r.magOk = 1;
     }
-    std::map<std::string, const OpenNgcObject*> byIdentifier;
-    for (const OpenNgcObject& o : openNgc) byIdentifier.emplace(o.identifier, &o);
+    r.dimAMin = o.majorArcmin;
+    r.dimBMin = o.minorArcmin > 0 ? o.minorArcmin : o.majorArcmin;
+    TypeInfo t = typeInfo(o.type);
+    r.type = t.text;
+    r.classe = o.morphology;
+    r.constellation = boundaries.constellationAt(o.ra, o.dec);
+    r.distance = static_cast<float>(o.distanceLy);
+    r.positionAngle = static_cast<int16_t>(o.positionAngle >= 0 && o.positionAngle <= 360 ? o.positionAngle : -1);
+    auto index = static_cast<uint16_t>(records.size());
+    records.push_back(r);
+    listOf.push_back(t.list);
+    recordOfObject[&o] = index;
+    return index;
+  };
+  auto fromOpenNgc = [&](const OpenNgcObject& o, int ngc, int ic) -> uint16_t {
+    DeepSkyRecord r;
+    auto comma = o.longName.find(',');
+    std::string first = o.longName.substr(0, comma);
+    if (!first.empty() && first.find_first_of("0123456789") == std::string::npos) r.name = first;
+    r.rightAscension = static_cast<float>(o.ra);
+    r.declination = static_cast<float>(o.dec);
+    r.ngc = static_cast<uint16_t>(ngc);
+    r.ic = static_cast<uint16_t>(ic);
+    if (o.name.rfind("M ", 0) == 0) r.messier = static_cast<uint16_t>(std::atoi(o.name.c_str() + 2));
+    if (o.magnitude < 90) {
+      r.magnitude = o.magnitude;
+      r.magOk = 1;
+    }
+    r.dimAMin = o.majorArcmin;
+    r.dimBMin = o.minorArcmin > 0 ? o.minorArcmin : o.majorArcmin;
+    TypeInfo t = openNgcTypeInfo(o.type);
+    r.type = t.text;
+    r.constellation = boundaries.constellationAt(o.ra, o.dec);
+    r.positionAngle = static_cast<int16_t>(o.positionAngle >= 0 && o.positionAngle <= 360 ? o.positionAngle : -1);
+    auto index = static_cast<uint16_t>(records.size());
+    records.push_back(r);
+    listOf.push_back(t.list);
+    return index;
+  };
 
-    std::vector<DeepSkyRecord> records;
-    std::vector<int> listOf;                       // list type of each record
-    std::map<const DsoObject*, uint16_t> recordOfObject;
-
-    auto fromDso = [&](const DsoObject& o) -> uint16_t {
-        if (auto it = recordOfObject.find(&o); it != recordOfObject.end()) return it->second;
-        DeepSkyRecord r;
-        r.name = commonName(names, o);
-        r.rightAscension = static_cast<float>(o.ra);
-        r.declination = static_cast<float>(o.dec);
-        r.ngc = static_cast<uint16_t>(o.ngc);
-        r.ic = static_cast<uint16_t>(o.ic);
-        r.pgc = o.pgc > 0 && o.pgc <= UINT16_MAX ? static_cast<uint16_t>(o.pgc) : 0;
-        r.caldwell = static_cast<uint16_t>(o.caldwell);
-        r.messier = static_cast<uint16_t>(o.messier);
-        if (o.vMag < 90) { r.magnitude = o.vMag; r.magOk = 1; }
-        else if (o.bMag < 90) { r.magnitude = o.bMag; r.magOk = 1; }
-        r.dimAMin = o.majorArcmin;
-        r.dimBMin = o.minorArcmin > 0 ? o.minorArcmin : o.majorArcmin;
-        TypeInfo t = typeInfo(o.type);
-        r.type = t.text;
-        r.classe = o.morphology;
-        r.constellation = boundaries.constellationAt(o.ra, o.dec);
-        r.distance = static_cast<float>(o.distanceLy);
-        r.positionAngle = static_cast<int16_t>(o.positionAngle >= 0 && o.positionAngle <= 360 ? o.positionAngle : -1);
-        auto index = static_cast<uint16_t>(records.size());
-        records.push_back(r);
-        listOf.push_back(t.list);
-        recordOfObject[&o] = index;
-        return index;
-    };
-    auto fromOpenNgc = [&](const OpenNgcObject& o, int ngc, int ic) -> uint16_t {
-        DeepSkyRecord r;
-        auto comma = o.longName.find(',');
-        std::string first = o.longName.substr(0, comma);
-        if (!first.empty() && first.find_first_of("0123456789") == std::string::npos) r.name = first;
-        r.rightAscension = static_cast<float>(o.ra);
-        r.declination = static_cast<float>(o.dec);
-        r.ngc = static_cast<uint16_t>(ngc);
-        r.ic = static_cast<uint16_t>(ic);
-        if (o.name.rfind("M ", 0) == 0) r.messier = static_cast<uint16_t>(std::atoi(o.name.c_str() + 2));
-        if (o.magnitude < 90) { r.magnitude = o.magnitude; r.magOk = 1; }
-        r.dimAMin = o.majorArcmin;
-        r.dimBMin = o.minorArcmin > 0 ? o.minorArcmin : o.majorArcmin;
-        TypeInfo t = openNgcTypeInfo(o.type);
-        r.type = t.text;
-        r.constellation = boundaries.constellationAt(o.ra, o.dec);
-        r.positionAngle = static_cast<int16_t>(o.positionAngle >= 0 && o.positionAngle <= 360 ? o.positionAngle : -1);
-        auto index = static_cast<uint16_t>(records.size());
-        records.push_back(r);
-        listOf.push_back(t.list);
-        return index;
-    };
-
-    DeepSkyNumberMaps numbers;
-    int missing = 0;
-    for (int cat : {L::kNGC, L::kIC}) {
-        const bool isNgc = cat == L::kNGC;
-        numbers[cat].assign(L::kCatalogueSizes[cat], 0);
-        for (int n = 1; n <= static_cast<int>(L::kCatalogueSizes[cat]); ++n) {
-            auto& by = isNgc ? byNgc : byIc;
-            uint16_t index;
-            if (auto it = by.find(n); it != by.end()) {
-                index = fromDso(*it->second);
-            } else {
-                char id[16];
-                std::snprintf(id, sizeof id, isNgc ? "NGC%04d" : "IC%04d", n);
-                auto o = byIdentifier.find(id);
-                // A number catalogued only as components (1203A, 1203B): the first component.
-                if (o == byIdentifier.end()) o = byIdentifier.find(std::string(id) + "A");
-                if (o == byIdentifier.end()) {
-                    ++missing;
-                    continue;
-                }
-                index = fromOpenNgc(*o->second, isNgc ? n : 0, isNgc ? 0 : n);
-            }
-            numbers[cat][n - 1] = index;
-            (isNgc ? lookup.ngc : lookup.ic)[n] = index;
+  DeepSkyNumberMaps numbers;
+  int missing = 0;
+  for (int cat : {L::kNGC, L::kIC}) {
+    const bool isNgc = cat == L::kNGC;
+    numbers[cat].assign(L::kCatalogueSizes[cat], 0);
+    for (int n = 1; n <= static_cast<int>(L::kCatalogueSizes[cat]); ++n) {
+      auto& by = isNgc ? byNgc : byIc;
+      uint16_t index;
+      if (auto it = by.find(n); it != by.end()) {
+        index = fromDso(*it->second);
+      } else {
+        char id[16];
+        std::snprintf(id, sizeof id, isNgc ? "NGC%04d" : "IC%04d", n);
+        auto o = byIdentifier.find(id);
+        // A number catalogued only as components (1203A, 1203B): the first component.
+        if (o == byIdentifier.end()) o = byIdentifier.find(std::string(id) + "A");
+        if (o == byIdentifier.end()) {
+          ++missing;
+          continue;
         }
+        index = fromOpenNgc(*o->second, isNgc ? n : 0, isNgc ? 0 : n);
+      }
+      numbers[cat][n - 1] = index;
+      (isNgc ? lookup.ngc : lookup.ic)[n] = index;
     }
-    for (int cat : {L::kMessier, L::kCaldwell}) {
-        const bool isM = cat == L::kMessier;
-        numbers[cat].assign(L::kCatalogueSizes[cat], 0);
-        for (int n = 1; n <= static_cast<int>(L::kCatalogueSizes[cat]); ++n) {
-            auto& by = isM ? byM : byC;
-            auto it = by.find(n);
-            if (it == by.end()) {
-                ++missing;
-                continue;
-            }
-            uint16_t index = fromDso(*it->second);
-            numbers[cat][n - 1] = index;
-            (isM ? lookup.messier : lookup.caldwell)[n] = index;
-        }
+  }
+  for (int cat : {L::kMessier, L::kCaldwell}) {
+    const bool isM = cat == L::kMessier;
+    numbers[cat].assign(L::kCatalogueSizes[cat], 0);
+    for (int n = 1; n <= static_cast<int>(L::kCatalogueSizes[cat]); ++n) {
+      auto& by = isM ? byM : byC;
+      auto it = by.find(n);
+      if (it == by.end()) {
+        ++missing;
+        continue;
+      }
+      uint16_t index = fromDso(*it->second);
+      numbers[cat][n - 1] = index;
+      (isM ? lookup.messier : lookup.caldwell)[n] = index;
     }
-    if (missing) logLine("bundlegen: %d catalogue numbers have no object in the sources", missing);
-    if (records.size() > UINT16_MAX) {
-        logLine("bundlegen: %zu deep-sky records do not fit the 16-bit index", records.size());
-        return false;
-    }
+  }
+  if (missing) logLine("bundlegen: %d catalogue numbers have no object in the sources", missing);
+  if (records.size() > UINT16_MAX) {
+    logLine("bundlegen: %zu deep-sky records do not fit the 16-bit index", records.size());
+    return false;
+  }
 
-    DeepSkyTypeLists lists;
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        int c = constellationIndex(records[i].constellation);
-        if (listOf[i] >= 0 && c >= 0) lists[listOf[i]][c].push_back(static_cast<uint16_t>(i));
-    }
-    tables.deepSkyIndex = buildDeepSkyIndex(lists, numbers);
+  DeepSkyTypeLists lists;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    int c = constellationIndex(records[i].constellation);
+    if (listOf[i] >= 0 && c >= 0) lists[listOf[i]][c].push_back(static_cast<uint16_t>(i));
+  }
+  tables.deepSkyIndex = buildDeepSkyIndex(lists, numbers);
 
-    std::vector<uint8_t> out;
-    for (const DeepSkyRecord& r : records) {
-        auto b = r.encode();
-        out.insert(out.end(), b.begin(), b.end());
-    }
+  std::vector<uint8_t> out;
+  for (const DeepSkyRecord& r : records) {
+    auto b = r.encode();
+    out.insert(out.end(), b.begin(), b.end());
+  }
 
-    // Galaxy clusters: the 300 Abell clusters whose tenth-brightest member is
-    // brightest (the nearest and richest), then in Abell order, southern supplement last.
-    // The catalogue keeps the Abell m10 magnitude in its B magnitude field.
-    std::vector<const DsoObject*> clusters;
-    for (const DsoObject& o : dso)
-        if (!o.aco.empty() && o.aco.find_first_of("0123456789") != std::string::npos) clusters.push_back(&o);
-    auto acoNumber = [](const DsoObject* o) { return std::atoi(o->aco.c_str() + o->aco.find_first_of("0123456789")); };
-    auto southern = [](const DsoObject* o) { return o->aco.find('S') != std::string::npos; };
-    auto abellOrder = [&](const DsoObject* a, const DsoObject* b) {
-        if (southern(a) != southern(b)) return southern(b);
-        return acoNumber(a) < acoNumber(b);
-    };
-    std::stable_sort(clusters.begin(), clusters.end(), [&](const DsoObject* a, const DsoObject* b) {
-        if (a->bMag != b->bMag) return a->bMag < b->bMag;
-        return abellOrder(a, b);
-    });
-    if (clusters.size() > AbellRecord::kCount) clusters.resize(AbellRecord::kCount);
-    std::stable_sort(clusters.begin(), clusters.end(), abellOrder);
-    std::vector<uint8_t> abell;
-    std::vector<std::string> clusterNames;
-    for (const DsoObject* o : clusters) {
-        AbellRecord a;
-        a.number = acoNumber(o);
-        a.abellId = (southern(o) ? "AS" : "A") + std::to_string(a.number);
-        a.rightAscension = static_cast<float>(o->ra);
-        a.declination = static_cast<float>(o->dec);
-        a.magnitude10 = o->bMag < 90 ? o->bMag : AbellRecord::kNoMagnitude;
-        a.radius = o->majorArcmin / 2;
-        a.richness = -1;
-        auto b = a.encode();
-        abell.insert(abell.end(), b.begin(), b.end());
-        clusterNames.push_back(a.abellId);
-    }
-    return writeBundleFile(dir, "deepsky_search.bin", out) &&
-           writeBundleFile(dir, "galaxiesClustersCatalogue.bin", abell) &&
-           writeBundleFile(dir, "galaxiesClustersList.bin", encodeClusterNames(clusterNames));
+  // Galaxy clusters: the 300 Abell clusters whose tenth-brightest member is
+  // brightest (the nearest and richest), then in Abell order, southern supplement last.
+  // The catalogue keeps the Abell m10 magnitude in its B magnitude field.
+  std::vector<const DsoObject*> clusters;
+  for (const DsoObject& o : dso)
+    if (!o.aco.empty() && o.aco.find_first_of("0123456789") != std::string::npos) clusters.push_back(&o);
+  auto acoNumber = [](const DsoObject* o) { return std::atoi(o->aco.c_str() + o->aco.find_first_of("0123456789")); };
+  auto southern = [](const DsoObject* o) { return o->aco.find('S') != std::string::npos; };
+  auto abellOrder = [&](const DsoObject* a, const DsoObject* b) {
+    if (southern(a) != southern(b)) return southern(b);
+    return acoNumber(a) < acoNumber(b);
+  };
+  std::stable_sort(clusters.begin(), clusters.end(), [&](const DsoObject* a, const DsoObject* b) {
+    if (a->bMag != b->bMag) return a->bMag < b->bMag;
+    return abellOrder(a, b);
+  });
+  if (clusters.size() > AbellRecord::kCount) clusters.resize(AbellRecord::kCount);
+  std::stable_sort(clusters.begin(), clusters.end(), abellOrder);
+  std::vector<uint8_t> abell;
+  std::vector<std::string> clusterNames;
+  for (const DsoObject* o : clusters) {
+    AbellRecord a;
+    a.number = acoNumber(o);
+    a.abellId = (southern(o) ? "AS" : "A") + std::to_string(a.number);
+    a.rightAscension = static_cast<float>(o->ra);
+    a.declination = static_cast<float>(o->dec);
+    a.magnitude10 = o->bMag < 90 ? o->bMag : AbellRecord::kNoMagnitude;
+    a.radius = o->majorArcmin / 2;
+    a.richness = -1;
+    auto b = a.encode();
+    abell.insert(abell.end(), b.begin(), b.end());
+    clusterNames.push_back(a.abellId);
+  }
+  return writeBundleFile(dir, "deepsky_search.bin", out) &&
+         writeBundleFile(dir, "galaxiesClustersCatalogue.bin", abell) &&
+         writeBundleFile(dir, "galaxiesClustersList.bin", encodeClusterNames(clusterNames));
 }
 
 }  // namespace velmora::bundlegen

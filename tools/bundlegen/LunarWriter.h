@@ -12,8 +12,8 @@
 namespace velmora::bundlegen {
 
 struct LunarFeature {
-    LunarFeatureRecord record;
-    std::string origin;  // "" when the source gives none
+  LunarFeatureRecord record;
+  std::string origin;  // "" when the source gives none
 };
 
 // Kind of a gazetteer descriptor code ("AA" crater ...), -1 for codes that are not listed

@@ -11,19 +11,19 @@
 namespace velmora::bundlegen {
 
 struct CometEntry {
-    CometV2 record;
-    char family = 'C';  // first letter of the designation kind: P, C, D, X, I, A
-    int number = 0;     // periodic comet number, 0 when none
-    int year = 0;       // year of the provisional designation, 0 when none
+  CometV2 record;
+  char family = 'C';  // first letter of the designation kind: P, C, D, X, I, A
+  int number = 0;     // periodic comet number, 0 when none
+  int year = 0;       // year of the provisional designation, 0 when none
 };
 
 struct AsteroidEntry {
-    Asteroid record;
-    long number = 0;       // minor-planet number, 0 when unnumbered
-    double h = 0;          // absolute magnitude
-    bool neo = false;
-    std::string orbitClass;
-    std::string information;  // rotation period and dimensions, when the source has them
+  Asteroid record;
+  long number = 0;  // minor-planet number, 0 when unnumbered
+  double h = 0;     // absolute magnitude
+  bool neo = false;
+  std::string orbitClass;
+  std::string information;  // rotation period and dimensions, when the source has them
 };
 
 // Splits "1P/Halley" into code "1P" and name "Halley", "C/2020 F3 (NEOWISE)" into

@@ -8,9 +8,9 @@
 namespace velmora::bundlegen {
 
 struct Place {
-    std::string city, country, zone;
-    double latitude = 0, longitude = 0;  // degrees, north and east positive
-    long population = 0;
+  std::string city, country, zone;
+  double latitude = 0, longitude = 0;  // degrees, north and east positive
+  long population = 0;
 };
 
 // Reads a cities table (tab separated: id, name, ascii name, other names, latitude,

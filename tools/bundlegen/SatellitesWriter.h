@@ -11,8 +11,8 @@
 namespace velmora::bundlegen {
 
 struct SatelliteGroup {
-    std::string name;
-    std::vector<long> numbers;
+  std::string name;
+  std::vector<long> numbers;
 };
 
 // A record from a name and two element lines; false when the lines are not a

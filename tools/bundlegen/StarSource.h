@@ -11,28 +11,32 @@
 namespace velmora::bundlegen {
 
 struct SourceStar {
-    uint32_t hip = 0;          // 0 for a star without a Hipparcos number
-    std::string component;     // Hipparcos component letter, "" when none
-    double ra = 0, dec = 0;    // degrees, J2000 at epoch J2000
-    float magnitude = 0;       // V
-    float bv = 0;              // B-V
-    std::string spectrum;      // "" when none
-    double parallaxMas = 0;    // milliarcseconds, 0 when none
+  uint32_t hip = 0;        // 0 for a star without a Hipparcos number
+  std::string component;   // Hipparcos component letter, "" when none
+  double ra = 0, dec = 0;  // degrees, J2000 at epoch J2000
+  float magnitude = 0;     // V
+  float bv = 0;            // B-V
+  std::string spectrum;    // "" when none
+  double parallaxMas = 0;  // milliarcseconds, 0 when none
 };
 
-struct DoubleEntry { std::string wds; double positionAngle = 0; double separation = 0; };  // degrees, arcseconds
+struct DoubleEntry {
+  std::string wds;
+  double positionAngle = 0;
+  double separation = 0;
+};  // degrees, arcseconds
 
 struct StarSource {
-    std::vector<SourceStar> stars;
-    std::map<uint32_t, std::string> properNames;    // HIP -> name
-    std::map<uint32_t, std::string> designations;   // HIP -> "α And"
-    std::map<uint32_t, std::pair<uint32_t, uint32_t>> crossIds;  // HIP -> (SAO, HD)
-    std::map<uint32_t, DoubleEntry> doubles;        // HIP -> WDS entry
-    std::map<uint32_t, bool> variables;             // HIP -> listed
+  std::vector<SourceStar> stars;
+  std::map<uint32_t, std::string> properNames;                 // HIP -> name
+  std::map<uint32_t, std::string> designations;                // HIP -> "α And"
+  std::map<uint32_t, std::pair<uint32_t, uint32_t>> crossIds;  // HIP -> (SAO, HD)
+  std::map<uint32_t, DoubleEntry> doubles;                     // HIP -> WDS entry
+  std::map<uint32_t, bool> variables;                          // HIP -> listed
 
-    // Reads everything below the star folder and the western sky culture folder.
-    // Returns false (after logging) when a required file is missing or corrupt.
-    bool load(const std::string& starDir, const std::string& cultureDir);
+  // Reads everything below the star folder and the western sky culture folder.
+  // Returns false (after logging) when a required file is missing or corrupt.
+  bool load(const std::string& starDir, const std::string& cultureDir);
 };
 
 // Reads one zone file; appends its stars. False when the file is missing or corrupt.

@@ -23,154 +23,154 @@ constexpr float kBestDoubleMaxMagnitude = 6.5f;
 }  // namespace
 
 bool writeStars(const StarSource& source, const std::string& dir, GeneratedTables& tables) {
-    // Brightest first, so the record numbers of the program's tables stay small.
-    std::vector<const SourceStar*> order;
-    order.reserve(source.stars.size());
-    for (const SourceStar& s : source.stars) order.push_back(&s);
-    std::stable_sort(order.begin(), order.end(), [](const SourceStar* a, const SourceStar* b) {
-        if (a->magnitude != b->magnitude) return a->magnitude < b->magnitude;
-        if (a->hip != b->hip) return a->hip < b->hip;
-        if (a->ra != b->ra) return a->ra < b->ra;
-        return a->dec < b->dec;
+  // Brightest first, so the record numbers of the program's tables stay small.
+  std::vector<const SourceStar*> order;
+  order.reserve(source.stars.size());
+  for (const SourceStar& s : source.stars) order.push_back(&s);
+  std::stable_sort(order.begin(), order.end(), [](const SourceStar* a, const SourceStar* b) {
+    if (a->magnitude != b->magnitude) return a->magnitude < b->magnitude;
+    if (a->hip != b->hip) return a->hip < b->hip;
+    if (a->ra != b->ra) return a->ra < b->ra;
+    return a->dec < b->dec;
+  });
+
+  // Double-star blocks, one per WDS system, shared by its catalogued components.
+  std::map<std::string, std::vector<const SourceStar*>> systems;
+  for (const SourceStar* s : order) {
+    auto d = s->hip ? source.doubles.find(s->hip) : source.doubles.end();
+    if (d != source.doubles.end()) systems[d->second.wds].push_back(s);
+  }
+  std::vector<uint8_t> additions;
+  std::map<std::string, std::pair<int32_t, int32_t>> blockOf;
+  for (auto& [wds, members] : systems) {
+    std::sort(members.begin(), members.end(), [](const SourceStar* a, const SourceStar* b) {
+      return a->component != b->component ? a->component < b->component : a->hip < b->hip;
     });
+    const SourceStar* primary = members.front();
+    const DoubleEntry& entry = source.doubles.at(primary->hip);
+    DoubleStarBlock block;
+    block.wdsId = wds;
+    double cosDec = std::cos(primary->dec * std::numbers::pi / 180.0);
+    char letter = 'A';
+    for (const SourceStar* m : members) {
+      DoubleStarBlock::Component c;
+      c.component = m->component.empty() ? std::string(1, letter) : m->component;
+      letter = static_cast<char>(std::max<int>(letter, c.component[0]) + 1);
+      c.mag = m->magnitude;
+      double dra = m->ra - primary->ra;
+      if (dra > 180) dra -= 360;
+      if (dra < -180) dra += 360;
+      c.x = static_cast<float>(dra * cosDec * 3600.0);
+      c.y = static_cast<float>((m->dec - primary->dec) * 3600.0);
+      block.components.push_back(c);
+    }
+    bool measured = entry.separation > 0 && entry.separation < 999.0;
+    if (members.size() == 1 && measured) {
+      // Only the primary is in the star catalogue: place the companion from the
+      // measured position angle and separation; its magnitude is not known.
+      double pa = entry.positionAngle * std::numbers::pi / 180.0;
+      block.components.push_back({"B", kUnknownMagnitude, static_cast<float>(entry.separation * std::sin(pa)),
+                                  static_cast<float>(entry.separation * std::cos(pa))});
+    }
+    for (std::size_t k = 1; k < block.components.size(); ++k) {
+      const auto& a = block.components[0];
+      const auto& b = block.components[k];
+      DoubleStarBlock::Pair p;
+      p.star1 = a.component.substr(0, 2);
+      p.star2 = b.component.substr(0, 3);
+      if (members.size() == 1) {
+        p.positionAngle = static_cast<float>(entry.positionAngle);
+        p.separation = static_cast<float>(entry.separation);
+      } else {
+        double pa = std::atan2(b.x - a.x, b.y - a.y) * 180.0 / std::numbers::pi;
+        p.positionAngle = static_cast<float>(pa < 0 ? pa + 360 : pa);
+        p.separation = static_cast<float>(std::hypot(b.x - a.x, b.y - a.y));
+      }
+      p.isVisualPair = 1;
+      block.pairs.push_back(p);
+    }
+    block.isMultipleSystem = block.components.size() > 2 ? 1 : 0;
+    if (!block.components.empty()) {
+      block.minX = block.maxX = block.components[0].x;
+      block.minY = block.maxY = block.components[0].y;
+      for (const auto& c : block.components) {
+        block.minX = std::min(block.minX, c.x);
+        block.maxX = std::max(block.maxX, c.x);
+        block.minY = std::min(block.minY, c.y);
+        block.maxY = std::max(block.maxY, c.y);
+      }
+    }
+    std::vector<uint8_t> bytes = block.encode();
+    blockOf[wds] = {static_cast<int32_t>(additions.size()), static_cast<int32_t>(bytes.size())};
+    additions.insert(additions.end(), bytes.begin(), bytes.end());
+  }
 
-    // Double-star blocks, one per WDS system, shared by its catalogued components.
-    std::map<std::string, std::vector<const SourceStar*>> systems;
-    for (const SourceStar* s : order) {
-        auto d = s->hip ? source.doubles.find(s->hip) : source.doubles.end();
-        if (d != source.doubles.end()) systems[d->second.wds].push_back(s);
+  std::vector<uint8_t> out;
+  out.reserve(order.size() * StarRecord::kSize);
+  for (const SourceStar* s : order) {
+    StarRecord r;
+    r.rightAscension = static_cast<float>(s->ra);
+    r.declination = static_cast<float>(s->dec);
+    r.magnitude = s->magnitude;
+    r.hip = s->hip;
+    r.spectrum = s->spectrum;
+    r.spectrumCode = spectrumCode(s->spectrum);
+    r.starColor = colorFromBV(s->bv);
+    r.distance = s->parallaxMas > 0 ? static_cast<float>(1000.0 / s->parallaxMas * kLightYearsPerParsec) : 0.0f;
+    if (s->hip) {
+      if (auto it = source.properNames.find(s->hip); it != source.properNames.end()) r.name = it->second;
+      if (auto it = source.designations.find(s->hip); it != source.designations.end()) r.designation = it->second;
+      if (auto it = source.crossIds.find(s->hip); it != source.crossIds.end()) {
+        r.sao = it->second.first;
+        r.hd = it->second.second;
+      }
+      r.variableStar = source.variables.count(s->hip) ? 1 : 0;
+      if (auto d = source.doubles.find(s->hip); d != source.doubles.end()) {
+        r.doubleStar = 1;
+        const auto& [offset, size] = blockOf.at(d->second.wds);
+        r.doubleBlockOffset = offset;
+        r.doubleBlockSize = size;
+        r.bestDouble = d->second.separation >= kBestDoubleMinSeparation &&
+                               d->second.separation <= kBestDoubleMaxSeparation &&
+                               s->magnitude <= kBestDoubleMaxMagnitude
+                           ? 1
+                           : 0;
+      }
     }
-    std::vector<uint8_t> additions;
-    std::map<std::string, std::pair<int32_t, int32_t>> blockOf;
-    for (auto& [wds, members] : systems) {
-        std::sort(members.begin(), members.end(), [](const SourceStar* a, const SourceStar* b) {
-            return a->component != b->component ? a->component < b->component : a->hip < b->hip;
-        });
-        const SourceStar* primary = members.front();
-        const DoubleEntry& entry = source.doubles.at(primary->hip);
-        DoubleStarBlock block;
-        block.wdsId = wds;
-        double cosDec = std::cos(primary->dec * std::numbers::pi / 180.0);
-        char letter = 'A';
-        for (const SourceStar* m : members) {
-            DoubleStarBlock::Component c;
-            c.component = m->component.empty() ? std::string(1, letter) : m->component;
-            letter = static_cast<char>(std::max<int>(letter, c.component[0]) + 1);
-            c.mag = m->magnitude;
-            double dra = m->ra - primary->ra;
-            if (dra > 180) dra -= 360;
-            if (dra < -180) dra += 360;
-            c.x = static_cast<float>(dra * cosDec * 3600.0);
-            c.y = static_cast<float>((m->dec - primary->dec) * 3600.0);
-            block.components.push_back(c);
-        }
-        bool measured = entry.separation > 0 && entry.separation < 999.0;
-        if (members.size() == 1 && measured) {
-            // Only the primary is in the star catalogue: place the companion from the
-            // measured position angle and separation; its magnitude is not known.
-            double pa = entry.positionAngle * std::numbers::pi / 180.0;
-            block.components.push_back({"B", kUnknownMagnitude, static_cast<float>(entry.separation * std::sin(pa)),
-                                        static_cast<float>(entry.separation * std::cos(pa))});
-        }
-        for (std::size_t k = 1; k < block.components.size(); ++k) {
-            const auto& a = block.components[0];
-            const auto& b = block.components[k];
-            DoubleStarBlock::Pair p;
-            p.star1 = a.component.substr(0, 2);
-            p.star2 = b.component.substr(0, 3);
-            if (members.size() == 1) {
-                p.positionAngle = static_cast<float>(entry.positionAngle);
-                p.separation = static_cast<float>(entry.separation);
-            } else {
-                double pa = std::atan2(b.x - a.x, b.y - a.y) * 180.0 / std::numbers::pi;
-                p.positionAngle = static_cast<float>(pa < 0 ? pa + 360 : pa);
-                p.separation = static_cast<float>(std::hypot(b.x - a.x, b.y - a.y));
-            }
-            p.isVisualPair = 1;
-            block.pairs.push_back(p);
-        }
-        block.isMultipleSystem = block.components.size() > 2 ? 1 : 0;
-        if (!block.components.empty()) {
-            block.minX = block.maxX = block.components[0].x;
-            block.minY = block.maxY = block.components[0].y;
-            for (const auto& c : block.components) {
-                block.minX = std::min(block.minX, c.x);
-                block.maxX = std::max(block.maxX, c.x);
-                block.minY = std::min(block.minY, c.y);
-                block.maxY = std::max(block.maxY, c.y);
-            }
-        }
-        std::vector<uint8_t> bytes = block.encode();
-        blockOf[wds] = {static_cast<int32_t>(additions.size()), static_cast<int32_t>(bytes.size())};
-        additions.insert(additions.end(), bytes.begin(), bytes.end());
-    }
+    if (!s->component.empty()) r.doubleStar = 1;
+    std::vector<uint8_t> bytes = r.encode();
+    out.insert(out.end(), bytes.begin(), bytes.end());
+  }
 
-    std::vector<uint8_t> out;
-    out.reserve(order.size() * StarRecord::kSize);
-    for (const SourceStar* s : order) {
-        StarRecord r;
-        r.rightAscension = static_cast<float>(s->ra);
-        r.declination = static_cast<float>(s->dec);
-        r.magnitude = s->magnitude;
-        r.hip = s->hip;
-        r.spectrum = s->spectrum;
-        r.spectrumCode = spectrumCode(s->spectrum);
-        r.starColor = colorFromBV(s->bv);
-        r.distance = s->parallaxMas > 0 ? static_cast<float>(1000.0 / s->parallaxMas * kLightYearsPerParsec) : 0.0f;
-        if (s->hip) {
-            if (auto it = source.properNames.find(s->hip); it != source.properNames.end()) r.name = it->second;
-            if (auto it = source.designations.find(s->hip); it != source.designations.end()) r.designation = it->second;
-            if (auto it = source.crossIds.find(s->hip); it != source.crossIds.end()) {
-                r.sao = it->second.first;
-                r.hd = it->second.second;
-            }
-            r.variableStar = source.variables.count(s->hip) ? 1 : 0;
-            if (auto d = source.doubles.find(s->hip); d != source.doubles.end()) {
-                r.doubleStar = 1;
-                const auto& [offset, size] = blockOf.at(d->second.wds);
-                r.doubleBlockOffset = offset;
-                r.doubleBlockSize = size;
-                r.bestDouble = d->second.separation >= kBestDoubleMinSeparation &&
-                                       d->second.separation <= kBestDoubleMaxSeparation &&
-                                       s->magnitude <= kBestDoubleMaxMagnitude
-                                   ? 1
-                                   : 0;
-            }
-        }
-        if (!s->component.empty()) r.doubleStar = 1;
-        std::vector<uint8_t> bytes = r.encode();
-        out.insert(out.end(), bytes.begin(), bytes.end());
-    }
-
-    // Main stars: the brightest stars with a proper name, one per name.
-    tables.mainStars.clear();
-    std::map<std::string, bool> seenNames;
-    for (std::size_t i = 0; i < order.size() && tables.mainStars.size() < 180; ++i) {
-        const SourceStar* s = order[i];
-        auto it = s->hip ? source.properNames.find(s->hip) : source.properNames.end();
-        if (it == source.properNames.end() || seenNames.count(it->second)) continue;
-        seenNames[it->second] = true;
-        if (i > UINT16_MAX) break;
-        tables.mainStars.push_back(static_cast<uint16_t>(i));
-    }
-    // Bright stars: the brightest stars, skipping a star within 0.2 degree of one already taken.
-    tables.brightRa.clear();
-    tables.brightDec.clear();
-    std::vector<std::pair<double, double>> taken;
-    for (const SourceStar* s : order) {
-        if (taken.size() == 276) break;
-        bool close = false;
-        for (const auto& [ra, dec] : taken) close = close || separationDegrees(ra, dec, s->ra, s->dec) < 0.2;
-        if (close) continue;
-        taken.emplace_back(s->ra, s->dec);
-        tables.brightRa.push_back(static_cast<float>(s->ra * std::numbers::pi / 180.0));
-        tables.brightDec.push_back(static_cast<float>(s->dec * std::numbers::pi / 180.0));
-    }
-    if (tables.mainStars.size() != 180 || tables.brightRa.size() != 276) {
-        logLine("bundlegen: too few named or bright stars for the program tables");
-        return false;
-    }
-    return writeBundleFile(dir, "stars_search.bin", out) && writeBundleFile(dir, "doubleStarsAdditions.bin", additions);
+  // Main stars: the brightest stars with a proper name, one per name.
+  tables.mainStars.clear();
+  std::map<std::string, bool> seenNames;
+  for (std::size_t i = 0; i < order.size() && tables.mainStars.size() < 180; ++i) {
+    const SourceStar* s = order[i];
+    auto it = s->hip ? source.properNames.find(s->hip) : source.properNames.end();
+    if (it == source.properNames.end() || seenNames.count(it->second)) continue;
+    seenNames[it->second] = true;
+    if (i > UINT16_MAX) break;
+    tables.mainStars.push_back(static_cast<uint16_t>(i));
+  }
+  // Bright stars: the brightest stars, skipping a star within 0.2 degree of one already taken.
+  tables.brightRa.clear();
+  tables.brightDec.clear();
+  std::vector<std::pair<double, double>> taken;
+  for (const SourceStar* s : order) {
+    if (taken.size() == 276) break;
+    bool close = false;
+    for (const auto& [ra, dec] : taken) close = close || separationDegrees(ra, dec, s->ra, s->dec) < 0.2;
+    if (close) continue;
+    taken.emplace_back(s->ra, s->dec);
+    tables.brightRa.push_back(static_cast<float>(s->ra * std::numbers::pi / 180.0));
+    tables.brightDec.push_back(static_cast<float>(s->dec * std::numbers::pi / 180.0));
+  }
+  if (tables.mainStars.size() != 180 || tables.brightRa.size() != 276) {
+    logLine("bundlegen: too few named or bright stars for the program tables");
+    return false;
+  }
+  return writeBundleFile(dir, "stars_search.bin", out) && writeBundleFile(dir, "doubleStarsAdditions.bin", additions);
 }
 
 }  // namespace velmora::bundlegen

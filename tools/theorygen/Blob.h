@@ -10,24 +10,23 @@
 
 namespace theorygen {
 
-static_assert(std::endian::native == std::endian::little,
-              "the tables are written and read as little-endian");
+static_assert(std::endian::native == std::endian::little, "the tables are written and read as little-endian");
 
 // A growing byte buffer of doubles and 32-bit integers, written as is.
 struct Blob {
-    std::vector<uint8_t> bytes;
+  std::vector<uint8_t> bytes;
 
-    void putDouble(double v) { put(&v, sizeof v); }
-    void putInt32(int32_t v) { put(&v, sizeof v); }
-    void put(const void* v, size_t size) {
-        const size_t at = bytes.size();
-        bytes.resize(at + size);
-        std::memcpy(bytes.data() + at, v, size);
-    }
-    void putBytes(const std::vector<uint8_t>& v) { bytes.insert(bytes.end(), v.begin(), v.end()); }
-    void putDoubles(const std::vector<double>& v) {
-        for (double d : v) putDouble(d);
-    }
+  void putDouble(double v) { put(&v, sizeof v); }
+  void putInt32(int32_t v) { put(&v, sizeof v); }
+  void put(const void* v, size_t size) {
+    const size_t at = bytes.size();
+    bytes.resize(at + size);
+    std::memcpy(bytes.data() + at, v, size);
+  }
+  void putBytes(const std::vector<uint8_t>& v) { bytes.insert(bytes.end(), v.begin(), v.end()); }
+  void putDoubles(const std::vector<double>& v) {
+    for (double d : v) putDouble(d);
+  }
 };
 
 // Reads a whole text file; false when it can't be opened.

@@ -9,9 +9,9 @@
 namespace theorygen {
 
 struct Context {
-    std::string dataDir;  // .../data/theories
-    std::string outDir;   // src/ephemeris/tables or a temporary folder
-    std::string error;
+  std::string dataDir;  // .../data/theories
+  std::string outDir;   // src/ephemeris/tables or a temporary folder
+  std::string error;
 };
 
 // VSOP87 main version (elliptic elements of the eight bodies):

@@ -18,32 +18,32 @@
 namespace theorygen {
 
 struct Factor {
-    int argument;  // index of the argument
-    int multiple;  // non-zero integer multiple
-    bool operator<(const Factor& o) const {
-        return argument != o.argument ? argument < o.argument : multiple < o.multiple;
-    }
-    bool operator==(const Factor& o) const = default;
+  int argument;  // index of the argument
+  int multiple;  // non-zero integer multiple
+  bool operator<(const Factor& o) const {
+    return argument != o.argument ? argument < o.argument : multiple < o.multiple;
+  }
+  bool operator==(const Factor& o) const = default;
 };
 
 struct SeriesTerm {
-    std::vector<Factor> factors;  // non-zero multiples only
-    int accumulator = 0;
-    double c = 0;  // factor of the real part (cosine)
-    double s = 0;  // factor of the imaginary part (sine)
+  std::vector<Factor> factors;  // non-zero multiples only
+  int accumulator = 0;
+  double c = 0;  // factor of the real part (cosine)
+  double s = 0;  // factor of the imaginary part (sine)
 };
 
 struct TreeNode {
-    Factor factor;
-    std::map<int, std::pair<double, double>> references;  // accumulator -> (C, S)
-    std::vector<TreeNode> children;                       // sorted by factor
+  Factor factor;
+  std::map<int, std::pair<double, double>> references;  // accumulator -> (C, S)
+  std::vector<TreeNode> children;                       // sorted by factor
 };
 
 struct EncodedStream {
-    std::vector<uint8_t> bytes;
-    std::vector<double> pairs;  // C0, S0, C1, S1, ... in stream order
-    int nodes = 0;
-    int maxDepth = 0;
+  std::vector<uint8_t> bytes;
+  std::vector<double> pairs;  // C0, S0, C1, S1, ... in stream order
+  int nodes = 0;
+  int maxDepth = 0;
 };
 
 // Builds the trie of the terms with the arguments visited in `order`
@@ -71,11 +71,11 @@ int powerIndex(const Factor& f, const std::vector<int>& multiples);
 
 // Planet format: node = hi, lo, n, n accumulator bytes; 253 pops; 255 ends.
 // Returns false with a message when a limit of the format is exceeded.
-bool encodePlanetStream(const std::vector<TreeNode>& roots, const std::vector<int>& multiples,
-                        EncodedStream& out, std::string& error);
+bool encodePlanetStream(const std::vector<TreeNode>& roots, const std::vector<int>& multiples, EncodedStream& out,
+                        std::string& error);
 
 // Moon format: node = n·16 + hi, lo, n accumulator bytes; 253 pops; 255 ends.
-bool encodeMoonStream(const std::vector<TreeNode>& roots, const std::vector<int>& multiples,
-                      EncodedStream& out, std::string& error);
+bool encodeMoonStream(const std::vector<TreeNode>& roots, const std::vector<int>& multiples, EncodedStream& out,
+                      std::string& error);
 
 }  // namespace theorygen

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "platform/foundation/internal/IcuSupport.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/internal/IcuSupport.h"
 
 namespace velmora {
 using namespace icu_support;

@@ -24,14 +24,14 @@
 namespace velmora {
 
 struct DateComponents {
-  int year = 2001;   // astronomical year numbering: 1 BC is 0, 2 BC is -1
-  int month = 1;     // 1..12
-  int day = 1;       // 1..31
-  int hour = 0;      // 0..23
-  int minute = 0;    // 0..59
-  double second = 0; // 0 <= second < 60 (fraction kept to the millisecond)
-  int weekday = 0;   // 1 = Sunday .. 7 = Saturday (filled by components(), ignored by date())
-  int dayOfYear = 0; // 1..366 (filled by components(), ignored by date())
+  int year = 2001;    // astronomical year numbering: 1 BC is 0, 2 BC is -1
+  int month = 1;      // 1..12
+  int day = 1;        // 1..31
+  int hour = 0;       // 0..23
+  int minute = 0;     // 0..59
+  double second = 0;  // 0 <= second < 60 (fraction kept to the millisecond)
+  int weekday = 0;    // 1 = Sunday .. 7 = Saturday (filled by components(), ignored by date())
+  int dayOfYear = 0;  // 1..366 (filled by components(), ignored by date())
 };
 
 struct DateDelta {

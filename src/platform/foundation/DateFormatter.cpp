@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "platform/foundation/internal/IcuSupport.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/internal/IcuSupport.h"
 
 namespace velmora {
 using namespace icu_support;
@@ -18,8 +18,7 @@ struct DateFormatter::Impl {
   std::unique_ptr<icu::SimpleDateFormat> format;
 };
 
-DateFormatter::DateFormatter(std::string pattern, TimeZone zone, std::string locale)
-    : impl_(std::make_unique<Impl>()) {
+DateFormatter::DateFormatter(std::string pattern, TimeZone zone, std::string locale) : impl_(std::make_unique<Impl>()) {
   impl_->pattern = std::move(pattern);
   impl_->zone = std::move(zone);
   impl_->locale = std::move(locale);
@@ -30,8 +29,8 @@ DateFormatter::~DateFormatter() = default;
 
 void DateFormatter::rebuild() {
   UErrorCode status = U_ZERO_ERROR;
-  auto format = std::make_unique<icu::SimpleDateFormat>(toUnicode(impl_->pattern),
-                                                        icu::Locale(impl_->locale.c_str()), status);
+  auto format =
+      std::make_unique<icu::SimpleDateFormat>(toUnicode(impl_->pattern), icu::Locale(impl_->locale.c_str()), status);
   if (U_FAILURE(status)) {
     logLine("date formatter: pattern \"%s\" rejected (%s)", impl_->pattern.c_str(), u_errorName(status));
     impl_->format.reset();

@@ -25,8 +25,7 @@ namespace velmora {
 
 class DateFormatter {
  public:
-  explicit DateFormatter(std::string pattern, TimeZone zone = TimeZone::device(),
-                         std::string locale = "en_US_POSIX");
+  explicit DateFormatter(std::string pattern, TimeZone zone = TimeZone::device(), std::string locale = "en_US_POSIX");
   ~DateFormatter();
   DateFormatter(const DateFormatter&) = delete;
   DateFormatter& operator=(const DateFormatter&) = delete;

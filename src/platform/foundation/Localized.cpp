@@ -31,8 +31,10 @@ std::string localized(std::string_view key, std::string_view table) {
     if (!std::filesystem::exists(path, ec)) {
       logLine("strings table %s is missing", path.c_str());
     } else if (auto v = readPropertyListFile(path, 16u << 20)) {
-      if (v->isDictionary()) loaded = v->dictionary();
-      else logLine("strings table %s is not a dictionary", path.c_str());
+      if (v->isDictionary())
+        loaded = v->dictionary();
+      else
+        logLine("strings table %s is not a dictionary", path.c_str());
     }  // a malformed file was logged by the reader
     it = tables().emplace(path, std::move(loaded)).first;
   }

@@ -88,8 +88,7 @@ std::size_t NotificationCenter::observerCount() const {
   return impl_->entries.size();
 }
 
-ObserverToken::ObserverToken(ObserverToken&& other) noexcept
-    : center_(std::move(other.center_)), id_(other.id_) {
+ObserverToken::ObserverToken(ObserverToken&& other) noexcept : center_(std::move(other.center_)), id_(other.id_) {
   other.id_ = 0;
 }
 

@@ -37,9 +37,8 @@ Result<std::string> formatIsoDate(Date date) {
   const unsigned m = civil.month, d = civil.day;
   char buf[96];
   const char* sign = y < 0 ? "-" : "";
-  std::snprintf(buf, sizeof buf, "%s%04lld-%02u-%02uT%02d:%02d:%02d", sign,
-                static_cast<long long>(y < 0 ? -y : y), m, d, static_cast<int>(sod / 3600),
-                static_cast<int>(sod / 60 % 60), static_cast<int>(sod % 60));
+  std::snprintf(buf, sizeof buf, "%s%04lld-%02u-%02uT%02d:%02d:%02d", sign, static_cast<long long>(y < 0 ? -y : y), m,
+                d, static_cast<int>(sod / 3600), static_cast<int>(sod / 60 % 60), static_cast<int>(sod % 60));
   std::string out = buf;
   // Sub-second part to the microsecond, only when there is one.
   long long micros = std::llround(frac * 1e6);
@@ -83,9 +82,9 @@ bool parseIsoDate(std::string_view s, Date* out) {
   if (negative) year = -year;
   std::int64_t mo, d, h, mi, sec;
   auto expect = [&](char c) { return pos < s.size() && s[pos++] == c; };
-  if (!expect('-') || !parseDigits(s, pos, 2, &mo) || !expect('-') || !parseDigits(s, pos, 2, &d) ||
-      !expect('T') || !parseDigits(s, pos, 2, &h) || !expect(':') || !parseDigits(s, pos, 2, &mi) ||
-      !expect(':') || !parseDigits(s, pos, 2, &sec))
+  if (!expect('-') || !parseDigits(s, pos, 2, &mo) || !expect('-') || !parseDigits(s, pos, 2, &d) || !expect('T') ||
+      !parseDigits(s, pos, 2, &h) || !expect(':') || !parseDigits(s, pos, 2, &mi) || !expect(':') ||
+      !parseDigits(s, pos, 2, &sec))
     return false;
   double frac = 0;
   if (pos < s.size() && s[pos] == '.') {
@@ -150,12 +149,18 @@ bool base64Decode(std::string_view in, Value::Bytes* out) {
     }
     if (padding) return false;  // data after padding
     int v;
-    if (c >= 'A' && c <= 'Z') v = c - 'A';
-    else if (c >= 'a' && c <= 'z') v = c - 'a' + 26;
-    else if (c >= '0' && c <= '9') v = c - '0' + 52;
-    else if (c == '+') v = 62;
-    else if (c == '/') v = 63;
-    else return false;
+    if (c >= 'A' && c <= 'Z')
+      v = c - 'A';
+    else if (c >= 'a' && c <= 'z')
+      v = c - 'a' + 26;
+    else if (c >= '0' && c <= '9')
+      v = c - '0' + 52;
+    else if (c == '+')
+      v = 62;
+    else if (c == '/')
+      v = 63;
+    else
+      return false;
     acc = (acc << 6) | static_cast<unsigned>(v);
     bits += 6;
     if (bits >= 8) {
@@ -196,8 +201,8 @@ struct XmlReader {
   bool fail(pugi::xml_node node, const std::string& what) {
     if (error.empty()) {
       error = what;
-      if (node) error += std::string(" (element <") + node.name() + "> at offset " +
-                         std::to_string(node.offset_debug()) + ")";
+      if (node)
+        error += std::string(" (element <") + node.name() + "> at offset " + std::to_string(node.offset_debug()) + ")";
     }
     return false;
   }
@@ -278,8 +283,7 @@ struct XmlReader {
       if (!t.empty() && t[0] == '+') t.remove_prefix(1);
       double d = 0;
       auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), d);
-      if (t.empty() || p != t.data() + t.size() ||
-          (ec != std::errc() && ec != std::errc::result_out_of_range))
+      if (t.empty() || p != t.data() + t.size() || (ec != std::errc() && ec != std::errc::result_out_of_range))
         return fail(node, "malformed real");
       if (ec == std::errc::result_out_of_range) d = std::strtod(std::string(t).c_str(), nullptr);
       *out = Value(d);
@@ -310,12 +314,8 @@ struct XmlWriter {
       return false;
     }
     switch (v.type()) {
-      case Value::Type::Null:
-        error = "a null value has no property-list form";
-        return false;
-      case Value::Type::Bool:
-        parent.append_child(v.toBool() ? "true" : "false");
-        return true;
+      case Value::Type::Null: error = "a null value has no property-list form"; return false;
+      case Value::Type::Bool: parent.append_child(v.toBool() ? "true" : "false"); return true;
       case Value::Type::Integer: {
         char buf[32];
         auto r = std::to_chars(buf, buf + sizeof buf, v.toInteger());
@@ -325,8 +325,10 @@ struct XmlWriter {
       case Value::Type::Real: {
         double d = v.toDouble();
         std::string text;
-        if (std::isnan(d)) text = "nan";
-        else if (std::isinf(d)) text = d > 0 ? "+infinity" : "-infinity";
+        if (std::isnan(d))
+          text = "nan";
+        else if (std::isinf(d))
+          text = d > 0 ? "+infinity" : "-infinity";
         else {
           char buf[64];
           auto r = std::to_chars(buf, buf + sizeof buf, d);
@@ -344,9 +346,7 @@ struct XmlWriter {
         if (!v.string().empty()) n.append_child(pugi::node_pcdata).set_value(v.string().c_str());
         return true;
       }
-      case Value::Type::Data:
-        parent.append_child("data").text().set(base64Encode(v.data()).c_str());
-        return true;
+      case Value::Type::Data: parent.append_child("data").text().set(base64Encode(v.data()).c_str()); return true;
       case Value::Type::Date: {
         auto text = formatIsoDate(v.dateValue());
         if (!text) {
@@ -426,19 +426,26 @@ std::vector<std::uint16_t> utf8ToUtf16(const std::string& s) {
     unsigned char c = static_cast<unsigned char>(s[i]);
     std::uint32_t cp = 0xFFFD;
     size_t len = 1;
-    if (c < 0x80) cp = c;
-    else if ((c >> 5) == 0x6) len = 2, cp = c & 0x1F;
-    else if ((c >> 4) == 0xE) len = 3, cp = c & 0x0F;
-    else if ((c >> 3) == 0x1E) len = 4, cp = c & 0x07;
-    else len = 0;
+    if (c < 0x80)
+      cp = c;
+    else if ((c >> 5) == 0x6)
+      len = 2, cp = c & 0x1F;
+    else if ((c >> 4) == 0xE)
+      len = 3, cp = c & 0x0F;
+    else if ((c >> 3) == 0x1E)
+      len = 4, cp = c & 0x07;
+    else
+      len = 0;
     bool valid = len > 0 && i + len <= s.size();
     for (size_t k = 1; valid && k < len; ++k) {
       unsigned char cc = static_cast<unsigned char>(s[i + k]);
-      if ((cc >> 6) != 0x2) valid = false;
-      else cp = (cp << 6) | (cc & 0x3F);
+      if ((cc >> 6) != 0x2)
+        valid = false;
+      else
+        cp = (cp << 6) | (cc & 0x3F);
     }
-    if (valid && ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) ||
-                  cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)))
+    if (valid && ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) || cp > 0x10FFFF ||
+                  (cp >= 0xD800 && cp <= 0xDFFF)))
       valid = false;
     if (!valid) {
       cp = 0xFFFD;
@@ -519,10 +526,14 @@ struct BinaryReader {
     unsigned high = marker >> 4, low = marker & 0x0F;
     switch (high) {
       case 0x0:
-        if (marker == 0x00) *out = Value();
-        else if (marker == 0x08) *out = Value(false);
-        else if (marker == 0x09) *out = Value(true);
-        else return fail("unknown object marker");
+        if (marker == 0x00)
+          *out = Value();
+        else if (marker == 0x08)
+          *out = Value(false);
+        else if (marker == 0x09)
+          *out = Value(true);
+        else
+          return fail("unknown object marker");
         return true;
       case 0x1: {
         if (low > 4) return fail("malformed integer");
@@ -637,8 +648,7 @@ struct BinaryReader {
         *out = Value(std::move(dict));
         return true;
       }
-      default:
-        return fail("unknown object marker");
+      default: return fail("unknown object marker");
     }
   }
 
@@ -662,10 +672,10 @@ struct BinaryReader {
 
 struct BinaryWriter {
   std::string error;
-  std::vector<const Value*> objects;         // in object-number order
+  std::vector<const Value*> objects;                 // in object-number order
   std::vector<std::vector<std::uint64_t>> children;  // per object: references (dict: keys then values)
-  std::vector<std::string> keyStrings;        // dictionary keys written as string objects
-  std::vector<std::int64_t> keyIndex;         // per object: index into keyStrings, or -1
+  std::vector<std::string> keyStrings;               // dictionary keys written as string objects
+  std::vector<std::int64_t> keyIndex;                // per object: index into keyStrings, or -1
 
   bool collect(const Value& v, int depth, std::uint64_t* id) {
     if (depth > kMaxPropertyListDepth) {
@@ -806,9 +816,8 @@ struct BinaryWriter {
 Result<Value> parseXmlPropertyList(std::string_view text) {
   pugi::xml_document doc;
   // Line ends are kept as written: our writer emits a string's carriage returns raw.
-  pugi::xml_parse_result parsed =
-      doc.load_buffer(text.data(), text.size(), (pugi::parse_default | pugi::parse_ws_pcdata) & ~pugi::parse_eol,
-                    pugi::encoding_auto);
+  pugi::xml_parse_result parsed = doc.load_buffer(
+      text.data(), text.size(), (pugi::parse_default | pugi::parse_ws_pcdata) & ~pugi::parse_eol, pugi::encoding_auto);
   if (!parsed)
     return Result<Value>::failure(std::string("malformed XML: ") + parsed.description() + " at offset " +
                                   std::to_string(parsed.offset));

@@ -77,9 +77,7 @@ struct RunLoop::Impl {
   pid_t ownerTid = 0;
 };
 
-std::shared_ptr<RunLoop> RunLoop::create(bool isMain) {
-  return std::shared_ptr<RunLoop>(new RunLoop(isMain));
-}
+std::shared_ptr<RunLoop> RunLoop::create(bool isMain) { return std::shared_ptr<RunLoop>(new RunLoop(isMain)); }
 
 RunLoop::RunLoop(bool isMain) : isMain_(isMain), impl_(std::make_unique<Impl>()) {
   impl_->wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -303,8 +301,10 @@ bool RunLoop::turn(double maxWait) {
   if (impl_->wakeFd >= 0) fds.push_back(pollfd{impl_->wakeFd, POLLIN, 0});
   for (auto& s : sources) fds.push_back(pollfd{s.fd, s.events, 0});
   int timeoutMs;
-  if (wait < 0) timeoutMs = impl_->wakeFd >= 0 ? -1 : 10;
-  else timeoutMs = static_cast<int>(std::min(std::ceil(wait * 1000.0), static_cast<double>(INT_MAX)));
+  if (wait < 0)
+    timeoutMs = impl_->wakeFd >= 0 ? -1 : 10;
+  else
+    timeoutMs = static_cast<int>(std::min(std::ceil(wait * 1000.0), static_cast<double>(INT_MAX)));
   int n = ::poll(fds.data(), fds.size(), timeoutMs);
   if (n < 0 && errno != EINTR) logLine("run loop: poll failed (%d)", errno);
   if (n <= 0) return didWork;
@@ -313,8 +313,7 @@ bool RunLoop::turn(double maxWait) {
     first = 1;
     if (fds[0].revents & POLLIN) {
       std::uint64_t count;
-      while (::read(impl_->wakeFd, &count, sizeof count) > 0) {
-      }
+      while (::read(impl_->wakeFd, &count, sizeof count) > 0) {}
     }
   }
   for (size_t i = first; i < fds.size(); ++i) {

@@ -117,8 +117,10 @@ class Timer : public std::enable_shared_from_this<Timer> {
     return schedule(
         interval, repeats,
         [target = std::move(target), method](Timer& timer) {
-          if (auto strong = target.lock()) ((*strong).*method)(timer);
-          else timer.invalidate();
+          if (auto strong = target.lock())
+            ((*strong).*method)(timer);
+          else
+            timer.invalidate();
         },
         loop);
   }

@@ -46,8 +46,10 @@ int compare(std::string_view a, std::string_view b) {
   thread_local std::unique_ptr<icu::Collator> collator = [] {
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::Collator> c(icu::Collator::createInstance(icu::Locale::getRoot(), status));
-    if (U_SUCCESS(status) && c) c->setStrength(icu::Collator::PRIMARY);
-    else c.reset();
+    if (U_SUCCESS(status) && c)
+      c->setStrength(icu::Collator::PRIMARY);
+    else
+      c.reset();
     return c;
   }();
   if (!collator) {

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <mutex>
 
-#include "platform/foundation/internal/IcuSupport.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/internal/IcuSupport.h"
 
 namespace velmora {
 using namespace icu_support;

@@ -21,7 +21,7 @@ namespace velmora {
 namespace fs = std::filesystem;
 
 UserDefaults& UserDefaults::standard() {
-  static UserDefaults& d = [] () -> UserDefaults& {
+  static UserDefaults& d = []() -> UserDefaults& {
     auto* created = new UserDefaults(Paths::preferences() + "/" + Paths::bundleIdentifier() + ".plist");
     std::atexit([] { standard().synchronize(); });
     return *created;
@@ -63,8 +63,10 @@ void UserDefaults::loadLocked() {
   }
   auto parsed = parsePropertyList(*bytes);
   std::string problem;
-  if (!parsed) problem = parsed.error();
-  else if (!parsed->isDictionary()) problem = "the root is not a dictionary";
+  if (!parsed)
+    problem = parsed.error();
+  else if (!parsed->isDictionary())
+    problem = "the root is not a dictionary";
   if (problem.empty()) {
     values_ = parsed->dictionary();
     lastSaved_ = std::move(*bytes);
@@ -74,8 +76,7 @@ void UserDefaults::loadLocked() {
   std::string kept = path_ + ".corrupt";
   for (int n = 1; fs::exists(kept, ec); ++n) kept = path_ + ".corrupt." + std::to_string(n);
   if (std::rename(path_.c_str(), kept.c_str()) == 0)
-    logLine("settings: %s is corrupt (%s); kept as %s, starting empty", path_.c_str(), problem.c_str(),
-            kept.c_str());
+    logLine("settings: %s is corrupt (%s); kept as %s, starting empty", path_.c_str(), problem.c_str(), kept.c_str());
   else
     logLine("settings: %s is corrupt (%s) and could not be set aside (%s); starting empty", path_.c_str(),
             problem.c_str(), std::strerror(errno));
@@ -187,8 +188,10 @@ bool UserDefaults::hasStoredValue(std::string_view key) const {
 
 void UserDefaults::set(std::string_view key, Value value) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (value.isNull()) values_.remove(key);
-  else values_.set(key, std::move(value));
+  if (value.isNull())
+    values_.remove(key);
+  else
+    values_.set(key, std::move(value));
   changedLocked();
 }
 

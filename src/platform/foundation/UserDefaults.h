@@ -52,7 +52,7 @@ class UserDefaults {
   float floatForKey(std::string_view key) const;
   double doubleForKey(std::string_view key) const;
   std::string stringForKey(std::string_view key) const;  // "" unless a string is stored
-  bool hasStoredValue(std::string_view key) const;        // ignores the fallbacks
+  bool hasStoredValue(std::string_view key) const;       // ignores the fallbacks
 
   // Stores value under key (a null value removes the key) and schedules a save. A
   // failed save is logged; the values stay in memory and the next save retries.
@@ -88,9 +88,9 @@ class UserDefaults {
   std::uint64_t changes_ = 0;  // mutations so far
   std::uint64_t saved_ = 0;    // mutations covered by the last finished save
   Status lastStatus_;
-  std::string lastSaved_;      // bytes of the last successful save, to skip identical rewrites
+  std::string lastSaved_;  // bytes of the last successful save, to skip identical rewrites
   bool writerRunning_ = false;
-  int writerPid_ = 0;          // a forked child starts its own writer
+  int writerPid_ = 0;  // a forked child starts its own writer
   bool stopping_ = false;
 };
 

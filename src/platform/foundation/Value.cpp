@@ -37,8 +37,7 @@ Value::Value(std::string s) : type_(Type::String), s_(new std::string(std::move(
 Value::Value(std::string_view s) : type_(Type::String), s_(new std::string(s)) {}
 Value::Value(Bytes data) : type_(Type::Data), bytes_(new Bytes(std::move(data))) {}
 Value::Value(Array array) : type_(Type::Array), array_(new Array(std::move(array))) {}
-Value::Value(Dictionary dictionary)
-    : type_(Type::Dictionary), dict_(new Dictionary(std::move(dictionary))) {}
+Value::Value(Dictionary dictionary) : type_(Type::Dictionary), dict_(new Dictionary(std::move(dictionary))) {}
 
 Value Value::date(Date seconds) {
   Value v;
@@ -182,9 +181,7 @@ double Value::toDouble(double fallback) const {
 
 const std::string& Value::string() const { return type_ == Type::String ? *s_ : emptyString(); }
 
-std::string Value::toString(std::string fallback) const {
-  return type_ == Type::String ? *s_ : std::move(fallback);
-}
+std::string Value::toString(std::string fallback) const { return type_ == Type::String ? *s_ : std::move(fallback); }
 
 const Value::Bytes& Value::data() const {
   static const Bytes& empty = *new Bytes;
@@ -313,8 +310,14 @@ void describeInto(const Value& v, std::string& out, int depth) {
     case Value::Type::Null: out += "null"; break;
     case Value::Type::Bool: out += v.toBool() ? "true" : "false"; break;
     case Value::Type::Integer: out += std::to_string(v.toInteger()); break;
-    case Value::Type::Real: std::snprintf(buf, sizeof buf, "%.17g", v.toDouble()); out += buf; break;
-    case Value::Type::Date: std::snprintf(buf, sizeof buf, "date(%.6f)", v.dateValue()); out += buf; break;
+    case Value::Type::Real:
+      std::snprintf(buf, sizeof buf, "%.17g", v.toDouble());
+      out += buf;
+      break;
+    case Value::Type::Date:
+      std::snprintf(buf, sizeof buf, "date(%.6f)", v.dateValue());
+      out += buf;
+      break;
     case Value::Type::String:
       out += '"';
       out += v.string();

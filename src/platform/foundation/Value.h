@@ -82,10 +82,10 @@ class Value {
   // The string, or an empty one for any other type.
   const std::string& string() const;
   std::string toString(std::string fallback = {}) const;
-  const Bytes& data() const;          // empty for any other type
+  const Bytes& data() const;                  // empty for any other type
   Date dateValue(Date fallback = 0.0) const;  // seconds since 2001-01-01 UTC
-  const Array& array() const;         // empty for any other type
-  const Dictionary& dictionary() const;  // empty for any other type
+  const Array& array() const;                 // empty for any other type
+  const Dictionary& dictionary() const;       // empty for any other type
 
   // Dictionary lookup: the value under key, or a null value when absent or not a dictionary.
   const Value& operator[](std::string_view key) const;

@@ -86,7 +86,8 @@ std::unique_ptr<Context> Context::forImage(std::shared_ptr<Image> image) {
 
 std::unique_ptr<Context> Context::create(Size size, double scale) {
   if (scale <= 0) scale = 1;
-  auto image = Image::create(int(std::ceil(size.width * scale - 1e-6)), int(std::ceil(size.height * scale - 1e-6)), scale);
+  auto image =
+      Image::create(int(std::ceil(size.width * scale - 1e-6)), int(std::ceil(size.height * scale - 1e-6)), scale);
   return forImage(std::move(image));
 }
 
@@ -130,17 +131,23 @@ void Context::setFillColor(Color c) { states_.back().fill = c; }
 void Context::setStrokeColor(Color c) { states_.back().stroke = c; }
 void Context::setLineWidth(double w) { cairo_set_line_width(cr_, std::max(0.0, w)); }
 void Context::setLineCap(LineCap cap) {
-  cairo_set_line_cap(cr_, cap == LineCap::Round ? CAIRO_LINE_CAP_ROUND : cap == LineCap::Square ? CAIRO_LINE_CAP_SQUARE : CAIRO_LINE_CAP_BUTT);
+  cairo_set_line_cap(cr_, cap == LineCap::Round    ? CAIRO_LINE_CAP_ROUND
+                          : cap == LineCap::Square ? CAIRO_LINE_CAP_SQUARE
+                                                   : CAIRO_LINE_CAP_BUTT);
 }
 void Context::setLineJoin(LineJoin join) {
-  cairo_set_line_join(cr_, join == LineJoin::Round ? CAIRO_LINE_JOIN_ROUND : join == LineJoin::Bevel ? CAIRO_LINE_JOIN_BEVEL : CAIRO_LINE_JOIN_MITER);
+  cairo_set_line_join(cr_, join == LineJoin::Round   ? CAIRO_LINE_JOIN_ROUND
+                           : join == LineJoin::Bevel ? CAIRO_LINE_JOIN_BEVEL
+                                                     : CAIRO_LINE_JOIN_MITER);
 }
 void Context::setLineDash(double phase, const std::vector<double>& lengths) {
   cairo_set_dash(cr_, lengths.data(), int(lengths.size()), phase);
 }
 void Context::setAlpha(double a) { states_.back().alpha = std::clamp(a, 0.0, 1.0); }
 void Context::setBlendMode(BlendMode mode) { states_.back().blend = mode; }
-void Context::setShouldAntialias(bool on) { cairo_set_antialias(cr_, on ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE); }
+void Context::setShouldAntialias(bool on) {
+  cairo_set_antialias(cr_, on ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+}
 
 void Context::beginTransparencyLayer(double alpha) {
   save();
@@ -170,8 +177,10 @@ void Context::endTransparencyLayer() {
 void Context::beginPath() { cairo_new_path(cr_); }
 void Context::moveTo(Point p) { cairo_move_to(cr_, p.x, p.y); }
 void Context::lineTo(Point p) {
-  if (!cairo_has_current_point(cr_)) cairo_move_to(cr_, p.x, p.y);
-  else cairo_line_to(cr_, p.x, p.y);
+  if (!cairo_has_current_point(cr_))
+    cairo_move_to(cr_, p.x, p.y);
+  else
+    cairo_line_to(cr_, p.x, p.y);
 }
 void Context::curveTo(Point c1, Point c2, Point end) {
   if (!cairo_has_current_point(cr_)) cairo_move_to(cr_, c1.x, c1.y);
@@ -184,8 +193,10 @@ void Context::quadCurveTo(Point c, Point end) {
           {end.x + 2.0 / 3 * (c.x - end.x), end.y + 2.0 / 3 * (c.y - end.y)}, end);
 }
 void Context::addArc(Point center, double radius, double startAngle, double endAngle, bool clockwise) {
-  if (clockwise) cairo_arc(cr_, center.x, center.y, radius, startAngle, endAngle);
-  else cairo_arc_negative(cr_, center.x, center.y, radius, startAngle, endAngle);
+  if (clockwise)
+    cairo_arc(cr_, center.x, center.y, radius, startAngle, endAngle);
+  else
+    cairo_arc_negative(cr_, center.x, center.y, radius, startAngle, endAngle);
 }
 void Context::addRect(const Rect& r) { cairo_rectangle(cr_, r.x(), r.y(), r.width(), r.height()); }
 void Context::addEllipseInRect(const Rect& r) {
@@ -419,7 +430,8 @@ namespace {
 
 void addStops(cairo_pattern_t* p, const Gradient& g) {
   for (const auto& s : g.stops)
-    cairo_pattern_add_color_stop_rgba(p, std::clamp(s.location, 0.0, 1.0), s.color.red, s.color.green, s.color.blue, s.color.alpha);
+    cairo_pattern_add_color_stop_rgba(p, std::clamp(s.location, 0.0, 1.0), s.color.red, s.color.green, s.color.blue,
+                                      s.color.alpha);
 }
 
 }  // namespace
@@ -459,7 +471,8 @@ void Context::drawRadialGradient(const Gradient& g, Point startCenter, double st
                                  double endRadius, int options) {
   const State s = states_.back();
   composite([&](cairo_t* cr) {
-    cairo_pattern_t* p = cairo_pattern_create_radial(startCenter.x, startCenter.y, startRadius, endCenter.x, endCenter.y, endRadius);
+    cairo_pattern_t* p =
+        cairo_pattern_create_radial(startCenter.x, startCenter.y, startRadius, endCenter.x, endCenter.y, endRadius);
     addStops(p, g);
     cairo_save(cr);
     if (options & kDrawsAfterEnd) {

@@ -30,9 +30,34 @@ namespace velmora::graphics {
 // The usual compositing modes, numbered as drawing code commonly numbers them
 // (destination-in = 22). Plus-darker has no cairo operator and is written out.
 enum class BlendMode {
-  Normal = 0, Multiply, Screen, Overlay, Darken, Lighten, ColorDodge, ColorBurn, SoftLight, HardLight,
-  Difference, Exclusion, Hue, Saturation, Color, Luminosity, Clear, Copy, SourceIn, SourceOut, SourceAtop,
-  DestinationOver, DestinationIn, DestinationOut, DestinationAtop, XOR, PlusDarker, PlusLighter
+  Normal = 0,
+  Multiply,
+  Screen,
+  Overlay,
+  Darken,
+  Lighten,
+  ColorDodge,
+  ColorBurn,
+  SoftLight,
+  HardLight,
+  Difference,
+  Exclusion,
+  Hue,
+  Saturation,
+  Color,
+  Luminosity,
+  Clear,
+  Copy,
+  SourceIn,
+  SourceOut,
+  SourceAtop,
+  DestinationOver,
+  DestinationIn,
+  DestinationOut,
+  DestinationAtop,
+  XOR,
+  PlusDarker,
+  PlusLighter
 };
 enum class LineCap { Butt, Round, Square };
 enum class LineJoin { Miter, Round, Bevel };
@@ -121,8 +146,8 @@ class Context {
 
   // --- gradients (fill the clip area) ------------------------------------------
   void drawLinearGradient(const Gradient& g, Point start, Point end, int options = 0);
-  void drawRadialGradient(const Gradient& g, Point startCenter, double startRadius, Point endCenter,
-                          double endRadius, int options = 0);
+  void drawRadialGradient(const Gradient& g, Point startCenter, double startRadius, Point endCenter, double endRadius,
+                          int options = 0);
 
   // --- images ----------------------------------------------------------------
   void drawImage(const Image& image, const Rect& r);

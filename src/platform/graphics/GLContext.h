@@ -61,9 +61,9 @@ class GLContext {
 
  private:
   GLContext() = default;
-  void* context_ = nullptr;  // EGLContext
+  void* context_ = nullptr;                                  // EGLContext
   std::map<unsigned, std::weak_ptr<GLDrawable>> drawables_;  // renderbuffer name -> drawable
-  std::shared_ptr<Image> frame_;  // reused read-back image
+  std::shared_ptr<Image> frame_;                             // reused read-back image
 };
 
 // A framebuffer object with an RGBA8 colour renderbuffer and, when asked, a 16-bit

@@ -18,12 +18,12 @@ F resolve(const char* name) {
 
 }  // namespace
 
-#define VELMORA_GL_ENTRY(ret, name, params, args, fallback)   \
-  extern "C" GL_API ret GL_APIENTRY name params {              \
-    using Fn = ret(GL_APIENTRYP) params;                       \
-    static Fn fn = resolve<Fn>(#name);                         \
-    if (!fn) return fallback;                                  \
-    return fn args;                                            \
+#define VELMORA_GL_ENTRY(ret, name, params, args, fallback) \
+  extern "C" GL_API ret GL_APIENTRY name params {           \
+    using Fn = ret(GL_APIENTRYP) params;                    \
+    static Fn fn = resolve<Fn>(#name);                      \
+    if (!fn) return fallback;                               \
+    return fn args;                                         \
   }
 
 VELMORA_GL_ENTRY(GLboolean, glIsRenderbufferOES, (GLuint renderbuffer), (renderbuffer), GL_FALSE)
@@ -32,7 +32,8 @@ VELMORA_GL_ENTRY(void, glDeleteRenderbuffersOES, (GLsizei n, const GLuint* rende
 VELMORA_GL_ENTRY(void, glGenRenderbuffersOES, (GLsizei n, GLuint* renderbuffers), (n, renderbuffers), void())
 VELMORA_GL_ENTRY(void, glRenderbufferStorageOES, (GLenum target, GLenum internalformat, GLsizei width, GLsizei height),
                  (target, internalformat, width, height), void())
-VELMORA_GL_ENTRY(void, glGetRenderbufferParameterivOES, (GLenum target, GLenum pname, GLint* params), (target, pname, params), void())
+VELMORA_GL_ENTRY(void, glGetRenderbufferParameterivOES, (GLenum target, GLenum pname, GLint* params),
+                 (target, pname, params), void())
 VELMORA_GL_ENTRY(GLboolean, glIsFramebufferOES, (GLuint framebuffer), (framebuffer), GL_FALSE)
 VELMORA_GL_ENTRY(void, glBindFramebufferOES, (GLenum target, GLuint framebuffer), (target, framebuffer), void())
 VELMORA_GL_ENTRY(void, glDeleteFramebuffersOES, (GLsizei n, const GLuint* framebuffers), (n, framebuffers), void())
@@ -45,7 +46,8 @@ VELMORA_GL_ENTRY(void, glFramebufferTexture2DOES,
                  (GLenum target, GLenum attachment, GLenum textarget, GLuint texture, GLint level),
                  (target, attachment, textarget, texture, level), void())
 VELMORA_GL_ENTRY(void, glGetFramebufferAttachmentParameterivOES,
-                 (GLenum target, GLenum attachment, GLenum pname, GLint* params), (target, attachment, pname, params), void())
+                 (GLenum target, GLenum attachment, GLenum pname, GLint* params), (target, attachment, pname, params),
+                 void())
 VELMORA_GL_ENTRY(void, glGenerateMipmapOES, (GLenum target), (target), void())
 VELMORA_GL_ENTRY(void*, glMapBufferOES, (GLenum target, GLenum access), (target, access), nullptr)
 VELMORA_GL_ENTRY(GLboolean, glUnmapBufferOES, (GLenum target), (target), GL_FALSE)

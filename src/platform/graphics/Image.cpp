@@ -46,7 +46,8 @@ cairo_status_t readChunk(void* closure, unsigned char* out, unsigned int n) {
 }
 
 cairo_status_t writeChunk(void* closure, const unsigned char* data, unsigned int n) {
-  static_cast<std::vector<std::uint8_t>*>(closure)->insert(static_cast<std::vector<std::uint8_t>*>(closure)->end(), data, data + n);
+  static_cast<std::vector<std::uint8_t>*>(closure)->insert(static_cast<std::vector<std::uint8_t>*>(closure)->end(),
+                                                           data, data + n);
   return CAIRO_STATUS_SUCCESS;
 }
 
@@ -57,7 +58,8 @@ std::shared_ptr<Image> decodePNG(const std::uint8_t* bytes, std::size_t length, 
     return nullptr;
   }
   auto be32 = [&](std::size_t o) {
-    return (std::uint32_t(bytes[o]) << 24) | (std::uint32_t(bytes[o + 1]) << 16) | (std::uint32_t(bytes[o + 2]) << 8) | bytes[o + 3];
+    return (std::uint32_t(bytes[o]) << 24) | (std::uint32_t(bytes[o + 1]) << 16) | (std::uint32_t(bytes[o + 2]) << 8) |
+           bytes[o + 3];
   };
   std::uint32_t w = be32(16), h = be32(20);
   if (w == 0 || h == 0 || w > std::uint32_t(Image::kMaxSide) || h > std::uint32_t(Image::kMaxSide)) {
@@ -194,7 +196,8 @@ std::shared_ptr<Image> Image::load(const std::string& path, double scale) {
 
 std::shared_ptr<Image> Image::decode(const std::uint8_t* bytes, std::size_t length, double scale) {
   if (bytes && length >= 8 && std::memcmp(bytes, kPngSignature, 8) == 0) return decodePNG(bytes, length, scale);
-  if (bytes && length >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) return decodeJPEG(bytes, length, scale);
+  if (bytes && length >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF)
+    return decodeJPEG(bytes, length, scale);
   logLine("Image: data of %zu bytes is neither PNG nor JPEG", length);
   return nullptr;
 }
@@ -228,8 +231,8 @@ void Image::assignRGBA(const std::uint8_t* rgba, int width, int height, bool bot
 
 std::vector<std::uint8_t> Image::encodePNG() const {
   std::vector<std::uint8_t> out;
-  cairo_surface_t* s = cairo_image_surface_create_for_data(const_cast<unsigned char*>(data_.data()), CAIRO_FORMAT_ARGB32,
-                                                           width_, height_, stride_);
+  cairo_surface_t* s = cairo_image_surface_create_for_data(const_cast<unsigned char*>(data_.data()),
+                                                           CAIRO_FORMAT_ARGB32, width_, height_, stride_);
   if (cairo_surface_write_to_png_stream(s, writeChunk, &out) != CAIRO_STATUS_SUCCESS) out.clear();
   cairo_surface_destroy(s);
   return out;

@@ -95,7 +95,8 @@ Metrics metricsOf(const Font& font) {
   thread_local PangoContext* ctx = newPangoContext();
   PangoFontDescription* desc = newFontDescription(font);
   PangoFontMetrics* m = pango_context_get_metrics(ctx, desc, nullptr);
-  Metrics out{pango_font_metrics_get_ascent(m) / double(PANGO_SCALE), pango_font_metrics_get_descent(m) / double(PANGO_SCALE)};
+  Metrics out{pango_font_metrics_get_ascent(m) / double(PANGO_SCALE),
+              pango_font_metrics_get_descent(m) / double(PANGO_SCALE)};
   pango_font_metrics_unref(m);
   pango_font_description_free(desc);
   return out;
@@ -112,9 +113,7 @@ double Font::lineHeight() const {
 
 // --- AttributedString --------------------------------------------------------
 
-AttributedString::AttributedString(std::string text, TextAttributes attributes) {
-  append(text, attributes);
-}
+AttributedString::AttributedString(std::string text, TextAttributes attributes) { append(text, attributes); }
 
 void AttributedString::append(const std::string& text, const TextAttributes& attributes) {
   if (text.empty()) return;
@@ -189,7 +188,8 @@ TextLayout::TextLayout(const AttributedString& text, double width, int maxLines)
   if (!wraps && style.lineBreakMode != LineBreakMode::Clip && maxLines == 0) wraps = true;
   if (width > 0 && (wraps || truncates)) {
     pango_layout_set_width(layout, int(width * PANGO_SCALE));
-    pango_layout_set_wrap(layout, style.lineBreakMode == LineBreakMode::CharWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
+    pango_layout_set_wrap(layout,
+                          style.lineBreakMode == LineBreakMode::CharWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
     if (truncates) {
       pango_layout_set_ellipsize(layout, style.lineBreakMode == LineBreakMode::TruncateHead     ? PANGO_ELLIPSIZE_START
                                          : style.lineBreakMode == LineBreakMode::TruncateMiddle ? PANGO_ELLIPSIZE_MIDDLE

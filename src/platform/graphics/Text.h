@@ -26,7 +26,7 @@ namespace velmora::graphics {
 
 struct Font {
   std::string name = "HelveticaNeue";  // a face name as the views give it
-  double size = 17;                      // points
+  double size = 17;                    // points
 
   static Font named(std::string name, double size) { return {std::move(name), size}; }
   static Font systemFont(double size) { return {"System", size}; }
@@ -38,7 +38,7 @@ struct Font {
   // The installed face that draws this font.
   struct Face {
     std::string family;
-    int weight = 400;        // 100..900 (400 regular, 700 bold)
+    int weight = 400;  // 100..900 (400 regular, 700 bold)
     bool italic = false;
     bool condensed = false;
   };
@@ -50,7 +50,14 @@ struct Font {
 };
 
 enum class TextAlignment { Left = 0, Center = 1, Right = 2, Justified = 3, Natural = 4 };
-enum class LineBreakMode { WordWrap = 0, CharWrap = 1, Clip = 2, TruncateHead = 3, TruncateTail = 4, TruncateMiddle = 5 };
+enum class LineBreakMode {
+  WordWrap = 0,
+  CharWrap = 1,
+  Clip = 2,
+  TruncateHead = 3,
+  TruncateTail = 4,
+  TruncateMiddle = 5
+};
 
 struct ParagraphStyle {
   double lineSpacing = 0;  // extra points between lines; negative values count as 0
@@ -60,12 +67,12 @@ struct ParagraphStyle {
 };
 
 struct TextAttributes {
-  std::optional<Font> font;               // absent: the system font of 12 points
-  std::optional<Color> foregroundColor;   // absent: black
-  double kern = 0;                        // extra points between characters
+  std::optional<Font> font;              // absent: the system font of 12 points
+  std::optional<Color> foregroundColor;  // absent: black
+  double kern = 0;                       // extra points between characters
   // Outline width in per cent of the font size: 0 fills, > 0 outlines only, < 0 fills and outlines.
   double strokeWidth = 0;
-  std::optional<Color> strokeColor;       // absent: the foreground colour
+  std::optional<Color> strokeColor;  // absent: the foreground colour
   bool underline = false;
   std::optional<ParagraphStyle> paragraphStyle;  // the first run's style applies to the whole text
 };

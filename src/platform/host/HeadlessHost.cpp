@@ -21,7 +21,8 @@ int runHost(const HostOptions& options, const std::function<void()>& launch) {
 std::shared_ptr<Timer> startLayoutCycle() {
   // Views that asked for layout get it soon after, as on a device at the end of each
   // turn of the main loop; 60 times a second is soon enough and costs nothing when idle.
-  return Timer::schedule(1.0 / 60, true, [](Timer&) { ui::Application::shared().layoutIfNeeded(); }, RunLoop::main());
+  return Timer::schedule(
+      1.0 / 60, true, [](Timer&) { ui::Application::shared().layoutIfNeeded(); }, RunLoop::main());
 }
 
 int runHeadless(const HostOptions& options, const std::function<void()>& launch) {

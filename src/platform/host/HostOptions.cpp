@@ -41,23 +41,28 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, s
       }
     } else if (arg == "--device") {
       if (!value(v)) return false;
-      if (v == "ipad") options.idiom = ui::UserInterfaceIdiom::Pad;
-      else if (v == "iphone") options.idiom = ui::UserInterfaceIdiom::Phone;
+      if (v == "ipad")
+        options.idiom = ui::UserInterfaceIdiom::Pad;
+      else if (v == "iphone")
+        options.idiom = ui::UserInterfaceIdiom::Phone;
       else {
         error = "--device wants ipad or iphone, not \"" + v + "\"";
         return false;
       }
     } else if (arg == "--orientation") {
       if (!value(v)) return false;
-      if (v == "landscape") options.orientation = ui::InterfaceOrientation::LandscapeRight;
-      else if (v == "portrait") options.orientation = ui::InterfaceOrientation::Portrait;
+      if (v == "landscape")
+        options.orientation = ui::InterfaceOrientation::LandscapeRight;
+      else if (v == "portrait")
+        options.orientation = ui::InterfaceOrientation::Portrait;
       else {
         error = "--orientation wants landscape or portrait, not \"" + v + "\"";
         return false;
       }
     } else if (arg == "--scale") {
       if (!value(v)) return false;
-      if (v == "1" || v == "2") options.scale = v == "1" ? 1 : 2;
+      if (v == "1" || v == "2")
+        options.scale = v == "1" ? 1 : 2;
       else {
         error = "--scale wants 1 or 2, not \"" + v + "\"";
         return false;

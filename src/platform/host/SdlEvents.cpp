@@ -74,7 +74,9 @@ HostAction SdlEventTranslator::translate(const SDL_Event& e, std::vector<std::ve
       if (e.motion.which == SDL_TOUCH_MOUSEID) return HostAction::None;
       Point p = toPoints(e.motion.x, e.motion.y);
       if (left_) events.push_back({{kMouseFinger, TouchPhase::Moved, p}});
-      if (right_) events.push_back(pinchAt(TouchPhase::Moved, pinchCentre_, kPinchHalfSpan * std::exp((pinchStartY_ - p.y) / 150)));
+      if (right_)
+        events.push_back(
+            pinchAt(TouchPhase::Moved, pinchCentre_, kPinchHalfSpan * std::exp((pinchStartY_ - p.y) / 150)));
       return HostAction::None;
     }
     case SDL_MOUSEWHEEL: {

@@ -39,7 +39,8 @@ bool writeWindowScreenshot(SDL_Window* window, const std::string& path) {
   if (image) {
     SDL_LockSurface(argb);
     for (int y = 0; y < argb->h; ++y) {
-      const auto* in = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(argb->pixels) + std::size_t(y) * argb->pitch);
+      const auto* in = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(argb->pixels) +
+                                                              std::size_t(y) * argb->pitch);
       std::uint32_t* out = image->row(y);
       for (int x = 0; x < argb->w; ++x) out[x] = in[x] | 0xFF000000u;  // the window is opaque
     }

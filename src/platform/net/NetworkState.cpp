@@ -21,7 +21,7 @@ namespace {
 
 constexpr uint32_t kLinkLocalNet = 0xA9FE0000u;  // 169.254.0.0
 constexpr uint32_t kLinkLocalMask = 0xFFFF0000u;
-constexpr uint32_t kLoopbackNet = 0x7F000000u;   // 127.0.0.0/8
+constexpr uint32_t kLoopbackNet = 0x7F000000u;  // 127.0.0.0/8
 constexpr uint32_t kLoopbackMask = 0xFF000000u;
 
 bool isLinkLocal(uint32_t a) { return (a & kLinkLocalMask) == kLinkLocalNet; }
@@ -106,11 +106,9 @@ uint32_t reachabilityFlagsForAddress(const NetworkState& state, uint32_t address
       if (a.running && !a.loopback && isLinkLocal(a.address)) return reachable | kReachabilityIsDirect;
     return 0;
   }
-  if ((address & kLoopbackMask) == kLoopbackNet)
-    return reachable | kReachabilityIsLocalAddress | kReachabilityIsDirect;
+  if ((address & kLoopbackMask) == kLoopbackNet) return reachable | kReachabilityIsLocalAddress | kReachabilityIsDirect;
   for (const NetworkInterfaceAddress& a : state.addresses)
-    if (a.running && a.address == address)
-      return reachable | kReachabilityIsLocalAddress | kReachabilityIsDirect;
+    if (a.running && a.address == address) return reachable | kReachabilityIsLocalAddress | kReachabilityIsDirect;
 
   // Longest prefix wins among the routes and the subnets of running interfaces.
   int bestLength = -1;

@@ -36,8 +36,8 @@ struct NetworkRoute {
   std::string interface;
   uint32_t destination = 0;  // host byte order
   uint32_t mask = 0;
-  uint32_t gateway = 0;      // 0: directly attached
-  bool usable = false;       // route up and its interface running
+  uint32_t gateway = 0;  // 0: directly attached
+  bool usable = false;   // route up and its interface running
 };
 
 struct NetworkState {

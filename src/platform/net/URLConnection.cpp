@@ -3,10 +3,9 @@
 #include <curl/curl.h>
 #include <poll.h>
 
-#include <cstdio>
-
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <map>
 #include <mutex>
 #include <unordered_map>
@@ -38,27 +37,19 @@ std::string_view trim(std::string_view s) {
 URLErrorCode errorCodeFor(CURLcode code) {
   switch (code) {
     case CURLE_URL_MALFORMAT:
-    case CURLE_UNSUPPORTED_PROTOCOL:
-      return URLErrorCode::BadURL;
+    case CURLE_UNSUPPORTED_PROTOCOL: return URLErrorCode::BadURL;
     case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY:
-      return URLErrorCode::CannotFindHost;
-    case CURLE_COULDNT_CONNECT:
-      return URLErrorCode::CannotConnect;
-    case CURLE_OPERATION_TIMEDOUT:
-      return URLErrorCode::TimedOut;
+    case CURLE_COULDNT_RESOLVE_PROXY: return URLErrorCode::CannotFindHost;
+    case CURLE_COULDNT_CONNECT: return URLErrorCode::CannotConnect;
+    case CURLE_OPERATION_TIMEDOUT: return URLErrorCode::TimedOut;
     case CURLE_PARTIAL_FILE:
     case CURLE_RECV_ERROR:
     case CURLE_SEND_ERROR:
-    case CURLE_GOT_NOTHING:
-      return URLErrorCode::ConnectionLost;
+    case CURLE_GOT_NOTHING: return URLErrorCode::ConnectionLost;
     case CURLE_WEIRD_SERVER_REPLY:
-    case CURLE_BAD_CONTENT_ENCODING:
-      return URLErrorCode::BadServerResponse;
-    case CURLE_TOO_MANY_REDIRECTS:
-      return URLErrorCode::TooManyRedirects;
-    default:
-      return URLErrorCode::Other;
+    case CURLE_BAD_CONTENT_ENCODING: return URLErrorCode::BadServerResponse;
+    case CURLE_TOO_MANY_REDIRECTS: return URLErrorCode::TooManyRedirects;
+    default: return URLErrorCode::Other;
   }
 }
 
@@ -188,8 +179,8 @@ class TransferEngine {
     self->curlTimer_.reset();
     if (timeoutMs < 0) return 0;
     // libcurl must not be re-entered from here: even a zero time-out waits for the loop.
-    self->curlTimer_ = Timer::schedule(timeoutMs / 1000.0, false,
-                                       [self](Timer&) { self->drive(CURL_SOCKET_TIMEOUT, 0); }, self->loop_);
+    self->curlTimer_ = Timer::schedule(
+        timeoutMs / 1000.0, false, [self](Timer&) { self->drive(CURL_SOCKET_TIMEOUT, 0); }, self->loop_);
     return 0;
   }
 
@@ -324,20 +315,23 @@ bool TransferEngine::add(const std::shared_ptr<URLConnection::Transfer>& transfe
 void TransferEngine::armIdleTimer(const std::shared_ptr<URLConnection::Transfer>& transfer, double delay) {
   std::weak_ptr<URLConnection::Transfer> weak = transfer;
   if (transfer->idleTimer) transfer->idleTimer->invalidate();
-  transfer->idleTimer = Timer::schedule(std::max(delay, 0.0), false, [this, weak](Timer&) {
-    auto t = weak.lock();
-    if (!t || !t->running) return;
-    double idle = monotonicNow() - t->lastActivity;
-    double left = t->request.timeoutInterval - idle;
-    if (left > 1e-6) {
-      armIdleTimer(t, left);
-      return;
-    }
-    curl_multi_remove_handle(multi_, t->easy);
-    transfers_.erase(t->easy);
-    std::snprintf(t->errorBuffer, sizeof t->errorBuffer, "no progress for %.3g s", t->request.timeoutInterval);
-    finish(t, CURLE_OPERATION_TIMEDOUT);
-  }, loop_);
+  transfer->idleTimer = Timer::schedule(
+      std::max(delay, 0.0), false,
+      [this, weak](Timer&) {
+        auto t = weak.lock();
+        if (!t || !t->running) return;
+        double idle = monotonicNow() - t->lastActivity;
+        double left = t->request.timeoutInterval - idle;
+        if (left > 1e-6) {
+          armIdleTimer(t, left);
+          return;
+        }
+        curl_multi_remove_handle(multi_, t->easy);
+        transfers_.erase(t->easy);
+        std::snprintf(t->errorBuffer, sizeof t->errorBuffer, "no progress for %.3g s", t->request.timeoutInterval);
+        finish(t, CURLE_OPERATION_TIMEDOUT);
+      },
+      loop_);
 }
 
 void TransferEngine::release(URLConnection::Transfer& transfer) {

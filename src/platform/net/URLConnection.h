@@ -42,21 +42,21 @@ struct URLRequest {
 };
 
 struct URLResponse {
-  int statusCode = 0;      // HTTP status of the final answer (after redirects)
-  std::string url;         // the URL that answered
-  HeaderFields headers;    // header fields of the final answer, in order
+  int statusCode = 0;                    // HTTP status of the final answer (after redirects)
+  std::string url;                       // the URL that answered
+  HeaderFields headers;                  // header fields of the final answer, in order
   long long expectedContentLength = -1;  // bytes, -1 when unknown
   // First value of a header field, compared without case; empty when absent.
   std::string valueForHeader(std::string_view field) const;
 };
 
 enum class URLErrorCode {
-  BadURL,              // malformed or unsupported URL
-  CannotFindHost,      // name resolution failed
-  CannotConnect,       // connection refused or unreachable
-  TimedOut,            // no progress within the time-out
-  ConnectionLost,      // the peer closed or reset the connection mid-answer (truncated body)
-  BadServerResponse,   // not an HTTP answer
+  BadURL,             // malformed or unsupported URL
+  CannotFindHost,     // name resolution failed
+  CannotConnect,      // connection refused or unreachable
+  TimedOut,           // no progress within the time-out
+  ConnectionLost,     // the peer closed or reset the connection mid-answer (truncated body)
+  BadServerResponse,  // not an HTTP answer
   TooManyRedirects,
   Other,
 };

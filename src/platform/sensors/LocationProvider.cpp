@@ -85,8 +85,8 @@ std::optional<LocationFix> parseLocationOption(std::string_view text) {
   size_t second = text.find(',', first + 1);
   LocationFix fix;
   if (!number(text.substr(0, first), fix.latitude)) return std::nullopt;
-  std::string_view lon = text.substr(first + 1, second == std::string_view::npos ? std::string_view::npos
-                                                                                 : second - first - 1);
+  std::string_view lon =
+      text.substr(first + 1, second == std::string_view::npos ? std::string_view::npos : second - first - 1);
   if (!number(lon, fix.longitude)) return std::nullopt;
   if (std::fabs(fix.latitude) > 90 || std::fabs(fix.longitude) > 180) return std::nullopt;
   if (second != std::string_view::npos) {

@@ -21,13 +21,13 @@
 namespace velmora {
 
 struct LocationFix {
-  double latitude = 0;   // degrees, north positive
-  double longitude = 0;  // degrees, east positive
+  double latitude = 0;       // degrees, north positive
+  double longitude = 0;      // degrees, east positive
   std::string timeZoneName;  // the zone of the place when the source knows it, else empty
 };
 
 struct Placemark {
-  double latitude = 0, longitude = 0;  // degrees
+  double latitude = 0, longitude = 0;                     // degrees
   std::string subLocality, locality, ocean, inlandWater;  // empty when unknown
 };
 

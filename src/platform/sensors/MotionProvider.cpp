@@ -13,9 +13,7 @@ void MotionProvider::startDeviceMotionUpdates(AttitudeReferenceFrame frame) {
   frame_ = frame;
 }
 
-void MotionProvider::stopDeviceMotionUpdates() {
-  motionRunning_ = false;
-}
+void MotionProvider::stopDeviceMotionUpdates() { motionRunning_ = false; }
 
 std::optional<DeviceMotion> MotionProvider::deviceMotion() const {
   if (!motionRunning_ || !motion_) return std::nullopt;

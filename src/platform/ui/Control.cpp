@@ -105,18 +105,46 @@ T Button::lookup(const std::map<unsigned, T>& m, unsigned state, T fallback) con
   return fallback;
 }
 
-void Button::setTitle(const std::string& title, unsigned state) { titles_[state] = title; setNeedsDisplay(); }
+void Button::setTitle(const std::string& title, unsigned state) {
+  titles_[state] = title;
+  setNeedsDisplay();
+}
 std::string Button::title(unsigned state) const { return lookup(titles_, state, std::string()); }
-void Button::setTitleColor(Color color, unsigned state) { titleColors_[state] = color; setNeedsDisplay(); }
+void Button::setTitleColor(Color color, unsigned state) {
+  titleColors_[state] = color;
+  setNeedsDisplay();
+}
 Color Button::titleColor(unsigned state) const { return lookup(titleColors_, state, Color::whiteColor()); }
-void Button::setImage(std::shared_ptr<graphics::Image> image, unsigned state) { images_[state] = std::move(image); setNeedsDisplay(); }
-std::shared_ptr<graphics::Image> Button::image(unsigned state) const { return lookup(images_, state, std::shared_ptr<graphics::Image>()); }
-void Button::setBackgroundImage(std::shared_ptr<graphics::Image> image, unsigned state) { backgrounds_[state] = std::move(image); setNeedsDisplay(); }
-std::shared_ptr<graphics::Image> Button::backgroundImage(unsigned state) const { return lookup(backgrounds_, state, std::shared_ptr<graphics::Image>()); }
-void Button::setFont(const graphics::Font& font) { font_ = font; setNeedsDisplay(); }
-void Button::setContentEdgeInsets(EdgeInsets e) { contentInsets_ = e; setNeedsDisplay(); }
-void Button::setImageEdgeInsets(EdgeInsets e) { imageInsets_ = e; setNeedsDisplay(); }
-void Button::setTitleEdgeInsets(EdgeInsets e) { titleInsets_ = e; setNeedsDisplay(); }
+void Button::setImage(std::shared_ptr<graphics::Image> image, unsigned state) {
+  images_[state] = std::move(image);
+  setNeedsDisplay();
+}
+std::shared_ptr<graphics::Image> Button::image(unsigned state) const {
+  return lookup(images_, state, std::shared_ptr<graphics::Image>());
+}
+void Button::setBackgroundImage(std::shared_ptr<graphics::Image> image, unsigned state) {
+  backgrounds_[state] = std::move(image);
+  setNeedsDisplay();
+}
+std::shared_ptr<graphics::Image> Button::backgroundImage(unsigned state) const {
+  return lookup(backgrounds_, state, std::shared_ptr<graphics::Image>());
+}
+void Button::setFont(const graphics::Font& font) {
+  font_ = font;
+  setNeedsDisplay();
+}
+void Button::setContentEdgeInsets(EdgeInsets e) {
+  contentInsets_ = e;
+  setNeedsDisplay();
+}
+void Button::setImageEdgeInsets(EdgeInsets e) {
+  imageInsets_ = e;
+  setNeedsDisplay();
+}
+void Button::setTitleEdgeInsets(EdgeInsets e) {
+  titleInsets_ = e;
+  setNeedsDisplay();
+}
 void Button::setEnabled(bool on) { Control::setEnabled(on); }
 void Button::setSelected(bool on) { Control::setSelected(on); }
 void Button::setHighlighted(bool on) { Control::setHighlighted(on); }
@@ -156,7 +184,11 @@ Rect Button::titleRect() const {
   if (currentTitle().empty()) return {};
   Rect room = bounds().inset(contentInsets_);
   Size title = graphics::measureText(titleText());
-  double imageWidth = currentImage() ? imageRect().inset({-imageInsets_.top, -imageInsets_.left, -imageInsets_.bottom, -imageInsets_.right}).width() : 0;
+  double imageWidth =
+      currentImage() ? imageRect()
+                           .inset({-imageInsets_.top, -imageInsets_.left, -imageInsets_.bottom, -imageInsets_.right})
+                           .width()
+                     : 0;
   double total = imageWidth + title.width;
   Rect r{room.midX() - total / 2 + imageWidth, room.midY() - title.height / 2, title.width, title.height};
   return r.inset(titleInsets_);

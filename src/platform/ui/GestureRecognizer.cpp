@@ -10,12 +10,12 @@ namespace velmora::ui {
 
 namespace {
 
-constexpr double kTapSlop = 10;          // points a tap may move
-constexpr double kTapInterval = 0.35;    // seconds to the next tap of a multi-tap
-constexpr double kPanHysteresis = 10;    // points before a pan begins
-constexpr double kPinchHysteresis = 5;   // points of distance change before a pinch begins
-constexpr double kSwipeDistance = 50;    // points
-constexpr double kSwipeDuration = 0.5;   // seconds
+constexpr double kTapSlop = 10;         // points a tap may move
+constexpr double kTapInterval = 0.35;   // seconds to the next tap of a multi-tap
+constexpr double kPanHysteresis = 10;   // points before a pan begins
+constexpr double kPinchHysteresis = 5;  // points of distance change before a pinch begins
+constexpr double kSwipeDistance = 50;   // points
+constexpr double kSwipeDuration = 0.5;  // seconds
 const double kSwipeSlope = std::tan(25 * M_PI / 180);
 
 double length(Point p) { return std::hypot(p.x, p.y); }
@@ -69,12 +69,15 @@ void GestureRecognizer::handleTouches(TouchPhase phase, const TouchSet& touches,
     case TouchPhase::Ended:
     case TouchPhase::Cancelled:
       if (!terminal) {
-        if (phase == TouchPhase::Ended) touchesEnded(touches, event);
-        else touchesCancelled(touches, event);
+        if (phase == TouchPhase::Ended)
+          touchesEnded(touches, event);
+        else
+          touchesCancelled(touches, event);
       }
-      touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
-                                    [&](auto& t) { return std::find(touches.begin(), touches.end(), t) != touches.end(); }),
-                     touches_.end());
+      touches_.erase(
+          std::remove_if(touches_.begin(), touches_.end(),
+                         [&](auto& t) { return std::find(touches.begin(), touches.end(), t) != touches.end(); }),
+          touches_.end());
       resetIfDone();
       break;
   }
@@ -192,8 +195,10 @@ void PanGestureRecognizer::touchesBegan(const TouchSet& touches, const Event& ev
   }
   lastTime_ = event.timestamp();
   if (n > maximumNumberOfTouches) {
-    if (state() == State::Began || state() == State::Changed) setState(State::Ended);
-    else setState(State::Failed);
+    if (state() == State::Began || state() == State::Changed)
+      setState(State::Ended);
+    else
+      setState(State::Failed);
   }
 }
 

@@ -13,7 +13,8 @@ Rect imageRectForContentMode(ContentMode mode, Size image, const Rect& b) {
       double w = image.width * s, h = image.height * s;
       return {b.midX() - w / 2, b.midY() - h / 2, w, h};
     }
-    case ContentMode::Center: return {b.midX() - image.width / 2, b.midY() - image.height / 2, image.width, image.height};
+    case ContentMode::Center:
+      return {b.midX() - image.width / 2, b.midY() - image.height / 2, image.width, image.height};
     case ContentMode::Top: return {b.midX() - image.width / 2, b.y(), image.width, image.height};
     case ContentMode::Bottom: return {b.midX() - image.width / 2, b.maxY() - image.height, image.width, image.height};
     case ContentMode::Left: return {b.x(), b.midY() - image.height / 2, image.width, image.height};
@@ -27,8 +28,7 @@ ImageView::ImageView(Rect frame) : View(frame) {
   setOpaque(false);
 }
 
-ImageView::ImageView(std::shared_ptr<graphics::Image> image)
-    : ImageView(image ? Rect{{0, 0}, image->size()} : Rect{}) {
+ImageView::ImageView(std::shared_ptr<graphics::Image> image) : ImageView(image ? Rect{{0, 0}, image->size()} : Rect{}) {
   image_ = std::move(image);
 }
 

@@ -35,7 +35,8 @@ class KeyboardView : public View {
   }
 };
 
-void postKeyboard(const char* name, const Rect& begin, const Rect& end, double duration = Keyboard::kAnimationDuration) {
+void postKeyboard(const char* name, const Rect& begin, const Rect& end,
+                  double duration = Keyboard::kAnimationDuration) {
   Screen& s = Screen::main();
   Value::Dictionary info{{kKeyboardFrameBeginUserInfoKey, rectValue(s.orientedToFixed(begin))},
                          {kKeyboardFrameEndUserInfoKey, rectValue(s.orientedToFixed(end))},
@@ -97,7 +98,10 @@ void Keyboard::hide() {
   postKeyboard(kKeyboardWillHideNotification, begin, end);
   auto window = window_;
   View::animate(
-      kAnimationDuration, [&] { if (window) window->setFrame(end); },
+      kAnimationDuration,
+      [&] {
+        if (window) window->setFrame(end);
+      },
       [this, begin, end, window](bool) {
         if (visible_) return;  // shown again meanwhile
         postKeyboard(kKeyboardDidHideNotification, begin, end);

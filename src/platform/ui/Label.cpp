@@ -22,19 +22,47 @@ void Label::setAttributedText(std::optional<AttributedString> text) {
   setNeedsDisplay();
 }
 
-void Label::setFont(const Font& font) { font_ = font; setNeedsDisplay(); }
-void Label::setTextColor(Color c) { textColor_ = c; setNeedsDisplay(); }
-void Label::setHighlightedTextColor(std::optional<Color> c) { highlightedColor_ = c; setNeedsDisplay(); }
-void Label::setHighlighted(bool on) { highlighted_ = on; setNeedsDisplay(); }
-void Label::setTextAlignment(TextAlignment a) { alignment_ = a; setNeedsDisplay(); }
-void Label::setNumberOfLines(int n) { lines_ = std::max(0, n); setNeedsDisplay(); }
-void Label::setLineBreakMode(LineBreakMode m) { breakMode_ = m; setNeedsDisplay(); }
-void Label::setAdjustsFontSizeToFitWidth(bool on) { adjusts_ = on; setNeedsDisplay(); }
-void Label::setMinimumScaleFactor(double f) { minimumScale_ = std::clamp(f, 0.0, 1.0); setNeedsDisplay(); }
+void Label::setFont(const Font& font) {
+  font_ = font;
+  setNeedsDisplay();
+}
+void Label::setTextColor(Color c) {
+  textColor_ = c;
+  setNeedsDisplay();
+}
+void Label::setHighlightedTextColor(std::optional<Color> c) {
+  highlightedColor_ = c;
+  setNeedsDisplay();
+}
+void Label::setHighlighted(bool on) {
+  highlighted_ = on;
+  setNeedsDisplay();
+}
+void Label::setTextAlignment(TextAlignment a) {
+  alignment_ = a;
+  setNeedsDisplay();
+}
+void Label::setNumberOfLines(int n) {
+  lines_ = std::max(0, n);
+  setNeedsDisplay();
+}
+void Label::setLineBreakMode(LineBreakMode m) {
+  breakMode_ = m;
+  setNeedsDisplay();
+}
+void Label::setAdjustsFontSizeToFitWidth(bool on) {
+  adjusts_ = on;
+  setNeedsDisplay();
+}
+void Label::setMinimumScaleFactor(double f) {
+  minimumScale_ = std::clamp(f, 0.0, 1.0);
+  setNeedsDisplay();
+}
 
 AttributedString Label::displayText(double fontScale) const {
   Color color = highlighted_ && highlightedColor_ ? *highlightedColor_ : textColor_;
-  graphics::ParagraphStyle style{0, alignment_, lines_ == 1 && breakMode_ == LineBreakMode::WordWrap ? LineBreakMode::Clip : breakMode_};
+  graphics::ParagraphStyle style{
+      0, alignment_, lines_ == 1 && breakMode_ == LineBreakMode::WordWrap ? LineBreakMode::Clip : breakMode_};
   AttributedString out;
   auto complete = [&](graphics::TextAttributes a) {
     Font f = a.font.value_or(font_);

@@ -57,7 +57,7 @@ class Touch {
   TouchPhase phase_ = TouchPhase::Began;
   std::weak_ptr<View> view_;
   std::vector<std::weak_ptr<GestureRecognizer>> recognizers_;  // the hit view's and its ancestors'
-  bool deliverToView_ = true;  // false once a recognizer took the touch from its view
+  bool deliverToView_ = true;                                  // false once a recognizer took the touch from its view
 };
 
 using TouchSet = std::vector<std::shared_ptr<Touch>>;

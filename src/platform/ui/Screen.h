@@ -14,7 +14,13 @@
 namespace velmora::ui {
 
 enum class UserInterfaceIdiom { Phone = 0, Pad = 1 };
-enum class InterfaceOrientation { Unknown = 0, Portrait = 1, PortraitUpsideDown = 2, LandscapeRight = 3, LandscapeLeft = 4 };
+enum class InterfaceOrientation {
+  Unknown = 0,
+  Portrait = 1,
+  PortraitUpsideDown = 2,
+  LandscapeRight = 3,
+  LandscapeLeft = 4
+};
 
 inline bool isLandscape(InterfaceOrientation o) {
   return o == InterfaceOrientation::LandscapeLeft || o == InterfaceOrientation::LandscapeRight;
@@ -30,9 +36,9 @@ class Screen {
   double scale() const { return scale_; }  // pixels per point
   InterfaceOrientation orientation() const { return orientation_; }
   void setOrientation(InterfaceOrientation o);
-  graphics::Size portraitSize() const;     // points, held upright
-  graphics::Rect bounds() const;           // points, width and height swapped in landscape
-  graphics::Size pixelSize() const;        // bounds times the scale, rounded
+  graphics::Size portraitSize() const;  // points, held upright
+  graphics::Rect bounds() const;        // points, width and height swapped in landscape
+  graphics::Size pixelSize() const;     // bounds times the scale, rounded
 
   static graphics::Size portraitSizeFor(UserInterfaceIdiom idiom);  // 768 x 1024 tablet, 375 x 667 phone
 

@@ -59,8 +59,10 @@ double bezier(double t, double x1, double y1, double x2, double y2) {
   double lo = 0, hi = 1, s = t;
   for (int i = 0; i < 40; ++i) {
     s = (lo + hi) / 2;
-    if (coord(s, x1, x2) < t) lo = s;
-    else hi = s;
+    if (coord(s, x1, x2) < t)
+      lo = s;
+    else
+      hi = s;
   }
   return coord(s, y1, y2);
 }
@@ -94,7 +96,8 @@ class AnimationDriver {
     // A timer left from another clock (tests replace the clock) would wait on the old time.
     if (!timer_ || !timer_->isValid() || timer_->fireTime() > frameTime() + 1.0) {
       if (timer_) timer_->invalidate();
-      timer_ = Timer::schedule(1.0 / 60, true, [this](Timer&) { tick(); }, RunLoop::main());
+      timer_ = Timer::schedule(
+          1.0 / 60, true, [this](Timer&) { tick(); }, RunLoop::main());
     }
   }
   void tick() {
@@ -248,13 +251,14 @@ View::Look View::presentation() const {
       case Property::Bounds: {
         const Rect& f = a->from.bounds;
         const Rect& m = model_.bounds;
-        look.bounds = {lerp(f.x(), m.x(), t), lerp(f.y(), m.y(), t), lerp(f.width(), m.width(), t), lerp(f.height(), m.height(), t)};
+        look.bounds = {lerp(f.x(), m.x(), t), lerp(f.y(), m.y(), t), lerp(f.width(), m.width(), t),
+                       lerp(f.height(), m.height(), t)};
         break;
       }
       case Property::Transform: {
         const AffineTransform& f = a->from.transform;
         const AffineTransform& m = model_.transform;
-        look.transform = {lerp(f.a, m.a, t), lerp(f.b, m.b, t), lerp(f.c, m.c, t),
+        look.transform = {lerp(f.a, m.a, t), lerp(f.b, m.b, t),   lerp(f.c, m.c, t),
                           lerp(f.d, m.d, t), lerp(f.tx, m.tx, t), lerp(f.ty, m.ty, t)};
         break;
       }
@@ -262,8 +266,8 @@ View::Look View::presentation() const {
       case Property::Background: {
         Color f = a->from.background.value_or(model_.background.value_or(Color::clear()).withAlpha(0));
         Color m = model_.background.value_or(f.withAlpha(0));
-        look.background = Color{lerp(f.red, m.red, t), lerp(f.green, m.green, t), lerp(f.blue, m.blue, t),
-                                lerp(f.alpha, m.alpha, t)};
+        look.background =
+            Color{lerp(f.red, m.red, t), lerp(f.green, m.green, t), lerp(f.blue, m.blue, t), lerp(f.alpha, m.alpha, t)};
         break;
       }
     }

@@ -74,7 +74,7 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   double contentScaleFactor() const;  // pixels per point (the screen's unless set)
   void setContentScaleFactor(double scale);
 
-  Point convertPointTo(Point p, const View* view) const;    // nullptr: window coordinates
+  Point convertPointTo(Point p, const View* view) const;  // nullptr: window coordinates
   Point convertPointFrom(Point p, const View* view) const;
   Rect convertRectTo(const Rect& r, const View* view) const;
   Rect convertRectFrom(const Rect& r, const View* view) const;
@@ -213,7 +213,8 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   Look model_;
   std::vector<std::unique_ptr<PropertyAnimation>> animations_;
   bool hidden_ = false, opaque_ = true, clipsToBounds_ = false, userInteraction_ = true, multipleTouch_ = false;
-  bool autoresizesSubviews_ = true, needsLayout_ = true, needsDisplay_ = true, drawsNothing_ = false, baseDrawRect_ = false;
+  bool autoresizesSubviews_ = true, needsLayout_ = true, needsDisplay_ = true, drawsNothing_ = false,
+       baseDrawRect_ = false;
   unsigned autoresizing_ = kAutoresizingNone;
   int tag_ = 0;
   double contentScale_ = 0;  // 0: the screen's

@@ -70,8 +70,11 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> contr
     if (auto c = weak.lock()) c->viewDidAppear(animated);
     if (completion) completion();
   };
-  if (animated) View::animate(0.3, [&] { v->setFrame(b); }, done);
-  else done(true);
+  if (animated)
+    View::animate(
+        0.3, [&] { v->setFrame(b); }, done);
+  else
+    done(true);
 }
 
 void ViewController::dismissViewController(bool animated, std::function<void()> completion) {
@@ -96,7 +99,8 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
   auto v = controller->view();
   if (animated && v->superview()) {
     Rect b = v->superview()->bounds();
-    View::animate(0.3, [&] { v->setFrame(b.offsetBy(0, b.height())); }, finish);
+    View::animate(
+        0.3, [&] { v->setFrame(b.offsetBy(0, b.height())); }, finish);
   } else {
     finish(true);
   }

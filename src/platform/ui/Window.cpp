@@ -13,7 +13,7 @@ namespace velmora::ui {
 namespace {
 
 constexpr double kMultiTapInterval = 0.35;  // seconds between a lift and the next touch-down
-constexpr double kMultiTapDistance = 30;     // points between them
+constexpr double kMultiTapDistance = 30;    // points between them
 
 }  // namespace
 
@@ -86,7 +86,8 @@ void Application::sendTouches(const std::vector<TouchInput>& inputs, double time
       if (found != active_.end()) continue;
       // The topmost visible window whose views take the point.
       std::vector<Window*> order = windows_;
-      std::stable_sort(order.begin(), order.end(), [](Window* a, Window* b) { return a->windowLevel() < b->windowLevel(); });
+      std::stable_sort(order.begin(), order.end(),
+                       [](Window* a, Window* b) { return a->windowLevel() < b->windowLevel(); });
       std::shared_ptr<View> hit;
       Window* window = nullptr;
       Point local;
@@ -108,7 +109,8 @@ void Application::sendTouches(const std::vector<TouchInput>& inputs, double time
       auto touch = std::make_shared<Touch>(in.id, window, local, timestamp);
       touch->start_ = in.location;
       touch->setView(hit);
-      bool near = std::hypot(in.location.x - lastTap_.location.x, in.location.y - lastTap_.location.y) <= kMultiTapDistance;
+      bool near =
+          std::hypot(in.location.x - lastTap_.location.x, in.location.y - lastTap_.location.y) <= kMultiTapDistance;
       touch->setTapCount(near && timestamp - lastTap_.time <= kMultiTapInterval ? lastTap_.count + 1 : 1);
       for (View* v = hit.get(); v; v = v->superview())
         for (auto& r : v->gestureRecognizers())
@@ -159,8 +161,10 @@ std::vector<std::pair<std::shared_ptr<View>, TouchSet>> byView(const TouchSet& t
     View* v = t->view();
     if (!v) continue;
     auto it = std::find_if(groups.begin(), groups.end(), [&](auto& g) { return g.first.get() == v; });
-    if (it == groups.end()) groups.push_back({v->shared_from_this(), {t}});
-    else it->second.push_back(t);
+    if (it == groups.end())
+      groups.push_back({v->shared_from_this(), {t}});
+    else
+      it->second.push_back(t);
   }
   return groups;
 }
@@ -265,7 +269,8 @@ std::shared_ptr<graphics::Image> Application::composeScreen() {
   ctx->setFillColor(graphics::Color::black());
   ctx->fillRect(b);
   std::vector<Window*> order = windows_;
-  std::stable_sort(order.begin(), order.end(), [](Window* a, Window* c) { return a->windowLevel() < c->windowLevel(); });
+  std::stable_sort(order.begin(), order.end(),
+                   [](Window* a, Window* c) { return a->windowLevel() < c->windowLevel(); });
   for (Window* w : order) w->render(*ctx);
   ctx->flush();
   return ctx->image();

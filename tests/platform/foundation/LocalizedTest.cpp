@@ -1,5 +1,3 @@
-#include "platform/foundation/Localized.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/foundation/Localized.h"
 #include "platform/foundation/Paths.h"
 #include "support/LogCapture.h"
 #include "support/TemporaryFolder.h"

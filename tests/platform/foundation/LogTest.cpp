@@ -1,10 +1,10 @@
-#include "platform/foundation/Log.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/foundation/Log.h"
 
 namespace velmora {
 

@@ -1,5 +1,3 @@
-#include "platform/foundation/NotificationCenter.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -8,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/foundation/NotificationCenter.h"
+
 namespace velmora {
 namespace {
 
@@ -15,9 +15,8 @@ TEST(NotificationCenter, MatchesByNameAndSenderInOrder) {
   NotificationCenter center;
   int senderA = 0, senderB = 0;
   std::vector<std::string> calls;
-  auto byName = center.addObserver("NightVision", nullptr, [&](const Notification& n) {
-    calls.push_back("name:" + n.name);
-  });
+  auto byName =
+      center.addObserver("NightVision", nullptr, [&](const Notification& n) { calls.push_back("name:" + n.name); });
   auto bySender = center.addObserver("NightVision", &senderA, [&](const Notification&) { calls.push_back("A"); });
   auto any = center.addObserver("", nullptr, [&](const Notification& n) { calls.push_back("any:" + n.name); });
   auto anyFromB = center.addObserver("", &senderB, [&](const Notification&) { calls.push_back("B"); });
@@ -36,8 +35,8 @@ TEST(NotificationCenter, MatchesByNameAndSenderInOrder) {
 
   // The default centre is separate, and user info arrives intact.
   Value info;
-  auto onDefault = NotificationCenter::defaultCenter().addObserver(
-      "SHOW_CATALOG_OBJECT", nullptr, [&](const Notification& n) { info = n.userInfo; });
+  auto onDefault = NotificationCenter::defaultCenter().addObserver("SHOW_CATALOG_OBJECT", nullptr,
+                                                                   [&](const Notification& n) { info = n.userInfo; });
   NotificationCenter::defaultCenter().post("SHOW_CATALOG_OBJECT", nullptr,
                                            Value(Value::Dictionary{{"kind", "S"}, {"index", 12}}));
   EXPECT_EQ(info["kind"].string(), "S");
@@ -52,8 +51,7 @@ TEST(NotificationCenter, ObserversChangedDuringAPost) {
   auto first = center.addObserver("X", nullptr, [&](const Notification&) {
     calls.push_back("first");
     second.reset();  // removed before its turn: not called
-    if (!late.active())
-      late = center.addObserver("X", nullptr, [&](const Notification&) { calls.push_back("late"); });
+    if (!late.active()) late = center.addObserver("X", nullptr, [&](const Notification&) { calls.push_back("late"); });
   });
   second = center.addObserver("X", nullptr, [&](const Notification&) { calls.push_back("second"); });
   ObserverToken self;
@@ -81,9 +79,8 @@ TEST(NotificationCenter, TokenOutlivingItsCentreIsHarmless) {
 TEST(NotificationCenter, PostingFromBackgroundThreads) {
   NotificationCenter center;
   std::atomic<int> received{0};
-  auto counter = center.addObserver("TICK", nullptr, [&](const Notification& n) {
-    received += static_cast<int>(n.userInfo["n"].toInteger());
-  });
+  auto counter = center.addObserver(
+      "TICK", nullptr, [&](const Notification& n) { received += static_cast<int>(n.userInfo["n"].toInteger()); });
   std::atomic<bool> go{false};
   std::vector<std::thread> posters;
   for (int t = 0; t < 4; ++t)

@@ -1,5 +1,3 @@
-#include "platform/foundation/Paths.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -8,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Paths.h"
 #include "support/TemporaryFolder.h"
 
 namespace velmora {
@@ -37,14 +36,17 @@ TEST(Paths, HomeFollowsOverrideThenEnvironmentThenXdgThenHome) {
 TEST(Paths, CommandLineOptionsAreTakenOut) {
   testing::TemporaryFolder folder("paths-cli");
   const std::string& root = folder.path();
-  std::vector<std::string> args = {"velmora", "--home", root + "/home", "--headless",
-                                   "--bundle=" + root + "/bundle", "--seconds", "3"};
+  std::vector<std::string> args = {"velmora",   "--home", root + "/home", "--headless", "--bundle=" + root + "/bundle",
+                                   "--seconds", "3"};
   EXPECT_TRUE(Paths::applyArguments(args));
   EXPECT_EQ(args, (std::vector<std::string>{"velmora", "--headless", "--seconds", "3"}));
   EXPECT_EQ(Paths::home(), root + "/home");
   EXPECT_EQ(Paths::bundle(), root + "/bundle");
   std::filesystem::create_directories(root + "/bundle");
-  { FILE* f = std::fopen((root + "/bundle/latLon.xml").c_str(), "w"); std::fclose(f); }
+  {
+    FILE* f = std::fopen((root + "/bundle/latLon.xml").c_str(), "w");
+    std::fclose(f);
+  }
   EXPECT_EQ(Paths::bundleResource("latLon.xml"), root + "/bundle/latLon.xml");
   EXPECT_EQ(Paths::bundleResource("missing.xml"), "");
   std::vector<std::string> bad = {"velmora", "--home"};

@@ -1,5 +1,3 @@
-#include "platform/foundation/PropertyList.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Value.h"
 #include "support/LogCapture.h"
 #include "support/TemporaryFolder.h"
@@ -89,11 +88,16 @@ TEST(Value, TypedReadsConvertLikeTheSettingsStore) {
     std::int64_t i;
     double d;
   } cases[] = {
-      {Value(), false, 0, 0},          {Value(true), true, 1, 1},
-      {Value(0), false, 0, 0},         {Value(-3), true, -3, -3},
-      {Value(2.9), true, 2, 2.9},      {Value(-2.9), true, -2, -2.9},
-      {Value("YES"), true, 0, 0},      {Value("no"), false, 0, 0},
-      {Value("12.5abc"), true, 12, 12.5}, {Value(""), false, 0, 0},
+      {Value(), false, 0, 0},
+      {Value(true), true, 1, 1},
+      {Value(0), false, 0, 0},
+      {Value(-3), true, -3, -3},
+      {Value(2.9), true, 2, 2.9},
+      {Value(-2.9), true, -2, -2.9},
+      {Value("YES"), true, 0, 0},
+      {Value("no"), false, 0, 0},
+      {Value("12.5abc"), true, 12, 12.5},
+      {Value(""), false, 0, 0},
       {Value(1e300), true, std::numeric_limits<std::int64_t>::max(), 1e300},
       {Value(Value::Array{1}), false, 0, 0},
   };
@@ -196,8 +200,8 @@ TEST(PropertyList, MalformedXmlIsAnErrorNotACrash) {
   const char* cases[] = {
       "",
       "not xml at all",
-      "<plist><dict><key>a</key><string>x</string>",  // truncated
-      "<plist><dict><key>a</key></dict></plist>",      // key without value
+      "<plist><dict><key>a</key><string>x</string>",     // truncated
+      "<plist><dict><key>a</key></dict></plist>",        // key without value
       "<plist><dict><string>x</string></dict></plist>",  // value without key
       "<plist><integer>12x</integer></plist>",
       "<plist><integer>-9223372036854775809</integer></plist>",
@@ -244,13 +248,13 @@ TEST(PropertyList, MalformedBinaryIsAnErrorNotACrash) {
   }
   // An array that holds itself: object 0 = array of one reference to object 0.
   std::string cyclic = "bplist00";
-  cyclic += std::string("\xA1\x00", 2);    // object 0 at offset 8
-  cyclic += '\x08';                          // offset table at 10
+  cyclic += std::string("\xA1\x00", 2);  // object 0 at offset 8
+  cyclic += '\x08';                      // offset table at 10
   cyclic += std::string(6, '\0');
-  cyclic += '\x01';                          // offset size
-  cyclic += '\x01';                          // reference size
+  cyclic += '\x01';                                // offset size
+  cyclic += '\x01';                                // reference size
   cyclic += std::string("\0\0\0\0\0\0\0\x01", 8);  // one object
-  cyclic += std::string(8, '\0');            // top object 0
+  cyclic += std::string(8, '\0');                  // top object 0
   cyclic += std::string("\0\0\0\0\0\0\0\x0a", 8);  // offset table offset
   EXPECT_FALSE(parseBinaryPropertyList(cyclic));
 

@@ -25,9 +25,12 @@ TEST(Text, FaceNamesMapToTheInstalledFaces) {
     int weight;
     bool condensed;
   } cases[] = {
-      {"HelveticaNeue-UltraLight", "DejaVu Sans", 200, false}, {"HelveticaNeue-Light", "DejaVu Sans", 400, true},
-      {"HelveticaNeue", "Liberation Sans", 400, false},          {"System-Bold", "Liberation Sans", 700, false},
-      {"ArialMT", "Liberation Sans", 400, false},                {"Noteworthy-Bold", "Comic Neue", 700, false},
+      {"HelveticaNeue-UltraLight", "DejaVu Sans", 200, false},
+      {"HelveticaNeue-Light", "DejaVu Sans", 400, true},
+      {"HelveticaNeue", "Liberation Sans", 400, false},
+      {"System-Bold", "Liberation Sans", 700, false},
+      {"ArialMT", "Liberation Sans", 400, false},
+      {"Noteworthy-Bold", "Comic Neue", 700, false},
       {"Courier", "Liberation Mono", 400, false},
   };
   for (const auto& c : cases) {
@@ -73,8 +76,8 @@ TEST(Text, WrapsInAWidthAndLimitsTheLines) {
   EXPECT_EQ(two.lineCount(), 2);
   EXPECT_NEAR(two.size().height, 2 * line.height, 1.0);
   // Truncation keeps one line no wider than the box.
-  TextLayout truncated(text("one two three four five six seven", Font::named("HelveticaNeue", 20),
-                            TextAlignment::Left, LineBreakMode::TruncateTail),
+  TextLayout truncated(text("one two three four five six seven", Font::named("HelveticaNeue", 20), TextAlignment::Left,
+                            LineBreakMode::TruncateTail),
                        60, 1);
   EXPECT_EQ(truncated.lineCount(), 1);
   EXPECT_LE(truncated.size().width, 60.01);

@@ -45,8 +45,9 @@ int brightPixels(const graphics::Image& image) {
 }  // namespace
 
 TEST(HostOptions, ParsesTheHostArgumentsAndKeepsTheRest) {
-  const char* argv[] = {"velmora", "--headless", "--seconds", "2.5", "--screenshot", "out.png", "--device", "iphone",
-                        "--orientation", "portrait", "--scale", "2", "--home", "/tmp/h"};
+  const char* argv[] = {"velmora", "--headless", "--seconds", "2.5",           "--screenshot",
+                        "out.png", "--device",   "iphone",    "--orientation", "portrait",
+                        "--scale", "2",          "--home",    "/tmp/h"};
   HostOptions o;
   std::string error;
   ASSERT_TRUE(parseHostOptions(14, argv, o, error)) << error;
@@ -60,8 +61,10 @@ TEST(HostOptions, ParsesTheHostArgumentsAndKeepsTheRest) {
   struct Bad {
     std::vector<const char*> args;
     const char* message;
-  } bad[] = {{{"x", "--seconds", "soon"}, "--seconds"}, {{"x", "--seconds", "-1"}, "--seconds"},
-             {{"x", "--device", "watch"}, "ipad or iphone"}, {{"x", "--scale", "3"}, "1 or 2"},
+  } bad[] = {{{"x", "--seconds", "soon"}, "--seconds"},
+             {{"x", "--seconds", "-1"}, "--seconds"},
+             {{"x", "--device", "watch"}, "ipad or iphone"},
+             {{"x", "--scale", "3"}, "1 or 2"},
              {{"x", "--orientation"}, "needs a value"}};
   for (auto& b : bad) {
     HostOptions ignored;
@@ -90,9 +93,9 @@ TEST(HeadlessHost, WritesTheComposedScreenOfTheExpectedSize) {
     EXPECT_EQ(image->pixelWidth(), c.width);
     EXPECT_EQ(image->pixelHeight(), c.height);
     int inset = int(demo::kSkyInset * o.scale);
-    expectSky(*image, inset + 3, c.height - inset - 3);  // a corner of the GL view
+    expectSky(*image, inset + 3, c.height - inset - 3);               // a corner of the GL view
     EXPECT_EQ(image->pixel(2, c.height - 2), (RGBA8{0, 0, 0, 255}));  // the root view around it
-    EXPECT_GT(brightPixels(*image), 20);  // the points
+    EXPECT_GT(brightPixels(*image), 20);                              // the points
   }
   HostOptions unwritable;
   unwritable.headless = true;
@@ -152,8 +155,10 @@ TEST(WindowHostInput, MouseWheelAndRightDragBecomeTouches) {
   // Keys.
   SDL_Event key{};
   key.type = SDL_KEYDOWN;
-  for (auto [sym, action] : {std::pair{SDLK_r, HostAction::Rotate}, {SDLK_k, HostAction::ToggleKeyboard},
-                             {SDLK_ESCAPE, HostAction::Quit}, {SDLK_a, HostAction::None}}) {
+  for (auto [sym, action] : {std::pair{SDLK_r, HostAction::Rotate},
+                             {SDLK_k, HostAction::ToggleKeyboard},
+                             {SDLK_ESCAPE, HostAction::Quit},
+                             {SDLK_a, HostAction::None}}) {
     key.key.keysym.sym = sym;
     EXPECT_EQ(input.translate(key, events), action);
   }
@@ -188,7 +193,8 @@ struct VirtualDisplay {
       int devnull = open("/dev/null", O_WRONLY);
       dup2(devnull, 1);
       dup2(devnull, 2);
-      execl(xvfb, "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset", nullptr);
+      execl(xvfb, "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset",
+            nullptr);
       _exit(127);
     }
     close(fds[1]);
@@ -203,8 +209,10 @@ struct VirtualDisplay {
       if (poll(&p, 1, 15000) != 1 || (n = read(readFd, buffer, sizeof buffer)) <= 0) break;
       number.append(buffer, std::size_t(n));
     }
-    if (number.find('\n') != std::string::npos) display = ":" + number.substr(0, number.find('\n'));
-    else problem = "Xvfb did not start";
+    if (number.find('\n') != std::string::npos)
+      display = ":" + number.substr(0, number.find('\n'));
+    else
+      problem = "Xvfb did not start";
     if (problem.empty() && !accepting()) problem = "Xvfb on " + display + " accepts no connection";
   }
   // Whether the server completes an X connection setup (its answer awaited up to 10 s):

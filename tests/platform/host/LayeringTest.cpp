@@ -7,8 +7,8 @@
 // lower library needs of a higher one goes through a seam that app fills.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -159,7 +159,8 @@ TEST(Layering, EveryLibraryHasALayer) {
   for (const auto& [library, links] : table)
     if (!layers().count(library)) unknown.push_back(library + " (built, not in the layer table)");
   for (const SourceFile& f : sources())
-    if (!layers().count(f.library)) unknown.push_back(f.rel.string() + " belongs to " + f.library + ", which has no layer");
+    if (!layers().count(f.library))
+      unknown.push_back(f.rel.string() + " belongs to " + f.library + ", which has no layer");
   EXPECT_TRUE(unknown.empty()) << joined(unknown);
 }
 
@@ -226,27 +227,27 @@ TEST(Layering, SystemLibrariesStayWhereTheyAreLinked) {
   };
   const std::vector<Rule> rules = {
       {std::regex(R"(^(SDL|SDL2/))"), {"velmora_platform_host"}},
-      {std::regex(R"(^(cairo|pango|harfbuzz|fontconfig|ft2build|freetype|jpeglib|EGL/))"), {"velmora_platform_graphics"}},
+      {std::regex(R"(^(cairo|pango|harfbuzz|fontconfig|ft2build|freetype|jpeglib|EGL/))"),
+       {"velmora_platform_graphics"}},
       {std::regex(R"(^(unicode/|pugixml))"), {"velmora_platform_foundation"}},
       {std::regex(R"(^curl/)"), {"velmora_platform_net"}},
       {std::regex(R"(^sqlite3\.h$)"), {"velmora_analytics"}},
       {std::regex(R"(^GLES/)"), {}},
   };
-  const std::regex privateToPlatform(R"(^(SDL|cairo|pango|harfbuzz|fontconfig|ft2build|freetype|jpeglib|unicode/|pugixml|curl/|EGL/))");
+  const std::regex privateToPlatform(
+      R"(^(SDL|cairo|pango|harfbuzz|fontconfig|ft2build|freetype|jpeglib|unicode/|pugixml|curl/|EGL/))");
   std::vector<std::string> offenders;
   for (const SourceFile& f : sources()) {
     const auto links = table.find(f.library);
-    const bool drawsWithGL =
-        links != table.end() &&
-        std::find(links->second.begin(), links->second.end(), "velmora_gles") != links->second.end();
+    const bool drawsWithGL = links != table.end() && std::find(links->second.begin(), links->second.end(),
+                                                               "velmora_gles") != links->second.end();
     for (const Include& inc : includesOf(fs::path(VELMORA_SOURCE_DIR) / "src" / f.rel)) {
       if (inc.quoted) continue;
       for (const Rule& rule : rules) {
         if (!std::regex_search(inc.path, rule.header)) continue;
         const bool ok = rule.allowed.empty() ? drawsWithGL : rule.allowed.count(f.library) > 0;
         if (!ok)
-          offenders.push_back(f.rel.string() + ":" + std::to_string(inc.line) + ": <" + inc.path + "> in " +
-                              f.library);
+          offenders.push_back(f.rel.string() + ":" + std::to_string(inc.line) + ": <" + inc.path + "> in " + f.library);
       }
     }
     // A header that other libraries may include must not hand them a system library
@@ -254,13 +255,12 @@ TEST(Layering, SystemLibrariesStayWhereTheyAreLinked) {
     // the area itself includes.
     const bool internal = f.rel.string().find("/internal/") != std::string::npos;
     for (const Include& inc : includesOf(fs::path(VELMORA_SOURCE_DIR) / "src" / f.rel)) {
-      if (!inc.quoted && !internal && f.rel.extension() == ".h" &&
-          std::regex_search(inc.path, privateToPlatform))
+      if (!inc.quoted && !internal && f.rel.extension() == ".h" && std::regex_search(inc.path, privateToPlatform))
         offenders.push_back(f.rel.string() + ":" + std::to_string(inc.line) + ": <" + inc.path +
                             "> in a header outside internal/");
       if (inc.quoted && inc.path.find("/internal/") != std::string::npos && libraryOfInclude(inc.path) != f.library)
-        offenders.push_back(f.rel.string() + ":" + std::to_string(inc.line) + ": \"" + inc.path +
-                            "\" is internal to " + libraryOfInclude(inc.path));
+        offenders.push_back(f.rel.string() + ":" + std::to_string(inc.line) + ": \"" + inc.path + "\" is internal to " +
+                            libraryOfInclude(inc.path));
     }
   }
   EXPECT_TRUE(offenders.empty()) << joined(offenders);

@@ -1,10 +1,9 @@
-#include "platform/net/ReachabilityHandle.h"
-
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/NetworkState.h"
+#include "platform/net/ReachabilityHandle.h"
 #include "support/PrivateNetwork.h"
 
 namespace velmora {
@@ -62,8 +61,7 @@ TEST(NetworkStateTest, FlagsFollowTheRoutesAndAddresses) {
       {"longest prefix: the subnet is direct", nested, "10.1.2.200", R | D},
       {"longest prefix: the /8 goes through a gateway", nested, "10.9.9.9", R},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(reachabilityFlagsForAddress(c.state, ip(c.target)), c.flags) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(reachabilityFlagsForAddress(c.state, ip(c.target)), c.flags) << c.what;
 
   EXPECT_EQ(reachabilityFlagsForHostName(home, "content.example.org"), R);
   EXPECT_EQ(reachabilityFlagsForHostName(NetworkState{}, "content.example.org"), 0u);

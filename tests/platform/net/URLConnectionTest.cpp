@@ -1,5 +1,3 @@
-#include "platform/net/URLConnection.h"
-
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -9,6 +7,7 @@
 #include <thread>
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/net/URLConnection.h"
 #include "support/LoopbackHttpServer.h"
 
 namespace velmora {
@@ -39,12 +38,11 @@ class URLConnectionTest : public ::testing::Test {
     });
     s.Get("/truncated", [](const httplib::Request&, httplib::Response& res) {
       // Announces 1000 bytes, sends 10, then drops the connection.
-      res.set_content_provider(1000, "application/octet-stream",
-                               [](size_t offset, size_t, httplib::DataSink& sink) {
-                                 if (offset > 0) return false;
-                                 sink.write("0123456789", 10);
-                                 return true;
-                               });
+      res.set_content_provider(1000, "application/octet-stream", [](size_t offset, size_t, httplib::DataSink& sink) {
+        if (offset > 0) return false;
+        sink.write("0123456789", 10);
+        return true;
+      });
     });
     s.Get("/chunks", [](const httplib::Request&, httplib::Response& res) {
       res.set_chunked_content_provider("text/plain", [](size_t offset, httplib::DataSink& sink) {
@@ -225,11 +223,11 @@ TEST_F(URLConnectionTest, ConcurrentRequestsOnOneLoopAndOnAnotherThread) {
   int finished = 0;
   std::vector<std::unique_ptr<URLConnection>> connections;
   for (int i = 0; i < 5; ++i)
-    connections.push_back(URLConnection::sendRequest(URLRequest(server_.url("/hello")),
-                                                      [&](const URLConnection::Result& r) {
-                                                        EXPECT_EQ(r.body, "hello, sky");
-                                                        ++finished;
-                                                      }));
+    connections.push_back(
+        URLConnection::sendRequest(URLRequest(server_.url("/hello")), [&](const URLConnection::Result& r) {
+          EXPECT_EQ(r.body, "hello, sky");
+          ++finished;
+        }));
   ASSERT_TRUE(RunLoop::current().runUntil([&] { return finished == 5; }, 20.0));
 
   // A worker thread with its own loop gets its callbacks on that thread.

@@ -1,8 +1,7 @@
-#include "platform/sensors/LocationProvider.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/sensors/LocationProvider.h"
 #include "platform/sensors/MotionProvider.h"
 
 namespace velmora {
@@ -29,7 +28,9 @@ struct Delegate : LocationProviderDelegate {
     events.push_back("fix " + std::to_string(static_cast<int>(f.back().latitude)));
   }
   void locationProviderDidFail() override { events.push_back("fail"); }
-  void locationProviderDidUpdateHeading(double h) override { events.push_back("heading " + std::to_string(static_cast<int>(h))); }
+  void locationProviderDidUpdateHeading(double h) override {
+    events.push_back("heading " + std::to_string(static_cast<int>(h)));
+  }
   void locationProviderDidChangeAuthorization(int s) override { events.push_back("auth " + std::to_string(s)); }
 };
 

@@ -16,7 +16,11 @@ TEST(Animations, ModelChangesAtOnceWhileThePresentationMoves) {
   std::vector<bool> completions;
   AnimationOptions linear{AnimationCurve::Linear};
   View::animate(
-      1.0, [&] { v->setFrame({200, 0, 100, 100}); v->setAlpha(0.5); },
+      1.0,
+      [&] {
+        v->setFrame({200, 0, 100, 100});
+        v->setAlpha(0.5);
+      },
       [&](bool finished) { completions.push_back(finished); }, 0, linear);
   EXPECT_EQ(v->frame(), (Rect{200, 0, 100, 100}));  // the model
   EXPECT_NEAR(v->presentationFrame().x(), 0, 1e-9);
@@ -56,17 +60,28 @@ TEST(Animations, ReplacedAndRemovedAnimationsCompleteUnfinished) {
   auto v = std::make_shared<View>(Rect{0, 0, 10, 10});
   std::vector<std::string> done;
   AnimationOptions linear{AnimationCurve::Linear};
-  View::animate(1.0, [&] { v->setCenter({105, 5}); }, [&](bool f) { done.push_back(f ? "first:yes" : "first:no"); }, 0, linear);
+  View::animate(
+      1.0,
+      [&] {
+        v->setCenter({105, 5});
+      },
+      [&](bool f) { done.push_back(f ? "first:yes" : "first:no"); }, 0, linear);
   time.advance(0.5);
   double shown = v->presentationFrame().midX();
   // A new animation of the same property starts from what is shown.
-  View::animate(1.0, [&] { v->setCenter({5, 5}); }, [&](bool f) { done.push_back(f ? "second:yes" : "second:no"); }, 0, linear);
+  View::animate(
+      1.0,
+      [&] {
+        v->setCenter({5, 5});
+      },
+      [&](bool f) { done.push_back(f ? "second:yes" : "second:no"); }, 0, linear);
   EXPECT_NEAR(v->presentationFrame().midX(), shown, 1e-9);
   time.advance(0.01);
   EXPECT_EQ(done, std::vector<std::string>{"first:no"});
   time.advance(1.0, 10);
   EXPECT_EQ(done, (std::vector<std::string>{"first:no", "second:yes"}));
-  View::animate(1.0, [&] { v->setAlpha(0); }, [&](bool f) { done.push_back(f ? "third:yes" : "third:no"); });
+  View::animate(
+      1.0, [&] { v->setAlpha(0); }, [&](bool f) { done.push_back(f ? "third:yes" : "third:no"); });
   v->removeAllAnimations();
   EXPECT_NEAR(v->presentationAlpha(), 0, 1e-9);
   time.advance(0.01);
@@ -77,7 +92,8 @@ TEST(Animations, NothingToAnimateStillCompletesAtTheNextTurn) {
   ManualTime time;
   auto v = std::make_shared<View>(Rect{0, 0, 10, 10});
   int calls = 0;
-  View::animate(0.3, [&] { v->setAlpha(1); }, [&](bool f) { calls += f; });  // alpha is already 1
+  View::animate(
+      0.3, [&] { v->setAlpha(1); }, [&](bool f) { calls += f; });  // alpha is already 1
   EXPECT_EQ(calls, 0);
   RunLoop::main().runFor(0);
   EXPECT_EQ(calls, 1);

@@ -61,7 +61,8 @@ TEST(Label, DrawsCentredTextThatShrinksToItsWidth) {
 
 TEST(ImageView, PlacesItsImageByContentMode) {
   EXPECT_EQ(imageRectForContentMode(ContentMode::ScaleAspectFit, {100, 50}, {0, 0, 100, 100}), (Rect{0, 25, 100, 50}));
-  EXPECT_EQ(imageRectForContentMode(ContentMode::ScaleAspectFill, {100, 50}, {0, 0, 100, 100}), (Rect{-50, 0, 200, 100}));
+  EXPECT_EQ(imageRectForContentMode(ContentMode::ScaleAspectFill, {100, 50}, {0, 0, 100, 100}),
+            (Rect{-50, 0, 200, 100}));
   EXPECT_EQ(imageRectForContentMode(ContentMode::Center, {10, 10}, {0, 0, 100, 100}), (Rect{45, 45, 10, 10}));
   auto window = screenWindow();
   auto image = graphics::Image::create(2, 1);
@@ -91,7 +92,7 @@ TEST(Button, ShowsTheImageAndTitleOfItsState) {
   EXPECT_EQ(button->currentTitle(), "Close");  // falls back to the normal title
   button->setHighlighted(false);
   Rect img = button->imageRect(), title = button->titleRect();
-  EXPECT_NEAR(img.maxX(), title.minX(), 1e-9);  // side by side
+  EXPECT_NEAR(img.maxX(), title.minX(), 1e-9);              // side by side
   EXPECT_NEAR((img.minX() + title.maxX()) / 2, 100, 1e-9);  // centred as a group
   button->setImageEdgeInsets({0, 10, 0, 0});
   EXPECT_NEAR(button->imageRect().minX(), img.minX() + 10, 1e-9);

@@ -90,7 +90,7 @@ TEST(Gestures, PanReportsTranslationAndVelocity) {
   EXPECT_EQ(states, (std::vector<State>{State::Began, State::Changed, State::Ended}));
   EXPECT_NEAR(translation.x, 50, 1e-9);
   EXPECT_NEAR(translation.y, 20, 1e-9);
-  EXPECT_NEAR(velocity.x, 200, 1e-6);  // 20 points in 0.1 s
+  EXPECT_NEAR(velocity.x, 200, 1e-6);        // 20 points in 0.1 s
   EXPECT_EQ(pan->state(), State::Possible);  // reset after the touches left
   EXPECT_EQ(f.view->cancelled, 1);
 }
@@ -129,9 +129,9 @@ TEST(Gestures, SwipesInTheirDirectionsOnlyAndQuickly) {
   } cases[] = {
       {{240, 300}, 0.2, SwipeGestureRecognizer::Left},  // 60 points left
       {{300, 230}, 0.2, SwipeGestureRecognizer::Up},
-      {{360, 300}, 0.2, 0},                             // right is not asked for
-      {{240, 250}, 0.2, 0},                             // too slanted
-      {{200, 300}, 0.8, 0},                             // too slow
+      {{360, 300}, 0.2, 0},  // right is not asked for
+      {{240, 250}, 0.2, 0},  // too slanted
+      {{200, 300}, 0.8, 0},  // too slow
   };
   double t = 1;
   for (const auto& c : cases) {

@@ -28,8 +28,9 @@ class RecordingView : public View {
   void record(const char* what, const TouchSet& t) {
     last = t;
     Point p = t.front()->locationInView(this);
-    log_.lines.push_back(name_ + " " + what + " " + std::to_string(t.size()) + " at " + std::to_string(int(std::round(p.x))) +
-                         "," + std::to_string(int(std::round(p.y))) + " taps " + std::to_string(t.front()->tapCount()));
+    log_.lines.push_back(name_ + " " + what + " " + std::to_string(t.size()) + " at " +
+                         std::to_string(int(std::round(p.x))) + "," + std::to_string(int(std::round(p.y))) + " taps " +
+                         std::to_string(t.front()->tapCount()));
   }
   Log& log_;
   std::string name_;

@@ -82,9 +82,9 @@ TEST(View, HitTestingHonoursTransformsVisibilityAndInteraction) {
   auto top = std::make_shared<View>(Rect{140, 100, 20, 20});
   root->addSubview(top);
   EXPECT_EQ(root->hitTest({150, 110}, nullptr), top.get());  // the later sibling is on top
-  for (auto change : std::vector<std::function<void(bool)>>{
-           [&](bool on) { top->setHidden(on); }, [&](bool on) { top->setAlpha(on ? 0 : 1); },
-           [&](bool on) { top->setUserInteractionEnabled(!on); }}) {
+  for (auto change : std::vector<std::function<void(bool)>>{[&](bool on) { top->setHidden(on); },
+                                                            [&](bool on) { top->setAlpha(on ? 0 : 1); },
+                                                            [&](bool on) { top->setUserInteractionEnabled(!on); }}) {
     change(true);
     EXPECT_EQ(root->hitTest({150, 110}, nullptr), bar.get());
     change(false);

@@ -7,16 +7,16 @@
 namespace velmora::bundlegen {
 
 enum class ArtLoader {
-    Picture,        // PNG loaded as RGBA and drawn in its own colours
-    TintedPicture,  // PNG loaded as RGBA and modulated by the layer's colour: white with alpha
-    Mask,           // PNG loaded as an alpha texture (its red byte): white with alpha
-    MaskPvr,        // 8-bit alpha PVR, first file row = texture row 0
+  Picture,        // PNG loaded as RGBA and drawn in its own colours
+  TintedPicture,  // PNG loaded as RGBA and modulated by the layer's colour: white with alpha
+  Mask,           // PNG loaded as an alpha texture (its red byte): white with alpha
+  MaskPvr,        // 8-bit alpha PVR, first file row = texture row 0
 };
 
 struct ArtEntry {
-    std::string name;
-    ArtLoader loader;
-    int width, height;  // pixels
+  std::string name;
+  ArtLoader loader;
+  int width, height;  // pixels
 };
 
 // In a fixed order; names are unique.

@@ -6,8 +6,8 @@
 namespace velmora::bundlegen {
 
 struct ArtInputs {
-    std::string texturesDir;  // planetary surface maps (sun.png, mars.png, saturn_rings_radial.png ...)
-    std::string fontPath;     // a font with the planet and zodiac glyphs and Latin capitals
+  std::string texturesDir;  // planetary surface maps (sun.png, mars.png, saturn_rings_radial.png ...)
+  std::string fontPath;     // a font with the planet and zodiac glyphs and Latin capitals
 };
 
 // False (and a log line) when an input is missing or a picture cannot be made; files

@@ -15,8 +15,7 @@ ArtPicture drawGlobe(const std::string& body, const ArtPicture& surfaceMap, int 
 // half the height, the rings reach 2.33 globe radii. `rings` is a radial strip from the
 // inner edge (74,510 km) to the outer edge (140,390 km) of the rings. A positive tilt
 // shows the north face of the rings (the north pole toward the observer).
-ArtPicture drawSaturn(const ArtPicture& surfaceMap, const ArtPicture& rings, double tiltDegrees, int width,
-                      int height);
+ArtPicture drawSaturn(const ArtPicture& surfaceMap, const ArtPicture& rings, double tiltDegrees, int width, int height);
 // A small picture for the layer that keeps one but never shows it: a framed checkerboard.
 ArtPicture drawTestTile(int width, int height);
 

@@ -13,8 +13,8 @@
 namespace velmora::bundlegen {
 
 struct ArtworkFit {
-    ConstellationArtwork artwork;
-    double worstDegrees = 0;  // largest distance between an anchor's place and its star
+  ConstellationArtwork artwork;
+  double worstDegrees = 0;  // largest distance between an anchor's place and its star
 };
 
 // Places a picture of width / height `ratio`: u, t of each anchor (0..1 from the
@@ -30,6 +30,7 @@ std::vector<uint8_t> encodeGreyJpeg(const std::vector<uint8_t>& pixels, int widt
 
 // A drawn figure for a constellation without a picture: its stick figure, soft lines
 // and star disks on black, `side` pixels square, placed by `artwork`.
-std::vector<uint8_t> drawFigureArtwork(const ConstellationArtwork& artwork, const std::vector<Vec3>& segmentEnds, int side);
+std::vector<uint8_t> drawFigureArtwork(const ConstellationArtwork& artwork, const std::vector<Vec3>& segmentEnds,
+                                       int side);
 
 }  // namespace velmora::bundlegen

@@ -24,8 +24,8 @@ inline constexpr float kNameCellHeight = 0.028f;
 inline constexpr double kBoundaryStepDegrees = 0.1;
 
 struct LineTableBuild {
-    std::vector<float> vertices;  // 3 floats per vertex, segments two by two
-    std::array<int32_t, kEquatorialQuadrants> first{}, count{};
+  std::vector<float> vertices;  // 3 floats per vertex, segments two by two
+  std::array<int32_t, kEquatorialQuadrants> first{}, count{};
 };
 
 // Segments of the 88 figures (abbreviations in catalogue order) filed by the quadrant of

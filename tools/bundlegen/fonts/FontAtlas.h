@@ -21,23 +21,23 @@
 namespace velmora::bundlegen {
 
 struct FontAtlasRecipe {
-    std::string name;                // bundle base name, e.g. "fontArialCharactersMap"
-    std::vector<std::string> faces;  // face files: the first that has a glyph renders it
-    int pixelsPerEm = 32;            // rendering size of the atlas
-    int atlasWidth = 512;            // a power of two; the height is the next power of two needed
-    float cellHeight = 20;           // font units of the line height
+  std::string name;                // bundle base name, e.g. "fontArialCharactersMap"
+  std::vector<std::string> faces;  // face files: the first that has a glyph renders it
+  int pixelsPerEm = 32;            // rendering size of the atlas
+  int atlasWidth = 512;            // a power of two; the height is the next power of two needed
+  float cellHeight = 20;           // font units of the line height
 };
 
 inline constexpr int kGlyphVertexFloats = 18;  // 6 vertices x (x, y, z)
 inline constexpr int kGlyphUVFloats = 12;      // 6 x (u, v)
 
 struct FontAtlas {
-    AlphaImage image;
-    std::vector<float> vertices;  // kGlyphCount x kGlyphVertexFloats, font units
-    std::vector<float> uvs;       // kGlyphCount x kGlyphUVFloats
-    // Atlas pixel rectangle of each glyph's cell: x, y (top row), width, height.
-    std::vector<std::array<int, 4>> cells;
-    std::vector<int> faceOfGlyph;  // index into recipe.faces that rendered each glyph
+  AlphaImage image;
+  std::vector<float> vertices;  // kGlyphCount x kGlyphVertexFloats, font units
+  std::vector<float> uvs;       // kGlyphCount x kGlyphUVFloats
+  // Atlas pixel rectangle of each glyph's cell: x, y (top row), width, height.
+  std::vector<std::array<int, 4>> cells;
+  std::vector<int> faceOfGlyph;  // index into recipe.faces that rendered each glyph
 };
 
 // Nothing (after a log line) when no face can be opened or a glyph is in none of them.

@@ -22,10 +22,10 @@
 namespace velmora::bundlegen {
 
 struct MoonFeatureGroup {
-    std::string file;
-    bool withRadius = false;            // craters carry their radius (km)
-    std::vector<LunarFeature> features;  // largest first
-    std::array<int32_t, 5> displayedPerLevel{};
+  std::string file;
+  bool withRadius = false;             // craters carry their radius (km)
+  std::vector<LunarFeature> features;  // largest first
+  std::array<int32_t, 5> displayedPerLevel{};
 };
 
 // Splits the gazetteer's features into the three groups; far-side features are left out.

@@ -19,10 +19,10 @@
 namespace velmora::bundlegen {
 
 struct GreyMap {
-    int width = 0, height = 0;
-    std::vector<float> pixels;  // row 0 at the top
-    // Bilinear sample at pixel coordinates (x wraps around, y is clamped).
-    float sample(double x, double y) const;
+  int width = 0, height = 0;
+  std::vector<float> pixels;  // row 0 at the top
+  // Bilinear sample at pixel coordinates (x wraps around, y is clamped).
+  float sample(double x, double y) const;
 };
 
 bool loadGreyPng(const std::string& path, GreyMap& out);

@@ -11,17 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "skymap/MapAppearanceLayout.h"
-
 #include "JpegEncoder.h"
+#include "skymap/MapAppearanceLayout.h"
 
 namespace velmora::bundlegen {
 
 struct MapTheme {
-    std::string fileBaseName;  // "<fileBaseName>.bin", "<fileBaseName>.jpg", "<fileBaseName>_NV.jpg"
-    std::string name;          // the text of the theme menu
-    bool listed = true;        // shown in the theme menu (the stories' theme is not)
-    MapAppearance values{};
+  std::string fileBaseName;  // "<fileBaseName>.bin", "<fileBaseName>.jpg", "<fileBaseName>_NV.jpg"
+  std::string name;          // the text of the theme menu
+  bool listed = true;        // shown in the theme menu (the stories' theme is not)
+  MapAppearance values{};
 };
 
 std::vector<MapTheme> mapThemes();

@@ -28,46 +28,46 @@ inline constexpr std::array<float, 4> kZoneStarLimit = {7.0f, 9.0f, 99.0f, 99.0f
 inline constexpr float kZoneUnknownMagnitude = 14.0f;
 
 struct ZoneStar {
-    float direction[3];
-    float magnitude;
-    uint8_t rgb[3];
-    bool isDouble = false, isVariable = false;
-    std::vector<uint8_t> label;    // glyphs of its name, empty for none
+  float direction[3];
+  float magnitude;
+  uint8_t rgb[3];
+  bool isDouble = false, isVariable = false;
+  std::vector<uint8_t> label;  // glyphs of its name, empty for none
 };
 
 struct ZoneDeepSkyObject {
-    int slot;                      // ZoneDataLayout::kGalaxies .. kOtherDeepSky
-    float direction[3];
-    float magnitude;
-    float majorRad = 0, minorRad = 0, positionAngle = 0;  // radians, radians, degrees
-    float raDeg = 0, decDeg = 0;
-    std::vector<uint8_t> label;
+  int slot;  // ZoneDataLayout::kGalaxies .. kOtherDeepSky
+  float direction[3];
+  float magnitude;
+  float majorRad = 0, minorRad = 0, positionAngle = 0;  // radians, radians, degrees
+  float raDeg = 0, decDeg = 0;
+  std::vector<uint8_t> label;
 };
 
 struct ZoneCluster {
-    float direction[3];
-    float diameterDeg, raDeg, decDeg;
-    std::vector<uint8_t> label;
+  float direction[3];
+  float diameterDeg, raDeg, decDeg;
+  std::vector<uint8_t> label;
 };
 
 struct ZoneOutline {
-    uint8_t kind = 0;
-    std::vector<std::array<float, 3>> vertices;
+  uint8_t kind = 0;
+  std::vector<std::array<float, 3>> vertices;
 };
 
 // Pen advances (font units) of the 128 glyphs of the two label fonts; empty when
 // the character maps are not in the bundle, and widths are then estimated.
 struct ZoneLabelFonts {
-    std::vector<float> sans;   // star names
-    std::vector<float> mono;   // deep-sky and galaxy-cluster names
+  std::vector<float> sans;  // star names
+  std::vector<float> mono;  // deep-sky and galaxy-cluster names
 };
 
 struct ZoneObjects {
-    std::vector<ZoneStar> stars;                // brightest first
-    std::vector<ZoneDeepSkyObject> deepSky;     // brightest first
-    std::vector<ZoneCluster> clusters;
-    std::vector<ZoneOutline> outlines;
-    ZoneLabelFonts fonts;
+  std::vector<ZoneStar> stars;             // brightest first
+  std::vector<ZoneDeepSkyObject> deepSky;  // brightest first
+  std::vector<ZoneCluster> clusters;
+  std::vector<ZoneOutline> outlines;
+  ZoneLabelFonts fonts;
 };
 
 // Reads stars_search.bin, deepsky_search.bin and galaxiesClustersCatalogue.bin of the

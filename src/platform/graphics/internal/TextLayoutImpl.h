@@ -9,8 +9,8 @@ namespace velmora::graphics {
 struct TextLayout::Impl {
   PangoContext* context = nullptr;
   PangoLayout* layout = nullptr;
-  int visibleLines = 0;      // lines drawn and measured
-  double blockOffsetX = 0;   // alignment shift of an unwrapped block (points, relative to the given width)
+  int visibleLines = 0;     // lines drawn and measured
+  double blockOffsetX = 0;  // alignment shift of an unwrapped block (points, relative to the given width)
   double width = 0;
   ~Impl();
 };
