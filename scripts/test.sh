@@ -16,6 +16,10 @@ stage() {
 "$root/scripts/install-deps.sh"
 stage "install-deps"
 
+# The house style first: a difference fails at once, with the command that fixes it.
+"$root/scripts/format.sh" --check
+stage "format check"
+
 "$root/scripts/build.sh" -DVELMORA_TESTS=ON -DVELMORA_BENCH=ON -DVELMORA_HOST_TOOLS=ON
 stage "release build"
 
