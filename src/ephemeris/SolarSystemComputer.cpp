@@ -45,6 +45,20 @@ SolarSystemEnvironment environmentCopy() {
 // is computed for the place the user sees named.
 StoredPlace fallbackPlace() { return GeolocationManager::storedPresentPlaceOrDefault(); }
 
+constexpr int kSun = 0, kEarth = 1, kMoon = 2;
+
+// The Moon's velocity around the Earth at jd (TT), AU/day, ecliptic J2000: a
+// central difference of its mean elements with their largest perturbations,
+// within a few percent of the full theory's; it only moves the Moon along its
+// path over the light time (1.3 s), so the error stays under 0.03".
+vecteur3d<double> moonGeocentricVelocity(double jdTT) {
+  constexpr double h = 0.01;
+  vecteur3d<double> before, after;
+  ellipticPositionToParent(kMoon, jdTT - h, before);
+  ellipticPositionToParent(kMoon, jdTT + h, after);
+  return (after - before) * (0.5 / h);
+}
+
 // Earth/Moon mass ratio: the Earth lies 1/(1 + 81.30056) of the Moon's geocentric
 // vector from the Earth-Moon barycentre, on the far side.
 constexpr double kEarthMoonMassRatio = 81.30056;
@@ -128,11 +142,11 @@ void positionToParentTT(int body, double jdTT, bool elliptic, vecteur3d<double>&
     return;
   }
   bodyPositionFunctions[body](jdTT, out);
-  if (body == 1) {
+  if (body == kEarth) {
     // The planetary theory gives the Earth-Moon barycentre; the Moon's mean
     // elements place the Earth to within a few km of its true offset.
     vecteur3d<double> moon;
-    ellipticPositionToParent(2, jdTT, moon);
+    ellipticPositionToParent(kMoon, jdTT, moon);
     out = out - moon * (1.0 / (1.0 + kEarthMoonMassRatio));
   }
 }
@@ -146,6 +160,15 @@ vecteur3d<double> heliocentricAtTT(int body, double jdTT, bool elliptic) {
     if (b == 1 || (b >= 3 && b <= 9)) break;
   }
   return sum;
+}
+
+vecteur3d<double> apparentPlaceOfEarthCompanion(const SolarSystemComputer::Impl& s, int k,
+                                                const vecteur3d<double>& geometric,
+                                                const vecteur3d<double>& geocentricVelocity) {
+  const matrice4d<double>& H = s.earthHeliocentricToLocalMat.slot[k];
+  const double tau = norm(transformPoint(H, geometric)) * kLightDaysPerAU;
+  if (!(tau > 0) || !std::isfinite(tau)) return transformPoint(H, geometric);
+  return transformPoint(H, geometric - geocentricVelocity * tau);
 }
 
 matrice4d<float> shadowMatrix(const vecteur3d<float>& p) {
@@ -601,7 +624,7 @@ void SolarSystemComputer::runSteps(const double* dates, int32_t count, bool elli
       matrice4d<double> L{};
       if (b == 0) {
         L = identityMatrice4d<double>();
-      } else if (b == 1) {
+      } else if (b == kEarth) {
         double m[3][3];
         eclipticJ2000ToTrueEquatorOfDate(s.jdTT[k], m);
         for (int i = 0; i < 3; ++i)
@@ -636,8 +659,8 @@ void SolarSystemComputer::runSteps(const double* dates, int32_t count, bool elli
       s.shadowRotMatInFloat[b].slot[k] = shadowMatrix(convertVecteur3d<float>(h));
 
       // Rotation about the axis.
-      double A = b == 1 ? (apparentSiderealTime(s.jdUT[k]) + 180.0) * kDegToRad
-                        : (s.jdUT[k] - kJulianDateJ2000) * 23.9344694 / c.rotationPeriod * 2.0 * kPi;
+      double A = b == kEarth ? (apparentSiderealTime(s.jdUT[k]) + 180.0) * kDegToRad
+                             : (s.jdUT[k] - kJulianDateJ2000) * 23.9344694 / c.rotationPeriod * 2.0 * kPi;
       float Af = static_cast<float>(A);
       matrice4d<float> R{};
       R.r[0] = std::cos(Af);
@@ -710,10 +733,16 @@ void SolarSystemComputer::runSteps(const double* dates, int32_t count, bool elli
       const BodyConstants& c = bodyConstants[b];
       for (int32_t k = 0; k < count; ++k) {
         const vecteur3d<double>& P = s.heliocentricPosition[b].slot[k];
-        // Light time matters for all but the Sun (fixed here), the Earth and the Moon (1.3 s).
-        const bool lightTime = b >= 3;
-        vecteur3d<double> v = apparentPlace(
-            s, k, P, [b, elliptic](double t) { return heliocentricAtTT(b, t, elliptic); }, lightTime);
+        vecteur3d<double> v;
+        if (b == kMoon) {
+          v = apparentPlaceOfEarthCompanion(s, k, P, moonGeocentricVelocity(s.jdTT[k]));
+        } else {
+          // The Sun stays at the origin of this frame and the Earth is only the
+          // nadir: light time changes neither.
+          const bool lightTime = b != kSun && b != kEarth;
+          v = apparentPlace(
+              s, k, P, [b, elliptic](double t) { return heliocentricAtTT(b, t, elliptic); }, lightTime);
+        }
         s.equatorialPosition[b].slot[k] = v;
         s.ra[b].slot[k] = std::atan2(v[1], v[0]);
         s.de[b].slot[k] = std::atan2(v[2], std::sqrt(v[0] * v[0] + v[1] * v[1]));
@@ -752,7 +781,7 @@ void SolarSystemComputer::runSteps(const double* dates, int32_t count, bool elli
           cosAlpha = std::max(-1.0, std::min(1.0, cosAlpha));
           double alpha = std::acos(cosAlpha);
           double alphaDeg = alpha / kDegToRad;
-          if (b == 2) {
+          if (b == kMoon) {
             // The Moon: the photometric fit of the almanacs at the mean distance.
             magnitude = static_cast<float>(-12.73 + 0.026 * alphaDeg + 4e-9 * std::pow(alphaDeg, 4) +
                                            5 * std::log10(std::sqrt(r2) * distance / 0.0025696));

@@ -22,7 +22,10 @@
 // angles in radians. Sky coordinates are topocentric apparent places referred
 // to the true equator and equinox of date (precession IAU 1976, nutation IAU
 // 1980, light time, annual aberration; no refraction), so that they share one
-// frame with the apparent sidereal time the horizon is built from.
+// frame with the apparent sidereal time the horizon is built from. The Moon
+// travels with the Earth: its annual aberration and the Earth's motion over its
+// light time cancel, so it takes only the light time of its own motion around
+// the Earth.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>

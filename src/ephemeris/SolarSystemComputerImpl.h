@@ -77,7 +77,8 @@ matrice4d<float> shadowMatrix(const vecteur3d<float>& p);
 // Topocentric apparent place of an object whose heliocentric position (AU,
 // ecliptic J2000) at a time t is positionAt(t), seen at step k: light time
 // (one iteration) and annual aberration applied. `geometric` is its position at
-// the step's instant.
+// the step's instant. Without `lightTime` (the Sun, fixed in this frame) only
+// the aberration is applied.
 template <typename PositionAt>
 vecteur3d<double> apparentPlace(const SolarSystemComputer::Impl& s, int k, const vecteur3d<double>& geometric,
                                 PositionAt positionAt, bool lightTime) {
@@ -95,6 +96,18 @@ vecteur3d<double> apparentPlace(const SolarSystemComputer::Impl& s, int k, const
   vecteur3d<double> w = u + b - u * ub;
   return normalized(w) * length;
 }
+
+// Topocentric apparent place, at step k, of a body that travels with the Earth
+// (the Moon), `geometric` being its heliocentric position (AU, ecliptic J2000)
+// at the step's instant and `geocentricVelocity` its velocity around the Earth
+// (AU/day, same axes). Its light left it τ = distance / c earlier (1.3 s); the
+// Earth's own motion during τ and the annual aberration shift the place by the
+// same 20" in opposite directions (they cancel to first order in v/c; the rest
+// is under 0.002"), so neither is applied. What remains is the body's motion
+// around the Earth during τ (up to 0.7"), taken along its velocity.
+vecteur3d<double> apparentPlaceOfEarthCompanion(const SolarSystemComputer::Impl& s, int k,
+                                                const vecteur3d<double>& geometric,
+                                                const vecteur3d<double>& geocentricVelocity);
 
 }  // namespace solar
 }  // namespace velmora

@@ -42,13 +42,16 @@ struct Site {
   std::optional<FixedMapTime> time;
 };
 
-// Compares an optional event key with an optional reference Julian date, to a minute.
+// Compares an optional event key with an optional reference Julian date, to
+// half a minute (the events found here are within 3 s of the reference: the
+// Moon's reference theory, MOON98, is good to about 10", two seconds of its
+// rising or setting).
 void expectEvent(const Value& result, const char* key, std::optional<double> reference, const std::string& what) {
   SCOPED_TRACE(what + " " + key);
   const Value& v = result[key];
   ASSERT_EQ(v.isDate(), reference.has_value()) << describe(result);
   if (reference) {
-    EXPECT_NEAR(v.dateValue(), dateOfJd(*reference), 60.0);
+    EXPECT_NEAR(v.dateValue(), dateOfJd(*reference), 30.0);
   }
 }
 

@@ -1,11 +1,14 @@
 // Topocentric apparent places of the Sun, the Moon and the planets against an
-// independent reduction with ERFA, and geocentric places against published
-// worked examples.
+// independent reduction with ERFA, the Moon against its own theory's check
+// values carried through ERFA's frames, and geocentric places against
+// published worked examples.
 #include <erfa.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 #include "SolarTestSupport.h"
 #include "ephemeris/SolarSystemComputer.h"
@@ -92,14 +95,14 @@ const Case kCases[] = {
 };
 
 // Tolerances (arcseconds) cover the reference theories' own errors: EPV00 for
-// the Sun (well under 0.1"), MOON98 (its authors give a few arcseconds;
-// typically 10", we see up to 17" against our ELP2000-82B; the parallax alone
-// is checked to a tenth of that below), PLAN94 (largest errors over
+// the Sun (well under 0.1"), MOON98 (its authors give a few arcseconds,
+// typically; we see up to 4.4" against our ELP2000-82B, which is checked
+// against its own check values to 2" below, and the parallax alone to 1"), PLAN94 (largest errors over
 // 1800-2050 against DE403: Mercury 4", Venus 5", Mars 17", Jupiter 71",
 // Saturn 81", Uranus 86", Neptune 11" in heliocentric longitude), our ΔT model
 // (within 1 s here: 0.5" for the Moon) and the reductions left out on our side
 // (diurnal aberration 0.3", gravitational deflection).
-const double kToleranceArcsec[10] = {2, 0, 20, 8, 10, 20, 60, 70, 60, 15};
+const double kToleranceArcsec[10] = {2, 0, 10, 8, 10, 20, 60, 70, 60, 15};
 
 }  // namespace
 
@@ -127,6 +130,95 @@ TEST(SolarSystemErfa, TopocentricApparentPlacesMatchErfa) {
       EXPECT_LT(std::fabs(dAz), tol) << c.name << " body " << body;
     }
   }
+}
+
+// The Moon's apparent place against a reference of its own precision: the
+// check values of ELP2000-82B (the authors' notice, table H: geocentric x, y, z
+// in km, mean ecliptic and equinox of J2000, at TDB, printed to 1e-5 km)
+// carried through ERFA's frames, geocentric and at the five places above.
+// ERFA's full reduction: the Moon's barycentric place at t - τ (the Earth from
+// EPV00 at t - τ, the check vector moved back by τ along MOON98's velocity),
+// minus the observer at t, then annual and diurnal aberration (eraAb) and
+// precession-nutation IAU 2006/2000A. UT1 is taken as TT minus our ΔT, so that
+// both sides turn the Earth alike.
+//
+// Tolerance, 2" (we see up to 0.6", at 1829): our side uses IAU 1976/1980
+// precession-nutation (its departure from IAU 2006/2000A grows to about 0.5"
+// two centuries from J2000), leaves out diurnal aberration (0.3") and takes
+// the mean ecliptic of J2000 at 84381.4096" (ERFA's 84381.406": 0.004"). The
+// fault this catches is of another size: the annual aberration applied to the
+// Moon without the light time that cancels it moves the Moon by up to 20.5".
+TEST(SolarSystemErfa, MoonMatchesItsTheorysCheckValuesThroughErfa) {
+  velmora::testing::IsolatedFolders folders;
+  struct Check {
+    double tt, x, y, z;  // TDB (used as TT), km
+  };
+  const Check checks[] = {
+      {2469000.5, -361602.98536, 44996.99510, -30696.65316},  {2449000.5, -363132.34248, 35863.65378, -33196.00409},
+      {2429000.5, -371577.58161, 75271.14315, -32227.94618},  {2409000.5, -373896.15893, 127406.79129, -30037.79225},
+      {2389000.5, -346331.77361, 206365.40364, -28502.11732},
+  };
+  const double eps = 84381.406 * kArcsec;
+  double worst = 0;
+  for (size_t i = 0; i < std::size(checks); ++i) {
+    const Check& m = checks[i];
+    const Case& place = kCases[i];
+    // The UT whose TT (by our ΔT) is the check instant.
+    double ut = m.tt;
+    for (int k = 0; k < 3; ++k) ut = m.tt - SolarSystemComputer::deltaT(ut) / 86400.0;
+    const double ut1 = m.tt - SolarSystemComputer::deltaT(ut) / 86400.0;
+    // The check vector in AU on ICRS axes.
+    const double km = 1.0 / 149597870.7;
+    const double geo[3] = {m.x * km, (std::cos(eps) * m.y - std::sin(eps) * m.z) * km,
+                           (std::sin(eps) * m.y + std::cos(eps) * m.z) * km};
+    double moonPv[2][3];
+    eraMoon98(m.tt, 0.0, moonPv);
+    for (int geocentric = 0; geocentric < 2; ++geocentric) {
+      // ERFA's context for the observer (or the geocentre) at TT, UT1.
+      double ehpv[2][3], ebpv[2][3], r[3][3], x, y;
+      eraEpv00(m.tt, 0.0, ehpv, ebpv);
+      eraPnm06a(m.tt, 0.0, r);
+      eraBpn2xy(r, &x, &y);
+      const double s = eraS06(m.tt, 0.0, x, y);
+      eraASTROM astrom;
+      eraApco(m.tt, 0.0, ebpv, ehpv[0], x, y, s, eraEra00(ut1, 0.0), place.lon * M_PI / 180, place.lat * M_PI / 180,
+              0.0, 0.0, 0.0, eraSp00(m.tt, 0.0), 0.0, 0.0, &astrom);
+      if (geocentric) {
+        eraCp(ebpv[0], astrom.eb);
+        eraCp(ebpv[1], astrom.v);
+        for (double& v : astrom.v) v /= kLightAUPerDay;
+        astrom.bm1 = std::sqrt(1 - eraPm(astrom.v) * eraPm(astrom.v));
+        astrom.em = eraPm(ehpv[0]);
+      }
+      double q[3], tau = 0;
+      for (int it = 0; it < 4; ++it) {
+        double epvh[2][3], epvb[2][3];
+        eraEpv00(m.tt - tau, 0.0, epvh, epvb);
+        for (int k = 0; k < 3; ++k) q[k] = epvb[0][k] + geo[k] - tau * moonPv[1][k] - astrom.eb[k];
+        tau = eraPm(q) / kLightAUPerDay;
+      }
+      double u[3], aberrated[3], cirs[3], ri, di;
+      eraPn(q, &tau, u);
+      eraAb(u, astrom.v, astrom.em, astrom.bm1, aberrated);
+      eraRxp(astrom.bpn, aberrated, cirs);
+      eraC2s(cirs, &ri, &di);
+      const double refRa = eraAnp(ri - eraEors(r, s)), refDe = di;
+
+      SolarSystemComputer computer(1);
+      computer.setObserverPlace(ObserverPlace{place.lon, place.lat});
+      computer.setGeocentric(geocentric == 1);
+      computer.computeCoordinatesInTheSky();
+      computer.setSolarSystemBody(2, true);
+      computer.computeFromJDStart(ut, ut, false);
+      const double dRa = wrapDifference(computer.raOfBody(2)[0], refRa) * std::cos(refDe) / kArcsec;
+      const double dDe = (computer.deOfBody(2)[0] - refDe) / kArcsec;
+      std::printf("Moon JD %.1f %-26s dRA·cosδ %6.2f\"  dDec %6.2f\"\n", m.tt, geocentric ? "geocentric" : place.name,
+                  dRa, dDe);
+      worst = std::max(worst, std::hypot(dRa, dDe));
+      EXPECT_LT(std::hypot(dRa, dDe), 2.0) << "JD " << m.tt << (geocentric ? " geocentric" : place.name);
+    }
+  }
+  std::printf("Moon against its check values through ERFA: worst %.2f\"\n", worst);
 }
 
 // Geocentric apparent places of Meeus, Astronomical Algorithms (2nd ed.),
