@@ -8,6 +8,7 @@
 //   MotionProvider::shared()     the one provider
 //   update intervals, start/stop of magnetometer and device-motion updates
 //   deviceMotion()               the latest attitude, or none
+//   tiltMotion()                 the latest attitude for tilt effects, updates running or not
 //   interfaceOrientation()       1 portrait, 2 upside down, 3 landscape right, 4 landscape left
 //   feeding: setSensorsAvailable, setAttitude, clearAttitude, setTrueNorthAvailable,
 //            setInterfaceOrientation
@@ -53,6 +54,10 @@ class MotionProvider {
   // The latest device motion; none while updates are stopped, while nothing was fed,
   // or in the true-north frame while true north is unavailable (no location fix).
   std::optional<DeviceMotion> deviceMotion() const;
+
+  // The latest fed attitude while the sensors are available, whether or not device-motion
+  // updates run: the interface's tilt effects follow it, as a device's own effects do.
+  std::optional<DeviceMotion> tiltMotion() const { return gyro_ ? motion_ : std::nullopt; }
 
   int interfaceOrientation() const { return orientation_; }
 

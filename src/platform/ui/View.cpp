@@ -1,6 +1,7 @@
 #include "platform/ui/View.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "platform/foundation/Clock.h"
@@ -15,7 +16,8 @@ namespace velmora::ui {
 
 namespace {
 
-bool screenDirty = true;
+// Atomic: a view tree snapshot on another thread marks it too.
+std::atomic<bool> screenDirty{true};
 
 // Releases a view at the next turn of the main run loop.
 void releaseLater(std::shared_ptr<View> view) {
@@ -25,11 +27,7 @@ void releaseLater(std::shared_ptr<View> view) {
 }  // namespace
 
 void setScreenNeedsDisplay() { screenDirty = true; }
-bool takeScreenNeedsDisplay() {
-  bool dirty = screenDirty;
-  screenDirty = false;
-  return dirty;
-}
+bool takeScreenNeedsDisplay() { return screenDirty.exchange(false); }
 
 // --- animation machinery -------------------------------------------------------------
 
@@ -277,6 +275,7 @@ View::Look View::presentation() const {
 
 Rect View::presentationFrame() const {
   Look look = presentation();
+  if (motion_) look.center = look.center + motion_->offsetFor(MotionEffect::currentTilt());
   AffineTransform m = AffineTransform::translation(-look.bounds.midX(), -look.bounds.midY())
                           .concat(look.transform)
                           .concat(AffineTransform::translation(look.center.x, look.center.y));
@@ -411,6 +410,34 @@ void View::setBackgroundColor(std::optional<Color> color) {
   model_.background = color;
 }
 
+namespace {
+
+// Lengths of the layer: negative or non-finite count as 0.
+double layerLength(double v) { return std::isfinite(v) && v > 0 ? v : 0; }
+
+}  // namespace
+
+void View::setBorderWidth(double width) {
+  borderWidth_ = layerLength(width);
+  setScreenNeedsDisplay();
+}
+
+void View::setBorderColor(Color color) {
+  borderColor_ = color;
+  setScreenNeedsDisplay();
+}
+
+void View::setCornerRadius(double radius) {
+  cornerRadius_ = layerLength(radius);
+  setScreenNeedsDisplay();
+}
+
+void View::setMotionEffect(std::optional<MotionEffect> effect) {
+  motion_ = effect;
+  if (motion_ && window()) MotionEffect::track(weak_from_this());
+  setScreenNeedsDisplay();
+}
+
 void View::setClipsToBounds(bool clips) {
   clipsToBounds_ = clips;
   setScreenNeedsDisplay();
@@ -498,6 +525,7 @@ void View::removeFromSuperview() {
 }
 
 void View::windowChanged() {
+  if (motion_ && window()) MotionEffect::track(weak_from_this());
   didMoveToWindow();
   for (auto& s : subviews_) s->windowChanged();
 }
@@ -615,30 +643,79 @@ void View::renderContent(graphics::Context& context) {
 }
 
 void View::render(graphics::Context& context) {
-  if (hidden_) return;
+  if (isHidden()) return;
   Look look = presentation();
   if (look.alpha < 0.01) return;
+  if (motion_) look.center = look.center + motion_->offsetFor(MotionEffect::currentTilt());
   context.save();
   context.concat(AffineTransform::translation(-look.bounds.midX(), -look.bounds.midY())
                      .concat(look.transform)
                      .concat(AffineTransform::translation(look.center.x, look.center.y)));
+  renderLayer(context, look);
+  context.restore();
+}
+
+void View::renderLayer(graphics::Context& context, const Look& look) {
   bool layer = look.alpha < 1;
   if (layer) context.beginTransparencyLayer(look.alpha);
+  context.save();
   if (mask_) {
     context.beginPath();
     context.addPath(*mask_);
     context.clip();
   }
-  if (clipsToBounds_) context.clipToRect(look.bounds);
+  if (clipsToBounds_) {
+    if (cornerRadius_ > 0) {
+      context.beginPath();
+      context.addRoundedRect(look.bounds, cornerRadius_);
+      context.clip();
+    } else {
+      context.clipToRect(look.bounds);
+    }
+  }
   if (look.background && !look.background->isClear()) {
     context.setFillColor(*look.background);
-    context.fillRect(look.bounds);
+    if (cornerRadius_ > 0) {
+      context.beginPath();
+      context.addRoundedRect(look.bounds, cornerRadius_);
+      context.fillPath();
+    } else {
+      context.fillRect(look.bounds);
+    }
   }
   renderContent(context);
   auto subs = subviews_;
   for (auto& s : subs) s->render(context);
-  if (layer) context.endTransparencyLayer();
+  renderOverlay(context);
+  // The border lies inside the bounds: its outer edge on them, its curve parallel to the corner's.
+  if (borderWidth_ > 0 && !borderColor_.isClear()) {
+    double w = std::min({borderWidth_, look.bounds.width() / 2, look.bounds.height() / 2});
+    if (w > 0) {
+      Rect r = look.bounds.insetBy(w / 2, w / 2);
+      context.setStrokeColor(borderColor_);
+      context.setLineWidth(w);
+      context.beginPath();
+      if (cornerRadius_ > 0)
+        context.addRoundedRect(r, std::max(0.0, cornerRadius_ - w / 2));
+      else
+        context.addRect(r);
+      context.strokePath();
+    }
+  }
   context.restore();
+  if (layer) context.endTransparencyLayer();
+}
+
+std::shared_ptr<graphics::Image> View::snapshot() {
+  Look look = presentation();
+  auto ctx = graphics::Context::create(look.bounds.size, contentScaleFactor());
+  if (!ctx) return nullptr;
+  if (!isHidden() && look.alpha >= 0.01) {
+    ctx->translate(-look.bounds.x(), -look.bounds.y());
+    renderLayer(*ctx, look);
+  }
+  ctx->flush();
+  return ctx->image();
 }
 
 // --- hit-testing --------------------------------------------------------------------------------
@@ -654,7 +731,7 @@ bool View::isAnimatingWithoutInteraction() const {
 }
 
 View* View::hitTest(Point p, const Event* event) {
-  if (hidden_ || !userInteraction_ || model_.alpha < 0.01) return nullptr;
+  if (isHidden() || !userInteraction_ || model_.alpha < 0.01) return nullptr;
   // A view moving under an animation takes no touches unless the animation allows them.
   if (isAnimatingWithoutInteraction()) return nullptr;
   if (!pointInside(p, event)) return nullptr;

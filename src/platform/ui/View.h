@@ -6,7 +6,11 @@
 //   AutoresizingMask, AnimationCurve, AnimationOptions
 //   View geometry        frame (derived from centre, bounds and transform), bounds, centre,
 //                        transform, contentScaleFactor; conversions between views
-//   appearance           alpha, hidden, opaque, background colour, clipsToBounds, mask path
+//   appearance           alpha, hidden (virtual: hit-testing and drawing ask it), opaque,
+//                        background colour, clipsToBounds, mask path
+//   layer                border (drawn inside the bounds, over the subviews) and corner radius
+//                        (rounds the background, and the clip when clipsToBounds)
+//   motion effect        the centre shown moved with the device's tilt (MotionEffect)
 //   hierarchy            subviews held by their superview (shared_ptr); a removed view is
 //                        released at the end of the run-loop turn, never inside the caller
 //   layout               autoresizing of subviews, setNeedsLayout / layoutIfNeeded / layoutSubviews
@@ -16,9 +20,12 @@
 //   animation            View::animate(duration, changes, completion): the property changes made
 //                        inside take effect at once (the model) and are shown moving from their
 //                        previous look over the duration, driven by the main run loop's clock
-//   rendering            render(): this view and its subviews into a graphics::Context
+//   rendering            render(): this view and its subviews into a graphics::Context;
+//                        snapshot(): the same into a new image of the bounds
 //
-// Views belong to the main thread.
+// Views belong to the main thread. A view tree that never joins a window may be built
+// and snapshot on another thread (pictures rendered in the background), as long as only
+// that thread touches it.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -28,6 +35,7 @@
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Context.h"
 #include "platform/graphics/Path.h"
+#include "platform/ui/MotionEffect.h"
 #include "platform/ui/Responder.h"
 
 namespace velmora::ui {
@@ -82,7 +90,9 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   // --- appearance ------------------------------------------------------------------
   double alpha() const { return model_.alpha; }
   void setAlpha(double alpha);
-  bool isHidden() const { return hidden_; }
+  // Hidden views neither draw nor take touches. Subclasses may answer from their own
+  // state (a container that is empty counts as hidden); render and hitTest ask this.
+  virtual bool isHidden() const { return hidden_; }
   virtual void setHidden(bool hidden);
   bool isOpaque() const { return opaque_; }
   void setOpaque(bool opaque) { opaque_ = opaque; }
@@ -93,6 +103,22 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   // A shape in bounds coordinates outside which nothing of the view shows (nor is hit).
   const std::optional<graphics::Path>& maskPath() const { return mask_; }
   void setMaskPath(std::optional<graphics::Path> path);
+  // --- layer -------------------------------------------------------------------------
+  // A border of `borderWidth` points drawn inside the bounds, over the content and the
+  // subviews; the corner radius rounds the background, the border and, when the view
+  // clips to its bounds, the clip. Negative or non-finite values count as 0.
+  double borderWidth() const { return borderWidth_; }
+  void setBorderWidth(double width);
+  Color borderColor() const { return borderColor_; }
+  void setBorderColor(Color color);
+  double cornerRadius() const { return cornerRadius_; }
+  void setCornerRadius(double radius);
+
+  // --- motion effect ----------------------------------------------------------------
+  // Moves the centre as shown (not the model, nor hit-testing) with the device's tilt.
+  const std::optional<MotionEffect>& motionEffect() const { return motion_; }
+  void setMotionEffect(std::optional<MotionEffect> effect);
+
   int tag() const { return tag_; }
   void setTag(int tag) { tag_ = tag; }
   bool isUserInteractionEnabled() const { return userInteraction_; }
@@ -171,6 +197,9 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   // Draws this view (as shown now) and its subviews; the context's user space must be
   // the superview's bounds coordinates (the window's for a window).
   void render(graphics::Context& context);
+  // This view and its subviews as shown now, in its own bounds (its position, transform
+  // and motion offset aside; its alpha kept), at its content scale; nullptr when empty.
+  std::shared_ptr<graphics::Image> snapshot();
 
   Responder* nextResponder() const override;
 
@@ -192,6 +221,8 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   // Draws the view's content (background and subviews aside): by default the cached
   // drawRect bitmap. Image and GL views draw their picture here.
   virtual void renderContent(graphics::Context& context);
+  // Draws over the subviews (under the border), in bounds coordinates: scroll indicators.
+  virtual void renderOverlay(graphics::Context& /*context*/) {}
   // The cached drawing (nullptr when the view draws nothing).
   const std::shared_ptr<graphics::Image>& cachedDrawing();
   void setController(ViewController* controller) { controller_ = controller; }
@@ -205,6 +236,8 @@ class View : public Responder, public std::enable_shared_from_this<View> {
                     const std::shared_ptr<AnimationGroup>& group);
   bool isAnimatingWithoutInteraction() const;
   Look presentation() const;
+  // Background, content, subviews, overlay and border, in bounds coordinates.
+  void renderLayer(graphics::Context& context, const Look& look);
   AffineTransform toSuperview(bool presentation) const;  // bounds coords -> superview coords
   void attach(std::shared_ptr<View> view, std::size_t index);
   void resizeSubviews(Size oldSize);
@@ -218,6 +251,9 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   unsigned autoresizing_ = kAutoresizingNone;
   int tag_ = 0;
   double contentScale_ = 0;  // 0: the screen's
+  double borderWidth_ = 0, cornerRadius_ = 0;
+  Color borderColor_ = Color::black();
+  std::optional<MotionEffect> motion_;
   std::optional<graphics::Path> mask_;
   View* superview_ = nullptr;
   ViewController* controller_ = nullptr;
