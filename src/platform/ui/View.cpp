@@ -19,6 +19,12 @@ namespace {
 // Atomic: a view tree snapshot on another thread marks it too.
 std::atomic<bool> screenDirty{true};
 
+// Whether a view is in a window that shows (its controllers have appeared).
+bool inShownWindow(const View* v) {
+  const Window* w = v->window();
+  return w && !w->isHidden();
+}
+
 // Releases a view at the next turn of the main run loop.
 void releaseLater(std::shared_ptr<View> view) {
   RunLoop::main().post([v = std::move(view)]() mutable { v.reset(); });
@@ -471,6 +477,8 @@ void View::attach(std::shared_ptr<View> view, std::size_t index) {
     setScreenNeedsDisplay();
     return;
   }
+  bool wasShown = inShownWindow(view.get()), willShow = inShownWindow(this);
+  if (wasShown != willShow) ViewController::viewTreeWillChangeAppearance(*view, willShow);
   view->willMoveToSuperview(this);
   if (old) {
     old->willRemoveSubview(view.get());
@@ -483,6 +491,7 @@ void View::attach(std::shared_ptr<View> view, std::size_t index) {
   view->windowChanged();
   view->setNeedsLayout();
   setScreenNeedsDisplay();
+  if (wasShown != willShow) ViewController::viewTreeDidChangeAppearance(*view);
 }
 
 void View::addSubview(std::shared_ptr<View> view) { attach(std::move(view), subviews_.size()); }
@@ -514,6 +523,8 @@ void View::removeFromSuperview() {
   auto it = std::find_if(parent->subviews_.begin(), parent->subviews_.end(), [&](auto& s) { return s.get() == this; });
   if (it == parent->subviews_.end()) return;
   std::shared_ptr<View> self = *it;
+  bool wasShown = inShownWindow(this);
+  if (wasShown) ViewController::viewTreeWillChangeAppearance(*this, false);
   willMoveToSuperview(nullptr);
   parent->willRemoveSubview(this);
   parent->subviews_.erase(it);
@@ -521,6 +532,7 @@ void View::removeFromSuperview() {
   didMoveToSuperview();
   windowChanged();
   setScreenNeedsDisplay();
+  if (wasShown) ViewController::viewTreeDidChangeAppearance(*this);
   releaseLater(std::move(self));
 }
 

@@ -54,27 +54,39 @@ void ViewController::removeFromParentViewController() {
 
 void ViewController::presentViewController(std::shared_ptr<ViewController> controller, bool animated,
                                            std::function<void()> completion) {
-  if (!controller || presented_) return;
+  if (!controller || presented_ || controller.get() == this || controller->presenting_) return;
   View* host = view_ ? view_->window() : nullptr;
   if (!host) return;
   presented_ = controller;
   controller->presenting_ = this;
   Rect b = host->bounds();
-  auto& v = controller->view();
+  auto v = controller->view();
   v->setAutoresizingMask(kFlexibleWidth | kFlexibleHeight);
-  controller->viewWillAppear(animated);
-  v->setFrame(animated ? b.offsetBy(0, b.height()) : b);
+  controller->beginAppearanceTransition(true, animated);
+  bool dissolve = controller->transition_ == ModalTransitionStyle::CrossDissolve;
+  View::performWithoutAnimation([&] {
+    v->setFrame(animated && !dissolve ? b.offsetBy(0, b.height()) : b);
+    v->setAlpha(animated && dissolve ? 0 : 1);
+  });
   host->addSubview(v);
   std::weak_ptr<ViewController> weak = controller;
-  auto done = [weak, animated, completion = std::move(completion)](bool) {
-    if (auto c = weak.lock()) c->viewDidAppear(animated);
+  auto done = [weak, completion = std::move(completion)](bool) {
+    if (auto c = weak.lock()) c->endAppearanceTransition();
     if (completion) completion();
   };
-  if (animated)
-    View::animate(
-        0.3, [&] { v->setFrame(b); }, done);
-  else
+  if (!animated) {
     done(true);
+    return;
+  }
+  View::animate(
+      kPresentationDuration,
+      [&] {
+        if (dissolve)
+          v->setAlpha(1);
+        else
+          v->setFrame(b);
+      },
+      done);
 }
 
 void ViewController::dismissViewController(bool animated, std::function<void()> completion) {
@@ -83,13 +95,16 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
     return;
   }
   auto controller = presented_;
-  controller->viewWillDisappear(animated);
+  if (controller->appearance_ == Appearance::Disappearing) return;  // already going
+  controller->beginAppearanceTransition(false, animated);
   std::weak_ptr<ViewController> weakSelf = weak_from_this();
   ViewController* self = this;
   bool shared = !weakSelf.expired();
-  auto finish = [weakSelf, self, shared, controller, animated, completion = std::move(completion)](bool) {
-    controller->view()->removeFromSuperview();
-    controller->viewDidDisappear(animated);
+  auto finish = [weakSelf, self, shared, controller, completion = std::move(completion)](bool) {
+    auto& v = controller->view();
+    v->removeFromSuperview();
+    View::performWithoutAnimation([&] { v->setAlpha(1); });
+    controller->endAppearanceTransition();
     controller->presenting_ = nullptr;
     auto strong = weakSelf.lock();
     ViewController* presenter = strong ? strong.get() : (shared ? nullptr : self);
@@ -99,11 +114,80 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
   auto v = controller->view();
   if (animated && v->superview()) {
     Rect b = v->superview()->bounds();
+    bool dissolve = controller->transition_ == ModalTransitionStyle::CrossDissolve;
     View::animate(
-        0.3, [&] { v->setFrame(b.offsetBy(0, b.height())); }, finish);
+        kPresentationDuration,
+        [&] {
+          if (dissolve)
+            v->setAlpha(0);
+          else
+            v->setFrame(b.offsetBy(0, b.height()));
+        },
+        finish);
   } else {
     finish(true);
   }
+}
+
+// --- appearance ---------------------------------------------------------------------------------
+
+void ViewController::beginAppearanceTransition(bool appearing, bool animated) {
+  beginAppearance(appearing, animated, true);
+}
+
+void ViewController::endAppearanceTransition() { endAppearance(true); }
+
+void ViewController::beginAppearance(bool appearing, bool animated, bool byHand) {
+  if (appearanceByHand_ && !byHand) return;
+  bool there = appearing ? (appearance_ == Appearance::Appearing || appearance_ == Appearance::Appeared)
+                         : (appearance_ == Appearance::Disappearing || appearance_ == Appearance::Disappeared);
+  if (there) return;
+  auto keep = weak_from_this().lock();  // a callback may drop this controller's last owner
+  appearance_ = appearing ? Appearance::Appearing : Appearance::Disappearing;
+  appearanceAnimated_ = animated;
+  appearanceByHand_ = byHand;
+  if (appearing)
+    viewWillAppear(animated);
+  else
+    viewWillDisappear(animated);
+  for (auto& c : std::vector(children_))
+    if (c->view_ && view_ && c->view_->isDescendantOf(view_.get())) c->beginAppearance(appearing, animated, byHand);
+}
+
+void ViewController::endAppearance(bool byHand) {
+  if (appearanceByHand_ && !byHand) return;
+  if (appearance_ != Appearance::Appearing && appearance_ != Appearance::Disappearing) return;
+  auto keep = weak_from_this().lock();
+  bool appearing = appearance_ == Appearance::Appearing;
+  appearance_ = appearing ? Appearance::Appeared : Appearance::Disappeared;
+  appearanceByHand_ = false;
+  if (appearing)
+    viewDidAppear(appearanceAnimated_);
+  else
+    viewDidDisappear(appearanceAnimated_);
+  for (auto& c : std::vector(children_)) c->endAppearance(byHand);
+}
+
+namespace {
+
+void visitTree(View& v, const std::function<void(View&)>& f) {
+  f(v);
+  auto subs = v.subviews();  // callbacks may change the tree
+  for (auto& s : subs) visitTree(*s, f);
+}
+
+}  // namespace
+
+void ViewController::viewTreeWillChangeAppearance(View& root, bool appearing) {
+  visitTree(root, [&](View& v) {
+    if (ViewController* c = v.viewController()) c->beginAppearance(appearing, false, false);
+  });
+}
+
+void ViewController::viewTreeDidChangeAppearance(View& root) {
+  visitTree(root, [&](View& v) {
+    if (ViewController* c = v.viewController()) c->endAppearance(false);
+  });
 }
 
 Responder* ViewController::nextResponder() const { return view_ ? view_->superview() : nullptr; }

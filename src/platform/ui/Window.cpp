@@ -34,17 +34,19 @@ void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
   auto& v = root_->view();
   v->setFrame(bounds());
   v->setAutoresizingMask(kFlexibleWidth | kFlexibleHeight);
-  if (!isHidden()) root_->viewWillAppear(false);
-  addSubview(v);
-  if (!isHidden()) root_->viewDidAppear(false);
+  addSubview(v);  // appears when the window shows
+}
+
+void Window::setHidden(bool hidden) {
+  if (hidden == isHidden()) return;
+  ViewController::viewTreeWillChangeAppearance(*this, !hidden);
+  View::setHidden(hidden);
+  ViewController::viewTreeDidChangeAppearance(*this);
 }
 
 void Window::makeKeyAndVisible() {
-  bool wasHidden = isHidden();
-  if (wasHidden && root_) root_->viewWillAppear(false);
-  setHidden(false);
   Application::shared().setKeyWindow(this);
-  if (wasHidden && root_) root_->viewDidAppear(false);
+  setHidden(false);
 }
 
 bool Window::isKeyWindow() const { return Application::shared().keyWindow() == this; }

@@ -26,6 +26,8 @@ class Window : public View {
   void setRootViewController(std::shared_ptr<ViewController> controller);
   ViewController* rootViewController() const { return root_.get(); }
   void makeKeyAndVisible();
+  // Showing or hiding a window makes the controllers of its views appear or disappear.
+  void setHidden(bool hidden) override;
   bool isKeyWindow() const;
   double windowLevel() const { return level_; }
   void setWindowLevel(double level) { level_ = level; }

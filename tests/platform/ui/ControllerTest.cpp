@@ -174,3 +174,107 @@ TEST(Keyboard, NotificationsCarryFramesAndTheSlide) {
   EXPECT_EQ(rectFromValue(lastInfo[kKeyboardFrameEndUserInfoKey]), (Rect{0, 760, 768, 264}));
   EXPECT_EQ(Keyboard::shared().window()->frame(), (Rect{0, 760, 768, 264}));
 }
+
+namespace {
+
+// A page holding a child page inside its view, as the panels and menus hold theirs.
+class PageWithChild : public Recorder {
+ public:
+  PageWithChild(std::vector<std::string>& log, std::string name) : Recorder(log, name), log_(log) {}
+  void viewDidLoad() override {
+    Recorder::viewDidLoad();
+    child = std::make_shared<Recorder>(log_, "inner");
+    addChildViewController(child);
+    child->view()->setAutoresizingMask(kFlexibleWidth | kFlexibleHeight);
+    view()->addSubview(child->view());
+  }
+  std::shared_ptr<Recorder> child;
+
+ private:
+  std::vector<std::string>& log_;
+};
+
+std::vector<std::string> takeLog(std::vector<std::string>& log) {
+  std::vector<std::string> out;
+  for (auto& l : log)
+    if (l.find("load") == std::string::npos && l.find("Load") == std::string::npos) out.push_back(l);
+  log.clear();
+  return out;
+}
+
+}  // namespace
+
+TEST(Controllers, CrossDissolveRampsAlphaWithCallbacksInOrder) {
+  ManualTime time;
+  Screen::main().configure(UserInterfaceIdiom::Pad, InterfaceOrientation::LandscapeRight, 1);
+  std::vector<std::string> log;
+  auto root = std::make_shared<Recorder>(log, "root");
+  auto window = std::make_shared<Window>(Screen::main().bounds());
+  window->setRootViewController(root);
+  window->makeKeyAndVisible();
+  auto page = std::make_shared<PageWithChild>(log, "page");
+  page->setModalTransitionStyle(ModalTransitionStyle::CrossDissolve);
+  log.clear();
+  bool presented = false;
+  root->presentViewController(page, true, [&] { presented = true; });
+  EXPECT_EQ(takeLog(log), (std::vector<std::string>{"page willAppear", "inner willAppear"}));
+  View& v = *page->view();
+  EXPECT_EQ(v.frame(), window->bounds());  // no slide: in place from the start
+  const double d = ViewController::kPresentationDuration;
+  std::vector<double> alphas;
+  for (int i = 0; i <= 4; ++i) {
+    alphas.push_back(v.presentationAlpha());
+    EXPECT_EQ(v.presentationFrame(), window->bounds());
+    if (i < 4) time.advance(d / 4);
+  }
+  EXPECT_NEAR(alphas[0], 0, 1e-9);
+  EXPECT_NEAR(alphas[2], 0.5, 0.02);  // ease in and out: half-way at half the time
+  EXPECT_NEAR(alphas[4], 1, 1e-9);
+  EXPECT_TRUE(std::is_sorted(alphas.begin(), alphas.end()));
+  EXPECT_TRUE(presented);
+  EXPECT_EQ(takeLog(log), (std::vector<std::string>{"page didAppear", "inner didAppear"}));
+
+  // The presented page and its child hear the device turn after the presenter.
+  Application::shared().rotateTo(InterfaceOrientation::Portrait, 0);
+  EXPECT_EQ(takeLog(log), (std::vector<std::string>{"root willRotate 1 1024x768", "page willRotate 1 1024x768",
+                                                    "inner willRotate 1 1024x768", "root didRotate 3 768x1024",
+                                                    "page didRotate 3 768x1024", "inner didRotate 3 768x1024"}));
+
+  root->dismissViewController(true);
+  EXPECT_EQ(takeLog(log), (std::vector<std::string>{"page willDisappear", "inner willDisappear"}));
+  time.advance(d / 2);
+  EXPECT_NEAR(v.presentationAlpha(), 0.5, 0.02);
+  EXPECT_EQ(v.superview(), window.get());
+  time.advance(d / 2 + 0.01);
+  EXPECT_EQ(takeLog(log), (std::vector<std::string>{"page didDisappear", "inner didDisappear"}));
+  EXPECT_EQ(v.superview(), nullptr);
+  EXPECT_EQ(root->presentedViewController(), nullptr);
+  EXPECT_DOUBLE_EQ(v.alpha(), 1);  // ready to be shown again
+}
+
+TEST(Controllers, ChildrenAppearAndDisappearWithTheirViews) {
+  std::vector<std::string> log;
+  auto root = std::make_shared<Recorder>(log, "root");
+  auto window = std::make_shared<Window>(Screen::main().bounds());
+  window->setRootViewController(root);
+  auto page = std::make_shared<PageWithChild>(log, "page");
+  root->addChildViewController(page);
+  root->view()->addSubview(page->view());  // the window is not shown yet: nothing appears
+  EXPECT_EQ(takeLog(log), std::vector<std::string>{});
+  window->makeKeyAndVisible();
+  EXPECT_EQ(takeLog(log), (std::vector<std::string>{"root willAppear", "page willAppear", "inner willAppear",
+                                                    "root didAppear", "page didAppear", "inner didAppear"}));
+  page->view()->removeFromSuperview();
+  EXPECT_EQ(takeLog(log), (std::vector<std::string>{"page willDisappear", "inner willDisappear", "page didDisappear",
+                                                    "inner didDisappear"}));
+  page->view()->removeFromSuperview();  // no second disappearance
+  root->view()->addSubview(page->view());
+  EXPECT_EQ(takeLog(log),
+            (std::vector<std::string>{"page willAppear", "inner willAppear", "page didAppear", "inner didAppear"}));
+  root->view()->addSubview(page->view());  // moving within the window changes nothing
+  EXPECT_EQ(takeLog(log), std::vector<std::string>{});
+  window->setHidden(true);
+  EXPECT_EQ(takeLog(log), (std::vector<std::string>{"root willDisappear", "page willDisappear", "inner willDisappear",
+                                                    "root didDisappear", "page didDisappear", "inner didDisappear"}));
+  EXPECT_EQ(page->appearance(), ViewController::Appearance::Disappeared);
+}
