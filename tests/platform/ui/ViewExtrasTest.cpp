@@ -4,6 +4,7 @@
 
 #include "UiTestSupport.h"
 #include "platform/sensors/MotionProvider.h"
+#include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 
@@ -186,4 +187,42 @@ TEST(ViewExtras, TiltEffectMovesTheShownCentreOnlyWhileFed) {
   motion.clearAttitude();
   time.advance(1.0 / 30);
   EXPECT_EQ(shift(*follows), (Point{0, 0}));
+}
+
+TEST(ViewExtras, ActivityIndicatorTurnsOnlyWhileAnimatingInAWindow) {
+  ManualTime time;
+  Screen::main().configure(UserInterfaceIdiom::Pad, InterfaceOrientation::LandscapeRight, 1);
+  auto window = screenWindow();
+  auto spinner = std::make_shared<ActivityIndicator>(ActivityIndicatorStyle::WhiteLarge);
+  EXPECT_EQ(spinner->bounds().size, (Size{37, 37}));
+  spinner->setFrame({0, 0, 200, 100});  // drawn at its own size in the middle
+  spinner->setColor(Color::rgba(1, 0, 0));
+  window->addSubview(spinner);
+  EXPECT_TRUE(spinner->isHidden());  // stopped
+  spinner->startAnimating();
+  EXPECT_FALSE(spinner->isHidden());
+  // Spokes at the top (0) and one step clockwise (1), 12.5 points from the centre (100, 50).
+  auto red = [&](int spoke) {
+    double a = 2 * M_PI * spoke / ActivityIndicator::kSpokes;
+    return int(Application::shared()
+                   .composeScreen()
+                   ->pixel(int(std::lround(100 + 12.5 * std::sin(a))), int(std::lround(50 - 12.5 * std::cos(a))))
+                   .r);
+  };
+  EXPECT_GT(red(0), 200);
+  EXPECT_LT(red(1), 90);
+  time.advance(ActivityIndicator::kTurnSeconds / ActivityIndicator::kSpokes + 0.001);
+  EXPECT_EQ(spinner->phase(), 1);
+  EXPECT_GT(red(1), 200);
+  spinner->stopAnimating();
+  EXPECT_TRUE(spinner->isHidden());
+  EXPECT_EQ(red(1), 0);
+  // Out of a window it does not turn.
+  spinner->removeFromSuperview();
+  spinner->startAnimating();
+  time.advance(0.5, 6);
+  EXPECT_EQ(spinner->phase(), 0);
+  window->addSubview(spinner);
+  time.advance(0.25, 3);
+  EXPECT_EQ(spinner->phase(), 9);  // three quarters of a turn since it started
 }
