@@ -14,6 +14,7 @@ constexpr double kTapSlop = 10;         // points a tap may move
 constexpr double kTapInterval = 0.35;   // seconds to the next tap of a multi-tap
 constexpr double kPanHysteresis = 10;   // points before a pan begins
 constexpr double kPinchHysteresis = 5;  // points of distance change before a pinch begins
+constexpr double kPanRestPause = 0.1;   // seconds still before lifting: no speed left
 constexpr double kSwipeDistance = 50;   // points
 constexpr double kSwipeDuration = 0.5;  // seconds
 const double kSwipeSlope = std::tan(25 * M_PI / 180);
@@ -215,7 +216,9 @@ void PanGestureRecognizer::touchesMoved(const TouchSet&, const Event& event) {
   }
 }
 
-void PanGestureRecognizer::touchesEnded(const TouchSet& touches, const Event&) {
+void PanGestureRecognizer::touchesEnded(const TouchSet& touches, const Event& event) {
+  // A finger that rested before lifting has no speed, whatever its last move had.
+  if (event.timestamp() - lastTime_ > kPanRestPause) velocity_ = {};
   if (touches.size() >= this->touches().size()) {
     setState(state() == State::Possible ? State::Failed : State::Ended);
     return;

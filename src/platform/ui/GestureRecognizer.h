@@ -12,7 +12,8 @@
 //   SwipeGestureRecognizer    a quick straight move in one of its directions
 //
 // Thresholds (points, seconds): a tap may move 10 points and its next tap must begin
-// within 0.35 s; a pan begins after 10 points; a pinch begins when the distance changed
+// within 0.35 s; a pan begins after 10 points, and a finger still for 0.1 s before it
+// lifts ends it without speed; a pinch begins when the distance changed
 // by 5 points; a swipe covers 50 points within 0.5 s, less than 25 degrees off its axis.
 #include <functional>
 #include <memory>
