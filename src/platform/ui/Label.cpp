@@ -11,6 +11,7 @@ Label::Label(Rect frame) : View(frame) {
 }
 
 void Label::setText(const std::string& text) {
+  if (text == text_ && !attributed_) return;  // a reused row given its own text again draws nothing new
   text_ = text;
   attributed_.reset();
   setNeedsDisplay();
@@ -35,6 +36,7 @@ void Label::setHighlightedTextColor(std::optional<Color> c) {
   setNeedsDisplay();
 }
 void Label::setHighlighted(bool on) {
+  if (on == highlighted_) return;
   highlighted_ = on;
   setNeedsDisplay();
 }
