@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/foundation/CivilDate.h"
+#include "platform/foundation/TimeZone.h"
 
 namespace velmora {
 
@@ -113,10 +114,23 @@ bool parseLaunchOptions(std::vector<std::string>& args, LaunchOptions& options, 
         error = "--date: not an ISO-8601 date: " + value;
         return false;
       }
+      const Date first = double(daysFromCivil(kFirstYear, 1, 1)) * 86400.0 - kUnixEpochOffset;
+      const Date end = double(daysFromCivil(kLastYear + 1, 1, 1)) * 86400.0 - kUnixEpochOffset;
+      if (*options.date < first || *options.date >= end) {
+        error = "--date: " + value + " is outside the years " + std::to_string(kFirstYear) + " to " +
+                std::to_string(kLastYear) + " for which the positions of the planets and moons hold";
+        return false;
+      }
     } else {
       options.location = parseLocationOption(value);
       if (!options.location) {
         error = "--location: expected LAT,LON[,TZ] in degrees: " + value;
+        return false;
+      }
+      const std::string& zone = options.location->timeZoneName;
+      if (!zone.empty() && !TimeZone::named(zone)) {
+        error = "--location: unknown time zone \"" + zone + "\" (a name of the time-zone database, such as " +
+                "Europe/Paris or America/New_York)";
         return false;
       }
     }

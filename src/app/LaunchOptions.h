@@ -2,10 +2,12 @@
 // The program's own command-line options, besides those of the hosts and of the
 // folders (--home, --bundle):
 //
-//   --date ISO-8601          the map stands at this date (fixed-date mode); a date
+//   --date ISO-8601          the map stands at this instant (fixed-date mode); a date
 //                            without a zone is UTC: 2026-03-20T21:30:00Z,
-//                            2026-03-20T22:30:00+01:00, 2026-03-20 21:30, 2026-03-20
-//   --location LAT,LON[,TZ]  what a location fix reports (degrees, north and east positive)
+//                            2026-03-20T22:30:00+01:00, 2026-03-20 21:30, 2026-03-20;
+//                            from kFirstYear to kLastYear
+//   --location LAT,LON[,TZ]  the place (degrees, north and east positive; TZ a zone of
+//                            the time-zone database)
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +18,11 @@
 
 namespace velmora {
 
+// The years --date accepts: those where every theory of the sky holds. The narrowest
+// is the Galilean moons' series, whose long-period terms stop 705 years either side
+// of 1950; the planets' series hold 1000 to 3000 for Jupiter and Saturn, wider for the rest.
+inline constexpr int kFirstYear = 1250, kLastYear = 2650;
+
 struct LaunchOptions {
   std::optional<Date> date;
   std::optional<LocationFix> location;
@@ -25,7 +32,8 @@ struct LaunchOptions {
 std::optional<Date> parseISODate(std::string_view text);
 
 // Takes --date and --location out of `args` (args[0] is the program); false with a
-// message in `error` on a missing or bad value.
+// message in `error` on a missing or bad value, a date outside kFirstYear..kLastYear
+// or a time zone the database does not know.
 bool parseLaunchOptions(std::vector<std::string>& args, LaunchOptions& options, std::string& error);
 
 }  // namespace velmora

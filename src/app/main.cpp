@@ -15,13 +15,26 @@
 #include "platform/host/Host.h"
 #include "platform/sensors/LocationProvider.h"
 #include "platform/ui/Screen.h"
+#include "services/GeolocationManager.h"
+#include "services/SettingsManager.h"
 #include "services/TimeManager.h"
 
 namespace {
 
-void usage() {
-  std::fprintf(stderr, "usage: velmora [--home DIR] [--bundle DIR] [--date ISO-8601] [--location LAT,LON[,TZ]]\n%s\n",
-               velmora::host::hostUsage().c_str());
+#ifndef VELMORA_VERSION
+#define VELMORA_VERSION "unknown"
+#endif
+
+void usage(std::FILE* out) {
+  std::fprintf(out,
+               "usage: velmora [options]\n"
+               "  --date DATE              the map stands at this instant, ISO-8601 (no zone: UTC),\n"
+               "                           years %d to %d\n"
+               "  --location LAT,LON[,TZ]  the place: degrees north and east, time-zone name\n"
+               "  --home DIR  --bundle DIR\n"
+               "%s"
+               "  --help, -h  --version\n",
+               velmora::kFirstYear, velmora::kLastYear, velmora::host::hostUsage().c_str());
 }
 
 }  // namespace
@@ -29,16 +42,26 @@ void usage() {
 int main(int argc, char** argv) {
   using namespace velmora;
   std::vector<std::string> args(argv, argv + argc);
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--help" || args[i] == "-h") {
+      usage(stdout);
+      return 0;
+    }
+    if (args[i] == "--version") {
+      std::printf("velmora %s\n", VELMORA_VERSION);
+      return 0;
+    }
+  }
   if (!Paths::applyArguments(args)) {
     std::fprintf(stderr, "velmora: --home and --bundle need a folder\n");
-    usage();
+    usage(stderr);
     return 2;
   }
   LaunchOptions launchOptions;
   std::string error;
   if (!parseLaunchOptions(args, launchOptions, error)) {
     std::fprintf(stderr, "velmora: %s\n", error.c_str());
-    usage();
+    usage(stderr);
     return 2;
   }
   std::vector<const char*> rest;
@@ -46,12 +69,12 @@ int main(int argc, char** argv) {
   host::HostOptions hostOptions;
   if (!host::parseHostOptions(static_cast<int>(rest.size()), rest.data(), hostOptions, error)) {
     std::fprintf(stderr, "velmora: %s\n", error.c_str());
-    usage();
+    usage(stderr);
     return 2;
   }
   if (!hostOptions.remaining.empty()) {
     std::fprintf(stderr, "velmora: unknown argument %s\n", hostOptions.remaining.front().c_str());
-    usage();
+    usage(stderr);
     return 2;
   }
   if (launchOptions.location) LocationProvider::shared().setFixedLocation(*launchOptions.location);
@@ -62,8 +85,23 @@ int main(int argc, char** argv) {
     // Usage hits report the screen the program shows, in points.
     graphics::Rect screen = ui::Screen::main().bounds();
     AnalyticsHitUtil::setMainScreenSize(screen.size.width, screen.size.height);
+    // The place and the date go in before the delegate makes the map, so that it
+    // computes the sky of that place and instant from its first frame. The settings
+    // come first (the delegate's own call then finds nothing to do): a first run
+    // clears them, and with them a place stored before.
+    SettingsManager::resetDefaultsIfNeeded();
+    // A place given replaces the stored one; later location requests answer it too.
+    if (launchOptions.location) GeolocationManager::sharedManager().takeLocationFix(*launchOptions.location);
+    // The map reads its time as clock time at the place: it is given the time that
+    // reads as the instant asked for.
+    if (launchOptions.date) TimeManager::sharedManager().setDate(TimeManager::dateShowingInstant(*launchOptions.date));
     delegate.didFinishLaunching();
-    if (launchOptions.date) TimeManager::sharedManager().setDate(*launchOptions.date);
+    if (launchOptions.date) {
+      StoredPlace place = GeolocationManager::storedPresentPlaceOrDefault();
+      logLine("velmora: the map shows JD %.6f at %.4f,%.4f (%s)", TimeManager::sharedManager().julianDate(),
+              place.latitude, place.longitude,
+              place.timeZoneName.empty() ? "the computer's time zone" : place.timeZoneName.c_str());
+    }
   };
   int result = host::runHost(hostOptions, launch);
   // The program ends: stored usage hits are saved before the process goes.

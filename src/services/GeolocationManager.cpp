@@ -197,7 +197,10 @@ void GeolocationManager::locationProviderDidUpdateLocations(const std::vector<Lo
   isGeolocating_ = false;
   LocationProvider::shared().stopUpdatingLocation();
   if (fixes.empty()) return;
-  const LocationFix& fix = fixes.back();
+  takeLocationFix(fixes.back());
+}
+
+void GeolocationManager::takeLocationFix(const LocationFix& fix) {
   presentLocation_ =
       createLocationFrom(static_cast<float>(fix.latitude), static_cast<float>(fix.longitude), fix.timeZoneName);
   ++placeGeneration_;

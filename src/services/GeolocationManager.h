@@ -6,6 +6,7 @@
 //   presentLocation(), locations(), heading(), presentTimeZone(), presentTimeZoneName(),
 //   presentLocationLatitude/Longitude() (degrees), numberOfLocations(), maximumLocations()
 //   startGeolocation()                       one position fix
+//   takeLocationFix(fix)                     a given place becomes the present one now
 //   setLocationLatitude/Longitude(degrees), setLocationName, setLocationTimezoneName,
 //   updatePresentLocationFromMap(lat, lon), setStoredLocationAsPresentLocation(i),
 //   addLocation(L), saveLocations()
@@ -64,6 +65,9 @@ class GeolocationManager : private LocationProviderDelegate, private Observation
   static GeolocationManager& sharedManager();
 
   void startGeolocation();
+  // A place the user named (the command line's --location): the present place at
+  // once, made as a location fix makes it, whatever place was stored before.
+  void takeLocationFix(const LocationFix& fix);
 
   const Value& presentLocation() const { return presentLocation_; }
   const Value& locations() const { return locations_; }

@@ -109,6 +109,33 @@ void TimeManager::timerActionFastTime() {
   dispatchTimeChange(next, timeMode());
 }
 
+namespace {
+
+// Seconds the map reading moves an instant back: the place's offset minus the device's.
+double readingShift(Date date) {
+  return double(GeolocationManager::storedPresentZoneSecondsFromGMT(date)) -
+         double(TimeZone::systemSecondsFromGMT(date));
+}
+
+}  // namespace
+
+Date TimeManager::dateShowingInstant(Date instant) {
+  // The map time d reads as r(d) = d - shift(d), the shift being piecewise constant
+  // (offsets are at most 14 hours): r is below the instant 30 hours before it and
+  // above it 30 hours after. Bisection finds where r passes the instant: there
+  // d = instant + shift(d) exactly, or r jumps over it (an hour no map time reads as).
+  auto reading = [](Date d) { return d - readingShift(d); };
+  Date lo = instant - 30 * 3600.0, hi = instant + 30 * 3600.0;
+  while (hi - lo > 1e-3) {
+    Date mid = (lo + hi) / 2;
+    (reading(mid) < instant ? lo : hi) = mid;
+  }
+  Date best = hi;
+  for (Date d : {instant + readingShift(hi), instant + readingShift(lo), lo, hi})
+    if (std::fabs(reading(d) - instant) < std::fabs(reading(best) - instant)) best = d;
+  return best;
+}
+
 void TimeManager::setDate(Date date) {
   presentDate_.store(date);
   if (timeMode() != kTimeModeFixedDate) {

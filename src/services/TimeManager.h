@@ -7,6 +7,7 @@
 //   localSiderealTime(String)           local sidereal time of the present place
 //   timeMode / setTimeMode / isRealTime 0 real time, 1 fixed date, 2 fast time
 //   setDate / setAsRealTime             fixed date / back to real time
+//   dateShowingInstant                  the map time that shows a given instant at the present place
 //   startTimeEvents / stopTimeEvents    the refresh timer on the main run loop
 //   fastTimeStep                        what a fast-time tick adds
 //   addObserver / removeObserver
@@ -87,6 +88,13 @@ class TimeManager {
 
   // Fixes the map time (mode 1) and asks for a recomputation.
   void setDate(Date date);
+  // The map reads its time as clock time at the present place (julianDate), so a
+  // map time shows the instant it names only when the device's zone is the place's.
+  // This is the map time whose Julian date is the instant's, for the stored place
+  // and the device's zone as they are now. Where a change of either zone's offset
+  // leaves an hour that no map time reads as (once a year at most), the nearest
+  // instant shown is taken.
+  static Date dateShowingInstant(Date instant);
   // Back to real time: date = now, mode 0, a new real-time timer. The map is
   // recomputed on the first tick that shows another minute than the map does.
   void setAsRealTime();

@@ -238,6 +238,8 @@ void Skyview::restoreProjectionFor(SkyviewProjection projection) {
 
 void Skyview::drawView() {
   if (!context_ || !viewFramebuffer_) return;
+  // In a window, the frames asked for during one turn of its loop are one frame at its end.
+  if (deferFrame()) return;
   // A frame drawn now shows every change requested so far.
   if (pendingRendererFrame_) {
     pendingRendererFrame_->invalidate();

@@ -11,7 +11,7 @@
 //   Skyview::create               the view with its GL context and framebuffer (nullptr on failure);
 //                                 posts SKYVIEW_HAS_BEEN_RELEASED when destroyed
 //   GL surface                    createFramebuffer / destroyFramebuffer / layoutSubviews / setFrame
-//   drawView / frameCount         one frame; frames drawn since creation
+//   drawView / frameCount         one frame (one per turn of a window's loop); frames drawn since creation
 //   renderers                     the 70 slots (null while a layer is not built), setRenderer
 //   dispatch*                     change hooks to every renderer in slot order, then the animator
 //   rendererNeedsDisplay          a renderer's redraw request, at most one frame per 0.02 s
@@ -102,7 +102,9 @@ class Skyview : public ui::GLView,
   graphics::GLContext* context() const { return context_.get(); }
 
   // --- drawing -----------------------------------------------------------------------
+  // One frame now, or at the end of the host's frame turn when one is open.
   void drawView();
+  void drawDeferredFrame() override { drawView(); }
   // Frames drawn since creation (each drawView that reached the screen).
   std::uint64_t frameCount() const { return frameCount_; }
 

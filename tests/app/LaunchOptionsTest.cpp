@@ -51,14 +51,36 @@ TEST(LaunchOptions, TakesItsOptionsAndLeavesTheRest) {
   EXPECT_DOUBLE_EQ(options.location->longitude, 2.35);
   EXPECT_EQ(options.location->timeZoneName, "Europe/Paris");
 
-  for (std::vector<std::string> bad :
-       {std::vector<std::string>{"velmora", "--date"}, std::vector<std::string>{"velmora", "--date", "yesterday"},
-        std::vector<std::string>{"velmora", "--location", "95,0"},
-        std::vector<std::string>{"velmora", "--location=abc"}}) {
+  struct Bad {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const Bad bad[] = {
+      {{"velmora", "--date"}, "needs a value"},
+      {{"velmora", "--date", "yesterday"}, "not an ISO-8601 date"},
+      {{"velmora", "--date", "1249-12-31T23:59:59Z"}, "outside the years 1250 to 2650"},
+      {{"velmora", "--date=2651-01-01"}, "outside the years 1250 to 2650"},
+      {{"velmora", "--date", "2650-12-31T23:30:00-01:00"}, "outside the years"},
+      {{"velmora", "--location", "95,0"}, "LAT,LON[,TZ]"},
+      {{"velmora", "--location=abc"}, "LAT,LON[,TZ]"},
+      {{"velmora", "--location", "48.85,2.35,Europe/Pari"}, "unknown time zone \"Europe/Pari\""},
+      {{"velmora", "--location", "48.85,2.35,CEST"}, "unknown time zone"},
+  };
+  for (Bad b : bad) {
     LaunchOptions o;
     error.clear();
-    EXPECT_FALSE(parseLaunchOptions(bad, o, error)) << bad.back();
-    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(parseLaunchOptions(b.args, o, error)) << b.args.back();
+    EXPECT_NE(error.find(b.message), std::string::npos) << error;
+  }
+  // The first and last instants of the years accepted, and zones of the database.
+  for (std::vector<std::string> good :
+       {std::vector<std::string>{"velmora", "--date", "1250-01-01"},
+        std::vector<std::string>{"velmora", "--date", "2650-12-31T23:59:59Z"},
+        std::vector<std::string>{"velmora", "--location", "-33.45,-70.67,America/Santiago"},
+        std::vector<std::string>{"velmora", "--location", "0,0,UTC"}}) {
+    LaunchOptions o;
+    error.clear();
+    EXPECT_TRUE(parseLaunchOptions(good, o, error)) << error;
   }
 }
 

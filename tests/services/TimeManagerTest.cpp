@@ -317,3 +317,50 @@ TEST_F(TimeManagerTest, SameZoneGivesTheInstantAndHourAngleUsesTheSharedManager)
 
 }  // namespace
 }  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// The command line's --date names an instant: whatever the device's zone and the
+// place's, the map time made for it reads as that instant.
+TEST_F(TimeManagerTest, DateShowingAnInstantReadsAsItInEveryZone) {
+  auto jd = [](Date d) { return 2451910.5 + d / 86400.0; };
+  const char* devices[] = {"UTC", "Europe/Paris", "America/Santiago", "Asia/Tokyo"};
+  const char* places[] = {"Europe/Paris", "America/New_York", "Asia/Kolkata"};
+  const Date instants[] = {
+      kMinute + 18 * 3600.0,               // 2026-12-12 21:00 UTC
+      kMinute - 174 * 86400.0 + 9 * 3600,  // 2026-06-21 12:00 UTC: summer in the north, winter in Chile
+      -9498643200.0,                       // 1700-01-01 00:00 UTC: local mean times, offsets to the second
+      kMinute + 3 * 86400.0 + 1234.0,      // not on a whole minute
+  };
+  for (const char* device : devices) {
+    ::setenv("TZ", device, 1);
+    ::tzset();
+    for (const char* place : places) {
+      GeolocationManager::sharedManager().setLocationTimezoneName(place);
+      for (Date instant : instants) {
+        TimeManager& time = TimeManager::sharedManager();
+        time.setDate(TimeManager::dateShowingInstant(instant));
+        EXPECT_NEAR(time.julianDate(), jd(instant), 1e-8) << device << " " << place << " " << instant;
+      }
+    }
+  }
+  // With the device in UTC and the place in Paris, the map time that reads 00:00 UTC on
+  // 25 October 2026 (the change back to winter time at 01:00 UTC) reads 23:00 UTC just
+  // before it: the hour between is never shown, and its instants get the nearest one.
+  ::setenv("TZ", "UTC", 1);
+  ::tzset();
+  GeolocationManager::sharedManager().setLocationTimezoneName("Europe/Paris");
+  const Date change = kMinute - 48 * 86400.0 - 2 * 3600;  // 2026-10-25 01:00 UTC
+  TimeManager& time = TimeManager::sharedManager();
+  for (double before : {7200.0 + 600, 5400.0, 3600.0 - 600}) {
+    time.setDate(TimeManager::dateShowingInstant(change - before));
+    double error = (time.julianDate() - jd(change - before)) * 86400.0;
+    EXPECT_LE(std::fabs(error), before == 5400.0 ? 1801.5 : 0.5) << before;  // whole seconds
+  }
+  ::unsetenv("TZ");
+  ::tzset();
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,7 +1,10 @@
 // Touch navigation of the sky view with touches built by hand and the real
 // projection manager: drags, pinches, double taps, taps and the gesture states.
+#include <optional>
+
 #include "SkyviewTestSupport.h"
 #include "platform/sensors/MotionProvider.h"
+#include "platform/ui/GLView.h"
 #include "services/AttitudeManager.h"
 #include "services/SettingsManager.h"
 #include "telescope/OpticsManager.h"
@@ -89,6 +92,54 @@ TEST_F(SkyviewTouchTest, DragTurnsTheSkyWithTheFinger) {
     EXPECT_EQ(sky.touchState(), Skyview::kTouchIdle);
     view.reset();
   }
+}
+
+TEST_F(SkyviewTouchTest, BurstOfMovesInOneFrameTurnIsOneFrameOfTheLastPosition) {
+  // A window host applies every queued event, then draws: the sky must follow each
+  // move (the same eye view as when each move drew) and draw once, showing the end.
+  auto drag = [&](bool inOneTurn, std::uint64_t& frames) {
+    Skyview& sky = makeView();
+    projection().setEyeView({float(20 * kDeg), float(200 * kDeg)});
+    projection().setFov(float(60 * kDeg));
+    Fingers f(sky);
+    f.begin({{160, 120}}, 1.0);
+    f.move({160, 121}, 1.02);
+    std::uint64_t before = sky.frameCount();
+    {
+      std::optional<ui::FrameTurn> turn;
+      if (inOneTurn) turn.emplace();
+      for (int k = 1; k <= 25; ++k) f.move({160.0 + 3 * k, 121.0 + 2 * k}, 1.02 + 0.01 * k);
+      if (inOneTurn) {
+        EXPECT_EQ(sky.frameCount(), before) << "nothing drawn while the turn is open";
+      }
+    }
+    frames = sky.frameCount() - before;
+    AltAz eye = projection().eyeView();
+    f.endAll(2.0);
+    return eye;
+  };
+  std::uint64_t eachFrames = 0, turnFrames = 0;
+  AltAz each = drag(false, eachFrames);
+  AltAz once = drag(true, turnFrames);
+  EXPECT_EQ(eachFrames, 25u);
+  EXPECT_EQ(turnFrames, 1u);
+  EXPECT_FLOAT_EQ(once.alt, each.alt);
+  EXPECT_FLOAT_EQ(once.az, each.az);
+  EXPECT_NE(once.az, float(200 * kDeg));
+  // The frame of the turn is the frame of the final position.
+  auto pixels = [](const graphics::Image& image) {
+    std::vector<graphics::RGBA8> all;
+    for (int y = 0; y < image.pixelHeight(); ++y)
+      for (int x = 0; x < image.pixelWidth(); ++x) all.push_back(image.pixel(x, y));
+    return all;
+  };
+  ASSERT_NE(view->presentedFrame(), nullptr);
+  auto shown = pixels(*view->presentedFrame());
+  view->drawView();
+  auto again = pixels(*view->presentedFrame());
+  int differing = 0;
+  for (std::size_t i = 0; i < shown.size(); ++i) differing += shown[i] != again[i];
+  EXPECT_EQ(differing, 0);
 }
 
 TEST_F(SkyviewTouchTest, PinchScalesTheFieldWithinItsLimitsAndRollsWithTheFingers) {

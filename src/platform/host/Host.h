@@ -8,6 +8,7 @@
 //   runWindow             an SDL2 window showing the composed screen (software surface, no
 //                         GL); mouse and touch become touches, wheel or right drag a pinch;
 //                         keys: R turns the device, K shows or hides the keyboard, Esc/Q quits
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -26,6 +27,9 @@ int runWindow(const HostOptions& options, const std::function<void()>& launch);
 // A repeating timer on the main loop that lays out the views that asked for it
 // (invalidate it when the host ends).
 std::shared_ptr<Timer> startLayoutCycle();
+
+// Frames the window host has put on its window since the process started.
+std::uint64_t windowFramesPresented();
 
 // Writes the composed screen to `path`; false and a log line on failure.
 bool writeScreenshot(const std::string& path);

@@ -1,12 +1,16 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <string_view>
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/host/Host.h"
 #include "platform/host/internal/SdlEvents.h"
+#include "platform/host/internal/WindowSession.h"
+#include "platform/ui/GLView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Window.h"
 
@@ -14,10 +18,135 @@ namespace velmora::host {
 
 namespace {
 
+double now() { return Clock::current()->monotonic(); }
+
+std::uint64_t presentedInProcess = 0;
+
+}  // namespace
+
+std::unique_ptr<WindowSession> WindowSession::open(const HostOptions& options, const std::function<void()>& launch) {
+  ui::Screen& screen = ui::Screen::main();
+  screen.configure(options.idiom, options.orientation, options.scale);
+  // The window's surface stays a plain bitmap: SDL must not back it with a GL context of
+  // its own, which would take the thread from the GL views' contexts.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  // Without a display the program would find no window system, or one that shows
+  // nothing: it says so rather than run unseen. SDL_VIDEODRIVER picks another driver.
+  bool chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
+  if (!chosen && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+    logLine(
+        "velmora: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set); "
+        "--headless runs without one and writes the screen to a PNG");
+    return nullptr;
+  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    logLine("velmora: cannot open a window (%s); --headless runs without a display", SDL_GetError());
+    return nullptr;
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!chosen && driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy")) {
+    logLine("velmora: no display to open a window on (only SDL's %s driver); --headless runs without one", driver);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
+  graphics::Size px = screen.pixelSize();
+  SDL_Window* window = SDL_CreateWindow("Velmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(px.width),
+                                        int(px.height), SDL_WINDOW_SHOWN);
+  if (!window) {
+    logLine("host: cannot create the window (%s)", SDL_GetError());
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
+  if (launch) launch();
+  return std::unique_ptr<WindowSession>(new WindowSession(window, startLayoutCycle()));
+}
+
+WindowSession::WindowSession(SDL_Window* window, std::shared_ptr<Timer> layout)
+    : window_(window),
+      layout_(std::move(layout)),
+      input_(ui::Screen::main().scale(), int(ui::Screen::main().pixelSize().width),
+             int(ui::Screen::main().pixelSize().height)) {}
+
+WindowSession::~WindowSession() {
+  layout_->invalidate();
+  SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void WindowSession::apply(const SDL_Event& event) {
+  ui::Screen& screen = ui::Screen::main();
+  std::vector<std::vector<ui::TouchInput>> touches;
+  HostAction action = input_.translate(event, touches);
+  for (auto& t : touches) ui::Application::shared().sendTouches(t, now());
+  switch (action) {
+    case HostAction::Quit: running_ = false; break;
+    case HostAction::ToggleKeyboard: ui::Keyboard::shared().toggle(); break;
+    case HostAction::Rotate: {
+      ui::Application::shared().rotateTo(nextOrientation(screen.orientation()));
+      graphics::Size px = screen.pixelSize();
+      SDL_SetWindowSize(window_, int(px.width), int(px.height));
+      input_.setWindowSize(int(px.width), int(px.height));
+      exposed_ = true;
+      break;
+    }
+    case HostAction::None: break;
+  }
+  if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) exposed_ = true;
+}
+
+bool WindowSession::turn(double idleWait) {
+  {
+    // Everything asked for during the turn, by the events or by the timers, is drawn
+    // once at its end.
+    ui::FrameTurn frames;
+    hadInput_ = drainEvents();
+    RunLoop::main().runFor(0);
+    if (!hadInput_ && idleWait > 0) {
+      // Idle: wait for the next event (it wakes SDL at once), then run what became due
+      // meanwhile on the main loop.
+      SDL_Event event;
+      if (SDL_WaitEventTimeout(&event, int(std::ceil(idleWait * 1000)))) {
+        apply(event);
+        drainEvents();
+        hadInput_ = true;
+      }
+      RunLoop::main().runFor(0);
+    }
+  }
+  if (ui::takeScreenNeedsDisplay() || exposed_) {
+    if (present()) {
+      ++framesPresented_;
+      ++presentedInProcess;
+    } else
+      logLine("host: cannot present the screen (%s)", SDL_GetError());
+    exposed_ = false;
+  }
+  return running_;
+}
+
+bool WindowSession::drainEvents() {
+  bool any = false;
+  SDL_Event event;
+  // A poll answers nothing at the end of what the last look at the window system
+  // found (SDL marks it in the queue); the next poll looks again. So the queue is
+  // empty after two polls in a row without an event.
+  for (int empty = 0; empty < 2;) {
+    if (SDL_PollEvent(&event)) {
+      any = true;
+      empty = 0;
+      apply(event);
+    } else {
+      ++empty;
+    }
+  }
+  return any;
+}
+
 // Copies the composed screen onto the window's surface (no GL: the GL views were read back).
-bool present(SDL_Window* window) {
+bool WindowSession::present() {
   auto image = ui::Application::shared().composeScreen();
-  SDL_Surface* target = SDL_GetWindowSurface(window);
+  SDL_Surface* target = SDL_GetWindowSurface(window_);
   if (!image || !target) return false;
   SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(image->data(), image->pixelWidth(), image->pixelHeight(), 32,
                                                            image->stride(), SDL_PIXELFORMAT_ARGB8888);
@@ -25,12 +154,12 @@ bool present(SDL_Window* window) {
   SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
   SDL_BlitSurface(source, nullptr, target, nullptr);
   SDL_FreeSurface(source);
-  return SDL_UpdateWindowSurface(window) == 0;
+  return SDL_UpdateWindowSurface(window_) == 0;
 }
 
 // What the window shows, read back from its surface.
-bool writeWindowScreenshot(SDL_Window* window, const std::string& path) {
-  SDL_Surface* surface = SDL_GetWindowSurface(window);
+bool WindowSession::writeScreenshot(const std::string& path) const {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (!surface) return false;
   SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
   if (!argb) return false;
@@ -51,66 +180,22 @@ bool writeWindowScreenshot(SDL_Window* window, const std::string& path) {
   return ok;
 }
 
-}  // namespace
+std::uint64_t windowFramesPresented() { return presentedInProcess; }
 
 int runWindow(const HostOptions& options, const std::function<void()>& launch) {
-  ui::Screen& screen = ui::Screen::main();
-  screen.configure(options.idiom, options.orientation, options.scale);
-  // The window's surface stays a plain bitmap: SDL must not back it with a GL context of
-  // its own, which would take the thread from the GL views' contexts.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    logLine("host: cannot open a window (%s); --headless runs without a display", SDL_GetError());
-    return 1;
-  }
-  graphics::Size px = screen.pixelSize();
-  SDL_Window* window = SDL_CreateWindow("Velmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(px.width),
-                                        int(px.height), SDL_WINDOW_SHOWN);
-  if (!window) {
-    logLine("host: cannot create the window (%s)", SDL_GetError());
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return 1;
-  }
-  if (launch) launch();
-  auto layout = startLayoutCycle();
-  SdlEventTranslator input(screen.scale(), int(px.width), int(px.height));
-  RunLoop& loop = RunLoop::main();
-  auto clock = [] { return Clock::current()->monotonic(); };
-  double start = clock();
-  bool running = true, first = true;
+  auto session = WindowSession::open(options, launch);
+  if (!session) return 1;
+  double start = now();
+  // A turn without events waits for one up to a 120th of a second, so that the main
+  // loop's tasks and timers run at least that often; while events keep coming, turns
+  // follow each other at once.
+  while (session->turn(1.0 / 120))
+    if (options.seconds && *options.seconds > 0 && now() - start >= *options.seconds) break;
   int status = 0;
-  while (running) {
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-      std::vector<std::vector<ui::TouchInput>> touches;
-      HostAction action = input.translate(event, touches);
-      for (auto& t : touches) ui::Application::shared().sendTouches(t, clock());
-      if (action == HostAction::Quit) running = false;
-      if (action == HostAction::ToggleKeyboard) ui::Keyboard::shared().toggle();
-      if (action == HostAction::Rotate) {
-        ui::Application::shared().rotateTo(nextOrientation(screen.orientation()));
-        px = screen.pixelSize();
-        SDL_SetWindowSize(window, int(px.width), int(px.height));
-        input.setWindowSize(int(px.width), int(px.height));
-        first = true;
-      }
-      if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) first = true;
-    }
-    loop.runFor(1.0 / 120);
-    if (ui::takeScreenNeedsDisplay() || first) {
-      if (!present(window)) logLine("host: cannot present the screen (%s)", SDL_GetError());
-      first = false;
-    }
-    if (options.seconds && *options.seconds > 0 && clock() - start >= *options.seconds) running = false;
-  }
-  if (!options.screenshot.empty() && !writeWindowScreenshot(window, options.screenshot)) {
+  if (!options.screenshot.empty() && !session->writeScreenshot(options.screenshot)) {
     logLine("host: cannot write %s", options.screenshot.c_str());
     status = 1;
   }
-  layout->invalidate();
-  SDL_DestroyWindow(window);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
   return status;
 }
 

@@ -1,5 +1,7 @@
 // The hosts: options, the headless host's screenshot, SDL input translation, and the
 // window host on a virtual X server.
+#include <GLES/gl.h>
+#include <GLES/glext.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -15,8 +17,11 @@
 #include <string>
 
 #include "DemoScene.h"
+#include "platform/foundation/Clock.h"
 #include "platform/host/Host.h"
 #include "platform/host/internal/SdlEvents.h"
+#include "platform/host/internal/WindowSession.h"
+#include "platform/ui/GLView.h"
 #include "platform/ui/Window.h"
 #include "support/TemporaryFolder.h"
 
@@ -264,4 +269,149 @@ TEST(WindowHost, ShowsTheComposedScreenInAnXWindow) {
   EXPECT_EQ(image->pixelHeight(), 768);
   expectSky(*image, 45, 768 - 45);
   EXPECT_GT(brightPixels(*image), 20);
+}
+
+namespace {
+
+// A GL view that draws, as the sky map does, on every move of a finger: a navy sky
+// with a white square at the finger. Counts its frames and the moves it saw.
+class FingerMark : public ui::GLView {
+ public:
+  static constexpr int kHalf = 4;  // the square is 9 x 9 pixels
+
+  explicit FingerMark(ui::Rect frame) : GLView(frame), context_(graphics::GLContext::create()) {}
+  ~FingerMark() override {
+    if (context_ && context_->makeCurrent()) release();
+  }
+  void layoutSubviews() override {
+    if (!context_ || !context_->makeCurrent()) return;
+    release();
+    glGenFramebuffersOES(1, &framebuffer_);
+    glGenRenderbuffersOES(1, &renderbuffer_);
+    glBindFramebufferOES(GL_FRAMEBUFFER_OES, framebuffer_);
+    glBindRenderbufferOES(GL_RENDERBUFFER_OES, renderbuffer_);
+    if (!context_->renderbufferStorage(GL_RENDERBUFFER_OES, drawable())) return;
+    glFramebufferRenderbufferOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_RENDERBUFFER_OES, renderbuffer_);
+    glGetRenderbufferParameterivOES(GL_RENDERBUFFER_OES, GL_RENDERBUFFER_WIDTH_OES, &width_);
+    glGetRenderbufferParameterivOES(GL_RENDERBUFFER_OES, GL_RENDERBUFFER_HEIGHT_OES, &height_);
+    draw();
+  }
+  void touchesMoved(const ui::TouchSet& touches, const ui::Event&) override {
+    ++moves;
+    finger = touches.front()->locationInView(this);
+    if (!deferFrame()) draw();
+  }
+  void drawDeferredFrame() override { draw(); }
+
+  int frames = 0, moves = 0;
+  ui::Point finger{-100, -100};
+
+ private:
+  void draw() {
+    if (!framebuffer_ || !context_->makeCurrent()) return;
+    glBindFramebufferOES(GL_FRAMEBUFFER_OES, framebuffer_);
+    glViewport(0, 0, width_, height_);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(demo::kSkyRed / 255.0f, demo::kSkyGreen / 255.0f, demo::kSkyBlue / 255.0f, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    double s = contentScaleFactor();
+    int x = int(std::lround(finger.x * s)), y = height_ - 1 - int(std::lround(finger.y * s));
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x - kHalf, y - kHalf, 2 * kHalf + 1, 2 * kHalf + 1);
+    glClearColor(1, 1, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    glBindRenderbufferOES(GL_RENDERBUFFER_OES, renderbuffer_);
+    context_->presentRenderbuffer(GL_RENDERBUFFER_OES);
+    ++frames;
+  }
+  void release() {
+    if (framebuffer_) glDeleteFramebuffersOES(1, &framebuffer_);
+    if (renderbuffer_) glDeleteRenderbuffersOES(1, &renderbuffer_);
+    framebuffer_ = renderbuffer_ = 0;
+  }
+  std::unique_ptr<graphics::GLContext> context_;
+  GLuint framebuffer_ = 0, renderbuffer_ = 0;
+  GLint width_ = 0, height_ = 0;
+};
+
+// The whole screen as one FingerMark in a window that lives until the process ends.
+std::shared_ptr<FingerMark> launchFingerMark() {
+  static std::shared_ptr<ui::Window>& window = *new std::shared_ptr<ui::Window>;
+  window = std::make_shared<ui::Window>(ui::Screen::main().bounds());
+  auto mark = std::make_shared<FingerMark>(window->bounds());
+  mark->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
+  auto controller = std::make_shared<ui::ViewController>();
+  controller->setView(mark);
+  window->setRootViewController(controller);
+  window->makeKeyAndVisible();
+  return mark;
+}
+
+void pushMouse(Uint32 type, int x, int y) {
+  SDL_Event e{};
+  e.type = type;
+  if (type == SDL_MOUSEMOTION) {
+    e.motion.x = x;
+    e.motion.y = y;
+  } else {
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = y;
+  }
+  ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+}  // namespace
+
+TEST(WindowHost, DragBurstsAreAppliedEveryOneAndShownAsOneFrameEach) {
+  VirtualDisplay x;
+  if (!x.problem.empty()) GTEST_SKIP() << "window host not tested: " << x.problem;
+  setenv("DISPLAY", x.display.c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  auto clock = std::make_shared<ManualClock>(0.0);
+  Clock::setCurrent(clock);
+  std::shared_ptr<FingerMark> mark;
+  auto session = WindowSession::open(HostOptions{}, [&] { mark = launchFingerMark(); });
+  ASSERT_NE(session, nullptr);
+  // The window's own events (shown, exposed, focus) come first.
+  for (int k = 0; k < 50 && (k < 2 || session->hadInput()); ++k) session->turn(0.05);
+  velmora::testing::TemporaryFolder folder("host");
+  std::string shot = folder.file("drag.png");
+
+  pushMouse(SDL_MOUSEBUTTONDOWN, 100, 100);
+  int moves = 0;
+  ui::Point last;
+  // Bursts of 1 to 60 motion events, each followed by one turn of the loop.
+  for (int burst : {1, 60, 7, 30, 2}) {
+    int frames = mark->frames;
+    std::uint64_t presented = session->framesPresented();
+    for (int k = 0; k < burst; ++k) {
+      ++moves;
+      last = {100.0 + 3 * (moves % 200), 100.0 + 2 * (moves % 150)};
+      pushMouse(SDL_MOUSEMOTION, int(last.x), int(last.y));
+    }
+    clock->advance(0.016);
+    session->turn();
+    EXPECT_EQ(mark->moves, moves) << "every motion event reaches the view";
+    EXPECT_EQ(mark->frames - frames, 1) << "burst of " << burst;
+    EXPECT_EQ(session->framesPresented() - presented, 1u) << "burst of " << burst;
+    ASSERT_TRUE(session->writeScreenshot(shot));
+    auto image = graphics::Image::load(shot);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->pixel(int(last.x), int(last.y)), (RGBA8{255, 255, 255, 255})) << "burst of " << burst;
+    expectSky(*image, int(last.x) + 3 * FingerMark::kHalf, int(last.y));
+  }
+  // The drag stops: nothing more is drawn or presented.
+  int frames = mark->frames;
+  std::uint64_t presented = session->framesPresented();
+  pushMouse(SDL_MOUSEBUTTONUP, int(last.x), int(last.y));
+  for (int k = 0; k < 5; ++k) {
+    clock->advance(0.016);
+    session->turn();
+  }
+  EXPECT_EQ(mark->frames, frames);
+  EXPECT_EQ(session->framesPresented(), presented);
+  session.reset();
+  Clock::setCurrent(nullptr);
 }

@@ -1,0 +1,60 @@
+#pragma once
+// Private to the window host (and its tests): the window and its loop, one turn at a
+// time. runWindow turns it until the window closes; tests turn it by hand with
+// synthetic events under a manual clock.
+//
+// One turn applies every event queued so far (each one, in order: no motion is
+// dropped), runs what the main loop has due, and only then draws: the GL views that
+// asked for frames during the turn draw once (ui::FrameTurn), and the screen is
+// presented once when something changed. A drag therefore shows one frame per turn,
+// the last position of the turn, and drawing stops with the events.
+#include <SDL.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/host/Host.h"
+#include "platform/host/HostOptions.h"
+#include "platform/host/internal/SdlEvents.h"
+
+namespace velmora::host {
+
+class WindowSession {
+ public:
+  // Configures the screen, opens the window and calls `launch`; nullptr (with a log
+  // line) when no window can be opened.
+  static std::unique_ptr<WindowSession> open(const HostOptions& options, const std::function<void()>& launch);
+  ~WindowSession();
+  WindowSession(const WindowSession&) = delete;
+  WindowSession& operator=(const WindowSession&) = delete;
+
+  // One turn of the loop (see above); when no event is queued it waits up to
+  // `idleWait` seconds for one (the main loop's tasks and timers wait meanwhile).
+  // False once the user asked to quit.
+  bool turn(double idleWait = 0);
+  // Whether the last turn applied any event.
+  bool hadInput() const { return hadInput_; }
+  // Frames put on the window since it opened.
+  std::uint64_t framesPresented() const { return framesPresented_; }
+  // What the window shows, read back from it.
+  bool writeScreenshot(const std::string& path) const;
+  SDL_Window* window() const { return window_; }
+
+ private:
+  WindowSession(SDL_Window* window, std::shared_ptr<Timer> layout);
+  bool drainEvents();  // applies every queued event; false when there was none
+  void apply(const SDL_Event& event);
+  bool present();
+
+  SDL_Window* window_;
+  std::shared_ptr<Timer> layout_;
+  SdlEventTranslator input_;
+  bool running_ = true;
+  bool hadInput_ = false;
+  bool exposed_ = true;  // the window must be painted whether or not the screen changed
+  std::uint64_t framesPresented_ = 0;
+};
+
+}  // namespace velmora::host

@@ -1,0 +1,62 @@
+#!/bin/sh
+# The program's command line as a user meets it: help and version, refused options
+# with their message, no display, and --location replacing a stored place.
+# usage: command_line_test.sh PROGRAM BUNDLE WORKDIR
+set -u
+program=$1 bundle=$2 work=$3
+rm -rf "$work" && mkdir -p "$work" || exit 1
+# Requests for nearby towns and observing conditions are refused at once on loopback.
+export VELMORA_CONTENT_SERVER=http://127.0.0.1:9/
+failures=0
+fail() {
+  echo "FAILED: $*"
+  failures=$((failures + 1))
+}
+
+# Runs the program with the given arguments; status in $status, output in out/err files.
+run() {
+  "$program" "$@" >"$work/out" 2>"$work/err"
+  status=$?
+}
+
+for option in --help -h; do
+  run "$option"
+  [ "$status" = 0 ] || fail "$option exits $status"
+  grep -q "^usage: velmora" "$work/out" && grep -q -- "--location" "$work/out" || fail "$option prints no usage"
+done
+run --headless --version
+[ "$status" = 0 ] && grep -q "^velmora [0-9]" "$work/out" || fail "--version: $(cat "$work/out")"
+
+# Refused options: exit 2 and a message that says why.
+check_refused() {
+  message=$1
+  shift
+  run --home "$work/refused" --bundle "$bundle" --headless "$@"
+  [ "$status" = 2 ] || fail "$* exits $status"
+  grep -q "$message" "$work/err" || fail "$*: no \"$message\" in: $(head -1 "$work/err")"
+}
+check_refused 'unknown time zone "Europe/Pari"' --location 48.85,2.35,Europe/Pari
+check_refused 'outside the years 1250 to 2650' --date 1200-06-01
+check_refused 'outside the years 1250 to 2650' --date 3000-01-01T00:00:00Z
+check_refused 'not an ISO-8601 date' --date 2026-13-01
+
+# No display and no --headless: the program says so and stops (--seconds bounds a
+# program that would run unseen).
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$program" --home "$work/nodisplay" --bundle "$bundle" \
+  --seconds 2 >"$work/out" 2>"$work/err"
+status=$?
+[ "$status" != 0 ] || fail "without a display the program exits 0"
+grep -q "no display" "$work/err" || fail "without a display: $(tail -1 "$work/err")"
+
+# --location applies whether or not a place is stored.
+home=$work/home
+run --home "$home" --bundle "$bundle" --headless --date 2026-12-12T21:00:00Z --location 48.85,2.35,Europe/Paris
+[ "$status" = 0 ] && grep -q "at 48.8500,2.3500 (Europe/Paris)" "$work/err" || fail "first place: $(grep JD "$work/err")"
+run --home "$home" --bundle "$bundle" --headless --date 2026-12-12T21:00:00Z --location 35.68,139.69,Asia/Tokyo
+[ "$status" = 0 ] && grep -q "at 35.6800,139.6900 (Asia/Tokyo)" "$work/err" || fail "second place: $(grep JD "$work/err")"
+# Without --location the stored place stays.
+run --home "$home" --bundle "$bundle" --headless --date 2026-12-12T21:00:00Z
+[ "$status" = 0 ] && grep -q "(Asia/Tokyo)" "$work/err" || fail "stored place: $(grep JD "$work/err")"
+
+[ "$failures" = 0 ] && echo "command line: all good"
+exit "$failures"

@@ -1,0 +1,39 @@
+#!/bin/sh
+# --date names an instant: the same --date under four computer time zones gives the
+# same Julian date and the same screen, for places in three zones.
+# usage: same_instant_test.sh PROGRAM BUNDLE WORKDIR
+set -u
+program=$1 bundle=$2 work=$3
+rm -rf "$work" && mkdir -p "$work" || exit 1
+# Requests for nearby towns and observing conditions are refused at once on loopback.
+export VELMORA_CONTENT_SERVER=http://127.0.0.1:9/
+failures=0
+date=2026-12-12T21:00:00Z
+for place in 48.85,2.35,Europe/Paris 40.71,-74.01,America/New_York 22.57,88.36,Asia/Kolkata; do
+  first=
+  for zone in UTC Europe/Paris America/Santiago Asia/Tokyo; do
+    run=$work/$(echo "$place-$zone" | tr '/,' '__')
+    TZ=$zone "$program" --home "$run" --bundle "$bundle" --headless --date "$date" --location "$place" \
+      --screenshot "$run.png" 2>"$run.log"
+    status=$?
+    jd=$(sed -n 's/.*the map shows JD \([0-9.]*\).*/\1/p' "$run.log")
+    if [ "$status" != 0 ] || [ -z "$jd" ]; then
+      echo "FAILED: $place under TZ=$zone: exit $status, $(tail -1 "$run.log")"
+      failures=$((failures + 1))
+      continue
+    fi
+    # 2026-12-12 21:00 UTC
+    if [ "$jd" != 2461387.375000 ]; then
+      echo "FAILED: $place under TZ=$zone shows JD $jd"
+      failures=$((failures + 1))
+    fi
+    if [ -z "$first" ]; then
+      first=$run.png
+    elif ! cmp -s "$first" "$run.png"; then
+      echo "FAILED: $place under TZ=$zone: the screen differs from under TZ=UTC"
+      failures=$((failures + 1))
+    fi
+  done
+done
+[ "$failures" = 0 ] && echo "same instant in every zone: all good"
+exit "$failures"
