@@ -32,7 +32,8 @@ std::shared_ptr<Skyview> Skyview::create(ui::Rect frame) {
 }
 
 bool Skyview::setUp() {
-  setContentScaleFactor(ui::Screen::main().scale());
+  // The view's pixels per point follow the screen's (a window host changes them when
+  // its window is resized; the next layout makes the framebuffer at the new size).
   setMultipleTouchEnabled(true);
   setOpaque(true);
 

@@ -33,6 +33,12 @@ void SdlEventTranslator::setWindowSize(int pixelWidth, int pixelHeight) {
   height_ = pixelHeight;
 }
 
+void SdlEventTranslator::setScreenPlacement(double originX, double originY, double pixelsPerPoint) {
+  originX_ = originX;
+  originY_ = originY;
+  if (pixelsPerPoint > 0) scale_ = pixelsPerPoint;
+}
+
 std::vector<TouchInput> SdlEventTranslator::pinchAt(TouchPhase phase, Point c, double half) const {
   return {{kPinchFingerA, phase, {c.x - half, c.y}}, {kPinchFingerB, phase, {c.x + half, c.y}}};
 }

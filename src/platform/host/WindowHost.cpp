@@ -1,5 +1,6 @@
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
@@ -52,14 +53,17 @@ std::unique_ptr<WindowSession> WindowSession::open(const HostOptions& options, c
   }
   graphics::Size px = screen.pixelSize();
   SDL_Window* window = SDL_CreateWindow("Velmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(px.width),
-                                        int(px.height), SDL_WINDOW_SHOWN);
+                                        int(px.height), SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
   if (!window) {
     logLine("host: cannot create the window (%s)", SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
+  SDL_SetWindowMinimumSize(window, kMinimumWindowSize, kMinimumWindowSize);
   if (launch) launch();
-  return std::unique_ptr<WindowSession>(new WindowSession(window, startLayoutCycle()));
+  auto session = std::unique_ptr<WindowSession>(new WindowSession(window, startLayoutCycle()));
+  session->fitScreenToWindow();
+  return session;
 }
 
 WindowSession::WindowSession(SDL_Window* window, std::shared_ptr<Timer> layout)
@@ -67,6 +71,31 @@ WindowSession::WindowSession(SDL_Window* window, std::shared_ptr<Timer> layout)
       layout_(std::move(layout)),
       input_(ui::Screen::main().scale(), int(ui::Screen::main().pixelSize().width),
              int(ui::Screen::main().pixelSize().height)) {}
+
+void WindowSession::fitScreenToWindow() {
+  int width = 0, height = 0;
+  if (SDL_Surface* surface = SDL_GetWindowSurface(window_)) {
+    width = surface->w;
+    height = surface->h;
+  } else {
+    SDL_GetWindowSize(window_, &width, &height);
+  }
+  if (width <= 0 || height <= 0) return;
+  ui::Screen& screen = ui::Screen::main();
+  graphics::Rect bounds = screen.bounds();
+  // The screen keeps its shape: as large as the window allows, centred, black around.
+  double fit = std::min(width / bounds.width(), height / bounds.height());
+  // Whole pixels counted as the composed screen counts them (rounded up).
+  int shownWidth = std::max(1, int(std::ceil(bounds.width() * fit - 1e-6)));
+  int shownHeight = std::max(1, int(std::ceil(bounds.height() * fit - 1e-6)));
+  screenRect_ = {(width - shownWidth) / 2, (height - shownHeight) / 2, shownWidth, shownHeight};
+  // Drawn at the window's pixels, so that nothing is stretched; only beyond the
+  // largest scale the views are drawn at is the picture enlarged.
+  ui::Application::shared().setScreenScale(std::min(fit, kLargestScale));
+  input_.setWindowSize(width, height);
+  input_.setScreenPlacement(screenRect_.x, screenRect_.y, fit);
+  exposed_ = true;
+}
 
 WindowSession::~WindowSession() {
   layout_->invalidate();
@@ -84,15 +113,21 @@ void WindowSession::apply(const SDL_Event& event) {
     case HostAction::ToggleKeyboard: ui::Keyboard::shared().toggle(); break;
     case HostAction::Rotate: {
       ui::Application::shared().rotateTo(nextOrientation(screen.orientation()));
-      graphics::Size px = screen.pixelSize();
-      SDL_SetWindowSize(window_, int(px.width), int(px.height));
-      input_.setWindowSize(int(px.width), int(px.height));
-      exposed_ = true;
+      // The window turns with the device, unless the user gave it a size of its own
+      // (maximised, full screen): then the turned screen is fitted into it.
+      if (!(SDL_GetWindowFlags(window_) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN))) {
+        graphics::Size px = screen.pixelSize();
+        SDL_SetWindowSize(window_, int(px.width), int(px.height));
+      }
+      fitScreenToWindow();
       break;
     }
     case HostAction::None: break;
   }
-  if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) exposed_ = true;
+  if (event.type == SDL_WINDOWEVENT) {
+    if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) fitScreenToWindow();
+    if (event.window.event == SDL_WINDOWEVENT_EXPOSED) exposed_ = true;
+  }
 }
 
 bool WindowSession::turn(double idleWait) {
@@ -152,7 +187,11 @@ bool WindowSession::present() {
                                                            image->stride(), SDL_PIXELFORMAT_ARGB8888);
   if (!source) return false;
   SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
-  SDL_BlitSurface(source, nullptr, target, nullptr);
+  SDL_Rect to = screenRect_;
+  if (image->pixelWidth() == to.w && image->pixelHeight() == to.h)
+    SDL_BlitSurface(source, nullptr, target, &to);
+  else
+    SDL_BlitScaled(source, nullptr, target, &to);
   SDL_FreeSurface(source);
   return SDL_UpdateWindowSurface(window_) == 0;
 }

@@ -630,8 +630,11 @@ const std::shared_ptr<graphics::Image>& View::cachedDrawing() {
   if (drawsNothing_) return none;
   double scale = contentScaleFactor();
   Size size = model_.bounds.size;
-  bool sizeChanged = drawing_ && (std::lround(size.width * scale) != drawing_->pixelWidth() ||
-                                  std::lround(size.height * scale) != drawing_->pixelHeight());
+  // Pixels as Context::create counts them (rounded up), else a fractional screen scale
+  // would redraw the view at every composition.
+  auto pixels = [scale](double points) { return int(std::ceil(points * scale - 1e-6)); };
+  bool sizeChanged =
+      drawing_ && (pixels(size.width) != drawing_->pixelWidth() || pixels(size.height) != drawing_->pixelHeight());
   if (!needsDisplay_ && !sizeChanged) return drawing_;
   needsDisplay_ = false;
   drawing_.reset();

@@ -257,6 +257,24 @@ void Application::rotateTo(InterfaceOrientation orientation, double duration) {
   setScreenNeedsDisplay();
 }
 
+namespace {
+
+void needLayoutBelow(View& view) {
+  view.setNeedsLayout();
+  for (auto& s : view.subviews()) needLayoutBelow(*s);
+}
+
+}  // namespace
+
+void Application::setScreenScale(double scale) {
+  Screen& screen = Screen::main();
+  if (!(scale > 0) || scale == screen.scale()) return;
+  screen.configure(screen.idiom(), screen.orientation(), scale);
+  for (Window* w : windows_) needLayoutBelow(*w);
+  layoutIfNeeded();
+  setScreenNeedsDisplay();
+}
+
 void Application::layoutIfNeeded() {
   for (Window* w : std::vector<Window*>(windows_))
     if (!w->isHidden()) w->layoutIfNeeded();

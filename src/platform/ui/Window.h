@@ -7,7 +7,8 @@
 //   TouchInput          one finger's input as a host reports it (screen points)
 //   Application::shared windows (in creation order; the first is the main window), keyWindow,
 //                       sendTouches (hit-testing, tap counts, gesture recognisers first, then the
-//                       views), rotateTo (the device turned), displayIfNeeded / composeScreen
+//                       views), rotateTo (the device turned), setScreenScale (the window host
+//                       resized), displayIfNeeded / composeScreen
 #include <map>
 #include <memory>
 #include <vector>
@@ -67,6 +68,11 @@ class Application {
   // The device turned: controllers hear willRotate, the full-screen windows take the new
   // screen bounds over `duration` seconds, then didRotate.
   void rotateTo(InterfaceOrientation orientation, double duration = 0.3);
+
+  // The screen is drawn at another number of pixels per point (a window host whose
+  // window was resized): every view is laid out again, so that GL views make their
+  // framebuffers at the new size, and the cached drawings are redrawn.
+  void setScreenScale(double scale);
 
   // Lays out every window that asked for it.
   void layoutIfNeeded();

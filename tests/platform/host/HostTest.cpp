@@ -415,3 +415,75 @@ TEST(WindowHost, DragBurstsAreAppliedEveryOneAndShownAsOneFrameEach) {
   session.reset();
   Clock::setCurrent(nullptr);
 }
+
+TEST(WindowHost, ResizedWindowShowsTheScreenScaledToFitAtItsOwnPixels) {
+  VirtualDisplay x;
+  if (!x.problem.empty()) GTEST_SKIP() << "window host not tested: " << x.problem;
+  setenv("DISPLAY", x.display.c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  std::shared_ptr<FingerMark> mark;
+  auto session = WindowSession::open(HostOptions{}, [&] { mark = launchFingerMark(); });
+  ASSERT_NE(session, nullptr);
+  // Resizable and maximisable: no largest size.
+  EXPECT_TRUE(SDL_GetWindowFlags(session->window()) & SDL_WINDOW_RESIZABLE);
+  int largestWidth = -1, largestHeight = -1;
+  SDL_GetWindowMaximumSize(session->window(), &largestWidth, &largestHeight);
+  EXPECT_EQ(largestWidth, 0);
+  EXPECT_EQ(largestHeight, 0);
+  velmora::testing::TemporaryFolder folder("host");
+  std::string shot = folder.file("resized.png");
+
+  struct Case {
+    int width, height;   // the window
+    SDL_Rect shown;      // where the 1024 x 768 screen lies in it
+    ui::Point from, to;  // a drag, in window pixels
+  } cases[] = {
+      {1600, 900, {200, 0, 1200, 900}, {700, 450}, {901, 333}},  // wider: bars left and right
+      {800, 1000, {0, 200, 800, 600}, {400, 500}, {123, 321}},   // taller: bars above and below
+      {1024, 768, {0, 0, 1024, 768}, {500, 400}, {777, 555}},    // the screen's own size
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    SDL_SetWindowSize(session->window(), c.width, c.height);
+    // The window system answers with a size event.
+    for (int k = 0; k < 40 && session->screenRect().w != c.shown.w; ++k) session->turn(0.05);
+    SDL_Rect shown = session->screenRect();
+    EXPECT_EQ(shown.x, c.shown.x);
+    EXPECT_EQ(shown.y, c.shown.y);
+    ASSERT_EQ(shown.w, c.shown.w);
+    EXPECT_EQ(shown.h, c.shown.h);
+    // Drawn at the window's pixels, not enlarged from the screen's own size.
+    EXPECT_DOUBLE_EQ(ui::Screen::main().scale(), c.shown.w / 1024.0);
+    EXPECT_EQ(mark->drawablePixelWidth(), c.shown.w);
+    EXPECT_EQ(mark->drawablePixelHeight(), c.shown.h);
+    // The finger goes where the pointer is.
+    pushMouse(SDL_MOUSEBUTTONDOWN, int(c.from.x), int(c.from.y));
+    pushMouse(SDL_MOUSEMOTION, int(c.to.x), int(c.to.y));
+    pushMouse(SDL_MOUSEBUTTONUP, int(c.to.x), int(c.to.y));
+    session->turn();
+    ASSERT_TRUE(session->writeScreenshot(shot));
+    auto image = graphics::Image::load(shot);
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(image->pixelWidth(), c.width);
+    ASSERT_EQ(image->pixelHeight(), c.height);
+    const RGBA8 white{255, 255, 255, 255}, black{0, 0, 0, 255};
+    EXPECT_EQ(image->pixel(int(c.to.x), int(c.to.y)), white);
+    // The mark keeps its 9 pixels: nothing was stretched.
+    int across = 0;
+    for (int dx = -20; dx <= 20; ++dx) across += image->pixel(int(c.to.x) + dx, int(c.to.y)) == white;
+    EXPECT_EQ(across, 2 * FingerMark::kHalf + 1);
+    expectSky(*image, shown.x + 2, shown.y + 2);
+    expectSky(*image, shown.x + shown.w - 3, shown.y + shown.h - 3);
+    // Black around the screen.
+    if (shown.x > 0) {
+      EXPECT_EQ(image->pixel(shown.x - 1, c.height / 2), black);
+      EXPECT_EQ(image->pixel(c.width - shown.x, c.height / 2), black);
+    }
+    if (shown.y > 0) {
+      EXPECT_EQ(image->pixel(c.width / 2, shown.y - 1), black);
+      EXPECT_EQ(image->pixel(c.width / 2, c.height - shown.y), black);
+    }
+  }
+  session.reset();
+  ui::Screen::main().configure(ui::UserInterfaceIdiom::Pad, ui::InterfaceOrientation::LandscapeRight, 1);
+}

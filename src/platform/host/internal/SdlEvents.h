@@ -25,14 +25,20 @@ class SdlEventTranslator {
   // `scale`: window pixels per point; `pixelWidth` x `pixelHeight`: the window's size.
   SdlEventTranslator(double scale, int pixelWidth, int pixelHeight);
   void setWindowSize(int pixelWidth, int pixelHeight);
+  // Where the screen lies in the window: its top-left corner (window pixels) and its
+  // pixels per point (a resized window shows the screen scaled and letterboxed).
+  void setScreenPlacement(double originX, double originY, double pixelsPerPoint);
 
   // The touch events (each one call of sendTouches) and the action an SDL event stands for.
   HostAction translate(const SDL_Event& event, std::vector<std::vector<ui::TouchInput>>& events);
 
  private:
-  ui::Point toPoints(double pixelX, double pixelY) const { return {pixelX / scale_, pixelY / scale_}; }
+  ui::Point toPoints(double pixelX, double pixelY) const {
+    return {(pixelX - originX_) / scale_, (pixelY - originY_) / scale_};
+  }
   std::vector<ui::TouchInput> pinchAt(ui::TouchPhase phase, ui::Point centre, double halfSpan) const;
   double scale_;
+  double originX_ = 0, originY_ = 0;
   int width_, height_;
   bool left_ = false, right_ = false;
   ui::Point pinchCentre_;

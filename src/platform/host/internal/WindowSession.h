@@ -8,6 +8,10 @@
 // asked for frames during the turn draw once (ui::FrameTurn), and the screen is
 // presented once when something changed. A drag therefore shows one frame per turn,
 // the last position of the turn, and drawing stops with the events.
+//
+// The window can be resized: the device screen keeps its shape, scaled to fit and
+// centred with black bars, drawn at the window's pixels (the screen's scale follows
+// the window), and pointer positions are mapped back to the screen's points.
 #include <SDL.h>
 
 #include <cstdint>
@@ -23,6 +27,12 @@ namespace velmora::host {
 
 class WindowSession {
  public:
+  // The window can be resized and maximised, down to this many pixels a side.
+  static constexpr int kMinimumWindowSize = 200;
+  // The screen is drawn at the window's pixels up to this many pixels per point;
+  // beyond, the picture is enlarged.
+  static constexpr double kLargestScale = 4;
+
   // Configures the screen, opens the window and calls `launch`; nullptr (with a log
   // line) when no window can be opened.
   static std::unique_ptr<WindowSession> open(const HostOptions& options, const std::function<void()>& launch);
@@ -41,9 +51,13 @@ class WindowSession {
   // What the window shows, read back from it.
   bool writeScreenshot(const std::string& path) const;
   SDL_Window* window() const { return window_; }
+  // Where the screen is shown in the window (pixels).
+  SDL_Rect screenRect() const { return screenRect_; }
 
  private:
   WindowSession(SDL_Window* window, std::shared_ptr<Timer> layout);
+  // Scales the screen to the window's size, keeping its shape, and draws it at that size.
+  void fitScreenToWindow();
   bool drainEvents();  // applies every queued event; false when there was none
   void apply(const SDL_Event& event);
   bool present();
@@ -53,6 +67,7 @@ class WindowSession {
   SdlEventTranslator input_;
   bool running_ = true;
   bool hadInput_ = false;
+  SDL_Rect screenRect_{0, 0, 0, 0};
   bool exposed_ = true;  // the window must be painted whether or not the screen changed
   std::uint64_t framesPresented_ = 0;
 };
