@@ -20,7 +20,7 @@ constexpr int kAccumulators = 9;
 constexpr double kKmToAu = 6.684587122159438e-09;
 
 struct MoonTables {
-  SeriesStream stream;
+  SeriesStream complete, truncated;
   double start[kAccumulators];
   bool valid = false;
 };
@@ -29,8 +29,11 @@ const MoonTables& moonTables() {
   static const MoonTables& tables = *[] {
     auto* t = new MoonTables();
     TableBytes start = theoryTable(TheoryTableId::elp82bStart);
-    bool ok = t->stream.load(theoryTable(TheoryTableId::elp82bStream), theoryTable(TheoryTableId::elp82bPairs),
-                             SeriesStream::Format::moon, kPowers, kAccumulators, 7) &&
+    bool ok = t->complete.load(theoryTable(TheoryTableId::elp82bStream), theoryTable(TheoryTableId::elp82bPairs),
+                               SeriesStream::Format::moon, kPowers, kAccumulators, 7) &&
+              t->truncated.load(theoryTable(TheoryTableId::elp82bTruncatedStream),
+                                theoryTable(TheoryTableId::elp82bTruncatedPairs), SeriesStream::Format::moon, kPowers,
+                                kAccumulators, 7) &&
               start.size == sizeof(t->start);
     if (ok) std::memcpy(t->start, start.data, sizeof(t->start));
     t->valid = ok;
@@ -40,15 +43,12 @@ const MoonTables& moonTables() {
   return tables;
 }
 
-}  // namespace
-
-void moonGeocentricPosition(double jd, vecteur3d<double>& out) {
-  const MoonTables& tables = moonTables();
+// The position at T Julian centuries from J2000 (TT) from one of the two series.
+void evaluate(const MoonTables& tables, const SeriesStream& series, double T, vecteur3d<double>& out) {
   if (!tables.valid) {
     out = {{0, 0, 0}};
     return;
   }
-  const double T = (jd - kJulianDateJ2000) / 36525.0;
   const double T2 = T * T, T3 = T2 * T, T4 = T3 * T;
 
   // Time-dependent parts of the arguments, radians (the J2000 phases are in
@@ -76,7 +76,7 @@ void moonGeocentricPosition(double jd, vecteur3d<double>& out) {
 
   double acc[kAccumulators];
   std::memcpy(acc, tables.start, sizeof(acc));
-  tables.stream.accumulate(powers, acc);
+  series.accumulate(powers, acc);
 
   const double lambda = ((acc[0] + 785939.95571) + T * (acc[3] + 1732559343.73604) + T2 * (acc[6] - 5.8883) +
                          0.006604 * T3 - 3.169e-05 * T4) *
@@ -95,6 +95,19 @@ void moonGeocentricPosition(double jd, vecteur3d<double>& out) {
   out[0] = (1.0 - 2.0 * P * P) * x + 2.0 * P * Q * y + 2.0 * P * S * z;
   out[1] = 2.0 * P * Q * x + (1.0 - 2.0 * Q * Q) * y - 2.0 * Q * S * z;
   out[2] = -2.0 * P * S * x + 2.0 * Q * S * y + (1.0 - 2.0 * P * P - 2.0 * Q * Q) * z;
+}
+
+}  // namespace
+
+void moonGeocentricPosition(double jd, vecteur3d<double>& out) {
+  const MoonTables& tables = moonTables();
+  const double T = (jd - kJulianDateJ2000) / 36525.0;
+  evaluate(tables, std::fabs(T) <= kLunarTruncationSpanCenturies ? tables.truncated : tables.complete, T, out);
+}
+
+void moonGeocentricPositionCompleteSeries(double jd, vecteur3d<double>& out) {
+  const MoonTables& tables = moonTables();
+  evaluate(tables, tables.complete, (jd - kJulianDateJ2000) / 36525.0, out);
 }
 
 }  // namespace velmora

@@ -217,20 +217,72 @@ const Loaded<UranusTables>& uranusTables() {
 
 // ---------------------------------------------------------------- caches (per thread)
 
+// The last bins of a theory, each with the time of its centre (kUnset: empty).
+// A moon's place at t and its light time earlier (up to three hours out) fall
+// in different bins. With time running by the hour, the light-time place of a
+// step falls in the bin of a step up to three hours before, so eight bins keep
+// the bins of both kinds of the last steps. The bin used longest ago is the one
+// renewed.
+template <typename Bin>
+struct RecentBins {
+  static constexpr int kCount = 8;
+  Bin bins[kCount];
+  unsigned used[kCount] = {};
+  unsigned clock = 0;
+
+  // The bin whose centre is within `reach` of t (days), or nullptr.
+  Bin* find(double t, double reach) {
+    for (int i = 0; i < kCount; ++i)
+      if (std::fabs(t - bins[i].t) <= reach) {
+        used[i] = ++clock;
+        return &bins[i];
+      }
+    return nullptr;
+  }
+  // The bin to renew, emptied and marked as the last used.
+  Bin& renew() {
+    int oldest = 0;
+    for (int i = 1; i < kCount; ++i)
+      if (used[i] < used[oldest]) oldest = i;
+    used[oldest] = ++clock;
+    bins[oldest] = Bin();
+    return bins[oldest];
+  }
+  void reset() {
+    for (Bin& b : bins) b = Bin();
+  }
+};
+
+struct MarsBin {
+  double t = kUnset;
+  double elements[2][6];
+  Matrix3 rotation;
+};
+
+struct GalileanBin {
+  double t = kUnset;
+  double elements[6];
+};
+
+struct SaturnBin {
+  double t = kUnset;
+  double lambda[7];  // the long-period arguments shared by the satellites
+  double elements[8][6];
+  bool have[8] = {};
+};
+
+struct UranusBin {
+  double t = kUnset;
+  double angles[15];
+  double elements[5][6];
+  bool have[5] = {};
+};
+
 struct MoonCaches {
-  double marsT = kUnset;
-  double marsElements[2][6];
-  Matrix3 marsRotation;
-
-  double galileanT[4] = {kUnset, kUnset, kUnset, kUnset};
-  double galileanElements[4][6];
-
-  double saturnT = kUnset;
-  double saturnLambda[7];
-
-  double uranusT = kUnset;
-  double uranusAngles[15];
-
+  RecentBins<MarsBin> mars;
+  RecentBins<GalileanBin> galilean[4];
+  RecentBins<SaturnBin> saturn;
+  RecentBins<UranusBin> uranus;
   MoonCacheStatistics statistics;
 };
 thread_local MoonCaches caches;
@@ -246,14 +298,16 @@ void marsSatellitePosition(double jd, int index, vecteur3d<double>& out) {
   if (index < 0 || index > 1 || !tables.valid) return zero(out);
   MoonCaches& c = caches;
   const double t = jd - 2445053.5;
-  if (!(std::fabs(t - c.marsT) <= 1.0 / 96.0)) {
+  MarsBin* bin = c.mars.find(t, 1.0 / 96.0);
+  if (!bin) {
     const double tc = binCentre(t, 48.0);
     if (!std::isfinite(tc)) return zero(out);
-    c.marsT = tc;
+    bin = &c.mars.renew();
+    bin->t = tc;
     c.statistics.mars++;
     for (int s = 0; s < 2; ++s) {
       const MarsSatellite& sat = tables.value[s];
-      double* el = c.marsElements[s];
+      double* el = bin->elements[s];
       for (int k = 0; k < 6; ++k) el[k] = sat.base[k];
       sumTerms(sat.lists[0], tc, el[0], nullptr);
       sumTerms(sat.lists[1], tc, el[1], nullptr);
@@ -270,12 +324,12 @@ void marsSatellitePosition(double jd, int index, vecteur3d<double>& out) {
       for (int j = 0; j < 3; ++j) {
         double v = 0;
         for (int k = 0; k < 3; ++k) v += kEquatorToEcliptic[i][k] * R[k][j];
-        c.marsRotation[i][j] = v;
+        bin->rotation[i][j] = v;
       }
   }
   vecteur3d<double> p;
-  ellipticElementsToPositionWithSemiMajorAxis(c.marsElements[index], tables.value[index].mu, t - c.marsT, p);
-  rotate(c.marsRotation, p, out);
+  ellipticElementsToPositionWithSemiMajorAxis(bin->elements[index], tables.value[index].mu, t - bin->t, p);
+  rotate(bin->rotation, p, out);
 }
 
 // ---------------------------------------------------------------- Jupiter
@@ -285,11 +339,13 @@ void galileanSatellitePosition(double jd, int index, vecteur3d<double>& out) {
   if (index < 0 || index > 3 || !tables.valid) return zero(out);
   MoonCaches& c = caches;
   const double t = jd - 2433282.5;
-  double* el = c.galileanElements[index];
-  if (!(std::fabs(t - c.galileanT[index]) <= 1.0 / 48.0)) {
+  GalileanBin* bin = c.galilean[index].find(t, 1.0 / 48.0);
+  if (!bin) {
     const double tc = binCentre(t, 24.0);
     if (!std::isfinite(tc)) return zero(out);
-    c.galileanT[index] = tc;
+    bin = &c.galilean[index].renew();
+    bin->t = tc;
+    double* el = bin->elements;
     c.statistics.galilean++;
     const GalileanSatellite& sat = tables.value[index];
     for (int k = 0; k < 6; ++k) el[k] = sat.base[k];
@@ -317,7 +373,7 @@ void galileanSatellitePosition(double jd, int index, vecteur3d<double>& out) {
     el[1] = reduceAngle(el[1] + sat.rate * tc);
   }
   vecteur3d<double> p;
-  ellipticElementsToPositionWithSemiMajorAxis(el, tables.value[index].mu, t - c.galileanT[index], p);
+  ellipticElementsToPositionWithSemiMajorAxis(bin->elements, tables.value[index].mu, t - bin->t, p);
   rotate(kJupiterToEcliptic, p, out);
 }
 
@@ -330,46 +386,51 @@ void saturnSatellitePosition(double jd, int index, vecteur3d<double>& out) {
   const double t = jd - 2444240.0;
   const double tc = binCentre(t, 24.0);
   if (!std::isfinite(tc)) return zero(out);
-  if (tc != c.saturnT) {
-    c.saturnT = tc;
+  SaturnBin* bin = c.saturn.find(tc, 0.0);
+  if (!bin) {
+    bin = &c.saturn.renew();
+    bin->t = tc;
     c.statistics.saturn++;
     for (int i = 0; i < 7; ++i) {
       double s = 0, unused = 0;
       sumTerms(tables.value[i].lists[1][0].terms, tc, unused, &s);
-      c.saturnLambda[i] = s;
+      bin->lambda[i] = s;
     }
   }
   const SaturnSatellite& sat = tables.value[index];
-  double el[6];
-  for (int k = 0; k < 6; ++k) el[k] = sat.base[k];
-  auto groupAngle = [&](const TassGroup& g) {
-    double G = 0;
-    for (int k = 0; k < 7; ++k) G += g.multipliers[k] * c.saturnLambda[k];
-    return G;
-  };
-  auto sum = [&](const TassGroup& g, double& cosSum, double* sinSum) {
-    const double G = groupAngle(g);
-    for (const Term& term : g.terms) {
-      const double x = G + term.phase + term.frequency * tc;
-      cosSum += term.amplitude * std::cos(x);
-      if (sinSum) *sinSum += term.amplitude * std::sin(x);
+  double* el = bin->elements[index];
+  if (!bin->have[index]) {
+    bin->have[index] = true;
+    for (int k = 0; k < 6; ++k) el[k] = sat.base[k];
+    auto groupAngle = [&](const TassGroup& g) {
+      double G = 0;
+      for (int k = 0; k < 7; ++k) G += g.multipliers[k] * bin->lambda[k];
+      return G;
+    };
+    auto sum = [&](const TassGroup& g, double& cosSum, double* sinSum) {
+      const double G = groupAngle(g);
+      for (const Term& term : g.terms) {
+        const double x = G + term.phase + term.frequency * tc;
+        cosSum += term.amplitude * std::cos(x);
+        if (sinSum) *sinSum += term.amplitude * std::sin(x);
+      }
+    };
+    for (const TassGroup& g : sat.lists[0]) sum(g, el[0], nullptr);
+    const double n = sat.n0 * (1 + el[0]);
+    size_t first = 0;
+    if (index < 7) {
+      el[1] += bin->lambda[index];
+      first = 1;
     }
-  };
-  for (const TassGroup& g : sat.lists[0]) sum(g, el[0], nullptr);
-  const double n = sat.n0 * (1 + el[0]);
-  size_t first = 0;
-  if (index < 7) {
-    el[1] += c.saturnLambda[index];
-    first = 1;
+    for (size_t g = first; g < sat.lists[1].size(); ++g) {
+      double unused = 0;
+      sum(sat.lists[1][g], unused, &el[1]);
+    }
+    el[1] = std::fmod(sat.n0 * tc + el[1], kTwoPi);
+    for (const TassGroup& g : sat.lists[2]) sum(g, el[2], &el[3]);
+    for (const TassGroup& g : sat.lists[3]) sum(g, el[4], &el[5]);
+    el[0] = n;
   }
-  for (size_t g = first; g < sat.lists[1].size(); ++g) {
-    double unused = 0;
-    sum(sat.lists[1][g], unused, &el[1]);
-  }
-  el[1] = std::fmod(sat.n0 * tc + el[1], kTwoPi);
-  for (const TassGroup& g : sat.lists[2]) sum(g, el[2], &el[3]);
-  for (const TassGroup& g : sat.lists[3]) sum(g, el[4], &el[5]);
-  el[0] = n;
   vecteur3d<double> p;
   ellipticElementsToPositionWithMeanMotion(el, sat.mu, t - tc, p);
   rotate(kSaturnToEcliptic, p, out);
@@ -385,29 +446,34 @@ void uranusSatellitePosition(double jd, int index, vecteur3d<double>& out) {
   const double t = jd - 2444239.5;
   const double tc = binCentre(t, 24.0);
   if (!std::isfinite(tc)) return zero(out);
-  if (tc != c.uranusT) {
-    c.uranusT = tc;
+  UranusBin* bin = c.uranus.find(tc, 0.0);
+  if (!bin) {
+    bin = &c.uranus.renew();
+    bin->t = tc;
     c.statistics.uranus++;
-    for (int j = 0; j < 15; ++j) c.uranusAngles[j] = std::fmod(u.rate[j] * tc + u.phase[j], kTwoPi);
+    for (int j = 0; j < 15; ++j) bin->angles[j] = std::fmod(u.rate[j] * tc + u.phase[j], kTwoPi);
   }
-  double el[6];
-  for (int e = 0; e < 6; ++e) {
-    double v = 0;
-    for (const GustTerm& g : u.series[index][e]) {
-      switch (g.kind) {
-        case 0: v += g.amplitude; break;
-        case 1: v += g.amplitude * tc; break;
-        default: {
-          double x = 0;
-          for (int j = 0; j < 15; ++j)
-            if (g.multipliers[j]) x += g.multipliers[j] * c.uranusAngles[j];
-          v += g.amplitude * (g.kind == 2 ? std::cos(x) : std::sin(x));
+  double* el = bin->elements[index];
+  if (!bin->have[index]) {
+    bin->have[index] = true;
+    for (int e = 0; e < 6; ++e) {
+      double v = 0;
+      for (const GustTerm& g : u.series[index][e]) {
+        switch (g.kind) {
+          case 0: v += g.amplitude; break;
+          case 1: v += g.amplitude * tc; break;
+          default: {
+            double x = 0;
+            for (int j = 0; j < 15; ++j)
+              if (g.multipliers[j]) x += g.multipliers[j] * bin->angles[j];
+            v += g.amplitude * (g.kind == 2 ? std::cos(x) : std::sin(x));
+          }
         }
       }
+      el[e] = v;
     }
-    el[e] = v;
+    el[1] = std::fmod(el[1], kTwoPi);
   }
-  el[1] = std::fmod(el[1], kTwoPi);
   vecteur3d<double> p;
   ellipticElementsToPositionWithMeanMotion(el, u.mu[index], t - tc, p);
   rotate(kUranusToEcliptic, p, out);
@@ -417,10 +483,10 @@ MoonCacheStatistics moonCacheStatistics() { return caches.statistics; }
 
 void resetPlanetaryMoonCaches() {
   MoonCaches& c = caches;
-  c.marsT = kUnset;
-  for (double& t : c.galileanT) t = kUnset;
-  c.saturnT = kUnset;
-  c.uranusT = kUnset;
+  c.mars.reset();
+  for (auto& bins : c.galilean) bins.reset();
+  c.saturn.reset();
+  c.uranus.reset();
 }
 
 }  // namespace velmora

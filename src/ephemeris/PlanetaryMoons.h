@@ -1,7 +1,10 @@
 // The theories of the nineteen planetary moons: each evaluates the moon's
 // orbital elements at the centre of a short time bin, keeps them in a
-// per-thread cache, moves the moon along its osculating ellipse to the
-// requested instant and turns the result into the ecliptic axes of J2000.
+// per-thread cache of the last eight bins (a moon seen at t and its light time
+// earlier needs two, and with time running by the hour the light-time bin of a
+// step is often one an earlier step made), moves the moon along its osculating
+// ellipse to the requested instant and turns the result into the ecliptic
+// axes of J2000.
 //
 // Contents
 //   marsSatellitePosition       0 Phobos, 1 Deimos (half-hour bins)

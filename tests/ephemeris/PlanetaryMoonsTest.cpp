@@ -218,6 +218,43 @@ TEST(PlanetaryMoons, SaturnAndUranusBinsAreSharedByTheirMoons) {
   EXPECT_EQ(moonCacheStatistics().uranus - before.uranus, 2);
 }
 
+TEST(PlanetaryMoons, LightTimePlacesKeepTheirBinsAsTimeRunsByTheHour) {
+  // Twelve hourly steps, each asking for the moon at t and at its light time
+  // earlier, as the solar-system computer does: one renewal per step for the
+  // new hour, plus one for each light-time bin older than the first step's.
+  struct Theory {
+    const char* name;
+    void (*position)(double, int, vecteur3d<double>&);
+    double origin;  // Julian date the theory's hour bins count from
+    double lightTimeHours;
+    int newLightTimeBins;  // bins of t - τ before the first step's bin
+    long MoonCacheStatistics::*renewals;
+  };
+  const Theory theories[] = {
+      {"Jupiter", galileanSatellitePosition, 2433282.5, 0.7, 1, &MoonCacheStatistics::galilean},
+      {"Saturn", saturnSatellitePosition, 2444240.0, 1.4, 1, &MoonCacheStatistics::saturn},
+      {"Uranus", uranusSatellitePosition, 2444239.5, 2.7, 3, &MoonCacheStatistics::uranus},
+  };
+  for (const Theory& theory : theories) {
+    SCOPED_TRACE(theory.name);
+    resetPlanetaryMoonCaches();
+    const long before = moonCacheStatistics().*theory.renewals;
+    const double start = theory.origin + 6000.5 / 24;  // a bin centre
+    vecteur3d<double> atT, earlier;
+    for (int k = 0; k < 12; ++k) {
+      const double jd = start + k / 24.0;
+      theory.position(jd, 0, atT);
+      theory.position(jd - theory.lightTimeHours / 24, 0, earlier);
+    }
+    EXPECT_EQ(moonCacheStatistics().*theory.renewals - before, 12 + theory.newLightTimeBins);
+    // The kept bins give what a fresh evaluation gives.
+    vecteur3d<double> fresh;
+    resetPlanetaryMoonCaches();
+    theory.position(start + 11 / 24.0 - theory.lightTimeHours / 24, 0, fresh);
+    EXPECT_EQ(fresh, earlier);
+  }
+}
+
 TEST(PlanetaryMoons, GalileanChebyshevPartFadesOutAfterSevenCenturies) {
   // 705 years from 1950 is 257501.25 days; the secular part fades over the
   // last ten years. Positions stay finite and continuous across both edges.

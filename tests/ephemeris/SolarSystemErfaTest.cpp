@@ -142,7 +142,8 @@ TEST(SolarSystemErfa, TopocentricApparentPlacesMatchErfa) {
 // precession-nutation IAU 2006/2000A. UT1 is taken as TT minus our ΔT, so that
 // both sides turn the Earth alike.
 //
-// Tolerance, 2" (we see up to 0.6", at 1829): our side uses IAU 1976/1980
+// Tolerance, 2" (we see up to 0.6", at 1829): our side truncates the lunar
+// series from 1850 to 2150 (0.89" at most, 0.05" seen), uses IAU 1976/1980
 // precession-nutation (its departure from IAU 2006/2000A grows to about 0.5"
 // two centuries from J2000), leaves out diurnal aberration (0.3") and takes
 // the mean ecliptic of J2000 at 84381.4096" (ERFA's 84381.406": 0.004"). The

@@ -46,17 +46,21 @@ TEST(TheoryTables, RegeneratingGivesTheCommittedBytes) {
     if (entry.path().extension() == ".bin") {
       EXPECT_TRUE(fs::exists(out / entry.path().filename())) << entry.path().filename();
     }
-  EXPECT_EQ(compared, 11);
+  EXPECT_EQ(compared, 13);
 }
 
 TEST(TheoryTables, LinkedTablesHaveTheirFormats) {
-  SeriesStream planets, moon;
+  SeriesStream planets, moon, truncatedMoon;
   EXPECT_TRUE(planets.load(theoryTable(TheoryTableId::vsop87Stream), theoryTable(TheoryTableId::vsop87Pairs),
                            SeriesStream::Format::planet, 406, 253, 4));
   EXPECT_TRUE(moon.load(theoryTable(TheoryTableId::elp82bStream), theoryTable(TheoryTableId::elp82bPairs),
                         SeriesStream::Format::moon, 606, 9, 7));
+  EXPECT_TRUE(truncatedMoon.load(theoryTable(TheoryTableId::elp82bTruncatedStream),
+                                 theoryTable(TheoryTableId::elp82bTruncatedPairs), SeriesStream::Format::moon, 606, 9,
+                                 7));
   EXPECT_EQ(planets.pairCount(), 60914u);
   EXPECT_EQ(moon.pairCount(), 37511u);
+  EXPECT_EQ(truncatedMoon.pairCount(), 5304u);
   // The Moon's starting values: distance 385000.55844680336 km, and the
   // factors of T of longitude (-0.00011") and distance (0.00206 km).
   TableReader start(theoryTable(TheoryTableId::elp82bStart));

@@ -3,9 +3,11 @@
 // phases of every argument folded into the pair (C, S) of each term:
 //   x·sin(ψ0 + θ(T)) = C·cos θ + S·sin θ with C = x·sin ψ0, S = x·cos ψ0,
 // where θ(T) holds only the time-dependent part of the argument.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <vector>
 
 #include "Blob.h"
@@ -207,6 +209,81 @@ struct Reader {
   }
 };
 
+// The truncated series that the solar-system computer evaluates between 1850
+// and 2150 (|T| <= 1.5 Julian centuries from J2000). A term is left out when
+// its amplitude, times 1.5^k for a term multiplied by T^k, is below the
+// threshold of its coordinate; each threshold is the largest for which the
+// left-out terms' amplitudes add up to no more than the coordinate's budget,
+// which bounds the truncation error at any instant of that span. With these
+// budgets the Moon's direction moves by at most 1.018 · sqrt(0.65² + 0.55²)"
+// (1.018: seen from the Earth's surface at the Moon's least distance) plus
+// 2 km · sin(1.03°) / 350000 km (a distance error seen across the parallax),
+// that is 0.89".
+constexpr double kTruncationSpan = 1.5;
+constexpr double kTruncationBudget[3] = {0.65, 0.55, 2.0};  // longitude ", latitude ", distance km
+
+// Terms of the same factors and accumulator, summed in the order read.
+std::vector<SeriesTerm> mergedTerms(const std::vector<SeriesTerm>& terms) {
+  std::map<std::pair<std::vector<Factor>, int>, size_t> at;
+  std::vector<SeriesTerm> merged;
+  for (const SeriesTerm& t : terms) {
+    std::vector<Factor> key = t.factors;
+    std::sort(key.begin(), key.end());
+    auto [it, added] = at.try_emplace({key, t.accumulator}, merged.size());
+    if (added) {
+      merged.push_back(t);
+    } else {
+      merged[it->second].c += t.c;
+      merged[it->second].s += t.s;
+    }
+  }
+  return merged;
+}
+
+// The amplitude of a term at the end of the span, in its coordinate's unit.
+double spanAmplitude(const SeriesTerm& t) {
+  return std::hypot(t.c, t.s) * std::pow(kTruncationSpan, t.accumulator / 3);
+}
+
+std::vector<SeriesTerm> truncatedTerms(const std::vector<SeriesTerm>& terms, double leftOut[3]) {
+  std::vector<SeriesTerm> merged = mergedTerms(terms);
+  double threshold[3];
+  for (int coordinate = 0; coordinate < 3; ++coordinate) {
+    std::vector<double> sizes;
+    for (const SeriesTerm& t : merged)
+      if (t.accumulator % 3 == coordinate) sizes.push_back(spanAmplitude(t));
+    std::sort(sizes.begin(), sizes.end());
+    double sum = 0;
+    size_t k = 0;
+    while (k < sizes.size() && sum + sizes[k] <= kTruncationBudget[coordinate]) sum += sizes[k++];
+    threshold[coordinate] = k < sizes.size() ? sizes[k] : HUGE_VAL;
+    leftOut[coordinate] = 0;
+  }
+  std::vector<SeriesTerm> kept;
+  for (const SeriesTerm& t : merged) {
+    const int coordinate = t.accumulator % 3;
+    if (spanAmplitude(t) < threshold[coordinate])
+      leftOut[coordinate] += spanAmplitude(t);
+    else
+      kept.push_back(t);
+  }
+  return kept;
+}
+
+bool writeStream(Context& c, const std::vector<SeriesTerm>& terms, const std::string& name) {
+  std::string how;
+  auto tree = buildBestTree(terms, static_cast<int>(kMultiples.size()), how);
+  EncodedStream stream;
+  if (!encodeMoonStream(tree, kMultiples, stream, c.error)) return false;
+  Blob streamBlob, pairsBlob;
+  streamBlob.putBytes(stream.bytes);
+  pairsBlob.putDoubles(stream.pairs);
+  std::printf("%s (%s): %zu terms, %d nodes, depth %d, %zu stream bytes, %zu pairs\n", name.c_str(), how.c_str(),
+              terms.size(), stream.nodes, stream.maxDepth, stream.bytes.size(), stream.pairs.size() / 2);
+  return writeFile(c.outDir + "/" + name + "_stream.bin", streamBlob.bytes, c.error) &&
+         writeFile(c.outDir + "/" + name + "_pairs.bin", pairsBlob.bytes, c.error);
+}
+
 }  // namespace
 
 bool generateElp82b(Context& c) {
@@ -237,22 +314,16 @@ bool generateElp82b(Context& c) {
     if (!r.figures(n, acc)) return false;
   }
 
-  std::string how;
-  auto tree = buildBestTree(terms, static_cast<int>(kMultiples.size()), how);
-  EncodedStream stream;
-  if (!encodeMoonStream(tree, kMultiples, stream, c.error)) return false;
-
-  Blob streamBlob, pairsBlob, startBlob;
-  streamBlob.putBytes(stream.bytes);
-  pairsBlob.putDoubles(stream.pairs);
+  Blob startBlob;
   for (double s : start) startBlob.putDouble(s);
-  std::printf("elp82b (%s): %zu terms, %d nodes, depth %d, %zu stream bytes, %zu pairs\n", how.c_str(), terms.size(),
-              stream.nodes, stream.maxDepth, stream.bytes.size(), stream.pairs.size() / 2);
   std::printf("elp82b: starting values");
   for (double s : start) std::printf(" %.17g", s);
   std::printf("\n");
-  return writeFile(c.outDir + "/elp82b_stream.bin", streamBlob.bytes, c.error) &&
-         writeFile(c.outDir + "/elp82b_pairs.bin", pairsBlob.bytes, c.error) &&
+  double leftOut[3];
+  const std::vector<SeriesTerm> kept = truncatedTerms(terms, leftOut);
+  std::printf("elp82b_truncated: left out over |T| <= %g: longitude %.4f\", latitude %.4f\", distance %.4f km\n",
+              kTruncationSpan, leftOut[0], leftOut[1], leftOut[2]);
+  return writeStream(c, terms, "elp82b") && writeStream(c, kept, "elp82b_truncated") &&
          writeFile(c.outDir + "/elp82b_start.bin", startBlob.bytes, c.error);
 }
 

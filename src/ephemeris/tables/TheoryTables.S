@@ -22,6 +22,8 @@ velmora_table_\name\()_end:
     THEORY_TABLE elp82b_stream, "elp82b_stream.bin"
     THEORY_TABLE elp82b_pairs, "elp82b_pairs.bin"
     THEORY_TABLE elp82b_start, "elp82b_start.bin"
+    THEORY_TABLE elp82b_truncated_stream, "elp82b_truncated_stream.bin"
+    THEORY_TABLE elp82b_truncated_pairs, "elp82b_truncated_pairs.bin"
     THEORY_TABLE galilean_l1, "galilean_l1.bin"
     THEORY_TABLE saturn_tass17, "saturn_tass17.bin"
     THEORY_TABLE uranus_gust86, "uranus_gust86.bin"

@@ -26,6 +26,8 @@ enum class TheoryTableId {
     elp82bStream,
     elp82bPairs,
     elp82bStart,
+    elp82bTruncatedStream,
+    elp82bTruncatedPairs,
     galileanL1,
     saturnTass17,
     uranusGust86,
