@@ -1,6 +1,5 @@
 #include "analytics/AnalyticsHitUtil.h"
 
-#include <openssl/evp.h>
 #include <sys/utsname.h>
 #include <uuid/uuid.h>
 
@@ -11,6 +10,7 @@
 #include <cstdlib>
 
 #include "analytics/AnalyticsLogger.h"
+#include "platform/foundation/Digest.h"
 
 namespace velmora {
 namespace {
@@ -202,16 +202,7 @@ std::string AnalyticsHitUtil::generateClientId() {
 std::string AnalyticsHitUtil::hashIdfa(std::string_view idfa, std::string_view clientId) {
   std::string joined;
   joined.append(idfa).append(":").append(clientId);
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (EVP_Digest(joined.data(), joined.size(), digest, &length, EVP_md5(), nullptr) != 1) return {};
-  std::string hex;
-  char two[3];
-  for (unsigned i = 0; i < length; ++i) {
-    std::snprintf(two, sizeof two, "%02x", digest[i]);
-    hex += two;
-  }
-  return hex;
+  return Digest::md5Hex(joined);
 }
 
 }  // namespace velmora

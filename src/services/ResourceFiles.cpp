@@ -4,6 +4,7 @@
 
 #include <mutex>
 
+#include "platform/foundation/Files.h"
 #include "platform/foundation/Paths.h"
 
 namespace velmora {
@@ -30,8 +31,7 @@ bool isRegularFile(const std::string& path) {
 std::string ResourceFiles::filesRepositoryFolder() { return Paths::caches() + "/FilesRepository"; }
 
 std::optional<std::string> ResourceFiles::pathForResource(std::string_view fileName) {
-  if (fileName.empty() || fileName.find('/') != std::string_view::npos || fileName == "." || fileName == "..")
-    return std::nullopt;
+  if (!isPlainFileName(fileName)) return std::nullopt;
   std::string downloaded = filesRepositoryFolder() + "/" + std::string(fileName);
   if (isRegularFile(downloaded)) return downloaded;
   std::string bundled = Paths::bundleResource(fileName);

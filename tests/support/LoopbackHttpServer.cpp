@@ -56,7 +56,7 @@ LoopbackHttpServer::LoopbackHttpServer() {
     if (req.path == kReadyPath) return;
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      received_.push_back(Request{req.method, req.path, req.headers, req.body, res.status});
+      received_.push_back(Request{req.method, req.path, req.headers, req.body, res.status, req.target});
       ++generation_;
     }
     changed_.notify_all();

@@ -11,7 +11,8 @@
 //     requestCount            requests seen by the handlers (the start-up one aside)
 //     received()              each request as handled: method, path, headers, body
 //                             (a gzip body arrives inflated; its Content-Encoding header
-//                             says how it came) and the status answered
+//                             says how it came), the status answered, and the target as
+//                             sent (path and query, undecoded)
 //     waitUntil(done, s)      blocks until done() holds, testing it after each request
 //   LoopbackGarbageServer   answers every connection with bytes that are not HTTP
 #include <httplib.h>
@@ -34,6 +35,7 @@ class LoopbackHttpServer {
     httplib::Headers headers;
     std::string body;
     int status = 0;
+    std::string target;
     std::string header(const std::string& name) const;
   };
 

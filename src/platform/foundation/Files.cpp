@@ -102,4 +102,9 @@ bool makeDirectories(const std::string& path) {
   return std::filesystem::is_directory(path, ec);
 }
 
+bool isPlainFileName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
+         name.find('\0') == std::string_view::npos;
+}
+
 }  // namespace velmora

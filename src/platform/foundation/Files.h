@@ -5,6 +5,7 @@
 //   readFile              a whole file into a string, with a size limit
 //   writeFileAtomically   temp file + fsync + rename: a crash keeps the old or the new file
 //   makeDirectories       mkdir -p
+//   isPlainFileName       one path component that names a file inside its folder
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -23,5 +24,10 @@ Status writeFileAtomically(const std::string& path, std::string_view bytes);
 
 // Creates path and its missing parents; true when the folder exists afterwards.
 bool makeDirectories(const std::string& path);
+
+// True for a name that, joined to a folder, stays inside it: not empty, not "." or
+// "..", without '/' or NUL. Names from downloaded descriptors and replies pass this
+// before they become paths.
+bool isPlainFileName(std::string_view name);
 
 }  // namespace velmora

@@ -11,6 +11,7 @@
 #include "platform/host/Host.h"
 #include "platform/host/internal/SdlEvents.h"
 #include "platform/host/internal/WindowSession.h"
+#include "platform/ui/ApplicationSwitches.h"
 #include "platform/ui/GLView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Window.h"
@@ -32,6 +33,9 @@ std::unique_ptr<WindowSession> WindowSession::open(const HostOptions& options, c
   // its own, which would take the thread from the GL views' contexts.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  // The screen saver may start as on a device whose idle timer runs; work that must
+  // keep the screen awake switches the idle timer off (ApplicationSwitches).
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   // Without a display the program would find no window system, or one that shows
   // nothing: it says so rather than run unseen. SDL_VIDEODRIVER picks another driver.
   bool chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
@@ -60,6 +64,20 @@ std::unique_ptr<WindowSession> WindowSession::open(const HostOptions& options, c
     return nullptr;
   }
   SDL_SetWindowMinimumSize(window, kMinimumWindowSize, kMinimumWindowSize);
+  auto applySwitches = [window] {
+    auto& switches = ui::ApplicationSwitches::shared();
+    if (switches.isOn(ui::ApplicationSwitch::IdleTimerDisabled)) {
+      SDL_DisableScreenSaver();
+    } else {
+      SDL_EnableScreenSaver();
+    }
+    // No status bar to spin an indicator in: the title says that the network is in use.
+    SDL_SetWindowTitle(window, switches.isOn(ui::ApplicationSwitch::NetworkActivityIndicator)
+                                   ? "Velmora (network activity)"
+                                   : "Velmora");
+  };
+  ui::ApplicationSwitches::shared().setObserver([applySwitches](ui::ApplicationSwitch, bool) { applySwitches(); });
+  applySwitches();
   if (launch) launch();
   auto session = std::unique_ptr<WindowSession>(new WindowSession(window, startLayoutCycle()));
   session->fitScreenToWindow();
@@ -99,6 +117,7 @@ void WindowSession::fitScreenToWindow() {
 
 WindowSession::~WindowSession() {
   layout_->invalidate();
+  ui::ApplicationSwitches::shared().setObserver(nullptr);
   SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }

@@ -229,13 +229,13 @@ TEST(Layering, SystemLibrariesStayWhereTheyAreLinked) {
       {std::regex(R"(^(SDL|SDL2/))"), {"velmora_platform_host"}},
       {std::regex(R"(^(cairo|pango|harfbuzz|fontconfig|ft2build|freetype|jpeglib|EGL/))"),
        {"velmora_platform_graphics"}},
-      {std::regex(R"(^(unicode/|pugixml))"), {"velmora_platform_foundation"}},
+      {std::regex(R"(^(unicode/|pugixml|openssl/))"), {"velmora_platform_foundation"}},
       {std::regex(R"(^curl/)"), {"velmora_platform_net"}},
       {std::regex(R"(^sqlite3\.h$)"), {"velmora_analytics"}},
       {std::regex(R"(^GLES/)"), {}},
   };
   const std::regex privateToPlatform(
-      R"(^(SDL|cairo|pango|harfbuzz|fontconfig|ft2build|freetype|jpeglib|unicode/|pugixml|curl/|EGL/))");
+      R"(^(SDL|cairo|pango|harfbuzz|fontconfig|ft2build|freetype|jpeglib|unicode/|pugixml|openssl/|curl/|EGL/))");
   std::vector<std::string> offenders;
   for (const SourceFile& f : sources()) {
     const auto links = table.find(f.library);

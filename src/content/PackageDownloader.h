@@ -1,0 +1,132 @@
+#pragma once
+// One content package brought onto the device file by file: which of its files are
+// missing, each fetched in its turn through the transfer queue, from the content
+// delivery network with the base repository behind it, with progress for its owner.
+//
+// Contents
+//   descriptor keys                 "destinationFolder", "descriptorFolder", "files",
+//                                   "productIsRegularlyUpdated"; file entry keys
+//   PackageDownloaderDelegate       didDownload, didFailed, statusUpdate
+//   PackageDownloader               setPackageDescriptor (counts the missing files),
+//                                   packageIsComplete, downloadProgress, startDownload,
+//                                   cancelLoading, fullPathForFile / pathForFile
+//
+// A package-downloader descriptor is a dictionary: the folder of the package's files,
+// the folder of its "productDescription.xml" (the destination folder when absent), and
+// the file entries {"filename", "filesize", "fileURLInBaseRepository",
+// "fileURLInCDNRepository"}. Entries come from a server: one whose "filename" is not a
+// plain file name ("../x", "a/b", "") is left out with a log line, so no file is ever
+// written outside the package's folders. Files are fetched from the last entry to the
+// first, so a descriptor listed first arrives last. A file replaces its old copy only
+// once it is whole, so an update cut off half-way leaves every file either old or new.
+//
+// Reports come on the main run loop; a package that is already complete reports its
+// completion inside startDownload. Main thread only.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "content/FileDownloader.h"
+#include "platform/foundation/Value.h"
+
+namespace velmora {
+
+inline constexpr const char* kPackageDestinationFolderKey = "destinationFolder";
+inline constexpr const char* kPackageDescriptorFolderKey = "descriptorFolder";
+inline constexpr const char* kPackageFilesKey = "files";
+inline constexpr const char* kProductIsRegularlyUpdatedKey = "productIsRegularlyUpdated";
+inline constexpr const char* kFileNameKey = "filename";
+inline constexpr const char* kFileSizeKey = "filesize";
+inline constexpr const char* kFileURLInBaseRepositoryKey = "fileURLInBaseRepository";
+inline constexpr const char* kFileURLInCDNRepositoryKey = "fileURLInCDNRepository";
+
+class PackageDownloader;
+
+class PackageDownloaderDelegate {
+ public:
+  virtual ~PackageDownloaderDelegate() = default;
+  virtual void packageDownloaderDidDownload(PackageDownloader& downloader) = 0;   // the package is complete
+  virtual void packageDownloaderDidFailed(PackageDownloader& downloader) = 0;     // stopped on a failure
+  virtual void packageDownloaderStatusUpdate(PackageDownloader& downloader) = 0;  // progress changed
+};
+
+class PackageDownloader : public FileDownloaderDelegate {
+ public:
+  // One file of the package as its descriptor lists it.
+  struct FileEntry {
+    std::string filename;
+    std::optional<std::int64_t> filesize;  // bytes; nullopt when the entry gives none
+    std::string urlInBaseRepository;
+    std::string urlInCDNRepository;
+  };
+
+  PackageDownloader() = default;
+  ~PackageDownloader() override;  // drops the current transfer
+  PackageDownloader(const PackageDownloader&) = delete;
+  PackageDownloader& operator=(const PackageDownloader&) = delete;
+
+  void setPackageDescriptor(const Value& descriptor) { setPackageDescriptor(descriptor, false); }
+  // Keeps the descriptor, creates its folders and counts the missing files; in update
+  // mode every file counts as missing. A download under way goes on with the new count.
+  virtual void setPackageDescriptor(const Value& descriptor, bool updateMode);
+
+  bool packageIsComplete() const { return counted_ && missingFiles_.empty(); }
+  // 0 to 1: the share of the package's bytes on the device (0 before a count).
+  float downloadProgress() const;
+  // Clears the failure mark and fetches the next missing file.
+  virtual void startDownload();
+  // Drops the current file transfer; nothing more is reported of it.
+  void cancelLoading();
+
+  // The descriptor folder for "productDescription.xml", the destination folder else.
+  std::string pathForFile(std::string_view filename) const;
+  std::string fullPathForFile(std::string_view filename) const;
+
+  PackageDownloaderDelegate* delegate() const { return delegate_; }
+  void setDelegate(PackageDownloaderDelegate* delegate) { delegate_ = delegate; }
+
+  const Value& packageDescription() const { return packageDescription_; }
+  const std::string& destinationFolderPath() const { return destinationFolderPath_; }
+  const std::string& descriptorFolderPath() const { return descriptorFolderPath_; }
+  const std::vector<FileEntry>& missingFiles() const { return missingFiles_; }
+  std::int64_t packageSize() const { return packageSize_; }
+  std::int64_t missingPackageSize() const { return missingPackageSize_; }
+  bool updateMode() const { return updateMode_; }
+  bool packageDownloadHasFailed() const { return packageDownloadHasFailed_; }
+  // A file transfer is waiting in the queue or under way.
+  bool isDownloading() const { return static_cast<bool>(fileDownloader_); }
+  const FileDownloader* currentFileDownloader() const { return fileDownloader_.get(); }
+
+  // The file entries of a descriptor that name plain files; the others are logged.
+  static std::vector<FileEntry> fileEntriesOf(const Value& descriptor);
+
+ protected:
+  void fileDownloaderReceivedDataSize(FileDownloader& downloader, std::uint32_t bytes) override;
+  void fileDownloaderDidFinishLoading(FileDownloader& downloader) override;
+  void fileDownloaderDidFail(FileDownloader& downloader, const std::string& reason) override;
+
+  void countPackage();
+  void downloadNextFile();
+  void fetch(const FileEntry& entry, bool fromCDN);
+  bool regularlyUpdated() const { return packageDescription_[kProductIsRegularlyUpdatedKey].toBool(); }
+
+  Value packageDescription_;
+  std::string destinationFolderPath_;
+  std::string descriptorFolderPath_;
+  std::vector<FileEntry> missingFiles_;
+  bool counted_ = false;
+  PackageDownloaderDelegate* delegate_ = nullptr;
+  std::unique_ptr<FileDownloader> fileDownloader_;
+  std::optional<FileEntry> currentEntry_;
+  bool currentFromCDN_ = false;
+  std::int64_t packageSize_ = 0;
+  std::int64_t missingPackageSize_ = 0;
+  bool updateMode_ = false;
+  bool packageDownloadHasFailed_ = false;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace velmora

@@ -1,0 +1,68 @@
+#include "content/ServiceRequest.h"
+
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+
+namespace velmora {
+
+std::unique_ptr<ServiceRequest> ServiceRequest::send(std::optional<URLRequest> request, Completion completion,
+                                                     std::size_t maximumBytes) {
+  std::unique_ptr<ServiceRequest> self(new ServiceRequest());
+  self->completion_ = std::move(completion);
+  self->maximumBytes_ = maximumBytes;
+  if (!request) {
+    std::weak_ptr<bool> alive = self->alive_;
+    ServiceRequest* raw = self.get();
+    RunLoop::current().post([alive, raw] {
+      if (alive.lock()) raw->complete();
+    });
+    self->reply_.failure = "no address";
+    return self;
+  }
+  self->url_ = request->url;
+  self->connection_ = URLConnection::start(std::move(*request), self.get());
+  return self;
+}
+
+ServiceRequest::~ServiceRequest() { cancel(); }
+
+void ServiceRequest::cancel() {
+  completion_ = nullptr;
+  if (connection_) connection_->cancel();
+}
+
+void ServiceRequest::connectionDidReceiveResponse(URLConnection&, const URLResponse& response) {
+  reply_.statusCode = response.statusCode;
+  if (response.expectedContentLength > static_cast<long long>(maximumBytes_))
+    fail("a reply of " + std::to_string(response.expectedContentLength) + " bytes is larger than allowed");
+}
+
+void ServiceRequest::connectionDidReceiveData(URLConnection&, std::string_view data) {
+  if (reply_.body.size() + data.size() > maximumBytes_) {
+    fail("the reply grew larger than " + std::to_string(maximumBytes_) + " bytes");
+    return;
+  }
+  reply_.body.append(data);
+}
+
+void ServiceRequest::connectionDidFinishLoading(URLConnection&) { complete(); }
+
+void ServiceRequest::connectionDidFail(URLConnection&, const URLError& error) { fail(error.message); }
+
+void ServiceRequest::fail(const std::string& why) {
+  if (connection_) connection_->cancel();
+  logLine("ServiceRequest: %s: %s", url_.c_str(), why.c_str());
+  reply_.failure = why;
+  reply_.body.clear();
+  complete();
+}
+
+void ServiceRequest::complete() {
+  // The completion may destroy this object: take what it needs out first.
+  Completion completion = std::move(completion_);
+  completion_ = nullptr;
+  Reply reply = std::move(reply_);
+  if (completion) completion(reply);
+}
+
+}  // namespace velmora

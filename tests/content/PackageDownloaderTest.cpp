@@ -1,0 +1,253 @@
+// Packages fetched file by file from a loopback server with a base and a content
+// delivery repository: what is missing, the order, the fall-back, progress, a cut
+// update and names that would leave the package folder.
+#include <gtest/gtest.h>
+
+#include "ContentTestSupport.h"
+#include "content/PackageDownloader.h"
+#include "platform/ui/ApplicationSwitches.h"
+#include "support/LogCapture.h"
+#include "support/TemporaryFolder.h"
+
+namespace velmora {
+namespace {
+
+using testing::Answer;
+using testing::FileServer;
+using testing::PackageEvents;
+using testing::readAll;
+using testing::runUntil;
+
+class PackageDownloaderTest : public ::testing::Test {
+ protected:
+  // A file entry whose copies lie under /base/<name> and /cdn/<name>.
+  Value entry(const std::string& name, std::int64_t size) {
+    return Value(Value::Dictionary{{kFileNameKey, Value(name)},
+                                   {kFileSizeKey, Value(size)},
+                                   {kFileURLInBaseRepositoryKey, Value(server_.url("/base/" + name))},
+                                   {kFileURLInCDNRepositoryKey, Value(server_.url("/cdn/" + name))}});
+  }
+  Value descriptor(std::vector<Value> files, bool regularlyUpdated = false) {
+    Value::Dictionary d{{kPackageDestinationFolderKey, Value(repository())},
+                        {kPackageDescriptorFolderKey, Value(productFolder())},
+                        {kPackageFilesKey, Value(Value::Array(std::move(files)))}};
+    if (regularlyUpdated) d.set(kProductIsRegularlyUpdatedKey, Value(true));
+    return Value(std::move(d));
+  }
+  // Serves `body` for the file from both repositories.
+  void serveBoth(const std::string& name, const std::string& body) {
+    server_.serve("/base/" + name, body);
+    server_.serve("/cdn/" + name, body);
+  }
+  std::string repository() const { return folder_.file("FilesRepository"); }
+  std::string productFolder() const { return folder_.file("Products/comets"); }
+  bool download(PackageDownloader& p, PackageEvents& events) {
+    p.setDelegate(&events);
+    p.startDownload();
+    return runUntil([&] { return events.ended(); }, 30);
+  }
+
+  testing::TemporaryFolder folder_{"packages"};
+  FileServer server_;
+};
+
+TEST_F(PackageDownloaderTest, OnlyMissingFilesAreFetchedAndProgressCountsBytes) {
+  PackageDownloader p;
+  EXPECT_EQ(p.downloadProgress(), 0.0f);
+  EXPECT_FALSE(p.packageIsComplete());
+  folder_.write("FilesRepository/A.bin", "aaaa");
+  folder_.write("FilesRepository/C.bin", "cc");
+  p.setPackageDescriptor(descriptor({entry("A.bin", 100), entry("B.bin", 300), entry("C.bin", 600)}));
+  ASSERT_EQ(p.missingFiles().size(), 1u);
+  EXPECT_EQ(p.missingFiles()[0].filename, "B.bin");
+  EXPECT_EQ(p.packageSize(), 1000);
+  EXPECT_FLOAT_EQ(p.downloadProgress(), 0.7f);
+
+  serveBoth("B.bin", std::string(300, 'b'));
+  PackageEvents events;
+  ASSERT_TRUE(download(p, events));
+  EXPECT_EQ(events.downloaded, 1);
+  EXPECT_EQ(server_.asked(), std::vector<std::string>{"/cdn/B.bin"});
+  EXPECT_EQ(readAll(repository() + "/B.bin"), std::string(300, 'b'));
+  EXPECT_EQ(readAll(repository() + "/A.bin"), "aaaa");  // present files are not fetched again
+  EXPECT_TRUE(p.packageIsComplete());
+  EXPECT_FLOAT_EQ(p.downloadProgress(), 1.0f);
+  ASSERT_FALSE(events.progress.empty());
+  EXPECT_TRUE(std::is_sorted(events.progress.begin(), events.progress.end()));
+  EXPECT_FLOAT_EQ(events.progress.back(), 1.0f);
+
+  // Complete already: the start reports completion at once.
+  PackageEvents again;
+  p.setDelegate(&again);
+  p.startDownload();
+  EXPECT_EQ(again.downloaded, 1);
+  EXPECT_EQ(server_.asked().size(), 1u);
+}
+
+TEST_F(PackageDownloaderTest, UpdateModeFetchesEveryFileFromTheLastToTheFirst) {
+  folder_.write("Products/comets/productDescription.xml", "old descriptor");
+  for (const char* name : {"x.bin", "y.bin"}) folder_.write(std::string("FilesRepository/") + name, "old");
+  PackageDownloader p;
+  p.setPackageDescriptor(descriptor({entry(kProductDescriptionFileName, 14), entry("x.bin", 3), entry("y.bin", 3)}),
+                         true);
+  EXPECT_EQ(p.missingFiles().size(), 3u);
+  EXPECT_EQ(p.downloadProgress(), 0.0f);
+  server_.serve("/base/productDescription.xml", "new descriptor");
+  serveBoth("x.bin", "new");
+  serveBoth("y.bin", "new");
+  PackageEvents events;
+  ASSERT_TRUE(download(p, events));
+  EXPECT_EQ(events.downloaded, 1);
+  // The descriptor comes last, from the base repository, into the product folder.
+  EXPECT_EQ(server_.asked(), (std::vector<std::string>{"/cdn/y.bin", "/cdn/x.bin", "/base/productDescription.xml"}));
+  EXPECT_EQ(readAll(productFolder() + "/productDescription.xml"), "new descriptor");
+  EXPECT_FALSE(testing::exists(repository() + "/productDescription.xml"));
+  EXPECT_EQ(readAll(repository() + "/x.bin"), "new");
+}
+
+TEST_F(PackageDownloaderTest, TheBaseRepositoryStandsBehindTheContentDeliveryNetwork) {
+  struct Case {
+    const char* name;
+    std::vector<Answer> cdn, base;
+    bool regularlyUpdated;
+    std::vector<std::string> asked;
+    bool completes;
+  };
+  const std::vector<Case> cases = {
+      {"cdn serves", {Answer::file("cdn")}, {Answer::file("base")}, false, {"/cdn/f.bin"}, true},
+      {"cdn misses", {Answer::status_(404)}, {Answer::file("base")}, false, {"/cdn/f.bin", "/base/f.bin"}, true},
+      {"both miss", {Answer::status_(404)}, {Answer::status_(500)}, false, {"/cdn/f.bin", "/base/f.bin"}, false},
+      {"regularly updated", {Answer::file("cdn")}, {Answer::file("base")}, true, {"/base/f.bin"}, true},
+      {"regularly updated, base misses", {Answer::file("cdn")}, {Answer::status_(404)}, true, {"/base/f.bin"}, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    std::filesystem::remove_all(repository());
+    FileServer server;
+    server.script("/cdn/f.bin", k.cdn);
+    server.script("/base/f.bin", k.base);
+    Value::Dictionary file{{kFileNameKey, Value("f.bin")},
+                           {kFileSizeKey, Value(4)},
+                           {kFileURLInBaseRepositoryKey, Value(server.url("/base/f.bin"))},
+                           {kFileURLInCDNRepositoryKey, Value(server.url("/cdn/f.bin"))}};
+    PackageDownloader p;
+    p.setPackageDescriptor(descriptor({Value(file)}, k.regularlyUpdated));
+    testing::LogCapture log;
+    PackageEvents events;
+    ASSERT_TRUE(download(p, events));
+    EXPECT_EQ(server.asked(), k.asked);
+    EXPECT_EQ(events.downloaded, k.completes ? 1 : 0);
+    EXPECT_EQ(events.failed, k.completes ? 0 : 1);
+    EXPECT_EQ(p.packageDownloadHasFailed(), !k.completes);
+    EXPECT_EQ(p.packageIsComplete(), k.completes);
+    EXPECT_EQ(p.missingFiles().size(), k.completes ? 0u : 1u);  // a failed file stays missing
+    EXPECT_EQ(testing::exists(repository() + "/f.bin"), k.completes);
+    if (k.completes) {
+      EXPECT_EQ(readAll(repository() + "/f.bin"), k.asked.back() == "/cdn/f.bin" ? "cdn" : "base");
+    }
+  }
+}
+
+// An update cut off half-way: the files fetched before the cut are new and whole, the
+// one being fetched and those after it keep their old content, and no temporary file is
+// left behind.
+TEST_F(PackageDownloaderTest, ACutUpdateKeepsEveryFileOldOrNewAndWhole) {
+  std::vector<Value> files;
+  for (int i = 1; i <= 5; ++i) {
+    std::string name = "part" + std::to_string(i) + ".bin";
+    folder_.write("FilesRepository/" + name, "old " + name);
+    files.push_back(entry(name, 20000));
+  }
+  // Fetched from part5 down: 5 and 4 arrive, 3 is cut on every attempt from both sources.
+  serveBoth("part5.bin", std::string(20000, '5'));
+  serveBoth("part4.bin", std::string(20000, '4'));
+  server_.script("/cdn/part3.bin", {Answer::cut(std::string(20000, '3'))});
+  server_.script("/base/part3.bin", {Answer::cut(std::string(20000, '3'))});
+  PackageDownloader p;
+  p.setPackageDescriptor(descriptor(files), true);
+  PackageEvents events;
+  ASSERT_TRUE(download(p, events));
+  EXPECT_EQ(events.failed, 1);
+  EXPECT_EQ(server_.timesAsked("/cdn/part3.bin"), 11);
+  EXPECT_EQ(server_.timesAsked("/base/part3.bin"), 11);
+  EXPECT_EQ(readAll(repository() + "/part5.bin"), std::string(20000, '5'));
+  EXPECT_EQ(readAll(repository() + "/part4.bin"), std::string(20000, '4'));
+  for (const char* old : {"part3.bin", "part2.bin", "part1.bin"})
+    EXPECT_EQ(readAll(repository() + "/" + old), std::string("old ") + old);
+  EXPECT_FALSE(testing::exists(repository() + "/" + kTemporaryDownloadName));
+  EXPECT_EQ(testing::filesUnder(repository()).size(), 5u);
+}
+
+TEST_F(PackageDownloaderTest, NamesThatLeaveThePackageFolderAreRefused) {
+  serveBoth("good.bin", "good");
+  std::vector<Value> files = {
+      entry("../x", 1),    entry("a/b", 1), entry("", 1), entry("..", 1), entry(kTemporaryDownloadName, 1),
+      entry("good.bin", 4)};
+  files.push_back(Value("not a dictionary"));
+  testing::LogCapture log;
+  PackageDownloader p;
+  p.setPackageDescriptor(descriptor(files));
+  EXPECT_EQ(log.count("not a plain file name"), 6u);
+  ASSERT_EQ(p.missingFiles().size(), 1u);
+  EXPECT_EQ(p.packageSize(), 4);
+  PackageEvents events;
+  ASSERT_TRUE(download(p, events));
+  EXPECT_EQ(events.downloaded, 1);
+  EXPECT_EQ(server_.asked(), std::vector<std::string>{"/cdn/good.bin"});
+  EXPECT_EQ(testing::filesUnder(folder_.path()), std::vector<std::string>{"FilesRepository/good.bin"});
+}
+
+TEST_F(PackageDownloaderTest, TwoPackagesShareTheQueueAndTheIdleTimerReturnsAfterBoth) {
+  auto& switches = ui::ApplicationSwitches::shared();
+  serveBoth("one.bin", "1");
+  serveBoth("two.bin", "2");
+  server_.script("/cdn/bad.bin", {Answer::status_(404)});
+  server_.script("/base/bad.bin", {Answer::status_(404)});
+  PackageDownloader first, second;
+  first.setPackageDescriptor(descriptor({entry("one.bin", 1), entry("two.bin", 1)}));
+  second.setPackageDescriptor(descriptor({entry("bad.bin", 1)}));
+  PackageEvents a, b;
+  first.setDelegate(&a);
+  second.setDelegate(&b);
+  first.startDownload();
+  second.startDownload();
+  EXPECT_TRUE(switches.isOn(ui::ApplicationSwitch::IdleTimerDisabled));
+  ASSERT_TRUE(runUntil([&] { return a.ended() && b.ended(); }));
+  EXPECT_EQ(a.downloaded, 1);
+  EXPECT_EQ(b.failed, 1);
+  // First come, first served: the second package's file waits for the first's first file.
+  EXPECT_EQ(server_.asked(),
+            (std::vector<std::string>{"/cdn/two.bin", "/cdn/bad.bin", "/cdn/one.bin", "/base/bad.bin"}));
+  EXPECT_EQ(server_.mostAtOnce(), 1);
+  EXPECT_FALSE(switches.isOn(ui::ApplicationSwitch::IdleTimerDisabled));
+  EXPECT_FALSE(switches.isOn(ui::ApplicationSwitch::NetworkActivityIndicator));
+}
+
+TEST_F(PackageDownloaderTest, CancelledLoadingReportsNothingMore) {
+  testing::ShortTimeouts shortTimeouts;
+  server_.script("/cdn/slow.bin", {Answer::stall()});
+  PackageDownloader p;
+  p.setPackageDescriptor(descriptor({entry("slow.bin", 10)}));
+  PackageEvents events;
+  p.setDelegate(&events);
+  p.startDownload();
+  EXPECT_TRUE(p.isDownloading());
+  p.cancelLoading();
+  EXPECT_FALSE(p.isDownloading());
+  EXPECT_EQ(FileDownloadArbiter::sharedArbiter().queueLength(), 0u);
+  EXPECT_FALSE(ui::ApplicationSwitches::shared().isOn(ui::ApplicationSwitch::IdleTimerDisabled));
+  RunLoop::current().runFor(0);
+  EXPECT_FALSE(events.ended());
+  EXPECT_TRUE(testing::filesUnder(repository()).empty());
+}
+
+TEST_F(PackageDownloaderTest, ADescriptorWithoutFilesIsComplete) {
+  PackageDownloader p;
+  p.setPackageDescriptor(Value(Value::Dictionary{{kPackageDestinationFolderKey, Value(repository())}}));
+  EXPECT_TRUE(p.packageIsComplete());
+  EXPECT_EQ(p.downloadProgress(), 0.0f);
+  EXPECT_TRUE(testing::exists(repository()));
+}
+
+}  // namespace
+}  // namespace velmora
