@@ -21,6 +21,7 @@
 #include "platform/host/Host.h"
 #include "platform/host/internal/SdlEvents.h"
 #include "platform/host/internal/WindowSession.h"
+#include "platform/ui/ApplicationSwitches.h"
 #include "platform/ui/GLView.h"
 #include "platform/ui/Window.h"
 #include "support/TemporaryFolder.h"
@@ -486,4 +487,30 @@ TEST(WindowHost, ResizedWindowShowsTheScreenScaledToFitAtItsOwnPixels) {
   }
   session.reset();
   ui::Screen::main().configure(ui::UserInterfaceIdiom::Pad, ui::InterfaceOrientation::LandscapeRight, 1);
+}
+
+// Work that keeps the screen awake holds the idle timer off: the window inhibits the
+// screen saver until the last hold goes, and its title tells network activity.
+TEST(WindowHost, TheScreenSaverWaitsWhileTheIdleTimerIsOff) {
+  VirtualDisplay x;
+  if (!x.problem.empty()) GTEST_SKIP() << "window host not tested: " << x.problem;
+  setenv("DISPLAY", x.display.c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  auto session = WindowSession::open(HostOptions{}, nullptr);
+  ASSERT_NE(session, nullptr);
+  EXPECT_TRUE(SDL_IsScreenSaverEnabled());
+  {
+    ui::SwitchHold transfer(ui::ApplicationSwitch::IdleTimerDisabled);
+    ui::SwitchHold story(ui::ApplicationSwitch::IdleTimerDisabled);
+    EXPECT_FALSE(SDL_IsScreenSaverEnabled());
+    transfer.release();
+    EXPECT_FALSE(SDL_IsScreenSaverEnabled());  // the story still holds it
+  }
+  EXPECT_TRUE(SDL_IsScreenSaverEnabled());
+  {
+    ui::SwitchHold network(ui::ApplicationSwitch::NetworkActivityIndicator);
+    EXPECT_EQ(std::string(SDL_GetWindowTitle(session->window())), "Velmora (network activity)");
+  }
+  EXPECT_EQ(std::string(SDL_GetWindowTitle(session->window())), "Velmora");
+  session.reset();
 }
