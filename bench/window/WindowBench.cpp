@@ -11,7 +11,6 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <string>
@@ -21,6 +20,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/host/Host.h"
+#include "platform/host/internal/SdlEvents.h"
 #include "projection/ProjectionManager.h"
 #include "services/TimeManager.h"
 #include "skymap/Skyview.h"
@@ -68,16 +68,7 @@ void BM_WindowDrag(benchmark::State& state) {
       launched = Steady::now();
       mouse = std::thread([launched] {
         auto push = [](Uint32 type, int x, int y) {
-          SDL_Event e{};
-          e.type = type;
-          if (type == SDL_MOUSEMOTION) {
-            e.motion.x = x;
-            e.motion.y = y;
-          } else {
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.x = x;
-            e.button.y = y;
-          }
+          SDL_Event e = host::leftMouseEvent(type, x, y);
           SDL_PushEvent(&e);
         };
         std::this_thread::sleep_until(launched + std::chrono::duration<double>(kDragStart));

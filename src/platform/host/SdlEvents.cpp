@@ -15,6 +15,20 @@ constexpr int kTouchFingerBase = 2000;
 constexpr double kWheelStep = 1.1;  // pinch factor of one wheel notch
 }  // namespace
 
+SDL_Event leftMouseEvent(Uint32 type, int x, int y) {
+  SDL_Event e{};
+  e.type = type;
+  if (type == SDL_MOUSEMOTION) {
+    e.motion.x = x;
+    e.motion.y = y;
+  } else {
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = y;
+  }
+  return e;
+}
+
 ui::InterfaceOrientation nextOrientation(ui::InterfaceOrientation o) {
   using O = ui::InterfaceOrientation;
   switch (o) {

@@ -350,16 +350,7 @@ std::shared_ptr<FingerMark> launchFingerMark() {
 }
 
 void pushMouse(Uint32 type, int x, int y) {
-  SDL_Event e{};
-  e.type = type;
-  if (type == SDL_MOUSEMOTION) {
-    e.motion.x = x;
-    e.motion.y = y;
-  } else {
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.x = x;
-    e.button.y = y;
-  }
+  SDL_Event e = leftMouseEvent(type, x, y);
   ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
 }
 

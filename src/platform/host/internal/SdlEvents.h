@@ -45,6 +45,10 @@ class SdlEventTranslator {
   double pinchStartY_ = 0;
 };
 
+// A left-button press, release (SDL_MOUSEBUTTONDOWN / UP) or a motion of the mouse
+// at window pixel (x, y), as SDL reports it: the synthetic input of tests and benchmarks.
+SDL_Event leftMouseEvent(Uint32 type, int x, int y);
+
 // The next orientation when the device is turned a quarter.
 ui::InterfaceOrientation nextOrientation(ui::InterfaceOrientation o);
 
