@@ -174,7 +174,8 @@ void MainViewController::skyViewHasBeenReleased(const Notification&) {
   // A sky view that was never shown here (or a stray notification while a main
   // view is up) must not stack a second main view.
   if (!isViewLoaded() || skyview_ || spaceView_) return;
-  auto space = std::make_shared<SpaceView>(view()->bounds());
+  auto space = SpaceView::create(view()->bounds());
+  if (!space) return;
   view()->insertSubviewBelow(space, mapOverlay_);
   spaceView_ = space.get();
   SettingsManager::sharedManager().setObject(kMapDisplayMode, Value("spaceview"));

@@ -12,7 +12,7 @@
 
 namespace velmora {
 
-using namespace CameraAnimation;
+using namespace CameraStep;
 
 namespace {
 

@@ -4,10 +4,12 @@
 
 namespace velmora {
 
-void setViewPointTransform(const SpaceProjectionManager& camera) { graphics::loadProjection(camera.viewpointMat().r); }
+void setViewPointTransform(const SpaceProjectionManager& camera) {
+  graphics::loadProjectionWithIdentityModelView(camera.viewpointMat().r);
+}
 
 void setBackgroundViewPointTransform(const SpaceProjectionManager& camera) {
-  graphics::loadProjection(camera.backgroundViewPointMatrix().r);
+  graphics::loadProjectionWithIdentityModelView(camera.backgroundViewPointMatrix().r);
 }
 
 void setFlatDisplayMode(const SpaceProjectionManager& camera) {

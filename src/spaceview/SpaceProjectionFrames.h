@@ -3,9 +3,11 @@
 //
 //   setViewPointTransform             the camera's viewpoint matrix as the projection
 //   setBackgroundViewPointTransform   the camera's rotation only (the far background)
-//   setFlatDisplayMode                the flat overlay's orthographic projection and an
-//                                     identity model-view
-// Main thread, with the space view's GL context current.
+//   setFlatDisplayMode                the flat overlay's orthographic projection
+// Each leaves the matrix mode on the model-view with an identity matrix, so that the
+// scenes place their objects with the model-view stack (push, translate, pop) while
+// the camera stays in the projection. Main thread, with the space view's GL context
+// current.
 #include "projection/SpaceProjectionManager.h"
 
 namespace velmora {

@@ -1,23 +1,422 @@
 #include "spaceview/SpaceView.h"
 
-#include "platform/foundation/NotificationCenter.h"
+#include <GLES/gl.h>
+#include <GLES/glext.h>
+
+#include <cmath>
+
+#include "catalogues/AsteroidCatalog.h"
+#include "catalogues/CatalogSearch.h"
+#include "catalogues/CometCatalog.h"
+#include "catalogues/DeepSkyCatalog.h"
+#include "catalogues/StarsCatalog.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Screen.h"
+#include "projection/CameraAnimationScripts.h"
+#include "projection/SpaceProjectionManager.h"
+#include "skymap/FontsManager.h"
+#include "spaceview/SolarSystemBodyEarthManager.h"  // kRefreshColors
+#include "spaceview/SolarSystemObjectManager.h"
+#include "spaceview/SpaceProjectionFrames.h"
 
 namespace velmora {
 
-SpaceView::SpaceView(ui::Rect frame) : ui::View(frame) {
-  setBackgroundColor(graphics::Color::black());
-  setOpaque(true);
-  setMultipleTouchEnabled(true);
-  setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
+namespace {
+
+constexpr char kMapSearchRequested[] = "MAP_SEARCH_REQUESTED";
+constexpr char kStopAnimationTimer[] = "STOP_ANIMATION_TIMER";
+
+// What a view mode draws, in order: a scene's sky background or the scene itself.
+struct DrawStep {
+  int slot;
+  bool background;
+};
+const std::vector<DrawStep>& drawOrder(int viewMode) {
+  using S = SpaceView;
+  static const std::vector<DrawStep> modes[5] = {
+      {{S::kSolarSystem, true}, {S::kNeighborhood, false}, {S::kSolarSystem, false}},
+      {{S::kSolarSystem, true}, {S::kSolarSystem, false}, {S::kNeighborhood, false}},
+      {{S::kMilkyway, false}},
+      {{S::kSuperCluster, false}, {S::kMilkyway, false}, {S::kLocalGroup, false}},
+      {{S::kSuperCluster, false}},
+  };
+  static const std::vector<DrawStep> none;
+  return viewMode >= 0 && viewMode < 5 ? modes[viewMode] : none;
 }
 
-SpaceView::~SpaceView() { NotificationCenter::defaultCenter().post(kSpaceviewHasBeenReleased, nullptr); }
+// The scenes of the scales, in the dispatch order; a scale joins with its line here.
+std::unique_ptr<SpaceScene> makeScene(int slot) {
+  switch (slot) {
+    case SpaceView::kSolarSystem: return std::make_unique<SolarSystemObjectManager>();
+    default: return nullptr;  // neighbourhood, Milky Way, Local Group, superclusters: not built yet
+  }
+}
 
-void SpaceView::stopAnimationTimer() { ++stopAnimationTimerCount_; }
+}  // namespace
+
+SpaceView::SpaceView(ui::Rect frame) : ui::GLView(frame) {}
+
+std::shared_ptr<SpaceView> SpaceView::create(ui::Rect frame) {
+  auto view = std::make_shared<SpaceView>(frame);
+  if (!view->setUp()) {
+    logLine("SpaceView:initWithFrame Problem with creation of context");
+    return nullptr;
+  }
+  return view;
+}
+
+bool SpaceView::setUp() {
+  setContentScaleFactor(ui::Screen::main().scale());
+  setOpaque(true);
+  context_ = graphics::GLContext::create();
+  if (!context_ || !context_->makeCurrent()) {
+    context_.reset();
+    return false;
+  }
+  if (!createFramebuffer()) {
+    destroyFramebuffer();
+    graphics::GLContext::setCurrent(nullptr);
+    context_.reset();
+    return false;
+  }
+  setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
+  setMultipleTouchEnabled(true);
+  observeNotifications();
+
+  projectionManager_ = &SpaceProjectionManager::sharedManager();
+  projectionManager_->setScreenRect(frame());
+  for (int slot = 0; slot < kSceneCount; ++slot) {
+    scenes_[slot] = makeScene(slot);
+    if (scenes_[slot]) scenes_[slot]->setDelegate(this);
+  }
+  animationCanBeInterruptedByTouches_ = true;
+  dispatchColorChange();
+  dispatchFovChange();
+  dispatchEyeViewChange();
+  return true;
+}
+
+void SpaceView::observeNotifications() {
+  auto& center = NotificationCenter::defaultCenter();
+  auto on = [&](const char* name, std::function<void(const Notification&)> handler) {
+    observers_.push_back(center.addObserver(name, nullptr, std::move(handler)));
+  };
+  on(kMapSearchRequested, [this](const Notification& n) { mapSearchRequested(n.userInfo); });
+  on(ADD_ANIMATIONS_TO_SPACEVIEW, [this](const Notification& n) {
+    addAnimations(n.userInfo[CameraStep::kAnimations].array(), n.userInfo[CameraStep::kIsIntroAnimation].toBool(false));
+  });
+  on(kStopAnimationTimer, [this](const Notification&) { stopAnimationTimer(); });
+  on(kGotoDistanceOnSpaceview, [this](const Notification& n) {
+    const Value& d = n.userInfo["targetDistance"];
+    if (d.isNumber() && std::isfinite(d.toDouble()))
+      projectionManager_->animateForPhysicalDistance(float(d.toDouble()));
+  });
+  on(kRefreshColors, [this](const Notification&) {
+    dispatchColorChange();
+    drawView();
+  });
+}
+
+SpaceView::~SpaceView() {
+  // The timer must never fire on a view that is gone.
+  if (animationTimer_) animationTimer_->invalidate();
+  observers_.clear();
+  if (!context_) return;  // never set up: nothing was shown, nothing to announce
+  context_->makeCurrent();
+  for (auto& s : scenes_) s.reset();  // their textures go in their own context
+  destroyFramebuffer();
+  if (graphics::GLContext::current() == context_.get()) graphics::GLContext::setCurrent(nullptr);
+  context_.reset();
+  // The fonts' textures belonged to this context; the next view loads them in its own.
+  FontsManager::sharedManager().deleteAllFonts();
+  NotificationCenter::defaultCenter().post(kSpaceviewHasBeenReleased, nullptr);
+}
+
+// ------------------------------------------------------------------ GL surface
+
+bool SpaceView::createFramebuffer() {
+  glGenFramebuffersOES(1, &viewFramebuffer_);
+  glGenRenderbuffersOES(1, &viewRenderbuffer_);
+  glBindFramebufferOES(GL_FRAMEBUFFER_OES, viewFramebuffer_);
+  glBindRenderbufferOES(GL_RENDERBUFFER_OES, viewRenderbuffer_);
+  if (!context_->renderbufferStorage(GL_RENDERBUFFER_OES, drawable())) {
+    logLine("failed to make complete framebuffer object %x", 0u);
+    return false;
+  }
+  glFramebufferRenderbufferOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_RENDERBUFFER_OES, viewRenderbuffer_);
+  glGetRenderbufferParameterivOES(GL_RENDERBUFFER_OES, GL_RENDERBUFFER_WIDTH_OES, &backingWidth_);
+  glGetRenderbufferParameterivOES(GL_RENDERBUFFER_OES, GL_RENDERBUFFER_HEIGHT_OES, &backingHeight_);
+  glGenRenderbuffersOES(1, &depthRenderbuffer_);
+  glBindRenderbufferOES(GL_RENDERBUFFER_OES, depthRenderbuffer_);
+  glRenderbufferStorageOES(GL_RENDERBUFFER_OES, GL_DEPTH_COMPONENT16_OES, backingWidth_, backingHeight_);
+  glFramebufferRenderbufferOES(GL_FRAMEBUFFER_OES, GL_DEPTH_ATTACHMENT_OES, GL_RENDERBUFFER_OES, depthRenderbuffer_);
+  GLenum status = glCheckFramebufferStatusOES(GL_FRAMEBUFFER_OES);
+  if (status != GL_FRAMEBUFFER_COMPLETE_OES) {
+    logLine("failed to make complete framebuffer object %x", status);
+    return false;
+  }
+  return true;
+}
+
+void SpaceView::destroyFramebuffer() {
+  if (viewFramebuffer_) glDeleteFramebuffersOES(1, &viewFramebuffer_);
+  if (viewRenderbuffer_) glDeleteRenderbuffersOES(1, &viewRenderbuffer_);
+  if (depthRenderbuffer_) glDeleteRenderbuffersOES(1, &depthRenderbuffer_);
+  viewFramebuffer_ = viewRenderbuffer_ = depthRenderbuffer_ = 0;
+}
+
+void SpaceView::layoutSubviews() {
+  if (!context_ || !context_->makeCurrent()) return;
+  destroyFramebuffer();
+  // A failed framebuffer leaves nothing bound: frames are skipped until the next layout.
+  if (!createFramebuffer()) {
+    destroyFramebuffer();
+    return;
+  }
+  dispatchFovChange();
+  dispatchEyeViewChange();
+  drawView();
+}
+
+void SpaceView::setFrame(const ui::Rect& frame) {
+  ui::GLView::setFrame(frame);
+  if (!projectionManager_) return;
+  projectionManager_->setScreenRect(frame);
+  dispatchFovChange();
+  drawView();
+}
+
+// ------------------------------------------------------------------ drawing
+
+void SpaceView::drawView() {
+  if (!context_ || !viewFramebuffer_) return;
+  if (graphics::GLContext::current() != context_.get() && !context_->makeCurrent()) return;
+  glBindFramebufferOES(GL_FRAMEBUFFER_OES, viewFramebuffer_);
+  GLenum status = glCheckFramebufferStatusOES(GL_FRAMEBUFFER_OES);
+  if (status != GL_FRAMEBUFFER_COMPLETE_OES) {
+    logLine("SpaceView:drawView failed to make complete framebuffer object %x", status);
+    return;
+  }
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_ALPHA_TEST);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_POINT_SMOOTH);
+  glDisable(GL_FOG);
+  glDepthFunc(GL_LEQUAL);
+  glViewport(0, 0, backingWidth_, backingHeight_);
+  glDepthMask(GL_TRUE);
+  glClearColor(0, 0, 0, 1);
+  glDepthRangef(0, 1);
+  glClearDepthf(1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  // The state every scene starts from.
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glEnable(GL_TEXTURE_2D);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_BLEND);
+
+  for (const DrawStep& step : drawOrder(projectionManager_->viewMode())) {
+    SpaceScene* s = scene(step.slot);
+    if (!s) continue;
+    if (step.background) {
+      if (auto* solar = dynamic_cast<SolarSystemObjectManager*>(s)) solar->drawMilkywayBackground();
+    } else {
+      s->drawView();
+    }
+  }
+
+  glDisable(GL_TEXTURE_2D);
+  glDisable(GL_BLEND);
+  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  setViewPointTransform(*projectionManager_);
+  glBindRenderbufferOES(GL_RENDERBUFFER_OES, viewRenderbuffer_);
+  context_->presentRenderbuffer(GL_RENDERBUFFER_OES);
+  ++frameCount_;
+}
+
+// ------------------------------------------------------------------ scenes
+
+SpaceScene* SpaceView::scene(int slot) const { return slot >= 0 && slot < kSceneCount ? scenes_[slot].get() : nullptr; }
+
+SolarSystemObjectManager* SpaceView::solarSystemObjectManager() const {
+  return static_cast<SolarSystemObjectManager*>(scenes_[kSolarSystem].get());
+}
+
+void SpaceView::setScene(int slot, std::unique_ptr<SpaceScene> s) {
+  if (slot < 0 || slot >= kSceneCount) return;
+  if (context_) context_->makeCurrent();
+  scenes_[slot] = std::move(s);
+  if (SpaceScene* installed = scenes_[slot].get()) {
+    installed->setDelegate(this);
+    installed->updateAfterColorChange();
+    installed->updateAfterFovChange();
+    installed->updateAfterEyeViewChange();
+  }
+}
+
+void SpaceView::dispatchEyeViewChange() {
+  for (auto& s : scenes_)
+    if (s) s->updateAfterEyeViewChange();
+}
+
+void SpaceView::dispatchFovChange() {
+  for (auto& s : scenes_)
+    if (s) s->updateAfterFovChange();
+}
+
+void SpaceView::dispatchColorChange() {
+  for (auto& s : scenes_)
+    if (s) s->updateAfterColorChange();
+}
+
+// ------------------------------------------------------------------ time
 
 void SpaceView::refreshAfterTimeChange() {
   ++timeRefreshCount_;
-  setNeedsDisplay();
+  if (SolarSystemObjectManager* solar = solarSystemObjectManager()) {
+    solar->refreshSolarSystemEphemeris();
+    // The camera keeps following the selected body.
+    solar->setCameraTargetOnSelectedBody();
+  }
+  dispatchEyeViewChange();
+  drawView();
+}
+
+// ------------------------------------------------------------------ camera animations
+
+void SpaceView::addAnimations(const Value::Array& steps, bool isIntroAnimation) {
+  // A new script replaces whatever was playing or queued.
+  stopAnimationTimer();
+  for (const Value& step : steps) animations_.push_back(step);
+  if (!animationTimer_ && !animations_.empty()) startAnimationTimer();
+  introAnimationIsPlaying_ = isIntroAnimation;
+}
+
+void SpaceView::startAnimationTimer() {
+  if (animationTimer_) animationTimer_->invalidate();
+  animationTimer_.reset();
+  std::weak_ptr<SpaceView> self = std::static_pointer_cast<SpaceView>(weak_from_this().lock());
+  // The first tick plays at once; the timer takes over only when the script is not over.
+  animationTimerAction();
+  // A step's start notification may already have started another script (and its timer).
+  if (animationTimer_ || self.expired() || (!presentAnimation_ && animations_.empty())) return;
+  animationTimer_ = Timer::schedule(
+      kAnimationTimerInterval, true,
+      [self](Timer& timer) {
+        if (auto view = self.lock())
+          view->animationTimerAction();
+        else
+          timer.invalidate();
+      },
+      RunLoop::main());
+}
+
+void SpaceView::animationTimerAction() {
+  bool advanced = false;
+  if (presentAnimation_) {
+    if (presentAnimation_->isAnimating()) {
+      presentAnimation_->animateToNextStep();
+      advanced = true;
+    } else if (presentAnimation_->hasAnimated()) {
+      // Held while its notification runs: an observer may start another script.
+      std::unique_ptr<CameraAnimation> ended = std::move(presentAnimation_);
+      ended->sendOnStopNotification();
+    }
+  }
+  if (!advanced && !presentAnimation_ && !animations_.empty()) {
+    Value descriptor = animations_.front();
+    animations_.pop_front();
+    presentAnimation_ = std::make_unique<CameraAnimation>(*projectionManager_, descriptor);
+    animationCanBeInterruptedByTouches_ = presentAnimation_->animationCanBeInterruptedByTouches();
+    presentAnimation_->rewind();
+    presentAnimation_->startAnimation();
+    presentAnimation_->animateToNextStep();
+    presentAnimation_->sendOnStartNotification();
+  }
+  if (presentAnimation_) {
+    dispatchFovChange();
+    dispatchEyeViewChange();
+    drawView();
+  } else if (animations_.empty()) {
+    // The script has ended.
+    if (animationTimer_) animationTimer_->invalidate();
+    animationTimer_.reset();
+  }
+}
+
+void SpaceView::stopAnimationTimer() {
+  if (!animationTimer_) return;
+  auto& center = NotificationCenter::defaultCenter();
+  if (introAnimationIsPlaying_) center.post(CameraStep::INTRO_ANIMATION_HAS_PLAYED, this);
+  animationTimer_->invalidate();
+  animationTimer_.reset();
+  presentAnimation_.reset();
+  animations_.clear();
+  center.post(CameraStep::HIDE_ANIMATION_LEGEND, this);
+  if (introAnimationIsPlaying_) {
+    center.post(kStopMusic, this);
+    introAnimationIsPlaying_ = false;
+  } else {
+    center.post(CameraStep::SET_BACKGROUNDHUM_VOLUME, this,
+                Value(Value::Dictionary{{"volume", 0.1f}, {"fadingTime", 3.0f}}));
+  }
+}
+
+// ------------------------------------------------------------------ find requests
+
+void SpaceView::flyToSkyPosition(const Value& userInfo, const std::string& name) {
+  const double ra = userInfo["rightAscension"].toDouble(NAN), de = userInfo["declination"].toDouble(NAN),
+               distance = userInfo["distance"].toDouble(NAN);
+  if (!std::isfinite(ra) || !std::isfinite(de) || !std::isfinite(distance)) {
+    logLine("SpaceView: a search without a valid position and distance is ignored");
+    return;
+  }
+  for (int slot : {kNeighborhood, kMilkyway, kLocalGroup, kSuperCluster})
+    if (SpaceScene* s = scene(slot)) s->setTargetRa(float(ra), float(de), float(distance), name);
+  projectionManager_->animateForRa(float(ra), float(de), float(distance));
+}
+
+void SpaceView::mapSearchRequested(const Value& userInfo) {
+  const Value& object = userInfo["searchedObject"];
+  if (!object.isDictionary()) return;
+  const std::string kind = object["kind"].toString();
+  const int64_t index = object["index"].toInteger(-1);
+  SolarSystemObjectManager* solar = solarSystemObjectManager();
+  if (kind == "S") {
+    flyToSkyPosition(userInfo, StarsCatalog::displayedName(object));
+  } else if (kind == "K") {
+    CometCatalog::sharedCatalog().setDisplayedCometIndex(int32_t(index));
+    if (solar) solar->findComet(int(index));
+  } else if (kind == "A") {
+    AsteroidCatalog::sharedCatalog().setDisplayedAsteroidIndex(int32_t(index));
+    if (solar) solar->findAsteroid(int(index));
+  } else if (kind == "D" || kind == "Dbrg" || kind == "Ddrk") {
+    Value d = index >= 0 ? DeepSkyCatalog::sharedCatalog().deepSkyForIndex(uint32_t(index)) : Value();
+    std::string name = d["name"].toString();
+    if (name.empty()) {
+      if (int64_t m = d["messier"].toInteger(0))
+        name = "M" + std::to_string(m);
+      else if (int64_t ngc = d["NGC"].toInteger(0))
+        name = "NGC" + std::to_string(ngc);
+      else if (int64_t ic = d["IC"].toInteger(0))
+        name = "IC" + std::to_string(ic);
+      else
+        name = "Searched object";
+    }
+    flyToSkyPosition(userInfo, name);
+  } else if (kind == "P") {
+    if (solar && index >= 0 && index < SolarSystemObjectManager::kBodyCountInScene) solar->findPlanet(unsigned(index));
+  } else if (kind == "Sat") {
+    if (solar) solar->findPlanet(1);
+  } else if (kind == "W") {
+    Value w = index >= 0 ? CatalogSearch::sharedCatalog().simbadObjectForIndex(uint32_t(index)) : Value();
+    flyToSkyPosition(userInfo, w["objectDisplay"]["name"].toString());
+  }
 }
 
 }  // namespace velmora

@@ -1,30 +1,164 @@
 #pragma once
-// The three-dimensional view of the universe: a black view that keeps the services
-// the root controller relies on (the animation timer it stops, the recompute after
-// a time change, the release notification); it draws no scene.
+// The second main screen: the universe around the Sun in three dimensions at five
+// scales (view modes 0 solar system, 1 the Sun's neighbourhood, 2 the Milky Way, 3 the
+// Local Group, 4 the superclusters), one scene per scale, seen through the shared
+// camera SpaceProjectionManager. It draws on demand (touches, animation ticks, time
+// and colour changes), turns touches into camera moves, hands a tap to the
+// solar-system scene, answers find requests by flying the camera there, and plays
+// queued camera-animation steps on a 0.05 s timer.
 //
-//   SpaceView(frame)                 the view; posts SPACEVIEW_HAS_BEEN_RELEASED when destroyed
-//   stopAnimationTimer               stops the camera-animation timer (none runs yet)
-//   refreshAfterTimeChange           recomputes the bodies for the new time, redraws
-#include "platform/ui/View.h"
+// Contents
+//   notification names            what the view observes and posts
+//   SpaceView::create             the view with its GL context, colour and depth buffers
+//                                 (nullptr on failure); posts SPACEVIEW_HAS_BEEN_RELEASED
+//                                 when destroyed
+//   GL surface                    createFramebuffer / destroyFramebuffer / layoutSubviews / setFrame
+//   drawView / frameCount         one frame (the scenes of the view mode, in the mode's order)
+//   scenes                        the five slots (null while a scale is not built), dispatch*
+//   refreshAfterTimeChange        new ephemerides, the camera follows the selected body
+//   camera animations             addAnimations, start/stopAnimationTimer, animationTimerAction
+//   find requests                 mapSearchRequested (by the searched object's kind)
+//   touches                       gesture state machine, drag, pinch, double tap, tap selection
+// Main thread only; the view's GL context is current while it lives.
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "maths/SkyTypes.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Value.h"
+#include "platform/graphics/GLContext.h"
+#include "platform/ui/GLView.h"
+#include "skymap/OpenGLRenderer.h"
+#include "spaceview/CameraAnimation.h"
+#include "spaceview/SpaceScene.h"
 
 namespace velmora {
 
-inline constexpr char kSpaceviewHasBeenReleased[] = "SPACEVIEW_HAS_BEEN_RELEASED";
+class SolarSystemObjectManager;
+class SpaceProjectionManager;
+class Timer;
 
-class SpaceView : public ui::View {
+inline constexpr char kSpaceviewHasBeenReleased[] = "SPACEVIEW_HAS_BEEN_RELEASED";
+inline constexpr char kGotoDistanceOnSpaceview[] = "GOTO_DISTANCE_ON_SPACEVIEW";
+// Posted when a stopped script was the introduction (for a music player the program
+// does not have yet).
+inline constexpr char kStopMusic[] = "STOP_MUSIC";
+
+class SpaceView : public ui::GLView, public OpenGLRendererDelegate {
  public:
-  explicit SpaceView(ui::Rect frame);
+  // Gesture states of the touch handling.
+  enum TouchState : int {
+    kTouchIdle = 0,
+    kTouchOneFinger = 1,
+    kTouchTwoFingers = 2,
+    kTouchTwoFingersDoubleTap = 3,
+    kTouchDoubleTapDone = 6,
+  };
+  // The scales, in the order the view tells them of changes.
+  enum SceneSlot : int { kSolarSystem = 0, kNeighborhood, kMilkyway, kLocalGroup, kSuperCluster, kSceneCount };
+  static constexpr double kAnimationTimerInterval = 0.05;  // seconds
+
+  // The view with its context current, its framebuffer made and its scenes built;
+  // nullptr (with a log line) when no GL context or framebuffer can be made.
+  static std::shared_ptr<SpaceView> create(ui::Rect frame);
   ~SpaceView() override;
 
-  void stopAnimationTimer();
+  // --- GL surface ----------------------------------------------------------------------
+  bool createFramebuffer();
+  void destroyFramebuffer();
+  void layoutSubviews() override;
+  void setFrame(const ui::Rect& frame) override;
+  int backingWidth() const { return backingWidth_; }    // pixels
+  int backingHeight() const { return backingHeight_; }  // pixels
+  graphics::GLContext* context() const { return context_.get(); }
+
+  // --- drawing -----------------------------------------------------------------------------
+  void drawView();
+  std::uint64_t frameCount() const { return frameCount_; }
+
+  // --- scenes -------------------------------------------------------------------------------
+  SpaceScene* scene(int slot) const;
+  SolarSystemObjectManager* solarSystemObjectManager() const;
+  // Puts a scene in a slot (replacing what was there) and tells it of the present state.
+  void setScene(int slot, std::unique_ptr<SpaceScene> scene);
+  void dispatchEyeViewChange();
+  void dispatchFovChange();
+  void dispatchColorChange();
+  void rendererNeedsDisplay(OpenGLRenderer*) override { drawView(); }
+
+  // --- time --------------------------------------------------------------------------------
   void refreshAfterTimeChange();
   int timeRefreshCount() const { return timeRefreshCount_; }
-  int stopAnimationTimerCount() const { return stopAnimationTimerCount_; }
+
+  // --- camera animations ----------------------------------------------------------------------
+  // Replaces whatever was playing or queued by these steps and starts playing them.
+  void addAnimations(const Value::Array& steps, bool isIntroAnimation);
+  void addAnimations(const Value::Array& steps) { addAnimations(steps, false); }
+  void startAnimationTimer();
+  // Stops the script (the present step's stop notification is not sent), empties the
+  // queue, and posts the end of the legend and of the sounds; nothing without a timer.
+  void stopAnimationTimer();
+  void animationTimerAction();
+  bool animationTimerIsRunning() const { return animationTimer_ != nullptr; }
+  const CameraAnimation* presentAnimation() const { return presentAnimation_.get(); }
+  std::size_t queuedAnimationCount() const { return animations_.size(); }
+  bool animationCanBeInterruptedByTouches() const { return animationCanBeInterruptedByTouches_; }
+  bool introAnimationIsPlaying() const { return introAnimationIsPlaying_; }
+
+  // --- find requests ----------------------------------------------------------------------------
+  void mapSearchRequested(const Value& userInfo);
+
+  // --- touches (SpaceViewTouch.cpp) ----------------------------------------------------------------
+  void touchesBegan(const ui::TouchSet& touches, const ui::Event& event) override;
+  void touchesMoved(const ui::TouchSet& touches, const ui::Event& event) override;
+  void touchesEnded(const ui::TouchSet& touches, const ui::Event& event) override;
+  // The system took the fingers away: the gesture is over.
+  void touchesCancelled(const ui::TouchSet& touches, const ui::Event& event) override;
+  int touchState() const { return touchState_; }
+  bool hasMoved() const { return hasMoved_; }
+  TouchSpeed speed(const ui::Touch& touch);
+  void mapMove(const ui::Touch& touch);
+  void pinchAndZoom(const ui::TouchSet& touches);
+  void fullZoomOut();
+  void processSingleTap(const ui::Touch& touch);
+  void displayTouchedObject(const ui::Touch& touch);
+  void updateViewsAfterTouch();
+
+  // Use create().
+  explicit SpaceView(ui::Rect frame);
 
  private:
+  bool setUp();
+  void observeNotifications();
+  void flyToSkyPosition(const Value& userInfo, const std::string& name);
+  // Whether a touch may go on with an animation playing (stopping it when it may).
+  bool animationAllowsTouch();
+
+  int backingWidth_ = 0, backingHeight_ = 0;
+  std::unique_ptr<graphics::GLContext> context_;
+  unsigned viewFramebuffer_ = 0, viewRenderbuffer_ = 0, depthRenderbuffer_ = 0;
+  SpaceProjectionManager* projectionManager_ = nullptr;
+  std::array<std::unique_ptr<SpaceScene>, kSceneCount> scenes_;
+  std::uint64_t frameCount_ = 0;
   int timeRefreshCount_ = 0;
-  int stopAnimationTimerCount_ = 0;
+
+  // Camera animations.
+  std::deque<Value> animations_;
+  std::unique_ptr<CameraAnimation> presentAnimation_;
+  std::shared_ptr<Timer> animationTimer_;
+  bool animationCanBeInterruptedByTouches_ = true;
+  bool introAnimationIsPlaying_ = false;
+
+  // Touch handling.
+  int touchState_ = kTouchIdle;
+  bool hasMoved_ = false;
+  double touchtStartTime_ = 0;       // event time, seconds
+  double lastTouchedTimestamp_ = 0;  // touch event time, seconds
+
+  std::vector<ObserverToken> observers_;
 };
 
 }  // namespace velmora

@@ -2,6 +2,7 @@
 #include "menus/MapOverlay.h"
 #include "menus/MenuManager.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/graphics/GLContext.h"
 #include "projection/FOVComputer.h"
 #include "services/SettingsManager.h"
 #include "skymap/Skyview.h"
@@ -86,8 +87,14 @@ TEST_F(ViewSwitchTest, BackToTheSkyMapClearsTheFieldOfViewRegistryAndRestartsAtt
 
   std::shared_ptr<ui::View> holder = c.spaceView()->shared_from_this();
   auto* space = static_cast<SpaceView*>(holder.get());
+  // A camera script is playing when the user leaves: its timer (which would keep the
+  // view alive) is stopped before the view is removed.
+  Value::Array script{Value(Value::Dictionary{{"type", 9}, {"duration", 30.0f}})};
+  NotificationCenter::defaultCenter().post("ADD_ANIMATIONS_TO_SPACEVIEW", nullptr,
+                                           Value(Value::Dictionary{{"animations", Value(script)}}));
+  ASSERT_TRUE(space->animationTimerIsRunning());
   c.skyViewRequested();
-  EXPECT_EQ(space->stopAnimationTimerCount(), 1);
+  EXPECT_FALSE(space->animationTimerIsRunning());
   EXPECT_EQ(posted.back(), kViewModeWillChangeToSkyview);
   EXPECT_TRUE(c.mapOverlay()->viewModeIsSkyview());
   turn();
@@ -107,14 +114,17 @@ TEST_F(ViewSwitchTest, BackToTheSkyMapClearsTheFieldOfViewRegistryAndRestartsAtt
 TEST_F(ViewSwitchTest, MenuIconsDriveTheSwitch) {
   MainViewController& c = launch();
   MenuManager& menus = *c.menuManager();
+  EXPECT_EQ(graphics::GLContext::liveCount(), 1);
   menus.menuIconPressed(MenuManager::kSpaceViewIconTag);
   EXPECT_FALSE(menus.showsSkyViewIcons());
   turn();
   EXPECT_TRUE(c.spaceViewIsDisplayed());
+  EXPECT_EQ(graphics::GLContext::liveCount(), 1) << "one drawing context at a time";
   menus.menuIconPressed(MenuManager::kSkyViewIconTag);
   EXPECT_TRUE(menus.showsSkyViewIcons());
   turn();
   EXPECT_TRUE(c.skyViewIsDisplayed());
+  EXPECT_EQ(graphics::GLContext::liveCount(), 1);
   menus.menuIconPressed(3);  // not a view icon
   turn();
   EXPECT_TRUE(c.skyViewIsDisplayed());

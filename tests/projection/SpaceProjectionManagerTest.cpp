@@ -8,7 +8,7 @@
 #include "support/LogCapture.h"
 
 using namespace velmora;
-using namespace velmora::CameraAnimation;
+using namespace velmora::CameraStep;
 
 namespace {
 

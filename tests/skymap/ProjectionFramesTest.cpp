@@ -145,9 +145,14 @@ TEST_F(ProjectionGLTest, SpaceCameraMatricesAreTheGLCompositions) {
   matrice4d<float> viewpoint = current(GL_PROJECTION_MATRIX);
   expectNear(camera.frustumTransform(), frustum, 1e-6f, "frustum");
   expectNear(camera.viewpointMat(), viewpoint, 1e-5f, "viewpoint");
+  glMatrixMode(GL_MODELVIEW);
+  glTranslatef(1, 2, 3);
   setViewPointTransform(camera);
   expectNear(current(GL_PROJECTION_MATRIX), viewpoint, 1e-5f, "loaded viewpoint");
+  // The scenes place their bodies on the model-view stack: it starts from identity.
+  expectNear(current(GL_MODELVIEW_MATRIX), identityMatrice4d<float>(), 0, "viewpoint model-view");
 
+  glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   glOrthof(-1, 1, 1, -1, 0, 30);
   glScalef(camera.scaleX(), camera.scaleY(), 1);

@@ -34,6 +34,7 @@
 #include "fonts/FontsWriter.h"
 #include "platform/foundation/Log.h"
 #include "skytextures/SkyTexturesWriter.h"
+#include "space/SpaceTexturesWriter.h"
 #include "themes/ThemesWriter.h"
 #include "zones/ZoneWriter.h"
 
@@ -99,7 +100,8 @@ bool generate(const std::string& bundle, const std::string& stellarium, const st
          writeBestObjects(bundle, lookup) && generateMore(bundle, more, tables) &&
          writeZones(bundle, in.nebulaDir + "/outlines.dat") &&
          writeArt({stellarium + "/textures", VELMORA_ART_FONT}, bundle) && writeGeneratedSource(bundle, tables) &&
-         writeMapThemes(bundle) && writeSkyTextures(stellarium, bundle);
+         writeMapThemes(bundle) && writeSkyTextures(stellarium, bundle) &&
+         writeSpaceTextures(stellarium + "/textures", bundle);
 }
 
 }  // namespace
@@ -153,6 +155,7 @@ int main(int argc, char** argv) {
   if (verify) ok = verifyBundle(bundle) && ok;
   if (verify) ok = verifyArt(bundle, stats) && ok;
   if (verify) ok = verifyZones(bundle) && ok;
+  if (verify) ok = verifySpaceTextures(bundle, stats) && ok;
   if (stats) ok = printStats(bundle) && ok;
   if (stats) ok = printZoneStats(bundle) && ok;
   return ok ? 0 : 1;

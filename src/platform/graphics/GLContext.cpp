@@ -5,6 +5,7 @@
 #include <GLES/gl.h>
 #include <GLES/glext.h>
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -79,6 +80,12 @@ const Display& display() {
 
 }  // namespace
 
+namespace {
+std::atomic<int> liveContexts{0};
+}  // namespace
+
+int GLContext::liveCount() { return liveContexts.load(); }
+
 std::unique_ptr<GLContext> GLContext::create() {
   const Display& d = display();
   if (d.display == EGL_NO_DISPLAY) return nullptr;
@@ -95,10 +102,12 @@ std::unique_ptr<GLContext> GLContext::create() {
   }
   std::unique_ptr<GLContext> context(new GLContext);
   context->context_ = c;
+  ++liveContexts;
   return context;
 }
 
 GLContext::~GLContext() {
+  if (context_) --liveContexts;
   if (currentContext == this) setCurrent(nullptr);
   if (context_) eglDestroyContext(display().display, static_cast<EGLContext>(context_));
 }

@@ -11,6 +11,7 @@
 //   setCurrent / current        the calling thread's current context
 //   renderbufferStorage         colour storage of a drawable's pixel size for the bound renderbuffer
 //   presentRenderbuffer         read the bound framebuffer back into that drawable
+//   liveCount                   contexts that exist now
 //   GLFramebuffer               a framebuffer object with colour (and optional depth) storage
 //
 // The GL ES 1.1 API itself is used directly (<GLES/gl.h>, <GLES/glext.h>); the OES
@@ -55,6 +56,9 @@ class GLContext {
   bool renderbufferStorage(unsigned target, const std::shared_ptr<GLDrawable>& drawable);
   // Reads the bound framebuffer back into the drawable of the renderbuffer bound to `target`.
   bool presentRenderbuffer(unsigned target);
+
+  // Contexts that exist now (the views own one each; at most one view is up at a time).
+  static int liveCount();
 
   // GL_RENDERER of the implementation behind the contexts ("" when EGL is unusable).
   static std::string rendererName();

@@ -1,0 +1,95 @@
+// One frame of the space view at 1024 x 768 points: near the Earth (the Earth and the
+// Moon as spheres, the Sun's sprite and glow), near Saturn (the globe, its rings and
+// moons) and far out (the planets as points on their orbits). The frame includes
+// reading the picture back for the screen, as the program does; set
+// VELMORA_BENCH_SCREENSHOTS to a folder to keep a picture of each.
+// Run with EGL_PLATFORM=surfaceless (and LP_NUM_THREADS as on the target machine).
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "app/ServiceWiring.h"
+#include "ephemeris/SolarSystemComputer.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Paths.h"
+#include "platform/graphics/Image.h"
+#include "platform/ui/Screen.h"
+#include "projection/SpaceProjectionManager.h"
+#include "spaceview/SolarSystemObjectManager.h"
+#include "spaceview/SpaceView.h"
+
+using namespace velmora;
+
+namespace {
+
+// A fresh home folder and the space view, made once for the whole run.
+struct Scene {
+  Scene() {
+    setLogSink([](std::string_view) {});
+    setenv("VELMORA_CONTENT_SERVER", "http://127.0.0.1:9/", 1);
+    char pattern[] = "/tmp/velmora-spaceview-bench-XXXXXX";
+    if (mkdtemp(pattern)) home = pattern;
+    Paths::setHome(home);
+    Paths::setBundle(VELMORA_BUNDLE_DIR);
+    // 2026-03-20 21:30:20 UTC: a fixed solar system.
+    auto clock = std::make_shared<ManualClock>(795735020.0);
+    Clock::setCurrent(clock);
+    wireSharedServices();
+    SolarSystemEnvironment environment;
+    environment.mapDate = [clock] { return clock->now(); };
+    SolarSystemComputer::setEnvironment(std::move(environment));
+    ui::Screen::main().configure(ui::UserInterfaceIdiom::Pad, ui::InterfaceOrientation::LandscapeRight, 1);
+    view = SpaceView::create(ui::Rect{{0, 0}, {1024, 768}});
+  }
+  std::string home;
+  std::shared_ptr<SpaceView> view;
+};
+
+Scene& scene() {
+  static Scene& s = *new Scene();
+  return s;
+}
+
+enum Place { kNearEarth, kNearSaturn, kFarOut };
+
+void BM_SpaceViewFrame(benchmark::State& state) {
+  Scene& s = scene();
+  if (!s.view) {
+    state.SkipWithError("no OpenGL ES 1.1 context");
+    return;
+  }
+  SolarSystemObjectManager& solar = *s.view->solarSystemObjectManager();
+  SpaceProjectionManager& camera = SpaceProjectionManager::sharedManager();
+  camera.setViewMode(0);
+  const int place = int(state.range(0));
+  const char* name = place == kNearEarth ? "near-earth" : place == kNearSaturn ? "near-saturn" : "far-out";
+  if (place == kFarOut) {
+    solar.selectBody(0);
+    camera.setEyeView({-1.0f, 0.5f});
+    camera.setCameraTarget({{0, 0, 0}});
+    camera.setCameraDistance(25.0f);
+  } else {
+    const unsigned body = place == kNearEarth ? 1 : 7;
+    solar.selectBody(body);
+    // Seen from below the ecliptic, a little aside from the Sun's direction: mostly lit.
+    const vecteur3d<float> p = solar.managerOfBody(int(body))->heliocentricPosition();
+    const vecteur3d<float> sunward = normalized(p * -1.0f);
+    const float alt = std::asin(sunward[2]), az = std::atan2(-sunward[0], -sunward[1]);
+    camera.setEyeView({alt - 0.5f, az + (place == kNearEarth ? 0.9f : 0.6f)});
+    camera.setCameraTarget(p);
+    camera.setCameraDistance(float(SolarSystemObjectManager::bodyRadiusKm(int(body)) / 149597870.691 * 10));
+  }
+  s.view->dispatchFovChange();
+  s.view->dispatchEyeViewChange();
+  for (auto _ : state) s.view->drawView();
+  if (const char* keep = getenv("VELMORA_BENCH_SCREENSHOTS"))
+    s.view->presentedFrame()->writePNG(std::string(keep) + "/space-" + name + ".png");
+  state.SetLabel(name);
+}
+BENCHMARK(BM_SpaceViewFrame)->Arg(kNearEarth)->Arg(kNearSaturn)->Arg(kFarOut)->Unit(benchmark::kMillisecond);
+
+}  // namespace

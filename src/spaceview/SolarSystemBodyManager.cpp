@@ -1,0 +1,187 @@
+#include "spaceview/SolarSystemBodyManager.h"
+
+#include <GLES/gl.h>
+
+#include <cmath>
+
+#include "platform/foundation/Localized.h"
+#include "projection/SpaceProjectionManager.h"
+#include "services/SettingsManager.h"
+#include "skymap/FontsManager.h"
+#include "skymap/MapAppearanceLayout.h"
+#include "spaceview/SpaceProjectionFrames.h"
+
+namespace velmora {
+
+namespace {
+
+// The map theme's colour of each body (0 Sun .. 28 Oberon).
+constexpr int kBodyColor[29] = {86, 67, 88, 75, 18, 46, 12, 54, 11, 61, 79, 77, 70, 8, 19,
+                                21, 83, 20, 2,  56, 89, 81, 49, 33, 22, 62, 35, 16, 45};
+constexpr int kPlanetNamesAlphaSlot = 18;
+constexpr int kCometColor = 28, kCometAlphaSlot = 12;
+constexpr int kAsteroidColor = 31, kAsteroidAlphaSlot = 16;
+constexpr int kTrajectoryPoints = 100;
+constexpr float kLabelSizePhone = 0.004f, kLabelSizePad = 0.0028571428f;
+const vecteur3d<float> kLabelOffset{{-0.03f, -0.04f, 0}};  // flat units: below and left of the body
+
+bool finite(const vecteur3d<float>& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
+
+}  // namespace
+
+vecteur3d<float> viewpointPosition(const SpaceProjectionManager& camera) {
+  const AltAz e = camera.eyeView();
+  const float ca = std::cos(e.alt);
+  const vecteur3d<float> axis{{-ca * std::sin(e.az), -ca * std::cos(e.az), std::sin(e.alt)}};
+  return camera.cameraTarget() + axis * camera.cameraDistance();
+}
+
+SolarSystemBodyManager::SolarSystemBodyManager() : trajectoryRotation_(identityMatrice4d<float>()) {
+  nightVision_ = settingsManager().boolForKey(kNightVisionKey);
+}
+
+SolarSystemBodyManager::~SolarSystemBodyManager() = default;
+
+void SolarSystemBodyManager::setTrajectoryVertices(PositionSlot slot) {
+  trajectoryVertices_ = slot;
+  computeTrajectoryRotation();
+}
+
+void SolarSystemBodyManager::setColorForIndex(int bodyIndex) {
+  if (bodyIndex < 0 || bodyIndex >= 29) return;
+  const int c = kBodyColor[bodyIndex];
+  colorR_ = mapAppearanceValue(redSlot(c));
+  colorG_ = mapAppearanceValue(greenSlot(c));
+  colorB_ = mapAppearanceValue(blueSlot(c));
+  colorA_ = mapAppearanceValue(kPlanetNamesAlphaSlot);
+}
+
+void SolarSystemBodyManager::setColorForComets() {
+  colorR_ = mapAppearanceValue(redSlot(kCometColor));
+  colorG_ = mapAppearanceValue(greenSlot(kCometColor));
+  colorB_ = mapAppearanceValue(blueSlot(kCometColor));
+  colorA_ = mapAppearanceValue(kCometAlphaSlot);
+}
+
+void SolarSystemBodyManager::setColorForAsteroids() {
+  colorR_ = mapAppearanceValue(redSlot(kAsteroidColor));
+  colorG_ = mapAppearanceValue(greenSlot(kAsteroidColor));
+  colorB_ = mapAppearanceValue(blueSlot(kAsteroidColor));
+  colorA_ = mapAppearanceValue(kAsteroidAlphaSlot);
+}
+
+void SolarSystemBodyManager::setName(std::string name) {
+  name_ = std::move(name);
+  bodyLabel_ = std::make_unique<DynamicText>(localized(name_), kFontArial, DynamicText::kLeft);
+  bodyLabel_->setColorR(colorR_);
+  bodyLabel_->setColorG(colorG_);
+  bodyLabel_->setColorB(colorB_);
+  bodyLabel_->setColorA(colorA_);
+  bodyLabel_->setSize(isIPad() ? kLabelSizePad : kLabelSizePhone);
+}
+
+void SolarSystemBodyManager::setParentBody(SolarSystemBodyManager* parent) {
+  parentBody_ = parent;
+  if (parent) parent->addChildrenBody(this);
+}
+
+// ------------------------------------------------------------------ orbit visibility
+
+void SolarSystemBodyManager::hideTrajectory() {
+  if (isTrajectoryVisible_) *isTrajectoryVisible_ = false;
+  for (SolarSystemBodyManager* child : childrenBodies_) child->hideTrajectory();
+}
+
+void SolarSystemBodyManager::showTrajectory() {
+  if (isTrajectoryVisible_) *isTrajectoryVisible_ = true;
+}
+
+void SolarSystemBodyManager::showChildrenTrajectories() {
+  showTrajectory();
+  for (SolarSystemBodyManager* child : childrenBodies_) child->showTrajectory();
+}
+
+void SolarSystemBodyManager::showParentsTrajectories() {
+  for (SolarSystemBodyManager* p = parentBody_; p; p = p->parentBody_) p->showTrajectory();
+}
+
+void SolarSystemBodyManager::hideSubtree() {
+  bodyAlpha_ = 0;
+  levelOfDetails_ = 0;
+  canBeSelected_ = false;
+  for (SolarSystemBodyManager* child : childrenBodies_) child->hideSubtree();
+}
+
+// ------------------------------------------------------------------ measures
+
+vecteur3d<float> SolarSystemBodyManager::heliocentricPosition() const {
+  const vecteur3d<float>* p = presentHeliocentricPosition();
+  return p ? *p : vecteur3d<float>{{0, 0, 0}};
+}
+
+void SolarSystemBodyManager::computeTrajectoryRotation() {
+  const vecteur3d<float>* points = trajectoryPoints();
+  if (!points) return;
+  vecteur3d<float> d = normalized(points[51] - points[50]);
+  float horizontal = std::sqrt(d[0] * d[0] + d[1] * d[1]);
+  vecteur3d<float> n{{-d[1] / horizontal, d[0] / horizontal, 0}};
+  vecteur3d<float> m = cross(d, n);
+  // A body that did not move between the two points (or moved straight along the
+  // ecliptic pole) gives no direction: the previous rotation stays rather than NaN.
+  if (!finite(d) || !finite(n) || !finite(m)) return;
+  matrice4d<float> r{};
+  for (int i = 0; i < 3; ++i) {
+    r.r[i] = d[i];
+    r.r[4 + i] = n[i];
+    r.r[8 + i] = m[i];
+  }
+  r.r[15] = 1;
+  trajectoryRotation_ = r;
+}
+
+void SolarSystemBodyManager::setNightVisionAwareColor(float a) const {
+  if (nightVision_)
+    glColor4f(red() + green() + blue(), 0, 0, a);
+  else
+    glColor4f(red(), green(), blue(), a);
+}
+
+// ------------------------------------------------------------------ label
+
+void SolarSystemBodyManager::updateAfterEyeViewChange() {
+  if (!bodyLabel_ || bodyAlpha_ == 0) return;
+  const vecteur3d<float>* p = presentHeliocentricPosition();
+  if (!p) return;
+  nameInsertionPoints_ = *p;
+  spaceProjectionManager().setFlatCoordinates(nameInsertionPoints_.v, nameFlatInsertionPoints_.v, 1, kLabelOffset);
+  bodyLabel_->setInsertionPoint(nameFlatInsertionPoints_);
+}
+
+void SolarSystemBodyManager::drawName() {
+  if (!bodyLabel_ || bodyAlpha_ == 0) return;
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  setFlatDisplayMode(spaceProjectionManager());
+  // A body without a position (or a position that is no number) shows no label.
+  if (finite(nameFlatInsertionPoints_) && presentHeliocentricPosition()) bodyLabel_->drawText();
+  for (SolarSystemBodyManager* child : childrenBodies_) child->drawName();
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_BLEND);
+}
+
+// ------------------------------------------------------------------ orbit line
+
+void SolarSystemBodyManager::drawTrajectory() {
+  const vecteur3d<float>* toParent = presentPositionToParent();
+  const vecteur3d<float>* points = trajectoryPoints();
+  if (!toParent || !points || !trajectoryIsShown()) return;
+  glEnable(GL_LINE_SMOOTH);
+  glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
+  glVertexPointer(3, GL_FLOAT, 0, points);
+  glColor4f(red(), green(), blue(), bodyAlpha_ * 0.4f);
+  glDrawArrays(GL_LINE_STRIP, 0, kTrajectoryPoints);
+  glPushMatrix();
+  glTranslatef((*toParent)[0], (*toParent)[1], (*toParent)[2]);
+  for (SolarSystemBodyManager* child : childrenBodies_) child->drawTrajectory();
+  glPopMatrix();
+}
+
+}  // namespace velmora

@@ -1,0 +1,135 @@
+#pragma once
+// A space view on a real Mesa GL ES 1.1 context, in a fresh home folder, on a manual
+// clock at a fixed date, with the main run loop turned by hand; helpers to place the
+// camera, record notifications and read the view's last frame.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/ServiceWiring.h"
+#include "ephemeris/SolarSystemComputer.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/graphics/Image.h"
+#include "platform/ui/Screen.h"
+#include "projection/CameraAnimationScripts.h"
+#include "projection/SpaceProjectionManager.h"
+#include "spaceview/SolarSystemBodyPlanetManager.h"
+#include "spaceview/SolarSystemBodySunManager.h"
+#include "spaceview/SolarSystemObjectManager.h"
+#include "spaceview/SpaceView.h"
+#include "support/Fingers.h"
+#include "support/LogCapture.h"
+#include "support/TemporaryFolder.h"
+
+namespace velmora::testing {
+
+// 2026-03-20 21:30:20 UTC, seconds since 2001.
+inline constexpr Date kSpaceTestDate = 795735020.0;
+
+class SpaceViewFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Paths::setBundle(VELMORA_BUNDLE_DIR);
+    clock = std::make_shared<ManualClock>(kSpaceTestDate);
+    Clock::setCurrent(clock);
+    wireSharedServices();
+    SolarSystemEnvironment environment;
+    environment.mapDate = [c = clock] { return c->now(); };
+    SolarSystemComputer::setEnvironment(std::move(environment));
+    ui::Screen::main().configure(ui::UserInterfaceIdiom::Pad, ui::InterfaceOrientation::LandscapeRight, 1);
+    // Nothing here may reach the network: what escapes the caches is refused on loopback.
+    setenv("VELMORA_CONTENT_SERVER", "http://127.0.0.1:9/", 1);
+    camera().setViewMode(0);
+    camera().setEyeView({-0.5f, 0.3f});
+    camera().setCameraTarget({{0, 0, 0}});
+    camera().setCameraDistance(1.0f);
+  }
+  void TearDown() override {
+    view.reset();
+    RunLoop::main().runFor(0);
+    unsetenv("VELMORA_CONTENT_SERVER");
+    Clock::setCurrent(nullptr);
+    SolarSystemComputer::setEnvironment({});
+    UserDefaults::standard().synchronize();
+  }
+
+  // The view over (0, 0, width, height) points; the test fails when GL is unusable.
+  SpaceView& makeView(double width = 320, double height = 240) {
+    view = SpaceView::create(ui::Rect{{0, 0}, {width, height}});
+    EXPECT_NE(view, nullptr) << "no OpenGL ES 1.1 context or framebuffer";
+    return *view;
+  }
+  SolarSystemObjectManager& scene() { return *view->solarSystemObjectManager(); }
+  static SpaceProjectionManager& camera() { return SpaceProjectionManager::sharedManager(); }
+  SolarSystemBodyPlanetManager& body(int bodyIndex) {
+    return static_cast<SolarSystemBodyPlanetManager&>(*scene().managerOfBody(bodyIndex));
+  }
+
+  // Looks at a body from `distance` AU at the eye view's angles, then lets the view
+  // re-evaluate and draw.
+  void lookAt(int bodyIndex, float distance, AltAz eye = {-0.3f, 0.4f}) {
+    camera().setEyeView(eye);
+    camera().setCameraTarget(body(bodyIndex).heliocentricPosition());
+    camera().setCameraDistance(distance);
+    view->dispatchFovChange();
+    view->dispatchEyeViewChange();
+    view->drawView();
+  }
+
+  // Moves the manual clock on and turns the main loop, in steps of at most `step`.
+  void advance(double seconds, double step = 0.01) {
+    for (double done = 0; done < seconds - 1e-12;) {
+      double d = std::min(step, seconds - done);
+      clock->advance(d);
+      done += d;
+      RunLoop::main().runFor(0);
+    }
+  }
+
+  // Pixel (x, y from the top left) of the last frame.
+  graphics::RGBA8 pixel(int x, int y) { return view->presentedFrame()->pixel(x, y); }
+  // The pixel where a heliocentric point is drawn (view of scale 1).
+  ui::Point pixelOf(const vecteur3d<float>& p) {
+    graphics::Point f = camera().flatCoordForHeliocentricPosition3f(&p);
+    return {(f.x + 1) / 2 * view->bounds().size.width, (1 - f.y) / 2 * view->bounds().size.height};
+  }
+  static int brightness(graphics::RGBA8 p) { return std::max({int(p.r), int(p.g), int(p.b)}); }
+
+  // Every notification of the default centre named `name`, in order.
+  struct Recorder {
+    std::vector<Notification> posted;
+    ObserverToken token;
+  };
+  std::unique_ptr<Recorder> record(const char* name) {
+    auto r = std::make_unique<Recorder>();
+    Recorder* raw = r.get();
+    r->token = NotificationCenter::defaultCenter().addObserver(
+        name, nullptr, [raw](const Notification& n) { raw->posted.push_back(n); });
+    return r;
+  }
+
+  // One step dictionary of a camera script.
+  static Value step(int type, float duration, Value::Dictionary more = {}) {
+    more.set(CameraStep::kType, type);
+    more.set(CameraStep::kDuration, duration);
+    if (!more.contains(CameraStep::kEaseIn)) more.set(CameraStep::kEaseIn, 5.0f);
+    if (!more.contains(CameraStep::kEaseOut)) more.set(CameraStep::kEaseOut, 5.0f);
+    return Value(std::move(more));
+  }
+
+  TemporaryHome home{"spaceview"};
+  LogCapture log;
+  std::shared_ptr<ManualClock> clock;
+  std::shared_ptr<SpaceView> view;
+};
+
+}  // namespace velmora::testing

@@ -1,0 +1,14 @@
+# The space view's solar-system pictures: surface maps of the 29 bodies, Saturn's ring
+# colours and the sprites, from the star-atlas package's textures.
+set(_space_bodies sun mercury venus earth_cmap mars jupiter saturn uranus neptune moon phobos deimos io europa
+    ganymede callisto mimas enceladus tethys dione rhea titan hyperion iapetus miranda ariel umbriel titania oberon)
+foreach(_m IN LISTS _space_bodies)
+  list(APPEND bundle_inputs "${VELMORA_STELLARIUM_DIR}/textures/${_m}.png")
+endforeach()
+set(_space_textures Sun Mercury Venus Earth Mars Jupiter Saturn Uranus Neptune MoonPlanet Phobos Deimos Io Europa
+    Ganymede Callisto Mimas Enceladus Tethys Dione Rhea Titan Hyperion Iapetus Miranda Ariel Umbriel Titania Oberon)
+foreach(_t IN LISTS _space_textures)
+  list(APPEND bundle_files ${_t}Texture.png)
+endforeach()
+list(APPEND bundle_files saturnRingcolor.png planetsSprite.png DefocusMore.png roundFlares.png newPlanetShadow.png
+     satelliteBody.png)
