@@ -172,31 +172,12 @@ Skyview::~Skyview() {
 // ------------------------------------------------------------------ GL surface
 
 bool Skyview::createFramebuffer() {
-  glGenFramebuffersOES(1, &viewFramebuffer_);
-  glGenRenderbuffersOES(1, &viewRenderbuffer_);
-  glBindFramebufferOES(GL_FRAMEBUFFER_OES, viewFramebuffer_);
-  glBindRenderbufferOES(GL_RENDERBUFFER_OES, viewRenderbuffer_);
-  if (!context_->renderbufferStorage(GL_RENDERBUFFER_OES, drawable())) {
-    logLine("failed to make complete framebuffer object %x", 0u);
-    return false;
-  }
-  glFramebufferRenderbufferOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_RENDERBUFFER_OES, viewRenderbuffer_);
-  glGetRenderbufferParameterivOES(GL_RENDERBUFFER_OES, GL_RENDERBUFFER_WIDTH_OES, &backingWidth_);
-  glGetRenderbufferParameterivOES(GL_RENDERBUFFER_OES, GL_RENDERBUFFER_HEIGHT_OES, &backingHeight_);
-  GLenum status = glCheckFramebufferStatusOES(GL_FRAMEBUFFER_OES);
-  if (status != GL_FRAMEBUFFER_COMPLETE_OES) {
-    logLine("failed to make complete framebuffer object %x", status);
-    return false;
-  }
-  return true;
+  if (context_->createViewFramebuffer(drawable(), false, framebuffer_)) return true;
+  logLine("failed to make complete framebuffer object %x", framebuffer_.status);
+  return false;
 }
 
-void Skyview::destroyFramebuffer() {
-  if (viewFramebuffer_) glDeleteFramebuffersOES(1, &viewFramebuffer_);
-  if (viewRenderbuffer_) glDeleteRenderbuffersOES(1, &viewRenderbuffer_);
-  viewFramebuffer_ = 0;
-  viewRenderbuffer_ = 0;
-}
+void Skyview::destroyFramebuffer() { graphics::GLContext::destroyViewFramebuffer(framebuffer_); }
 
 void Skyview::layoutSubviews() {
   if (!context_ || !context_->makeCurrent()) return;
@@ -238,7 +219,7 @@ void Skyview::restoreProjectionFor(SkyviewProjection projection) {
 }
 
 void Skyview::drawView() {
-  if (!context_ || !viewFramebuffer_) return;
+  if (!context_ || !framebuffer_.framebuffer) return;
   // In a window, the frames asked for during one turn of its loop are one frame at its end.
   if (deferFrame()) return;
   // A frame drawn now shows every change requested so far.
@@ -247,13 +228,13 @@ void Skyview::drawView() {
     pendingRendererFrame_.reset();
   }
   if (graphics::GLContext::current() != context_.get() && !context_->makeCurrent()) return;
-  glBindFramebufferOES(GL_FRAMEBUFFER_OES, viewFramebuffer_);
+  glBindFramebufferOES(GL_FRAMEBUFFER_OES, framebuffer_.framebuffer);
   GLenum status = glCheckFramebufferStatusOES(GL_FRAMEBUFFER_OES);
   if (status != GL_FRAMEBUFFER_COMPLETE_OES) {
     logLine("failed to make complete framebuffer object %x", status);
     return;
   }
-  glViewport(0, 0, backingWidth_, backingHeight_);
+  glViewport(0, 0, framebuffer_.width, framebuffer_.height);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
   glDisable(GL_DEPTH_TEST);
@@ -276,7 +257,7 @@ void Skyview::drawView() {
     }
   }
 
-  glBindRenderbufferOES(GL_RENDERBUFFER_OES, viewRenderbuffer_);
+  glBindRenderbufferOES(GL_RENDERBUFFER_OES, framebuffer_.color);
   context_->presentRenderbuffer(GL_RENDERBUFFER_OES);
   ++frameCount_;
 }

@@ -97,8 +97,8 @@ class Skyview : public ui::GLView,
   void destroyFramebuffer();
   void layoutSubviews() override;
   void setFrame(const ui::Rect& frame) override;
-  int backingWidth() const { return backingWidth_; }    // pixels
-  int backingHeight() const { return backingHeight_; }  // pixels
+  int backingWidth() const { return framebuffer_.width; }    // pixels
+  int backingHeight() const { return framebuffer_.height; }  // pixels
   graphics::GLContext* context() const { return context_.get(); }
 
   // --- drawing -----------------------------------------------------------------------
@@ -189,9 +189,8 @@ class Skyview : public ui::GLView,
   void drawAfterRendererRequest(Timer&);
   void restoreProjectionFor(SkyviewProjection projection);
 
-  int backingWidth_ = 0, backingHeight_ = 0;
   std::unique_ptr<graphics::GLContext> context_;
-  unsigned viewRenderbuffer_ = 0, viewFramebuffer_ = 0;
+  graphics::GLContext::ViewFramebuffer framebuffer_;
   ProjectionManager* projectionManager_ = nullptr;
   SkyMapTools* mapTargetTools_ = nullptr;
   SettingsManager* settingsManager_ = nullptr;

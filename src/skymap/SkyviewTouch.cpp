@@ -12,6 +12,7 @@
 #include "services/SettingsManager.h"
 #include "skymap/SkyMapTools.h"
 #include "skymap/Skyview.h"
+#include "skymap/TouchSpeed.h"
 
 namespace velmora {
 
@@ -172,22 +173,7 @@ void Skyview::touchesCancelled(const ui::TouchSet& touches, const ui::Event& eve
 
 // ------------------------------------------------------------------ gestures
 
-TouchSpeed Skyview::speed(const ui::Touch& touch) {
-  ui::Point previous = touch.previousLocationInView(this), current = touch.locationInView(this);
-  TouchSpeed s{0, 0, 0};
-  // Two events at the same instant (or out of order) give no speed rather than an
-  // infinite one.
-  if (lastTouchedTimestamp_ != 0) {
-    float dt = float(touch.timestamp() - lastTouchedTimestamp_);
-    if (dt > 0) {
-      s.x = float(current.x - previous.x) / dt;
-      s.y = float(current.y - previous.y) / dt;
-      s.magnitude = std::sqrt(s.x * s.x + s.y * s.y);
-    }
-  }
-  lastTouchedTimestamp_ = touch.timestamp();
-  return s;
-}
+TouchSpeed Skyview::speed(const ui::Touch& touch) { return touchSpeed(touch, this, lastTouchedTimestamp_); }
 
 void Skyview::mapMove(const ui::Touch& touch) {
   if (timeSliderIsActive_ && timeSliderHasSelectedCoordinates_) timeSliderHasSelectedCoordinates_ = false;

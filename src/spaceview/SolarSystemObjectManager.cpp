@@ -165,26 +165,26 @@ void SolarSystemObjectManager::defineSunGlowIntensity() {
   sun().setGlowIntensity(g);
 }
 
+void SolarSystemObjectManager::forEachBody(const std::function<void(SolarSystemBodyManager&)>& action) {
+  for (auto& m : solarSystemBodies_) action(*m);
+  if (comet_) action(*comet_);
+  if (asteroid_) action(*asteroid_);
+}
+
 void SolarSystemObjectManager::updateAfterEyeViewChange() {
   defineObjectVisility();
   defineSunGlowIntensity();
-  for (auto& m : solarSystemBodies_) m->updateAfterEyeViewChange();
-  if (comet_) comet_->updateAfterEyeViewChange();
-  if (asteroid_) asteroid_->updateAfterEyeViewChange();
+  forEachBody([](SolarSystemBodyManager& m) { m.updateAfterEyeViewChange(); });
 }
 
 void SolarSystemObjectManager::updateAfterFovChange() {
   defineObjectVisility();
   defineSunGlowIntensity();
-  for (auto& m : solarSystemBodies_) m->updateAfterFovChange();
-  if (comet_) comet_->updateAfterFovChange();
-  if (asteroid_) asteroid_->updateAfterFovChange();
+  forEachBody([](SolarSystemBodyManager& m) { m.updateAfterFovChange(); });
 }
 
 void SolarSystemObjectManager::updateAfterColorChange() {
-  for (auto& m : solarSystemBodies_) m->updateAfterColorChange();
-  if (comet_) comet_->updateAfterColorChange();
-  if (asteroid_) asteroid_->updateAfterColorChange();
+  forEachBody([](SolarSystemBodyManager& m) { m.updateAfterColorChange(); });
 }
 
 // ------------------------------------------------------------------ drawing
@@ -192,12 +192,7 @@ void SolarSystemObjectManager::updateAfterColorChange() {
 void SolarSystemObjectManager::drawView() {
   SpaceProjectionManager& camera = spaceProjectionManager();
   const int mode = camera.viewMode();
-  glEnableClientState(GL_VERTEX_ARRAY);
-  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glEnable(GL_TEXTURE_2D);
-  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_BLEND);
+  enterSceneState();
   glEnable(GL_DEPTH_TEST);
 
   if (mode == 0) {
@@ -274,12 +269,7 @@ void SolarSystemObjectManager::drawView() {
 }
 
 void SolarSystemObjectManager::drawMilkywayBackground() {
-  glEnableClientState(GL_VERTEX_ARRAY);
-  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glEnable(GL_TEXTURE_2D);
-  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_BLEND);
+  enterSceneState();
   setBackgroundViewPointTransform(spaceProjectionManager());
   // The sky background itself joins with the Milky Way background manager.
 }

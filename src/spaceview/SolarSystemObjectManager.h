@@ -106,6 +106,8 @@ class SolarSystemObjectManager : public SpaceScene {
 
  private:
   void createPlanetsRenderer();
+  // Every body manager in scene order, then the comet and the asteroid.
+  void forEachBody(const std::function<void(SolarSystemBodyManager&)>& action);
   void defineObjectVisility();
   void defineSunGlowIntensity();
   void postAnimations(Value::Array steps);

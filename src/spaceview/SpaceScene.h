@@ -7,6 +7,9 @@
 //   setTargetRa     a searched sky object to mark: right ascension and declination
 //                   (radians), distance (light-years), name; ignored by scenes that
 //                   mark nothing
+//   enterSceneState the GL state every scene starts from: vertex and texture-coordinate
+//                   arrays, texturing with texture environment GL_BLEND (a texture gives
+//                   the alpha), blending (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA)
 // Main thread only, with the space view's GL context current.
 #include <string>
 
@@ -18,6 +21,7 @@ class SpaceScene : public OpenGLRenderer {
  public:
   virtual void drawView() = 0;
   virtual void setTargetRa(float /*ra*/, float /*de*/, float /*distance*/, const std::string& /*name*/) {}
+  static void enterSceneState();
 };
 
 }  // namespace velmora

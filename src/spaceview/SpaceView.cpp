@@ -136,35 +136,12 @@ SpaceView::~SpaceView() {
 // ------------------------------------------------------------------ GL surface
 
 bool SpaceView::createFramebuffer() {
-  glGenFramebuffersOES(1, &viewFramebuffer_);
-  glGenRenderbuffersOES(1, &viewRenderbuffer_);
-  glBindFramebufferOES(GL_FRAMEBUFFER_OES, viewFramebuffer_);
-  glBindRenderbufferOES(GL_RENDERBUFFER_OES, viewRenderbuffer_);
-  if (!context_->renderbufferStorage(GL_RENDERBUFFER_OES, drawable())) {
-    logLine("failed to make complete framebuffer object %x", 0u);
-    return false;
-  }
-  glFramebufferRenderbufferOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_RENDERBUFFER_OES, viewRenderbuffer_);
-  glGetRenderbufferParameterivOES(GL_RENDERBUFFER_OES, GL_RENDERBUFFER_WIDTH_OES, &backingWidth_);
-  glGetRenderbufferParameterivOES(GL_RENDERBUFFER_OES, GL_RENDERBUFFER_HEIGHT_OES, &backingHeight_);
-  glGenRenderbuffersOES(1, &depthRenderbuffer_);
-  glBindRenderbufferOES(GL_RENDERBUFFER_OES, depthRenderbuffer_);
-  glRenderbufferStorageOES(GL_RENDERBUFFER_OES, GL_DEPTH_COMPONENT16_OES, backingWidth_, backingHeight_);
-  glFramebufferRenderbufferOES(GL_FRAMEBUFFER_OES, GL_DEPTH_ATTACHMENT_OES, GL_RENDERBUFFER_OES, depthRenderbuffer_);
-  GLenum status = glCheckFramebufferStatusOES(GL_FRAMEBUFFER_OES);
-  if (status != GL_FRAMEBUFFER_COMPLETE_OES) {
-    logLine("failed to make complete framebuffer object %x", status);
-    return false;
-  }
-  return true;
+  if (context_->createViewFramebuffer(drawable(), true, framebuffer_)) return true;
+  logLine("failed to make complete framebuffer object %x", framebuffer_.status);
+  return false;
 }
 
-void SpaceView::destroyFramebuffer() {
-  if (viewFramebuffer_) glDeleteFramebuffersOES(1, &viewFramebuffer_);
-  if (viewRenderbuffer_) glDeleteRenderbuffersOES(1, &viewRenderbuffer_);
-  if (depthRenderbuffer_) glDeleteRenderbuffersOES(1, &depthRenderbuffer_);
-  viewFramebuffer_ = viewRenderbuffer_ = depthRenderbuffer_ = 0;
-}
+void SpaceView::destroyFramebuffer() { graphics::GLContext::destroyViewFramebuffer(framebuffer_); }
 
 void SpaceView::layoutSubviews() {
   if (!context_ || !context_->makeCurrent()) return;
@@ -190,9 +167,11 @@ void SpaceView::setFrame(const ui::Rect& frame) {
 // ------------------------------------------------------------------ drawing
 
 void SpaceView::drawView() {
-  if (!context_ || !viewFramebuffer_) return;
+  if (!context_ || !framebuffer_.framebuffer) return;
+  // In a window, the frames asked for during one turn of its loop are one frame at its end.
+  if (deferFrame()) return;
   if (graphics::GLContext::current() != context_.get() && !context_->makeCurrent()) return;
-  glBindFramebufferOES(GL_FRAMEBUFFER_OES, viewFramebuffer_);
+  glBindFramebufferOES(GL_FRAMEBUFFER_OES, framebuffer_.framebuffer);
   GLenum status = glCheckFramebufferStatusOES(GL_FRAMEBUFFER_OES);
   if (status != GL_FRAMEBUFFER_COMPLETE_OES) {
     logLine("SpaceView:drawView failed to make complete framebuffer object %x", status);
@@ -205,20 +184,14 @@ void SpaceView::drawView() {
   glDisable(GL_POINT_SMOOTH);
   glDisable(GL_FOG);
   glDepthFunc(GL_LEQUAL);
-  glViewport(0, 0, backingWidth_, backingHeight_);
+  glViewport(0, 0, framebuffer_.width, framebuffer_.height);
   glDepthMask(GL_TRUE);
   glClearColor(0, 0, 0, 1);
   glDepthRangef(0, 1);
   glClearDepthf(1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-  // The state every scene starts from.
-  glEnableClientState(GL_VERTEX_ARRAY);
-  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glEnable(GL_TEXTURE_2D);
-  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_BLEND);
+  SpaceScene::enterSceneState();
 
   for (const DrawStep& step : drawOrder(projectionManager_->viewMode())) {
     SpaceScene* s = scene(step.slot);
@@ -234,7 +207,7 @@ void SpaceView::drawView() {
   glDisable(GL_BLEND);
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   setViewPointTransform(*projectionManager_);
-  glBindRenderbufferOES(GL_RENDERBUFFER_OES, viewRenderbuffer_);
+  glBindRenderbufferOES(GL_RENDERBUFFER_OES, framebuffer_.color);
   context_->presentRenderbuffer(GL_RENDERBUFFER_OES);
   ++frameCount_;
 }

@@ -13,7 +13,8 @@
 //                                 (nullptr on failure); posts SPACEVIEW_HAS_BEEN_RELEASED
 //                                 when destroyed
 //   GL surface                    createFramebuffer / destroyFramebuffer / layoutSubviews / setFrame
-//   drawView / frameCount         one frame (the scenes of the view mode, in the mode's order)
+//   drawView / frameCount         one frame (the scenes of the view mode, in the mode's order;
+//                                 one per turn of a window's loop)
 //   scenes                        the five slots (null while a scale is not built), dispatch*
 //   refreshAfterTimeChange        new ephemerides, the camera follows the selected body
 //   camera animations             addAnimations, start/stopAnimationTimer, animationTimerAction
@@ -71,12 +72,14 @@ class SpaceView : public ui::GLView, public OpenGLRendererDelegate {
   void destroyFramebuffer();
   void layoutSubviews() override;
   void setFrame(const ui::Rect& frame) override;
-  int backingWidth() const { return backingWidth_; }    // pixels
-  int backingHeight() const { return backingHeight_; }  // pixels
+  int backingWidth() const { return framebuffer_.width; }    // pixels
+  int backingHeight() const { return framebuffer_.height; }  // pixels
   graphics::GLContext* context() const { return context_.get(); }
 
   // --- drawing -----------------------------------------------------------------------------
+  // One frame now, or at the end of the host's frame turn when one is open.
   void drawView();
+  void drawDeferredFrame() override { drawView(); }
   std::uint64_t frameCount() const { return frameCount_; }
 
   // --- scenes -------------------------------------------------------------------------------
@@ -137,9 +140,8 @@ class SpaceView : public ui::GLView, public OpenGLRendererDelegate {
   // Whether a touch may go on with an animation playing (stopping it when it may).
   bool animationAllowsTouch();
 
-  int backingWidth_ = 0, backingHeight_ = 0;
   std::unique_ptr<graphics::GLContext> context_;
-  unsigned viewFramebuffer_ = 0, viewRenderbuffer_ = 0, depthRenderbuffer_ = 0;
+  graphics::GLContext::ViewFramebuffer framebuffer_;  // colour and depth
   SpaceProjectionManager* projectionManager_ = nullptr;
   std::array<std::unique_ptr<SpaceScene>, kSceneCount> scenes_;
   std::uint64_t frameCount_ = 0;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "projection/SpaceProjectionManager.h"
+#include "skymap/TouchSpeed.h"
 #include "spaceview/SolarSystemObjectManager.h"
 #include "spaceview/SpaceView.h"
 
@@ -87,22 +88,7 @@ void SpaceView::touchesCancelled(const ui::TouchSet&, const ui::Event&) {
   hasMoved_ = false;
 }
 
-TouchSpeed SpaceView::speed(const ui::Touch& touch) {
-  ui::Point previous = touch.previousLocationInView(this), current = touch.locationInView(this);
-  TouchSpeed s{0, 0, 0};
-  // Two events at the same instant (or out of order) give no speed rather than an
-  // infinite one.
-  if (lastTouchedTimestamp_ != 0) {
-    const float dt = float(touch.timestamp() - lastTouchedTimestamp_);
-    if (dt > 0) {
-      s.x = float(current.x - previous.x) / dt;
-      s.y = float(current.y - previous.y) / dt;
-      s.magnitude = std::sqrt(s.x * s.x + s.y * s.y);
-    }
-  }
-  lastTouchedTimestamp_ = touch.timestamp();
-  return s;
-}
+TouchSpeed SpaceView::speed(const ui::Touch& touch) { return touchSpeed(touch, this, lastTouchedTimestamp_); }
 
 void SpaceView::mapMove(const ui::Touch& touch) {
   ui::Point previous = touch.previousLocationInView(this), current = touch.locationInView(this);

@@ -24,6 +24,7 @@
 #include "support/Fingers.h"
 #include "support/LogCapture.h"
 #include "support/TemporaryFolder.h"
+#include "support/ViewTestEnvironment.h"
 
 namespace velmora::testing {
 
@@ -33,29 +34,10 @@ inline constexpr double kDeg = M_PI / 180.0;
 
 class SkyviewFixture : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Paths::setBundle(VELMORA_BUNDLE_DIR);
-    clock = std::make_shared<ManualClock>(kSkyviewTestDate);
-    Clock::setCurrent(clock);
-    // The seams wired as the program wires them at launch; then the solar-system
-    // computers follow the manual clock's map time (else they would read the time
-    // manager's real time).
-    wireSharedServices();
-    SolarSystemEnvironment environment;
-    environment.mapDate = [c = clock] { return c->now(); };
-    SolarSystemComputer::setEnvironment(std::move(environment));
-    ui::Screen::main().configure(ui::UserInterfaceIdiom::Pad, ui::InterfaceOrientation::LandscapeRight, 1);
-    // A view asks the content server for the nearby towns: no test may reach the
-    // network, so what escapes the caches is refused at once on loopback.
-    setenv("VELMORA_CONTENT_SERVER", "http://127.0.0.1:9/", 1);
-  }
+  void SetUp() override { clock = beginViewTestEnvironment(kSkyviewTestDate); }
   void TearDown() override {
     view.reset();
-    RunLoop::main().runFor(0);
-    unsetenv("VELMORA_CONTENT_SERVER");
-    Clock::setCurrent(nullptr);
-    SolarSystemComputer::setEnvironment({});
-    UserDefaults::standard().synchronize();
+    endViewTestEnvironment();
   }
 
   // The view over (0, 0, width, height) points; the test fails when GL is unusable.
@@ -66,29 +48,12 @@ class SkyviewFixture : public ::testing::Test {
   }
 
   // Moves the manual clock on and turns the main loop, in steps of at most `step`.
-  void advance(double seconds, double step = 0.01) {
-    for (double done = 0; done < seconds - 1e-12;) {
-      double d = std::min(step, seconds - done);
-      clock->advance(d);
-      done += d;
-      RunLoop::main().runFor(0);
-    }
-  }
+  void advance(double seconds, double step = 0.01) { advanceClock(*clock, seconds, step); }
 
   ProjectionManager& projection() { return ProjectionManager::sharedManager(); }
 
   // Every notification of the default centre named `name`, in order.
-  struct Recorder {
-    std::vector<Notification> posted;
-    ObserverToken token;
-  };
-  std::unique_ptr<Recorder> record(const char* name) {
-    auto r = std::make_unique<Recorder>();
-    Recorder* raw = r.get();
-    r->token = NotificationCenter::defaultCenter().addObserver(
-        name, nullptr, [raw](const Notification& n) { raw->posted.push_back(n); });
-    return r;
-  }
+  std::unique_ptr<NotificationRecorder> record(const char* name) { return recordNotifications(name); }
 
   TemporaryHome home{"skyview"};
   LogCapture log;

@@ -29,6 +29,7 @@
 #include "support/Fingers.h"
 #include "support/LogCapture.h"
 #include "support/TemporaryFolder.h"
+#include "support/ViewTestEnvironment.h"
 
 namespace velmora::testing {
 
@@ -38,16 +39,7 @@ inline constexpr Date kSpaceTestDate = 795735020.0;
 class SpaceViewFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    Paths::setBundle(VELMORA_BUNDLE_DIR);
-    clock = std::make_shared<ManualClock>(kSpaceTestDate);
-    Clock::setCurrent(clock);
-    wireSharedServices();
-    SolarSystemEnvironment environment;
-    environment.mapDate = [c = clock] { return c->now(); };
-    SolarSystemComputer::setEnvironment(std::move(environment));
-    ui::Screen::main().configure(ui::UserInterfaceIdiom::Pad, ui::InterfaceOrientation::LandscapeRight, 1);
-    // Nothing here may reach the network: what escapes the caches is refused on loopback.
-    setenv("VELMORA_CONTENT_SERVER", "http://127.0.0.1:9/", 1);
+    clock = beginViewTestEnvironment(kSpaceTestDate);
     camera().setViewMode(0);
     camera().setEyeView({-0.5f, 0.3f});
     camera().setCameraTarget({{0, 0, 0}});
@@ -55,11 +47,7 @@ class SpaceViewFixture : public ::testing::Test {
   }
   void TearDown() override {
     view.reset();
-    RunLoop::main().runFor(0);
-    unsetenv("VELMORA_CONTENT_SERVER");
-    Clock::setCurrent(nullptr);
-    SolarSystemComputer::setEnvironment({});
-    UserDefaults::standard().synchronize();
+    endViewTestEnvironment();
   }
 
   // The view over (0, 0, width, height) points; the test fails when GL is unusable.
@@ -86,14 +74,7 @@ class SpaceViewFixture : public ::testing::Test {
   }
 
   // Moves the manual clock on and turns the main loop, in steps of at most `step`.
-  void advance(double seconds, double step = 0.01) {
-    for (double done = 0; done < seconds - 1e-12;) {
-      double d = std::min(step, seconds - done);
-      clock->advance(d);
-      done += d;
-      RunLoop::main().runFor(0);
-    }
-  }
+  void advance(double seconds, double step = 0.01) { advanceClock(*clock, seconds, step); }
 
   // Pixel (x, y from the top left) of the last frame.
   graphics::RGBA8 pixel(int x, int y) { return view->presentedFrame()->pixel(x, y); }
@@ -105,17 +86,7 @@ class SpaceViewFixture : public ::testing::Test {
   static int brightness(graphics::RGBA8 p) { return std::max({int(p.r), int(p.g), int(p.b)}); }
 
   // Every notification of the default centre named `name`, in order.
-  struct Recorder {
-    std::vector<Notification> posted;
-    ObserverToken token;
-  };
-  std::unique_ptr<Recorder> record(const char* name) {
-    auto r = std::make_unique<Recorder>();
-    Recorder* raw = r.get();
-    r->token = NotificationCenter::defaultCenter().addObserver(
-        name, nullptr, [raw](const Notification& n) { raw->posted.push_back(n); });
-    return r;
-  }
+  std::unique_ptr<NotificationRecorder> record(const char* name) { return recordNotifications(name); }
 
   // One step dictionary of a camera script.
   static Value step(int type, float duration, Value::Dictionary more = {}) {

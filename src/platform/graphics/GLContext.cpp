@@ -171,6 +171,33 @@ bool GLContext::presentRenderbuffer(unsigned target) {
   return true;
 }
 
+bool GLContext::createViewFramebuffer(const std::shared_ptr<GLDrawable>& drawable, bool depth, ViewFramebuffer& fb) {
+  fb.status = 0;
+  glGenFramebuffersOES(1, &fb.framebuffer);
+  glGenRenderbuffersOES(1, &fb.color);
+  glBindFramebufferOES(GL_FRAMEBUFFER_OES, fb.framebuffer);
+  glBindRenderbufferOES(GL_RENDERBUFFER_OES, fb.color);
+  if (!renderbufferStorage(GL_RENDERBUFFER_OES, drawable)) return false;
+  glFramebufferRenderbufferOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_RENDERBUFFER_OES, fb.color);
+  glGetRenderbufferParameterivOES(GL_RENDERBUFFER_OES, GL_RENDERBUFFER_WIDTH_OES, &fb.width);
+  glGetRenderbufferParameterivOES(GL_RENDERBUFFER_OES, GL_RENDERBUFFER_HEIGHT_OES, &fb.height);
+  if (depth) {
+    glGenRenderbuffersOES(1, &fb.depth);
+    glBindRenderbufferOES(GL_RENDERBUFFER_OES, fb.depth);
+    glRenderbufferStorageOES(GL_RENDERBUFFER_OES, GL_DEPTH_COMPONENT16_OES, fb.width, fb.height);
+    glFramebufferRenderbufferOES(GL_FRAMEBUFFER_OES, GL_DEPTH_ATTACHMENT_OES, GL_RENDERBUFFER_OES, fb.depth);
+  }
+  fb.status = glCheckFramebufferStatusOES(GL_FRAMEBUFFER_OES);
+  return fb.status == GL_FRAMEBUFFER_COMPLETE_OES;
+}
+
+void GLContext::destroyViewFramebuffer(ViewFramebuffer& fb) {
+  if (fb.framebuffer) glDeleteFramebuffersOES(1, &fb.framebuffer);
+  if (fb.color) glDeleteRenderbuffersOES(1, &fb.color);
+  if (fb.depth) glDeleteRenderbuffersOES(1, &fb.depth);
+  fb.framebuffer = fb.color = fb.depth = 0;
+}
+
 std::string GLContext::rendererName() {
   auto context = create();
   if (!context) return "";

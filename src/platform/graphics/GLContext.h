@@ -11,6 +11,7 @@
 //   setCurrent / current        the calling thread's current context
 //   renderbufferStorage         colour storage of a drawable's pixel size for the bound renderbuffer
 //   presentRenderbuffer         read the bound framebuffer back into that drawable
+//   createViewFramebuffer       a view's framebuffer (colour from the view, optional depth)
 //   liveCount                   contexts that exist now
 //   GLFramebuffer               a framebuffer object with colour (and optional depth) storage
 //
@@ -56,6 +57,20 @@ class GLContext {
   bool renderbufferStorage(unsigned target, const std::shared_ptr<GLDrawable>& drawable);
   // Reads the bound framebuffer back into the drawable of the renderbuffer bound to `target`.
   bool presentRenderbuffer(unsigned target);
+
+  // The framebuffer of a GL view: colour storage from the drawable and, when asked, a
+  // 16-bit depth buffer of the same size. Names are 0 when absent.
+  struct ViewFramebuffer {
+    unsigned framebuffer = 0, color = 0, depth = 0;
+    int width = 0, height = 0;  // pixels
+    unsigned status = 0;        // completeness status of the last creation (0: no storage)
+  };
+  // Makes `fb` for the drawable in this (current) context and leaves it bound; false when
+  // the drawable gives no storage or the framebuffer is incomplete (fb.status says which;
+  // what was made stays in `fb` for destroyViewFramebuffer).
+  bool createViewFramebuffer(const std::shared_ptr<GLDrawable>& drawable, bool depth, ViewFramebuffer& fb);
+  // Deletes what exists of `fb` (in the current context) and zeroes its names.
+  static void destroyViewFramebuffer(ViewFramebuffer& fb);
 
   // Contexts that exist now (the views own one each; at most one view is up at a time).
   static int liveCount();

@@ -128,27 +128,31 @@ ArtPicture greyGlobe(uint64_t seed) {
   return out;
 }
 
-// Black with the shape in alpha: the view's colour shows through in GL_BLEND mode.
-ArtPicture alphaSprite(int size, double (*alphaAt)(double r)) {
+// A square picture of one colour whose alpha is `alphaAt(x, y)` (x and y from -1 to 1
+// across the picture) averaged over sub x sub points of each pixel.
+template <class F>
+ArtPicture centredShape(int size, int sub, const Rgba& colour, F alphaAt) {
   ArtPicture out = blank(size, size);
-  constexpr int kSub = 4;
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) {
       double a = 0;
-      for (int sy = 0; sy < kSub; ++sy)
-        for (int sx = 0; sx < kSub; ++sx) {
-          double dx = (x + (sx + 0.5) / kSub) / size * 2 - 1, dy = (y + (sy + 0.5) / kSub) / size * 2 - 1;
-          a += alphaAt(std::hypot(dx, dy));
-        }
-      put(out, x, y, {0, 0, 0, a / (kSub * kSub)});
+      for (int sy = 0; sy < sub; ++sy)
+        for (int sx = 0; sx < sub; ++sx)
+          a += alphaAt((x + (sx + 0.5) / sub) / size * 2 - 1, (y + (sy + 0.5) / sub) / size * 2 - 1);
+      put(out, x, y, {colour[0], colour[1], colour[2], a / (sub * sub)});
     }
   return out;
+}
+
+// Black with a round shape in alpha: the view's colour shows through in GL_BLEND mode.
+ArtPicture alphaSprite(int size, double (*alphaAt)(double r)) {
+  return centredShape(size, 4, {0, 0, 0, 1}, [alphaAt](double x, double y) { return alphaAt(std::hypot(x, y)); });
 }
 
 // A round point with a soft edge.
 double spriteAlpha(double r) { return std::clamp((1.0 - r) / 0.25, 0.0, 1.0); }
 
-// The Sun's glow: bright core, long soft falloff, nothing at the edge.
+// The Sun's glow: bright core, broad soft falloff, nothing at the edge.
 double haloAlpha(double r) {
   if (r >= 1) return 0;
   double fade = 1 - r;
@@ -158,26 +162,15 @@ double haloAlpha(double r) {
 // The flares: a warm glow with thin rays, in its own colours; the solar sphere covers
 // its centre.
 ArtPicture flares(int size) {
-  ArtPicture out = blank(size, size);
-  constexpr int kSub = 3;
   constexpr int kRays = 14;
-  for (int y = 0; y < size; ++y)
-    for (int x = 0; x < size; ++x) {
-      double a = 0;
-      for (int sy = 0; sy < kSub; ++sy)
-        for (int sx = 0; sx < kSub; ++sx) {
-          double dx = (x + (sx + 0.5) / kSub) / size * 2 - 1, dy = (y + (sy + 0.5) / kSub) / size * 2 - 1;
-          double r = std::hypot(dx, dy), theta = std::atan2(dy, dx);
-          if (r >= 1) continue;
-          double glow = std::pow(1 - r, 1.6);
-          double rays = std::pow(std::fabs(std::cos(kRays * theta / 2)), 24) * (1 - r) * 0.6;
-          double corona = r < 0.7 ? std::exp(-(r - 0.66) * (r - 0.66) / 0.004) * 0.2 : 0;
-          a += std::clamp(glow + rays + corona, 0.0, 1.0);
-        }
-      a /= kSub * kSub;
-      put(out, x, y, {1.0, 0.93, 0.72, a});
-    }
-  return out;
+  return centredShape(size, 3, {1.0, 0.93, 0.72, 1}, [](double x, double y) {
+    double r = std::hypot(x, y), theta = std::atan2(y, x);
+    if (r >= 1) return 0.0;
+    double glow = std::pow(1 - r, 1.6);
+    double rays = std::pow(std::fabs(std::cos(kRays * theta / 2)), 24) * (1 - r) * 0.6;
+    double corona = r < 0.7 ? std::exp(-(r - 0.66) * (r - 0.66) / 0.004) * 0.2 : 0;
+    return std::clamp(glow + rays + corona, 0.0, 1.0);
+  });
 }
 
 // The night side: no shadow on the lit half (u > 0.5: toward the Sun), dark beyond a
