@@ -30,6 +30,7 @@ const std::map<std::string, int>& layers() {
       {"velmora_platform_graphics", 1},
       {"velmora_platform_ui", 2},
       {"velmora_platform_host", 3},
+      {"velmora_platform_media", 3},
       {"velmora_maths", 4},  // depends on nothing at all
       {"velmora_formats", 5},
       {"velmora_bundle_tables", 6},
@@ -231,11 +232,12 @@ TEST(Layering, SystemLibrariesStayWhereTheyAreLinked) {
        {"velmora_platform_graphics"}},
       {std::regex(R"(^(unicode/|pugixml|openssl/))"), {"velmora_platform_foundation"}},
       {std::regex(R"(^curl/)"), {"velmora_platform_net"}},
+      {std::regex(R"(^(gst/|glib))"), {"velmora_platform_media"}},
       {std::regex(R"(^sqlite3\.h$)"), {"velmora_analytics"}},
       {std::regex(R"(^GLES/)"), {}},
   };
   const std::regex privateToPlatform(
-      R"(^(SDL|cairo|pango|harfbuzz|fontconfig|ft2build|freetype|jpeglib|unicode/|pugixml|openssl/|curl/|EGL/))");
+      R"(^(SDL|cairo|pango|harfbuzz|fontconfig|ft2build|freetype|jpeglib|unicode/|pugixml|openssl/|curl/|EGL/|gst/|glib))");
   std::vector<std::string> offenders;
   for (const SourceFile& f : sources()) {
     const auto links = table.find(f.library);
