@@ -23,6 +23,15 @@ std::string lastPathComponent(std::string_view name) {
   return std::string(slash == std::string_view::npos ? name : name.substr(slash + 1));
 }
 
+bool isAbsolute(std::string_view name) { return !name.empty() && name.front() == '/'; }
+
+// The cache key of a requested name: an absolute path is its own key (a story's picture
+// never stands for a bundle picture of the same name); other names, their file name.
+std::string keyOf(std::string_view name) {
+  if (isAbsolute(name)) return std::filesystem::path(std::string(name)).lexically_normal().string();
+  return lastPathComponent(name);
+}
+
 std::string extensionOf(const std::string& key) {
   std::size_t dot = key.find_last_of('.');
   return dot == std::string::npos ? std::string() : key.substr(dot + 1);
@@ -115,6 +124,7 @@ OpenGLTextureProxy& OpenGLTextureProxy::sharedProxy() {
 std::optional<std::string> OpenGLTextureProxy::findFile(std::string_view name, const std::string& key) const {
   std::string asGiven(name);
   if (isFile(asGiven)) return asGiven;
+  if (isAbsolute(name)) return std::nullopt;  // that very file, or none
   std::string downloaded = ResourceFiles::filesRepositoryFolder() + "/" + asGiven;
   if (isFile(downloaded)) return downloaded;
   std::string inBundle = Paths::bundleResource(key);
@@ -123,8 +133,8 @@ std::optional<std::string> OpenGLTextureProxy::findFile(std::string_view name, c
 }
 
 unsigned OpenGLTextureProxy::textureNamed(std::string_view name, bool stencilMode, bool mipmap) {
-  const std::string key = lastPathComponent(name);
-  if (key.empty()) return kNoTexture;
+  const std::string key = keyOf(name);
+  if (key.empty() || key.back() == '/') return kNoTexture;
   if (auto it = loadedTextures_.find(key); it != loadedTextures_.end()) {
     ++it->second.retainCount;
     return it->second.textureName;
@@ -138,7 +148,7 @@ unsigned OpenGLTextureProxy::textureNamed(std::string_view name, bool stencilMod
     return kNoTexture;
   }
 
-  const std::string extension = extensionOf(key);
+  const std::string extension = extensionOf(lastPathComponent(key));
   unsigned texture;
   if (extension == "pvr")
     texture = stencilMode ? loadAlphaPVRTexture(*path, mipmap) : loadPVRTexture(*path, mipmap);

@@ -1,8 +1,10 @@
 #pragma once
 // The process-wide cache of GL ES textures loaded from image files. Renderers ask
 // for a texture by file name and give it back when they go; a file is decoded and
-// uploaded once and shared, with a count of holders, under its last path component
-// (two requests with different folders but the same file name share one texture).
+// uploaded once and shared, with a count of holders, under its key: the last path
+// component of a relative name (two requests with different folders but the same file
+// name share one texture: bundle and content names), the whole normalised path of an
+// absolute one (a story's picture never stands for a bundle picture of its name).
 //
 // Contents
 //   kNoTexture                        the texture name meaning "none" (all bits set)
@@ -16,11 +18,12 @@
 //
 // Where a file is found, in order: the name itself when it is an existing file; the
 // downloaded-content folder joined with the name; the application bundle's file of
-// the name's last component. A name found nowhere gives kNoTexture and is not
-// remembered, so a later request looks on disk again. A file that exists but does
-// not decode (or does not fit the GL implementation) is remembered as kNoTexture
-// with its count, so later requests answer at once. The first load decides: later
-// requests get the cached texture whatever stencil and mipmap flags they pass.
+// the name's last component. An absolute name is looked for only where it points.
+// A name found nowhere gives kNoTexture and is not remembered, so a later request
+// looks on disk again. A file that exists but does not decode (or does not fit the
+// GL implementation) is remembered as kNoTexture with its count, so later requests
+// answer at once. The first load decides: later requests get the cached texture
+// whatever stencil and mipmap flags they pass.
 //
 // Loaders by extension (exact, lower case): "pvr" -> 8-bit alpha container (validated:
 // a short or inconsistent file is refused); "jpg" -> always an alpha texture; anything
@@ -65,9 +68,9 @@ class OpenGLTextureProxy {
   static unsigned loadPVRTexture(const std::string& path, bool mipmap);
   static unsigned loadAlphaPVRTexture(const std::string& path, bool mipmap);
 
-  // Holders of the entry of a file name (last path component); 0 when none.
+  // Holders of the entry of a key (a file name, or an absolute path); 0 when none.
   int retainCountForFileName(std::string_view fileName) const;
-  // The cached texture of a file name, nothing when the cache holds no entry.
+  // The cached texture of a key, nothing when the cache holds no entry.
   std::optional<unsigned> textureNameForFileName(std::string_view fileName) const;
   std::size_t entryCount() const { return loadedTextures_.size(); }
 
@@ -78,7 +81,7 @@ class OpenGLTextureProxy {
   };
   std::optional<std::string> findFile(std::string_view name, const std::string& key) const;
 
-  std::unordered_map<std::string, Entry> loadedTextures_;  // by file name
+  std::unordered_map<std::string, Entry> loadedTextures_;  // by key
 };
 
 }  // namespace velmora

@@ -144,14 +144,36 @@ TEST_F(TextureCacheTest, SameFileSharesOneTextureUntilTheLastHolderReleasesIt) {
   EXPECT_FALSE(glIsTexture(first));
 }
 
-TEST_F(TextureCacheTest, AFolderedNameAndItsBareFileNameShareTheFirstTexture) {
-  fs::create_directories(root / "a");
-  writePng(root / "a" / "b.png", 4, 4, kGreen, kGreen);
-  unsigned withFolder = proxy.textureNamed((root / "a" / "b.png").string());
+// Relative names (bundle and downloaded-content names) are cached by their file
+// name; an absolute path by itself, so a story's picture never shows a bundle
+// picture of the same name, nor the other way round.
+TEST_F(TextureCacheTest, RelativeNamesShareByFileNameAbsolutePathsByThemselves) {
+  fs::create_directories(repository / "a");
+  writePng(repository / "a" / "b.png", 4, 4, kGreen, kGreen);
+  unsigned withFolder = proxy.textureNamed("a/b.png");
   ASSERT_NE(withFolder, kNoTexture);
   // "b.png" is neither a file here nor in the bundle: the cached entry answers.
   EXPECT_EQ(proxy.textureNamed("b.png"), withFolder);
   EXPECT_EQ(proxy.retainCountForFileName("b.png"), 2);
+
+  writePng(bundle / "picture.png", 4, 4, kRed, kRed);
+  fs::create_directories(root / "book");
+  writePng(root / "book" / "picture.png", 4, 4, kGreen, kGreen);
+  const std::string book = (root / "book" / "picture.png").string();
+  unsigned fromBundle = proxy.textureNamed("picture.png");
+  unsigned fromBook = proxy.textureNamed(book);
+  ASSERT_NE(fromBundle, kNoTexture);
+  ASSERT_NE(fromBook, kNoTexture);
+  EXPECT_NE(fromBook, fromBundle);
+  drawWhole(fromBook, GL_REPLACE, 1, 1, 1);
+  EXPECT_EQ(gl.pixel(16, 16).g, 255) << "the book's own picture";
+  EXPECT_EQ(gl.pixel(16, 16).r, 0);
+  EXPECT_EQ(proxy.textureNamed((root / "book" / "." / "picture.png").string()), fromBook);
+  EXPECT_EQ(proxy.retainCountForFileName(book), 2);
+  EXPECT_EQ(proxy.retainCountForFileName("picture.png"), 1);
+  // An absolute path is looked for only where it points: not in the bundle by its name.
+  EXPECT_EQ(proxy.textureNamed((root / "elsewhere" / "picture.png").string()), kNoTexture);
+  EXPECT_EQ(proxy.retainCountForFileName("picture.png"), 1);
 }
 
 TEST_F(TextureCacheTest, AMissingFileIsNotRememberedAndIsLookedForAgain) {
