@@ -1,0 +1,56 @@
+#pragma once
+// A label written on the sky map at the screen position of a point of the sky, with
+// the sky map's bitmap font (Arial, whatever "Font" says); its position and colour
+// components may evolve. The animator always files texts in its flat list.
+//
+// Descriptor keys (with those of AnimatedObject):
+//   "Text"            required: the text
+//   "Position"        required: "ra" and "de" (animated, also texts) or "az" and "alt"
+//   "Justification"   "Left" (begins at the point), "Right" (ends there); else centred
+//   "Font"            "Font9", "Font12", "Font14" (kept; the drawing is the same)
+//   "Color"           "Red", "Green", "Blue", "Alpha": animated values 0..1
+// The label reads the colour through pointers, so it draws the present values; it
+// draws nothing while "Alpha" is 0 (absent). Alt-azimuthal positions use 180 - az.
+// Main thread only.
+#include <memory>
+
+#include "stories/AnimatedObject.h"
+
+namespace velmora {
+
+class DynamicText;
+
+class AnimatedText : public AnimatedObject {
+ public:
+  // Field `justification`: 1 "Left", 2 "Right", 0 anything else.
+  enum Justification : int { kCentered = 0, kLeft = 1, kRight = 2 };
+
+  // YES when the entry has its text and its position.
+  static bool hasRequiredKeys(const Value& entry);
+  AnimatedText(const Value& descriptor, std::string bookFolder, ProjectionManager* projection = nullptr);
+  ~AnimatedText() override;
+
+  void initVertices() override { updateAfterEyeViewChange(); }
+  void updateAfterEyeViewChange() override;
+  bool advanceToStep(unsigned step) override;
+  void draw() override;
+
+  DynamicText* dynamicText() const { return dynamicText_.get(); }
+  const std::string& text() const { return text_; }
+  const vecteur3d<float>& insertionPoint() const { return insertionPoint_; }
+  const vecteur3d<float>& flatInsertionPoint() const { return flatInsertionPoint_; }
+
+  float ra = 0, de = 0, az = 0, alt = 0;
+  float red = 0, green = 0, blue = 0, alpha = 0;
+  int fontType = 3;  // 0 "Font9", 1 "Font12", 2 "Font14", 3 anything else
+  int justification = kCentered;
+
+ private:
+  void placeInsertionPoint();
+
+  std::unique_ptr<DynamicText> dynamicText_;
+  std::string text_;
+  vecteur3d<float> insertionPoint_{}, flatInsertionPoint_{};
+};
+
+}  // namespace velmora

@@ -1,0 +1,39 @@
+#include "stories/Media.h"
+
+#include "platform/foundation/Log.h"
+#include "stories/BookFolder.h"
+
+namespace velmora {
+
+Media::Media(const Value& dictionary, std::string bookFolder)
+    : startTime_(float(dictionary["startTime"].toDouble())), bookFolder_(std::move(bookFolder)), dico_(dictionary) {}
+
+std::unique_ptr<Media> Media::create(const Value& dictionary, const std::string& bookFolder) {
+  if (!hasStartTime(dictionary)) return nullptr;
+  return std::unique_ptr<Media>(new Media(dictionary, bookFolder));
+}
+
+bool Media::hasStartTime(const Value& dictionary) {
+  if (dictionary["startTime"].isNumber()) return true;
+  logLine("Warning no startTime found in Media");
+  return false;
+}
+
+std::optional<std::string> Media::requiredText(const Value& dictionary, const char* key, const char* what) {
+  const Value& value = dictionary[key];
+  if (value.isString()) return value.string();
+  logLine("Warning no %s found in Media", what);
+  return std::nullopt;
+}
+
+std::optional<std::string> Media::fileRefOf(const Value& dictionary, const std::string& bookFolder) {
+  auto fileRef = requiredText(dictionary, "fileRef", "fileRef");
+  if (!fileRef || !bookFilePath(bookFolder, *fileRef, "fileRef")) return std::nullopt;
+  return fileRef;
+}
+
+void Media::play() { logLine("%s", description().c_str()); }
+void Media::stop() { logLine("%s", description().c_str()); }
+void Media::pause() { logLine("%s", description().c_str()); }
+
+}  // namespace velmora
