@@ -1,6 +1,7 @@
 #include "app/LaunchOptions.h"
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
 
 #include "platform/foundation/CivilDate.h"
@@ -79,6 +80,23 @@ std::optional<Date> parseISODate(std::string_view s) {
   return unix - kUnixEpochOffset;
 }
 
+std::optional<LaunchOptions::SkyPoint> parseSkyPoint(std::string_view text) {
+  auto number = [](std::string_view s, double& out) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out);
+  };
+  const std::size_t comma = text.find(',');
+  LaunchOptions::SkyPoint point{};
+  if (comma == std::string_view::npos || !number(text.substr(0, comma), point.rightAscension) ||
+      !number(text.substr(comma + 1), point.declination))
+    return std::nullopt;
+  if (point.rightAscension < 0 || point.rightAscension >= 360 || std::fabs(point.declination) > 90) return std::nullopt;
+  return point;
+}
+
 bool parseLaunchOptions(std::vector<std::string>& args, LaunchOptions& options, std::string& error) {
   std::vector<std::string> kept;
   if (!args.empty()) kept.push_back(args[0]);
@@ -86,7 +104,7 @@ bool parseLaunchOptions(std::vector<std::string>& args, LaunchOptions& options, 
     const std::string& a = args[i];
     std::string name, value;
     bool hasValue = false;
-    for (const char* option : {"--date", "--location"}) {
+    for (const char* option : {"--date", "--location", "--look-at", "--animation"}) {
       std::string o = option;
       if (a == o) {
         name = o;
@@ -121,7 +139,7 @@ bool parseLaunchOptions(std::vector<std::string>& args, LaunchOptions& options, 
                 std::to_string(kLastYear) + " for which the positions of the planets and moons hold";
         return false;
       }
-    } else {
+    } else if (name == "--location") {
       options.location = parseLocationOption(value);
       if (!options.location) {
         error = "--location: expected LAT,LON[,TZ] in degrees: " + value;
@@ -133,6 +151,14 @@ bool parseLaunchOptions(std::vector<std::string>& args, LaunchOptions& options, 
                 "Europe/Paris or America/New_York)";
         return false;
       }
+    } else if (name == "--look-at") {
+      options.lookAt = parseSkyPoint(value);
+      if (!options.lookAt) {
+        error = "--look-at: expected RA,DEC in degrees: " + value;
+        return false;
+      }
+    } else {
+      options.animation = value;
     }
   }
   args = std::move(kept);

@@ -8,6 +8,11 @@
 //                            from kFirstYear to kLastYear
 //   --location LAT,LON[,TZ]  the place (degrees, north and east positive; TZ a zone of
 //                            the time-zone database)
+//   --look-at RA,DEC         the map turns to this point of the sky once started (degrees),
+//                            as a story's map search turns it
+//   --animation FILE         the sky map plays this animation descriptor once started (its
+//                            folder stands for the story's book folder): a story animation
+//                            can be tried without its story
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,14 +31,22 @@ inline constexpr int kFirstYear = 1250, kLastYear = 2650;
 struct LaunchOptions {
   std::optional<Date> date;
   std::optional<LocationFix> location;
+  struct SkyPoint {
+    double rightAscension, declination;  // degrees
+  };
+  std::optional<SkyPoint> lookAt;
+  std::optional<std::string> animation;
 };
+
+// "RA,DEC" in degrees (0 <= RA < 360, |DEC| <= 90); nullopt when malformed.
+std::optional<LaunchOptions::SkyPoint> parseSkyPoint(std::string_view text);
 
 // Seconds since 2001-01-01 UTC of an ISO-8601 date; nullopt when malformed or out of range.
 std::optional<Date> parseISODate(std::string_view text);
 
-// Takes --date and --location out of `args` (args[0] is the program); false with a
-// message in `error` on a missing or bad value, a date outside kFirstYear..kLastYear
-// or a time zone the database does not know.
+// Takes --date, --location, --look-at and --animation out of `args` (args[0] is the
+// program); false with a message in `error` on a missing or bad value, a date outside
+// kFirstYear..kLastYear or a time zone the database does not know.
 bool parseLaunchOptions(std::vector<std::string>& args, LaunchOptions& options, std::string& error);
 
 }  // namespace velmora

@@ -6,6 +6,8 @@
 #include "menus/MenuAppearanceProxy.h"
 #include "projection/ProjectionManager.h"
 #include "services/TimeManager.h"
+#include "skymap/SkyviewAnimation.h"
+#include "stories/Animator.h"
 #include "telescope/OpticsManager.h"
 
 namespace velmora {
@@ -28,6 +30,9 @@ void wireSharedServices() {
 
   ProjectionManager::setSharedEyepieceServices(&OpticsManager::sharedManager(),
                                                [] { return MenuAppearanceProxy::proxy().menuItemsMargin(); });
+
+  // The sky view plays the stories' animations with their animator.
+  SkyviewAnimation::setFactory([](const std::string& bookFolder) { return std::make_unique<Animator>(bookFolder); });
 }
 
 }  // namespace velmora

@@ -5,7 +5,8 @@
 //   the solar-system computers follow the time manager's map time;
 //   the catalogues' horizon and the touched-object search's limits are the sky
 //   map's projection (made when a catalogue first needs it);
-//   the projection's eyepiece view reads the optics manager and the menus' margin.
+//   the projection's eyepiece view reads the optics manager and the menus' margin;
+//   the sky view makes its story animators with the stories' Animator.
 // Main thread.
 namespace velmora {
 

@@ -1,6 +1,8 @@
 // The program's entry point: the folders, the screen and the host from the command
 // line, then the application delegate's launch on the main loop.
+#include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,12 +14,16 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/host/Host.h"
+#include "platform/media/MediaOutput.h"
 #include "platform/sensors/LocationProvider.h"
 #include "platform/ui/Screen.h"
 #include "services/GeolocationManager.h"
 #include "services/SettingsManager.h"
 #include "services/TimeManager.h"
+#include "skymap/Skyview.h"
 
 namespace {
 
@@ -31,10 +37,38 @@ void usage(std::FILE* out) {
                "  --date DATE              the map stands at this instant, ISO-8601 (no zone: UTC),\n"
                "                           years %d to %d\n"
                "  --location LAT,LON[,TZ]  the place: degrees north and east, time-zone name\n"
+               "  --look-at RA,DEC         the map turns to this point of the sky (degrees)\n"
+               "  --animation FILE         the map plays this story animation descriptor\n"
                "  --home DIR  --bundle DIR\n"
                "%s"
                "  --help, -h  --version\n",
                velmora::kFirstYear, velmora::kLastYear, velmora::host::hostUsage().c_str());
+}
+
+// What the sky map is asked to show once it is up: a point to turn to, and an
+// animation descriptor to play, posted as a story's map search and animation item
+// post them.
+void showOnTheMap(const velmora::LaunchOptions& options) {
+  using namespace velmora;
+  if (options.lookAt) {
+    Value::Dictionary where;
+    where.set("rightAscension", options.lookAt->rightAscension * M_PI / 180);
+    where.set("declination", options.lookAt->declination * M_PI / 180);
+    NotificationCenter::defaultCenter().post(kMapSearchRequested, nullptr, Value(std::move(where)));
+  }
+  if (options.animation) {
+    Result<Value> descriptor = readPropertyListFile(*options.animation);
+    if (!descriptor || !descriptor.value().isArray()) {
+      logLine("velmora: %s is not an animation descriptor (a property list holding an array)",
+              options.animation->c_str());
+      return;
+    }
+    Value::Dictionary info;
+    info.set("animationDescriptor", std::move(descriptor).value());
+    info.set("bookFolder", std::filesystem::absolute(*options.animation).parent_path().string());
+    static int sender;  // the launch stands for the story's animation item
+    NotificationCenter::defaultCenter().post(kTheaterSendsAnimation, &sender, Value(std::move(info)));
+  }
 }
 
 }  // namespace
@@ -78,6 +112,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (launchOptions.location) LocationProvider::shared().setFixedLocation(*launchOptions.location);
+  // Headless, sound and movies play to fake sinks.
+  if (hostOptions.headless) setMediaOutput(MediaOutput::Fake);
 
   // The application object lives for the whole process.
   static auto& delegate = *new AppDelegate();
@@ -102,6 +138,7 @@ int main(int argc, char** argv) {
               place.latitude, place.longitude,
               place.timeZoneName.empty() ? "the computer's time zone" : place.timeZoneName.c_str());
     }
+    if (launchOptions.lookAt || launchOptions.animation) RunLoop::main().post([&] { showOnTheMap(launchOptions); });
   };
   int result = host::runHost(hostOptions, launch);
   // The program ends: stored usage hits are saved before the process goes.

@@ -39,8 +39,17 @@ TEST(LaunchOptions, IsoDates) {
 }
 
 TEST(LaunchOptions, TakesItsOptionsAndLeavesTheRest) {
-  std::vector<std::string> args = {
-      "velmora", "--headless", "--date", "2026-03-20", "--location=48.85,2.35,Europe/Paris", "--seconds", "1"};
+  std::vector<std::string> args = {"velmora",
+                                   "--headless",
+                                   "--date",
+                                   "2026-03-20",
+                                   "--location=48.85,2.35,Europe/Paris",
+                                   "--look-at",
+                                   "83.7,-0.4",
+                                   "--animation",
+                                   "/stories/orion/animation.plist",
+                                   "--seconds",
+                                   "1"};
   LaunchOptions options;
   std::string error;
   ASSERT_TRUE(parseLaunchOptions(args, options, error)) << error;
@@ -50,6 +59,10 @@ TEST(LaunchOptions, TakesItsOptionsAndLeavesTheRest) {
   EXPECT_DOUBLE_EQ(options.location->latitude, 48.85);
   EXPECT_DOUBLE_EQ(options.location->longitude, 2.35);
   EXPECT_EQ(options.location->timeZoneName, "Europe/Paris");
+  ASSERT_TRUE(options.lookAt);
+  EXPECT_DOUBLE_EQ(options.lookAt->rightAscension, 83.7);
+  EXPECT_DOUBLE_EQ(options.lookAt->declination, -0.4);
+  EXPECT_EQ(options.animation.value_or(""), "/stories/orion/animation.plist");
 
   struct Bad {
     std::vector<std::string> args;
@@ -65,6 +78,10 @@ TEST(LaunchOptions, TakesItsOptionsAndLeavesTheRest) {
       {{"velmora", "--location=abc"}, "LAT,LON[,TZ]"},
       {{"velmora", "--location", "48.85,2.35,Europe/Pari"}, "unknown time zone \"Europe/Pari\""},
       {{"velmora", "--location", "48.85,2.35,CEST"}, "unknown time zone"},
+      {{"velmora", "--look-at", "360,0"}, "RA,DEC"},
+      {{"velmora", "--look-at", "10,-91"}, "RA,DEC"},
+      {{"velmora", "--look-at=10"}, "RA,DEC"},
+      {{"velmora", "--animation"}, "needs a value"},
   };
   for (Bad b : bad) {
     LaunchOptions o;
