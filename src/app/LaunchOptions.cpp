@@ -1,7 +1,6 @@
 #include "app/LaunchOptions.h"
 
 #include <cctype>
-#include <charconv>
 #include <cmath>
 
 #include "platform/foundation/CivilDate.h"
@@ -81,13 +80,7 @@ std::optional<Date> parseISODate(std::string_view s) {
 }
 
 std::optional<LaunchOptions::SkyPoint> parseSkyPoint(std::string_view text) {
-  auto number = [](std::string_view s, double& out) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-    return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out);
-  };
+  const auto number = parseOptionNumber;
   const std::size_t comma = text.find(',');
   LaunchOptions::SkyPoint point{};
   if (comma == std::string_view::npos || !number(text.substr(0, comma), point.rightAscension) ||

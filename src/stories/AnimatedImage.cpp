@@ -37,14 +37,7 @@ bool AnimatedImage::hasRequiredKeys(const Value& entry) {
 AnimatedImage::AnimatedImage(const Value& d, std::string bookFolder, ProjectionManager* projection)
     : AnimatedObject(d, std::move(bookFolder)), texture_(kNoTexture) {
   if (projection) setProjectionManager(projection);
-  const Value& position = d["Position"];
-  if (referentialMode_ == kEquatorial) {
-    initVariable(position["ra"], &ra, AnimationDynamicFloat::kRightAscensionFormat);
-    initVariable(position["de"], &de, AnimationDynamicFloat::kDeclinationFormat);
-  } else {
-    initVariable(position["az"], &az);
-    initVariable(position["alt"], &alt);
-  }
+  initPosition(d["Position"], &ra, &de, &az, &alt);
   initVariable(d["Alpha"], &alpha);
   initVariable(d["Width"], &width);
   initVariable(d["Height"], &height);

@@ -64,11 +64,7 @@ AnimatedLine::AnimatedLine(const Value& d, std::string bookFolder, ProjectionMan
   nbSegments_ = int(std::clamp<std::int64_t>(segments, 1, kMaxSegments));
   if (segments != nbSegments_)
     logLine("AnimatedLine: NbSegments %lld taken as %d", static_cast<long long>(segments), nbSegments_);
-  const Value& color = d["Color"];
-  initVariable(color["Red"], &red);
-  initVariable(color["Green"], &green);
-  initVariable(color["Blue"], &blue);
-  initVariable(color["Alpha"], &alpha);
+  initColor(d["Color"], &red, &green, &blue, &alpha);
   initVariable(d["StartLength"], &startLength);
   initVariable(d["StopLength"], &stopLength);
   initVertices();

@@ -83,6 +83,23 @@ void AnimatedObject::initVariable(const Value& value, float* field, int format) 
   }
 }
 
+void AnimatedObject::initPosition(const Value& position, float* ra, float* de, float* az, float* alt) {
+  if (referentialMode_ == kEquatorial) {
+    initVariable(position["ra"], ra, AnimationDynamicFloat::kRightAscensionFormat);
+    initVariable(position["de"], de, AnimationDynamicFloat::kDeclinationFormat);
+  } else {
+    initVariable(position["az"], az);
+    initVariable(position["alt"], alt);
+  }
+}
+
+void AnimatedObject::initColor(const Value& color, float* red, float* green, float* blue, float* alpha) {
+  initVariable(color["Red"], red);
+  initVariable(color["Green"], green);
+  initVariable(color["Blue"], blue);
+  initVariable(color["Alpha"], alpha);
+}
+
 bool AnimatedObject::advanceToStep(unsigned step) {
   if (std::int64_t(step) < startStep_) {
     shouldDraw_ = false;

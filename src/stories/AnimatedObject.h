@@ -62,6 +62,10 @@ class AnimatedObject : public OpenGLRenderer {
   // (kept in dynamicVariables); a text is parsed in format 1 (right ascension) or 2
   // (declination); anything else is read as a number (0 when absent).
   void initVariable(const Value& value, float* field, int format = AnimationDynamicFloat::kPlainFormat);
+  // A "Position": "ra" and "de" (also texts) in the equatorial referential, else "az" and "alt".
+  void initPosition(const Value& position, float* ra, float* de, float* az, float* alt);
+  // A "Color": "Red", "Green", "Blue", "Alpha".
+  void initColor(const Value& color, float* red, float* green, float* blue, float* alpha);
 
   static vecteur3d<float> pointFromRa(float ra, float de);    // degrees
   static vecteur3d<float> pointFromAlt(float alt, float az);  // degrees

@@ -15,23 +15,12 @@ bool AnimatedText::hasRequiredKeys(const Value& entry) {
 AnimatedText::AnimatedText(const Value& d, std::string bookFolder, ProjectionManager* projection)
     : AnimatedObject(d, std::move(bookFolder)), text_(d["Text"].string()) {
   if (projection) setProjectionManager(projection);
-  const Value& position = d["Position"];
-  if (referentialMode_ == kEquatorial) {
-    initVariable(position["ra"], &ra, AnimationDynamicFloat::kRightAscensionFormat);
-    initVariable(position["de"], &de, AnimationDynamicFloat::kDeclinationFormat);
-  } else {
-    initVariable(position["az"], &az);
-    initVariable(position["alt"], &alt);
-  }
+  initPosition(d["Position"], &ra, &de, &az, &alt);
   const std::string& justify = d["Justification"].string();
   justification = justify == "Left" ? kLeft : justify == "Right" ? kRight : kCentered;
   const std::string& font = d["Font"].string();
   fontType = font == "Font9" ? 0 : font == "Font12" ? 1 : font == "Font14" ? 2 : 3;
-  const Value& color = d["Color"];
-  initVariable(color["Red"], &red);
-  initVariable(color["Green"], &green);
-  initVariable(color["Blue"], &blue);
-  initVariable(color["Alpha"], &alpha);
+  initColor(d["Color"], &red, &green, &blue, &alpha);
 
   const int labelJustification = justification == kLeft    ? DynamicText::kLeft
                                  : justification == kRight ? DynamicText::kRight

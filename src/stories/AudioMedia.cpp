@@ -5,8 +5,7 @@
 namespace velmora {
 
 std::unique_ptr<AudioMedia> AudioMedia::create(const Value& dictionary, const std::string& bookFolder) {
-  if (!hasStartTime(dictionary)) return nullptr;
-  auto fileRef = fileRefOf(dictionary, bookFolder);
+  auto fileRef = startTimeAndFileRef(dictionary, bookFolder);
   if (!fileRef) return nullptr;
   return std::unique_ptr<AudioMedia>(new AudioMedia(dictionary, bookFolder, std::move(*fileRef)));
 }

@@ -115,8 +115,7 @@ bool TimedPictureMedia::unload() {
 // ------------------------------------------------------------------ image
 
 std::unique_ptr<ImageMedia> ImageMedia::create(const Value& dictionary, const std::string& bookFolder) {
-  if (!hasStartTime(dictionary)) return nullptr;
-  auto fileRef = fileRefOf(dictionary, bookFolder);
+  auto fileRef = startTimeAndFileRef(dictionary, bookFolder);
   if (!fileRef) return nullptr;
   auto caption = requiredText(dictionary, "caption", "caption");
   if (!caption) return nullptr;
@@ -137,8 +136,7 @@ Value ImageMedia::showUserInfo() const {
 // ------------------------------------------------------------------ book thumbnail
 
 std::unique_ptr<BookThumbnailMedia> BookThumbnailMedia::create(const Value& dictionary, const std::string& bookFolder) {
-  if (!hasStartTime(dictionary)) return nullptr;
-  auto fileRef = fileRefOf(dictionary, bookFolder);
+  auto fileRef = startTimeAndFileRef(dictionary, bookFolder);
   if (!fileRef) return nullptr;
   auto caption = requiredText(dictionary, "caption", "caption");
   if (!caption) return nullptr;

@@ -32,6 +32,11 @@ std::optional<std::string> Media::fileRefOf(const Value& dictionary, const std::
   return fileRef;
 }
 
+std::optional<std::string> Media::startTimeAndFileRef(const Value& dictionary, const std::string& bookFolder) {
+  if (!hasStartTime(dictionary)) return std::nullopt;
+  return fileRefOf(dictionary, bookFolder);
+}
+
 void Media::play() { logLine("%s", description().c_str()); }
 void Media::stop() { logLine("%s", description().c_str()); }
 void Media::pause() { logLine("%s", description().c_str()); }

@@ -67,6 +67,8 @@ class Media : public MediaController {
   // folder; nothing after "Warning no fileRef found in Media" (missing or not a
   // text) or a warning that it leaves the folder.
   static std::optional<std::string> fileRefOf(const Value& dictionary, const std::string& bookFolder);
+  // What every kind that plays a file needs: hasStartTime, then fileRefOf.
+  static std::optional<std::string> startTimeAndFileRef(const Value& dictionary, const std::string& bookFolder);
   // A required text entry, or nothing after "Warning no <what> found in Media".
   static std::optional<std::string> requiredText(const Value& dictionary, const char* key, const char* what);
 

@@ -9,8 +9,7 @@
 namespace velmora {
 
 std::unique_ptr<VideoMedia> VideoMedia::create(const Value& dictionary, const std::string& bookFolder) {
-  if (!hasStartTime(dictionary)) return nullptr;
-  auto fileRef = fileRefOf(dictionary, bookFolder);
+  auto fileRef = startTimeAndFileRef(dictionary, bookFolder);
   if (!fileRef) return nullptr;
   return std::unique_ptr<VideoMedia>(new VideoMedia(dictionary, bookFolder, std::move(*fileRef)));
 }

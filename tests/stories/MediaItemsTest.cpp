@@ -33,6 +33,16 @@ class MediaItemsTest : public ::testing::Test {
     return RunLoop::main().runUntil(done, seconds);
   }
 
+  // The 2 s clip as an item of the paragraph, loaded (nullptr when it could not be).
+  std::unique_ptr<VideoMedia> loadedMovie() {
+    auto movie = VideoMedia::create(Value(media({{"startTime", 0}, {"fileRef", "clip.ogv"}})), book.path());
+    if (!movie) return nullptr;
+    movie->setDelegate(&paragraph);
+    paragraph.names = {{movie.get(), "movie"}};
+    if (!movie->loadMedia({})) return nullptr;
+    return movie;
+  }
+
   LogCapture log;
   TemporaryFolder book{"book"};
   ReportLog paragraph;
@@ -240,11 +250,8 @@ TEST_F(MediaItemsTest, AnUndecodableSoundOrMovieDoesNotLoad) {
 
 TEST_F(MediaItemsTest, AMovieReportsEachCommandOnceThePlayerShowsItsEffect) {
   Posted shown(SHOW_VIDEO_MEDIA), hidden(HIDE_VIDEO_MEDIA);
-  auto movie = VideoMedia::create(Value(media({{"startTime", 0}, {"fileRef", "clip.ogv"}})), book.path());
+  auto movie = loadedMovie();
   ASSERT_NE(movie, nullptr);
-  movie->setDelegate(&paragraph);
-  paragraph.names = {{movie.get(), "movie"}};
-  ASSERT_TRUE(movie->loadMedia({}));
 
   movie->play();
   EXPECT_TRUE(paragraph.reports.empty()) << "nothing until the player is playing";
@@ -284,11 +291,8 @@ TEST_F(MediaItemsTest, AMovieReportsEachCommandOnceThePlayerShowsItsEffect) {
 
 TEST_F(MediaItemsTest, AMoviePlayedToItsEndFinishesOnceInItsLife) {
   Posted hidden(HIDE_VIDEO_MEDIA);
-  auto movie = VideoMedia::create(Value(media({{"startTime", 0}, {"fileRef", "clip.ogv"}})), book.path());
+  auto movie = loadedMovie();
   ASSERT_NE(movie, nullptr);
-  movie->setDelegate(&paragraph);
-  paragraph.names = {{movie.get(), "movie"}};
-  ASSERT_TRUE(movie->loadMedia({}));
   movie->play();
   ASSERT_TRUE(runUntil([&] { return paragraph.count("didFinishedPlaying movie") == 1; }));
   EXPECT_EQ(hidden.size(), 1u);

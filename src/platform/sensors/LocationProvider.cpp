@@ -72,14 +72,16 @@ void LocationProvider::setGeocoderAnswer(std::vector<Placemark> placemarks, bool
   placemarks_ = std::move(placemarks);
 }
 
+bool parseOptionNumber(std::string_view s, double& out) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out);
+}
+
 std::optional<LocationFix> parseLocationOption(std::string_view text) {
-  auto number = [](std::string_view s, double& out) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-    return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out);
-  };
+  const auto number = parseOptionNumber;
   size_t first = text.find(',');
   if (first == std::string_view::npos) return std::nullopt;
   size_t second = text.find(',', first + 1);

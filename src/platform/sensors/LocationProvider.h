@@ -10,6 +10,7 @@
 //   LocationProviderDelegate            fixes, failures, heading, authorisation changes
 //   LocationProvider::shared()          the one provider
 //   parseLocationOption()               "LAT,LON[,TZ]" of --location
+//   parseOptionNumber()                 one finite decimal number of a command-line option
 //   feeding: setFixedLocation, setServicesEnabled, setAuthorizationStatus,
 //            updateHeading, failNextRequest, setGeocoderAnswer
 #include <functional>
@@ -105,5 +106,9 @@ class LocationProvider {
 // "LAT,LON" or "LAT,LON,TZ" (degrees, north and east positive; TZ a zone name such
 // as Europe/Paris). nullopt when malformed or out of range.
 std::optional<LocationFix> parseLocationOption(std::string_view text);
+
+// The whole text as one finite decimal number (spaces around it and a leading "+"
+// allowed); false when it is anything else.
+bool parseOptionNumber(std::string_view text, double& out);
 
 }  // namespace velmora
