@@ -111,6 +111,11 @@ int main(int argc, char** argv) {
     usage(stderr);
     return 2;
   }
+  // Without its data the program would only show a black screen.
+  if (std::string problem = Paths::bundleProblem(); !problem.empty()) {
+    std::fprintf(stderr, "velmora: no data bundle: %s (give its folder with --bundle)\n", problem.c_str());
+    return 1;
+  }
   if (launchOptions.location) LocationProvider::shared().setFixedLocation(*launchOptions.location);
   // Headless, sound and movies play to fake sinks.
   if (hostOptions.headless) setMediaOutput(MediaOutput::Fake);

@@ -89,6 +89,18 @@ std::string bundleResource(std::string_view name) {
   return std::filesystem::is_regular_file(path, ec) ? path : std::string();
 }
 
+std::string bundleProblem() {
+  const std::string path = bundle();
+  std::error_code ec;
+  auto status = std::filesystem::status(path, ec);
+  if (!std::filesystem::exists(status)) return path + " does not exist";
+  if (!std::filesystem::is_directory(status)) return path + " is not a folder";
+  std::filesystem::directory_iterator entries(path, ec);
+  if (ec) return path + " cannot be read (" + ec.message() + ")";
+  if (entries == std::filesystem::directory_iterator()) return path + " is empty";
+  return {};
+}
+
 const std::string& bundleIdentifier() {
   static const std::string& id = *new std::string("org.velmora.Velmora");
   return id;
@@ -117,7 +129,9 @@ bool applyArguments(std::vector<std::string>& args) {
         value = a.substr(o.size() + 1);
         has = true;
       }
-      if (has) (o == "--home" ? setHome(value) : setBundle(value));
+      // An empty folder would silently mean the default one.
+      if (has && value.empty()) ok = false;
+      if (has && !value.empty()) (o == "--home" ? setHome(value) : setBundle(value));
       if (matched) break;
     }
     if (!matched) kept.push_back(a);

@@ -8,6 +8,7 @@
 //   Paths::bundle / setBundle      the generated application bundle: --bundle,
 //                                  VELMORA_BUNDLE, "bundle" beside the executable
 //   Paths::bundleResource          a file of the bundle, or "" when it is missing
+//   Paths::bundleProblem           why the bundle folder cannot be used ("" when it can)
 //   Paths::bundleIdentifier        the name of the settings domain
 //   Paths::applyArguments          takes --home/--bundle out of a command line
 //
@@ -32,12 +33,17 @@ std::string bundle();
 void setBundle(std::string path);
 // <bundle>/<name>, or "" when no such file exists.
 std::string bundleResource(std::string_view name);
+// "" when the bundle folder exists and holds something; otherwise a sentence naming
+// the folder and what is wrong (missing, not a folder, unreadable, empty). A damaged
+// bundle that still holds files passes: each reader reports its own missing files.
+std::string bundleProblem();
 
 // "org.velmora.Velmora": the settings domain's name.
 const std::string& bundleIdentifier();
 
 // Removes "--home DIR", "--home=DIR", "--bundle DIR" and "--bundle=DIR" from args
-// (args[0] is the program) and applies them. False when one lacks its value.
+// (args[0] is the program) and applies them. False when one lacks its value or its
+// value is empty (which would otherwise mean the default folder without a word).
 bool applyArguments(std::vector<std::string>& args);
 
 }  // namespace Paths

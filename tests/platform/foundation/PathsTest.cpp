@@ -49,8 +49,44 @@ TEST(Paths, CommandLineOptionsAreTakenOut) {
   }
   EXPECT_EQ(Paths::bundleResource("latLon.xml"), root + "/bundle/latLon.xml");
   EXPECT_EQ(Paths::bundleResource("missing.xml"), "");
-  std::vector<std::string> bad = {"velmora", "--home"};
-  EXPECT_FALSE(Paths::applyArguments(bad));
+  // A missing or empty value is refused: it would quietly mean the default folder.
+  for (std::vector<std::string> bad : {std::vector<std::string>{"velmora", "--home"},
+                                       {"velmora", "--home", ""},
+                                       {"velmora", "--home="},
+                                       {"velmora", "--bundle", ""}}) {
+    EXPECT_FALSE(Paths::applyArguments(bad)) << bad.back();
+    EXPECT_EQ(Paths::home(), root + "/home");
+    EXPECT_EQ(Paths::bundle(), root + "/bundle");
+  }
+  Paths::setHome("");
+  Paths::setBundle("");
+}
+
+TEST(Paths, ABundleFolderThatIsMissingEmptyOrAFileIsNamed) {
+  testing::TemporaryFolder folder("paths-bundle");
+  const std::string& root = folder.path();
+  std::filesystem::create_directories(root + "/empty");
+  std::filesystem::create_directories(root + "/damaged");
+  std::FILE* f = std::fopen((root + "/damaged/latLon.xml").c_str(), "w");
+  std::fclose(f);
+  f = std::fopen((root + "/file").c_str(), "w");
+  std::fclose(f);
+  struct Case {
+    std::string folder;
+    const char* problem;  // "" when usable
+  } cases[] = {{root + "/absent", "does not exist"},
+               {root + "/empty", "is empty"},
+               {root + "/file", "is not a folder"},
+               {root + "/damaged", ""}};
+  for (const Case& c : cases) {
+    Paths::setBundle(c.folder);
+    std::string problem = Paths::bundleProblem();
+    if (*c.problem == 0)
+      EXPECT_EQ(problem, "") << c.folder;
+    else
+      EXPECT_EQ(problem, c.folder + " " + c.problem);
+  }
+  Paths::setBundle("");
 }
 
 }  // namespace
