@@ -36,9 +36,11 @@ std::pair<int, int> touchedZoneOf(double rightAscension, double declination) {
   double ra = std::fmod(rightAscension * 180 / std::numbers::pi, 360.0);
   if (!(ra >= 0)) ra = std::isfinite(ra) ? ra + 360 : 0;
   double dec = std::isfinite(declination) ? declination * 180 / std::numbers::pi : 0;
-  int a = std::clamp(static_cast<int>(std::floor(ra / 10)), 0, kTouchedZonesRa - 1);
-  int d = std::clamp(static_cast<int>(std::floor((dec + 90) / 10)), 0, kTouchedZonesDec - 1);
-  return {a, d};
+  // Clamped while still a double: converting a value beyond the range of int is undefined.
+  auto cell = [](double v, int count) {
+    return static_cast<int>(std::clamp(std::floor(v / 10), 0.0, static_cast<double>(count - 1)));
+  };
+  return {cell(ra, kTouchedZonesRa), cell(dec + 90, kTouchedZonesDec)};
 }
 
 }  // namespace velmora

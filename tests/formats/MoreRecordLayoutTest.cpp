@@ -126,7 +126,10 @@ TEST(TouchedRecordLayout, RoundTripsAndZonesAtTheirBorders) {
       {15 * deg, 90 * deg, 1, 17},      // the pole joins the last row
       {359.99 * deg, 45 * deg, 35, 13},
       {10 * deg, -80 * deg, 1, 1},
-      {NAN, NAN, 0, 9},  // no direction: the equator at 0h
+      {NAN, NAN, 0, 9},       // no direction: the equator at 0h
+      {0, 1e300, 0, 17},      // far beyond the pole: still the last row
+      {0, -1e300, 0, 0},      // far beyond the south pole: the first row
+      {0, 3e9 * deg, 0, 17},  // beyond the range of int in degrees
   };
   for (const Case& c : cases) {
     auto [a, d] = touchedZoneOf(c.ra, c.dec);
