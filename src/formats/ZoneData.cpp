@@ -62,7 +62,34 @@ class Decoder {
       fail(std::string(what) + " outside the blob");
       return std::nullopt;
     }
+    claim(static_cast<std::size_t>(at), static_cast<std::size_t>(at + bytes), what);
     return static_cast<std::size_t>(at);
+  }
+
+  // Bytes [begin, end) are read through a field of the current sub-header.
+  void claim(std::size_t begin, std::size_t end, std::string what) {
+    if (end > begin) extents_.push_back({begin, end, slot_, std::move(what)});
+  }
+
+  // The loader turns the offsets inside every sub-header into 8-byte addresses after
+  // these checks ran: an array or record lying over a sub-header would then read
+  // addresses as counts and lengths. Nor may two of them share bytes.
+  bool apart(const std::array<std::pair<std::size_t, std::size_t>, kSlotCount>& subHeaders) {
+    std::vector<Extent> all = extents_;
+    for (int s = 0; s < kSlotCount; ++s)
+      all.push_back({subHeaders[s].first, subHeaders[s].second, s, "the sub-header"});
+    std::sort(all.begin(), all.end(), [](const Extent& a, const Extent& b) { return a.begin < b.begin; });
+    std::size_t widest = 0;  // the extent reaching furthest so far
+    for (std::size_t i = 1; i < all.size(); ++i) {
+      const Extent& a = all[widest];
+      const Extent& b = all[i];
+      if (b.begin < a.end) {
+        slot_ = b.slot;
+        return fail(b.what + " overlaps " + a.what + " of sub-header " + std::to_string(a.slot));
+      }
+      if (b.end > a.end) widest = i;
+    }
+    return true;
   }
 
   bool floats(std::size_t field, uint64_t count, std::vector<float>& out, const char* what) {
@@ -103,6 +130,7 @@ class Decoder {
     auto start = array(b + kNamesRecords, 0, 4, "label records");
     if (!start) return false;
     std::size_t at = *start;
+    if (uint64_t(n) * kLabelHeaderSize > blob_.size() - at) return fail("label records outside the blob");
     out.labels.resize(static_cast<std::size_t>(n));
     for (ZoneLabel& label : out.labels) {
       if (blob_.size() - at < kLabelHeaderSize) return fail("label record outside the blob");
@@ -117,6 +145,7 @@ class Decoder {
       at += (kLabelHeaderSize + glyphs + 3) / 4 * 4;
       if (at > blob_.size()) at = blob_.size();  // padding of the last record may be cut
     }
+    claim(*start, at, "label records");
     return true;
   }
 
@@ -150,6 +179,8 @@ class Decoder {
     auto start = array(kTraceFirst, 0, 4, "outline records");
     if (!start) return false;
     std::size_t at = *start;
+    // Counted against the bytes before anything is allocated for it.
+    if (uint64_t(n) * kTraceRecordHeader > blob_.size() - at) return fail("outline records outside the blob");
     out.resize(static_cast<std::size_t>(n));
     for (ZoneTrace& t : out) {
       if (blob_.size() - at < kTraceRecordHeader) return fail("outline record outside the blob");
@@ -164,6 +195,7 @@ class Decoder {
         if (!std::isfinite(x)) return fail("outline vertex not finite");
       at += kTraceRecordHeader + std::size_t(v) * 12;
     }
+    claim(*start, at, "outline records");
     return true;
   }
 
@@ -189,11 +221,18 @@ class Decoder {
     return v;
   }
 
+  struct Extent {
+    std::size_t begin, end;
+    int slot;
+    std::string what;
+  };
+
   std::span<const uint8_t> blob_;
   std::string* error_;
   std::size_t sub_ = 0;
   int slot_ = -1;
   bool ok_ = true;
+  std::vector<Extent> extents_;
 };
 
 }  // namespace
@@ -206,16 +245,17 @@ std::optional<ZoneContents> decodeZoneBlob(std::span<const uint8_t> blob, std::s
   ZoneContents z;
   Decoder d(blob, error);
   // Sub-headers are relocated in place by the loader: they must not overlap.
-  std::array<std::pair<std::size_t, std::size_t>, kSlotCount> spans;
+  std::array<std::pair<std::size_t, std::size_t>, kSlotCount> subHeaders;
   for (int s = 0; s < kSlotCount; ++s) {
     if (!d.enter(s)) return std::nullopt;
     uint32_t off;
     std::memcpy(&off, blob.data() + 8 * s, 4);
-    spans[s] = {off, off + subHeaderSize(s)};
+    subHeaders[s] = {off, off + subHeaderSize(s)};
   }
-  std::sort(spans.begin(), spans.end());
+  auto sorted = subHeaders;
+  std::sort(sorted.begin(), sorted.end());
   for (int s = 1; s < kSlotCount; ++s) {
-    if (spans[s].first < spans[s - 1].second) {
+    if (sorted[s].first < sorted[s - 1].second) {
       if (error) *error = "sub-headers overlap";
       return std::nullopt;
     }
@@ -226,7 +266,7 @@ std::optional<ZoneContents> decodeZoneBlob(std::span<const uint8_t> blob, std::s
             d.tile(z.tile);
   for (int k = 0; ok && k < kDeepSkyKinds; ++k) ok = d.enter(kGalaxies + k) && d.deepSky(z.deepSky[k]);
   ok = ok && d.enter(kNebulaTraces) && d.traces(z.traces) && d.enter(kGalaxiesClusters) && d.clusters(z.clusters);
-  if (!ok) return std::nullopt;
+  if (!ok || !d.apart(subHeaders)) return std::nullopt;
   return z;
 }
 

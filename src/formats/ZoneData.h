@@ -178,9 +178,12 @@ struct ZoneContents {
 
 // Decodes a blob as stored in a zone file. nullopt, with the reason in *error, when
 // any sub-header, array, count table, label record or outline record does not lie
-// wholly and aligned inside the blob, when a count table decreases or exceeds its
+// wholly and aligned inside the blob, when two of them share a byte (the loader
+// writes addresses into the sub-headers after the checks, so whatever lay over one
+// would change under the layers), when a count table decreases or exceeds its
 // list, when a working-buffer size is smaller than its group needs, or when a label
-// holds a glyph index of 128 or more.
+// holds a glyph index of 128 or more. Counts are checked against the bytes left
+// before anything is allocated for them.
 std::optional<ZoneContents> decodeZoneBlob(std::span<const uint8_t> blob, std::string* error = nullptr);
 
 // True when decodeZoneBlob accepts the blob; otherwise the reason in *error. The

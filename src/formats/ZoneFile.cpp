@@ -401,6 +401,22 @@ bool writeZoneFile(const std::string& path, const std::vector<std::vector<uint8_
   return ok;
 }
 
+namespace {
+
+// The fields of a slot's sub-header that hold a count table (16 uint16).
+std::vector<uint32_t> countTableFields(int slot) {
+  using namespace ZoneDataLayout;
+  const uint32_t names = kNames + kNamesTable;
+  if (slot == kStars)
+    return {names, kStarPoints + kPointsFields.table, kStarDoubles + kDoublesFields.table,
+            kStarVariables + kVariablesFields.table};
+  if (slot >= kGalaxies && slot <= kOtherDeepSky) return {names, kDeepSkyTable, kHaloTable};
+  if (slot == kGalaxiesClusters) return {names};
+  return {};
+}
+
+}  // namespace
+
 std::vector<uint8_t> emptyZoneBlob() {
   using namespace ZoneLayout;
   size_t at = kBlobHeaderSize;
@@ -409,14 +425,24 @@ std::vector<uint8_t> emptyZoneBlob() {
     offsets[s] = static_cast<uint32_t>(at);
     at += (subHeaderSize(s) + 7) / 8 * 8;
   }
-  // Every address field points at one block of zeros: empty arrays, zero count tables.
-  const size_t zeros = at;
-  std::vector<uint8_t> blob(at + 64, 0);
+  // Every count table has 32 zero bytes of its own (no two arrays may share bytes);
+  // every other address field points at the block after them, read as empty.
+  std::vector<uint8_t> blob(at, 0);
   for (int s = 0; s < kSlotCount; ++s) {
     writeU32(blob.data() + 8 * s, offsets[s]);
-    for (uint32_t field : addressFields(s))
-      writeU32(blob.data() + offsets[s] + field, static_cast<uint32_t>(zeros - offsets[s]));
+    for (uint32_t field : countTableFields(s)) {
+      writeU32(blob.data() + offsets[s] + field, static_cast<uint32_t>(blob.size() - offsets[s]));
+      blob.resize(blob.size() + 32, 0);
+    }
   }
+  const size_t zeros = blob.size();
+  blob.resize(zeros + 64, 0);
+  for (int s = 0; s < kSlotCount; ++s)
+    for (uint32_t field : addressFields(s)) {
+      const std::vector<uint32_t> tables = countTableFields(s);
+      if (std::find(tables.begin(), tables.end(), field) == tables.end())
+        writeU32(blob.data() + offsets[s] + field, static_cast<uint32_t>(zeros - offsets[s]));
+    }
   return blob;
 }
 

@@ -134,7 +134,8 @@ class ZoneFile {
 // Writes a zone file from the blobs of faces 0..n-1 (an empty blob: no data).
 bool writeZoneFile(const std::string& path, const std::vector<std::vector<uint8_t>>& blobs);
 
-// A well-formed blob with every sub-header present and every count 0.
+// A well-formed blob with every sub-header present and every count 0: each count
+// table has zero bytes of its own, every other array points at a shared empty block.
 std::vector<uint8_t> emptyZoneBlob();
 
 }  // namespace velmora

@@ -3,10 +3,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "formats/ZoneData.h"
 #include "formats/ZoneFile.h"
+#include "support/HostileZones.h"
 #include "support/LogCapture.h"
 #include "support/TemporaryFolder.h"
 
@@ -201,6 +204,84 @@ TEST_F(ZoneFileTest, BrokenBlobsAreRefusedWithALogLine) {
     ASSERT_TRUE(file.open(path("zoneData1.bin"), 1));
     EXPECT_EQ(file.loadZone(0), nullptr) << c.name;
   }
+}
+
+TEST_F(ZoneFileTest, RecordsAndArraysOverASubHeaderOrEachOtherAreRefusedBeforeRelocation) {
+  // The checks read the offsets a sub-header holds before relocation; relocation then
+  // writes 8-byte addresses over them. Whatever lies over those slots would change
+  // under the layers: a label of 0 glyphs would become one of millions.
+  struct Case {
+    const char* name;
+    void (*lay)(std::vector<uint8_t>&);
+  } cases[] = {
+      {"two labels over the cluster arrays' address slots", velmora::testing::layStarLabelsOverClusterSlots},
+      {"an outline over an address slot",
+       [](std::vector<uint8_t>& b) {
+         const uint32_t traces = u32(b, 8 * 8), clusters = u32(b, 8 * 9);
+         setU32(b, clusters + 16, 0);  // no cluster names: their anchors read nothing
+         setU32(b, traces + 4, 1);
+         setU32(b, traces + 8, clusters + 16 - traces);
+       }},
+      {"label anchors over address slots",
+       [](std::vector<uint8_t>& b) {
+         const uint32_t stars = u32(b, 0), clusters = u32(b, 8 * 9);
+         setU32(b, stars + 16, clusters + 16 - stars);
+       }},
+      {"anchors sharing bytes with the label records",
+       [](std::vector<uint8_t>& b) {
+         const uint32_t stars = u32(b, 0);
+         setU32(b, stars + 16, u32(b, stars + 32));
+       }},
+      {"a count table inside another",
+       [](std::vector<uint8_t>& b) {
+         const uint32_t galaxies = u32(b, 8 * 2);
+         setU32(b, galaxies + 64, u32(b, galaxies + 40) + 16);
+       }},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> blob = blobWithStarAnchors(1);
+    ASSERT_NE(ZoneBlob::fromBytes(blob.data(), blob.size(), 0), nullptr);
+    c.lay(blob);
+    log_.clear();
+    EXPECT_EQ(ZoneBlob::fromBytes(blob.data(), blob.size(), 5), nullptr) << c.name;
+    EXPECT_TRUE(log_.contains("Zone of face 5")) << c.name << ": " << log_.text();
+    EXPECT_TRUE(log_.contains("overlaps")) << c.name << ": " << log_.text();
+    // The rest of the file still loads.
+    ASSERT_TRUE(writeZoneFile(path("zoneData3.bin"), {blobWithStarAnchors(2), blob, blobWithStarAnchors(3)}));
+    ZoneFile file;
+    ASSERT_TRUE(file.open(path("zoneData3.bin"), 3));
+    EXPECT_NE(file.loadZone(0), nullptr) << c.name;
+    EXPECT_EQ(file.loadZone(1), nullptr) << c.name;
+    EXPECT_NE(file.loadZone(2), nullptr) << c.name;
+  }
+}
+
+TEST_F(ZoneFileTest, CountsAreWeighedAgainstTheBytesBeforeAnythingIsAllocated) {
+  // 0x7fffffff outlines would ask for 64 GiB of records before their bytes were checked.
+  struct Case {
+    const char* name;
+    int slot;
+    uint32_t field;
+    const char* reason;
+  } cases[] = {{"outline count", 8, 4, "outline records outside the blob"}, {"label count", 0, 8, "label"}};
+  for (const Case& c : cases) {
+    std::vector<uint8_t> blob = emptyZoneBlob();
+    setU32(blob, u32(blob, 8 * c.slot) + c.field, 0x7fffffff);
+    std::string error;
+    std::optional<ZoneContents> decoded;
+    EXPECT_NO_THROW(decoded = decodeZoneBlob(blob, &error)) << c.name;
+    EXPECT_FALSE(decoded) << c.name;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
+    EXPECT_FALSE(validateZoneBlob(blob)) << c.name;
+  }
+  // As many outlines as the bytes can hold, each empty: accepted.
+  std::vector<uint8_t> blob = emptyZoneBlob();
+  const uint32_t traces = u32(blob, 8 * 8);
+  setU32(blob, traces + 4, 3);
+  pointAtNewBlock(blob, 8, 8, std::vector<uint8_t>(12, 0));
+  auto decoded = decodeZoneBlob(blob);
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(decoded->traces.size(), 3u);
 }
 
 TEST_F(ZoneFileTest, DamagedIndexKeepsTheFacesBeforeTheDamage) {

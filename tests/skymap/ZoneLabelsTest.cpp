@@ -10,11 +10,16 @@
 
 #include "GridTestSupport.h"
 #include "formats/GlyphTable.h"
+#include "formats/SkyZones.h"
 #include "formats/ZoneData.h"
+#include "formats/ZoneFile.h"
+#include "platform/foundation/Files.h"
+#include "services/ResourceFiles.h"
 #include "services/SettingsManager.h"
 #include "skymap/FontsManager.h"
 #include "skymap/StarsTextRenderer.h"
 #include "skymap/ZoneNamesTextRenderer.h"
+#include "support/HostileZones.h"
 
 namespace velmora::testing {
 namespace {
@@ -171,6 +176,39 @@ TEST_F(ZoneLabelsTest, GalaxyClusterNamesAreCentredOnTheCluster) {
   ASSERT_GT(countIn(image, x - 90, y - 14, x + 90, y + 12, isGreen), 40);
   // Other clusters' names may stand around it; the one under the anchor is centred.
   EXPECT_NEAR(meanX(image, x - 40, y - 14, x + 40, y + 12, isGreen), x, 8);
+}
+
+TEST_F(ZoneLabelsTest, AZoneWhoseNamesLieOverItsAddressSlotsIsRefusedAndTheRestIsNamed) {
+  makeNamesView({kStarsTextRenderer});
+  centreOnJ2000(kBetelgeuse.ra * kDeg, kBetelgeuse.de * kDeg, 60);  // a coarser level: the finest file is closed
+  // A downloaded copy of the finest level's zone file in which the face of Sirius
+  // holds two star names laid over address slots, anchored on Sirius.
+  const int level = 3;
+  const double ra = kSirius.ra * kDeg, de = kSirius.de * kDeg;
+  const int face = SkyZones::faceForRaDec(level, ra, de);
+  const std::string bundled = std::string(VELMORA_BUNDLE_DIR) + "/zoneData3.bin";
+  ZoneFile index;
+  ASSERT_TRUE(index.open(bundled, SkyZones::facesCount(level)));
+  auto bytes = readFile(bundled, 64u << 20);
+  ASSERT_TRUE(bytes);
+  std::vector<std::vector<uint8_t>> blobs;
+  for (int f = 0; f < index.facesCount(); ++f) {
+    const auto* at = reinterpret_cast<const uint8_t*>(bytes->data()) + index.catalogueDataPointer(f);
+    blobs.emplace_back(at, at + index.catalogueDataLength(f));
+  }
+  blobs[face] =
+      hostileZoneBlob(float(std::cos(de) * std::cos(ra)), float(std::cos(de) * std::sin(ra)), float(std::sin(de)));
+  ASSERT_TRUE(makeDirectories(ResourceFiles::filesRepositoryFolder()));
+  ASSERT_TRUE(writeZoneFile(ResourceFiles::filesRepositoryFolder() + "/zoneData3.bin", blobs));
+
+  log.clear();
+  auto at = centreOnJ2000(kSirius.ra * kDeg, kSirius.de * kDeg, 5);
+  ASSERT_EQ(projection().zones().levelOfDetails(), level);
+  EXPECT_EQ(rightAndLeft(frame(), at).first, 0);  // the face is refused whole: no name at all
+  EXPECT_TRUE(log.contains("Zone of face " + std::to_string(face) + ": ")) << log.text();
+  EXPECT_TRUE(log.contains("overlaps")) << log.text();
+  at = centreOnJ2000(kBetelgeuse.ra * kDeg, kBetelgeuse.de * kDeg, 5);
+  EXPECT_GT(rightAndLeft(frame(), at).first, 40);
 }
 
 TEST_F(ZoneLabelsTest, FieldOfViewFactorsAndLimits) {
