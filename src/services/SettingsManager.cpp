@@ -20,28 +20,23 @@ void SettingsManager::post(std::string_view key) {
 }
 
 void SettingsManager::setBool(std::string_view key, bool value) {
-  defaults_.set(key, Value(value));
-  post(key);
+  if (defaults_.set(key, Value(value))) post(key);
 }
 
 void SettingsManager::setInteger(std::string_view key, std::int64_t value) {
-  defaults_.set(key, Value(value));
-  post(key);
+  if (defaults_.set(key, Value(value))) post(key);
 }
 
 void SettingsManager::setFloat(std::string_view key, float value) {
-  defaults_.set(key, Value(value));
-  post(key);
+  if (defaults_.set(key, Value(value))) post(key);
 }
 
 void SettingsManager::setDouble(std::string_view key, double value) {
-  defaults_.set(key, Value(value));
-  post(key);
+  if (defaults_.set(key, Value(value))) post(key);
 }
 
 void SettingsManager::setObject(std::string_view key, Value value) {
-  defaults_.set(key, std::move(value));
-  post(key);
+  if (defaults_.set(key, std::move(value))) post(key);
 }
 
 void SettingsManager::removeObjectForKey(std::string_view key) { defaults_.remove(key); }
@@ -71,6 +66,12 @@ void SettingsManager::registerDefaults(const Value::Dictionary& values) {
 void SettingsManager::resetDefaultsIfNeeded() { resetDefaultsIfNeeded(UserDefaults::standard(), Paths::caches()); }
 
 void SettingsManager::resetDefaultsIfNeeded(UserDefaults& defaults, const std::string& cachesFolder) {
+  if (defaults.savesRefused()) {
+    // The settings file is there but unreadable: this is no first run, and what
+    // the reset would delete belongs to settings this run cannot see.
+    logLine("SettingsManager: settings unreadable; no reset");
+    return;
+  }
   Value full = defaults.object(kFullDefaultsReset);
   if (full.isNull() || full.toBool()) {
     logLine("SettingsManager will make a full reset of Velmora");

@@ -5,7 +5,8 @@
 //   settings keys written by the first-run reset
 //   SettingsManager::sharedManager        the one store (created on first use)
 //   setBool / setInteger / setFloat / setDouble / setObject / setValue
-//                                         write at once, then post the key (while shouldNotify)
+//                                         write at once, then post the key (while shouldNotify);
+//                                         a value the store refuses (UserDefaults::set) posts nothing
 //   removeObjectForKey                    removes, posts nothing
 //   boolForKey / integerForKey / floatForKey / doubleForKey / objectForKey / valueForKey
 //                                         absent -> NO, 0, 0, 0, null
@@ -79,8 +80,9 @@ class SettingsManager {
   // Full reset when FullDefaultsReset reads YES or was never stored: the settings
   // domain is removed, the cache folders of downloads, photo sharing and nearby
   // towns are deleted and the first-run values written. Otherwise, when
-  // FullStoriesReset reads YES, it is set back to NO. Works on the standard user
-  // defaults directly and posts nothing.
+  // FullStoriesReset reads YES, it is set back to NO. Nothing at all while the user
+  // defaults refuse to save (their file exists but could not be read). Works on the
+  // standard user defaults directly and posts nothing.
   static void resetDefaultsIfNeeded();
   static void resetDefaultsIfNeeded(UserDefaults& defaults, const std::string& cachesFolder);
 

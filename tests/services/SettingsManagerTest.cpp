@@ -80,6 +80,42 @@ TEST_F(SettingsManagerTest, FirstLaunchClearsEverythingAndWritesTheSixFirstRunVa
   EXPECT_EQ(s.integerForKey(kHorizonSilhouetteType), 3);
 }
 
+TEST_F(SettingsManagerTest, ASettingsFileThatCannotBeReadOutlivesTheFirstRunReset) {
+  // Too large to be read: the store starts empty, which the reset takes for a first run.
+  auto makeUnreadable = [](const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    std::fputs("<plist><dict><key>NightVision</key><true/>", f);
+    std::fclose(f);
+    fs::resize_file(path, UserDefaults::kMaximumFileBytes + 1);
+  };
+  const std::string caches = home.file("Caches");
+  fs::create_directories(caches + "/FilesRepository");
+  {
+    // Set aside, it survives as "<file>.corrupt"; the reset then writes a fresh file.
+    const std::string path = home.file("prefs.plist");
+    makeUnreadable(path);
+    UserDefaults defaults(path);
+    SettingsManager::resetDefaultsIfNeeded(defaults, caches);
+    ASSERT_TRUE(defaults.synchronize());
+    EXPECT_EQ(fs::file_size(path + ".corrupt"), UserDefaults::kMaximumFileBytes + 1);
+    EXPECT_TRUE(UserDefaults(path).hasStoredValue(kFullDefaultsReset));
+  }
+  fs::create_directories(caches + "/FilesRepository");
+  {
+    // Neither readable nor movable (no room in its name for ".corrupt"): nothing is
+    // reset, removed or written.
+    const std::string path = home.file(std::string(250, 'q'));
+    makeUnreadable(path);
+    log.clear();
+    UserDefaults defaults(path);
+    SettingsManager::resetDefaultsIfNeeded(defaults, caches);
+    defaults.synchronize();
+    EXPECT_TRUE(log.contains("settings unreadable; no reset")) << log.text();
+    EXPECT_EQ(fs::file_size(path), UserDefaults::kMaximumFileBytes + 1);
+    EXPECT_TRUE(fs::exists(caches + "/FilesRepository"));
+  }
+}
+
 TEST_F(SettingsManagerTest, StoriesResetOnlyLogsAndClearsItsFlag) {
   SettingsManager& s = SettingsManager::sharedManager();
   std::vector<std::string> posted;

@@ -64,8 +64,26 @@ Result<std::string> readFile(const std::string& path, std::size_t maxBytes) {
   return out;
 }
 
-Status writeFileAtomically(const std::string& path, std::string_view bytes) {
+Result<std::string> resolveSymbolicLinks(const std::string& path) {
+  std::string at = path;
+  for (int hops = 0; hops <= 40; ++hops) {
+    struct stat st {};
+    if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+    std::error_code ec;
+    std::filesystem::path target = std::filesystem::read_symlink(at, ec);
+    if (ec) return Result<std::string>::failure(at + ": " + ec.message());
+    if (target.is_relative()) target = std::filesystem::path(at).parent_path() / target;
+    at = target.string();
+  }
+  return Result<std::string>::failure(path + ": " + errnoText(ELOOP));
+}
+
+Status writeFileAtomically(const std::string& linkOrPath, std::string_view bytes) {
   static std::atomic<unsigned> counter{0};
+  // Renaming over a link would replace the link and leave its target stale.
+  Result<std::string> resolved = resolveSymbolicLinks(linkOrPath);
+  if (!resolved) return Status::failure(resolved.error());
+  const std::string& path = *resolved;
   std::string tmp = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return Status::failure(tmp + ": " + errnoText(errno));

@@ -4,6 +4,7 @@
 // Contents
 //   readFile              a whole file into a string, with a size limit
 //   writeFileAtomically   temp file + fsync + rename: a crash keeps the old or the new file
+//   resolveSymbolicLinks  the file a path names once the links at its end are followed
 //   makeDirectories       mkdir -p
 //   isPlainFileName       one path component that names a file inside its folder
 #include <cstddef>
@@ -19,8 +20,15 @@ Result<std::string> readFile(const std::string& path, std::size_t maxBytes = 256
 
 // Writes bytes to "<path>.tmp-<pid>-<n>" in the same folder, fsyncs it, renames it
 // over path and fsyncs the folder. Readers see the old content or the new, never a
-// mix; a crash before the rename leaves the old file and a stale temp file.
+// mix; a crash before the rename leaves the old file and a stale temp file. When path
+// is a symbolic link the write goes through it: the temp file is made beside the
+// link's target and renamed over the target, and the link stays.
 Status writeFileAtomically(const std::string& path, std::string_view bytes);
+
+// Follows symbolic links at the end of path (a relative target is taken from the
+// link's folder) to the first path that is not a link, which need not exist; path
+// itself when it is no link. Fails on a loop or a chain of more than 40 links.
+Result<std::string> resolveSymbolicLinks(const std::string& path);
 
 // Creates path and its missing parents; true when the folder exists afterwards.
 bool makeDirectories(const std::string& path);

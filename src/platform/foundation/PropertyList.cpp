@@ -305,16 +305,49 @@ struct XmlReader {
   }
 };
 
+// Why a value of itself (its elements aside) has no XML form; nullptr when it has one.
+const char* xmlFormProblem(const Value& v) {
+  switch (v.type()) {
+    case Value::Type::Null: return "a null value has no property-list form";
+    case Value::Type::String:
+      return v.string().find('\0') != std::string::npos ? "a string with a NUL character has no XML form" : nullptr;
+    case Value::Type::Date: {
+      Date d = v.dateValue();
+      return !std::isfinite(d) || std::fabs(d) > kMaxDateMagnitude ? "date out of range" : nullptr;
+    }
+    case Value::Type::Dictionary:
+      for (const auto& entry : v.dictionary())
+        if (entry.first.find('\0') != std::string::npos) return "a key with a NUL character has no XML form";
+      return nullptr;
+    default: return nullptr;
+  }
+}
+
+// The same at a depth of nesting, with the reason in `error`.
+bool hasOwnXmlForm(const Value& v, int depth, std::string& error) {
+  const char* problem = depth > kMaxPropertyListDepth ? "nesting too deep" : xmlFormProblem(v);
+  if (problem) error = problem;
+  return !problem;
+}
+
+bool checkXmlForm(const Value& v, int depth, std::string& error) {
+  if (!hasOwnXmlForm(v, depth, error)) return false;
+  if (v.isArray())
+    for (const Value& e : v.array())
+      if (!checkXmlForm(e, depth + 1, error)) return false;
+  if (v.isDictionary())
+    for (const auto& [key, e] : v.dictionary())
+      if (!checkXmlForm(e, depth + 1, error)) return false;
+  return true;
+}
+
 struct XmlWriter {
   std::string error;
 
   bool write(const Value& v, pugi::xml_node parent, int depth) {
-    if (depth > kMaxPropertyListDepth) {
-      error = "nesting too deep";
-      return false;
-    }
+    if (!hasOwnXmlForm(v, depth, error)) return false;
     switch (v.type()) {
-      case Value::Type::Null: error = "a null value has no property-list form"; return false;
+      case Value::Type::Null: return false;
       case Value::Type::Bool: parent.append_child(v.toBool() ? "true" : "false"); return true;
       case Value::Type::Integer: {
         char buf[32];
@@ -338,10 +371,6 @@ struct XmlWriter {
         return true;
       }
       case Value::Type::String: {
-        if (v.string().find('\0') != std::string::npos) {
-          error = "a string with a NUL character has no XML form";
-          return false;
-        }
         pugi::xml_node n = parent.append_child("string");
         if (!v.string().empty()) n.append_child(pugi::node_pcdata).set_value(v.string().c_str());
         return true;
@@ -365,10 +394,6 @@ struct XmlWriter {
       case Value::Type::Dictionary: {
         pugi::xml_node n = parent.append_child("dict");
         for (const auto& [key, value] : v.dictionary()) {
-          if (key.find('\0') != std::string::npos) {
-            error = "a key with a NUL character has no XML form";
-            return false;
-          }
           pugi::xml_node k = n.append_child("key");
           if (!key.empty()) k.append_child(pugi::node_pcdata).set_value(key.c_str());
           if (!write(value, n, depth + 1)) return false;
@@ -418,13 +443,14 @@ void appendUtf8(std::uint32_t cp, std::string& out) {
   }
 }
 
-// UTF-8 to UTF-16 code units; invalid sequences become U+FFFD.
-std::vector<std::uint16_t> utf8ToUtf16(const std::string& s) {
-  std::vector<std::uint16_t> out;
+// UTF-8 to UTF-16 code units; false at the first invalid sequence (an overlong
+// form, a surrogate, a code point beyond U+10FFFF, a cut or stray byte).
+bool utf8ToUtf16(const std::string& s, std::vector<std::uint16_t>& out) {
+  out.clear();
   size_t i = 0;
   while (i < s.size()) {
     unsigned char c = static_cast<unsigned char>(s[i]);
-    std::uint32_t cp = 0xFFFD;
+    std::uint32_t cp = 0;
     size_t len = 1;
     if (c < 0x80)
       cp = c;
@@ -447,10 +473,7 @@ std::vector<std::uint16_t> utf8ToUtf16(const std::string& s) {
     if (valid && ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) || cp > 0x10FFFF ||
                   (cp >= 0xD800 && cp <= 0xDFFF)))
       valid = false;
-    if (!valid) {
-      cp = 0xFFFD;
-      len = 1;
-    }
+    if (!valid) return false;
     i += len;
     if (cp >= 0x10000) {
       cp -= 0x10000;
@@ -460,7 +483,11 @@ std::vector<std::uint16_t> utf8ToUtf16(const std::string& s) {
       out.push_back(static_cast<std::uint16_t>(cp));
     }
   }
-  return out;
+  return true;
+}
+
+bool isAscii(const std::string& s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 struct BinaryReader {
@@ -686,6 +713,7 @@ struct BinaryWriter {
       error = "a null value has no property-list form";
       return false;
     }
+    if (v.isString() && !checkText(v.string(), "a string")) return false;
     *id = objects.size();
     objects.push_back(&v);
     children.emplace_back();
@@ -701,6 +729,7 @@ struct BinaryWriter {
     } else if (v.isDictionary()) {
       std::vector<std::uint64_t> keys, values;
       for (const auto& [k, e] : v.dictionary()) {
+        if (!checkText(k, "a key")) return false;
         keys.push_back(objects.size());
         objects.push_back(nullptr);
         children.emplace_back();
@@ -714,6 +743,15 @@ struct BinaryWriter {
       children[*id] = std::move(keys);
     }
     return true;
+  }
+
+  // Text is stored as ASCII or UTF-16: bytes that are not UTF-8 have no faithful
+  // form, and replacing them would change the value without a word.
+  bool checkText(const std::string& text, const char* what) {
+    std::vector<std::uint16_t> units;
+    if (isAscii(text) || utf8ToUtf16(text, units)) return true;
+    error = std::string(what) + " that is not valid UTF-8 has no binary property-list form";
+    return false;
   }
 
   static void putBigEndian(std::string& out, std::uint64_t v, size_t n) {
@@ -746,14 +784,13 @@ struct BinaryWriter {
   }
 
   static void putString(std::string& out, const std::string& s) {
-    bool ascii = true;
-    for (unsigned char c : s) ascii = ascii && c < 0x80;
-    if (ascii) {
+    if (isAscii(s)) {
       putMarker(out, 0x5, s.size());
       out += s;
       return;
     }
-    std::vector<std::uint16_t> units = utf8ToUtf16(s);
+    std::vector<std::uint16_t> units;
+    utf8ToUtf16(s, units);  // checked by collect
     putMarker(out, 0x6, units.size());
     for (std::uint16_t u : units) putBigEndian(out, u, 2);
   }
@@ -851,6 +888,12 @@ Result<std::string> writeXmlPropertyList(const Value& value) {
   StringWriter sink;
   doc.save(sink, "\t", pugi::format_indent, pugi::encoding_utf8);
   return std::move(sink.out);
+}
+
+Status checkXmlPropertyListForm(const Value& value) {
+  std::string error;
+  if (!checkXmlForm(value, 0, error)) return Status::failure(error);
+  return Status::success();
 }
 
 Result<Value> parseBinaryPropertyList(std::string_view bytes) {

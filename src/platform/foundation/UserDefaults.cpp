@@ -1,6 +1,7 @@
 #include "platform/foundation/UserDefaults.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,6 +21,14 @@
 namespace velmora {
 namespace fs = std::filesystem;
 
+namespace {
+// Whether the file can hold key = value.
+Status entryForm(std::string_view key, const Value& value) {
+  if (key.find('\0') != std::string_view::npos) return Status::failure("a key with a NUL character has no XML form");
+  return checkXmlPropertyListForm(value);
+}
+}  // namespace
+
 UserDefaults& UserDefaults::standard() {
   static UserDefaults& d = []() -> UserDefaults& {
     auto* created = new UserDefaults(Paths::preferences() + "/" + Paths::bundleIdentifier() + ".plist");
@@ -38,8 +47,10 @@ UserDefaults::UserDefaults(std::string filePath) : path_(std::move(filePath)) {
 void UserDefaults::loadLocked() {
   values_.clear();
   lastSaved_.clear();
+  saveRefusal_.clear();
   std::error_code ec;
-  fs::path file(path_);
+  // Saves go through a link to its target, and so do their temp files.
+  fs::path file(resolveSymbolicLinks(path_).valueOr(path_));
   fs::path dir = file.parent_path().empty() ? fs::path(".") : file.parent_path();
   // Temp files of a save interrupted by a crash: the file itself is the last good state.
   std::string tmpPrefix = file.filename().string() + ".tmp-";
@@ -54,32 +65,47 @@ void UserDefaults::loadLocked() {
       fs::remove(it->path(), ec);
     }
   }
-  if (!fs::exists(file, ec)) return;
+  struct stat st {};
+  if (::stat(path_.c_str(), &st) != 0 && errno == ENOENT) return;  // no file yet (or a link to none)
 
-  auto bytes = readFile(path_, 64u << 20);
-  if (!bytes) {
-    logLine("settings: %s could not be read (%s); starting empty", path_.c_str(), bytes.error().c_str());
-    return;
-  }
-  auto parsed = parsePropertyList(*bytes);
+  // A file that cannot be read is the user's all the same: it is set aside like a
+  // corrupt one, never taken for an empty store and overwritten.
+  auto bytes = readFile(path_, kMaximumFileBytes);
   std::string problem;
-  if (!parsed)
-    problem = parsed.error();
-  else if (!parsed->isDictionary())
-    problem = "the root is not a dictionary";
+  if (!bytes) {
+    problem = "cannot be read: " + bytes.error();
+  } else {
+    auto parsed = parsePropertyList(*bytes);
+    if (!parsed)
+      problem = "is corrupt: " + parsed.error();
+    else if (!parsed->isDictionary())
+      problem = "is corrupt: the root is not a dictionary";
+    else
+      values_ = parsed->dictionary();
+  }
   if (problem.empty()) {
-    values_ = parsed->dictionary();
-    lastSaved_ = std::move(*bytes);
+    // A value that could not be written back would make every later save fail.
+    Value::Dictionary kept;
+    for (auto& [key, value] : values_) {
+      Status form = entryForm(key, value);
+      if (form)
+        kept.set(key, std::move(value));
+      else
+        logLine("settings: %s: value of %s dropped (%s)", path_.c_str(), key.c_str(), form.error().c_str());
+    }
+    if (kept.size() == values_.size()) lastSaved_ = std::move(*bytes);
+    values_ = std::move(kept);
     return;
   }
-  // Keep the damaged file for inspection rather than overwriting it at the next save.
   std::string kept = path_ + ".corrupt";
-  for (int n = 1; fs::exists(kept, ec); ++n) kept = path_ + ".corrupt." + std::to_string(n);
-  if (std::rename(path_.c_str(), kept.c_str()) == 0)
-    logLine("settings: %s is corrupt (%s); kept as %s, starting empty", path_.c_str(), problem.c_str(), kept.c_str());
-  else
-    logLine("settings: %s is corrupt (%s) and could not be set aside (%s); starting empty", path_.c_str(),
-            problem.c_str(), std::strerror(errno));
+  for (int n = 1; fs::exists(fs::symlink_status(kept, ec)); ++n) kept = path_ + ".corrupt." + std::to_string(n);
+  if (std::rename(path_.c_str(), kept.c_str()) == 0) {
+    logLine("settings: %s %s; kept as %s, starting empty", path_.c_str(), problem.c_str(), kept.c_str());
+    return;
+  }
+  // Neither readable nor movable: the file is left alone for the whole run.
+  saveRefusal_ = path_ + " " + problem + " and could not be set aside (" + std::strerror(errno) + ")";
+  logLine("settings: %s; starting empty, nothing will be saved", saveRefusal_.c_str());
 }
 
 void UserDefaults::changedLocked() {
@@ -122,18 +148,21 @@ void UserDefaults::saveOnce() {
   const std::uint64_t target = changes_;
   Value snapshot(values_);
   std::string previous = lastSaved_;
+  std::string refusal = saveRefusal_;
   lock.unlock();
 
   Status status = Status::success();
   auto bytes = writeXmlPropertyList(snapshot);
-  if (!bytes) {
+  if (!refusal.empty()) {
+    status = Status::failure(refusal);
+  } else if (!bytes) {
     status = Status::failure(bytes.error());
   } else if (*bytes != previous) {
     fs::path dir = fs::path(path_).parent_path();
     if (!dir.empty()) makeDirectories(dir.string());
     status = writeFileAtomically(path_, *bytes);
   }
-  if (!status) logLine("settings: %s not saved: %s", path_.c_str(), status.error().c_str());
+  if (!status && refusal.empty()) logLine("settings: %s not saved: %s", path_.c_str(), status.error().c_str());
 
   lock.lock();
   if (status && bytes) lastSaved_ = std::move(*bytes);
@@ -181,18 +210,31 @@ float UserDefaults::floatForKey(std::string_view key) const { return static_cast
 double UserDefaults::doubleForKey(std::string_view key) const { return object(key).toDouble(); }
 std::string UserDefaults::stringForKey(std::string_view key) const { return object(key).toString(); }
 
+bool UserDefaults::savesRefused() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return !saveRefusal_.empty();
+}
+
 bool UserDefaults::hasStoredValue(std::string_view key) const {
   std::lock_guard<std::mutex> lock(mutex_);
   return values_.contains(key);
 }
 
-void UserDefaults::set(std::string_view key, Value value) {
+bool UserDefaults::set(std::string_view key, Value value) {
+  if (!value.isNull()) {
+    // Refused here, it is one lost value; stored, it would fail every later save.
+    if (Status form = entryForm(key, value); !form) {
+      logLine("settings: value of %s refused: %s", std::string(key).c_str(), form.error().c_str());
+      return false;
+    }
+  }
   std::lock_guard<std::mutex> lock(mutex_);
   if (value.isNull())
     values_.remove(key);
   else
     values_.set(key, std::move(value));
   changedLocked();
+  return true;
 }
 
 void UserDefaults::remove(std::string_view key) {
@@ -224,8 +266,13 @@ Status UserDefaults::removePersistentDomain() {
   lastSaved_.clear();
   saved_ = changes_;  // pending saves of the old values are void
   cv_.notify_all();
+  if (!saveRefusal_.empty()) {
+    logLine("settings: %s left alone: %s", path_.c_str(), saveRefusal_.c_str());
+    return Status::failure(saveRefusal_);
+  }
+  // Through a link: the link stays and the next save makes its target again.
   std::error_code ec;
-  fs::remove(path_, ec);
+  fs::remove(resolveSymbolicLinks(path_).valueOr(path_), ec);
   if (ec) {
     logLine("settings: %s could not be removed: %s", path_.c_str(), ec.message().c_str());
     return Status::failure(ec.message());

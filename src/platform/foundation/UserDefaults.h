@@ -20,10 +20,15 @@
 // changes that follow each other quickly share one save. The application's store
 // is synchronised at exit; a test that reads the file itself calls synchronize()
 // first (reload() does so itself). A file that
-// cannot be parsed is logged and renamed "<file>.corrupt" (".corrupt.1", ... when
-// taken), and the store starts empty; temp files left by a crash are removed.
+// cannot be read or parsed (unreadable, larger than 64 MiB, a folder, malformed) is
+// logged and renamed "<file>.corrupt" (".corrupt.1", ... when taken), and the store
+// starts empty; when it cannot be renamed either, nothing is saved or deleted for the
+// rest of the run. Stored values without an XML form are dropped at loading with a
+// log line. Temp files left by a crash are removed. A file that is a symbolic link is
+// read and written through the link (see writeFileAtomically).
 // Every operation is safe from any thread (one mutex per store).
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -36,6 +41,8 @@ namespace velmora {
 
 class UserDefaults {
  public:
+  static constexpr std::size_t kMaximumFileBytes = 64u << 20;  // a larger file is set aside
+
   // Created on first use from Paths::preferences() and Paths::bundleIdentifier();
   // the path is fixed from then on. Never destroyed.
   static UserDefaults& standard();
@@ -56,7 +63,10 @@ class UserDefaults {
 
   // Stores value under key (a null value removes the key) and schedules a save. A
   // failed save is logged; the values stay in memory and the next save retries.
-  void set(std::string_view key, Value value);
+  // A value the file cannot hold (checkXmlPropertyListForm: a NUL in a string or
+  // key, a null inside, a date out of range) is refused with a log line and false,
+  // and the store is unchanged: one bad value never blocks the saves after it.
+  bool set(std::string_view key, Value value);
   void remove(std::string_view key);
   // Waits for the saves of every change made so far; the result of the last save.
   Status synchronize();
@@ -67,6 +77,8 @@ class UserDefaults {
 
   // Every stored value is forgotten and the file deleted (fallbacks stay).
   Status removePersistentDomain();
+  // True when the file could be neither read nor set aside: this run saves nothing.
+  bool savesRefused() const;
   // Saves what is pending, then drops the in-memory values and loads the file again.
   void reload();
 
@@ -88,7 +100,8 @@ class UserDefaults {
   std::uint64_t changes_ = 0;  // mutations so far
   std::uint64_t saved_ = 0;    // mutations covered by the last finished save
   Status lastStatus_;
-  std::string lastSaved_;  // bytes of the last successful save, to skip identical rewrites
+  std::string lastSaved_;    // bytes of the last successful save, to skip identical rewrites
+  std::string saveRefusal_;  // why the file must not be written at all ("" normally)
   bool writerRunning_ = false;
   int writerPid_ = 0;  // a forked child starts its own writer
   bool stopping_ = false;

@@ -16,6 +16,7 @@ namespace velmora {
 namespace {
 
 using namespace std::string_view_literals;
+using namespace std::string_literals;
 
 Value sampleValue() {
   Value::Dictionary inner;
@@ -153,6 +154,29 @@ TEST(PropertyList, ValuesWithoutAFormAreRefused) {
   for (int i = 0; i < kMaxPropertyListDepth + 5; ++i) deep = Value(Value::Array{deep});
   EXPECT_FALSE(writeXmlPropertyList(deep));
   EXPECT_FALSE(writeBinaryPropertyList(deep));
+
+  // The XML check without writing agrees with the XML writer, at any depth.
+  const Value nested = Value(Value::Array{Value(Value::Dictionary{{"ok", 1}, {"k\0"s, 2}})});
+  for (const Value& v : {Value(d), Value("nul\0inside"sv), Value::date(std::nan("")), Value::date(4e14), deep, nested,
+                         Value(Value::Dictionary{{"a", Value::Array{Value("x"), Value::date(-1e15)}}})}) {
+    EXPECT_FALSE(checkXmlPropertyListForm(v)) << describe(v).substr(0, 80);
+    EXPECT_FALSE(writeXmlPropertyList(v));
+  }
+  EXPECT_TRUE(checkXmlPropertyListForm(sampleValue()));
+
+  // Binary text is ASCII or UTF-16: bytes that are not UTF-8 are refused, not
+  // turned into replacement characters.
+  for (const std::string& text : {"\xff"s, "caf\xe9"s, "\xc3"s, "\xed\xa0\x80"s, "\xc0\xaf"s, "\xf4\x90\x80\x80"s}) {
+    auto asString = writeBinaryPropertyList(Value(text));
+    EXPECT_FALSE(asString) << text;
+    if (!asString) {
+      EXPECT_NE(asString.error().find("UTF-8"), std::string::npos) << asString.error();
+    }
+    EXPECT_FALSE(writeBinaryPropertyList(Value(Value::Dictionary{{text, 1}}))) << text;
+  }
+  auto accented = writeBinaryPropertyList(Value("caf\xc3\xa9 \xf0\x9f\x94\xad"s));
+  ASSERT_TRUE(accented);
+  EXPECT_EQ(parsePropertyList(*accented)->string(), "caf\xc3\xa9 \xf0\x9f\x94\xad");
 }
 
 TEST(PropertyList, ReadsHandWrittenXml) {

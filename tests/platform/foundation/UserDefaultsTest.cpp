@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -198,6 +199,159 @@ TEST_F(UserDefaultsTest, ReadsFromBackgroundThreadsWhileTheMainThreadWrites) {
   stop = true;
   for (auto& r : readers) r.join();
   EXPECT_EQ(UserDefaults(file).integerForKey("counter"), 1999);
+}
+
+TEST_F(UserDefaultsTest, AValueTheFileCannotHoldIsRefusedAndLaterSavesGoOn) {
+  using namespace std::string_literals;
+  const Value nulString = Value("Vega\0"s);
+  struct Case {
+    const char* what;
+    std::string key;
+    Value value;
+  } cases[] = {
+      {"NUL in a string", "SimbadSearches", Value(Value::Array{Value(Value::Dictionary{{"name", nulString}})})},
+      {"NUL in a key", "Search\0es"s, Value(1)},
+      {"NUL in an inner key", "presentLocation", Value(Value::Dictionary{{"Latitude"s + '\0', 1.0}})},
+      {"null inside", "ObservationConditions", Value(Value::Array{Value(1), Value()})},
+      {"far date", "lastDate", Value::date(4e14)},
+      {"NaN date", "lastDate", Value::date(std::nan(""))},
+  };
+  UserDefaults d(file);
+  d.set("FlatMode", true);
+  int later = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    log.clear();
+    EXPECT_FALSE(d.set(c.key, c.value));
+    EXPECT_TRUE(log.contains("refused")) << log.text();
+    EXPECT_FALSE(d.hasStoredValue(c.key));
+    // The user's next change is saved as if nothing had happened.
+    EXPECT_TRUE(d.set("later", ++later));
+    EXPECT_TRUE(d.synchronize());
+    EXPECT_EQ(UserDefaults(file).integerForKey("later"), later);
+  }
+  // A date within range is kept.
+  EXPECT_TRUE(d.set("lastDate", Value::date(-2e13)));
+  EXPECT_TRUE(d.synchronize());
+  EXPECT_EQ(UserDefaults(file).object("lastDate"), Value::date(-2e13));
+}
+
+TEST_F(UserDefaultsTest, StoredValuesWithoutAnXmlFormAreDroppedAtLoading) {
+  // Read back fine, but no XML writer takes a date of year 99999999: kept, it would
+  // make every save fail.
+  {
+    std::ofstream(file) << "<plist><dict><key>kept</key><integer>7</integer>"
+                           "<key>far</key><date>99999999-01-01T00:00:00Z</date></dict></plist>";
+  }
+  UserDefaults d(file);
+  EXPECT_EQ(d.integerForKey("kept"), 7);
+  EXPECT_FALSE(d.hasStoredValue("far"));
+  EXPECT_TRUE(log.contains("value of far dropped")) << log.text();
+  d.set("new", 1);
+  ASSERT_TRUE(d.synchronize());
+  UserDefaults again(file);
+  EXPECT_EQ(again.integerForKey("kept"), 7);
+  EXPECT_EQ(again.integerForKey("new"), 1);
+}
+
+TEST_F(UserDefaultsTest, AFileThatCannotBeReadIsSetAsideNotOverwritten) {
+  // What the first-run reset does with a store it takes for empty: remove the domain,
+  // write the first values.
+  auto firstRunReset = [](UserDefaults& d) {
+    d.removePersistentDomain();
+    d.set("FullDefaultsReset", false);
+    return d.synchronize();
+  };
+  struct Case {
+    const char* what;
+    void (*make)(const std::string& path);
+    bool (*intact)(const std::string& kept);
+  } cases[] = {
+      {"a folder",
+       [](const std::string& path) {
+         fs::create_directories(path);
+         std::ofstream(path + "/inside") << "mine";
+       },
+       [](const std::string& kept) { return *readFile(kept + "/inside") == "mine"; }},
+      {"larger than the limit",
+       [](const std::string& path) {
+         std::ofstream(path) << "<plist><dict>";
+         fs::resize_file(path, UserDefaults::kMaximumFileBytes + 1);  // sparse: no disk used
+       },
+       [](const std::string& kept) { return fs::file_size(kept) == UserDefaults::kMaximumFileBytes + 1; }},
+      {"not readable",
+       [](const std::string& path) {
+         std::ofstream(path) << "<plist><dict><key>a</key><true/></dict></plist>";
+         fs::permissions(path, fs::perms::none);
+       },
+       [](const std::string& kept) { return fs::exists(kept); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (std::string(c.what) == "not readable" && ::geteuid() == 0) continue;  // root reads it anyway
+    fs::remove_all(file);
+    fs::remove_all(file + ".corrupt");
+    c.make(file);
+    log.clear();
+    {
+      UserDefaults d(file);
+      EXPECT_TRUE(d.persistentDomain().empty());
+      EXPECT_TRUE(log.contains("cannot be read")) << log.text();
+      EXPECT_TRUE(log.contains("kept as " + file + ".corrupt")) << log.text();
+      EXPECT_TRUE(firstRunReset(d));
+    }
+    EXPECT_TRUE(c.intact(file + ".corrupt"));
+    EXPECT_TRUE(fs::is_regular_file(file));
+    EXPECT_TRUE(UserDefaults(file).hasStoredValue("FullDefaultsReset"));
+  }
+
+  // A file that can be neither read nor set aside (its name leaves no room for
+  // ".corrupt") is left alone for the whole run: no save, no removal.
+  const std::string longName = dir + "/" + std::string(250, 'p');
+  std::ofstream(longName) << "<plist><dict>";
+  fs::resize_file(longName, UserDefaults::kMaximumFileBytes + 1);
+  log.clear();
+  UserDefaults d(longName);
+  EXPECT_TRUE(log.contains("could not be set aside")) << log.text();
+  EXPECT_FALSE(firstRunReset(d));
+  EXPECT_TRUE(fs::exists(longName));
+  EXPECT_EQ(fs::file_size(longName), UserDefaults::kMaximumFileBytes + 1);
+}
+
+TEST_F(UserDefaultsTest, AFileThatIsALinkIsWrittenThroughTheLink) {
+  fs::create_directories(dir + "/dotfiles");
+  const std::string target = dir + "/dotfiles/velmora.plist";
+  fs::create_symlink("dotfiles/velmora.plist", file);  // relative to the link's folder
+  {
+    UserDefaults d(file);
+    d.set("FlatMode", true);
+    ASSERT_TRUE(d.synchronize());  // the target does not exist yet: made through the link
+    d.set("FlatMode", false);
+    ASSERT_TRUE(d.synchronize());  // and replaced atomically beside it
+  }
+  EXPECT_TRUE(fs::is_symlink(file));
+  EXPECT_EQ((*readPropertyListFile(target))["FlatMode"], Value(false));
+  EXPECT_EQ(UserDefaults(file).object("FlatMode"), Value(false));
+  for (const std::string& folder : {dir, dir + "/dotfiles"})
+    for (auto& e : fs::directory_iterator(folder))
+      EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
+  // Forgetting everything empties the target and keeps the link.
+  UserDefaults d(file);
+  ASSERT_TRUE(d.removePersistentDomain());
+  EXPECT_TRUE(fs::is_symlink(file));
+  EXPECT_FALSE(fs::exists(target));
+  d.set("VisibleOnly", true);
+  ASSERT_TRUE(d.synchronize());
+  EXPECT_TRUE(fs::is_symlink(file));
+  EXPECT_TRUE((*readPropertyListFile(target))["VisibleOnly"].toBool());
+
+  // A loop of links is a failed write with a reason, never a replaced link.
+  const std::string loop = dir + "/loop.plist";
+  fs::create_symlink("loop.plist", loop);
+  Status written = writeFileAtomically(loop, "x");
+  EXPECT_FALSE(written);
+  EXPECT_NE(written.error().find("symbolic links"), std::string::npos) << written.error();
+  EXPECT_TRUE(fs::is_symlink(loop));
 }
 
 TEST(UserDefaultsStandard, LivesUnderTheHomeFoldersPreferences) {
