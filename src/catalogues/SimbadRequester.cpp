@@ -135,12 +135,6 @@ void SimbadRequester::finished() {
   answer.swap(receivedData_);
   SimbadRequesterDelegate* delegate = delegate_;
   if (!delegate) return;
-  for (unsigned char c : answer) {
-    if (c >= 0x80) {  // not ASCII text: nothing can be read from it
-      delegate->simbadRequesterHasReceivedData(*this, Value());
-      return;
-    }
-  }
   delegate->simbadRequesterHasReceivedData(*this, parseSimbadOutput(answer, searchedIndex_));
 }
 
@@ -226,6 +220,10 @@ std::string SimbadRequester::dmsFromSimbad(std::string_view text) {
 }
 
 Value SimbadRequester::parseSimbadOutput(std::string_view answer, std::string_view identifier) {
+  // The service writes printable ASCII lines. Anything else (binary bytes, a NUL)
+  // is no answer to read, and would travel into the stored searches.
+  for (unsigned char c : answer)
+    if (c >= 0x7f || (c < 0x20 && c != '\n' && c != '\r' && c != '\t')) return Value();
   std::vector<std::string> pieces = split(answer, dataMarker());
   if (pieces.size() != 2) return Value();
   std::vector<std::string> f = split(pieces[1], ";");

@@ -56,7 +56,8 @@ class SimbadRequester {
   // The script for an identifier, percent-encoded whole (every byte but letters,
   // digits, ".", "_" and "~"); control characters of the identifier become blanks.
   static std::string scriptForIndex(std::string_view identifier);
-  // The result dictionary of an answer text, or a null Value.
+  // The result dictionary of an answer text, or a null Value (also for an answer
+  // that is not printable ASCII text: a NUL, another control or a byte above 0x7E).
   static Value parseSimbadOutput(std::string_view answer, std::string_view identifier);
 
   // Degrees of a decimal or sexagesimal ("h:m:s", "h:m") right ascension / declination.

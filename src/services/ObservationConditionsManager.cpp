@@ -22,7 +22,44 @@ void ObservationConditionsManager::requestConditionsAtLat(float latitude, float 
 
 void ObservationConditionsManager::cancelLoading() { query_.cancel(); }
 
-void ObservationConditionsManager::answer(const Value* conditions) {
+namespace {
+
+constexpr std::size_t kMaximumWeatherDays = 16;
+
+// The finite numbers of `from` under the given keys, copied into a fresh dictionary.
+Value::Dictionary numbersOf(const Value& from, std::initializer_list<const char*> keys) {
+  Value::Dictionary out;
+  for (const char* key : keys) {
+    const Value& v = from[key];
+    if (v.isNumber() && std::isfinite(v.toDouble())) out.set(key, v);
+  }
+  return out;
+}
+
+}  // namespace
+
+Value ObservationConditionsManager::conditionsFromAnswer(const Value& answer) {
+  Value::Dictionary kept = numbersOf(answer, {"Latitude", "Longitude"});
+  if (const Value& weather = answer["weather"]; weather.isArray()) {
+    Value::Array days;
+    for (const Value& day : weather.array()) {
+      if (days.size() == kMaximumWeatherDays) break;
+      days.push_back(Value(numbersOf(day, {"timestamp", "rain", "snow", "clouds"})));
+    }
+    kept.set("weather", Value(std::move(days)));
+  }
+  if (const Value& light = answer["lightPollution"]; light.isDictionary())
+    kept.set("lightPollution", Value(numbersOf(light, {"bortleScale", "magarcsec", "mcdm2"})));
+  return Value(std::move(kept));
+}
+
+void ObservationConditionsManager::answer(const Value* answered) {
+  Value sanitized;
+  const Value* conditions = nullptr;
+  if (answered) {
+    sanitized = conditionsFromAnswer(*answered);
+    conditions = &sanitized;
+  }
   if (conditions) {
     const Value& lat = (*conditions)["Latitude"];
     const Value& lon = (*conditions)["Longitude"];

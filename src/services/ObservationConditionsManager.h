@@ -9,7 +9,15 @@
 //   ObservationConditionsManagerDelegate  conditionsHaveChanged(conditions or nullptr)
 //
 // An answer that names its place ("Latitude", "Longitude") must name the place asked
-// for (within 0.01°); one for another place is refused as a failure.
+// for (within 0.01°); one for another place is refused as a failure. The answer comes
+// from the network and is stored in the settings with the place: only the keys the
+// program reads reach the delegate (conditionsFromAnswer), so no stray value of the
+// answer can keep the settings from being saved.
+//
+//   conditionsFromAnswer(answer)       "Latitude", "Longitude", "weather" (up to 16 days
+//                                      of "timestamp", "rain", "snow", "clouds") and
+//                                      "lightPollution" ("bortleScale", "magarcsec",
+//                                      "mcdm2"), finite numbers only; the rest dropped
 #include <string>
 
 #include "platform/foundation/Value.h"
@@ -37,6 +45,7 @@ class ObservationConditionsManager {
   const std::string& cachePath() const { return cachePath_; }
 
   static std::string pageURL();
+  static Value conditionsFromAnswer(const Value& answer);
 
  private:
   void answer(const Value* conditions);

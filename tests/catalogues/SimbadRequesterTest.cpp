@@ -112,6 +112,18 @@ TEST(SimbadRequester, ReadsAnswers) {
   std::string short25 = answer();
   short25.erase(short25.rfind(';'));
   EXPECT_TRUE(SimbadRequester::parseSimbadOutput(short25, "x").isNull());
+
+  // Only printable ASCII text is read: a NUL or another control in a field would be
+  // stored with the searches, where the settings file cannot hold it.
+  for (const std::string& field :
+       {std::string("M\0 31", 5), std::string("M\x01 31"), std::string("M\x7f 31"), std::string("M\xc3\xa9 31")}) {
+    std::string hostile = answer();
+    hostile.replace(hostile.find("M  31"), 5, field);
+    EXPECT_TRUE(SimbadRequester::parseSimbadOutput(hostile, "x").isNull()) << field;
+  }
+  std::string crlf = answer();
+  crlf.insert(crlf.find('\n'), "\r");
+  EXPECT_TRUE(SimbadRequester::parseSimbadOutput(crlf, "x").isDictionary());
 }
 
 TEST(SimbadRequester, PositionReadersAndFormatters) {

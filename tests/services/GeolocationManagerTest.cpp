@@ -256,6 +256,30 @@ TEST_F(GeolocationManagerTest, ConditionsFailureKeepsThePlaceWithoutConditions) 
   EXPECT_EQ(manager.presentLocation()["automaticName"].string(), "Paris");
 }
 
+TEST_F(GeolocationManagerTest, HostileConditionsAreStoredAsTheirKnownKeysAndSavesGoOn) {
+  mode = ServerMode::Hostile;
+  GeolocationManager& manager = GeolocationManager::sharedManager();
+  manager.updatePresentLocationFromMap(48.86f, 2.35f);
+  ASSERT_TRUE(RunLoop::current().runUntil(
+      [&] { return manager.presentLocation()["ObservationConditions"].isDictionary(); }, 20.0));
+  const Value conditions = stored()["ObservationConditions"];
+  EXPECT_EQ(conditions.dictionary().keys(),
+            (std::vector<std::string>{"Latitude", "Longitude", "weather", "lightPollution"}));
+  EXPECT_EQ(conditions["lightPollution"],
+            Value(Value::Dictionary{{"bortleScale", 4.5}, {"magarcsec", 21.1}, {"mcdm2", 0.6}}));
+  ASSERT_EQ(conditions["weather"].size(), 5u);  // the menu shows exactly five days
+  EXPECT_EQ(conditions["weather"][size_t{0}],
+            Value(Value::Dictionary{{"timestamp", 1.7e9}, {"rain", 0}, {"snow", 0}, {"clouds", 1}}));
+  EXPECT_EQ(conditions["weather"][size_t{1}], Value(Value::Dictionary{}));
+  // The settings file takes the place, and the user's next change after it.
+  EXPECT_TRUE(UserDefaults::standard().synchronize());
+  SettingsManager::sharedManager().setBool("FlatMode", true);
+  EXPECT_TRUE(UserDefaults::standard().synchronize());
+  UserDefaults reread(UserDefaults::standard().filePath());
+  EXPECT_EQ(reread.object(kPresentLocationKey)["ObservationConditions"], conditions);
+  EXPECT_TRUE(reread.boolForKey("FlatMode"));
+}
+
 TEST_F(GeolocationManagerTest, TheHeadOfTheStoredListIsRestoredAtCreation) {
   Value list(Value::Array{GeolocationManager::defaultLocation(), GeolocationManager::defaultLocation()});
   list.asArray()->at(0).asDictionary()->set("automaticName", "Tromso");

@@ -4,6 +4,7 @@
 // nearby-towns and observing-conditions pages in the mode a test picks.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -28,6 +29,7 @@ enum class ServerMode {
   ArrayPlist,   // 200 with a property-list array
   Truncated,    // 200 whose body stops half-way
   Slow,         // answers after the test is over
+  Hostile,      // a binary property list: the right place and keys, and values no settings file holds
 };
 
 class PlaceTest : public ::testing::Test {
@@ -65,6 +67,19 @@ class PlaceTest : public ::testing::Test {
                                {"Name", "Lumen"}, {"Distance", 12.5}, {"Azimuth", 135.0}, {"Luminosity", 6000.0}})}));
     } else {
       answer.set("lightPollution", Value(Value::Dictionary{{"bortleScale", 4.5}, {"magarcsec", 21.1}, {"mcdm2", 0.6}}));
+    }
+    if (m == ServerMode::Hostile) {
+      using namespace std::string_literals;
+      Value::Dictionary light = answer.get("lightPollution").dictionary();
+      light.set("note", "dark\0"s);
+      answer.set("lightPollution", Value(std::move(light)));
+      Value::Dictionary day{{"timestamp", 1.7e9}, {"rain", 0}, {"snow", 0}, {"clouds", 1}, {"icon", "x\0"s}};
+      day.set("sunrise", Value::date(1e300));
+      answer.set("weather", Value(Value::Array{Value(day), Value("not a day"), Value(day), Value(day), Value(day)}));
+      answer.set("bad\0key"s, 1);
+      answer.set("cached", Value::date(std::nan("")));
+      res.set_content(writeBinaryPropertyList(Value(std::move(answer))).value(), "application/octet-stream");
+      return;
     }
     std::string body = writeXmlPropertyList(Value(std::move(answer))).value();
     switch (m) {
