@@ -15,6 +15,7 @@
 #include "platform/foundation/PropertyList.h"
 #include "services/SettingsManager.h"
 #include "skymap/AnimatedValue.h"
+#include "skymap/ReferenceMapAppearance.h"
 
 namespace velmora {
 
@@ -119,13 +120,20 @@ MapAppearanceProxy::ThemeFileStatus MapAppearanceProxy::readThemeFile(const std:
 
 void MapAppearanceProxy::makeNightVisionFrom(MapAppearance& values) { makeNightVisionColors(values); }
 
+bool MapAppearanceProxy::readTheme(const std::string& name, MapAppearance& out) const {
+  ThemeFileStatus status = readThemeFile(themePath(name), out);
+  if (status == ThemeFileStatus::kOk) return true;
+  logRefusedTheme(name, status);
+  if (name != kReferenceTheme) return false;
+  // The one theme the map can always have: its values are built in.
+  logLine("MapAppearanceProxy: using the built-in values of %s", kReferenceTheme);
+  out = referenceMapAppearance();
+  return true;
+}
+
 bool MapAppearanceProxy::initWithTheme(const std::string& name) {
   MapAppearance values;
-  ThemeFileStatus status = readThemeFile(themePath(name), values);
-  if (status != ThemeFileStatus::kOk) {
-    logRefusedTheme(name, status);
-    return false;
-  }
+  if (!readTheme(name, values)) return false;
   loadedTheme_ = name;
   themeParameters_ = values;
   if (nightVision_) {
@@ -143,11 +151,7 @@ bool MapAppearanceProxy::loadAppearanceTheme(const std::string& name, bool anima
   // Validated first, so that a damaged file changes nothing at all (neither the
   // stored name nor the user's visibility settings).
   MapAppearance working;
-  ThemeFileStatus status = readThemeFile(themePath(name), working);
-  if (status != ThemeFileStatus::kOk) {
-    logRefusedTheme(name, status);
-    return false;
-  }
+  if (!readTheme(name, working)) return false;
   loadedTheme_ = name;
   settings_.setObject(kSelectedMapAppearanceKey, Value(name));
   themeParameters_ = working;

@@ -25,7 +25,9 @@
 // finite number, is refused as a whole with a log line: the live appearance, the
 // loaded theme, the stored theme name and the visibility settings stay as they
 // were. When the stored theme cannot be read at start-up the reference theme is
-// loaded instead, so the map is never left without colours.
+// loaded instead; and the reference theme itself, when its file is missing or
+// refused, takes its built-in values (skymap/ReferenceMapAppearance.h), so the map
+// is never left without colours.
 //
 // Main thread only; transitions are stepped every 0.05 s by an eased value on the main run loop.
 #include <array>
@@ -83,7 +85,7 @@ class MapAppearanceProxy : public AnimatedValueDelegate {
   // --- themes -------------------------------------------------------------------
   // Loads the bundle's "<name>.bin"; the theme's presence slots become the user's
   // visibility settings. Animated: every slot eases to the new theme over 0.5 s.
-  // False when the file was refused (see above).
+  // False when the file was refused (see above); never for the reference theme.
   bool loadAppearanceTheme(const std::string& name, bool animated);
   bool loadAppearanceTheme(const std::string& name) { return loadAppearanceTheme(name, false); }
   bool loadDefaultTheme() { return loadAppearanceTheme(kReferenceTheme); }
@@ -116,6 +118,9 @@ class MapAppearanceProxy : public AnimatedValueDelegate {
 
  private:
   std::string themePath(const std::string& name) const;
+  // The theme's file (the built-in values for the reference theme when its file is
+  // refused); false, with a log line, when refused.
+  bool readTheme(const std::string& name, MapAppearance& out) const;
   void readCatalogue();
   bool initWithTheme(const std::string& name);
   void setAlphaFromSettings(MapAppearance& values);

@@ -18,6 +18,7 @@
 #include "platform/graphics/Image.h"
 #include "services/SettingsManager.h"
 #include "skymap/MapAppearanceProxy.h"
+#include "skymap/ReferenceMapAppearance.h"
 #include "support/LogCapture.h"
 #include "support/TemporaryFolder.h"
 
@@ -196,6 +197,40 @@ TEST_F(MapAppearanceProxyTest, UnreadableStoredThemeFallsBackToTheReferenceAtSta
   EXPECT_EQ(proxy->loadedTheme(), kReferenceTheme);
 }
 
+TEST_F(MapAppearanceProxyTest, AMissingOrDamagedReferenceThemeGivesTheBuiltInColours) {
+  const std::string bytes = themeBytes(sampleTheme());
+  std::string withNaN = bytes;
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  std::memcpy(&withNaN[4 * 300], &nan, 4);
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool write;
+    const char* selected;  // the stored theme ("" none: the first start)
+  } cases[] = {{"missing", "", false, ""},
+               {"short", bytes.substr(0, 1000), true, ""},
+               {"nan", withNaN, true, ""},
+               {"missing, under an unreadable stored theme", "", false, "Broken"}};
+  const MapAppearance builtIn = referenceMapAppearance();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(dir + "/" + kReferenceTheme + ".bin");
+    if (c.write) writeRaw(kReferenceTheme, c.bytes);
+    settings->setObject(kSelectedMapAppearanceKey, *c.selected ? Value(c.selected) : Value());
+    log.clear();
+    auto proxy = makeProxy();
+    EXPECT_EQ(proxy->loadedTheme(), kReferenceTheme);
+    EXPECT_EQ(proxy->themeParameters(), builtIn);
+    EXPECT_TRUE(logged("using the built-in values of ReferenceMapAppearance")) << log.text();
+    // Colours on the map: the star names are as bright as the theme makes them.
+    EXPECT_EQ(*proxy->valueForIndex(redSlot(74)), builtIn[redSlot(74)]);
+    EXPECT_GT(*proxy->valueForIndex(redSlot(74)), 0.5f);
+    // And the menu's default choice works the same way.
+    EXPECT_TRUE(proxy->loadDefaultTheme());
+    EXPECT_EQ(proxy->themeParameters(), builtIn);
+  }
+}
+
 TEST_F(MapAppearanceProxyTest, NightVisionIsRedOnlyAndReturnsTheDayAppearance) {
   auto proxy = makeProxy();
   proxy->loadDefaultTheme();
@@ -349,6 +384,9 @@ TEST(MapAppearanceBundleTest, EveryCatalogueThemeLoadsAndHasItsPreviews) {
     }
   }
   EXPECT_TRUE(sawNight);
+  // The bundle's reference theme is the built-in one, value for value.
+  ASSERT_TRUE(proxy.loadAppearanceTheme(kReferenceTheme));
+  EXPECT_EQ(proxy.themeParameters(), referenceMapAppearance());
   defaults.synchronize();
 }
 
