@@ -53,15 +53,31 @@ inline SinCos sinCos(double radians) {
 inline SinCos addAngles(SinCos a, SinCos b) { return {a.s * b.c + a.c * b.s, a.c * b.c - a.s * b.s}; }
 inline SinCos negate(SinCos a) { return {-a.s, a.c}; }
 // Sine and cosine of `base + delta` where delta is usually small (radians): a
-// rotation by delta's series when |delta| < 0.01 (exact to double precision),
+// rotation by delta's series when |delta| < 0.12 (exact to double precision),
 // a full evaluation otherwise.
 inline SinCos rotateBy(SinCos base, double delta) {
-  if (!(std::fabs(delta) < 0.01)) return addAngles(base, sinCos(delta));
-  // Truncation below 0.01^7 / 5040 = 2e-18.
   const double d2 = delta * delta;
-  const SinCos d{delta * (1.0 - d2 * (1.0 / 6.0) * (1.0 - d2 * (1.0 / 20.0))),
-                 1.0 - d2 * 0.5 * (1.0 - d2 * (1.0 / 12.0) * (1.0 - d2 * (1.0 / 30.0)))};
-  return addAngles(base, d);
+  if (std::fabs(delta) < 0.01) {
+    // Truncation below 0.01^7 / 5040 = 2e-18.
+    const SinCos d{delta * (1.0 - d2 * (1.0 / 6.0) * (1.0 - d2 * (1.0 / 20.0))),
+                   1.0 - d2 * 0.5 * (1.0 - d2 * (1.0 / 12.0) * (1.0 - d2 * (1.0 / 30.0)))};
+    return addAngles(base, d);
+  }
+  if (std::fabs(delta) < 0.12) {
+    // Truncation below 0.12^13 / 13! = 1.7e-22 (sine) and 0.12^14 / 14! (cosine).
+    const SinCos d{
+        delta *
+            (1.0 - d2 * (1.0 / 6.0) *
+                       (1.0 - d2 * (1.0 / 20.0) *
+                                  (1.0 - d2 * (1.0 / 42.0) * (1.0 - d2 * (1.0 / 72.0) * (1.0 - d2 * (1.0 / 110.0)))))),
+        1.0 - d2 * 0.5 *
+                  (1.0 -
+                   d2 * (1.0 / 12.0) *
+                       (1.0 - d2 * (1.0 / 30.0) *
+                                  (1.0 - d2 * (1.0 / 56.0) * (1.0 - d2 * (1.0 / 90.0) * (1.0 - d2 * (1.0 / 132.0))))))};
+    return addAngles(base, d);
+  }
+  return addAngles(base, sinCos(delta));
 }
 
 // Degrees to radians and back.

@@ -16,13 +16,6 @@ cEci::cEci(const cCoordGeo& geo, const cJulian& date) : m_Date(date), m_Units(UN
   m_Velocity = cVector(-kOmegaEarth * m_Position.m_y, kOmegaEarth * m_Position.m_x, 0.0);
 }
 
-void cEci::ae2km() {
-  if (m_Units != UNITS_AE) return;
-  m_Position.scale(XKMPER);
-  m_Velocity.scale(kErPerMinuteToKmPerSecond);
-  m_Units = UNITS_KM;
-}
-
 cCoordGeo cEci::toGeo() const {
   cEci km(*this);
   km.ae2km();

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "orbit/OrbitMath.h"
 #include "orbit/cCoordGeo.h"
 #include "orbit/cJulian.h"
 #include "orbit/cVector.h"
@@ -28,7 +29,12 @@ class cEci {
   cEci(const cCoordGeo& geo, const cJulian& date);
 
   // Converts Earth radii (per minute) to km (per second); already km: unchanged.
-  void ae2km();
+  void ae2km() {
+    if (m_Units != UNITS_AE) return;
+    m_Position.scale(XKMPER);
+    m_Velocity.scale(kErPerMinuteToKmPerSecond);
+    m_Units = UNITS_KM;
+  }
   bool UnitsAreKm() const { return m_Units == UNITS_KM; }
 
   // Geodetic latitude and longitude (radians, longitude 0 to 2π) and height (km)

@@ -80,15 +80,18 @@ cNoradBase::cNoradBase(const cOrbit& orbit)
   m_aycof = 0.25 * A3OVK2 * m_satSini;
 }
 
-OrbitError cNoradBase::FinalPosition(SinCos inclination, double omega, double e, double a, double xl, double xnode,
-                                     double xn, double minutes, cEci& eci) const {
+OrbitError cNoradBase::FinalPosition(SinCos inclination, SinCos scOmega, SinCos scNode, double e, double a, double xl,
+                                     double xnode, double xn, double minutes, cEci& eci) const {
   if (!(e < 1.0 && e > -0.001)) return OrbitError::EccentricityOutOfRange;
   if (!(a > 0.0) || !std::isfinite(a) || !std::isfinite(xl)) return OrbitError::Decayed;
 
   const double beta2 = 1.0 - e * e;
 
+  // The sine and cosine of the mean longitude from the node, evaluated first:
+  // the long-period term and the Newton steps below turn them by rotation.
+  const SinCos scLongitude = sinCos(xl - xnode);
+
   // Long-period periodics.
-  const SinCos scOmega = sinCos(omega);
   const double sinOmega = scOmega.s, cosOmega = scOmega.c;
   const double axn = e * cosOmega;
   double temp = 1.0 / (a * beta2);
@@ -100,10 +103,8 @@ OrbitError cNoradBase::FinalPosition(SinCos inclination, double omega, double e,
   // Kepler's equation for E + ω. Newton steps are limited to 0.95 rad so that the
   // iteration cannot run away for eccentricities near 1.
   const double capu = Fmod2p(xlt - xnode);
-  // After the first evaluation the sine and cosine follow the (small) Newton
-  // steps by rotation instead of being evaluated again.
   double temp2 = capu;
-  SinCos epw = sinCos(temp2);
+  SinCos epw = rotateBy(scLongitude, xll);
   double sinepw = 0.0, cosepw = 1.0;
   double temp3 = 0.0, temp4 = 0.0, temp5 = 0.0, temp6 = 0.0;
   for (int i = 0; i < 10; ++i) {
@@ -113,10 +114,13 @@ OrbitError cNoradBase::FinalPosition(SinCos inclination, double omega, double e,
     temp4 = ayn * cosepw;
     temp5 = axn * cosepw;
     temp6 = ayn * sinepw;
-    double step = (capu - temp4 + temp3 - temp2) / (1.0 - temp5 - temp6);
+    // Converged when the step would be at most 1e-6 rad: asked before
+    // dividing (the divisor is 1 - e·cos, positive for an ellipse).
+    const double numerator = capu - temp4 + temp3 - temp2, divisor = 1.0 - temp5 - temp6;
+    if (std::fabs(numerator) <= 1.0e-6 * divisor) break;
+    double step = numerator / divisor;
     if (step > 0.95) step = 0.95;
     if (step < -0.95) step = -0.95;
-    if (std::fabs(step) <= 1.0e-6) break;
     temp2 += step;
     epw = rotateBy(epw, step);
   }
@@ -147,16 +151,17 @@ OrbitError cNoradBase::FinalPosition(SinCos inclination, double omega, double e,
   // inclination change by small angles; their sines and cosines are rotated.
   const double rk = r * (1.0 - 1.5 * temp2 * betal * m_x3thm1) + 0.5 * temp1 * m_x1mth2 * cos2u;
   const double duk = -0.25 * temp2 * m_x7thm1 * sin2u;
-  const double xnodek = xnode + 1.5 * temp2 * m_satCosi * sin2u;
+  const double dnodek = 1.5 * temp2 * m_satCosi * sin2u;
   const double dinck = 1.5 * temp2 * m_satCosi * m_satSini * cos2u;
   const double rdotk = rdot - xn * temp1 * m_x1mth2 * sin2u;
   const double rfdotk = rfdot + xn * temp1 * (m_x1mth2 * cos2u + 1.5 * m_x3thm1);
 
-  // Orientation vectors. (sinu, cosu) is a unit vector up to rounding.
-  const double norm = 1.0 / std::sqrt(sinu * sinu + cosu * cosu);
+  // Orientation vectors. (sinu, cosu) is a unit vector up to rounding, and
+  // 1.5 - x/2 is 1/sqrt(x) to double precision for x that near 1.
+  const double norm = 1.5 - 0.5 * (sinu * sinu + cosu * cosu);
   const SinCos uk = rotateBy(SinCos{sinu * norm, cosu * norm}, duk);
   const SinCos ik = rotateBy(inclination, dinck);
-  const SinCos nodek = sinCos(xnodek);
+  const SinCos nodek = rotateBy(scNode, dnodek);
   const double sinuk = uk.s, cosuk = uk.c, sinik = ik.s, cosik = ik.c, sinnok = nodek.s, cosnok = nodek.c;
   const double xmx = -sinnok * cosik;
   const double xmy = cosnok * cosik;

@@ -34,9 +34,11 @@ class cNoradBase {
  protected:
   // Long-period and short-period periodics, Kepler's equation and the state
   // vector from the mean elements at `minutes` (angles in radians, with the
-  // sine and cosine of the inclination; a in ER, n in radians per minute).
-  OrbitError FinalPosition(SinCos inclination, double omega, double e, double a, double xl, double xnode, double xn,
-                           double minutes, cEci& eci) const;
+  // sines and cosines of the inclination, of the argument of perigee ω and of
+  // the node; a in ER, n in radians per minute). The callers evaluate those
+  // sines and cosines side by side, before the long chain that follows.
+  OrbitError FinalPosition(SinCos inclination, SinCos omega, SinCos node, double e, double a, double xl, double xnode,
+                           double xn, double minutes, cEci& eci) const;
 
   const cOrbit* m_pOrbit;
 

@@ -330,7 +330,14 @@ std::unique_ptr<cNoradBase> cNoradSDP4::createFor(const cOrbit& orbit) const {
   return std::make_unique<cNoradSDP4>(orbit);
 }
 
-void cNoradSDP4::resonanceRates(double& xndot, double& xnddt, double& xldot) const {
+void cNoradSDP4::resonanceRates(double& xndot, double& xnddt, double& xldot) {
+  Rates& kept = m_rates;
+  if (kept.valid && kept.atime == m_atime && kept.xni == m_xni && kept.xli == m_xli) {
+    xndot = kept.xndot;
+    xnddt = kept.xnddt;
+    xldot = kept.xldot;
+    return;
+  }
   // The arguments are sums of multiples of the longitude, of ω and of fixed
   // phases: their sines and cosines are built by angle addition from one
   // evaluation each of the longitude and of ω.
@@ -365,6 +372,7 @@ void cNoradSDP4::resonanceRates(double& xndot, double& xnddt, double& xldot) con
   }
   xldot = m_xni + m_xfact;
   xnddt *= xldot;
+  kept = {m_atime, m_xni, m_xli, xndot, xnddt, xldot, true};
 }
 
 OrbitError cNoradSDP4::secular(double t, double& xll, double& omgasm, double& xnodes, double& em, double& xinc,
@@ -413,14 +421,19 @@ OrbitError cNoradSDP4::secular(double t, double& xll, double& omgasm, double& xn
   return OrbitError::None;
 }
 
-SinCos cNoradSDP4::periodics(double t, double& em, double& xinc, double& omgasm, double& xnodes, double& xll) const {
+SinCos cNoradSDP4::periodics(double t, double& em, double& xinc, double& omgasm, double& xnodes, double& xll,
+                             SinCos& node) const {
   const double xincBefore = xinc;
 
+  // Sun and Moon: the true anomaly zf = zm + 2e·sin zm, its sine and cosine by
+  // turning the mean anomaly's (2e is 0.034 for the Sun, 0.11 for the Moon).
+  const SinCos solarMean = sinCos(m_zmos + ZNS * t);
+  const SinCos lunarMean = sinCos(m_zmol + ZNL * t);
+  const SinCos solarTrue = rotateBy(solarMean, 2.0 * ZES * solarMean.s);
+  const SinCos lunarTrue = rotateBy(lunarMean, 2.0 * ZEL * lunarMean.s);
+
   // Sun.
-  double zm = m_zmos + ZNS * t;
-  double zf = zm + 2.0 * ZES * std::sin(zm);
-  double sinzf, coszf;
-  sincos(zf, &sinzf, &coszf);
+  double sinzf = solarTrue.s, coszf = solarTrue.c;
   double f2 = 0.5 * sinzf * sinzf - 0.25;
   double f3 = -0.5 * sinzf * coszf;
   const double ses = m_se2 * f2 + m_se3 * f3;
@@ -429,9 +442,8 @@ SinCos cNoradSDP4::periodics(double t, double& em, double& xinc, double& omgasm,
   const double sghs = m_sgh2 * f2 + m_sgh3 * f3 + m_sgh4 * sinzf;
   const double shs = m_sh2 * f2 + m_sh3 * f3;
   // Moon.
-  zm = m_zmol + ZNL * t;
-  zf = zm + 2.0 * ZEL * std::sin(zm);
-  sincos(zf, &sinzf, &coszf);
+  sinzf = lunarTrue.s;
+  coszf = lunarTrue.c;
   f2 = 0.5 * sinzf * sinzf - 0.25;
   f3 = -0.5 * sinzf * coszf;
   const double sel = m_ee2 * f2 + m_e3 * f3;
@@ -456,6 +468,7 @@ SinCos cNoradSDP4::periodics(double t, double& em, double& xinc, double& omgasm,
     omgasm += pgh;
     xnodes += ph;
     xll += pl;
+    node = sinCos(xnodes);
     return sinCos(xinc);
   }
 
@@ -480,6 +493,9 @@ SinCos cNoradSDP4::periodics(double t, double& em, double& xinc, double& omgasm,
   xls += dls;
   const double previousNode = xnodes;
   xnodes = AcTan(alfdp, betdp);
+  // The node's sine and cosine are those of the vector it is the angle of.
+  const double length = std::sqrt(alfdp * alfdp + betdp * betdp);
+  node = length > 0.0 ? SinCos{alfdp / length, betdp / length} : sinCos(xnodes);
   if (std::fabs(previousNode - xnodes) > kPi) xnodes += xnodes < previousNode ? kTwoPi : -kTwoPi;
   xll += pl;
   const SinCos inclination = sinCos(xinc);
@@ -511,11 +527,12 @@ OrbitError cNoradSDP4::position(double tsince, cEci& eci) {
   if (!(e < 1.0 && e > -0.001)) return OrbitError::EccentricityOutOfRange;
   double xmam = xll + m_xnodp * templ;
 
-  const SinCos inclination = periodics(tsince, e, xinc, omgasm, xnode, xmam);
+  SinCos node;
+  const SinCos inclination = periodics(tsince, e, xinc, omgasm, xnode, xmam, node);
 
   const double xl = xmam + omgasm + xnode;
   const double xnFinal = XKE / (a * std::sqrt(a));
-  return FinalPosition(inclination, omgasm, e, a, xl, xnode, xnFinal, tsince, eci);
+  return FinalPosition(inclination, sinCos(omgasm), node, e, a, xl, xnode, xnFinal, tsince, eci);
 }
 
 }  // namespace velmora::OrbitLib

@@ -30,10 +30,12 @@ class cNoradSDP4 : public cNoradBase {
   // Updates M (xll), ω, node, e, i and the mean motion xn.
   OrbitError secular(double t, double& xll, double& omgasm, double& xnodes, double& em, double& xinc, double& xn);
   // Periodic lunar-solar terms at `t` minutes; returns the sine and cosine of
-  // the perturbed inclination.
-  SinCos periodics(double t, double& em, double& xinc, double& omgasm, double& xnodes, double& xll) const;
-  // Rates of the resonance integration at the integrator's present state.
-  void resonanceRates(double& xndot, double& xnddt, double& xldot) const;
+  // the perturbed inclination and sets `node` to those of the perturbed node.
+  SinCos periodics(double t, double& em, double& xinc, double& omgasm, double& xnodes, double& xll, SinCos& node) const;
+  // Rates of the resonance integration at the integrator's present state,
+  // kept until the state moves (successive times between two integration
+  // steps share them).
+  void resonanceRates(double& xndot, double& xnddt, double& xldot);
 
   double m_thgr;  // Greenwich sidereal angle at epoch, radians
   double m_sinq, m_cosq;
@@ -60,6 +62,12 @@ class cNoradSDP4 : public cNoradBase {
   double m_atime = 0.0;
   double m_xni = 0.0;
   double m_xli = 0.0;
+  // The rates last computed and the state they belong to.
+  struct Rates {
+    double atime = 0.0, xni = 0.0, xli = 0.0;
+    double xndot = 0.0, xnddt = 0.0, xldot = 0.0;
+    bool valid = false;
+  } m_rates;
 };
 
 }  // namespace velmora::OrbitLib

@@ -42,24 +42,30 @@ OrbitError cNoradSGP4::position(double tsince, cEci& eci) {
   const double xmdf = m_xmo + m_xmdot * tsince;
   const double omgadf = m_omegao + m_omgdot * tsince;
   const double xnoddf = m_xnodeo + m_xnodot * tsince;
+  // The sines and cosines of ω and of the node, evaluated side by side with the
+  // mean anomaly's; ω's is turned by the drag correction when there is one.
   double omega = omgadf;
+  SinCos scOmega = sinCos(omgadf);
   double xmp = xmdf;
   const double tsq = tsince * tsince;
   const double xnode = xnoddf + m_xnodcf * tsq;
+  const SinCos scNode = sinCos(xnode);
   double tempa = 1.0 - m_c1 * tsince;
   double tempe = m_bstar * m_c4 * tsince;
   double templ = m_t2cof * tsq;
 
   if (!m_isSimple) {
+    const SinCos mean = sinCos(xmdf);
     const double delomg = m_omgcof * tsince;
-    const double delm = m_xmcof * (cube(1.0 + m_eta * std::cos(xmdf)) - m_delmo);
+    const double delm = m_xmcof * (cube(1.0 + m_eta * mean.c) - m_delmo);
     const double temp = delomg + delm;
     xmp = xmdf + temp;
     omega = omgadf - temp;
+    scOmega = rotateBy(scOmega, -temp);
     const double tcube = tsq * tsince;
     const double tfour = tsince * tcube;
     tempa = tempa - m_d2 * tsq - m_d3 * tcube - m_d4 * tfour;
-    tempe = tempe + m_bstar * m_c5 * (std::sin(xmp) - m_sinmo);
+    tempe = tempe + m_bstar * m_c5 * (rotateBy(mean, temp).s - m_sinmo);
     templ = templ + m_t3cof * tcube + tfour * (m_t4cof + tsince * m_t5cof);
   }
 
@@ -71,7 +77,7 @@ OrbitError cNoradSGP4::position(double tsince, cEci& eci) {
   if (!(a > 0.0)) return OrbitError::Decayed;
   const double xn = XKE / (a * std::sqrt(a));
 
-  return FinalPosition(SinCos{m_satSini, m_satCosi}, omega, e, a, xl, xnode, xn, tsince, eci);
+  return FinalPosition(SinCos{m_satSini, m_satCosi}, scOmega, scNode, e, a, xl, xnode, xn, tsince, eci);
 }
 
 }  // namespace velmora::OrbitLib

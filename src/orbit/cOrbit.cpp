@@ -76,11 +76,10 @@ OrbitError cOrbit::position(double minutes, cEci& eci) {
   OrbitError error = m_Error;
   if (error == OrbitError::None && !(std::fabs(minutes) <= kMaxMinutesFromEpoch)) error = OrbitError::TimeOutOfRange;
   if (error == OrbitError::None) {
-    cEci result;
-    error = m_pNoradModel->position(minutes, result);
+    // The model leaves eci as it was when it fails.
+    error = m_pNoradModel->position(minutes, eci);
     if (error == OrbitError::None) {
-      result.ae2km();
-      eci = result;
+      eci.ae2km();
       return OrbitError::None;
     }
   }

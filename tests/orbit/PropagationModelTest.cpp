@@ -135,6 +135,19 @@ TEST(PropagationModel, ResonanceIntegratorRestartsAndStepsBack) {
     ASSERT_EQ(forward.position(720.0, reference), OrbitError::None);
     EXPECT_LT(eci.position().diff(reference.position()).m_w, 0.05);  // km
 
+    // Later times in turn, within one integration step and across steps, and
+    // then the other side of the epoch, give exactly what a new model gives at
+    // each (the rates kept between calls belong to the state they were
+    // computed for).
+    cOrbit walker(makeSet(10.0, eccentricity, meanMotion));
+    for (double t : {100.0, 101.0, 800.0, 801.0, 2000.0, 2001.0, -5.0}) {
+      cOrbit single(makeSet(10.0, eccentricity, meanMotion));
+      ASSERT_EQ(walker.position(t, eci), OrbitError::None);
+      ASSERT_EQ(single.position(t, reference), OrbitError::None);
+      EXPECT_EQ(eci.position().m_x, reference.position().m_x) << t;
+      EXPECT_EQ(eci.velocity().m_z, reference.velocity().m_z) << t;
+    }
+
     // A fresh model made from the orbit gives the orbit's own results.
     auto copy = orbit.model()->createFor(orbit);
     cEci fromCopy;
