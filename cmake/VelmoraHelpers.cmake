@@ -50,6 +50,12 @@ function(velmora_test name)
   endif()
   add_executable(velmora_${name}_tests ${srcs})
   target_link_libraries(velmora_${name}_tests PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
+  # The code under test is built optimised with the libraries; the test code itself
+  # needs no -O3, and building it lighter keeps the suite quick to build.
+  target_compile_options(velmora_${name}_tests PRIVATE $<$<CONFIG:Release>:-O1>)
+  # GoogleTest and the standard headers every test reads, parsed once per program.
+  target_precompile_headers(velmora_${name}_tests PRIVATE <gtest/gtest.h> <cmath> <functional> <map> <memory> <string>
+                            <vector>)
   if(TARGET velmora_test_support)
     target_link_libraries(velmora_${name}_tests PRIVATE velmora_test_support)
   endif()
