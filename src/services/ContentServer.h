@@ -7,14 +7,15 @@
 //   kContentServerSettingsKey the setting that overrides the built-in address
 //
 // Order: the environment variable VELMORA_CONTENT_SERVER, then the setting, then
-// kDefaultContentServer. A value without a scheme gets "http://".
+// kDefaultContentServer. A value without a scheme gets "http://". The built-in
+// address is on this machine, so that nothing leaves it unless a server is named.
 #include <string>
 #include <string_view>
 
 namespace velmora {
 
 inline constexpr const char* kContentServerSettingsKey = "ContentServer";
-inline constexpr const char* kDefaultContentServer = "http://content.velmora.app/";
+inline constexpr const char* kDefaultContentServer = "http://127.0.0.1:8700/";
 
 std::string contentServerBaseURL();
 std::string contentServerURL(std::string_view page);
