@@ -11,7 +11,9 @@ namespace velmora {
 
 namespace {
 
-constexpr char kDefaultServer[] = "https://simbad.cds.unistra.fr";
+// On this machine: nothing leaves it unless VELMORA_SIMBAD_SERVER names the service
+// (https://simbad.cds.unistra.fr for the public one).
+constexpr char kDefaultServer[] = "http://127.0.0.1:8701";
 constexpr char kScriptPath[] = "/simbad/sim-script";
 constexpr std::size_t kFieldCount = 26;
 
