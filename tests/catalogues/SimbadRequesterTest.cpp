@@ -235,6 +235,7 @@ TEST(SimbadRequester, ServerFromTheEnvironment) {
   // The service's address comes from the environment when set.
   ::setenv("VELMORA_SIMBAD_SERVER", "http://127.0.0.1:9/", 1);
   EXPECT_EQ(simbadServer(), "http://127.0.0.1:9");
+  // Unset, the address stays on this machine.
   ::unsetenv("VELMORA_SIMBAD_SERVER");
-  EXPECT_EQ(simbadServer().rfind("https://", 0), 0u);
+  EXPECT_EQ(simbadServer().rfind("http://127.0.0.1:", 0), 0u);
 }
