@@ -36,6 +36,10 @@ const MoonTables& moonTables() {
                                 kAccumulators, 7) &&
               start.size == sizeof(t->start);
     if (ok) std::memcpy(t->start, start.data, sizeof(t->start));
+    if (ok) {
+      t->complete.compile();
+      t->truncated.compile();
+    }
     t->valid = ok;
     if (!ok) logLine("ERROR: the lunar series tables are damaged; the Moon is placed at the Earth");
     return t;

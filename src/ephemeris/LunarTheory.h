@@ -27,7 +27,7 @@ inline constexpr double kLunarTruncationDirectionBound = 0.89;
 
 // The Moon's geocentric position at Julian date `jd` (TT, TDB), in AU, in the
 // ecliptic and equinox of J2000: from the truncated series within the span
-// above (about six times faster), from the complete series outside it. Keeps
+// above (a seventh of the terms), from the complete series outside it. Keeps
 // no state; callable from any thread.
 void moonGeocentricPosition(double jd, vecteur3d<double>& out);
 

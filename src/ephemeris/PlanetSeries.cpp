@@ -62,6 +62,7 @@ const PlanetTables& planetTables() {
       for (int v : t->powerIndex)
         if (v < -1 || v >= kAccumulators) ok = false;
     }
+    if (ok) t->stream.compile();
     t->valid = ok;
     if (!ok) logLine("ERROR: the planet series tables are damaged; planets are placed at the Sun");
     return t;

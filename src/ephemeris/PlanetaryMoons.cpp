@@ -230,10 +230,12 @@ struct RecentBins {
   unsigned used[kCount] = {};
   unsigned clock = 0;
 
-  // The bin whose centre is within `reach` of t (days), or nullptr.
-  Bin* find(double t, double reach) {
+  // The bin centred at tc (days), or nullptr. The centre is that of the bin
+  // holding the instant, so a place depends on its instant alone, never on
+  // which bins earlier requests left.
+  Bin* find(double tc) {
     for (int i = 0; i < kCount; ++i)
-      if (std::fabs(t - bins[i].t) <= reach) {
+      if (bins[i].t == tc) {
         used[i] = ++clock;
         return &bins[i];
       }
@@ -298,10 +300,10 @@ void marsSatellitePosition(double jd, int index, vecteur3d<double>& out) {
   if (index < 0 || index > 1 || !tables.valid) return zero(out);
   MoonCaches& c = caches;
   const double t = jd - 2445053.5;
-  MarsBin* bin = c.mars.find(t, 1.0 / 96.0);
+  const double tc = binCentre(t, 48.0);
+  if (!std::isfinite(tc)) return zero(out);
+  MarsBin* bin = c.mars.find(tc);
   if (!bin) {
-    const double tc = binCentre(t, 48.0);
-    if (!std::isfinite(tc)) return zero(out);
     bin = &c.mars.renew();
     bin->t = tc;
     c.statistics.mars++;
@@ -339,10 +341,10 @@ void galileanSatellitePosition(double jd, int index, vecteur3d<double>& out) {
   if (index < 0 || index > 3 || !tables.valid) return zero(out);
   MoonCaches& c = caches;
   const double t = jd - 2433282.5;
-  GalileanBin* bin = c.galilean[index].find(t, 1.0 / 48.0);
+  const double tc = binCentre(t, 24.0);
+  if (!std::isfinite(tc)) return zero(out);
+  GalileanBin* bin = c.galilean[index].find(tc);
   if (!bin) {
-    const double tc = binCentre(t, 24.0);
-    if (!std::isfinite(tc)) return zero(out);
     bin = &c.galilean[index].renew();
     bin->t = tc;
     double* el = bin->elements;
@@ -386,7 +388,7 @@ void saturnSatellitePosition(double jd, int index, vecteur3d<double>& out) {
   const double t = jd - 2444240.0;
   const double tc = binCentre(t, 24.0);
   if (!std::isfinite(tc)) return zero(out);
-  SaturnBin* bin = c.saturn.find(tc, 0.0);
+  SaturnBin* bin = c.saturn.find(tc);
   if (!bin) {
     bin = &c.saturn.renew();
     bin->t = tc;
@@ -446,7 +448,7 @@ void uranusSatellitePosition(double jd, int index, vecteur3d<double>& out) {
   const double t = jd - 2444239.5;
   const double tc = binCentre(t, 24.0);
   if (!std::isfinite(tc)) return zero(out);
-  UranusBin* bin = c.uranus.find(tc, 0.0);
+  UranusBin* bin = c.uranus.find(tc);
   if (!bin) {
     bin = &c.uranus.renew();
     bin->t = tc;

@@ -1,5 +1,6 @@
 // The theories of the nineteen planetary moons: each evaluates the moon's
-// orbital elements at the centre of a short time bin, keeps them in a
+// orbital elements at the centre of the short time bin holding the instant
+// (so that a place depends on its instant alone), keeps them in a
 // per-thread cache of the last eight bins (a moon seen at t and its light time
 // earlier needs two, and with time running by the hour the light-time bin of a
 // step is often one an earlier step made), moves the moon along its osculating

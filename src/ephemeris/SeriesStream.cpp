@@ -1,11 +1,19 @@
 #include "ephemeris/SeriesStream.h"
 
+#include <algorithm>
+
 namespace velmora {
 
 bool SeriesStream::load(TableBytes stream, TableBytes pairs, Format format, int powers, int accumulators,
                         int maxDepth) {
   bytes_ = nullptr;
   pairs_ = nullptr;
+  parent_.clear();
+  power_.clear();
+  accumulatorStart_.clear();
+  pairNode_.clear();
+  pairC_.clear();
+  pairS_.clear();
   if (!stream.data || !pairs.data || stream.size == 0 || pairs.size % (2 * sizeof(double)) != 0 ||
       maxDepth > kMaxDepth || reinterpret_cast<uintptr_t>(pairs.data) % alignof(double) != 0)
     return false;
@@ -46,9 +54,61 @@ bool SeriesStream::load(TableBytes stream, TableBytes pairs, Format format, int 
   bytes_ = stream.data;
   pairs_ = reinterpret_cast<const double*>(pairs.data);
   format_ = format;
+  accumulators_ = static_cast<size_t>(accumulators);
   nodes_ = nodes;
   pairCount_ = pairTotal;
   return true;
+}
+
+void SeriesStream::compile() {
+  struct Pair {
+    int accumulator;
+    int32_t node;
+    double c, s;
+  };
+  std::vector<Pair> pairs;
+  parent_.clear();
+  power_.clear();
+  std::vector<int32_t> stack;
+  const uint8_t* p = bytes_;
+  const double* c = pairs_;
+  for (;;) {
+    const unsigned b = *p++;
+    if (b >= 253) {
+      if (b == 255) break;
+      stack.pop_back();
+      continue;
+    }
+    unsigned index, n;
+    if (format_ == Format::planet) {
+      index = (b << 8) | p[0];
+      n = p[1];
+      p += 2;
+    } else {
+      index = ((b & 15u) << 8) | p[0];
+      n = b >> 4;
+      p += 1;
+    }
+    const int32_t node = static_cast<int32_t>(parent_.size());
+    parent_.push_back(stack.empty() ? -1 : stack.back());
+    power_.push_back(static_cast<uint16_t>(index));
+    stack.push_back(node);
+    for (unsigned k = 0; k < n; ++k, c += 2) pairs.push_back({p[k], node, c[0], c[1]});
+    p += n;
+  }
+  std::stable_sort(pairs.begin(), pairs.end(),
+                   [](const Pair& x, const Pair& y) { return x.accumulator < y.accumulator; });
+  accumulatorStart_.assign(accumulators_ + 1, 0);
+  for (const Pair& q : pairs) accumulatorStart_[q.accumulator + 1]++;
+  for (size_t a = 0; a < accumulators_; ++a) accumulatorStart_[a + 1] += accumulatorStart_[a];
+  pairNode_.clear();
+  pairC_.clear();
+  pairS_.clear();
+  for (const Pair& q : pairs) {
+    pairNode_.push_back(q.node);
+    pairC_.push_back(q.c);
+    pairS_.push_back(q.s);
+  }
 }
 
 }  // namespace velmora

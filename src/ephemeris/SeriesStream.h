@@ -4,12 +4,14 @@
 //
 // Contents
 //   ComplexPowers<N>   the table of complex powers of the arguments
-//   SeriesStream       a validated stream (planet or Moon node format) and its walk
+//   SeriesStream       a validated stream (planet or Moon node format), its walk
+//                      and its compiled form
 #pragma once
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "ephemeris/tables/TheoryTables.h"
 
@@ -59,10 +61,21 @@ class SeriesStream {
   // pair (C, S) per reference and nothing after the end mark.
   bool load(TableBytes stream, TableBytes pairs, Format format, int powers, int accumulators, int maxDepth);
 
-  // Walks the stream, adding to `acc`. Only called on a loaded stream.
+  // Unrolls the loaded stream once into arrays: each node with its parent and
+  // power, the pairs grouped by accumulator. Costs 22 bytes a node and 20 a
+  // pair; the sums then take about half the time of the walk.
+  void compile();
+
+  // Adds the series to `acc`: from the compiled arrays once compile() was
+  // called (every node's product from its parent's, then each accumulator's
+  // pairs in two interleaved sums; the order of the additions differs from
+  // the walk's, so the two agree to rounding), else by walking the stream.
+  // Only called on a loaded stream; callable from any thread.
   template <typename Powers>
   void accumulate(const Powers& powers, double* acc) const {
-    if (format_ == Format::planet)
+    if (!parent_.empty())
+      accumulateCompiled(powers, acc);
+    else if (format_ == Format::planet)
       walk<Format::planet>(powers, acc);
     else
       walk<Format::moon>(powers, acc);
@@ -74,6 +87,34 @@ class SeriesStream {
   static constexpr int kMaxDepth = 8;
 
  private:
+  template <typename Powers>
+  void accumulateCompiled(const Powers& powers, double* acc) const {
+    const size_t n = parent_.size();
+    // The products of this call: per thread, grown to the largest series met.
+    thread_local std::vector<double> products;
+    if (products.size() < 2 * n) products.resize(2 * n);
+    double* re = products.data();
+    double* im = re + n;
+    for (size_t i = 0; i < n; ++i) {
+      const int32_t p = parent_[i];
+      const double pr = powers.re[power_[i]], pi = powers.im[power_[i]];
+      const double ar = p < 0 ? 1.0 : re[p], ai = p < 0 ? 0.0 : im[p];
+      re[i] = ar * pr - ai * pi;
+      im[i] = ar * pi + ai * pr;
+    }
+    for (size_t a = 0; a + 1 < accumulatorStart_.size(); ++a) {
+      double s0 = 0, s1 = 0;
+      size_t k = accumulatorStart_[a];
+      const size_t end = accumulatorStart_[a + 1];
+      for (; k + 1 < end; k += 2) {
+        s0 += pairC_[k] * re[pairNode_[k]] + pairS_[k] * im[pairNode_[k]];
+        s1 += pairC_[k + 1] * re[pairNode_[k + 1]] + pairS_[k + 1] * im[pairNode_[k + 1]];
+      }
+      if (k < end) s0 += pairC_[k] * re[pairNode_[k]] + pairS_[k] * im[pairNode_[k]];
+      acc[a] += s0 + s1;
+    }
+  }
+
   template <Format F, typename Powers>
   void walk(const Powers& powers, double* acc) const {
     const uint8_t* p = bytes_;
@@ -118,6 +159,13 @@ class SeriesStream {
   Format format_ = Format::planet;
   size_t nodes_ = 0;
   size_t pairCount_ = 0;
+  size_t accumulators_ = 0;
+  // The compiled form (empty until compile()).
+  std::vector<int32_t> parent_;  // index of the parent node, -1 for a root
+  std::vector<uint16_t> power_;
+  std::vector<size_t> accumulatorStart_;  // pairs of accumulator a: [start[a], start[a + 1])
+  std::vector<int32_t> pairNode_;
+  std::vector<double> pairC_, pairS_;
 };
 
 }  // namespace velmora

@@ -255,6 +255,23 @@ TEST(PlanetaryMoons, LightTimePlacesKeepTheirBinsAsTimeRunsByTheHour) {
   }
 }
 
+TEST(PlanetaryMoons, APlaceOnABinBoundaryDependsOnItsInstantAlone) {
+  // J2000.0 is on the boundary of two hour bins of the Galilean theory, and the
+  // earlier bin's centre rounds to within half an hour of it: asked right after
+  // that bin was made and again with empty caches, each moon is at the same
+  // place (a lookup by distance to the kept centres took the earlier bin).
+  const double jd = 2451545.0;
+  for (int moon = 0; moon < 4; ++moon) {
+    vecteur3d<double> afterEarlierBin, fresh;
+    resetPlanetaryMoonCaches();
+    galileanSatellitePosition(jd - 10.0 / 1440, moon, afterEarlierBin);
+    galileanSatellitePosition(jd, moon, afterEarlierBin);
+    resetPlanetaryMoonCaches();
+    galileanSatellitePosition(jd, moon, fresh);
+    EXPECT_EQ(afterEarlierBin, fresh) << "moon " << moon;
+  }
+}
+
 TEST(PlanetaryMoons, GalileanChebyshevPartFadesOutAfterSevenCenturies) {
   // 705 years from 1950 is 257501.25 days; the secular part fades over the
   // last ten years. Positions stay finite and continuous across both edges.

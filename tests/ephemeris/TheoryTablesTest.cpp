@@ -2,12 +2,16 @@
 // files (run where those files are at hand; the host tool is built with the tree).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <numeric>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "ephemeris/SeriesStream.h"
 #include "ephemeris/tables/TheoryTables.h"
@@ -69,6 +73,41 @@ TEST(TheoryTables, LinkedTablesHaveTheirFormats) {
   EXPECT_NEAR(v[2], 385000.55844680336, 1e-8);
   EXPECT_NEAR(v[3], -0.00011, 1e-12);
   EXPECT_NEAR(v[5], 0.00206, 1e-12);
+}
+
+// The walked and the compiled sums of one series at the powers of arbitrary
+// arguments (the theory's own argument counts and multiples).
+template <int N, int Arguments>
+void expectCompiledSumsLikeTheWalk(TheoryTableId streamId, TheoryTableId pairsId, SeriesStream::Format format,
+                                   int accumulators, const int (&multiples)[Arguments]) {
+  SeriesStream walked, compiled;
+  ASSERT_TRUE(walked.load(theoryTable(streamId), theoryTable(pairsId), format, N, accumulators, 8));
+  ASSERT_TRUE(compiled.load(theoryTable(streamId), theoryTable(pairsId), format, N, accumulators, 8));
+  compiled.compile();
+  for (double t : {-1.3, 0.02, 0.9}) {
+    double arguments[Arguments];
+    for (int j = 0; j < Arguments; ++j) arguments[j] = 0.7 + 131.3 * (j + 1) * t;
+    ComplexPowers<N> powers;
+    powers.build(arguments, multiples, Arguments);
+    std::vector<double> a(accumulators, 0.0), b(accumulators, 0.0);
+    walked.accumulate(powers, a.data());
+    compiled.accumulate(powers, b.data());
+    double scale = 0;
+    for (double v : a) scale = std::max(scale, std::fabs(v));
+    for (int k = 0; k < accumulators; ++k) EXPECT_NEAR(b[k], a[k], 1e-13 * scale) << "accumulator " << k;
+  }
+}
+
+TEST(TheoryTables, CompiledStreamsSumWhatTheWalkSums) {
+  // Both formats: the compiled arrays and the walk add the same terms, in another order.
+  constexpr int kPlanetMultiples[12] = {16, 27, 27, 32, 22, 26, 24, 23, 2, 1, 2, 1};
+  constexpr int kMoonMultiples[17] = {10, 6, 8, 6, 2, 8, 4, 6, 5, 17, 61, 65, 71, 14, 12, 4, 4};
+  expectCompiledSumsLikeTheWalk<406>(TheoryTableId::vsop87Stream, TheoryTableId::vsop87Pairs,
+                                     SeriesStream::Format::planet, 253, kPlanetMultiples);
+  expectCompiledSumsLikeTheWalk<606>(TheoryTableId::elp82bStream, TheoryTableId::elp82bPairs,
+                                     SeriesStream::Format::moon, 9, kMoonMultiples);
+  expectCompiledSumsLikeTheWalk<606>(TheoryTableId::elp82bTruncatedStream, TheoryTableId::elp82bTruncatedPairs,
+                                     SeriesStream::Format::moon, 9, kMoonMultiples);
 }
 
 TEST(TheoryTables, DamagedStreamsAreRefused) {
