@@ -36,4 +36,17 @@ if [ "${VELMORA_SANITIZE:-0}" = "1" ] || [ -n "${CI:-}" ]; then
   (cd "$root/build-asan" && ctest -j"$jobs" --output-on-failure --timeout 900 ${VELMORA_SANITIZE_TESTS:+-R "$VELMORA_SANITIZE_TESTS"})
   stage "sanitizer tests"
 fi
+
+# A short run of every fuzz entry point (tests/fuzz), seeded from the bundle, when
+# clang can build fuzzers. VELMORA_FUZZ_SECONDS per entry point (10 by default: thirteen
+# of them stay within about two and a half minutes of a CI run); 0 skips them.
+fuzz_seconds="${VELMORA_FUZZ_SECONDS:-10}"
+if [ "$fuzz_seconds" != "0" ] && command -v clang++ >/dev/null &&
+  echo 'extern "C" int LLVMFuzzerTestOneInput(const char*, unsigned long) { return 0; }' |
+  clang++ -x c++ -fsanitize=fuzzer,address - -o /dev/null 2>/dev/null; then
+  "$root/scripts/fuzz.sh" "$fuzz_seconds" "$root/build/bundle"
+  stage "fuzz build and runs"
+else
+  echo "== fuzz runs skipped (VELMORA_FUZZ_SECONDS=0, or no clang able to build fuzzers)"
+fi
 echo "== all stages passed in $(( $(date +%s) - t0 )) s"

@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer entry points of tests/fuzz with clang (AddressSanitizer + UBSan)
+# in build-fuzz/, seeds each from the data bundle and runs each for a while.
+#
+#   scripts/fuzz.sh [SECONDS [BUNDLE [TARGET...]]]
+#
+# SECONDS per target (default 30), BUNDLE the generated bundle (default build/bundle),
+# TARGETs the entry points to run (default all: ZoneBlob, ZoneFile, ...). Seeds go to
+# build-fuzz/seeds/<target>, what the fuzzer learns to build-fuzz/corpus/<target> (kept
+# between runs, never in git). A crash, a sanitizer report or a broken property stops
+# the script with the fuzzer's output and the input that did it in build-fuzz/findings/.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+seconds="${1:-30}"
+bundle="$(cd "${2:-$root/build/bundle}" && pwd)"
+shift $(($# > 2 ? 2 : $#))
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(ZoneBlob ZoneFile XmlPropertyList BinaryPropertyList UserDefaults RecordFiles
+  TwoLineElements Theme ConstellationFiles CharacterMap PlaceList ContentServerAnswer SimbadAnswer)
+out="$root/build-fuzz"
+jobs="${VELMORA_JOBS:-$(nproc)}"
+
+cmake -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_FLAGS_DEBUG="-O1 -g" -DVELMORA_FUZZ=ON -DVELMORA_TESTS=OFF \
+  -DVELMORA_BENCH=OFF -DVELMORA_HOST_TOOLS=OFF -DVELMORA_BUNDLE_DIR="$bundle" >/dev/null
+cmake --build "$out" -j"$jobs" --target $(printf 'fuzz_%s ' "${targets[@]}")
+
+# ---- seeds: the bundle's own files of each kind, cut small where they are large
+seeds="$out/seeds"
+rm -rf "$seeds"
+seed() {  # seed TARGET FILE... : copies the files that exist
+  mkdir -p "$seeds/$1"
+  local target="$1"
+  shift
+  for f in "$@"; do if [ -f "$f" ]; then cp "$f" "$seeds/$target/"; fi; done
+}
+u32() { od -An -tu4 -j "$2" -N4 "$1" | tr -d ' '; }
+mkdir -p "$seeds/ZoneBlob" "$seeds/ZoneFile"
+if [ -f "$bundle/zoneData0.bin" ]; then
+  at=0
+  for face in 0 1 2 3; do  # the first faces' blobs, and a file of the first face alone
+    len=$(u32 "$bundle/zoneData0.bin" "$at")
+    dd if="$bundle/zoneData0.bin" of="$seeds/ZoneBlob/face$face" bs=65536 iflag=skip_bytes,count_bytes \
+      skip=$((at + 8)) count="$len" status=none
+    if [ "$face" -eq 0 ]; then head -c $((8 + len)) "$bundle/zoneData0.bin" >"$seeds/ZoneFile/oneFace"; fi
+    at=$((at + 8 + len))
+  done
+fi
+seed XmlPropertyList "$bundle"/MapAppearanceCatalogue.xml "$bundle"/planetsEmptyCatalog.xml \
+  "$bundle"/cometsUpdateReport.xml "$bundle"/seasGraphicsData.xml "$bundle"/artworkOri.xml
+seed BinaryPropertyList "$bundle"/constellation_text_compact.bin
+seed UserDefaults "$bundle"/MapAppearanceCatalogue.xml "$bundle"/planetsEmptyCatalog.xml
+mkdir -p "$seeds/RecordFiles"
+for f in meteors_search.bin touched_search.bin deepsky_search.bin stars_search.bin moonElementIndexes.bin \
+  moonElementsDescriptions.bin cometsDataV2.bin asteroids.bin asteroidsIndex.bin galaxiesClustersList.bin \
+  lbnIndex.bin doubleStarsAdditions.bin bestObjects_search.bin satellitesElements.bin; do
+  if [ -f "$bundle/$f" ]; then head -c 2048 "$bundle/$f" >"$seeds/RecordFiles/$f"; fi
+done
+if [ -f "$bundle/fontArialCharactersMap.pvr" ]; then
+  head -c 4096 "$bundle/fontArialCharactersMap.pvr" >"$seeds/RecordFiles/pvr"
+fi
+mkdir -p "$seeds/TwoLineElements"
+if [ -f "$bundle/satellitesElements.bin" ]; then
+  n=0
+  strings -n 69 "$bundle/satellitesElements.bin" | sed -n '1,16p' | while read -r line1 && read -r line2; do
+    printf '\001SATELLITE %d\n%s\n%s\n' "$n" "$line1" "$line2" >"$seeds/TwoLineElements/set$n"
+    n=$((n + 1))
+  done
+fi
+seed Theme "$bundle"/*MapAppearance.bin
+seed ConstellationFiles "$bundle"/boundaryOri.bin "$bundle"/boundaryUMa.bin "$bundle"/artworkOri.xml \
+  "$bundle"/artworkSer.xml
+seed CharacterMap "$bundle"/fontArialCharactersMap_dynamic.plist
+mkdir -p "$seeds/PlaceList"
+if [ -f "$bundle/latLon.xml" ]; then  # the first 20 places of the list (12 lines each)
+  { head -n $((5 + 12 * 20)) "$bundle/latLon.xml"; printf '\t\t</array>\n\t</dict>\n</plist>\n'; } \
+    >"$seeds/PlaceList/latLon.xml"
+fi
+# The bundle holds no server answer: one of each kind, as the servers write them.
+mkdir -p "$seeds/ContentServerAnswer" "$seeds/SimbadAnswer"
+cat >"$seeds/ContentServerAnswer/conditions.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict><key>Latitude</key><real>48.85</real><key>Longitude</key><real>2.35</real>
+<key>weather</key><array><dict><key>timestamp</key><integer>1773964800</integer><key>rain</key><integer>0</integer>
+<key>snow</key><integer>0</integer><key>clouds</key><integer>1</integer></dict></array>
+<key>lightPollution</key><dict><key>bortleScale</key><real>4.5</real><key>magarcsec</key><real>21.1</real>
+<key>mcdm2</key><real>0.6</real></dict></dict></plist>
+XML
+cat >"$seeds/ContentServerAnswer/vicinity.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict><key>Latitude</key><real>48.85</real><key>Longitude</key><real>2.35</real>
+<key>Cities</key><array><dict><key>Name</key><string>Lumen</string><key>Distance</key><real>12.5</real>
+<key>Azimuth</key><real>135</real><key>Luminosity</key><real>6000</real></dict></array></dict></plist>
+XML
+{
+  printf 'C.D.S.  -  SIMBAD4\n\n::data'
+  printf ':%.0s' $(seq 74)
+  printf '\n\nM  31;G;G;Galaxy;~;SA(s)b;10.5;11.5;10.68470833;+41.26875000;14.5;15.5;16.5;17.5;18.5;19.5;~;-1.2;'
+  printf '0.0130;-300;U=4.86 (mag):B=4.36 (mag):V=3.44 (mag):;199.53;~;M 31\nNGC 224\n~ x\n;~;~\n'
+} >"$seeds/SimbadAnswer/m31.txt"
+
+# ---- runs
+findings="$out/findings"
+mkdir -p "$findings"
+# The entry points that read files write them under TMPDIR: here, emptied each run.
+export TMPDIR="$out/tmp"
+rm -rf "$TMPDIR"
+mkdir -p "$TMPDIR"
+status=0
+for t in "${targets[@]}"; do
+  corpus="$out/corpus/$t"
+  mkdir -p "$corpus"
+  log="$findings/$t.log"
+  start=$(date +%s)
+  if (cd "$findings" && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    "$out/fuzz/fuzz_$t" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=20 -print_final_stats=1 \
+    -artifact_prefix="$findings/$t-" "$corpus" "$seeds/$t" >"$log" 2>&1); then
+    runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
+    echo "fuzz: $t ran $(($(date +%s) - start)) s, $runs inputs, nothing found"
+  else
+    status=1
+    echo "fuzz: $t FOUND something after $(($(date +%s) - start)) s (log $log):"
+    grep -E 'ERROR|SUMMARY|property broken|runtime error|Test unit written' "$log" | head -20 || tail -20 "$log"
+  fi
+done
+exit $status
