@@ -1,7 +1,7 @@
 // Cost of the series theories: one full planet series evaluation (48
-// elements), one Moon position, and each moon theory with and without its
-// cache. Targets on the development machine: planets under 300 µs, the Moon
-// under 200 µs.
+// elements), one Moon position (the truncated series of 1850-2150 and the
+// complete one), and each moon theory with and without its cache. Targets on
+// the development machine: planets under 300 µs, the Moon under 15 µs.
 #include <benchmark/benchmark.h>
 
 #include "ephemeris/LunarTheory.h"
@@ -35,16 +35,20 @@ void PlanetPositionCached(benchmark::State& state) {
 }
 BENCHMARK(PlanetPositionCached)->Unit(benchmark::kMicrosecond);
 
+template <void (*Position)(double, vecteur3d<double>&)>
 void MoonPosition(benchmark::State& state) {
   vecteur3d<double> p;
   double jd = 2460000.5;
   for (auto _ : state) {
-    velmora::moonGeocentricPosition(jd, p);
+    Position(jd, p);
     benchmark::DoNotOptimize(p);
     jd += 0.01;
   }
 }
-BENCHMARK(MoonPosition)->Unit(benchmark::kMicrosecond);
+BENCHMARK(MoonPosition<velmora::moonGeocentricPosition>)->Name("MoonPosition")->Unit(benchmark::kMicrosecond);
+BENCHMARK(MoonPosition<velmora::moonGeocentricPositionCompleteSeries>)
+    ->Name("MoonPositionCompleteSeries")
+    ->Unit(benchmark::kMicrosecond);
 
 template <void (*Theory)(double, int, vecteur3d<double>&)>
 void MoonTheory(benchmark::State& state) {

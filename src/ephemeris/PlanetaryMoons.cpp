@@ -241,13 +241,22 @@ struct RecentBins {
       }
     return nullptr;
   }
-  // The bin to renew, emptied and marked as the last used.
-  Bin& renew() {
+  // The bin centred at tc: a kept one (fresh false), or the one used longest
+  // ago emptied and given that centre (fresh true, `renewals` counted) for
+  // the caller to fill.
+  Bin& obtain(double tc, long& renewals, bool& fresh) {
+    if (Bin* kept = find(tc)) {
+      fresh = false;
+      return *kept;
+    }
     int oldest = 0;
     for (int i = 1; i < kCount; ++i)
       if (used[i] < used[oldest]) oldest = i;
     used[oldest] = ++clock;
     bins[oldest] = Bin();
+    bins[oldest].t = tc;
+    ++renewals;
+    fresh = true;
     return bins[oldest];
   }
   void reset() {
@@ -302,11 +311,9 @@ void marsSatellitePosition(double jd, int index, vecteur3d<double>& out) {
   const double t = jd - 2445053.5;
   const double tc = binCentre(t, 48.0);
   if (!std::isfinite(tc)) return zero(out);
-  MarsBin* bin = c.mars.find(tc);
-  if (!bin) {
-    bin = &c.mars.renew();
-    bin->t = tc;
-    c.statistics.mars++;
+  bool fresh;
+  MarsBin* bin = &c.mars.obtain(tc, c.statistics.mars, fresh);
+  if (fresh) {
     for (int s = 0; s < 2; ++s) {
       const MarsSatellite& sat = tables.value[s];
       double* el = bin->elements[s];
@@ -343,12 +350,10 @@ void galileanSatellitePosition(double jd, int index, vecteur3d<double>& out) {
   const double t = jd - 2433282.5;
   const double tc = binCentre(t, 24.0);
   if (!std::isfinite(tc)) return zero(out);
-  GalileanBin* bin = c.galilean[index].find(tc);
-  if (!bin) {
-    bin = &c.galilean[index].renew();
-    bin->t = tc;
+  bool fresh;
+  GalileanBin* bin = &c.galilean[index].obtain(tc, c.statistics.galilean, fresh);
+  if (fresh) {
     double* el = bin->elements;
-    c.statistics.galilean++;
     const GalileanSatellite& sat = tables.value[index];
     for (int k = 0; k < 6; ++k) el[k] = sat.base[k];
     sumTerms(sat.lists[0], tc, el[0], nullptr);
@@ -388,11 +393,9 @@ void saturnSatellitePosition(double jd, int index, vecteur3d<double>& out) {
   const double t = jd - 2444240.0;
   const double tc = binCentre(t, 24.0);
   if (!std::isfinite(tc)) return zero(out);
-  SaturnBin* bin = c.saturn.find(tc);
-  if (!bin) {
-    bin = &c.saturn.renew();
-    bin->t = tc;
-    c.statistics.saturn++;
+  bool fresh;
+  SaturnBin* bin = &c.saturn.obtain(tc, c.statistics.saturn, fresh);
+  if (fresh) {
     for (int i = 0; i < 7; ++i) {
       double s = 0, unused = 0;
       sumTerms(tables.value[i].lists[1][0].terms, tc, unused, &s);
@@ -448,11 +451,9 @@ void uranusSatellitePosition(double jd, int index, vecteur3d<double>& out) {
   const double t = jd - 2444239.5;
   const double tc = binCentre(t, 24.0);
   if (!std::isfinite(tc)) return zero(out);
-  UranusBin* bin = c.uranus.find(tc);
-  if (!bin) {
-    bin = &c.uranus.renew();
-    bin->t = tc;
-    c.statistics.uranus++;
+  bool fresh;
+  UranusBin* bin = &c.uranus.obtain(tc, c.statistics.uranus, fresh);
+  if (fresh) {
     for (int j = 0; j < 15; ++j) bin->angles[j] = std::fmod(u.rate[j] * tc + u.phase[j], kTwoPi);
   }
   double* el = bin->elements[index];

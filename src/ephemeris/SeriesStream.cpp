@@ -32,17 +32,8 @@ bool SeriesStream::load(TableBytes stream, TableBytes pairs, Format format, int 
       continue;
     }
     unsigned index, n;
-    if (format == Format::planet) {
-      if (stream.size - at < 2) return false;
-      index = (b << 8) | stream.data[at];
-      n = stream.data[at + 1];
-      at += 2;
-    } else {
-      if (stream.size - at < 1) return false;
-      index = ((b & 15u) << 8) | stream.data[at];
-      n = b >> 4;
-      at += 1;
-    }
+    if (stream.size - at < (format == Format::planet ? 2u : 1u)) return false;
+    at = readNode(format, b, stream.data + at, index, n) - stream.data;
     if (index >= static_cast<unsigned>(powers) || stream.size - at < n || ++depth > maxDepth) return false;
     for (unsigned k = 0; k < n; ++k)
       if (stream.data[at + k] >= accumulators) return false;
@@ -80,15 +71,7 @@ void SeriesStream::compile() {
       continue;
     }
     unsigned index, n;
-    if (format_ == Format::planet) {
-      index = (b << 8) | p[0];
-      n = p[1];
-      p += 2;
-    } else {
-      index = ((b & 15u) << 8) | p[0];
-      n = b >> 4;
-      p += 1;
-    }
+    p = readNode(format_, b, p, index, n);
     const int32_t node = static_cast<int32_t>(parent_.size());
     parent_.push_back(stack.empty() ? -1 : stack.back());
     power_.push_back(static_cast<uint16_t>(index));

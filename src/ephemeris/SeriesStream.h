@@ -87,6 +87,24 @@ class SeriesStream {
   static constexpr int kMaxDepth = 8;
 
  private:
+  // A node whose first byte is b and whose next bytes are at p: its power
+  // index and number of references; returns the address of the first reference.
+  template <Format F>
+  static const uint8_t* readNode(unsigned b, const uint8_t* p, unsigned& index, unsigned& n) {
+    if constexpr (F == Format::planet) {
+      index = (b << 8) | p[0];
+      n = p[1];
+      return p + 2;
+    } else {
+      index = ((b & 15u) << 8) | p[0];
+      n = b >> 4;
+      return p + 1;
+    }
+  }
+  static const uint8_t* readNode(Format f, unsigned b, const uint8_t* p, unsigned& index, unsigned& n) {
+    return f == Format::planet ? readNode<Format::planet>(b, p, index, n) : readNode<Format::moon>(b, p, index, n);
+  }
+
   template <typename Powers>
   void accumulateCompiled(const Powers& powers, double* acc) const {
     const size_t n = parent_.size();
@@ -131,15 +149,7 @@ class SeriesStream {
         continue;
       }
       unsigned index, n;
-      if constexpr (F == Format::planet) {
-        index = (b << 8) | p[0];
-        n = p[1];
-        p += 2;
-      } else {
-        index = ((b & 15u) << 8) | p[0];
-        n = b >> 4;
-        p += 1;
-      }
+      p = readNode<F>(b, p, index, n);
       const double pr = powers.re[index], pi = powers.im[index];
       const double r = sr[top] * pr - si[top] * pi;
       const double i = sr[top] * pi + si[top] * pr;
