@@ -85,6 +85,9 @@ void BM_SpaceViewFrame(benchmark::State& state) {
   }
   s.view->dispatchFovChange();
   s.view->dispatchEyeViewChange();
+  // The first frame near a body loads its surface pictures; that is a one-off cost,
+  // not the frame rate, so it is drawn before the timing starts.
+  s.view->drawView();
   for (auto _ : state) s.view->drawView();
   if (const char* keep = getenv("VELMORA_BENCH_SCREENSHOTS"))
     s.view->presentedFrame()->writePNG(std::string(keep) + "/space-" + name + ".png");
