@@ -17,7 +17,7 @@ double meanSiderealTime(double jd) {
 double apparentSiderealTime(double jd) {
   NutationTriple n;
   nutationIAU1980(jd, n);
-  return meanSiderealTime(jd) + n.dpsi * std::cos(n.epsilon * M_PI / 180.0);
+  return meanSiderealTime(jd) + n.dpsi * std::cos(n.epsilon * kDegToRad);
 }
 
 }  // namespace velmora

@@ -10,6 +10,7 @@
 
 #include <cmath>
 
+#include "maths/Angles.h"
 #include "maths/Vectors.h"
 
 namespace velmora {
@@ -55,7 +56,7 @@ inline matrice4d<float> scaleMatrice4d(float x, float y, float z) {
 
 // Rotation by `degrees` about the unit axis (x, y, z), right-handed, as glRotatef.
 inline matrice4d<float> rotateMatrice4d(float degrees, float x, float y, float z) {
-  double a = degrees * M_PI / 180.0;
+  double a = degrees * kDegToRad;
   float c = static_cast<float>(std::cos(a));
   float s = static_cast<float>(std::sin(a));
   float C = 1 - c;

@@ -106,7 +106,7 @@ void postAnimations(NotificationCenter& center, const void* sender, Value::Array
 
 float SpaceProjectionManager::randomAltitude() {
   double r = random_() * std::ldexp(1.0, -31);
-  return static_cast<float>((r - 0.5) * 2 * 100 * M_PI / 180);
+  return static_cast<float>((r - 0.5) * 2 * 100 * kDegToRad);
 }
 
 // ---------------------------------------------------------------- scale transitions

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "maths/Angles.h"
 #include "platform/foundation/Log.h"
 
 namespace velmora {
@@ -13,7 +14,7 @@ namespace {
 // and pedestal; equal fields give the constant 1.
 void line(float fovA, float fovB, float value, float& slope, float& pedestal) {
   if (fovA != fovB) {
-    slope = static_cast<float>((1.0f - value) / ((fovA - fovB) * M_PI / 180.0));
+    slope = static_cast<float>((1.0f - value) / ((fovA - fovB) * kDegToRad));
     pedestal = (fovB - fovA * value) / (fovB - fovA);
   } else {
     slope = 0.0f;

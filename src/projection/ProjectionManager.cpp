@@ -323,7 +323,7 @@ void ProjectionManager::applyOpticsConfiguration() {
       break;
     default: break;
   }
-  setEyePieceFov(static_cast<float>(fovDegrees * M_PI / 180.0),
+  setEyePieceFov(static_cast<float>(fovDegrees * kDegToRad),
                  (services_.menuItemsMargin ? services_.menuItemsMargin() : 0.0f));
   if (shouldCenterOnSelectedObject_)
     setEyeViewEq({wantedSelectedEyePieceRightAscension_, wantedSelectedEyePieceDeclination_});
