@@ -1,6 +1,7 @@
 // The two searches over the bundle: a name search to its completion (each query
-// alone, and the median and worst of a set of queries), and the touched-object
-// search at taps spread over the sky at a narrow and a wide field.
+// alone, and the median and worst of a set of queries, after a first search has
+// indexed the record files; that first search is timed apart), and the
+// touched-object search at taps spread over the sky at a narrow and a wide field.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -62,6 +63,7 @@ void BM_NameSearch(benchmark::State& state, std::string query) {
   CatalogSearch search(bundleSources());
   Completion page;
   search.setDelegate(&page);
+  timedSearch(search, page, "index");
   std::size_t entries = 0;
   for (auto _ : state) {
     timedSearch(search, page, query);
@@ -83,6 +85,7 @@ void BM_NameSearchQuerySet(benchmark::State& state) {
   CatalogSearch search(bundleSources());
   Completion page;
   search.setDelegate(&page);
+  timedSearch(search, page, "index");
   std::vector<double> seconds;
   for (auto _ : state) {
     seconds.clear();
@@ -93,6 +96,17 @@ void BM_NameSearchQuerySet(benchmark::State& state) {
   state.counters["worst_query_ms"] = 1000.0 * seconds.back();
 }
 BENCHMARK(BM_NameSearchQuerySet)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The first search of a new search object: it reads the record files and folds their names.
+void BM_NameSearchFirst(benchmark::State& state) {
+  for (auto _ : state) {
+    CatalogSearch search(bundleSources());
+    Completion page;
+    search.setDelegate(&page);
+    timedSearch(search, page, "Sir");
+  }
+}
+BENCHMARK(BM_NameSearchFirst)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 TouchedObjectSearch touchedSearch(float fov) {
   TouchedObjectSearch::Sources s;

@@ -1,6 +1,7 @@
 #include "catalogues/CatalogSearch.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <mutex>
 #include <span>
 
 #include "catalogues/CatalogPlace.h"
@@ -216,22 +218,209 @@ bool CatalogSearchQuery::designationMatches(std::string_view designation) const 
   return TextCompare::fold(stripped).find(foldedWithoutSlashes_) != std::string::npos;
 }
 
+std::string CatalogSearchQuery::foldedText(std::string_view text) {
+  if (!isAscii(text)) return TextCompare::fold(text);
+  std::string folded(text);
+  std::transform(folded.begin(), folded.end(), folded.begin(), lowerAscii);
+  return folded;
+}
+
+// Folding an ASCII text lowers its letters and nothing else, so these agree with
+// containedIn, prefixOf and designationMatches on the text before folding.
+bool CatalogSearchQuery::containedInFolded(std::string_view folded) const {
+  return !folded_.empty() && folded.find(folded_) != std::string_view::npos;
+}
+
+bool CatalogSearchQuery::prefixOfFolded(std::string_view folded) const {
+  return !folded_.empty() && folded.starts_with(folded_);
+}
+
+bool CatalogSearchQuery::designationMatchesFolded(std::string_view foldedWithoutSlashes) const {
+  return !foldedWithoutSlashes_.empty() && foldedWithoutSlashes.find(foldedWithoutSlashes_) != std::string_view::npos;
+}
+
+const CatalogSearchQuery::NumberCatalogue& CatalogSearchQuery::starCatalogue(StarCatalogue catalogue) const {
+  return catalogue == kSao ? sao_ : catalogue == kHd ? hd_ : hip_;
+}
+
+std::vector<std::pair<uint32_t, uint32_t>> CatalogSearchQuery::starNumberIntervals(StarCatalogue catalogue) const {
+  std::vector<std::pair<uint32_t, uint32_t>> intervals;
+  const NumberCatalogue& c = starCatalogue(catalogue);
+  // A decimal never starts with 0 nor holds anything but digits.
+  if (!c.applies || c.digits.size() > 10 || c.digits[0] == '0') return intervals;
+  uint64_t value = 0;
+  for (char d : c.digits) {
+    if (d < '0' || d > '9') return intervals;
+    value = value * 10 + static_cast<uint64_t>(d - '0');
+  }
+  // The numbers of the digits followed by k more digits, k = 0, 1, ...
+  constexpr uint64_t kLargest = 0xFFFFFFFFu;
+  for (uint64_t first = value, count = 1; first <= kLargest; first *= 10, count *= 10)
+    intervals.emplace_back(static_cast<uint32_t>(first), static_cast<uint32_t>(std::min(first + count - 1, kLargest)));
+  return intervals;
+}
+
+std::string CatalogSearchQuery::starNumberName(StarCatalogue catalogue, uint32_t number) const {
+  static const char* const kPrefixes[] = {"SAO ", "HD ", "HIP "};
+  const NumberCatalogue& c = starCatalogue(catalogue);
+  if (!c.applies || !numberStartsWith(number, c.digits)) return {};
+  return kPrefixes[catalogue] + std::to_string(number);
+}
+
 std::string CatalogSearchQuery::asteroidKey() const {
   if (!isAscii(asteroidQuery_)) return {};
   return asteroidQuery_.substr(0, 6);
 }
 
 // ---------------------------------------------------------------------------
+// The record files' search texts, read and folded once per version of a file.
+
+namespace {
+
+// A file is read again when any of these changed (a new comet list replaces its file).
+struct FileVersion {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  int64_t modified = 0;  // nanoseconds
+  bool operator==(const FileVersion&) const = default;
+};
+
+std::optional<FileVersion> versionOf(const std::string& path) {
+  struct stat st {};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return FileVersion{st.st_dev, st.st_ino, st.st_size,
+                     static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+struct FoldedText {
+  uint32_t record = 0;
+  std::string text, folded;
+};
+
+struct StarIndex {
+  std::vector<FoldedText> designations, names;  // the records that have one, in record order
+  // {number, record} sorted, per catalogue (SAO, HD, HIP); 0 (none) left out.
+  std::array<std::vector<std::pair<uint32_t, uint32_t>>, 3> numbers;
+
+  static std::optional<StarIndex> build(const std::string& path) {
+    StarIndex index;
+    RecordStream file(path, StarRecord::kSize);
+    if (!file.isOpen()) return std::nullopt;
+    for (uint32_t i = 0;; ++i) {
+      std::span<const uint8_t> bytes = file.next();
+      if (bytes.empty()) break;
+      std::optional<StarRecord> star = StarRecord::decode(bytes);
+      if (!star) continue;
+      if (!star->designation.empty())
+        index.designations.push_back({i, star->designation, CatalogSearchQuery::foldedText(star->designation)});
+      if (!star->name.empty()) index.names.push_back({i, star->name, CatalogSearchQuery::foldedText(star->name)});
+      const uint32_t numbers[] = {star->sao, star->hd, star->hip};
+      for (int k = 0; k < 3; ++k)
+        if (numbers[k] != 0) index.numbers[k].emplace_back(numbers[k], i);
+    }
+    for (auto& list : index.numbers) std::sort(list.begin(), list.end());
+    return index;
+  }
+};
+
+struct DeepSkyIndex {
+  struct Object {
+    bool valid = false;
+    std::string name, foldedName;
+    uint32_t messier = 0, ngc = 0, ic = 0, pgc = 0;
+  };
+  std::vector<Object> objects;  // one per record
+
+  static std::optional<DeepSkyIndex> build(const std::string& path) {
+    DeepSkyIndex index;
+    RecordStream file(path, DeepSkyRecord::kSize);
+    if (!file.isOpen()) return std::nullopt;
+    for (;;) {
+      std::span<const uint8_t> bytes = file.next();
+      if (bytes.empty()) break;
+      Object& o = index.objects.emplace_back();
+      std::optional<DeepSkyRecord> object = DeepSkyRecord::decode(bytes);
+      if (!object) continue;
+      o.valid = true;
+      o.foldedName = CatalogSearchQuery::foldedText(object->name);
+      o.name = std::move(object->name);
+      o.messier = object->messier;
+      o.ngc = object->ngc;
+      o.ic = object->ic;
+      o.pgc = object->pgc;
+    }
+    return index;
+  }
+};
+
+struct CometIndex {
+  struct Comet {
+    std::string code, foldedCode, foldedName;  // foldedCode: without "/" and blanks
+  };
+  std::vector<Comet> comets;  // the records before the first that does not decode
+
+  static std::optional<CometIndex> build(const std::string& path) {
+    CometIndex index;
+    RecordStream file(path, CometV2::kSize);
+    if (!file.isOpen()) return std::nullopt;
+    for (;;) {
+      std::span<const uint8_t> bytes = file.next();
+      if (bytes.empty()) break;
+      std::optional<CometV2> comet = decodeCometV2(bytes);
+      if (!comet) break;
+      index.comets.push_back({comet->code, CatalogSearchQuery::foldedText(withoutCharacters(comet->code, "/ ")),
+                              CatalogSearchQuery::foldedText(comet->name)});
+    }
+    return index;
+  }
+};
+
+template <class Index>
+class CachedIndex {
+ public:
+  // The index of the file as it is now; null when it cannot be opened.
+  std::shared_ptr<const Index> of(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    std::optional<FileVersion> version = versionOf(path);
+    if (!version) return nullptr;
+    if (!index_ || path != path_ || !(*version == version_)) {
+      std::optional<Index> built = Index::build(path);
+      if (!built) return nullptr;
+      index_ = std::make_shared<const Index>(std::move(*built));
+      path_ = path;
+      version_ = *version;
+    }
+    return index_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::string path_;
+  FileVersion version_;
+  std::shared_ptr<const Index> index_;
+};
+
+}  // namespace
+
+struct CatalogSearch::Indexes {
+  CachedIndex<StarIndex> stars;
+  CachedIndex<DeepSkyIndex> deepSky;
+  CachedIndex<CometIndex> comets;
+};
+
+// ---------------------------------------------------------------------------
 // One search's scans, on the background queue.
 
 struct CatalogSearch::Run {
-  Run(uint64_t g, std::string_view text, std::shared_ptr<CatalogSearch*> o)
-      : generation(g), query(text), owner(std::move(o)) {}
+  Run(uint64_t g, std::string_view text, std::shared_ptr<CatalogSearch*> o, std::shared_ptr<Indexes> i)
+      : generation(g), query(text), owner(std::move(o)), indexes(std::move(i)) {}
 
   const uint64_t generation;
   std::atomic<bool> stop{false};
   const CatalogSearchQuery query;
   std::shared_ptr<CatalogSearch*> owner;
+  std::shared_ptr<Indexes> indexes;
   std::vector<BodyName> bodies;
   std::vector<ConstellationNames> constellations;
   std::string starsPath, deepSkyPath, cometsPath, asteroidsPath, asteroidsIndexPath;
@@ -335,42 +524,57 @@ struct CatalogSearch::Run {
 
   void searchStars() {
     if (stopped()) return;
-    RecordStream file(starsPath, StarRecord::kSize);
-    if (!file.isOpen()) return;
+    std::shared_ptr<const StarIndex> index = indexes->stars.of(starsPath);
+    if (!index) return;
     Section section(*this, starsName);
-    for (int64_t i = 0;; ++i) {
-      std::span<const uint8_t> bytes = file.next();
-      if (bytes.empty()) break;
-      std::optional<StarRecord> star = StarRecord::decode(bytes);
-      if (star) {
-        if (query.containedIn(star->designation)) section.add(foundEntry("S", i, star->designation));
-        if (query.prefixOf(star->name)) section.add(foundEntry("S", i, star->name));
-        for (std::string& name : query.starNumberNames({star->sao, star->hd, star->hip}))
-          section.add(foundEntry("S", i, std::move(name)));
+    // Per record: its designation, its name, then its SAO, HD and HIP numbers.
+    struct Hit {
+      uint32_t record;
+      int order;
+      std::string name;
+    };
+    std::vector<Hit> hits;
+    for (const FoldedText& d : index->designations)
+      if (query.containedInFolded(d.folded)) hits.push_back({d.record, 0, d.text});
+    for (const FoldedText& n : index->names)
+      if (query.prefixOfFolded(n.folded)) hits.push_back({n.record, 1, n.text});
+    for (int k = 0; k < 3; ++k) {
+      const auto catalogue = static_cast<CatalogSearchQuery::StarCatalogue>(k);
+      const auto& numbers = index->numbers[k];
+      for (auto [first, last] : query.starNumberIntervals(catalogue)) {
+        auto it = std::lower_bound(numbers.begin(), numbers.end(), std::pair<uint32_t, uint32_t>(first, 0));
+        for (; it != numbers.end() && it->first <= last; ++it) {
+          std::string name = query.starNumberName(catalogue, it->first);
+          if (!name.empty()) hits.push_back({it->second, 2 + k, std::move(name)});
+        }
+        if (stopped()) break;
       }
+    }
+    std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
+      return a.record != b.record ? a.record < b.record : a.order < b.order;
+    });
+    for (Hit& hit : hits) {
       if (stopped()) break;
+      section.add(foundEntry("S", hit.record, std::move(hit.name)));
     }
     section.finish();
   }
 
   void searchDeepsky() {
     if (stopped()) return;
-    RecordStream file(deepSkyPath, DeepSkyRecord::kSize);
-    if (!file.isOpen()) return;
+    std::shared_ptr<const DeepSkyIndex> index = indexes->deepSky.of(deepSkyPath);
+    if (!index) return;
     Section section(*this, deepSkyName);
-    for (int64_t i = 0;; ++i) {
-      std::span<const uint8_t> bytes = file.next();
-      if (bytes.empty()) break;
-      std::optional<DeepSkyRecord> object = DeepSkyRecord::decode(bytes);
-      if (object) {
-        if (query.containedIn(object->name)) section.add(foundEntry("D", i, object->name));
-        for (auto [prefix, number] :
-             query.deepSkyNumberMatches({object->messier, object->ngc, object->ic, object->pgc})) {
-          Value entry = foundEntry("D", i, prefix + std::to_string(number));
-          entry.asDictionary()->set("prefix", prefix);
-          entry.asDictionary()->set("componentLetter", "");
-          section.add(std::move(entry));
-        }
+    for (std::size_t i = 0; i < index->objects.size(); ++i) {
+      const DeepSkyIndex::Object& object = index->objects[i];
+      if (!object.valid) continue;
+      const auto record = static_cast<int64_t>(i);
+      if (query.containedInFolded(object.foldedName)) section.add(foundEntry("D", record, object.name));
+      for (auto [prefix, number] : query.deepSkyNumberMatches({object.messier, object.ngc, object.ic, object.pgc})) {
+        Value entry = foundEntry("D", record, prefix + std::to_string(number));
+        entry.asDictionary()->set("prefix", prefix);
+        entry.asDictionary()->set("componentLetter", "");
+        section.add(std::move(entry));
       }
       if (stopped()) break;
     }
@@ -379,17 +583,14 @@ struct CatalogSearch::Run {
 
   void searchComets() {
     if (stopped()) return;
-    RecordStream file(cometsPath, CometV2::kSize);
-    if (!file.isOpen()) return;
+    std::shared_ptr<const CometIndex> index = indexes->comets.of(cometsPath);
+    if (!index) return;
     Section section(*this, cometsName);
-    for (int64_t i = 0;; ++i) {
-      std::span<const uint8_t> bytes = file.next();
-      if (bytes.empty()) break;
-      std::optional<CometV2> comet = decodeCometV2(bytes);
-      if (!comet) break;
+    for (std::size_t i = 0; i < index->comets.size(); ++i) {
+      const CometIndex::Comet& comet = index->comets[i];
       // A comet found by its designation is not listed a second time for its name.
-      if (query.designationMatches(comet->code) || query.containedIn(comet->name))
-        section.add(foundEntry("K", i, comet->code));
+      if (query.designationMatchesFolded(comet.foldedCode) || query.containedInFolded(comet.foldedName))
+        section.add(foundEntry("K", static_cast<int64_t>(i), comet.code));
       if (stopped()) break;
     }
     section.finish();
@@ -480,7 +681,9 @@ CatalogSearch& CatalogSearch::sharedCatalog() {
 }
 
 CatalogSearch::CatalogSearch(Sources sources)
-    : sources_(std::move(sources)), self_(std::make_shared<CatalogSearch*>(this)) {
+    : sources_(std::move(sources)),
+      indexes_(std::make_shared<Indexes>()),
+      self_(std::make_shared<CatalogSearch*>(this)) {
   if (!sources_.settings) return;
   Value stored = sources_.settings->objectForKey(kSimbadSearches);
   if (stored.isNull()) return;
@@ -520,7 +723,7 @@ void CatalogSearch::searchFor(const std::string& query) {
   }
   prepareSearch();
 
-  auto run = std::make_shared<Run>(generation_, query, self_);
+  auto run = std::make_shared<Run>(generation_, query, self_, indexes_);
   run_ = run;
   if (sources_.onlineLookup && !run->query.isEmpty())
     simbadRequester_ = std::make_unique<SimbadRequester>(query, this, sources_.simbadServer);

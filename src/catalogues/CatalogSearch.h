@@ -22,6 +22,14 @@
 // entries to the main loop, where they join searchedResults. A new search stops
 // the scan of the one before and drops whatever it still had on its way; a
 // delegate that cleared itself (removeDelegate) is never called again.
+//
+// Index: the star, deep-sky and comet files are decoded and their names folded
+// once, by the first search that reads them (on the background queue), and kept
+// in memory while the file stays the same (device, inode, size and modification
+// time); a replaced file is read again. The bundle's star file (603,418 records)
+// keeps its 4,077 designations, 736 names and 349,368 catalogue numbers (sorted),
+// about 3 MB; the deep-sky and comet files about 1.5 MB together. The asteroid
+// file has its own name index in the bundle.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -75,6 +83,19 @@ class CatalogSearchQuery {
   std::vector<std::pair<const char*, uint32_t>> deepSkyNumberMatches(const DeepSkyNumbers& n) const;
   // Comet designation: with "/" and blanks removed from both, the designation holds the query.
   bool designationMatches(std::string_view designation) const;
+  // The same tests on a text folded beforehand with foldedText (for a designation:
+  // with "/" and blanks removed before folding), so that a catalogue folds once.
+  static std::string foldedText(std::string_view text);
+  bool containedInFolded(std::string_view folded) const;
+  bool prefixOfFolded(std::string_view folded) const;
+  bool designationMatchesFolded(std::string_view foldedWithoutSlashes) const;
+  // Star catalogues in the order of starNumberNames.
+  enum StarCatalogue { kSao, kHd, kHip };
+  // Intervals [first, last] holding every number of that catalogue starNumberNames
+  // could name (none when the catalogue does not apply), for a sorted number list.
+  std::vector<std::pair<uint32_t, uint32_t>> starNumberIntervals(StarCatalogue catalogue) const;
+  // The name starNumberNames gives that number of that catalogue, or "".
+  std::string starNumberName(StarCatalogue catalogue, uint32_t number) const;
   // Asteroid names: blanks and "-" removed, upper case (ASCII).
   const std::string& asteroidQuery() const { return asteroidQuery_; }
   // The six-character key of the asteroid name index ("" when the query is not ASCII).
@@ -88,6 +109,8 @@ class CatalogSearchQuery {
   };
   NumberCatalogue numberCatalogue(const char* prefix, const char* trimmed) const;
   static bool numberStartsWith(uint32_t number, const std::string& digits);
+
+  const NumberCatalogue& starCatalogue(StarCatalogue catalogue) const;
 
   std::string folded_;
   std::string foldedWithoutSlashes_;
@@ -165,7 +188,8 @@ class CatalogSearch : public SimbadRequesterDelegate {
   void simbadRequesterHasReceivedData(SimbadRequester& requester, const Value& result) override;
   void simbadRequesterHasFailed(SimbadRequester& requester) override;
 
-  struct Run;  // one search's scan state, shared with its background task
+  struct Run;      // one search's scan state, shared with its background task
+  struct Indexes;  // the record files' search texts, shared by the runs
 
  private:
   friend struct Run;
@@ -182,6 +206,7 @@ class CatalogSearch : public SimbadRequesterDelegate {
   Value::Array simbadSearches_;
   uint64_t generation_ = 0;
   std::shared_ptr<Run> run_;
+  std::shared_ptr<Indexes> indexes_;
   // Shared with the tasks posted to the main loop: cleared when this object goes.
   std::shared_ptr<CatalogSearch*> self_;
 };

@@ -297,6 +297,114 @@ TEST_F(BundleSearch, QueriesOverTheBundle) {
   for (const Value& s : search.searchedResults()) EXPECT_FALSE(s["foundObjects"].array().empty());
 }
 
+// The stars, deep-sky and comet sections over the bundle equal a scan that
+// decodes every record and applies the query's own tests to it, for queries of
+// every kind: names, designations with Greek letters, accents, numbers of each
+// catalogue, digits alone, a prefix alone, a digit string with a leading zero.
+TEST_F(BundleSearch, IndexedSectionsEqualARecordScan) {
+  struct Star {
+    int64_t index;
+    StarRecord record;
+  };
+  std::vector<Star> stars;
+  {
+    auto file = readWholeFile(bundleFile("stars_search.bin"));
+    ASSERT_TRUE(file);
+    for (std::size_t i = 0; (i + 1) * StarRecord::kSize <= file->size(); ++i) {
+      auto r = StarRecord::decode(std::span<const uint8_t>(*file).subspan(i * StarRecord::kSize, StarRecord::kSize));
+      if (r && (!r->name.empty() || !r->designation.empty() || r->sao || r->hd || r->hip))
+        stars.push_back({static_cast<int64_t>(i), std::move(*r)});
+    }
+  }
+  auto deepSkyFile = readWholeFile(bundleFile("deepsky_search.bin"));
+  auto cometFile = readWholeFile(bundleFile("cometsDataV2.bin"));
+  ASSERT_TRUE(deepSkyFile && cometFile);
+
+  using Entries = std::vector<std::pair<int64_t, std::string>>;
+  auto entriesIn = [](const CatalogSearch& search, const std::string& section) {
+    Entries entries;
+    if (const Value* s = sectionNamed(search, section))
+      for (const Value& e : (*s)["foundObjects"].array())
+        entries.emplace_back(e["index"].toInteger(), e["name"].toString());
+    return entries;
+  };
+
+  CatalogSearch search(bundleSources(kAll));
+  Page page;
+  search.setDelegate(&page);
+  for (const char* q : {"Sir",      "a",      "alp",   "α",      "Alpha",  "bet Ori", "é",          "Orion", "M 31",
+                        "31",       "HD 487", "hd487", "HIP 99", "sao 12", "1",       "4294967295", "031",   "hd",
+                        "NGC 7000", "ic 4",   "pgc 1", "C/2020", "P/",     "halley",  "12a"}) {
+    const CatalogSearchQuery query(q);
+    Entries starsExpected, deepSkyExpected, cometsExpected;
+    for (const Star& s : stars) {
+      if (query.containedIn(s.record.designation)) starsExpected.emplace_back(s.index, s.record.designation);
+      if (query.prefixOf(s.record.name)) starsExpected.emplace_back(s.index, s.record.name);
+      for (std::string& n : query.starNumberNames({s.record.sao, s.record.hd, s.record.hip}))
+        starsExpected.emplace_back(s.index, std::move(n));
+    }
+    for (std::size_t i = 0; (i + 1) * DeepSkyRecord::kSize <= deepSkyFile->size(); ++i) {
+      auto o = DeepSkyRecord::decode(
+          std::span<const uint8_t>(*deepSkyFile).subspan(i * DeepSkyRecord::kSize, DeepSkyRecord::kSize));
+      if (!o) continue;
+      if (query.containedIn(o->name)) deepSkyExpected.emplace_back(i, o->name);
+      for (auto [prefix, number] : query.deepSkyNumberMatches({o->messier, o->ngc, o->ic, o->pgc}))
+        deepSkyExpected.emplace_back(i, prefix + std::to_string(number));
+    }
+    for (std::size_t i = 0; (i + 1) * CometV2::kSize <= cometFile->size(); ++i) {
+      auto c = decodeCometV2(std::span<const uint8_t>(*cometFile).subspan(i * CometV2::kSize, CometV2::kSize));
+      if (!c) break;
+      if (query.designationMatches(c->code) || query.containedIn(c->name)) cometsExpected.emplace_back(i, c->code);
+    }
+
+    runSearch(search, page, q);
+    EXPECT_EQ(entriesIn(search, localized("Stars")), starsExpected) << q;
+    EXPECT_EQ(entriesIn(search, localized("Deep sky")), deepSkyExpected) << q;
+    EXPECT_EQ(entriesIn(search, localized("Comets")), cometsExpected) << q;
+  }
+}
+
+// A record file replaced while the search object lives (a new comet list) is
+// read again; one that goes away gives no section.
+TEST(CatalogSearch, ReplacedRecordFileIsReadAgain) {
+  TemporaryFolder folder;
+  const std::string path = folder.file("comets.bin");
+  auto writeComets = [&](std::vector<const char*> codes, const std::string& to) {
+    std::vector<uint8_t> bytes;
+    for (const char* code : codes) {
+      CometV2 c;
+      c.code = code;
+      std::vector<uint8_t> b = encodeCometV2(c);
+      bytes.insert(bytes.end(), b.begin(), b.end());
+    }
+    writeFixture(to, bytes);
+  };
+  CatalogSearch::Sources s;
+  s.cometsPath = [&] { return path; };
+  s.onlineLookup = false;
+  CatalogSearch search(s);
+  Page page;
+  search.setDelegate(&page);
+  const std::string comets = localized("Comets");
+
+  writeComets({"C/2020 F3", "1P/Halley"}, path);
+  runSearch(search, page, "C/2020");
+  EXPECT_EQ(namesIn(search, comets), std::vector<std::string>{"C/2020 F3"});
+  // Same size, other contents, moved over it as a finished download is.
+  writeComets({"2P/Encke", "C/2020 F8"}, path + ".part");
+  std::filesystem::rename(path + ".part", path);
+  runSearch(search, page, "C/2020");
+  EXPECT_EQ(namesIn(search, comets), std::vector<std::string>{"C/2020 F8"});
+  // Replaced by a longer list under the same name.
+  std::filesystem::remove(path);
+  writeComets({"C/2020 A1", "C/2020 B2", "C/2021 A1"}, path);
+  runSearch(search, page, "C/2020");
+  EXPECT_EQ(namesIn(search, comets), (std::vector<std::string>{"C/2020 A1", "C/2020 B2"}));
+  std::filesystem::remove(path);
+  runSearch(search, page, "C/2020");
+  EXPECT_EQ(sectionNamed(search, comets), nullptr);
+}
+
 TEST(CatalogSearch, AsteroidNamesAcrossIndexBlocks) {
   // 2500 sorted names; "CERESA…" fills the end of the first block and the start
   // of the second, whose index entry begins with the key of the query "Ceres".
