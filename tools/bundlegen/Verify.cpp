@@ -188,7 +188,8 @@ bool printStats(const std::string& dir) {
     auto s = fileSize(dir + "/" + name);
     return s ? static_cast<std::size_t>(*s / size) : 0;
   };
-  std::printf("bundle %s\nrecords per file:\n", dir.c_str());
+  // No folder name: the report is part of the bundle, the same wherever it is built.
+  std::printf("records per file:\n");
   struct File {
     const char* name;
     std::size_t recordSize;

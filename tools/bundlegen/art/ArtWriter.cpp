@@ -78,8 +78,9 @@ bool writeArt(const ArtInputs& in, const std::string& bundle) {
     }
     if (!writeBundleFile(bundle, e.name, bytes)) return false;
   }
-  std::printf("art: %zu images made in %.2f s\n", artTable().size(),
-              std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  std::printf("art: %zu images made\n", artTable().size());
+  logLine("bundlegen: art made in %.2f s",
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   return true;
 }
 

@@ -345,8 +345,9 @@ bool writeConstellationFiles(const Inputs& in, const std::string& bundleDir) {
                        std::vector<uint8_t>(source.begin(), source.end())))
     return false;
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  std::printf("constellations: %zu line segments, %zu boundary points, artworks placed within %.2f degrees, %.0f ms\n",
-              lines->vertices.size() / 6, boundaryPoints, worstFit, ms);
+  std::printf("constellations: %zu line segments, %zu boundary points, artworks placed within %.2f degrees\n",
+              lines->vertices.size() / 6, boundaryPoints, worstFit);
+  logLine("bundlegen: constellations made in %.0f ms", ms);
   return true;
 }
 

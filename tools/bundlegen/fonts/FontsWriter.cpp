@@ -44,7 +44,10 @@ bool writeFonts(const std::string& bundleDir, const std::string& fontDir) {
     if (!writeBundleList(bundleDir, recipe.name + "_dynamic.plist", characterMapValue(*atlas))) return false;
   }
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  std::printf("fonts: 3 atlases of %d glyphs in %.0f ms\n", kGlyphCount, ms);
+  // The report (stdout) is part of the bundle and stays the same from build to
+  // build; how long a step took goes to the log.
+  std::printf("fonts: 3 atlases of %d glyphs\n", kGlyphCount);
+  logLine("bundlegen: fonts made in %.0f ms", ms);
   return true;
 }
 

@@ -339,7 +339,8 @@ bool writeSkyTextures(const std::string& stellariumDir, const std::string& dir) 
   if (!readLunarFeatures(stellariumDir + "/data/nomenclature.dat", lunar) || !writeMoonFeatures(lunar, dir))
     return false;
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  std::printf("sky textures: written in %.2f s\n", seconds);
+  std::printf("sky textures: written\n");
+  logLine("bundlegen: sky textures written in %.2f s", seconds);
   return true;
 }
 

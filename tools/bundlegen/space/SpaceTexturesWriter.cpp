@@ -255,8 +255,9 @@ bool writeSpaceTextures(const std::string& texturesDir, const std::string& bundl
       !write("DefocusMore.png", alphaSprite(128, haloAlpha)) || !write("roundFlares.png", flares(256)) ||
       !write("newPlanetShadow.png", nightShadow(64, 4)) || !write("satelliteBody.png", satelliteBody(64, 32)))
     return false;
-  std::printf("space textures: %zu pictures made in %.2f s\n", spaceTextureTable().size(),
-              std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  std::printf("space textures: %zu pictures made\n", spaceTextureTable().size());
+  logLine("bundlegen: space textures made in %.2f s",
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   return true;
 }
 

@@ -576,7 +576,7 @@ bool printZoneStats(const std::string& dir) {
           "planetary nebulae %zu, other %zu\n",
           c.kinds[0], c.kinds[1], c.kinds[2], c.kinds[3], c.kinds[4], c.kinds[5]);
   }
-  if (gGenerationSeconds >= 0) std::printf("  zone writer: %.2f s\n", gGenerationSeconds);
+  if (gGenerationSeconds >= 0) logLine("bundlegen: zone files written in %.2f s", gGenerationSeconds);
   return ok;
 }
 
