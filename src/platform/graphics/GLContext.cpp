@@ -157,17 +157,29 @@ bool GLContext::presentRenderbuffer(unsigned target) {
   glGetRenderbufferParameterivOES(GL_RENDERBUFFER_OES, GL_RENDERBUFFER_WIDTH_OES, &w);
   glGetRenderbufferParameterivOES(GL_RENDERBUFFER_OES, GL_RENDERBUFFER_HEIGHT_OES, &h);
   if (w <= 0 || h <= 0) return false;
-  std::vector<std::uint8_t> pixels(std::size_t(w) * h * 4);
+  std::vector<std::uint8_t>& pixels = readBack_;
+  pixels.resize(std::size_t(w) * h * 4);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
   double scale = drawable->drawableScale();
-  // A fresh image each frame: the previous one may still be held by whoever composes it.
-  frame_ = Image::create(w, h, scale);
-  if (!frame_) return false;
+  // An image nobody else holds any more is written over; one still held (by whoever
+  // composes it) is never touched, and a fresh one takes its place here.
+  int pick = -1;
+  for (int i = 0; i < 2 && pick < 0; ++i)
+    if (frames_[i] && frames_[i].use_count() == 1 && frames_[i]->pixelWidth() == w && frames_[i]->pixelHeight() == h)
+      pick = i;
+  if (pick < 0) {
+    pick = lastFrame_ ^ 1;
+    frames_[pick] = Image::create(w, h, scale);
+    if (!frames_[pick]) return false;
+  }
+  std::shared_ptr<Image>& frame = frames_[pick];
+  frame->setScale(scale);
+  lastFrame_ = pick;
   if (drawable->drawableIsOpaque())
     for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
-  frame_->assignRGBA(pixels.data(), w, h, true);
-  drawable->drawableDidPresent(frame_);
+  frame->assignRGBA(pixels.data(), w, h, true);
+  drawable->drawableDidPresent(frame);
   return true;
 }
 

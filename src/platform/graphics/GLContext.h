@@ -19,9 +19,11 @@
 // extension entry points that the GL library does not export (framebuffer objects,
 // mipmap generation, buffer mapping) are defined by this layer and resolved through
 // eglGetProcAddress on first use.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/graphics/Image.h"
 
@@ -82,7 +84,11 @@ class GLContext {
   GLContext() = default;
   void* context_ = nullptr;                                  // EGLContext
   std::map<unsigned, std::weak_ptr<GLDrawable>> drawables_;  // renderbuffer name -> drawable
-  std::shared_ptr<Image> frame_;                             // reused read-back image
+  // Read-back bytes and two frame images, reused from frame to frame: the image given
+  // last to a drawable may still be on the screen, the other is free once it let go.
+  std::vector<std::uint8_t> readBack_;
+  std::shared_ptr<Image> frames_[2];
+  int lastFrame_ = 1;
 };
 
 // A framebuffer object with an RGBA8 colour renderbuffer and, when asked, a 16-bit

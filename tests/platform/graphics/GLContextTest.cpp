@@ -209,3 +209,48 @@ TEST_F(GLTest, PresentReadsTheRenderbufferIntoItsDrawable) {
   glBindRenderbufferOES(GL_RENDERBUFFER_OES, 0);
   EXPECT_FALSE(context->presentRenderbuffer(GL_RENDERBUFFER_OES));
 }
+
+// Frame after frame the read-back images are reused, but never one that someone
+// still holds: the drawable keeps the frame it was given last, as a view does.
+TEST_F(GLTest, PresentReusesOnlyFramesNobodyHolds) {
+  struct Drawable : GLDrawable {
+    int drawablePixelWidth() const override { return 8; }
+    int drawablePixelHeight() const override { return 4; }
+    double drawableScale() const override { return 1; }
+    void drawableDidPresent(const std::shared_ptr<Image>& f) override { frame = f; }
+    std::shared_ptr<Image> frame;
+  };
+  auto drawable = std::make_shared<Drawable>();
+  GLuint fb = 0, rb = 0;
+  glGenFramebuffersOES(1, &fb);
+  glGenRenderbuffersOES(1, &rb);
+  glBindFramebufferOES(GL_FRAMEBUFFER_OES, fb);
+  glBindRenderbufferOES(GL_RENDERBUFFER_OES, rb);
+  ASSERT_TRUE(context->renderbufferStorage(GL_RENDERBUFFER_OES, drawable));
+  glFramebufferRenderbufferOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_RENDERBUFFER_OES, rb);
+  glViewport(0, 0, 8, 4);
+  auto present = [&](float r, float g, float b) {
+    glClearColor(r, g, b, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    EXPECT_TRUE(context->presentRenderbuffer(GL_RENDERBUFFER_OES));
+    return drawable->frame;
+  };
+  std::shared_ptr<Image> red = present(1, 0, 0);
+  const Image* first = red.get();
+  red.reset();
+  std::shared_ptr<Image> green = present(0, 1, 0);
+  EXPECT_NE(green.get(), first);  // the red frame was still the drawable's
+  std::shared_ptr<Image> blue = present(0, 0, 1);
+  EXPECT_EQ(blue.get(), first);  // let go of by the drawable: written over
+  near(green->pixel(3, 2), {0, 255, 0, 255}, 0, "green frame");
+  near(blue->pixel(3, 2), {0, 0, 255, 255}, 0, "blue frame");
+  // Both held elsewhere: a new image, and the held ones keep their pictures.
+  std::shared_ptr<Image> white = present(1, 1, 1);
+  EXPECT_NE(white.get(), green.get());
+  EXPECT_NE(white.get(), blue.get());
+  near(white->pixel(3, 2), {255, 255, 255, 255}, 0, "white frame");
+  near(green->pixel(3, 2), {0, 255, 0, 255}, 0, "held green frame");
+  near(blue->pixel(3, 2), {0, 0, 255, 255}, 0, "held blue frame");
+  glDeleteRenderbuffersOES(1, &rb);
+  glDeleteFramebuffersOES(1, &fb);
+}
