@@ -3,7 +3,10 @@
 //   LunarFeatureRecord    moonElementsDescriptions.bin, 68 bytes per named feature
 //   LunarNameOrigin       moonElementNameOrigins.bin, 144-byte zero-terminated texts
 //   LunarIndexHeader      moonElementIndexes.bin, first record and count of the 16 kinds
+//   moonLabelLevelForDisc the level of detail of the Moon's feature names for the disc's
+//                         size on the screen (shared by the map and the bundle generator)
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -64,5 +67,27 @@ struct LunarIndexHeader {
   std::vector<uint8_t> encode() const;
   static std::optional<LunarIndexHeader> decode(std::span<const uint8_t> bytes);
 };
+
+// The Moon's feature names (cratersGraphicsData.xml, seasGraphicsData.xml,
+// otherMoonElementsGraphicsData.xml) come in five levels of detail chosen by the disc's
+// diameter on the screen, in points: level L from kMoonLabelLevelDisc[L] points on. Each
+// list says how many of its first features a level names; the generator picks them so
+// that the names stay apart on the level's smallest disc, and level 0 (a disc too small
+// for any name to sit inside it) names none.
+inline constexpr int kMoonLabelLevels = 5;
+inline constexpr std::array<float, kMoonLabelLevels> kMoonLabelLevelDisc{0, 300, 600, 1200, 2400};
+// Text scales of the names on a tablet screen (the larger of the two screens'), as the
+// map draws them: craters and other features at 0.7, seas 1.4 times larger; a line of
+// the label font is 20 units high.
+inline constexpr float kMoonLabelScale = 0.7f;
+inline constexpr float kMoonSeaLabelScale = 0.7f * 1.4f;
+
+// 0 for a disc smaller than the first level's (or a size that is not a number).
+inline int moonLabelLevelForDisc(float diameterPoints) {
+  if (!std::isfinite(diameterPoints)) return 0;
+  int level = 0;
+  while (level + 1 < kMoonLabelLevels && diameterPoints >= kMoonLabelLevelDisc[size_t(level + 1)]) ++level;
+  return level;
+}
 
 }  // namespace velmora

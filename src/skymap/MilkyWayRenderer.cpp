@@ -73,11 +73,6 @@ const Mesh& bandMesh() {
         const auto c = std::uint16_t(a + C), d = std::uint16_t(b + C);
         for (std::uint16_t index : {a, b, d, a, d, c}) m->indices[size_t(n++)] = index;
       }
-    // The remaining triangles have their three corners on one row: they cover nothing.
-    for (int k = 0; n < MilkyWayRenderer::kMeshIndices; ++k) {
-      const auto row = std::uint16_t((k % MilkyWayRenderer::kMeshRows) * C);
-      for (std::uint16_t index : {row, std::uint16_t(row + 1), std::uint16_t(row + 2)}) m->indices[size_t(n++)] = index;
-    }
     return m;
   }();
   return mesh;

@@ -16,7 +16,8 @@
 //   loadMilkywayTexture / releaseMilkywayTexture / loadOutlinePoints / releaseOutlinePoints
 //   outlineResourceName(level, retina)     bundle file of an outline level
 //   pointsInOutlineFile(bytes)             whole points (12 bytes each) a file holds
-//   kMesh* / meshVertices / meshUVs / meshIndices   the band mesh (also for tests)
+//   kMesh* / meshVertices / meshUVs / meshIndices   the band mesh (also for tests): every
+//                                          triangle joins two rows
 // Main thread only, with the sky view's GL context current.
 #include <cstdint>
 #include <memory>
@@ -35,8 +36,8 @@ class MilkyWayRenderer : public OpenGLRenderer {
   static constexpr int kMeshColumns = 25;  // 24 longitudes 15 deg apart and the texture seam again
   static constexpr int kMeshVertices = kMeshRows * kMeshColumns;                   // 200
   static constexpr int kBandTriangles = (kMeshRows - 1) * (kMeshColumns - 1) * 2;  // 336
-  static constexpr int kMeshTriangles = 366;                                       // the band and 30 empty triangles
-  static constexpr int kMeshIndices = 3 * kMeshTriangles;                          // 1098
+  static constexpr int kMeshTriangles = kBandTriangles;
+  static constexpr int kMeshIndices = 3 * kMeshTriangles;  // 1008
   static constexpr int kOutlineLevels = 3;
 
   MilkyWayRenderer();
@@ -67,7 +68,7 @@ class MilkyWayRenderer : public OpenGLRenderer {
   // Whole 12-byte points in a file of `bytes` bytes (a trailing remainder is ignored).
   static int pointsInOutlineFile(std::size_t bytes) { return int(bytes / 12); }
 
-  // The band mesh: 3 floats per vertex, 2 per texture pair, 1098 indices.
+  // The band mesh: 3 floats per vertex, 2 per texture pair, 1008 indices.
   static const float* meshVertices();
   static const float* meshUVs();
   static const std::uint16_t* meshIndices();

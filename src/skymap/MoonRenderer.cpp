@@ -9,6 +9,7 @@
 
 #include "catalogues/SolarSystemCatalog.h"
 #include "ephemeris/SolarSystemComputer.h"
+#include "formats/LunarRecords.h"
 #include "maths/Angles.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Screen.h"
@@ -443,6 +444,14 @@ void MoonRenderer::releaseMoonQuadsTextures() {
 void MoonRenderer::setLabelsPosition() {
   if (!globalMoonVisibility_) return;
   ProjectionManager& projection = projectionManager();
+  // The disc's diameter on the screen: twice the distance from its centre to its limb.
+  const float centre[3] = {1, 0, 0}, limb[3] = {1, 0, moonApparentRadius_};
+  float points[6], flat[6];
+  transform(tranformMatrix_, centre, points);
+  transform(tranformMatrix_, limb, points + 3);
+  projection.setFlatEquatorialCoordinates(points, flat, 2);
+  discDiameter_ = 2 * std::hypot(flat[3] - flat[0], flat[4] - flat[1]);
+  labelLevel_ = moonLabelLevelForDisc(discDiameter_);
   auto project = [&](const std::vector<float>& in, std::vector<float>& out) {
     out.resize(in.size());
     if (!in.empty()) projection.setFlatEquatorialCoordinates(in.data(), out.data(), int(in.size() / 3));
@@ -533,7 +542,7 @@ void MoonRenderer::drawMoon() {
     glDrawArrays(GL_TRIANGLE_STRIP, 0, GLsizei(nightSide_.size() / 3));
   }
 
-  const int outlines = craters_.displayed(levelOfDetail_);
+  const int outlines = craters_.displayed(labelLevel_);
   const float craterAlpha = *cratersColor_[3];
   if (outlines > 0 && craterAlpha > 0) {
     const float f = projectionManager().fovh();
@@ -562,7 +571,7 @@ void MoonRenderer::drawMoon() {
 void MoonRenderer::drawLabels(const MoonFeatureGroup& group, const std::vector<float>& flat, const float* const* colour,
                               float scale, int kind) {
   if (!drawable() || !font_) return;
-  const int n = std::min(group.displayed(levelOfDetail_), int(flat.size() / 3));
+  const int n = std::min(group.displayed(labelLevel_), int(flat.size() / 3));
   const float alpha = *colour[3];
   if (n <= 0 || !(alpha > 0)) return;
   const unsigned texture = FontsManager::sharedManager().fontTexture(kFontArial);

@@ -10,6 +10,8 @@
 //   refreshMap                   the Moon's frame, tiles, feature points and phase, from
 //                                the attitude computer (after creation and each time change)
 //   levelOfDetailForFov          level 0..4 of the mosaic for a field across the width
+//   labelLevel                   level 0..4 of the feature names, by the disc's size on
+//                                the screen (no names on a disc too small to hold them)
 //   phaseGeometry                the phase angle and the sun-ward direction on the disc
 //   nightSideOutline             the night side of the disc as a triangle strip
 //   MoonFeatureGroup             one group of features (craters, seas, others), validated
@@ -109,6 +111,10 @@ class MoonRenderer : public OpenGLRenderer {
 
   // --- state, for the owner and tests ---------------------------------------
   int levelOfDetail() const { return levelOfDetail_; }
+  // The level of the feature names and crater outlines (moonLabelLevelForDisc of the
+  // disc's diameter on the screen, in points), apart from the mosaic's.
+  int labelLevel() const { return labelLevel_; }
+  float discDiameter() const { return discDiameter_; }
   bool globalMoonVisibility() const { return globalMoonVisibility_; }
   bool hasMoon() const { return hasMoon_; }
   float moonApparentRadius() const { return moonApparentRadius_; }
@@ -153,6 +159,8 @@ class MoonRenderer : public OpenGLRenderer {
 
   std::array<std::vector<Tile>, 5> moonQuads_;
   int levelOfDetail_ = 0;
+  int labelLevel_ = 0;
+  float discDiameter_ = 0;  // points
   int lastLevelOfDetail_ = 0;
   bool globalMoonVisibility_ = false;
   bool lastGlobalMoonVisibility_ = false;

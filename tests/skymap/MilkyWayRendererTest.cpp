@@ -1,8 +1,9 @@
 // The Milky Way on the real sky view (Mesa GL ES 1.1, the real bundle's picture and
 // outline files): the photographic band is lit across Cygnus and dark at the galactic
-// pole in Coma, goes (and gives its texture back) when switched off, turns red in
-// night vision; the dotted outline shows its finer levels as the field narrows; the
-// outline files are read as whole points, checked, and chosen by the screen scale.
+// pole in Coma, draws no streak of its own along its rows, goes (and gives its texture
+// back) when switched off, turns red in night vision; the dotted outline shows its finer
+// levels as the field narrows; the outline files are read as whole points, checked, and
+// chosen by the screen scale.
 #include <GLES/gl.h>
 
 #include <cmath>
@@ -28,9 +29,9 @@ constexpr Direction kGalacticPole{192.8595, 27.1283};  // north galactic pole, i
 class MilkyWayRendererTest : public GridViewFixture {
  protected:
   // A view with the Milky Way alone, the chosen styles on.
-  MilkyWayRenderer& makeMilkyWayView(bool plain, bool dotted) {
+  MilkyWayRenderer& makeMilkyWayView(bool plain, bool dotted, double width = 240, double height = 180) {
     chooseStyles(plain, dotted);
-    makeView(240, 180);
+    makeView(width, height);
     drawOnly({kMilkyWayRenderer});
     auto* renderer = dynamic_cast<MilkyWayRenderer*>(view->renderer(kMilkyWayRenderer));
     EXPECT_NE(renderer, nullptr);
@@ -100,6 +101,44 @@ TEST_F(MilkyWayRendererTest, BandIsLitAcrossCygnusAndDarkAtTheGalacticPole) {
   EXPECT_FLOAT_EQ(*appearance().valueForIndex(29), appearance().themeValueForIndex(29));
   EXPECT_NE(renderer.milkywayTextureName(), kNoTexture);
   EXPECT_GT(brightnessAt(kSadr, 90), 0);
+}
+
+// The band's rows are small circles of the galactic frame, so a triangle with its three
+// corners on one row is no empty triangle but a sliver between the row and its chord; the
+// additive blend drew the band over itself there, a thin bright streak along the rows from
+// galactic longitude 210 to 240 degrees (Monoceros and Puppis) at wide fields.
+TEST_F(MilkyWayRendererTest, NoStreakRunsAlongTheBandsRows) {
+  makeMilkyWayView(true, false, 1024, 768);
+  appearance().setImmediateValue(1, 29);
+  centreOnJ2000(108.0 * kDeg, -10.0 * kDeg, 90);  // galactic longitude 225, on the equator
+  graphics::Image& image = frame();
+  // Grey level of the pixel at a galactic place (degrees), in the band's own frame (x toward
+  // longitude 90, y toward longitude 0).
+  auto greyAt = [&](double l, double b) {
+    const double lambda = (90 - l) * kDeg;
+    const float in[3] = {float(std::cos(b * kDeg) * std::cos(lambda)), float(std::cos(b * kDeg) * std::sin(lambda)),
+                         float(std::sin(b * kDeg))};
+    float flat[3];
+    projection().setFlatGalacticCoordinates(in, flat, 1);
+    const std::pair<int, int> at = pixelOf({{flat[0], flat[1], 0}});
+    EXPECT_TRUE(inside(at, 8)) << l << " " << b;
+    graphics::RGBA8 p = image.pixel(at.first, at.second);
+    return int(p.r) + p.g + p.b;
+  };
+  // Across the rows at latitude 15 degrees north and south, from a degree on the equator's
+  // side to a degree and a half on the pole's (where the chord of the sliver ran), no
+  // pixel is much brighter than the band two degrees away on either side.
+  for (double row : {15.0, -15.0})
+    for (double l : {220.0, 225.0, 230.0}) {
+      SCOPED_TRACE(::testing::Message() << "row " << row << ", longitude " << l);
+      const double poleward = row > 0 ? 1 : -1;
+      const int beside = std::max(greyAt(l, row - 2 * poleward), greyAt(l, row + 2.5 * poleward));
+      EXPECT_GE(beside, 9) << "the band is drawn there";
+      int brightest = 0;
+      for (double b = row - poleward; poleward * (b - row) <= 1.5; b += 0.05 * poleward)
+        brightest = std::max(brightest, greyAt(l, b));
+      EXPECT_LE(brightest, 2 * beside + 6) << "beside " << beside;
+    }
 }
 
 TEST_F(MilkyWayRendererTest, NightVisionDrawsTheBandInRedAndTheFadeStillActs) {
@@ -218,6 +257,8 @@ TEST_F(MilkyWayRendererTest, BandMeshCoversTheBandAndTheSeamTakesBothEnds) {
     for (int k = 0; k < 3; ++k) ASSERT_LT(index[3 * t + k], MilkyWayRenderer::kMeshVertices);
     if (rows[0] != rows[1] || rows[1] != rows[2]) ++covering;
   }
+  // Every triangle joins two rows: three corners on one row would cover a sliver of it.
+  EXPECT_EQ(covering, MilkyWayRenderer::kMeshTriangles);
   EXPECT_EQ(covering, MilkyWayRenderer::kBandTriangles);
   // On the galactic equator row, u = 0.5 + (l - 30 deg) / 360 with the galactic
   // longitude l = 90 deg - atan2(y, x) of the frame (x toward l = 90, y toward l = 0),

@@ -1,7 +1,8 @@
 // The Moon on the real sky view (Mesa GL ES 1.1, the real bundle's tiles and feature
 // lists): the disc is where the projection puts the computed Moon, its lit side faces
-// the Sun, the map theme's planet alpha hides it, and the feature lists and geometry
-// helpers survive damaged or degenerate input.
+// the Sun, the map theme's planet alpha hides it, the feature names show only on a disc
+// large enough to hold them apart, and the feature lists and geometry helpers survive
+// damaged or degenerate input.
 #include <GLES/gl.h>
 
 #include <cstring>
@@ -17,11 +18,11 @@ constexpr int kMoon = 2, kSun = 0;
 
 class MoonRendererTest : public SolarSystemViewFixture {
  protected:
-  // The view with the Moon layer alone, at the evening of the fixture, centred on
-  // the Moon at a field of `fovDeg`; the Moon's pixel.
-  std::pair<int, int> showMoon(double fovDeg) {
+  // The view (`width` x `height` points) with the Moon layer alone, at the evening of the
+  // fixture, centred on the Moon at a field of `fovDeg`; the Moon's pixel.
+  std::pair<int, int> showMoon(double fovDeg, double width = 320, double height = 240) {
     if (!view) {
-      makeView(320, 240);
+      makeView(width, height);
       drawOnly({kMoonRenderer});
       setMapDate(kMoonAndJupiterEvening);
       // The names of the features off: the disc alone.
@@ -74,8 +75,8 @@ TEST_F(MoonRendererTest, ThemeAlphaOfTheBodiesHidesTheDisc) {
 }
 
 TEST_F(MoonRendererTest, SeaNamesSitAtTheirSeasAndGoWithTheirAlpha) {
-  showMoon(2);
-  ASSERT_GT(moon().seas().displayed(moon().levelOfDetail()), 0);
+  showMoon(1, 1024, 768);
+  ASSERT_GT(moon().seas().displayed(moon().labelLevel()), 0);
   const std::vector<float>& seas = moon().seasFlatInsertionPoints();
   ASSERT_GE(seas.size(), 3u);
   // The first sea's name in pure green, the other groups' names off.
@@ -83,11 +84,47 @@ TEST_F(MoonRendererTest, SeaNamesSitAtTheirSeasAndGoWithTheirAlpha) {
   const std::pair<int, int> first = pixelOf({{seas[0], seas[1], seas[2]}});
   ASSERT_TRUE(inside(first, 20));
   graphics::Image& named = frame();
-  // The name starts 10 units under the point, centred on it.
-  EXPECT_TRUE(near(named, {first.first, first.second + 14}, 8, isGreen));
+  // The name is centred on the point, one line high.
+  EXPECT_TRUE(near(named, first, 6, isGreen));
   EXPECT_FALSE(near(named, {first.first, first.second - 40}, 8, isGreen));
   appearance().setImmediateValue(0, 39);
-  EXPECT_FALSE(near(frame(), {first.first, first.second + 14}, 30, isGreen));
+  EXPECT_FALSE(near(frame(), first, 30, isGreen));
+}
+
+// Every name painted green over the grey disc: at wide fields the disc is a few points
+// across and carries no name nor crater outline; at 1 degree on the tablet's screen the
+// disc, some 400 points across, carries the seas' names, each at its sea.
+TEST_F(MoonRendererTest, NamesShowOnlyWhereTheDiscHoldsThemApart) {
+  struct Case {
+    double fovDeg;
+    bool named;
+  };
+  for (const Case& c : {Case{90, false}, Case{60, false}, Case{1, true}}) {
+    SCOPED_TRACE(c.fovDeg);
+    const std::pair<int, int> centre = showMoon(c.fovDeg, 1024, 768);
+    ASSERT_TRUE(inside(centre, 40));
+    paint(22, 279, 187, 95, 0, 1, 0);
+    paint(39, 307, 215, 123, 0, 1, 0);
+    paint(49, 322, 230, 138, 0, 1, 0);
+    graphics::Image& image = frame();
+    const float disc = moon().discDiameter();
+    if (!c.named) {
+      EXPECT_LT(disc, 20);
+      EXPECT_EQ(moon().labelLevel(), 0);
+      EXPECT_FALSE(near(image, centre, 150, isGreen));
+      EXPECT_GT(brightnessAround(image, centre, 1), 0) << "the disc is still drawn";
+      continue;
+    }
+    EXPECT_GT(disc, 300);
+    EXPECT_LT(disc, 500);
+    const int seas = moon().seas().displayed(moon().labelLevel());
+    ASSERT_GE(seas, 2);
+    const std::vector<float>& flat = moon().seasFlatInsertionPoints();
+    for (int k = 0; k < seas; ++k) {
+      const std::pair<int, int> at = pixelOf({{flat[size_t(3 * k)], flat[size_t(3 * k + 1)], 0}});
+      EXPECT_TRUE(near(image, {at.first, at.second + 10}, 10, isGreen)) << k;
+    }
+  }
 }
 
 TEST_F(MoonRendererTest, LevelOfDetailFollowsTheFieldAndLoadsOnlyVisibleTiles) {
@@ -318,7 +355,13 @@ TEST_F(MoonRendererTest, BundleFeatureListsLoadWhole) {
   EXPECT_GE(moon().craters().count, 100);
   EXPECT_GE(moon().seas().count, 8);
   EXPECT_GE(moon().others().count, 6);
-  EXPECT_EQ(moon().craters().displayed(4), moon().craters().count);
+  // Names from the first level of a disc large enough on, more at each level.
+  for (const MoonFeatureGroup* group : {&moon().craters(), &moon().seas(), &moon().others()}) {
+    EXPECT_EQ(group->displayed(0), 0);
+    for (int level = 1; level < 5; ++level) EXPECT_GE(group->displayed(level), group->displayed(level - 1));
+  }
+  EXPECT_GT(moon().seas().displayed(1), 0);
+  EXPECT_GT(moon().craters().displayed(4), moon().craters().displayed(1));
 }
 
 }  // namespace

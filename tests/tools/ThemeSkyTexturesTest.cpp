@@ -180,7 +180,8 @@ TEST(ThemeMoonFeaturesTest, LabelRecordsAndGroupsFollowTheirLayout) {
   using K = LunarFeatureRecord;
   auto groups = moonFeatureGroups({feature("Small", K::kCrater, 1, 2, 10), feature("Far", K::kCrater, 0, 120, 500),
                                    feature("Big", K::kCrater, -43, -11, 85), feature("Imbrium", K::kSea, 33, -16, 1100),
-                                   feature("Apenninus", K::kMountain, 19, -3, 600)});
+                                   feature("Apenninus", K::kMountain, 19, -3, 600)},
+                                  advances);
   ASSERT_EQ(groups.size(), 3u);
   ASSERT_EQ(groups[0].features.size(), 2u);  // the far side is never on the disc
   EXPECT_EQ(groups[0].features[0].record.name, "Big");
@@ -188,6 +189,34 @@ TEST(ThemeMoonFeaturesTest, LabelRecordsAndGroupsFollowTheirLayout) {
   EXPECT_EQ(groups[1].features.at(0).record.name, "Imbrium");
   EXPECT_EQ(groups[2].features.at(0).record.name, "Apenninus");
   EXPECT_EQ(groups[2].displayedPerLevel[0], 0);
+}
+
+// Names 10 glyphs of 10 units long (98 points for a sea, 70 for a crater). Two seas 30
+// degrees apart one above the other would clear each other on a small disc, but the disc
+// turns on the screen, so the smaller one waits for the level where the two fit side by
+// side (a 600-point disc); a sea far south and a crater far west are named from the first
+// level on, ahead of the larger sea in their lists; nothing is named at level 0.
+TEST(ThemeMoonFeaturesTest, LevelsNameOnlyWhatTheirSmallestDiscHoldsApart) {
+  GlyphAdvances advances{};
+  advances.fill(10.0f);
+  using K = LunarFeatureRecord;
+  auto groups =
+      moonFeatureGroups({feature("Mare Alpha", K::kSea, 0, 0, 1000), feature("Mare Betaa", K::kSea, 30, 0, 900),
+                         feature("Mare Gamma", K::kSea, -60, 0, 500), feature("Crater Big", K::kCrater, 0, -70, 200),
+                         feature("Crater Tin", K::kCrater, 2, 1, 150)},
+                        advances);
+  ASSERT_EQ(groups.size(), 3u);
+  auto names = [](const MoonFeatureGroup& g) {
+    std::vector<std::string> out;
+    for (const LunarFeature& f : g.features) out.push_back(f.record.name);
+    return out;
+  };
+  EXPECT_EQ(names(groups[1]), (std::vector<std::string>{"Mare Alpha", "Mare Gamma", "Mare Betaa"}));
+  EXPECT_EQ(groups[1].displayedPerLevel, (std::array<int32_t, 5>{0, 2, 3, 3, 3}));
+  // The small crater sits on the largest sea: its name never clears the sea's.
+  EXPECT_EQ(names(groups[0]), (std::vector<std::string>{"Crater Big", "Crater Tin"}));
+  EXPECT_EQ(groups[0].displayedPerLevel, (std::array<int32_t, 5>{0, 1, 1, 1, 1}));
+  EXPECT_EQ(groups[2].displayedPerLevel, (std::array<int32_t, 5>{0, 0, 0, 0, 0}));
 }
 
 TEST(ThemeMoonFeaturesTest, BundleFeatureListsAreConsistent) {
@@ -223,10 +252,14 @@ TEST(ThemeMoonFeaturesTest, BundleFeatureListsAreConsistent) {
     for (int l = 0; l < 5; ++l) {
       int32_t shown;
       std::memcpy(&shown, &perLevel[4 * l], 4);
+      if (l == 0) {
+        EXPECT_EQ(shown, 0) << "a disc too small for names";
+      }
       EXPECT_GE(shown, previous);
       EXPECT_LE(shown, n);
       previous = shown;
     }
+    EXPECT_GT(previous, 0);
   }
 }
 

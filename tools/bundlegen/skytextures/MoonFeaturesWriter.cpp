@@ -50,7 +50,64 @@ std::string utf8Of(char32_t c) {
 
 }  // namespace
 
-std::vector<MoonFeatureGroup> moonFeatureGroups(const std::vector<LunarFeature>& features) {
+float labelWidth(const std::string& utf8, const GlyphAdvances& advances) {
+  float width = 0;
+  for (uint8_t g : glyphIndicesFor(utf8)) width += g < advances.size() ? advances[g] : 0;
+  return width;
+}
+
+namespace {
+
+// A name as the map draws it on a disc of radius 1, north up: its anchor (the feature's
+// place seen face on), and its box in points: the half width and half height, and the
+// box centre's offset to the right of the anchor (its own part and, for a small crater
+// whose name sits beside it, its radius as a share of the disc's).
+struct NameBox {
+  double x = 0, y = 0;
+  double halfWidth = 0, halfHeight = 0;
+  double offset = 0, offsetPerRadius = 0;
+};
+
+constexpr double kMoonRadiusKm = 1738;
+// A crater narrower than this (at the mean distance, 7e-5 rad seen from the Earth) has
+// its name beside it rather than over it.
+constexpr double kNameBesideCraterKm = 27;
+// Space kept between two names, in points.
+constexpr double kNameGap = 4;
+
+NameBox nameBox(const LunarFeature& f, int group, const GlyphAdvances& advances) {
+  const double phi = f.record.latitude * M_PI / 180, lambda = f.record.longitude * M_PI / 180;
+  NameBox b;
+  b.x = std::cos(phi) * std::sin(lambda);
+  b.y = std::sin(phi);
+  const double scale = group == 1 ? kMoonSeaLabelScale : kMoonLabelScale;
+  const double width = scale * labelWidth(f.record.name, advances);
+  b.halfWidth = width / 2;
+  b.halfHeight = scale * 10;
+  if (group == 0 && f.record.diameter / 2 <= kNameBesideCraterKm) {
+    b.offset = scale * 10 + width / 2;
+    b.offsetPerRadius = scale * f.record.diameter / 2 / kMoonRadiusKm;
+  } else if (group == 2) {
+    b.offset = scale * 25 + width / 2;
+  }
+  return b;
+}
+
+// True when the two names cannot touch on a disc of `radius` points, however the disc is
+// turned on the screen (the names stay level while the Moon's north turns with the hour
+// and the place): the anchors are farther apart than the half diagonal of the two boxes
+// side by side, plus the difference of their offsets.
+bool heldApart(const NameBox& a, const NameBox& b, double radius) {
+  const double d = radius * std::hypot(a.x - b.x, a.y - b.y);
+  const double offsets = std::fabs((a.offset + radius * a.offsetPerRadius) - (b.offset + radius * b.offsetPerRadius));
+  const double w = a.halfWidth + b.halfWidth + kNameGap, h = a.halfHeight + b.halfHeight + kNameGap;
+  return d >= offsets + std::hypot(w, h);
+}
+
+}  // namespace
+
+std::vector<MoonFeatureGroup> moonFeatureGroups(const std::vector<LunarFeature>& features,
+                                                const GlyphAdvances& advances) {
   MoonFeatureGroup craters{"cratersGraphicsData.xml", true, {}, {}};
   MoonFeatureGroup seas{"seasGraphicsData.xml", false, {}, {}};
   MoonFeatureGroup others{"otherMoonElementsGraphicsData.xml", false, {}, {}};
@@ -63,25 +120,66 @@ std::vector<MoonFeatureGroup> moonFeatureGroups(const std::vector<LunarFeature>&
     else
       others.features.push_back(f);
   }
-  // Largest first, then by name: the first features are the ones shown from afar.
-  for (MoonFeatureGroup* g : {&craters, &seas, &others}) {
-    std::stable_sort(g->features.begin(), g->features.end(), [](const LunarFeature& a, const LunarFeature& b) {
-      if (a.record.diameter != b.record.diameter) return a.record.diameter > b.record.diameter;
-      return a.record.name < b.record.name;
-    });
-  }
+  auto larger = [](const LunarFeature& a, const LunarFeature& b) {
+    if (a.record.diameter != b.record.diameter) return a.record.diameter > b.record.diameter;
+    return a.record.name < b.record.name;
+  };
+  for (MoonFeatureGroup* g : {&craters, &seas, &others})
+    std::stable_sort(g->features.begin(), g->features.end(), larger);
   // Beyond a few hundred, craters only crowd the disc even at the finest level.
   if (craters.features.size() > 600) craters.features.resize(600);
   if (others.features.size() > 250) others.features.resize(250);
-  // How many of the first features each level of detail shows, by the disc's size on screen.
-  auto counts = [](const MoonFeatureGroup& g, std::array<int32_t, 5> wanted) {
-    std::array<int32_t, 5> out{};
-    for (int l = 0; l < 5; ++l) out[l] = std::min<int32_t>(wanted[l], int32_t(g.features.size()));
-    return out;
+
+  // Which names each level shows: level by level, from the smallest disc up, every
+  // feature not named yet, largest first over the three groups, is named when its name
+  // stays apart from all those already named on the level's smallest disc. A larger disc
+  // only spreads the names, so a level keeps the names of the levels below it; level 0
+  // names none.
+  std::array<MoonFeatureGroup*, 3> groups{&craters, &seas, &others};
+  struct Candidate {
+    int group;
+    std::size_t index;
+    NameBox box;
+    int level = kMoonLabelLevels;  // the first level that names it
   };
-  craters.displayedPerLevel = counts(craters, {6, 25, 80, 250, 600});
-  seas.displayedPerLevel = counts(seas, {8, 20, 40, 80, 200});
-  others.displayedPerLevel = counts(others, {0, 6, 25, 80, 250});
+  std::vector<Candidate> candidates;
+  for (int g = 0; g < 3; ++g)
+    for (std::size_t i = 0; i < groups[size_t(g)]->features.size(); ++i)
+      candidates.push_back({g, i, nameBox(groups[size_t(g)]->features[i], g, advances)});
+  std::stable_sort(candidates.begin(), candidates.end(), [&](const Candidate& a, const Candidate& b) {
+    return larger(groups[size_t(a.group)]->features[a.index], groups[size_t(b.group)]->features[b.index]);
+  });
+  std::vector<const Candidate*> named;
+  for (int level = 1; level < kMoonLabelLevels; ++level) {
+    const double radius = kMoonLabelLevelDisc[size_t(level)] / 2;
+    for (Candidate& c : candidates) {
+      if (c.level < kMoonLabelLevels) continue;
+      bool apart = true;
+      for (const Candidate* other : named)
+        if (!(apart = heldApart(c.box, other->box, radius))) break;
+      if (!apart) continue;
+      c.level = level;
+      named.push_back(&c);
+    }
+  }
+  // Each group in the order its names appear (level, then size): a level shows the first
+  // features up to its count.
+  for (int g = 0; g < 3; ++g) {
+    MoonFeatureGroup& group = *groups[size_t(g)];
+    std::vector<int> levelOf(group.features.size(), kMoonLabelLevels);
+    for (const Candidate& c : candidates)
+      if (c.group == g) levelOf[c.index] = c.level;
+    std::vector<std::size_t> order(group.features.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return levelOf[a] < levelOf[b]; });
+    std::vector<LunarFeature> sorted;
+    sorted.reserve(order.size());
+    for (std::size_t i : order) sorted.push_back(group.features[i]);
+    group.features = std::move(sorted);
+    for (int level = 0; level < kMoonLabelLevels; ++level)
+      group.displayedPerLevel[size_t(level)] =
+          int32_t(std::count_if(levelOf.begin(), levelOf.end(), [&](int l) { return l <= level; }));
+  }
   return {craters, seas, others};
 }
 
@@ -113,8 +211,7 @@ GlyphAdvances sansGlyphAdvances() {
 
 std::vector<uint8_t> labelRecord(const std::string& utf8, const GlyphAdvances& advances) {
   std::vector<uint8_t> glyphs = glyphIndicesFor(utf8);
-  float width = 0;
-  for (uint8_t g : glyphs) width += g < advances.size() ? advances[g] : 0;
+  const float width = labelWidth(utf8, advances);
   std::vector<uint8_t> out;
   appendU32(out, uint32_t(glyphs.size()));
   appendF32(out, width);
@@ -167,7 +264,7 @@ bool writeMoonFeatures(const std::vector<LunarFeature>& features, const std::str
     logLine("bundlegen: no sans face to measure the Moon's labels");
     return false;
   }
-  for (const MoonFeatureGroup& g : moonFeatureGroups(features)) {
+  for (const MoonFeatureGroup& g : moonFeatureGroups(features, advances)) {
     if (g.features.empty()) {
       logLine("bundlegen: no Moon features for %s", g.file.c_str());
       return false;
