@@ -56,6 +56,7 @@ for f in meteors_search.bin touched_search.bin deepsky_search.bin stars_search.b
   lbnIndex.bin doubleStarsAdditions.bin bestObjects_search.bin satellitesElements.bin; do
   if [ -f "$bundle/$f" ]; then head -c 2048 "$bundle/$f" >"$seeds/RecordFiles/$f"; fi
 done
+seed RecordFiles "$bundle"/neighborhoodStars.bin  # whole: a table is refused unless complete
 if [ -f "$bundle/fontArialCharactersMap.pvr" ]; then
   head -c 4096 "$bundle/fontArialCharactersMap.pvr" >"$seeds/RecordFiles/pvr"
 fi

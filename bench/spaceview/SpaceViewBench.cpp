@@ -96,3 +96,34 @@ void BM_SpaceViewFrame(benchmark::State& state) {
 BENCHMARK(BM_SpaceViewFrame)->Arg(kNearEarth)->Arg(kNearSaturn)->Arg(kFarOut)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace {
+
+// One frame of the scales beyond the solar system: the Sun's neighbourhood (mode 1, its
+// stars, their names and the Sun's sprite) and the superclusters (mode 4, the 5,642
+// galaxies of the table and the clusters' names). Target: 16 ms or less a frame.
+void BM_SpaceViewScaleFrame(benchmark::State& state) {
+  Scene& s = scene();
+  if (!s.view) {
+    state.SkipWithError("no OpenGL ES 1.1 context");
+    return;
+  }
+  SpaceProjectionManager& camera = SpaceProjectionManager::sharedManager();
+  const int mode = int(state.range(0));
+  const char* name = mode == 1 ? "neighbourhood" : "superclusters";
+  camera.setViewMode(mode);
+  camera.setEyeView({0.3f, 0.8f});
+  camera.setCameraTarget({{0, 0, 0}});
+  camera.setCameraDistance(mode == 1 ? 60.0f : 25.0f);
+  s.view->dispatchFovChange();
+  s.view->dispatchEyeViewChange();
+  s.view->drawView();
+  for (auto _ : state) s.view->drawView();
+  if (const char* keep = getenv("VELMORA_BENCH_SCREENSHOTS"))
+    s.view->presentedFrame()->writePNG(std::string(keep) + "/space-" + name + ".png");
+  state.SetLabel(std::string(name) + " (target 16 ms)");
+  camera.setViewMode(0);
+}
+BENCHMARK(BM_SpaceViewScaleFrame)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+
+}  // namespace

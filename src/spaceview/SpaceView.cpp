@@ -16,9 +16,11 @@
 #include "projection/CameraAnimationScripts.h"
 #include "projection/SpaceProjectionManager.h"
 #include "skymap/FontsManager.h"
+#include "spaceview/NeighborhoodObjectManager.h"
 #include "spaceview/SolarSystemBodyEarthManager.h"  // kRefreshColors
 #include "spaceview/SolarSystemObjectManager.h"
 #include "spaceview/SpaceProjectionFrames.h"
+#include "spaceview/SuperClusterObjectManager.h"
 
 namespace velmora {
 
@@ -49,7 +51,9 @@ const std::vector<DrawStep>& drawOrder(int viewMode) {
 std::unique_ptr<SpaceScene> makeScene(int slot) {
   switch (slot) {
     case SpaceView::kSolarSystem: return std::make_unique<SolarSystemObjectManager>();
-    default: return nullptr;  // neighbourhood, Milky Way, Local Group, superclusters: not built yet
+    case SpaceView::kNeighborhood: return std::make_unique<NeighborhoodObjectManager>();
+    case SpaceView::kSuperCluster: return std::make_unique<SuperClusterObjectManager>();
+    default: return nullptr;  // Milky Way, Local Group: not built yet
   }
 }
 

@@ -1,4 +1,4 @@
-// The bundle's record files (formats/*Record*.h, IndexFiles.h, PvrTexture.h) from
+// The bundle's record files (formats/*Record*.h, IndexFiles.h, PvrTexture.h, SpaceTables.h) from
 // untrusted bytes: the input read as a file of each fixed-size record kind, record
 // after record, and as each of the variable-size blocks.
 #include <span>
@@ -13,6 +13,7 @@
 #include "formats/NebulaRecords.h"
 #include "formats/PvrTexture.h"
 #include "formats/SatelliteRecord.h"
+#include "formats/SpaceTables.h"
 #include "formats/StarRecords.h"
 #include "formats/TouchedRecord.h"
 
@@ -50,5 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   (void)decodeIndexList(bytes);
   (void)decodeClusterNames(bytes);
   (void)decodeAlphaPvr(bytes);
+  (void)NeighborhoodStarTable::decode(bytes);
+  (void)GalaxyTable::decode(bytes);
   return 0;
 }

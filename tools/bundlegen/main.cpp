@@ -34,6 +34,7 @@
 #include "fonts/FontsWriter.h"
 #include "platform/foundation/Log.h"
 #include "skytextures/SkyTexturesWriter.h"
+#include "space/SpaceTablesWriter.h"
 #include "space/SpaceTexturesWriter.h"
 #include "themes/ThemesWriter.h"
 #include "zones/ZoneWriter.h"
@@ -101,7 +102,8 @@ bool generate(const std::string& bundle, const std::string& stellarium, const st
          writeZones(bundle, in.nebulaDir + "/outlines.dat") &&
          writeArt({stellarium + "/textures", VELMORA_ART_FONT}, bundle) && writeGeneratedSource(bundle, tables) &&
          writeMapThemes(bundle) && writeSkyTextures(stellarium, bundle) &&
-         writeSpaceTextures(stellarium + "/textures", bundle);
+         writeSpaceTextures(stellarium + "/textures", bundle) &&
+         writeSpaceTables(dso, more.tablesDir + "/neighborhoodNames.tsv", bundle);
 }
 
 }  // namespace
@@ -156,6 +158,7 @@ int main(int argc, char** argv) {
   if (verify) ok = verifyArt(bundle, stats) && ok;
   if (verify) ok = verifyZones(bundle) && ok;
   if (verify) ok = verifySpaceTextures(bundle, stats) && ok;
+  if (verify) ok = verifySpaceTables(bundle, stats) && ok;
   if (stats) ok = printStats(bundle) && ok;
   if (stats) ok = printZoneStats(bundle) && ok;
   return ok ? 0 : 1;

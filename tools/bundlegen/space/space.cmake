@@ -12,3 +12,5 @@ foreach(_t IN LISTS _space_textures)
 endforeach()
 list(APPEND bundle_files saturnRingcolor.png planetsSprite.png DefocusMore.png roundFlares.png newPlanetShadow.png
      satelliteBody.png)
+# The neighbourhood's stars and the superclusters' galaxies with their sprites.
+list(APPEND bundle_files neighborhoodStars.bin superClusterGalaxies.bin SpaceStarsTexture.png superClusterPoints.png)

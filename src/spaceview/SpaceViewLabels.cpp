@@ -1,0 +1,167 @@
+#include "spaceview/SpaceViewLabels.h"
+
+#include <GLES/gl.h>
+
+#include <algorithm>
+
+#include "platform/foundation/Localized.h"
+#include "projection/SpaceProjectionManager.h"
+#include "services/SettingsManager.h"
+#include "skymap/MapAppearanceLayout.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr int kLabelColor = 90;
+constexpr int kLabelAlphaSlot = 52;
+constexpr double kSizeDivisor = 350;
+
+float clamp01(double v) { return float(std::clamp(v, 0.0, 1.0)); }
+
+}  // namespace
+
+// ------------------------------------------------------------------ one label
+
+OGLTextDisplay::OGLTextDisplay(const std::string& name, int fontType, float size, const vecteur3d<float>& point)
+    : insertionPoint_(point), labelName_(name) {
+  nightVision_ = settingsManager().boolForKey(kNightVisionKey);
+  red_ = mapAppearanceValue(redSlot(kLabelColor));
+  green_ = mapAppearanceValue(greenSlot(kLabelColor));
+  blue_ = mapAppearanceValue(blueSlot(kLabelColor));
+  alpha_ = mapAppearanceValue(kLabelAlphaSlot);
+  label_ = std::make_unique<DynamicText>(localized(name, "text"), fontType, DynamicText::kLeft);
+  label_->setColorR(&drawnColor_[0]);
+  label_->setColorG(&drawnColor_[1]);
+  label_->setColorB(&drawnColor_[2]);
+  label_->setColorA(&drawnColor_[3]);
+  label_->setSize(size);
+}
+
+void OGLTextDisplay::updateAfterEyeViewChange() {
+  spaceProjectionManager().setFlatCoordinates(insertionPoint_.v, flatInsertionPoint_.v, 1, deltaTextToInsertion_);
+  label_->setInsertionPoint(flatInsertionPoint_);
+  const vecteur3d<float>& f = flatInsertionPoint_;
+  verticesLine_ = {f[0] - kTextOffset, f[1] - kTextOffset, f[2], f[0], f[1], f[2]};
+}
+
+std::array<float, 4> OGLTextDisplay::color() const {
+  auto read = [](const float* p) { return p ? *p : 1.0f; };
+  const float r = read(red_), g = read(green_), b = read(blue_), a = read(alpha_);
+  if (nightVision_) return {(r + g + b) / 3, 0, 0, a};
+  return {r, g, b, a};
+}
+
+void OGLTextDisplay::applyColor() {
+  drawnColor_ = color();
+  glColor4f(drawnColor_[0], drawnColor_[1], drawnColor_[2], drawnColor_[3]);
+}
+
+void OGLTextDisplay::drawText() {
+  if (!isInFront()) return;
+  applyColor();
+  label_->drawText();
+}
+
+void OGLTextDisplay::drawLine() {
+  if (!isInFront()) return;
+  applyColor();
+  glVertexPointer(3, GL_FLOAT, 0, verticesLine_.data());
+  glDrawArrays(GL_LINES, 0, 2);
+}
+
+// ------------------------------------------------------------------ a set
+
+OGLTextsDisplayManager::OGLTextsDisplayManager(int fontType, float size) : fontType_(fontType), fontSize_(size) {}
+
+void OGLTextsDisplayManager::appendLabel(const std::string& name, const vecteur3d<float>& position) {
+  auto label = std::make_unique<OGLTextDisplay>(name, fontType_, float(double(fontSize_) / kSizeDivisor), position);
+  label->setAlpha(&frameAlpha_);
+  // A label added between camera moves is placed at once, not at the next move.
+  label->updateAfterEyeViewChange();
+  labels_.push_back(std::move(label));
+}
+
+bool OGLTextsDisplayManager::hasLabelNamed(const std::string& name) const {
+  return std::any_of(labels_.begin(), labels_.end(), [&](const auto& l) { return l->labelName() == name; });
+}
+
+std::string OGLTextsDisplayManager::searchedName(const std::string& displayedName) {
+  std::size_t end = displayedName.size();
+  while (end > 0 && (displayedName[end - 1] == '\n' || displayedName[end - 1] == ' ' || displayedName[end - 1] == '\r'))
+    --end;
+  return displayedName.substr(0, end);
+}
+
+double OGLTextsDisplayManager::cameraDistance() { return double(spaceProjectionManager().cameraDistance()); }
+
+float OGLTextsDisplayManager::textAlpha() { return 1.0f; }
+
+void OGLTextsDisplayManager::drawLabels() {
+  frameAlpha_ = textAlpha();
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  glDisableClientState(GL_COLOR_ARRAY);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_TEXTURE_2D);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  for (auto& label : labels_) label->drawText();
+  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  glDisableClientState(GL_COLOR_ARRAY);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_BLEND);
+  glDisable(GL_TEXTURE_2D);
+  glLineWidth(1.0f);
+  // The text's drawing leaves the vertex array on; the lines need it too.
+  glEnableClientState(GL_VERTEX_ARRAY);
+  if (frameAlpha_ > 0)
+    for (auto& label : labels_) label->drawLine();
+}
+
+void OGLTextsDisplayManager::updateAfterEyeViewChange() {
+  for (auto& label : labels_) label->updateAfterEyeViewChange();
+}
+
+void OGLTextsDisplayManager::updateAfterColorChange() {
+  for (auto& label : labels_) label->updateAfterColorChange();
+}
+
+// ------------------------------------------------------------------ the fading laws
+
+float OGLStarsTextsDisplayManager::textAlpha() {
+  const double d = cameraDistance();
+  if (d < 0.0039848256) return clamp01((d - 0.002846304) / 0.005692608);
+  if (d > 110) return clamp01((140 - d) / 30);
+  return 1;
+}
+
+float OGLMilkyWayTextsDisplayManager::textAlpha() {
+  const double d = cameraDistance();
+  if (d < 0.03) return clamp01((d - 0.015) / 150);
+  if (d > 4) return clamp01((20 - d) / 13.5);
+  return 1;
+}
+
+float OGLLocalGroupTextsDisplayManager::textAlpha() {
+  const double d = cameraDistance();
+  if (d < 0.24) return clamp01((d - 0.2) / 40000);
+  if (d > 4) return clamp01(double(5.0f - float(d)));
+  return 1;
+}
+
+float OGLLocalGroupMWSatellitesDisplayManager::textAlpha() {
+  const double d = cameraDistance();
+  if (d < 0.24) return clamp01((d - 0.2) / 40000);
+  if (d > 0.6) return clamp01((0.8 - d) / 0.2);
+  return 1;
+}
+
+float OGLSuperClusterTextsDisplayManager::textAlpha() {
+  const double d = cameraDistance();
+  if (d < 0.375) return clamp01((d - 0.25) / 2500000);
+  return 1;
+}
+
+}  // namespace velmora

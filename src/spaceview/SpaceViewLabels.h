@@ -1,0 +1,148 @@
+#pragma once
+// Text labels of the space view's scenes: a name placed at a point of the scene, a
+// little above and right of the point on the screen, tied to it by a short leader
+// line. A scene keeps its names in one label set; the set's class decides from the
+// camera distance how opaque the whole set is, so names fade in and out between scales.
+//
+//   OGLTextDisplay           one label: its point, its projection, its text and line
+//   OGLTextsDisplayManager   a set of labels (opaque at every distance)
+//   OGLStarsTextsDisplayManager, OGLMilkyWayTextsDisplayManager,
+//   OGLLocalGroupTextsDisplayManager, OGLLocalGroupMWSatellitesDisplayManager,
+//   OGLSuperClusterTextsDisplayManager   the sets of the scales, by their fading laws
+//
+// Colour: the theme's label colour (colour 90 and alpha slot 52 of the map appearance),
+// read at every draw; in night vision (read once, when a label is made) the grey level
+// in red. Labels are only ever appended: a scene that names searched objects asks
+// hasLabelNamed first. Main thread, with the space view's GL context current; a set is
+// drawn in the flat frame (setFlatDisplayMode).
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "maths/Vectors.h"
+#include "skymap/DynamicText.h"
+#include "skymap/OpenGLRenderer.h"
+
+namespace velmora {
+
+class OGLTextDisplay : public OpenGLRenderer {
+ public:
+  // Offset of the text from its projected point, flat units.
+  static constexpr float kTextOffset = 0.02f;
+
+  // A label of the localised text of `name` (strings table "text"; the name itself
+  // when it has no entry) at a point of the scene; size is the text's scale.
+  OGLTextDisplay(const std::string& name, int fontType, float size, const vecteur3d<float>& point);
+
+  // Projects the point again (after a camera move).
+  void updateAfterEyeViewChange() override;
+  void updateAfterColorChange() override {}
+  void drawText();
+  void drawLine();
+
+  // The opacity of the whole set, read at every draw (not owned).
+  void setAlpha(const float* alpha) { alpha_ = alpha; }
+  const std::string& labelName() const { return labelName_; }
+  const vecteur3d<float>& insertionPoint() const { return insertionPoint_; }
+  // Where the text starts (the projected point plus the offset); its third value is
+  // the eye depth, negative in front of the camera.
+  const vecteur3d<float>& flatInsertionPoint() const { return flatInsertionPoint_; }
+  const float* lineVertices() const { return verticesLine_.data(); }
+  // The colour a frame draws with: the theme's colour and the set's opacity, in night
+  // vision ((r + g + b) / 3, 0, 0, a).
+  std::array<float, 4> color() const;
+  bool nightVision() const { return nightVision_; }
+  // False while the point lies behind the camera (its projection would be mirrored).
+  bool isInFront() const { return flatInsertionPoint_[2] < 0; }
+  const DynamicText& label() const { return *label_; }
+
+ private:
+  void applyColor();
+
+  vecteur3d<float> insertionPoint_;
+  vecteur3d<float> deltaTextToInsertion_{{kTextOffset, kTextOffset, 0}};
+  vecteur3d<float> flatInsertionPoint_{{0, 0, 1}};  // not projected yet: behind
+  std::array<float, 6> verticesLine_{};
+  std::string labelName_;
+  std::unique_ptr<DynamicText> label_;
+  const float* red_ = nullptr;
+  const float* green_ = nullptr;
+  const float* blue_ = nullptr;
+  const float* alpha_ = nullptr;
+  std::array<float, 4> drawnColor_{};  // what the text reads, refreshed before each draw
+  bool nightVision_ = false;
+};
+
+class OGLTextsDisplayManager : public OpenGLRenderer {
+ public:
+  // Each label's text scale is size / 350.
+  OGLTextsDisplayManager(int fontType, float size);
+
+  // Appends a label, even when one of that name exists, and projects it at once.
+  void appendLabel(const std::string& name, const vecteur3d<float>& position);
+  // Whether a label of that (unlocalised) name exists.
+  bool hasLabelNamed(const std::string& name) const;
+  // A searched object's name as a label name: without the line breaks and blanks that
+  // end a displayed name ("Sirius\n" names the star "Sirius").
+  static std::string searchedName(const std::string& displayedName);
+  // Opacity of the set at the present camera distance, 0..1.
+  virtual float textAlpha();
+  // Draws every label's text, then every leader line, at this frame's opacity.
+  void drawLabels();
+  void updateAfterEyeViewChange() override;
+  void updateAfterColorChange() override;
+
+  const std::vector<std::unique_ptr<OGLTextDisplay>>& labels() const { return labels_; }
+  int fontType() const { return fontType_; }
+  float fontSize() const { return fontSize_; }
+  // The opacity the labels read (this frame's textAlpha).
+  float frameAlpha() const { return frameAlpha_; }
+
+ protected:
+  // The present camera distance, view units of the present mode.
+  double cameraDistance();
+
+ private:
+  std::vector<std::unique_ptr<OGLTextDisplay>> labels_;
+  int fontType_;
+  float fontSize_;
+  float frameAlpha_ = 0;
+};
+
+// The neighbourhood's star names: faint below 0.0039848256, opaque up to 110, gone at 140.
+class OGLStarsTextsDisplayManager : public OGLTextsDisplayManager {
+ public:
+  using OGLTextsDisplayManager::OGLTextsDisplayManager;
+  float textAlpha() override;
+};
+
+// The Milky Way's names: opaque between 0.03 and 4, gone at 20.
+class OGLMilkyWayTextsDisplayManager : public OGLTextsDisplayManager {
+ public:
+  using OGLTextsDisplayManager::OGLTextsDisplayManager;
+  float textAlpha() override;
+};
+
+// The Local Group's galaxy names: opaque between 0.24 and 4, gone at 5.
+class OGLLocalGroupTextsDisplayManager : public OGLTextsDisplayManager {
+ public:
+  using OGLTextsDisplayManager::OGLTextsDisplayManager;
+  float textAlpha() override;
+};
+
+// The Milky Way's satellite galaxies: opaque between 0.24 and 0.6, gone at 0.8.
+class OGLLocalGroupMWSatellitesDisplayManager : public OGLTextsDisplayManager {
+ public:
+  using OGLTextsDisplayManager::OGLTextsDisplayManager;
+  float textAlpha() override;
+};
+
+// The galaxy clusters' names: opaque from 0.375 out.
+class OGLSuperClusterTextsDisplayManager : public OGLTextsDisplayManager {
+ public:
+  using OGLTextsDisplayManager::OGLTextsDisplayManager;
+  float textAlpha() override;
+};
+
+}  // namespace velmora

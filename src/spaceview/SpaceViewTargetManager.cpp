@@ -1,0 +1,55 @@
+#include "spaceview/SpaceViewTargetManager.h"
+
+#include <cmath>
+
+#include "projection/SpaceProjectionManager.h"
+#include "services/SettingsManager.h"
+#include "skymap/MapAppearanceLayout.h"
+
+namespace velmora {
+
+namespace {
+constexpr int kTargetColor = 87, kTargetAlphaSlot = 51;  // the finder's colour and alpha
+}  // namespace
+
+SpaceViewTargetManager::SpaceViewTargetManager() {
+  targetImage_.setSilhouetteImageName("finderTargetTexture.png");
+  targetImage_.setColor(mapAppearanceValue(redSlot(kTargetColor)), mapAppearanceValue(greenSlot(kTargetColor)),
+                        mapAppearanceValue(blueSlot(kTargetColor)), mapAppearanceValue(kTargetAlphaSlot));
+  targetImage_.setWidth(kTargetSize);
+  targetImage_.setHeight(kTargetSize);
+  targetImage_.setDrawingMode(DynamicImageRenderer::kFlatDrawing);
+  setCanBeRendered(false);
+}
+
+void SpaceViewTargetManager::setPosition(const vecteur3d<float>& point) {
+  equatorialVec_ = point;
+  show();
+}
+
+void SpaceViewTargetManager::setPositionRa(float ra, float de, float distance) {
+  const double r = ra, d = de, k = distance;
+  equatorialVec_ = {
+      {float(k * std::cos(d) * std::cos(r)), float(k * std::cos(d) * std::sin(r)), float(k * std::sin(d))}};
+  show();
+}
+
+void SpaceViewTargetManager::show() {
+  setCanBeRendered(true);
+  // Placed between camera moves: projected at once.
+  updateAfterEyeViewChange();
+  settingsManager().setBool(kFinderTargetKey, true);
+}
+
+void SpaceViewTargetManager::updateAfterEyeViewChange() {
+  spaceProjectionManager().setFlatCoordinates(equatorialVec_.v, flatVec_.v, 1);
+  targetImage_.setInsertionPoint(flatVec_);
+}
+
+void SpaceViewTargetManager::drawTarget() {
+  // Behind the camera the projection would be mirrored into the view.
+  if (!canBeRendered() || !(flatVec_[2] < 0)) return;
+  targetImage_.draw();
+}
+
+}  // namespace velmora

@@ -1,0 +1,42 @@
+#pragma once
+// The mark of a searched object in the space view's scenes beyond the solar system:
+// one square sprite of fixed screen size ("finderTargetTexture.png", 0.07 flat units,
+// tinted with the theme's finder colour) at a point of the scene. Placing it by a
+// search switches the setting FinderTarget on (the sky map's finder follows the key).
+// Main thread, with the space view's GL context current; drawn in the flat frame.
+#include "maths/Vectors.h"
+#include "skymap/DynamicImageRenderer.h"
+#include "skymap/OpenGLRenderer.h"
+
+namespace velmora {
+
+inline constexpr char kFinderTargetKey[] = "FinderTarget";
+
+class SpaceViewTargetManager : public OpenGLRenderer {
+ public:
+  static constexpr float kTargetSize = 0.07f;  // flat units
+
+  SpaceViewTargetManager();
+
+  // Marks a point of the scene (scene units) and shows the mark.
+  void setPosition(const vecteur3d<float>& point);
+  // Marks the point at `distance` (scene units) in the direction of right ascension
+  // and declination (radians), and shows the mark.
+  void setPositionRa(float ra, float de, float distance);
+  // Draws the mark when a position is set and lies in front of the camera.
+  void drawTarget();
+  void updateAfterEyeViewChange() override;
+
+  const vecteur3d<float>& equatorialVec() const { return equatorialVec_; }
+  const vecteur3d<float>& flatVec() const { return flatVec_; }
+  const DynamicImageRenderer& targetImage() const { return targetImage_; }
+
+ private:
+  void show();
+
+  DynamicImageRenderer targetImage_;
+  vecteur3d<float> equatorialVec_{{1, 0, 0}};
+  vecteur3d<float> flatVec_{{0, 0, 1}};
+};
+
+}  // namespace velmora
