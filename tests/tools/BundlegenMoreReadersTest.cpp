@@ -1,6 +1,6 @@
 // The readers of the second family of sources on small files written here: the
 // meteor-shower table, strings tables, place list, satellite element sets, lunar
-// nomenclature, and the splitting of comet and asteroid names.
+// nomenclature, the splitting of comet and asteroid names, and the superclusters' galaxies.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -14,6 +14,8 @@
 #include "PlacesWriter.h"
 #include "SatellitesWriter.h"
 #include "StringsWriter.h"
+#include "space/SpaceTablesWriter.h"
+#include "support/LogCapture.h"
 #include "support/TemporaryFolder.h"
 
 namespace velmora::bundlegen {
@@ -197,6 +199,46 @@ TEST(MinorBodyTables, IncompleteRowsAreLeftOutAndMalformedFilesFail) {
   std::vector<AsteroidEntry> none;
   EXPECT_FALSE(readAsteroids(t.write("bad.json", "{\"fields\": 3}"), none));
   EXPECT_FALSE(readAsteroids(t.write("trunc.json", "{" + fields + ",\"data\":[[\"1 Ceres\""), none));
+}
+
+}  // namespace
+}  // namespace velmora::bundlegen
+
+namespace velmora::bundlegen {
+namespace {
+
+// The galaxies of the superclusters: a distance from the catalogue or from the redshift
+// (H0 = 70 km/s/Mpc), kept only between 100,000 and 730 million light-years, the
+// brightest kept, nearest first; a short catalogue gives what it has.
+TEST(SuperClusterGalaxies, DistancesLimitsAndOrder) {
+  auto galaxy = [](int32_t type, double ra, double dec, float v, double ly, double z) {
+    DsoObject o;
+    o.type = type, o.ra = ra, o.dec = dec, o.vMag = v, o.distanceLy = ly, o.redshift = z;
+    return o;
+  };
+  const std::vector<DsoObject> dso = {
+      galaxy(kGalaxy, 0, 0, 12, 5e7, 99),                 // catalogue distance
+      galaxy(kGalaxy, 90, 0, 10, 0, 0.01),                // redshift only: 42.8 Mpc, 139.6 million ly
+      galaxy(kInteractingGalaxies, 0, 90, 11, 2e6, 0.5),  // the catalogue distance wins over the redshift
+      galaxy(kGalaxy, 0, 0, 9, 391, 99),                  // inside the Milky Way: a catalogue error
+      galaxy(kGalaxy, 0, 0, 9, 8e8, 99),                  // beyond 730 million ly
+      galaxy(kGalaxy, 0, 0, 9, 0, 99),                    // no distance at all
+      galaxy(kGlobularCluster, 0, 0, 5, 3e4, 99),         // no galaxy
+  };
+  velmora::testing::LogCapture log;
+  GalaxyTable t = makeSuperClusterGalaxies(dso);
+  ASSERT_EQ(t.count(), 3u);
+  EXPECT_TRUE(log.contains("holds 3 galaxies with a distance, not 5642"));
+  // Nearest first, in units of 2e7 ly.
+  EXPECT_NEAR(t.positions[2], 2e6 / 2e7, 1e-6);  // toward the pole
+  EXPECT_NEAR(t.positions[3], 5e7 / 2e7, 1e-5);
+  EXPECT_NEAR(t.positions[7], 299792.458 * 0.01 / 70 * 3.26156e6 / 2e7, 1e-4);
+  EXPECT_NEAR(t.positions[6], 0, 1e-6);
+  EXPECT_EQ((std::vector<uint8_t>(t.colors.begin(), t.colors.begin() + 4)), (std::vector<uint8_t>{153, 192, 243, 127}));
+  // The table survives its own encoding.
+  auto back = GalaxyTable::decode(t.encode());
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->positions, t.positions);
 }
 
 }  // namespace
