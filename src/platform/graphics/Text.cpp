@@ -137,6 +137,17 @@ ParagraphStyle AttributedString::paragraphStyle() const {
   return {};
 }
 
+AttributedString AttributedString::substring(std::size_t start, std::size_t end) const {
+  AttributedString out;
+  end = std::min(end, text_.size());
+  if (start >= end) return out;
+  for (const Run& r : runs_) {
+    std::size_t a = std::max(start, r.start), b = std::min(end, r.start + r.length);
+    if (a < b) out.append(text_.substr(a, b - a), r.attributes);
+  }
+  return out;
+}
+
 // --- TextLayout ----------------------------------------------------------------
 
 TextLayout::Impl::~Impl() {
@@ -227,6 +238,29 @@ Size TextLayout::size() const {
   } while (pango_layout_iter_next_line(it));
   pango_layout_iter_free(it);
   return {w, h};
+}
+
+std::vector<TextLayout::Line> TextLayout::lines() const {
+  std::vector<Line> out;
+  if (text_.empty()) return out;
+  PangoLayoutIter* it = pango_layout_get_iter(impl_->layout);
+  do {
+    PangoLayoutLine* line = pango_layout_iter_get_line_readonly(it);
+    PangoRectangle logical;
+    pango_layout_iter_get_line_extents(it, nullptr, &logical);
+    Line l;
+    l.start = std::size_t(line->start_index);
+    l.box = {logical.x / double(PANGO_SCALE) + impl_->blockOffsetX, logical.y / double(PANGO_SCALE),
+             logical.width / double(PANGO_SCALE), logical.height / double(PANGO_SCALE)};
+    l.baseline = pango_layout_iter_get_baseline(it) / double(PANGO_SCALE);
+    out.push_back(l);
+  } while (pango_layout_iter_next_line(it));
+  pango_layout_iter_free(it);
+  // Each line runs to the next one's start, so that the breaks belong to the line before.
+  for (std::size_t i = 0; i < out.size(); ++i)
+    out[i].length = (i + 1 < out.size() ? out[i + 1].start : text_.string().size()) - out[i].start;
+  if (int(out.size()) > impl_->visibleLines) out.resize(std::size_t(impl_->visibleLines));
+  return out;
 }
 
 double TextLayout::baseline() const { return pango_layout_get_baseline(impl_->layout) / double(PANGO_SCALE); }

@@ -95,6 +95,8 @@ class AttributedString {
   // Attributes at a byte offset (the last run's past the end; defaults when there are none).
   TextAttributes attributesAt(std::size_t offset) const;
   ParagraphStyle paragraphStyle() const;
+  // The bytes [start, end) with their attributes (clamped to the text).
+  AttributedString substring(std::size_t start, std::size_t end) const;
 
  private:
   std::string text_;
@@ -114,6 +116,15 @@ class TextLayout {
   int lineCount() const;    // lines drawn (after the maxLines limit)
   double baseline() const;  // first line's baseline from the top
   const AttributedString& text() const { return text_; }
+
+  // The laid-out lines: their byte range in the text (the break after a line, a newline
+  // or the blanks at a wrap, belongs to it) and their logical box, from the layout's top left.
+  struct Line {
+    std::size_t start = 0, length = 0;
+    Rect box;
+    double baseline = 0;  // from the layout's top
+  };
+  std::vector<Line> lines() const;
 
   struct Impl;
   Impl* impl() const { return impl_.get(); }

@@ -7,7 +7,8 @@
 //   runHeadless           turns the loop for --seconds, then writes --screenshot
 //   runWindow             an SDL2 window showing the composed screen (software surface, no
 //                         GL); mouse and touch become touches, wheel or right drag a pinch;
-//                         keys: R turns the device, K shows or hides the keyboard, Esc/Q quits
+//                         keys: R turns the device, K shows or hides the keyboard, Esc/Q quits;
+//                         while a text field edits, the keys type into it (Esc ends the editing)
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -1,6 +1,7 @@
 #include "platform/host/internal/SdlEvents.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace velmora::host {
 
@@ -60,7 +61,21 @@ std::vector<TouchInput> SdlEventTranslator::pinchAt(TouchPhase phase, Point c, d
 HostAction SdlEventTranslator::translate(const SDL_Event& e, std::vector<std::vector<TouchInput>>& events) {
   switch (e.type) {
     case SDL_QUIT: return HostAction::Quit;
+    case SDL_TEXTINPUT:
+      if (!editing_) return HostAction::None;
+      typed_.assign(e.text.text, strnlen(e.text.text, sizeof e.text.text));
+      return HostAction::TypeText;
     case SDL_KEYDOWN:
+      if (editing_) {
+        // The letters come as text input; only the editing keys act here (repeating when held).
+        switch (e.key.keysym.sym) {
+          case SDLK_BACKSPACE: return HostAction::Backspace;
+          case SDLK_RETURN:
+          case SDLK_KP_ENTER: return e.key.repeat ? HostAction::None : HostAction::Return;
+          case SDLK_ESCAPE: return e.key.repeat ? HostAction::None : HostAction::EndEditing;
+          default: return HostAction::None;
+        }
+      }
       if (e.key.repeat) return HostAction::None;
       switch (e.key.keysym.sym) {
         case SDLK_ESCAPE:

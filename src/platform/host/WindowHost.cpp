@@ -80,6 +80,8 @@ std::unique_ptr<WindowSession> WindowSession::open(const HostOptions& options, c
   applySwitches();
   if (launch) launch();
   auto session = std::unique_ptr<WindowSession>(new WindowSession(window, startLayoutCycle()));
+  SDL_StopTextInput();  // until a text field edits
+  session->followTextEditing();
   session->fitScreenToWindow();
   return session;
 }
@@ -125,6 +127,7 @@ WindowSession::~WindowSession() {
 void WindowSession::apply(const SDL_Event& event) {
   ui::Screen& screen = ui::Screen::main();
   std::vector<std::vector<ui::TouchInput>> touches;
+  followTextEditing();
   HostAction action = input_.translate(event, touches);
   for (auto& t : touches) ui::Application::shared().sendTouches(t, now());
   switch (action) {
@@ -141,12 +144,28 @@ void WindowSession::apply(const SDL_Event& event) {
       fitScreenToWindow();
       break;
     }
+    case HostAction::TypeText: ui::Application::shared().typeText(input_.typedText()); break;
+    case HostAction::Backspace: ui::Application::shared().pressKey(ui::KeyboardKey::Backspace); break;
+    case HostAction::Return: ui::Application::shared().pressKey(ui::KeyboardKey::Return); break;
+    case HostAction::EndEditing: ui::Application::shared().pressKey(ui::KeyboardKey::Escape); break;
     case HostAction::None: break;
   }
   if (event.type == SDL_WINDOWEVENT) {
     if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) fitScreenToWindow();
     if (event.window.event == SDL_WINDOWEVENT_EXPOSED) exposed_ = true;
   }
+}
+
+// SDL composes text (dead keys, input methods) only while asked to; it is asked while a
+// text field edits, and the keys go to the field meanwhile.
+void WindowSession::followTextEditing() {
+  bool editing = ui::Application::shared().isEditingText();
+  if (editing == input_.isEditingText()) return;
+  input_.setEditingText(editing);
+  if (editing)
+    SDL_StartTextInput();
+  else
+    SDL_StopTextInput();
 }
 
 bool WindowSession::turn(double idleWait) {
@@ -156,6 +175,7 @@ bool WindowSession::turn(double idleWait) {
     ui::FrameTurn frames;
     hadInput_ = drainEvents();
     RunLoop::main().runFor(0);
+    followTextEditing();
     if (!hadInput_ && idleWait > 0) {
       // Idle: wait for the next event (it wakes SDL at once), then run what became due
       // meanwhile on the main loop.

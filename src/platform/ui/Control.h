@@ -29,6 +29,10 @@ enum ControlEvent : unsigned {
   kTouchUpOutside = 1 << 7,
   kTouchCancel = 1 << 8,
   kValueChanged = 1 << 12,
+  kEditingDidBegin = 1 << 16,  // text fields
+  kEditingChanged = 1 << 17,
+  kEditingDidEnd = 1 << 18,
+  kEditingDidEndOnExit = 1 << 19,  // the return key
   kAllTouchEvents = 0x0FFF,
   kAllEvents = 0xFFFFFFFF,
 };

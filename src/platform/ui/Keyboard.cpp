@@ -1,5 +1,7 @@
 #include "platform/ui/Keyboard.h"
 
+#include <cmath>
+
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Context.h"
@@ -58,30 +60,72 @@ double Keyboard::height() {
   return landscape ? 162 : 216;
 }
 
+double Keyboard::currentHeight() const {
+  if (input_) {
+    double h = input_->frame().height();
+    return std::isfinite(h) && h > 0 ? h : 0;
+  }
+  return height();
+}
+
 Rect Keyboard::shownFrame() const {
   Rect b = Screen::main().bounds();
-  return {0, b.height() - height(), b.width(), height()};
+  double h = currentHeight();
+  return {0, b.height() - h, b.width(), h};
 }
 
 Rect Keyboard::hiddenFrame() const {
   Rect b = Screen::main().bounds();
-  return {0, b.height(), b.width(), height()};
+  return {0, b.height(), b.width(), currentHeight()};
+}
+
+// Puts the keys or the input view into the keyboard's window, filling its width.
+void Keyboard::setContent(std::shared_ptr<View> inputView) {
+  if (input_ && input_ != inputView && input_->superview() == window_.get()) input_->removeFromSuperview();
+  input_ = std::move(inputView);
+  if (!window_) return;
+  Rect shown = shownFrame();
+  if (input_) {
+    if (keys_) keys_->setHidden(true);
+    input_->setFrame({0, 0, shown.width(), shown.height()});
+    input_->setAutoresizingMask(kFlexibleWidth);
+    if (input_->superview() != window_.get()) window_->addSubview(input_);
+  } else {
+    if (!keys_) {
+      keys_ = std::make_shared<KeyboardView>(Rect{{0, 0}, shown.size});
+      keys_->setAutoresizingMask(kFlexibleWidth | kFlexibleHeight);
+      window_->addSubview(keys_);
+    }
+    keys_->setHidden(false);
+  }
 }
 
 Rect Keyboard::frame() const { return visible_ ? shownFrame() : hiddenFrame(); }
 
-void Keyboard::show() {
-  if (visible_) return;
+void Keyboard::show(std::shared_ptr<View> inputView) {
+  if (visible_) {
+    if (inputView == input_) return;
+    // Another input in place of the shown one: swapped at once, its frame announced.
+    Rect before = shownFrame();
+    if (window_) window_->removeAllAnimations();
+    setContent(std::move(inputView));
+    Rect after = shownFrame();
+    if (window_) window_->setFrame(after);
+    postKeyboard(kKeyboardWillShowNotification, before, after, 0);
+    postKeyboard(kKeyboardDidShowNotification, before, after, 0);
+    return;
+  }
   visible_ = true;
-  Rect begin = hiddenFrame(), end = shownFrame();
   if (!window_) {
-    window_ = std::make_shared<Window>(begin);
+    input_ = inputView;  // the window takes the input's height from the start
+    window_ = std::make_shared<Window>(hiddenFrame());
     window_->setWindowLevel(Window::kLevelKeyboard);
-    auto keys = std::make_shared<KeyboardView>(Rect{{0, 0}, begin.size});
-    keys->setAutoresizingMask(kFlexibleWidth | kFlexibleHeight);
-    window_->addSubview(keys);
     window_->setHidden(false);
   }
+  setContent(std::move(inputView));
+  Rect begin = hiddenFrame(), end = shownFrame();
+  window_->removeAllAnimations();
+  window_->setFrame(begin);
   postKeyboard(kKeyboardWillShowNotification, begin, end);
   auto window = window_;
   View::animate(
@@ -106,7 +150,11 @@ void Keyboard::hide() {
         if (visible_) return;  // shown again meanwhile
         postKeyboard(kKeyboardDidHideNotification, begin, end);
         if (window_ == window) {
-          // The window leaves at the next turn, not inside the animation's completion.
+          // The window leaves at the next turn, not inside the animation's completion;
+          // the input view leaves it (its owner may show it again later).
+          if (input_ && input_->superview() == window_.get()) input_->removeFromSuperview();
+          input_.reset();
+          keys_.reset();
           RunLoop::main().post([w = std::move(window_)]() mutable { w.reset(); });
         }
       });

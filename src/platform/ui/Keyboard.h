@@ -5,7 +5,12 @@
 // Contents
 //   notification names and user-info keys
 //   rectValue / rectFromValue   rectangles in user info ({"x", "y", "width", "height"})
-//   Keyboard::shared            show(), hide(), isVisible(), frame(), height()
+//   Keyboard::shared            show(inputView), hide(), isVisible(), frame(), height()
+//
+// A text field may give an input view (a picker) to be shown in the keys' place: it slides
+// up the same way, as wide as the screen and as high as its own frame, and the same
+// notifications carry its frames. Showing another input view while one is up swaps them
+// in place and posts will-show and did-show with the new frame.
 //
 // Frames in the notifications are in the screen's fixed portrait coordinates (the screen
 // held upright); Screen::fixedToOriented turns them into the current orientation's.
@@ -35,14 +40,19 @@ class Keyboard {
   static Keyboard& shared();
   static constexpr double kAnimationDuration = 0.25;
 
-  void show();
+  // Shows the keys, or `inputView` in their place (nullptr: the keys).
+  void show(std::shared_ptr<View> inputView = nullptr);
   void hide();
   void toggle() { visible_ ? hide() : show(); }
   bool isVisible() const { return visible_; }
+  // The input view shown (or last shown, while it slides away); nullptr for the keys.
+  View* inputView() const { return input_.get(); }
   // The shown keyboard's frame in the current orientation's screen points.
   Rect frame() const;
   // Keyboard height in points for the screen's idiom and orientation.
   static double height();
+  // The height of what is shown: the keys' or the input view's.
+  double currentHeight() const;
   Window* window() const { return window_.get(); }
   // After the device turned: a shown keyboard moves to its place in the new orientation
   // at once and announces its new frame (will-show and did-show, no slide).
@@ -52,7 +62,9 @@ class Keyboard {
   Keyboard() = default;
   Rect shownFrame() const;
   Rect hiddenFrame() const;
+  void setContent(std::shared_ptr<View> inputView);
   std::shared_ptr<Window> window_;
+  std::shared_ptr<View> keys_, input_;
   bool visible_ = false;
 };
 

@@ -17,6 +17,8 @@
 //   drawing              drawRect into a cached bitmap, redrawn after setNeedsDisplay
 //   hit-testing          hitTest / pointInside with transforms; touches through Responder
 //   gestures             addGestureRecognizer
+//   first responder      one view per window takes the keyboard's text (a text field while it
+//                        edits); becomeFirstResponder / resignFirstResponder, text input
 //   animation            View::animate(duration, changes, completion): the property changes made
 //                        inside take effect at once (the model) and are shown moving from their
 //                        previous look over the duration, driven by the main run loop's clock
@@ -178,6 +180,19 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   void addGestureRecognizer(std::shared_ptr<GestureRecognizer> recognizer);
   void removeGestureRecognizer(const GestureRecognizer* recognizer);
   const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const { return recognizers_; }
+
+  // --- first responder ------------------------------------------------------------------
+  // One view of a window at a time. Becoming it first asks the current one to resign
+  // (which it may refuse); a view out of a window cannot become it.
+  virtual bool canBecomeFirstResponder() const { return false; }
+  virtual bool becomeFirstResponder();
+  virtual bool resignFirstResponder();
+  bool isFirstResponder() const;
+  // Text from the keyboard (Application::typeText), for a first responder that takes it.
+  virtual bool takesTextInput() const { return false; }
+  virtual void insertText(const std::string& /*utf8*/) {}
+  virtual void deleteBackward() {}
+  virtual void insertReturn() {}
 
   // --- animation --------------------------------------------------------------------
   static void animate(double duration, const std::function<void()>& changes,

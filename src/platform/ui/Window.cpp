@@ -4,6 +4,7 @@
 #include <cmath>
 #include <set>
 
+#include "platform/foundation/Log.h"
 #include "platform/graphics/Context.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Keyboard.h"
@@ -63,6 +64,39 @@ AffineTransform windowToScreen(const Window& w) {
 
 Point Window::convertFromScreen(Point p) const { return windowToScreen(*this).inverted().apply(p); }
 Point Window::convertToScreen(Point p) const { return windowToScreen(*this).apply(p); }
+
+View* Window::firstResponder() const {
+  auto v = firstResponder_.lock();
+  return v && v->window() == this ? v.get() : nullptr;
+}
+
+// --- first responder (View's, kept here beside the window's record) ---------------------------
+
+bool View::isFirstResponder() const {
+  Window* w = window();
+  return w && w->firstResponder() == this;
+}
+
+bool View::becomeFirstResponder() {
+  Window* w = window();
+  if (!w || !canBecomeFirstResponder()) return false;
+  View* current = w->firstResponder();
+  if (current == this) return true;
+  if (current) {
+    w->changingFirstResponder_ = true;
+    bool resigned = current->resignFirstResponder();
+    w->changingFirstResponder_ = false;
+    if (!resigned) return false;
+  }
+  w->firstResponder_ = weak_from_this();
+  return true;
+}
+
+bool View::resignFirstResponder() {
+  Window* w = window();
+  if (w && w->firstResponder() == this) w->firstResponder_.reset();
+  return true;
+}
 
 // --- Application --------------------------------------------------------------------------------
 
@@ -294,6 +328,90 @@ std::shared_ptr<graphics::Image> Application::composeScreen() {
   for (Window* w : order) w->render(*ctx);
   ctx->flush();
   return ctx->image();
+}
+
+// --- keyboard text --------------------------------------------------------------------------------
+
+namespace {
+
+// Valid UTF-8 of `in`: sequences that are malformed, overlong, surrogates or beyond
+// U+10FFFF are dropped byte by byte. Counts what it dropped.
+std::string validUtf8(const std::string& in, int& dropped) {
+  std::string out;
+  std::size_t i = 0, n = in.size();
+  while (i < n) {
+    unsigned char c = static_cast<unsigned char>(in[i]);
+    int len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    bool ok = len > 0 && i + std::size_t(len) <= n;
+    char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
+    for (int k = 1; ok && k < len; ++k) {
+      unsigned char d = static_cast<unsigned char>(in[i + std::size_t(k)]);
+      ok = (d & 0xC0) == 0x80;
+      cp = (cp << 6) | (d & 0x3F);
+    }
+    if (ok) {
+      static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+      ok = cp >= kSmallest[len] && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
+    }
+    if (ok) {
+      out.append(in, i, std::size_t(len));
+      i += std::size_t(len);
+    } else {
+      ++dropped;
+      ++i;
+    }
+  }
+  return out;
+}
+
+View* textResponder() {
+  Window* key = Application::shared().keyWindow();
+  View* v = key ? key->firstResponder() : nullptr;
+  return v && v->takesTextInput() ? v : nullptr;
+}
+
+}  // namespace
+
+bool Application::isEditingText() const { return textResponder() != nullptr; }
+
+bool Application::typeText(const std::string& utf8) {
+  View* v = textResponder();
+  if (!v) return false;
+  int dropped = 0;
+  std::string text = validUtf8(utf8, dropped);
+  if (dropped) logLine("keyboard: %d bytes of typed text that are not UTF-8 dropped", dropped);
+  std::shared_ptr<View> hold = v->shared_from_this();  // a delegate may remove the field
+  std::string pending;
+  auto flush = [&] {
+    if (!pending.empty()) hold->insertText(pending);
+    pending.clear();
+  };
+  for (char ch : text) {
+    unsigned char c = static_cast<unsigned char>(ch);
+    if (c == '\b' || c == 0x7F) {
+      flush();
+      hold->deleteBackward();
+    } else if (c == '\n' || c == '\r') {
+      flush();
+      hold->insertReturn();
+    } else if (c >= 0x20) {
+      pending += ch;
+    }
+  }
+  flush();
+  return true;
+}
+
+bool Application::pressKey(KeyboardKey key) {
+  View* v = textResponder();
+  if (!v) return false;
+  std::shared_ptr<View> hold = v->shared_from_this();
+  switch (key) {
+    case KeyboardKey::Backspace: hold->deleteBackward(); break;
+    case KeyboardKey::Return: hold->insertReturn(); break;
+    case KeyboardKey::Escape: hold->resignFirstResponder(); break;
+  }
+  return true;
 }
 
 }  // namespace velmora::ui

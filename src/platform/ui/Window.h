@@ -5,10 +5,12 @@
 // Contents
 //   Window              a root view placed on the screen at a level; holds its root view controller
 //   TouchInput          one finger's input as a host reports it (screen points)
+//   Window::firstResponder   the view taking the keyboard's text (at most one per window)
 //   Application::shared windows (in creation order; the first is the main window), keyWindow,
 //                       sendTouches (hit-testing, tap counts, gesture recognisers first, then the
 //                       views), rotateTo (the device turned), setScreenScale (the window host
-//                       resized), displayIfNeeded / composeScreen
+//                       resized), displayIfNeeded / composeScreen; typeText and pressKey (the
+//                       keyboard's text and keys, for the key window's first responder)
 #include <map>
 #include <memory>
 #include <vector>
@@ -36,13 +38,25 @@ class Window : public View {
   Point convertFromScreen(Point p) const;
   Point convertToScreen(Point p) const;
 
+  // The view of this window that is first responder (nullptr: none, or it left the window).
+  View* firstResponder() const;
+  // True while a view is becoming first responder in place of another: the one resigning
+  // leaves the keyboard up for the next.
+  bool isChangingFirstResponder() const { return changingFirstResponder_; }
+
   static constexpr double kLevelNormal = 0;
   static constexpr double kLevelKeyboard = 10;
 
  private:
+  friend class View;
   std::shared_ptr<ViewController> root_;
   double level_ = kLevelNormal;
+  std::weak_ptr<View> firstResponder_;
+  bool changingFirstResponder_ = false;
 };
+
+// Keys of the keyboard that are not text.
+enum class KeyboardKey { Backspace, Return, Escape };
 
 struct TouchInput {
   int id = 0;  // the finger: the same id from began to ended
@@ -73,6 +87,16 @@ class Application {
   // window was resized): every view is laid out again, so that GL views make their
   // framebuffers at the new size, and the cached drawings are redrawn.
   void setScreenScale(double scale);
+
+  // Text typed on the keyboard, for the key window's first responder when it takes text.
+  // Invalid UTF-8 is dropped (with a log line); a backspace (\b or DEL) deletes backwards,
+  // a newline or carriage return is the return key, other control characters are dropped.
+  // False when no first responder takes text.
+  bool typeText(const std::string& utf8);
+  // Escape ends the editing (the first responder resigns).
+  bool pressKey(KeyboardKey key);
+  // The key window's first responder takes text: the window host then sends the keys to it.
+  bool isEditingText() const;
 
   // Lays out every window that asked for it.
   void layoutIfNeeded();

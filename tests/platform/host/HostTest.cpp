@@ -23,6 +23,8 @@
 #include "platform/host/internal/WindowSession.h"
 #include "platform/ui/ApplicationSwitches.h"
 #include "platform/ui/GLView.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 #include "support/TemporaryFolder.h"
 
@@ -169,6 +171,46 @@ TEST(WindowHostInput, MouseWheelAndRightDragBecomeTouches) {
     EXPECT_EQ(input.translate(key, events), action);
   }
   EXPECT_EQ(nextOrientation(ui::InterfaceOrientation::LandscapeRight), ui::InterfaceOrientation::Portrait);
+}
+
+// While a text field edits, the letters that act on the host (R, K, Q) are typed and
+// Escape ends the editing instead of quitting.
+TEST(SdlInput, KeysTypeIntoTheEditedField) {
+  SdlEventTranslator input(1, 1024, 768);
+  std::vector<std::vector<ui::TouchInput>> events;
+  SDL_Event text{};
+  text.type = SDL_TEXTINPUT;
+  std::snprintf(text.text.text, sizeof text.text.text, "%s", "rq\xC3\xA9");
+  EXPECT_EQ(input.translate(text, events), HostAction::None) << "no field edits";
+  input.setEditingText(true);
+  EXPECT_EQ(input.translate(text, events), HostAction::TypeText);
+  EXPECT_EQ(input.typedText(), "rq\xC3\xA9");
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  struct Case {
+    SDL_Keycode sym;
+    bool repeat;
+    HostAction editing, notEditing;
+  } cases[] = {
+      {SDLK_r, false, HostAction::None, HostAction::Rotate},
+      {SDLK_k, false, HostAction::None, HostAction::ToggleKeyboard},
+      {SDLK_q, false, HostAction::None, HostAction::Quit},
+      {SDLK_ESCAPE, false, HostAction::EndEditing, HostAction::Quit},
+      {SDLK_BACKSPACE, false, HostAction::Backspace, HostAction::None},
+      {SDLK_BACKSPACE, true, HostAction::Backspace, HostAction::None},  // held: it repeats
+      {SDLK_RETURN, false, HostAction::Return, HostAction::None},
+      {SDLK_KP_ENTER, false, HostAction::Return, HostAction::None},
+      {SDLK_RETURN, true, HostAction::None, HostAction::None},
+  };
+  for (const Case& c : cases) {
+    key.key.keysym.sym = c.sym;
+    key.key.repeat = c.repeat;
+    input.setEditingText(true);
+    EXPECT_EQ(input.translate(key, events), c.editing) << SDL_GetKeyName(c.sym);
+    input.setEditingText(false);
+    EXPECT_EQ(input.translate(key, events), c.notEditing) << SDL_GetKeyName(c.sym);
+  }
+  EXPECT_TRUE(events.empty());
 }
 
 namespace {
@@ -503,5 +545,78 @@ TEST(WindowHost, TheScreenSaverWaitsWhileTheIdleTimerIsOff) {
     EXPECT_EQ(std::string(SDL_GetWindowTitle(session->window())), "Velmora (network activity)");
   }
   EXPECT_EQ(std::string(SDL_GetWindowTitle(session->window())), "Velmora");
+  session.reset();
+}
+
+namespace {
+
+// Records what reaches the field.
+class TypingLog : public ui::TextFieldDelegate {
+ public:
+  int returns = 0;
+  bool textFieldShouldReturn(ui::TextField&) override {
+    ++returns;
+    return true;
+  }
+};
+
+}  // namespace
+
+// Keys typed on the X server (xdotool, through the XTEST extension) reach the edited field:
+// text, Backspace and Return; the R key types an "r" rather than turning the device.
+TEST(WindowHost, KeysTypedOnTheDisplayReachTheEditedField) {
+  const char* xdotool = "/usr/bin/xdotool";
+  if (access(xdotool, X_OK) != 0) GTEST_SKIP() << "window host typing not tested: xdotool is not installed";
+  VirtualDisplay x;
+  if (!x.problem.empty()) GTEST_SKIP() << "window host typing not tested: " << x.problem;
+  setenv("DISPLAY", x.display.c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  std::shared_ptr<ui::Window> window;
+  std::shared_ptr<ui::TextField> field;
+  TypingLog log;
+  auto session = WindowSession::open(HostOptions{}, [&] {
+    window = std::make_shared<ui::Window>(ui::Screen::main().bounds());
+    window->setBackgroundColor(ui::Color::whiteColor());
+    field = std::make_shared<ui::TextField>(ui::Rect{100, 100, 400, 40});
+    field->setDelegate(&log);
+    window->addSubview(field);
+    window->makeKeyAndVisible();
+  });
+  ASSERT_NE(session, nullptr);
+  for (int k = 0; k < 50 && (k < 2 || session->hadInput()); ++k) session->turn(0.05);
+  ASSERT_TRUE(field->becomeFirstResponder());
+  session->turn(0.05);
+  // No window manager gives the focus: xdotool moves the pointer over the window (the
+  // server's focus follows the pointer) and types there.
+  pid_t pid = fork();
+  if (pid == 0) {
+    int devnull = open("/dev/null", O_WRONLY);
+    dup2(devnull, 1);
+    dup2(devnull, 2);
+    // "type" takes the rest of its command line as text: the keys go in a second run.
+    std::string script = std::string(xdotool) + " mousemove 300 300 sleep 0.2 type --delay 30 'Vrga 7' && " + xdotool +
+                         " key --delay 30 BackSpace BackSpace BackSpace BackSpace BackSpace e g a space r Return";
+    execl("/bin/sh", "sh", "-c", script.c_str(), nullptr);
+    _exit(127);
+  }
+  ASSERT_GT(pid, 0);
+  int status = -1;
+  for (int k = 0; k < 400; ++k) {
+    session->turn(0.025);
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      pid = -1;
+      break;
+    }
+  }
+  if (pid > 0) {
+    kill(pid, SIGTERM);
+    waitpid(pid, &status, 0);
+  }
+  for (int k = 0; k < 20; ++k) session->turn(0.02);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "xdotool failed";
+  EXPECT_EQ(field->text(), "Vega r");
+  EXPECT_EQ(log.returns, 1);
+  EXPECT_EQ(ui::Screen::main().orientation(), HostOptions{}.orientation) << "R typed, the device not turned";
+  field->setDelegate(nullptr);
   session.reset();
 }

@@ -8,15 +8,18 @@
 //                            dragging up spreads the fingers, down closes them
 //   wheel                    one quick pinch per notch around the pointer (10% a notch)
 //   keys                     R turns the device, K shows or hides the keyboard, Esc or Q quits
+//   while a text field edits the keys are the keyboard's: typed text (SDL text input),
+//                            Backspace, Return (or Enter), Escape ends the editing
 #include <SDL.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/ui/Window.h"
 
 namespace velmora::host {
 
-enum class HostAction { None, Quit, Rotate, ToggleKeyboard };
+enum class HostAction { None, Quit, Rotate, ToggleKeyboard, TypeText, Backspace, Return, EndEditing };
 
 class SdlEventTranslator {
  public:
@@ -31,6 +34,11 @@ class SdlEventTranslator {
 
   // The touch events (each one call of sendTouches) and the action an SDL event stands for.
   HostAction translate(const SDL_Event& event, std::vector<std::vector<ui::TouchInput>>& events);
+  // While a text field edits, the keys type into it instead of acting on the host.
+  void setEditingText(bool on) { editing_ = on; }
+  bool isEditingText() const { return editing_; }
+  // The text of the last TypeText action (UTF-8 as SDL gives it; checked by the application).
+  const std::string& typedText() const { return typed_; }
 
  private:
   ui::Point toPoints(double pixelX, double pixelY) const {
@@ -40,7 +48,8 @@ class SdlEventTranslator {
   double scale_;
   double originX_ = 0, originY_ = 0;
   int width_, height_;
-  bool left_ = false, right_ = false;
+  bool left_ = false, right_ = false, editing_ = false;
+  std::string typed_;
   ui::Point pinchCentre_;
   double pinchStartY_ = 0;
 };

@@ -58,7 +58,8 @@ class WindowSession {
   WindowSession(SDL_Window* window, std::shared_ptr<Timer> layout);
   // Scales the screen to the window's size, keeping its shape, and draws it at that size.
   void fitScreenToWindow();
-  bool drainEvents();  // applies every queued event; false when there was none
+  bool drainEvents();        // applies every queued event; false when there was none
+  void followTextEditing();  // SDL text input on while a text field edits
   void apply(const SDL_Event& event);
   bool present();
 
