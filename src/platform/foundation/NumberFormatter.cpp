@@ -1,7 +1,7 @@
 #include "platform/foundation/NumberFormatter.h"
 
-#include <unicode/decimfmt.h>
 #include <unicode/dcfmtsym.h>
+#include <unicode/decimfmt.h>
 
 #include <algorithm>
 #include <cmath>

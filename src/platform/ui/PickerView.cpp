@@ -13,11 +13,11 @@ using graphics::TextAttributes;
 
 namespace {
 
-constexpr double kRestDistance = 0.002;   // rows from the target at which a wheel stops
-constexpr double kSettleRate = 12;        // per second: a release without speed settles this fast
-constexpr double kStaleVelocity = 0.1;    // seconds without a move after which the finger counts as still
-constexpr double kTapSlack = 6;           // points a touch may move and still be a tap
-constexpr double kMinFlingSpeed = 1.5;    // rows per second below which a release only settles
+constexpr double kRestDistance = 0.002;  // rows from the target at which a wheel stops
+constexpr double kSettleRate = 12;       // per second: a release without speed settles this fast
+constexpr double kStaleVelocity = 0.1;   // seconds without a move after which the finger counts as still
+constexpr double kTapSlack = 6;          // points a touch may move and still be a tap
+constexpr double kMinFlingSpeed = 1.5;   // rows per second below which a release only settles
 
 double now() { return Clock::current()->monotonic(); }
 
@@ -285,8 +285,8 @@ void PickerView::touchesEnded(const TouchSet& touches, const Event& event) {
     // A tap: the row under the finger comes to the middle.
     double offset = (p.y - bounds().midY()) / h;
     double target = clampedPosition(w, std::round(w.position + offset));
-    double k = std::max(kSettleRate, std::log(std::max(1.0, std::abs(w.position - target)) / kRestDistance) /
-                                         kSelectDuration);
+    double k =
+        std::max(kSettleRate, std::log(std::max(1.0, std::abs(w.position - target)) / kRestDistance) / kSelectDuration);
     moveTo(c, target, k, true, t);
     return;
   }
@@ -373,7 +373,8 @@ void PickerView::drawRect(graphics::Context& context, const Rect&) {
     context.save();
     context.setStrokeColor(Color::white(0.6, 0.8));
     context.setLineWidth(1);
-    context.strokeLineSegments({{b.x(), mid - h / 2}, {b.maxX(), mid - h / 2}, {b.x(), mid + h / 2}, {b.maxX(), mid + h / 2}});
+    context.strokeLineSegments(
+        {{b.x(), mid - h / 2}, {b.maxX(), mid - h / 2}, {b.x(), mid + h / 2}, {b.maxX(), mid + h / 2}});
     context.restore();
   }
 }

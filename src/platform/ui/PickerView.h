@@ -45,8 +45,7 @@ class PickerViewDelegate {
   virtual double rowHeightForComponent(PickerView&, int /*component*/) { return 0; }
   virtual std::string titleForRow(PickerView&, int /*row*/, int /*component*/) { return {}; }
   // Taken before the plain title when given; runs without a font or colour take the picker's.
-  virtual std::optional<graphics::AttributedString> attributedTitleForRow(PickerView&, int /*row*/,
-                                                                          int /*component*/) {
+  virtual std::optional<graphics::AttributedString> attributedTitleForRow(PickerView&, int /*row*/, int /*component*/) {
     return std::nullopt;
   }
   virtual void didSelectRow(PickerView&, int /*row*/, int /*component*/) {}

@@ -1,9 +1,9 @@
-#include "platform/foundation/NumberFormatter.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+
+#include "platform/foundation/NumberFormatter.h"
 
 namespace velmora {
 namespace {
@@ -60,9 +60,20 @@ TEST(NumberFormatter, ReadsOnlyWholeNumbers) {
     const char* text;
     std::optional<double> number;
   } cases[] = {
-      {"12.5", 12.5},       {" 12.5 ", 12.5},     {"12.5×", 12.5},       {"-2.25×", -2.25},      {"0", 0.0},
-      {".5", 0.5},          {"12,5", std::nullopt}, {"abc", std::nullopt}, {"12a", std::nullopt}, {"a12", std::nullopt},
-      {"", std::nullopt},   {"   ", std::nullopt}, {"×", std::nullopt},   {"1.2.3", std::nullopt},
+      {"12.5", 12.5},
+      {" 12.5 ", 12.5},
+      {"12.5×", 12.5},
+      {"-2.25×", -2.25},
+      {"0", 0.0},
+      {".5", 0.5},
+      {"12,5", std::nullopt},
+      {"abc", std::nullopt},
+      {"12a", std::nullopt},
+      {"a12", std::nullopt},
+      {"", std::nullopt},
+      {"   ", std::nullopt},
+      {"×", std::nullopt},
+      {"1.2.3", std::nullopt},
       {"12 apples", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(f.number(c.text), c.number) << '"' << c.text << '"';

@@ -1,11 +1,11 @@
 // Text fields, the first responder and the keyboard's text; input views in the keyboard's place.
 #include <gtest/gtest.h>
 
-#include "support/LogCapture.h"
 #include "UiTestSupport.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/TextField.h"
+#include "support/LogCapture.h"
 
 using namespace velmora;
 using namespace velmora::ui;
@@ -102,8 +102,8 @@ TEST(TextField, TypedTextBackspaceAndReturnReachFieldAndDelegate) {
   EXPECT_EQ(field->text(), "Orionabc");
   Application::shared().typeText("\r");
   EXPECT_EQ(d.log, (std::vector<std::string>{"shouldBegin", "didBegin", "change 0+0 'Orion'", "change 5+0 '!'",
-                                              "change 5+0 'x'", "change 5+1 ''", "change 5+0 '\xC3\xA9'",
-                                              "change 5+2 ''", "change 5+0 'abc'", "return"}));
+                                             "change 5+0 'x'", "change 5+1 ''", "change 5+0 '\xC3\xA9'",
+                                             "change 5+2 ''", "change 5+0 'abc'", "return"}));
   // Return leaves the decision to the delegate: this one resigns the field.
   d.log.clear();
   d.resignOnReturn = true;
@@ -225,8 +225,8 @@ TEST(TextField, FocusingASecondFieldResignsTheFirstAndTheKeyboardStays) {
   first->setDelegate(&d1);
   second->setDelegate(&d2);
   std::vector<std::string> names;
-  auto token = NotificationCenter::defaultCenter().addObserver(
-      "", nullptr, [&](const Notification& n) { names.push_back(n.name); });
+  auto token = NotificationCenter::defaultCenter().addObserver("", nullptr,
+                                                               [&](const Notification& n) { names.push_back(n.name); });
   ASSERT_TRUE(first->becomeFirstResponder());
   scene.time.advance(0.3, 3);
   std::size_t shown = names.size();

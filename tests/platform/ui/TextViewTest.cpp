@@ -59,7 +59,7 @@ TEST(TextView, TextFlowsAroundTwoRectanglesAndNoGlyphMeetsThem) {
     EXPECT_LE(f.box.maxX(), 300.5);
     if (f.box.maxY() <= 94) {
       ++beside;
-      EXPECT_GE(f.box.x(), 114);  // right of the thumbnail
+      EXPECT_GE(f.box.x(), 114);                         // right of the thumbnail
       if (f.box.y() < 53) EXPECT_LE(f.box.maxX(), 247);  // left of the button
     } else if (f.box.y() >= 94) {
       ++below;
@@ -100,9 +100,9 @@ TEST(TextView, BlockedLinesMoveBelowTheRectangles) {
     std::vector<Rect> rects;
     double firstLineTop;  // at least
   } cases[] = {
-      {{{0, 0, 188, 50}}, 50},                      // the whole width blocked
-      {{{0, 0, 90, 40}, {92, 0, 96, 40}}, 40},      // a 2-point gap between two rectangles
-      {{{-50, -50, 400, 10}}, 0},                   // above the container: no effect on lines below it
+      {{{0, 0, 188, 50}}, 50},                  // the whole width blocked
+      {{{0, 0, 90, 40}, {92, 0, 96, 40}}, 40},  // a 2-point gap between two rectangles
+      {{{-50, -50, 400, 10}}, 0},               // above the container: no effect on lines below it
   };
   for (const Case& c : cases) {
     view->setExclusionRects(c.rects);
