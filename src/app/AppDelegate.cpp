@@ -3,6 +3,7 @@
 #include "app/ServiceWiring.h"
 #include "platform/ui/Screen.h"
 #include "services/SettingsManager.h"
+#include "stories/BookSettingsManager.h"
 
 namespace velmora {
 
@@ -12,6 +13,9 @@ bool AppDelegate::didFinishLaunching() {
   // A first run or a requested full reset clears the settings and the caches
   // before any service reads them.
   SettingsManager::resetDefaultsIfNeeded();
+  // A story the last run never closed (a crash, a kill) left the user's settings
+  // changed: they come back before anything reads them.
+  BookSettingsManager::restoreSettingsLeftByInterruptedStory();
   MainViewController::trace("resetDefaultsIfNeeded");
   wireSharedServices();
   setWindow(std::make_shared<ui::Window>(ui::Screen::main().bounds()));

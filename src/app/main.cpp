@@ -24,6 +24,7 @@
 #include "services/SettingsManager.h"
 #include "services/TimeManager.h"
 #include "skymap/Skyview.h"
+#include "stories/BookSettingsManager.h"
 
 namespace {
 
@@ -131,6 +132,9 @@ int main(int argc, char** argv) {
     // come first (the delegate's own call then finds nothing to do): a first run
     // clears them, and with them a place stored before.
     SettingsManager::resetDefaultsIfNeeded();
+    // Settings left changed by a story that never closed come back before the place
+    // and the date given replace theirs.
+    BookSettingsManager::restoreSettingsLeftByInterruptedStory();
     // A place given replaces the stored one; later location requests answer it too.
     if (launchOptions.location) GeolocationManager::sharedManager().takeLocationFix(*launchOptions.location);
     // The map reads its time as clock time at the place: it is given the time that

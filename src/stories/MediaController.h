@@ -106,9 +106,15 @@ class MediaController : public MediaControllerDelegate {
   // "MediaController: <description> has bad index n" (-1 for a path too short).
   std::optional<int> indexAtLevel(const std::vector<int>& orderIndex) const;
 
+  // Expires when the node is destroyed: a node that calls out (to a delegate, to
+  // its children) and has more to do afterwards checks it first, since the call may
+  // have ended the node's life (a reader loading the next paragraph on an end).
+  std::weak_ptr<char> lifeToken() const { return alive_; }
+
   int playedMediaIndex_ = 0;
   unsigned nbMedias_ = 0;
   unsigned level_ = 0;
+  std::shared_ptr<char> alive_ = std::make_shared<char>();
 
  private:
   MediaController* presentMedia_ = nullptr;

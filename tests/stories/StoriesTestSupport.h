@@ -1,9 +1,11 @@
 #pragma once
 // What the story tests share: a delegate that writes down every report it hears
-// ("didStartPlaying <name>"), and a main loop turned on the manual clock.
+// ("didStartPlaying <name>"), a main loop turned on the manual clock, and property
+// lists written into a test's book folder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -11,6 +13,7 @@
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/PropertyList.h"
 #include "platform/foundation/RunLoop.h"
 #include "stories/MediaController.h"
 
@@ -78,5 +81,12 @@ class ManualTime {
  private:
   std::shared_ptr<ManualClock> clock_;
 };
+
+// Writes `value` as the XML property list <folder>/<name> (folders on the way made).
+inline void writePlist(const std::string& folder, const std::string& name, const Value& value) {
+  const std::string path = folder + "/" + name;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  ASSERT_TRUE(writePropertyListFile(path, value).ok()) << path;
+}
 
 }  // namespace velmora::testing
