@@ -216,10 +216,17 @@ std::unique_ptr<TextView::Result> TextView::layOut(const AttributedString& text,
       result->height = y;
       continue;
     }
-    // Nothing fitted beside the rectangles: go down to where the next one ends.
+    // Nothing fitted beside the rectangles: go down to where the next one ends. Nothing
+    // fitting a line that no rectangle crosses (a container narrower than a character)
+    // will fit any further down: the rest of the text is not shown.
     double next = y + h;
+    bool crossed = false;
     for (const Rect& r : exclusions)
-      if (r.maxY() > y && r.minY() < y + h && r.width() > 0 && r.height() > 0) next = std::min(next, r.maxY());
+      if (r.maxY() > y && r.minY() < y + h && r.width() > 0 && r.height() > 0) {
+        next = std::min(next, r.maxY());
+        crossed = true;
+      }
+    if (!crossed) break;
     y = std::max(next, y + 1);
   }
   for (const Laid& l : result->laid) result->fragments.push_back(l.fragment);

@@ -122,6 +122,29 @@ TEST(TextView, BlockedLinesMoveBelowTheRectangles) {
   EXPECT_EQ(view->usedHeight(), 0);
 }
 
+// Centred lines are centred in the span they are laid out in, beside a rectangle or below it.
+TEST(TextView, CentredLinesStayCentredInTheirSpan) {
+  auto view = std::make_shared<TextView>(Rect{0, 0, 300, 400});
+  view->setTextContainerInset({0, 0, 0, 0});
+  view->setTextAlignment(graphics::TextAlignment::Center);
+  view->setText(kAbstract);
+  view->setExclusionRects({{0, 0, 100, 60}});
+  int beside = 0;
+  for (const auto& f : view->lineFragments()) {
+    if (f.box.width() < 1) continue;
+    bool besideRect = f.box.y() < 60;  // its line crosses the rectangle
+    beside += besideRect;
+    double spanCentre = besideRect ? 200 : 150;
+    EXPECT_NEAR(f.box.midX(), spanCentre, 1.5) << view->text().substr(f.start, f.length);
+  }
+  EXPECT_GE(beside, 3);
+  // A container narrower than any character shows nothing, and says so at once.
+  view->setExclusionRects({});
+  view->setFont(graphics::Font::systemFont(40));
+  view->setFrame({0, 0, 6, 400});
+  EXPECT_TRUE(view->lineFragments().empty());
+}
+
 TEST(Toolbar, FillsWithItsStyleOrTintAndLaysItemsOut) {
   auto bar = std::make_shared<Toolbar>(Rect{0, 0, 320, 44});
   bar->setTranslucent(false);
