@@ -11,6 +11,7 @@
 #include "SpaceViewTestSupport.h"
 #include "formats/RecordFile.h"
 #include "formats/SpaceTables.h"
+#include "maths/Angles.h"
 #include "platform/foundation/Localized.h"
 #include "services/ResourceFiles.h"
 #include "services/SettingsManager.h"
@@ -328,6 +329,41 @@ TEST_F(SpaceScenesTest, TheSuperclustersMarkOnlySearchesWithinTheirReachOnTheirG
   }
   EXPECT_NEAR(std::hypot(virgo->insertionPoint()[0], virgo->insertionPoint()[1], virgo->insertionPoint()[2]),
               5.9e7 / 2e7 * 0.44, 1e-4);
+}
+
+// A searched object behind the camera would be projected mirrored into the view: its
+// mark and its name are left out until the camera turns to it.
+TEST_F(SpaceScenesTest, AMarkAndANameBehindTheCameraAreNotDrawn) {
+  makeView(320, 240);
+  lookAtOrigin(4, 3);
+  auto frame = [&] {
+    auto f = view->presentedFrame();
+    std::vector<int> values;
+    for (int y = 0; y < f->pixelHeight(); ++y)
+      for (int x = 0; x < f->pixelWidth(); ++x) {
+        graphics::RGBA8 p = f->pixel(x, y);
+        values.push_back(p.r << 16 | p.g << 8 | p.b);
+      }
+    return values;
+  };
+  auto changed = [](const std::vector<int>& a, const std::vector<int>& b) {
+    int n = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+    return n;
+  };
+  const std::vector<int> before = frame();
+  const vecteur3d<float> c = camera().cameraPosition();
+  const float r = std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]);
+  const float ra = std::atan2(c[1], c[0]), de = std::asin(c[2] / r);
+  const float lightYears = 1.5f * r / SuperClusterObjectManager::kSceneScale * 2e7f;
+  superclusters().setTargetRa(ra, de, lightYears, "Behind");
+  ASSERT_TRUE(superclusters().targetIsActive());
+  view->drawView();
+  EXPECT_EQ(changed(frame(), before), 0);
+  // The same search on the far side of the origin is in front, in the middle of the view.
+  superclusters().setTargetRa(ra + float(kPi), -de, lightYears, "Before");
+  view->drawView();
+  EXPECT_GT(changed(frame(), before), 50);
 }
 
 // --- drawing ----------------------------------------------------------------------------------------
