@@ -71,6 +71,10 @@ function(velmora_test name)
   # its first entry would reach the tests.
   set_target_properties(velmora_${name}_tests PROPERTIES CROSSCOMPILING_EMULATOR
       "env;LP_NUM_THREADS=1;EGL_PLATFORM=surfaceless;ASAN_OPTIONS=detect_leaks=1;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  # Test files are compiled eight to a unit: most of their cost is the same headers and
+  # GoogleTest instantiations, so a test file's file-local names must not clash with
+  # those of the other files of its folder (shared ones go in the folder's support header).
+  set_target_properties(velmora_${name}_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   gtest_discover_tests(velmora_${name}_tests DISCOVERY_MODE PRE_TEST)
 endfunction()
 

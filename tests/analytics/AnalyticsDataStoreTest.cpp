@@ -22,11 +22,7 @@ namespace {
 
 using testing::AnalyticsHome;
 
-std::shared_ptr<AnalyticsDataStore> openStore() {
-  std::shared_ptr<AnalyticsDataStore> store = AnalyticsDataStore::dataStore();
-  store->clientId();  // waits for the set-up
-  return store;
-}
+using testing::openStore;
 
 AnalyticsHitToStore hitAt(double timestamp, const std::string& label) {
   return AnalyticsHitToStore{{{"&t", "event"}, {"&el", label}, {"&ev", std::nullopt}}, timestamp};

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "analytics/AnalyticsDataStore.h"
 #include "analytics/AnalyticsStringUtil.h"
 #include "analytics/AnalyticsThread.h"
 #include "platform/foundation/Paths.h"
@@ -26,6 +27,13 @@ class AnalyticsHome : public TemporaryHome {
   }
   std::string library() const { return Paths::library(); }
 };
+
+// The shared store, once its set-up on the analytics thread has finished.
+inline std::shared_ptr<AnalyticsDataStore> openStore() {
+  std::shared_ptr<AnalyticsDataStore> store = AnalyticsDataStore::dataStore();
+  store->clientId();  // waits for the set-up
+  return store;
+}
 
 // One hit as the service received it.
 struct ReceivedHit {

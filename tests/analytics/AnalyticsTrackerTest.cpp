@@ -21,11 +21,7 @@ using testing::AnalyticsHome;
 
 using testing::LogCapture;
 
-std::shared_ptr<AnalyticsDataStore> openStore() {
-  auto store = AnalyticsDataStore::dataStore();
-  store->clientId();
-  return store;
-}
+using testing::openStore;
 
 TEST(AnalyticsTrackerModel, BuiltHits) {
   AnalyticsHome home;

@@ -13,15 +13,15 @@ using namespace velmora::testing;
 
 namespace {
 
-struct FixedMapTime {
-  explicit FixedMapTime(Date date) {
+struct AtacamaMapTime {
+  explicit AtacamaMapTime(Date date) {
     SolarSystemEnvironment e;
     e.mapDate = [date] { return date; };
     e.presentPlace = [] { return ObserverPlace{-70.4, -24.6}; };
     e.presentZoneSecondsFromGMT = [](Date) { return 0; };
     SolarSystemComputer::setEnvironment(e);
   }
-  ~FixedMapTime() { SolarSystemComputer::setEnvironment({}); }
+  ~AtacamaMapTime() { SolarSystemComputer::setEnvironment({}); }
 };
 
 void writeFixture(const IsolatedFolders& folders) {
@@ -48,7 +48,7 @@ void writeFixture(const IsolatedFolders& folders) {
 
 TEST(AsteroidCatalog, ObjectsAndLists) {
   IsolatedFolders folders;
-  FixedMapTime time(818737200.0);
+  AtacamaMapTime time(818737200.0);
   writeFixture(folders);
   AsteroidCatalog catalog;
   Value ceresObject = catalog.asteroidForIndex(0);
@@ -90,7 +90,7 @@ TEST(AsteroidCatalog, ObjectsAndLists) {
 
 TEST(AsteroidCatalog, DisplayedAsteroidAndTrajectory) {
   IsolatedFolders folders;
-  FixedMapTime time(818737200.0);
+  AtacamaMapTime time(818737200.0);
   writeFixture(folders);
   AsteroidCatalog catalog;
   EXPECT_FALSE(catalog.hasDisplayedAsteroid());
@@ -119,7 +119,7 @@ TEST(AsteroidCatalog, DisplayedAsteroidAndTrajectory) {
 
 TEST(AsteroidCatalog, UnreadableRecordGivesNoObject) {
   IsolatedFolders folders;
-  FixedMapTime time(818737200.0);
+  AtacamaMapTime time(818737200.0);
   writeFixture(folders);
   LogCapture log;
   AsteroidCatalog catalog;

@@ -25,17 +25,6 @@ using namespace velmora::testing;
 
 namespace {
 
-constexpr double kDeg = M_PI / 180.0;
-constexpr ObserverPlace kParis{2.35, 48.85};
-
-std::string bundleFile(const char* name) { return std::string(VELMORA_BUNDLE_DIR) + "/" + name; }
-double jdOf(Date d) { return 2451910.5 + d / 86400.0; }
-Date utc(int y, int m, int d, double h) {
-  double a, b;
-  eraCal2jd(y, m, d, &a, &b);
-  return (a + b + h / 24.0 - 2451910.5) * 86400.0;
-}
-
 // Altitude (radians, no refraction) of a J2000 position from ERFA alone.
 double erfaAltitudeJ2000(double ra, double de, double jdUtc, ObserverPlace place) {
   double rnpb[3][3], p[3], q[3], r, d;

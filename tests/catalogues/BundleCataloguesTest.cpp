@@ -21,27 +21,22 @@ using namespace velmora::testing;
 
 namespace {
 
-std::string bundleFile(const char* name) { return std::string(VELMORA_BUNDLE_DIR) + "/" + name; }
-
-constexpr ObserverPlace kParis{2.35, 48.85};
-constexpr double kDegToRad = M_PI / 180.0;
-
 // Apparent altitude and azimuth (degrees, azimuth from north through east) of a
 // J2000 position at Julian date jd (UT) for the observer, from ERFA alone:
 // IAU 1976/1980 precession-nutation and the 1994 apparent sidereal time.
 std::pair<double, double> erfaAltAz(double raDeg, double deDeg, double jdUT, ObserverPlace place) {
   double rnpb[3][3], p[3], q[3];
-  eraS2c(raDeg * kDegToRad, deDeg * kDegToRad, p);
+  eraS2c(raDeg * kDeg, deDeg * kDeg, p);
   eraPnm80(jdUT, 69.0 / 86400.0, rnpb);  // TT = UT + 69 s
   eraRxp(rnpb, p, q);
   double ra, de;
   eraC2s(q, &ra, &de);
-  const double h = eraGst94(jdUT, 0.0) + place.longitude * kDegToRad - ra;
-  const double phi = place.latitude * kDegToRad;
+  const double h = eraGst94(jdUT, 0.0) + place.longitude * kDeg - ra;
+  const double phi = place.latitude * kDeg;
   const double alt = std::asin(std::sin(phi) * std::sin(de) + std::cos(phi) * std::cos(de) * std::cos(h));
   const double az = std::atan2(-std::cos(de) * std::sin(h),
                                std::sin(de) * std::cos(phi) - std::cos(de) * std::sin(phi) * std::cos(h));
-  return {alt * (1.0 / kDegToRad), az * (1.0 / kDegToRad)};
+  return {alt * (1.0 / kDeg), az * (1.0 / kDeg)};
 }
 
 double wrapDegrees(double d) { return std::remainder(d, 360.0); }

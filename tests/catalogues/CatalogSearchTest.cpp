@@ -25,8 +25,6 @@ using namespace velmora::testing;
 
 namespace {
 
-std::string bundleFile(const char* name) { return std::string(VELMORA_BUNDLE_DIR) + "/" + name; }
-
 // Records what the search tells its page, in order.
 struct Page : CatalogSearchDelegate {
   void catalogSearchIsNowSearching(const std::optional<std::string>& name) override {

@@ -13,7 +13,10 @@
 
 #include "catalogues/CatalogPlace.h"
 #include "ephemeris/SolarSystemComputer.h"
+#include "platform/foundation/CivilDate.h"
+#include "platform/foundation/Value.h"
 #include "projection/SkyProjection.h"
+#include "support/BundleFiles.h"
 #include "support/LogCapture.h"
 #include "support/TemporaryFolder.h"
 
@@ -21,6 +24,17 @@ namespace velmora::testing {
 
 // 2026-12-12 03:00:00 UTC.
 inline constexpr Date k2026Dec12 = 818737200.0;
+
+inline constexpr double kDeg = M_PI / 180.0;  // radians per degree
+inline constexpr ObserverPlace kParis{2.35, 48.85};
+inline constexpr ObserverPlace kSantiago{-70.65, -33.45};
+
+// The Julian date of a date, and the date of y-m-d at h hours UTC.
+inline double jdOf(Date d) { return 2451910.5 + d / 86400.0; }
+inline Date utc(int y, int m, int d, double h = 0) {
+  return static_cast<double>(daysFromCivil(y, static_cast<unsigned>(m), static_cast<unsigned>(d))) * 86400.0 +
+         h * 3600.0 - kUnixEpochOffset;
+}
 
 // The map time and place the computers read, for the life of the object.
 struct FixedMapTime {

@@ -16,9 +16,6 @@ using namespace velmora::testing;
 
 namespace {
 
-constexpr double kDeg = M_PI / 180.0;
-constexpr ObserverPlace kSantiago{-70.65, -33.45};
-
 // An Encke-like orbit with its perihelion two weeks after the map date, so that
 // the comet moves fast and close to the Sun.
 CometV2 ellipticComet() {

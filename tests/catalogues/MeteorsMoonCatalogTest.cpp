@@ -28,15 +28,6 @@ MeteorRecord shower(const char* name, int startMonth, int startDay, int stopMont
   return r;
 }
 
-Date utc(int year, int month, int day, int hour = 0) {
-  DateComponents c;
-  c.year = year;
-  c.month = month;
-  c.day = day;
-  c.hour = hour;
-  return Calendar(TimeZone::utc()).date(c);
-}
-
 }  // namespace
 
 TEST(MeteorsCatalog, ActivityDates) {
@@ -144,11 +135,7 @@ TEST(MoonCatalog, FeaturesOnTheSky) {
   EXPECT_EQ(missing.numberOfMoonElementsOfKind(1), 0u);
 }
 
-namespace {
-
-std::string bundleFile(const char* name) { return std::string(VELMORA_BUNDLE_DIR) + "/" + name; }
-
-}  // namespace
+namespace {}  // namespace
 
 TEST(BundleMeteorsAndMoon, PerseidsAndACrater) {
   ASSERT_TRUE(std::filesystem::exists(bundleFile("meteors_search.bin")) &&

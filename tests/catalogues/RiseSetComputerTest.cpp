@@ -19,18 +19,9 @@ using namespace velmora::testing;
 
 namespace {
 
-constexpr double kDeg = M_PI / 180.0;
-constexpr ObserverPlace kParis{2.35, 48.85};
-constexpr ObserverPlace kSantiago{-70.65, -33.45};
 constexpr ObserverPlace kTromso{18.96, 69.65};
 
-double jdOf(Date d) { return 2451910.5 + d / 86400.0; }
 Date dateOfJd(double jd) { return (jd - 2451910.5) * 86400.0; }
-Date utc(int y, int m, int d, int h) {
-  double a, b;
-  eraCal2jd(y, m, d, &a, &b);
-  return dateOfJd(a + b + h / 24.0);
-}
 
 // The map time and place, with the device clock in UTC.
 struct Site {

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "../ephemeris/SolarTestSupport.h"
+#include "CatalogTestSupport.h"
 #include "catalogues/SolarSystemCatalog.h"
 
 using namespace velmora;
@@ -36,19 +37,6 @@ std::string writeBodies(const std::string& folder, const std::vector<std::pair<d
   writeList(path, Value(std::move(bodies)));
   return path;
 }
-
-struct FixedMapTime {
-  explicit FixedMapTime(Date date, ObserverPlace place = {2.35, 48.85}) {
-    SolarSystemEnvironment e;
-    e.mapDate = [date] { return date; };
-    e.presentPlace = [place] { return place; };
-    e.presentZoneSecondsFromGMT = [](Date) { return 0; };
-    SolarSystemComputer::setEnvironment(e);
-  }
-  ~FixedMapTime() { SolarSystemComputer::setEnvironment({}); }
-};
-
-constexpr Date k2026Dec12 = 818737200.0;  // 2026-12-12 03:00:00 UTC
 
 }  // namespace
 

@@ -30,8 +30,6 @@ using namespace velmora::testing;
 
 namespace {
 
-constexpr double kDeg = M_PI / 180.0;
-
 // An angle (radians) whose chord is c.
 double angleOfChord(double c) { return 2.0 * std::asin(c / 2.0); }
 
@@ -248,8 +246,6 @@ TEST(TouchedObjectSearch, MissingOrDamagedFile) {
 // of an object finds it.
 
 namespace {
-
-std::string bundleFile(const char* name) { return std::string(VELMORA_BUNDLE_DIR) + "/" + name; }
 
 class TouchOnTheMap : public ::testing::Test {
  protected:

@@ -7,7 +7,7 @@
 //                              oversized body; files under "/base/" and "/cdn/"
 //   FileEvents                 a FileDownloaderDelegate that records its reports
 //   PackageEvents              a PackageDownloaderDelegate that records its reports
-//   ShortTimeouts              content time-outs of 0.2 s for the life of the object
+//   ShortTimeouts              content time-outs of 0.5 s for the life of the object
 //   runUntil                   turns the main loop until a condition holds
 #include <gtest/gtest.h>
 
@@ -183,7 +183,9 @@ struct PackageEvents : PackageDownloaderDelegate {
 };
 
 struct ShortTimeouts {
-  explicit ShortTimeouts(double seconds = 0.2) { setTransferTimeoutOverride(seconds); }
+  // Short enough that a stall (held 1.5 s) always times out, long enough that a loaded
+  // machine still answers a good request within it.
+  explicit ShortTimeouts(double seconds = 0.5) { setTransferTimeoutOverride(seconds); }
   ~ShortTimeouts() { setTransferTimeoutOverride(std::nullopt); }
 };
 

@@ -10,6 +10,7 @@
 #include "SolarTestSupport.h"
 #include "content/ExtensionsProductManager.h"
 #include "ephemeris/SolarSystemComputer.h"
+#include "maths/Angles.h"
 #include "maths/JulianDay.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "support/LogCapture.h"
@@ -18,8 +19,6 @@ using namespace velmora;
 using namespace velmora::testing;
 
 namespace {
-
-constexpr double kDeg = M_PI / 180.0;
 
 // 2P/Encke, elements of Meeus, Astronomical Algorithms, example 33.b (J2000).
 CometV2 encke() {
@@ -30,9 +29,9 @@ CometV2 encke() {
   c.semiMajorAxis = 2.2091404;
   c.eccentricity = 0.8502196;
   c.perihelionDistance = c.semiMajorAxis * (1 - c.eccentricity);
-  c.inclination = 11.94524 * kDeg;
-  c.ascendingNode = 334.75006 * kDeg;
-  c.perihelionArgument = 186.23352 * kDeg;
+  c.inclination = 11.94524 * kDegToRad;
+  c.ascendingNode = 334.75006 * kDegToRad;
+  c.perihelionArgument = 186.23352 * kDegToRad;
   c.perihelionDate = 2448193.04502;
   c.period = std::pow(c.semiMajorAxis, 1.5) * 365.2568984;
   c.gamma = (1 - c.eccentricity) / (1 + c.eccentricity);
@@ -167,11 +166,11 @@ TEST(Comets, EnckeGeocentricPlace) {
   c.computeFromJDStart(jd, jd, false);
   ASSERT_NE(c.cometRa(), nullptr);
   double ri, di, eo;
-  eraAtci13((10 + 34 / 60.0 + 14.2 / 3600) * 15 * kDeg, (19 + 9 / 60.0 + 31 / 3600.0) * kDeg, 0, 0, 0, 0, jde, 0, &ri,
-            &di, &eo);
+  eraAtci13((10 + 34 / 60.0 + 14.2 / 3600) * 15 * kDegToRad, (19 + 9 / 60.0 + 31 / 3600.0) * kDegToRad, 0, 0, 0, 0, jde,
+            0, &ri, &di, &eo);
   double ra = eraAnp(ri - eo);
-  EXPECT_NEAR(wrapDifference(c.cometRa()[0], ra) * std::cos(di) / kDeg * 3600, 0, 3.0);
-  EXPECT_NEAR((c.cometDe()[0] - di) / kDeg * 3600, 0, 3.0);
+  EXPECT_NEAR(wrapDifference(c.cometRa()[0], ra) * std::cos(di) / kDegToRad * 3600, 0, 3.0);
+  EXPECT_NEAR((c.cometDe()[0] - di) / kDegToRad * 3600, 0, 3.0);
   // Δ = 0.824 AU (Meeus).
   EXPECT_NEAR(c.cometDistance()[0], 0.8242, 0.001);
   double r = norm(convertVecteur3d<double>(c.cometHeliocentricPositionInFloat()[0]));
@@ -270,10 +269,10 @@ TEST(Asteroids, DescriptionsAndGroups) {
   mars.epoch = 2451545.0;
   mars.semiMajorAxis = 1.52371034f;
   mars.eccentricity = 0.09339410f;
-  mars.inclination = static_cast<float>(1.84969142 * kDeg);
-  mars.ascendingNode = static_cast<float>(49.55953891 * kDeg);
-  mars.perihelionArgument = static_cast<float>((-23.94362959 - 49.55953891) * kDeg);
-  mars.meanAnomaly = static_cast<float>((-4.55343205 + 23.94362959) * kDeg);
+  mars.inclination = static_cast<float>(1.84969142 * kDegToRad);
+  mars.ascendingNode = static_cast<float>(49.55953891 * kDegToRad);
+  mars.perihelionArgument = static_cast<float>((-23.94362959 - 49.55953891) * kDegToRad);
+  mars.meanAnomaly = static_cast<float>((-4.55343205 + 23.94362959) * kDegToRad);
   for (double days : {0.0, 40.0, 300.0}) {
     vecteur3d<double> asteroid = SolarSystemComputer::asteroidHeliocentricPosition(mars, 2451545.0 + days);
     vecteur3d<double> planet;

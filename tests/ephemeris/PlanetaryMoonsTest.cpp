@@ -14,7 +14,7 @@ namespace {
 
 using namespace theorytest;
 
-constexpr double kAuKm = 149597870.7;
+constexpr double kKmPerAu = 149597870.7;
 
 struct State {
   int satellite;  // as numbered in the reference file
@@ -51,9 +51,9 @@ TEST(PlanetaryMoons, GalileanSatellitesMatchTheAuthorsTestOutput) {
     worst = std::max(worst, d);
     // 30 minutes of osculating motion from the bin centre and the fixed
     // frame matrix: within 2 km of the full series.
-    EXPECT_LT(d * kAuKm, 2.0) << "satellite " << s.satellite << " JD " << s.jd;
+    EXPECT_LT(d * kKmPerAu, 2.0) << "satellite " << s.satellite << " JD " << s.jd;
   }
-  std::printf("Galilean satellites: worst difference %.3f km\n", worst * kAuKm);
+  std::printf("Galilean satellites: worst difference %.3f km\n", worst * kKmPerAu);
 }
 
 TEST(PlanetaryMoons, SaturnSatellitesMatchTheAuthorsExampleStates) {
@@ -76,12 +76,12 @@ TEST(PlanetaryMoons, SaturnSatellitesMatchTheAuthorsExampleStates) {
     // Half an hour of osculating motion at most: within 2 km.
     // Half an hour of osculating motion at most: within 2 km, Hyperion
     // (whose short-period terms are large) within 8 km.
-    EXPECT_LT(d * kAuKm, sat == 7 ? 8.0 : 2.0) << "satellite " << sat << " JD " << jd;
+    EXPECT_LT(d * kKmPerAu, sat == 7 ? 8.0 : 2.0) << "satellite " << sat << " JD " << jd;
     ++count;
     ++i;
   }
   EXPECT_EQ(count, 24);
-  std::printf("Saturn satellites: worst difference %.3f km\n", worst * kAuKm);
+  std::printf("Saturn satellites: worst difference %.3f km\n", worst * kKmPerAu);
 }
 
 TEST(PlanetaryMoons, UranusSatellitesMatchTheAuthorsExampleStates) {
@@ -110,7 +110,7 @@ TEST(PlanetaryMoons, UranusSatellitesMatchTheAuthorsExampleStates) {
     uranusSatellitePosition(jd, satellite, ecl);
     vecteur3d<double> eme = apply(toEme50, applyTransposed(kUranusToEcliptic, ecl));
     vecteur3d<double> expected = {{number(t[4]), number(t[5]), number(t[6])}};
-    double dist = distance(eme * kAuKm, expected);
+    double dist = distance(eme * kKmPerAu, expected);
     worst = std::max(worst, dist);
     EXPECT_LT(dist, 2.0) << "satellite " << satellite << " hour " << t[1];
     ++count;
@@ -158,7 +158,7 @@ TEST(PlanetaryMoons, MarsSatellitesFollowTheirPublishedMeanOrbits) {
     vecteur3d<double> expected = {{number(t[2]), number(t[3]), number(t[4])}};
     vecteur3d<double> ecl;
     marsSatellitePosition(jd, sat, ecl);
-    double d = distance(applyTransposed(kEquatorToEcliptic, ecl), expected) * kAuKm;
+    double d = distance(applyTransposed(kEquatorToEcliptic, ecl), expected) * kKmPerAu;
     worst[sat] = std::max(worst[sat], d);
     EXPECT_LT(d, sat == 0 ? 250.0 : 500.0) << "satellite " << sat << " JD " << jd;
     ++count;
@@ -177,7 +177,7 @@ TEST(PlanetaryMoons, MarsBinServesRequestsWithinHalfAnHour) {
   marsSatellitePosition(jd + 5.0 / 1440, 1, phobosLater);  // Deimos shares the bin
   EXPECT_EQ(moonCacheStatistics().mars - before, 1);
   // Ten minutes of Phobos' orbit: about 2.1 km/s × 600 s.
-  const double moved = distance(a, b) * kAuKm;
+  const double moved = distance(a, b) * kKmPerAu;
   EXPECT_GT(moved, 1000.0);
   EXPECT_LT(moved, 1500.0);
   marsSatellitePosition(jd + 20.0 / 1440, 0, a);  // next bin
@@ -282,7 +282,7 @@ TEST(PlanetaryMoons, GalileanChebyshevPartFadesOutAfterSevenCenturies) {
     galileanSatellitePosition(origin + edge + 0.5 / 24, 3, b);
     ASSERT_TRUE(std::isfinite(a[0]) && std::isfinite(b[0]));
     // Callisto moves about 8.2 km/s: one hour is about 30000 km.
-    EXPECT_LT(distance(a, b) * kAuKm, 40000.0);
+    EXPECT_LT(distance(a, b) * kKmPerAu, 40000.0);
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "SolarTestSupport.h"
 #include "ephemeris/SolarSystemComputer.h"
+#include "maths/Angles.h"
 #include "maths/JulianDay.h"
 #include "services/SettingsManager.h"
 
@@ -15,8 +16,6 @@ using velmora::testing::IsolatedFolders;
 using velmora::testing::wrapDifference;
 
 namespace {
-
-constexpr double kDeg = M_PI / 180.0;
 
 double jdOf(int y, int mo, int d, int h = 0, int mi = 0) { return julianDayFromCalendarDate({y, mo, d, h, mi, 0}); }
 
@@ -166,7 +165,7 @@ TEST(SolarSystemComputerSteps, HeliocentricSumsAndSun) {
   EXPECT_NEAR(c.magnitudeOfBody(0)[0], 2.5 * std::log10(r * r) - 26.73, 1e-4);
   EXPECT_NEAR(c.distanceToEarthOfBody(0)[0], r, 1e-6);
   // Apparent radius of the Sun: 15' 44" at aphelion.
-  EXPECT_NEAR(c.apparentRadiusOfBody(0)[0] / kDeg * 3600, 944, 2);
+  EXPECT_NEAR(c.apparentRadiusOfBody(0)[0] / kDegToRad * 3600, 944, 2);
 }
 
 TEST(SolarSystemComputerSteps, MeridianAzimuthAndRightAscensionRange) {
@@ -187,7 +186,7 @@ TEST(SolarSystemComputerSteps, MeridianAzimuthAndRightAscensionRange) {
   EXPECT_LT(best, 0.002);
   EXPECT_NEAR(bestJd, jdOf(2026, 3, 20, 11, 58), 5.0 / 1440);
   c.computeFromJDStart(bestJd, bestJd, false);
-  EXPECT_NEAR(c.altOfBody(0)[0] / kDeg, 90 - 48.8566 + 0.0, 0.6);  // near the equinox
+  EXPECT_NEAR(c.altOfBody(0)[0] / kDegToRad, 90 - 48.8566 + 0.0, 0.6);  // near the equinox
   // Right ascension comes from atan2: in the autumn half of the sky it is negative.
   c.computeFromJDStart(jdOf(2026, 10, 1), jdOf(2026, 10, 1), false);
   EXPECT_LT(c.raOfBody(0)[0], 0);
@@ -215,9 +214,9 @@ TEST(SolarSystemComputerApparent, MoonPhases) {
   c.setSolarSystemBody(2, true);
   for (const Event& e : events) {
     c.computeFromJDStart(e.jd, e.jd, false);
-    EXPECT_NEAR(std::fabs(c.phaseOfBody(2)[0]) / kDeg, e.phaseDeg, e.tolerance) << e.jd;
+    EXPECT_NEAR(std::fabs(c.phaseOfBody(2)[0]) / kDegToRad, e.phaseDeg, e.tolerance) << e.jd;
     // Seen from the Sun, the Earth and the Moon are at most 0.15° apart.
-    EXPECT_NEAR(c.elongationOfBody(2)[0] / kDeg, std::fabs(c.phaseOfBody(2)[0]) / kDeg, 0.2);
+    EXPECT_NEAR(c.elongationOfBody(2)[0] / kDegToRad, std::fabs(c.phaseOfBody(2)[0]) / kDegToRad, 0.2);
   }
   // The sign follows the cycle: waxing and waning quarters have opposite signs.
   c.computeFromJDStart(events[2].jd, events[2].jd, false);
@@ -271,12 +270,12 @@ TEST(SolarSystemComputerApparent, TiltAndApparentRadius) {
   c.setSolarSystemBody(6, true);
   // Rings edge-on on 2025 March 23; open about 26.5° (seen from the south... north) in 2017 October.
   c.computeFromJDStart(jdOf(2025, 3, 23), jdOf(2025, 3, 23), false);
-  EXPECT_LT(std::fabs(c.tiltAngleRelatedToEarthOfBody(7)[0]) / kDeg, 0.5);
+  EXPECT_LT(std::fabs(c.tiltAngleRelatedToEarthOfBody(7)[0]) / kDegToRad, 0.5);
   c.computeFromJDStart(jdOf(2017, 10, 16), jdOf(2017, 10, 16), false);
-  EXPECT_NEAR(std::fabs(c.tiltAngleRelatedToEarthOfBody(7)[0]) / kDeg, 27.0, 0.5);
+  EXPECT_NEAR(std::fabs(c.tiltAngleRelatedToEarthOfBody(7)[0]) / kDegToRad, 27.0, 0.5);
   // Jupiter at opposition 2023 Nov 3: equatorial diameter 49.5".
   c.computeFromJDStart(jdOf(2023, 11, 3), jdOf(2023, 11, 3), false);
-  EXPECT_NEAR(2 * c.apparentRadiusOfBody(6)[0] / kDeg * 3600, 49.5, 0.3);
+  EXPECT_NEAR(2 * c.apparentRadiusOfBody(6)[0] / kDegToRad * 3600, 49.5, 0.3);
 }
 
 // ------------------------------------------------------------------ moons relative to their planets
@@ -338,7 +337,7 @@ TEST(SolarSystemComputerSteps, EllipticSolutionAndPastOrbit) {
     double d = std::hypot(wrapDifference(theory.raOfBody(b)[0], elliptic.raOfBody(b)[0]),
                           theory.deOfBody(b)[0] - elliptic.deOfBody(b)[0]);
     // Mean elements with a single Kepler step: a few degrees at worst (Mercury, e = 0.2).
-    EXPECT_LT(d / kDeg, 3.0) << b;
+    EXPECT_LT(d / kDegToRad, 3.0) << b;
   }
 
   SolarSystemComputer orbit(101);

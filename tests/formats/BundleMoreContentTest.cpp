@@ -29,16 +29,16 @@
 namespace velmora {
 namespace {
 
-const std::string kBundle = VELMORA_BUNDLE_DIR;
+const std::string kMoreBundleDir = VELMORA_BUNDLE_DIR;
 const double kDeg = std::numbers::pi / 180;
 
 std::vector<uint8_t> whole(const std::string& name) {
-  auto b = readWholeFile(kBundle + "/" + name, 1u << 30);
+  auto b = readWholeFile(kMoreBundleDir + "/" + name, 1u << 30);
   return b ? *b : std::vector<uint8_t>{};
 }
 
 Value list(const std::string& name) {
-  auto v = readPropertyListFile(kBundle + "/" + name);
+  auto v = readPropertyListFile(kMoreBundleDir + "/" + name);
   return v ? *v : Value();
 }
 
@@ -139,7 +139,7 @@ TEST(BundleMinorBodies, HalleyAndCeresReadBack) {
   ASSERT_GT(nbComets, 1000u);
   bool halley = false;
   for (uint64_t i = 0; i < nbComets && !halley; ++i) {
-    auto bytes = readRecord(kBundle + "/cometsDataV2.bin", i, CometV2::kSize);
+    auto bytes = readRecord(kMoreBundleDir + "/cometsDataV2.bin", i, CometV2::kSize);
     ASSERT_TRUE(bytes);
     auto c = decodeCometV2(*bytes);
     if (!c || c->code != "1P") continue;
@@ -161,7 +161,7 @@ TEST(BundleMinorBodies, HalleyAndCeresReadBack) {
     if (*entry <= "CERES") block = k;
   bool ceres = false;
   for (uint64_t i = block * kAsteroidsPerIndexEntry; i < (block + 1) * kAsteroidsPerIndexEntry && !ceres; ++i) {
-    auto bytes = readRecord(kBundle + "/asteroids.bin", i, Asteroid::kSize);
+    auto bytes = readRecord(kMoreBundleDir + "/asteroids.bin", i, Asteroid::kSize);
     if (!bytes) break;
     auto a = decodeAsteroid(*bytes);
     if (!a || a->name != "Ceres") continue;

@@ -11,7 +11,7 @@
 using namespace velmora;
 
 namespace {
-constexpr double kArcsec = 1.0 / 3600.0;  // degrees
+constexpr double kArcsecInDegrees = 1.0 / 3600.0;
 }
 
 // Meeus example 22.a (1987 April 10, 0h TD): dpsi = -3.788", deps = +9.443",
@@ -19,11 +19,11 @@ constexpr double kArcsec = 1.0 / 3600.0;  // degrees
 TEST(Nutation, PublishedExample) {
   NutationTriple n;
   nutationIAU1980(2446895.5, n);
-  EXPECT_NEAR(n.dpsi / kArcsec, -3.788, 0.0005);
-  EXPECT_NEAR(n.deps / kArcsec, 9.443, 0.0005);
-  EXPECT_NEAR(n.epsilon, 23 + 26 / 60.0 + 36.850 / 3600.0, 0.0005 * kArcsec);
+  EXPECT_NEAR(n.dpsi / kArcsecInDegrees, -3.788, 0.0005);
+  EXPECT_NEAR(n.deps / kArcsecInDegrees, 9.443, 0.0005);
+  EXPECT_NEAR(n.epsilon, 23 + 26 / 60.0 + 36.850 / 3600.0, 0.0005 * kArcsecInDegrees);
   // The uncached longitude agrees with the cached triple to the series' precision.
-  EXPECT_NEAR(LongitudeNutation(2446895.5), n.dpsi / kArcsec, 1e-9);
+  EXPECT_NEAR(LongitudeNutation(2446895.5), n.dpsi / kArcsecInDegrees, 1e-9);
 }
 
 TEST(Nutation, CacheServesWithinATenthOfADay) {
@@ -39,7 +39,7 @@ TEST(Nutation, CacheServesWithinATenthOfADay) {
   // Further away recomputes: the Moon's terms move dpsi measurably in 0.2 day.
   NutationTriple far = nutationIAU1980(jd + 0.2);
   EXPECT_NE(far.dpsi, first.dpsi);
-  EXPECT_NEAR(far.dpsi / kArcsec, LongitudeNutation(jd + 0.2), 1e-9);
+  EXPECT_NEAR(far.dpsi / kArcsecInDegrees, LongitudeNutation(jd + 0.2), 1e-9);
 }
 
 TEST(Nutation, RecomputationStartsFromZero) {
@@ -57,7 +57,7 @@ TEST(Nutation, FirstCallNearDayZeroComputes) {
   NutationTriple n = nutationIAU1980(0.05);
   EXPECT_NE(n.dpsi, 0.0);
   EXPECT_NE(n.deps, 0.0);
-  EXPECT_NEAR(n.dpsi / kArcsec, LongitudeNutation(0.05), 1e-6);
+  EXPECT_NEAR(n.dpsi / kArcsecInDegrees, LongitudeNutation(0.05), 1e-6);
   EXPECT_NEAR(n.epsilon, kNutationMeanObliquity + n.deps, 1e-15);
 }
 

@@ -3,13 +3,12 @@
 #include <cmath>
 #include <vector>
 
+#include "Radians.h"
 #include "projection/MagnitudeTables.h"
 
 using namespace velmora;
 
-namespace {
-float rad(double degrees) { return static_cast<float>(degrees * M_PI / 180.0); }
-}  // namespace
+namespace {}  // namespace
 
 TEST(MagnitudeTables, FaintestMagnitudeFollowsTheField) {
   struct Case {

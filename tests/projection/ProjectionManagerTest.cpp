@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Radians.h"
 #include "ephemeris/SolarSystemComputer.h"
 #include "formats/ZoneFile.h"
 #include "platform/foundation/Paths.h"
@@ -25,8 +26,6 @@ using namespace velmora;
 namespace {
 
 namespace fs = std::filesystem;
-
-float rad(double degrees) { return static_cast<float>(degrees * M_PI / 180.0); }
 
 // Zone files for the four levels, every face with a small well-formed blob; built
 // once per process.

@@ -3,13 +3,12 @@
 #include <cmath>
 #include <random>
 
+#include "Radians.h"
 #include "projection/SkyProjection.h"
 
 using namespace velmora;
 
 namespace {
-
-float rad(double degrees) { return static_cast<float>(degrees * M_PI / 180.0); }
 
 // Equatorial to (north, west, zenith) for a latitude and local sidereal time, radians.
 matrice4d<double> equatorialToLocal(double latitude, double siderealTime) {

@@ -3,13 +3,12 @@
 #include <cmath>
 #include <random>
 
+#include "Radians.h"
 #include "projection/SkyZonesVisibility.h"
 
 using namespace velmora;
 
 namespace {
-
-float rad(double degrees) { return static_cast<float>(degrees * M_PI / 180.0); }
 
 class ViewProjection : public SkyProjection {
  public:

@@ -14,7 +14,7 @@ namespace {
 
 constexpr double kDeg = M_PI / 180.0;
 
-struct Recorder : AttitudeManagerObserver {
+struct AttitudeRecorder : AttitudeManagerObserver {
   std::vector<AltAz> attitudes;
   std::vector<int> statuses;
   void attitudeManagerHasUpdatedAttitude(AttitudeManager&, AltAz a) override { attitudes.push_back(a); }
@@ -62,7 +62,7 @@ class AttitudeManagerTest : public testing::PlaceTest {
 TEST_F(AttitudeManagerTest, UprightIsTheHorizonAndFlatSuspendsSteering) {
   SettingsManager::sharedManager().setBool(kFlatMode, true);
   AttitudeManager& manager = AttitudeManager::sharedManager();
-  Recorder recorder;
+  AttitudeRecorder recorder;
   manager.addObserver(&recorder);
   manager.startEvents();
   advance(0.05);
@@ -92,7 +92,7 @@ TEST_F(AttitudeManagerTest, UprightIsTheHorizonAndFlatSuspendsSteering) {
 
 TEST_F(AttitudeManagerTest, AzimuthIsSmoothedThroughNorth) {
   AttitudeManager& manager = AttitudeManager::sharedManager();
-  Recorder recorder;
+  AttitudeRecorder recorder;
   manager.addObserver(&recorder);
   heading(350);
   manager.startEvents();
@@ -148,7 +148,7 @@ TEST_F(AttitudeManagerTest, SteeringResumesThreeSecondsAfterTheLastTouch) {
 
 TEST_F(AttitudeManagerTest, CompassPointingBackwardsAboveThirtyDegreesIsReversed) {
   AttitudeManager& manager = AttitudeManager::sharedManager();
-  Recorder recorder;
+  AttitudeRecorder recorder;
   manager.addObserver(&recorder);
   // Motion azimuth 180°; 40° above the horizon (pitch 50° with the screen facing down).
   MotionProvider::shared().setAttitude(portrait(50 * kDeg, -0.5));
@@ -174,7 +174,7 @@ TEST_F(AttitudeManagerTest, MagneticNorthFallbackAndTrueNorthRetry) {
   MotionProvider::shared().setTrueNorthAvailable(false);
   AttitudeManager& manager = AttitudeManager::sharedManager();
   EXPECT_EQ(manager.status(), 1);
-  Recorder recorder;
+  AttitudeRecorder recorder;
   manager.addObserver(&recorder);
   manager.startEvents();
   advance(0.05);

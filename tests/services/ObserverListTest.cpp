@@ -23,7 +23,7 @@ struct Observer {
   }
 };
 
-using Clock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
 
 TEST(ObserverList, RegistrationOrderAndDuplicates) {
   ObserverList<Observer> list;
@@ -48,12 +48,12 @@ TEST(ObserverList, RegistrationOrderAndDuplicates) {
 TEST(ObserverList, SelfRemovalInsideACallbackWaitsTheTenPausesAndSkipsTheNext) {
   ObserverList<Observer> list;
   std::vector<std::string> log;
-  Clock::duration removalTook{};
+  SteadyClock::duration removalTook{};
   Observer a{"a", &log, nullptr}, c{"c", &log, nullptr};
   Observer b{"b", &log, [&](Observer& self) {
-               auto t0 = Clock::now();
+               auto t0 = SteadyClock::now();
                list.removeObserver(&self);
-               removalTook = Clock::now() - t0;
+               removalTook = SteadyClock::now() - t0;
              }};
   list.addObserver(&a);
   list.addObserver(&b);

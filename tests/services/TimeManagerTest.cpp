@@ -40,7 +40,7 @@ void PrintTo(const Event& e, std::ostream* os) {
   *os << names[e.kind] << "(" << std::fixed << e.date - kMinute << ", " << e.mode << ")";
 }
 
-class Recorder : public TimeManagerObserver {
+class TimeRecorder : public TimeManagerObserver {
  public:
   void timeManagerHasChangedTimeMode(TimeManager&, int mode) override { events.push_back({Event::Mode, 0, mode}); }
   void timeManagerTimeHasChanged(TimeManager&, Date date, int mode) override {
@@ -83,7 +83,7 @@ class TimeManagerTest : public ::testing::Test {
   velmora::testing::TemporaryHome home{"time"};
   std::shared_ptr<ManualClock> clock;
   std::unique_ptr<TimeManager> manager;
-  Recorder recorder;
+  TimeRecorder recorder;
 };
 
 TEST_F(TimeManagerTest, RealTimeTicksEverySecondAndRecomputesAtSecondZero) {
@@ -236,7 +236,7 @@ TEST_F(TimeManagerTest, SetTimeModeChangesOnlyTheNumber) {
 
 TEST_F(TimeManagerTest, ObserversRemovedAreNotCalled) {
   create();
-  Recorder second;
+  TimeRecorder second;
   manager->addObserver(&second);
   manager->addObserver(&second);
   manager->setDate(kMinute);

@@ -78,8 +78,8 @@ struct HaloObject {
   int haloColour;
   int haloSlot;  // sky view slot of its halo layer
 };
-constexpr HaloObject kM42{"M42", 83.8221, -5.3911, ZoneDataLayout::kNebulae, 13, kNebulaSizeHaloRenderer};
-constexpr HaloObject kM31{"M31", 10.6847, 41.2690, ZoneDataLayout::kGalaxies, 4, kGalaxySizeHaloRenderer};
+constexpr HaloObject kM42Halo{"M42", 83.8221, -5.3911, ZoneDataLayout::kNebulae, 13, kNebulaSizeHaloRenderer};
+constexpr HaloObject kM31Halo{"M31", 10.6847, 41.2690, ZoneDataLayout::kGalaxies, 4, kGalaxySizeHaloRenderer};
 
 bool haloGreen(graphics::RGBA8 p) { return p.g > 60 && p.r < 30 && p.b < 30; }
 
@@ -101,7 +101,7 @@ class DeepSkyHalosTest : public DeepSkyOutlineFixture {
     for (int c :
          {GlobularClusterRenderer::kMember.colour, GalaxyRenderer::kMember.colour, NebulaRenderer::kNebula.colour})
       colour(c, 0, 0, 0);
-    for (int c : {kM42.haloColour, kM31.haloColour}) colour(c, 0, 1, 0);
+    for (int c : {kM42Halo.haloColour, kM31Halo.haloColour}) colour(c, 0, 1, 0);
     appearance().setImmediateValue(1, GalaxySizeHaloRenderer::kHaloSlot);
   }
 
@@ -127,7 +127,7 @@ class DeepSkyHalosTest : public DeepSkyOutlineFixture {
 
 TEST_F(DeepSkyHalosTest, OutlineLiesAroundTheObjectAtItsCatalogueSizeAndGoesWithItsSetting) {
   makeHaloView();
-  for (const HaloObject& object : {kM42, kM31}) {
+  for (const HaloObject& object : {kM42Halo, kM31Halo}) {
     SCOPED_TRACE(object.name);
     centreOnJ2000(object.ra * kDeg, object.de * kDeg, 10);
     std::optional<Halo> halo = findHalo(object);
@@ -188,7 +188,7 @@ TEST_F(DeepSkyHalosTest, HalosFollowTheirKindsPresence) {
   EXPECT_EQ(nebulae->drawnAlpha(), 0);
 
   // Kinds off, nothing of M31 or M42 is drawn.
-  centreOnJ2000(kM31.ra * kDeg, kM31.de * kDeg, 8);
+  centreOnJ2000(kM31Halo.ra * kDeg, kM31Halo.de * kDeg, 8);
   EXPECT_EQ(litPixels(frame()), 0);
 }
 

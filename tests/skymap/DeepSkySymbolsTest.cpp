@@ -22,8 +22,8 @@ struct DeepSkyObject {
   double ra, de;  // degrees, J2000
   const char* key;
 };
-constexpr DeepSkyObject kM42{"M42", 83.8221, -5.3911, "Nebula"};
-constexpr DeepSkyObject kM31{"M31", 10.6847, 41.2690, "Galaxies"};
+constexpr DeepSkyObject kM42Symbol{"M42", 83.8221, -5.3911, "Nebula"};
+constexpr DeepSkyObject kM31Symbol{"M31", 10.6847, 41.2690, "Galaxies"};
 
 class DeepSkySymbolsTest : public GridViewFixture {
  protected:
@@ -54,7 +54,7 @@ class DeepSkySymbolsTest : public GridViewFixture {
 
 TEST_F(DeepSkySymbolsTest, SymbolIsLitAtTheObjectAndGoesWithItsSetting) {
   makeView(320, 240);
-  for (const DeepSkyObject& object : {kM42, kM31}) {
+  for (const DeepSkyObject& object : {kM42Symbol, kM31Symbol}) {
     const long on = windowAround(object, 10);
     SettingsManager::sharedManager().setBool(object.key, false);
     advance(1);

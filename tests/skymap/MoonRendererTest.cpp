@@ -14,9 +14,7 @@
 namespace velmora::testing {
 namespace {
 
-constexpr int kMoon = 2, kSun = 0;
-
-class MoonRendererTest : public SolarSystemViewFixture {
+class MoonRendererTest : public SolarSystemEveningFixture {
  protected:
   // The view (`width` x `height` points) with the Moon layer alone, at the evening of the
   // fixture, centred on the Moon at a field of `fovDeg`; the Moon's pixel.

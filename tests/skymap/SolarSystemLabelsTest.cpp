@@ -14,7 +14,6 @@
 namespace velmora::testing {
 namespace {
 
-constexpr int kJupiter = 6;
 constexpr int kPlanetsAlpha = 18;
 
 class SolarSystemLabelsTest : public SolarSystemViewFixture {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "GridTestSupport.h"
+#include "SolarBodies.h"
 #include "catalogues/SolarSystemCatalog.h"
 #include "ephemeris/SolarSystemComputer.h"
 

@@ -14,9 +14,7 @@
 namespace velmora::testing {
 namespace {
 
-constexpr int kJupiter = 6, kSaturn = 7, kSun = 0, kMercury = 3, kVenus = 4;
-
-class SolarSystemRendererTest : public SolarSystemViewFixture {
+class SolarSystemRendererTest : public SolarSystemEveningFixture {
  protected:
   void showOnly(std::initializer_list<int> slots) {
     makeView(320, 240);

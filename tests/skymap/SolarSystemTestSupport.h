@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "GridTestSupport.h"
+#include "SolarBodies.h"
 #include "catalogues/SolarSystemCatalog.h"
 #include "ephemeris/SolarSystemComputer.h"
 
@@ -13,7 +14,7 @@ namespace velmora::testing {
 // 2026-03-26 20:00:00 UTC, seconds since 2001.
 inline constexpr Date kMoonAndJupiterEvening = 796248000.0;
 
-class SolarSystemViewFixture : public GridViewFixture {
+class SolarSystemEveningFixture : public GridViewFixture {
  protected:
   void TearDown() override {
     GridViewFixture::TearDown();

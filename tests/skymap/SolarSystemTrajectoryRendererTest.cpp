@@ -13,7 +13,6 @@
 namespace velmora::testing {
 namespace {
 
-constexpr int kJupiter = 6;
 // Colour 24 and the trajectories' alpha.
 constexpr int kRed = 262, kGreen = 170, kBlue = 78, kAlpha = 8;
 

@@ -28,11 +28,11 @@ struct Named {
   const char* name;
   double ra, de;  // degrees, J2000
 };
-constexpr Named kBetelgeuse{"Betelgeuse", 88.7929, 7.4071};
-constexpr Named kSirius{"Sirius", 101.2872, -16.7161};
+constexpr Named kBetelgeuseName{"Betelgeuse", 88.7929, 7.4071};
+constexpr Named kSiriusName{"Sirius", 101.2872, -16.7161};
 constexpr Named kAlrescha{"Alrescha", 30.5118, 2.7638};  // magnitude 3.82, no brighter star near
-constexpr Named kM42{"M 42", 83.8221, -5.3911};
-constexpr Named kM31{"M 31", 10.6847, 41.2690};
+constexpr Named kM42Name{"M 42", 83.8221, -5.3911};
+constexpr Named kM31Name{"M 31", 10.6847, 41.2690};
 constexpr Named kM57{"M 57", 283.3963, 33.0292};
 constexpr Named kComaCluster{"Abell 1656", 194.9529, 27.9806};
 
@@ -94,7 +94,7 @@ class ZoneLabelsTest : public GridViewFixture {
 
 TEST_F(ZoneLabelsTest, StarNamesAreWrittenRightOfTheirStarsAndGoWithTheirSetting) {
   makeNamesView({kStarsTextRenderer});
-  for (const Named& star : {kBetelgeuse, kSirius}) {
+  for (const Named& star : {kBetelgeuseName, kSiriusName}) {
     // A narrow field keeps the neighbours' names away.
     const auto at = centreOnJ2000(star.ra * kDeg, star.de * kDeg, 5);
     ASSERT_TRUE(inside(at, 40)) << star.name;
@@ -110,7 +110,7 @@ TEST_F(ZoneLabelsTest, StarNamesAreWrittenRightOfTheirStarsAndGoWithTheirSetting
   // Off: the names fade out; back on, they come back.
   SettingsManager::sharedManager().setBool("StarNames", false);
   advance(1);
-  const auto at = centreOnJ2000(kSirius.ra * kDeg, kSirius.de * kDeg, 5);
+  const auto at = centreOnJ2000(kSiriusName.ra * kDeg, kSiriusName.de * kDeg, 5);
   EXPECT_EQ(countIn(frame(), 0, 0, 319, 239, isGreen), 0);
   SettingsManager::sharedManager().setBool("StarNames", true);
   advance(1);
@@ -148,7 +148,8 @@ TEST_F(ZoneLabelsTest, DeepSkyNamesAreWrittenBesideTheirObjectsAndGoWithTheirSet
     const char* kindKey;
     int presenceSlot;
   };
-  for (const Case& c : {Case{kM42, "Nebula", 4}, Case{kM31, "Galaxies", 1}, Case{kM57, "PlanetaryNebula", 26}}) {
+  for (const Case& c :
+       {Case{kM42Name, "Nebula", 4}, Case{kM31Name, "Galaxies", 1}, Case{kM57, "PlanetaryNebula", 26}}) {
     const auto at = centreOnJ2000(c.object.ra * kDeg, c.object.de * kDeg, 10);
     auto [right, left] = rightAndLeft(frame(), at);
     EXPECT_GT(right, 20) << c.object.name;
@@ -159,7 +160,7 @@ TEST_F(ZoneLabelsTest, DeepSkyNamesAreWrittenBesideTheirObjectsAndGoWithTheirSet
     appearance().setImmediateValue(1, c.presenceSlot);
   }
   // "DeepSkyNames" off: the globular-cluster layer fades slot 10 and every deep-sky name goes.
-  const auto at = centreOnJ2000(kM42.ra * kDeg, kM42.de * kDeg, 10);
+  const auto at = centreOnJ2000(kM42Name.ra * kDeg, kM42Name.de * kDeg, 10);
   SettingsManager::sharedManager().setBool("DeepSkyNames", false);
   advance(1);
   EXPECT_EQ(countIn(frame(), 0, 0, 319, 239, isGreen), 0);
@@ -180,11 +181,12 @@ TEST_F(ZoneLabelsTest, GalaxyClusterNamesAreCentredOnTheCluster) {
 
 TEST_F(ZoneLabelsTest, AZoneWhoseNamesLieOverItsAddressSlotsIsRefusedAndTheRestIsNamed) {
   makeNamesView({kStarsTextRenderer});
-  centreOnJ2000(kBetelgeuse.ra * kDeg, kBetelgeuse.de * kDeg, 60);  // a coarser level: the finest file is closed
+  centreOnJ2000(kBetelgeuseName.ra * kDeg, kBetelgeuseName.de * kDeg,
+                60);  // a coarser level: the finest file is closed
   // A downloaded copy of the finest level's zone file in which the face of Sirius
   // holds two star names laid over address slots, anchored on Sirius.
   const int level = 3;
-  const double ra = kSirius.ra * kDeg, de = kSirius.de * kDeg;
+  const double ra = kSiriusName.ra * kDeg, de = kSiriusName.de * kDeg;
   const int face = SkyZones::faceForRaDec(level, ra, de);
   const std::string bundled = std::string(VELMORA_BUNDLE_DIR) + "/zoneData3.bin";
   ZoneFile index;
@@ -202,12 +204,12 @@ TEST_F(ZoneLabelsTest, AZoneWhoseNamesLieOverItsAddressSlotsIsRefusedAndTheRestI
   ASSERT_TRUE(writeZoneFile(ResourceFiles::filesRepositoryFolder() + "/zoneData3.bin", blobs));
 
   log.clear();
-  auto at = centreOnJ2000(kSirius.ra * kDeg, kSirius.de * kDeg, 5);
+  auto at = centreOnJ2000(kSiriusName.ra * kDeg, kSiriusName.de * kDeg, 5);
   ASSERT_EQ(projection().zones().levelOfDetails(), level);
   EXPECT_EQ(rightAndLeft(frame(), at).first, 0);  // the face is refused whole: no name at all
   EXPECT_TRUE(log.contains("Zone of face " + std::to_string(face) + ": ")) << log.text();
   EXPECT_TRUE(log.contains("overlaps")) << log.text();
-  at = centreOnJ2000(kBetelgeuse.ra * kDeg, kBetelgeuse.de * kDeg, 5);
+  at = centreOnJ2000(kBetelgeuseName.ra * kDeg, kBetelgeuseName.de * kDeg, 5);
   EXPECT_GT(rightAndLeft(frame(), at).first, 40);
 }
 

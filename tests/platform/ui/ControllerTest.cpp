@@ -12,9 +12,9 @@ using namespace velmora::ui::testing;
 
 namespace {
 
-class Recorder : public ViewController {
+class ControllerRecorder : public ViewController {
  public:
-  explicit Recorder(std::vector<std::string>& log, std::string name) : log_(log), name_(std::move(name)) {}
+  explicit ControllerRecorder(std::vector<std::string>& log, std::string name) : log_(log), name_(std::move(name)) {}
   void loadView() override {
     log_.push_back(name_ + " loadView");
     ViewController::loadView();
@@ -44,7 +44,7 @@ class Recorder : public ViewController {
 
 TEST(Controllers, RootViewLoadsOnceAndAppearsInTheWindow) {
   std::vector<std::string> log;
-  auto root = std::make_shared<Recorder>(log, "root");
+  auto root = std::make_shared<ControllerRecorder>(log, "root");
   auto window = std::make_shared<Window>(Screen::main().bounds());
   window->setRootViewController(root);
   window->makeKeyAndVisible();
@@ -59,13 +59,13 @@ TEST(Controllers, RootViewLoadsOnceAndAppearsInTheWindow) {
 TEST(Controllers, ChildrenAndPresentation) {
   ManualTime time;
   std::vector<std::string> log;
-  auto root = std::make_shared<Recorder>(log, "root");
+  auto root = std::make_shared<ControllerRecorder>(log, "root");
   auto window = std::make_shared<Window>(Screen::main().bounds());
   window->setRootViewController(root);
   window->makeKeyAndVisible();
   std::weak_ptr<ViewController> weakChild;
   {
-    auto child = std::make_shared<Recorder>(log, "child");
+    auto child = std::make_shared<ControllerRecorder>(log, "child");
     weakChild = child;
     root->addChildViewController(child);
   }
@@ -74,7 +74,7 @@ TEST(Controllers, ChildrenAndPresentation) {
   weakChild.lock()->removeFromParentViewController();
   EXPECT_TRUE(weakChild.expired());  // the parent was its only owner
 
-  auto modal = std::make_shared<Recorder>(log, "modal");
+  auto modal = std::make_shared<ControllerRecorder>(log, "modal");
   log.clear();
   bool presented = false;
   root->presentViewController(modal, true, [&] { presented = true; });
@@ -95,8 +95,8 @@ TEST(Controllers, ChildrenAndPresentation) {
 TEST(Controllers, RotationReachesControllersAndResizesWindows) {
   Screen::main().configure(UserInterfaceIdiom::Pad, InterfaceOrientation::Portrait, 1);
   std::vector<std::string> log;
-  auto root = std::make_shared<Recorder>(log, "root");
-  auto child = std::make_shared<Recorder>(log, "child");
+  auto root = std::make_shared<ControllerRecorder>(log, "root");
+  auto child = std::make_shared<ControllerRecorder>(log, "child");
   child->view();
   root->addChildViewController(child);
   auto window = std::make_shared<Window>(Screen::main().bounds());
@@ -178,17 +178,17 @@ TEST(Keyboard, NotificationsCarryFramesAndTheSlide) {
 namespace {
 
 // A page holding a child page inside its view, as the panels and menus hold theirs.
-class PageWithChild : public Recorder {
+class PageWithChild : public ControllerRecorder {
  public:
-  PageWithChild(std::vector<std::string>& log, std::string name) : Recorder(log, name), log_(log) {}
+  PageWithChild(std::vector<std::string>& log, std::string name) : ControllerRecorder(log, name), log_(log) {}
   void viewDidLoad() override {
-    Recorder::viewDidLoad();
-    child = std::make_shared<Recorder>(log_, "inner");
+    ControllerRecorder::viewDidLoad();
+    child = std::make_shared<ControllerRecorder>(log_, "inner");
     addChildViewController(child);
     child->view()->setAutoresizingMask(kFlexibleWidth | kFlexibleHeight);
     view()->addSubview(child->view());
   }
-  std::shared_ptr<Recorder> child;
+  std::shared_ptr<ControllerRecorder> child;
 
  private:
   std::vector<std::string>& log_;
@@ -208,7 +208,7 @@ TEST(Controllers, CrossDissolveRampsAlphaWithCallbacksInOrder) {
   ManualTime time;
   Screen::main().configure(UserInterfaceIdiom::Pad, InterfaceOrientation::LandscapeRight, 1);
   std::vector<std::string> log;
-  auto root = std::make_shared<Recorder>(log, "root");
+  auto root = std::make_shared<ControllerRecorder>(log, "root");
   auto window = std::make_shared<Window>(Screen::main().bounds());
   window->setRootViewController(root);
   window->makeKeyAndVisible();
@@ -254,7 +254,7 @@ TEST(Controllers, CrossDissolveRampsAlphaWithCallbacksInOrder) {
 
 TEST(Controllers, ChildrenAppearAndDisappearWithTheirViews) {
   std::vector<std::string> log;
-  auto root = std::make_shared<Recorder>(log, "root");
+  auto root = std::make_shared<ControllerRecorder>(log, "root");
   auto window = std::make_shared<Window>(Screen::main().bounds());
   window->setRootViewController(root);
   auto page = std::make_shared<PageWithChild>(log, "page");

@@ -20,11 +20,11 @@ class TouchCounter : public View {
   void touchesCancelled(const TouchSet&, const Event&) override { ++cancelled; }
 };
 
-struct Fixture {
+struct GestureFixture {
   ManualTime time;
   std::shared_ptr<Window> window = screenWindow();
   std::shared_ptr<TouchCounter> view = std::make_shared<TouchCounter>(Rect{0, 0, 600, 600});
-  Fixture() {
+  GestureFixture() {
     view->setMultipleTouchEnabled(true);
     window->addSubview(view);
   }
@@ -33,7 +33,7 @@ struct Fixture {
 }  // namespace
 
 TEST(Gestures, SingleAndDoubleTap) {
-  Fixture f;
+  GestureFixture f;
   int singles = 0, doubles = 0;
   auto single = std::make_shared<TapGestureRecognizer>([&](GestureRecognizer&) { ++singles; });
   auto dbl = std::make_shared<TapGestureRecognizer>([&](GestureRecognizer&) { ++doubles; });
@@ -71,7 +71,7 @@ TEST(Gestures, SingleAndDoubleTap) {
 }
 
 TEST(Gestures, PanReportsTranslationAndVelocity) {
-  Fixture f;
+  GestureFixture f;
   std::vector<State> states;
   Point translation, velocity;
   auto pan = std::make_shared<PanGestureRecognizer>([&](GestureRecognizer& g) {
@@ -96,7 +96,7 @@ TEST(Gestures, PanReportsTranslationAndVelocity) {
 }
 
 TEST(Gestures, PinchScalesWithTheDistance) {
-  Fixture f;
+  GestureFixture f;
   std::vector<double> scales;
   auto pinch = std::make_shared<PinchGestureRecognizer>(
       [&](GestureRecognizer& g) { scales.push_back(static_cast<PinchGestureRecognizer&>(g).scale()); });
@@ -116,7 +116,7 @@ TEST(Gestures, PinchScalesWithTheDistance) {
 }
 
 TEST(Gestures, SwipesInTheirDirectionsOnlyAndQuickly) {
-  Fixture f;
+  GestureFixture f;
   unsigned seen = 0;
   auto swipe = std::make_shared<SwipeGestureRecognizer>(
       [&](GestureRecognizer& g) { seen |= static_cast<SwipeGestureRecognizer&>(g).recognizedDirection(); });

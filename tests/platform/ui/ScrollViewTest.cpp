@@ -14,7 +14,7 @@ using namespace velmora::ui::testing;
 
 namespace {
 
-struct Recorder : ScrollViewDelegate {
+struct ScrollRecorder : ScrollViewDelegate {
   int scrolls = 0, beginDrags = 0, endDrags = 0, beginDecels = 0, endDecels = 0, endAnimations = 0;
   bool lastWillDecelerate = false;
   void scrollViewDidScroll(ScrollView&) override { ++scrolls; }
@@ -29,21 +29,21 @@ struct Recorder : ScrollViewDelegate {
 };
 
 // A 400 x 300 scroll view at (100, 100) on the screen over 3000 points of content.
-struct Fixture {
+struct ScrollFixture {
   ManualTime time;
   std::shared_ptr<Window> window;
   std::shared_ptr<ScrollView> scroll = std::make_shared<ScrollView>(Rect{100, 100, 400, 300});
-  Recorder delegate;
+  ScrollRecorder delegate;
   double t = 10;  // touch timestamps (seconds)
 
-  Fixture() {
+  ScrollFixture() {
     Screen::main().configure(UserInterfaceIdiom::Pad, InterfaceOrientation::LandscapeRight, 1);
     window = screenWindow();
     scroll->setContentSize({400, 3000});
     scroll->setDelegate(&delegate);
     window->addSubview(scroll);
   }
-  ~Fixture() { scroll->setDelegate(nullptr); }
+  ~ScrollFixture() { scroll->setDelegate(nullptr); }
   double maxY() const { return scroll->maximumContentOffset().y; }
 
   // A finger from `from` to `to` (screen points) in `steps` moves over `seconds`, resting
@@ -72,7 +72,7 @@ struct Fixture {
 }  // namespace
 
 TEST(Scroll, FlingCoastsAndStopsInsideTheContent) {
-  Fixture f;
+  ScrollFixture f;
   // 200 points up in 0.1 s: 2000 points a second when the finger lifts.
   f.drag({300, 350}, {300, 150}, 10, 0.1);
   EXPECT_EQ(f.delegate.beginDrags, 1);
@@ -109,7 +109,7 @@ TEST(Scroll, FlingCoastsAndStopsInsideTheContent) {
 }
 
 TEST(Scroll, FingerThatRestsBeforeLiftingLeavesTheContentStill) {
-  Fixture f;
+  ScrollFixture f;
   f.drag({300, 350}, {300, 150}, 10, 0.1, 0.3);
   EXPECT_FALSE(f.delegate.lastWillDecelerate);
   EXPECT_FALSE(f.scroll->isDecelerating());
@@ -119,7 +119,7 @@ TEST(Scroll, FingerThatRestsBeforeLiftingLeavesTheContentStill) {
 }
 
 TEST(Scroll, DragPastTheEdgeStretchesAndBouncesBack) {
-  Fixture f;
+  ScrollFixture f;
   // Pulled 200 points down from the top, the content shows 300 (1 - 1 / (1 + 0.55 * 200 / 300)).
   f.drag({300, 150}, {300, 360}, 20, 1.0, 0.3);
   double pulled = -f.scroll->contentOffset().y;
@@ -137,7 +137,7 @@ TEST(Scroll, DragPastTheEdgeStretchesAndBouncesBack) {
 }
 
 TEST(Scroll, AnimatedOffsetEndsOnTarget) {
-  Fixture f;
+  ScrollFixture f;
   f.scroll->setContentOffset({0, 900}, true);
   EXPECT_TRUE(f.scroll->isScrollAnimating());
   EXPECT_EQ(f.scroll->contentOffset().y, 0);
@@ -172,20 +172,20 @@ TEST(Scroll, ScrollRectToVisibleMovesAsLittleAsNeeded) {
            {"past the end: the last offset", 0, {0, 2990, 400, 40}, 2700},
            {"not finite: ignored", 300, {0, NAN, 400, 40}, 300},
        }) {
-    Fixture f;
+    ScrollFixture f;
     f.scroll->setContentOffset({0, c.startY});
     f.scroll->scrollRectToVisible(c.rect, false);
     EXPECT_EQ(f.scroll->contentOffset().y, c.wantY) << c.what;
   }
   // Animated, it gets there too.
-  Fixture f;
+  ScrollFixture f;
   f.scroll->scrollRectToVisible({0, 500, 400, 40}, true);
   f.run(0.5);
   EXPECT_EQ(f.scroll->contentOffset().y, 240);
 }
 
 TEST(Scroll, DragTakesTheTouchFromTheButtonUnderIt) {
-  Fixture f;
+  ScrollFixture f;
   auto button = std::make_shared<Button>(Rect{50, 50, 200, 60});  // screen (150..350, 150..210)
   f.scroll->addSubview(button);
   std::vector<std::string> events;
@@ -220,7 +220,7 @@ TEST(Scroll, DragTakesTheTouchFromTheButtonUnderIt) {
 }
 
 TEST(Scroll, TouchOnMovingContentStopsItAndReachesNothingElse) {
-  Fixture f;
+  ScrollFixture f;
   auto button = std::make_shared<Button>(Rect{0, 0, 400, 3000});
   f.scroll->addSubview(button);
   int ups = 0;
@@ -249,7 +249,7 @@ TEST(Scroll, TouchOnMovingContentStopsItAndReachesNothingElse) {
 }
 
 TEST(Scroll, UntrustedSizesAndOffsetsAreClamped) {
-  Fixture f;
+  ScrollFixture f;
   f.scroll->setContentSize({-5, NAN});
   EXPECT_EQ(f.scroll->contentSize(), (Size{0, 0}));
   f.scroll->setContentSize({INFINITY, 1000});

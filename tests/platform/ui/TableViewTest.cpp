@@ -63,14 +63,14 @@ class Rows : public TableViewDataSource, public TableViewDelegate {
 
 std::string textOf(TableViewCell* cell) { return cell ? cell->textLabel().text() : "(none)"; }
 
-struct Fixture {
+struct TableFixture {
   ManualTime time;
   std::shared_ptr<Window> window;
   std::shared_ptr<TableView> table;
   Rows rows;
   double t = 10;
 
-  explicit Fixture(Rect frame = {0, 0, 1024, 768}, TableViewStyle style = TableViewStyle::Plain) {
+  explicit TableFixture(Rect frame = {0, 0, 1024, 768}, TableViewStyle style = TableViewStyle::Plain) {
     Screen::main().configure(UserInterfaceIdiom::Pad, InterfaceOrientation::LandscapeRight, 1);
     window = screenWindow();
     table = std::make_shared<TableView>(frame, style);
@@ -80,7 +80,7 @@ struct Fixture {
     table->reloadData();
     table->layoutIfNeeded();
   }
-  ~Fixture() {
+  ~TableFixture() {
     table->setDelegate(nullptr);
     table->setDataSource(nullptr);
   }
@@ -109,7 +109,7 @@ struct Fixture {
 }  // namespace
 
 TEST(Table, TenThousandRowsScrolledEndToEndKeepTheVisibleCellsPlusTwo) {
-  Fixture f;
+  TableFixture f;
   EXPECT_EQ(f.table->numberOfRowsInSection(0), 10000);
   EXPECT_EQ(f.table->contentSize().height, 440000);
   std::size_t mostVisible = 0;
@@ -150,7 +150,7 @@ TEST(Table, TenThousandRowsScrolledEndToEndKeepTheVisibleCellsPlusTwo) {
 }
 
 TEST(Table, TapSelectsTheRowUnderItAndADragSelectsNothing) {
-  Fixture f;
+  TableFixture f;
   f.tap(f.at({0, 3}));
   EXPECT_EQ(f.rows.log, std::vector<std::string>{"select 0.3"});
   EXPECT_EQ(f.table->indexPathForSelectedRow(), (IndexPath{0, 3}));
@@ -193,7 +193,7 @@ TEST(Table, TapSelectsTheRowUnderItAndADragSelectsNothing) {
 }
 
 TEST(Table, ButtonInARowLosesItsTouchToADrag) {
-  Fixture f;
+  TableFixture f;
   std::vector<std::string> events;
   f.rows.makeCell = [&](TableView& table, IndexPath p) {
     auto cell = table.dequeueReusableCellWithIdentifier("Button");
@@ -218,7 +218,7 @@ TEST(Table, ButtonInARowLosesItsTouchToADrag) {
 }
 
 TEST(Table, SwipeToDeleteCommitsThatRowOnly) {
-  Fixture f;
+  TableFixture f;
   f.rows.counts = {20};
   f.rows.editable = {{0, 2}, {0, 3}, {0, 4}};
   f.table->reloadData();
@@ -270,7 +270,7 @@ TEST(Table, SwipeToDeleteCommitsThatRowOnly) {
 
 TEST(Table, TurnedTableTakesTapsOnTheRightRowsAndScrollsAlongItsLength) {
   // A strip across the screen: a 300 x 1024 table turned a quarter to lie 1024 x 300.
-  Fixture f({362, -362, 300, 1024});
+  TableFixture f({362, -362, 300, 1024});
   f.rows.counts = {30};
   f.rows.heights = {{{0, 0}, 200}};
   f.table->setRowHeight(150);
@@ -299,7 +299,7 @@ TEST(Table, TurnedTableTakesTapsOnTheRightRowsAndScrollsAlongItsLength) {
 }
 
 TEST(Table, EndUpdatesAnimatesTheNewHeights) {
-  Fixture f;
+  TableFixture f;
   f.rows.counts = {30};
   f.table->reloadData();
   f.table->layoutIfNeeded();
@@ -341,12 +341,12 @@ TEST(Table, SelectingFromCodeScrollsTheRowIntoView) {
            {"already in view: still", {0, 20}, TableViewScrollPosition::None, 300, 300},
            {"the last row cannot reach the top", {0, 9999}, TableViewScrollPosition::Top, 0, 440000 - 768},
        }) {
-    Fixture f;
+    TableFixture f;
     f.table->setContentOffset({0, c.startY});
     f.table->scrollToRowAtIndexPath(c.row, c.position, false);
     EXPECT_EQ(f.table->contentOffset().y, c.wantY) << c.what;
   }
-  Fixture f;
+  TableFixture f;
   f.table->selectRowAtIndexPath(IndexPath{0, 700}, true, TableViewScrollPosition::Middle);
   f.settle();
   EXPECT_NEAR(f.table->contentOffset().y, 700 * 44 + 22 - 384, 1e-6);
@@ -361,7 +361,7 @@ TEST(Table, SelectingFromCodeScrollsTheRowIntoView) {
 
 TEST(Table, SectionHeadersStayOnTopInPlainTablesAndScrollAwayInGroupedOnes) {
   for (TableViewStyle style : {TableViewStyle::Plain, TableViewStyle::Grouped}) {
-    Fixture f({0, 0, 400, 300}, style);
+    TableFixture f({0, 0, 400, 300}, style);
     f.rows.counts = {5, 0, 8};
     f.rows.headers = {"First", "", "Third"};
     f.table->reloadData();
@@ -395,7 +395,7 @@ TEST(Table, SectionHeadersStayOnTopInPlainTablesAndScrollAwayInGroupedOnes) {
 }
 
 TEST(Table, UntrustedAnswersAreClampedAndACellNeverShowsTwoRows) {
-  Fixture f;
+  TableFixture f;
   f.rows.counts = {6, -3};
   f.rows.heights = {{{0, 0}, -20}, {{0, 1}, NAN}, {{0, 2}, INFINITY}, {{0, 3}, 30}};
   f.table->reloadData();
@@ -429,7 +429,7 @@ TEST(Table, UntrustedAnswersAreClampedAndACellNeverShowsTwoRows) {
 }
 
 TEST(Table, ComposedScreenShowsRowsSelectionAndHeaders) {
-  Fixture f({0, 0, 400, 300});
+  TableFixture f({0, 0, 400, 300});
   f.rows.counts = {12};
   f.rows.headers = {"Stars"};
   f.table->reloadData();
