@@ -27,9 +27,9 @@ class Container : public MediaController {
 };
 
 // The paragraph: remembers the commands it gets; loaded and playing as the test says.
-class Paragraph : public MediaController {
+class ParagraphNode : public MediaController {
  public:
-  Paragraph() { level_ = kParagraphLevel; }
+  ParagraphNode() { level_ = kParagraphLevel; }
   bool loaded = true, playing = false, loadAnswer = true;
   std::vector<std::string> commands;
   void play() override { commands.push_back("play"); }
@@ -47,12 +47,12 @@ struct Tree {
   std::unique_ptr<Container> book = std::make_unique<Container>(MediaController::kBookLevel, "book");
   Container* chapter;
   Container* section;
-  Paragraph* paragraph;
+  ParagraphNode* paragraph;
 
   Tree() {
     auto c = std::make_unique<Container>(MediaController::kChapterLevel, "chapter");
     auto s = std::make_unique<Container>(MediaController::kSectionLevel, "section", 2);
-    auto p = std::make_unique<Paragraph>();
+    auto p = std::make_unique<ParagraphNode>();
     chapter = c.get();
     section = s.get();
     paragraph = p.get();

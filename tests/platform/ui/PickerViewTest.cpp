@@ -41,12 +41,12 @@ class Wheels : public PickerViewDataSource, public PickerViewDelegate {
   void didSelectRow(PickerView&, int row, int c) override { selected.emplace_back(c, row); }
 };
 
-struct Scene {
+struct PickerScene {
   ManualTime time;
   std::shared_ptr<Window> window;
   std::shared_ptr<PickerView> picker;
   Wheels wheels;
-  Scene() {
+  PickerScene() {
     Screen::main().configure(UserInterfaceIdiom::Pad, InterfaceOrientation::Portrait, 1);
     window = screenWindow();
     picker = std::make_shared<PickerView>(Rect{0, 500, 320, 180});
@@ -54,7 +54,7 @@ struct Scene {
     picker->setDataSource(&wheels);
     window->addSubview(picker);
   }
-  ~Scene() {
+  ~PickerScene() {
     picker->setDelegate(nullptr);
     picker->setDataSource(nullptr);
   }
@@ -86,7 +86,7 @@ int inkInBand(const graphics::Image& image, const Rect& r, bool redOnly = false)
 }  // namespace
 
 TEST(PickerView, EndlessWheelAsksTitlesOnlyForTheRowsInSight) {
-  Scene s;
+  PickerScene s;
   // The wheels are centred together: 3 x 70 points and two gaps in 320.
   EXPECT_EQ(s.picker->rectForComponent(0), (Rect{50, 0, 70, 180}));
   EXPECT_EQ(s.picker->rectForComponent(2), (Rect{200, 0, 70, 180}));
@@ -111,7 +111,7 @@ TEST(PickerView, EndlessWheelAsksTitlesOnlyForTheRowsInSight) {
 }
 
 TEST(PickerView, DragAndFlingSettleExactlyOnARowAndReportItOnce) {
-  Scene s;
+  PickerScene s;
   s.picker->selectRow(16380, 1, false);
   EXPECT_TRUE(s.wheels.selected.empty()) << "a selection from code reports nothing";
   // Three rows up, slowly, held still before the release: it settles three rows on.
@@ -161,7 +161,7 @@ TEST(PickerView, DragAndFlingSettleExactlyOnARowAndReportItOnce) {
 }
 
 TEST(PickerView, SelectionsFromCodeAndTapsStayWithinTheWheel) {
-  Scene s;
+  PickerScene s;
   s.wheels.rows = {24, 60, 2};
   s.picker->reloadAllComponents();
   struct Case {

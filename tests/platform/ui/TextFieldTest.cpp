@@ -43,10 +43,10 @@ class DelegateLog : public TextFieldDelegate {
   }
 };
 
-struct Scene {
+struct FieldScene {
   ManualTime time;
   std::shared_ptr<Window> window;
-  Scene() {
+  FieldScene() {
     Screen::main().configure(UserInterfaceIdiom::Pad, InterfaceOrientation::Portrait, 1);
     window = screenWindow();
   }
@@ -72,7 +72,7 @@ int inkPixels(const graphics::Image& image) {
 }  // namespace
 
 TEST(TextField, TypedTextBackspaceAndReturnReachFieldAndDelegate) {
-  Scene scene;
+  FieldScene scene;
   auto field = scene.field({100, 100, 300, 40});
   DelegateLog d;
   d.refused = "!";
@@ -116,7 +116,7 @@ TEST(TextField, TypedTextBackspaceAndReturnReachFieldAndDelegate) {
 }
 
 TEST(TextField, KeyboardKindsDropWhatTheirKeysCannotType) {
-  Scene scene;
+  FieldScene scene;
   struct Case {
     KeyboardType kind;
     const char* start;
@@ -153,7 +153,7 @@ TEST(TextField, KeyboardKindsDropWhatTheirKeysCannotType) {
 
 // Secure entry shows one bullet a character and never the characters themselves.
 TEST(TextField, SecureEntryDrawsBulletsAndTheCaretTakesTheTint) {
-  Scene scene;
+  FieldScene scene;
   auto secret = scene.field({0, 0, 200, 40});
   secret->setSecureTextEntry(true);
   secret->setText("s\xC3\xA9same");  // six characters, seven bytes
@@ -193,7 +193,7 @@ TEST(TextField, SecureEntryDrawsBulletsAndTheCaretTakesTheTint) {
 }
 
 TEST(TextField, PlaceholderShowsWhileEmptyAndClearOnBeginEmptiesTheField) {
-  Scene scene;
+  FieldScene scene;
   auto field = scene.field({0, 0, 200, 40});
   EXPECT_EQ(inkPixels(*field->snapshot()), 0) << "nothing to draw";
   field->setPlaceholder("Object name");
@@ -219,7 +219,7 @@ TEST(TextField, PlaceholderShowsWhileEmptyAndClearOnBeginEmptiesTheField) {
 }
 
 TEST(TextField, FocusingASecondFieldResignsTheFirstAndTheKeyboardStays) {
-  Scene scene;
+  FieldScene scene;
   auto first = scene.field({0, 0, 300, 40}), second = scene.field({0, 100, 300, 40});
   DelegateLog d1, d2;
   first->setDelegate(&d1);
@@ -267,7 +267,7 @@ TEST(TextField, FocusingASecondFieldResignsTheFirstAndTheKeyboardStays) {
 // An input view (a picker) slides up in the keyboard's place, as wide as the screen and as
 // high as itself, and the keyboard's notifications carry its frames.
 TEST(TextField, InputViewTakesTheKeyboardsPlaceInBothOrientations) {
-  Scene scene;
+  FieldScene scene;
   auto field = scene.field({0, 0, 300, 40});
   auto picker = std::make_shared<View>(Rect{0, 0, 320, 216});
   field->setInputView(picker);
