@@ -177,8 +177,9 @@ bool GLContext::presentRenderbuffer(unsigned target) {
   frame->setScale(scale);
   lastFrame_ = pick;
   if (drawable->drawableIsOpaque())
-    for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
-  frame->assignRGBA(pixels.data(), w, h, true);
+    frame->assignOpaqueRGBA(pixels.data(), w, h, true);
+  else
+    frame->assignRGBA(pixels.data(), w, h, true);
   drawable->drawableDidPresent(frame);
   return true;
 }

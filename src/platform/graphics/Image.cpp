@@ -229,6 +229,17 @@ void Image::assignRGBA(const std::uint8_t* rgba, int width, int height, bool bot
   }
 }
 
+void Image::assignOpaqueRGBA(const std::uint8_t* rgba, int width, int height, bool bottomUp) {
+  int w = std::min(width, width_), h = std::min(height, height_);
+  for (int y = 0; y < h; ++y) {
+    const std::uint8_t* in = rgba + std::size_t(bottomUp ? height - 1 - y : y) * width * 4;
+    std::uint32_t* out = row(y);
+    // Premultiplying by an alpha of 255 changes nothing: the bytes are only reordered.
+    for (int x = 0; x < w; ++x)
+      out[x] = 0xFF000000u | (std::uint32_t(in[4 * x]) << 16) | (std::uint32_t(in[4 * x + 1]) << 8) | in[4 * x + 2];
+  }
+}
+
 std::vector<std::uint8_t> Image::encodePNG() const {
   std::vector<std::uint8_t> out;
   cairo_surface_t* s = cairo_image_surface_create_for_data(const_cast<unsigned char*>(data_.data()),

@@ -60,6 +60,8 @@ class Image {
 
   // Copies rows of straight RGBA bytes, bottom row first when `bottomUp` (GL read-back order).
   void assignRGBA(const std::uint8_t* rgba, int width, int height, bool bottomUp);
+  // The same for a picture shown opaque: the alpha bytes are read as 255.
+  void assignOpaqueRGBA(const std::uint8_t* rgba, int width, int height, bool bottomUp);
 
   Image(int w, int h, int stride, double scale);
 

@@ -229,8 +229,8 @@ TEST_F(GLTest, PresentReusesOnlyFramesNobodyHolds) {
   ASSERT_TRUE(context->renderbufferStorage(GL_RENDERBUFFER_OES, drawable));
   glFramebufferRenderbufferOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_RENDERBUFFER_OES, rb);
   glViewport(0, 0, 8, 4);
-  auto present = [&](float r, float g, float b) {
-    glClearColor(r, g, b, 1);
+  auto present = [&](float r, float g, float b, float a = 1) {
+    glClearColor(r, g, b, a);
     glClear(GL_COLOR_BUFFER_BIT);
     EXPECT_TRUE(context->presentRenderbuffer(GL_RENDERBUFFER_OES));
     return drawable->frame;
@@ -251,6 +251,9 @@ TEST_F(GLTest, PresentReusesOnlyFramesNobodyHolds) {
   near(white->pixel(3, 2), {255, 255, 255, 255}, 0, "white frame");
   near(green->pixel(3, 2), {0, 255, 0, 255}, 0, "held green frame");
   near(blue->pixel(3, 2), {0, 0, 255, 255}, 0, "held blue frame");
+  // The drawable is opaque: what GL left translucent is shown whole, not darkened.
+  white.reset();
+  near(present(1, 0.5f, 0, 0.25f)->pixel(3, 2), {255, 128, 0, 255}, 1, "translucent clear shown opaque");
   glDeleteRenderbuffersOES(1, &rb);
   glDeleteFramebuffersOES(1, &fb);
 }
