@@ -319,7 +319,12 @@ struct StarIndex {
       for (int k = 0; k < 3; ++k)
         if (numbers[k] != 0) index.numbers[k].emplace_back(numbers[k], i);
     }
-    for (auto& list : index.numbers) std::sort(list.begin(), list.end());
+    for (auto& list : index.numbers) {
+      std::sort(list.begin(), list.end());
+      list.shrink_to_fit();
+    }
+    index.designations.shrink_to_fit();
+    index.names.shrink_to_fit();
     return index;
   }
 };
@@ -350,6 +355,7 @@ struct DeepSkyIndex {
       o.ic = object->ic;
       o.pgc = object->pgc;
     }
+    index.objects.shrink_to_fit();
     return index;
   }
 };
