@@ -1,6 +1,7 @@
 // One frame of the space view at 1024 x 768 points: near the Earth (the Earth and the
 // Moon as spheres, the Sun's sprite and glow), near Saturn (the globe, its rings and
-// moons) and far out (the planets as points on their orbits). The frame includes
+// moons), far out (the planets as points on their orbits) and around the Earth's orbit
+// with a comet's whole tail, an asteroid, the main belt and the Milky Way behind. The frame includes
 // reading the picture back for the screen, as the program does; set
 // VELMORA_BENCH_SCREENSHOTS to a folder to keep a picture of each.
 // Run with EGL_PLATFORM=surfaceless (and LP_NUM_THREADS as on the target machine).
@@ -19,6 +20,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/ui/Screen.h"
 #include "projection/SpaceProjectionManager.h"
+#include "spaceview/SolarSystemBodyMinorManagers.h"
 #include "spaceview/SolarSystemObjectManager.h"
 #include "spaceview/SpaceView.h"
 
@@ -54,7 +56,20 @@ Scene& scene() {
   return s;
 }
 
-enum Place { kNearEarth, kNearSaturn, kFarOut };
+enum Place { kNearEarth, kNearSaturn, kFarOut, kSmallBodies };
+
+// Searches the catalogue's comets for one inside 4 AU of the Sun (its whole tail).
+bool findCometNearTheSun(SolarSystemObjectManager& solar) {
+  for (int i = 0; i < 2000; ++i) {
+    solar.findComet(i);
+    SolarSystemBodyManager* comet = solar.comet();
+    if (comet && comet->hasHeliocentricPosition()) {
+      const float r = norm(comet->heliocentricPosition());
+      if (r > 0.5f && r < 3.5f) return true;
+    }
+  }
+  return false;
+}
 
 void BM_SpaceViewFrame(benchmark::State& state) {
   Scene& s = scene();
@@ -66,8 +81,21 @@ void BM_SpaceViewFrame(benchmark::State& state) {
   SpaceProjectionManager& camera = SpaceProjectionManager::sharedManager();
   camera.setViewMode(0);
   const int place = int(state.range(0));
-  const char* name = place == kNearEarth ? "near-earth" : place == kNearSaturn ? "near-saturn" : "far-out";
-  if (place == kFarOut) {
+  const char* name = place == kNearEarth    ? "near-earth"
+                     : place == kNearSaturn ? "near-saturn"
+                     : place == kFarOut     ? "far-out"
+                                            : "comet-asteroid-belts";
+  if (place == kSmallBodies) {
+    if (!findCometNearTheSun(solar)) {
+      state.SkipWithError("no comet inside 4 AU at this date");
+      return;
+    }
+    solar.findAsteroid(0);
+    solar.selectBody(1);
+    camera.setEyeView({-0.9f, 0.4f});
+    camera.setCameraTarget(solar.managerOfBody(1)->heliocentricPosition());
+    camera.setCameraDistance(3.0f);
+  } else if (place == kFarOut) {
     solar.selectBody(0);
     camera.setEyeView({-1.0f, 0.5f});
     camera.setCameraTarget({{0, 0, 0}});
@@ -93,7 +121,12 @@ void BM_SpaceViewFrame(benchmark::State& state) {
     s.view->presentedFrame()->writePNG(std::string(keep) + "/space-" + name + ".png");
   state.SetLabel(name);
 }
-BENCHMARK(BM_SpaceViewFrame)->Arg(kNearEarth)->Arg(kNearSaturn)->Arg(kFarOut)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpaceViewFrame)
+    ->Arg(kNearEarth)
+    ->Arg(kNearSaturn)
+    ->Arg(kFarOut)
+    ->Arg(kSmallBodies)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -7,9 +7,13 @@
 #include <cmath>
 
 #include "catalogues/SolarSystemCatalog.h"
+#include "platform/foundation/Log.h"
 #include "projection/SpaceProjectionManager.h"
+#include "spaceview/AsteroidBeltManager.h"
 #include "spaceview/BodyMeshes.h"
+#include "spaceview/MilkywayBackgroundManager.h"
 #include "spaceview/SolarSystemBodyEarthManager.h"
+#include "spaceview/SolarSystemBodyMinorManagers.h"
 #include "spaceview/SolarSystemBodySunManager.h"
 #include "spaceview/SpaceProjectionFrames.h"
 
@@ -63,6 +67,7 @@ constexpr float kSemiMajorAxis[SolarSystemObjectManager::kBodyCountInScene] = {
 constexpr double kTapReach = 0.1;            // flat units
 constexpr float kLineDepthBias = 1e-4f;      // of the depth range
 constexpr double kSelectionDiameters = 0.4;  // the closest camera sees the body's diameter over this distance
+constexpr float kBeltShownFrom = 100;        // points the belt's radius spans on the screen
 
 bool validBody(int b) { return b >= 0 && b < SolarSystemObjectManager::kBodyCountInScene; }
 
@@ -76,7 +81,11 @@ float SolarSystemObjectManager::orbitSemiMajorAxis(int b) { return validBody(b) 
 // ------------------------------------------------------------------ building
 
 SolarSystemObjectManager::SolarSystemObjectManager()
-    : trajectorySolarSystemComputer_(100), attitudeSolarSystemComputer_(1), random_([] { return std::rand(); }) {
+    : asteroidBeltManager_(std::make_unique<AsteroidBeltManager>()),
+      milkywayBackgroundManager_(std::make_unique<MilkywayBackgroundManager>()),
+      trajectorySolarSystemComputer_(100),
+      attitudeSolarSystemComputer_(1),
+      random_([] { return std::rand(); }) {
   solarSystemBodies_.reserve(kBodyCountInScene);
   trajectorySolarSystemComputer_.computePositionToParentOnly();
   trajectorySolarSystemComputer_.setAllBodiesActive(false);
@@ -143,20 +152,16 @@ SolarSystemBodySunManager& SolarSystemObjectManager::sun() const {
   return static_cast<SolarSystemBodySunManager&>(*solarSystemBodies_.front());
 }
 
-std::unique_ptr<SolarSystemBodyManager> SolarSystemObjectManager::newCometManager() {
-  return std::make_unique<SolarSystemBodyManager>();
-}
-
-std::unique_ptr<SolarSystemBodyManager> SolarSystemObjectManager::newAsteroidManager() {
-  return std::make_unique<SolarSystemBodyManager>();
-}
-
 // ------------------------------------------------------------------ hooks
 
 void SolarSystemObjectManager::defineObjectVisility() {
   sun().defineBodyAlpha();
   if (comet_) comet_->defineBodyAlpha();
   if (asteroid_) asteroid_->defineBodyAlpha();
+  SpaceProjectionManager& camera = spaceProjectionManager();
+  const float pointsPerUnit = camera.zoom() * camera.scaleX() * camera.w();
+  mainBeltIsVisible_ = pointsPerUnit * asteroidBeltManager_->mainBeltRadius() >= kBeltShownFrom;
+  kuiperBeltIsVisible_ = pointsPerUnit * asteroidBeltManager_->kuiperBeltRadius() >= kBeltShownFrom;
 }
 
 void SolarSystemObjectManager::defineSunGlowIntensity() {
@@ -185,6 +190,8 @@ void SolarSystemObjectManager::updateAfterFovChange() {
 
 void SolarSystemObjectManager::updateAfterColorChange() {
   forEachBody([](SolarSystemBodyManager& m) { m.updateAfterColorChange(); });
+  milkywayBackgroundManager_->updateAfterColorChange();
+  asteroidBeltManager_->updateAfterColorChange();
 }
 
 // ------------------------------------------------------------------ drawing
@@ -260,18 +267,22 @@ void SolarSystemObjectManager::drawView() {
   if (mode == 0) sun().drawSunHalo();
   sun().drawBodySprites();
   if (asteroid_) asteroid_->drawBodySprites();
-  if (comet_) comet_->drawBodySprites();
+  if (comet_) comet_->drawCometSprites();
   glTexEnvf(GL_POINT_SPRITE_OES, GL_COORD_REPLACE_OES, 0);
   glDisable(GL_POINT_SPRITE_OES);
 
   glDisable(GL_CULL_FACE);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  if (mode == 0) {
+    if (mainBeltIsVisible_) asteroidBeltManager_->drawMainBelt();
+    if (kuiperBeltIsVisible_) asteroidBeltManager_->drawKuiperBelt();
+  }
 }
 
 void SolarSystemObjectManager::drawMilkywayBackground() {
   enterSceneState();
   setBackgroundViewPointTransform(spaceProjectionManager());
-  // The sky background itself joins with the Milky Way background manager.
+  milkywayBackgroundManager_->drawBackground();
 }
 
 // ------------------------------------------------------------------ ephemerides
@@ -364,11 +375,20 @@ void SolarSystemObjectManager::findComet(int index) {
   trajectorySolarSystemComputer_.setCometActive(index);
   attitudeSolarSystemComputer_.setCometActive(index);
   refreshSolarSystemEphemeris();
-  if (!comet_) comet_ = newCometManager();
+  if (!comet_) comet_ = std::make_unique<SolarSystemBodyCometManager>();
+  Value d = attitudeSolarSystemComputer_.cometData(index);
+  if (d.isNull() || !attitudeSolarSystemComputer_.cometComputed()) {
+    // No elements: no orbit, tail or flight to show, rather than non-numbers.
+    logLine("SolarSystemObjectManager: comet %d has no readable elements; it is not drawn", index);
+    trajectorySolarSystemComputer_.setCometInactive();
+    attitudeSolarSystemComputer_.setCometInactive();
+    comet_->setTrajectoryVertices(nullptr);
+    comet_->setHeliocentricPosition(nullptr);
+    return;
+  }
   comet_->setTrajectoryVertices(trajectorySolarSystemComputer_.pointerToCometHeliocentricPositionInFloat());
   comet_->setHeliocentricPosition(attitudeSolarSystemComputer_.pointerToCometHeliocentricPositionInFloat());
   comet_->setColorForComets();
-  Value d = attitudeSolarSystemComputer_.cometData(index);
   comet_->setName(d["code"].toString());
   comet_->setSemiMajorAxis(float(d["semiMajorAxis"].toDouble(0)));
   SpaceProjectionManager& camera = spaceProjectionManager();
@@ -384,11 +404,19 @@ void SolarSystemObjectManager::findAsteroid(int index) {
   trajectorySolarSystemComputer_.setAsteroidActive(index);
   attitudeSolarSystemComputer_.setAsteroidActive(index);
   refreshSolarSystemEphemeris();
-  if (!asteroid_) asteroid_ = newAsteroidManager();
+  if (!asteroid_) asteroid_ = std::make_unique<SolarSystemBodyAsteroidManager>();
+  Value d = index >= 0 ? attitudeSolarSystemComputer_.asteroidData(uint32_t(index)) : Value();
+  if (d.isNull() || !attitudeSolarSystemComputer_.asteroidComputed()) {
+    logLine("SolarSystemObjectManager: asteroid %d has no readable elements; it is not drawn", index);
+    trajectorySolarSystemComputer_.setAsteroidInactive();
+    attitudeSolarSystemComputer_.setAsteroidInactive();
+    asteroid_->setTrajectoryVertices(nullptr);
+    asteroid_->setHeliocentricPosition(nullptr);
+    return;
+  }
   asteroid_->setTrajectoryVertices(trajectorySolarSystemComputer_.pointerToAsteroidHeliocentricPositionInFloat());
   asteroid_->setHeliocentricPosition(attitudeSolarSystemComputer_.pointerToAsteroidHeliocentricPositionInFloat());
   asteroid_->setColorForAsteroids();
-  Value d = index >= 0 ? attitudeSolarSystemComputer_.asteroidData(uint32_t(index)) : Value();
   asteroid_->setName(d["name"].toString());
   asteroid_->setSemiMajorAxis(float(d["semiMajorAxis"].toDouble(0)));
   SpaceProjectionManager& camera = spaceProjectionManager();

@@ -1,7 +1,8 @@
 #pragma once
 // The solar-system scene of the space view (view mode 0, and the Sun's sprite in
 // mode 1): the Sun, the planets, the Moon and nineteen planetary moons as textured
-// spheres or sprites with their orbits and names. It owns one body manager per body,
+// spheres or sprites with their orbits and names, the searched comet and asteroid, the
+// main asteroid belt and the Kuiper belt, in front of the Milky Way background. It owns one body manager per body,
 // linked into a tree (the Sun at the root), and two ephemeris computers whose slots
 // the managers read: a trajectory computer (100 past positions of the active bodies
 // relative to their parents) and an attitude computer (present positions, frames and
@@ -13,8 +14,9 @@
 // Contents
 //   body tables        kBodyCountInScene, scene order <-> bodyIndex, radii (km), orbit sizes (AU)
 //   building           the constructor; solarSystemBodies, managerOfBody, sun
-//   hooks              updateAfterEyeViewChange / FovChange / ColorChange (visibility, Sun glow, labels)
-//   drawing            drawView (names, orbits, bodies, sprites), drawMilkywayBackground
+//   hooks              updateAfterEyeViewChange / FovChange / ColorChange (visibility, Sun glow,
+//                      belts large enough to show, labels)
+//   drawing            drawView (names, orbits, bodies, sprites, belts), drawMilkywayBackground
 //   ephemerides        refreshSolarSystemEphemeris, setCameraTargetOnSelectedBody
 //   selection          touchedObjectAtPixel, selectBody, deselectAllBodies, selectedBodyIndex
 //   find requests      findPlanet, findComet, findAsteroid, resetToFarView
@@ -36,6 +38,10 @@
 
 namespace velmora {
 
+class AsteroidBeltManager;
+class MilkywayBackgroundManager;
+class SolarSystemBodyAsteroidManager;
+class SolarSystemBodyCometManager;
 class SolarSystemBodySunManager;
 
 class SolarSystemObjectManager : public SpaceScene {
@@ -69,8 +75,13 @@ class SolarSystemObjectManager : public SpaceScene {
   SolarSystemBodySunManager& sun() const;
   SolarSystemComputer& trajectoryComputer() { return trajectorySolarSystemComputer_; }
   SolarSystemComputer& attitudeComputer() { return attitudeSolarSystemComputer_; }
-  SolarSystemBodyManager* comet() const { return comet_.get(); }
-  SolarSystemBodyManager* asteroid() const { return asteroid_.get(); }
+  SolarSystemBodyCometManager* comet() const { return comet_.get(); }
+  SolarSystemBodyAsteroidManager* asteroid() const { return asteroid_.get(); }
+  AsteroidBeltManager& asteroidBeltManager() const { return *asteroidBeltManager_; }
+  MilkywayBackgroundManager& milkywayBackgroundManager() const { return *milkywayBackgroundManager_; }
+  // A belt is drawn when its radius spans at least 100 points on the screen.
+  bool mainBeltIsVisible() const { return mainBeltIsVisible_; }
+  bool kuiperBeltIsVisible() const { return kuiperBeltIsVisible_; }
 
   // --- ephemerides ---------------------------------------------------------------------
   // Both computers for the map time, then the selected body's appearance.
@@ -112,12 +123,12 @@ class SolarSystemObjectManager : public SpaceScene {
   void defineSunGlowIntensity();
   void postAnimations(Value::Array steps);
   float randomAltitude();
-  // The managers of the displayed comet and asteroid, made at their first search.
-  std::unique_ptr<SolarSystemBodyManager> newCometManager();
-  std::unique_ptr<SolarSystemBodyManager> newAsteroidManager();
-
   std::vector<std::unique_ptr<SolarSystemBodyManager>> solarSystemBodies_;
-  std::unique_ptr<SolarSystemBodyManager> comet_, asteroid_;
+  std::unique_ptr<SolarSystemBodyCometManager> comet_;
+  std::unique_ptr<SolarSystemBodyAsteroidManager> asteroid_;
+  std::unique_ptr<AsteroidBeltManager> asteroidBeltManager_;
+  std::unique_ptr<MilkywayBackgroundManager> milkywayBackgroundManager_;
+  bool mainBeltIsVisible_ = false, kuiperBeltIsVisible_ = false;
   SolarSystemComputer trajectorySolarSystemComputer_;
   SolarSystemComputer attitudeSolarSystemComputer_;
   std::array<std::string, kBodyCountInScene> planetTexturesNames_;

@@ -88,7 +88,9 @@ bool generate(const std::string& bundle, const std::string& stellarium, const st
     return false;
   {
     StarSource stars;
-    if (!stars.load(in.starDir, in.cultureDir) || !writeStars(stars, bundle, tables)) return false;
+    if (!stars.load(in.starDir, in.cultureDir) || !writeStars(stars, bundle, tables) ||
+        !writeSpaceStarField(stars, bundle))
+      return false;
   }
   std::vector<DsoObject> dso;
   std::map<std::string, std::vector<std::string>> names;
@@ -103,7 +105,9 @@ bool generate(const std::string& bundle, const std::string& stellarium, const st
          writeArt({stellarium + "/textures", VELMORA_ART_FONT}, bundle) && writeGeneratedSource(bundle, tables) &&
          writeMapThemes(bundle) && writeSkyTextures(stellarium, bundle) &&
          writeSpaceTextures(stellarium + "/textures", bundle) &&
-         writeSpaceTables(dso, more.tablesDir + "/neighborhoodNames.tsv", bundle);
+         writeSpaceTables(dso, more.tablesDir + "/neighborhoodNames.tsv", bundle) &&
+         writeSpaceBackground(stellarium + "/textures/milkyway.png", VELMORA_ART_FONT,
+                              more.tablesDir + "/strings/Localizable.tsv", bundle);
 }
 
 }  // namespace

@@ -306,6 +306,8 @@ std::vector<float> milkyWayOutline(const GreyMap& smooth, int level) {
   return points;
 }
 
+void galacticToEquatorialDegrees(double l, double b, double& ra, double& dec) { galacticToEquatorial(l, b, ra, dec); }
+
 bool writeSkyTextures(const std::string& stellariumDir, const std::string& dir) {
   auto started = std::chrono::steady_clock::now();
   GreyMap moon, milkyWay;

@@ -26,6 +26,8 @@ struct GreyMap {
 };
 
 bool loadGreyPng(const std::string& path, GreyMap& out);
+// Galactic (l, b) to J2000 equatorial (RA, Dec), degrees.
+void galacticToEquatorialDegrees(double l, double b, double& ra, double& dec);
 
 inline constexpr int kMoonTileSide = 128;  // texels of every tile
 inline constexpr int kMoonLevels = 5;      // level L has 2^L x 2^L tiles

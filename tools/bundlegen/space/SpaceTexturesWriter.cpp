@@ -5,12 +5,16 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <map>
 
 #include "Bundle.h"
+#include "StringsWriter.h"
 #include "art/ArtCanvas.h"
 #include "maths/Angles.h"
 #include "platform/foundation/Log.h"
+#include "skytextures/SkyTexturesWriter.h"
 
 namespace velmora::bundlegen {
 namespace {
@@ -215,6 +219,98 @@ ArtPicture satelliteBody(int width, int height) {
   return out;
 }
 
+// ---- the comet, the belts and the sky background
+
+constexpr int kBandWidth = 1024, kBandHeight = 256;
+constexpr int kNameWidth = 512, kNameHeight = 64;
+constexpr double kBandHalfHeight = 45;  // degrees either side of the band mesh's equator
+constexpr float kBrightestStarSize = 9.07f, kFaintestStarSize = 6.41f;
+
+// The comet's head: a round glow.
+double cometHeadAlpha(double r) { return r >= 1 ? 0 : std::pow(1 - r, 2.2); }
+
+// The comet's tail: a streak widening and fading from the left edge to the right.
+ArtPicture cometTail(int width, int height) {
+  ArtPicture out = blank(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      double along = (x + 0.5) / width, across = std::fabs((y + 0.5) / height * 2 - 1);
+      double spread = 0.25 + 0.75 * along;
+      double a = across < spread ? (1 - along) * (1 - across / spread) : 0;
+      put(out, x, y, {1, 1, 1, a});
+    }
+  return out;
+}
+
+// The belt: white dust in alpha, denser in the middle of the ring (v = 0.5) and gone at
+// both edges; the dots wrap around in u, as the texture repeats along the ring.
+ArtPicture beltDust(int size) {
+  std::vector<double> alpha(std::size_t(size) * size, 0);
+  ArtRandom random(29);
+  for (int i = 0; i < 900; ++i) {
+    double cx = random.range(0, size), cy = random.range(0, size), r = random.range(0.6, 1.8);
+    double weight = random.range(0.3, 1.0);
+    for (int y = int(cy - r - 1); y <= int(cy + r + 1); ++y)
+      for (int x = int(cx - r - 1); x <= int(cx + r + 1); ++x) {
+        if (y < 0 || y >= size) continue;
+        double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
+        if (d < r) alpha[std::size_t(y) * size + ((x % size) + size) % size] += weight * (1 - d / r);
+      }
+  }
+  ArtPicture out = blank(size, size);
+  for (int y = 0; y < size; ++y) {
+    double v = (y + 0.5) / size, edge = std::sin(kPi * v);
+    for (int x = 0; x < size; ++x)
+      put(out, x, y, {1, 1, 1, edge * (0.35 + 0.65 * std::min(1.0, alpha[std::size_t(y) * size + x]))});
+  }
+  return out;
+}
+
+// A belt's name written along the picture (u runs along the arc, counter-clockwise),
+// the top of the letters on row 0, the arc's inner edge. The name lies just south of
+// its ring, in front of it seen from the south, and reads from there.
+ArtPicture beltName(const FontFace& font, const std::string& text) {
+  MaskCanvas canvas(kNameWidth, kNameHeight, 1);
+  cairo_set_source_rgba(canvas.cr(), 0, 0, 0, 1);
+  if (!fillCentredText(canvas.cr(), font, text, kNameWidth / 2.0, kNameHeight / 2.0, kNameWidth * 0.92,
+                       kNameHeight * 0.7))
+    return {};
+  ArtMask mask = canvas.mask();
+  ArtPicture out = blank(kNameWidth, kNameHeight);
+  for (int y = 0; y < kNameHeight; ++y)
+    for (int x = 0; x < kNameWidth; ++x) put(out, x, y, {1, 1, 1, mask.at(x, y) / 255.0});
+  return out;
+}
+
+// The Milky Way band for the space view's band mesh. Texel (u, v) is the mesh point at
+// longitude 360 u and at the latitude whose sine is (v - 0.5) 2 sin 45 degrees, the point
+// (cos b cos l, sin b, -cos b sin l) of the mesh's frame; the view turns the mesh by
+// (-x, z, -y) into the galactic frame it then places with its galactic matrix, so the
+// texel shows the panorama at galactic latitude -b and longitude l + 180 degrees.
+ArtPicture milkyWayBackground(const GreyMap& panorama) {
+  ArtPicture out = blank(kBandWidth, kBandHeight);
+  const double sinHalf = std::sin(kBandHalfHeight * kDegToRad);
+  for (int y = 0; y < kBandHeight; ++y) {
+    double b = std::asin(std::clamp(((y + 0.5) / kBandHeight - 0.5) * 2 * sinHalf, -1.0, 1.0)) / kDegToRad;
+    for (int x = 0; x < kBandWidth; ++x) {
+      double l = (x + 0.5) / kBandWidth * 360 + 180;
+      double ra, dec;
+      galacticToEquatorialDegrees(l, -b, ra, dec);
+      double f = (90.0 - ra) / 360.0;
+      f -= std::floor(f);
+      double g = panorama.sample(f * panorama.width - 0.5, (90.0 - dec) / 180.0 * panorama.height - 0.5) * 1.6;
+      put(out, x, y, {g, g, g, 1});
+    }
+  }
+  return out;
+}
+
+void appendFloat(std::vector<uint8_t>& out, float f) {
+  uint32_t u;
+  std::memcpy(&u, &f, 4);
+  for (int k = 0; k < 4; ++k) out.push_back(uint8_t(u >> (8 * k)));
+}
+
 }  // namespace
 
 const std::vector<SpaceTexture>& spaceTextureTable() {
@@ -227,6 +323,12 @@ const std::vector<SpaceTexture>& spaceTextureTable() {
     t.push_back({"roundFlares.png", 256, 256});
     t.push_back({"newPlanetShadow.png", 64, 4});
     t.push_back({"satelliteBody.png", 64, 32});
+    t.push_back({"cometHead.png", 64, 64});
+    t.push_back({"cometTail.png", 128, 32});
+    t.push_back({"beltTexture.png", 64, 64});
+    t.push_back({"mainAsteroidBeltNameTexture.png", kNameWidth, kNameHeight});
+    t.push_back({"kuiperBeltName.png", kNameWidth, kNameHeight});
+    t.push_back({"MilkyWayBackgroundFinal.png", kBandWidth, kBandHeight});
     return t;
   }();
   return table;
@@ -261,8 +363,64 @@ bool writeSpaceTextures(const std::string& texturesDir, const std::string& bundl
   return true;
 }
 
+bool writeSpaceBackground(const std::string& panoramaPath, const std::string& fontPath, const std::string& stringsTable,
+                          const std::string& bundle) {
+  auto write = [&](const std::string& name, const ArtPicture& picture) {
+    if (picture.rgba.empty()) {
+      logLine("bundlegen: cannot make the picture %s", name.c_str());
+      return false;
+    }
+    return writeBundleFile(bundle, name, encodePicturePng(picture));
+  };
+  GreyMap panorama;
+  std::map<std::string, std::string> strings;
+  FontFace font(fontPath);
+  if (!loadGreyPng(panoramaPath, panorama) || !readStringsTable(stringsTable, strings)) return false;
+  const char* mainBelt = "Main asteroid belt";
+  const char* kuiperBelt = "Kuiper belt";
+  if (!strings.count(mainBelt) || !strings.count(kuiperBelt)) {
+    logLine("bundlegen: the belt names are missing from %s", stringsTable.c_str());
+    return false;
+  }
+  return write("cometHead.png", centredShape(64, 4, {1, 1, 1, 1},
+                                             [](double x, double y) { return cometHeadAlpha(std::hypot(x, y)); })) &&
+         write("cometTail.png", cometTail(128, 32)) && write("beltTexture.png", beltDust(64)) &&
+         write("mainAsteroidBeltNameTexture.png", beltName(font, strings[mainBelt])) &&
+         write("kuiperBeltName.png", beltName(font, strings[kuiperBelt])) &&
+         write("MilkyWayBackgroundFinal.png", milkyWayBackground(panorama));
+}
+
+bool writeSpaceStarField(const StarSource& source, const std::string& bundle) {
+  std::vector<const SourceStar*> stars;
+  for (const SourceStar& s : source.stars)
+    if (std::isfinite(s.magnitude) && std::isfinite(s.ra) && std::isfinite(s.dec)) stars.push_back(&s);
+  if (stars.size() < std::size_t(kSpaceStarCount)) {
+    logLine("bundlegen: %zu stars for the space view's star field of %d", stars.size(), kSpaceStarCount);
+    return false;
+  }
+  // Ties in magnitude keep the catalogue's order, so the file is the same on every run.
+  std::stable_sort(stars.begin(), stars.end(),
+                   [](const SourceStar* a, const SourceStar* b) { return a->magnitude < b->magnitude; });
+  stars.resize(kSpaceStarCount);
+  const float brightest = stars.front()->magnitude, faintest = stars.back()->magnitude;
+  std::vector<uint8_t> bytes;
+  for (const SourceStar* s : stars) {
+    const double ra = s->ra * kDegToRad, dec = s->dec * kDegToRad;
+    const float t = faintest > brightest ? (s->magnitude - brightest) / (faintest - brightest) : 0;
+    appendFloat(bytes, float(std::cos(dec) * std::cos(ra)));
+    appendFloat(bytes, float(std::cos(dec) * std::sin(ra)));
+    appendFloat(bytes, float(std::sin(dec)));
+    appendFloat(bytes, kBrightestStarSize + (kFaintestStarSize - kBrightestStarSize) * t);
+  }
+  return writeBundleFile(bundle, "SpaceStarsPositions.bin", bytes);
+}
+
 bool verifySpaceTextures(const std::string& bundle, bool print) {
   bool ok = true;
+  if (std::error_code e; std::filesystem::file_size(bundle + "/SpaceStarsPositions.bin", e) != kSpaceStarCount * 16u) {
+    logLine("bundlegen: SpaceStarsPositions.bin is missing or not %d records", kSpaceStarCount);
+    ok = false;
+  }
   for (const SpaceTexture& t : spaceTextureTable()) {
     ArtPicture p = readPng(bundle + "/" + t.name);
     if (p.width != t.width || p.height != t.height) {

@@ -11,6 +11,7 @@ foreach(_t IN LISTS _space_textures)
   list(APPEND bundle_files ${_t}Texture.png)
 endforeach()
 list(APPEND bundle_files saturnRingcolor.png planetsSprite.png DefocusMore.png roundFlares.png newPlanetShadow.png
-     satelliteBody.png)
+     satelliteBody.png cometHead.png cometTail.png beltTexture.png mainAsteroidBeltNameTexture.png kuiperBeltName.png
+     MilkyWayBackgroundFinal.png SpaceStarsPositions.bin)
 # The neighbourhood's stars and the superclusters' galaxies with their sprites.
 list(APPEND bundle_files neighborhoodStars.bin superClusterGalaxies.bin SpaceStarsTexture.png superClusterPoints.png)

@@ -1,0 +1,52 @@
+#pragma once
+// The two belts of small bodies at the solar-system scale of the space view: the main
+// asteroid belt between Mars and Jupiter and the Kuiper belt beyond Neptune, each a flat
+// textured ring in the ecliptic plane (heliocentric AU) with its name written along the
+// first 30 degrees of the ring, counter-clockwise from +x, just below the ring's plane.
+//
+//   drawMainBelt / drawKuiperBelt   one ring and its name, in the frame already set up
+//   mainBeltRadius / kuiperBeltRadius   the radii (AU) by which the scene decides whether
+//                                       a belt is large enough on the screen to be drawn
+//
+// Colours: rings blue-grey at 0.3 opacity; the main belt's name white, the Kuiper belt's
+// in the ring's colour; in night vision (read when the manager is made) every part red
+// at 0.2. Textures that cannot be loaded draw nothing visible. Main thread only, with
+// the space view's GL context current.
+#include <array>
+
+#include "skymap/OpenGLRenderer.h"
+
+namespace velmora {
+
+class AsteroidBeltManager : public OpenGLRenderer {
+ public:
+  static constexpr int kRingVertices = 300;  // 50 segments of two triangles
+  static constexpr int kNameVertices = 60;   // 10 segments of 3 degrees
+
+  AsteroidBeltManager();
+  ~AsteroidBeltManager() override;
+
+  void drawMainBelt();
+  void drawKuiperBelt();
+  float mainBeltRadius() const { return mainBeltRadius_; }
+  float kuiperBeltRadius() const { return kuiperBeltRadius_; }
+  void updateAfterColorChange() override {}
+
+  const std::array<float, 3 * kRingVertices>& mainBeltVertices() const { return mainBeltVertices_; }
+  const std::array<float, 3 * kRingVertices>& kuiperBeltVertices() const { return kuiperBeltVertices_; }
+  const std::array<float, 3 * kNameVertices>& mainBeltNameVertices() const { return mainBeltNameVertices_; }
+  const std::array<float, 3 * kNameVertices>& kuiperBeltNameVertices() const { return kuiperBeltNameVertices_; }
+
+ private:
+  void drawBelt(const float* ring, unsigned nameTexture, const float* name, bool nameInBeltColour);
+
+  std::array<float, 3 * kRingVertices> mainBeltVertices_, kuiperBeltVertices_;
+  std::array<float, 2 * kRingVertices> UVs_;
+  std::array<float, 3 * kNameVertices> mainBeltNameVertices_, kuiperBeltNameVertices_;
+  std::array<float, 2 * kNameVertices> beltNameUVs_;
+  unsigned textureName_, mainBeltNameTextureName_, kuiperBeltNameTextureName_;
+  float mainBeltRadius_ = 2.65f, kuiperBeltRadius_ = 41.0f;
+  bool nightVision_ = false;
+};
+
+}  // namespace velmora
