@@ -183,7 +183,14 @@ TEST_F(SpaceScenesTest, ATableShorterThanItsHeaderSaysIsRefusedAndItsSceneDrawsN
   const ui::Point star = pixelOf(sirius);
   ASSERT_GT(star.x, 20);
   ASSERT_LT(star.x, 300);
-  EXPECT_LT(brightestNear(star, 3), 30);
+  // Only the sky background is there: the same as with the camera moved aside (the
+  // background follows the camera's direction only; Sirius would move away).
+  const int there = brightestNear(star, 3);
+  camera().setCameraTarget({{0, 0, 60}});
+  view->dispatchEyeViewChange();
+  view->drawView();
+  ASSERT_GT(std::hypot(pixelOf(sirius).x - star.x, pixelOf(sirius).y - star.y), 20);
+  EXPECT_NEAR(there, brightestNear(star, 3), 2);
   lookAtOrigin(4, 40);
   EXPECT_GT(litPixels(), 100);
 }
