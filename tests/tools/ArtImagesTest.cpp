@@ -13,6 +13,7 @@
 #include <set>
 #include <sstream>
 
+#include "ToolsTestSupport.h"
 #include "art/ArtCanvas.h"
 #include "art/ArtTable.h"
 #include "art/ArtWriter.h"
@@ -23,13 +24,6 @@
 
 namespace velmora::bundlegen {
 namespace {
-
-const std::string kBundle = VELMORA_BUNDLE_DIR;
-
-std::vector<uint8_t> readBytes(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-}
 
 // An alpha texture as GL receives it: texture row t, column x (the loader's rows).
 struct AlphaTexture {

@@ -13,6 +13,7 @@
 
 #include "Constellations.h"
 #include "Sky.h"
+#include "ToolsTestSupport.h"
 #include "constellations/ConstellationArtworks.h"
 #include "constellations/ConstellationFilesWriter.h"
 #include "constellations/ConstellationSources.h"
@@ -28,7 +29,6 @@ namespace velmora::bundlegen {
 namespace {
 
 constexpr double kDeg = std::numbers::pi / 180.0;
-const std::string kBundle = VELMORA_BUNDLE_DIR;
 const std::string kStellarium = "/usr/share/stellarium";
 
 double degreesBetween(const Vec3& a, const Vec3& b) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ToolsTestSupport.h"
 #include "fonts/FontAtlas.h"
 #include "fonts/FontsWriter.h"
 #include "formats/GlyphTable.h"
@@ -19,11 +20,6 @@
 
 namespace velmora::bundlegen {
 namespace {
-
-std::vector<uint8_t> readBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Advance of a character in em, from the face's unscaled outline metrics, and the
 // face's line height (ascender - descender) in em.
@@ -52,7 +48,7 @@ struct BundleFont {
 };
 void PrintTo(const BundleFont& font, std::ostream* os) { *os << font.name; }
 
-class BundleFonts : public testing::TestWithParam<BundleFont> {};
+class BundleFonts : public ::testing::TestWithParam<BundleFont> {};
 
 TEST_P(BundleFonts, CharacterMapRereadsWithTheFacesAdvancesAndEveryGlyphInked) {
   const std::string dir = VELMORA_BUNDLE_DIR;
@@ -103,8 +99,8 @@ TEST_P(BundleFonts, CharacterMapRereadsWithTheFacesAdvancesAndEveryGlyphInked) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, BundleFonts,
-                         testing::Values(BundleFont{"fontArialCharactersMap", "LiberationSans-Regular.ttf"},
-                                         BundleFont{"fontAndaleMonoCharactersMap", "LiberationMono-Regular.ttf"}),
+                         ::testing::Values(BundleFont{"fontArialCharactersMap", "LiberationSans-Regular.ttf"},
+                                           BundleFont{"fontAndaleMonoCharactersMap", "LiberationMono-Regular.ttf"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FontAtlas, MonoFaceGivesOneAdvanceAndCellsNeverOverlap) {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "ToolsTestSupport.h"
 #include "formats/PvrTexture.h"
 #include "platform/foundation/PropertyList.h"
 #include "skytextures/MoonFeaturesWriter.h"
@@ -15,8 +16,6 @@
 
 namespace velmora::bundlegen {
 namespace {
-
-const std::string kBundle = VELMORA_BUNDLE_DIR;
 
 std::vector<uint8_t> fileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

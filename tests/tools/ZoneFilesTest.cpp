@@ -9,6 +9,7 @@
 #include <numbers>
 #include <set>
 
+#include "ToolsTestSupport.h"
 #include "formats/GlyphTable.h"
 #include "formats/RecordFile.h"
 #include "formats/SkyZones.h"
@@ -20,7 +21,7 @@
 namespace velmora {
 namespace {
 
-const std::string kBundle = VELMORA_BUNDLE_DIR;
+using bundlegen::kBundle;
 
 std::string levelPath(int level) { return kBundle + "/zoneData" + std::to_string(level) + ".bin"; }
 
