@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/LaunchOptions.h"
+#include "app/ServiceWiring.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
@@ -38,6 +39,8 @@ struct Scene {
     if (mkdtemp(pattern)) home = pattern;
     Paths::setHome(home);
     Paths::setBundle(VELMORA_BUNDLE_DIR);
+    // The services the program wires before it makes any of them.
+    wireSharedServices();
     // A fixed sky: the clock, the place and the map's date, set as the program sets
     // them for --date and --location before it makes the map.
     const Date instant = parseISODate("2026-12-12T21:00:00Z").value_or(0);
