@@ -17,6 +17,7 @@
 #include "services/SettingsManager.h"
 #include "skymap/MapAppearanceLayout.h"
 #include "skymap/OpenGLTextureProxy.h"
+#include "spaceview/SpaceScene.h"
 
 namespace velmora {
 
@@ -151,13 +152,7 @@ void MilkywayBackgroundManager::drawBackground() {
   // The stars: point sprites, fixed in the projection's frame (mirrored in x and y).
   glDisableClientState(GL_COLOR_ARRAY);
   glEnableClientState(GL_POINT_SIZE_ARRAY_OES);
-  glEnableClientState(GL_VERTEX_ARRAY);
-  glEnable(GL_POINT_SPRITE_OES);
-  glTexEnvf(GL_POINT_SPRITE_OES, GL_COORD_REPLACE_OES, 1);
-  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_BLEND);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glEnable(GL_TEXTURE_2D);
+  SpaceScene::enterPointSpriteState();
   glBindTexture(GL_TEXTURE_2D, spriteTextureName_);
   if (nightVision_)
     glColor4ub(255, 0, 0, 255);

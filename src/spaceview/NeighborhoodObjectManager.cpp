@@ -68,13 +68,7 @@ void NeighborhoodStarsManager::drawStars() {
     glEnableClientState(GL_COLOR_ARRAY);
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   glEnableClientState(GL_POINT_SIZE_ARRAY_OES);
-  glEnableClientState(GL_VERTEX_ARRAY);
-  glEnable(GL_POINT_SPRITE_OES);
-  glTexEnvf(GL_POINT_SPRITE_OES, GL_COORD_REPLACE_OES, 1);
-  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_BLEND);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glEnable(GL_TEXTURE_2D);
+  SpaceScene::enterPointSpriteState();
   glBindTexture(GL_TEXTURE_2D, spriteTextureName_);
   glDisable(GL_DEPTH_TEST);
 
@@ -140,12 +134,7 @@ void NeighborhoodObjectManager::drawView() {
   if (!table_) return;
   SpaceProjectionManager& camera = spaceProjectionManager();
   const int mode = camera.viewMode();
-  glEnableClientState(GL_VERTEX_ARRAY);
-  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glEnable(GL_TEXTURE_2D);
-  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_BLEND);
+  enterSceneState();
   setViewPointTransform(camera);
   glEnableClientState(GL_VERTEX_ARRAY);
 

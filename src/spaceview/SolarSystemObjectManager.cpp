@@ -256,13 +256,7 @@ void SolarSystemObjectManager::drawView() {
   glDisableClientState(GL_COLOR_ARRAY);
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   glDisableClientState(GL_POINT_SIZE_ARRAY_OES);
-  glEnableClientState(GL_VERTEX_ARRAY);
-  glEnable(GL_POINT_SPRITE_OES);
-  glTexEnvf(GL_POINT_SPRITE_OES, GL_COORD_REPLACE_OES, 1);
-  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_BLEND);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glEnable(GL_TEXTURE_2D);
+  enterPointSpriteState();
   glPointSize(16);
   if (mode == 0) sun().drawSunHalo();
   sun().drawBodySprites();

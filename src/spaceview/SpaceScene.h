@@ -10,6 +10,9 @@
 //   enterSceneState the GL state every scene starts from: vertex and texture-coordinate
 //                   arrays, texturing with texture environment GL_BLEND (a texture gives
 //                   the alpha), blending (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA)
+//   enterPointSpriteState  the same blending and texture environment for point
+//                   sprites drawn from a vertex array (the caller picks the colour and
+//                   point-size arrays)
 // Main thread only, with the space view's GL context current.
 #include <string>
 
@@ -22,6 +25,7 @@ class SpaceScene : public OpenGLRenderer {
   virtual void drawView() = 0;
   virtual void setTargetRa(float /*ra*/, float /*de*/, float /*distance*/, const std::string& /*name*/) {}
   static void enterSceneState();
+  static void enterPointSpriteState();
 };
 
 }  // namespace velmora
