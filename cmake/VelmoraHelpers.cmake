@@ -75,6 +75,9 @@ function(velmora_test name)
   # GoogleTest instantiations, so a test file's file-local names must not clash with
   # those of the other files of its folder (shared ones go in the folder's support header).
   set_target_properties(velmora_${name}_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  # Grouped, a fixture in a file's anonymous namespace is no longer in the main file,
+  # and GCC then warns of every TEST_F deriving from it, though nothing escapes the unit.
+  target_compile_options(velmora_${name}_tests PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   gtest_discover_tests(velmora_${name}_tests DISCOVERY_MODE PRE_TEST)
 endfunction()
 

@@ -99,7 +99,9 @@ TEST_F(SolarSystemSceneTest, ATapSelectsTheNearestBodyWithinReach) {
   // Beyond 0.1 flat units of every body: nothing.
   graphics::Point away{j.x + 0.6, j.y + 0.6};
   for (int b = 0; b < 29; ++b)
-    if (body(b).canBeSelected()) ASSERT_GT(std::hypot(flatOf(b).x - away.x, flatOf(b).y - away.y), 0.1) << "body " << b;
+    if (body(b).canBeSelected()) {
+      ASSERT_GT(std::hypot(flatOf(b).x - away.x, flatOf(b).y - away.y), 0.1) << "body " << b;
+    }
   scene().touchedObjectAtPixel(away);
   EXPECT_EQ(scene().selectedBodyIndex(), unsigned(moon));
   EXPECT_EQ(flights->posted.size(), 2u);

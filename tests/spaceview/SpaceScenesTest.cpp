@@ -123,7 +123,9 @@ TEST_F(SpaceScenesTest, TheNeighbourhoodTableHoldsTheNearestNakedEyeStarsNearest
   int drawn = 0;
   std::set<std::array<uint8_t, 4>> colors;
   for (std::size_t i = 0; i < table->count(); ++i) {
-    if (i > 0) EXPECT_LE(distanceOf(p + 3 * (i - 1)), distanceOf(p + 3 * i) * 1.000001f) << i;
+    if (i > 0) {
+      EXPECT_LE(distanceOf(p + 3 * (i - 1)), distanceOf(p + 3 * i) * 1.000001f) << i;
+    }
     drawn += table->sizes[i] > 0;
     EXPECT_LE(table->sizes[i], 17.0f) << i;
     colors.insert({table->colors[4 * i], table->colors[4 * i + 1], table->colors[4 * i + 2], table->colors[4 * i + 3]});

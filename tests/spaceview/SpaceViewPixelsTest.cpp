@@ -204,7 +204,9 @@ TEST_F(SpaceViewPixelsTest, ABodyWithoutUsablePositionsIsSkipped) {
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     EXPECT_TRUE(std::isfinite(lost.trajectoryRotation().r[0]));
     vecteur3d<float> p = lost.heliocentricPosition();
-    if (empty) EXPECT_EQ(p[0], 0.0f);
+    if (empty) {
+      EXPECT_EQ(p[0], 0.0f);
+    }
   }
 }
 

@@ -135,7 +135,9 @@ TEST_F(BookTest, AStoryIsLiveWhenThePresentHourIsInsideTheMaskOfThePresentHalfMo
   for (const Case& c : cases) {
     log.clear();
     EXPECT_EQ(book->canBeReadInRealTimeAt(c.now, c.latitude, utc), c.live) << c.now << " at " << c.latitude;
-    if (c.warning) EXPECT_TRUE(log.contains(c.warning)) << log.text();
+    if (c.warning) {
+      EXPECT_TRUE(log.contains(c.warning)) << log.text();
+    }
   }
 
   // A tutorial is always live; a book without an identity is neither tutorial nor tonight's sky.

@@ -98,7 +98,9 @@ TEST(PickerView, EndlessWheelAsksTitlesOnlyForTheRowsInSight) {
   ASSERT_NE(shot, nullptr);
   ASSERT_FALSE(s.wheels.asked.empty());
   for (auto [c, row] : s.wheels.asked)
-    if (c == 0) EXPECT_LE(std::abs(row - 16380), 3) << row;
+    if (c == 0) {
+      EXPECT_LE(std::abs(row - 16380), 3) << row;
+    }
   EXPECT_TRUE(s.wheels.asked.count({0, 16380}));
   EXPECT_LE(s.wheels.asked.size(), 3u * 7u) << "a handful of rows a wheel, whatever its count";
   // The middle row's title is drawn in the middle band of its wheel.

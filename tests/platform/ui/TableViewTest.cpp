@@ -381,7 +381,9 @@ TEST(Table, SectionHeadersStayOnTopInPlainTablesAndScrollAwayInGroupedOnes) {
     // Scrolled so that the first section's last row is under the top: its header is pushed up.
     f.table->setContentOffset({0, h + 5 * 44 - 10});
     f.table->layoutIfNeeded();
-    if (plain) EXPECT_EQ(f.table->headerViewForSection(0)->frame().maxY(), h + 5 * 44);
+    if (plain) {
+      EXPECT_EQ(f.table->headerViewForSection(0)->frame().maxY(), h + 5 * 44);
+    }
     // Far down: the first header is let go, the third pinned (plain) or scrolled (grouped).
     f.table->setContentOffset({0, third + 100});
     f.table->layoutIfNeeded();

@@ -143,9 +143,13 @@ TEST(TextField, KeyboardKindsDropWhatTheirKeysCannotType) {
     for (const auto& line : d.log) {
       if (line.rfind("change", 0) != 0) continue;
       std::string replacement = line.substr(line.find('\'') + 1);
-      if (c.kind != KeyboardType::Default) EXPECT_EQ(replacement.find_first_of("ax-e"), line.npos) << line;
+      if (c.kind != KeyboardType::Default) {
+        EXPECT_EQ(replacement.find_first_of("ax-e"), line.npos) << line;
+      }
     }
-    if (std::string(c.text) == c.start) EXPECT_EQ(d.log.size(), 2u) << "only shouldBegin and didBegin";
+    if (std::string(c.text) == c.start) {
+      EXPECT_EQ(d.log.size(), 2u) << "only shouldBegin and didBegin";
+    }
     field->resignFirstResponder();
     field->removeFromSuperview();
   }

@@ -59,8 +59,10 @@ TEST(TextView, TextFlowsAroundTwoRectanglesAndNoGlyphMeetsThem) {
     EXPECT_LE(f.box.maxX(), 300.5);
     if (f.box.maxY() <= 94) {
       ++beside;
-      EXPECT_GE(f.box.x(), 114);                         // right of the thumbnail
-      if (f.box.y() < 53) EXPECT_LE(f.box.maxX(), 247);  // left of the button
+      EXPECT_GE(f.box.x(), 114);  // right of the thumbnail
+      if (f.box.y() < 53) {
+        EXPECT_LE(f.box.maxX(), 247);  // left of the button
+      }
     } else if (f.box.y() >= 94) {
       ++below;
     }
