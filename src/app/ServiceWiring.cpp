@@ -28,7 +28,7 @@ void wireSharedServices() {
   limits.fov = [] { return ProjectionManager::sharedManager().fov(); };
   TouchedObjectSearch::setMapLimits(std::move(limits));
 
-  ProjectionManager::setSharedEyepieceServices(&OpticsManager::sharedManager(),
+  ProjectionManager::setSharedEyepieceServices(&OpticsManager::sharedManager().eyepieceOptics(),
                                                [] { return MenuAppearanceProxy::proxy().menuItemsMargin(); });
 
   // The sky view plays the stories' animations with their animator.

@@ -2,30 +2,349 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
+#include <cstdint>
+#include <numbers>
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Log.h"
+#include "services/SettingsManager.h"
 
 namespace velmora {
 
+namespace {
+
+constexpr float kMaximumField = 180;  // degrees
+
+bool positive(float v) { return std::isfinite(v) && v > 0; }
+
+// The kinds that exist only with a telescope, in the order their "enabled" flag is set.
+constexpr int kTelescopeParts[] = {kOpticsElementEyePiece, kOpticsElementBarlow, kOpticsElementFocalReducer,
+                                   kOpticsElementCamera};
+
+}  // namespace
+
 OpticsManager& OpticsManager::sharedManager() {
-  static OpticsManager& s = *new OpticsManager();
+  static OpticsManager& s = *new OpticsManager(SettingsManager::sharedManager());
   return s;
 }
 
-void OpticsManager::selectNeighbour(int direction) {
-  std::vector<Value> sorted;
-  for (const Value& e : elements_.array())
-    if (e.isDictionary() && std::isfinite(e["fov"].toDouble(NAN))) sorted.push_back(e);
-  if (sorted.empty()) return;
-  std::stable_sort(sorted.begin(), sorted.end(),
-                   [](const Value& a, const Value& b) { return a["fov"].toDouble() < b["fov"].toDouble(); });
-  auto at = std::find(sorted.begin(), sorted.end(), selected_);
-  if (at == sorted.end()) {
-    selected_ = direction > 0 ? sorted.back() : sorted.front();
+OpticsManager::OpticsManager(SettingsManager& settings) : settings_(settings) {
+  loadConfiguration();
+  refreshOpticalCharacteristics();
+}
+
+// --- storage ------------------------------------------------------------------------------
+
+void OpticsManager::loadConfiguration() {
+  opticElements_.clear();
+  Value stored = settings_.objectForKey(kOpticElementsKey);
+  if (stored.isNull()) {
+    buildDefaultConfiguration();
     return;
   }
-  std::ptrdiff_t i = (at - sorted.begin()) + direction;
-  i = std::clamp<std::ptrdiff_t>(i, 0, std::ptrdiff_t(sorted.size()) - 1);
-  selected_ = sorted[std::size_t(i)];
+  bool wellFormed = stored.isArray();
+  for (const Value& v : stored.array()) wellFormed = wellFormed && v.isDictionary();
+  if (!wellFormed) {
+    logLine("OpticsManager: the stored optics list is not an array of dictionaries; kept under %s, defaults used",
+            kOpticElementsSetAsideKey);
+    settings_.setObject(kOpticElementsSetAsideKey, stored);
+    buildDefaultConfiguration();
+    return;
+  }
+  for (const Value& v : stored.array()) opticElements_.push_back(std::make_shared<OpticElement>(v.dictionary()));
+}
+
+void OpticsManager::buildDefaultConfiguration() {
+  auto addAndSelect = [this](const OpticElementPtr& e) {
+    addOpticElement(e);
+    selectOpticElement(e);
+  };
+  addAndSelect(newElementOfKind(kOpticsElementTelescope));
+  addAndSelect(newElementOfKind(kOpticsElementEyePiece));
+  OpticElementPtr short9 = newElementOfKind(kOpticsElementEyePiece);
+  short9->setNumber("focal", 9);
+  addAndSelect(short9);
+  for (int kind : {kOpticsElementBarlow, kOpticsElementFocalReducer, kOpticsElementFinderScope,
+                   kOpticsElementBinoculars, kOpticsElementCamera})
+    addOpticElement(newElementOfKind(kind));
+  for (int reticle : {0, 1}) {
+    OpticElementPtr e = newElementOfKind(kOpticsElementReticle);
+    e->setInteger("reticleKind", reticle);
+    addOpticElement(e);
+  }
+  for (int flip = 0; flip < 4; ++flip) {
+    OpticElementPtr e = newElementOfKind(kOpticsElementImageFlipping);
+    e->setInteger("flipKind", flip);
+    addOpticElement(e);
+    if (flip == 0) e->setFlag("selected", true);
+  }
+}
+
+void OpticsManager::saveConfiguration() {
+  Value::Array list;
+  list.reserve(opticElements_.size());
+  for (const OpticElementPtr& e : opticElements_) list.emplace_back(e->values());
+  settings_.setObject(kOpticElementsKey, Value(std::move(list)));
+}
+
+void OpticsManager::sortOpticElements() {
+  std::stable_sort(opticElements_.begin(), opticElements_.end(),
+                   [](const OpticElementPtr& a, const OpticElementPtr& b) { return a->kind() < b->kind(); });
+}
+
+void OpticsManager::dispatchConfigurationUpdateToObserver() {
+  observers_.dispatch([](OpticsManagerObserver* o) { o->opticsManagerHasUpdatedConfiguration(); });
+}
+
+// --- changes ------------------------------------------------------------------------------
+
+bool OpticsManager::holds(const OpticElementPtr& element) const {
+  return std::find(opticElements_.begin(), opticElements_.end(), element) != opticElements_.end();
+}
+
+std::size_t OpticsManager::countOfKind(int kind) const {
+  return std::size_t(std::count_if(opticElements_.begin(), opticElements_.end(),
+                                   [kind](const OpticElementPtr& e) { return e->kind() == kind; }));
+}
+
+void OpticsManager::addOpticElement(const OpticElementPtr& element) {
+  if (!element) return;
+  if (holds(element)) {
+    logLine("OpticsManager:addOpticElement WARNING this element is already stored %s",
+            describe(Value(element->values())).c_str());
+    refreshOpticalCharacteristics();
+    return;
+  }
+  // An identity stamp: the seconds since the reference date, wrapped to 32 bits.
+  const double t = Clock::current()->now();
+  const double k = 4294967295.0;
+  const double wrapped = (t / k - std::floor(t / k)) * k;
+  element->setInteger("id", static_cast<long long>(static_cast<std::uint32_t>(wrapped)));
+  opticElements_.push_back(element);
+  sortOpticElements();
+  refreshOpticalCharacteristics();
+}
+
+void OpticsManager::deleteOpticElement(const OpticElementPtr& element) {
+  if (!element) return;
+  const int kind = element->kind();
+  logLine("deleteOpticElement kind=%d", kind);
+  if (kind == kOpticsElementFocalReducer) logLine("deleteOpticElement kOpticsElementFocalReducer");
+  const std::size_t eyepieces = countOfKind(kOpticsElementEyePiece), cameras = countOfKind(kOpticsElementCamera),
+                    telescopes = countOfKind(kOpticsElementTelescope), finders = countOfKind(kOpticsElementFinderScope),
+                    binoculars = countOfKind(kOpticsElementBinoculars);
+  bool allowed = false;
+  switch (kind) {
+    case kOpticsElementEyePiece:
+    case kOpticsElementCamera:
+      // Something at the telescope's focus must remain: another of the same kind or one of the other.
+      allowed = eyepieces + cameras >= 2;
+      break;
+    case kOpticsElementTelescope: allowed = binoculars >= 1 || finders >= 1 || telescopes >= 2; break;
+    case kOpticsElementFinderScope: allowed = telescopes >= 1 || binoculars >= 1 || finders >= 2; break;
+    case kOpticsElementBinoculars: allowed = telescopes >= 1 || finders >= 1 || binoculars >= 2; break;
+    case kOpticsElementBarlow:
+    case kOpticsElementFocalReducer: allowed = true; break;
+    default: break;
+  }
+  if (allowed) {
+    auto at = std::find(opticElements_.begin(), opticElements_.end(), element);
+    if (at != opticElements_.end()) opticElements_.erase(at);
+  }
+  refreshOpticalCharacteristics();
+}
+
+void OpticsManager::deselectAllElementsOfKind(int kind) {
+  for (const OpticElementPtr& e : opticElements_)
+    if (e->kind() == kind) e->setFlag("selected", false);
+}
+
+void OpticsManager::selectOpticElement(const OpticElementPtr& element) {
+  if (!element) return;
+  const int kind = element->kind();
+  if (definesField(kind)) {
+    for (int k : {kOpticsElementEyePiece, kOpticsElementFinderScope, kOpticsElementBinoculars, kOpticsElementCamera})
+      deselectAllElementsOfKind(k);
+    element->setFlag("selected", true);
+    const int flip = element->integer("imageFlip");
+    deselectAllElementsOfKind(kOpticsElementImageFlipping);
+    OpticElementPtr match;
+    for (const OpticElementPtr& e : opticElements_)
+      if (e->kind() == kOpticsElementImageFlipping && e->integer("flipKind", -1) == flip) match = e;
+    if (match) match->setFlag("selected", true);
+  } else if (kind == kOpticsElementTelescope) {
+    if (!element->isSelected()) deselectAllElementsOfKind(kind);
+    element->setFlag("selected", true);
+  } else if (kind == kOpticsElementBarlow || kind == kOpticsElementFocalReducer || kind == kOpticsElementReticle) {
+    if (element->isSelected()) {
+      element->setFlag("selected", false);
+    } else {
+      deselectAllElementsOfKind(kind);
+      element->setFlag("selected", true);
+    }
+  } else if (kind == kOpticsElementImageFlipping) {
+    deselectAllElementsOfKind(kind);
+    element->setFlag("selected", true);
+    if (OpticElementPtr fieldElement = selectedElementDefiningFov())
+      fieldElement->setInteger("imageFlip", element->integer("flipKind"));
+  }
+  refreshOpticalCharacteristics();
+}
+
+void OpticsManager::stepSelection(int direction) {
+  auto at = std::find(byFov_.begin(), byFov_.end(), selected_);
+  if (!selected_ || at == byFov_.end()) return;
+  std::ptrdiff_t i = (at - byFov_.begin()) + direction;
+  i = std::clamp<std::ptrdiff_t>(i, 0, std::ptrdiff_t(byFov_.size()) - 1);
+  OpticElementPtr next = byFov_[std::size_t(i)];  // selection rebuilds byFov_
+  selectOpticElement(next);
+}
+
+void OpticsManager::selectLargerFovElement() { stepSelection(+1); }
+
+void OpticsManager::selectSmallerFovElement() { stepSelection(-1); }
+
+// --- queries ------------------------------------------------------------------------------
+
+OpticElementPtr OpticsManager::selectedElementOfKind(int kind) const {
+  OpticElementPtr found;
+  int count = 0;
+  for (const OpticElementPtr& e : opticElements_) {
+    if (e->kind() == kind && e->isSelected()) {
+      found = e;
+      ++count;
+    }
+  }
+  if (count > 1) logLine("OpticsManager:selectedElementOfKind WARNING several elements of kind %d are selected", kind);
+  return found;
+}
+
+OpticElementPtr OpticsManager::selectedElementDefiningFov() const {
+  OpticElementPtr found;
+  int count = 0;
+  for (const OpticElementPtr& e : byFov_) {
+    if (e->isSelected()) {
+      found = e;
+      ++count;
+    }
+  }
+  if (count > 1) logLine("OpticsManager:selectedElementDefiningFov WARNING several field elements are selected");
+  return found;
+}
+
+std::vector<OpticElementPtr> OpticsManager::elementsOfKind(int kind) const {
+  std::vector<OpticElementPtr> out;
+  for (const OpticElementPtr& e : opticElements_)
+    if (e->kind() == kind) out.push_back(e);
+  return out;
+}
+
+bool OpticsManager::isIncomplete(const OpticElement& e) const {
+  switch (e.kind()) {
+    case kOpticsElementEyePiece: return !positive(e.number("focal")) || !positive(e.number("field"));
+    case kOpticsElementCamera: {
+      float w = e.number("ccdWidth"), h = e.number("ccdHeight");
+      return !std::isfinite(w) || !std::isfinite(h) || w < 0 || h < 0 || !positive(std::hypot(w, h));
+    }
+    case kOpticsElementTelescope: return !positive(e.number("focal")) || !positive(e.number("aperture"));
+    case kOpticsElementFinderScope:
+    case kOpticsElementBinoculars:
+      return !positive(e.number("field")) || !positive(e.number("magnification")) || !positive(e.number("aperture"));
+    case kOpticsElementBarlow: return !positive(e.number("magnification"));
+    case kOpticsElementFocalReducer: return !positive(e.number("factor"));
+    default: return false;
+  }
+}
+
+// --- recomputation ------------------------------------------------------------------------
+
+void OpticsManager::refreshOpticalCharacteristics() {
+  byFov_.clear();
+  const OpticElementPtr telescope = selectedElementOfKind(kOpticsElementTelescope);
+  for (int kind : kTelescopeParts)
+    for (const OpticElementPtr& e : opticElements_)
+      if (e->kind() == kind) e->setFlag("enabled", telescope != nullptr);
+
+  if (telescope) {
+    float barlow = 1;
+    if (OpticElementPtr b = selectedElementOfKind(kOpticsElementBarlow); b && positive(b->number("magnification")))
+      barlow = b->number("magnification");
+    float ratio = -1;
+    if (OpticElementPtr r = selectedElementOfKind(kOpticsElementFocalReducer); r && positive(r->number("factor")))
+      ratio = r->number("factor");
+    const float aperture = telescope->number("aperture"), focal = telescope->number("focal");
+    const float effective = ratio == -1 ? focal : ratio * aperture;
+    const bool telescopeUsable = positive(effective);
+
+    for (const OpticElementPtr& e : opticElements_) {
+      if (e->kind() != kOpticsElementEyePiece) continue;
+      const float f = e->number("focal"), field = e->number("field");
+      const float m = effective / (f / barlow);
+      const float fov = std::min(field / m, kMaximumField);
+      if (telescopeUsable && positive(f) && positive(field) && positive(m) && positive(fov)) {
+        e->setNumber("fov", fov);
+        e->setNumber("magnification", m);
+        byFov_.push_back(e);
+      } else {
+        e->setNumber("fov", 0);
+        e->setNumber("magnification", 0);
+      }
+    }
+    for (const OpticElementPtr& e : opticElements_) {
+      if (e->kind() != kOpticsElementCamera) continue;
+      const float fc = barlow * effective;
+      const float w = e->number("ccdWidth"), h = e->number("ccdHeight");
+      const float d = std::sqrt(w * w + h * h);
+      const float f = (d / fc) * 180.0f / std::numbers::pi_v<float>;
+      const float m = fc / (fc * f / 55.0f);
+      if (telescopeUsable && !isIncomplete(*e) && positive(fc) && positive(f) && positive(m)) {
+        e->setNumber("magnification", m);
+        e->setNumber("fov", std::min(f, kMaximumField));
+        byFov_.push_back(e);
+      } else {
+        e->setNumber("magnification", 0);
+        e->setNumber("fov", 0);
+      }
+    }
+  }
+  for (int kind : {kOpticsElementFinderScope, kOpticsElementBinoculars}) {
+    for (const OpticElementPtr& e : opticElements_) {
+      if (e->kind() != kind) continue;
+      const float field = e->number("field");
+      if (positive(field)) {
+        e->setNumber("fov", field);
+        byFov_.push_back(e);
+      } else {
+        e->setNumber("fov", 0);
+      }
+    }
+  }
+  std::stable_sort(byFov_.begin(), byFov_.end(), [](const OpticElementPtr& a, const OpticElementPtr& b) {
+    return a->number("fov") < b->number("fov");
+  });
+
+  train_.clear();
+  if (OpticElementPtr b = selectedElementOfKind(kOpticsElementBinoculars)) {
+    train_.push_back(b);
+  } else if (OpticElementPtr f = selectedElementOfKind(kOpticsElementFinderScope)) {
+    train_.push_back(f);
+  } else if (telescope) {
+    train_.push_back(telescope);
+    for (int kind : {kOpticsElementBarlow, kOpticsElementFocalReducer, kOpticsElementEyePiece, kOpticsElementCamera})
+      if (OpticElementPtr e = selectedElementOfKind(kind)) train_.push_back(e);
+  }
+
+  selected_.reset();
+  for (const OpticElementPtr& e : byFov_)
+    if (e->isEnabled() && e->isSelected()) selected_ = e;
+
+  dispatchConfigurationUpdateToObserver();
+  saveConfiguration();
+}
+
+Value OpticsManager::Eyepiece::selectedOpticsElement() const {
+  const OpticElementPtr& e = manager_.selectedOpticsElement();
+  return e ? Value(e->values()) : Value();
 }
 
 }  // namespace velmora

@@ -65,7 +65,8 @@ class ProjectionManagerTest : public ::testing::Test {
       };
     s.releaseTexture = [this](int32_t name) { releasedTextures_.push_back(name); };
     s.defaultCenter = &defaultCenter_;
-    s.optics = &OpticsManager::sharedManager();
+    if (!optics_) optics_ = std::make_unique<OpticsManager>(*settings_);
+    s.optics = &optics_->eyepieceOptics();
     manager_.reset();
     manager_ = std::make_unique<ProjectionManager>(s);
     return *manager_;
@@ -84,6 +85,7 @@ class ProjectionManagerTest : public ::testing::Test {
   std::unique_ptr<SettingsManager> settings_;
   FOVComputer fovComputer_;
   NotificationCenter defaultCenter_;
+  std::unique_ptr<OpticsManager> optics_;
   std::unique_ptr<ProjectionManager> manager_;
   std::vector<int32_t> releasedTextures_;
 };
@@ -290,17 +292,16 @@ TEST_F(ProjectionManagerTest, EyepieceViewComesAndGoes) {
   ProjectionManager& m = make(true, 768, 1024);
   m.setFov(rad(60));
   m.setEyeView({rad(25), rad(140)});
-  Value::Dictionary element;
-  element.set("imageFlip", 3);
-  element.set("fov", 1.5);
-  OpticsManager::sharedManager().setSelectedOpticsElement(Value(element));
+  // The default 9 mm eyepiece (0.55 degrees) seen upside down and mirrored.
+  for (const OpticElementPtr& e : optics_->opticElements())
+    if (e->kind() == kOpticsElementImageFlipping && e->integer("flipKind") == 3) optics_->selectOpticElement(e);
 
   // With an object selected the eyepiece view centres on it.
   RaDec target = m.raDecFromAltaz({rad(40), rad(150)});
   m.objectHasBeenSelectedAt(target);
   m.applyOpticsConfiguration();
   EXPECT_TRUE(m.eyePieceIsDisplayed());
-  EXPECT_NEAR(m.fov(), rad(1.5), 1e-6);
+  EXPECT_NEAR(m.fov(), rad(0.55), 1e-6);
   EXPECT_EQ(m.flipVertical(), -1);
   EXPECT_EQ(m.flipHorizontal(), -1);
   EXPECT_LT(m.projectionMat().r[0] * m.ROpenGLObjectRotation().r[0], 0);
@@ -326,8 +327,10 @@ TEST_F(ProjectionManagerTest, EyepieceViewComesAndGoes) {
   EXPECT_NEAR(m.eyeViewEq().de, mapCentre.de, 1e-4);
   m.removeOpticsConfiguration();
 
-  // No element: flips cleared and the smallest field.
-  OpticsManager::sharedManager().setSelectedOpticsElement(Value());
+  // No element: flips cleared and the smallest field. Without its telescope the
+  // eyepiece defines no field (the finder keeps the deletion allowed).
+  for (const OpticElementPtr& e : optics_->elementsOfKind(kOpticsElementTelescope)) optics_->deleteOpticElement(e);
+  ASSERT_FALSE(optics_->selectedOpticsElement());
   m.applyOpticsConfiguration();
   EXPECT_NEAR(m.fov(), 0.0013962634f, 1e-9);
   EXPECT_EQ(m.flipVertical(), 1);

@@ -353,16 +353,19 @@ TEST_F(SkyviewTouchTest, FastFlickFreezesTheMapOnlyWhenSwipesAreEnabled) {
 }
 
 TEST_F(SkyviewTouchTest, PinchInTheEyepieceViewStepsThroughTheOptics) {
+  // The default optics without the finder and the binoculars: three fields, the 9 mm
+  // eyepiece (0.55 degrees), the 22 mm eyepiece (1.34) and the camera (1.84).
   OpticsManager& optics = OpticsManager::sharedManager();
-  Value::Array elements;
-  for (double fov : {0.5, 1.0, 2.0}) {
-    Value::Dictionary e;
-    e.set("fov", fov);
-    e.set("imageFlip", 0);
-    elements.push_back(Value(std::move(e)));
-  }
-  optics.setOpticsElements(Value(elements));
-  optics.setSelectedOpticsElement(elements[1]);
+  auto named = [&optics](const std::string& label) {
+    for (const OpticElementPtr& e : optics.opticElements())
+      if (elementLabel(*e) == label) return e;
+    return OpticElementPtr();
+  };
+  optics.deleteOpticElement(named("my Finder"));
+  optics.deleteOpticElement(named("my Binocular"));
+  ASSERT_EQ(optics.opticElementsByFov().size(), 3u);
+  const OpticElementPtr middle = named("22mm"), wide = named("my Camera");
+  optics.selectOpticElement(middle);
   Skyview& sky = makeView();
   projection().applyOpticsConfiguration();
   ASSERT_TRUE(projection().eyePieceIsDisplayed());
@@ -374,18 +377,18 @@ TEST_F(SkyviewTouchTest, PinchInTheEyepieceViewStepsThroughTheOptics) {
   f.move({0, 1}, {{113, 120}, {207, 120}}, 1.05);  // 100/94
   f.move({0, 1}, {{114, 120}, {206, 120}}, 1.10);  // 94/92
   EXPECT_NEAR(sky.cumulatedScaleFactor(), 100.0 / 92, 1e-4);
-  EXPECT_EQ(optics.selectedOpticsElement()["fov"].toDouble(), 1.0);
+  EXPECT_EQ(optics.selectedOpticsElement(), middle);
   EXPECT_FLOAT_EQ(projection().fov(), eyepieceFov) << "no zoom in the eyepiece view";
   // Crossing 1.2: the next wider element, counting again from 1.
   f.move({0, 1}, {{122, 120}, {198, 120}}, 1.15);  // 92/76
-  EXPECT_EQ(optics.selectedOpticsElement()["fov"].toDouble(), 2.0);
+  EXPECT_EQ(optics.selectedOpticsElement(), wide);
   EXPECT_EQ(sky.cumulatedScaleFactor(), 1.0f);
   // The widest stays selected.
   f.move({0, 1}, {{130, 120}, {190, 120}}, 1.2);  // 76/60
-  EXPECT_EQ(optics.selectedOpticsElement()["fov"].toDouble(), 2.0);
+  EXPECT_EQ(optics.selectedOpticsElement(), wide);
   // Spreading below 0.8: the next narrower.
   f.move({0, 1}, {{100, 120}, {220, 120}}, 1.25);  // 60/120
-  EXPECT_EQ(optics.selectedOpticsElement()["fov"].toDouble(), 1.0);
+  EXPECT_EQ(optics.selectedOpticsElement(), middle);
   f.endAll(1.3);
 
   // A double tap here does not change the field of view.
