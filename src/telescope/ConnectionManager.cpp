@@ -2,8 +2,13 @@
 
 #include <fstream>
 
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/RunLoop.h"
+#include "telescope/TelescopeNames.h"
+#include "telescope/WifiSerialConnection.h"
 
 namespace velmora {
 
@@ -20,7 +25,77 @@ ConnectionManager::ConnectionManager() {
     if (log) debugLogPath_ = path;
   }
   if (debugLogPath_.empty()) logLine("ConnectionManager: the telescope debug log could not be opened");
+  debugMessageToken_ = NotificationCenter::defaultCenter().addObserver(
+      kTelescopeDebugMessage, nullptr,
+      [this](const Notification& n) { addToDebugLog(n.userInfo["message"].string()); });
   logLine("ConnectionManager: no telescope link to reconnect");
+}
+
+void ConnectionManager::addToDebugLog(const std::string& message) {
+  if (debugLogPath_.empty()) return;
+  std::ofstream log(debugLogPath_, std::ios::app);
+  if (!log) return;
+  static const DateFormatter time("HH:mm");
+  log << time.string(Clock::current()->now()) << ": " << message << '\n';
+}
+
+std::shared_ptr<WifiSerialConnection> ConnectionManager::makeWifiSerialConnection() {
+  auto connection = std::make_shared<WifiSerialConnection>();
+  connection->setConnectionManager(this);
+  wifiSerialConnection_ = connection;
+  return connection;
+}
+
+void ConnectionManager::connectionHasConnected(Connection& connection) {
+  if (activeConnection_.get() == &connection) return;
+  std::shared_ptr<Connection> previous = std::move(activeConnection_);
+  auto wifi = wifiSerialConnection_.lock();
+  if (wifi.get() == &connection) activeConnection_ = wifi;
+  if (previous) RunLoop::main().post([previous] {});
+}
+
+void ConnectionManager::connectionHasDisconnected(Connection& connection) {
+  if (activeConnection_.get() != &connection) return;
+  // Released after the link's own call has returned.
+  std::shared_ptr<Connection> gone = std::move(activeConnection_);
+  RunLoop::main().post([gone] {});
+}
+
+void ConnectionManager::gotoRightAscension(float ra, float de, const std::string& objectName,
+                                           float magnificationPower) {
+  if (activeConnection_) activeConnection_->gotoRightAscension(ra, de, objectName, magnificationPower);
+}
+void ConnectionManager::setSlewRate(int rate) {
+  if (activeConnection_) activeConnection_->setSlewRate(rate);
+}
+int ConnectionManager::slewRate() const { return activeConnection_ ? activeConnection_->slewRate() : 3; }
+void ConnectionManager::stopGoto() {
+  if (activeConnection_) activeConnection_->stopGoto();
+}
+void ConnectionManager::startSlewing(int direction) {
+  if (activeConnection_) activeConnection_->startSlewing(direction);
+}
+void ConnectionManager::stopSlewing(int direction) {
+  if (activeConnection_) activeConnection_->stopSlewing(direction);
+}
+void ConnectionManager::stopSlewingAllDirections() {
+  if (activeConnection_) activeConnection_->stopSlewingAllDirections();
+}
+void ConnectionManager::setLongitudeLatitude(float longitude, float latitude) {
+  if (activeConnection_) activeConnection_->setLongitudeLatitude(longitude, latitude);
+}
+bool ConnectionManager::canControlTelescope() const {
+  return activeConnection_ && activeConnection_->canControlTelescope();
+}
+bool ConnectionManager::telescopeIsConnected() const {
+  return activeConnection_ && activeConnection_->telescopeIsConnected();
+}
+bool ConnectionManager::telescopeIsMoving() const {
+  return activeConnection_ && activeConnection_->telescopeIsMoving();
+}
+bool ConnectionManager::canStopGoto() const { return activeConnection_ && activeConnection_->canStopGoto(); }
+bool ConnectionManager::canSetPositionAndTime() const {
+  return activeConnection_ && activeConnection_->canSetPositionAndTime();
 }
 
 }  // namespace velmora

@@ -1,20 +1,64 @@
 #pragma once
-// The telescope connection manager: created once at start-up, it opens the
-// telescope debug log in the caches folder. It holds no mount link: there is no
-// stored link to reconnect.
+// The telescope connection manager: created once at start-up, it keeps the telescope
+// debug log in the caches folder, holds the active mount link and forwards the
+// telescope operations to it.
+//
+//   sharedManager()                     the one manager (main thread)
+//   activeConnection()                  the link that receives commands; none until a
+//                                       mount answers on one
+//   makeWifiSerialConnection()          a new Wi-Fi serial link that reports to the manager
+//   connectionHasConnected / HasDisconnected   the links' reports (ConnectionManagerProtocol)
+//   addToDebugLog(message)              one time-stamped line; TELESCOPE_DEBUG_MESSAGE
+//                                       notifications are filed the same way
+//   forwarded operations                goto, slews, stops; slewRate 3 and every question
+//                                       NO without an active link
+//
+// A link that reports itself lost is released on the next turn of the run loop, so
+// that it never disappears under its own call.
+#include <memory>
 #include <string>
+
+#include "platform/foundation/NotificationCenter.h"
+#include "telescope/ConnectionProtocol.h"
 
 namespace velmora {
 
-class ConnectionManager {
+class Connection;
+class WifiSerialConnection;
+
+class ConnectionManager : public ConnectionManagerProtocol {
  public:
   static ConnectionManager& sharedManager();
   // "<caches>/telescopeDebugLog.txt"; empty when the folder could not be made.
   const std::string& debugLogPath() const { return debugLogPath_; }
+  void addToDebugLog(const std::string& message);
+
+  std::shared_ptr<WifiSerialConnection> makeWifiSerialConnection();
+  Connection* activeConnection() const { return activeConnection_.get(); }
+
+  void connectionHasConnected(Connection& connection) override;
+  void connectionHasDisconnected(Connection& connection) override;
+
+  void gotoRightAscension(float ra, float de, const std::string& objectName, float magnificationPower);
+  void setSlewRate(int rate);
+  int slewRate() const;
+  void stopGoto();
+  void startSlewing(int direction);
+  void stopSlewing(int direction);
+  void stopSlewingAllDirections();
+  void setLongitudeLatitude(float longitude, float latitude);
+  bool canControlTelescope() const;
+  bool telescopeIsConnected() const;
+  bool telescopeIsMoving() const;
+  bool canStopGoto() const;
+  bool canSetPositionAndTime() const;
 
  private:
   ConnectionManager();
   std::string debugLogPath_;
+  std::shared_ptr<Connection> activeConnection_;
+  std::weak_ptr<WifiSerialConnection> wifiSerialConnection_;
+  ObserverToken debugMessageToken_;
 };
 
 }  // namespace velmora
