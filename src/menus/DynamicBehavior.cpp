@@ -25,9 +25,7 @@ void DynamicBehavior::synchronizeWithBehavior(const DynamicBehavior& other) {
   iconsAreDisplayed_ = other.iconsAreDisplayed_;
 }
 
-void DynamicBehavior::synchronizeWithBehaviorWithoutPositions(const DynamicBehavior&) {
-  setInitialPosition(position_);
-}
+void DynamicBehavior::synchronizeWithBehaviorWithoutPositions(const DynamicBehavior&) { setInitialPosition(position_); }
 
 void DynamicBehavior::layout() {
   if (delegate_) delegate_->dynamicBehaviorLayoutToSize(*this, position_);
@@ -105,8 +103,8 @@ void DynamicBehavior::swipeDownDetected() {
   delegate_->dynamicBehaviorRequestsHideTitle(*this);
 }
 
-void DynamicBehavior::setElasticBehavior(float attach, float upperLimit, float lowerLimit,
-                                         LimitAction upperLimitAction, LimitAction lowerLimitAction) {
+void DynamicBehavior::setElasticBehavior(float attach, float upperLimit, float lowerLimit, LimitAction upperLimitAction,
+                                         LimitAction lowerLimitAction) {
   behavior_ = kDynamicBehaviorElastic;
   elasticAttachPosition_ = attach;
   elasticUpperLimit_ = upperLimit;

@@ -123,7 +123,8 @@ TEST(DynamicBehavior, MinimalToFullFollowsTheFingerAndClosesBelowTheMinimalElast
   const struct {
     float value, position;
     bool title;
-  } cases[] = {{100, kBehaviorM, false}, {kBehaviorS - 40, kBehaviorS, true}, {kBehaviorS - 50, kBehaviorS - 50, false}};
+  } cases[] = {
+      {100, kBehaviorM, false}, {kBehaviorS - 40, kBehaviorS, true}, {kBehaviorS - 50, kBehaviorS - 50, false}};
   for (const auto& c : cases) {
     MinimalToFullBehavior fresh(kBehaviorS, kBehaviorM, kBehaviorIcons);
     fresh.setInitialPosition(c.value);
@@ -194,7 +195,8 @@ TEST(DynamicBehavior, DerivedValuesAndSynchronisation) {
   landscape.setLandscapeMode(true);
   const struct {
     float position, opening, header;
-  } cases[] = {{kBehaviorS, 1, 1}, {kBehaviorS - 50, (kBehaviorS - 50) / kBehaviorS, 1 - 50 / kBehaviorT}, {400, 0.5f, 0}};
+  } cases[] = {
+      {kBehaviorS, 1, 1}, {kBehaviorS - 50, (kBehaviorS - 50) / kBehaviorS, 1 - 50 / kBehaviorT}, {400, 0.5f, 0}};
   for (const auto& c : cases) {
     portrait.setInitialPosition(c.position);
     EXPECT_FLOAT_EQ(portrait.opening(), c.opening);

@@ -30,6 +30,7 @@
 #include "TouchedWriter.h"
 #include "Verify.h"
 #include "art/ArtWriter.h"
+#include "art/MenuArt.h"
 #include "constellations/ConstellationFilesWriter.h"
 #include "fonts/FontsWriter.h"
 #include "platform/foundation/Log.h"
@@ -102,8 +103,8 @@ bool generate(const std::string& bundle, const std::string& stellarium, const st
   return writeDeepSky(dso, names, openNgc, boundaries, bundle, tables, lookup) && writeNebulae(dso, bundle) &&
          writeBestObjects(bundle, lookup) && generateMore(bundle, more, tables) &&
          writeZones(bundle, in.nebulaDir + "/outlines.dat") &&
-         writeArt({stellarium + "/textures", VELMORA_ART_FONT}, bundle) && writeGeneratedSource(bundle, tables) &&
-         writeMapThemes(bundle) && writeSkyTextures(stellarium, bundle) &&
+         writeArt({stellarium + "/textures", VELMORA_ART_FONT}, bundle) && writeMenuArt(bundle) &&
+         writeGeneratedSource(bundle, tables) && writeMapThemes(bundle) && writeSkyTextures(stellarium, bundle) &&
          writeSpaceTextures(stellarium + "/textures", bundle) &&
          writeSpaceTables(dso, more.tablesDir + "/neighborhoodNames.tsv", bundle) &&
          writeSpaceBackground(stellarium + "/textures/milkyway.png", VELMORA_ART_FONT,
@@ -160,6 +161,7 @@ int main(int argc, char** argv) {
   bool ok = true;
   if (verify) ok = verifyBundle(bundle) && ok;
   if (verify) ok = verifyArt(bundle, stats) && ok;
+  if (verify) ok = verifyMenuArt(bundle, stats) && ok;
   if (verify) ok = verifyZones(bundle) && ok;
   if (verify) ok = verifySpaceTextures(bundle, stats) && ok;
   if (verify) ok = verifySpaceTables(bundle, stats) && ok;

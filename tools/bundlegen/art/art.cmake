@@ -33,3 +33,16 @@ foreach(_g mercury venus mars jupiter saturn uranus neptune aquarius aries cance
   list(APPEND _art_files ${_g}Zodiac.png)
 endforeach()
 list(APPEND bundle_files ${_art_files})
+# The menus' masks and the help overlay's pictures (tools/bundlegen/art/MenuArt.cpp).
+set(_menu_art helpArrow.png modalGlowIphone.png)
+foreach(_i Ipad Iphone)
+  foreach(_stem iconBarPortrait iconBarLandscape onePxRightBar onePxLeftBar catalogFileSectionBar iconGlow
+          actuatorGlowLeftPortrait actuatorGlowRightPortrait actuatorGlowUpLandscape actuatorGlowDownLandscape)
+    list(APPEND _menu_art ${_stem}${_i}.png)
+  endforeach()
+endforeach()
+foreach(_g SlideFingerHorizontally SlideFingerVertically SlideDownFinger SlideLeftFinger DoubleTap SingleTouch
+        GoPortrait PinchAndZoom)
+  list(APPEND _menu_art help${_g}.png)
+endforeach()
+list(APPEND bundle_files ${_menu_art})

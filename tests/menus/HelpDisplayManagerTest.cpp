@@ -1,0 +1,179 @@
+// The first-use help overlay: where text, arrow and pictogram go, who hears the
+// acknowledging touch, and help keys kept in the real settings file across a restart.
+#include <gtest/gtest.h>
+
+#include "MenusTestSupport.h"
+#include "menus/HelpDisplayManager.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Window.h"
+#include "services/SettingsManager.h"
+#include "support/Fingers.h"
+#include "support/LogCapture.h"
+
+using namespace velmora;
+using velmora::graphics::TextAlignment;
+using velmora::ui::Point;
+using velmora::ui::Rect;
+
+namespace {
+
+struct HelpAcknowledgements : HelpContentProvider {
+  std::vector<int> tags;
+  void helpHasBeenAcknownleged(int tag) override { tags.push_back(tag); }
+};
+
+std::shared_ptr<HelpDisplayManager> helpOverlay() {
+  auto help = std::make_shared<HelpDisplayManager>(SettingsManager::sharedManager());
+  help->setFrame({0, 0, 768, 1024});
+  return help;
+}
+
+}  // namespace
+
+TEST(HelpDisplayManager, ArrowAndTextAroundTheTargetInTheEightOrientations) {
+  velmora::testing::MenusEnvironment env;
+  auto help = helpOverlay();
+  const double x = 400, y = 500;
+  struct Case {
+    int orientation;
+    TextAlignment alignment;
+    double sx, sy;  // the arrow's mirroring
+  };
+  const Case cases[] = {{0, TextAlignment::Left, 1, 1},    {1, TextAlignment::Right, -1, 1},
+                        {2, TextAlignment::Left, 1, -1},   {3, TextAlignment::Right, -1, -1},
+                        {4, TextAlignment::Center, -1, -1}, {5, TextAlignment::Center, 1, 1},
+                        {6, TextAlignment::Left, 0, 0},    {7, TextAlignment::Right, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.orientation);
+    help->displayHelp("Touch here\nto begin", {x, y}, c.orientation, nullptr, 3);
+    help->layoutIfNeeded();
+    EXPECT_FALSE(help->isHidden());
+    ASSERT_TRUE(help->helpArrow()->image());
+    // The arrow picture is 50 x 100 points: its tip is its top-left corner, and the text
+    // of orientation 0 begins 100 points under the target.
+    ASSERT_EQ(help->helpArrow()->image()->size(), (ui::Size{50, 100}));
+    Rect label = help->textLabel()->frame();
+    double w = label.width(), h = label.height();
+    EXPECT_GT(w, 60);
+    EXPECT_GT(h, 50);
+    EXPECT_EQ(help->textLabel()->attributedText()->paragraphStyle().alignment, c.alignment);
+    const Point origins[] = {{x, y + 100},         {x - w, y + 100},         {x, y - 100 - h},
+                             {x - w, y - 100 - h}, {x - w / 2, y - 100 - h}, {x - w / 2, y + 100},
+                             {x + 150, y - h / 2}, {x - 100 - w, y - h / 2}};
+    EXPECT_EQ(label.origin, origins[c.orientation]);
+    const Rect arrows[] = {{x, y, 50, 100},       {x - 50, y, 50, 100},     {x, y - 100, 50, 100},
+                           {x - 50, y - 100, 50, 100}, {x - 50, y - 100, 50, 100}, {x, y, 50, 100},
+                           {x + 25, y - 25, 100, 50},  {x - 100, y - 25, 100, 50}};
+    Rect arrow = help->helpArrow()->frame();
+    const Rect& want = arrows[c.orientation];
+    EXPECT_NEAR(arrow.x(), want.x(), 1e-9);
+    EXPECT_NEAR(arrow.y(), want.y(), 1e-9);
+    EXPECT_NEAR(arrow.width(), want.width(), 1e-9);
+    EXPECT_NEAR(arrow.height(), want.height(), 1e-9);
+    if (c.sx != 0) {
+      EXPECT_NEAR(help->helpArrow()->transform().a, c.sx, 1e-9);
+      EXPECT_NEAR(help->helpArrow()->transform().d, c.sy, 1e-9);
+    }
+  }
+  // An orientation the overlay does not know shows the text above the target.
+  velmora::testing::LogCapture log;
+  help->displayHelp("Up here", {x, y}, 12, nullptr, 4);
+  help->layoutIfNeeded();
+  EXPECT_EQ(help->helpTextArrowOrientation(), 2);
+  Rect label = help->textLabel()->frame();
+  EXPECT_EQ(label.origin, (Point{x, y - 100 - label.height()}));
+  EXPECT_TRUE(log.contains("orientation 12"));
+}
+
+TEST(HelpDisplayManager, TextAtAPointAndPictogramFrames) {
+  velmora::testing::MenusEnvironment env;
+  auto help = helpOverlay();
+  const Point anchor{300, 400};
+  const struct {
+    int alignment, vertical;
+    double fx, fy;  // origin = anchor - (fx w, fy h)
+  } texts[] = {{0, 0, 0, 0}, {1, 1, 0.5, 0.5}, {2, 2, 1, 1}, {1, 7, 0.5, 0}, {9, 2, 0, 1}};
+  for (const auto& c : texts) {
+    help->displayHelp("Swipe", anchor, c.alignment, c.vertical, nullptr, 1);
+    help->layoutIfNeeded();
+    Rect f = help->textLabel()->frame();
+    EXPECT_EQ(f.origin, (Point{anchor.x - c.fx * f.width(), anchor.y - c.fy * f.height()}))
+        << c.alignment << "," << c.vertical;
+  }
+  // A text placed at a point keeps an arrow shown before; the pictogram comes and goes alone.
+  const struct {
+    int type;
+    Rect frame;
+  } pictures[] = {{1, {200, 350, 200, 100}}, {2, {250, 300, 100, 200}}, {3, {250, 350, 100, 150}},
+                  {4, {250, 350, 150, 100}}, {5, {250, 350, 100, 100}}, {6, {250, 350, 100, 100}},
+                  {7, {250, 350, 100, 100}}, {8, {225, 350, 150, 100}}};
+  for (const auto& c : pictures) {
+    help->displayTouchDescriptor(c.type, anchor, nullptr, 2);
+    help->layoutIfNeeded();
+    ASSERT_TRUE(help->touchDescriptor());
+    EXPECT_TRUE(help->touchDescriptor()->image()) << c.type;
+    EXPECT_EQ(help->touchDescriptor()->frame(), c.frame) << c.type;
+  }
+  for (int none : {0, 9, -1}) {
+    help->displayTouchDescriptor(none, anchor, nullptr, 2);
+    EXPECT_FALSE(help->touchDescriptor()) << none;
+  }
+}
+
+TEST(HelpDisplayManager, AnyTouchAcknowledgesAndTheHelpStaysUntilCleared) {
+  velmora::testing::MenusEnvironment env;
+  auto window = std::make_shared<ui::Window>(ui::Screen::main().bounds());
+  window->makeKeyAndVisible();
+  auto under = std::make_shared<ui::View>(Rect{0, 0, 768, 1024});
+  window->addSubview(under);
+  auto help = helpOverlay();
+  window->addSubview(help);
+  EXPECT_TRUE(help->isHidden());
+  EXPECT_EQ(window->hitTest({10, 10}, nullptr), under.get()) << "hidden, it takes no touch";
+  HelpAcknowledgements provider;
+  help->displayTouchDescriptor(HelpDisplayManager::kDoubleTap, {300, 300}, &provider, 7);
+  window->layoutIfNeeded();
+  ASSERT_TRUE(help->isDisplayingHelp());
+  // Far from the pictogram, anywhere on the overlay.
+  EXPECT_EQ(window->hitTest({700, 1000}, nullptr), help.get());
+  velmora::testing::Fingers fingers(*help);
+  fingers.begin({{700, 1000}}, 0.1);
+  fingers.endAll(0.2);
+  EXPECT_EQ(provider.tags, (std::vector<int>{7}));
+  EXPECT_TRUE(help->isDisplayingHelp());
+  help->clearHelpScreen();
+  EXPECT_TRUE(help->isHidden());
+  EXPECT_FALSE(help->isDisplayingHelp());
+  // A help shown without a delegate ignores touches.
+  help->displayHelp("Alone", Point{100, 100}, 0, 0, nullptr, 8);
+  window->layoutIfNeeded();
+  fingers.begin({{10, 10}}, 0.3);
+  EXPECT_EQ(provider.tags.size(), 1u);
+  help->closeHelpSession();
+  EXPECT_TRUE(help->isHidden());
+}
+
+TEST(HelpDisplayManager, AcknowledgedKeysSurviveARestartAndDamagedOnesAskAgain) {
+  velmora::testing::MenusEnvironment env;
+  std::string file = env.home() + "/helpKeys.plist";
+  {
+    UserDefaults defaults(file);
+    SettingsManager settings(defaults);
+    HelpDisplayManager help(settings);
+    EXPECT_TRUE(help.helpNeededForKey("MenuClose_OrangeBar_help"));
+    help.helpHasBeenDisplayedForKey("MenuClose_OrangeBar_help");
+    EXPECT_FALSE(help.helpNeededForKey("MenuClose_OrangeBar_help"));
+    defaults.set("Damaged_help", Value(std::string("YES")));
+    defaults.set("Numbered_help", Value(std::int64_t(1)));
+    defaults.synchronize();
+  }
+  UserDefaults defaults(file);  // the next launch
+  SettingsManager settings(defaults);
+  HelpDisplayManager help(settings);
+  velmora::testing::LogCapture log;
+  EXPECT_FALSE(help.helpNeededForKey("MenuClose_OrangeBar_help"));
+  EXPECT_TRUE(help.helpNeededForKey("MenuClose_ActiveIcon_help"));
+  EXPECT_FALSE(help.helpNeededForKey("Numbered_help"));
+  EXPECT_TRUE(help.helpNeededForKey("Damaged_help"));
+  EXPECT_TRUE(log.contains("Damaged_help"));
+}
