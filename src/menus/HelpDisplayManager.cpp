@@ -18,16 +18,16 @@ TextAlignment alignmentOf(int a) {
 
 // Where the text goes for an arrow orientation, and how the arrow picture is turned.
 struct ArrowPlacement {
-  int alignment;        // 0 left, 1 centre, 2 right
-  double dx, dy;        // arrow translation from the target
-  double rotation;      // radians, clockwise on screen
-  double sx, sy;        // arrow scale (a negative one mirrors)
+  int alignment;    // 0 left, 1 centre, 2 right
+  double dx, dy;    // arrow translation from the target
+  double rotation;  // radians, clockwise on screen
+  double sx, sy;    // arrow scale (a negative one mirrors)
 };
 
 constexpr double kPi = std::numbers::pi;
 constexpr ArrowPlacement kPlacements[8] = {
-    {0, 0, 0, 0, 1, 1},         {2, -50, 0, 0, -1, 1},       {0, 0, -100, 0, 1, -1},    {2, -50, -100, 0, -1, -1},
-    {1, -50, -100, kPi, 1, 1},  {1, 0, 0, 0, 1, 1},          {0, 50, -50, -kPi / 2, 1, 1}, {2, -75, -50, kPi / 2, 1, 1},
+    {0, 0, 0, 0, 1, 1},        {2, -50, 0, 0, -1, 1}, {0, 0, -100, 0, 1, -1},       {2, -50, -100, 0, -1, -1},
+    {1, -50, -100, kPi, 1, 1}, {1, 0, 0, 0, 1, 1},    {0, 50, -50, -kPi / 2, 1, 1}, {2, -75, -50, kPi / 2, 1, 1},
 };
 
 // The text's frame origin for an orientation, from the target (x, y) and the text size.
@@ -125,10 +125,14 @@ void HelpDisplayManager::displayHelp(const std::string& text, ui::Point textPosi
 }
 
 std::string HelpDisplayManager::touchDescriptorImageName(int type) {
-  static const char* const names[] = {"helpSlideFingerHorizontally.png", "helpSlideFingerVertically.png",
-                                      "helpSlideDownFinger.png",         "helpSlideLeftFinger.png",
-                                      "helpDoubleTap.png",               "helpSingleTouch.png",
-                                      "helpGoPortrait.png",              "helpPinchAndZoom.png"};
+  static const char* const names[] = {"helpSlideFingerHorizontally.png",
+                                      "helpSlideFingerVertically.png",
+                                      "helpSlideDownFinger.png",
+                                      "helpSlideLeftFinger.png",
+                                      "helpDoubleTap.png",
+                                      "helpSingleTouch.png",
+                                      "helpGoPortrait.png",
+                                      "helpPinchAndZoom.png"};
   return type >= 1 && type <= 8 ? names[type - 1] : "";
 }
 
@@ -193,7 +197,7 @@ void HelpDisplayManager::layoutSubviews() {
     double w = s.width, h = s.height;
     double dx = paragraphStyle_.alignment == TextAlignment::Center  ? -w / 2
                 : paragraphStyle_.alignment == TextAlignment::Right ? -w
-                                                                     : 0;
+                                                                    : 0;
     double dy = helpTextVerticalAlignment_ == 1 ? -h / 2 : helpTextVerticalAlignment_ == 2 ? -h : 0;
     textLabel_->setFrame({textPosition_.x + dx, textPosition_.y + dy, w, h});
   }

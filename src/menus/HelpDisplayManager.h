@@ -64,8 +64,8 @@ class HelpDisplayManager : public ui::View {
   bool helpNeededForKey(const std::string& key) const;
   void helpHasBeenDisplayedForKey(const std::string& key);
 
-  void displayHelp(const std::string& text, ui::Point arrowTarget, int arrowOrientation,
-                   HelpContentProvider* delegate, int helpTag);
+  void displayHelp(const std::string& text, ui::Point arrowTarget, int arrowOrientation, HelpContentProvider* delegate,
+                   int helpTag);
   // alignment 0 left, 1 centre, 2 right of the anchor; vertical 0 top, 1 centre, 2 bottom.
   void displayHelp(const std::string& text, ui::Point textPosition, int textAlignment, int verticalTextAlignment,
                    HelpContentProvider* delegate, int helpTag);

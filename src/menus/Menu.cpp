@@ -18,7 +18,8 @@ Menu::Menu(std::string screenName)
       helpDisplayManager_(HelpDisplayManager::sharedManager()),
       isIPad_(proxy_.isIPad()),
       screenName_(std::move(screenName)) {
-  nightVision_ = settingsManager_.addObserver(kNightVision, nullptr, [this](const Notification&) { updateAppearance(); });
+  nightVision_ =
+      settingsManager_.addObserver(kNightVision, nullptr, [this](const Notification&) { updateAppearance(); });
   if (auto tracker = Analytics::sharedInstance().defaultTracker()) {
     tracker->set("&cd", screenName_);
     tracker->send(AnalyticsDictionaryBuilder::createScreenView().build());

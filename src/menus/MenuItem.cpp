@@ -35,7 +35,8 @@ MenuLabel::MenuLabel(const std::string& text) : MenuItem(ui::Rect{}) {
   setClipsToBounds(false);
   setBackgroundColor(std::nullopt);
   setOpaque(false);
-  nightVision_ = settingsManager_.addObserver(kNightVision, nullptr, [this](const Notification&) { updateAppearance(); });
+  nightVision_ =
+      settingsManager_.addObserver(kNightVision, nullptr, [this](const Notification&) { updateAppearance(); });
 }
 
 void MenuLabel::setSelected(bool on) {
@@ -51,7 +52,7 @@ void MenuLabel::setText(const std::string& text) {
 }
 
 graphics::TextAlignment MenuLabel::textAlignment() const {
-  return alignment_ == 1 ? graphics::TextAlignment::Center
+  return alignment_ == 1   ? graphics::TextAlignment::Center
          : alignment_ == 2 ? graphics::TextAlignment::Right
                            : graphics::TextAlignment::Left;
 }
@@ -88,9 +89,7 @@ void MenuLabel::touchesBegan(const ui::TouchSet&, const ui::Event&) { sendAction
 
 // A touch that ends anywhere counts as inside: a finger that slid off the row while the
 // panel moved still completes its action.
-void MenuLabel::touchesEnded(const ui::TouchSet&, const ui::Event&) {
-  sendActionsForControlEvents(ui::kTouchUpInside);
-}
+void MenuLabel::touchesEnded(const ui::TouchSet&, const ui::Event&) { sendActionsForControlEvents(ui::kTouchUpInside); }
 
 // --- StandardMenuLabel, SelectionListLabel ------------------------------------------------------
 

@@ -76,8 +76,7 @@ class MenuLabel : public MenuItem {
   void styleLabel(const graphics::TextAttributes& attributes, graphics::Color color);
   // The text's box in `attributes`, within width x maxHeight (maxLines 0: any); an empty
   // text measures nothing.
-  ui::Size measure(const graphics::TextAttributes& attributes, double width, double maxHeight,
-                   int maxLines = 0) const;
+  ui::Size measure(const graphics::TextAttributes& attributes, double width, double maxHeight, int maxLines = 0) const;
   graphics::TextAlignment textAlignment() const;
 
   std::shared_ptr<ui::Label> label_;

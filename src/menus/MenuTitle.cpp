@@ -7,7 +7,7 @@ namespace velmora {
 namespace {
 
 graphics::TextAlignment alignmentOf(int a) {
-  return a == 1 ? graphics::TextAlignment::Center
+  return a == 1   ? graphics::TextAlignment::Center
          : a == 2 ? graphics::TextAlignment::Right
                   : graphics::TextAlignment::Left;
 }
@@ -35,7 +35,7 @@ MenuTitle::MenuTitle(ui::Rect frame) : ui::View(frame), proxy_(MenuAppearancePro
   applyAlignment(0);
   layoutSubviews();
   nightVision_ = SettingsManager::sharedManager().addObserver(kNightVision, nullptr,
-                                                               [this](const Notification&) { updateAppearance(); });
+                                                              [this](const Notification&) { updateAppearance(); });
 }
 
 void MenuTitle::applyAlignment(int alignment) {

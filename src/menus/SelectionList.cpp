@@ -20,7 +20,8 @@ SelectionList::SelectionList(ui::Rect frame) : MenuItem(frame) {
   addSubview(bottomLine_);
   setAlignment(0);
   updateAppearance();
-  nightVision_ = settingsManager_.addObserver(kNightVision, nullptr, [this](const Notification&) { updateAppearance(); });
+  nightVision_ =
+      settingsManager_.addObserver(kNightVision, nullptr, [this](const Notification&) { updateAppearance(); });
 }
 
 void SelectionList::updateAppearance() {

@@ -48,20 +48,20 @@ OpticElementPtr newElementOfKind(int kind) {
   D d;
   switch (kind) {
     case kOpticsElementEyePiece:
-      d = D{{"id", -1}, {"focal", 22.0}, {"field", 55.0}, {"kind", 0}, {"editable", true}, {"imageFlip", 0},
-            {"selected", false}};
+      d = D{{"id", -1},         {"focal", 22.0},  {"field", 55.0},    {"kind", 0},
+            {"editable", true}, {"imageFlip", 0}, {"selected", false}};
       break;
     case kOpticsElementCamera:
-      d = D{{"id", -1},   {"name", "my Camera"}, {"ccdWidth", 24.0}, {"ccdHeight", 16.0},
-            {"kind", 1},  {"editable", true},    {"imageFlip", 0},   {"selected", false}};
+      d = D{{"id", -1},  {"name", "my Camera"}, {"ccdWidth", 24.0}, {"ccdHeight", 16.0},
+            {"kind", 1}, {"editable", true},    {"imageFlip", 0},   {"selected", false}};
       break;
     case kOpticsElementTelescope:
-      d = D{{"id", -1},  {"name", "my Telescope"}, {"focal", 900.0}, {"aperture", 114.0},
+      d = D{{"id", -1},  {"name", "my Telescope"}, {"focal", 900.0},   {"aperture", 114.0},
             {"kind", 2}, {"enabled", true},        {"editable", true}, {"selected", false}};
       break;
     case kOpticsElementFinderScope:
-      d = D{{"id", -1},         {"name", "my Finder"}, {"magnification", 9.0}, {"aperture", 50.0}, {"field", 5.8},
-            {"kind", 3},        {"selected", false},   {"editable", true},     {"imageFlip", 0},   {"enabled", true}};
+      d = D{{"id", -1},  {"name", "my Finder"}, {"magnification", 9.0}, {"aperture", 50.0}, {"field", 5.8},
+            {"kind", 3}, {"selected", false},   {"editable", true},     {"imageFlip", 0},   {"enabled", true}};
       break;
     case kOpticsElementBinoculars:
       d = D{{"id", -1},  {"name", "my Binocular"}, {"magnification", 10.0}, {"aperture", 50.0}, {"field", 7.0},
@@ -79,15 +79,15 @@ OpticElementPtr newElementOfKind(int kind) {
     case kOpticsElementImageFlipping:
       d = D{{"id", -1}, {"flipKind", 0}, {"kind", 8}, {"selected", false}, {"editable", false}, {"enabled", true}};
       break;
-    default:
-      return nullptr;
+    default: return nullptr;
   }
   return std::make_shared<OpticElement>(std::move(d));
 }
 
 std::string elementNameForKind(int kind) {
-  static const std::array<const char*, 9> names = {"Eye piece", "Camera",  "Telescope",     "Finder scope",  "Binoculars",
-                                                   "Barlow",    "Focal reducer", "Reticle", "Image Flipping"};
+  static const std::array<const char*, 9> names = {"Eye piece",     "Camera",     "Telescope",
+                                                   "Finder scope",  "Binoculars", "Barlow",
+                                                   "Focal reducer", "Reticle",    "Image Flipping"};
   if (kind < 0 || kind >= int(names.size())) return "";
   return localized(names[std::size_t(kind)]);
 }
@@ -96,14 +96,10 @@ std::string reticleName(int reticleKind) { return localized(reticleKind == 0 ? "
 
 std::string imageFlipKindName(int flipKind) {
   switch (flipKind) {
-    case 0:
-      return localized("No Inversion");
-    case 1:
-      return localized("Vertical");
-    case 2:
-      return localized("Horizontal");
-    default:
-      return localized("Both directions");
+    case 0: return localized("No Inversion");
+    case 1: return localized("Vertical");
+    case 2: return localized("Horizontal");
+    default: return localized("Both directions");
   }
 }
 
@@ -122,44 +118,31 @@ std::string g(const OpticElement& e, std::string_view key) { return formatOptics
 
 std::string elementLabel(const OpticElement& e) {
   switch (e.kind()) {
-    case kOpticsElementEyePiece:
-      return g(e, "focal") + "mm";
+    case kOpticsElementEyePiece: return g(e, "focal") + "mm";
     case kOpticsElementCamera:
     case kOpticsElementTelescope:
     case kOpticsElementFinderScope:
-    case kOpticsElementBinoculars:
-      return e.name();
-    case kOpticsElementBarlow:
-      return g(e, "magnification") + "x";
-    case kOpticsElementFocalReducer:
-      return "f/" + g(e, "factor");
-    case kOpticsElementReticle:
-      return reticleName(e.integer("reticleKind"));
-    case kOpticsElementImageFlipping:
-      return imageFlipKindName(e.integer("flipKind"));
-    default:
-      return "";
+    case kOpticsElementBinoculars: return e.name();
+    case kOpticsElementBarlow: return g(e, "magnification") + "x";
+    case kOpticsElementFocalReducer: return "f/" + g(e, "factor");
+    case kOpticsElementReticle: return reticleName(e.integer("reticleKind"));
+    case kOpticsElementImageFlipping: return imageFlipKindName(e.integer("flipKind"));
+    default: return "";
   }
 }
 
 std::string extendedElementLabel(const OpticElement& e) {
   switch (e.kind()) {
-    case kOpticsElementEyePiece:
-      return g(e, "focal") + "mm / " + g(e, "field") + "\u00b0";
-    case kOpticsElementCamera:
-      return e.name() + "\n" + g(e, "ccdWidth") + "mm \u00d7 " + g(e, "ccdHeight") + "mm ";
-    case kOpticsElementTelescope:
-      return e.name() + "\n" + g(e, "focal") + "mm / " + g(e, "aperture") + "mm ";
+    case kOpticsElementEyePiece: return g(e, "focal") + "mm / " + g(e, "field") + "\u00b0";
+    case kOpticsElementCamera: return e.name() + "\n" + g(e, "ccdWidth") + "mm \u00d7 " + g(e, "ccdHeight") + "mm ";
+    case kOpticsElementTelescope: return e.name() + "\n" + g(e, "focal") + "mm / " + g(e, "aperture") + "mm ";
     case kOpticsElementFinderScope:
     case kOpticsElementBinoculars:
       return e.name() + "\n" + g(e, "magnification") + "\u00d7 / " + g(e, "aperture") + "mm / " + g(e, "field") +
              "\u00b0 ";
-    case kOpticsElementBarlow:
-      return g(e, "magnification") + "\u00d7";
-    case kOpticsElementFocalReducer:
-      return "f/" + g(e, "factor");
-    default:
-      return elementLabel(e);
+    case kOpticsElementBarlow: return g(e, "magnification") + "\u00d7";
+    case kOpticsElementFocalReducer: return "f/" + g(e, "factor");
+    default: return elementLabel(e);
   }
 }
 
@@ -167,16 +150,17 @@ namespace {
 
 // The base of each kind's icon names; the eyepiece's phone icon is "singleOccularIconIphone.png"
 // like every other phone icon.
-constexpr std::array<const char*, 7> kIconBases = {"singleOccular", "camera",  "telescope",   "finderScope",
-                                                   "binoculars",    "barlow",  "focalReducer"};
-constexpr std::array<const char*, 7> kMiniIcons = {"simpleOccularMiniIcon.png", "cameraMiniIcon.png",
-                                                   "telescopeMiniIcon.png",     "finderScopeMiniIcon.png",
-                                                   "binocularsMiniIcon.png",    "barlowMiniIcon.png",
-                                                   "focalReducerMiniIcon.png"};
+constexpr std::array<const char*, 7> kIconBases = {"singleOccular", "camera", "telescope",   "finderScope",
+                                                   "binoculars",    "barlow", "focalReducer"};
+constexpr std::array<const char*, 7> kMiniIcons = {
+    "simpleOccularMiniIcon.png", "cameraMiniIcon.png", "telescopeMiniIcon.png",   "finderScopeMiniIcon.png",
+    "binocularsMiniIcon.png",    "barlowMiniIcon.png", "focalReducerMiniIcon.png"};
 constexpr std::array<const char*, 2> kReticleBases = {"reticle", "doubleReticle"};
 constexpr std::array<const char*, 4> kFlipBases = {"noInverse", "inverseV", "inverseH", "inverseHV"};
 
-std::string idiomName(const char* base, bool iPad) { return std::string(base) + (iPad ? "IconIpad.png" : "IconIphone.png"); }
+std::string idiomName(const char* base, bool iPad) {
+  return std::string(base) + (iPad ? "IconIpad.png" : "IconIphone.png");
+}
 
 }  // namespace
 

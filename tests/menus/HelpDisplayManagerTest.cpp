@@ -39,10 +39,10 @@ TEST(HelpDisplayManager, ArrowAndTextAroundTheTargetInTheEightOrientations) {
     TextAlignment alignment;
     double sx, sy;  // the arrow's mirroring
   };
-  const Case cases[] = {{0, TextAlignment::Left, 1, 1},    {1, TextAlignment::Right, -1, 1},
-                        {2, TextAlignment::Left, 1, -1},   {3, TextAlignment::Right, -1, -1},
+  const Case cases[] = {{0, TextAlignment::Left, 1, 1},     {1, TextAlignment::Right, -1, 1},
+                        {2, TextAlignment::Left, 1, -1},    {3, TextAlignment::Right, -1, -1},
                         {4, TextAlignment::Center, -1, -1}, {5, TextAlignment::Center, 1, 1},
-                        {6, TextAlignment::Left, 0, 0},    {7, TextAlignment::Right, 0, 0}};
+                        {6, TextAlignment::Left, 0, 0},     {7, TextAlignment::Right, 0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.orientation);
     help->displayHelp("Touch here\nto begin", {x, y}, c.orientation, nullptr, 3);
@@ -61,9 +61,14 @@ TEST(HelpDisplayManager, ArrowAndTextAroundTheTargetInTheEightOrientations) {
                              {x - w, y - 100 - h}, {x - w / 2, y - 100 - h}, {x - w / 2, y + 100},
                              {x + 150, y - h / 2}, {x - 100 - w, y - h / 2}};
     EXPECT_EQ(label.origin, origins[c.orientation]);
-    const Rect arrows[] = {{x, y, 50, 100},       {x - 50, y, 50, 100},     {x, y - 100, 50, 100},
-                           {x - 50, y - 100, 50, 100}, {x - 50, y - 100, 50, 100}, {x, y, 50, 100},
-                           {x + 25, y - 25, 100, 50},  {x - 100, y - 25, 100, 50}};
+    const Rect arrows[] = {{x, y, 50, 100},
+                           {x - 50, y, 50, 100},
+                           {x, y - 100, 50, 100},
+                           {x - 50, y - 100, 50, 100},
+                           {x - 50, y - 100, 50, 100},
+                           {x, y, 50, 100},
+                           {x + 25, y - 25, 100, 50},
+                           {x - 100, y - 25, 100, 50}};
     Rect arrow = help->helpArrow()->frame();
     const Rect& want = arrows[c.orientation];
     EXPECT_NEAR(arrow.x(), want.x(), 1e-9);

@@ -63,9 +63,8 @@ TEST(MenuItems, SizesOfLabelsAndLists) {
   value->setLegend("");
   EXPECT_EQ(value->neededSize(), bare);
   value->setLegend("Local time\nof the map\nsummer time");
-  auto small = graphics::measureText(graphics::AttributedString("Local time\nof the map\nsummer time",
-                                                                p.catalogListSmallFontAttributes()),
-                                     c - 2 * m);
+  auto small = graphics::measureText(
+      graphics::AttributedString("Local time\nof the map\nsummer time", p.catalogListSmallFontAttributes()), c - 2 * m);
   EXPECT_EQ(value->neededSize().height, bare.height + std::ceil(small.height));
   // A header: the side menu's width by 30.
   EXPECT_EQ(MenuItemHeader().neededSize(), (Size{300, 30}));

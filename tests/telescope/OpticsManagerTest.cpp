@@ -86,12 +86,26 @@ TEST_F(OpticsManagerTest, SelectionRulesShapeTheTrain) {
   const std::vector<Case> cases = {
       {"a 2x Barlow doubles the eyepiece", {"2x"}, "9mm", 200, 0.275f, {"my Telescope", "2x", "9mm"}},
       {"the Barlow pressed again is off", {"2x", "2x"}, "9mm", 100, 0.55f, {"my Telescope", "9mm"}},
-      {"a f/6.3 reducer gives 718.2 mm", {"f/6.3"}, "9mm", 718.2f / 9, 55 / (718.2f / 9), {"my Telescope", "f/6.3", "9mm"}},
-      {"the camera with the Barlow: half its field", {"my Camera", "2x"}, "my Camera", 59.904f, 0.91814f,
+      {"a f/6.3 reducer gives 718.2 mm",
+       {"f/6.3"},
+       "9mm",
+       718.2f / 9,
+       55 / (718.2f / 9),
+       {"my Telescope", "f/6.3", "9mm"}},
+      {"the camera with the Barlow: half its field",
+       {"my Camera", "2x"},
+       "my Camera",
+       59.904f,
+       0.91814f,
        {"my Telescope", "2x", "my Camera"}},
       {"the finder alone", {"2x", "my Finder"}, "my Finder", 9, 5.8f, {"my Finder"}},
       {"binoculars over a finder", {"my Finder", "my Binocular"}, "my Binocular", 10, 7, {"my Binocular"}},
-      {"back to an eyepiece from the finder", {"my Finder", "22mm"}, "22mm", 40.909f, 1.3444f, {"my Telescope", "22mm"}},
+      {"back to an eyepiece from the finder",
+       {"my Finder", "22mm"},
+       "22mm",
+       40.909f,
+       1.3444f,
+       {"my Telescope", "22mm"}},
       {"the telescope stays selected when tapped", {"my Telescope"}, "9mm", 100, 0.55f, {"my Telescope", "9mm"}},
   };
   for (const Case& c : cases) {
@@ -174,8 +188,10 @@ TEST_F(OpticsManagerTest, WithoutATelescopeTheTelescopePartsAreDisabled) {
   m.deleteOpticElement(element("my Telescope"));
   EXPECT_FALSE(m.selectedOpticsElement()) << "the 9 mm eyepiece no longer defines the field";
   EXPECT_EQ(labelsOf(m.opticElementsByFov()), (std::vector<std::string>{"my Finder", "my Binocular"}));
-  for (const char* label : {"22mm", "9mm", "my Camera", "2x", "f/6.3"}) EXPECT_FALSE(element(label)->isEnabled()) << label;
-  for (const char* label : {"my Finder", "my Binocular", "Simple Reticle"}) EXPECT_TRUE(element(label)->isEnabled()) << label;
+  for (const char* label : {"22mm", "9mm", "my Camera", "2x", "f/6.3"})
+    EXPECT_FALSE(element(label)->isEnabled()) << label;
+  for (const char* label : {"my Finder", "my Binocular", "Simple Reticle"})
+    EXPECT_TRUE(element(label)->isEnabled()) << label;
   EXPECT_EQ(nine->number("magnification"), 100) << "disabled elements keep their last values";
   EXPECT_TRUE(m.selectedOpticsElements().empty());
 }
@@ -249,8 +265,8 @@ TEST_F(OpticsManagerTest, TheListSurvivesARestart) {
   }
   OpticsManager& again = restart();
   EXPECT_EQ(labelsOf(again.opticElements()),
-            (std::vector<std::string>{"18mm", "9mm", "my Camera", "my Telescope", "my Finder", "my Binocular", "2x", "3x",
-                                      "Simple Reticle", "Dual Reticle", "No Inversion", "Vertical", "Horizontal",
+            (std::vector<std::string>{"18mm", "9mm", "my Camera", "my Telescope", "my Finder", "my Binocular", "2x",
+                                      "3x", "Simple Reticle", "Dual Reticle", "No Inversion", "Vertical", "Horizontal",
                                       "Both directions"}));
   EXPECT_EQ(elementLabel(*again.selectedOpticsElement()), "my Finder");
   EXPECT_NEAR(element("18mm")->number("magnification"), 50, 1e-4);
@@ -261,7 +277,8 @@ TEST_F(OpticsManagerTest, TheListSurvivesARestart) {
 }
 
 TEST_F(OpticsManagerTest, BadStoredListsAreSetAsideForTheDefaults) {
-  const std::vector<Value> bad = {Value("eyepieces"), Value(Value::Array{Value(Value::Dictionary{{"kind", 0}}), Value(3)}),
+  const std::vector<Value> bad = {Value("eyepieces"),
+                                  Value(Value::Array{Value(Value::Dictionary{{"kind", 0}}), Value(3)}),
                                   Value(Value::Dictionary{{"kind", 2}})};
   for (const Value& stored : bad) {
     SCOPED_TRACE(describe(stored));

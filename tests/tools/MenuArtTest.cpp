@@ -51,9 +51,12 @@ TEST(MenuArt, LinesFadeAwayFromTheSideTheyLeanTo) {
   const struct {
     const char* name;
     bool strongStart, strongEnd;
-  } cases[] = {{"onePxRightBarIpad.png", true, false},      {"onePxLeftBarIphone.png", false, true},
-               {"catalogFileSectionBarIpad.png", true, false}, {"actuatorGlowLeftPortraitIpad.png", false, true},
-               {"actuatorGlowDownLandscapeIphone.png", true, false}, {"iconBarPortraitIpad.png", false, false}};
+  } cases[] = {{"onePxRightBarIpad.png", true, false},
+               {"onePxLeftBarIphone.png", false, true},
+               {"catalogFileSectionBarIpad.png", true, false},
+               {"actuatorGlowLeftPortraitIpad.png", false, true},
+               {"actuatorGlowDownLandscapeIphone.png", true, false},
+               {"iconBarPortraitIpad.png", false, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto image = menuArtImage(c.name);

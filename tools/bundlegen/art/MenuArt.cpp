@@ -168,9 +168,7 @@ std::vector<Entry> buildEntries() {
   auto add = [&](std::string name, int w, int h, std::function<ArtMask(int, int)> make) {
     t.push_back({{std::move(name), w, h}, std::move(make)});
   };
-  auto lineOf = [](double (*profile)(double)) {
-    return [profile](int w, int h) { return line(w, h, profile); };
-  };
+  auto lineOf = [](double (*profile)(double)) { return [profile](int w, int h) { return line(w, h, profile); }; };
   // Separators along the icon bar: the whole width (portrait) or height (landscape).
   add("iconBarPortraitIpad.png", 1024, 2, lineOf(bothEnds));
   add("iconBarPortraitIphone.png", 750, 2, lineOf(bothEnds));
