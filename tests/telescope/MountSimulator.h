@@ -194,10 +194,11 @@ class MeadeMount : public LoopbackMount {
 };
 
 // The NexStar hand control: one-letter commands with fixed lengths, each answered by a
-// text ending in "#"; a goto keeps running for `gotoPolls` "L" questions.
+// text ending in "#"; a goto keeps running for `gotoLength` "L" questions.
 class NexStarMount : public LoopbackMount {
  public:
-  int gotoPolls = 0;  // "L" answers "1" this many more times
+  int gotoLength = 2;    // "L" questions answered "1" after each "R"
+  int runningPolls = 0;  // "L" answers "1" this many more times (a goto runs)
   std::string position = "C693,1B93";
 
  protected:
@@ -218,12 +219,13 @@ class NexStarMount : public LoopbackMount {
     switch (command[0]) {
       case 'K': return std::string(1, command[1]) + "#";
       case 'L':
-        if (gotoPolls > 0) {
-          --gotoPolls;
+        if (runningPolls > 0) {
+          --runningPolls;
           return "1#";
         }
         return "0#";
-      case 'M': gotoPolls = 0; return "#";
+      case 'M': runningPolls = 0; return "#";
+      case 'R': runningPolls = gotoLength; return "#";
       case 'E': return position + "#";
       default: return "#";  // R, P, W, H
     }

@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "MountSimulator.h"
+#include "platform/foundation/Paths.h"
+#include "telescope/NexStarTelescopeProtocol.h"
+#include "telescope/TelescopeProtocolSelector.h"
+
+namespace velmora {
+namespace {
+
+using testing::Fault;
+using testing::NexStarMount;
+
+class WifiLinkTest : public testing::LinkTest {
+ protected:
+  std::size_t connectAttempts() const { return debug_.count("WifiSerialConnection:connect ipAddress=127.0.0.1"); }
+  NexStarMount mount_;
+};
+
+// A port nothing listens on.
+std::uint16_t wifiClosedPort() {
+  NexStarMount gone;
+  return gone.port();
+}
+
+TEST_F(WifiLinkTest, NothingStoredShowsTheAdapterDefaults) {
+  auto link = ConnectionManager::sharedManager().makeWifiSerialConnection();
+  link->view();
+  EXPECT_EQ(link->ipAddressField()->stringValue(), "10.0.0.1");
+  EXPECT_EQ(link->portField()->stringValue(), "4030");
+  EXPECT_EQ(link->sendsLocationField()->stringValue(), "No");
+  EXPECT_EQ(link->protocolField()->stringValue(), "NexStar");
+  EXPECT_EQ(link->connectButtonTitle(), "Connect");
+  EXPECT_EQ(link->telescopeProtocol()->index(), 0);
+}
+
+TEST_F(WifiLinkTest, EditedValuesAreStoredAndUnreadableOnesKeepThePrevious) {
+  auto link = ConnectionManager::sharedManager().makeWifiSerialConnection();
+  link->view();
+  struct Case {
+    const char* address;
+    const char* port;
+    const char* storedAddress;
+    std::int64_t storedPort;
+  } cases[] = {
+      {"127.0.0.1", "5000", "127.0.0.1", 5000},
+      {"   ", "0", "127.0.0.1", 5000},  // blanks and zero keep what was shown
+      {"127.0.0.2", "", "127.0.0.2", 5000},
+      {"127.0.0.2", "abc", "127.0.0.2", 5000},
+      {"127.0.0.2", "70000", "127.0.0.2", 5000},  // no such port
+      {"127.0.0.2", "4031", "127.0.0.2", 4031},
+  };
+  for (const Case& c : cases) {
+    link->ipAddressField()->textField().setText(c.address);
+    link->portField()->textField().setText(c.port);
+    link->viewWillDisappear();
+    EXPECT_EQ(settings().objectForKey(kWifiSerialIpAddress).string(), c.storedAddress) << c.address;
+    EXPECT_EQ(settings().integerForKey(kWifiSerialPort), c.storedPort) << c.port;
+    link->ipAddressField()->setStringValue(link->ipAddress());
+    link->portField()->setFloatValue(static_cast<float>(link->port()));
+  }
+  link->sendsLocationFieldTouched();
+  link->viewWillDisappear();
+  EXPECT_TRUE(settings().boolForKey(kWifiConnectionAutoSendsLocation));
+  EXPECT_EQ(link->sendsLocationField()->stringValue(), "Yes");
+}
+
+TEST_F(WifiLinkTest, TheProtocolListStoresTheChoiceAndTheLinkTakesItWhenShownAgain) {
+  auto link = ConnectionManager::sharedManager().makeWifiSerialConnection();
+  link->view();
+  TelescopeProtocol* before = link->telescopeProtocol();
+  TelescopeProtocolSelector selector;
+  selector.view()->setFrame({0, 0, 320, 600});
+  selector.view()->layoutIfNeeded();
+  EXPECT_EQ(selector.menuList().size(), 10u);
+  EXPECT_EQ(selector.selectedRow(), 0);
+  selector.selectRow(8);
+  EXPECT_EQ(settings().integerForKey(kWifiTelescopeProtocol), 8);
+  selector.tableView().layoutIfNeeded();
+  auto* cell = static_cast<TelescopeProtocolCell*>(selector.tableView().cellForRowAtIndexPath({0, 8}));
+  ASSERT_TRUE(cell);
+  EXPECT_EQ(cell->label().text(), "Gemini (test)");
+  EXPECT_EQ(cell->label().font().size, TelescopeProtocolSelector::kSelectedFontSize);
+  auto* plain = static_cast<TelescopeProtocolCell*>(selector.tableView().cellForRowAtIndexPath({0, 0}));
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->label().font().size, TelescopeProtocolSelector::kPlainFontSize);
+
+  link->viewWillAppear();
+  link->viewDidAppear();
+  EXPECT_EQ(link->telescopeProtocol()->index(), 8);
+  EXPECT_EQ(link->protocolField()->stringValue(), "Gemini (test)");
+  TelescopeProtocol* gemini = link->telescopeProtocol();
+  EXPECT_NE(gemini, before);
+  link->viewWillAppear();
+  EXPECT_EQ(link->telescopeProtocol(), gemini) << "the same choice keeps the same protocol";
+}
+
+TEST_F(WifiLinkTest, AMountThatAnswersMakesTheLinkActive) {
+  std::vector<const void*> connected;
+  ObserverToken token = NotificationCenter::defaultCenter().addObserver(
+      kReportTelescopeHasConnected, nullptr, [&](const Notification& n) { connected.push_back(n.object); });
+  settings().setBool(kWifiConnectionAutoSendsLocation, true);
+  WifiSerialConnection& link = makeLink(mount_, 0);
+  link.connect();
+  ASSERT_TRUE(until([&] { return link.isConnected(); }));
+  EXPECT_EQ(link.connectButtonTitle(), "Connecting...");
+  advance(0.9);
+  EXPECT_TRUE(mount_.commands().empty()) << "the check waits 1.0 s";
+  advance(0.1);
+  ASSERT_TRUE(until([&] { return link.telescopeIsAlive(); }));
+  EXPECT_EQ(mount_.commands().front(), "Ka");
+  EXPECT_EQ(settings().objectForKey(kDefaultTelescopeConnectionType).string(), "wifiSerial");
+  EXPECT_EQ(connected, std::vector<const void*>{&link});
+  EXPECT_EQ(ConnectionManager::sharedManager().activeConnection(), &link);
+  EXPECT_TRUE(ConnectionManager::sharedManager().telescopeIsConnected());
+  EXPECT_EQ(link.connectButtonTitle(), "Connected");
+  std::ifstream file(ConnectionManager::sharedManager().debugLogPath());
+  std::stringstream logText;
+  logText << file.rdbuf();
+  EXPECT_NE(logText.str().find(": NexStarTelescopeProtocol:checkIfTelescopeIsAnswering:initiate ISTELESCOPEANSWERING\n"),
+            std::string::npos);
+  // The site follows, from the present place (Paris when none is stored).
+  ASSERT_TRUE(commandsArrive(mount_, 3));
+  EXPECT_EQ(mount_.commands()[1][0], 'W');
+  EXPECT_EQ(mount_.commands()[2][0], 'H');
+  advance(10);
+  EXPECT_EQ(mount_.commands().size(), 3u) << "the retry timer found the link up";
+
+  // Pressing "Connected" disconnects and forgets the kind.
+  link.connectButtonPressed();
+  EXPECT_FALSE(link.isConnected());
+  EXPECT_EQ(settings().objectForKey(kDefaultTelescopeConnectionType).string(), "");
+  turn();
+  EXPECT_EQ(ConnectionManager::sharedManager().activeConnection(), nullptr);
+}
+
+TEST_F(WifiLinkTest, TheSiteIsNeverSentToSynscan) {
+  settings().setBool(kWifiConnectionAutoSendsLocation, true);
+  WifiSerialConnection& link = makeLink(mount_, 6);
+  ASSERT_TRUE(connectAndConfirm(link));
+  advance(1);
+  EXPECT_EQ(mount_.commands(), std::vector<std::string>{"Ka"});
+}
+
+TEST_F(WifiLinkTest, ASilentMountIsNotFound) {
+  mount_.fault(Fault::Silent, "Ka");
+  WifiSerialConnection& link = makeLink(mount_, 0);
+  link.connect();
+  ASSERT_TRUE(until([&] { return link.isConnected(); }));
+  advance(1.0);
+  ASSERT_TRUE(commandsArrive(mount_, 1));
+  advance(4.9);
+  EXPECT_TRUE(link.isConnected());
+  advance(0.1);
+  EXPECT_FALSE(link.isConnected());
+  EXPECT_FALSE(link.isConnecting());
+  EXPECT_EQ(link.statusText().rfind("Telescope not found.", 0), 0u);
+  EXPECT_TRUE(log_.contains("the mount does not answer"));
+  EXPECT_TRUE(until([&] { return !mount_.hasClient(); })) << "the link is closed";
+  advance(10);
+  EXPECT_EQ(mount_.acceptedCount(), 1) << "no retry after the mount was found silent";
+}
+
+TEST_F(WifiLinkTest, AClosedPortIsTriedElevenTimesThenClosed) {
+  settings().setObject(kWifiSerialIpAddress, Value("127.0.0.1"));
+  settings().setInteger(kWifiSerialPort, wifiClosedPort());
+  auto link = ConnectionManager::sharedManager().makeWifiSerialConnection();
+  std::size_t sources = RunLoop::main().fdSourceCount();
+  link->connect();
+  turn();
+  for (int attempt = 1; attempt <= 10; ++attempt) {
+    EXPECT_EQ(connectAttempts(), static_cast<std::size_t>(attempt));
+    advance(1.9);
+    EXPECT_EQ(connectAttempts(), static_cast<std::size_t>(attempt)) << "attempts are 2.0 s apart";
+    advance(0.1);
+  }
+  EXPECT_EQ(connectAttempts(), 11u);
+  EXPECT_TRUE(link->isConnecting() || !link->isConnected());
+  advance(2.0);
+  EXPECT_TRUE(log_.contains("giving up"));
+  EXPECT_FALSE(link->isConnecting());
+  EXPECT_EQ(link->connectionRetryCounter(), 0);
+  EXPECT_EQ(RunLoop::main().fdSourceCount(), sources) << "no attempt is left open";
+  advance(20);
+  EXPECT_EQ(connectAttempts(), 11u);
+  EXPECT_EQ(link->statusText(), "");
+}
+
+TEST_F(WifiLinkTest, AHangUpDisconnects) {
+  std::vector<std::string> reports;
+  ObserverToken token = NotificationCenter::defaultCenter().addObserver(
+      kReportTelescopeHasDisconnected, nullptr, [&](const Notification& n) { reports.push_back(n.name); });
+  WifiSerialConnection& link = makeLink(mount_, 0);
+  ASSERT_TRUE(connectAndConfirm(link));
+  mount_.gotoLength = 5;
+  mount_.fault(Fault::HangUp, "R");
+  link.gotoRightAscension(1, 0.5f, "Undefined", 50);
+  ASSERT_TRUE(until([&] { return !link.isConnected(); }));
+  EXPECT_FALSE(link.telescopeIsAlive());
+  EXPECT_EQ(link.telescopeProtocol()->operationInProgress(), 0);
+  EXPECT_EQ(reports.size(), 1u);
+  EXPECT_TRUE(log_.contains("the adapter closed the link"));
+  EXPECT_FALSE(link.sendCommandString("L")) << "a closed link takes no command";
+  turn();
+  EXPECT_EQ(ConnectionManager::sharedManager().activeConnection(), nullptr);
+  // A protocol whose link is closed ends its operation at once.
+  link.gotoRightAscension(1, 0.5f, "Undefined", 50);
+  EXPECT_EQ(link.telescopeProtocol()->operationInProgress(), 0);
+  EXPECT_FALSE(link.telescopeProtocol()->answerTimeoutIsRunning());
+}
+
+TEST_F(WifiLinkTest, CommandsAreWrittenInOrderTwentyBytesAtATime) {
+  WifiSerialConnection& link = makeLink(mount_, 0);
+  ASSERT_TRUE(connectAndConfirm(link));
+  turn();
+  std::size_t before = mount_.received().size();
+  ASSERT_TRUE(link.sendCommandString("ABCDEFGHIJKLMNOPQRSTUVWXY"));  // 25 bytes
+  ASSERT_TRUE(link.sendCommandString("first"));
+  ASSERT_TRUE(link.sendCommandString("second"));
+  EXPECT_EQ(mount_.readWaiting(), "ABCDEFGHIJKLMNOPQRST") << "20 bytes before the next space event";
+  ASSERT_TRUE(until([&] { return mount_.received().size() >= before + 36; }));
+  EXPECT_EQ(mount_.received().substr(before), "ABCDEFGHIJKLMNOPQRSTUVWXYfirstsecond")
+      << "nothing is cut or replaced by a newer command";
+}
+
+TEST_F(WifiLinkTest, TheMountCheckDiesWithItsLink) {
+  WifiSerialConnection& link = makeLink(mount_, 0);
+  link.connect();
+  ASSERT_TRUE(until([&] { return link.isConnected(); }));
+  link.disconnect();
+  advance(1.0);
+  EXPECT_EQ(debug_.count("initiate ISTELESCOPEANSWERING"), 0u);
+  EXPECT_EQ(link.telescopeProtocol()->operationInProgress(), 0);
+
+  // Nor does it outlive the connection.
+  link.connect();
+  ASSERT_TRUE(until([&] { return link.isConnected(); }));
+  connection_.reset();
+  advance(3.0);
+  EXPECT_EQ(debug_.count("initiate ISTELESCOPEANSWERING"), 0u);
+}
+
+TEST(WifiLinkDebugTest, ProtocolTextsOnlyWithTheDebugSetting) {
+  testing::TemporaryHome home("debug");
+  for (bool debug : {false, true}) {
+    SCOPED_TRACE(debug);
+    SettingsManager::sharedManager().setBool(kConnectionManagerDebug, debug);
+    NexStarTelescopeProtocol protocol;
+    std::vector<std::string> texts;
+    ObserverToken token = NotificationCenter::defaultCenter().addObserver(
+        kTelescopeDebugMessage, nullptr,
+        [&](const Notification& n) { texts.push_back(n.userInfo["message"].string()); });
+    protocol.checkIfTelescopeIsAnswering();  // no link: nothing is sent
+    protocol.telescopeHasSentData("a#");
+    protocol.stopTimeout();
+    EXPECT_EQ(texts.empty(), !debug);
+  }
+}
+
+}  // namespace
+}  // namespace velmora
