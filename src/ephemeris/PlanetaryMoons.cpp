@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ephemeris/PlanetSeries.h"
+#include "ephemeris/SineCosine.h"
 #include "ephemeris/tables/TheoryTables.h"
 #include "maths/Angles.h"
 #include "platform/foundation/Log.h"
@@ -40,11 +41,15 @@ bool readTerms(TableReader& r, int count, std::vector<Term>& out) {
 
 // Σ A·cos(φ + ν·t) and Σ A·sin(φ + ν·t).
 void sumTerms(const std::vector<Term>& terms, double t, double& cosSum, double* sinSum) {
+  double cs = 0, ss = 0;
   for (const Term& term : terms) {
-    const double x = term.phase + term.frequency * t;
-    cosSum += term.amplitude * std::cos(x);
-    if (sinSum) *sinSum += term.amplitude * std::sin(x);
+    double s, c;
+    sineCosine(term.phase + term.frequency * t, s, c);
+    cs += term.amplitude * c;
+    ss += term.amplitude * s;
   }
+  cosSum += cs;
+  if (sinSum) *sinSum += ss;
 }
 
 bool checkHeader(TableReader& r, int satellites) {
@@ -92,6 +97,9 @@ struct GustTerm {
   int kind;  // 0 constant, 1 times t, 2 cosine, 3 sine
   double amplitude;
   int multipliers[15];
+  // The arguments with a non-zero multiplier, first `used` of them.
+  int used = 0;
+  int angle[15];
 };
 struct UranusTables {
   double rate[15], phase[15], mu[5];
@@ -201,10 +209,11 @@ const Loaded<UranusTables>& uranusTables() {
           g.kind = static_cast<int>(kind);
           if (g.kind < 0 || g.kind > 3) ok = false;
           r.read(g.amplitude);
-          for (int& m : g.multipliers) {
+          for (int j = 0; j < 15; ++j) {
             double v = 0;
             r.read(v);
-            m = static_cast<int>(v);
+            g.multipliers[j] = static_cast<int>(v);
+            if (g.multipliers[j]) g.angle[g.used++] = j;
           }
         }
       }
@@ -414,11 +423,15 @@ void saturnSatellitePosition(double jd, int index, vecteur3d<double>& out) {
     };
     auto sum = [&](const TassGroup& g, double& cosSum, double* sinSum) {
       const double G = groupAngle(g);
+      double cs = 0, ss = 0;
       for (const Term& term : g.terms) {
-        const double x = G + term.phase + term.frequency * tc;
-        cosSum += term.amplitude * std::cos(x);
-        if (sinSum) *sinSum += term.amplitude * std::sin(x);
+        double s, c;
+        sineCosine(G + term.phase + term.frequency * tc, s, c);
+        cs += term.amplitude * c;
+        ss += term.amplitude * s;
       }
+      cosSum += cs;
+      if (sinSum) *sinSum += ss;
     };
     for (const TassGroup& g : sat.lists[0]) sum(g, el[0], nullptr);
     const double n = sat.n0 * (1 + el[0]);
@@ -467,9 +480,10 @@ void uranusSatellitePosition(double jd, int index, vecteur3d<double>& out) {
           case 1: v += g.amplitude * tc; break;
           default: {
             double x = 0;
-            for (int j = 0; j < 15; ++j)
-              if (g.multipliers[j]) x += g.multipliers[j] * bin->angles[j];
-            v += g.amplitude * (g.kind == 2 ? std::cos(x) : std::sin(x));
+            for (int m = 0; m < g.used; ++m) x += g.multipliers[g.angle[m]] * bin->angles[g.angle[m]];
+            double sx, cx;
+            sineCosine(x, sx, cx);
+            v += g.amplitude * (g.kind == 2 ? cx : sx);
           }
         }
       }
