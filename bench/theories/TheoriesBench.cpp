@@ -1,9 +1,10 @@
 // Cost of the series theories: one full planet series evaluation (48
 // elements), one Moon position (the truncated series of 1850-2150 and the
-// complete one), and each moon theory with and without its cache. Targets on
+// complete one, and interpolated), and each moon theory with and without its cache. Targets on
 // the development machine: planets under 300 µs, the Moon under 15 µs.
 #include <benchmark/benchmark.h>
 
+#include "ephemeris/LunarInterpolation.h"
 #include "ephemeris/LunarTheory.h"
 #include "ephemeris/PlanetSeries.h"
 #include "ephemeris/PlanetaryMoons.h"
@@ -49,6 +50,21 @@ BENCHMARK(MoonPosition<velmora::moonGeocentricPosition>)->Name("MoonPosition")->
 BENCHMARK(MoonPosition<velmora::moonGeocentricPositionCompleteSeries>)
     ->Name("MoonPositionCompleteSeries")
     ->Unit(benchmark::kMicrosecond);
+
+// The Moon as the solar-system computer steps it: interpolated over its
+// intervals, the time advancing by range(0) seconds per call.
+void MoonPositionInterpolated(benchmark::State& state) {
+  velmora::LunarInterpolation moon;
+  vecteur3d<double> p;
+  const double stride = state.range(0) / 86400.0;
+  double jd = 2460000.5;
+  for (auto _ : state) {
+    moon.position(jd, p);
+    benchmark::DoNotOptimize(p);
+    jd += stride;
+  }
+}
+BENCHMARK(MoonPositionInterpolated)->Arg(1)->Arg(3600)->Unit(benchmark::kMicrosecond);
 
 template <void (*Theory)(double, int, vecteur3d<double>&)>
 void MoonTheory(benchmark::State& state) {

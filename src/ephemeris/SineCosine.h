@@ -29,23 +29,23 @@ inline void sineCosine(double x, double& s, double& c) {
   constexpr double kTwoOverPi = 6.36619772367581382433e-01;
   constexpr double kHalfPiHead = 1.57079632673412561417e+00;  // the first 33 bits of π/2
   constexpr double kHalfPiTail = 6.07710050650619224932e-11;  // π/2 minus the head
-  constexpr double kRound = 6755399441055744.0;  // 1.5·2^52: adding it rounds to a whole number
+  constexpr double kRound = 6755399441055744.0;               // 1.5·2^52: adding it rounds to a whole number
   const double k = (x * kTwoOverPi + kRound) - kRound;
   const double r = (x - k * kHalfPiHead) - k * kHalfPiTail;
   const double z = r * r;
-  const double sr =
-      r + r * z *
-              (-1.66666666666666324348e-01 +
-               z * (8.33333333332248946124e-03 +
-                    z * (-1.98412698298579493134e-04 +
-                         z * (2.75573137070700676789e-06 + z * (-2.50507602534068634195e-08 + z * 1.58969099521155010221e-10)))));
-  const double cr =
-      1.0 - 0.5 * z +
-      z * z *
-          (4.16666666666666019037e-02 +
-           z * (-1.38888888888741095749e-03 +
-                z * (2.48015872894767294178e-05 +
-                     z * (-2.75573143513906633035e-07 + z * (2.08757232129817482790e-09 + z * -1.13596475577881948265e-11)))));
+  const double sr = r + r * z *
+                            (-1.66666666666666324348e-01 +
+                             z * (8.33333333332248946124e-03 +
+                                  z * (-1.98412698298579493134e-04 +
+                                       z * (2.75573137070700676789e-06 +
+                                            z * (-2.50507602534068634195e-08 + z * 1.58969099521155010221e-10)))));
+  const double cr = 1.0 - 0.5 * z +
+                    z * z *
+                        (4.16666666666666019037e-02 +
+                         z * (-1.38888888888741095749e-03 +
+                              z * (2.48015872894767294178e-05 +
+                                   z * (-2.75573143513906633035e-07 +
+                                        z * (2.08757232129817482790e-09 + z * -1.13596475577881948265e-11)))));
   // Quadrant q: (sin, cos) is (sr, cr), (cr, -sr), (-sr, -cr) or (-cr, sr);
   // chosen without branches, the quadrants of successive terms being random.
   const long q = static_cast<long>(k);

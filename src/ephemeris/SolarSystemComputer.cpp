@@ -616,7 +616,10 @@ void SolarSystemComputer::runSteps(const double* dates, int32_t count, bool elli
     const BodyConstants& c = bodyConstants[b];
     for (int32_t k = 0; k < count; ++k) {
       vecteur3d<double>& p = s.positionToParent[b].slot[k];
-      positionToParentTT(b, s.jdTT[k], elliptic, p);
+      if (b == kMoon && !elliptic)
+        s.moon.position(s.jdTT[k], p);
+      else
+        positionToParentTT(b, s.jdTT[k], elliptic, p);
       s.positionToParentInFloat[b].slot[k] = convertVecteur3d<float>(p);
       if (!solar) continue;
 

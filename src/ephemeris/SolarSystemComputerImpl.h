@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "ephemeris/LunarInterpolation.h"
 #include "ephemeris/SolarSystemComputer.h"
 #include "maths/Angles.h"
 
@@ -56,6 +57,9 @@ struct SolarSystemComputer::Impl {
   std::vector<vecteur3d<double>> aberrationBeta;
   bool skyFramesValid = false;  // the Earth transforms belong to the current steps
   bool ellipticSolution = false;
+  // The Moon of this computer's steps (its own, as the computer runs on one
+  // thread at a time).
+  LunarInterpolation moon;
 };
 
 namespace solar {
