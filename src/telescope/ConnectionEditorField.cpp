@@ -7,15 +7,17 @@
 namespace velmora {
 
 namespace {
-constexpr double kLegendFontSize = 15;
-constexpr double kEntryFontSize = 17;
+graphics::Font fontOf(const graphics::TextAttributes& attributes) {
+  return attributes.font.value_or(graphics::Font::systemFont(12));
+}
 }  // namespace
 
 ConnectionEditorField::ConnectionEditorField(graphics::Rect frame) : ui::View(frame) {
   legend_ = std::make_shared<ui::Label>();
   legend_->setBackgroundColor(std::nullopt);
-  legend_->setTextColor(ui::Color::whiteColor());
-  legend_->setFont(graphics::Font::systemFont(kLegendFontSize));
+  MenuAppearanceProxy& proxy = MenuAppearanceProxy::proxy();
+  legend_->setTextColor(proxy.textColor());
+  legend_->setFont(fontOf(proxy.detailedViewFontAttributes()));
   legend_->setTextAlignment(graphics::TextAlignment::Left);
   addSubview(legend_);
   textField_ = std::make_shared<ui::TextField>();
@@ -23,7 +25,9 @@ ConnectionEditorField::ConnectionEditorField(graphics::Rect frame) : ui::View(fr
   textField_->setTextAlignment(graphics::TextAlignment::Right);
   textField_->setKeyboardAppearance(ui::KeyboardAppearance::Dark);
   textField_->setAutocorrects(false);
-  textField_->setFont(graphics::Font::systemFont(kEntryFontSize));
+  textField_->setFont(fontOf(proxy.menuTitleFontAttributes()));
+  textField_->setTextColor(proxy.actuatorColor());
+  textField_->setTintColor(proxy.actuatorColor());
   textField_->setDelegate(this);
   addSubview(textField_);
   // Whole numbers without grouping, as a port number reads.
@@ -127,7 +131,11 @@ void ConnectionEditorField::layoutSubviews() {
   double legendWidth = std::min(legendSize.width, b.size.width / 2);
   legend_->setFrame({margin, b.size.height - legendSize.height, legendWidth, legendSize.height});
   double entryX = margin + legendWidth + margin;
-  double entryHeight = kEntryFontSize * 1.3;
+  // As high as its text; an empty entry measures a sample.
+  ui::Label sample;
+  sample.setFont(textField_->font());
+  sample.setText(textField_->text().empty() ? "abcd" : textField_->text());
+  double entryHeight = sample.sizeThatFits({b.size.width, b.size.height}).height;
   textField_->setFrame(
       {entryX, b.size.height - entryHeight, std::max(0.0, b.size.width - margin - entryX), entryHeight});
 }

@@ -16,7 +16,7 @@ bool isPad() { return ui::Screen::main().idiom() == ui::UserInterfaceIdiom::Pad;
 TelescopeProtocolCell::TelescopeProtocolCell() : ui::TableViewCell(ui::TableViewCellStyle::Default, reuseIdentifier()) {
   label_ = std::make_shared<ui::Label>();
   label_->setBackgroundColor(std::nullopt);
-  label_->setTextColor(ui::Color::whiteColor());
+  label_->setTextColor(MenuAppearanceProxy::proxy().textColor());
   label_->setTextAlignment(isPad() ? graphics::TextAlignment::Center : graphics::TextAlignment::Left);
   contentView().addSubview(label_);
   setBackgroundColor(std::nullopt);
@@ -24,9 +24,9 @@ TelescopeProtocolCell::TelescopeProtocolCell() : ui::TableViewCell(ui::TableView
 }
 
 void TelescopeProtocolCell::setTitle(const std::string& title) {
-  label_->setText(title);
-  label_->setFont(isSelected() ? graphics::Font::boldSystemFont(TelescopeProtocolSelector::kSelectedFontSize)
-                               : graphics::Font::systemFont(TelescopeProtocolSelector::kPlainFontSize));
+  MenuAppearanceProxy& proxy = MenuAppearanceProxy::proxy();
+  label_->setAttributedText(graphics::AttributedString(
+      title, isSelected() ? proxy.catalogListSelectedFontAttributes() : proxy.catalogListFontAttributes()));
 }
 
 void TelescopeProtocolCell::layoutSubviews() {
@@ -73,8 +73,12 @@ void TelescopeProtocolSelector::layoutSubviews() {
   double margin = MenuAppearanceProxy::proxy().menuItemsMargin();
   if (isPad())
     tableView_->setFrame({b.size.width / 4, 100, b.size.width / 2, b.size.height});
-  else
+  else if (b.size.width <= b.size.height)
     tableView_->setFrame({margin, 0, b.size.width - 2 * margin, b.size.height});
+  else {
+    double icons = MenuAppearanceProxy::proxy().iconContainerSize();
+    tableView_->setFrame({icons, 0, b.size.width - icons - margin, b.size.height});
+  }
 }
 
 void TelescopeProtocolSelector::selectRow(int row) {

@@ -35,9 +35,6 @@ class TelescopeProtocolCell : public ui::TableViewCell {
 
 class TelescopeProtocolSelector : private ui::TableViewDataSource, private ui::TableViewDelegate {
  public:
-  static constexpr double kSelectedFontSize = 19;
-  static constexpr double kPlainFontSize = 16;
-
   TelescopeProtocolSelector();
   ~TelescopeProtocolSelector() override;
 

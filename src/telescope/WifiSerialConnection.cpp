@@ -290,7 +290,10 @@ std::shared_ptr<ui::View> WifiSerialConnection::view() {
 void WifiSerialConnection::createLayout() {
   statusLabel_ = std::make_shared<ui::Label>();
   statusLabel_->setBackgroundColor(std::nullopt);
-  statusLabel_->setTextColor(ui::Color::whiteColor());
+  MenuAppearanceProxy& proxy = MenuAppearanceProxy::proxy();
+  graphics::TextAttributes small = proxy.catalogListSmallFontAttributes();
+  statusLabel_->setTextColor(proxy.textColor());
+  statusLabel_->setFont(small.font.value_or(graphics::Font::systemFont(12)));
   statusLabel_->setTextAlignment(graphics::TextAlignment::Center);
   statusLabel_->setNumberOfLines(3);
   statusLabel_->setText(statusText_);
@@ -298,6 +301,8 @@ void WifiSerialConnection::createLayout() {
 
   connectButton_ = std::make_shared<ui::Button>();
   connectButton_->setBackgroundColor(std::nullopt);
+  connectButton_->setTitleColor(proxy.actuatorColor());
+  connectButton_->setFont(small.font.value_or(graphics::Font::systemFont(12)));
   connectButton_->addTarget([this](ui::Control&) { connectButtonPressed(); }, ui::kTouchDown);
   view_->addSubview(connectButton_);
 
@@ -327,13 +332,28 @@ void WifiSerialConnection::createLayout() {
 void WifiSerialConnection::layoutPage() {
   if (!view_) return;
   // Rows 0 to 3 the fields, row 5 the button, row 6 the status (100 points high).
-  double margin = MenuAppearanceProxy::proxy().menuItemsMargin();
+  MenuAppearanceProxy& proxy = MenuAppearanceProxy::proxy();
+  double margin = proxy.menuItemsMargin();
   graphics::Rect b = view_->bounds();
-  bool pad = ui::Screen::main().idiom() == ui::UserInterfaceIdiom::Pad;
-  double rowHeight = pad ? 50 : 40;
-  double x = pad ? b.size.width / 4 : margin;
-  double width = pad ? b.size.width / 2 : b.size.width - 2 * margin;
-  double top = pad ? (b.size.height - 252 - 4 * rowHeight) / 2 : (b.size.height - 211 - 4 * rowHeight) / 2;
+  bool pad = proxy.isIPad();
+  bool portrait = b.size.width <= b.size.height;
+  double rowHeight, x, width, top;
+  if (pad) {
+    rowHeight = 50;
+    x = b.size.width / 4;
+    width = b.size.width / 2;
+    top = (b.size.height - (portrait ? 252 : 350) - 4 * rowHeight) / 2;
+  } else if (portrait) {
+    rowHeight = 40;
+    x = margin;
+    width = b.size.width - 2 * margin;
+    top = (b.size.height - 211 - 4 * rowHeight) / 2;
+  } else {
+    rowHeight = 35;
+    x = proxy.iconContainerSize();
+    width = b.size.width - 2 * margin - proxy.topScreenGapSize() - proxy.iconContainerSize();
+    top = (b.size.height - 162 - 4 * rowHeight) / 2;
+  }
   ConnectionEditorField* fields[] = {ipAddressField_.get(), portField_.get(), sendsLocationField_.get(),
                                      protocolField_.get()};
   for (int i = 0; i < 4; ++i) fields[i]->setFrame({x, top + i * rowHeight, width, rowHeight});

@@ -33,9 +33,8 @@ class NexStarLinkTest : public testing::LinkTest {
     return static_cast<NexStarTelescopeProtocol&>(*link.telescopeProtocol());
   }
   bool waitingForTheCheck(WifiSerialConnection& link) {
-    return until([&] {
-      return protocol(link).stateOfOperation() == NexStarTelescopeProtocol::kGotoStartGotoCheckLoop;
-    });
+    return until(
+        [&] { return protocol(link).stateOfOperation() == NexStarTelescopeProtocol::kGotoStartGotoCheckLoop; });
   }
   bool idle(WifiSerialConnection& link) {
     return until([&] { return protocol(link).operationInProgress() == 0; });
@@ -220,8 +219,8 @@ TEST_F(NexStarLinkTest, BadAnswersEndTheOperationAtTheTimeOut) {
 }
 
 TEST(NexStarProtocolTest, FactoryAndNames) {
-  const char* names[] = {"NexStar", "NexStar GPS",    "LX200",         "LX200 GPS",     "Meade basic",
-                         "Autostar", "Synscan",       "Astrophysics G", "Gemini (test)", "LittleFoot Photo"};
+  const char* names[] = {"NexStar",  "NexStar GPS", "LX200",          "LX200 GPS",     "Meade basic",
+                         "Autostar", "Synscan",     "Astrophysics G", "Gemini (test)", "LittleFoot Photo"};
   testing::TemporaryHome home("factory");
   for (unsigned i = 0; i < TelescopeProtocol::numberOfProtocols(); ++i) {
     EXPECT_EQ(TelescopeProtocol::protocolNameForIndex(i), names[i]);

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "MountSimulator.h"
+#include "menus/MenuAppearanceProxy.h"
 #include "platform/foundation/Paths.h"
 #include "telescope/NexStarTelescopeProtocol.h"
 #include "telescope/TelescopeProtocolSelector.h"
@@ -82,11 +83,21 @@ TEST_F(WifiLinkTest, TheProtocolListStoresTheChoiceAndTheLinkTakesItWhenShownAga
   selector.tableView().layoutIfNeeded();
   auto* cell = static_cast<TelescopeProtocolCell*>(selector.tableView().cellForRowAtIndexPath({0, 8}));
   ASSERT_TRUE(cell);
-  EXPECT_EQ(cell->label().text(), "Gemini (test)");
-  EXPECT_EQ(cell->label().font().size, TelescopeProtocolSelector::kSelectedFontSize);
+  ASSERT_TRUE(cell->label().attributedText());
+  EXPECT_EQ(cell->label().attributedText()->string(), "Gemini (test)");
+  // The whole text in one run of the attribute set.
+  auto shows = [](TelescopeProtocolCell& c, const graphics::TextAttributes& a) {
+    const auto& text = c.label().attributedText();
+    if (!text || text->runs().size() != 1) return false;
+    const graphics::TextAttributes& shown = text->runs()[0].attributes;
+    return shown.font == a.font && shown.foregroundColor == a.foregroundColor && shown.kern == a.kern;
+  };
+  MenuAppearanceProxy& look = MenuAppearanceProxy::proxy();
+  EXPECT_TRUE(shows(*cell, look.catalogListSelectedFontAttributes()));
   auto* plain = static_cast<TelescopeProtocolCell*>(selector.tableView().cellForRowAtIndexPath({0, 0}));
   ASSERT_TRUE(plain);
-  EXPECT_EQ(plain->label().font().size, TelescopeProtocolSelector::kPlainFontSize);
+  EXPECT_TRUE(shows(*plain, look.catalogListFontAttributes()));
+  EXPECT_FALSE(shows(*plain, look.catalogListSelectedFontAttributes()));
 
   link->viewWillAppear();
   link->viewDidAppear();
@@ -120,8 +131,9 @@ TEST_F(WifiLinkTest, AMountThatAnswersMakesTheLinkActive) {
   std::ifstream file(ConnectionManager::sharedManager().debugLogPath());
   std::stringstream logText;
   logText << file.rdbuf();
-  EXPECT_NE(logText.str().find(": NexStarTelescopeProtocol:checkIfTelescopeIsAnswering:initiate ISTELESCOPEANSWERING\n"),
-            std::string::npos);
+  EXPECT_NE(
+      logText.str().find(": NexStarTelescopeProtocol:checkIfTelescopeIsAnswering:initiate ISTELESCOPEANSWERING\n"),
+      std::string::npos);
   // The site follows, from the present place (Paris when none is stored).
   ASSERT_TRUE(commandsArrive(mount_, 3));
   EXPECT_EQ(mount_.commands()[1][0], 'W');
