@@ -89,6 +89,13 @@ class LoopbackMount {
     send(held_);
     held_.clear();
   }
+  // Closes with a reset instead of an orderly end: the client sees an error.
+  void reset() {
+    if (client_ < 0) return;
+    linger hard{1, 0};
+    setsockopt(client_, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+    hangUp();
+  }
   void hangUp() {
     if (client_ < 0) return;
     RunLoop::main().removeFdSource(clientSource_);

@@ -224,6 +224,23 @@ TEST_F(WifiLinkTest, AHangUpDisconnects) {
   EXPECT_FALSE(link.telescopeProtocol()->answerTimeoutIsRunning());
 }
 
+TEST_F(WifiLinkTest, ALinkThatErrsIsClosedAndReportedLost) {
+  int lost = 0;
+  ObserverToken token = NotificationCenter::defaultCenter().addObserver(kReportTelescopeHasDisconnected, nullptr,
+                                                                        [&](const Notification&) { ++lost; });
+  WifiSerialConnection& link = makeLink(mount_, 0);
+  ASSERT_TRUE(connectAndConfirm(link));
+  mount_.reset();
+  ASSERT_TRUE(until([&] { return !link.isConnected(); })) << "not shown connected after an error";
+  EXPECT_EQ(lost, 1);
+  EXPECT_EQ(link.connectButtonTitle(), "Connect");
+  EXPECT_EQ(link.statusText(), "The Wi-Fi serial interface cannot be found on the network");
+  EXPECT_TRUE(log_.contains("link error"));
+  EXPECT_FALSE(link.sendCommandString("L"));
+  turn();
+  EXPECT_EQ(ConnectionManager::sharedManager().activeConnection(), nullptr);
+}
+
 TEST_F(WifiLinkTest, CommandsAreWrittenInOrderTwentyBytesAtATime) {
   WifiSerialConnection& link = makeLink(mount_, 0);
   ASSERT_TRUE(connectAndConfirm(link));
