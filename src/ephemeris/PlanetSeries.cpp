@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "ephemeris/SeriesStream.h"
+#include "ephemeris/SineCosine.h"
 #include "ephemeris/tables/TheoryTables.h"
 #include "maths/Angles.h"
 #include "maths/AstroConstants.h"
@@ -150,14 +151,18 @@ bool ellipticElementsToPosition(const double elements[6], vecteur3d<double>& out
   // Eccentric longitude F from F - k·sin F + h·cos F = L. Newton converges
   // in a handful of steps for any ellipse; the bound only guards rounding
   // that would otherwise never settle below the tolerance.
-  double F = L - k * std::sin(L) + h * std::cos(L);
+  double sL, cL;
+  sineCosine(L, sL, cL);
+  double F = L - k * sL + h * cL;
   for (int step = 0; step < 32; ++step) {
-    const double sF = std::sin(F), cF = std::cos(F);
+    double sF, cF;
+    sineCosine(F, sF, cF);
     const double dF = (k * sF - h * cF + L - F) / (1.0 - k * cF - h * sF);
     F += dF;
     if (std::fabs(dF) <= 1e-14) break;
   }
-  const double sF = std::sin(F), cF = std::cos(F);
+  double sF, cF;
+  sineCosine(F, sF, cF);
   const double beta = 1.0 / (1.0 + std::sqrt(1.0 - e2));
   const double w = h * cF - k * sF;
   const double X = a * (cF - k - h * beta * w);

@@ -39,17 +39,43 @@ bool readTerms(TableReader& r, int count, std::vector<Term>& out) {
   return r.ok();
 }
 
-// Σ A·cos(φ + ν·t) and Σ A·sin(φ + ν·t).
-void sumTerms(const std::vector<Term>& terms, double t, double& cosSum, double* sinSum) {
-  double cs = 0, ss = 0;
-  for (const Term& term : terms) {
-    double s, c;
-    sineCosine(term.phase + term.frequency * t, s, c);
-    cs += term.amplitude * c;
-    ss += term.amplitude * s;
+// Σ A·cos(x) and Σ A·sin(x), x = offset + φ + ν·t, added to cosSum and sinSum:
+// two terms at a time on the vector unit, a pair with an angle beyond the
+// kernel's reach one by one through the C library.
+void sumTerms(const std::vector<Term>& terms, double offset, double t, double& cosSum, double& sinSum) {
+  DoublePair cs = {0, 0}, ss = {0, 0};
+  size_t i = 0;
+  for (; i + 1 < terms.size(); i += 2) {
+    const Term& a = terms[i];
+    const Term& b = terms[i + 1];
+    const DoublePair x = {offset + a.phase + a.frequency * t, offset + b.phase + b.frequency * t};
+    const DoublePair amplitude = {a.amplitude, b.amplitude};
+    DoublePair s, c;
+    if (std::fabs(x[0]) <= kSineCosineReach && std::fabs(x[1]) <= kSineCosineReach) {
+      sineCosinePair(x, s, c);
+    } else {
+      s = DoublePair{std::sin(x[0]), std::sin(x[1])};
+      c = DoublePair{std::cos(x[0]), std::cos(x[1])};
+    }
+    cs += amplitude * c;
+    ss += amplitude * s;
   }
-  cosSum += cs;
-  if (sinSum) *sinSum += ss;
+  double c = cs[0] + cs[1], s = ss[0] + ss[1];
+  if (i < terms.size()) {
+    const Term& last = terms[i];
+    double sx, cx;
+    sineCosine(offset + last.phase + last.frequency * t, sx, cx);
+    c += last.amplitude * cx;
+    s += last.amplitude * sx;
+  }
+  cosSum += c;
+  sinSum += s;
+}
+
+// The same without the sine sum.
+void sumTerms(const std::vector<Term>& terms, double t, double& cosSum, double* sinSum) {
+  double unused = 0;
+  sumTerms(terms, 0.0, t, cosSum, sinSum ? *sinSum : unused);
 }
 
 bool checkHeader(TableReader& r, int satellites) {
@@ -423,15 +449,8 @@ void saturnSatellitePosition(double jd, int index, vecteur3d<double>& out) {
     };
     auto sum = [&](const TassGroup& g, double& cosSum, double* sinSum) {
       const double G = groupAngle(g);
-      double cs = 0, ss = 0;
-      for (const Term& term : g.terms) {
-        double s, c;
-        sineCosine(G + term.phase + term.frequency * tc, s, c);
-        cs += term.amplitude * c;
-        ss += term.amplitude * s;
-      }
-      cosSum += cs;
-      if (sinSum) *sinSum += ss;
+      double unused = 0;
+      sumTerms(g.terms, G, tc, cosSum, sinSum ? *sinSum : unused);
     };
     for (const TassGroup& g : sat.lists[0]) sum(g, el[0], nullptr);
     const double n = sat.n0 * (1 + el[0]);

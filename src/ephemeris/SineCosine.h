@@ -3,7 +3,8 @@
 // time there.
 //
 // Contents
-//   sineCosine   both values, within a few units in the last place of the C library's
+//   sineCosine       both values, within a few units in the last place of the C library's
+//   sineCosinePair   the same for two angles at once (two lanes of the vector unit)
 #pragma once
 
 #include <cmath>
@@ -53,6 +54,43 @@ inline void sineCosine(double x, double& s, double& c) {
   const double a = odd ? cr : sr, b = odd ? sr : cr;
   s = (q & 2) ? -a : a;
   c = ((q + 1) & 2) ? -b : b;
+}
+
+// Two doubles in one register of the vector unit (GCC and Clang vector types).
+typedef double DoublePair __attribute__((vector_size(16)));
+typedef long LongPair __attribute__((vector_size(16)));
+
+// sineCosine of both lanes, the same operations lane by lane, so each lane
+// gives the scalar result to the bit. Both |x| must be within kSineCosineReach.
+inline void sineCosinePair(DoublePair x, DoublePair& s, DoublePair& c) {
+  constexpr double kTwoOverPi = 6.36619772367581382433e-01;
+  constexpr double kHalfPiHead = 1.57079632673412561417e+00;
+  constexpr double kHalfPiTail = 6.07710050650619224932e-11;
+  constexpr double kRound = 6755399441055744.0;
+  const DoublePair shifted = x * kTwoOverPi + kRound;  // k in the low bits of the significand
+  const DoublePair k = shifted - kRound;
+  const DoublePair r = (x - k * kHalfPiHead) - k * kHalfPiTail;
+  const DoublePair z = r * r;
+  const DoublePair sr = r + r * z *
+                                (-1.66666666666666324348e-01 +
+                                 z * (8.33333333332248946124e-03 +
+                                      z * (-1.98412698298579493134e-04 +
+                                           z * (2.75573137070700676789e-06 +
+                                                z * (-2.50507602534068634195e-08 + z * 1.58969099521155010221e-10)))));
+  const DoublePair cr = 1.0 - 0.5 * z +
+                        z * z *
+                            (4.16666666666666019037e-02 +
+                             z * (-1.38888888888741095749e-03 +
+                                  z * (2.48015872894767294178e-05 +
+                                       z * (-2.75573143513906633035e-07 +
+                                            z * (2.08757232129817482790e-09 + z * -1.13596475577881948265e-11)))));
+  LongPair q;
+  static_assert(sizeof(q) == sizeof(shifted));
+  __builtin_memcpy(&q, &shifted, sizeof(q));
+  const LongPair odd = (q & 1) != 0;
+  const DoublePair a = odd ? cr : sr, b = odd ? sr : cr;
+  s = (q & 2) != 0 ? -a : a;
+  c = ((q + 1) & 2) != 0 ? -b : b;
 }
 
 }  // namespace velmora

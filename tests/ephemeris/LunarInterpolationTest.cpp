@@ -36,8 +36,8 @@ TEST(LunarInterpolation, StaysWithinItsBoundOfTheSeriesFrom1850To2150) {
   const double L = LunarInterpolation::kIntervalDays;
   std::mt19937_64 random(1850);
   std::uniform_real_distribution<double> instant(2451545.0 - span, 2451545.0 + span);
-  const double completeBound = std::hypot(kLunarTruncationBound[0], kLunarTruncationBound[1]) +
-                               LunarInterpolation::kBoundArcsec;
+  const double completeBound =
+      std::hypot(kLunarTruncationBound[0], kLunarTruncationBound[1]) + LunarInterpolation::kBoundArcsec;
   double worstSeries = 0, worstComplete = 0, worstDistance = 0;
   LunarInterpolation moon;
   for (int i = 0; i < 1500; ++i) {

@@ -39,6 +39,25 @@ TEST(SineCosine, AgreesWithTheLibraryToTheLastBitsOverItsReach) {
   for (double x : edges) expectLibraryValues(x, 3e-16);
 }
 
+TEST(SineCosine, EachLaneOfAPairGivesTheScalarResultToTheBit) {
+  // The moons' sums take their terms two at a time: a lane mixed up with the
+  // other, or a quadrant read wrong from the rounded multiple, would show here.
+  std::mt19937_64 random(62);
+  std::uniform_real_distribution<double> wide(-kSineCosineReach, kSineCosineReach), narrow(-7.0, 7.0);
+  for (int i = 0; i < 200000; ++i) {
+    const double x0 = i % 2 ? wide(random) : narrow(random), x1 = i % 3 ? narrow(random) : -x0;
+    DoublePair s, c;
+    sineCosinePair(DoublePair{x0, x1}, s, c);
+    double s0, c0, s1, c1;
+    sineCosine(x0, s0, c0);
+    sineCosine(x1, s1, c1);
+    ASSERT_EQ(s[0], s0) << x0;
+    ASSERT_EQ(c[0], c0) << x0;
+    ASSERT_EQ(s[1], s1) << x1;
+    ASSERT_EQ(c[1], c1) << x1;
+  }
+}
+
 TEST(SineCosine, BeyondItsReachAndForNonNumbersTheLibraryAnswers) {
   for (double x : {kSineCosineReach * 1.0001, -3.0e7, 1e300}) {
     double s = 0, c = 0;
