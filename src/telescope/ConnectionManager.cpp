@@ -1,5 +1,6 @@
 #include "telescope/ConnectionManager.h"
 
+#include <filesystem>
 #include <fstream>
 
 #include "platform/foundation/Clock.h"
@@ -37,6 +38,31 @@ void ConnectionManager::addToDebugLog(const std::string& message) {
   if (!log) return;
   static const DateFormatter time("HH:mm");
   log << time.string(Clock::current()->now()) << ": " << message << '\n';
+  log.close();
+  keepDebugLogSizeToLimit();
+}
+
+void ConnectionManager::keepDebugLogSizeToLimit() {
+  std::error_code error;
+  std::uintmax_t size = std::filesystem::file_size(debugLogPath_, error);
+  if (error || size <= kDebugLogLimit) return;
+  // Only the newest part stays; it goes through a scratch file so that a failure
+  // leaves the whole log rather than none.
+  std::string tail(kDebugLogKept, '\0');
+  {
+    std::ifstream in(debugLogPath_, std::ios::binary);
+    in.seekg(-static_cast<std::streamoff>(kDebugLogKept), std::ios::end);
+    in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
+    if (!in) return;
+  }
+  std::string scratch = std::filesystem::path(debugLogPath_).replace_filename("temp.txt").string();
+  {
+    std::ofstream out(scratch, std::ios::binary | std::ios::trunc);
+    out.write(tail.data(), static_cast<std::streamsize>(tail.size()));
+    if (!out) return;
+  }
+  std::filesystem::rename(scratch, debugLogPath_, error);
+  if (error) std::filesystem::remove(scratch, error);
 }
 
 std::shared_ptr<WifiSerialConnection> ConnectionManager::makeWifiSerialConnection() {

@@ -9,12 +9,14 @@
 //   makeWifiSerialConnection()          a new Wi-Fi serial link that reports to the manager
 //   connectionHasConnected / HasDisconnected   the links' reports (ConnectionManagerProtocol)
 //   addToDebugLog(message)              one time-stamped line; TELESCOPE_DEBUG_MESSAGE
-//                                       notifications are filed the same way
+//                                       notifications are filed the same way; the log
+//                                       keeps its newest 50000 bytes once past 100000
 //   forwarded operations                goto, slews, stops; slewRate 3 and every question
 //                                       NO without an active link
 //
 // A link that reports itself lost is released on the next turn of the run loop, so
 // that it never disappears under its own call.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -31,7 +33,10 @@ class ConnectionManager : public ConnectionManagerProtocol {
   static ConnectionManager& sharedManager();
   // "<caches>/telescopeDebugLog.txt"; empty when the folder could not be made.
   const std::string& debugLogPath() const { return debugLogPath_; }
+  // Past 100000 bytes the log keeps only its last 50000.
   void addToDebugLog(const std::string& message);
+  static constexpr std::uintmax_t kDebugLogLimit = 100000;
+  static constexpr std::uintmax_t kDebugLogKept = 50000;
 
   std::shared_ptr<WifiSerialConnection> makeWifiSerialConnection();
   Connection* activeConnection() const { return activeConnection_.get(); }
@@ -55,6 +60,7 @@ class ConnectionManager : public ConnectionManagerProtocol {
 
  private:
   ConnectionManager();
+  void keepDebugLogSizeToLimit();
   std::string debugLogPath_;
   std::shared_ptr<Connection> activeConnection_;
   std::weak_ptr<WifiSerialConnection> wifiSerialConnection_;
