@@ -218,9 +218,10 @@ std::vector<Entry> buildEntries() {
     });
   });
   add("helpSlideLeftFinger.png", 300, 200, [](int w, int h) {
+    // The finger starts at the right and slides left.
     return drawn(w, h, 150, 100, [](cairo_t* cr) {
-      fingertip(cr, 50, 50);
-      arrow(cr, 72, 50, 140, 50);
+      fingertip(cr, 120, 50);
+      arrow(cr, 98, 50, 15, 50);
     });
   });
   add("helpDoubleTap.png", 200, 200, [](int w, int h) {
