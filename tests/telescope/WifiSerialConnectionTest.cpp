@@ -1,4 +1,8 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -199,6 +203,41 @@ TEST_F(WifiLinkTest, AClosedPortIsTriedElevenTimesThenClosed) {
   advance(20);
   EXPECT_EQ(connectAttempts(), 11u);
   EXPECT_EQ(link->statusText(), "");
+}
+
+// An adapter that never completes a connection: a listener whose queue is full drops
+// every new connection request, so each attempt hangs until it is closed.
+TEST_F(WifiLinkTest, GivingUpClosesTheLastAttempt) {
+  int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listener, 0), 0);
+  socklen_t size = sizeof address;
+  getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
+  std::vector<int> fillers;
+  for (int i = 0; i < 3; ++i) {
+    int f = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    ::connect(f, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    fillers.push_back(f);
+  }
+  settings().setObject(kWifiSerialIpAddress, Value("127.0.0.1"));
+  settings().setInteger(kWifiSerialPort, ntohs(address.sin_port));
+  auto link = ConnectionManager::sharedManager().makeWifiSerialConnection();
+  std::size_t sources = RunLoop::main().fdSourceCount();
+  link->connect();
+  for (int attempt = 0; attempt < 11; ++attempt) {
+    EXPECT_TRUE(link->isConnecting());
+    EXPECT_EQ(RunLoop::main().fdSourceCount(), sources + 1) << "one attempt at a time";
+    advance(WifiSerialConnection::kRetryInterval);
+  }
+  EXPECT_FALSE(link->isConnected());
+  EXPECT_FALSE(link->isConnecting());
+  EXPECT_EQ(connectAttempts(), 11u);
+  EXPECT_EQ(RunLoop::main().fdSourceCount(), sources) << "the last attempt is closed too";
+  for (int f : fillers) ::close(f);
+  ::close(listener);
 }
 
 TEST_F(WifiLinkTest, AHangUpDisconnects) {
