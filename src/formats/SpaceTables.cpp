@@ -97,4 +97,61 @@ std::optional<GalaxyTable> GalaxyTable::decode(std::span<const uint8_t> bytes, s
   return t;
 }
 
+std::size_t PointGroupTable::first(std::size_t g) const {
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < g && i < groups.size(); ++i) at += groups[i];
+  return at;
+}
+
+void PointGroupTable::appendGroup(const std::vector<float>& groupPositions, const std::vector<float>& groupSizes,
+                                  const std::vector<uint8_t>& groupColors) {
+  groups.push_back(uint32_t(groupSizes.size()));
+  positions.insert(positions.end(), groupPositions.begin(), groupPositions.end());
+  sizes.insert(sizes.end(), groupSizes.begin(), groupSizes.end());
+  colors.insert(colors.end(), groupColors.begin(), groupColors.end());
+}
+
+std::vector<uint8_t> PointGroupTable::encode() const {
+  const std::size_t n = count(), header = 4 + 4 * groups.size();
+  ByteWriter w(header + n * 20);
+  w.u32(0, uint32_t(groups.size()));
+  for (std::size_t g = 0; g < groups.size(); ++g) w.u32(4 + 4 * g, groups[g]);
+  std::size_t at = header;
+  for (std::size_t i = 0; i < 3 * n; ++i, at += 4) w.f32(at, positions[i]);
+  for (std::size_t i = 0; i < n; ++i, at += 4) w.f32(at, sizes[i]);
+  for (std::size_t i = 0; i < 4 * n; ++i, ++at) w.u8(at, colors[i]);
+  return w.take();
+}
+
+std::optional<PointGroupTable> PointGroupTable::decode(std::span<const uint8_t> bytes, std::string* why) {
+  ByteReader r(bytes);
+  if (!r.has(0, 4)) return refuse(why, "shorter than its header"), std::nullopt;
+  const uint32_t g = r.u32(0);
+  if (g == 0 || g > kMaxGroups) return refuse(why, "group count out of range"), std::nullopt;
+  const std::size_t header = 4 + 4 * std::size_t(g);
+  if (!r.has(0, header)) return refuse(why, "shorter than its header"), std::nullopt;
+  PointGroupTable t;
+  std::size_t n = 0;
+  for (uint32_t i = 0; i < g; ++i) {
+    t.groups.push_back(r.u32(4 + 4 * i));
+    n += t.groups.back();
+    if (n > kMaxPoints) return refuse(why, "counts out of range"), std::nullopt;
+  }
+  const std::size_t expected = header + n * 20;
+  if (bytes.size() != expected)
+    return refuse(why, (bytes.size() < expected ? "shorter" : "longer") + std::string(" than its header says")),
+           std::nullopt;
+  t.positions.resize(3 * n);
+  t.sizes.resize(n);
+  t.colors.resize(4 * n);
+  std::size_t at = header;
+  for (float& v : t.positions) v = r.f32(at), at += 4;
+  for (float& v : t.sizes) v = r.f32(at), at += 4;
+  for (uint8_t& v : t.colors) v = r.u8(at++);
+  if (!allFinite(t.positions) || !allFinite(t.sizes)) return refuse(why, "a value is not a number"), std::nullopt;
+  for (float s : t.sizes)
+    if (s < 0) return refuse(why, "a negative point size"), std::nullopt;
+  return t;
+}
+
 }  // namespace velmora

@@ -16,6 +16,8 @@
 #include "projection/CameraAnimationScripts.h"
 #include "projection/SpaceProjectionManager.h"
 #include "skymap/FontsManager.h"
+#include "spaceview/LocalGroupObjectManager.h"
+#include "spaceview/MilkywayObjectManager.h"
 #include "spaceview/NeighborhoodObjectManager.h"
 #include "spaceview/SolarSystemBodyEarthManager.h"  // kRefreshColors
 #include "spaceview/SolarSystemObjectManager.h"
@@ -52,8 +54,10 @@ std::unique_ptr<SpaceScene> makeScene(int slot) {
   switch (slot) {
     case SpaceView::kSolarSystem: return std::make_unique<SolarSystemObjectManager>();
     case SpaceView::kNeighborhood: return std::make_unique<NeighborhoodObjectManager>();
+    case SpaceView::kMilkyway: return std::make_unique<MilkywayObjectManager>();
+    case SpaceView::kLocalGroup: return std::make_unique<LocalGroupObjectManager>();
     case SpaceView::kSuperCluster: return std::make_unique<SuperClusterObjectManager>();
-    default: return nullptr;  // Milky Way, Local Group: not built yet
+    default: return nullptr;
   }
 }
 
@@ -346,11 +350,17 @@ void SpaceView::stopAnimationTimer() {
 
 // ------------------------------------------------------------------ find requests
 
-void SpaceView::flyToSkyPosition(const Value& userInfo, const std::string& name) {
-  const double ra = userInfo["rightAscension"].toDouble(NAN), de = userInfo["declination"].toDouble(NAN),
-               distance = userInfo["distance"].toDouble(NAN);
-  if (!std::isfinite(ra) || !std::isfinite(de) || !std::isfinite(distance)) {
-    logLine("SpaceView: a search without a valid position and distance is ignored");
+void SpaceView::flyToSkyPosition(const Value& userInfo, const std::string& name, double knownDistance) {
+  const double ra = userInfo["rightAscension"].toDouble(NAN), de = userInfo["declination"].toDouble(NAN);
+  if (!std::isfinite(ra) || !std::isfinite(de)) {
+    logLine("SpaceView: a search without a place is ignored");
+    return;
+  }
+  // The sender's distance (-1 or 0 when it knows none), else the catalogue's.
+  double distance = userInfo["distance"].toDouble(NAN);
+  if (!(distance > 0) || !std::isfinite(distance)) distance = knownDistance;
+  if (!(distance > 0) || !std::isfinite(distance)) {
+    logLine("SpaceView: %s has no known distance: the camera stays where it is", name.c_str());
     return;
   }
   for (int slot : {kNeighborhood, kMilkyway, kLocalGroup, kSuperCluster})
@@ -365,7 +375,7 @@ void SpaceView::mapSearchRequested(const Value& userInfo) {
   const int64_t index = object["index"].toInteger(-1);
   SolarSystemObjectManager* solar = solarSystemObjectManager();
   if (kind == "S") {
-    flyToSkyPosition(userInfo, StarsCatalog::displayedName(object));
+    flyToSkyPosition(userInfo, StarsCatalog::displayedName(object), object["distance"].toDouble(0));
   } else if (kind == "K") {
     CometCatalog::sharedCatalog().setDisplayedCometIndex(int32_t(index));
     if (solar) solar->findComet(int(index));
@@ -373,26 +383,21 @@ void SpaceView::mapSearchRequested(const Value& userInfo) {
     AsteroidCatalog::sharedCatalog().setDisplayedAsteroidIndex(int32_t(index));
     if (solar) solar->findAsteroid(int(index));
   } else if (kind == "D" || kind == "Dbrg" || kind == "Ddrk") {
-    Value d = index >= 0 ? DeepSkyCatalog::sharedCatalog().deepSkyForIndex(uint32_t(index)) : Value();
-    std::string name = d["name"].toString();
-    if (name.empty()) {
-      if (int64_t m = d["messier"].toInteger(0))
-        name = "M" + std::to_string(m);
-      else if (int64_t ngc = d["NGC"].toInteger(0))
-        name = "NGC" + std::to_string(ngc);
-      else if (int64_t ic = d["IC"].toInteger(0))
-        name = "IC" + std::to_string(ic);
-      else
-        name = "Searched object";
-    }
-    flyToSkyPosition(userInfo, name);
+    // A nebula's index counts in its own catalogue, not in the deep-sky one: it is
+    // named from its own record (or the deep-sky object it stands for).
+    Value d;
+    if (kind == "D")
+      d = index >= 0 ? DeepSkyCatalog::sharedCatalog().deepSkyForIndex(uint32_t(index)) : Value();
+    else
+      d = object["linkedObject"].isDictionary() ? object["linkedObject"] : object;
+    flyToSkyPosition(userInfo, MilkywayObjectManager::deepSkyLabelName(d), d["distance"].toDouble(0));
   } else if (kind == "P") {
     if (solar && index >= 0 && index < SolarSystemObjectManager::kBodyCountInScene) solar->findPlanet(unsigned(index));
   } else if (kind == "Sat") {
     if (solar) solar->findPlanet(1);
   } else if (kind == "W") {
     Value w = index >= 0 ? CatalogSearch::sharedCatalog().simbadObjectForIndex(uint32_t(index)) : Value();
-    flyToSkyPosition(userInfo, w["objectDisplay"]["name"].toString());
+    flyToSkyPosition(userInfo, w["objectDisplay"]["name"].toString(), 0);
   }
 }
 

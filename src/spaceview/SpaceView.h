@@ -18,7 +18,9 @@
 //   scenes                        the five slots (null while a scale is not built), dispatch*
 //   refreshAfterTimeChange        new ephemerides, the camera follows the selected body
 //   camera animations             addAnimations, start/stopAnimationTimer, animationTimerAction
-//   find requests                 mapSearchRequested (by the searched object's kind)
+//   find requests                 mapSearchRequested (by the searched object's kind); a sky
+//                                 object is placed by its distance at the scale that holds
+//                                 it; one without a place or a distance leaves the camera
 //   touches                       gesture state machine, drag, pinch, double tap, tap selection
 // Main thread only; the view's GL context is current while it lives.
 #include <array>
@@ -136,7 +138,9 @@ class SpaceView : public ui::GLView, public OpenGLRendererDelegate {
  private:
   bool setUp();
   void observeNotifications();
-  void flyToSkyPosition(const Value& userInfo, const std::string& name);
+  // Marks the object in the scenes and flies there; `knownDistance` (light-years, 0
+  // for none) stands in when the request carries no distance.
+  void flyToSkyPosition(const Value& userInfo, const std::string& name, double knownDistance);
   // Whether a touch may go on with an animation playing (stopping it when it may).
   bool animationAllowsTouch();
 

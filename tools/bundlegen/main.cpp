@@ -35,6 +35,7 @@
 #include "fonts/FontsWriter.h"
 #include "platform/foundation/Log.h"
 #include "skytextures/SkyTexturesWriter.h"
+#include "space/GalaxyModelsWriter.h"
 #include "space/SpaceTablesWriter.h"
 #include "space/SpaceTexturesWriter.h"
 #include "themes/ThemesWriter.h"
@@ -107,6 +108,7 @@ bool generate(const std::string& bundle, const std::string& stellarium, const st
          writeGeneratedSource(bundle, tables) && writeMapThemes(bundle) && writeSkyTextures(stellarium, bundle) &&
          writeSpaceTextures(stellarium + "/textures", bundle) &&
          writeSpaceTables(dso, more.tablesDir + "/neighborhoodNames.tsv", bundle) &&
+         writeGalaxyModels(dso, in.nebulaDir, bundle) &&
          writeSpaceBackground(stellarium + "/textures/milkyway.png", VELMORA_ART_FONT,
                               more.tablesDir + "/strings/Localizable.tsv", bundle);
 }
@@ -165,6 +167,7 @@ int main(int argc, char** argv) {
   if (verify) ok = verifyZones(bundle) && ok;
   if (verify) ok = verifySpaceTextures(bundle, stats) && ok;
   if (verify) ok = verifySpaceTables(bundle, stats) && ok;
+  if (verify) ok = verifyGalaxyModels(bundle, stats) && ok;
   if (stats) ok = printStats(bundle) && ok;
   if (stats) ok = printZoneStats(bundle) && ok;
   return ok ? 0 : 1;

@@ -15,3 +15,11 @@ list(APPEND bundle_files saturnRingcolor.png planetsSprite.png DefocusMore.png r
      MilkyWayBackgroundFinal.png SpaceStarsPositions.bin)
 # The neighbourhood's stars and the superclusters' galaxies with their sprites.
 list(APPEND bundle_files neighborhoodStars.bin superClusterGalaxies.bin SpaceStarsTexture.png superClusterPoints.png)
+# The Milky Way model and the Local Group: point clouds, galaxies, pictures (photographs
+# of the deep-sky picture set where it has one).
+list(APPEND bundle_files milkyWayPoints.bin localGroupGalaxies.bin milkyWayImageMerged.png milkyWayImageMergedSmall.png
+     M313DTexture.png M31SmallModelView.png M32SmallTexture.png M33SmallTexture.png M101SmallTexture.png
+     M110SmallTexture.png NGC6822SmallTexture.png NGC3109SmallTexture.png IC1613SmallTexture.png IC10SmallTexture.png)
+foreach(_p m31.png m33.png m101-vasey.png n6822.png n3109.png ic1613.png ic10.png)
+  list(APPEND bundle_inputs "${VELMORA_STELLARIUM_DIR}/nebulae/default/${_p}")
+endforeach()
