@@ -1,5 +1,6 @@
 #include "platform/foundation/DateFormatter.h"
 
+#include <unicode/dtfmtsym.h>
 #include <unicode/smpdtfmt.h>
 
 #include <cmath>
@@ -79,6 +80,31 @@ void DateFormatter::setTimeZone(TimeZone zone) {
   std::lock_guard<std::mutex> lock(impl_->mutex);
   impl_->zone = std::move(zone);
   if (impl_->format) impl_->format->setTimeZone(*impl_->zone.impl().zone);
+}
+
+std::string DateFormatter::mediumDatePattern(const std::string& locale) {
+  std::unique_ptr<icu::DateFormat> format(
+      icu::DateFormat::createDateInstance(icu::DateFormat::kMedium, icu::Locale(locale.c_str())));
+  auto* simple = dynamic_cast<icu::SimpleDateFormat*>(format.get());
+  if (!simple) return "MMM d, y";
+  icu::UnicodeString pattern;
+  simple->toPattern(pattern);
+  return toUtf8(pattern);
+}
+
+std::vector<std::string> DateFormatter::monthNames(const std::string& locale) {
+  UErrorCode status = U_ZERO_ERROR;
+  icu::DateFormatSymbols symbols(icu::Locale(locale.c_str()), status);
+  int32_t count = 0;
+  const icu::UnicodeString* months =
+      U_SUCCESS(status) ? symbols.getMonths(count, icu::DateFormatSymbols::FORMAT, icu::DateFormatSymbols::WIDE)
+                        : nullptr;
+  if (!months || count < 12)
+    return {"January", "February", "March",     "April",   "May",      "June",
+            "July",    "August",   "September", "October", "November", "December"};
+  std::vector<std::string> names;
+  for (int32_t i = 0; i < 12; ++i) names.push_back(toUtf8(months[i]));
+  return names;
 }
 
 }  // namespace velmora

@@ -6,6 +6,8 @@
 //   string                                 a date as text
 //   date                                   text back to a date; empty when it does not match
 //   pattern / setPattern / timeZone / setTimeZone
+//   mediumDatePattern                      a locale's medium date pattern ("MMM d, y" in English)
+//   monthNames                             a locale's twelve month names, January first
 //
 // Patterns are the Unicode date field symbols (y year, M month, d day, H hour, m
 // minute, s second, S fraction, E weekday, a am/pm, z zone...). The locale defaults
@@ -17,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/foundation/TimeZone.h"
 #include "platform/foundation/Value.h"
@@ -37,6 +40,13 @@ class DateFormatter {
   void setPattern(std::string pattern);
   TimeZone timeZone() const;
   void setTimeZone(TimeZone zone);
+
+  // The locale's medium date style as a pattern, without the time; "MMM d, y" when the
+  // locale has none.
+  static std::string mediumDatePattern(const std::string& locale);
+  // The locale's full month names in the form used inside dates, January first; the
+  // English names when the locale has none.
+  static std::vector<std::string> monthNames(const std::string& locale);
 
  private:
   void rebuild();

@@ -2,11 +2,14 @@
 
 #include <unicode/smpdtfmt.h>
 #include <unicode/strenum.h>
+#include <unicode/ures.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <mutex>
 
 #include "platform/foundation/Log.h"
@@ -120,6 +123,77 @@ std::vector<std::string> TimeZone::knownTimeZoneNames() {
     names.push_back(toUtf8(*id));
   }
   return names;
+}
+
+namespace {
+
+// ICU's compiled tz database ("zoneinfo64"): a sorted table of names and, at the same
+// index, either a zone (a table of rules) or a link (an integer: the index of the zone it
+// stands for). The zones are what the database defines itself, the links its aliases.
+struct ZoneTable {
+  std::vector<std::string> zones;                 // in name order
+  std::map<std::string, std::string> zoneOfName;  // every name -> its zone's name
+};
+
+ZoneTable readZoneTable() {
+  ZoneTable table;
+  UErrorCode status = U_ZERO_ERROR;
+  UResourceBundle* top = ures_openDirect(nullptr, "zoneinfo64", &status);
+  UResourceBundle* names = ures_getByKey(top, "Names", nullptr, &status);
+  UResourceBundle* zones = ures_getByKey(top, "Zones", nullptr, &status);
+  if (U_SUCCESS(status) && ures_getSize(names) == ures_getSize(zones)) {
+    const int32_t count = ures_getSize(names);
+    std::vector<std::string> all;
+    std::vector<int32_t> target;
+    for (int32_t i = 0; i < count && U_SUCCESS(status); ++i) {
+      int32_t length = 0;
+      const UChar* name = ures_getStringByIndex(names, i, &length, &status);
+      UResourceBundle* zone = ures_getByIndex(zones, i, nullptr, &status);
+      if (U_FAILURE(status)) break;
+      all.push_back(toUtf8(icu::UnicodeString(name, length)));
+      target.push_back(ures_getType(zone) == URES_INT ? ures_getInt(zone, &status) : i);
+      ures_close(zone);
+    }
+    if (U_SUCCESS(status)) {
+      for (std::size_t i = 0; i < all.size(); ++i) {
+        // A link to a link, or out of the table, would be a damaged table: leave the name out.
+        const int32_t t = target[i];
+        if (t < 0 || t >= int32_t(all.size()) || target[std::size_t(t)] != t) continue;
+        // ICU's stand-in for a zone it does not know is no zone of the database.
+        if (all[std::size_t(t)] == UCAL_UNKNOWN_ZONE_ID) continue;
+        if (t == int32_t(i)) table.zones.push_back(all[i]);
+        table.zoneOfName.emplace(all[i], all[std::size_t(t)]);
+      }
+    }
+  }
+  ures_close(zones);
+  ures_close(names);
+  ures_close(top);
+  if (table.zones.empty()) {
+    logLine("time zones: ICU's zone table is unreadable (%s); every known name counts as a zone", u_errorName(status));
+    table = {};
+    for (const std::string& name : TimeZone::knownTimeZoneNames()) {
+      table.zones.push_back(name);
+      table.zoneOfName.emplace(name, name);
+    }
+    std::sort(table.zones.begin(), table.zones.end());
+  }
+  return table;
+}
+
+const ZoneTable& zoneTable() {
+  static const ZoneTable& table = *new ZoneTable(readZoneTable());
+  return table;
+}
+
+}  // namespace
+
+const std::vector<std::string>& TimeZone::canonicalTimeZoneNames() { return zoneTable().zones; }
+
+std::string TimeZone::canonicalName(std::string_view name) {
+  const auto& names = zoneTable().zoneOfName;
+  auto it = names.find(std::string(name));
+  return it == names.end() ? std::string() : it->second;
 }
 
 int TimeZone::systemSecondsFromGMT(Date date) {

@@ -10,6 +10,9 @@
 //   isDaylightSavingTime / daylightSavingTimeOffset
 //   abbreviation                    short name at a date ("CEST"; "GMT+2" where the database has none)
 //   knownTimeZoneNames              every IANA name of the database
+//   canonicalTimeZoneNames          the database's own zones, in name order: its links (old
+//                                   and alias names such as America/Buenos_Aires) left out
+//   canonicalName                   the zone a name stands for, links followed; "" when unknown
 //
 // Dates are seconds since 2001-01-01 00:00:00 UTC (see Value.h). A TimeZone is an
 // immutable value, cheap to copy and safe to share between threads.
@@ -40,6 +43,12 @@ class TimeZone {
   std::string abbreviation(Date date) const;
 
   static std::vector<std::string> knownTimeZoneNames();
+  // Built once from ICU's copy of the tz database, where a link is an alias of a zone;
+  // falls back to knownTimeZoneNames when that table cannot be read.
+  static const std::vector<std::string>& canonicalTimeZoneNames();
+  // "America/Buenos_Aires" -> "America/Argentina/Buenos_Aires"; a zone's own name is
+  // itself; "" for a name the database does not hold.
+  static std::string canonicalName(std::string_view name);
   // Offset of the C library's local time (TZ, else the system zone) at date, in
   // seconds east: the same zone as device(), without building it, for callers that
   // ask at every step of a computation. 0 for a date the C library can't convert.

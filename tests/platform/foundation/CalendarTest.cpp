@@ -140,6 +140,47 @@ TEST(DateFormatter, FormatsAndParsesInItsZone) {
   EXPECT_EQ(paris.string(kJuly2021 + 0.125), "21:00:00.125");
 }
 
+TEST(TimeZone, CanonicalZonesLeaveTheDatabaseLinksOut) {
+  const auto& zones = TimeZone::canonicalTimeZoneNames();
+  auto has = [&](const char* name) { return std::find(zones.begin(), zones.end(), name) != zones.end(); };
+  EXPECT_TRUE(std::is_sorted(zones.begin(), zones.end()));
+  struct Case {
+    const char* name;
+    bool listed;
+    const char* zone;  // what the name stands for ("" when unknown)
+  } cases[] = {
+      {"America/Argentina/Buenos_Aires", true, "America/Argentina/Buenos_Aires"},
+      {"America/Buenos_Aires", false, "America/Argentina/Buenos_Aires"},  // an old name, a link
+      {"Asia/Calcutta", false, "Asia/Kolkata"},
+      {"Europe/Paris", true, "Europe/Paris"},
+      {"GMT", false, "Etc/GMT"},
+      {"Mars/Olympus_Mons", false, ""},
+      {"unknown", false, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(has(c.name), c.listed) << c.name;
+    EXPECT_EQ(TimeZone::canonicalName(c.name), c.zone) << c.name;
+  }
+  // Every listed zone is one ICU can build.
+  for (const std::string& zone : zones) EXPECT_TRUE(TimeZone::named(zone)) << zone;
+}
+
+TEST(DateFormatter, LocaleMediumDatesAndMonthNames) {
+  struct Case {
+    const char* locale;
+    const char* medium;  // 2026-04-30 in the locale's medium style
+    const char* may;
+  } cases[] = {{"en_US", "Apr 30, 2026", "May"}, {"fr_FR", "30 avr. 2026", "mai"}, {"de_DE", "30.04.2026", "Mai"}};
+  const Date date = Calendar(TimeZone::utc()).date({2026, 4, 30, 12, 0, 0});
+  for (const Case& c : cases) {
+    DateFormatter medium(DateFormatter::mediumDatePattern(c.locale), TimeZone::utc(), c.locale);
+    EXPECT_EQ(medium.string(date), c.medium) << c.locale;
+    auto months = DateFormatter::monthNames(c.locale);
+    ASSERT_EQ(months.size(), 12u);
+    EXPECT_EQ(months[4], c.may) << c.locale;
+  }
+}
+
 TEST(TextCompare, IgnoresCaseAccentsAndWidth) {
   EXPECT_TRUE(TextCompare::equals("Éta Carinae", "eta CARINAE"));
   EXPECT_TRUE(TextCompare::equals("ＡＢＣ１", "abc1"));  // full-width forms
