@@ -30,6 +30,7 @@
 #include "TouchedWriter.h"
 #include "Verify.h"
 #include "art/ArtWriter.h"
+#include "art/InputArt.h"
 #include "art/MenuArt.h"
 #include "constellations/ConstellationFilesWriter.h"
 #include "fonts/FontsWriter.h"
@@ -105,8 +106,8 @@ bool generate(const std::string& bundle, const std::string& stellarium, const st
          writeBestObjects(bundle, lookup) && generateMore(bundle, more, tables) &&
          writeZones(bundle, in.nebulaDir + "/outlines.dat") &&
          writeArt({stellarium + "/textures", VELMORA_ART_FONT}, bundle) && writeMenuArt(bundle) &&
-         writeGeneratedSource(bundle, tables) && writeMapThemes(bundle) && writeSkyTextures(stellarium, bundle) &&
-         writeSpaceTextures(stellarium + "/textures", bundle) &&
+         writeInputArt(bundle) && writeGeneratedSource(bundle, tables) && writeMapThemes(bundle) &&
+         writeSkyTextures(stellarium, bundle) && writeSpaceTextures(stellarium + "/textures", bundle) &&
          writeSpaceTables(dso, more.tablesDir + "/neighborhoodNames.tsv", bundle) &&
          writeGalaxyModels(dso, in.nebulaDir, bundle) &&
          writeSpaceBackground(stellarium + "/textures/milkyway.png", VELMORA_ART_FONT,

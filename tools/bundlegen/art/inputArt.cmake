@@ -1,0 +1,3 @@
+# The place and time inputs' pictures (art/InputArt.cpp), drawn with cairo.
+list(APPEND bundle_files closeButtonIphone.png closeButtonNightvisionIphone.png closeButtonIpad.png
+     closeButtonNightvisionIpad.png)
