@@ -2,33 +2,24 @@
 
 #include <map>
 
+#include "menus/MenuAppearanceProxy.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
-#include "platform/ui/Screen.h"
 #include "services/SettingsManager.h"
 
 namespace velmora {
 
-namespace {
-
-using graphics::Color;
-
-// The menus' palette: day colours and their night-vision twins.
-constexpr Color kActuator{1, 0.5, 0, 1}, kActuatorNight{1, 0, 0, 1};
-constexpr Color kBackground2{0.09, 0.11, 0.17, 1}, kBackground2Night{0.1, 0, 0, 1};
-constexpr Color kText{0.54, 0.70, 0.84, 1}, kTextNight{0.8, 0, 0, 1};
-
-}  // namespace
-
 InputLook InputLook::current() {
+  const MenuAppearanceProxy& proxy = MenuAppearanceProxy::proxy();
   InputLook look;
-  look.isIPad = ui::Screen::main().idiom() == ui::UserInterfaceIdiom::Pad;
+  look.isIPad = proxy.isIPad();
   look.nightVision = SettingsManager::sharedManager().boolForKey("NightVision");
-  look.actuatorColor = look.nightVision ? kActuatorNight : kActuator;
-  look.backgroundColor2 = look.nightVision ? kBackground2Night : kBackground2;
-  look.textColor = look.nightVision ? kTextNight : kText;
-  look.menuTitleFont = graphics::Font::named("HelveticaNeue-UltraLight", look.isIPad ? 40 : 35);
-  look.topScreenGapSize = 70;
+  look.actuatorColor = proxy.actuatorColor();
+  look.backgroundColor2 = proxy.backgroundColor2();
+  look.textColor = proxy.textColor();
+  look.menuTitleFont =
+      proxy.menuTitleFontAttributes().font.value_or(graphics::Font::named("HelveticaNeue-UltraLight", 35));
+  look.topScreenGapSize = proxy.topScreenGapSize();
   return look;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The look of the place and time inputs, read at each call: the colours of the moment
-// (their red twins while night vision is on), the title font and the close button's
-// square, both after the main screen's idiom.
+// The look of the place and time inputs, taken from the menus' shared look at each call:
+// the colours of the moment (their red twins while night vision is on), the title font and
+// the close button's square, both after the main screen's idiom.
 //
 //   InputLook::current()      the look now
 //   inputImage(name)          a picture of the bundle, cached; nullptr when missing

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "InputsTestSupport.h"
-#include "services/SettingsManager.h"
+#include "menus/MenuAppearanceProxy.h"
 #include "settingsmenus/CoordinatePickerView.h"
 #include "settingsmenus/DatePickerView.h"
 #include "settingsmenus/InputLook.h"
@@ -117,7 +117,7 @@ TEST_F(WheelPickers, CloseButtonOnATabletOnlyAndTitlesInTheActuatorColour) {
   };
   for (const Case& c : {Case{ui::UserInterfaceIdiom::Pad, false}, Case{ui::UserInterfaceIdiom::Phone, true}}) {
     useIdiom(c.idiom);
-    SettingsManager::sharedManager().setBool("NightVision", c.night);
+    MenuAppearanceProxy::proxy().setNightVision(c.night);
     auto picker = makePicker<TimePickerView>();
     const bool pad = c.idiom == ui::UserInterfaceIdiom::Pad;
     EXPECT_EQ(picker->closeButton().isHidden(), !pad);
