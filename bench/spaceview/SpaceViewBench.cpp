@@ -133,8 +133,12 @@ BENCHMARK(BM_SpaceViewFrame)
 namespace {
 
 // One frame of the scales beyond the solar system: the Sun's neighbourhood (mode 1, its
-// stars, their names and the Sun's sprite) and the superclusters (mode 4, the 5,642
-// galaxies of the table and the clusters' names). Target: 16 ms or less a frame.
+// stars, their names and the Sun's sprite), the Milky Way (mode 2, seen as after the
+// flight from the neighbourhood: the large picture, both point clouds in full, the
+// centre glow and the names), the Local Group (mode 3: the superclusters behind, the
+// small Milky Way, 123 galaxy sprites, the nine pictures and the names) and the
+// superclusters (mode 4, the 5,642 galaxies of the table and the clusters' names).
+// Target: 16 ms or less a frame.
 void BM_SpaceViewScaleFrame(benchmark::State& state) {
   Scene& s = scene();
   if (!s.view) {
@@ -143,11 +147,14 @@ void BM_SpaceViewScaleFrame(benchmark::State& state) {
   }
   SpaceProjectionManager& camera = SpaceProjectionManager::sharedManager();
   const int mode = int(state.range(0));
-  const char* name = mode == 1 ? "neighbourhood" : "superclusters";
+  const char* names[] = {"", "neighbourhood", "milky-way", "local-group", "superclusters"};
+  const char* name = names[mode];
+  const AltAz eyes[] = {{0, 0}, {0.3f, 0.8f}, {-0.785f, 1.571f}, {-0.4f, 1.0f}, {0.3f, 0.8f}};
+  const float distances[] = {0, 60.0f, 2.3f, 1.0f, 25.0f};
   camera.setViewMode(mode);
-  camera.setEyeView({0.3f, 0.8f});
+  camera.setEyeView(eyes[mode]);
   camera.setCameraTarget({{0, 0, 0}});
-  camera.setCameraDistance(mode == 1 ? 60.0f : 25.0f);
+  camera.setCameraDistance(distances[mode]);
   s.view->dispatchFovChange();
   s.view->dispatchEyeViewChange();
   s.view->drawView();
@@ -157,6 +164,6 @@ void BM_SpaceViewScaleFrame(benchmark::State& state) {
   state.SetLabel(std::string(name) + " (target 16 ms)");
   camera.setViewMode(0);
 }
-BENCHMARK(BM_SpaceViewScaleFrame)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpaceViewScaleFrame)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond);
 
 }  // namespace

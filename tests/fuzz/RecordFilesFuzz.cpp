@@ -53,5 +53,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   (void)decodeAlphaPvr(bytes);
   (void)NeighborhoodStarTable::decode(bytes);
   (void)GalaxyTable::decode(bytes);
+  (void)PointGroupTable::decode(bytes);
   return 0;
 }

@@ -197,17 +197,30 @@ TEST_F(GalaxyScenesTest, ThePictureIsCentredTowardTheGalacticCentreAndNightVisio
 
   SettingsManager::sharedManager().setBool(kNightVisionKey, true);
   makeView(320, 240);
-  lookFrom(2, centre, 4, {1.2f, 0});
-  auto frame = view->presentedFrame();
-  int lit = 0;
-  for (int y = 0; y < frame->pixelHeight(); ++y)
-    for (int x = 0; x < frame->pixelWidth(); ++x) {
-      const graphics::RGBA8 p = frame->pixel(x, y);
-      if (brightness(p) <= 30) continue;
-      ++lit;
-      ASSERT_LE(std::max(p.g, p.b), 2) << x << ", " << y;
-    }
-  EXPECT_GT(lit, 2000);
+  // The Milky Way close up, then the Local Group with M31's picture near the middle.
+  const vecteur3d<float> m31 = localGroup().model("M31")->positionInLocalGroup();
+  struct Shot {
+    int mode;
+    vecteur3d<float> target;
+    float distance;
+    AltAz eye;
+    int lit;
+  };
+  for (const Shot& s :
+       {Shot{2, centre, 4, {1.2f, 0}, 2000},
+        Shot{3, m31 * 0.97f, 0.1f, {-std::asin(m31[2] / norm(m31)), std::atan2(m31[0], m31[1])}, 2000}}) {
+    lookFrom(s.mode, s.target, s.distance, s.eye);
+    auto frame = view->presentedFrame();
+    int lit = 0;
+    for (int y = 0; y < frame->pixelHeight(); ++y)
+      for (int x = 0; x < frame->pixelWidth(); ++x) {
+        const graphics::RGBA8 p = frame->pixel(x, y);
+        if (brightness(p) <= 30) continue;
+        ++lit;
+        ASSERT_LE(std::max(p.g, p.b), 2) << "mode " << s.mode << " at " << x << ", " << y;
+      }
+    EXPECT_GT(lit, s.lit) << "mode " << s.mode;
+  }
 }
 
 // --- the Local Group -------------------------------------------------------------------------
