@@ -16,6 +16,7 @@
 // Everything runs on the test's main thread: the simulator reads and writes only when
 // the test turns the main loop.
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
