@@ -1,44 +1,193 @@
 #include "menus/MenuManager.h"
 
+#include "analytics/Analytics.h"
+#include "analytics/AnalyticsDictionaryBuilder.h"
+#include "menus/Icon.h"
+#include "menus/MenuContainer.h"
+#include "menus/MenuImages.h"
+#include "menus/ModalViewController.h"
+#include "platform/foundation/Log.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/View.h"
+#include "services/SettingsManager.h"
 
 namespace velmora {
 
 namespace {
-// A layer over the whole screen that only its subviews (the menus) may take touches on.
-class PassThroughView : public ui::View {
- public:
-  using ui::View::View;
-  ui::View* hitTest(ui::Point p, const ui::Event* event) override {
-    ui::View* hit = ui::View::hitTest(p, event);
-    return hit == this ? nullptr : hit;
-  }
-};
+void sendViewSwitchEvent(const char* label) {
+  if (auto tracker = Analytics::sharedInstance().defaultTracker())
+    tracker->send(
+        AnalyticsDictionaryBuilder::createEventWithCategory("ui_action", "button_press", label, AnalyticsNumber())
+            .build());
+}
 }  // namespace
 
-void MenuManager::loadView() {
-  auto view = std::make_shared<PassThroughView>(ui::Screen::main().bounds());
-  view->setBackgroundColor(std::nullopt);
-  view->setOpaque(false);
-  view->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
-  setView(view);
+MenuManager::MenuManager() {
+  auto& center = NotificationCenter::defaultCenter();
+  auto on = [&](const char* name, std::function<void(const Notification&)> handler) {
+    observers_.push_back(center.addObserver(name, nullptr, std::move(handler)));
+  };
+  on(kShowModalView, [this](const Notification& n) { showModalView(n); });
+  on(kHideModalView, [this](const Notification&) { hideModalView(); });
+  on("SHOW_CATALOG_OBJECT", [this](const Notification& n) { showCatalogObject(n); });
+  on("SHOW_BOOK_READER", [this](const Notification&) {
+    menuContainer().removeMenu(false);
+    menuContainer().hideIcons();
+  });
+  on("HIDE_BOOK_READER", [this](const Notification&) { menuContainer().showIcons(); });
+  on("TARGET_TOOL_REQUEST_TELESCOPE", [this](const Notification& n) { targetIconPressed(n); });
+  on("TARGET_TOOL_REQUEST_TELESCOPE_CONTROL", [this](const Notification& n) { targetIconPressed(n); });
+  on(kTargetToolRequestTimeSlider, [this](const Notification&) { menuContainer().showTimeSlider(); });
+  on("TARGET_TOOL_REQUEST_TIME_SLIDER_CLOSED", [this](const Notification&) { menuContainer().hideTimeSlider(); });
+  on("TARGET_TOOL_TOGGLE_VELMORASHARE_SLIDER",
+     [this](const Notification&) { menuContainer().toggleVelmoraSharePhotoSlider(); });
+  on("REQUEST_VELMORASHARE_SLIDERCLOSED",
+     [this](const Notification&) { menuContainer().hideVelmoraSharePhotoSlider(); });
+  on("MAP_SEARCH_REQUESTED", [this](const Notification&) { mapSearchRequested(); });
+  on("STORY_SHOP_DISPLAY_REQUEST", [this](const Notification&) {
+    // The stories menu opens on the requested story once it has joined.
+    if (auto menu = menuForTag(4)) (void)menu;
+  });
 }
 
-void MenuManager::menuIconPressed(int tag) {
-  if (!viewModeDelegate_) return;
-  if (tag == kSpaceViewIconTag) {
-    viewModeDelegate_->spaceViewRequested();
-  } else if (tag == kSkyViewIconTag) {
-    viewModeDelegate_->skyViewRequested();
-  } else {
+MenuManager::~MenuManager() { observers_.clear(); }
+
+void MenuManager::loadView() {
+  auto container = std::make_shared<MenuContainer>(ui::Screen::main().bounds());
+  container->setHidden(false);
+  menuContainer_ = container.get();
+  setView(container);
+  showSkymapIcons();
+}
+
+MenuContainer& MenuManager::menuContainer() {
+  view();  // loads it
+  return *menuContainer_;
+}
+
+std::shared_ptr<ui::ViewController> MenuManager::menuForTag(int) const {
+  // Tags 0 to 7 open the catalogue, settings, location, map-look, stories, downloads and
+  // telescope menus as each joins; until then nothing opens.
+  return nullptr;
+}
+
+std::shared_ptr<Icon> MenuManager::icon(const char* name, int tag) {
+  return std::make_shared<Icon>(this, idiomImageName(name), idiomImageName(std::string(name) + "Border"), tag);
+}
+
+void MenuManager::showSkymapIcons() {
+  skyViewIcons_ = true;
+  if (!menuContainer_) return;
+  menuContainer_->showIconSet(
+      {{icon("findIcon", kFindIconTag), icon("spacemapIcon", kSpaceViewIconTag)},
+       {icon("settingsIcon", 1), icon("settingsLocationIcon", 2), icon("settingsAppearanceIcon", 3)},
+       {icon("downloadIcon", 5), icon("storiesIcon", 4)}});
+}
+
+void MenuManager::showSpacemapIcons() {
+  skyViewIcons_ = false;
+  if (!menuContainer_) return;
+  menuContainer_->showIconSet({{icon("findIcon", kFindIconTag), icon("velmoraIcon", kSkyViewIconTag)},
+                               {icon("timeControlIcon", kTimeControlIconTag), icon("downloadIcon", 5)}});
+}
+
+void MenuManager::showIcons() {
+  if (!viewModeDelegate_ || viewModeDelegate_->skyViewIsDisplayed())
+    showSkymapIcons();
+  else
+    showSpacemapIcons();
+}
+
+void MenuManager::iconPressed(Icon& pressed) {
+  const int tag = pressed.tag();
+  SettingsManager::sharedManager().setBool(kMenuIconsHaveBeenSwappedOnce, true);
+  if (tag == kTimeControlIconTag) {
+    NotificationCenter::defaultCenter().post(kTargetToolRequestTimeSlider, nullptr,
+                                             Value(Value::Dictionary{{"tag", kTimeControlIconTag}}));
     return;
   }
-  // The requested view may not exist yet (it is created when the old one is gone):
-  // show its icons now.
-  skyViewIcons_ = tag == kSkyViewIconTag;
+  if (tag == kSpaceViewIconTag) {
+    switchToSpaceView();
+    sendViewSwitchEvent("SPACEVIEW_TAG");
+    return;
+  }
+  if (tag == kSkyViewIconTag) {
+    switchToSkyView();
+    sendViewSwitchEvent("SKYVIEW_TAG");
+    return;
+  }
+  MenuContainer& container = menuContainer();
+  container.disableIconsSwipe();
+  if (tag == container.displayedTag()) {
+    container.removeMenu(true);
+    container.deselectIcons();
+  } else if (auto menu = menuForTag(tag)) {
+    (void)menu;
+  } else {
+    container.deselectIcons();
+  }
+  container.enableIconsSwipe();
 }
 
-void MenuManager::showIcons() { skyViewIcons_ = !viewModeDelegate_ || viewModeDelegate_->skyViewIsDisplayed(); }
+void MenuManager::switchToSkyView() {
+  if (!viewModeDelegate_) return;
+  menuContainer().removeMenu(true);
+  viewModeDelegate_->skyViewRequested();
+  showSkymapIcons();
+}
+
+void MenuManager::switchToSpaceView() {
+  if (!viewModeDelegate_) return;
+  menuContainer().removeMenu(true);
+  viewModeDelegate_->spaceViewRequested();
+  showSpacemapIcons();
+}
+
+void MenuManager::showModalView(const Notification& n) {
+  // The object is only trusted once it is known to be a live panel.
+  ModalViewController* panel = ModalViewController::fromNotificationObject(n.object);
+  if (!panel) {
+    logLine("MenuManager: SHOW_MODAL_VIEW without a modal panel, ignored");
+    return;
+  }
+  presentViewController(panel->shared_from_this(), true);
+}
+
+void MenuManager::hideModalView() {
+  if (presentedViewController()) dismissViewController(true);
+}
+
+void MenuManager::showCatalogObject(const Notification& n) {
+  const Value& info = n.userInfo;
+  if (!info.isDictionary() || info["Object"].isNull() || info["Kind"].isNull()) {
+    logLine("MenuManager: SHOW_CATALOG_OBJECT without an object or its kind, ignored");
+    return;
+  }
+  // The catalogue menu opens on the object once it has joined.
+}
+
+void MenuManager::targetIconPressed(const Notification& n) {
+  // The map tools always send a tag; without one the request reads 0.
+  const Value& info = n.userInfo;
+  int tag = info.isDictionary() ? int(info["tag"].toInteger()) : 0;
+  if (auto menu = menuForTag(tag))
+    (void)menu;
+  else
+    menuContainer().deselectIcons();
+}
+
+void MenuManager::mapSearchRequested() {
+  MenuContainer& container = menuContainer();
+  if (container.displayedTag() == -1) return;
+  container.removeMenu(true);
+  container.deselectIcons();
+}
+
+void MenuManager::willRotateToInterfaceOrientation(ui::InterfaceOrientation, double) {
+  if (menuContainer_) menuContainer_->willRotate();
+}
+
+void MenuManager::didRotateFromInterfaceOrientation(ui::InterfaceOrientation) {
+  if (menuContainer_) menuContainer_->didRotate();
+}
 
 }  // namespace velmora

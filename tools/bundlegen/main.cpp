@@ -32,6 +32,7 @@
 #include "art/ArtWriter.h"
 #include "art/InputArt.h"
 #include "art/MenuArt.h"
+#include "art/MenuIconArt.h"
 #include "constellations/ConstellationFilesWriter.h"
 #include "fonts/FontsWriter.h"
 #include "platform/foundation/Log.h"
@@ -106,7 +107,7 @@ bool generate(const std::string& bundle, const std::string& stellarium, const st
          writeBestObjects(bundle, lookup) && generateMore(bundle, more, tables) &&
          writeZones(bundle, in.nebulaDir + "/outlines.dat") &&
          writeArt({stellarium + "/textures", VELMORA_ART_FONT}, bundle) && writeMenuArt(bundle) &&
-         writeInputArt(bundle) && writeGeneratedSource(bundle, tables) && writeMapThemes(bundle) &&
+         writeMenuIconArt(bundle) && writeInputArt(bundle) && writeGeneratedSource(bundle, tables) && writeMapThemes(bundle) &&
          writeSkyTextures(stellarium, bundle) && writeSpaceTextures(stellarium + "/textures", bundle) &&
          writeSpaceTables(dso, more.tablesDir + "/neighborhoodNames.tsv", bundle) &&
          writeGalaxyModels(dso, in.nebulaDir, bundle) &&
@@ -165,6 +166,7 @@ int main(int argc, char** argv) {
   if (verify) ok = verifyBundle(bundle) && ok;
   if (verify) ok = verifyArt(bundle, stats) && ok;
   if (verify) ok = verifyMenuArt(bundle, stats) && ok;
+  if (verify) ok = verifyMenuIconArt(bundle, stats) && ok;
   if (verify) ok = verifyZones(bundle) && ok;
   if (verify) ok = verifySpaceTextures(bundle, stats) && ok;
   if (verify) ok = verifySpaceTables(bundle, stats) && ok;

@@ -1,0 +1,76 @@
+#include "menus/Icon.h"
+
+#include "menus/IconTarget.h"
+#include "menus/MenuAppearanceProxy.h"
+#include "menus/MenuImages.h"
+#include "services/SettingsManager.h"
+
+namespace velmora {
+
+Icon::Icon(IconTarget* target, const std::string& iconName, const std::string& blackBorderName, int tag)
+    : ui::Control(ui::Rect{}) {
+  auto& proxy = MenuAppearanceProxy::proxy();
+  setBackgroundColor(std::nullopt);
+  setOpaque(false);
+  setTag(tag);
+  glowImage_ = std::make_shared<ColoredImageView>();
+  glowImage_->setImage(menuImage(idiomImageName("iconGlow")));
+  glowImage_->setColor(proxy.glowColor());
+  blackBorder_ = std::make_shared<ColoredImageView>();
+  blackBorder_->setColor(graphics::Color::black());
+  blackBorder_->setHidden(true);
+  iconImage_ = std::make_shared<ColoredImageView>();
+  iconImage_->setColor(proxy.glowColor());
+  for (auto* v : {&glowImage_, &blackBorder_, &iconImage_}) {
+    (*v)->setUserInteractionEnabled(false);
+    addSubview(*v);
+  }
+  setIconName(iconName);
+  setBlackBorderName(blackBorderName);
+  if (target) addTarget([target](ui::Control& c) { target->iconPressed(static_cast<Icon&>(c)); }, ui::kTouchUpInside);
+  nightVision_ = SettingsManager::sharedManager().notificationCenter().addObserver(
+      kNightVision, nullptr, [this](const Notification&) { updateAppearance(); });
+}
+
+void Icon::setIconName(const std::string& name) {
+  iconImage_->setImage(menuImage(name));
+  iconImage_->setNeedsDisplay();
+}
+
+void Icon::setBlackBorderName(const std::string& name) {
+  blackBorder_->setImage(menuImage(name));
+  blackBorder_->setNeedsDisplay();
+}
+
+void Icon::setSelected(bool on) {
+  ui::Control::setSelected(on);
+  auto& proxy = MenuAppearanceProxy::proxy();
+  iconImage_->setColor(on ? proxy.titleColor() : proxy.baseColor());
+  glowImage_->setHidden(!on);
+}
+
+void Icon::showIconsBorder(bool on) { blackBorder_->setHidden(!on); }
+
+void Icon::updateAppearance() {
+  auto& proxy = MenuAppearanceProxy::proxy();
+  iconImage_->setColor(proxy.baseColor());
+  glowImage_->setColor(proxy.glowColor());
+}
+
+void Icon::layoutSubviews() {
+  ui::Rect b = bounds();
+  iconImage_->setFrame(b);
+  blackBorder_->setFrame(b);
+  // The glow spills over the icon's edges.
+  bool pad = MenuAppearanceProxy::proxy().isIPad();
+  glowImage_->setFrame(pad ? ui::Rect{-8, -8, 81, 81} : ui::Rect{-5, -5, 64, 64});
+}
+
+// An icon answers the whole touch: down when it begins, up-inside when it ends,
+// wherever the finger went meanwhile.
+void Icon::touchesBegan(const ui::TouchSet&, const ui::Event&) { sendActionsForControlEvents(ui::kTouchDown); }
+void Icon::touchesMoved(const ui::TouchSet&, const ui::Event&) {}
+void Icon::touchesEnded(const ui::TouchSet&, const ui::Event&) { sendActionsForControlEvents(ui::kTouchUpInside); }
+void Icon::touchesCancelled(const ui::TouchSet&, const ui::Event&) {}
+
+}  // namespace velmora

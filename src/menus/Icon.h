@@ -1,0 +1,51 @@
+#pragma once
+// One icon of the icon bar: a picture drawn as a mask in the shared look's colours, a
+// glow behind it while selected, and a black border drawn around it while the map is
+// bare (no menu open), so that it stands out from a bright sky.
+//
+//   Icon(target, iconName, blackBorderName, tag)   the pictures by bundle name; the target
+//                                  hears iconPressed once per completed touch (touch-up
+//                                  inside, wherever the finger lifted); tag says which menu
+//   setSelected                    selected: title colour and glow; else base colour, no glow
+//   showIconsBorder                the black border shown or hidden
+//   updateAppearance               on a NightVision change: base colour, glow recoloured,
+//                                  whatever the selection (a selected icon looks unselected
+//                                  until it is selected again)
+// The target is not owned. Main thread only.
+#include <memory>
+#include <string>
+
+#include "menus/ColoredImageView.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Control.h"
+
+namespace velmora {
+
+class IconTarget;
+
+class Icon : public ui::Control {
+ public:
+  Icon(IconTarget* target, const std::string& iconName, const std::string& blackBorderName, int tag);
+
+  void setIconName(const std::string& name);
+  void setBlackBorderName(const std::string& name);
+  void setSelected(bool on) override;
+  void showIconsBorder(bool on);
+  void updateAppearance();
+
+  const ColoredImageView& iconImage() const { return *iconImage_; }
+  const ColoredImageView& glowImage() const { return *glowImage_; }
+  const ColoredImageView& blackBorder() const { return *blackBorder_; }
+
+  void layoutSubviews() override;
+  void touchesBegan(const ui::TouchSet& touches, const ui::Event& event) override;
+  void touchesMoved(const ui::TouchSet& touches, const ui::Event& event) override;
+  void touchesEnded(const ui::TouchSet& touches, const ui::Event& event) override;
+  void touchesCancelled(const ui::TouchSet& touches, const ui::Event& event) override;
+
+ private:
+  std::shared_ptr<ColoredImageView> glowImage_, blackBorder_, iconImage_;
+  ObserverToken nightVision_;
+};
+
+}  // namespace velmora

@@ -1,0 +1,189 @@
+#include "menus/IconContainer.h"
+
+#include "menus/Icon.h"
+#include "menus/MenuAppearanceProxy.h"
+#include "platform/ui/Screen.h"
+#include "services/SettingsManager.h"
+
+namespace velmora {
+
+namespace {
+bool landscape() { return ui::isLandscape(ui::Screen::main().orientation()); }
+}  // namespace
+
+IconContainer::IconContainer(ui::Rect frame) : ui::View(frame) {
+  setBackgroundColor(std::nullopt);
+  setOpaque(false);
+  setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleTopMargin);
+  auto make = [this](unsigned direction) {
+    auto r = std::make_shared<ui::SwipeGestureRecognizer>([this](ui::GestureRecognizer& g) { swipesDetected(g); });
+    r->direction = direction;
+    r->shouldBegin = [this](ui::GestureRecognizer&) { return swipesEnabled_; };
+    addGestureRecognizer(r);
+    return r;
+  };
+  left_ = make(ui::SwipeGestureRecognizer::Left);
+  right_ = make(ui::SwipeGestureRecognizer::Right);
+  down_ = make(ui::SwipeGestureRecognizer::Down);
+  up_ = make(ui::SwipeGestureRecognizer::Up);
+
+  auto& settings = SettingsManager::sharedManager();
+  if (!settings.boolForKey(kMenuIconsHaveBeenSwappedOnce))
+    tutorialTimer_ = Timer::schedule(kDemonstrationInterval, true, [this](Timer&) { tutorialAnimationAction(); },
+                                     RunLoop::main());
+  swappedOnce_ = settings.notificationCenter().addObserver(kMenuIconsHaveBeenSwappedOnce, nullptr,
+                                                           [this](const Notification&) { cancelAutomaticMenuSwipe(); });
+}
+
+IconContainer::~IconContainer() {
+  swappedOnce_.reset();
+  if (tutorialTimer_) tutorialTimer_->invalidate();
+}
+
+void IconContainer::setIcons(std::vector<IconSet> sets, bool) {
+  for (auto& set : iconsSets_)
+    for (auto& icon : set) {
+      icon->removeAllAnimations();
+      icon->removeFromSuperview();
+    }
+  iconsSets_.clear();
+  for (auto& set : sets) {
+    for (auto& icon : set) {
+      icon->setHidden(true);
+      addSubview(icon);
+    }
+    iconsSets_.push_back(std::move(set));
+  }
+  displayed_ = 0;
+  if (iconsSets_.empty()) return;
+  for (auto& icon : iconsSets_[0]) icon->setHidden(false);
+  setNeedsLayout();
+  layoutIfNeeded();
+}
+
+void IconContainer::layoutSet(const IconSet& set, Layout layout) {
+  auto& proxy = MenuAppearanceProxy::proxy();
+  const double s = proxy.iconSize(), m = proxy.iconMargin();
+  const double W = bounds().width(), H = bounds().height();
+  const double n = double(set.size()), T = n * s + (n - 1) * m;
+  const bool land = landscape();
+  for (std::size_t i = 0; i < set.size(); ++i) {
+    const double along = (land ? (H - T) / 2 : (W - T) / 2) + double(i) * (s + m);
+    ui::Point o;
+    switch (layout) {
+      case Layout::Standard:
+        o = land ? ui::Point{m, along} : ui::Point{along, m};
+        break;
+      case Layout::Hidden:
+        o = land ? ui::Point{-W, along} : ui::Point{along, H};
+        break;
+      case Layout::Next:
+        o = land ? ui::Point{m, H} : ui::Point{W, m};
+        break;
+      case Layout::Previous:
+        o = land ? ui::Point{m, -s} : ui::Point{-s, m};
+        break;
+    }
+    set[i]->setFrame({o.x, o.y, s, s});
+  }
+  if (layout == Layout::Standard) iconsHidden_ = false;
+  if (layout == Layout::Hidden) iconsHidden_ = true;
+}
+
+void IconContainer::layoutSubviews() {
+  if (iconsSets_.empty()) return;
+  layoutSet(iconsSets_[displayed_], iconsHidden_ ? Layout::Hidden : Layout::Standard);
+}
+
+void IconContainer::showIcons(bool) {
+  if (!iconsHidden_ || iconsSets_.empty()) {
+    iconsHidden_ = false;
+    return;
+  }
+  ui::View::animate(kPushDuration, [this] { layoutSet(iconsSets_[displayed_], Layout::Standard); });
+}
+
+void IconContainer::hideIcons(bool) {
+  if (iconsHidden_) return;
+  if (iconsSets_.empty()) {
+    iconsHidden_ = true;
+    return;
+  }
+  ui::View::animate(kPushDuration, [this] { layoutSet(iconsSets_[displayed_], Layout::Hidden); });
+}
+
+void IconContainer::selectIconWithTag(int tag) {
+  for (auto& set : iconsSets_)
+    for (auto& icon : set) icon->setSelected(icon->tag() == tag);
+}
+
+void IconContainer::deselectIcons() {
+  for (auto& set : iconsSets_)
+    for (auto& icon : set) icon->setSelected(false);
+}
+
+void IconContainer::showIconsBorder(bool on) {
+  for (auto& set : iconsSets_)
+    for (auto& icon : set) icon->showIconsBorder(on);
+}
+
+void IconContainer::stopDemonstration() {
+  if (!tutorialTimer_) return;
+  tutorialTimer_->invalidate();
+  tutorialTimer_.reset();
+}
+
+void IconContainer::swipesDetected(ui::GestureRecognizer& sender) {
+  if (!swipesEnabled_) return;
+  stopDemonstration();
+  SettingsManager::sharedManager().setBool(kMenuIconsHaveBeenSwappedOnce, true);
+  if (iconsSets_.size() < 2) return;
+  const bool land = landscape();
+  if (&sender == (land ? static_cast<ui::GestureRecognizer*>(down_.get()) : right_.get()))
+    swipeNextAnimation();
+  else if (&sender == (land ? static_cast<ui::GestureRecognizer*>(up_.get()) : left_.get()))
+    swipePreviousAnimation();
+}
+
+void IconContainer::turn(std::size_t appearing, Layout appearFrom, Layout vanishTo, double duration) {
+  const IconSet vanishing = iconsSets_[displayed_];
+  const IconSet& coming = iconsSets_[appearing];
+  displayed_ = appearing;
+  ui::View::performWithoutAnimation([&] {
+    layoutSet(coming, appearFrom);
+    for (auto& icon : coming) icon->setHidden(false);
+  });
+  ui::View::animate(
+      duration,
+      [&] {
+        layoutSet(vanishing, vanishTo);
+        layoutSet(coming, Layout::Standard);
+      },
+      [vanishing](bool) {
+        for (auto& icon : vanishing) icon->setHidden(true);
+      });
+}
+
+void IconContainer::swipePreviousAnimation() {
+  if (iconsSets_.size() < 2) return;
+  std::size_t k = displayed_ + 1 == iconsSets_.size() ? 0 : displayed_ + 1;
+  turn(k, Layout::Next, Layout::Previous, tutorialTimer_ ? kDemonstrationTurn : kSwipeTurn);
+}
+
+void IconContainer::swipeNextAnimation() {
+  if (iconsSets_.size() < 2) return;
+  std::size_t k = displayed_ == 0 ? iconsSets_.size() - 1 : displayed_ - 1;
+  turn(k, Layout::Previous, Layout::Next, kSwipeTurn);
+}
+
+void IconContainer::tutorialAnimationAction() {
+  if (!iconsHidden_) swipePreviousAnimation();
+}
+
+void IconContainer::cancelAutomaticMenuSwipe() {
+  if (!tutorialTimer_) return;
+  stopDemonstration();
+  SettingsManager::sharedManager().setBool(kMenuIconsHaveBeenSwappedOnce, true);
+}
+
+}  // namespace velmora

@@ -1,0 +1,86 @@
+#pragma once
+// The icon bar: a strip of menu icons along the bottom of the screen (the left edge in
+// landscape). It holds several sets of icons and shows one at a time; a swipe along the
+// bar turns to the next or the previous set (wrapping round), and until the user has
+// once swiped or pressed an icon a demonstration turns the sets by itself every 1.7 s.
+// The whole bar slides out of view and back when a menu or a slider needs the room.
+//
+//   setIcons(sets)            replaces every set; the first one is shown (at least one set)
+//   showIcons / hideIcons     slide the bar in or out (0.3 s); nothing when already there
+//   iconsHidden               the bar is pushed out of view
+//   selectIconWithTag         selects the icons of that tag, deselects the others
+//   deselectIcons, showIconsBorder
+//   disableIconsSwipe / enableIconsSwipe   while off, swipes are not even recognised
+//   displayedSetIndex         which set is on display
+//   demonstrationIsRunning    the first-use demonstration timer exists
+// Touches on the bar between the icons go nowhere. The first-use flag is the setting
+// "menuIconsHaveBeenSwappedOnce". Main thread only.
+#include <memory>
+#include <vector>
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/View.h"
+
+namespace velmora {
+
+class Icon;
+
+inline constexpr char kMenuIconsHaveBeenSwappedOnce[] = "menuIconsHaveBeenSwappedOnce";
+
+class IconContainer : public ui::View {
+ public:
+  using IconSet = std::vector<std::shared_ptr<Icon>>;
+  static constexpr double kDemonstrationInterval = 1.7;  // seconds between demonstration turns
+  static constexpr double kDemonstrationTurn = 1.5;      // seconds of one demonstration turn
+  static constexpr double kSwipeTurn = 0.2;              // seconds of a turn the user asked for
+  static constexpr double kPushDuration = 0.3;           // seconds to slide the bar in or out
+
+  explicit IconContainer(ui::Rect frame);
+  ~IconContainer() override;
+
+  void setIcons(std::vector<IconSet> sets, bool animated);
+  void showIcons(bool animated);
+  void hideIcons(bool animated);
+  bool iconsHidden() const { return iconsHidden_; }
+  void selectIconWithTag(int tag);
+  void deselectIcons();
+  void showIconsBorder(bool on);
+  void disableIconsSwipe() { swipesEnabled_ = false; }
+  void enableIconsSwipe() { swipesEnabled_ = true; }
+  bool swipesEnabled() const { return swipesEnabled_; }
+
+  const std::vector<IconSet>& iconsSets() const { return iconsSets_; }
+  std::size_t displayedSetIndex() const { return displayed_; }
+  bool demonstrationIsRunning() const { return tutorialTimer_ != nullptr; }
+
+  // The sets turn: the previous one leaves towards the start of the bar and the next
+  // comes in from its end (swipePrevious), or the other way round (swipeNext).
+  void swipePreviousAnimation();
+  void swipeNextAnimation();
+
+  void layoutSubviews() override;
+  void touchesBegan(const ui::TouchSet&, const ui::Event&) override {}
+  void touchesMoved(const ui::TouchSet&, const ui::Event&) override {}
+  void touchesEnded(const ui::TouchSet&, const ui::Event&) override {}
+  void touchesCancelled(const ui::TouchSet&, const ui::Event&) override {}
+
+ private:
+  enum class Layout { Standard, Hidden, Next, Previous };
+  void layoutSet(const IconSet& set, Layout layout);
+  void swipesDetected(ui::GestureRecognizer& sender);
+  void tutorialAnimationAction();
+  void cancelAutomaticMenuSwipe();
+  void stopDemonstration();
+  void turn(std::size_t appearing, Layout appearFrom, Layout vanishTo, double duration);
+
+  std::shared_ptr<ui::SwipeGestureRecognizer> left_, right_, down_, up_;
+  std::vector<IconSet> iconsSets_;
+  std::size_t displayed_ = 0;
+  std::shared_ptr<Timer> tutorialTimer_;
+  ObserverToken swappedOnce_;
+  bool iconsHidden_ = false, swipesEnabled_ = true;
+};
+
+}  // namespace velmora

@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include "MenuFrameTestSupport.h"
+#include "menus/Icon.h"
+#include "menus/IconContainer.h"
+#include "menus/IconTarget.h"
+#include "menus/MenuAppearanceProxy.h"
+#include "menus/MenuImages.h"
+#include "services/SettingsManager.h"
+
+namespace velmora::testing {
+namespace {
+
+struct IconBarPresses : IconTarget {
+  std::vector<int> tags;
+  void iconPressed(Icon& icon) override { tags.push_back(icon.tag()); }
+};
+
+// A bar of three sets (tags 0-1, 2-4, 5) along the screen edge of the orientation.
+struct IconBarFixture {
+  explicit IconBarFixture(ui::InterfaceOrientation o = ui::InterfaceOrientation::Portrait,
+                          bool demonstrationSeen = true)
+      : env(ui::UserInterfaceIdiom::Pad, o) {
+    SettingsManager::sharedManager().setBool(kMenuIconsHaveBeenSwappedOnce, demonstrationSeen);
+    const ui::Rect s = ui::Screen::main().bounds();
+    const double I = MenuAppearanceProxy::proxy().iconContainerSize();
+    bar = std::make_shared<IconContainer>(ui::isLandscape(o) ? ui::Rect{0, 0, I, s.height()}
+                                                             : ui::Rect{0, s.height() - I, s.width(), I});
+    env.window().addSubview(bar);
+    std::vector<IconContainer::IconSet> sets(3);
+    for (int tag = 0; tag < 6; ++tag)
+      sets[tag < 2 ? 0 : tag < 5 ? 1 : 2].push_back(
+          std::make_shared<Icon>(&presses, idiomImageName("findIcon"), idiomImageName("findIconBorder"), tag));
+    bar->setIcons(sets, false);
+  }
+  // The set on display, its icons shown at rest inside the bar and every other icon hidden.
+  void expectShown(std::size_t k) {
+    ASSERT_EQ(bar->displayedSetIndex(), k);
+    for (std::size_t i = 0; i < bar->iconsSets().size(); ++i)
+      for (auto& icon : bar->iconsSets()[i]) {
+        EXPECT_EQ(icon->isHidden(), i != k) << "set " << i;
+        if (i == k) {
+          EXPECT_EQ(icon->presentationFrame(), icon->frame());
+          EXPECT_TRUE(bar->bounds().contains(icon->frame().center())) << "set " << i;
+        }
+      }
+  }
+  ui::Point screenCentre() const { return bar->convertPointTo(bar->bounds().center(), nullptr); }
+  MenuFrameEnvironment env;
+  IconBarPresses presses;
+  std::shared_ptr<IconContainer> bar;
+};
+
+TEST(IconBar, SwipesAlongTheBarTurnTheSetsRoundInBothDirections) {
+  struct Case {
+    ui::InterfaceOrientation orientation;
+    ui::Point next, previous;  // finger motion that shows the next and the previous set
+  } cases[] = {
+      {ui::InterfaceOrientation::Portrait, {120, 0}, {-120, 0}},
+      {ui::InterfaceOrientation::LandscapeRight, {0, 120}, {0, -120}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.orientation));
+    IconBarFixture f(c.orientation);
+    const ui::Point o = f.screenCentre();
+    auto swipe = [&](ui::Point d) {
+      f.env.stroke({o.x - d.x / 2, o.y - d.y / 2}, {o.x + d.x / 2, o.y + d.y / 2});
+      f.env.advance(0.3);
+    };
+    f.expectShown(0);
+    swipe(c.next);  // from the first set to the last
+    f.expectShown(2);
+    swipe(c.previous);  // and from the last back to the first
+    f.expectShown(0);
+    swipe(c.previous);
+    f.expectShown(1);
+    // A swipe across the bar turns nothing.
+    swipe({c.next.y, c.next.x});
+    f.expectShown(1);
+    // While swipes are off the sets stay.
+    f.bar->disableIconsSwipe();
+    swipe(c.next);
+    f.expectShown(1);
+  }
+}
+
+TEST(IconBar, DemonstrationTurnsSlowlyUntilTheFirstSwipe) {
+  IconBarFixture f(ui::InterfaceOrientation::Portrait, false);
+  ASSERT_TRUE(f.bar->demonstrationIsRunning());
+  f.env.advance(1.6);
+  f.expectShown(0);
+  f.env.advance(0.2);  // the first demonstration turn: 1.5 s long
+  EXPECT_EQ(f.bar->displayedSetIndex(), 1u);
+  f.env.advance(0.7);
+  const Icon& coming = *f.bar->iconsSets()[1][0];
+  EXPECT_NE(coming.presentationFrame(), coming.frame()) << "still sliding in";
+  f.env.advance(0.8);  // past its end (3.2 s), before the next turn (3.4 s)
+  f.expectShown(1);
+
+  const ui::Point o = f.screenCentre();
+  f.env.stroke({o.x + 60, o.y}, {o.x - 60, o.y});  // previous
+  EXPECT_FALSE(f.bar->demonstrationIsRunning());
+  EXPECT_TRUE(SettingsManager::sharedManager().boolForKey(kMenuIconsHaveBeenSwappedOnce));
+  f.env.advance(0.21);  // the user's turn: 0.2 s
+  f.expectShown(2);
+  f.env.advance(6);  // and no demonstration any more
+  f.expectShown(2);
+}
+
+TEST(IconBar, OneSetOrAStoredFlagEndTheDemonstrationWithoutTurning) {
+  IconBarFixture f(ui::InterfaceOrientation::Portrait, false);
+  f.bar->setIcons({{std::make_shared<Icon>(&f.presses, "findIconIpad.png", "findIconBorderIpad.png", 7)}}, false);
+  const ui::Point o = f.screenCentre();
+  f.env.stroke({o.x + 60, o.y}, {o.x - 60, o.y});
+  EXPECT_FALSE(f.bar->demonstrationIsRunning());
+  EXPECT_TRUE(SettingsManager::sharedManager().boolForKey(kMenuIconsHaveBeenSwappedOnce));
+  EXPECT_EQ(f.bar->displayedSetIndex(), 0u);
+
+  // The flag stored elsewhere (the manager on an icon press) stops another bar's demonstration.
+  SettingsManager::sharedManager().setBool(kMenuIconsHaveBeenSwappedOnce, false);
+  IconContainer other({0, 0, 768, 96});
+  ASSERT_TRUE(other.demonstrationIsRunning());
+  SettingsManager::sharedManager().setBool(kMenuIconsHaveBeenSwappedOnce, true);
+  EXPECT_FALSE(other.demonstrationIsRunning());
+}
+
+TEST(IconBar, AnIconFiresOnceWhenTheTouchEndsWhereverItEnds) {
+  IconBarFixture f;
+  const Icon& icon = *f.bar->iconsSets()[0][1];
+  const ui::Point p = icon.convertPointTo(icon.bounds().center(), nullptr);
+  double t = f.env.now();
+  auto& app = ui::Application::shared();
+  app.sendTouches({{1, ui::TouchPhase::Began, p}}, t);
+  EXPECT_TRUE(f.presses.tags.empty()) << "nothing on touch-down";
+  app.sendTouches({{1, ui::TouchPhase::Ended, p}}, t + 0.05);
+  EXPECT_EQ(f.presses.tags, std::vector<int>{1});
+  // Down on the icon, lifted far away (slowly, so no swipe): still one press.
+  app.sendTouches({{2, ui::TouchPhase::Began, p}}, t + 1);
+  app.sendTouches({{2, ui::TouchPhase::Moved, {p.x, p.y - 300}}}, t + 2);
+  app.sendTouches({{2, ui::TouchPhase::Ended, {p.x, p.y - 300}}}, t + 2.1);
+  EXPECT_EQ(f.presses.tags, (std::vector<int>{1, 1}));
+  // Between the icons the bar takes the touch and nothing fires.
+  ui::Point gap = f.bar->convertPointTo({4, 4}, nullptr);
+  EXPECT_EQ(f.env.window().hitTest(f.env.window().convertPointFrom(gap, nullptr), nullptr), f.bar.get());
+}
+
+TEST(IconBar, SelectionGlowsAndNightVisionRepaintsInTheBaseColour) {
+  IconBarFixture f;
+  auto& proxy = MenuAppearanceProxy::proxy();
+  auto& icons = f.bar->iconsSets();
+  f.bar->selectIconWithTag(3);
+  for (auto& set : icons)
+    for (auto& icon : set) {
+      const bool chosen = icon->tag() == 3;
+      EXPECT_EQ(icon->isSelected(), chosen);
+      EXPECT_EQ(icon->glowImage().isHidden(), !chosen);
+      EXPECT_EQ(icon->iconImage().color(), chosen ? proxy.titleColor() : proxy.baseColor());
+    }
+  f.bar->selectIconWithTag(42);  // no icon has it
+  for (auto& set : icons)
+    for (auto& icon : set) EXPECT_FALSE(icon->isSelected());
+
+  f.bar->selectIconWithTag(3);
+  proxy.setNightVision(true);
+  const Icon& chosen = *icons[1][1];
+  EXPECT_EQ(chosen.iconImage().color(), proxy.baseColor());
+  EXPECT_EQ(chosen.glowImage().color(), proxy.glowColor());
+  EXPECT_EQ(chosen.iconImage().color().green, 0) << "night colours are red";
+  proxy.setNightVision(false);
+
+  f.bar->showIconsBorder(true);
+  EXPECT_FALSE(icons[2][0]->blackBorder().isHidden());
+}
+
+TEST(IconBar, PushedOutAndBackOnlyWhenNotAlreadyThere) {
+  IconBarFixture f;
+  const Icon& icon = *f.bar->iconsSets()[0][0];
+  const ui::Rect rest = icon.frame();
+  f.bar->showIcons(false);  // already in
+  EXPECT_FALSE(icon.hasAnimations());
+  f.bar->hideIcons(false);
+  EXPECT_TRUE(f.bar->iconsHidden());
+  EXPECT_GE(icon.frame().y(), f.bar->bounds().height()) << "below the bar";
+  f.env.advance(0.31);
+  EXPECT_EQ(icon.presentationFrame(), icon.frame());
+  f.bar->hideIcons(false);  // already out
+  EXPECT_FALSE(icon.hasAnimations());
+  f.bar->showIcons(false);
+  f.env.advance(0.31);
+  EXPECT_EQ(icon.frame(), rest);
+  EXPECT_FALSE(f.bar->iconsHidden());
+}
+
+}  // namespace
+}  // namespace velmora::testing

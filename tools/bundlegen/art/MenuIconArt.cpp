@@ -1,0 +1,288 @@
+#include "MenuIconArt.h"
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+
+#include "ArtCanvas.h"
+#include "Bundle.h"
+#include "maths/Angles.h"
+#include "platform/foundation/Log.h"
+
+namespace velmora::bundlegen {
+namespace {
+
+// Icons are drawn in a 100-unit square; `extra` widens every stroke (and outlines every
+// fill) so that the same drawing gives the icon and, wider, its black border.
+using IconDrawing = std::function<void(cairo_t*, double extra)>;
+
+void circle(cairo_t* cr, double x, double y, double r) {
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, x, y, r, 0, 2 * kPi);
+}
+void stroke(cairo_t* cr, double width, double extra) {
+  cairo_set_line_width(cr, width + extra);
+  cairo_stroke(cr);
+}
+void fill(cairo_t* cr, double extra) {
+  if (extra > 0) {
+    cairo_set_line_width(cr, extra);
+    cairo_fill_preserve(cr);
+    cairo_stroke(cr);
+  } else {
+    cairo_fill(cr);
+  }
+}
+
+void findIcon(cairo_t* cr, double e) {
+  circle(cr, 42, 42, 24);
+  stroke(cr, 7, e);
+  cairo_move_to(cr, 60, 60);
+  cairo_line_to(cr, 84, 84);
+  stroke(cr, 11, e);
+}
+
+// A ringed planet: the space view.
+void spacemapIcon(cairo_t* cr, double e) {
+  circle(cr, 50, 50, 19);
+  fill(cr, e);
+  cairo_save(cr);
+  cairo_translate(cr, 50, 50);
+  cairo_rotate(cr, -0.45);
+  cairo_scale(cr, 1, 0.32);
+  circle(cr, 0, 0, 38);
+  cairo_restore(cr);
+  stroke(cr, 5, e);
+}
+
+// A star chart: stars joined by constellation lines inside the map's circle.
+void skymapIcon(cairo_t* cr, double e) {
+  circle(cr, 50, 50, 38);
+  stroke(cr, 4, e);
+  const double stars[][2] = {{30, 62}, {42, 40}, {58, 48}, {70, 30}, {62, 70}};
+  cairo_move_to(cr, stars[0][0], stars[0][1]);
+  for (int i = 1; i < 4; ++i) cairo_line_to(cr, stars[i][0], stars[i][1]);
+  cairo_move_to(cr, stars[2][0], stars[2][1]);
+  cairo_line_to(cr, stars[4][0], stars[4][1]);
+  stroke(cr, 2.5, e);
+  for (auto& s : stars) circle(cr, s[0], s[1], 5);
+  fill(cr, e);
+}
+
+void settingsIcon(cairo_t* cr, double e) {
+  cairo_save(cr);
+  cairo_translate(cr, 50, 50);
+  for (int k = 0; k < 8; ++k) {
+    cairo_save(cr);
+    cairo_rotate(cr, k * kPi / 4);
+    cairo_rectangle(cr, -6, -38, 12, 14);
+    cairo_restore(cr);
+  }
+  cairo_restore(cr);
+  fill(cr, e);
+  circle(cr, 50, 50, 22);
+  stroke(cr, 9, e);
+}
+
+void locationIcon(cairo_t* cr, double e) {
+  cairo_move_to(cr, 50, 88);
+  cairo_curve_to(cr, 40, 70, 24, 56, 24, 40);
+  cairo_arc(cr, 50, 40, 26, kPi, 2 * kPi);
+  cairo_curve_to(cr, 76, 56, 60, 70, 50, 88);
+  cairo_close_path(cr);
+  stroke(cr, 6, e);
+  circle(cr, 50, 40, 9);
+  fill(cr, e);
+}
+
+// An eye: the look of the map.
+void appearanceIcon(cairo_t* cr, double e) {
+  cairo_move_to(cr, 12, 50);
+  cairo_curve_to(cr, 30, 24, 70, 24, 88, 50);
+  cairo_curve_to(cr, 70, 76, 30, 76, 12, 50);
+  cairo_close_path(cr);
+  stroke(cr, 6, e);
+  circle(cr, 50, 50, 13);
+  fill(cr, e);
+}
+
+void downloadIcon(cairo_t* cr, double e) {
+  cairo_move_to(cr, 50, 14);
+  cairo_line_to(cr, 50, 60);
+  stroke(cr, 8, e);
+  cairo_move_to(cr, 32, 44);
+  cairo_line_to(cr, 50, 64);
+  cairo_line_to(cr, 68, 44);
+  stroke(cr, 8, e);
+  cairo_move_to(cr, 16, 66);
+  cairo_line_to(cr, 16, 84);
+  cairo_line_to(cr, 84, 84);
+  cairo_line_to(cr, 84, 66);
+  stroke(cr, 7, e);
+}
+
+// An open book.
+void storiesIcon(cairo_t* cr, double e) {
+  cairo_move_to(cr, 50, 30);
+  cairo_curve_to(cr, 38, 22, 22, 22, 12, 26);
+  cairo_line_to(cr, 12, 78);
+  cairo_curve_to(cr, 22, 74, 38, 74, 50, 82);
+  cairo_curve_to(cr, 62, 74, 78, 74, 88, 78);
+  cairo_line_to(cr, 88, 26);
+  cairo_curve_to(cr, 78, 22, 62, 22, 50, 30);
+  cairo_close_path(cr);
+  stroke(cr, 6, e);
+  cairo_move_to(cr, 50, 30);
+  cairo_line_to(cr, 50, 82);
+  stroke(cr, 4, e);
+}
+
+void timeControlIcon(cairo_t* cr, double e) {
+  circle(cr, 50, 50, 34);
+  stroke(cr, 7, e);
+  cairo_move_to(cr, 50, 26);
+  cairo_line_to(cr, 50, 50);
+  cairo_line_to(cr, 68, 60);
+  stroke(cr, 7, e);
+}
+
+struct IconShape {
+  const char* stem;
+  void (*draw)(cairo_t*, double);
+};
+const IconShape kIcons[] = {
+    {"findIcon", findIcon},         {"spacemapIcon", spacemapIcon},     {"velmoraIcon", skymapIcon},
+    {"settingsIcon", settingsIcon}, {"settingsLocationIcon", locationIcon}, {"settingsAppearanceIcon", appearanceIcon},
+    {"downloadIcon", downloadIcon}, {"storiesIcon", storiesIcon},       {"timeControlIcon", timeControlIcon},
+};
+// Pixel sides: twice the points of the icon (64 on a tablet, 54 on a phone).
+constexpr int kIconPad = 128, kIconPhone = 108;
+constexpr double kBorderWidth = 9;  // units: the border shows 4.5 units round every stroke
+
+ArtMask drawIcon(const IconShape& icon, int side, bool border) {
+  MaskCanvas canvas(side, side, 2);
+  cairo_t* cr = canvas.cr();
+  cairo_scale(cr, side / 100.0, side / 100.0);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  icon.draw(cr, border ? kBorderWidth : 0);
+  return canvas.mask();
+}
+
+// The modal panel's buttons are drawn in their colours: the menus' base blue by day,
+// pure red in night vision (no green or blue at all).
+struct Rgb {
+  double r, g, b;
+};
+constexpr Rgb kDay{0.11, 0.54, 0.82}, kNight{1.0, 0.0, 0.0};
+
+ArtPicture colourMask(const ArtMask& m, Rgb c) {
+  ArtPicture p{m.width, m.height, std::vector<uint8_t>(std::size_t(m.width) * m.height * 4)};
+  for (std::size_t i = 0; i < m.alpha.size(); ++i) {
+    p.rgba[i * 4 + 0] = uint8_t(std::lround(c.r * 255));
+    p.rgba[i * 4 + 1] = uint8_t(std::lround(c.g * 255));
+    p.rgba[i * 4 + 2] = uint8_t(std::lround(c.b * 255));
+    p.rgba[i * 4 + 3] = m.alpha[i];
+  }
+  return p;
+}
+
+// A cross in a ring.
+ArtMask drawClose(int side) {
+  MaskCanvas canvas(side, side, 2);
+  cairo_t* cr = canvas.cr();
+  cairo_scale(cr, side / 100.0, side / 100.0);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  circle(cr, 50, 50, 44);
+  stroke(cr, 6, 0);
+  cairo_move_to(cr, 33, 33);
+  cairo_line_to(cr, 67, 67);
+  cairo_move_to(cr, 67, 33);
+  cairo_line_to(cr, 33, 67);
+  stroke(cr, 8, 0);
+  return canvas.mask();
+}
+
+// A chevron pointing left.
+ArtMask drawBack(int side) {
+  MaskCanvas canvas(side, side, 2);
+  cairo_t* cr = canvas.cr();
+  cairo_scale(cr, side / 100.0, side / 100.0);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_move_to(cr, 64, 14);
+  cairo_line_to(cr, 28, 50);
+  cairo_line_to(cr, 64, 86);
+  stroke(cr, 10, 0);
+  return canvas.mask();
+}
+
+constexpr int kButtonSide = 40;                            // pixels; shown in 20 points
+
+std::vector<uint8_t> makeBytes(const std::string& n) {
+  for (const IconShape& icon : kIcons) {
+    const std::string stem = icon.stem;
+    for (bool pad : {true, false}) {
+      const std::string idiom = pad ? "Ipad.png" : "Iphone.png";
+      const int side = pad ? kIconPad : kIconPhone;
+      if (n == stem + idiom) return encodeMaskPng(drawIcon(icon, side, false));
+      if (n == stem + "Border" + idiom) return encodeMaskPng(drawIcon(icon, side, true));
+    }
+  }
+  const bool night = n.find("Nightvision") != std::string::npos;
+  if (n.rfind("closeButton", 0) == 0) return encodePicturePng(colourMask(drawClose(kButtonSide), night ? kNight : kDay));
+  if (n.rfind("backButton", 0) == 0 || n.rfind("backIcon", 0) == 0)
+    return encodePicturePng(colourMask(drawBack(kButtonSide), night ? kNight : kDay));
+  return {};
+}
+
+}  // namespace
+
+const std::vector<MenuIconArtEntry>& menuIconArtTable() {
+  static const std::vector<MenuIconArtEntry> table = [] {
+    std::vector<MenuIconArtEntry> t;
+    for (const IconShape& icon : kIcons) {
+      const std::string stem = icon.stem;
+      t.push_back({stem + "Ipad.png", kIconPad, kIconPad, true});
+      t.push_back({stem + "Iphone.png", kIconPhone, kIconPhone, true});
+      t.push_back({stem + "BorderIpad.png", kIconPad, kIconPad, true});
+      t.push_back({stem + "BorderIphone.png", kIconPhone, kIconPhone, true});
+    }
+    for (const char* name : {"closeButtonIpad.png", "closeButtonNightvisionIpad.png", "closeButtonIphone.png",
+                             "closeButtonNightvisionIphone.png", "backButtonIpad.png", "backButtonNightvisionIpad.png",
+                             "backIconIphone.png", "backIconNightvisionIphone.png"})
+      t.push_back({name, kButtonSide, kButtonSide, false});
+    return t;
+  }();
+  return table;
+}
+
+bool writeMenuIconArt(const std::string& bundle) {
+  for (const MenuIconArtEntry& e : menuIconArtTable()) {
+    std::vector<uint8_t> bytes = makeBytes(e.name);
+    if (bytes.empty()) {
+      logLine("bundlegen: cannot make the menu picture %s", e.name.c_str());
+      return false;
+    }
+    if (!writeBundleFile(bundle, e.name, bytes)) return false;
+  }
+  return true;
+}
+
+bool verifyMenuIconArt(const std::string& bundle, bool print) {
+  bool ok = true;
+  for (const MenuIconArtEntry& e : menuIconArtTable()) {
+    ArtPicture p = readPng(bundle + "/" + e.name);
+    bool inked = false;
+    for (std::size_t i = 3; i < p.rgba.size() && !inked; i += 4) inked = p.rgba[i] > 0;
+    if (p.width != e.width || p.height != e.height || !inked) {
+      logLine("bundlegen: menu picture %s is not the expected %dx%d picture with ink", e.name.c_str(), e.width,
+              e.height);
+      ok = false;
+    }
+  }
+  if (print) std::printf("menu pictures: %zu\n", menuIconArtTable().size());
+  return ok;
+}
+
+}  // namespace velmora::bundlegen

@@ -1,0 +1,9 @@
+# The menu frame's pictures (the icon bar's icons, the close and back buttons), drawn with cairo.
+set(_menu_icon_art closeButtonIpad.png
+    closeButtonNightvisionIpad.png closeButtonIphone.png closeButtonNightvisionIphone.png backButtonIpad.png
+    backButtonNightvisionIpad.png backIconIphone.png backIconNightvisionIphone.png)
+foreach(_icon findIcon spacemapIcon velmoraIcon settingsIcon settingsLocationIcon settingsAppearanceIcon downloadIcon
+        storiesIcon timeControlIcon)
+  list(APPEND _menu_icon_art ${_icon}Ipad.png ${_icon}Iphone.png ${_icon}BorderIpad.png ${_icon}BorderIphone.png)
+endforeach()
+list(APPEND bundle_files ${_menu_icon_art})
