@@ -29,8 +29,8 @@ IconContainer::IconContainer(ui::Rect frame) : ui::View(frame) {
 
   auto& settings = SettingsManager::sharedManager();
   if (!settings.boolForKey(kMenuIconsHaveBeenSwappedOnce))
-    tutorialTimer_ = Timer::schedule(kDemonstrationInterval, true, [this](Timer&) { tutorialAnimationAction(); },
-                                     RunLoop::main());
+    tutorialTimer_ = Timer::schedule(
+        kDemonstrationInterval, true, [this](Timer&) { tutorialAnimationAction(); }, RunLoop::main());
   swappedOnce_ = settings.notificationCenter().addObserver(kMenuIconsHaveBeenSwappedOnce, nullptr,
                                                            [this](const Notification&) { cancelAutomaticMenuSwipe(); });
 }
@@ -71,18 +71,10 @@ void IconContainer::layoutSet(const IconSet& set, Layout layout) {
     const double along = (land ? (H - T) / 2 : (W - T) / 2) + double(i) * (s + m);
     ui::Point o;
     switch (layout) {
-      case Layout::Standard:
-        o = land ? ui::Point{m, along} : ui::Point{along, m};
-        break;
-      case Layout::Hidden:
-        o = land ? ui::Point{-W, along} : ui::Point{along, H};
-        break;
-      case Layout::Next:
-        o = land ? ui::Point{m, H} : ui::Point{W, m};
-        break;
-      case Layout::Previous:
-        o = land ? ui::Point{m, -s} : ui::Point{-s, m};
-        break;
+      case Layout::Standard: o = land ? ui::Point{m, along} : ui::Point{along, m}; break;
+      case Layout::Hidden: o = land ? ui::Point{-W, along} : ui::Point{along, H}; break;
+      case Layout::Next: o = land ? ui::Point{m, H} : ui::Point{W, m}; break;
+      case Layout::Previous: o = land ? ui::Point{m, -s} : ui::Point{-s, m}; break;
     }
     set[i]->setFrame({o.x, o.y, s, s});
   }

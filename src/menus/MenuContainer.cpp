@@ -1,32 +1,129 @@
 #include "menus/MenuContainer.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "menus/Menu.h"
 #include "menus/MenuAppearanceProxy.h"
+#include "platform/foundation/Localized.h"
 #include "platform/ui/Screen.h"
+#include "services/AttitudeManager.h"
+#include "services/SettingsManager.h"
+#include "skymap/Skyview.h"
 
 namespace velmora {
 
 namespace {
 bool landscape() { return ui::isLandscape(ui::Screen::main().orientation()); }
+
+std::shared_ptr<ui::View> clearView() {
+  auto v = std::make_shared<ui::View>();
+  v->setBackgroundColor(std::nullopt);
+  v->setOpaque(false);
+  return v;
+}
 }  // namespace
 
 MenuContainer::MenuContainer(ui::Rect frame) : ui::View(frame) {
   setBackgroundColor(std::nullopt);
   setOpaque(false);
+  menuZone_ = clearView();
+  headerZone_ = clearView();
+  mainZone_ = clearView();
+  headerBackground_ = clearView();
+  mainBackground_ = clearView();
+  handle_ = std::make_shared<MenuContainerHandle>();
+  headerZone_->addSubview(headerBackground_);
+  mainZone_->addSubview(mainBackground_);
+  menuZone_->addSubview(headerZone_);
+  menuZone_->addSubview(mainZone_);
+  menuZone_->addSubview(handle_);
+  addSubview(menuZone_);
   const double I = MenuAppearanceProxy::proxy().iconContainerSize();
   iconContainer_ = std::make_shared<IconContainer>(ui::Rect{0, frame.height() - I, frame.width(), I});
   addSubview(iconContainer_);
+  helpDisplayManager_ = HelpDisplayManager::sharedManager();
+  addSubview(helpDisplayManager_);
   setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
+  nightVision_ = SettingsManager::sharedManager().notificationCenter().addObserver(
+      kNightVision, nullptr, [this](const Notification&) { updateAppearance(); });
 }
 
 MenuContainer::~MenuContainer() {
+  nightVision_.reset();
   if (swipeTimer_) swipeTimer_->invalidate();
+  if (menu_) {
+    menu_->setDynamicBehaviorDelegate(nullptr);
+    menu_->removeFromParentViewController();
+  }
 }
 
-void MenuContainer::removeMenu(bool) {}
+DynamicBehavior* MenuContainer::behavior() const { return menu_ ? menu_->dynamicBehavior() : nullptr; }
+
+int MenuContainer::displayedTag() const { return menu_ ? menu_->tag() : -1; }
+
+// --- showing and removing a menu -----------------------------------------------------------
+
+void MenuContainer::setMenu(std::shared_ptr<Menu> menu) {
+  removeMenu(false);
+  hideVelmoraSharePhotoSlider();
+  if (!menu) return;
+  menu_ = std::move(menu);
+  menu_->setHeaderView(headerZone_.get());
+  auto& view = menu_->view();
+  mainZone_->addSubview(view);
+  menu_->setDynamicBehaviorDelegate(this);
+  view->setUserInteractionEnabled(true);
+  setNeedsLayout();
+  layoutIfNeeded();
+  DynamicBehavior* b = behavior();
+  if (b && b->iconsAreDisplayed())
+    iconContainer_->showIcons(false);
+  else
+    iconContainer_->hideIcons(false);
+  if (b && b->titleIsDisplayed())
+    menu_->showMenuTitle(false);
+  else
+    menu_->hideMenuTitle(false);
+  auto& center = NotificationCenter::defaultCenter();
+  center.post(kMenuContainerWillDisplayMenu, nullptr);
+  center.post(kStopAnimationTimer, nullptr);
+}
+
+void MenuContainer::removeMenu(bool animated) {
+  if (!menu_) return;
+  if (animated) {
+    isAnimating_ = true;
+    std::shared_ptr<Menu> closing = menu_;
+    ui::View::animate(
+        kPanelAnimation, [this] { closedLayout(); },
+        [this, closing](bool) {
+          setNeedsLayout();
+          isAnimating_ = false;
+          iconContainer_->showIcons(false);
+          handle_->setTouched(false);
+          // Unless another menu took its place meanwhile.
+          if (menu_ == closing) removeMenu(false);
+        });
+    return;
+  }
+  std::shared_ptr<Menu> menu = std::move(menu_);
+  menu_.reset();
+  menu->willClose();
+  menu->setDynamicBehaviorDelegate(nullptr);
+  if (menu->isViewLoaded()) menu->view()->removeFromSuperview();
+  menu->removeFromParentViewController();
+  iconContainer_->deselectIcons();
+  setNeedsLayout();
+  layoutIfNeeded();
+  NotificationCenter::defaultCenter().post(kStartAnimationTimer, nullptr);
+}
+
+// --- icon bar ---------------------------------------------------------------------------------
 
 void MenuContainer::showIconSet(std::vector<IconContainer::IconSet> sets) {
   iconContainer_->setIcons(std::move(sets), false);
-  iconContainer_->showIconsBorder(displayedTag() == -1);
+  iconContainer_->showIconsBorder(!menu_);
 }
 
 void MenuContainer::disableIconsSwipe() {
@@ -46,31 +143,318 @@ void MenuContainer::enableIconsSwipe() {
       RunLoop::main());
 }
 
+// The time slider and the photo slider join the container later; until then their
+// requests only close the menu.
 void MenuContainer::showTimeSlider() { removeMenu(false); }
 void MenuContainer::hideTimeSlider() { iconContainer_->showIcons(false); }
 void MenuContainer::toggleVelmoraSharePhotoSlider() { removeMenu(false); }
 void MenuContainer::hideVelmoraSharePhotoSlider() {}
 
-void MenuContainer::willRotate() {}
+void MenuContainer::willRotate() {
+  AttitudeManager::sharedManager().pauseForRotation();
+  handle_->setHidden(true);
+}
 
 void MenuContainer::didRotate() {
+  handle_->setHidden(false);
   setNeedsLayout();
   layoutIfNeeded();
+  AttitudeManager::sharedManager().restartAfterRotation();
+}
+
+// --- layout ------------------------------------------------------------------------------------
+
+void MenuContainer::layoutSubviews() {
+  if (DynamicBehavior* b = behavior())
+    b->layout();
+  else
+    closedLayout();
+  handle_->setNeedsDisplay();
+  displayHelp();
+}
+
+void MenuContainer::layoutWithMenuSize(float size) {
+  if (!menu_) return;
+  auto& proxy = MenuAppearanceProxy::proxy();
+  const double G = proxy.topScreenGapSize(), I = proxy.iconContainerSize();
+  const double hh = proxy.menuHandleHeight(), hw = proxy.menuHandleWidth();
+  const double W = bounds().width(), H = bounds().height(), S = size;
+  DynamicBehavior* b = behavior();
+  handle_->setArrowHeight(b ? b->arrowHeight() : 0);
+  const double a = handle_->arrowHeight();
+  if (menu_->needsAttitudeManagerPause()) {
+    AttitudeManager::sharedManager().pauseEvents();
+    pausedAttitude_ = true;
+  } else if (pausedAttitude_) {
+    AttitudeManager::sharedManager().startEvents();
+    pausedAttitude_ = false;
+  }
+  if (landscape()) {
+    menuZone_->setFrame({0, 0, S + hh / 2, H});
+    headerZone_->setHidden(true);
+    mainZone_->setFrame(menuZone_->bounds());
+    const ui::Size F = mainZone_->bounds().size;
+    const double e = F.width - hh / 2;
+    graphics::Path mask;
+    mask.addPolygon({{0, 0},
+                     {e, 0},
+                     {e, F.height / 2 - hw / 2},
+                     {e + a, F.height / 2},
+                     {e, F.height / 2 + hw / 2},
+                     {e, F.height},
+                     {0, F.height}});
+    mainZone_->setMaskPath(mask);
+    handle_->setFrame({F.width - 1 - hh, 0, hh, H});
+    iconContainer_->setFrame({0, 0, I, H});
+  } else {
+    menuZone_->setFrame({0, H - S, W, S});
+    headerZone_->setHidden(false);
+    headerZone_->setFrame({0, 0, W, G + hh / 2});
+    graphics::Path header;
+    header.addPolygon({{0, 0}, {W, 0}, {W, G}, {W / 2 + hw / 2, G}, {W / 2, G - a}, {W / 2 - hw / 2, G}, {0, G}});
+    headerZone_->setMaskPath(header);
+    headerBackground_->setFrame(headerZone_->bounds());
+    mainZone_->setFrame({0, G - hh / 2, W, S - (G - hh / 2)});
+    const double D = mainZone_->bounds().height();
+    graphics::Path body;
+    body.addPolygon({{0, hh / 2},
+                     {W / 2 - hw / 2, hh / 2},
+                     {W / 2, hh / 2 - a},
+                     {W / 2 + hw / 2, hh / 2},
+                     {W, hh / 2},
+                     {W, D},
+                     {0, D}});
+    mainZone_->setMaskPath(body);
+    handle_->setFrame({0, G - hh / 2, W, hh});
+    iconContainer_->setFrame({0, H - I, W, I});
+  }
+  mainBackground_->setFrame(mainZone_->bounds());
+  if (menu_->isViewLoaded()) menu_->view()->setFrame(mainZone_->bounds());
+  helpDisplayManager_->setFrame(bounds());
+  menu_->layoutSubviews();
+  colourBackgrounds();
+  iconContainer_->showIconsBorder(false);
 }
 
 void MenuContainer::closedLayout() {
   const double I = MenuAppearanceProxy::proxy().iconContainerSize();
   const double W = bounds().width(), H = bounds().height();
-  iconContainer_->setFrame(landscape() ? ui::Rect{0, 0, I, H} : ui::Rect{0, H - I, W, I});
-  iconContainer_->setNeedsLayout();
+  const ui::Size z = menuZone_->frame().size;
+  if (landscape()) {
+    menuZone_->setFrame({-z.width, 0, z.width, z.height});
+    iconContainer_->setFrame({0, 0, I, H});
+  } else {
+    menuZone_->setFrame({0, H, z.width, z.height});
+    iconContainer_->setFrame({0, H - I, W, I});
+  }
+  helpDisplayManager_->setFrame(bounds());
   iconContainer_->showIconsBorder(true);
+  colourBackgrounds();
+  if (pausedAttitude_) {
+    AttitudeManager::sharedManager().startEvents();
+    pausedAttitude_ = false;
+  }
 }
 
-void MenuContainer::layoutSubviews() { closedLayout(); }
+void MenuContainer::colourBackgrounds() {
+  auto& proxy = MenuAppearanceProxy::proxy();
+  const graphics::Color c = proxy.backgroundColor();
+  DynamicBehavior* b = behavior();
+  const double op = b ? b->opening() : 0;
+  const double Amax = proxy.backgroundMaximumAlphaOpenning(), Amin = proxy.backgroundMinimumAlpha();
+  const double A0 = proxy.backgroundMinimumAlphaOpenning(), Lmin = proxy.backgroundMinimumLuminosity();
+  const double alpha = std::clamp((op - op * Amin + Amax * Amin - A0) / (Amax - A0), 0.0, 1.0);
+  double lum = (Amax - A0 * Lmin + op * (Lmin - 1)) / (Amax - A0);
+  if (isDragging_) lum *= 1.2;
+  lum = std::clamp(lum, 0.0, 1.0);
+  const graphics::Color shaded{c.red * lum, c.green * lum, c.blue * lum, alpha};
+  const int tag = menu_ ? menu_->tag() : 0;
+  mainBackground_->setBackgroundColor(tag == 6 ? graphics::Color::clear() : shaded);
+  const double ha = std::clamp(landscape() ? alpha : (b ? double(b->headerOpening()) : 0.0), 0.0, 1.0);
+  if (menu_ && menu_->hasPermanentHeader())
+    headerBackground_->setBackgroundColor(graphics::Color{0, 0, 0, alpha});
+  else
+    headerBackground_->setBackgroundColor(shaded.withAlpha(ha));
+}
+
+void MenuContainer::animateToSize(float size) {
+  isAnimating_ = true;
+  ui::View::animate(
+      kPanelAnimation, [this, size] { layoutWithMenuSize(size); },
+      [this](bool) {
+        setNeedsLayout();
+        if (menu_) menu_->didStopResizing();
+        handle_->setTouched(false);
+        isAnimating_ = false;
+      });
+}
+
+void MenuContainer::updateAppearance() {
+  if (DynamicBehavior* b = behavior()) b->layout();
+}
+
+// --- what the behaviour asks ----------------------------------------------------------------
+
+void MenuContainer::dynamicBehaviorRequestsIconsOut(DynamicBehavior&) {
+  iconContainer_->hideIcons(false);
+  if (menu_) menu_->setLayoutWithoutIcons(true);
+}
+
+void MenuContainer::dynamicBehaviorRequestsIconsIn(DynamicBehavior&) {
+  iconContainer_->showIcons(false);
+  if (menu_) menu_->setLayoutWithIcons(true);
+}
+
+void MenuContainer::dynamicBehaviorRequestsShowTitle(DynamicBehavior&) {
+  if (menu_) menu_->showMenuTitle(true);
+}
+
+void MenuContainer::dynamicBehaviorRequestsHideTitle(DynamicBehavior&) {
+  if (menu_) menu_->hideMenuTitle(true);
+}
+
+void MenuContainer::dynamicBehaviorBecomesMinimal(DynamicBehavior& b) {
+  if (menu_) menu_->hasMinimalLayout();
+  handle_->setTouched(false);
+  handle_->setArrowHeight(b.arrowHeight());
+}
+
+void MenuContainer::dynamicBehaviorBecomesMaximal(DynamicBehavior& b) {
+  if (menu_) menu_->hasMaximaLayout();
+  handle_->setTouched(false);
+  handle_->setArrowHeight(b.arrowHeight());
+}
+
+// --- touches -----------------------------------------------------------------------------------
+
+bool MenuContainer::handleIsTouched(ui::Point p) const {
+  const ui::Point q = handle_->convertPointFrom(p, this);
+  const double dx = q.x - handle_->bounds().width() / 2, dy = q.y - handle_->bounds().height() / 2;
+  const double r = MenuAppearanceProxy::proxy().handleTouchSize();
+  return dx * dx + dy * dy < r * r;
+}
 
 bool MenuContainer::pointInside(ui::Point p, const ui::Event*) const {
+  const double G = MenuAppearanceProxy::proxy().topScreenGapSize();
+  ui::Rect panel = menuZone_->frame();
+  if (landscape())
+    panel.origin.y = 0;
+  else
+    panel = {panel.x(), panel.y() + G, panel.width(), panel.height() - G};
+  if (menu_ && menu_->tag() == 6) return menu_->pointInside(p);
+  if (menu_) {
+    DynamicBehavior* b = behavior();
+    if ((b && b->opening() == 1.0f) || handleIsTouched(p) || panel.contains(p)) return true;
+  }
   const IconContainer& bar = *iconContainer_;
-  return !bar.isHidden() && !bar.iconsHidden() && bar.frame().contains(p);
+  if (!bar.isHidden() && !bar.iconsHidden() && bar.frame().contains(p)) return true;
+  return helpDisplayManager_->isDisplayingHelp();
+}
+
+void MenuContainer::touchesBegan(const ui::TouchSet& touches, const ui::Event&) {
+  if (isAnimating_ || touches.empty()) return;
+  const ui::Touch& t = *touches.front();
+  cancelTouches_ = false;
+  if (menu_ && handleIsTouched(t.locationInView(this))) {
+    handle_->setTouched(true);
+    menu_->willStartResizing();
+  }
+  previousTouchTimeStamp_ = t.timestamp();
+}
+
+void MenuContainer::touchesMoved(const ui::TouchSet& touches, const ui::Event&) {
+  if (cancelTouches_ || isAnimating_ || touches.empty() || !menu_) return;
+  const ui::Touch& t = *touches.front();
+  const ui::Point p = t.locationInView(this), q = t.previousLocationInView(this);
+  const double d = landscape() ? p.x - q.x : q.y - p.y;  // > 0: towards opening
+  if (!isDragging_) {
+    if (std::fabs(d) <= kDragThreshold) return;
+    isDragging_ = true;
+  }
+  DynamicBehavior* b = behavior();
+  const double dt = t.timestamp() - previousTouchTimeStamp_;
+  const double limit = MenuAppearanceProxy::proxy().speedLimit();
+  // Two events with the same time stamp give no speed (not an infinite one): the
+  // panel then follows the finger instead of being thrown.
+  const double v = dt > 0 ? d / dt : 0;
+  if (b) {
+    if (v > limit)
+      b->swipeUpDetected();
+    else if (v < -limit)
+      b->swipeDownDetected();
+    else
+      b->setTouchedPoint(float(p.x), float(p.y));
+  }
+  previousTouchTimeStamp_ = t.timestamp();
+}
+
+void MenuContainer::touchesEnded(const ui::TouchSet& touches, const ui::Event&) {
+  if (isAnimating_) return;
+  DynamicBehavior* b = behavior();
+  if (!cancelTouches_ && b) b->touchHasEnded();
+  cancelTouches_ = false;
+  if (isDragging_) {
+    isDragging_ = false;
+    handle_->setTouched(false);
+    if (menu_) menu_->didStopResizing();
+    colourBackgrounds();
+  } else if (b && !touches.empty()) {
+    // A tap: the handle's frame (in the panel's coordinates) is compared with the point.
+    if (handle_->frame().contains(touches.front()->locationInView(this))) b->swipeDownDetected();
+  }
+}
+
+void MenuContainer::touchesCancelled(const ui::TouchSet&, const ui::Event&) {
+  cancelTouches_ = false;
+  if (isAnimating_) return;
+  isDragging_ = false;
+  handle_->setTouched(false);
+  if (menu_) menu_->didStopResizing();
+}
+
+// --- first-use helps ---------------------------------------------------------------------------
+
+void MenuContainer::displayHelp() {
+  HelpDisplayManager& help = *helpDisplayManager_;
+  auto& proxy = MenuAppearanceProxy::proxy();
+  const double W = frame().width(), H = frame().height(), I = proxy.iconContainerSize();
+  if (help.helpNeededForKey(kHelpIconSwipeKey)) {
+    const std::string text = localized("helpMessage11", "text");
+    if (landscape()) {
+      help.displayHelp(text, {I + 50, H / 2}, 0, 1, this, 0);
+      help.displayTouchDescriptor(2, {I / 2, H / 2}, this, 0);
+    } else {
+      help.displayHelp(text, {W / 2, H - I}, 1, 2, this, 0);
+      help.displayTouchDescriptor(1, {W / 2, H - I / 2}, this, 0);
+    }
+  } else if (help.helpNeededForKey(kHelpCompassToggleKey)) {
+    const double c = proxy.compassIconSize();
+    help.displayHelp(localized("helpMessage12", "text"), ui::Point{W - c, c}, 1, this, 1);
+  } else if (help.helpNeededForKey(kHelpDoubleTapKey)) {
+    help.displayHelp(localized("helpMessage13", "text"), {W / 2, H / 2 - 50}, 1, 2, this, 2);
+    help.displayTouchDescriptor(5, {W / 2, H / 2}, this, 2);
+  }
+}
+
+void MenuContainer::helpHasBeenAcknownleged(int tag) {
+  HelpDisplayManager& help = *helpDisplayManager_;
+  switch (tag) {
+    case 0:
+      help.helpHasBeenDisplayedForKey(kHelpIconSwipeKey);
+      help.clearHelpScreen();
+      break;
+    case 1:
+      help.helpHasBeenDisplayedForKey(kHelpCompassToggleKey);
+      help.clearHelpScreen();
+      break;
+    case 2:
+      help.helpHasBeenDisplayedForKey(kHelpDoubleTapKey);
+      help.closeHelpSession();
+      break;
+    default: return;
+  }
+  setNeedsLayout();
+  layoutIfNeeded();
 }
 
 }  // namespace velmora

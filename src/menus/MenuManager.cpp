@@ -3,6 +3,7 @@
 #include "analytics/Analytics.h"
 #include "analytics/AnalyticsDictionaryBuilder.h"
 #include "menus/Icon.h"
+#include "menus/Menu.h"
 #include "menus/MenuContainer.h"
 #include "menus/MenuImages.h"
 #include "menus/ModalViewController.h"
@@ -45,7 +46,7 @@ MenuManager::MenuManager() {
   on("MAP_SEARCH_REQUESTED", [this](const Notification&) { mapSearchRequested(); });
   on("STORY_SHOP_DISPLAY_REQUEST", [this](const Notification&) {
     // The stories menu opens on the requested story once it has joined.
-    if (auto menu = menuForTag(4)) (void)menu;
+    if (auto menu = menuForTag(4)) showMenu(menu, 4);
   });
 }
 
@@ -64,10 +65,26 @@ MenuContainer& MenuManager::menuContainer() {
   return *menuContainer_;
 }
 
-std::shared_ptr<ui::ViewController> MenuManager::menuForTag(int) const {
-  // Tags 0 to 7 open the catalogue, settings, location, map-look, stories, downloads and
-  // telescope menus as each joins; until then nothing opens.
-  return nullptr;
+void MenuManager::setMenuMaker(int tag, MenuMaker maker) {
+  if (tag < 0 || tag > 7) return;
+  if (maker)
+    makers_[tag] = std::move(maker);
+  else
+    makers_.erase(tag);
+}
+
+std::shared_ptr<Menu> MenuManager::menuForTag(int tag) const {
+  // Tags 0 to 7: the catalogue, settings, location, map-look, stories, downloads and
+  // telescope menus, as each is registered. Above 7 (and below 0) are actions.
+  auto it = makers_.find(tag);
+  return it == makers_.end() ? nullptr : it->second();
+}
+
+void MenuManager::showMenu(std::shared_ptr<Menu> menu, int tag) {
+  MenuContainer& container = menuContainer();
+  container.setMenu(menu);
+  addChildViewController(menu);
+  container.selectIconWithTag(tag);
 }
 
 std::shared_ptr<Icon> MenuManager::icon(const char* name, int tag) {
@@ -121,7 +138,7 @@ void MenuManager::iconPressed(Icon& pressed) {
     container.removeMenu(true);
     container.deselectIcons();
   } else if (auto menu = menuForTag(tag)) {
-    (void)menu;
+    showMenu(menu, tag);
   } else {
     container.deselectIcons();
   }
@@ -170,7 +187,7 @@ void MenuManager::targetIconPressed(const Notification& n) {
   const Value& info = n.userInfo;
   int tag = info.isDictionary() ? int(info["tag"].toInteger()) : 0;
   if (auto menu = menuForTag(tag))
-    (void)menu;
+    showMenu(menu, tag);
   else
     menuContainer().deselectIcons();
 }

@@ -8,8 +8,10 @@
 //
 //   setViewModeDelegate         who switches the views (not owned)
 //   loadView                    the container over the main screen, with the sky map's icons
-//   menuForTag(tag)             a new menu for tags 0 to 7, nothing otherwise (no menu has
-//                               joined yet: the icon then deselects)
+//   setMenuMaker(tag, maker)    how the menu of a tag 0 to 7 is made: the menus live in
+//                               libraries above this one, so the program registers them
+//   menuForTag(tag)             a new menu for tags 0 to 7 that have a maker, nothing
+//                               otherwise (the icon then deselects)
 //   iconPressed(icon)           8 asks for the time slider, 9 the space view, 10 the sky map;
 //                               the icon of the shown menu closes it, another replaces it
 //   showSkymapIcons / showSpacemapIcons / showIcons (the set of the view on display)
@@ -19,6 +21,8 @@
 // TARGET_TOOL_REQUEST_TIME_SLIDER(_CLOSED), TARGET_TOOL_TOGGLE_VELMORASHARE_SLIDER,
 // REQUEST_VELMORASHARE_SLIDERCLOSED, MAP_SEARCH_REQUESTED, STORY_SHOP_DISPLAY_REQUEST.
 // Main thread only.
+#include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -30,6 +34,7 @@
 
 namespace velmora {
 
+class Menu;
 class MenuContainer;
 
 inline constexpr char kTargetToolRequestTimeSlider[] = "TARGET_TOOL_REQUEST_TIME_SLIDER";
@@ -49,7 +54,9 @@ class MenuManager : public ui::ViewController, public IconTarget {
   ViewModeDelegate* viewModeDelegate() const { return viewModeDelegate_; }
   MenuContainer& menuContainer();
 
-  std::shared_ptr<ui::ViewController> menuForTag(int tag) const;
+  using MenuMaker = std::function<std::shared_ptr<Menu>()>;
+  void setMenuMaker(int tag, MenuMaker maker);
+  std::shared_ptr<Menu> menuForTag(int tag) const;
   void iconPressed(Icon& icon) override;
   void showSkymapIcons();
   void showSpacemapIcons();
@@ -64,6 +71,7 @@ class MenuManager : public ui::ViewController, public IconTarget {
 
  private:
   std::shared_ptr<Icon> icon(const char* name, int tag);
+  void showMenu(std::shared_ptr<Menu> menu, int tag);
   void showModalView(const Notification& n);
   void hideModalView();
   void showCatalogObject(const Notification& n);
@@ -74,6 +82,7 @@ class MenuManager : public ui::ViewController, public IconTarget {
   MenuContainer* menuContainer_ = nullptr;  // the root view, held by the controller
   bool skyViewIcons_ = true;
   std::vector<ObserverToken> observers_;
+  std::map<int, MenuMaker> makers_;
 };
 
 }  // namespace velmora

@@ -60,13 +60,9 @@ void ModalViewController::loadView() {
   topGlow_->setColor(proxy.holo1Color());
   topGlow_->setUserInteractionEnabled(false);
 
-  titleLabel_ = std::make_shared<ui::Label>();
-  titleLabel_->setBackgroundColor(std::nullopt);
-  titleLabel_->setOpaque(false);
-  titleLabel_->setTextAlignment(graphics::TextAlignment::Center);
-  titleLabel_->setUserInteractionEnabled(false);
-  if (auto font = proxy.menuTitleFontAttributes().font) titleLabel_->setFont(*font);
-  setTitleText(title());
+  menuTitle_ = std::make_shared<MenuTitle>();
+  menuTitle_->setTitle(title(), "");
+  menuTitle_->setTextAlignment(1);
 
   auto band = [](graphics::Color c) {
     auto v = std::make_shared<ui::View>();
@@ -99,8 +95,9 @@ void ModalViewController::loadView() {
   backButton_->setContentEdgeInsets({0, 10, 0, T - 30});
   backButton_->setBackgroundColor(std::nullopt);
 
-  for (auto v : std::initializer_list<std::shared_ptr<ui::View>>{topGlow_, titleLabel_, bottomMarginView_, topSeparator_,
-                                                                 bottomSeparator_, container_, closeButton_, backButton_})
+  for (auto v :
+       std::initializer_list<std::shared_ptr<ui::View>>{topGlow_, menuTitle_, bottomMarginView_, topSeparator_,
+                                                        bottomSeparator_, container_, closeButton_, backButton_})
     root->addSubview(v);
   layoutSubviews();
 }
@@ -139,14 +136,8 @@ void ModalViewController::layoutSubviews() {
 
 void ModalViewController::layoutMenuTitle() {
   const ui::Rect screen = ui::Screen::main().bounds();
-  titleLabel_->setFrame({0, 0, screen.width(), MenuAppearanceProxy::proxy().topScreenGapSize()});
-  titleLabel_->setHidden(phoneLandscape());
-}
-
-void ModalViewController::setTitleText(const std::string& text) {
-  if (!titleLabel_) return;
-  titleLabel_->setText(text);
-  titleLabel_->setTextColor(MenuAppearanceProxy::proxy().titleColor());
+  menuTitle_->setFrame({0, 0, screen.width(), MenuAppearanceProxy::proxy().topScreenGapSize()});
+  menuTitle_->setHidden(phoneLandscape());
 }
 
 void ModalViewController::pushModalViewContent(std::shared_ptr<ModalViewContent> page) {
@@ -158,7 +149,7 @@ void ModalViewController::pushModalViewContent(std::shared_ptr<ModalViewContent>
   auto& comingView = coming->view();
   comingView->setFrame({F.width(), 0, F.width(), F.height()});
   container_->addSubview(comingView);
-  setTitleText(coming->title());
+  menuTitle_->setTitle(coming->title(), "", true);
   ui::View::animate(
       kPageSlideDuration,
       [&] {
@@ -166,9 +157,10 @@ void ModalViewController::pushModalViewContent(std::shared_ptr<ModalViewContent>
         if (shown && shown->isViewLoaded()) shown->view()->setFrame({-F.width(), 0, F.width(), F.height()});
         backButton_->setHidden(!coming->hasBackButton());
       },
-      [this, page, shownRef = shown ? std::static_pointer_cast<ModalViewContent>(shown->shared_from_this())
-                                    : nullptr](bool) {
-        if (shownRef && shownRef->isViewLoaded() && shownRef.get() != page.get()) shownRef->view()->removeFromSuperview();
+      [this, page,
+       shownRef = shown ? std::static_pointer_cast<ModalViewContent>(shown->shared_from_this()) : nullptr](bool) {
+        if (shownRef && shownRef->isViewLoaded() && shownRef.get() != page.get())
+          shownRef->view()->removeFromSuperview();
         displayed_ = page.get();
         page->setModalViewContentManager(this);
       });
@@ -182,7 +174,7 @@ void ModalViewController::popModalViewContent() {
   auto& underView = under->view();
   underView->setFrame({-F.width(), 0, F.width(), F.height()});
   container_->addSubview(underView);
-  setTitleText(under->title());
+  menuTitle_->setTitle(under->title(), "", true);
   ui::View::animate(
       kPageSlideDuration,
       [&] {

@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "menus/ColoredImageView.h"
+#include "menus/MenuTitle.h"
 #include "menus/ModalViewContent.h"
 #include "platform/ui/Control.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/ViewController.h"
 
 namespace velmora {
@@ -58,18 +58,16 @@ class ModalViewController : public ui::ViewController, public ModalViewContentMa
   ui::Button& closeButton() { return *closeButton_; }
   ui::Button& backButton() { return *backButton_; }
   ui::View& container() { return *container_; }
-  ui::Label& menuTitle() { return *titleLabel_; }
+  MenuTitle& menuTitle() { return *menuTitle_; }
 
  private:
   void layoutMenuTitle();
-  void setTitleText(const std::string& text);
   void closedButtonPressed();
 
   ModalViewContent* displayed_ = nullptr;
   std::vector<std::shared_ptr<ModalViewContent>> stack_;
   std::shared_ptr<ColoredImageView> topGlow_;
-  // The title: a plain label in the title colour until the menus' own title view joins.
-  std::shared_ptr<ui::Label> titleLabel_;
+  std::shared_ptr<MenuTitle> menuTitle_;
   std::shared_ptr<ui::View> topSeparator_, bottomSeparator_, bottomMarginView_, container_;
   std::shared_ptr<ui::Button> closeButton_, backButton_;
 };

@@ -35,8 +35,8 @@ class TargetButton : public ui::Control {
 class MapTargetIcon : public ui::Control {
  public:
   // `pressed` is called with the icon on touch-down.
-  MapTargetIcon(std::function<void(MapTargetIcon&)> pressed, const std::string& iconName,
-                const std::string& borderName, int tag);
+  MapTargetIcon(std::function<void(MapTargetIcon&)> pressed, const std::string& iconName, const std::string& borderName,
+                int tag);
 
   void setIconName(const std::string& name);
   void setBorderName(const std::string& name);

@@ -9,6 +9,9 @@
 
 #include "app/AppDelegate.h"
 #include "app/MainViewController.h"
+#include "menus/Icon.h"
+#include "menus/MenuContainer.h"
+#include "menus/MenuManager.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
@@ -72,6 +75,18 @@ class AppFixture : public ::testing::Test {
     EXPECT_TRUE(delegate->didFinishLaunching());
     RunLoop::main().runFor(0);
     return *delegate->mainViewController();
+  }
+
+  // Presses the menu icon of `tag` in the icon set on display, as a completed touch on it
+  // does; false when no shown icon has that tag.
+  static bool pressMenuIcon(MainViewController& c, int tag) {
+    for (auto& set : c.menuManager()->menuContainer().iconContainer().iconsSets())
+      for (auto& icon : set)
+        if (icon->tag() == tag && !icon->isHidden()) {
+          icon->sendActionsForControlEvents(ui::kTouchUpInside);
+          return true;
+        }
+    return false;
   }
 
   // Turns the main loop over what is due now (released views go at the end of a turn).

@@ -55,7 +55,7 @@ TEST_F(HeadlessRunTest, SpaceViewScreenshotShowsTheSearchedPlanet) {
           options,
           [&] {
             controller = &launch();
-            controller->menuManager()->menuIconPressed(MenuManager::kSpaceViewIconTag);
+            ASSERT_TRUE(pressMenuIcon(*controller, MenuManager::kSpaceViewIconTag));
             turn();
             Value saturn(Value::Dictionary{{"kind", "P"}, {"index", 7}, {"name", "Saturn"}});
             NotificationCenter::defaultCenter().post(

@@ -114,21 +114,32 @@ TEST_F(ViewSwitchTest, BackToTheSkyMapClearsTheFieldOfViewRegistryAndRestartsAtt
 TEST_F(ViewSwitchTest, MenuIconsDriveTheSwitch) {
   MainViewController& c = launch();
   MenuManager& menus = *c.menuManager();
+  auto shownTags = [&] {
+    std::vector<int> tags;
+    auto& bar = menus.menuContainer().iconContainer();
+    for (auto& icon : bar.iconsSets()[bar.displayedSetIndex()]) tags.push_back(icon->tag());
+    return tags;
+  };
+  EXPECT_EQ(shownTags(), (std::vector<int>{MenuManager::kFindIconTag, MenuManager::kSpaceViewIconTag}));
   EXPECT_EQ(graphics::GLContext::liveCount(), 1);
-  menus.menuIconPressed(MenuManager::kSpaceViewIconTag);
+  ASSERT_TRUE(pressMenuIcon(c, MenuManager::kSpaceViewIconTag));
   EXPECT_FALSE(menus.showsSkyViewIcons());
+  EXPECT_EQ(shownTags(), (std::vector<int>{MenuManager::kFindIconTag, MenuManager::kSkyViewIconTag}));
+  EXPECT_EQ(menus.menuContainer().iconContainer().iconsSets().size(), 2u);
   turn();
   EXPECT_TRUE(c.spaceViewIsDisplayed());
   EXPECT_EQ(graphics::GLContext::liveCount(), 1) << "one drawing context at a time";
-  menus.menuIconPressed(MenuManager::kSkyViewIconTag);
+  ASSERT_TRUE(pressMenuIcon(c, MenuManager::kSkyViewIconTag));
   EXPECT_TRUE(menus.showsSkyViewIcons());
+  EXPECT_EQ(menus.menuContainer().iconContainer().iconsSets().size(), 3u);
   turn();
   EXPECT_TRUE(c.skyViewIsDisplayed());
   EXPECT_EQ(graphics::GLContext::liveCount(), 1);
-  menus.menuIconPressed(3);  // not a view icon
+  ASSERT_TRUE(pressMenuIcon(c, MenuManager::kFindIconTag));  // not a view icon
   turn();
   EXPECT_TRUE(c.skyViewIsDisplayed());
   EXPECT_EQ(posted.size(), 2u);
+  EXPECT_TRUE(SettingsManager::sharedManager().boolForKey(kMenuIconsHaveBeenSwappedOnce));
 }
 
 }  // namespace

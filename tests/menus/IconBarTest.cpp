@@ -29,8 +29,11 @@ struct IconBarFixture {
     env.window().addSubview(bar);
     std::vector<IconContainer::IconSet> sets(3);
     for (int tag = 0; tag < 6; ++tag)
-      sets[tag < 2 ? 0 : tag < 5 ? 1 : 2].push_back(
-          std::make_shared<Icon>(&presses, idiomImageName("findIcon"), idiomImageName("findIconBorder"), tag));
+      sets[tag < 2   ? 0
+           : tag < 5 ? 1
+                     : 2]
+          .push_back(
+              std::make_shared<Icon>(&presses, idiomImageName("findIcon"), idiomImageName("findIconBorder"), tag));
     bar->setIcons(sets, false);
   }
   // The set on display, its icons shown at rest inside the bar and every other icon hidden.

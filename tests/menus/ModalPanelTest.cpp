@@ -35,12 +35,10 @@ struct ModalPanelFixture {
   }
   // A touch going down on the middle of a view (screen points); not lifted.
   void touchDown(ui::View& v) {
-    ui::Application::shared().sendTouches({{++finger, ui::TouchPhase::Began, v.convertPointTo(v.bounds().center(), nullptr)}},
-                                          env.now());
+    ui::Application::shared().sendTouches(
+        {{++finger, ui::TouchPhase::Began, v.convertPointTo(v.bounds().center(), nullptr)}}, env.now());
   }
-  void lift() {
-    ui::Application::shared().sendTouches({{finger, ui::TouchPhase::Ended, {1, 1}}}, env.now() + 0.01);
-  }
+  void lift() { ui::Application::shared().sendTouches({{finger, ui::TouchPhase::Ended, {1, 1}}}, env.now() + 0.01); }
   MenuFrameEnvironment env;
   std::shared_ptr<MenuManager> manager;
   std::shared_ptr<ModalTestPage> first;
@@ -59,7 +57,6 @@ TEST(ModalPanel, PagesSlideInFromTheRightAndBackSlidesThemOut) {
 
   auto second = std::make_shared<ModalTestPage>("Second", true);
   f.first->pushContentView(second);
-  EXPECT_EQ(panel.menuTitle().text(), "Second");
   f.env.advance(0.2);
   EXPECT_NEAR(second->view()->presentationFrame().x(), W / 2, W * 0.3) << "half-way at 0.2 s";
   EXPECT_EQ(second->modalViewContentManager(), nullptr) << "no panel while it slides in";
@@ -68,6 +65,7 @@ TEST(ModalPanel, PagesSlideInFromTheRightAndBackSlidesThemOut) {
   EXPECT_EQ(second->view()->presentationFrame().x(), 0);
   EXPECT_EQ(panel.displayedViewContent(), second.get());
   EXPECT_EQ(second->modalViewContentManager(), &panel);
+  EXPECT_EQ(panel.menuTitle().titleLabel()->text(), "Second");
   EXPECT_EQ(f.first->view()->superview(), nullptr);
   EXPECT_FALSE(panel.backButton().isHidden());
 
@@ -88,7 +86,7 @@ TEST(ModalPanel, PagesSlideInFromTheRightAndBackSlidesThemOut) {
   f.env.advance(0.21);
   EXPECT_EQ(panel.displayedViewContent(), f.first.get());
   EXPECT_EQ(panel.viewContents().size(), 1u);
-  EXPECT_EQ(panel.menuTitle().text(), "First");
+  EXPECT_EQ(panel.menuTitle().titleLabel()->text(), "First");
   panel.popModalViewContent();  // a single page stays
   EXPECT_EQ(panel.viewContents().size(), 1u);
 }
@@ -155,8 +153,8 @@ TEST(ModalPanel, OnAPhoneInLandscapeThePageTakesTheFullHeight) {
     const ui::Rect s = ui::Screen::main().bounds();
     ModalViewController& p = *f.panel;
     EXPECT_EQ(p.menuTitle().isHidden(), c.compact);
-    EXPECT_EQ(p.container().frame(), c.compact ? ui::Rect(0, 0, s.width(), s.height() - G)
-                                               : ui::Rect(0, T, s.width(), s.height() - T - G));
+    EXPECT_EQ(p.container().frame(),
+              c.compact ? ui::Rect(0, 0, s.width(), s.height() - G) : ui::Rect(0, T, s.width(), s.height() - T - G));
     EXPECT_EQ(f.first->view()->frame(), p.container().bounds());
     EXPECT_EQ(p.closeButton().frame(), ui::Rect(s.width() - T, 0, T, T));
     EXPECT_GT(f.first->layouts, 0);

@@ -151,9 +151,9 @@ struct IconShape {
   void (*draw)(cairo_t*, double);
 };
 const IconShape kIcons[] = {
-    {"findIcon", findIcon},         {"spacemapIcon", spacemapIcon},     {"velmoraIcon", skymapIcon},
+    {"findIcon", findIcon},         {"spacemapIcon", spacemapIcon},         {"velmoraIcon", skymapIcon},
     {"settingsIcon", settingsIcon}, {"settingsLocationIcon", locationIcon}, {"settingsAppearanceIcon", appearanceIcon},
-    {"downloadIcon", downloadIcon}, {"storiesIcon", storiesIcon},       {"timeControlIcon", timeControlIcon},
+    {"downloadIcon", downloadIcon}, {"storiesIcon", storiesIcon},           {"timeControlIcon", timeControlIcon},
 };
 // Pixel sides: twice the points of the icon (64 on a tablet, 54 on a phone).
 constexpr int kIconPad = 128, kIconPhone = 108;
@@ -217,7 +217,7 @@ ArtMask drawBack(int side) {
   return canvas.mask();
 }
 
-constexpr int kButtonSide = 40;                            // pixels; shown in 20 points
+constexpr int kButtonSide = 40;  // pixels; shown in 20 points
 
 std::vector<uint8_t> makeBytes(const std::string& n) {
   for (const IconShape& icon : kIcons) {
@@ -230,7 +230,8 @@ std::vector<uint8_t> makeBytes(const std::string& n) {
     }
   }
   const bool night = n.find("Nightvision") != std::string::npos;
-  if (n.rfind("closeButton", 0) == 0) return encodePicturePng(colourMask(drawClose(kButtonSide), night ? kNight : kDay));
+  if (n.rfind("closeButton", 0) == 0)
+    return encodePicturePng(colourMask(drawClose(kButtonSide), night ? kNight : kDay));
   if (n.rfind("backButton", 0) == 0 || n.rfind("backIcon", 0) == 0)
     return encodePicturePng(colourMask(drawBack(kButtonSide), night ? kNight : kDay));
   return {};
