@@ -95,9 +95,11 @@ void MenuContainer::removeMenu(bool animated) {
   if (animated) {
     isAnimating_ = true;
     std::shared_ptr<Menu> closing = menu_;
+    std::weak_ptr<ui::View> alive = weak_from_this();
     ui::View::animate(
         kPanelAnimation, [this] { closedLayout(); },
-        [this, closing](bool) {
+        [this, closing, alive](bool) {
+          if (alive.expired()) return;
           setNeedsLayout();
           isAnimating_ = false;
           iconContainer_->showIcons(false);
@@ -145,9 +147,15 @@ void MenuContainer::enableIconsSwipe() {
 
 // The time slider and the photo slider join the container later; until then their
 // requests only close the menu.
-void MenuContainer::showTimeSlider() { removeMenu(false); }
+void MenuContainer::showTimeSlider() {
+  removeMenu(false);
+  iconContainer_->showIcons(false);
+}
 void MenuContainer::hideTimeSlider() { iconContainer_->showIcons(false); }
-void MenuContainer::toggleVelmoraSharePhotoSlider() { removeMenu(false); }
+void MenuContainer::toggleVelmoraSharePhotoSlider() {
+  removeMenu(false);
+  iconContainer_->showIcons(false);
+}
 void MenuContainer::hideVelmoraSharePhotoSlider() {}
 
 void MenuContainer::willRotate() {
@@ -279,9 +287,11 @@ void MenuContainer::colourBackgrounds() {
 
 void MenuContainer::animateToSize(float size) {
   isAnimating_ = true;
+  std::weak_ptr<ui::View> alive = weak_from_this();
   ui::View::animate(
       kPanelAnimation, [this, size] { layoutWithMenuSize(size); },
-      [this](bool) {
+      [this, alive](bool) {
+        if (alive.expired()) return;
         setNeedsLayout();
         if (menu_) menu_->didStopResizing();
         handle_->setTouched(false);

@@ -10,6 +10,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/ui/Screen.h"
 #include "services/SettingsManager.h"
+#include "skymap/Skyview.h"
 
 namespace velmora {
 

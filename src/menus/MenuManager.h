@@ -37,8 +37,6 @@ namespace velmora {
 class Menu;
 class MenuContainer;
 
-inline constexpr char kTargetToolRequestTimeSlider[] = "TARGET_TOOL_REQUEST_TIME_SLIDER";
-
 class MenuManager : public ui::ViewController, public IconTarget {
  public:
   static constexpr int kFindIconTag = 0;

@@ -157,8 +157,9 @@ void ModalViewController::pushModalViewContent(std::shared_ptr<ModalViewContent>
         if (shown && shown->isViewLoaded()) shown->view()->setFrame({-F.width(), 0, F.width(), F.height()});
         backButton_->setHidden(!coming->hasBackButton());
       },
-      [this, page,
+      [this, alive = weak_from_this(), page,
        shownRef = shown ? std::static_pointer_cast<ModalViewContent>(shown->shared_from_this()) : nullptr](bool) {
+        if (alive.expired()) return;
         if (shownRef && shownRef->isViewLoaded() && shownRef.get() != page.get())
           shownRef->view()->removeFromSuperview();
         displayed_ = page.get();
@@ -182,7 +183,8 @@ void ModalViewController::popModalViewContent() {
         if (top->isViewLoaded()) top->view()->setFrame({F.width(), 0, F.width(), F.height()});
         backButton_->setHidden(!under->hasBackButton());
       },
-      [this, top, under](bool) {
+      [this, alive = weak_from_this(), top, under](bool) {
+        if (alive.expired()) return;
         if (top->isViewLoaded()) top->view()->removeFromSuperview();
         displayed_ = under.get();
         if (!stack_.empty() && stack_.back() == top) stack_.pop_back();

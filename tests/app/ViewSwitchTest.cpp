@@ -1,5 +1,7 @@
 #include "AppTestSupport.h"
+#include "menus/DynamicBehavior.h"
 #include "menus/MapOverlay.h"
+#include "menus/Menu.h"
 #include "menus/MenuManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/GLContext.h"
@@ -140,6 +142,37 @@ TEST_F(ViewSwitchTest, MenuIconsDriveTheSwitch) {
   EXPECT_TRUE(c.skyViewIsDisplayed());
   EXPECT_EQ(posted.size(), 2u);
   EXPECT_TRUE(SettingsManager::sharedManager().boolForKey(kMenuIconsHaveBeenSwappedOnce));
+}
+
+class ViewSwitchTestMenu : public Menu {
+ public:
+  ViewSwitchTestMenu() : Menu("ViewSwitchTestMenu") {
+    tag_ = 1;
+    dynamicBehaviorPortrait_ = std::make_unique<FullOnlyBehavior>(400);
+    dynamicBehaviorLandscape_ = std::make_unique<FullOnlyBehavior>(400);
+    dynamicBehaviorLandscape_->setLandscapeMode(true);
+    dynamicBehaviorPortrait_->setInitialPosition(400);
+    dynamicBehaviorLandscape_->setInitialPosition(400);
+  }
+};
+
+TEST_F(ViewSwitchTest, AnOpenMenuPausesThePlayingMapAnimation) {
+  MainViewController& c = launch();
+  MenuManager& menus = *c.menuManager();
+  menus.setMenuMaker(1, [] { return std::make_shared<ViewSwitchTestMenu>(); });
+  NotificationCenter::defaultCenter().post(kEnableAnimationTimer, nullptr);  // a story animation plays
+  ASSERT_TRUE(c.skyview()->animationTimerIsRunning());
+  menus.menuContainer().iconContainer().swipePreviousAnimation();  // the settings icons come in
+  ASSERT_TRUE(pressMenuIcon(c, 1));
+  ASSERT_EQ(menus.menuContainer().displayedTag(), 1);
+  EXPECT_FALSE(c.skyview()->animationTimerIsRunning());
+  ASSERT_TRUE(pressMenuIcon(c, 1));  // the same icon closes it
+  for (int i = 0; i < 6; ++i) {
+    clock->advance(0.05);
+    turn();
+  }
+  EXPECT_EQ(menus.menuContainer().displayedTag(), -1);
+  EXPECT_TRUE(c.skyview()->animationTimerIsRunning());
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "menus/DynamicBehavior.h"
+#include "menus/Menu.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
@@ -74,6 +76,49 @@ class MenuFramePostings {
 
  private:
   std::vector<ObserverToken> tokens_;
+};
+
+// A menu of a given tag whose panel follows the finger between 270 points and its full
+// height less the elastic length, elastic at both ends and closed when dragged below;
+// it records the hooks the container calls and the throws its behaviours hear.
+class MenuFrameTestMenu : public Menu {
+ public:
+  class Behavior : public MinimalToFullBehavior {
+   public:
+    Behavior(float size, std::vector<std::string>& log) : MinimalToFullBehavior(size, 270, 300), log_(log) {}
+    void swipeUpDetected() override {
+      log_.push_back("swipeUp");
+      MinimalToFullBehavior::swipeUpDetected();
+    }
+    void swipeDownDetected() override {
+      log_.push_back("swipeDown");
+      MinimalToFullBehavior::swipeDownDetected();
+    }
+
+   private:
+    std::vector<std::string>& log_;
+  };
+  explicit MenuFrameTestMenu(int tag, float start = 270) : Menu("MenuFrameTestMenu") {
+    tag_ = tag;
+    const ui::Rect s = ui::Screen::main().bounds();
+    const bool land = ui::isLandscape(ui::Screen::main().orientation());
+    dynamicBehaviorPortrait_ = std::make_unique<Behavior>(float(land ? s.width() : s.height()), calls);
+    dynamicBehaviorLandscape_ = std::make_unique<Behavior>(float(land ? s.width() : s.height()), calls);
+    dynamicBehaviorLandscape_->setLandscapeMode(true);
+    dynamicBehaviorPortrait_->setInitialPosition(start);
+    dynamicBehaviorLandscape_->setInitialPosition(start);
+    layoutHasIcons_ = dynamicBehavior()->iconsAreDisplayed();
+  }
+  void willClose() override { calls.push_back("willClose"); }
+  void willStartResizing() override {
+    Menu::willStartResizing();
+    calls.push_back("willStartResizing");
+  }
+  void didStopResizing() override {
+    Menu::didStopResizing();
+    calls.push_back("didStopResizing");
+  }
+  std::vector<std::string> calls;
 };
 
 }  // namespace velmora::testing

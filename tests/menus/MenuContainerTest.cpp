@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include "MenuFrameTestSupport.h"
+#include "menus/MenuAppearanceProxy.h"
+#include "menus/MenuContainer.h"
+#include "platform/foundation/Localized.h"
+#include "services/SettingsManager.h"
+#include "skymap/Skyview.h"
+
+namespace velmora::testing {
+namespace {
+
+// A tablet in portrait (768 x 1024) with a container over the screen, its helps already
+// seen unless asked, and a menu resting at its minimal 270 points.
+struct MenuPanelFixture {
+  explicit MenuPanelFixture(bool helpsSeen = true,
+                            ui::InterfaceOrientation o = ui::InterfaceOrientation::Portrait)
+      : env(ui::UserInterfaceIdiom::Pad, o) {
+    auto& settings = SettingsManager::sharedManager();
+    for (const char* key : {kHelpIconSwipeKey, kHelpCompassToggleKey, kHelpDoubleTapKey})
+      settings.setBool(key, helpsSeen);
+    settings.setBool(kMenuIconsHaveBeenSwappedOnce, true);
+    container = std::make_shared<MenuContainer>(ui::Screen::main().bounds());
+    env.window().addSubview(container);
+    container->layoutIfNeeded();
+  }
+  MenuFrameTestMenu& open(int tag = 1) {
+    auto m = std::make_shared<MenuFrameTestMenu>(tag);
+    menu = m.get();
+    container->setMenu(m);
+    return *m;
+  }
+  // The handle's centre on the screen.
+  ui::Point handleCentre() {
+    auto& h = container->handle();
+    return h.convertPointTo(h.bounds().center(), nullptr);
+  }
+  double panelTop() { return container->menuZone().frame().y(); }
+  void send(ui::TouchPhase phase, ui::Point p, double t) { ui::Application::shared().sendTouches({{1, phase, p}}, t); }
+  MenuFrameEnvironment env;
+  std::shared_ptr<MenuContainer> container;
+  MenuFrameTestMenu* menu = nullptr;
+};
+
+TEST(MenuPanel, ShowingAndClosingAMenuStopsAndRestartsTheMapAnimation) {
+  MenuPanelFixture f;
+  MenuFramePostings posted({kMenuContainerWillDisplayMenu, kStopAnimationTimer, kStartAnimationTimer});
+  f.open(1);
+  EXPECT_EQ(posted.names(), (std::vector<std::string>{kMenuContainerWillDisplayMenu, kStopAnimationTimer}));
+  EXPECT_EQ(f.container->displayedTag(), 1);
+  EXPECT_NEAR(f.panelTop(), 1024 - 270, 0.5);
+  f.container->removeMenu(true);
+  EXPECT_NE(f.container->menu(), nullptr) << "the closing slide runs first";
+  f.env.advance(0.25);
+  EXPECT_EQ(f.container->menu(), nullptr);
+  EXPECT_EQ(f.container->displayedTag(), -1);
+  EXPECT_EQ(posted.names().back(), kStartAnimationTimer);
+  EXPECT_GE(f.panelTop(), 1024) << "below the screen";
+}
+
+TEST(MenuPanel, DraggingTheHandleMovesThePanelAndDownBelowItsLimitCloses) {
+  MenuPanelFixture f;
+  MenuFrameTestMenu& menu = f.open();
+  const ui::Point h = f.handleCentre();
+  double t = 10;
+  f.send(ui::TouchPhase::Began, h, t);
+  EXPECT_TRUE(f.container->handle().isTouched());
+  // Slowly up by 200 points (100 points a second): the panel follows.
+  for (int i = 1; i <= 10; ++i) f.send(ui::TouchPhase::Moved, {h.x, h.y - 20 * i}, t + 0.2 * i);
+  EXPECT_TRUE(f.container->isDragging());
+  f.send(ui::TouchPhase::Ended, {h.x, h.y - 200}, t + 2.1);
+  f.env.advance(0.3);
+  const double raised = f.panelTop();
+  EXPECT_LT(raised, 1024 - 270 - 150) << "the panel rose with the finger";
+  EXPECT_NE(std::find(menu.calls.begin(), menu.calls.end(), "didStopResizing"), menu.calls.end());
+
+  // Then slowly down far below the minimal size: the menu closes.
+  const ui::Point h2 = f.handleCentre();
+  t += 5;
+  f.send(ui::TouchPhase::Began, h2, t);
+  for (int i = 1; i <= 20; ++i) f.send(ui::TouchPhase::Moved, {h2.x, h2.y + 25 * i}, t + 0.25 * i);
+  f.send(ui::TouchPhase::Ended, {h2.x, h2.y + 500}, t + 5.1);
+  f.env.advance(0.5);
+  EXPECT_EQ(f.container->menu(), nullptr);
+}
+
+TEST(MenuPanel, AThrowFasterThanTheSpeedLimitSwipesAndOneAtTheLimitDoesNot) {
+  // speedLimit on a tablet: 2000 points per second. Times and distances are exact binary
+  // fractions so that the speed is exactly what the table says.
+  struct Case {
+    double dy;  // finger motion, points (negative: up, the opening direction)
+    double dt;  // seconds between the two events
+    const char* heard;
+  } cases[] = {
+      {-15.625, 0.0078125, nullptr},   // exactly 2000 up: the panel follows
+      {-16.0, 0.0078125, "swipeUp"},   // 2048 up
+      {16.0, 0.0078125, "swipeDown"},  // 2048 down
+      {-16.0, 0.0, nullptr},           // two events at the same moment: no speed at all
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dy);
+    MenuPanelFixture f;
+    MenuFrameTestMenu& menu = f.open();
+    const ui::Point h = f.handleCentre();
+    f.send(ui::TouchPhase::Began, h, 4.0);
+    f.send(ui::TouchPhase::Moved, {h.x, h.y + c.dy}, 4.0 + c.dt);
+    const bool swiped = std::find(menu.calls.begin(), menu.calls.end(), "swipeUp") != menu.calls.end() ||
+                        std::find(menu.calls.begin(), menu.calls.end(), "swipeDown") != menu.calls.end();
+    if (c.heard)
+      EXPECT_NE(std::find(menu.calls.begin(), menu.calls.end(), c.heard), menu.calls.end());
+    else
+      EXPECT_FALSE(swiped);
+    f.send(ui::TouchPhase::Cancelled, {h.x, h.y + c.dy}, 4.1);
+  }
+}
+
+TEST(MenuPanel, SmallMotionsChangeNothingAndATapOnTheHandleSwipesDown) {
+  {
+  MenuPanelFixture f;
+  MenuFrameTestMenu& menu = f.open();
+  const ui::Point h = f.handleCentre();
+  const double top = f.panelTop();
+  f.send(ui::TouchPhase::Began, h, 1);
+  f.send(ui::TouchPhase::Moved, {h.x, h.y - 3}, 1.5);
+  EXPECT_FALSE(f.container->isDragging());
+  EXPECT_EQ(f.panelTop(), top);
+  // The reference time did not move: the next motion's speed counts from touch-down
+  // (4 points in 1 s: far below a throw).
+  f.send(ui::TouchPhase::Moved, {h.x, h.y - 7}, 2.0);
+  EXPECT_TRUE(f.container->isDragging());
+  f.send(ui::TouchPhase::Ended, {h.x, h.y - 7}, 2.1);
+  EXPECT_EQ(std::count(menu.calls.begin(), menu.calls.end(), "swipeUp"), 0);
+  }
+  // The tap compares the container point with the handle's frame, which is in the
+  // panel's own coordinates: in landscape the panel starts at the left edge, so a tap
+  // on the handle there is a swipe down.
+  MenuPanelFixture l(true, ui::InterfaceOrientation::LandscapeLeft);
+  MenuFrameTestMenu& side = l.open();
+  const ui::Point p = l.handleCentre();
+  l.send(ui::TouchPhase::Began, p, 1);
+  l.send(ui::TouchPhase::Ended, p, 1.05);
+  EXPECT_EQ(std::count(side.calls.begin(), side.calls.end(), "swipeDown"), 1);
+}
+
+TEST(MenuPanel, TheMaskLetsTheBodysTabRiseIntoTheHeaderAtTheMiddle) {
+  MenuPanelFixture f;
+  f.open();
+  auto& proxy = MenuAppearanceProxy::proxy();
+  const double a = f.container->handle().arrowHeight();
+  ASSERT_GT(a, 4) << "the arrow points up while the panel can open further";
+  const double seam = f.panelTop() + proxy.topScreenGapSize();  // the body's straight edge
+  auto shot = f.container->snapshot();
+  ASSERT_NE(shot, nullptr);
+  const int y = int(seam - 4);  // above the handle's line
+  const int mid = 768 / 2, aside = int(768 / 2 - proxy.menuHandleWidth());
+  EXPECT_GT(shot->pixel(mid, y).a, 100) << "inside the tab";
+  EXPECT_EQ(shot->pixel(aside, y).a, 0) << "beside it, the header is clear";
+  EXPECT_GT(shot->pixel(aside, int(seam + 10)).a, 100) << "the body below the seam";
+}
+
+TEST(MenuPanel, TheThreeHelpsComeInOrderAndNeverAgainOnceAcknowledged) {
+  std::vector<std::string> texts;
+  {
+    MenuPanelFixture f(false);
+    auto help = HelpDisplayManager::sharedManager();
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_TRUE(help->isDisplayingHelp()) << i;
+      texts.push_back(help->textLabel() ? help->textLabel()->text() : "");
+      f.env.tap({100, 500});  // anywhere: the overlay takes it
+    }
+    EXPECT_FALSE(help->isDisplayingHelp());
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{localized("helpMessage11", "text"), localized("helpMessage12", "text"),
+                                             localized("helpMessage13", "text")}));
+  for (const char* key : {kHelpIconSwipeKey, kHelpCompassToggleKey, kHelpDoubleTapKey})
+    EXPECT_TRUE(SettingsManager::sharedManager().boolForKey(key)) << key;
+  MenuContainer again(ui::Screen::main().bounds());
+  again.layoutIfNeeded();
+  EXPECT_FALSE(HelpDisplayManager::sharedManager()->isDisplayingHelp());
+}
+
+TEST(MenuPanel, TouchesOutsideWhatItShowsReachTheMap) {
+  MenuPanelFixture f;
+  auto taken = [&](ui::Point p) {
+    ui::View* hit = f.env.window().hitTest(p, nullptr);
+    return hit && (hit == f.container.get() || hit->isDescendantOf(f.container.get()));
+  };
+  EXPECT_FALSE(taken({384, 300})) << "no menu: the sky is free";
+  EXPECT_TRUE(taken({384, 1000})) << "the icon bar";
+  f.open();
+  EXPECT_FALSE(taken({384, 300}));
+  EXPECT_TRUE(taken({384, 900})) << "the panel";
+  f.container->hideIcons();
+  f.container->removeMenu(false);
+  EXPECT_FALSE(taken({384, 1000})) << "the bar pushed out";
+}
+
+}  // namespace
+}  // namespace velmora::testing

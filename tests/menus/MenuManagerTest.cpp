@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include "MenuFrameTestSupport.h"
+#include "menus/Icon.h"
+#include "menus/MenuContainer.h"
+#include "menus/MenuManager.h"
+#include "services/SettingsManager.h"
+#include "skymap/Skyview.h"
+#include "support/LogCapture.h"
+
+namespace velmora::testing {
+namespace {
+
+struct ManagerViewRequests : ViewModeDelegate {
+  std::vector<std::string> asked;
+  bool sky = true;
+  void skyViewRequested() override {
+    asked.push_back("sky");
+    sky = true;
+  }
+  void spaceViewRequested() override {
+    asked.push_back("space");
+    sky = false;
+  }
+  bool skyViewIsDisplayed() const override { return sky; }
+  bool spaceViewIsDisplayed() const override { return !sky; }
+};
+
+// The manager as the window's root, its helps seen, with test menus for tags 0 to 3 (the
+// menu of tag 3 carries tag 5, as a menu whose own tag differs from its icon's).
+struct ManagerFixture {
+  ManagerFixture() : env(ui::UserInterfaceIdiom::Pad), manager(std::make_shared<MenuManager>()) {
+    auto& settings = SettingsManager::sharedManager();
+    for (const char* key : {kHelpIconSwipeKey, kHelpCompassToggleKey, kHelpDoubleTapKey}) settings.setBool(key, true);
+    env.window().setRootViewController(manager);
+    manager->setViewModeDelegate(&views);
+    for (int tag = 0; tag <= 3; ++tag)
+      manager->setMenuMaker(tag, [this, tag] {
+        ++made;
+        return std::make_shared<MenuFrameTestMenu>(tag == 3 ? 5 : tag);
+      });
+  }
+  MenuContainer& container() { return manager->menuContainer(); }
+  Icon* icon(int tag) {
+    for (auto& set : container().iconContainer().iconsSets())
+      for (auto& i : set)
+        if (i->tag() == tag) return i.get();
+    return nullptr;
+  }
+  void press(int tag) {
+    Icon* i = icon(tag);
+    ASSERT_NE(i, nullptr) << tag;
+    i->sendActionsForControlEvents(ui::kTouchUpInside);
+  }
+  std::vector<int> selected() {
+    std::vector<int> tags;
+    for (auto& set : container().iconContainer().iconsSets())
+      for (auto& i : set)
+        if (i->isSelected()) tags.push_back(i->tag());
+    return tags;
+  }
+  MenuFrameEnvironment env;
+  ManagerViewRequests views;
+  std::shared_ptr<MenuManager> manager;
+  int made = 0;
+};
+
+TEST(MenuManager, APressOpensTheSameIconClosesAndAnotherReplaces) {
+  ManagerFixture f;
+  f.press(1);
+  ASSERT_EQ(f.container().displayedTag(), 1);
+  EXPECT_EQ(f.selected(), std::vector<int>{1});
+  ASSERT_EQ(f.manager->childViewControllers().size(), 1u);
+  auto* first = static_cast<MenuFrameTestMenu*>(f.container().menu());
+  EXPECT_EQ(f.manager->childViewControllers()[0].get(), first);
+  EXPECT_TRUE(SettingsManager::sharedManager().boolForKey(kMenuIconsHaveBeenSwappedOnce));
+  EXPECT_FALSE(f.container().iconContainer().swipesEnabled()) << "until 0.5 s after the press";
+  f.env.advance(0.6);
+  EXPECT_TRUE(f.container().iconContainer().swipesEnabled());
+
+  std::vector<std::string> firstCalls;
+  f.press(2);  // replaces at once
+  EXPECT_EQ(f.container().displayedTag(), 2);
+  EXPECT_EQ(f.selected(), std::vector<int>{2});
+  EXPECT_EQ(f.manager->childViewControllers().size(), 1u);
+
+  f.press(2);  // closes with the slide
+  EXPECT_EQ(f.container().displayedTag(), 2);
+  f.env.advance(0.3);
+  EXPECT_EQ(f.container().displayedTag(), -1);
+  EXPECT_TRUE(f.selected().empty());
+  EXPECT_TRUE(f.manager->childViewControllers().empty());
+
+  // Only the tag decides: the menu of icon 3 carries tag 5, so pressing 3 again makes a new one.
+  f.press(3);
+  f.press(3);
+  EXPECT_EQ(f.made, 4);
+  EXPECT_EQ(f.container().displayedTag(), 5);
+
+  f.manager->setMenuMaker(1, nullptr);
+  f.press(1);  // no menu for it: nothing opens, no icon stays selected
+  EXPECT_TRUE(f.selected().empty());
+}
+
+TEST(MenuManager, ViewIconsSwitchViewsAndIconSets) {
+  ManagerFixture f;
+  f.press(1);
+  f.press(MenuManager::kSpaceViewIconTag);
+  EXPECT_EQ(f.views.asked, std::vector<std::string>{"space"});
+  EXPECT_FALSE(f.manager->showsSkyViewIcons());
+  ASSERT_EQ(f.container().iconContainer().iconsSets().size(), 2u);
+  EXPECT_NE(f.icon(MenuManager::kTimeControlIconTag), nullptr);
+  EXPECT_EQ(f.icon(MenuManager::kSpaceViewIconTag), nullptr);
+  f.env.advance(0.3);
+  EXPECT_EQ(f.container().displayedTag(), -1) << "the menu closed with its slide";
+
+  MenuFramePostings slider({kTargetToolRequestTimeSlider});
+  f.press(MenuManager::kTimeControlIconTag);
+  ASSERT_EQ(slider.posted.size(), 1u);
+  EXPECT_EQ(slider.posted[0].userInfo["tag"].toInteger(), 8);
+
+  f.press(MenuManager::kSkyViewIconTag);
+  EXPECT_EQ(f.views.asked, (std::vector<std::string>{"space", "sky"}));
+  EXPECT_EQ(f.container().iconContainer().iconsSets().size(), 3u);
+
+  // Without a delegate a switch is ignored and the menu stays.
+  f.manager->setViewModeDelegate(nullptr);
+  f.press(0);
+  f.press(MenuManager::kSpaceViewIconTag);
+  EXPECT_EQ(f.container().displayedTag(), 0);
+  EXPECT_TRUE(f.manager->showsSkyViewIcons());
+}
+
+TEST(MenuManager, NotificationsOpenCloseAndHideWhatTheyAskFor) {
+  ManagerFixture f;
+  auto& center = NotificationCenter::defaultCenter();
+  center.post("MAP_SEARCH_REQUESTED", nullptr);  // no menu: nothing
+  EXPECT_EQ(f.container().displayedTag(), -1);
+  f.press(2);
+  center.post("MAP_SEARCH_REQUESTED", nullptr);
+  f.env.advance(0.3);
+  EXPECT_EQ(f.container().displayedTag(), -1);
+  EXPECT_TRUE(f.selected().empty());
+
+  // A telescope request without its tag reads 0.
+  center.post("TARGET_TOOL_REQUEST_TELESCOPE", nullptr, Value(Value::Dictionary{}));
+  EXPECT_EQ(f.container().displayedTag(), 0);
+  center.post("TARGET_TOOL_REQUEST_TELESCOPE_CONTROL", nullptr, Value(Value::Dictionary{{"tag", 7}}));
+  EXPECT_EQ(f.container().displayedTag(), 0) << "no menu for 7: the shown one stays";
+  EXPECT_TRUE(f.selected().empty());
+
+  // The book reader takes the screen: the menu goes at once and the bar slides out; its
+  // end brings the bar back without the menu.
+  center.post("SHOW_BOOK_READER", nullptr);
+  EXPECT_EQ(f.container().displayedTag(), -1);
+  EXPECT_TRUE(f.container().iconContainer().iconsHidden());
+  center.post("HIDE_BOOK_READER", nullptr);
+  EXPECT_FALSE(f.container().iconContainer().iconsHidden());
+  EXPECT_EQ(f.container().displayedTag(), -1);
+
+  // The time slider's request closes the menu; with no slider yet the bar stays.
+  f.press(1);
+  center.post(kTargetToolRequestTimeSlider, nullptr);
+  EXPECT_EQ(f.container().displayedTag(), -1);
+  EXPECT_FALSE(f.container().iconContainer().iconsHidden());
+
+  LogCapture log;
+  center.post("SHOW_CATALOG_OBJECT", nullptr, Value(Value::Dictionary{{"Kind", int('S')}}));
+  center.post("SHOW_CATALOG_OBJECT", nullptr);
+  EXPECT_EQ(log.count("SHOW_CATALOG_OBJECT"), 2u);
+  EXPECT_EQ(f.container().displayedTag(), -1);
+}
+
+TEST(MenuManager, ShowingAMenuPausesAPlayingMapAnimationAndClosingResumesIt) {
+  ManagerFixture f;
+  MenuFramePostings timers({kStopAnimationTimer, kStartAnimationTimer});
+  f.press(1);
+  f.press(2);  // a replacement lets it run for an instant and stops it again
+  f.press(2);
+  f.env.advance(0.3);
+  EXPECT_EQ(timers.names(), (std::vector<std::string>{kStopAnimationTimer, kStartAnimationTimer, kStopAnimationTimer,
+                                                      kStartAnimationTimer}));
+}
+
+}  // namespace
+}  // namespace velmora::testing
