@@ -22,13 +22,13 @@
 #include "menus/ColoredImageView.h"
 #include "menus/MenuTitle.h"
 #include "menus/ModalViewContent.h"
+#include "menus/ModalViewNotifications.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/ViewController.h"
 
 namespace velmora {
 
 inline constexpr char kShowModalView[] = "SHOW_MODAL_VIEW";
-inline constexpr char kHideModalView[] = "HIDE_MODAL_VIEW";
 
 class ModalViewController : public ui::ViewController, public ModalViewContentManager {
  public:

@@ -13,8 +13,7 @@ namespace {
 // A tablet in portrait (768 x 1024) with a container over the screen, its helps already
 // seen unless asked, and a menu resting at its minimal 270 points.
 struct MenuPanelFixture {
-  explicit MenuPanelFixture(bool helpsSeen = true,
-                            ui::InterfaceOrientation o = ui::InterfaceOrientation::Portrait)
+  explicit MenuPanelFixture(bool helpsSeen = true, ui::InterfaceOrientation o = ui::InterfaceOrientation::Portrait)
       : env(ui::UserInterfaceIdiom::Pad, o) {
     auto& settings = SettingsManager::sharedManager();
     for (const char* key : {kHelpIconSwipeKey, kHelpCompassToggleKey, kHelpDoubleTapKey})
@@ -116,20 +115,20 @@ TEST(MenuPanel, AThrowFasterThanTheSpeedLimitSwipesAndOneAtTheLimitDoesNot) {
 
 TEST(MenuPanel, SmallMotionsChangeNothingAndATapOnTheHandleSwipesDown) {
   {
-  MenuPanelFixture f;
-  MenuFrameTestMenu& menu = f.open();
-  const ui::Point h = f.handleCentre();
-  const double top = f.panelTop();
-  f.send(ui::TouchPhase::Began, h, 1);
-  f.send(ui::TouchPhase::Moved, {h.x, h.y - 3}, 1.5);
-  EXPECT_FALSE(f.container->isDragging());
-  EXPECT_EQ(f.panelTop(), top);
-  // The reference time did not move: the next motion's speed counts from touch-down
-  // (4 points in 1 s: far below a throw).
-  f.send(ui::TouchPhase::Moved, {h.x, h.y - 7}, 2.0);
-  EXPECT_TRUE(f.container->isDragging());
-  f.send(ui::TouchPhase::Ended, {h.x, h.y - 7}, 2.1);
-  EXPECT_EQ(std::count(menu.calls.begin(), menu.calls.end(), "swipeUp"), 0);
+    MenuPanelFixture f;
+    MenuFrameTestMenu& menu = f.open();
+    const ui::Point h = f.handleCentre();
+    const double top = f.panelTop();
+    f.send(ui::TouchPhase::Began, h, 1);
+    f.send(ui::TouchPhase::Moved, {h.x, h.y - 3}, 1.5);
+    EXPECT_FALSE(f.container->isDragging());
+    EXPECT_EQ(f.panelTop(), top);
+    // The reference time did not move: the next motion's speed counts from touch-down
+    // (4 points in 1 s: far below a throw).
+    f.send(ui::TouchPhase::Moved, {h.x, h.y - 7}, 2.0);
+    EXPECT_TRUE(f.container->isDragging());
+    f.send(ui::TouchPhase::Ended, {h.x, h.y - 7}, 2.1);
+    EXPECT_EQ(std::count(menu.calls.begin(), menu.calls.end(), "swipeUp"), 0);
   }
   // The tap compares the container point with the handle's frame, which is in the
   // panel's own coordinates: in landscape the panel starts at the left edge, so a tap

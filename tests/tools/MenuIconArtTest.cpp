@@ -1,6 +1,6 @@
 // The icon bar's icons and the panel buttons in the generated bundle: every picture at
 // its size; each icon's black border covers the whole icon and shows round it; the
-// night-vision buttons carry no green or blue.
+// night-vision back buttons carry no green or blue.
 #include <gtest/gtest.h>
 
 #include "ToolsTestSupport.h"
@@ -61,7 +61,7 @@ TEST(MenuIconArt, NightVisionButtonsAreRedOnly) {
       EXPECT_GT(greenOrBlue, 0) << "the day buttons are blue";
     }
   }
-  EXPECT_EQ(checked, 4);
+  EXPECT_EQ(checked, 2);
 }
 
 }  // namespace

@@ -187,22 +187,6 @@ ArtPicture colourMask(const ArtMask& m, Rgb c) {
   return p;
 }
 
-// A cross in a ring.
-ArtMask drawClose(int side) {
-  MaskCanvas canvas(side, side, 2);
-  cairo_t* cr = canvas.cr();
-  cairo_scale(cr, side / 100.0, side / 100.0);
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  circle(cr, 50, 50, 44);
-  stroke(cr, 6, 0);
-  cairo_move_to(cr, 33, 33);
-  cairo_line_to(cr, 67, 67);
-  cairo_move_to(cr, 67, 33);
-  cairo_line_to(cr, 33, 67);
-  stroke(cr, 8, 0);
-  return canvas.mask();
-}
-
 // A chevron pointing left.
 ArtMask drawBack(int side) {
   MaskCanvas canvas(side, side, 2);
@@ -230,8 +214,6 @@ std::vector<uint8_t> makeBytes(const std::string& n) {
     }
   }
   const bool night = n.find("Nightvision") != std::string::npos;
-  if (n.rfind("closeButton", 0) == 0)
-    return encodePicturePng(colourMask(drawClose(kButtonSide), night ? kNight : kDay));
   if (n.rfind("backButton", 0) == 0 || n.rfind("backIcon", 0) == 0)
     return encodePicturePng(colourMask(drawBack(kButtonSide), night ? kNight : kDay));
   return {};
@@ -249,9 +231,8 @@ const std::vector<MenuIconArtEntry>& menuIconArtTable() {
       t.push_back({stem + "BorderIpad.png", kIconPad, kIconPad, true});
       t.push_back({stem + "BorderIphone.png", kIconPhone, kIconPhone, true});
     }
-    for (const char* name : {"closeButtonIpad.png", "closeButtonNightvisionIpad.png", "closeButtonIphone.png",
-                             "closeButtonNightvisionIphone.png", "backButtonIpad.png", "backButtonNightvisionIpad.png",
-                             "backIconIphone.png", "backIconNightvisionIphone.png"})
+    for (const char* name :
+         {"backButtonIpad.png", "backButtonNightvisionIpad.png", "backIconIphone.png", "backIconNightvisionIphone.png"})
       t.push_back({name, kButtonSide, kButtonSide, false});
     return t;
   }();

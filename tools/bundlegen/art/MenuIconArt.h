@@ -1,8 +1,8 @@
 #pragma once
 // The pictures of the menu frame: the icon bar's icons with their black borders, and the
-// close and back buttons of the modal panel (and of every later close button), for the
-// tablet and the phone. Icons and borders are masks (white with alpha) that the menus
-// tint; the buttons are drawn in their day colour and in their red night-vision colour.
+// back buttons of the modal panel, for the tablet and the phone. Icons and borders are
+// masks (white with alpha) that the menus tint; the buttons are drawn in their day colour
+// and in their red night-vision colour. (The close buttons are the inputs' pictures.)
 #include <string>
 #include <vector>
 

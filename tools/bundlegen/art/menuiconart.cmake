@@ -1,6 +1,5 @@
-# The menu frame's pictures (the icon bar's icons, the close and back buttons), drawn with cairo.
-set(_menu_icon_art closeButtonIpad.png
-    closeButtonNightvisionIpad.png closeButtonIphone.png closeButtonNightvisionIphone.png backButtonIpad.png
+# The menu frame's pictures (the icon bar's icons, the back buttons), drawn with cairo.
+set(_menu_icon_art backButtonIpad.png
     backButtonNightvisionIpad.png backIconIphone.png backIconNightvisionIphone.png)
 foreach(_icon findIcon spacemapIcon velmoraIcon settingsIcon settingsLocationIcon settingsAppearanceIcon downloadIcon
         storiesIcon timeControlIcon)
