@@ -107,8 +107,9 @@ bool generate(const std::string& bundle, const std::string& stellarium, const st
          writeBestObjects(bundle, lookup) && generateMore(bundle, more, tables) &&
          writeZones(bundle, in.nebulaDir + "/outlines.dat") &&
          writeArt({stellarium + "/textures", VELMORA_ART_FONT}, bundle) && writeMenuArt(bundle) &&
-         writeMenuIconArt(bundle) && writeInputArt(bundle) && writeGeneratedSource(bundle, tables) && writeMapThemes(bundle) &&
-         writeSkyTextures(stellarium, bundle) && writeSpaceTextures(stellarium + "/textures", bundle) &&
+         writeMenuIconArt(bundle) && writeInputArt(bundle) && writeGeneratedSource(bundle, tables) &&
+         writeMapThemes(bundle) && writeSkyTextures(stellarium, bundle) &&
+         writeSpaceTextures(stellarium + "/textures", bundle) &&
          writeSpaceTables(dso, more.tablesDir + "/neighborhoodNames.tsv", bundle) &&
          writeGalaxyModels(dso, in.nebulaDir, bundle) &&
          writeSpaceBackground(stellarium + "/textures/milkyway.png", VELMORA_ART_FONT,
