@@ -6,6 +6,7 @@
 #include "menus/IconTarget.h"
 #include "menus/MenuAppearanceProxy.h"
 #include "menus/MenuImages.h"
+#include "menus/TargetButton.h"
 #include "services/SettingsManager.h"
 
 namespace velmora::testing {
@@ -192,6 +193,36 @@ TEST(IconBar, PushedOutAndBackOnlyWhenNotAlreadyThere) {
   f.env.advance(0.31);
   EXPECT_EQ(icon.frame(), rest);
   EXPECT_FALSE(f.bar->iconsHidden());
+}
+
+TEST(IconBar, MapToolIconsFireAtOnceOnTouchDown) {
+  MenuFrameEnvironment env;
+  auto& proxy = MenuAppearanceProxy::proxy();
+  std::vector<int> pressed;
+  auto tool = std::make_shared<MapTargetIcon>([&](MapTargetIcon& i) { pressed.push_back(i.tag()); }, "findIconIpad.png",
+                                              "findIconBorderIpad.png", 6);
+  tool->setFrame({100, 100, 60, 60});
+  auto button = std::make_shared<TargetButton>(ui::Rect{200, 100, 60, 60});
+  int buttonDowns = 0;
+  button->addTarget([&](ui::Control&) { ++buttonDowns; }, ui::kTouchDown);
+  env.window().addSubview(tool);
+  env.window().addSubview(button);
+  auto& app = ui::Application::shared();
+  app.sendTouches({{1, ui::TouchPhase::Began, {130, 130}}}, env.now());
+  EXPECT_EQ(pressed, std::vector<int>{6}) << "before the finger lifts";
+  app.sendTouches({{1, ui::TouchPhase::Ended, {130, 130}}}, env.now() + 0.1);
+  EXPECT_EQ(pressed.size(), 1u);
+  app.sendTouches({{2, ui::TouchPhase::Began, {230, 130}}}, env.now() + 1);
+  EXPECT_EQ(buttonDowns, 1);
+  app.sendTouches({{2, ui::TouchPhase::Ended, {230, 130}}}, env.now() + 1.1);
+  EXPECT_EQ(tool->iconImage().color(), proxy.actuatorColor());
+  tool->setSelected(true);
+  EXPECT_EQ(tool->iconImage().color(), proxy.titleColor());
+  const graphics::Color dayBase = proxy.baseColor();
+  proxy.setNightVision(true);  // back to the actuator colour, now red
+  EXPECT_EQ(tool->iconImage().color(), proxy.actuatorColor());
+  EXPECT_EQ(button->icon().color(), dayBase) << "the plain button keeps its colour";
+  proxy.setNightVision(false);
 }
 
 }  // namespace
