@@ -180,7 +180,20 @@ void MenuManager::showCatalogObject(const Notification& n) {
     logLine("MenuManager: SHOW_CATALOG_OBJECT without an object or its kind, ignored");
     return;
   }
-  // The catalogue menu opens on the object once it has joined.
+  const Value& object = info["Object"];
+  const char kind = char(static_cast<unsigned char>(info["Kind"].toInteger()));
+  MenuContainer& container = menuContainer();
+  if (container.displayedTag() == kFindIconTag) {
+    // The catalogue menu is open: it shows the object itself.
+    if (auto* shown = dynamic_cast<CatalogObjectDisplay*>(container.menu())) shown->displayObject(object, kind, true);
+    return;
+  }
+  if (!catalogObjectMaker_) return;
+  if (auto menu = catalogObjectMaker_(object, kind, true)) {
+    // No icon is selected: the object came from the map, not from the find icon.
+    container.setMenu(menu);
+    addChildViewController(menu);
+  }
 }
 
 void MenuManager::targetIconPressed(const Notification& n) {

@@ -10,6 +10,7 @@
 //   loadView                    the container over the main screen, with the sky map's icons
 //   setMenuMaker(tag, maker)    how the menu of a tag 0 to 7 is made: the menus live in
 //                               libraries above this one, so the program registers them
+//   setCatalogObjectMenuMaker   how a catalogue menu opened on a shown object is made
 //   menuForTag(tag)             a new menu for tags 0 to 7 that have a maker, nothing
 //                               otherwise (the icon then deselects)
 //   iconPressed(icon)           8 asks for the time slider, 9 the space view, 10 the sky map;
@@ -26,6 +27,7 @@
 #include <memory>
 #include <vector>
 
+#include "menus/CatalogObjectMenu.h"
 #include "menus/IconContainer.h"
 #include "menus/IconTarget.h"
 #include "menus/ViewModeDelegate.h"
@@ -54,6 +56,7 @@ class MenuManager : public ui::ViewController, public IconTarget {
 
   using MenuMaker = std::function<std::shared_ptr<Menu>()>;
   void setMenuMaker(int tag, MenuMaker maker);
+  void setCatalogObjectMenuMaker(CatalogObjectMenuMaker maker) { catalogObjectMaker_ = std::move(maker); }
   std::shared_ptr<Menu> menuForTag(int tag) const;
   void iconPressed(Icon& icon) override;
   void showSkymapIcons();
@@ -81,6 +84,7 @@ class MenuManager : public ui::ViewController, public IconTarget {
   bool skyViewIcons_ = true;
   std::vector<ObserverToken> observers_;
   std::map<int, MenuMaker> makers_;
+  CatalogObjectMenuMaker catalogObjectMaker_;
 };
 
 }  // namespace velmora

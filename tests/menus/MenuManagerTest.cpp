@@ -11,6 +11,15 @@
 namespace velmora::testing {
 namespace {
 
+class ManagerCatalogueMenu : public MenuFrameTestMenu, public CatalogObjectDisplay {
+ public:
+  ManagerCatalogueMenu() : MenuFrameTestMenu(0) {}
+  void displayObject(const Value& object, char kind, bool shortView) override {
+    shown.push_back(object["name"].toString() + " " + kind + (shortView ? " short" : " long"));
+  }
+  std::vector<std::string> shown;
+};
+
 struct ManagerViewRequests : ViewModeDelegate {
   std::vector<std::string> asked;
   bool sky = true;
@@ -180,6 +189,32 @@ TEST(MenuManager, ShowingAMenuPausesAPlayingMapAnimationAndClosingResumesIt) {
   f.env.advance(0.3);
   EXPECT_EQ(timers.names(), (std::vector<std::string>{kStopAnimationTimer, kStartAnimationTimer, kStopAnimationTimer,
                                                       kStartAnimationTimer}));
+}
+
+TEST(MenuManager, AnObjectFromTheMapOpensTheCatalogueMenuOrGoesToTheOpenOne) {
+  ManagerFixture f;
+  std::vector<std::string> opened;
+  ManagerCatalogueMenu* catalogue = nullptr;
+  f.manager->setCatalogObjectMenuMaker([&](const Value& object, char kind, bool shortView) {
+    opened.push_back(object["name"].toString() + " " + kind + (shortView ? " short" : " long"));
+    auto m = std::make_shared<ManagerCatalogueMenu>();
+    catalogue = m.get();
+    return m;
+  });
+  auto show = [](const char* name, char kind) {
+    NotificationCenter::defaultCenter().post(
+        "SHOW_CATALOG_OBJECT", nullptr,
+        Value(Value::Dictionary{{"Object", Value(Value::Dictionary{{"name", name}})}, {"Kind", int(kind)}}));
+  };
+  f.press(1);  // the settings menu is open
+  show("Vega", 'S');
+  EXPECT_EQ(opened, std::vector<std::string>{"Vega S short"});
+  ASSERT_EQ(f.container().displayedTag(), 0);
+  EXPECT_TRUE(f.selected().empty()) << "no icon: the object came from the map";
+  EXPECT_EQ(f.manager->childViewControllers().size(), 1u);
+  show("M 31", 'D');
+  EXPECT_EQ(opened.size(), 1u) << "no second catalogue menu";
+  EXPECT_EQ(catalogue->shown, std::vector<std::string>{"M 31 D short"});
 }
 
 }  // namespace
