@@ -354,6 +354,14 @@ void LightPollutionRenderer::drawCityNames() {
   for (auto& label : cityLabels_) label->drawText();
 }
 
+bool LightPollutionRenderer::flatBackgroundCoversView(float radius, float halfWidth, float halfHeight) {
+  // The rim is a polygon inside the circle: its edges come nearest the centre, at the
+  // circle's radius times the cosine of half the angle between rim points. One point of
+  // margin keeps the corner pixels' centres inside it.
+  const float inner = radius * float(std::cos(kPi / (kFlatBackgroundRim - 1)));
+  return !std::isnan(inner) && inner * inner >= (halfWidth + 1) * (halfWidth + 1) + (halfHeight + 1) * (halfHeight + 1);
+}
+
 void LightPollutionRenderer::drawFlatBackground() {
   ProjectionManager& projection = projectionManager();
   const float fov = projection.fov();
@@ -362,6 +370,17 @@ void LightPollutionRenderer::drawFlatBackground() {
   if (!(a > 0)) return;
   const float k = projection.screenSize() * 0.5f * kPiF / fov;
   glColor4f(*twilightR_, *twilightG_, *twilightB_, a);
+  // A disc that holds the whole view covers each pixel once, as two triangles over the
+  // view do. The software rasteriser pays for every thin triangle of the fan in each
+  // block it crosses, and all of them meet in the middle of the screen.
+  const float halfW = projection.viewWidth() * 0.5f, halfH = projection.viewHeight() * 0.5f;
+  if (flatBackgroundCoversView(k, halfW, halfH)) {
+    const float quad[] = {-halfW, -halfH, 0, halfW, -halfH, 0, -halfW, halfH, 0, halfW, halfH, 0};
+    glVertexPointer(3, GL_FLOAT, 0, quad);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    restoreOpenGLFlags();
+    return;
+  }
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
   glScalef(k, k, 1);

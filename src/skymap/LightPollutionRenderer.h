@@ -78,6 +78,10 @@ class LightPollutionRenderer : public OpenGLRenderer, public VicinityManagerDele
   // The weight for the Sun of the map time and place.
   float presentTwilightSunFactor() const;
   static GlowShape glowForLuminosity(float luminosity);
+  // True when the flat background's disc of `radius` (points, the rim polygon drawn for
+  // it) holds every pixel of a view of half sizes `halfWidth` x `halfHeight` (points,
+  // centred): it is then drawn as the view's rectangle, with the same pixels.
+  static bool flatBackgroundCoversView(float radius, float halfWidth, float halfHeight);
   // The label of a town `km` kilometres away: metres below 1 km, else kilometres or miles.
   static std::string cityLabelText(const std::string& name, float km, bool metric);
   static const GlowMesh& mesh(Glow glow);

@@ -242,5 +242,34 @@ TEST_F(LightPollutionRendererTest, FlatBackgroundShowsOnWideFieldsWhateverVisibl
   EXPECT_EQ(litPixels(look(40, 180, 45)), 0);
 }
 
+TEST_F(LightPollutionRendererTest, FlatBackgroundFillsTheViewOnlyWhenItsDiscHoldsIt) {
+  cacheTowns(townsValue({}));
+  makeGlowView(false);
+  // The 240 x 180 view's corners lie 150 points from its centre; the disc's radius is
+  // 90 pi / field. At 100 degrees (162 points) it holds the whole view, at 120 degrees
+  // (135 points) the corners are outside it.
+  graphics::Image& held = look(40, 180, 100);
+  const graphics::RGBA8 centre = held.pixel(120, 90);
+  EXPECT_GT(centre.b, 8);
+  for (auto [x, y] : {std::pair{0, 0}, {239, 0}, {0, 179}, {239, 179}, {120, 0}, {0, 90}}) {
+    EXPECT_EQ(held.pixel(x, y).b, centre.b) << x << "," << y;
+    EXPECT_EQ(held.pixel(x, y).r, 0) << x << "," << y;
+  }
+  graphics::Image& corners = look(40, 180, 120);
+  EXPECT_GT(corners.pixel(120, 90).b, 8);
+  EXPECT_GT(corners.pixel(120, 0).b, 8);  // 90 points up: inside the disc
+  for (auto [x, y] : {std::pair{0, 0}, {239, 0}, {0, 179}, {239, 179}})
+    EXPECT_EQ(corners.pixel(x, y).b, 0) << x << "," << y;
+
+  struct Case {
+    float radius, halfWidth, halfHeight;
+    bool covers;
+  } cases[] = {{987, 512, 384, true}, {640, 512, 384, false}, {645, 512, 384, true},    {162, 120, 90, true},
+               {135, 120, 90, false}, {NAN, 120, 90, false},  {INFINITY, 120, 90, true}};
+  for (const Case& c : cases)
+    EXPECT_EQ(LightPollutionRenderer::flatBackgroundCoversView(c.radius, c.halfWidth, c.halfHeight), c.covers)
+        << c.radius;
+}
+
 }  // namespace
 }  // namespace velmora::testing
