@@ -362,13 +362,50 @@ bool LightPollutionRenderer::flatBackgroundCoversView(float radius, float halfWi
   return !std::isnan(inner) && inner * inner >= (halfWidth + 1) * (halfWidth + 1) + (halfHeight + 1) * (halfHeight + 1);
 }
 
-void LightPollutionRenderer::drawFlatBackground() {
+float LightPollutionRenderer::flatBackgroundRadius() {
   ProjectionManager& projection = projectionManager();
   const float fov = projection.fov();
-  if (!(fov > 0)) return;
-  const float a = *flatBackgroundAlphaForFov_ * 0.2f;
-  if (!(a > 0)) return;
-  const float k = projection.screenSize() * 0.5f * kPiF / fov;
+  if (!(fov > 0)) return 0;
+  return projection.screenSize() * 0.5f * kPiF / fov;
+}
+
+float LightPollutionRenderer::flatBackgroundAlpha() const { return *flatBackgroundAlphaForFov_ * 0.2f; }
+
+std::array<std::uint8_t, 3> LightPollutionRenderer::blendedOverBlack(const float rgb[3], float alpha) {
+  // The rasteriser turns each component into a byte (rounded), then blends bytes:
+  // source x alpha / 255, rounded to nearest, plus black's share, nothing.
+  auto byte = [](float v) {
+    return std::uint32_t(std::lrint(std::clamp(std::isfinite(v) ? v : 0.0f, 0.0f, 1.0f) * 255));
+  };
+  const std::uint32_t a = byte(alpha);
+  std::array<std::uint8_t, 3> out{};
+  for (int c = 0; c < 3; ++c) {
+    const std::uint32_t t = byte(rgb[c]) * a + 128;
+    out[size_t(c)] = std::uint8_t((t + (t >> 8)) >> 8);
+  }
+  return out;
+}
+
+std::optional<std::array<std::uint8_t, 3>> LightPollutionRenderer::takeFlatBackgroundIntoClear() {
+  flatBackgroundInClear_ = false;
+  const float k = flatBackgroundRadius(), a = flatBackgroundAlpha();
+  if (!(k > 0) || !(a > 0)) return std::nullopt;
+  ProjectionManager& projection = projectionManager();
+  if (!flatBackgroundCoversView(k, projection.viewWidth() * 0.5f, projection.viewHeight() * 0.5f)) return std::nullopt;
+  flatBackgroundInClear_ = true;
+  const float rgb[3] = {*twilightR_, *twilightG_, *twilightB_};
+  return blendedOverBlack(rgb, a);
+}
+
+void LightPollutionRenderer::drawFlatBackground() {
+  // Already in the colour the frame was cleared to: nothing more to draw.
+  if (flatBackgroundInClear_) {
+    flatBackgroundInClear_ = false;
+    return;
+  }
+  ProjectionManager& projection = projectionManager();
+  const float k = flatBackgroundRadius(), a = flatBackgroundAlpha();
+  if (!(k > 0) || !(a > 0)) return;
   glColor4f(*twilightR_, *twilightG_, *twilightB_, a);
   // A disc that holds the whole view covers each pixel once, as two triangles over the
   // view do. The software rasteriser pays for every thin triangle of the fan in each

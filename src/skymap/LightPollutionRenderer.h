@@ -18,9 +18,11 @@
 //   fadeIn / fadeOut            slot 13 to its theme value ("EaseOut") / to 0 ("EaseIn")
 //   twilightSunFactor           the twilight band's weight from the Sun's altitude
 //   glowForLuminosity           the mesh and vertical scale of a town's glow
+//   takeFlatBackgroundIntoClear the frame's clear colour when the flat background fills the view
 //   cityLabelText               "Name - 12Km", "Name - 7 miles", "Name - 400m"
 //   kSmall/Medium/LargeMesh     the three glow meshes (bands on the horizon, facing +z)
 // Main thread only, with the sky view's GL context current.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -82,6 +84,14 @@ class LightPollutionRenderer : public OpenGLRenderer, public VicinityManagerDele
   // it) holds every pixel of a view of half sizes `halfWidth` x `halfHeight` (points,
   // centred): it is then drawn as the view's rectangle, with the same pixels.
   static bool flatBackgroundCoversView(float radius, float halfWidth, float halfHeight);
+  // The bytes that `rgb` (0..1) blended at `alpha` over black leaves in the frame, as the
+  // rasteriser computes them.
+  static std::array<std::uint8_t, 3> blendedOverBlack(const float rgb[3], float alpha);
+  // Called by the view just before it clears a frame. When the flat background holds the
+  // whole view it is one colour over the cleared black: the colour (bytes) to clear to
+  // instead, and the background's drawing step of this frame then draws nothing.
+  // nullopt: clear to black, the step draws as usual.
+  std::optional<std::array<std::uint8_t, 3>> takeFlatBackgroundIntoClear();
   // The label of a town `km` kilometres away: metres below 1 km, else kilometres or miles.
   static std::string cityLabelText(const std::string& name, float km, bool metric);
   static const GlowMesh& mesh(Glow glow);
@@ -122,7 +132,10 @@ class LightPollutionRenderer : public OpenGLRenderer, public VicinityManagerDele
   std::unique_ptr<AnimatedValue> colorA_;
   unsigned twilightCircleTexture_;
   unsigned twilightCylinderTexture_;
+  float flatBackgroundRadius();                // points; 0 without a field of view
+  float flatBackgroundAlpha() const;           // 0 where the field of view hides it
   std::vector<float> flatBackgroundVertices_;  // 181 x 3: centre, then the rim
+  bool flatBackgroundInClear_ = false;         // this frame's clear holds the background
   const float* flatBackgroundAlphaForFov_;
   ObserverToken citiesToken_, locationToken_, visibleOnlyToken_;
 };

@@ -244,7 +244,10 @@ void Skyview::drawView() {
   glDisable(GL_POINT_SMOOTH);
   glDisable(GL_FOG);
   OpenGLRenderer::restoreOpenGLFlags();
-  glClearColor(0, 0, 0, 1);
+  // The first step, the flat background, is one colour over the whole view on wide
+  // fields: the clear lays it down instead of a blended pass over every pixel.
+  const std::array<std::uint8_t, 3> clear = SkyviewLayerCalls::frameClearColor(*this);
+  glClearColor(clear[0] / 255.0f, clear[1] / 255.0f, clear[2] / 255.0f, 1);
   glClear(GL_COLOR_BUFFER_BIT);
 
   for (const SkyviewDrawGroup& group : skyviewDrawOrder()) {

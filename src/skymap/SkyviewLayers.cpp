@@ -307,6 +307,12 @@ void SkyviewLayerCalls::updatePositionsAfterTimeChange(Skyview& view) {
   if (auto* meteors = layer<MeteorsRenderer>(view, kMeteorsRenderer)) meteors->updateMeteors();
 }
 
+std::array<std::uint8_t, 3> SkyviewLayerCalls::frameClearColor(Skyview& view) {
+  if (auto* background = layer<LightPollutionRenderer>(view, kLightPollutionRenderer))
+    if (auto color = background->takeFlatBackgroundIntoClear()) return *color;
+  return {0, 0, 0};
+}
+
 void SkyviewLayerCalls::select(Skyview& view, RaDec position) {
   if (auto* l = layer<SelectionTargetRenderer>(view, kSelectionTargetRenderer)) l->select(position);
 }

@@ -11,8 +11,10 @@
 //   SkyviewDrawStep / Group   one drawing call: slot (or the story animator) and method
 //   skyviewDrawOrder          the groups of one frame, in order
 //   SkyviewLayerCalls         the calls the view makes on particular layers (time change,
-//                             selection marker, Moon map, satellite delegate)
+//                             selection marker, Moon map, satellite delegate, the colour
+//                             a frame is cleared to)
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -137,6 +139,9 @@ struct SkyviewLayerCalls {
   static void deselect(Skyview& view);
   // The artificial-satellite layer asks the view to redraw through this.
   static void setSatelliteRendererDelegate(Skyview& view);
+  // The colour a frame is cleared to (bytes): black, or the flat background over black
+  // when it holds the whole view (its drawing step of that frame then draws nothing).
+  static std::array<std::uint8_t, 3> frameClearColor(Skyview& view);
 };
 
 }  // namespace velmora

@@ -12,6 +12,7 @@
 #include "GridTestSupport.h"
 #include "catalogues/SolarSystemCatalog.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/graphics/GLContext.h"
 #include "services/GeolocationManager.h"
 #include "services/VicinityManager.h"
 #include "skymap/DynamicText.h"
@@ -269,6 +270,42 @@ TEST_F(LightPollutionRendererTest, FlatBackgroundFillsTheViewOnlyWhenItsDiscHold
   for (const Case& c : cases)
     EXPECT_EQ(LightPollutionRenderer::flatBackgroundCoversView(c.radius, c.halfWidth, c.halfHeight), c.covers)
         << c.radius;
+}
+
+// The frame is cleared to the flat background's colour only because the bytes are
+// those the rasteriser leaves when it blends that colour over black: checked against a
+// real blend over a spread of colours and alphas.
+TEST(LightPollutionClearColorTest, BlendedOverBlackGivesTheRasterisersBytes) {
+  auto context = graphics::GLContext::create();
+  ASSERT_TRUE(context && context->makeCurrent());
+  auto target = graphics::GLFramebuffer::create(2, 2, false);
+  ASSERT_TRUE(target);
+  target->bind();
+  glViewport(0, 0, 2, 2);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glDisable(GL_TEXTURE_2D);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  const float quad[] = {-1, -1, 1, -1, -1, 1, 1, 1};
+  glVertexPointer(2, GL_FLOAT, 0, quad);
+  for (float alpha = 0.0f; alpha <= 1.0f; alpha += 0.0371f)
+    for (float v = 0.0f; v <= 1.0f; v += 0.0173f) {
+      const float rgb[3] = {v, 1 - v, 0.5f * v + 0.13f};
+      glClearColor(0, 0, 0, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+      glColor4f(rgb[0], rgb[1], rgb[2], alpha);
+      glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+      std::uint8_t drawn[4] = {};
+      glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, drawn);
+      const auto expected = LightPollutionRenderer::blendedOverBlack(rgb, alpha);
+      for (int c = 0; c < 3; ++c) EXPECT_EQ(int(drawn[c]), int(expected[size_t(c)])) << v << " " << alpha << " " << c;
+      if (::testing::Test::HasFailure()) break;  // one wrong byte tells enough
+    }
+  graphics::GLContext::setCurrent(nullptr);
 }
 
 }  // namespace
