@@ -35,6 +35,7 @@
 #include "art/MenuIconArt.h"
 #include "constellations/ConstellationFilesWriter.h"
 #include "fonts/FontsWriter.h"
+#include "optics/OpticsArt.h"
 #include "platform/foundation/Log.h"
 #include "skytextures/SkyTexturesWriter.h"
 #include "space/GalaxyModelsWriter.h"
@@ -113,7 +114,8 @@ bool generate(const std::string& bundle, const std::string& stellarium, const st
          writeSpaceTables(dso, more.tablesDir + "/neighborhoodNames.tsv", bundle) &&
          writeGalaxyModels(dso, in.nebulaDir, bundle) &&
          writeSpaceBackground(stellarium + "/textures/milkyway.png", VELMORA_ART_FONT,
-                              more.tablesDir + "/strings/Localizable.tsv", bundle);
+                              more.tablesDir + "/strings/Localizable.tsv", bundle) &&
+         writeOpticsArt(bundle);
 }
 
 }  // namespace
@@ -172,6 +174,7 @@ int main(int argc, char** argv) {
   if (verify) ok = verifySpaceTextures(bundle, stats) && ok;
   if (verify) ok = verifySpaceTables(bundle, stats) && ok;
   if (verify) ok = verifyGalaxyModels(bundle, stats) && ok;
+  if (verify) ok = verifyOpticsArt(bundle) && ok;
   if (stats) ok = printStats(bundle) && ok;
   if (stats) ok = printZoneStats(bundle) && ok;
   return ok ? 0 : 1;
