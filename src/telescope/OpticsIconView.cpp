@@ -17,31 +17,15 @@ std::shared_ptr<graphics::Image> opticsImage(const std::string& name) {
   return image;
 }
 
-OpticsIconView::OpticsIconView(ui::Rect frame) : View(frame) { setBackgroundColor(graphics::Color::clear()); }
+OpticsIconView::OpticsIconView(ui::Rect frame) : ColoredImageView(frame) {
+  setBackgroundColor(graphics::Color::clear());
+  setColor(graphics::Color::whiteColor());
+}
 
 void OpticsIconView::setImageName(const std::string& name) {
   imageName_ = name;
   setImage(opticsImage(name));
-}
-
-void OpticsIconView::setImage(std::shared_ptr<graphics::Image> image) {
-  image_ = std::move(image);
   setNeedsDisplay();
-}
-
-void OpticsIconView::setTintColor(graphics::Color color) {
-  tint_ = color;
-  setNeedsDisplay();
-}
-
-void OpticsIconView::renderContent(graphics::Context& context) {
-  View::renderContent(context);
-  if (!image_) return;
-  context.save();
-  context.clipToMask(bounds(), image_);
-  context.setFillColor(tint_);
-  context.fillRect(bounds());
-  context.restore();
 }
 
 }  // namespace velmora

@@ -1,19 +1,35 @@
 #include "telescope/OpticsLook.h"
 
 #include "menus/MenuAppearanceProxy.h"
-#include "platform/ui/Screen.h"
-#include "services/SettingsManager.h"
 
 namespace velmora {
 
 using graphics::Color;
 using graphics::Font;
 
-OpticsLook OpticsLook::current() {
-  OpticsLook look = forIdiom(ui::Screen::main().idiom() == ui::UserInterfaceIdiom::Pad,
-                             SettingsManager::sharedManager().boolForKey("NightVision"));
-  look.menuItemsMargin = MenuAppearanceProxy::proxy().menuItemsMargin();
-  return look;
+OpticsLook OpticsLook::current() { return fromProxy(MenuAppearanceProxy::proxy()); }
+
+OpticsLook OpticsLook::fromProxy(const MenuAppearanceProxy& p) {
+  OpticsLook l;
+  l.iPad = p.isIPad();
+  l.nightVision = p.nightVision();
+  l.menuItemsMargin = p.menuItemsMargin();
+  l.iconSize = p.iconSize();
+  l.topScreenGapSize = p.topScreenGapSize();
+  l.shopButtonWidth = p.shopButtonWidth();
+  l.titleColor = p.titleColor();
+  l.textColor = p.textColor();
+  l.altColor = p.altColor();
+  l.actuatorColor = p.actuatorColor();
+  const Font fallback = Font::systemFont(17);
+  l.listSmallFont = p.catalogListSmallFontAttributes().font.value_or(fallback);
+  const graphics::TextAttributes selected = p.catalogListSelectedSmallFontAttributes();
+  l.listSelectedSmallFont = selected.font.value_or(fallback);
+  l.listSelectedStrokeWidth = selected.strokeWidth;
+  l.menuTitleFont = p.menuTitleFontAttributes().font.value_or(fallback);
+  l.detailedViewFont = p.detailedViewFontAttributes().font.value_or(fallback);
+  l.summaryFont = l.iPad ? Font::named("HelveticaNeue-Light", 14) : Font::named("HelveticaNeue", 10);
+  return l;
 }
 
 OpticsLook OpticsLook::forIdiom(bool iPad, bool nightVision) {

@@ -1,16 +1,18 @@
 #pragma once
-// The colours, fonts and metrics the optics views draw with, for the main screen's idiom
-// and the night-vision setting of the moment. The spacing between items is the menus'
-// shared margin; the rest are the menus' values for lists, titles and icons, gathered here
-// so that the optics views read one small record.
+// The colours, fonts and metrics the optics views draw with: a snapshot of the menus'
+// shared look taken when a view is made, so that the optics views read one small record.
 //
-//   OpticsLook::current()     the look now (idiom of the main screen, "NightVision" setting)
-//   OpticsLook::forIdiom      the look of an idiom, in day or night colours (tests)
+//   OpticsLook::current()     the shared look now (the main screen's idiom, night vision)
+//   OpticsLook::fromProxy     the snapshot of any look
+//   OpticsLook::forIdiom      the same values for an idiom, in day or night colours, without
+//                             a look object (tests of the views)
 // Main thread only.
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Text.h"
 
 namespace velmora {
+
+class MenuAppearanceProxy;
 
 struct OpticsLook {
   bool iPad = true;
@@ -34,6 +36,7 @@ struct OpticsLook {
   graphics::Font summaryFont;            // the one-line optics summary
 
   static OpticsLook current();
+  static OpticsLook fromProxy(const MenuAppearanceProxy& proxy);
   static OpticsLook forIdiom(bool iPad, bool nightVision);
 };
 

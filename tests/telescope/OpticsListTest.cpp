@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "OpticsTestSupport.h"
+#include "menus/MenuAppearanceProxy.h"
 #include "projection/FOVComputer.h"
 #include "projection/ProjectionManager.h"
 #include "services/ResourceFiles.h"
@@ -287,6 +288,37 @@ TEST_F(OpticsListTest, TheSummaryFollowsTheTrain) {
   EXPECT_EQ(summary.icons()[1]->frame(), ui::Rect(25, 0, 20, 20));
   EXPECT_EQ(summary.configurationLabel().frame(), ui::Rect(50, 0, 250, 20));
   EXPECT_TRUE(summary.icons()[1]->image()) << "the mini icons are in the bundle";
+}
+
+// The views' tests take the look by idiom; the program takes it from the menus' shared look.
+TEST_F(OpticsListTest, TheLookByIdiomIsTheSharedLook) {
+  MenuAppearanceProxy proxy(settings());
+  for (bool iPad : {true, false}) {
+    for (bool night : {false, true}) {
+      SCOPED_TRACE(std::string(iPad ? "tablet" : "phone") + (night ? " at night" : ""));
+      ui::Screen::main().configure(iPad ? ui::UserInterfaceIdiom::Pad : ui::UserInterfaceIdiom::Phone,
+                                   ui::InterfaceOrientation::Portrait, 1);
+      proxy.setNightVision(night);
+      const OpticsLook a = OpticsLook::fromProxy(proxy), b = OpticsLook::forIdiom(iPad, night);
+      EXPECT_EQ(a.iPad, b.iPad);
+      EXPECT_EQ(a.nightVision, b.nightVision);
+      EXPECT_EQ(a.menuItemsMargin, b.menuItemsMargin);
+      EXPECT_EQ(a.iconSize, b.iconSize);
+      EXPECT_EQ(a.topScreenGapSize, b.topScreenGapSize);
+      EXPECT_EQ(a.shopButtonWidth, b.shopButtonWidth);
+      for (auto [x, y] : {std::pair{a.titleColor, b.titleColor}, std::pair{a.textColor, b.textColor},
+                          std::pair{a.altColor, b.altColor}, std::pair{a.actuatorColor, b.actuatorColor}}) {
+        EXPECT_NEAR(x.red, y.red, 1e-6);
+        EXPECT_NEAR(x.green, y.green, 1e-6);
+        EXPECT_NEAR(x.blue, y.blue, 1e-6);
+      }
+      EXPECT_EQ(a.listSmallFont, b.listSmallFont);
+      EXPECT_EQ(a.listSelectedSmallFont, b.listSelectedSmallFont);
+      EXPECT_EQ(a.listSelectedStrokeWidth, b.listSelectedStrokeWidth);
+      EXPECT_EQ(a.menuTitleFont, b.menuTitleFont);
+      EXPECT_EQ(a.detailedViewFont, b.detailedViewFont);
+    }
+  }
 }
 
 TEST(TelescopeInfoText, TheFieldHasNoSign) {
