@@ -40,28 +40,34 @@ bool readTerms(TableReader& r, int count, std::vector<Term>& out) {
 }
 
 // Σ A·cos(x) and Σ A·sin(x), x = offset + φ + ν·t, added to cosSum and sinSum:
-// two terms at a time on the vector unit, a pair with an angle beyond the
-// kernel's reach one by one through the C library.
-void sumTerms(const std::vector<Term>& terms, double offset, double t, double& cosSum, double& sinSum) {
-  DoublePair cs = {0, 0}, ss = {0, 0};
+// four terms at a time on the vector unit (built twice, for processors with
+// and without 256-bit vectors, the one that fits chosen at load time; both
+// give the same bits), four terms with an angle beyond the kernel's reach
+// through the C library.
+__attribute__((target_clones("avx2", "default"))) void sumTerms(const std::vector<Term>& terms, double offset, double t,
+                                                                double& cosSum, double& sinSum) {
+  DoubleQuad cs = {0, 0, 0, 0}, ss = {0, 0, 0, 0};
   size_t i = 0;
-  for (; i + 1 < terms.size(); i += 2) {
-    const Term& a = terms[i];
-    const Term& b = terms[i + 1];
-    const DoublePair x = {offset + a.phase + a.frequency * t, offset + b.phase + b.frequency * t};
-    const DoublePair amplitude = {a.amplitude, b.amplitude};
-    DoublePair s, c;
-    if (std::fabs(x[0]) <= kSineCosineReach && std::fabs(x[1]) <= kSineCosineReach) {
-      sineCosinePair(x, s, c);
+  for (; i + 3 < terms.size(); i += 4) {
+    const Term* q = &terms[i];
+    const DoubleQuad x = {offset + q[0].phase + q[0].frequency * t, offset + q[1].phase + q[1].frequency * t,
+                          offset + q[2].phase + q[2].frequency * t, offset + q[3].phase + q[3].frequency * t};
+    const DoubleQuad amplitude = {q[0].amplitude, q[1].amplitude, q[2].amplitude, q[3].amplitude};
+    DoubleQuad s, c;
+    if (std::fabs(x[0]) <= kSineCosineReach && std::fabs(x[1]) <= kSineCosineReach &&
+        std::fabs(x[2]) <= kSineCosineReach && std::fabs(x[3]) <= kSineCosineReach) {
+      sineCosineLanes<DoubleQuad, LongQuad>(x, s, c);
     } else {
-      s = DoublePair{std::sin(x[0]), std::sin(x[1])};
-      c = DoublePair{std::cos(x[0]), std::cos(x[1])};
+      for (int lane = 0; lane < 4; ++lane) {
+        s[lane] = std::sin(x[lane]);
+        c[lane] = std::cos(x[lane]);
+      }
     }
     cs += amplitude * c;
     ss += amplitude * s;
   }
-  double c = cs[0] + cs[1], s = ss[0] + ss[1];
-  if (i < terms.size()) {
+  double c = (cs[0] + cs[1]) + (cs[2] + cs[3]), s = (ss[0] + ss[1]) + (ss[2] + ss[3]);
+  for (; i < terms.size(); ++i) {
     const Term& last = terms[i];
     double sx, cx;
     sineCosine(offset + last.phase + last.frequency * t, sx, cx);

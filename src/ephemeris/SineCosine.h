@@ -4,7 +4,7 @@
 //
 // Contents
 //   sineCosine       both values, within a few units in the last place of the C library's
-//   sineCosinePair   the same for two angles at once (two lanes of the vector unit)
+//   sineCosineLanes  the same for two or four angles at once (lanes of the vector unit)
 #pragma once
 
 #include <cmath>
@@ -56,41 +56,50 @@ inline void sineCosine(double x, double& s, double& c) {
   c = ((q + 1) & 2) ? -b : b;
 }
 
-// Two doubles in one register of the vector unit (GCC and Clang vector types).
+// Two and four doubles in one register of the vector unit (GCC and Clang
+// vector types; without a unit that wide the compiler splits them).
 typedef double DoublePair __attribute__((vector_size(16)));
 typedef long LongPair __attribute__((vector_size(16)));
+typedef double DoubleQuad __attribute__((vector_size(32)));
+typedef long LongQuad __attribute__((vector_size(32)));
 
-// sineCosine of both lanes, the same operations lane by lane, so each lane
-// gives the scalar result to the bit. Both |x| must be within kSineCosineReach.
-inline void sineCosinePair(DoublePair x, DoublePair& s, DoublePair& c) {
+// sineCosine of every lane (V a vector of doubles, L of longs as wide), the
+// same operations lane by lane, so each lane gives the scalar result to the
+// bit. Every |x| must be within kSineCosineReach.
+template <typename V, typename L>
+inline __attribute__((always_inline)) void sineCosineLanes(const V& x, V& s, V& c) {
   constexpr double kTwoOverPi = 6.36619772367581382433e-01;
   constexpr double kHalfPiHead = 1.57079632673412561417e+00;
   constexpr double kHalfPiTail = 6.07710050650619224932e-11;
   constexpr double kRound = 6755399441055744.0;
-  const DoublePair shifted = x * kTwoOverPi + kRound;  // k in the low bits of the significand
-  const DoublePair k = shifted - kRound;
-  const DoublePair r = (x - k * kHalfPiHead) - k * kHalfPiTail;
-  const DoublePair z = r * r;
-  const DoublePair sr = r + r * z *
-                                (-1.66666666666666324348e-01 +
-                                 z * (8.33333333332248946124e-03 +
-                                      z * (-1.98412698298579493134e-04 +
-                                           z * (2.75573137070700676789e-06 +
-                                                z * (-2.50507602534068634195e-08 + z * 1.58969099521155010221e-10)))));
-  const DoublePair cr = 1.0 - 0.5 * z +
-                        z * z *
-                            (4.16666666666666019037e-02 +
-                             z * (-1.38888888888741095749e-03 +
-                                  z * (2.48015872894767294178e-05 +
-                                       z * (-2.75573143513906633035e-07 +
-                                            z * (2.08757232129817482790e-09 + z * -1.13596475577881948265e-11)))));
-  LongPair q;
+  const V shifted = x * kTwoOverPi + kRound;  // k in the low bits of the significand
+  const V k = shifted - kRound;
+  const V r = (x - k * kHalfPiHead) - k * kHalfPiTail;
+  const V z = r * r;
+  const V sr = r + r * z *
+                       (-1.66666666666666324348e-01 +
+                        z * (8.33333333332248946124e-03 +
+                             z * (-1.98412698298579493134e-04 +
+                                  z * (2.75573137070700676789e-06 +
+                                       z * (-2.50507602534068634195e-08 + z * 1.58969099521155010221e-10)))));
+  const V cr = 1.0 - 0.5 * z +
+               z * z *
+                   (4.16666666666666019037e-02 +
+                    z * (-1.38888888888741095749e-03 +
+                         z * (2.48015872894767294178e-05 +
+                              z * (-2.75573143513906633035e-07 +
+                                   z * (2.08757232129817482790e-09 + z * -1.13596475577881948265e-11)))));
+  L q;
   static_assert(sizeof(q) == sizeof(shifted));
   __builtin_memcpy(&q, &shifted, sizeof(q));
-  const LongPair odd = (q & 1) != 0;
-  const DoublePair a = odd ? cr : sr, b = odd ? sr : cr;
+  const L odd = (q & 1) != 0;
+  const V a = odd ? cr : sr, b = odd ? sr : cr;
   s = (q & 2) != 0 ? -a : a;
   c = ((q + 1) & 2) != 0 ? -b : b;
+}
+
+inline void sineCosinePair(const DoublePair& x, DoublePair& s, DoublePair& c) {
+  sineCosineLanes<DoublePair, LongPair>(x, s, c);
 }
 
 }  // namespace velmora

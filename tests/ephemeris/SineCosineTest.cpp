@@ -39,9 +39,10 @@ TEST(SineCosine, AgreesWithTheLibraryToTheLastBitsOverItsReach) {
   for (double x : edges) expectLibraryValues(x, 3e-16);
 }
 
-TEST(SineCosine, EachLaneOfAPairGivesTheScalarResultToTheBit) {
-  // The moons' sums take their terms two at a time: a lane mixed up with the
-  // other, or a quadrant read wrong from the rounded multiple, would show here.
+TEST(SineCosine, EachLaneGivesTheScalarResultToTheBit) {
+  // The moons' sums take their terms two or four at a time: a lane mixed up
+  // with another, or a quadrant read wrong from the rounded multiple, would
+  // show here.
   std::mt19937_64 random(62);
   std::uniform_real_distribution<double> wide(-kSineCosineReach, kSineCosineReach), narrow(-7.0, 7.0);
   for (int i = 0; i < 200000; ++i) {
@@ -55,6 +56,12 @@ TEST(SineCosine, EachLaneOfAPairGivesTheScalarResultToTheBit) {
     ASSERT_EQ(c[0], c0) << x0;
     ASSERT_EQ(s[1], s1) << x1;
     ASSERT_EQ(c[1], c1) << x1;
+    DoubleQuad sq, cq;
+    sineCosineLanes<DoubleQuad, LongQuad>(DoubleQuad{x1, x0, -x1, x0 * 0.5}, sq, cq);
+    double sh, ch;
+    sineCosine(x0 * 0.5, sh, ch);
+    ASSERT_TRUE(sq[0] == s1 && cq[0] == c1 && sq[1] == s0 && cq[1] == c0) << x0 << " " << x1;
+    ASSERT_TRUE(sq[2] == -s1 && cq[2] == c1 && sq[3] == sh && cq[3] == ch) << x0 << " " << x1;
   }
 }
 
