@@ -3,12 +3,13 @@
 #include "projection/ProjectionManager.h"
 #include "telescope/OpticElementKindSelectorView.h"
 #include "telescope/OpticsConfigurationCells.h"
+#include "telescope/OpticsModalPage.h"
 
 namespace velmora {
 
 OpticsConfigurationSelector::OpticsConfigurationSelector(ui::Rect frame, OpticsManager& manager,
                                                          ProjectionManager* projection, OpticsLook look)
-    : View(frame), manager_(manager), projection_(projection), look_(look) {
+    : View(frame), manager_(manager), projection_(projection), look_(look), presenter_(presentOpticsPageInModalPanel) {
   createLayout();
   manager_.addObserver(this);
 }
@@ -53,7 +54,6 @@ void OpticsConfigurationSelector::editButtonPressed() {
 
 void OpticsConfigurationSelector::addButtonPressed() {
   auto selector = std::make_shared<OpticElementKindSelectorView>(manager_, look_);
-  selector->setPagePusher(presenter_);
   if (presenter_) presenter_(selector);
 }
 

@@ -10,7 +10,8 @@
 //                          1 edition: long labels; a tap opens the element's editor page, a
 //                          swipe deletes an editable element (the manager may refuse), the
 //                          first row opens the kind selector
-//     page presenter       shows a page (an editor, the kind selector) in the modal panel
+//     page presenter       shows a page (an editor, the kind selector): by default a new
+//                          modal panel posted with SHOW_MODAL_VIEW (OpticsModalPage.h)
 //     projection           re-applied at every change of the configuration, so that the
 //                          eyepiece view takes the new field and flip at once (may be null)
 //   editorForElement (OpticElementEditorView.h) gives the page of a kind.

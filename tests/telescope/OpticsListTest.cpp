@@ -8,12 +8,14 @@
 
 #include "OpticsTestSupport.h"
 #include "menus/MenuAppearanceProxy.h"
+#include "menus/ModalViewController.h"
 #include "projection/FOVComputer.h"
 #include "projection/ProjectionManager.h"
 #include "services/ResourceFiles.h"
 #include "telescope/OpticElementKindSelectorView.h"
 #include "telescope/OpticsConfigurationCells.h"
 #include "telescope/OpticsConfigurationSelector.h"
+#include "telescope/OpticsModalPage.h"
 #include "telescope/OpticsSummaryView.h"
 #include "telescope/TelescopeInfoText.h"
 
@@ -136,6 +138,33 @@ TEST_F(OpticsListTest, EditionModeEditsAddsAndDeletesEditableRowsOnly) {
   tapRow(0);
   ASSERT_EQ(pages_.size(), 2u);
   EXPECT_TRUE(std::dynamic_pointer_cast<OpticElementKindSelectorView>(pages_[1]));
+}
+
+TEST_F(OpticsListTest, PagesOpenInAModalPanel) {
+  OpticsConfigurationSelector& list = makeList();
+  list.setPagePresenter(presentOpticsPageInModalPanel);
+  list.setMode(OpticsConfigurationSelector::kEditionMode);
+  std::vector<std::string> titles;
+  OpticElementPtr nine = element("9mm");
+  ObserverToken token =
+      NotificationCenter::defaultCenter().addObserver(kShowModalView, nullptr, [&](const Notification& n) {
+        ModalViewController* panel = ModalViewController::fromNotificationObject(n.object);
+        ASSERT_TRUE(panel);
+        ASSERT_TRUE(panel->displayedViewContent());
+        titles.push_back(panel->title());
+        // Leaving the editor's page writes its entries and recomputes.
+        auto* page = dynamic_cast<OpticsModalPage*>(panel->displayedViewContent());
+        ASSERT_TRUE(page);
+        if (auto* editor = dynamic_cast<OpticElementEditorView*>(page->page().get())) {
+          editor->fieldForKey("focal")->textField().setText("18");
+          page->viewWillDisappear(false);
+        }
+      });
+  tapRow(rowOf("9mm"));
+  tapRow(0);
+  EXPECT_EQ(titles, (std::vector<std::string>{"Eye piece", "Kind"}));
+  EXPECT_EQ(nine->number("focal"), 18);
+  EXPECT_NEAR(nine->number("magnification"), 50, 1e-4);
 }
 
 TEST_F(OpticsListTest, DisabledRowsFadeAndIncompleteOnesSaySo) {
