@@ -10,8 +10,7 @@ SpaceProjectionManager& TimeAndDistanceOverlay::sharedSpaceProjection() {
   return SpaceProjectionManager::sharedManager();
 }
 
-TimeAndDistanceOverlay::TimeAndDistanceOverlay(ui::Rect frame, SpaceProjectionManager& space,
-                                               TimeManager& timeManager)
+TimeAndDistanceOverlay::TimeAndDistanceOverlay(ui::Rect frame, SpaceProjectionManager& space, TimeManager& timeManager)
     : MapTextOverlay(frame, timeManager), space_(space) {
   projectionChanged_ = space_.addObserver(SPACEVIEW_PROJECTION_HAS_CHANGED, nullptr,
                                           [this](const Notification&) { updateRightLabel(); });
@@ -19,7 +18,9 @@ TimeAndDistanceOverlay::TimeAndDistanceOverlay(ui::Rect frame, SpaceProjectionMa
   layoutSubviews();
 }
 
-void TimeAndDistanceOverlay::updateRightLabel() { rightLabel().setText(distanceLabelText(space_.sunDistanceToCamera())); }
+void TimeAndDistanceOverlay::updateRightLabel() {
+  rightLabel().setText(distanceLabelText(space_.sunDistanceToCamera()));
+}
 
 void TimeAndDistanceOverlay::layoutSubviews() {
   const double w = bounds().size.width, m = proxy_.menuItemsMargin();

@@ -1,11 +1,10 @@
-#include "menus/OverlayTexts.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
 
 #include "MenusTestSupport.h"
+#include "menus/OverlayTexts.h"
 
 namespace velmora {
 namespace {
@@ -25,9 +24,8 @@ class OverlayTextsTest : public ::testing::Test {
 
 TEST_F(OverlayTextsTest, DistanceChoosesItsUnitAndPrecisionByRange) {
   const OverlayDistanceCase cases[] = {
-      {7.9e-6f, "0.50", "AU"},   {2.5e-4f, "15.8", "AU"},      {0.1581279f, "9999", "AU"},
-      {0.2f, "0.20", "ly"},      {1000.0f, "1000.00", "ly"},   {1000.5f, "306", "pc"},
-      {10000.0f, "3.07", "Kpc"}, {10000000.0f, "3.07", "Mpc"},
+      {7.9e-6f, "0.50", "AU"},    {2.5e-4f, "15.8", "AU"}, {0.1581279f, "9999", "AU"}, {0.2f, "0.20", "ly"},
+      {1000.0f, "1000.00", "ly"}, {1000.5f, "306", "pc"},  {10000.0f, "3.07", "Kpc"},  {10000000.0f, "3.07", "Mpc"},
   };
   for (const auto& c : cases) {
     const DistanceText text = distanceString(c.lightYears);
@@ -38,9 +36,15 @@ TEST_F(OverlayTextsTest, DistanceChoosesItsUnitAndPrecisionByRange) {
 
 TEST_F(OverlayTextsTest, LightTimeTruncatesToTheFirstWholeUnit) {
   const OverlayDistanceCase cases[] = {
-      {1.58e-5f, "8", "minutes"},     {1.0f / 365, "1", "day"},          {0.5f, "182", "days"},
-      {1e-8f, "0", "seconds"},        {1.5f, "1", "year"},               {999.0f, "999", "years"},
-      {2500.0f, "25", "centuries"},   {30000.0f, "30", "millenniums"},   {2500000.0f, "2.50", "million years"},
+      {1.58e-5f, "8", "minutes"},
+      {1.0f / 365, "1", "day"},
+      {0.5f, "182", "days"},
+      {1e-8f, "0", "seconds"},
+      {1.5f, "1", "year"},
+      {999.0f, "999", "years"},
+      {2500.0f, "25", "centuries"},
+      {30000.0f, "30", "millenniums"},
+      {2500000.0f, "2.50", "million years"},
   };
   for (const auto& c : cases) {
     const DistanceText text = distanceStringInTime(c.lightYears);
@@ -61,8 +65,8 @@ TEST_F(OverlayTextsTest, ScaleNameChangesAtEachBoundary) {
 
 TEST_F(OverlayTextsTest, CoordinatesShowNegativeAnglesFromZeroTo360) {
   const CoordinatesDisplay all{true, true, true, true};
-  const std::string text = coordinatesLabelText(all, {10 * kOverlayTextsDegree, -30 * kOverlayTextsDegree},
-                                                {0, 0}, {0.1f, -0.5f}, 60 * kOverlayTextsDegree);
+  const std::string text = coordinatesLabelText(all, {10 * kOverlayTextsDegree, -30 * kOverlayTextsDegree}, {0, 0},
+                                                {0.1f, -0.5f}, 60 * kOverlayTextsDegree);
   EXPECT_EQ(text,
             "Alt 10.00\u00b0  Az 330.00\u00b0\n"
             "R.A. 00h 00' 00\"  De. +00\u00b0 00' 00\"\n"
