@@ -20,8 +20,8 @@ std::shared_ptr<graphics::Image> drawStar(const std::string& name) {
   const int side = halo ? 64 : flare ? 32 : 16;
   auto context = graphics::Context::create({double(side), double(side)}, 1);
   graphics::Color core = night ? graphics::Color{1, 0, 0, 1} : graphics::Color{1, 1, 1, 1};
-  graphics::Color glow = night ? graphics::Color{0.8, 0, 0, halo ? 0.35 : 0.6}
-                               : graphics::Color{0.75, 0.85, 1, halo ? 0.35 : 0.6};
+  graphics::Color glow =
+      night ? graphics::Color{0.8, 0, 0, halo ? 0.35 : 0.6} : graphics::Color{0.75, 0.85, 1, halo ? 0.35 : 0.6};
   graphics::Color clear = {glow.red, glow.green, glow.blue, 0};
   graphics::Point centre = {side / 2.0, side / 2.0};
   double coreRadius = halo ? side * 0.06 : flare ? side * 0.12 : side * 0.2;

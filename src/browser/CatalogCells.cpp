@@ -57,8 +57,7 @@ void CatalogSectionHeader::layoutSubviews() {
   double inset = proxy.isIPad() ? 0 : proxy.menuItemsMargin();
   double h = frame().size.height;
   double textWidth =
-      graphics::measureText(graphics::AttributedString(legend_, proxy.detailedViewSectionHeaderFontAttributes()))
-          .width;
+      graphics::measureText(graphics::AttributedString(legend_, proxy.detailedViewSectionHeaderFontAttributes())).width;
   legendLabel_->setFrame({2 * inset, 0, textWidth, h});
   sectionBar_->setFrame({inset, h - 1, kBarLength, 1});
 }
@@ -78,7 +77,8 @@ ShortMenuTitle::ShortMenuTitle(ui::Rect frame) : ui::View(frame) {
 
 void ShortMenuTitle::setTitle(const std::optional<std::string>& title) {
   if (!title) return;
-  titleLabel_->setAttributedText(graphics::AttributedString(*title, MenuAppearanceProxy::proxy().menuTitleFontAttributes()));
+  titleLabel_->setAttributedText(
+      graphics::AttributedString(*title, MenuAppearanceProxy::proxy().menuTitleFontAttributes()));
   setNeedsLayout();
 }
 

@@ -30,8 +30,8 @@ CatalogGradientBackground::CatalogGradientBackground(ui::Rect frame) : ui::View(
 
 std::string CatalogGradientBackground::bandImageName(Band band, bool left, bool landscape) {
   const char* part = band == Band::Top ? "Top" : band == Band::Center ? "Center" : "Bottom";
-  return std::string(left ? "left" : "right") + part + "GradientCatalogue" +
-         (landscape ? "Landscape" : "Portrait") + "Iphone.png";
+  return std::string(left ? "left" : "right") + part + "GradientCatalogue" + (landscape ? "Landscape" : "Portrait") +
+         "Iphone.png";
 }
 
 void CatalogGradientBackground::setGradientImages() {

@@ -85,8 +85,7 @@ void CatalogStarsBackground::startAnimationTimer() {
   animationIsRunning_ = true;
   if (timer_) timer_->invalidate();
   std::weak_ptr<CatalogStarsBackground> self = std::static_pointer_cast<CatalogStarsBackground>(shared_from_this());
-  timer_ = Timer::schedule(kTickSeconds, false, self, &CatalogStarsBackground::timerFired,
-                           RunLoop::main());
+  timer_ = Timer::schedule(kTickSeconds, false, self, &CatalogStarsBackground::timerFired, RunLoop::main());
 }
 
 void CatalogStarsBackground::timerFired(Timer&) {

@@ -22,7 +22,9 @@ TEST(CatalogCell, TakesTheSelectedFontOnlyWhenSelectedBeforeItGetsItsRow) {
   MenuAppearanceProxy& proxy = MenuAppearanceProxy::proxy();
   EXPECT_EQ(CatalogCell::reuseIdentifier(), "CatalogCell_ID");
   // The selected look differs from the plain one by its colour.
-  auto fontOf = [](const CatalogCell& cell) { return *cell.label()->attributedText()->runs()[0].attributes.foregroundColor; };
+  auto fontOf = [](const CatalogCell& cell) {
+    return *cell.label()->attributedText()->runs()[0].attributes.foregroundColor;
+  };
   auto cell = std::make_shared<CatalogCell>();
   cell->setSelected(true);
   cell->setDataDictionary(cellsRow("Stars"));
@@ -33,7 +35,8 @@ TEST(CatalogCell, TakesTheSelectedFontOnlyWhenSelectedBeforeItGetsItsRow) {
   EXPECT_EQ(fontOf(*cell), *proxy.catalogListSelectedFontAttributes().foregroundColor);
   cell->setDataDictionary(cellsRow("Planets"));
   EXPECT_EQ(fontOf(*cell), *proxy.catalogListFontAttributes().foregroundColor);
-  EXPECT_NE(*proxy.catalogListFontAttributes().foregroundColor, *proxy.catalogListSelectedFontAttributes().foregroundColor);
+  EXPECT_NE(*proxy.catalogListFontAttributes().foregroundColor,
+            *proxy.catalogListSelectedFontAttributes().foregroundColor);
   // A row without a name shows nothing rather than failing.
   cell->setDataDictionary({});
   EXPECT_EQ(cell->label()->attributedText()->string(), "");

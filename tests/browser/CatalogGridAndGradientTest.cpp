@@ -61,7 +61,8 @@ TEST(CatalogGradientBackground, LaysOutItsBandsAndPicksTheSidesPictures) {
       gradient->setIsLeftAligned(left);
       EXPECT_EQ(gradient->isLeftAligned(), left);
       for (auto [band, part] : {std::pair{Band::Top, "Top"}, {Band::Center, "Center"}, {Band::Bottom, "Bottom"}}) {
-        std::string name = std::string(left ? "left" : "right") + part + "GradientCatalogue" + c.orientationName + "Iphone.png";
+        std::string name =
+            std::string(left ? "left" : "right") + part + "GradientCatalogue" + c.orientationName + "Iphone.png";
         EXPECT_EQ(CatalogGradientBackground::bandImageName(band, left, ui::isLandscape(c.orientation)), name);
         ASSERT_TRUE(gradient->band(band)->image()) << name;
       }

@@ -40,8 +40,8 @@ TEST(CatalogStarsBackground, HoldsTheDevicesStarsAndDriftsAndWrapsEveryOne) {
     int halo, flare, standard;
     double area;
   };
-  for (const Case& c : {Case{ui::UserInterfaceIdiom::Pad, 2, 40, 400, 1024},
-                        Case{ui::UserInterfaceIdiom::Phone, 2, 20, 200, 568}}) {
+  for (const Case& c :
+       {Case{ui::UserInterfaceIdiom::Pad, 2, 40, 400, 1024}, Case{ui::UserInterfaceIdiom::Phone, 2, 20, 200, 568}}) {
     velmora::testing::BrowserEnvironment env(c.idiom);
     auto field = CatalogStarsBackground::make({0, 0, 320, 480});
     EXPECT_EQ(field->areaSize(), c.area);
@@ -77,8 +77,7 @@ TEST(CatalogStarsBackground, HoldsTheDevicesStarsAndDriftsAndWrapsEveryOne) {
     for (int t = 0; t < 120; ++t) env.advance(kStarsTick);
     starsExpectMoved(*field, before, 120);
     bool wrapped = false;
-    for (std::size_t i = 0; i < before.size(); ++i)
-      wrapped |= field->stars()[i].position.x > before[i].position.x;
+    for (std::size_t i = 0; i < before.size(); ++i) wrapped |= field->stars()[i].position.x > before[i].position.x;
     EXPECT_TRUE(wrapped);
     // A new frame keeps the field as it is.
     before = field->stars();
