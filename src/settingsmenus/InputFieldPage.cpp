@@ -11,14 +11,18 @@ InputFieldPage::~InputFieldPage() {
 }
 
 void InputFieldPage::loadView() {
-  auto view = makePageView();
+  ModalViewContent::loadView();
+  const std::shared_ptr<ui::View>& view = this->view();
+  // The field is as wide as the page, never drawn past it.
+  view->setClipsToBounds(true);
+  view->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
   textField_ = std::make_shared<ui::TextField>();
   textField_->setDelegate(this);
   textField_->setOpaque(false);
   textField_->setBackgroundColor(graphics::Color::clear());
   textField_->setUserInteractionEnabled(true);
   view->addSubview(textField_);
-  setView(view);
+  layoutSubviews();
   setUpField(*textField_);
   // Editing needs a window: the field starts here when the view is already shown, else as
   // the page appears.
@@ -30,6 +34,7 @@ void InputFieldPage::viewDidAppear(bool) {
 }
 
 void InputFieldPage::layoutSubviews() {
+  if (!textField_) return;  // the view is being built
   const ui::Rect bounds = view()->bounds();
   textField_->setFrame({0, (bounds.height() * 0.5 - kFieldHeight) * 0.5, bounds.width(), kFieldHeight});
 }

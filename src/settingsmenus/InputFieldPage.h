@@ -1,7 +1,8 @@
 #pragma once
 // What the modal input pages share: one large centred text field across the page, which
 // edits at once (its picker, or the keyboard, shows as the page loads), and the return key,
-// which applies the value and asks for the panel to close.
+// which applies the value and asks for the panel to close. A page of the modal panel: it
+// keeps the panel's close button and shows no back button.
 //
 // Contents
 //   loadView            the page's view and its field; the subclass fills the field
@@ -15,12 +16,12 @@
 // Main thread only.
 #include <memory>
 
+#include "menus/ModalViewContent.h"
 #include "platform/ui/TextField.h"
-#include "settingsmenus/ModalPage.h"
 
 namespace velmora {
 
-class InputFieldPage : public ModalPage, public ui::TextFieldDelegate {
+class InputFieldPage : public ModalViewContent, public ui::TextFieldDelegate {
  public:
   static constexpr double kFieldHeight = 50;
 

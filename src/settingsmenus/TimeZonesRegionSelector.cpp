@@ -31,14 +31,15 @@ TimeZonesRegionSelector::~TimeZonesRegionSelector() {
 }
 
 void TimeZonesRegionSelector::loadView() {
-  auto view = makePageView();
+  ModalViewContent::loadView();
   tableView_ = makeTimeZoneTable(this, this, kRowHeight);
-  tableView_->setFrame(view->bounds());
-  view->addSubview(tableView_);
-  setView(view);
+  tableView_->setFrame(view()->bounds());
+  view()->addSubview(tableView_);
 }
 
-void TimeZonesRegionSelector::layoutSubviews() { tableView_->setFrame(view()->bounds()); }
+void TimeZonesRegionSelector::layoutSubviews() {
+  if (tableView_) tableView_->setFrame(view()->bounds());
+}
 
 int TimeZonesRegionSelector::numberOfRowsInSection(ui::TableView&, int) { return int(timeZoneRegions().size()); }
 

@@ -3,12 +3,12 @@
 // title. Touching a region pushes the page of its zones. Main thread only.
 #include <memory>
 
+#include "menus/ModalViewContent.h"
 #include "platform/ui/TableView.h"
-#include "settingsmenus/ModalPage.h"
 
 namespace velmora {
 
-class TimeZonesRegionSelector : public ModalPage, public ui::TableViewDataSource, public ui::TableViewDelegate {
+class TimeZonesRegionSelector : public ModalViewContent, public ui::TableViewDataSource, public ui::TableViewDelegate {
  public:
   static constexpr double kRowHeight = 50;
 

@@ -28,14 +28,15 @@ void TimeZonesSelector::createTimeZonesList(const std::string& region) {
 }
 
 void TimeZonesSelector::loadView() {
-  auto view = makePageView();
+  ModalViewContent::loadView();
   tableView_ = makeTimeZoneTable(this, this, kRowHeight);
-  tableView_->setFrame(view->bounds());
-  view->addSubview(tableView_);
-  setView(view);
+  tableView_->setFrame(view()->bounds());
+  view()->addSubview(tableView_);
 }
 
-void TimeZonesSelector::layoutSubviews() { tableView_->setFrame(view()->bounds()); }
+void TimeZonesSelector::layoutSubviews() {
+  if (tableView_) tableView_->setFrame(view()->bounds());
+}
 
 int TimeZonesSelector::numberOfRowsInSection(ui::TableView&, int) { return int(timeZones_.size()); }
 

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "menus/ModalViewContent.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/TableView.h"
-#include "settingsmenus/ModalPage.h"
 
 namespace velmora {
 
-class TimeZonesSelector : public ModalPage, public ui::TableViewDataSource, public ui::TableViewDelegate {
+class TimeZonesSelector : public ModalViewContent, public ui::TableViewDataSource, public ui::TableViewDelegate {
  public:
   static constexpr double kRowHeight = 50;
 

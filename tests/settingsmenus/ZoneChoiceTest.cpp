@@ -122,13 +122,22 @@ TEST_F(ZoneChoice, PickerShowsAZoneAndARegionTurnChoosesOneWithinTheNewList) {
   }
 }
 
+// Stands for the panel showing the page: keeps what the page pushes.
+class ZoneChoicePushRecorder : public ModalViewContentManager {
+ public:
+  void pushModalViewContent(std::shared_ptr<ModalViewContent> page) override { pushed = std::move(page); }
+  void popModalViewContent() override {}
+  std::shared_ptr<ModalViewContent> pushed;
+};
+
 TEST_F(ZoneChoice, PagesWriteTheChosenZoneAndCloseTheBackButtonWritesNothing) {
   GeolocationManager::sharedManager().setLocationTimezoneName("Europe/Paris");
   TimeZonesRegionSelector regions;
   EXPECT_EQ(regions.title(), "Time zone");
   EXPECT_FALSE(regions.hasBackButton());
-  std::shared_ptr<ModalPage> pushed;
-  regions.setPushHandler([&](std::shared_ptr<ModalPage> page) { pushed = std::move(page); });
+  ZoneChoicePushRecorder panel;
+  std::shared_ptr<ModalViewContent>& pushed = panel.pushed;
+  regions.setModalViewContentManager(&panel);
   window().addSubview(regions.view());
   window().layoutIfNeeded();
   EXPECT_EQ(regions.tableView().numberOfRowsInSection(0), 10);
