@@ -29,8 +29,8 @@ bool interfaceIsLandscape() { return ui::isLandscape(ui::Screen::main().orientat
 CatalogRootView::CatalogRootView() : CatalogsMenuContent(kRootClassName) {
   isLeftAligned_ = false;
   setTitle(localized("Catalogue"));
-  productsObserver_ = NotificationCenter::defaultCenter().addObserver(
-      SOME_PRODUCTS_HAVE_UPDATED, nullptr, [this](const Notification&) {
+  productsObserver_ =
+      NotificationCenter::defaultCenter().addObserver(SOME_PRODUCTS_HAVE_UPDATED, nullptr, [this](const Notification&) {
         loadRows();
         if (tableView_) tableView_->reloadData();
       });
@@ -150,7 +150,8 @@ void CatalogRootView::layoutSubviews() {
 }
 
 std::shared_ptr<ui::TableViewCell> CatalogRootView::cellForRowAtIndexPath(ui::TableView& table, ui::IndexPath path) {
-  auto cell = std::dynamic_pointer_cast<CatalogCell>(table.dequeueReusableCellWithIdentifier(CatalogCell::reuseIdentifier()));
+  auto cell =
+      std::dynamic_pointer_cast<CatalogCell>(table.dequeueReusableCellWithIdentifier(CatalogCell::reuseIdentifier()));
   if (!cell) cell = std::make_shared<CatalogCell>();
   Value stored = settingsManager_.objectForKey(kCatalogRootViewSelectedId);
   bool marked = proxy_.isIPad() && stored.isString() && stored.string() == rowId(path.row);

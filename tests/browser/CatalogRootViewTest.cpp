@@ -39,7 +39,8 @@ class RootSamplePage : public CatalogsMenuContent {
 
 void registerRootSamplePages() {
   for (const char* id : {"Stars", "Sun", "Planets"})
-    CatalogRootView::registerCatalogPage(id, [id] { return std::make_shared<RootSamplePage>(std::string("Page") + id); });
+    CatalogRootView::registerCatalogPage(id,
+                                         [id] { return std::make_shared<RootSamplePage>(std::string("Page") + id); });
 }
 
 int rootRowOf(const CatalogRootView& root, const std::string& id) {
@@ -81,7 +82,7 @@ TEST(CatalogRootView, ListsTheCataloguesAndOpensTheChoice) {
   root->selectRow(rootRowOf(*root, "Stars"));
   root->selectRow(rootRowOf(*root, "Stars"));
   root->selectRow(rootRowOf(*root, "Comets"));  // no page yet: nothing opens
-  root->selectRow(99);                           // no such row
+  root->selectRow(99);                          // no such row
   EXPECT_EQ(menu.calls, (std::vector<std::string>{"pushFromRoot PageSun", "push PageStars", "push PageStars"}));
   EXPECT_EQ(settings.objectForKey(kCatalogRootViewSelectedId).string(), "Comets");
   const auto& recents = FavoritesCatalog::sharedCatalog().recentObjects();
