@@ -5,6 +5,7 @@
 namespace velmora {
 
 Connection::Connection() {
+  setTitle("ConnectionGeneric");
   shouldDebugToken_ = NotificationCenter::defaultCenter().addObserver(
       "TELESCOPE_SHOULD_DEBUG", nullptr, [this](const Notification&) { shouldDebug_ = true; });
 }

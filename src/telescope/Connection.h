@@ -1,5 +1,6 @@
 #pragma once
-// The base of the telescope links: the carrier of one mount protocol.
+// The base of the telescope links: a page of the modal panel, on which the user sets up
+// and starts the link, and the carrier of one mount protocol.
 //
 // Contents
 //   forwarded operations      goto, slews, stops, mount check, site: passed unchanged to
@@ -17,20 +18,17 @@
 #include <memory>
 #include <string>
 
+#include "menus/ModalViewContent.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "telescope/ConnectionProtocol.h"
 #include "telescope/TelescopeProtocol.h"
 
 namespace velmora {
 
-class Connection : public ConnectionProtocol {
+class Connection : public ModalViewContent, public ConnectionProtocol {
  public:
   Connection();
   ~Connection() override;
-  Connection(const Connection&) = delete;
-  Connection& operator=(const Connection&) = delete;
-
-  const std::string& title() const { return title_; }
   bool isConnected() const { return isConnected_; }
   TelescopeProtocol* telescopeProtocol() const { return telescopeProtocol_.get(); }
   ConnectionManagerProtocol* connectionManager() const { return connectionManager_; }
@@ -83,7 +81,6 @@ class Connection : public ConnectionProtocol {
  protected:
   void logDebugMessage(const std::string& text) const;
 
-  std::string title_ = "ConnectionGeneric";
   bool shouldDebug_ = true;
   std::unique_ptr<TelescopeProtocol> telescopeProtocol_;
 

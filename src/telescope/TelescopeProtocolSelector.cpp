@@ -34,7 +34,9 @@ void TelescopeProtocolCell::layoutSubviews() {
   label_->setFrame(contentView().bounds());
 }
 
-TelescopeProtocolSelector::TelescopeProtocolSelector() : title_(localized("Protocol")) {
+TelescopeProtocolSelector::TelescopeProtocolSelector() {
+  setTitle(localized("Protocol"));
+  setHasBackButton(true);
   for (unsigned i = 0; i < TelescopeProtocol::numberOfProtocols(); ++i)
     menuList_.push_back(TelescopeProtocol::protocolNameForIndex(i));
   selectedRow_ = static_cast<int>(SettingsManager::sharedManager().integerForKey(kWifiTelescopeProtocol));
@@ -47,29 +49,33 @@ TelescopeProtocolSelector::~TelescopeProtocolSelector() {
   }
 }
 
-std::shared_ptr<ui::View> TelescopeProtocolSelector::view() {
-  if (view_) return view_;
-  view_ = std::make_shared<ui::View>(ui::Screen::main().bounds());
-  view_->setClipsToBounds(true);
-  view_->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
-  view_->setBackgroundColor(std::nullopt);
+void TelescopeProtocolSelector::loadView() {
+  auto root = std::make_shared<ui::View>(ui::Screen::main().bounds());
+  root->setClipsToBounds(true);
+  root->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
+  root->setBackgroundColor(std::nullopt);
   tableView_ = std::make_shared<ui::TableView>(graphics::Rect{}, ui::TableViewStyle::Plain);
   tableView_->setSeparatorStyle(ui::TableViewSeparatorStyle::None);
   tableView_->setBackgroundColor(std::nullopt);
   tableView_->setScrollEnabled(!isPad());
   tableView_->setDataSource(this);
   tableView_->setDelegate(this);
-  view_->addSubview(tableView_);
+  root->addSubview(tableView_);
+  setView(root);
   layoutSubviews();
   tableView_->reloadData();
   if (selectedRow_ >= 0 && selectedRow_ < static_cast<int>(menuList_.size()))
     tableView_->selectRowAtIndexPath(ui::IndexPath{0, selectedRow_}, false, ui::TableViewScrollPosition::None);
-  return view_;
+}
+
+ui::TableView& TelescopeProtocolSelector::tableView() {
+  view();
+  return *tableView_;
 }
 
 void TelescopeProtocolSelector::layoutSubviews() {
-  if (!view_) return;
-  graphics::Rect b = view_->bounds();
+  if (!isViewLoaded() || !tableView_) return;
+  graphics::Rect b = view()->bounds();
   double margin = MenuAppearanceProxy::proxy().menuItemsMargin();
   if (isPad())
     tableView_->setFrame({b.size.width / 4, 100, b.size.width / 2, b.size.height});

@@ -2,8 +2,9 @@
 // The list of the ten mount protocols, on which the user picks the one the Wi-Fi link
 // speaks, and one row of it.
 //
-//   TelescopeProtocolSelector   title "Protocol"; its rows in factory order; the stored
-//                               choice (WifiTelescopeProtocol) selected; selecting a row
+//   TelescopeProtocolSelector   a panel page with a back button, title "Protocol"; its
+//                               rows in factory order; the stored choice
+//                               (WifiTelescopeProtocol) selected; selecting a row
 //                               stores its index at once and shows it in the selected
 //                               font; the page stays open and the Wi-Fi link takes the
 //                               new protocol when its page shows again
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "menus/ModalViewContent.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
@@ -33,29 +35,29 @@ class TelescopeProtocolCell : public ui::TableViewCell {
   std::shared_ptr<ui::Label> label_;
 };
 
-class TelescopeProtocolSelector : private ui::TableViewDataSource, private ui::TableViewDelegate {
+class TelescopeProtocolSelector : public ModalViewContent,
+                                  private ui::TableViewDataSource,
+                                  private ui::TableViewDelegate {
  public:
   TelescopeProtocolSelector();
   ~TelescopeProtocolSelector() override;
 
-  const std::string& title() const { return title_; }
   const std::vector<std::string>& menuList() const { return menuList_; }
   int selectedRow() const { return selectedRow_; }
-  std::shared_ptr<ui::View> view();
-  ui::TableView& tableView() { return *tableView_; }
+  // The table; loads the page's view.
+  ui::TableView& tableView();
   // What a touch on a row does.
   void selectRow(int row);
-  void layoutSubviews();
+  void loadView() override;
+  void layoutSubviews() override;
 
  private:
   int numberOfRowsInSection(ui::TableView&, int) override { return static_cast<int>(menuList_.size()); }
   std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView&, ui::IndexPath path) override;
   void didSelectRowAtIndexPath(ui::TableView&, ui::IndexPath path) override { selectRow(path.row); }
 
-  std::string title_;
   std::vector<std::string> menuList_;
   int selectedRow_ = 0;
-  std::shared_ptr<ui::View> view_;
   std::shared_ptr<ui::TableView> tableView_;
 };
 

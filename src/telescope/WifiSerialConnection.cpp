@@ -7,6 +7,7 @@
 #include "platform/ui/Screen.h"
 #include "services/SettingsManager.h"
 #include "telescope/TelescopeNames.h"
+#include "telescope/TelescopeProtocolSelector.h"
 
 namespace velmora {
 
@@ -26,7 +27,8 @@ unsigned validPort(double value) { return value >= 1 && value <= 65535 ? static_
 }  // namespace
 
 WifiSerialConnection::WifiSerialConnection() {
-  title_ = localized("Wifi");
+  setTitle(localized("Wifi"));
+  setHasBackButton(true);
   std::string address = settings().objectForKey(kWifiSerialIpAddress).string();
   ipAddress_ = address.empty() ? kDefaultAddress : address;
   unsigned port = validPort(static_cast<double>(settings().integerForKey(kWifiSerialPort)));
@@ -275,16 +277,14 @@ void WifiSerialConnection::hadATransmissionError() {
 
 // ---- The page
 
-std::shared_ptr<ui::View> WifiSerialConnection::view() {
-  if (!view_) {
-    view_ = std::make_shared<ui::View>(ui::Screen::main().bounds());
-    view_->setClipsToBounds(true);
-    view_->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
-    view_->setBackgroundColor(std::nullopt);
-    connectionRetryCounter_ = 0;
-    createLayout();
-  }
-  return view_;
+void WifiSerialConnection::loadView() {
+  auto root = std::make_shared<ui::View>(ui::Screen::main().bounds());
+  root->setClipsToBounds(true);
+  root->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
+  root->setBackgroundColor(std::nullopt);
+  setView(root);
+  connectionRetryCounter_ = 0;
+  createLayout();
 }
 
 void WifiSerialConnection::createLayout() {
@@ -297,20 +297,21 @@ void WifiSerialConnection::createLayout() {
   statusLabel_->setTextAlignment(graphics::TextAlignment::Center);
   statusLabel_->setNumberOfLines(3);
   statusLabel_->setText(statusText_);
-  view_->addSubview(statusLabel_);
+  ui::View& root = *view();
+  root.addSubview(statusLabel_);
 
   connectButton_ = std::make_shared<ui::Button>();
   connectButton_->setBackgroundColor(std::nullopt);
   connectButton_->setTitleColor(proxy.actuatorColor());
   connectButton_->setFont(small.font.value_or(graphics::Font::systemFont(12)));
   connectButton_->addTarget([this](ui::Control&) { connectButtonPressed(); }, ui::kTouchDown);
-  view_->addSubview(connectButton_);
+  root.addSubview(connectButton_);
 
-  auto field = [this](ConnectionEditorField::Type type, const char* legend) {
+  auto field = [&root](ConnectionEditorField::Type type, const char* legend) {
     auto f = std::make_shared<ConnectionEditorField>();
     f->setType(type);
     f->setLegendText(localized(legend));
-    view_->addSubview(f);
+    root.addSubview(f);
     return f;
   };
   ipAddressField_ = field(ConnectionEditorField::Type::Address, "IP address");
@@ -322,19 +323,17 @@ void WifiSerialConnection::createLayout() {
   sendsLocationField_->setAction([this](ConnectionEditorField&) { sendsLocationFieldTouched(); });
   protocolField_ = field(ConnectionEditorField::Type::Action, "Protocol");
   protocolField_->setStringValue(TelescopeProtocol::protocolNameForIndex(static_cast<unsigned>(protocolIndex_)));
-  protocolField_->setAction([this](ConnectionEditorField&) {
-    if (protocolFieldAction_) protocolFieldAction_();
-  });
+  protocolField_->setAction([this](ConnectionEditorField&) { protocolFieldTouched(); });
   refreshConnectButtonState();
-  layoutPage();
+  layoutSubviews();
 }
 
-void WifiSerialConnection::layoutPage() {
-  if (!view_) return;
+void WifiSerialConnection::layoutSubviews() {
+  if (!isViewLoaded() || !protocolField_) return;
   // Rows 0 to 3 the fields, row 5 the button, row 6 the status (100 points high).
   MenuAppearanceProxy& proxy = MenuAppearanceProxy::proxy();
   double margin = proxy.menuItemsMargin();
-  graphics::Rect b = view_->bounds();
+  graphics::Rect b = view()->bounds();
   bool pad = proxy.isIPad();
   bool portrait = b.size.width <= b.size.height;
   double rowHeight, x, width, top;
@@ -361,17 +360,22 @@ void WifiSerialConnection::layoutPage() {
   statusLabel_->setFrame({x, top + 6 * rowHeight, width, 100});
 }
 
-void WifiSerialConnection::viewWillAppear() { createProtocolIfNeeded(); }
+void WifiSerialConnection::viewWillAppear(bool animated) {
+  ModalViewContent::viewWillAppear(animated);
+  createProtocolIfNeeded();
+}
 
-void WifiSerialConnection::viewDidAppear() {
+void WifiSerialConnection::viewDidAppear(bool) {
   protocolIndex_ = static_cast<int>(settings().integerForKey(kWifiTelescopeProtocol));
   if (protocolField_)
     protocolField_->setStringValue(TelescopeProtocol::protocolNameForIndex(static_cast<unsigned>(protocolIndex_)));
-  layoutPage();
+  layoutSubviews();
 }
 
+void WifiSerialConnection::viewWillDisappear(bool) { recollectEditedValues(); }
+
 void WifiSerialConnection::recollectEditedValues() {
-  if (!view_) return;
+  if (!isViewLoaded()) return;
   std::string address = ipAddressField_->stringValue();
   if (!address.empty()) ipAddress_ = address;
   unsigned port = validPort(portField_->floatValue());
@@ -394,6 +398,8 @@ void WifiSerialConnection::sendsLocationFieldTouched() {
   sendLocationFlag_ = !sendLocationFlag_;
   if (sendsLocationField_) sendsLocationField_->setStringValue(localized(sendLocationFlag_ ? "Yes" : "No"));
 }
+
+void WifiSerialConnection::protocolFieldTouched() { pushContentView(std::make_shared<TelescopeProtocolSelector>()); }
 
 void WifiSerialConnection::refreshConnectButtonState() {
   if (!connectButton_) return;

@@ -6,8 +6,11 @@
 //   settings mirror      ipAddress, port, protocolIndex, sendLocationFlag (read at creation)
 //   connect / disconnect / connectButtonPressed
 //   sendCommandString / sendCommandData   queued in order, written 20 bytes at a time
-//   page                 view(): the address, port, send-location and protocol fields,
-//                        the connect button and the status text
+//   page                 a panel page with a back button: the address, port,
+//                        send-location and protocol fields, the connect button and the
+//                        status text; the protocol field pushes the protocol list onto
+//                        the panel, and the page takes the chosen protocol when it shows
+//                        again; leaving the page stores the edited values
 //
 // Connecting has two stages: the TCP connection opens (retried every 2.0 s, eleven
 // attempts in all); then, 1.0 s later, the protocol's mount check runs, and only a
@@ -76,17 +79,17 @@ class WifiSerialConnection : public Connection {
   bool sendCommandData(const std::vector<std::uint8_t>& command) override;
 
   // ---- The page
-  std::shared_ptr<ui::View> view();
-  bool isViewLoaded() const { return view_ != nullptr; }
-  void viewWillAppear();
-  void viewDidAppear();
-  void viewWillDisappear() { recollectEditedValues(); }
+  void loadView() override;
+  void layoutSubviews() override;
+  void viewWillAppear(bool animated) override;
+  void viewDidAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
   // Takes the edited address and port and stores them with the send-location choice.
   void recollectEditedValues();
   void connectButtonPressed();
   void sendsLocationFieldTouched();
-  // Opens the protocol list; set by whoever presents the page.
-  void setProtocolFieldAction(std::function<void()> action) { protocolFieldAction_ = std::move(action); }
+  // Pushes a new protocol list onto the panel showing the page.
+  void protocolFieldTouched();
   ConnectionEditorField* ipAddressField() const { return ipAddressField_.get(); }
   ConnectionEditorField* portField() const { return portField_.get(); }
   ConnectionEditorField* sendsLocationField() const { return sendsLocationField_.get(); }
@@ -102,7 +105,6 @@ class WifiSerialConnection : public Connection {
   void refreshConnectButtonState();
   void setStatusText(const std::string& text);
   void createLayout();
-  void layoutPage();
 
   std::unique_ptr<TcpStream> stream_;
   bool spaceAvailable_ = false;
@@ -119,11 +121,9 @@ class WifiSerialConnection : public Connection {
   std::shared_ptr<Timer> mountCheckTimer_;
   std::string statusText_;
 
-  std::shared_ptr<ui::View> view_;
   std::shared_ptr<ui::Label> statusLabel_;
   std::shared_ptr<ui::Button> connectButton_;
   std::shared_ptr<ConnectionEditorField> ipAddressField_, portField_, sendsLocationField_, protocolField_;
-  std::function<void()> protocolFieldAction_;
 };
 
 }  // namespace velmora

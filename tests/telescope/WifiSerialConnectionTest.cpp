@@ -9,7 +9,10 @@
 
 #include "MountSimulator.h"
 #include "menus/MenuAppearanceProxy.h"
+#include "menus/MenuManager.h"
+#include "menus/ModalViewController.h"
 #include "platform/foundation/Paths.h"
+#include "platform/ui/Window.h"
 #include "telescope/NexStarTelescopeProtocol.h"
 #include "telescope/TelescopeProtocolSelector.h"
 
@@ -61,14 +64,14 @@ TEST_F(WifiLinkTest, EditedValuesAreStoredAndUnreadableOnesKeepThePrevious) {
   for (const Case& c : cases) {
     link->ipAddressField()->textField().setText(c.address);
     link->portField()->textField().setText(c.port);
-    link->viewWillDisappear();
+    link->viewWillDisappear(false);
     EXPECT_EQ(settings().objectForKey(kWifiSerialIpAddress).string(), c.storedAddress) << c.address;
     EXPECT_EQ(settings().integerForKey(kWifiSerialPort), c.storedPort) << c.port;
     link->ipAddressField()->setStringValue(link->ipAddress());
     link->portField()->setFloatValue(static_cast<float>(link->port()));
   }
   link->sendsLocationFieldTouched();
-  link->viewWillDisappear();
+  link->viewWillDisappear(false);
   EXPECT_TRUE(settings().boolForKey(kWifiConnectionAutoSendsLocation));
   EXPECT_EQ(link->sendsLocationField()->stringValue(), "Yes");
 }
@@ -77,7 +80,10 @@ TEST_F(WifiLinkTest, TheProtocolListStoresTheChoiceAndTheLinkTakesItWhenShownAga
   auto link = ConnectionManager::sharedManager().makeWifiSerialConnection();
   link->view();
   TelescopeProtocol* before = link->telescopeProtocol();
-  TelescopeProtocolSelector selector;
+  auto page = std::make_shared<TelescopeProtocolSelector>();
+  TelescopeProtocolSelector& selector = *page;
+  EXPECT_EQ(selector.title(), "Protocol");
+  EXPECT_TRUE(selector.hasBackButton());
   selector.view()->setFrame({0, 0, 320, 600});
   selector.view()->layoutIfNeeded();
   EXPECT_EQ(selector.menuList().size(), 10u);
@@ -103,14 +109,80 @@ TEST_F(WifiLinkTest, TheProtocolListStoresTheChoiceAndTheLinkTakesItWhenShownAga
   EXPECT_TRUE(shows(*plain, look.catalogListFontAttributes()));
   EXPECT_FALSE(shows(*plain, look.catalogListSelectedFontAttributes()));
 
-  link->viewWillAppear();
-  link->viewDidAppear();
+  link->viewWillAppear(false);
+  link->viewDidAppear(false);
   EXPECT_EQ(link->telescopeProtocol()->index(), 8);
   EXPECT_EQ(link->protocolField()->stringValue(), "Gemini (test)");
   TelescopeProtocol* gemini = link->telescopeProtocol();
   EXPECT_NE(gemini, before);
-  link->viewWillAppear();
+  link->viewWillAppear(false);
   EXPECT_EQ(link->telescopeProtocol(), gemini) << "the same choice keeps the same protocol";
+}
+
+// The link's page in a real panel, driven by touches: the protocol field pushes the list,
+// a row picks the protocol, the back button returns to the page, which shows the choice.
+TEST_F(WifiLinkTest, ThePanelPushesTheProtocolListAndThePageShowsTheChoiceOnReturn) {
+  ui::Screen::main().configure(ui::UserInterfaceIdiom::Pad, ui::InterfaceOrientation::Portrait, 1);
+  auto window = std::make_shared<ui::Window>(ui::Screen::main().bounds());
+  window->makeKeyAndVisible();
+  auto menus = std::make_shared<MenuManager>();
+  window->setRootViewController(menus);
+  double t = clock_->monotonic();
+  auto settle = [&] {
+    for (int i = 0; i < 10; ++i) {
+      clock_->advance(0.05);
+      RunLoop::main().runFor(0);
+    }
+    window->layoutIfNeeded();  // as the host does before each frame
+    t += 0.5;
+  };
+  auto tap = [&](ui::View& v, ui::Point p) {
+    ui::Point s = v.convertPointTo(p, nullptr);
+    ui::Application::shared().sendTouches({{1, ui::TouchPhase::Began, s}}, t);
+    ui::Application::shared().sendTouches({{1, ui::TouchPhase::Ended, s}}, t + 0.05);
+    settle();
+  };
+
+  settings().setInteger(kWifiTelescopeProtocol, 0);
+  auto link = ConnectionManager::sharedManager().makeWifiSerialConnection();
+  TelescopeProtocol* before = link->telescopeProtocol();
+  auto panel = std::make_shared<ModalViewController>();
+  panel->setModalViewContent(link);
+  NotificationCenter::defaultCenter().post(kShowModalView, panel.get());
+  settle();
+  ASSERT_EQ(menus->presentedViewController(), panel.get());
+  ASSERT_EQ(panel->displayedViewContent(), link.get());
+  EXPECT_EQ(panel->title(), "Wifi");
+  EXPECT_EQ(link->protocolField()->stringValue(), "NexStar");
+
+  ui::TextField& entry = link->protocolField()->textField();
+  tap(entry, entry.bounds().center());
+  ASSERT_EQ(panel->viewContents().size(), 2u) << "the protocol field pushes the list";
+  auto* list = dynamic_cast<TelescopeProtocolSelector*>(panel->displayedViewContent());
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->modalViewContentManager(), panel.get());
+  EXPECT_EQ(panel->menuTitle().titleLabel()->text(), "Protocol");
+  EXPECT_FALSE(panel->backButton().isHidden());
+  EXPECT_EQ(link->view()->superview(), nullptr) << "the page slid out under the list";
+
+  ui::TableView& table = list->tableView();
+  table.layoutIfNeeded();
+  ui::Rect row = table.rectForRowAtIndexPath({0, 2});
+  tap(table, {row.midX(), row.midY()});
+  EXPECT_EQ(list->selectedRow(), 2);
+  EXPECT_EQ(settings().integerForKey(kWifiTelescopeProtocol), 2);
+  EXPECT_EQ(panel->displayedViewContent(), list) << "the list stays open after a pick";
+
+  tap(panel->backButton(), panel->backButton().bounds().center());
+  ASSERT_EQ(panel->displayedViewContent(), link.get());
+  EXPECT_EQ(panel->viewContents().size(), 1u);
+  EXPECT_EQ(link->protocolField()->stringValue(), TelescopeProtocol::protocolNameForIndex(2));
+  ASSERT_TRUE(link->telescopeProtocol());
+  EXPECT_EQ(link->telescopeProtocol()->index(), 2);
+  EXPECT_NE(link->telescopeProtocol(), before);
+
+  window.reset();
+  RunLoop::main().runFor(0);
 }
 
 TEST_F(WifiLinkTest, AMountThatAnswersMakesTheLinkActive) {
