@@ -118,22 +118,9 @@ std::string AstrophysicsTelescopeProtocol::commandForSetGotoTargetRa(double ra) 
 // ---- Operations
 
 bool Lx200StyleProtocol::begin(int operation, int state, const char* selector) {
-  if (operationInProgress_ != 0) {
-    logDebugMessage(
-        formatText("%s:%s skipped as operation %d is in progress", className(), selector, operationInProgress_));
-    return false;
-  }
-  // Whatever arrived while nothing was awaited is no part of this exchange.
-  clearReceptionBuffer();
-  operationInProgress_ = operation;
+  if (!TelescopeProtocol::begin(operation, selector)) return false;
   stateOfOperation_ = state;
   return true;
-}
-
-void Lx200StyleProtocol::step(int state, const std::string& command) {
-  stateOfOperation_ = state;
-  startTimeout();
-  sendCommandString(command);
 }
 
 void Lx200StyleProtocol::finish() {

@@ -33,8 +33,6 @@ class Lx200StyleProtocol : public TelescopeProtocol {
   static const char* stateName(int state);
 
   bool canSetPositionAndTime() const override { return true; }
-  int operationInProgress() const override { return operationInProgress_; }
-  int stateOfOperation() const override { return stateOfOperation_; }
   void resetOperationStates() override;
 
   void gotoRightAscension(float ra, float de, const std::string& objectName, float magnificationPower) override;
@@ -68,13 +66,10 @@ class Lx200StyleProtocol : public TelescopeProtocol {
   void handleTimeOut() override;
   // The hours to GMT with its sign and two digits, and what follows them.
   std::string hoursToGMTCommand(const char* suffix) const;
-  // Starts an operation unless one runs (then only logs, under `selector`).
+  // Starts an operation in `state` unless one runs (then only logs, under `selector`).
   bool begin(int operation, int state, const char* selector);
-  void step(int state, const std::string& command);
   void finish();
 
-  int operationInProgress_ = 0;
-  int stateOfOperation_ = 0;
   float lastRequestedRa_ = 0, lastRequestedDe_ = 0;
   float lastRequestedLat_ = 0, lastRequestedLon_ = 0;
 };

@@ -111,23 +111,6 @@ std::vector<std::uint8_t> NexStarTelescopeProtocol::commandForSettingsPresentTim
 
 // ---- Operations
 
-bool NexStarTelescopeProtocol::begin(int operation, const char* refusal) {
-  if (operationInProgress_ != 0) {
-    logDebugMessage(
-        formatText("%s:%s skipped as operation %d is in progress", className(), refusal, operationInProgress_));
-    return false;
-  }
-  clearReceptionBuffer();
-  operationInProgress_ = operation;
-  return true;
-}
-
-void NexStarTelescopeProtocol::sendText(int state, const std::string& command) {
-  stateOfOperation_ = state;
-  startTimeout();
-  sendCommandString(command);
-}
-
 void NexStarTelescopeProtocol::sendBytes(int state, const std::vector<std::uint8_t>& command) {
   stateOfOperation_ = state;
   startTimeout();
@@ -169,7 +152,7 @@ void NexStarTelescopeProtocol::gotoRightAscension(float ra, float de, const std:
   if (!begin(kGotoRaDec, "gotoRightAscension:GOTORADEC")) return;
   lastRequestedRa_ = static_cast<float>(ra * kDegreesPerRadian);
   lastRequestedDe_ = static_cast<float>(de * kDegreesPerRadian);
-  sendText(kGotoWaitsForIsGotoInProgress, "L");
+  step(kGotoWaitsForIsGotoInProgress, "L");
 }
 
 void NexStarTelescopeProtocol::stopGoto() {
@@ -182,7 +165,7 @@ void NexStarTelescopeProtocol::stopGoto() {
   stopGotoCheckLoop();
   clearReceptionBuffer();
   operationInProgress_ = kStopGoto;
-  sendText(kStopGotoRequestGotoStop, "M");
+  step(kStopGotoRequestGotoStop, "M");
 }
 
 void NexStarTelescopeProtocol::startSlewing(int direction) {
@@ -221,7 +204,7 @@ void NexStarTelescopeProtocol::stopSlewingAllDirections() {
 void NexStarTelescopeProtocol::checkIfTelescopeIsAnswering() {
   if (!begin(kIsTelescopeAnswering, "checkIfTelescopeIsAnswering:ISTELESCOPEANSWERING")) return;
   logDebugMessage(formatText("%s:checkIfTelescopeIsAnswering:initiate ISTELESCOPEANSWERING", className()));
-  sendText(kIsTelescopeAnsweringRequestCheck, "Ka");
+  step(kIsTelescopeAnsweringRequestCheck, "Ka");
 }
 
 void NexStarTelescopeProtocol::setLongitudeLatitude(float longitude, float latitude) {
@@ -264,7 +247,7 @@ void NexStarTelescopeProtocol::gotoCheckLoopAction() {
   logDebugMessage(formatText(
       "%s:gotoCheckLoopAction:GOTORADEC:GOTORADEC_START_GOTO_CHECK_LOOP: checking for goto state", className()));
   clearReceptionBuffer();
-  sendText(kGotoWaitsForGotoCheck, "L");
+  step(kGotoWaitsForGotoCheck, "L");
 }
 
 // ---- Replies
@@ -310,9 +293,9 @@ void NexStarTelescopeProtocol::processReceivedData() {
         if (running) {
           logState("a previous GOTO is ongoing. Kill it");
           stopGotoCheckLoop();
-          sendText(kGotoWaitsForPreviousGotoStop, "M");
+          step(kGotoWaitsForPreviousGotoStop, "M");
         } else {
-          sendText(kGotoWaitsForGotoAcknowledge, commandForGotoRightAscension(lastRequestedRa_, lastRequestedDe_));
+          step(kGotoWaitsForGotoAcknowledge, commandForGotoRightAscension(lastRequestedRa_, lastRequestedDe_));
         }
       } else if (running) {
         logState("GotoCheck received. Goto Still active. Launch the check again.");
@@ -322,7 +305,7 @@ void NexStarTelescopeProtocol::processReceivedData() {
         logState("GotoCheck received. Goto is finished. Get the final position.");
         telescopeIsMoving_ = false;
         if (connection()) connection()->reportTelescopeHasStoppedMoving();
-        sendText(kGotoRequestFinalPosition, "E");
+        step(kGotoRequestFinalPosition, "E");
       }
       return;
     }
@@ -331,7 +314,7 @@ void NexStarTelescopeProtocol::processReceivedData() {
       if (!hashAcknowledge) return;
       complete();
       logState("acknowledge received. Previous goto is stopped. Send the target.");
-      sendText(kGotoWaitsForGotoAcknowledge, commandForGotoRightAscension(lastRequestedRa_, lastRequestedDe_));
+      step(kGotoWaitsForGotoAcknowledge, commandForGotoRightAscension(lastRequestedRa_, lastRequestedDe_));
       return;
     }
     case kGotoWaitsForGotoAcknowledge: {
@@ -362,7 +345,7 @@ void NexStarTelescopeProtocol::processReceivedData() {
       stopGotoCheckLoop();
       telescopeIsMoving_ = false;
       if (connection()) connection()->reportTelescopeHasStoppedMoving();
-      sendText(kStopGotoRequestFinalPosition, "E");
+      step(kStopGotoRequestFinalPosition, "E");
       return;
     }
     case kStartSlewingRequestSlew:

@@ -45,8 +45,6 @@ class NexStarTelescopeProtocol : public TelescopeProtocol {
   int index() const override { return 0; }
   const char* className() const override { return "NexStarTelescopeProtocol"; }
   bool canSetPositionAndTime() const override { return true; }
-  int operationInProgress() const override { return operationInProgress_; }
-  int stateOfOperation() const override { return stateOfOperation_; }
   void resetOperationStates() override;
 
   void gotoRightAscension(float ra, float de, const std::string& objectName, float magnificationPower) override;
@@ -73,8 +71,6 @@ class NexStarTelescopeProtocol : public TelescopeProtocol {
   void handleTimeOut() override;
 
  private:
-  bool begin(int operation, const char* refusal);
-  void sendText(int state, const std::string& command);
   void sendBytes(int state, const std::vector<std::uint8_t>& command);
   void finish();
   void startGotoCheckLoop();
@@ -84,8 +80,6 @@ class NexStarTelescopeProtocol : public TelescopeProtocol {
   void runPendingStop();
   bool parsePosition(double* ra, double* de) const;
 
-  int operationInProgress_ = 0;
-  int stateOfOperation_ = 0;
   float lastRequestedRa_ = 0, lastRequestedDe_ = 0;  // degrees
   std::shared_ptr<Timer> gotoCheckLoopTimer_;
   // Stops asked while another exchange ran: all directions, or one bit per direction.

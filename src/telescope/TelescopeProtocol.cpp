@@ -139,4 +139,22 @@ bool TelescopeProtocol::inDataEquals(const char* text) const {
   return inData_.size() == n && std::memcmp(inData_.data(), text, n) == 0;
 }
 
+bool TelescopeProtocol::begin(int operation, const char* selector) {
+  if (operationInProgress_ != 0) {
+    logDebugMessage(
+        formatText("%s:%s skipped as operation %d is in progress", className(), selector, operationInProgress_));
+    return false;
+  }
+  // Whatever arrived while nothing was awaited is no part of this exchange.
+  clearReceptionBuffer();
+  operationInProgress_ = operation;
+  return true;
+}
+
+void TelescopeProtocol::step(int state, const std::string& command) {
+  stateOfOperation_ = state;
+  startTimeout();
+  sendCommandString(command);
+}
+
 }  // namespace velmora

@@ -72,8 +72,8 @@ class TelescopeProtocol {
   virtual bool canStopGoto() const { return false; }
   virtual bool canSetPositionAndTime() const { return false; }
   int slewRate() const { return slewRate_; }
-  virtual int operationInProgress() const { return 0; }
-  virtual int stateOfOperation() const { return 0; }
+  int operationInProgress() const { return operationInProgress_; }
+  int stateOfOperation() const { return stateOfOperation_; }
 
   // Abandons the running operation without a word (the link is gone).
   virtual void resetOperationStates() {}
@@ -125,11 +125,17 @@ class TelescopeProtocol {
   // A failure worth the program's log whatever the debug setting (time-outs).
   void logFailure(const std::string& text) const;
   bool inDataEquals(const char* text) const;
+  // Starts an operation unless one runs (then only logs, under `selector`).
+  bool begin(int operation, const char* selector);
+  // Enters `state`, starts the answer timer and sends the command.
+  void step(int state, const std::string& command);
 
   int slewRate_ = 1;
   bool telescopeIsMoving_ = false;
   bool shouldDebug_ = false;
   std::vector<std::uint8_t> inData_;
+  int operationInProgress_ = 0;
+  int stateOfOperation_ = 0;
 
  private:
   void timeoutAction();
