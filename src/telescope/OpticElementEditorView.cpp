@@ -23,11 +23,11 @@ OpticElementEditorView::OpticElementEditorView(OpticElementPtr element, OpticsMa
   setClipsToBounds(true);
   setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
   setBackgroundColor(graphics::Color::clear());
-  for (const FieldSpec& spec : specs_) {
+  for (const FieldSpec& entry : specs_) {
     auto field = std::make_shared<OpticElementEditorField>(ui::Rect(), look_);
-    field->setType(spec.type);
-    field->setLegendText(localized(spec.legend));
-    field->setUnits(spec.units);
+    field->setType(entry.type);
+    field->setLegendText(localized(entry.legend));
+    field->setUnits(entry.units);
     addSubview(field);
     fields_.push_back(field);
   }
