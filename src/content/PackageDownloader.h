@@ -75,11 +75,11 @@ class PackageDownloader : public FileDownloaderDelegate {
 
   bool packageIsComplete() const { return counted_ && missingFiles_.empty(); }
   // 0 to 1: the share of the package's bytes on the device (0 before a count).
-  float downloadProgress() const;
+  virtual float downloadProgress() const;
   // Clears the failure mark and fetches the next missing file.
   virtual void startDownload();
   // Drops the current file transfer; nothing more is reported of it.
-  void cancelLoading();
+  virtual void cancelLoading();
 
   // The descriptor folder for "productDescription.xml", the destination folder else.
   std::string pathForFile(std::string_view filename) const;
