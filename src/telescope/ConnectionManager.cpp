@@ -78,6 +78,7 @@ void ConnectionManager::connectionHasConnected(Connection& connection) {
   auto wifi = wifiSerialConnection_.lock();
   if (wifi.get() == &connection) activeConnection_ = wifi;
   if (previous) RunLoop::main().post([previous] {});
+  if (activeConnection_) observers_.dispatch([](ConnectionManagerObserver* o) { o->connectionManagerHasConnected(); });
 }
 
 void ConnectionManager::connectionHasDisconnected(Connection& connection) {
@@ -85,6 +86,7 @@ void ConnectionManager::connectionHasDisconnected(Connection& connection) {
   // Released after the link's own call has returned.
   std::shared_ptr<Connection> gone = std::move(activeConnection_);
   RunLoop::main().post([gone] {});
+  observers_.dispatch([](ConnectionManagerObserver* o) { o->connectionManagerHasDisconnected(); });
 }
 
 void ConnectionManager::gotoRightAscension(float ra, float de, const std::string& objectName,

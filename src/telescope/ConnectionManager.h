@@ -8,6 +8,7 @@
 //                                       mount answers on one
 //   makeWifiSerialConnection()          a new Wi-Fi serial link that reports to the manager
 //   connectionHasConnected / HasDisconnected   the links' reports (ConnectionManagerProtocol)
+//   addObserver / removeObserver        told when a mount link comes and goes (not owned)
 //   addToDebugLog(message)              one time-stamped line; TELESCOPE_DEBUG_MESSAGE
 //                                       notifications are filed the same way; the log
 //                                       keeps its newest 50000 bytes once past 100000
@@ -21,6 +22,7 @@
 #include <string>
 
 #include "platform/foundation/NotificationCenter.h"
+#include "services/ObserverList.h"
 #include "telescope/ConnectionProtocol.h"
 
 namespace velmora {
@@ -28,9 +30,18 @@ namespace velmora {
 class Connection;
 class WifiSerialConnection;
 
+class ConnectionManagerObserver {
+ public:
+  virtual ~ConnectionManagerObserver() = default;
+  virtual void connectionManagerHasConnected() {}
+  virtual void connectionManagerHasDisconnected() {}
+};
+
 class ConnectionManager : public ConnectionManagerProtocol {
  public:
   static ConnectionManager& sharedManager();
+  void addObserver(ConnectionManagerObserver* observer) { observers_.addObserver(observer); }
+  void removeObserver(ConnectionManagerObserver* observer) { observers_.removeObserver(observer); }
   // "<caches>/telescopeDebugLog.txt"; empty when the folder could not be made.
   const std::string& debugLogPath() const { return debugLogPath_; }
   // Past 100000 bytes the log keeps only its last 50000.
@@ -65,6 +76,7 @@ class ConnectionManager : public ConnectionManagerProtocol {
   std::shared_ptr<Connection> activeConnection_;
   std::weak_ptr<WifiSerialConnection> wifiSerialConnection_;
   ObserverToken debugMessageToken_;
+  ObserverList<ConnectionManagerObserver> observers_;
 };
 
 }  // namespace velmora

@@ -48,6 +48,7 @@ const std::map<std::string, int>& layers() {
       {"velmora_details", 18},
       {"velmora_browser", 19},
       {"velmora_telescope", 20},
+      {"velmora_detailviews", 21},
       {"velmora_stories", 21},
       {"velmora_app", 22},
   };

@@ -1,0 +1,150 @@
+#pragma once
+// The base of every detailed object page of the catalogue menu: one sky object as a
+// vertical stack of sections in a scroll view. It owns the stack and its order, lays it
+// out, holds its sections (they ask it for layouts, extensions and full-screen pages),
+// and runs the online lookup whose answer completes the identifiers, characteristics
+// and coordinates.
+//
+// Contents
+//   Section                  the sections in their fixed display order; pages switch them
+//                            on or off (setHasSection) before the view loads
+//   loadView                 view, phone gradient, scroll view, the illustration (hook),
+//                            the sections switched on in order, then refreshInterface
+//   makeSection              the element of a section row; rows this library does not
+//                            build give nothing here (pages and later sections add theirs)
+//   refreshInterface         the object to coordinates, ephemeris, characteristics and the
+//                            illustration, then the layout
+//   layoutSubviews           y = 20 (0 under an illustration); each section at its needed
+//                            height, 20 points apart; a section of alpha 0 takes no room
+//   requestSimbadData        loading marks, a new lookup replacing a running one
+//   simbadRequesterHasReceivedData   spreads the answer; fields that do not parse are left
+//   failure / unreadable     the sections drop their placeholders (catalogue values or
+//                            nothing) and a line is logged
+//   cancelPendingInternetAccesses    stops the lookup; the page's destruction does too
+// Main thread only.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "browser/CatalogsMenuContent.h"
+#include "catalogues/SimbadRequester.h"
+#include "detailviews/DetailedViewElement.h"
+#include "platform/foundation/Value.h"
+
+namespace velmora {
+
+class CatalogGradientBackground;
+class CharacteristicsDetailedView;
+class CoordinatesDetailedView;
+class EphemerisDetailedView;
+class IdentifiersDetailedView;
+namespace ui {
+class ScrollView;
+}
+
+class ObjectDetailedView : public CatalogsMenuContent,
+                           public SimbadRequesterDelegate,
+                           public DetailedViewElementHolder {
+ public:
+  static constexpr std::uint32_t kNoObjectIndex = 0xFFFFFFFF;
+
+  enum class Section {
+    Identifiers,
+    MoonElements,
+    Coordinates,
+    MeteorVisibility,
+    PlanetsCharacteristics,
+    AsteroidCharacteristics,
+    CometInfo,
+    PlanetsSatellites,
+    Ephemeris,
+    MoonPhase,
+    Visibility,
+    YearVisibility,
+    Characteristics,
+    DoubleStar,
+    MoonLibration,
+    SatellitesData,
+    Count
+  };
+
+  explicit ObjectDetailedView(std::string className = "ObjectDetailedView");
+  ~ObjectDetailedView() override;
+
+  bool hasSection(Section s) const { return flags_[static_cast<std::size_t>(s)]; }
+  void setHasSection(Section s, bool on) { flags_[static_cast<std::size_t>(s)] = on; }
+
+  virtual void setObjectIndex(std::uint32_t index) { objectIndex_ = index; }
+  std::uint32_t objectIndex() const { return objectIndex_; }
+  void setObject(const Value& object) { object_ = object; }
+  const Value& object() const { return object_; }
+  void setRiseAndSetTimes(const Value& times) { riseAndSetTimes_ = times; }
+  const Value& riseAndSetTimes() const { return riseAndSetTimes_; }
+  void setMidnightAltitudes(const Value& altitudes) { midnightAltitudes_ = altitudes; }
+  const Value& midnightAltitudes() const { return midnightAltitudes_; }
+  const Value& twilights() const { return twilights_; }
+  bool skyViewIsDisplayed() const { return skyViewIsDisplayed_; }
+  bool spaceViewIsDisplayed() const { return spaceViewIsDisplayed_; }
+
+  // --- hooks -------------------------------------------------------------------------------
+  virtual std::shared_ptr<DetailedViewElement> illustrationView() { return nullptr; }
+  virtual std::optional<std::string> simbadRequestName() { return std::nullopt; }
+  virtual void refreshInterface();
+  void loadView() override;
+  void layoutSubviews() override;
+  void setTitle(const std::string& title) override;
+  void cancelPendingInternetAccesses() override;
+
+  // --- the online lookup -----------------------------------------------------------------------
+  void requestSimbadData();
+  void simbadRequesterHasReceivedData(SimbadRequester& requester, const Value& result) override;
+  void simbadRequesterHasFailed(SimbadRequester& requester) override;
+  const SimbadRequester* simbadRequester() const { return simbadRequester_.get(); }
+
+  // --- holder ------------------------------------------------------------------------------------
+  void detailedViewElementRequestsLayout(DetailedViewElement& element) override;
+  void detailedViewElementRequestsExtension(DetailedViewElement& element) override;
+  void detailedViewElementRequestsFullScreen(DetailedViewElement& element) override;
+
+  // --- what the page built ----------------------------------------------------------------------
+  const std::vector<std::shared_ptr<DetailedViewElement>>& detailedViewElements() const { return elements_; }
+  const std::shared_ptr<IdentifiersDetailedView>& identifiersDetailedView() const { return identifiers_; }
+  const std::shared_ptr<CoordinatesDetailedView>& coordinatesDetailedView() const { return coordinates_; }
+  const std::shared_ptr<EphemerisDetailedView>& ephemerisDetailedView() const { return ephemeris_; }
+  const std::shared_ptr<CharacteristicsDetailedView>& characteristicsDetailedView() const { return characteristics_; }
+  const std::shared_ptr<DetailedViewElement>& illustration() const { return illustration_; }
+  const std::shared_ptr<ui::ScrollView>& scrollView() const { return scrollView_; }
+  const std::shared_ptr<ui::View>& container() const { return container_; }
+
+ protected:
+  // The elements of one section row, in order (most rows have one); none for rows that
+  // this base does not build.
+  virtual std::vector<std::shared_ptr<DetailedViewElement>> makeSection(Section section);
+
+ private:
+  void addSection(const std::shared_ptr<DetailedViewElement>& element);
+  void lookupEndedWithoutAnswer();
+  void passDistanceToCoordinates();
+
+  std::array<bool, static_cast<std::size_t>(Section::Count)> flags_{};
+  Value object_;
+  std::uint32_t objectIndex_ = kNoObjectIndex;
+  Value riseAndSetTimes_, midnightAltitudes_, twilights_;
+  bool skyViewIsDisplayed_ = false, spaceViewIsDisplayed_ = false;
+  std::unique_ptr<SimbadRequester> simbadRequester_;
+
+  std::vector<std::shared_ptr<DetailedViewElement>> elements_;
+  std::shared_ptr<CatalogGradientBackground> gradient_;
+  std::shared_ptr<ui::ScrollView> scrollView_;
+  std::shared_ptr<ui::View> container_;
+  std::shared_ptr<DetailedViewElement> illustration_;
+  std::shared_ptr<IdentifiersDetailedView> identifiers_;
+  std::shared_ptr<CoordinatesDetailedView> coordinates_;
+  std::shared_ptr<EphemerisDetailedView> ephemeris_;
+  std::shared_ptr<CharacteristicsDetailedView> characteristics_;
+};
+
+}  // namespace velmora
