@@ -1,5 +1,8 @@
 #include "menus/MapOverlay.h"
 
+#include "menus/MenuAppearanceProxy.h"
+#include "menus/RulerOverlay.h"
+#include "menus/SpaceViewSlider.h"
 #include "menus/TimeAndCoordinatesOverlay.h"
 #include "menus/TimeAndDistanceOverlay.h"
 #include "projection/ProjectionManager.h"
@@ -24,6 +27,12 @@ MapOverlay::MapOverlay(ui::Rect frame) : ui::View(frame) {
   timeAndDistance_ = distance.get();
   distance->setHidden(true);
   addSubview(distance);
+  auto ruler = std::make_shared<RulerOverlay>(ui::Rect());
+  ruler_ = ruler.get();
+  addSubview(ruler);
+  auto tools = std::make_shared<MapTargetToolsSkyView>(ui::Rect());
+  targetTools_ = tools.get();
+  addSubview(tools);
   layoutSubviews();
 
   auto& center = NotificationCenter::defaultCenter();
@@ -33,28 +42,61 @@ MapOverlay::MapOverlay(ui::Rect frame) : ui::View(frame) {
                                     [this](const Notification&) { viewModeWillChangeToSpaceview(); });
   showReader_ = center.addObserver(SHOW_BOOK_READER, nullptr, [this](const Notification& n) { showBookReader(n); });
   hideReader_ = center.addObserver(HIDE_BOOK_READER, nullptr, [this](const Notification&) { hideBookReader(); });
-  timeSlider_ = center.addObserver(kTargetToolRequestTimeSlider, nullptr, [this](const Notification&) {
-    spaceSliderIsHidden_ = true;
-    setNeedsLayout();
-  });
-  timeSliderClosed_ = center.addObserver(kTargetToolRequestTimeSliderClosed, nullptr, [this](const Notification&) {
-    spaceSliderIsHidden_ = false;
-    setNeedsLayout();
-  });
+  timeSlider_ =
+      center.addObserver(kTargetToolRequestTimeSlider, nullptr, [this](const Notification&) { moveSpaceSlider(true); });
+  timeSliderClosed_ = center.addObserver(kTargetToolRequestTimeSliderClosed, nullptr,
+                                         [this](const Notification&) { moveSpaceSlider(false); });
+}
+
+// The scale slider slides out past the right edge while the time slider is open, and
+// back when it closes; the flag outlives view-mode switches.
+void MapOverlay::moveSpaceSlider(bool hidden) {
+  spaceSliderIsHidden_ = hidden;
+  ui::View::animate(kSpaceSliderAnimation, [this] { layoutSubviews(); });
 }
 
 MapOverlay::~MapOverlay() = default;
 
 void MapOverlay::viewModeWillChangeToSkyview() {
   skyviewMode_ = true;
+  if (spaceViewSlider_) {
+    ui::View* slider = spaceViewSlider_;
+    spaceViewSlider_ = nullptr;
+    slider->removeFromSuperview();
+  }
   timeAndCoordinates_->setHidden(false);
+  ruler_->setHidden(false);
   timeAndDistance_->setHidden(true);
 }
 
 void MapOverlay::viewModeWillChangeToSpaceview() {
   skyviewMode_ = false;
+  if (!spaceViewSlider_) {
+    auto slider = makeSpaceViewSlider();
+    spaceViewSlider_ = slider.get();
+    addSubview(slider);
+    setNeedsLayout();
+  }
   timeAndCoordinates_->setHidden(true);
+  ruler_->setHidden(true);
   timeAndDistance_->setHidden(false);
+}
+
+void MapOverlay::setPhotoSlider(std::shared_ptr<ui::View> slider) {
+  if (photoSlider_) photoSlider_->removeFromSuperview();
+  photoSlider_ = slider.get();
+  if (!slider) return;
+  slider->setHidden(true);
+  insertSubviewBelow(slider, targetTools_);
+  setNeedsLayout();
+}
+
+void MapOverlay::setTutorialOverlay(std::shared_ptr<ui::View> tutorial) {
+  if (tutorial_) tutorial_->removeFromSuperview();
+  tutorial_ = tutorial.get();
+  if (!tutorial) return;
+  addSubview(tutorial);
+  setNeedsLayout();
 }
 
 void MapOverlay::showBookReader(const Notification& notification) {
@@ -80,15 +122,35 @@ void MapOverlay::layoutSubviews() {
   const ui::Rect b = bounds();
   timeAndCoordinates_->setFrame(ui::Rect(0, 0, b.size.width, 100));
   timeAndDistance_->setFrame(ui::Rect(0, 0, b.size.width, 100));
+  ruler_->setFrame(b);
+  targetTools_->setFrame(b);
+  if (spaceViewSlider_)
+    spaceViewSlider_->setFrame(ui::Rect(spaceSliderIsHidden_ ? b.size.width : b.size.width - kSpaceSliderWidth, 0,
+                                        kSpaceSliderWidth, b.size.height));
+  if (photoSlider_) {
+    const double c = MenuAppearanceProxy::proxy().iconContainerSize();
+    photoSlider_->setFrame(ui::Rect(0, b.size.height - c, b.size.width, c));
+  }
   if (bookReader_) bookReader_->setFrame(b);
+  if (tutorial_) tutorial_->setFrame(b);
 }
 
 // The overlay keeps a touch from the map only where one of its children wants it. The
 // sky view's overlay is asked even while hidden: its compass corner stays claimed in the
 // space view, where the scale slider covers it.
 bool MapOverlay::pointInside(ui::Point p, const ui::Event* event) const {
-  if (bookReader_ && bookReader_->pointInside(p, event)) return true;
-  return timeAndCoordinates_->pointInside(p, event);
+  auto childClaims = [&](const ui::View* child) {
+    return child && !child->isHidden() && child->pointInside(convertPointTo(p, child), event);
+  };
+  if (targetTools_->pointInside(convertPointTo(p, targetTools_), event)) return true;
+  if (childClaims(ruler_)) return true;  // no handles to grab in the space view
+  if (spaceViewSlider_ && !spaceSliderIsHidden_ && spaceViewSlider_->frame().contains(p)) return true;
+  if (childClaims(photoSlider_)) return true;
+  if (bookReader_ && bookReader_->pointInside(convertPointTo(p, bookReader_), event)) return true;
+  if (childClaims(tutorial_)) return true;
+  return timeAndCoordinates_->pointInside(convertPointTo(p, timeAndCoordinates_), event);
 }
+
+std::shared_ptr<ui::View> MapOverlay::makeSpaceViewSlider() { return std::make_shared<SpaceViewSlider>(ui::Rect()); }
 
 }  // namespace velmora

@@ -1,18 +1,26 @@
 #pragma once
 // The transparent overlay of the map above the main view: the sky view's and the space
-// view's text overlays, switched with the view mode, the sky map's target tools handed
-// to the sky view and, while a story is read, the book reader. A touch that none of its
-// children claims falls through to the map view below.
+// view's text overlays, switched with the view mode, the ruler, the sky map's target
+// tools handed to the sky view, the space view's scale slider and, while a story is
+// read, the book reader. A touch that none of its children claims falls through to the
+// map view below.
 //
 //   MapOverlay(frame)            clear, resizes with its superview
 //   setDelegate                  who switches the views (not owned)
-//   mapTargetToolsSkyView        the sky map's target tools (owned by the overlay)
+//   mapTargetToolsSkyView        the sky map's target tools (a child of the overlay)
 //   viewModeIsSkyview            the mode the last view-mode notification announced
-//   timeAndCoordinatesOverlay / timeAndDistanceOverlay / bookReader   the children
-//   spaceSliderIsHidden          the scale slider is pushed aside while the time slider is open
+//   timeAndCoordinatesOverlay / timeAndDistanceOverlay / rulerOverlay / bookReader /
+//   spaceViewSlider              the children (the scale slider only in the space view)
+//   spaceSliderIsHidden          the scale slider is pushed beyond the right edge (0.3 s)
+//                                while the time slider is open
+//   setPhotoSlider               the shared-photo slider, kept hidden along the bottom
+//   setTutorialOverlay           a tutorial layer on top, asked for touches after the reader
+//   pointInside                  tools, ruler, scale slider, photo slider, reader,
+//                                tutorial, then the time overlay's compass, in that order
 #include <memory>
 #include <string>
 
+#include "menus/MapTargetToolsSkyView.h"
 #include "menus/ViewModeDelegate.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/View.h"
@@ -20,15 +28,9 @@
 
 namespace velmora {
 
+class RulerOverlay;
 class TimeAndCoordinatesOverlay;
 class TimeAndDistanceOverlay;
-
-// The sky map's target tools (selection target, path finder). Empty until the map
-// tools are built; the sky view hands them its touches.
-class MapTargetTools : public SkyMapTools {
- public:
-  bool isActive() const override { return false; }
-};
 
 // The story player's place in the overlay: it covers the overlay, takes no touches and
 // remembers the story folder it was opened on.
@@ -49,18 +51,28 @@ inline constexpr char kBookFolderKey[] = "bookFolder";
 
 class MapOverlay : public ui::View {
  public:
+  static constexpr double kSpaceSliderWidth = 50;       // points
+  static constexpr double kSpaceSliderAnimation = 0.3;  // seconds to push the scale slider aside or back
   explicit MapOverlay(ui::Rect frame);
   ~MapOverlay() override;
 
   void setDelegate(MapOverlayDelegate* delegate) { delegate_ = delegate; }
   MapOverlayDelegate* delegate() const { return delegate_; }
-  MapTargetTools* mapTargetToolsSkyView() { return &targetToolsSkyView_; }
+  MapTargetToolsSkyView* mapTargetToolsSkyView() const { return targetTools_; }
   bool viewModeIsSkyview() const { return skyviewMode_; }
 
   TimeAndCoordinatesOverlay* timeAndCoordinatesOverlay() const { return timeAndCoordinates_; }
   TimeAndDistanceOverlay* timeAndDistanceOverlay() const { return timeAndDistance_; }
   BookReader* bookReader() const { return bookReader_; }
+  RulerOverlay* rulerOverlay() const { return ruler_; }
+  ui::View* spaceViewSlider() const { return spaceViewSlider_; }
   bool spaceSliderIsHidden() const { return spaceSliderIsHidden_; }
+
+  // Hooks for the children made by the subsystems above the menus.
+  void setPhotoSlider(std::shared_ptr<ui::View> slider);
+  ui::View* photoSlider() const { return photoSlider_; }
+  void setTutorialOverlay(std::shared_ptr<ui::View> tutorial);
+  ui::View* tutorialOverlay() const { return tutorial_; }
 
   void layoutSubviews() override;
   bool pointInside(ui::Point p, const ui::Event* event) const override;
@@ -70,15 +82,21 @@ class MapOverlay : public ui::View {
   void viewModeWillChangeToSpaceview();
   void showBookReader(const Notification& notification);
   void hideBookReader();
+  void moveSpaceSlider(bool hidden);
+  static std::shared_ptr<ui::View> makeSpaceViewSlider();
 
   MapOverlayDelegate* delegate_ = nullptr;
-  MapTargetTools targetToolsSkyView_;
   bool skyviewMode_ = true;
   bool spaceSliderIsHidden_ = false;
   // Children owned by the view tree; cleared when removed.
   TimeAndCoordinatesOverlay* timeAndCoordinates_ = nullptr;
   TimeAndDistanceOverlay* timeAndDistance_ = nullptr;
   BookReader* bookReader_ = nullptr;
+  RulerOverlay* ruler_ = nullptr;
+  MapTargetToolsSkyView* targetTools_ = nullptr;
+  ui::View* spaceViewSlider_ = nullptr;
+  ui::View* photoSlider_ = nullptr;
+  ui::View* tutorial_ = nullptr;
   ObserverToken toSkyview_, toSpaceview_, showReader_, hideReader_, timeSlider_, timeSliderClosed_;
 };
 

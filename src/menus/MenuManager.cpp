@@ -197,9 +197,15 @@ void MenuManager::showCatalogObject(const Notification& n) {
 }
 
 void MenuManager::targetIconPressed(const Notification& n) {
-  // The map tools always send a tag; without one the request reads 0.
+  // The map tools send the tag of the telescope menu to open; a request without one
+  // would have opened the catalogue menu (tag 0), so it is refused.
   const Value& info = n.userInfo;
-  int tag = info.isDictionary() ? int(info["tag"].toInteger()) : 0;
+  const Value& tagValue = info.isDictionary() ? info["tag"] : Value();
+  const int tag = tagValue.isNumber() ? int(tagValue.toInteger()) : -1;
+  if (tag != 6 && tag != 7) {
+    logLine("MenuManager: %s without a telescope menu tag is ignored", n.name.c_str());
+    return;
+  }
   if (auto menu = menuForTag(tag))
     showMenu(menu, tag);
   else

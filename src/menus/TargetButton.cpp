@@ -44,11 +44,15 @@ MapTargetIcon::MapTargetIcon(std::function<void(MapTargetIcon&)> pressed, const 
 }
 
 void MapTargetIcon::setIconName(const std::string& name) {
+  iconName_ = name;
   iconImage_->setImage(menuImage(name));
   iconImage_->setNeedsDisplay();
 }
 
-void MapTargetIcon::setBorderName(const std::string& name) { border_ = menuImage(name); }
+void MapTargetIcon::setBorderName(const std::string& name) {
+  borderName_ = name;
+  border_ = menuImage(name);
+}
 
 void MapTargetIcon::setSelected(bool on) {
   ui::Control::setSelected(on);

@@ -43,6 +43,8 @@ class MapTargetIcon : public ui::Control {
   void setSelected(bool on) override;
   void updateAppearance();
   const ColoredImageView& iconImage() const { return *iconImage_; }
+  const std::string& iconName() const { return iconName_; }
+  const std::string& borderName() const { return borderName_; }
 
   void layoutSubviews() override;
   void touchesBegan(const ui::TouchSet& touches, const ui::Event& event) override;
@@ -53,6 +55,7 @@ class MapTargetIcon : public ui::Control {
  private:
   std::shared_ptr<ColoredImageView> iconImage_;
   std::shared_ptr<graphics::Image> border_;
+  std::string iconName_, borderName_;
   ObserverToken nightVision_;
 };
 

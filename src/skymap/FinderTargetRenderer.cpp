@@ -35,6 +35,9 @@ void FinderTargetRenderer::fadeOut() { mark_->fade().fadeOut(); }
 AnimatedValue& FinderTargetRenderer::colorA() { return mark_->fade().animatedValue(); }
 
 void FinderTargetRenderer::mapSearchRequested(const Value& userInfo) {
+  // The map tools' finder posts a search without a place when none was stored: the ring
+  // has nowhere to go (it would land on right ascension and declination 0).
+  if (!userInfo["rightAscension"].isNumber() || !userInfo["declination"].isNumber()) return;
   const float ra = MapMark::angleOf(userInfo, "rightAscension"), de = MapMark::angleOf(userInfo, "declination");
   equatorialVec_ = {{std::cos(de) * std::cos(ra), std::cos(de) * std::sin(ra), std::sin(de)}};
   updateAfterEyeViewChange();

@@ -24,7 +24,7 @@ class FinderTargetRenderer : public OpenGLRenderer {
   FinderTargetRenderer();
   ~FinderTargetRenderer() override;
 
-  // userInfo {"rightAscension", "declination"} (radians of date; missing counts as 0).
+  // userInfo {"rightAscension", "declination"} (radians of date); a search without them is ignored.
   void mapSearchRequested(const Value& userInfo);
   void mapSearchRequestStop();
   void finderTargetChanged();

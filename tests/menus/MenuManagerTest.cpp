@@ -151,8 +151,16 @@ TEST(MenuManager, NotificationsOpenCloseAndHideWhatTheyAskFor) {
   EXPECT_EQ(f.container().displayedTag(), -1);
   EXPECT_TRUE(f.selected().empty());
 
-  // A telescope request without its tag reads 0.
-  center.post("TARGET_TOOL_REQUEST_TELESCOPE", nullptr, Value(Value::Dictionary{}));
+  // A telescope request without its tag is logged and opens nothing (it used to read 0,
+  // the catalogue menu).
+  {
+    LogCapture log;
+    center.post("TARGET_TOOL_REQUEST_TELESCOPE", nullptr, Value(Value::Dictionary{}));
+    center.post("TARGET_TOOL_REQUEST_TELESCOPE", nullptr, Value(Value::Dictionary{{"tag", "six"}}));
+    EXPECT_EQ(f.container().displayedTag(), -1);
+    EXPECT_EQ(log.count("without a telescope menu tag"), 2u);
+  }
+  f.press(0);
   EXPECT_EQ(f.container().displayedTag(), 0);
   center.post("TARGET_TOOL_REQUEST_TELESCOPE_CONTROL", nullptr, Value(Value::Dictionary{{"tag", 7}}));
   EXPECT_EQ(f.container().displayedTag(), 0) << "no menu for 7: the shown one stays";

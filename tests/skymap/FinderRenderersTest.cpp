@@ -96,6 +96,17 @@ TEST_F(FinderRenderersTest, SearchPutsTheRingOnThePlaceAndTheArrowBesideTheRecen
   EXPECT_FALSE(near(image, {anchor.first, anchor.second - 20}, 3, isRed));
 }
 
+// The map tools' finder posts a search without a place when none was stored: the ring
+// does not appear (it would sit on right ascension 0, declination 0).
+TEST_F(FinderRenderersTest, SearchWithoutAPlaceLeavesTheRingOff) {
+  finderView();
+  pointAt(30, 100, 30);
+  NotificationCenter::defaultCenter().post(kMapSearchRequested, nullptr);
+  EXPECT_FALSE(SettingsManager::sharedManager().boolForKey("FinderTarget"));
+  advance(1);
+  EXPECT_EQ(ring->colorA().value(), 0);
+}
+
 TEST_F(FinderRenderersTest, ArrowStandsOnTheWayToTheTarget) {
   finderView();
   // Target 20 degrees from the centre, 60-degree field: 12.5 degrees out, 7.5 short.
