@@ -2,6 +2,7 @@
 
 #include "analytics/Analytics.h"
 #include "app/KeyboardNightVisionCover.h"
+#include "browser/CatalogBrowser.h"
 #include "catalogues/SolarSystemCatalog.h"
 #include "content/CentralProductManager.h"
 #include "content/ExtensionsProductManager.h"
@@ -57,6 +58,7 @@ MainViewController::MainViewController(PlaceServices services) : services_(std::
   menuManager_ = std::make_shared<MenuManager>();
   addChildViewController(menuManager_);
   menuManager_->setViewModeDelegate(this);
+  registerCatalogBrowser(*menuManager_);
   trace("MenuManager");
 
   timeManager_ = &TimeManager::sharedManager();

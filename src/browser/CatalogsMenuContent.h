@@ -97,6 +97,8 @@ class CatalogsMenuContent : public ui::ViewController {
   virtual std::string holographicImageName() const { return {}; }
   virtual std::shared_ptr<CatalogsMenuContent> extendedView() { return nullptr; }
   virtual std::shared_ptr<CatalogsMenuContent> shortView() { return nullptr; }
+  // A short page of one object: while it shows, the sky map keeps following the device.
+  virtual bool isShortView() const { return false; }
   virtual void cancelPendingInternetAccesses() {}
   void loadView() override;
   void viewWillAppear(bool animated) override;
