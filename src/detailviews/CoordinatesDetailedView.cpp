@@ -21,7 +21,9 @@ namespace {
 // Used in place of a picture the bundle lacks, so that the row keeps its room and its touches.
 constexpr ui::Size kMissingPictureSize{40, 40};
 
-bool skyViewShows() { return SettingsManager::sharedManager().objectForKey(kMapDisplayModeKey).toString() == "skyview"; }
+bool skyViewShows() {
+  return SettingsManager::sharedManager().objectForKey(kMapDisplayModeKey).toString() == "skyview";
+}
 
 ui::Size pictureSize(const std::shared_ptr<graphics::Image>& image) {
   return image ? image->size() : kMissingPictureSize;

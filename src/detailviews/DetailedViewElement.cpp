@@ -65,6 +65,10 @@ void DetailedViewElement::layoutSubviews() {
   const double width = bounds().size.width;
   double y = 0;
   for (const auto& child : children_) {
+    // The child lays itself out before it is placed; it gets the width first, as a child
+    // whose height follows its width (rows of tags) would otherwise measure the old one.
+    const ui::Rect was = child->frame();
+    if (was.size.width != width) child->setFrame({was.origin, {width, was.size.height}});
     child->layoutSubviews();
     const bool shown = !child->isHidden() && (!child->visibleOnExtension() || extented_);
     child->setAlpha(shown ? 1 : 0);

@@ -15,13 +15,14 @@ namespace {
 
 graphics::Color colorOf(const FormatterColor& c) { return {c.red, c.green, c.blue, c.alpha}; }
 
-
 }  // namespace
 
 // --- the generic line ---------------------------------------------------------------------
 
 DetailedViewLine::DetailedViewLine(bool mini)
-    : DetailedViewElement(mini), legendLabel_(std::make_shared<ui::Label>()), valueLabel_(std::make_shared<ui::Label>()) {
+    : DetailedViewElement(mini),
+      legendLabel_(std::make_shared<ui::Label>()),
+      valueLabel_(std::make_shared<ui::Label>()) {
   legendLabel_->setBackgroundColor(std::nullopt);
   legendLabel_->setTextAlignment(graphics::TextAlignment::Left);
   valueLabel_->setBackgroundColor(std::nullopt);

@@ -40,7 +40,8 @@ void DetailedViewPlusButton::layoutSubviews() {
 }
 
 void DetailedViewPlusButton::buttonPressed() {
-  if (detailedViewElementHolder() && section_) detailedViewElementHolder()->detailedViewElementRequestsExtension(*section_);
+  if (detailedViewElementHolder() && section_)
+    detailedViewElementHolder()->detailedViewElementRequestsExtension(*section_);
 }
 
 // --- section header -------------------------------------------------------------------------
@@ -89,8 +90,8 @@ void DetailedViewSectionHeader::setDetailedViewElementHolder(DetailedViewElement
 void DetailedViewSectionHeader::layoutSubviews() {
   DetailedViewElement::layoutSubviews();
   const double w = bounds().size.width, h = bounds().size.height;
-  const graphics::Size text = graphics::measureText(
-      graphics::AttributedString(legend_, proxy_.detailedViewSectionHeaderFontAttributes()));
+  const graphics::Size text =
+      graphics::measureText(graphics::AttributedString(legend_, proxy_.detailedViewSectionHeaderFontAttributes()));
   legendLabel_->setFrame({0, 0, std::ceil(text.width), h});
   const double p = plusButton_->neededHeight();
   plusButton_->setFrame({w - margin() - p, 0, p, p});
@@ -137,7 +138,8 @@ void DetailedViewActionButton::layoutSubviews() {
 
 // --- more button ----------------------------------------------------------------------------
 
-ShortViewMoreButton::ShortViewMoreButton(bool mini) : DetailedViewElement(mini), button_(std::make_shared<ui::Button>()) {
+ShortViewMoreButton::ShortViewMoreButton(bool mini)
+    : DetailedViewElement(mini), button_(std::make_shared<ui::Button>()) {
   button_->setBackgroundColor(std::nullopt);
   button_->addTarget([this](ui::Control&) { buttonPressed(); }, ui::kTouchUpInside);
   button_->setImage(menuImage(DetailedViewPlusButton::imageName(false, proxy_.nightVision(), proxy_.isIPad())));

@@ -109,6 +109,9 @@ void ObjectDetailedView::layoutSubviews() {
   if (gradient_) gradient_->setFrame(root->bounds());
   double y = illustration_ ? 0 : 20;
   for (const auto& section : elements_) {
+    // The width first: a section whose height follows its width measures the page's.
+    const ui::Rect was = section->frame();
+    if (was.size.width != width) section->setFrame({{0, y}, {width, was.size.height}});
     section->layoutSubviews();
     const double h = section->neededHeight();
     section->setFrame({0, y, width, h});

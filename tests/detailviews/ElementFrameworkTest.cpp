@@ -18,9 +18,8 @@ namespace {
 struct SampleSection {
   std::shared_ptr<DetailedViewElement> section = std::make_shared<DetailedViewElement>();
   std::shared_ptr<DetailedViewSectionHeader> header = std::make_shared<DetailedViewSectionHeader>();
-  std::shared_ptr<DetailedViewLine> lines[3] = {std::make_shared<DetailedViewLine>(),
-                                                 std::make_shared<DetailedViewLine>(),
-                                                 std::make_shared<DetailedViewLine>()};
+  std::shared_ptr<DetailedViewLine> lines[3] = {
+      std::make_shared<DetailedViewLine>(), std::make_shared<DetailedViewLine>(), std::make_shared<DetailedViewLine>()};
   SampleSection() {
     section->addElement(header);
     header->setSection(section.get());
@@ -173,4 +172,29 @@ TEST(DetailElements, IdentifierGapOnATablet) {
   ids.layoutSubviews();
   EXPECT_EQ(ids.neededHeight(), 20 + 30);
   EXPECT_EQ(ids.margin(), 40);
+}
+
+TEST(DetailElements, MoreButtonSideFollowsTheOrientation) {
+  struct Case {
+    ui::UserInterfaceIdiom idiom;
+    ui::InterfaceOrientation orientation;
+    float side;
+  } cases[] = {{ui::UserInterfaceIdiom::Phone, ui::InterfaceOrientation::Portrait, 20},
+               {ui::UserInterfaceIdiom::Pad, ui::InterfaceOrientation::Portrait, 20},
+               {ui::UserInterfaceIdiom::Phone, ui::InterfaceOrientation::LandscapeLeft, 40},
+               {ui::UserInterfaceIdiom::Pad, ui::InterfaceOrientation::LandscapeRight, 80}};
+  for (const Case& c : cases) {
+    DetailEnvironment env(c.idiom);
+    ui::Screen::main().configure(c.idiom, c.orientation, 1);
+    RecordingHolder holder;
+    ShortViewMoreButton more;
+    more.setFrame({0, 0, 300, 100});
+    more.layoutSubviews();
+    EXPECT_EQ(more.neededHeight(), c.side);
+    EXPECT_EQ(more.button()->frame(), (ui::Rect{(300 - c.side) / 2, (100 - c.side) / 2, c.side, c.side}));
+    more.button()->sendActionsForControlEvents(ui::kTouchUpInside);  // no holder: nothing
+    more.setDetailedViewElementHolder(&holder);
+    more.button()->sendActionsForControlEvents(ui::kTouchUpInside);
+    EXPECT_EQ(holder.requests, std::vector<std::string>{"extension"});
+  }
 }

@@ -115,7 +115,7 @@ TEST(GotoRow, EnabledStateFollowsTheViewAndTheDistance) {
     float distance;
     bool enabled;
   } cases[] = {
-      {"skyview", true, -1, true},  {"spaceview", true, -1, false}, {"spaceview", true, 32.6f, true},
+      {"skyview", true, -1, true},   {"spaceview", true, -1, false},  {"spaceview", true, 32.6f, true},
       {"skyview", false, -1, false}, {"spaceview", false, 10, false},
   };
   for (const Case& c : cases) {

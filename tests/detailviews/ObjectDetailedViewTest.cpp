@@ -32,7 +32,7 @@ std::string pageAnswer(const std::string& ids, const std::string& pmRa, const st
   f[3] = "Galaxy";
   f[5] = "SA(s)b";
   const char* frames[10] = {"10.68470833", "+41.26875000", "10.68470833", "+41.26875000", "121.1743",
-                            "-21.5733",    "336.1890",     "12.5463",      "27.8497",      "33.3488"};
+                            "-21.5733",    "336.1890",     "12.5463",     "27.8497",      "33.3488"};
   for (int k = 0; k < 10; ++k) f[6 + k] = frames[k];
   f[6] = fk5Ra;
   f[16] = pmRa;
@@ -228,4 +228,27 @@ TEST_F(PageLookup, NoLookupNameMarksNothing) {
   page->requestSimbadData();
   EXPECT_EQ(page->simbadRequester(), nullptr);
   EXPECT_NE(page->characteristicsDetailedView()->properMotionRaDetailedViewLine().value(), " __.__ mas/yr");
+}
+
+namespace {
+
+// A page that names its object while its view loads, before the first layout.
+class TaggedOnLoadPage : public LookupPage {
+ public:
+  void refreshInterface() override {
+    if (identifiersDetailedView() && identifiersDetailedView()->labels().empty())
+      identifiersDetailedView()->addIdentifiers({"M 31", "NGC 224"});
+    LookupPage::refreshInterface();
+  }
+};
+
+}  // namespace
+
+TEST_F(PageLookup, TheFirstLayoutMeasuresTagsAtThePageWidth) {
+  auto page = std::make_shared<TaggedOnLoadPage>();
+  page->view();
+  // Two short tags share one row from the first layout on.
+  EXPECT_EQ(page->identifiersDetailedView()->neededHeight(), 20 + 15 + 25);
+  EXPECT_EQ(page->identifiersDetailedView()->labels()[1]->frame().origin.y, 35);
+  EXPECT_EQ(page->coordinatesDetailedView()->frame().origin.y, 20 + 60 + 20);
 }

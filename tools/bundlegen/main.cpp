@@ -30,6 +30,7 @@
 #include "TouchedWriter.h"
 #include "Verify.h"
 #include "art/ArtWriter.h"
+#include "art/DetailArt.h"
 #include "art/InputArt.h"
 #include "art/MenuArt.h"
 #include "art/MenuIconArt.h"
@@ -108,8 +109,8 @@ bool generate(const std::string& bundle, const std::string& stellarium, const st
          writeBestObjects(bundle, lookup) && generateMore(bundle, more, tables) &&
          writeZones(bundle, in.nebulaDir + "/outlines.dat") &&
          writeArt({stellarium + "/textures", VELMORA_ART_FONT}, bundle) && writeMenuArt(bundle) &&
-         writeMenuIconArt(bundle) && writeInputArt(bundle) && writeGeneratedSource(bundle, tables) &&
-         writeMapThemes(bundle) && writeSkyTextures(stellarium, bundle) &&
+         writeMenuIconArt(bundle) && writeInputArt(bundle) && writeDetailArt(bundle) &&
+         writeGeneratedSource(bundle, tables) && writeMapThemes(bundle) && writeSkyTextures(stellarium, bundle) &&
          writeSpaceTextures(stellarium + "/textures", bundle) &&
          writeSpaceTables(dso, more.tablesDir + "/neighborhoodNames.tsv", bundle) &&
          writeGalaxyModels(dso, in.nebulaDir, bundle) &&
