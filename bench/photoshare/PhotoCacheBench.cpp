@@ -21,7 +21,9 @@ std::vector<std::pair<std::string, Value>> benchDescriptors(int count) {
     double ra = std::fmod(i * 137.508, 360.0), de = std::fmod(i * 53.3, 180.0) - 90.0;
     double x = std::cos(de * std::numbers::pi / 180) * std::cos(ra * std::numbers::pi / 180);
     out.emplace_back("photo" + std::to_string(i),
-                     Value(Value::Dictionary{{"ra", Value(ra)}, {"de", Value(de)}, {"adminVerified", Value(i % 2 == 0)},
+                     Value(Value::Dictionary{{"ra", Value(ra)},
+                                             {"de", Value(de)},
+                                             {"adminVerified", Value(i % 2 == 0)},
                                              {"messier", Value(i % 3 == 0 ? i % 110 + 1 : 0)},
                                              {"ngc", Value(i % 3 == 1 ? i : 0)},
                                              {"xSearchMin", Value(x - 0.01)},
@@ -38,7 +40,8 @@ void BM_IndexesFromDescriptors(benchmark::State& state) {
     auto trace = VelmoraShareTrace::fromDescriptors(descriptors);
     std::string position = encodePositionIndex(positionIndexFor(descriptors));
     std::size_t bytes = position.size() + trace.bytes().size();
-    for (const char* kind : kShareIdentifierKinds) bytes += encodeIdentifierIndex(identifierIndexFor(descriptors, kind)).size();
+    for (const char* kind : kShareIdentifierKinds)
+      bytes += encodeIdentifierIndex(identifierIndexFor(descriptors, kind)).size();
     benchmark::DoNotOptimize(bytes);
   }
 }
@@ -54,7 +57,8 @@ void BM_IndexesFromDescriptorFolder(benchmark::State& state) {
     auto trace = VelmoraShareTrace::fromDescriptors(descriptors);
     std::string position = encodePositionIndex(positionIndexFor(descriptors));
     std::size_t bytes = position.size() + trace.bytes().size();
-    for (const char* kind : kShareIdentifierKinds) bytes += encodeIdentifierIndex(identifierIndexFor(descriptors, kind)).size();
+    for (const char* kind : kShareIdentifierKinds)
+      bytes += encodeIdentifierIndex(identifierIndexFor(descriptors, kind)).size();
     benchmark::DoNotOptimize(bytes);
   }
 }

@@ -2,6 +2,7 @@
 
 #include "catalogues/SkyHorizon.h"
 #include "catalogues/TouchedObjectSearch.h"
+#include "content/share/VelmoraShareMapImageSource.h"
 #include "ephemeris/SolarSystemComputer.h"
 #include "menus/MenuAppearanceProxy.h"
 #include "projection/ProjectionManager.h"
@@ -33,6 +34,9 @@ void wireSharedServices() {
 
   // The sky view plays the stories' animations with their animator.
   SkyviewAnimation::setFactory([](const std::string& bookFolder) { return std::make_unique<Animator>(bookFolder); });
+
+  // The sky map shows shared photos through the photo-sharing client.
+  VelmoraShareImageSource::setShared(&VelmoraShareMapImageSource::shared());
 }
 
 }  // namespace velmora

@@ -47,6 +47,7 @@
 #include "skymap/StarsRenderer.h"
 #include "skymap/StarsTextRenderer.h"
 #include "skymap/StarsVariableRendenrer.h"
+#include "skymap/VelmoraShareImageRenderer.h"
 #include "skymap/ZenithCircleRenderer.h"
 #include "skymap/ZoneNamesTextRenderer.h"
 
@@ -157,7 +158,7 @@ const std::array<SkyviewLayer, kSkyviewSlotCount>& skyviewLayers() {
       VELMORA_LAYER(FinderArrowRenderer),
       VELMORA_ABSENT(TelradRenderer),
       VELMORA_LAYER(PathFinderRenderer),
-      VELMORA_ABSENT(VelmoraShareImageRenderer),
+      VELMORA_LAYER(VelmoraShareImageRenderer),
   }};
   return layers;
 }
@@ -196,7 +197,7 @@ const std::vector<SkyviewDrawGroup>& skyviewDrawOrder() {
            VELMORA_ANIMATOR_STEP(drawEquatorialBack),
            VELMORA_STEP(MilkyWayRenderer, drawMilkywayOutline),
            VELMORA_STEP(ConstellationsArtRenderer, drawConstellationArt),
-           VELMORA_ABSENT_STEP(VelmoraShareImageRenderer, drawVelmoraShareImage),
+           VELMORA_STEP(VelmoraShareImageRenderer, drawVelmoraShareImage),
            VELMORA_STEP(PolarGridRenderer, drawGridEquatorial),
            VELMORA_STEP(EquatorsRenderer, drawEquatorEquatorial),
            VELMORA_STEP(ConstellationsRenderer, drawConstellations),

@@ -117,7 +117,7 @@ TEST(ShareTraceTest, CellsOfKnownDirections) {
       {10.0, 41.25, 952, 6, 33166 + 68, 5},
       {0.0, 0.0, 22, 4, 33166 + 5, 5},
       {359.9, 0.0, 46 * 719 + 22, 6, 33166 + 12 * 179 + 5, 1},
-      {-0.1, 0.0, 46 * 719 + 22, 6, 33166 + 12 * 179 + 5, 1},   // wraps to 359.9
+      {-0.1, 0.0, 46 * 719 + 22, 6, 33166 + 12 * 179 + 5, 1},  // wraps to 359.9
       {190.0, 138.75, 952, 6, 33166 + 68, 5},                  // past the north pole: 10°, 41.25°
       {360.0, 0.0, 46 * 720 + 22, (46 * 720 + 180) % 8, 33166 + 12 * 180 + 5, (12 * 180 + 45) % 8},
   };
@@ -176,12 +176,12 @@ TEST(ShareTraceTest, QuestionsSampleTheFineOrCoarseLayerAroundThePoint) {
     bool expected;
   };
   const Case cases[] = {
-      {0.25, 20.0, 0.0, true},    // the cell itself
-      {359.8, 20.0, 1.0, true},   // the square crosses right ascension 0 eastwards
-      {1.2, 20.0, 1.0, true},     // and reaches it from the east
-      {5.0, 20.0, 1.0, false},    // too far for a 1° field
-      {3.0, 20.0, 2.0, false},    // 2°: still the fine layer, whose samples stop at 1°
-      {3.0, 20.0, 2.1, true},     // 2.1°: the coarse layer's 2° cells
+      {0.25, 20.0, 0.0, true},   // the cell itself
+      {359.8, 20.0, 1.0, true},  // the square crosses right ascension 0 eastwards
+      {1.2, 20.0, 1.0, true},    // and reaches it from the east
+      {5.0, 20.0, 1.0, false},   // too far for a 1° field
+      {3.0, 20.0, 2.0, false},   // 2°: still the fine layer, whose samples stop at 1°
+      {3.0, 20.0, 2.1, true},    // 2.1°: the coarse layer's 2° cells
       {180.0, -60.0, 30.0, false},
   };
   for (const auto& c : cases) {

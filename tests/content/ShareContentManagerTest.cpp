@@ -56,8 +56,8 @@ class ShareContentManagerTest : public ::testing::Test {
   }
   void put(const std::string& path, const std::string& bytes) { ASSERT_TRUE(writeFileAtomically(path, bytes)); }
   void servePhoto(const std::string& hash, const std::string& name) {
-    service_.setPhoto(hash, {markedPhoto(16, 16), markedPhoto(64, 48), markedPhoto(32, 24),
-                             descriptorXml(managerDescriptor(name))});
+    service_.setPhoto(
+        hash, {markedPhoto(16, 16), markedPhoto(64, 48), markedPhoto(32, 24), descriptorXml(managerDescriptor(name))});
   }
 
   testing::TemporaryHome home_{"share-manager"};
@@ -187,12 +187,14 @@ TEST_F(ShareContentManagerTest, HashesThatCannotBeFileNamesAreRefused) {
 TEST_F(ShareContentManagerTest, AreaListsAreLocalFirstThenMergedWithTheService) {
   std::vector<PositionRecord> records;
   // 60 photos around the direction (1, 0, 0), one far away, then a partial record.
-  for (int i = 0; i < 60; ++i) records.push_back({0.95f, 1.0f, -0.05f, 0.05f, -0.05f, 0.05f, "near" + std::to_string(i)});
+  for (int i = 0; i < 60; ++i)
+    records.push_back({0.95f, 1.0f, -0.05f, 0.05f, -0.05f, 0.05f, "near" + std::to_string(i)});
   records.push_back({-1.0f, -0.9f, -0.05f, 0.05f, -0.05f, 0.05f, "far"});
   put(remenant_.root + "/cachePositionIndex.bin", encodePositionIndex(records) + std::string(20, '\0'));
   SettingsManager::sharedManager().setBool(kVelmoraShareImageCacheIsCoherentKey, true);
-  service_.setReply("velmora_getImageListForRaDecFov.php",
-                    descriptorXml(Value(Value::Array{Value("near3"), Value("web1"), Value("bad/../x"), Value("web2")})));
+  service_.setReply(
+      "velmora_getImageListForRaDecFov.php",
+      descriptorXml(Value(Value::Array{Value("near3"), Value("web1"), Value("bad/../x"), Value("web2")})));
   auto& m = manager();
   ShareSubscriber s;
   m.requestImageListForRa(0.0, 0.0, 0.1, &s);
@@ -251,7 +253,8 @@ TEST_F(ShareContentManagerTest, IdentifierRequestsUseTheIndexOrTheirOwnCacheName
 TEST_F(ShareContentManagerTest, ExtractsComeFromTheDeviceWhenItHasThePhotoElseFromTheService) {
   put(remenant_.images + "/local1.jpg", markedPhoto(64, 48));
   put(remenant_.descriptors + "/local1.xml", descriptorXml(managerDescriptor("Local")));
-  Value::Dictionary reply{{"jpegData", Value(Value::Bytes{'j', 'p', 'g'})}, {"ra", Value(10.5)},
+  Value::Dictionary reply{{"jpegData", Value(Value::Bytes{'j', 'p', 'g'})},
+                          {"ra", Value(10.5)},
                           {"de", Value(-3.25)},
                           {"fovRa", Value(2.0)},
                           {"credit", Value("someone")}};
@@ -282,7 +285,7 @@ TEST_F(ShareContentManagerTest, AGoingSubscriberIsNeverCalledAndItsReplyStillCac
     auto gone = std::make_unique<ShareSubscriber>();
     m.requestThumbImage("late1", gone.get(), 0);
     m.cancelRequestFor(gone.get(), true);
-  }  // destroyed while its thumbnail is in flight
+  }                     // destroyed while its thumbnail is in flight
   ASSERT_TRUE(idle());  // ASan would catch a call into the destroyed subscriber
   EXPECT_TRUE(std::filesystem::exists(transient_.thumbs + "/late1.jpg"));
 }

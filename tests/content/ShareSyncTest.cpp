@@ -170,15 +170,18 @@ TEST_F(ShareSyncTest, AFailureAnywhereKeepsTheEarlierCacheWhole) {
     std::function<void()> arrange;
   };
   const Case cases[] = {
-      {"an empty error page instead of the list", [&] { service_.setReply("velmora_getImagesListForCache.php", "", 404); }},
-      {"a list of 53 bytes", [&] {
-         service_.setReply("velmora_getImagesListForCache.php", listRecord("new1", "1") + "x");
-       }},
-      {"a descriptor that is no dictionary", [&] {
-         service_.setPhoto("new1", {markedPhoto(8, 8), markedPhoto(8, 8), markedPhoto(8, 8), "<plist><array/></plist>"});
+      {"an empty error page instead of the list",
+       [&] { service_.setReply("velmora_getImagesListForCache.php", "", 404); }},
+      {"a list of 53 bytes",
+       [&] { service_.setReply("velmora_getImagesListForCache.php", listRecord("new1", "1") + "x"); }},
+      {"a descriptor that is no dictionary",
+       [&] {
+         service_.setPhoto("new1",
+                           {markedPhoto(8, 8), markedPhoto(8, 8), markedPhoto(8, 8), "<plist><array/></plist>"});
          list({{"new1", "1"}});
        }},
-      {"cut off after a photo and a half", [&] {
+      {"cut off after a photo and a half",
+       [&] {
          publish("new1", "1", 30, 30, 3);
          publish("new2", "1", 40, 40, 4);
          list({{"new1", "1"}, {"new2", "1"}});

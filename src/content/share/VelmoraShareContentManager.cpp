@@ -58,8 +58,8 @@ VelmoraShareContentManager::VelmoraShareContentManager(const std::string& caches
   purgeTransientCache();
   refreshTrace();
   SettingsManager::sharedManager().setObject(kUserHashSettingsKey, Value(""));
-  traceObservation_ = NotificationCenter::defaultCenter().addObserver(
-      kVelmoraShareCacheTraceHasChanged, nullptr, [this](const Notification&) { refreshTrace(); });
+  traceObservation_ = NotificationCenter::defaultCenter().addObserver(kVelmoraShareCacheTraceHasChanged, nullptr,
+                                                                      [this](const Notification&) { refreshTrace(); });
   // The service's trace of this run: the first transfer.
   queue(Request{nullptr, 0, Kind::Trace, {}, 0, {}, 0, 0, 0, {}});
   processPendingRequests();
@@ -266,7 +266,8 @@ void VelmoraShareContentManager::storeReply(const Request& r, const std::string&
     case Kind::FullImage:
     case Kind::LargeImage: {
       std::string path = transientFolderOf(r.kind) + "/" + fileName(r.kind, r.cacheName);
-      std::shared_ptr<graphics::Image> image = graphics::Image::decode(reinterpret_cast<const std::uint8_t*>(body.data()), body.size());
+      std::shared_ptr<graphics::Image> image =
+          graphics::Image::decode(reinterpret_cast<const std::uint8_t*>(body.data()), body.size());
       // Only a photo is kept: anything else would be served from the cache next time.
       if (image && writeFileAtomically(path, body)) {
         if (r.caller) r.caller->velmoraShareManagerProvidesImage(image, r.tag, r.kind);
@@ -439,8 +440,8 @@ const std::string& VelmoraShareContentManager::remenantFolderOf(Kind kind) const
 }
 
 void VelmoraShareContentManager::purgeTransientCache() {
-  for (const std::string* folder : {&transient_.thumbs, &transient_.largeDisplay, &transient_.descriptors,
-                                    &transient_.images}) {
+  for (const std::string* folder :
+       {&transient_.thumbs, &transient_.largeDisplay, &transient_.descriptors, &transient_.images}) {
     std::error_code ec;
     std::vector<std::filesystem::path> doomed;
     for (auto it = std::filesystem::recursive_directory_iterator(*folder, ec);

@@ -96,16 +96,14 @@ class VelmoraShareContentManager {
   void requestFullImage(const std::string& hash, Subscriber* caller, int tag);
   void requestLargeDisplayImage(const std::string& hash, Subscriber* caller, int tag);
   // The map's view in degrees.
-  void requestTextureImage(const std::string& hash, Subscriber* caller, int tag, double raDegrees,
-                           double deDegrees, double fovDegrees);
+  void requestTextureImage(const std::string& hash, Subscriber* caller, int tag, double raDegrees, double deDegrees,
+                           double fovDegrees);
   void requestImageDescriptor(const std::string& hash, Subscriber* caller, int tag);
   // By catalogue number and kind ("messier", "ngc", "ic").
   void requestThumbImageByIdentifier(unsigned identifier, const std::string& kind, Subscriber* caller, int tag);
   void requestFullImageByIdentifier(unsigned identifier, const std::string& kind, Subscriber* caller, int tag);
-  void requestLargeDisplayImageByIdentifier(unsigned identifier, const std::string& kind, Subscriber* caller,
-                                            int tag);
-  void requestImageDescriptorByIdentifier(unsigned identifier, const std::string& kind, Subscriber* caller,
-                                          int tag);
+  void requestLargeDisplayImageByIdentifier(unsigned identifier, const std::string& kind, Subscriber* caller, int tag);
+  void requestImageDescriptorByIdentifier(unsigned identifier, const std::string& kind, Subscriber* caller, int tag);
 
   // The photos of the area around a point (radians) within a field of view (radians).
   void requestImageListForRa(double ra, double de, double fov, Subscriber* caller);
