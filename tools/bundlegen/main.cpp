@@ -30,6 +30,7 @@
 #include "TouchedWriter.h"
 #include "Verify.h"
 #include "art/ArtWriter.h"
+#include "art/CatalogArt.h"
 #include "art/DetailArt.h"
 #include "art/InputArt.h"
 #include "art/MenuArt.h"
@@ -109,7 +110,7 @@ bool generate(const std::string& bundle, const std::string& stellarium, const st
          writeBestObjects(bundle, lookup) && generateMore(bundle, more, tables) &&
          writeZones(bundle, in.nebulaDir + "/outlines.dat") &&
          writeArt({stellarium + "/textures", VELMORA_ART_FONT}, bundle) && writeMenuArt(bundle) &&
-         writeMenuIconArt(bundle) && writeInputArt(bundle) && writeDetailArt(bundle) &&
+         writeMenuIconArt(bundle) && writeCatalogArt(bundle) && writeInputArt(bundle) && writeDetailArt(bundle) &&
          writeGeneratedSource(bundle, tables) && writeMapThemes(bundle) && writeSkyTextures(stellarium, bundle) &&
          writeSpaceTextures(stellarium + "/textures", bundle) &&
          writeSpaceTables(dso, more.tablesDir + "/neighborhoodNames.tsv", bundle) &&
@@ -171,6 +172,7 @@ int main(int argc, char** argv) {
   if (verify) ok = verifyArt(bundle, stats) && ok;
   if (verify) ok = verifyMenuArt(bundle, stats) && ok;
   if (verify) ok = verifyMenuIconArt(bundle, stats) && ok;
+  if (verify) ok = verifyCatalogArt(bundle, stats) && ok;
   if (verify) ok = verifyZones(bundle) && ok;
   if (verify) ok = verifySpaceTextures(bundle, stats) && ok;
   if (verify) ok = verifySpaceTables(bundle, stats) && ok;

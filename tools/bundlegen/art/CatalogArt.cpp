@@ -1,0 +1,302 @@
+#include "CatalogArt.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "ArtCanvas.h"
+#include "Bundle.h"
+#include "maths/Angles.h"
+#include "platform/foundation/Log.h"
+
+namespace velmora::bundlegen {
+namespace {
+
+// Drawings are made in a 100-unit square (holograms: 100 x 100 units over their picture).
+using Drawing = void (*)(cairo_t*);
+
+void circle(cairo_t* cr, double x, double y, double r) {
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, x, y, r, 0, 2 * kPi);
+}
+
+// A five-pointed star centred on (x, y).
+void starShape(cairo_t* cr, double x, double y, double outer) {
+  const double inner = outer * 0.42;
+  for (int k = 0; k < 10; ++k) {
+    const double r = k % 2 ? inner : outer, a = -kPi / 2 + k * kPi / 5;
+    if (k == 0)
+      cairo_move_to(cr, x + r * std::cos(a), y + r * std::sin(a));
+    else
+      cairo_line_to(cr, x + r * std::cos(a), y + r * std::sin(a));
+  }
+  cairo_close_path(cr);
+}
+
+void buttonRing(cairo_t* cr) {
+  circle(cr, 50, 50, 40);
+  cairo_set_line_width(cr, 5);
+  cairo_stroke(cr);
+}
+
+// Every object: three stars inside the ring.
+void allButton(cairo_t* cr) {
+  buttonRing(cr);
+  starShape(cr, 36, 40, 11);
+  starShape(cr, 63, 36, 9);
+  starShape(cr, 52, 64, 12);
+  cairo_fill(cr);
+}
+
+// Only what is above the horizon: a star over a horizon line.
+void visibleButton(cairo_t* cr) {
+  buttonRing(cr);
+  starShape(cr, 50, 40, 15);
+  cairo_fill(cr);
+  cairo_move_to(cr, 22, 63);
+  cairo_line_to(cr, 78, 63);
+  cairo_set_line_width(cr, 5);
+  cairo_stroke(cr);
+}
+
+// Identifiers: a number sign.
+void idButton(cairo_t* cr) {
+  buttonRing(cr);
+  cairo_set_line_width(cr, 5);
+  for (double x : {43.0, 58.0}) {
+    cairo_move_to(cr, x + 3, 30);
+    cairo_line_to(cr, x - 3, 70);
+  }
+  for (double y : {43.0, 58.0}) {
+    cairo_move_to(cr, 30, y);
+    cairo_line_to(cr, 70, y);
+  }
+  cairo_stroke(cr);
+}
+
+// Magnitudes: dots from bright to faint.
+void magnitudeButton(cairo_t* cr) {
+  buttonRing(cr);
+  circle(cr, 32, 50, 9);
+  circle(cr, 53, 50, 6);
+  circle(cr, 69, 50, 3.5);
+  cairo_fill(cr);
+}
+
+// Tonight's filters: a funnel.
+void filterButton(cairo_t* cr) {
+  buttonRing(cr);
+  cairo_move_to(cr, 28, 32);
+  cairo_line_to(cr, 72, 32);
+  cairo_line_to(cr, 55, 52);
+  cairo_line_to(cr, 55, 70);
+  cairo_line_to(cr, 45, 64);
+  cairo_line_to(cr, 45, 52);
+  cairo_close_path(cr);
+  cairo_fill(cr);
+}
+
+struct ButtonShape {
+  const char* stem;
+  Drawing draw;
+};
+const ButtonShape kButtons[] = {{"allButton", allButton},
+                                {"visibleButton", visibleButton},
+                                {"idButton", idButton},
+                                {"magnitudeButton", magnitudeButton},
+                                {"filterButton", filterButton}};
+// Pixel sides: twice the points the buttons are shown in (54 on a phone, 64 on a tablet).
+constexpr int kButtonPhone = 108, kButtonPad = 128;
+
+// --- holograms ----------------------------------------------------------------------------
+
+void starsHologram(cairo_t* cr) {
+  const double stars[][3] = {{30, 34, 14}, {68, 24, 8}, {74, 62, 12}, {40, 74, 7}, {18, 62, 5}, {55, 48, 5}};
+  for (const auto& s : stars) starShape(cr, s[0], s[1], s[2]);
+  cairo_fill(cr);
+  circle(cr, 50, 50, 46);
+  cairo_set_line_width(cr, 1.5);
+  cairo_stroke(cr);
+}
+
+// One star in its rings: the search results.
+void starHologram(cairo_t* cr) {
+  starShape(cr, 50, 50, 22);
+  cairo_fill(cr);
+  cairo_set_line_width(cr, 1.5);
+  for (double r : {30.0, 38.0, 46.0}) {
+    circle(cr, 50, 50, r);
+    cairo_stroke(cr);
+  }
+}
+
+void planetsHologram(cairo_t* cr) {
+  circle(cr, 44, 54, 24);
+  cairo_set_line_width(cr, 3);
+  cairo_stroke(cr);
+  cairo_save(cr);
+  cairo_translate(cr, 44, 54);
+  cairo_rotate(cr, -0.4);
+  cairo_scale(cr, 1, 0.3);
+  circle(cr, 0, 0, 40);
+  cairo_restore(cr);
+  cairo_stroke(cr);
+  circle(cr, 82, 18, 8);
+  cairo_fill(cr);
+}
+
+void dwarfPlanetsHologram(cairo_t* cr) {
+  cairo_save(cr);
+  cairo_translate(cr, 50, 50);
+  cairo_rotate(cr, 0.3);
+  cairo_scale(cr, 1, 0.55);
+  circle(cr, 0, 0, 44);
+  cairo_restore(cr);
+  cairo_set_line_width(cr, 1.5);
+  cairo_stroke(cr);
+  circle(cr, 50, 50, 6);
+  circle(cr, 88, 60, 9);
+  cairo_fill(cr);
+}
+
+void constellationsHologram(cairo_t* cr) {
+  const double p[][2] = {{14, 70}, {32, 52}, {52, 58}, {66, 36}, {86, 22}, {74, 74}};
+  cairo_set_line_width(cr, 2);
+  cairo_move_to(cr, p[0][0], p[0][1]);
+  for (int i = 1; i < 5; ++i) cairo_line_to(cr, p[i][0], p[i][1]);
+  cairo_move_to(cr, p[2][0], p[2][1]);
+  cairo_line_to(cr, p[5][0], p[5][1]);
+  cairo_stroke(cr);
+  for (const auto& s : p) circle(cr, s[0], s[1], 4);
+  cairo_fill(cr);
+}
+
+struct HologramShape {
+  const char* name;
+  Drawing draw;
+  int side;  // pixels (shown one point per pixel)
+};
+const HologramShape kHolograms[] = {
+    {"catalogueHoloStarsIphone.png", starsHologram, 180},
+    {"catalogueHoloStarsIpad.png", starsHologram, 300},
+    {"catalogueStarHoloIphone.png", starHologram, 180},
+    {"catalogueHoloPlanetsIphone.png", planetsHologram, 180},
+    {"catalogueHoloPlanetsIpad.png", planetsHologram, 300},
+    {"catalogueHoloDwarfPlanetsIphone.png", dwarfPlanetsHologram, 180},
+    {"catalogueHoloDwarfPlanetsIpad.png", dwarfPlanetsHologram, 300},
+    {"catalogueHoloConstellationsIphone.png", constellationsHologram, 180},
+    {"catalogueHoloConstellationsIpad.png", constellationsHologram, 300},
+};
+
+// The separator bars: one point wide, fading towards both ends.
+const char* const kBars[] = {"holoBarCataloguePortraitIphone.png", "holoBarCatalogueLandscapeIphone.png",
+                             "holoBarCataloguePortraitIpad.png", "holoBarCatalogueLandscapeIpad.png"};
+constexpr int kBarWidth = 2, kBarHeight = 256;
+
+ArtMask drawSquare(Drawing draw, int side) {
+  MaskCanvas canvas(side, side, 2);
+  cairo_t* cr = canvas.cr();
+  cairo_scale(cr, side / 100.0, side / 100.0);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  draw(cr);
+  return canvas.mask();
+}
+
+// Holograms are seen through faint scan lines: every third row at half strength.
+ArtMask scanLines(ArtMask m) {
+  for (int y = 2; y < m.height; y += 3)
+    for (int x = 0; x < m.width; ++x) m.alpha[std::size_t(y) * m.width + x] /= 2;
+  return m;
+}
+
+ArtMask drawBar() {
+  ArtMask m{kBarWidth, kBarHeight, std::vector<uint8_t>(std::size_t(kBarWidth) * kBarHeight)};
+  for (int y = 0; y < kBarHeight; ++y) {
+    const double t = (y + 0.5) / kBarHeight;
+    const double a = std::sin(kPi * t);  // strongest in the middle, nothing at the ends
+    for (int x = 0; x < kBarWidth; ++x) m.alpha[std::size_t(y) * kBarWidth + x] = uint8_t(std::lround(255 * a));
+  }
+  return m;
+}
+
+struct Rgb {
+  double r, g, b;
+};
+// The menus' base blue by day, pure red in night vision (no green or blue at all).
+constexpr Rgb kDay{0.11, 0.54, 0.82}, kNight{1.0, 0.0, 0.0};
+
+ArtPicture colourMask(const ArtMask& m, Rgb c) {
+  ArtPicture p{m.width, m.height, std::vector<uint8_t>(std::size_t(m.width) * m.height * 4)};
+  for (std::size_t i = 0; i < m.alpha.size(); ++i) {
+    p.rgba[i * 4 + 0] = uint8_t(std::lround(c.r * 255));
+    p.rgba[i * 4 + 1] = uint8_t(std::lround(c.g * 255));
+    p.rgba[i * 4 + 2] = uint8_t(std::lround(c.b * 255));
+    p.rgba[i * 4 + 3] = m.alpha[i];
+  }
+  return p;
+}
+
+std::vector<uint8_t> makeBytes(const std::string& n) {
+  for (const ButtonShape& b : kButtons)
+    for (bool pad : {false, true})
+      for (bool night : {false, true}) {
+        const std::string name =
+            std::string(b.stem) + (night ? "Nightvision" : "") + (pad ? "Ipad.png" : "Iphone.png");
+        if (n == name)
+          return encodePicturePng(colourMask(drawSquare(b.draw, pad ? kButtonPad : kButtonPhone), night ? kNight : kDay));
+      }
+  for (const HologramShape& h : kHolograms)
+    if (n == h.name) return encodeMaskPng(scanLines(drawSquare(h.draw, h.side)));
+  for (const char* bar : kBars)
+    if (n == bar) return encodeMaskPng(drawBar());
+  return {};
+}
+
+}  // namespace
+
+const std::vector<CatalogArtEntry>& catalogArtTable() {
+  static const std::vector<CatalogArtEntry> table = [] {
+    std::vector<CatalogArtEntry> t;
+    for (const ButtonShape& b : kButtons)
+      for (bool pad : {false, true})
+        for (bool night : {false, true}) {
+          const int side = pad ? kButtonPad : kButtonPhone;
+          t.push_back({std::string(b.stem) + (night ? "Nightvision" : "") + (pad ? "Ipad.png" : "Iphone.png"), side,
+                       side, false});
+        }
+    for (const HologramShape& h : kHolograms) t.push_back({h.name, h.side, h.side, true});
+    for (const char* bar : kBars) t.push_back({bar, kBarWidth, kBarHeight, true});
+    return t;
+  }();
+  return table;
+}
+
+bool writeCatalogArt(const std::string& bundle) {
+  for (const CatalogArtEntry& e : catalogArtTable()) {
+    std::vector<uint8_t> bytes = makeBytes(e.name);
+    if (bytes.empty()) {
+      logLine("bundlegen: cannot make the catalogue picture %s", e.name.c_str());
+      return false;
+    }
+    if (!writeBundleFile(bundle, e.name, bytes)) return false;
+  }
+  return true;
+}
+
+bool verifyCatalogArt(const std::string& bundle, bool print) {
+  bool ok = true;
+  for (const CatalogArtEntry& e : catalogArtTable()) {
+    ArtPicture p = readPng(bundle + "/" + e.name);
+    bool inked = false;
+    for (std::size_t i = 3; i < p.rgba.size() && !inked; i += 4) inked = p.rgba[i] > 0;
+    if (p.width != e.width || p.height != e.height || !inked) {
+      logLine("bundlegen: catalogue picture %s is %dx%d%s, expected %dx%d", e.name.c_str(), p.width, p.height,
+              inked ? "" : " without ink", e.width, e.height);
+      ok = false;
+    }
+  }
+  if (print) std::printf("catalogue pictures: %zu\n", catalogArtTable().size());
+  return ok;
+}
+
+}  // namespace velmora::bundlegen
