@@ -1,5 +1,6 @@
 #include "browser/CatalogBrowser.h"
 
+#include "browser/CatalogObjectLists.h"
 #include "browser/CatalogRootView.h"
 #include "browser/CatalogsMenuIPhone.h"
 #include "menus/MenuAppearanceProxy.h"
@@ -9,6 +10,10 @@ namespace velmora {
 
 void registerCatalogBrowser(MenuManager& menuManager) {
   CatalogsMenuContent::setRootPageMaker([] { return std::make_shared<CatalogRootView>(); });
+  CatalogRootView::registerCatalogPage("Stars", [] { return std::make_shared<CatalogMainStarsView>(); });
+  CatalogRootView::registerCatalogPage("Planets", [] { return std::make_shared<CatalogPlanetsView>(); });
+  CatalogRootView::registerCatalogPage("DwarfPlanets", [] { return std::make_shared<CatalogDwarfPlanetsView>(); });
+  CatalogRootView::registerCatalogPage("Constellations", [] { return std::make_shared<CatalogConstellationsView>(); });
   menuManager.setMenuMaker(MenuManager::kFindIconTag, []() -> std::shared_ptr<Menu> {
     if (MenuAppearanceProxy::proxy().isIPad()) return nullptr;
     return std::make_shared<CatalogsMenuIPhone>();

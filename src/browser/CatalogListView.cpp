@@ -133,7 +133,7 @@ void CatalogListView::didSelectRowAtIndexPath(ui::TableView&, ui::IndexPath path
 }
 
 void CatalogListView::openObjectRow(const Value& recentEntry, const Value& row,
-                                    std::shared_ptr<CatalogsMenuContent> objectPage) {
+                                    const std::function<std::shared_ptr<CatalogsMenuContent>()>& makeObjectPage) {
   if (recentEntry.isDictionary()) FavoritesCatalog::sharedCatalog().addObjectToRecent(recentEntry);
   CatalogsMenuContentManager* manager = catalogsMenuContentManager();
   if (!manager) return;
@@ -141,7 +141,7 @@ void CatalogListView::openObjectRow(const Value& recentEntry, const Value& row,
     showObjectInPane(*pane, row);
     return;
   }
-  pushObjectContent(std::move(objectPage));
+  if (makeObjectPage) pushObjectContent(makeObjectPage());
 }
 
 }  // namespace velmora

@@ -14,11 +14,12 @@
 //   scrollNumber()               the number of its scroll key (0 for a whole catalogue)
 //   tableFrame(bounds)           where the table stands (x = 2m, width less 2m here)
 // What it is given:
-//   openObjectRow(recent, page)  files the recent entry, then pushes the object page made
-//                                for the row (a tablet's object pane takes it instead,
+//   openObjectRow(recent, row, make)  files the recent entry, then pushes the object page
+//                                made for the row (a tablet's object pane takes it instead,
 //                                through showObjectInPane)
 //   displayedRows()              the rows the table shows (visible ones while showVisibleOnly)
 // Main thread only.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -65,7 +66,9 @@ class CatalogListView : public CatalogsMenuContent, public ui::TableViewDataSour
   virtual ui::Rect tableFrame(const ui::Rect& bounds) const;
   // The tablet's object pane already shows a page: give it the row's object.
   virtual void showObjectInPane(CatalogsMenuContent&, const Value&) {}
-  void openObjectRow(const Value& recentEntry, const Value& row, std::shared_ptr<CatalogsMenuContent> objectPage);
+  // The page is made only when it is to be pushed (a page made sends its screen view).
+  void openObjectRow(const Value& recentEntry, const Value& row,
+                     const std::function<std::shared_ptr<CatalogsMenuContent>()>& makeObjectPage);
   void setVisibleButton(bool on, bool startVisibleOnly);
   // Fetches the rows again and redraws (a list that changes while shown).
   void reloadRows();

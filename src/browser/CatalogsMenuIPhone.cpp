@@ -44,7 +44,8 @@ CatalogsMenuIPhone::CatalogsMenuIPhone() : Menu("CatalogsMenuIPhone") {
   auto landscape = std::make_unique<MinimalOrFullBehavior>(size, proxy_.minimalViewSizeLandscape(),
                                                            proxy_.minimalViewSizeLandscape() + 100);
   landscape->setLandscapeMode(true);
-  for (DynamicBehavior* b : {static_cast<DynamicBehavior*>(portrait.get()), static_cast<DynamicBehavior*>(landscape.get())}) {
+  for (DynamicBehavior* b :
+       {static_cast<DynamicBehavior*>(portrait.get()), static_cast<DynamicBehavior*>(landscape.get())}) {
     b->setInitialPosition(size);
     b->setHasMinimalView(false);
   }
@@ -59,7 +60,8 @@ CatalogsMenuIPhone::CatalogsMenuIPhone(const Value& object, char kind, bool) : C
   layoutHasIcons_ = false;
   dynamicBehaviorLandscape_->setInitialPosition(proxy_.minimalViewSizeLandscape());
   dynamicBehaviorPortrait_->setInitialPosition(proxy_.minimalViewSizePortrait());
-  initialObject_ = Value::Dictionary{{"Object", object}, {"Kind", Value(std::int64_t(static_cast<unsigned char>(kind)))}};
+  initialObject_ =
+      Value::Dictionary{{"Object", object}, {"Kind", Value(std::int64_t(static_cast<unsigned char>(kind)))}};
 }
 
 CatalogsMenuIPhone::~CatalogsMenuIPhone() {
@@ -287,7 +289,11 @@ void CatalogsMenuIPhone::layoutSubviews() {
   layoutSearchBar();
   if (backButton_) {
     backButton_->setFrame(backButtonRect());
-    backButton_->setImageEdgeInsets(landscape() ? ui::EdgeInsets{} : ui::EdgeInsets{0, 10, 0, 40});
+    // The picture's square at the header's left, centred in its height (portrait); the
+    // landscape button centres it.
+    const double T = proxy_.topScreenGapSize(), side = 20;
+    const double v = (T - side) / 2;
+    backButton_->setImageEdgeInsets(landscape() ? ui::EdgeInsets{v, v, v, v} : ui::EdgeInsets{v, 10, v, T - 10 - side});
   }
 
   const double W = view()->bounds().width(), S = ui::Screen::main().bounds().width();
@@ -429,8 +435,7 @@ void CatalogsMenuIPhone::helpHasBeenAcknownleged(int tag) {
       help->helpHasBeenDisplayedForKey(kCatalogsMenuTextualSearchHelp);
       help->closeHelpSession();
       break;
-    default:
-      return;
+    default: return;
   }
   layoutSubviews();
 }

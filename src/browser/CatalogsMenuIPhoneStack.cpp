@@ -65,13 +65,10 @@ CatalogsMenuIPhone::TransitionFrames CatalogsMenuIPhone::transitionFrames(Transi
   const bool left = P.isLeftAligned(), detailed = P.isObjectDetailedView();
   if (!landscape()) {
     switch (kind) {
-      case Transition::ListPush:
-        return {{W, 0, W, H}, {0, 0, W, H}, {-W, 0, W, H}, left ? m : W - m};
-      case Transition::ObjectPush:
-        return {{W, 0, W, H}, {0, 0, W, H}, {-W, 0, W, H}, -W - m};
+      case Transition::ListPush: return {{W, 0, W, H}, {0, 0, W, H}, {-W, 0, W, H}, left ? m : W - m};
+      case Transition::ObjectPush: return {{W, 0, W, H}, {0, 0, W, H}, {-W, 0, W, H}, -W - m};
       case Transition::ListPop:
-      case Transition::ObjectPop:
-        return {{-W, 0, W, H}, {0, 0, W, H}, {W, 0, W, H}, left ? m : W - m};
+      case Transition::ObjectPop: return {{-W, 0, W, H}, {0, 0, W, H}, {W, 0, W, H}, left ? m : W - m};
     }
   }
   switch (kind) {
@@ -83,8 +80,7 @@ CatalogsMenuIPhone::TransitionFrames CatalogsMenuIPhone::transitionFrames(Transi
               {I - W, 0, S - I, H},
               left ? I : (detailed ? S - T : S - 2 * m)};
     case Transition::ListPop:
-    case Transition::ObjectPop:
-      break;
+    case Transition::ObjectPop: break;
   }
   return {{I - S, 0, S - I, H}, {I + 1, 0, S - I - 1, H}, {S, 0, S - I, H}, left ? 0 : S - T};
 }

@@ -24,7 +24,8 @@ Value listSampleRow(const char* name, bool visible) {
 
 class ListSampleObjectPage : public CatalogsMenuContent {
  public:
-  explicit ListSampleObjectPage(std::string object) : CatalogsMenuContent("ListSampleObjectPage"), object(std::move(object)) {
+  explicit ListSampleObjectPage(std::string object)
+      : CatalogsMenuContent("ListSampleObjectPage"), object(std::move(object)) {
     setIsObjectDetailedView(true);
   }
   std::string object;
@@ -43,14 +44,15 @@ class ListSamplePage : public CatalogListView {
     return splitByVisibility(std::move(rows));
   }
   std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table, const Value& row) override {
-    auto cell = std::dynamic_pointer_cast<CatalogCell>(table.dequeueReusableCellWithIdentifier(CatalogCell::reuseIdentifier()));
+    auto cell =
+        std::dynamic_pointer_cast<CatalogCell>(table.dequeueReusableCellWithIdentifier(CatalogCell::reuseIdentifier()));
     if (!cell) cell = std::make_shared<CatalogCell>();
     cell->setDataDictionary(row.isDictionary() ? row.dictionary() : Value::Dictionary());
     return cell;
   }
   void didSelectRow(const Value& row) override {
     Value recent(Value::Dictionary{{"objectKind", Value("S")}, {"index", row["index"]}, {"name", row["name"]}});
-    openObjectRow(recent, row, std::make_shared<ListSampleObjectPage>(row["name"].string()));
+    openObjectRow(recent, row, [&] { return std::make_shared<ListSampleObjectPage>(row["name"].string()); });
   }
 };
 

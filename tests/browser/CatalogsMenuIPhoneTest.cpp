@@ -101,9 +101,9 @@ TEST(CatalogsMenuIPhone, SlidesPagesInAndOutByTheTransitionTables) {
     ui::InterfaceOrientation orientation;
     bool object;  // the pushed page is a detail page
   };
-  for (const Case& c : {Case{ui::InterfaceOrientation::Portrait, false}, Case{ui::InterfaceOrientation::Portrait, true},
-                        Case{ui::InterfaceOrientation::LandscapeRight, false},
-                        Case{ui::InterfaceOrientation::LandscapeRight, true}}) {
+  for (const Case& c :
+       {Case{ui::InterfaceOrientation::Portrait, false}, Case{ui::InterfaceOrientation::Portrait, true},
+        Case{ui::InterfaceOrientation::LandscapeRight, false}, Case{ui::InterfaceOrientation::LandscapeRight, true}}) {
     SCOPED_TRACE(std::string(c.object ? "object" : "list") + (ui::isLandscape(c.orientation) ? " landscape" : ""));
     velmora::testing::BrowserEnvironment env(ui::UserInterfaceIdiom::Phone, c.orientation);
     MenuAppearanceProxy& p = MenuAppearanceProxy::proxy();
@@ -120,10 +120,13 @@ TEST(CatalogsMenuIPhone, SlidesPagesInAndOutByTheTransitionTables) {
       menu->pushObjectContent(page);
     else
       menu->pushContentView(page);
-    const ui::Rect start = !land ? ui::Rect{W, 0, W, H} : c.object ? ui::Rect{W, 0, W - I, H} : ui::Rect{S, 0, S - I, H};
+    const ui::Rect start = !land      ? ui::Rect{W, 0, W, H}
+                           : c.object ? ui::Rect{W, 0, W - I, H}
+                                      : ui::Rect{S, 0, S - I, H};
     const ui::Rect end = !land ? ui::Rect{0, 0, W, H} : ui::Rect{I + 1, 0, S - I - 1 - (c.object ? T : 0), H};
-    const ui::Rect rootGone = !land ? ui::Rect{-W, 0, W, H} : c.object ? ui::Rect{I - W, 0, S - I, H}
-                                                                        : ui::Rect{I - S, 0, S - I, H};
+    const ui::Rect rootGone = !land      ? ui::Rect{-W, 0, W, H}
+                              : c.object ? ui::Rect{I - W, 0, S - I, H}
+                                         : ui::Rect{I - S, 0, S - I, H};
     EXPECT_EQ(page->view()->presentationFrame(), start);
     EXPECT_EQ(menu->displayedViewContent(), root);  // until the slide ends
     EXPECT_EQ(page->appeared, 0);
