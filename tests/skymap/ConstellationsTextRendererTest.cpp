@@ -137,7 +137,7 @@ TEST_F(ConstellationNamesTest, NamesFadeOnNarrowFieldsAndGrowAsTheFieldNarrows) 
   const int ori = nameIndexOf("Ori");
   ASSERT_GE(ori, 0);
   auto [ra, de] = anchorOf(*names.form(), ori);
-  auto brightest = [&](double fov) {
+  auto brightest = [&, ra = ra, de = de](double fov) {
     const auto at = centreOnJ2000(ra, de, fov);
     int best = 0;
     near(frame(), at, 60, [&](graphics::RGBA8 p) {

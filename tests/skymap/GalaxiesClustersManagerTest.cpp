@@ -127,7 +127,8 @@ TEST_F(GalaxiesClustersTest, RingLiesAtTheClusterRadiusAndGoesWithItsSetting) {
   const auto centre = centreOnJ2000(ra, de, std::max(radius / 0.3 / kDeg, 0.1));
   ASSERT_EQ(M::meshForRatio(float(radius / projection().fov())), M::kMeshA);
   graphics::Image& image = frame();
-  auto west = [&](double distance) {
+  // Structured bindings are copied into the lambda: not every compiler captures them.
+  auto west = [&, ra = ra, de = de](double distance) {
     auto [r, d] = offsetDirection(ra, de, distance, 1.5 * M_PI);
     return pixelOfJ2000(r, d);
   };
