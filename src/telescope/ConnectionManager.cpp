@@ -8,6 +8,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
+#include "telescope/QuorvatConnection.h"
 #include "telescope/TelescopeNames.h"
 #include "telescope/WifiSerialConnection.h"
 
@@ -72,11 +73,20 @@ std::shared_ptr<WifiSerialConnection> ConnectionManager::makeWifiSerialConnectio
   return connection;
 }
 
+std::shared_ptr<QuorvatConnection> ConnectionManager::makeQuorvatConnection() {
+  auto connection = std::make_shared<QuorvatConnection>();
+  connection->setConnectionManager(this);
+  quorvatConnection_ = connection;
+  return connection;
+}
+
 void ConnectionManager::connectionHasConnected(Connection& connection) {
   if (activeConnection_.get() == &connection) return;
   std::shared_ptr<Connection> previous = std::move(activeConnection_);
   auto wifi = wifiSerialConnection_.lock();
   if (wifi.get() == &connection) activeConnection_ = wifi;
+  auto desktop = quorvatConnection_.lock();
+  if (desktop.get() == &connection) activeConnection_ = desktop;
   if (previous) RunLoop::main().post([previous] {});
   if (activeConnection_) observers_.dispatch([](ConnectionManagerObserver* o) { o->connectionManagerHasConnected(); });
 }

@@ -7,6 +7,7 @@
 //   activeConnection()                  the link that receives commands; none until a
 //                                       mount answers on one
 //   makeWifiSerialConnection()          a new Wi-Fi serial link that reports to the manager
+//   makeQuorvatConnection()             a new desktop-program link that reports to the manager
 //   connectionHasConnected / HasDisconnected   the links' reports (ConnectionManagerProtocol)
 //   addObserver / removeObserver        told when a mount link comes and goes (not owned)
 //   addToDebugLog(message)              one time-stamped line; TELESCOPE_DEBUG_MESSAGE
@@ -29,6 +30,7 @@ namespace velmora {
 
 class Connection;
 class WifiSerialConnection;
+class QuorvatConnection;
 
 class ConnectionManagerObserver {
  public:
@@ -50,6 +52,7 @@ class ConnectionManager : public ConnectionManagerProtocol {
   static constexpr std::uintmax_t kDebugLogKept = 50000;
 
   std::shared_ptr<WifiSerialConnection> makeWifiSerialConnection();
+  std::shared_ptr<QuorvatConnection> makeQuorvatConnection();
   Connection* activeConnection() const { return activeConnection_.get(); }
 
   void connectionHasConnected(Connection& connection) override;
@@ -75,6 +78,7 @@ class ConnectionManager : public ConnectionManagerProtocol {
   std::string debugLogPath_;
   std::shared_ptr<Connection> activeConnection_;
   std::weak_ptr<WifiSerialConnection> wifiSerialConnection_;
+  std::weak_ptr<QuorvatConnection> quorvatConnection_;
   ObserverToken debugMessageToken_;
   ObserverList<ConnectionManagerObserver> observers_;
 };

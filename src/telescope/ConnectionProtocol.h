@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Value.h"
+
 namespace velmora {
 
 class Connection;
@@ -15,6 +17,11 @@ class ConnectionProtocol {
   // Hand a finished command to the link; false when it cannot be sent.
   virtual bool sendCommandString(const std::string& command) = 0;
   virtual bool sendCommandData(const std::vector<std::uint8_t>& command) = 0;
+  // Links that carry whole dictionaries (the desktop program's) take them here.
+  virtual bool sendCommandDictionary(const Value::Dictionary& command) {
+    static_cast<void>(command);
+    return false;
+  }
   virtual void reportTelescopeHasStartedMoving() = 0;
   virtual void reportTelescopeHasStoppedMoving() = 0;
   // A position in radians (no command set reports one yet).

@@ -49,6 +49,18 @@ std::unique_ptr<TcpStream> TcpStream::open(const std::string& address, std::uint
   return stream;
 }
 
+std::unique_ptr<TcpStream> TcpStream::adopt(int fd, RunLoop& loop) {
+  if (fd < 0) return nullptr;
+  int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  int one = 1;
+  setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  std::unique_ptr<TcpStream> stream(new TcpStream(fd, loop));
+  // Watched for space like a connection under way: the first turn finds it made.
+  stream->watch();
+  return stream;
+}
+
 TcpStream::TcpStream(int fd, RunLoop& loop) : fd_(fd), loop_(loop) {}
 
 TcpStream::~TcpStream() {

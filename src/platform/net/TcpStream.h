@@ -3,6 +3,8 @@
 //
 //   TcpStream::open(address, port)   starts connecting to a numeric IPv4 or IPv6 address;
 //                                    nullptr when no socket or address can be made
+//   TcpStream::adopt(fd)             takes a connected socket (an accepted one); its Opened
+//                                    event comes at the loop's next turn, as for open
 //   setHandler                       called on the loop with each event below
 //   read / write                     never block
 //   close                            stops the events and closes the socket
@@ -34,6 +36,8 @@ class TcpStream {
   using Handler = std::function<void(TcpStream&, Event)>;
 
   static std::unique_ptr<TcpStream> open(const std::string& address, std::uint16_t port, RunLoop& loop);
+  // Owns fd from now on (closes it, even on failure); nullptr for a negative fd.
+  static std::unique_ptr<TcpStream> adopt(int fd, RunLoop& loop);
   ~TcpStream();
   TcpStream(const TcpStream&) = delete;
   TcpStream& operator=(const TcpStream&) = delete;
