@@ -4,8 +4,10 @@
 #include "catalogues/TouchedObjectSearch.h"
 #include "content/share/VelmoraShareMapImageSource.h"
 #include "ephemeris/SolarSystemComputer.h"
+#include "menus/MapOverlay.h"
 #include "menus/MenuAppearanceProxy.h"
 #include "projection/ProjectionManager.h"
+#include "reader/BookReader.h"
 #include "services/TimeManager.h"
 #include "skymap/SkyviewAnimation.h"
 #include "stories/Animator.h"
@@ -37,6 +39,11 @@ void wireSharedServices() {
 
   // The sky map shows shared photos through the photo-sharing client.
   VelmoraShareImageSource::setShared(&VelmoraShareMapImageSource::shared());
+
+  // The map overlay's story readers.
+  MapOverlay::setBookReaderFactory([](ui::Rect frame, const std::string& folder) -> std::shared_ptr<BookReaderView> {
+    return BookReader::create(frame, folder);
+  });
 }
 
 }  // namespace velmora

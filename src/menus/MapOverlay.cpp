@@ -10,7 +10,15 @@
 
 namespace velmora {
 
-BookReader::BookReader(ui::Rect frame, std::string bookFolder) : ui::View(frame), bookFolder_(std::move(bookFolder)) {
+namespace {
+BookReaderFactory& bookReaderFactory() {
+  static BookReaderFactory factory;
+  return factory;
+}
+}  // namespace
+
+BookReaderView::BookReaderView(ui::Rect frame, std::string bookFolder)
+    : ui::View(frame), bookFolder_(std::move(bookFolder)) {
   setBackgroundColor(std::nullopt);
   setOpaque(false);
 }
@@ -56,6 +64,8 @@ void MapOverlay::moveSpaceSlider(bool hidden) {
 }
 
 MapOverlay::~MapOverlay() = default;
+
+void MapOverlay::setBookReaderFactory(BookReaderFactory factory) { bookReaderFactory() = std::move(factory); }
 
 void MapOverlay::viewModeWillChangeToSkyview() {
   skyviewMode_ = true;
@@ -104,7 +114,10 @@ void MapOverlay::showBookReader(const Notification& notification) {
   if (!folder.isString()) return;
   // A reader left open by an earlier story would stay on screen with no way to close it.
   hideBookReader();
-  auto reader = std::make_shared<BookReader>(ui::Rect(), folder.string());
+  std::shared_ptr<BookReaderView> reader = bookReaderFactory()
+                                               ? bookReaderFactory()(ui::Rect(), folder.string())
+                                               : std::make_shared<BookReaderView>(ui::Rect(), folder.string());
+  if (!reader) return;  // the folder holds no story
   bookReader_ = reader.get();
   addSubview(reader);
   reader->playFirstTime();
@@ -113,7 +126,7 @@ void MapOverlay::showBookReader(const Notification& notification) {
 
 void MapOverlay::hideBookReader() {
   if (!bookReader_) return;
-  BookReader* reader = bookReader_;
+  BookReaderView* reader = bookReader_;
   bookReader_ = nullptr;
   reader->removeFromSuperview();
 }

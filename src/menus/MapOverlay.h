@@ -17,6 +17,7 @@
 //   setTutorialOverlay           a tutorial layer on top, asked for touches after the reader
 //   pointInside                  tools, ruler, scale slider, photo slider, reader,
 //                                tutorial, then the time overlay's compass, in that order
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -32,13 +33,15 @@ class RulerOverlay;
 class TimeAndCoordinatesOverlay;
 class TimeAndDistanceOverlay;
 
-// The story player's place in the overlay: it covers the overlay, takes no touches and
-// remembers the story folder it was opened on.
-class BookReader : public ui::View {
+// The story player's place in the overlay. The reader itself lives above the menus:
+// app installs its maker (setBookReaderFactory), which gives nothing for a folder that
+// holds no story. Without a maker the overlay holds this plain view, which covers the
+// overlay, takes no touches and remembers the story folder it was opened on.
+class BookReaderView : public ui::View {
  public:
-  BookReader(ui::Rect frame, std::string bookFolder);
+  BookReaderView(ui::Rect frame, std::string bookFolder);
   const std::string& bookFolder() const { return bookFolder_; }
-  void playFirstTime() { played_ = true; }
+  virtual void playFirstTime() { played_ = true; }
   bool hasPlayed() const { return played_; }
   bool pointInside(ui::Point, const ui::Event*) const override { return false; }
 
@@ -46,6 +49,8 @@ class BookReader : public ui::View {
   std::string bookFolder_;
   bool played_ = false;
 };
+
+using BookReaderFactory = std::function<std::shared_ptr<BookReaderView>(ui::Rect frame, const std::string& folder)>;
 
 inline constexpr char kBookFolderKey[] = "bookFolder";
 
@@ -63,7 +68,9 @@ class MapOverlay : public ui::View {
 
   TimeAndCoordinatesOverlay* timeAndCoordinatesOverlay() const { return timeAndCoordinates_; }
   TimeAndDistanceOverlay* timeAndDistanceOverlay() const { return timeAndDistance_; }
-  BookReader* bookReader() const { return bookReader_; }
+  BookReaderView* bookReader() const { return bookReader_; }
+  // Who makes the readers of every overlay (app, at start-up); empty: the plain view.
+  static void setBookReaderFactory(BookReaderFactory factory);
   RulerOverlay* rulerOverlay() const { return ruler_; }
   ui::View* spaceViewSlider() const { return spaceViewSlider_; }
   bool spaceSliderIsHidden() const { return spaceSliderIsHidden_; }
@@ -91,7 +98,7 @@ class MapOverlay : public ui::View {
   // Children owned by the view tree; cleared when removed.
   TimeAndCoordinatesOverlay* timeAndCoordinates_ = nullptr;
   TimeAndDistanceOverlay* timeAndDistance_ = nullptr;
-  BookReader* bookReader_ = nullptr;
+  BookReaderView* bookReader_ = nullptr;
   RulerOverlay* ruler_ = nullptr;
   MapTargetToolsSkyView* targetTools_ = nullptr;
   ui::View* spaceViewSlider_ = nullptr;

@@ -16,7 +16,7 @@ namespace {
 
 int mapOverlayReaderCount(const MapOverlay& overlay) {
   int count = 0;
-  for (const auto& child : overlay.subviews()) count += dynamic_cast<BookReader*>(child.get()) != nullptr;
+  for (const auto& child : overlay.subviews()) count += dynamic_cast<BookReaderView*>(child.get()) != nullptr;
   return count;
 }
 

@@ -50,7 +50,8 @@ const std::map<std::string, int>& layers() {
       {"velmora_telescope", 20},
       {"velmora_detailviews", 21},
       {"velmora_stories", 21},
-      {"velmora_app", 22},
+      {"velmora_reader", 22},
+      {"velmora_app", 23},
   };
   return ranks;
 }

@@ -1,0 +1,269 @@
+// The reader's playback, headless inside the map overlay: rewinds and their 3.0 s rule,
+// the bookmark (written only by rewinds and contents choices, a stored index beyond the
+// book giving 0), skips past the end, the natural end closing the reader, the headings
+// a paragraph shows, the compass and idle-timer settings, the tutorial, and the pause
+// asked while a paragraph is still starting.
+#include "ReaderTestSupport.h"
+#include "stories/BookSettingsManager.h"
+
+namespace velmora::testing {
+namespace {
+
+constexpr char kBookmark[] = "playedParagraphIndex_bookcom.example.stories.orion";
+
+class BookReaderPlaybackTest : public ReaderTest {};
+
+TEST_F(BookReaderPlaybackTest, ASecondRewindWithinThreeSecondsGoesBackAParagraph) {
+  struct Case {
+    double gap;           // seconds between the two rewinds
+    int afterFirst;       // paragraph played after the first rewind
+    int afterSecond;      // after the second
+  } cases[] = {{2.9, 5, 4}, {3.1, 5, 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.gap);
+    SettingsManager::sharedManager().setValue(kBookmark, Value(5));
+    BookReader* reader = open();
+    ASSERT_NE(reader, nullptr);
+    start(false);
+    advance(3.5);
+    ASSERT_EQ(reader->state(), BookReader::kPlaying);
+    ASSERT_EQ(reader->playedParagraphIndex(), 5);
+    reader->fastRewind();
+    advance(0.2);
+    EXPECT_EQ(reader->state(), BookReader::kPlaying);
+    EXPECT_EQ(reader->playedParagraphIndex(), c.afterFirst);
+    advance(c.gap - 0.2);
+    reader->fastRewind();
+    advance(0.2);
+    EXPECT_EQ(reader->state(), BookReader::kPlaying);
+    EXPECT_EQ(reader->playedParagraphIndex(), c.afterSecond);
+    EXPECT_EQ(stored(kBookmark).toInteger(-1), c.afterSecond) << "a rewind stores the bookmark";
+    close();
+  }
+}
+
+TEST_F(BookReaderPlaybackTest, ARewindSoonAfterTheOpeningGoesBackExceptOnTheFirstParagraph) {
+  for (int from : {0, 4}) {
+    SCOPED_TRACE(from);
+    SettingsManager::sharedManager().setValue(kBookmark, Value(from));
+    BookReader* reader = open();
+    start(false);
+    advance(1.0);
+    reader->fastRewind();
+    advance(0.2);
+    EXPECT_EQ(reader->playedParagraphIndex(), std::max(from - 1, 0));
+    EXPECT_EQ(stored(kBookmark).toInteger(-1), std::max(from - 1, 0));
+    close();
+  }
+}
+
+TEST_F(BookReaderPlaybackTest, TheNaturalAdvanceLeavesTheBookmarkWhereARewindOrNothingPutIt) {
+  BookReader* reader = open(ReaderBookSpec{.seconds = 1});
+  start(false);
+  advance(4.5);  // paragraphs 0 to 3, a little over a second each
+  EXPECT_EQ(reader->playedParagraphIndex(), 3);
+  EXPECT_TRUE(stored(kBookmark).isNull());
+  close();
+  EXPECT_EQ(reopen()->playedParagraphIndex(), 0);
+  close();
+
+  // A stored index outside the book starts at the first paragraph.
+  for (int bad : {7, 6, -2}) {
+    SettingsManager::sharedManager().setValue(kBookmark, Value(bad));
+    EXPECT_EQ(reopen()->playedParagraphIndex(), 0) << bad;
+    close();
+  }
+  SettingsManager::sharedManager().setValue(kBookmark, Value("3"));
+  EXPECT_EQ(reopen()->playedParagraphIndex(), 0) << "a bookmark that is not a number";
+  close();
+}
+
+TEST_F(BookReaderPlaybackTest, SkippingPastTheLastParagraphIdlesAndTheNaturalEndCloses) {
+  SettingsManager::sharedManager().setValue(kBookmark, Value(5));
+  BookReader* reader = open(ReaderBookSpec{.seconds = 2});
+  start(false);
+  advance(0.5);
+  ASSERT_EQ(reader->state(), BookReader::kPlaying);
+  EXPECT_TRUE(screenKeptAwake());
+  reader->fastForward();
+  advance(0.5);
+  EXPECT_EQ(reader->state(), BookReader::kIdle);
+  EXPECT_EQ(overlay_->bookReader(), reader) << "the reader stays open";
+  EXPECT_FALSE(screenKeptAwake()) << "nothing plays: the screen may sleep";
+  EXPECT_EQ(reader->midIcon().tag(), BookReader::kPlayTag);
+
+  // Play replays the last paragraph; its natural end closes the reader.
+  ReaderPosts inactive(BOOK_READER_IS_INACTIVE), hide(HIDE_BOOK_READER);
+  reader->play();
+  advance(0.5);
+  EXPECT_EQ(reader->playedParagraphIndex(), 5);
+  EXPECT_EQ(reader->state(), BookReader::kPlaying);
+  advance(2.0);
+  EXPECT_EQ(inactive.size(), 1u);
+  EXPECT_EQ(hide.size(), 1u);
+  EXPECT_EQ(overlay_->bookReader(), nullptr);
+  RunLoop::main().runFor(0);
+  EXPECT_FALSE(screenKeptAwake()) << "the end lets the screen sleep again";
+}
+
+TEST_F(BookReaderPlaybackTest, SkipWhilePausedRestartsTheParagraphAndRewindWhileIdleOnlyLogs) {
+  BookReader* reader = open();
+  reader->fastRewind();
+  EXPECT_TRUE(log_.contains("BOOK READER: BOOK fastRewind state 0 ?"));
+  EXPECT_EQ(reader->state(), BookReader::kIdle);
+  start(false);
+  advance(1.0);
+  reader->fastForward();
+  advance(0.5);
+  ASSERT_EQ(reader->playedParagraphIndex(), 1);
+  reader->pause();
+  advance(0.2);
+  ASSERT_EQ(reader->state(), BookReader::kPaused);
+  ASSERT_NE(reader->bookContentView(), nullptr) << "the contents show while paused";
+  reader->fastForward();
+  EXPECT_EQ(reader->bookContentView(), nullptr);
+  advance(0.2);
+  EXPECT_EQ(reader->state(), BookReader::kPlaying);
+  EXPECT_EQ(reader->playedParagraphIndex(), 1) << "the paragraph starts again";
+  EXPECT_TRUE(stored(kBookmark).isNull()) << "a skip stores nothing";
+}
+
+TEST_F(BookReaderPlaybackTest, APauseWhileAParagraphStartsPausesItOnceItHasStarted) {
+  BookReader* reader = open();
+  start(false);
+  ASSERT_EQ(reader->state(), BookReader::kStarting);
+  reader->pause();
+  EXPECT_NE(reader->bookContentView(), nullptr);
+  advance(0.5);
+  EXPECT_EQ(reader->state(), BookReader::kPaused) << "the contents never show over a story that plays on";
+  EXPECT_FALSE(reader->isPlaying());
+  EXPECT_EQ(reader->midIcon().tag(), BookReader::kPlayTag);
+  // Play goes on from there.
+  reader->play();
+  advance(0.5);
+  EXPECT_EQ(reader->state(), BookReader::kPlaying);
+  EXPECT_EQ(reader->bookContentView(), nullptr);
+
+  // A pause then a play while the next paragraph starts: it plays on.
+  reader->fastForward();
+  ASSERT_EQ(reader->state(), BookReader::kStartingNext);
+  reader->pause();
+  reader->play();
+  advance(0.5);
+  EXPECT_EQ(reader->state(), BookReader::kPlaying);
+}
+
+TEST_F(BookReaderPlaybackTest, ChapterAndSectionHeadingsShowOnTheFirstParagraphUnderThem) {
+  BookReader* reader = open(ReaderBookSpec{.paragraphsPerSection = {{2, 1}, {1, 2}}});
+  struct Expected {
+    const char* title;  // nullptr: none
+    int kind;
+  } expected[] = {{"Chapter title 1", 0}, {nullptr, 0}, {"Section 1.2", 1},
+                  {"Chapter title 2", 0}, {"Section 2.2", 1}, {nullptr, 0}};
+  ASSERT_EQ(reader->paragraphCount(), std::size(expected));
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    const Value& entry = reader->paragraphEntry(i);
+    if (!expected[i].title) {
+      EXPECT_TRUE(entry["displayedTitle"].isNull()) << i;
+      continue;
+    }
+    EXPECT_EQ(entry["displayedTitle"].toString(), expected[i].title) << i;
+    EXPECT_EQ(entry["displayedTitleKind"].toInteger(-1), expected[i].kind) << i;
+  }
+  start(false);
+  EXPECT_TRUE(reader->bookMessageView().chapterIsShown());
+  EXPECT_EQ(reader->bookMessageView().chapterLabel().text(), "Chapter title 1");
+}
+
+TEST_F(BookReaderPlaybackTest, ChoosingAHeadingInTheContentsPlaysItsFirstParagraphAndStoresIt) {
+  BookReader* reader = open();
+  start(false);
+  advance(0.5);
+  reader->pause();
+  advance(0.2);
+  BookContentView* contents = reader->bookContentView();
+  ASSERT_NE(contents, nullptr);
+  // Rows: chapter 1, section 1.1, section 1.2, chapter 2, section 2.1.
+  ASSERT_EQ(contents->tableOfContentEntries().size(), 5u);
+  const int chapter2 = int(contents->tableOfContentEntries()[3]);
+  reader->bookContentViewHasChangedBookPlayedPosition(chapter2);
+  EXPECT_EQ(reader->bookContentView(), nullptr);
+  advance(0.3);
+  EXPECT_EQ(reader->playedParagraphIndex(), 3);
+  EXPECT_EQ(reader->state(), BookReader::kPlaying);
+  EXPECT_EQ(stored(kBookmark).toInteger(-1), 3);
+
+  // A position past the table leaves the paragraph; play still follows.
+  reader->pause();
+  advance(0.2);
+  reader->bookContentViewHasChangedBookPlayedPosition(99);
+  advance(0.3);
+  EXPECT_EQ(reader->playedParagraphIndex(), 3);
+  EXPECT_EQ(reader->state(), BookReader::kPlaying);
+}
+
+TEST_F(BookReaderPlaybackTest, CompassFollowsTheModeAndClosingPutsBackSettingsAndRealTime) {
+  struct Case {
+    bool live;
+    bool compassWhilePlaying;
+  } cases[] = {{false, false}, {true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.live);
+    SettingsManager& settings = SettingsManager::sharedManager();
+    settings.setBool(kCompassIsActivated, false);
+    settings.setValue("FlatMode", Value(false));
+    BookReader* reader = open(ReaderBookSpec{.live = true});
+    ASSERT_NE(reader, nullptr);
+    start(c.live);
+    EXPECT_EQ(settings.boolForKey(kCompassIsActivated), c.compassWhilePlaying);
+    EXPECT_EQ(reader->bookIsReadInRealTime(), c.live);
+    advance(0.5);
+    // A picture turns the compass off while it shows.
+    EXPECT_FALSE(settings.boolForKey(kCompassIsActivated));
+    settings.setValue("FlatMode", Value(true));  // changed while the story plays
+    close();
+    EXPECT_FALSE(settings.boolForKey(kCompassIsActivated)) << "the value found at the opening";
+    EXPECT_FALSE(settings.boolForKey("FlatMode"));
+    EXPECT_TRUE(stored(kModifiedLiveObservationSettings).isNull());
+    EXPECT_FALSE(screenKeptAwake());
+  }
+}
+
+TEST_F(BookReaderPlaybackTest, TheTutorialStartsAtOnceStoresZeroAndClosesOnPause) {
+  BookReader* reader = open(ReaderBookSpec{.id = "com.example.stories.tutorial0000"});
+  ASSERT_NE(reader, nullptr);
+  EXPECT_EQ(reader->bookReaderModeView(), nullptr) << "no start panel";
+  EXPECT_TRUE(log_.contains("Book reader: Book is the tutorial"));
+  advance(1.0);
+  EXPECT_EQ(reader->state(), BookReader::kPlaying);
+  reader->fastForward();
+  advance(1.0);
+  reader->fastRewind();
+  advance(0.5);
+  EXPECT_EQ(stored("playedParagraphIndex_bookcom.example.stories.tutorial0000").toInteger(-1), 0);
+  ReaderPosts hide(HIDE_BOOK_READER);
+  reader->pause();
+  EXPECT_EQ(hide.size(), 1u);
+  EXPECT_EQ(overlay_->bookReader(), nullptr);
+  RunLoop::main().runFor(0);
+  EXPECT_FALSE(screenKeptAwake()) << "every closing lets the screen sleep again";
+}
+
+TEST_F(BookReaderPlaybackTest, AFolderWithoutABookGivesNoReaderAndAMissingPictureLeavesItsSlotEmpty) {
+  NotificationCenter::defaultCenter().post(SHOW_BOOK_READER, nullptr,
+                                           Value(ReaderDict{{"bookFolder", book_.path() + "/nothing"}}));
+  EXPECT_EQ(overlay_->bookReader(), nullptr);
+  EXPECT_TRUE(log_.contains("Warning: no book selected in the BookManager"));
+
+  BookReader* reader = open(ReaderBookSpec{.seconds = 1});  // "picture.png" was never written
+  start(false);
+  advance(0.3);
+  ASSERT_NE(reader->imageMediaView(), nullptr);
+  EXPECT_EQ(reader->imageMediaView()->imageView().image(), nullptr);
+  EXPECT_EQ(reader->imageMediaView()->imageCaption().text(), "Paragraph 0");
+  advance(1.2);
+  EXPECT_EQ(reader->playedParagraphIndex(), 1) << "the story goes on";
+}
+
+}  // namespace
+}  // namespace velmora::testing

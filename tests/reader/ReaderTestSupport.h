@@ -1,0 +1,176 @@
+#pragma once
+// What the reader tests share: a fresh home and the real bundle on a manual clock, a
+// screen of a chosen idiom and orientation, a book written into a temporary folder
+// (chapters of sections of paragraphs, each paragraph showing one picture for a few
+// seconds), and the map overlay that hosts the reader as the program does.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "menus/Icon.h"
+#include "menus/MapOverlay.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/ApplicationSwitches.h"
+#include "platform/ui/Screen.h"
+#include "projection/ProjectionManager.h"
+#include "reader/BookMessageView.h"
+#include "reader/BookReader.h"
+#include "stories/ActionMedia.h"
+#include "services/SettingsManager.h"
+#include "support/LogCapture.h"
+#include "support/TemporaryFolder.h"
+
+namespace velmora::testing {
+
+using ReaderDict = Value::Dictionary;
+using ReaderArray = Value::Array;
+
+// The story's paragraphs: `paragraphsPerSection[c][s]` paragraphs in section s of
+// chapter c, each showing the picture "picture.png" for `seconds`, plus `extraMedias`
+// (media dictionaries) in paragraph `extraIn`.
+struct ReaderBookSpec {
+  std::string id = "com.example.stories.orion";
+  std::vector<std::vector<int>> paragraphsPerSection = {{2, 1}, {3}};
+  bool live = false;  // every hour visible at every latitude: live mode offered
+  double seconds = 10;
+  int extraIn = -1;
+  ReaderArray extraMedias = {};
+};
+
+inline void writeReaderPlist(const std::string& folder, const std::string& name, const Value& value) {
+  std::filesystem::create_directories(folder);
+  ASSERT_TRUE(writePropertyListFile(folder + "/" + name, value).ok());
+}
+
+inline void writeReaderBook(const std::string& folder, const ReaderBookSpec& spec) {
+  ReaderArray chapters;
+  int paragraph = 0;
+  for (std::size_t c = 0; c < spec.paragraphsPerSection.size(); ++c) {
+    ReaderArray sectionRefs;
+    for (std::size_t s = 0; s < spec.paragraphsPerSection[c].size(); ++s) {
+      ReaderArray paragraphs;
+      for (int p = 0; p < spec.paragraphsPerSection[c][s]; ++p, ++paragraph) {
+        ReaderArray medias{Value(ReaderDict{{"type", "image"},
+                                            {"startTime", 0},
+                                            {"duration", spec.seconds},
+                                            {"fileRef", "picture.png"},
+                                            {"caption", "Paragraph " + std::to_string(paragraph)}})};
+        if (paragraph == spec.extraIn)
+          for (const Value& m : spec.extraMedias) medias.push_back(m);
+        paragraphs.emplace_back(
+            ReaderDict{{"title", "Paragraph " + std::to_string(paragraph)}, {"medias", Value(std::move(medias))}});
+      }
+      const std::string ref = "section" + std::to_string(c) + std::to_string(s) + ".plist";
+      writeReaderPlist(folder, ref,
+                       Value(ReaderDict{{"title", "Section " + std::to_string(c + 1) + "." + std::to_string(s + 1)},
+                                        {"paragraphs", Value(std::move(paragraphs))}}));
+      sectionRefs.emplace_back(ref);
+    }
+    chapters.emplace_back(
+        ReaderDict{{"title", "Chapter title " + std::to_string(c + 1)}, {"sectionsRef", Value(std::move(sectionRefs))}});
+  }
+  ReaderDict descriptor{{"id", spec.id},         {"title", "Orion"}, {"subTitle", "The hunter"},
+                        {"bestMonth", 1},        {"bestHour", 22},   {"chapters", Value(std::move(chapters))}};
+  if (spec.live) {
+    ReaderArray latitudes;
+    for (int lat = -80; lat <= 80; lat += 10) {
+      ReaderArray masks;
+      for (int i = 0; i < 24; ++i) masks.emplace_back(std::string(24, '1'));
+      latitudes.emplace_back(ReaderDict{{"latitude", lat}, {"visibilityHours", Value(std::move(masks))}});
+    }
+    descriptor.set("visibilityLatitude", Value(std::move(latitudes)));
+  }
+  writeReaderPlist(folder, "productDescription.xml", Value(std::move(descriptor)));
+}
+
+// Every notification of the default centre of one name.
+struct ReaderPosts {
+  std::vector<Notification> notifications;
+  ObserverToken token;
+  explicit ReaderPosts(const char* name) {
+    token = NotificationCenter::defaultCenter().addObserver(
+        name, nullptr, [this](const Notification& n) { notifications.push_back(n); });
+  }
+  std::size_t size() const { return notifications.size(); }
+};
+
+// The program's setting for a reader: a fresh home, the bundle, a manual clock, a
+// screen, and a map overlay whose readers are BookReaders.
+class ReaderTest : public ::testing::Test {
+ protected:
+  explicit ReaderTest(ui::UserInterfaceIdiom idiom = ui::UserInterfaceIdiom::Pad,
+                      ui::InterfaceOrientation orientation = ui::InterfaceOrientation::Portrait)
+      : clock_(std::make_shared<ManualClock>(800000000.0)) {
+    Paths::setBundle(VELMORA_BUNDLE_DIR);
+    Clock::setCurrent(clock_);
+    ui::Screen::main().configure(idiom, orientation, 1);
+    MapOverlay::setBookReaderFactory([](ui::Rect frame, const std::string& folder) -> std::shared_ptr<BookReaderView> {
+      return BookReader::create(frame, folder);
+    });
+    const graphics::Size size = ui::Screen::main().bounds().size;
+    overlay_ = std::make_shared<MapOverlay>(ui::Rect(0, 0, size.width, size.height));
+    overlay_->setHidden(false);
+  }
+  ~ReaderTest() override {
+    overlay_.reset();
+    RunLoop::main().runFor(0);
+    MapOverlay::setBookReaderFactory({});
+    Clock::setCurrent(nullptr);
+  }
+
+  // Writes the book and opens it in the overlay; nullptr when no reader came.
+  BookReader* open(const ReaderBookSpec& spec = {}) {
+    writeReaderBook(book_.path(), spec);
+    return reopen();
+  }
+  BookReader* reopen() {
+    NotificationCenter::defaultCenter().post(SHOW_BOOK_READER, nullptr,
+                                             Value(ReaderDict{{"bookFolder", book_.path()}}));
+    overlay_->layoutIfNeeded();
+    return reader();
+  }
+  BookReader* reader() const { return dynamic_cast<BookReader*>(overlay_->bookReader()); }
+  // The start panel's choice and its play button.
+  void start(bool live) {
+    BookReaderModeView* panel = reader()->bookReaderModeView();
+    ASSERT_NE(panel, nullptr);
+    if (live)
+      panel->liveModeButtonPressed();
+    else
+      panel->couchModeButtonPressed();
+    panel->playButtonPressed();
+  }
+  // Moves the clock on in steps, turning the main loop after each.
+  void advance(double seconds, double step = 0.05) {
+    for (double done = 0; done < seconds - 1e-9;) {
+      const double d = std::min(step, seconds - done);
+      clock_->advance(d);
+      done += d;
+      RunLoop::main().runFor(0);
+    }
+  }
+  // Closes the reader as the program does and lets the closing run.
+  void close() {
+    NotificationCenter::defaultCenter().post(HIDE_BOOK_READER);
+    RunLoop::main().runFor(0);
+  }
+  static bool screenKeptAwake() {
+    return ui::ApplicationSwitches::shared().isOn(ui::ApplicationSwitch::IdleTimerDisabled);
+  }
+  static Value stored(const std::string& key) { return SettingsManager::sharedManager().objectForKey(key); }
+
+  TemporaryHome home_{"reader-home"};
+  TemporaryFolder book_{"reader-book"};
+  LogCapture log_;
+  std::shared_ptr<ManualClock> clock_;
+  std::shared_ptr<MapOverlay> overlay_;
+};
+
+}  // namespace velmora::testing
