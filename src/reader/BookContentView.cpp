@@ -43,8 +43,8 @@ BookToCCell::BookToCCell(std::string reuseIdentifier)
   bookmarkView_->setHidden(true);
   separatorView_ = std::make_shared<ui::View>();
   separatorView_->setBackgroundColor(ui::Color::darkGray());
-  for (const auto& v : std::initializer_list<std::shared_ptr<ui::View>>{entryLabel_, numberingLabel_, separatorView_,
-                                                                        bookmarkView_})
+  for (const auto& v :
+       std::initializer_list<std::shared_ptr<ui::View>>{entryLabel_, numberingLabel_, separatorView_, bookmarkView_})
     contentView().addSubview(v);
 }
 
@@ -179,12 +179,14 @@ std::shared_ptr<ui::TableViewCell> BookContentView::cellForRowAtIndexPath(ui::Ta
   const Value& entry = toc_[entries_.at(std::size_t(path.row))];
   std::shared_ptr<BookToCCell> cell;
   if (entry["kind"].toString() == "chapterTitle") {
-    auto chapter = std::dynamic_pointer_cast<BookChapterToCCell>(table.dequeueReusableCellWithIdentifier(kChapterCellId));
+    auto chapter =
+        std::dynamic_pointer_cast<BookChapterToCCell>(table.dequeueReusableCellWithIdentifier(kChapterCellId));
     if (!chapter) chapter = std::make_shared<BookChapterToCCell>();
     chapter->setBookFolder(bookFolder_);
     cell = chapter;
   } else {
-    auto section = std::dynamic_pointer_cast<BookSectionToCCell>(table.dequeueReusableCellWithIdentifier(kSectionCellId));
+    auto section =
+        std::dynamic_pointer_cast<BookSectionToCCell>(table.dequeueReusableCellWithIdentifier(kSectionCellId));
     if (!section) section = std::make_shared<BookSectionToCCell>();
     section->setDisplaysNowPlaying(path.row == bookmarkedCellIndex_);
     cell = section;

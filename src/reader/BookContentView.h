@@ -31,7 +31,9 @@ class Book;
 class BookContentView;
 
 // The settings key of a story's bookmark: the index of the paragraph to start at.
-inline std::string bookmarkKey(const std::string& bookIdentifier) { return "playedParagraphIndex_book" + bookIdentifier; }
+inline std::string bookmarkKey(const std::string& bookIdentifier) {
+  return "playedParagraphIndex_book" + bookIdentifier;
+}
 
 class BookContentViewControllerDelegate {
  public:

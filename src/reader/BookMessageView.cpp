@@ -206,14 +206,14 @@ void BookMessageView::hideActionTitle() {
 
 void BookMessageView::startChapterTimer() {
   if (chapterTimer_) chapterTimer_->invalidate();
-  chapterTimer_ = Timer::schedule(kShowingDuration, false, weakSelf(), &BookMessageView::chapterTimerAction,
-                                  RunLoop::main());
+  chapterTimer_ =
+      Timer::schedule(kShowingDuration, false, weakSelf(), &BookMessageView::chapterTimerAction, RunLoop::main());
 }
 
 void BookMessageView::startSectionTimer() {
   if (sectionTimer_) sectionTimer_->invalidate();
-  sectionTimer_ = Timer::schedule(kShowingDuration, false, weakSelf(), &BookMessageView::sectionTimerAction,
-                                  RunLoop::main());
+  sectionTimer_ =
+      Timer::schedule(kShowingDuration, false, weakSelf(), &BookMessageView::sectionTimerAction, RunLoop::main());
 }
 
 void BookMessageView::chapterTimerAction(Timer&) {

@@ -180,7 +180,7 @@ class BookReader : public BookReaderView,
   ActionMedia* liveRegisteredAction() const;
 
   std::unique_ptr<Book> book_;
-  Value::Array toc_;                         // the story's "ToC", with the headings written in
+  Value::Array toc_;                        // the story's "ToC", with the headings written in
   std::vector<std::size_t> paragraphList_;  // indexes in toc_ of the paragraphs
   int playedParagraphIndex_ = 0;
   int state_ = kIdle;

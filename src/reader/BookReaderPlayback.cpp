@@ -1,10 +1,10 @@
 // The reader's playback: opening and closing, the start panel's choice, play, pause,
 // skip and rewind over the book's paragraphs, the bookmark, the table of contents, the
 // compass setting and the idle timer.
+#include "menus/IconContainer.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Log.h"
 #include "projection/ProjectionManager.h"
-#include "menus/IconContainer.h"
 #include "reader/BookMessageView.h"
 #include "reader/BookReader.h"
 #include "services/GeolocationManager.h"
@@ -113,8 +113,7 @@ int BookReader::storedPlayedParagraphIndex() const {
 
 void BookReader::setPlayedParagraphIndex(int index) {
   playedParagraphIndex_ = index;
-  SettingsManager::sharedManager().setValue(bookmarkKey(book_->identifier()),
-                                            Value(book_->isTutorial() ? 0 : index));
+  SettingsManager::sharedManager().setValue(bookmarkKey(book_->identifier()), Value(book_->isTutorial() ? 0 : index));
 }
 
 void BookReader::loadStep() {
@@ -280,8 +279,7 @@ void BookReader::didFinishedPlaying(MediaController&) {
       state_ = kStartingNext;
       book_->play();
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -132,8 +132,7 @@ bool BookReader::pointInside(ui::Point p, const ui::Event*) const {
   if (bookReaderModeView_ || bookContentView_ || imageMediaView_ || movieMediaView_) return true;
   for (const TargetButton* button : {leftOkButton_.get(), rightOkButton_.get()})
     if (!button->isHidden() && button->frame().contains(p)) return true;
-  if (bookThumbnailView_ &&
-      thumbnailDisplayContainer_->convertRectTo(bookThumbnailView_->frame(), this).contains(p))
+  if (bookThumbnailView_ && thumbnailDisplayContainer_->convertRectTo(bookThumbnailView_->frame(), this).contains(p))
     return true;
   return false;
 }
@@ -255,8 +254,8 @@ void BookReader::showImageMedia(const Notification& n) {
 void BookReader::hideImageMedia() {
   if (nbSuccessiveCallsOfShowImageMedia_ > 0) --nbSuccessiveCallsOfShowImageMedia_;
   if (imageMediaHidingTimer_) return;
-  imageMediaHidingTimer_ = Timer::schedule(kImageHidingDelay, false, weakSelf(),
-                                           &BookReader::hideImageMediaTimerAction, RunLoop::main());
+  imageMediaHidingTimer_ =
+      Timer::schedule(kImageHidingDelay, false, weakSelf(), &BookReader::hideImageMediaTimerAction, RunLoop::main());
 }
 
 void BookReader::hideImageMediaTimerAction(Timer&) {

@@ -161,8 +161,9 @@ void ImageMediaDisplayView::showImageCaption(const std::optional<std::string>& c
   else
     imageTitleContainer_->setFrame(ui::Rect(0, 0, bounds().width(), ch.height + sh.height));
   imageTitleContainer_->setAlpha(0);
-  ui::View::animate(kCaptionFadeIn, [this] { imageTitleContainer_->setAlpha(1); }, {}, 0,
-                    ui::AnimationOptions{ui::AnimationCurve::EaseIn});
+  ui::View::animate(
+      kCaptionFadeIn, [this] { imageTitleContainer_->setAlpha(1); }, {}, 0,
+      ui::AnimationOptions{ui::AnimationCurve::EaseIn});
 }
 
 // ------------------------------------------------------------------ book thumbnail
@@ -226,8 +227,7 @@ void BookThumbnailMediaDisplayView::layoutSubviews() {
   imageSubtitle_->setHidden(ch.height + sh.height > textH);
 }
 
-void BookThumbnailMediaDisplayView::showThumbnail(const std::string& reference,
-                                                  const std::optional<std::string>& title,
+void BookThumbnailMediaDisplayView::showThumbnail(const std::string& reference, const std::optional<std::string>& title,
                                                   const std::optional<std::string>& subTitle) {
   if (!title || title->empty()) {
     imageTitleContainer_->setAlpha(0);
@@ -238,8 +238,9 @@ void BookThumbnailMediaDisplayView::showThumbnail(const std::string& reference,
   imageSubtitle_->setText(subTitle.value_or(""));
   layoutSubviews();
   imageTitleContainer_->setAlpha(0);
-  ui::View::animate(ImageMediaDisplayView::kCaptionFadeIn, [this] { imageTitleContainer_->setAlpha(1); }, {}, 0,
-                    ui::AnimationOptions{ui::AnimationCurve::EaseIn});
+  ui::View::animate(
+      ImageMediaDisplayView::kCaptionFadeIn, [this] { imageTitleContainer_->setAlpha(1); }, {}, 0,
+      ui::AnimationOptions{ui::AnimationCurve::EaseIn});
 }
 
 void BookThumbnailMediaDisplayView::touchesBegan(const ui::TouchSet&, const ui::Event&) {

@@ -27,8 +27,8 @@ namespace velmora {
 
 class ImageMediaDisplayView : public ui::View {
  public:
-  static constexpr double kZoomMargin = 50;       // points the picture starts enlarged by on each side
-  static constexpr double kCaptionFadeIn = 0.5;   // seconds
+  static constexpr double kZoomMargin = 50;      // points the picture starts enlarged by on each side
+  static constexpr double kCaptionFadeIn = 0.5;  // seconds
 
   explicit ImageMediaDisplayView(ui::Rect frame);
   void setFrame(const ui::Rect& frame) override;

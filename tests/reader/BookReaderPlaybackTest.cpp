@@ -15,9 +15,9 @@ class BookReaderPlaybackTest : public ReaderTest {};
 
 TEST_F(BookReaderPlaybackTest, ASecondRewindWithinThreeSecondsGoesBackAParagraph) {
   struct Case {
-    double gap;           // seconds between the two rewinds
-    int afterFirst;       // paragraph played after the first rewind
-    int afterSecond;      // after the second
+    double gap;       // seconds between the two rewinds
+    int afterFirst;   // paragraph played after the first rewind
+    int afterSecond;  // after the second
   } cases[] = {{2.9, 5, 4}, {3.1, 5, 5}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.gap);
@@ -158,7 +158,7 @@ TEST_F(BookReaderPlaybackTest, ChapterAndSectionHeadingsShowOnTheFirstParagraphU
   struct Expected {
     const char* title;  // nullptr: none
     int kind;
-  } expected[] = {{"Chapter title 1", 0}, {nullptr, 0}, {"Section 1.2", 1},
+  } expected[] = {{"Chapter title 1", 0}, {nullptr, 0},       {"Section 1.2", 1},
                   {"Chapter title 2", 0}, {"Section 2.2", 1}, {nullptr, 0}};
   ASSERT_EQ(reader->paragraphCount(), std::size(expected));
   for (std::size_t i = 0; i < std::size(expected); ++i) {

@@ -96,8 +96,9 @@ TEST_F(BookReaderScreenTest, APictureFollowingAnotherWithinHalfASecondReusesTheV
   ASSERT_NE(view, nullptr);
   std::vector<bool> compassWrites;
   ObserverToken token = SettingsManager::sharedManager().notificationCenter().addObserver(
-      kCompassIsActivated, nullptr,
-      [&](const Notification&) { compassWrites.push_back(SettingsManager::sharedManager().boolForKey(kCompassIsActivated)); });
+      kCompassIsActivated, nullptr, [&](const Notification&) {
+        compassWrites.push_back(SettingsManager::sharedManager().boolForKey(kCompassIsActivated));
+      });
 
   NotificationCenter::defaultCenter().post(HIDE_IMAGE_MEDIA);
   advance(0.3);
@@ -148,10 +149,12 @@ TEST_F(BookReaderScreenTest, ATouchedThumbnailClosesTheReaderAndOpensTheStoryInT
   BookReader* reader = open(ReaderBookSpec{.seconds = 30});
   start(false);
   advance(0.3);
-  NotificationCenter::defaultCenter().post(
-      SHOW_BOOK_THUMBNAIL_MEDIA, nullptr,
-      Value(ReaderDict{{"fileRef", "cover.jpg"}, {"bookFolder", book_.path()}, {"caption", "Taurus"},
-                       {"subTitle", "The bull"}, {"bookReference", "com.example.stories.taurus"}}));
+  NotificationCenter::defaultCenter().post(SHOW_BOOK_THUMBNAIL_MEDIA, nullptr,
+                                           Value(ReaderDict{{"fileRef", "cover.jpg"},
+                                                            {"bookFolder", book_.path()},
+                                                            {"caption", "Taurus"},
+                                                            {"subTitle", "The bull"},
+                                                            {"bookReference", "com.example.stories.taurus"}}));
   BookThumbnailMediaDisplayView* card = reader->bookThumbnailMediaDisplayView();
   ASSERT_NE(card, nullptr);
   EXPECT_FALSE(reader->thumbnailDisplayContainer().isHidden());

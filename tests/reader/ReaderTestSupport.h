@@ -22,8 +22,8 @@
 #include "projection/ProjectionManager.h"
 #include "reader/BookMessageView.h"
 #include "reader/BookReader.h"
-#include "stories/ActionMedia.h"
 #include "services/SettingsManager.h"
+#include "stories/ActionMedia.h"
 #include "support/LogCapture.h"
 #include "support/TemporaryFolder.h"
 
@@ -73,11 +73,11 @@ inline void writeReaderBook(const std::string& folder, const ReaderBookSpec& spe
                                         {"paragraphs", Value(std::move(paragraphs))}}));
       sectionRefs.emplace_back(ref);
     }
-    chapters.emplace_back(
-        ReaderDict{{"title", "Chapter title " + std::to_string(c + 1)}, {"sectionsRef", Value(std::move(sectionRefs))}});
+    chapters.emplace_back(ReaderDict{{"title", "Chapter title " + std::to_string(c + 1)},
+                                     {"sectionsRef", Value(std::move(sectionRefs))}});
   }
-  ReaderDict descriptor{{"id", spec.id},         {"title", "Orion"}, {"subTitle", "The hunter"},
-                        {"bestMonth", 1},        {"bestHour", 22},   {"chapters", Value(std::move(chapters))}};
+  ReaderDict descriptor{{"id", spec.id},  {"title", "Orion"}, {"subTitle", "The hunter"},
+                        {"bestMonth", 1}, {"bestHour", 22},   {"chapters", Value(std::move(chapters))}};
   if (spec.live) {
     ReaderArray latitudes;
     for (int lat = -80; lat <= 80; lat += 10) {
