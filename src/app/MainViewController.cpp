@@ -6,7 +6,9 @@
 #include "catalogues/SolarSystemCatalog.h"
 #include "content/CentralProductManager.h"
 #include "content/ExtensionsProductManager.h"
+#include "content/share/VelmoraSharePhotoSlider.h"
 #include "menus/MapOverlay.h"
+#include "menus/MenuContainer.h"
 #include "menus/MenuManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Screen.h"
@@ -135,6 +137,8 @@ void MainViewController::loadView() {
   auto& menus = menuManager_->view();
   menus->setFrame(bounds);
   root->addSubview(menus);
+  // The shared photos' strip; the photo-sharing client is made when it first shows.
+  menuManager_->menuContainer().setPhotoSliderContainer(std::make_shared<VelmoraShareSliderContainer>());
   trace("MenuManagerView");
 
   if (services_.startAttitudeEvents) services_.startAttitudeEvents();

@@ -154,9 +154,31 @@ void MenuContainer::showTimeSlider() {
 void MenuContainer::hideTimeSlider() { iconContainer_->showIcons(false); }
 void MenuContainer::toggleVelmoraSharePhotoSlider() {
   removeMenu(false);
-  iconContainer_->showIcons(false);
+  if (!photoSliderContainer_) {
+    iconContainer_->showIcons(false);
+    return;
+  }
+  if (photoSliderContainer_->sliderIsHidden()) {
+    iconContainer_->hideIcons(false);
+    photoSliderContainer_->showSlider();
+  } else {
+    iconContainer_->showIcons(false);
+    photoSliderContainer_->hideSlider();
+  }
 }
-void MenuContainer::hideVelmoraSharePhotoSlider() {}
+void MenuContainer::hideVelmoraSharePhotoSlider() {
+  if (!photoSliderContainer_ || photoSliderContainer_->sliderIsHidden()) return;
+  iconContainer_->showIcons(false);
+  photoSliderContainer_->hideSlider();
+}
+
+void MenuContainer::setPhotoSliderContainer(std::shared_ptr<PhotoSliderContainer> container) {
+  if (photoSliderContainer_) photoSliderContainer_->removeFromSuperview();
+  photoSliderContainer_ = std::move(container);
+  if (!photoSliderContainer_) return;
+  addSubview(photoSliderContainer_);
+  setNeedsLayout();
+}
 
 void MenuContainer::willRotate() {
   AttitudeManager::sharedManager().pauseForRotation();
@@ -177,6 +199,10 @@ void MenuContainer::layoutSubviews() {
     b->layout();
   else
     closedLayout();
+  if (photoSliderContainer_) {
+    const double I = MenuAppearanceProxy::proxy().iconContainerSize();
+    photoSliderContainer_->setFrame({0, bounds().height() - I, bounds().width(), I});
+  }
   handle_->setNeedsDisplay();
   displayHelp();
 }
@@ -358,6 +384,9 @@ bool MenuContainer::pointInside(ui::Point p, const ui::Event*) const {
   }
   const IconContainer& bar = *iconContainer_;
   if (!bar.isHidden() && !bar.iconsHidden() && bar.frame().contains(p)) return true;
+  if (photoSliderContainer_ && photoSliderContainer_->frame().contains(p) &&
+      photoSliderContainer_->pointInside(p - photoSliderContainer_->frame().origin, nullptr))
+    return true;
   return helpDisplayManager_->isDisplayingHelp();
 }
 

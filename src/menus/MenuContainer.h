@@ -22,6 +22,7 @@
 //   hideVelmoraSharePhotoSlider   the sliders' requests: they close the menu; while no slider
 //                                 has joined the container the icon bar stays in place, so
 //                                 that it is never left pushed out with nothing to bring it back
+//   setPhotoSliderContainer       the photo slider's strip (made above the menus, handed in)
 //   willRotate / didRotate        around a turn of the device
 //   pointInside                   the panel, the handle's disc, a fully open menu, the shown
 //                                 icon bar, and everything while a help is on screen
@@ -34,6 +35,7 @@
 #include "menus/HelpDisplayManager.h"
 #include "menus/IconContainer.h"
 #include "menus/MenuContainerHandle.h"
+#include "menus/PhotoSliderContainer.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/View.h"
@@ -74,6 +76,9 @@ class MenuContainer : public ui::View, public DynamicBehaviorDelegate, public He
   void hideTimeSlider();
   void toggleVelmoraSharePhotoSlider();
   void hideVelmoraSharePhotoSlider();
+  // The shared-photo slider's strip, one icon bar deep along the bottom edge.
+  void setPhotoSliderContainer(std::shared_ptr<PhotoSliderContainer> container);
+  PhotoSliderContainer* photoSliderContainer() const { return photoSliderContainer_.get(); }
 
   void willRotate();
   void didRotate();
@@ -123,6 +128,7 @@ class MenuContainer : public ui::View, public DynamicBehaviorDelegate, public He
   std::shared_ptr<ui::View> menuZone_, headerZone_, mainZone_, headerBackground_, mainBackground_;
   std::shared_ptr<MenuContainerHandle> handle_;
   std::shared_ptr<IconContainer> iconContainer_;
+  std::shared_ptr<PhotoSliderContainer> photoSliderContainer_;
   std::shared_ptr<HelpDisplayManager> helpDisplayManager_;
   std::shared_ptr<Menu> menu_;
   std::shared_ptr<Timer> swipeTimer_;

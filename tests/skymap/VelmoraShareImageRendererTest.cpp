@@ -93,10 +93,13 @@ TEST_F(VelmoraShareImageRendererTest, TheServicesExtractLandsOnItsCentreOfDate) 
 
   testing::TemporaryFolder folder("share-extract");
   ASSERT_TRUE(sharePhoto(60, 60)->writePNG(folder.file("extract.jpg")));
-  source.client->velmoraShareTextureProvided(
-      folder.file("extract.jpg"),
-      Value(Value::Dictionary{{"ra", Value(80.0)}, {"de", Value(-5.0)}, {"fovRa", Value(6.0)}, {"fovDe", Value(6.0)},
-                              {"angle", Value(0.0)}, {"credit", Value("A. Nonymous")}}));
+  source.client->velmoraShareTextureProvided(folder.file("extract.jpg"),
+                                             Value(Value::Dictionary{{"ra", Value(80.0)},
+                                                                     {"de", Value(-5.0)},
+                                                                     {"fovRa", Value(6.0)},
+                                                                     {"fovDe", Value(6.0)},
+                                                                     {"angle", Value(0.0)},
+                                                                     {"credit", Value("A. Nonymous")}}));
   EXPECT_TRUE(renderer().displaysAnImage());
   EXPECT_EQ(renderer().userCredit(), "A. Nonymous");
   ASSERT_EQ(searches->posted.size(), 1u);
@@ -126,9 +129,13 @@ TEST_F(VelmoraShareImageRendererTest, TheDevicesCutIsCentredOnTheViewWithinThePh
   // A photo of 12° x 9° centred on 150°, 30.5° (J2000): the view lies inside it.
   source.client->velmoraShareImageProvided(sharePhoto(480, 360));
   EXPECT_FALSE(renderer().displaysAnImage());  // waits for the descriptor
-  source.client->velmoraShareDescriptorProvided(Value(Value::Dictionary{
-      {"imageWidth", Value(480)}, {"imageHeight", Value(360)}, {"fovH", Value(12.0)}, {"fovV", Value(9.0)},
-      {"ra", Value(150.0)}, {"de", Value(30.5)}, {"userCredit", Value("B")}}));
+  source.client->velmoraShareDescriptorProvided(Value(Value::Dictionary{{"imageWidth", Value(480)},
+                                                                        {"imageHeight", Value(360)},
+                                                                        {"fovH", Value(12.0)},
+                                                                        {"fovV", Value(9.0)},
+                                                                        {"ra", Value(150.0)},
+                                                                        {"de", Value(30.5)},
+                                                                        {"userCredit", Value("B")}}));
   ASSERT_TRUE(renderer().displaysAnImage());
   // The square is the view's width, and its centre the view's (J2000 back to date).
   EXPECT_NEAR(renderer().imageFovRa(), projection().fovh(), 1e-3);

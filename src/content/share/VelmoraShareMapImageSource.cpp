@@ -31,7 +31,8 @@ VelmoraShareMapImageSource& VelmoraShareMapImageSource::shared() {
 }
 
 VelmoraShareMapImageSource::~VelmoraShareMapImageSource() {
-  for (auto& [client, forwarder] : forwarders_) VelmoraShareContentManager::sharedManager().cancelRequestFor(forwarder.get(), true);
+  for (auto& [client, forwarder] : forwarders_)
+    VelmoraShareContentManager::sharedManager().cancelRequestFor(forwarder.get(), true);
 }
 
 void VelmoraShareMapImageSource::requestTextureImage(const std::string& hash, VelmoraShareImageClient* client,

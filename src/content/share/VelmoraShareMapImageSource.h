@@ -19,8 +19,8 @@ class VelmoraShareMapImageSource : public VelmoraShareImageSource {
   static VelmoraShareMapImageSource& shared();
   ~VelmoraShareMapImageSource() override;
 
-  void requestTextureImage(const std::string& hash, VelmoraShareImageClient* client, double raDegrees,
-                           double deDegrees, double fovDegrees) override;
+  void requestTextureImage(const std::string& hash, VelmoraShareImageClient* client, double raDegrees, double deDegrees,
+                           double fovDegrees) override;
   void cancelRequestsFor(VelmoraShareImageClient* client) override;
 
  private:

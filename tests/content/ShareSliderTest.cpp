@@ -1,0 +1,185 @@
+// The shared-photo slider, its container and its cells over a content manager talking
+// to a loopback service: statuses as the lists come, showing and hiding, the picked
+// photo's notifications, and reused cells.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include "ContentTestSupport.h"
+#include "ShareTestSupport.h"
+#include "catalogues/DeepSkyCatalog.h"
+#include "content/share/VelmoraSharePhotoSlider.h"
+#include "skymap/VelmoraShareImageSource.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Paths.h"
+#include "platform/ui/Screen.h"
+#include "services/SettingsManager.h"
+#include "support/TemporaryFolder.h"
+
+namespace velmora {
+namespace {
+
+using testing::descriptorXml;
+using testing::markedPhoto;
+using testing::runUntil;
+using Status = VelmoraSharePhotoSlider::Status;
+
+class ShareSliderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Paths::setBundle(VELMORA_BUNDLE_DIR);
+    ui::Screen::main().configure(ui::UserInterfaceIdiom::Pad, ui::InterfaceOrientation::LandscapeRight, 1);
+    setenv("VELMORA_SHARE_SERVER", service_.base().c_str(), 1);
+    cache_ = VelmoraShareFolders::under(Paths::caches() + "/VelmoraShareRemenantCache");
+    cache_.create();
+  }
+  void TearDown() override {
+    manager_.reset();
+    unsetenv("VELMORA_SHARE_SERVER");
+    Paths::setBundle("");
+  }
+  VelmoraShareContentManager& manager() {
+    if (!manager_) manager_ = std::make_unique<VelmoraShareContentManager>(Paths::caches());
+    EXPECT_TRUE(idle());
+    return *manager_;
+  }
+  bool idle() {
+    return runUntil([&] { return !manager_->hasActiveRequest() && manager_->pendingRequestCount() == 0; });
+  }
+  void cachePhoto(const std::string& hash, int side, Value::Dictionary descriptor) {
+    ASSERT_TRUE(writeFileAtomically(cache_.thumbs + "/" + hash + ".jpg", markedPhoto(side, side)));
+    ASSERT_TRUE(writeFileAtomically(cache_.descriptors + "/" + hash + ".xml", descriptorXml(Value(descriptor))));
+  }
+  std::vector<Notification> posted(const char* name, const std::function<void()>& action) {
+    std::vector<Notification> out;
+    auto token = NotificationCenter::defaultCenter().addObserver(name, nullptr,
+                                                                 [&](const Notification& n) { out.push_back(n); });
+    action();
+    return out;
+  }
+
+  testing::TemporaryHome home_{"share-slider"};
+  testing::ShareService service_;
+  VelmoraShareFolders cache_;
+  std::unique_ptr<VelmoraShareContentManager> manager_;
+};
+
+TEST_F(ShareSliderTest, StatusFollowsTheLocalListThenTheServices) {
+  auto slider = std::make_shared<VelmoraSharePhotoSlider>(manager());
+  struct Step {
+    const char* what;
+    std::function<void()> event;
+    Status expected;
+  };
+  const std::vector<std::string> some = {"a1", "b2"};
+  const Step steps[] = {
+      {"empty local list", [&] { slider->velmoraShareUpdatesImageList({}); }, Status::Pending},
+      {"service answers", [&] { slider->velmoraShareManagerStartsLoadingImageList(); }, Status::Pending},
+      {"merged list with photos", [&] { slider->velmoraShareUpdatesImageList(some); }, Status::Clear},
+      {"a merged list without any photo", [&] { slider->velmoraShareUpdatesImageList({}); }, Status::NoImage},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.event();
+    EXPECT_EQ(slider->status(), step.expected);
+  }
+  EXPECT_FALSE(slider->statusImage().isHidden());
+  EXPECT_NE(slider->statusImage().image(), nullptr);  // the bundle's sign or the drawn one
+  // A broken service list leaves the status as it was.
+  slider->velmoraShareUpdatesImageList({});
+  slider->velmoraShareManagerStartsLoadingImageList();
+  slider->velmoraShareManagerHasBrokenImageList();
+  EXPECT_EQ(slider->status(), Status::Pending);
+}
+
+TEST_F(ShareSliderTest, TheContainerShowsOnceHidesOnceAndLetsTouchesThroughWhileHidden) {
+  service_.setReply("velmora_getImageListForRaDecFov.php", descriptorXml(Value(Value::Array{})));
+  VelmoraShareContentManager& m = manager();
+  auto container = std::make_shared<VelmoraShareSliderContainer>(ui::Rect{0, 600, 1024, 96}, &m);
+  EXPECT_TRUE(container->sliderIsHidden());
+  EXPECT_FALSE(container->pointInside({500, 40}, nullptr));
+
+  container->showSlider();
+  VelmoraSharePhotoSlider* first = container->slider();
+  ASSERT_NE(first, nullptr);
+  container->showSlider();  // already shown: the same slider, no second list
+  EXPECT_EQ(container->slider(), first);
+  EXPECT_TRUE(container->pointInside({500, 40}, nullptr));
+  ASSERT_TRUE(idle());
+  EXPECT_EQ(service_.countContaining("velmora_getImageListForRaDecFov.php"), 1);
+  EXPECT_EQ(first->status(), Status::NoImage);
+
+  container->hideSlider();
+  container->hideSlider();
+  EXPECT_TRUE(container->sliderIsHidden());
+  EXPECT_FALSE(container->pointInside({500, 40}, nullptr));
+  EXPECT_TRUE(runUntil([&] { return container->slider() == nullptr; }, 5));
+  // Its close button asks the menu container to hide it.
+  container->showSlider();
+  auto closes = posted("REQUEST_VELMORASHARE_SLIDERCLOSED", [&] {
+    container->slider()->closeButton().sendActionsForControlEvents(ui::kTouchDown);
+  });
+  EXPECT_EQ(closes.size(), 1u);
+}
+
+TEST_F(ShareSliderTest, APickedPhotoGoesToTheMapAndItsObjectToTheInformationView) {
+  cachePhoto("both1", 8, {{"name", Value("M 31")}, {"messier", Value(31)}, {"ngc", Value(224)}});
+  cachePhoto("ngc1", 8, {{"name", Value("NGC 7000")}, {"ngc", Value(7000)}});
+  cachePhoto("none1", 8, {{"name", Value("Comet")}, {"messier", Value(0)}});
+  cachePhoto("unknown1", 8, {{"name", Value("?")}, {"messier", Value(999)}, {"ngc", Value(1)}});
+  auto slider = std::make_shared<VelmoraSharePhotoSlider>(manager());
+  slider->setFrame({0, 0, 1024, 96});
+
+  // An empty list: a tap does nothing.
+  EXPECT_TRUE(posted(kDisplayVelmorashareImageOnMap, [&] {
+                slider->didSelectRowAtIndexPath(slider->tableView(), {0, 0});
+              }).empty());
+
+  slider->velmoraShareUpdatesImageList({"both1", "ngc1", "none1", "unknown1"});
+  // Messier before NGC: the photo of M 31 (NGC 224) opens M 31's page; a photo naming
+  // nothing, or an object the catalogue lacks (M 999 decides, NGC 1 is not looked at),
+  // opens its own descriptor.
+  auto& deepSky = DeepSkyCatalog::sharedCatalog();
+  struct Case {
+    int row;
+    const char* kind;
+    Value object;
+  };
+  const Case cases[] = {{0, "D", deepSky.deepSkyForMessiervalue(31)},
+                        {1, "D", deepSky.deepSkyForNGCvalue(7000)},
+                        {2, "VLR", readShareDescriptor(cache_.descriptors + "/none1.xml").value()},
+                        {3, "VLR", readShareDescriptor(cache_.descriptors + "/unknown1.xml").value()}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    std::vector<Notification> info;
+    auto shown = posted(kDisplayVelmorashareImageOnMap, [&] {
+      info = posted(kDisplayObjectInfoView, [&] { slider->didSelectRowAtIndexPath(slider->tableView(), {0, c.row}); });
+    });
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].userInfo["imageHash"].string(), slider->imageList()[c.row]);
+    ASSERT_EQ(info.size(), 1u);  // the descriptor is cached: at once
+    EXPECT_EQ(info[0].object, slider.get());
+    EXPECT_EQ(info[0].userInfo["kind"].string(), c.kind);
+    EXPECT_EQ(info[0].userInfo["imageHash"].string(), slider->imageList()[c.row]);
+    ASSERT_TRUE(c.object.isDictionary());
+    EXPECT_EQ(info[0].userInfo["object"], c.object);
+  }
+}
+
+TEST_F(ShareSliderTest, AReusedCellNeverShowsTheEarlierPhoto) {
+  service_.setPhoto("slow1", {markedPhoto(16, 16), "", "", descriptorXml(Value(Value::Dictionary{{"name", Value("Slow")}}))});
+  cachePhoto("fast1", 8, {{"name", Value("Fast")}});
+  VelmoraShareContentManager& m = manager();
+  auto cell = std::make_shared<VelmoraSharePhotoCell>(m);
+  cell->setImageHash("slow1");  // its thumbnail is on its way
+  EXPECT_TRUE(cell->requestInProgress());
+  cell->setImageHash("fast1");  // reused for a cached photo: answered at once
+  ASSERT_NE(cell->image(), nullptr);
+  EXPECT_EQ(cell->image()->pixelWidth(), 8);
+  EXPECT_EQ(cell->nameLabel().text(), "Fast");
+  ASSERT_TRUE(idle());
+  EXPECT_EQ(cell->image()->pixelWidth(), 8);
+  EXPECT_EQ(cell->nameLabel().text(), "Fast");
+}
+
+}  // namespace
+}  // namespace velmora
