@@ -22,9 +22,9 @@ CatalogListCell::CatalogListCell(const std::string& className, std::string textK
 void CatalogListCell::setDataDictionary(const Value& row) {
   MenuAppearanceProxy& proxy = MenuAppearanceProxy::proxy();
   const Value& text = row.isDictionary() ? row[textKey_] : row;
-  label_->setAttributedText(
-      graphics::AttributedString(text.isString() ? text.string() : std::string(),
-                                 isSelected() ? proxy.catalogListSelectedFontAttributes() : proxy.catalogListFontAttributes()));
+  label_->setAttributedText(graphics::AttributedString(
+      text.isString() ? text.string() : std::string(),
+      isSelected() ? proxy.catalogListSelectedFontAttributes() : proxy.catalogListFontAttributes()));
 }
 
 void CatalogListCell::layoutSubviews() {

@@ -39,9 +39,8 @@ std::uint32_t indexOf(const Value& v) {
 }
 
 void sortByText(Value::Array& rows, const std::string& key) {
-  std::stable_sort(rows.begin(), rows.end(), [&](const Value& a, const Value& b) {
-    return textOf(a, key.c_str()) < textOf(b, key.c_str());
-  });
+  std::stable_sort(rows.begin(), rows.end(),
+                   [&](const Value& a, const Value& b) { return textOf(a, key.c_str()) < textOf(b, key.c_str()); });
 }
 
 }  // namespace
@@ -78,7 +77,9 @@ CatalogPlanetsView::CatalogPlanetsView() : CatalogListView("CatalogPlanetsView",
 
 std::string CatalogPlanetsView::holographicImageName() const { return deviceImage("catalogueHoloPlanets"); }
 
-CatalogListRows CatalogPlanetsView::fetchRows() { return splitByVisibility(SolarSystemCatalog::sharedCatalog().planets()); }
+CatalogListRows CatalogPlanetsView::fetchRows() {
+  return splitByVisibility(SolarSystemCatalog::sharedCatalog().planets());
+}
 
 std::shared_ptr<ui::TableViewCell> CatalogPlanetsView::cellForRow(ui::TableView& table, const Value& row) {
   auto cell = dequeueCatalogListCell(table, "CatalogPlanetsCell", "locName");
@@ -104,7 +105,8 @@ CatalogListRows CatalogDwarfPlanetsView::fetchRows() {
   Value dwarves = asteroids.dwarfPlanets(), candidates = asteroids.dwarfCandidatesPlanets();
   CatalogListRows rows{arrayOf(dwarves["dwarves"]), arrayOf(dwarves["visibleDwarves"])};
   candidates_ = {arrayOf(candidates["dwarvesCandidates"]), arrayOf(candidates["visibleDwarvesCandidates"])};
-  for (Value::Array* list : {&rows.all, &rows.visible, &candidates_.all, &candidates_.visible}) sortByText(*list, "name");
+  for (Value::Array* list : {&rows.all, &rows.visible, &candidates_.all, &candidates_.visible})
+    sortByText(*list, "name");
   return rows;
 }
 
@@ -119,7 +121,7 @@ ui::Rect CatalogDwarfPlanetsView::tableFrame(const ui::Rect& b) const {
 }
 
 std::shared_ptr<ui::TableViewCell> CatalogDwarfPlanetsView::cellForRowAtIndexPath(ui::TableView& table,
-                                                                                 ui::IndexPath path) {
+                                                                                  ui::IndexPath path) {
   const Value::Array& rows = sectionRows(path.section);
   static const Value none;
   return cellForRow(table, path.row >= 0 && std::size_t(path.row) < rows.size() ? rows[std::size_t(path.row)] : none);

@@ -38,6 +38,7 @@ void CatalogsMenuIPhone::setTonightFiltersPageMaker(std::function<std::shared_pt
 CatalogsMenuIPhone::CatalogsMenuIPhone() : Menu("CatalogsMenuIPhone") {
   hasPermanentHeader_ = false;
   tag_ = 0;
+  searchPage_ = std::make_shared<CatalogSearchListView>();
   const float size = fullPanelSize();
   auto portrait = std::make_unique<MinimalOrFullBehavior>(size, proxy_.minimalViewSizePortrait(),
                                                           proxy_.minimalViewSizePortrait() + 100);
@@ -170,6 +171,10 @@ void CatalogsMenuIPhone::createHeaderBar() {
   menuTitle_ = std::make_shared<MenuTitle>(ui::Rect{});
   menuTitle_->setTitle(title(), displayed_ ? displayed_->subtitle() : std::string());
   header.addSubview(menuTitle_);
+  searchBar_ = std::make_shared<SearchBar>(ui::Rect{});
+  searchBar_->addTarget([this](ui::Control&) { searchBarRequiresOpenning(); }, ui::kTouchDown);
+  searchBar_->addTarget([this](ui::Control&) { searchBarRequiresSearch(); }, ui::kValueChanged);
+  header.addSubview(searchBar_);
   shortMenuTitle_ = std::make_shared<ShortMenuTitle>(ui::Rect{});
   shortMenuTitle_->setTitle(title());
   (headerView_ ? *headerView_ : *view()).addSubview(shortMenuTitle_);
@@ -183,8 +188,10 @@ void CatalogsMenuIPhone::createHeaderBar() {
 
 void CatalogsMenuIPhone::clearHeaderBar() {
   for (ui::View* v : {static_cast<ui::View*>(menuTitle_.get()), static_cast<ui::View*>(backButton_.get()),
-                      static_cast<ui::View*>(shortMenuTitle_.get())})
+                      static_cast<ui::View*>(shortMenuTitle_.get()), static_cast<ui::View*>(searchBar_.get())})
     if (v) v->removeFromSuperview();
+  if (searchBar_) searchBar_->removeAllTargets();
+  searchBar_.reset();
   menuTitle_.reset();
   backButton_.reset();
   shortMenuTitle_.reset();
@@ -252,16 +259,18 @@ double CatalogsMenuIPhone::availableHeight() {
 
 ui::Rect CatalogsMenuIPhone::menuTitleRectFor(const CatalogsMenuContent& page) {
   const double W = view()->bounds().width(), m = proxy_.menuItemsMargin(), T = proxy_.topScreenGapSize();
+  const double open = searchBarIsOpen() ? W : 0;
   if (landscape()) {
     const double x0 = proxy_.iconContainerSize() + m;
-    return {x0, 0, W - x0, T};
+    return {x0 - open, 0, W - x0, T};
   }
   const double x0 = page.hasBackButton() ? 2 * m + 20 : m;
-  return {x0, 0, W - x0 - T, T};
+  return {x0 - open, 0, W - x0 - T, T};
 }
 
 ui::Rect CatalogsMenuIPhone::backButtonRect() {
   const double W = view()->bounds().width(), T = proxy_.topScreenGapSize();
+  if (searchBarIsOpen()) return landscape() ? ui::Rect{-T, 0, T, T} : ui::Rect{-W, 0, T, T};
   return landscape() ? ui::Rect{W - T, 0, T, T} : ui::Rect{0, 0, T, T};
 }
 
@@ -278,8 +287,79 @@ void CatalogsMenuIPhone::layoutMenuTitle() {
   if (shortMenuTitle_) shortMenuTitle_->setFrame({0, 0, view()->bounds().width(), proxy_.topScreenGapSize()});
 }
 
-// The search bar joins the header with the search page.
-void CatalogsMenuIPhone::layoutSearchBar() {}
+bool CatalogsMenuIPhone::searchBarShownFor(const CatalogsMenuContent& page) const {
+  if (landscape() || minimal()) return false;
+  return &page == catalogRootView_.lock().get() || &page == searchPage_.get();
+}
+
+void CatalogsMenuIPhone::layoutSearchBar() {
+  if (!searchBar_) return;
+  const double W = view()->bounds().width(), T = proxy_.topScreenGapSize(), s = proxy_.searchBarHeight();
+  const double c = (T - s) * 0.5;
+  searchBar_->setFrame(searchBarIsOpen() ? ui::Rect{c, c, W - 2 * c, s} : ui::Rect{W - s - c, c, s, s});
+  searchBar_->setHidden(!displayed_ || !searchBarShownFor(*displayed_));
+}
+
+// --- search bar ----------------------------------------------------------------------------
+
+void CatalogsMenuIPhone::openSearchBar() {
+  if (!searchBar_) return;
+  searchBar_->setIsClosed(false);
+  const double W = view()->bounds().width(), T = proxy_.topScreenGapSize(), s = proxy_.searchBarHeight();
+  const double c = (T - s) * 0.5;
+  std::weak_ptr<SearchBar> bar = searchBar_;
+  ui::View::animate(
+      kSearchBarSeconds,
+      [this, W, c, s] {
+        if (searchBar_) searchBar_->setFrame({c, c, W - 2 * c, s});
+        if (menuTitle_) menuTitle_->setAlpha(0);
+        if (backButton_) backButton_->setAlpha(0);
+      },
+      [bar](bool) {
+        if (auto b = bar.lock(); b && !b->isClosed()) b->showKeyboard();
+      });
+}
+
+void CatalogsMenuIPhone::closeSearchBar() {
+  if (!searchBar_) return;
+  searchBar_->setIsClosed(true);
+  searchBar_->hideKeyboard();
+  const double W = view()->bounds().width(), T = proxy_.topScreenGapSize(), s = proxy_.searchBarHeight();
+  const double c = (T - s) * 0.5;
+  std::weak_ptr<ui::ViewController> alive = weak_from_this();
+  ui::View::animate(
+      kSearchBarSeconds,
+      [this, W, c, s] {
+        if (searchBar_) searchBar_->setFrame({W - s - c, c, s, s});
+        if (menuTitle_) {
+          menuTitle_->setAlpha(1);
+          menuTitle_->setFrame(menuTitleRectFor(*searchPage_));
+        }
+        if (backButton_) backButton_->setAlpha(1);
+      },
+      [this, alive](bool) {
+        if (alive.expired()) return;
+        if (backButton_) backButton_->setFrame(backButtonRect());
+      });
+}
+
+void CatalogsMenuIPhone::searchBarRequiresOpenning() {
+  if (searchBarIsOpen()) {
+    searchBar_->hideKeyboard();
+    closeSearchBar();
+    popContentView(searchPage_->parentViewContent());
+    return;
+  }
+  openSearchBar();
+  if (displayed_ != searchPage_) pushContentView(searchPage_);
+}
+
+void CatalogsMenuIPhone::searchBarRequiresSearch() {
+  if (!searchBarIsOpen()) return;
+  searchPage_->startSearching(searchBar_->text());
+  searchBar_->hideKeyboard();
+  closeSearchBar();
+}
 
 void CatalogsMenuIPhone::layoutSubviews() {
   if (!isViewLoaded()) return;

@@ -21,6 +21,9 @@
 //   setContentView                        replaces the shown page without a transition
 //   switchToMinimalView / MaximalView     a detail page becomes its short page and back, as
 //                                         the panel snaps down or up
+//   search bar                            in the header over the root and search pages
+//                                         (portrait): opening it shows the menu's one search
+//                                         page, validating searches and closes it
 //   toggle buttons                        visible/all, identifiers/magnitudes, tonight
 //                                         filters: shown for the pages that have them, a
 //                                         press on a page without the flag is ignored
@@ -36,8 +39,10 @@
 #include "browser/CatalogCells.h"
 #include "browser/CatalogGridBackground.h"
 #include "browser/CatalogHologramView.h"
+#include "browser/CatalogSearchListView.h"
 #include "browser/CatalogStarsBackground.h"
 #include "browser/CatalogsMenuContent.h"
+#include "browser/SearchBar.h"
 #include "menus/CatalogObjectMenu.h"
 #include "menus/Menu.h"
 #include "menus/MenuTitle.h"
@@ -57,6 +62,7 @@ class CatalogsMenuIPhone : public Menu, public CatalogsMenuContentManager, publi
  public:
   static constexpr double kTransitionSeconds = 0.4;
   static constexpr double kTitleFadeSeconds = 0.4;
+  static constexpr double kSearchBarSeconds = 0.3;
 
   CatalogsMenuIPhone();
   CatalogsMenuIPhone(const Value& object, char kind, bool useShortView);
@@ -107,6 +113,14 @@ class CatalogsMenuIPhone : public Menu, public CatalogsMenuContentManager, publi
   void switchToMaximalView();
   void displayObject(const Value& object, char kind, bool useShortView) override;
 
+  // --- search bar ----------------------------------------------------------------------------
+  // Touch-down on the bar: an open bar closes and goes back from the search page; a closed
+  // one opens and shows the search page.
+  void searchBarRequiresOpenning();
+  // The keyboard's search key: the search page searches the bar's text and the bar closes.
+  void searchBarRequiresSearch();
+  bool searchBarIsOpen() const { return searchBar_ && !searchBar_->isClosed(); }
+
   // --- toggle buttons --------------------------------------------------------------------
   void visibleButtonPressed();
   void idsMagButtonPressed();
@@ -127,6 +141,8 @@ class CatalogsMenuIPhone : public Menu, public CatalogsMenuContentManager, publi
   const std::shared_ptr<CatalogStarsBackground>& starsBackground() const { return stars_; }
   const std::shared_ptr<CatalogHologramView>& hologramView() const { return hologram_; }
   const std::shared_ptr<ui::Button>& backButton() const { return backButton_; }
+  const std::shared_ptr<SearchBar>& searchBar() const { return searchBar_; }
+  const std::shared_ptr<CatalogSearchListView>& catalogSearchListView() const { return searchPage_; }
   const std::shared_ptr<ui::Button>& visibleButton() const { return visibleButton_; }
   const std::shared_ptr<ui::Button>& idsMagButton() const { return idsMagButton_; }
   const std::shared_ptr<ui::Button>& tonightFilterButton() const { return tonightFilterButton_; }
@@ -147,6 +163,10 @@ class CatalogsMenuIPhone : public Menu, public CatalogsMenuContentManager, publi
   void defineVerticalSeparatorImage();
   void layoutMenuTitle();
   void layoutSearchBar();
+  // Whether the bar shows over page P (portrait, full height, the root or the search page).
+  bool searchBarShownFor(const CatalogsMenuContent& page) const;
+  void openSearchBar();
+  void closeSearchBar();
   void displayHelp();
   void setVisibleButtonImages(bool visibleOnly);
   void setIdsMagButtonImages(bool magnitudes);
@@ -175,6 +195,8 @@ class CatalogsMenuIPhone : public Menu, public CatalogsMenuContentManager, publi
   std::shared_ptr<CatalogsMenuContent> displayed_;
   std::shared_ptr<CatalogHologramView> hologram_;
   std::shared_ptr<ui::Button> backButton_, visibleButton_, idsMagButton_, tonightFilterButton_;
+  std::shared_ptr<SearchBar> searchBar_;
+  std::shared_ptr<CatalogSearchListView> searchPage_;
   std::optional<Value::Dictionary> initialObject_;
   std::string emptyTitle_;
 };

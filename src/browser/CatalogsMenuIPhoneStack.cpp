@@ -88,6 +88,10 @@ CatalogsMenuIPhone::TransitionFrames CatalogsMenuIPhone::transitionFrames(Transi
 void CatalogsMenuIPhone::push(std::shared_ptr<CatalogsMenuContent> P, Transition kind) {
   if (!P || !isViewLoaded()) return;
   const bool objectPush = kind == Transition::ObjectPush;
+  if (objectPush && searchBarIsOpen()) {
+    searchBar_->hideKeyboard();
+    closeSearchBar();
+  }
   // The page shown at the request; nothing else may hold it once a pop of it follows.
   std::shared_ptr<CatalogsMenuContent> D = displayed_;
   if (D) P->setParentViewContent(D);
@@ -118,6 +122,9 @@ void CatalogsMenuIPhone::push(std::shared_ptr<CatalogsMenuContent> P, Transition
           if (grid_) grid_->setHidden(true);
           if (stars_) stars_->setHidden(true);
           P->layoutSubviews();
+          if (searchBar_)
+            searchBar_->setHidden(
+                !(!land && !minimal() && (P.get() == catalogRootView_.lock().get() || searchBarIsOpen())));
         } else {
           if (grid_) grid_->setHidden(false);
           if (stars_) stars_->setHidden(false);
@@ -151,6 +158,10 @@ void CatalogsMenuIPhone::pop(std::shared_ptr<CatalogsMenuContent> P, Transition 
   if (!P || !isViewLoaded()) return;
   const bool objectPop = kind == Transition::ObjectPop;
   std::shared_ptr<CatalogsMenuContent> D = displayed_;
+  if (D && D == searchPage_ && searchBarIsOpen()) {
+    searchBar_->hideKeyboard();
+    closeSearchBar();
+  }
   rememberRoot(P);
   const TransitionFrames f = transitionFrames(kind, *P);
   const double H = availableHeight();
@@ -185,6 +196,8 @@ void CatalogsMenuIPhone::pop(std::shared_ptr<CatalogsMenuContent> P, Transition 
         if (backButton_) backButton_->setFrame(backButtonRect());
         if (grid_) grid_->setHidden(false);
         if (stars_) stars_->setHidden(false);
+        if (!objectPop && searchBar_)
+          searchBar_->setHidden(!(!land && !minimal() && P.get() == catalogRootView_.lock().get()));
       },
       [this, alive = std::weak_ptr<ui::ViewController>(weak_from_this()), D, P, land, objectPop](bool) {
         if (alive.expired()) return;

@@ -45,8 +45,7 @@ class ObjectListsPage : public CatalogsMenuContent {
 };
 
 std::string objectListsRowText(CatalogListView& page, int section, int row) {
-  auto cell = std::dynamic_pointer_cast<CatalogListCell>(
-      page.cellForRowAtIndexPath(*page.tableView(), {section, row}));
+  auto cell = std::dynamic_pointer_cast<CatalogListCell>(page.cellForRowAtIndexPath(*page.tableView(), {section, row}));
   return cell ? cell->label()->text() : std::string("?");
 }
 

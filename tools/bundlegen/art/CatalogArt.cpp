@@ -240,10 +240,10 @@ std::vector<uint8_t> makeBytes(const std::string& n) {
   for (const ButtonShape& b : kButtons)
     for (bool pad : {false, true})
       for (bool night : {false, true}) {
-        const std::string name =
-            std::string(b.stem) + (night ? "Nightvision" : "") + (pad ? "Ipad.png" : "Iphone.png");
+        const std::string name = std::string(b.stem) + (night ? "Nightvision" : "") + (pad ? "Ipad.png" : "Iphone.png");
         if (n == name)
-          return encodePicturePng(colourMask(drawSquare(b.draw, pad ? kButtonPad : kButtonPhone), night ? kNight : kDay));
+          return encodePicturePng(
+              colourMask(drawSquare(b.draw, pad ? kButtonPad : kButtonPhone), night ? kNight : kDay));
       }
   for (const HologramShape& h : kHolograms)
     if (n == h.name) return encodeMaskPng(scanLines(drawSquare(h.draw, h.side)));

@@ -1,0 +1,103 @@
+#pragma once
+// The search results page of the catalogue menus: it starts the shared name search and
+// lists what it finds, one section per kind ("Web" first when the online look-up answered,
+// then "Planets", "Constellations", "Stars", "Deep sky", "Comets", "Asteroids"), growing
+// while the search runs; once a search has ended with nothing found, one row "No items
+// found." under an empty header (not while a search runs, even after an earlier one). A chosen result files its recent entry and opens its object page.
+//
+//   startSearching(text)     searches for the text, stripped of control characters and of
+//                            the spaces round it and cut to kMaximumSearchLength characters
+//                            (logged when it had to be); an empty text searches nothing
+//   objectHasBeenSelected    the recent entry by kind (a deep-sky object without a name is
+//                            filed under its catalogue number, with the attributed name kept
+//                            as runs of text and font); other kinds are ignored
+//   CatalogSearchCell        a result row: its "name" in the list font
+// The page is the search's delegate from its creation and stops being it when it goes,
+// so a search still running calls nothing once the page is gone. Main thread only.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "browser/CatalogGradientBackground.h"
+#include "browser/CatalogsMenuContent.h"
+#include "catalogues/CatalogSearch.h"
+#include "platform/foundation/Value.h"
+#include "platform/graphics/Text.h"
+#include "platform/ui/ActivityIndicator.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TableView.h"
+
+namespace velmora {
+
+class CatalogSearchCell : public ui::TableViewCell {
+ public:
+  static std::string reuseIdentifier();
+  CatalogSearchCell();
+  void setDataDictionary(const Value& entry);
+  void layoutSubviews() override;
+  const std::shared_ptr<ui::Label>& label() const { return label_; }
+
+ private:
+  std::shared_ptr<ui::Label> label_;
+};
+
+class CatalogSearchListView : public CatalogsMenuContent,
+                              public ui::TableViewDataSource,
+                              public ui::TableViewDelegate,
+                              public CatalogSearchDelegate {
+ public:
+  static constexpr std::size_t kMaximumSearchLength = 100;  // characters
+
+  explicit CatalogSearchListView(CatalogSearch& search = CatalogSearch::sharedCatalog());
+  ~CatalogSearchListView() override;
+
+  std::string holographicImageName() const override { return "catalogueStarHoloIphone.png"; }
+  // The text searched for `typed`, or nothing.
+  static std::optional<std::string> searchText(const std::string& typed);
+  void startSearching(const std::string& text);
+  void stopSearching() {}
+  void objectHasBeenSelected(const Value& entry);
+  bool hasSearchedOnce() const { return hasSearchedOnce_; }
+  // The name a deep-sky entry is shown and filed under.
+  static graphics::AttributedString attributedDeepSkyName(const Value& entry);
+  // An attributed name as property-list runs {string, runs: [{start, length, font, size}]}.
+  static Value archivedAttributedName(const graphics::AttributedString& name);
+
+  void catalogSearchIsNowSearching(const std::optional<std::string>& sectionName) override;
+  void catalogSearchHasUpdated() override;
+  void catalogSearchIsComplete() override;
+
+  void loadView() override;
+  void viewWillAppear(bool animated) override;
+  void viewDidAppear(bool animated) override;
+  void viewDidDisappear(bool animated) override;
+  void didRotateFromInterfaceOrientation(ui::InterfaceOrientation from) override;
+  void layoutSubviews() override;
+  void swipesDetected();
+
+  int numberOfSectionsInTableView(ui::TableView&) override;
+  int numberOfRowsInSection(ui::TableView&, int section) override;
+  std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, ui::IndexPath path) override;
+  double heightForHeaderInSection(ui::TableView&, int) override { return 20; }
+  std::shared_ptr<ui::View> viewForHeaderInSection(ui::TableView& table, int section) override;
+  void didSelectRowAtIndexPath(ui::TableView&, ui::IndexPath path) override;
+
+  const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
+  const std::shared_ptr<ui::ActivityIndicator>& activityIndicator() const { return activityIndicator_; }
+
+ private:
+  const Value::Array& results() const { return search_.searchedResults(); }
+  const Value* entryAt(ui::IndexPath path) const;
+  bool showsNothingFound() const;
+  void reload();
+
+  CatalogSearch& search_;
+  std::shared_ptr<ui::TableView> tableView_;
+  std::shared_ptr<CatalogGradientBackground> gradient_;
+  std::shared_ptr<ui::ActivityIndicator> activityIndicator_;
+  std::shared_ptr<ui::SwipeGestureRecognizer> swipe_;
+  bool hasSearchedOnce_ = false;
+};
+
+}  // namespace velmora

@@ -1,0 +1,79 @@
+#include "browser/SearchBar.h"
+
+#include "menus/MenuAppearanceProxy.h"
+#include "menus/MenuImages.h"
+#include "platform/foundation/Localized.h"
+#include "services/SettingsManager.h"
+
+namespace velmora {
+
+namespace {
+
+std::string barImage(const std::string& stem) {
+  const bool night = SettingsManager::sharedManager().boolForKey("NightVision");
+  return stem + (night ? "Nightvision" : "") + (MenuAppearanceProxy::proxy().isIPad() ? "Ipad.png" : "Iphone.png");
+}
+
+}  // namespace
+
+SearchBar::SearchBar(ui::Rect frame) : ui::Control(frame) {
+  MenuAppearanceProxy& proxy = MenuAppearanceProxy::proxy();
+  setBackgroundColor(std::nullopt);
+  setBorderWidth(1);
+  setBorderColor(proxy.actuatorColor());
+  setCornerRadius(proxy.searchBarHeight() / 2);
+  setClipsToBounds(true);
+  magnifierButton_ = std::make_shared<ui::Button>();
+  magnifierButton_->setImage(menuImage(barImage("searchButton")));
+  magnifierButton_->addTarget([this](ui::Control&) { magnifierButtonPressed(); }, ui::kTouchDown);
+  addSubview(magnifierButton_);
+  deleteButton_ = std::make_shared<ui::Button>();
+  deleteButton_->setImage(menuImage(barImage("deleteButton")));
+  deleteButton_->addTarget([this](ui::Control&) { deleteButtonPressed(); }, ui::kTouchDown);
+  addSubview(deleteButton_);
+  searchedText_ = std::make_shared<ui::TextField>();
+  searchedText_->setAttributedPlaceholder(
+      graphics::AttributedString(localized("Object name"), proxy.searchBarPlaceholderFontAttributes()));
+  searchedText_->setFont(graphics::Font::named("HelveticaNeue-UltraLight", proxy.isIPad() ? 30 : 25));
+  searchedText_->setTextColor(proxy.actuatorColor());
+  searchedText_->setTintColor(proxy.actuatorColor());
+  searchedText_->setAutocorrects(false);
+  searchedText_->setAutocapitalizes(false);
+  searchedText_->setKeyboardAppearance(ui::KeyboardAppearance::Dark);
+  searchedText_->setReturnKeyType(ui::ReturnKeyType::Search);
+  searchedText_->setDelegate(this);
+  addSubview(searchedText_);
+}
+
+SearchBar::~SearchBar() { searchedText_->setDelegate(nullptr); }
+
+void SearchBar::setIsClosed(bool closed) {
+  isClosed_ = closed;
+  setNeedsLayout();
+}
+
+void SearchBar::showKeyboard() { searchedText_->becomeFirstResponder(); }
+void SearchBar::hideKeyboard() { searchedText_->resignFirstResponder(); }
+
+void SearchBar::magnifierButtonPressed() { sendActionsForControlEvents(ui::kTouchDown); }
+
+void SearchBar::deleteButtonPressed() {
+  if (searchedText_->text().empty()) sendActionsForControlEvents(ui::kTouchDown);
+  searchedText_->setText("");
+}
+
+bool SearchBar::textFieldShouldReturn(ui::TextField&) {
+  sendActionsForControlEvents(ui::kValueChanged);
+  return true;
+}
+
+void SearchBar::layoutSubviews() {
+  MenuAppearanceProxy& proxy = MenuAppearanceProxy::proxy();
+  const double h = bounds().height(), s = proxy.searchBarHeight(), w = proxy.searchBarWidth();
+  const double y = (h - s) / 2;
+  magnifierButton_->setFrame({0, y, s, s});
+  deleteButton_->setFrame({w - s, y, s, s});
+  searchedText_->setFrame({s, y, w - 2 * s, s});
+}
+
+}  // namespace velmora

@@ -1,0 +1,237 @@
+// The search results page over the real bundle and a SIMBAD service simulated on the
+// loopback: the order of its sections, the answer to nonsense, what a chosen result files,
+// the text it searches for, and a search that outlives its page.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "browser/CatalogCells.h"
+#include "browser/CatalogSearchListView.h"
+#include "browser/CatalogsMenuIPhone.h"
+#include "browser/SearchBar.h"
+#include "catalogues/FavoritesCatalog.h"
+#include "menus/MenuAppearanceProxy.h"
+#include "platform/foundation/Localized.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Screen.h"
+#include "support/LogCapture.h"
+#include "support/LoopbackHttpServer.h"
+#include "support/TemporaryFolder.h"
+
+using namespace velmora;
+
+namespace {
+
+const std::string kSearchMarker = "::data" + std::string(74, ':') + "\n\n";
+
+// A one-object answer of the script service (26 fields, ";"-separated).
+std::string searchSimbadAnswer(const std::string& identifier) {
+  std::vector<std::string> f(26, "~");
+  f[0] = identifier;
+  f[1] = "G";
+  f[2] = "G";
+  f[3] = "Galaxy";
+  for (int k = 6; k < 16; ++k) f[k] = std::to_string(k) + ".5";
+  f[8] = "10.68470833";
+  f[9] = "+41.26875000";
+  f[23] = identifier + "\n";
+  f[25] = "~\n";
+  std::string line;
+  for (int k = 0; k < 26; ++k) line += (k ? ";" : "") + f[k];
+  return "C.D.S.  -  SIMBAD4\n\n" + kSearchMarker + line;
+}
+
+// The shared search over the bundle, its online look-up answered here: a known object for
+// "Mars", nothing for anything else, after `delay` seconds.
+class SearchPageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    server_.server().Get("/simbad/sim-script", [this](const httplib::Request& req, httplib::Response& res) {
+      std::this_thread::sleep_for(std::chrono::duration<double>(delay_));
+      if (req.get_param_value("script").find("query id Mars") != std::string::npos)
+        res.set_content(searchSimbadAnswer("Mars nebula"), "text/plain");
+      else
+        res.set_content("C.D.S.  -  SIMBAD4\n\n::error::::\n\n[3] Identifier not found\n", "text/plain");
+    });
+    server_.start();
+    ::setenv("VELMORA_SIMBAD_SERVER", server_.base().c_str(), 1);
+    Paths::setBundle(VELMORA_BUNDLE_DIR);
+    ui::Screen::main().configure(ui::UserInterfaceIdiom::Phone, ui::InterfaceOrientation::Portrait, 1);
+  }
+  void search(CatalogSearchListView& page, const std::string& text) {
+    page.startSearching(text);
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return !CatalogSearch::sharedCatalog().isSearching(); }, 120.0));
+    RunLoop::main().runFor(0);
+  }
+  // The section headers' legends and the rows' texts, as the table shows them.
+  std::vector<std::string> shown(CatalogSearchListView& page) {
+    std::vector<std::string> out;
+    ui::TableView& table = *page.tableView();
+    for (int s = 0; s < page.numberOfSectionsInTableView(table); ++s) {
+      auto header = std::dynamic_pointer_cast<CatalogSectionHeader>(page.viewForHeaderInSection(table, s));
+      out.push_back("[" + (header ? header->legend() : std::string("?")) + "]");
+      for (int r = 0; r < page.numberOfRowsInSection(table, s) && r < 1; ++r) {
+        auto cell = std::dynamic_pointer_cast<CatalogSearchCell>(page.cellForRowAtIndexPath(table, {s, r}));
+        out.push_back(cell ? cell->label()->text() : "?");
+      }
+    }
+    return out;
+  }
+
+  velmora::testing::TemporaryHome home_{"search"};
+  velmora::testing::LoopbackHttpServer server_;
+  double delay_ = 0;
+};
+
+}  // namespace
+
+TEST_F(SearchPageTest, ListsTheSectionsInOrderAndNothingFoundOnlyOnceAnswered) {
+  auto page = std::make_shared<CatalogSearchListView>();
+  page->view();
+  EXPECT_EQ(page->tableView()->numberOfSections(), 0);  // before any search
+
+  search(*page, "Mars");
+  std::vector<std::string> sections;
+  for (const std::string& line : shown(*page))
+    if (line.front() == '[') sections.push_back(line);
+  ASSERT_GE(sections.size(), 3u);
+  EXPECT_EQ(sections[0], "[" + localized("Web") + "]");
+  const auto planets = std::find(sections.begin(), sections.end(), "[" + localized("Planets") + "]");
+  const auto stars = std::find(sections.begin(), sections.end(), "[" + localized("Stars") + "]");
+  ASSERT_NE(planets, sections.end());
+  ASSERT_NE(stars, sections.end());
+  EXPECT_LT(planets, stars);
+  EXPECT_TRUE(page->hasSearchedOnce());
+
+  // Nonsense: nothing shows until the look-up has answered too, then one row says so.
+  delay_ = 0.5;
+  page->startSearching("qzxjvw");
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return page->activityIndicator()->isAnimating(); }, 30.0));
+  EXPECT_EQ(page->tableView()->numberOfSections(), 0);
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return !CatalogSearch::sharedCatalog().isSearching(); }, 120.0));
+  RunLoop::main().runFor(0);
+  EXPECT_EQ(shown(*page), (std::vector<std::string>{"[]", localized("No items found.")}));
+  EXPECT_FALSE(page->activityIndicator()->isAnimating());
+}
+
+TEST_F(SearchPageTest, FilesTheChosenResultByItsKind) {
+  auto page = std::make_shared<CatalogSearchListView>();
+  auto& recents = FavoritesCatalog::sharedCatalog().recentObjects();
+  struct Case {
+    Value entry;
+    const char* name;  // filed name; nullptr: nothing filed
+    std::int64_t index;
+  };
+  const Case cases[] = {
+      {Value(Value::Dictionary{{"objectKind", Value("P")}, {"index", Value(std::int64_t(5))},
+                               {"name", Value("Mars")}, {"locName", Value("Mars (local)")}}),
+       "Mars (local)", 5},
+      {Value(Value::Dictionary{{"objectKind", Value("C")}, {"index", Value(std::int64_t(0))},
+                               {"id", Value(std::int64_t(42))}, {"name", Value("Orion")}}),
+       "Orion", 42},
+      {Value(Value::Dictionary{{"objectKind", Value("Met")}, {"index", Value(std::int64_t(1))}, {"name", Value("x")}}),
+       nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    const std::size_t before = recents.size();
+    page->objectHasBeenSelected(c.entry);
+    if (!c.name) {
+      EXPECT_EQ(recents.size(), before);
+      continue;
+    }
+    EXPECT_EQ(recents.front()["name"].string(), c.name);
+    EXPECT_EQ(recents.front()["index"].toInteger(), c.index);
+  }
+
+  // A deep-sky result without a name is filed under its catalogue number, the fonts kept.
+  Value ngc(Value::Dictionary{{"objectKind", Value("D")}, {"index", Value(std::int64_t(224))}, {"name", Value("")},
+                              {"prefix", Value("NGC")}, {"componentLetter", Value("A")}});
+  page->objectHasBeenSelected(ngc);
+  const Value& filed = recents.front();
+  const std::string name = filed["name"].string();
+  EXPECT_EQ(name.rfind("NGC", 0), 0u) << name;
+  EXPECT_NE(name.find("224"), std::string::npos) << name;
+  EXPECT_EQ(name.back(), 'A');
+  const Value& archived = filed["attributedName"];
+  EXPECT_EQ(archived["string"].string(), name);
+  ASSERT_GE(archived["runs"].size(), 2u);
+  MenuAppearanceProxy& proxy = MenuAppearanceProxy::proxy();
+  EXPECT_EQ(archived["runs"][0]["size"].toDouble(), proxy.catalogListInfoFontAttributes().font->size);
+  EXPECT_EQ(archived["runs"][1]["size"].toDouble(), proxy.catalogListFontAttributes().font->size);
+}
+
+TEST_F(SearchPageTest, SearchesATrimmedTextSafely) {
+  struct Case {
+    std::string typed;
+    std::optional<std::string> searched;
+  };
+  const Case cases[] = {
+      {"  Ve\x01ga\n ", "Vega"},
+      {"V\xC3\xA9ga", "V\xC3\xA9ga"},  // accents stay
+      {"M\xFF" "31", "M31"},           // a broken byte goes
+      {"\x01\x02  ", std::nullopt},
+      {std::string(10000, 'a'), std::string(CatalogSearchListView::kMaximumSearchLength, 'a')},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CatalogSearchListView::searchText(c.typed), c.searched) << c.typed.size();
+
+  auto page = std::make_shared<CatalogSearchListView>();
+  page->view();
+  velmora::testing::LogCapture log;
+  search(*page, std::string(10000, 'x') + "\x07");
+  EXPECT_TRUE(log.contains("search text trimmed"));
+  EXPECT_TRUE(page->hasSearchedOnce());
+}
+
+TEST_F(SearchPageTest, TheBarOpensSearchesAndGoesBackWithItsDeleteButton) {
+  auto menu = std::make_shared<CatalogsMenuIPhone>();
+  menu->view();
+  menu->layoutSubviews();
+  auto root = menu->displayedViewContent();
+  SearchBar& bar = *menu->searchBar();
+  EXPECT_FALSE(bar.isHidden());
+  EXPECT_TRUE(bar.isClosed());
+  bar.magnifierButtonPressed();
+  EXPECT_FALSE(bar.isClosed());
+  RunLoop::main().runFor(0.6);
+  ASSERT_EQ(menu->displayedViewContent(), menu->catalogSearchListView());
+  EXPECT_LT(menu->menuTitle()->frame().x(), 0);  // moved out of the open bar's way
+
+  bar.searchedText()->setText("Mars");
+  bar.textFieldShouldReturn(*bar.searchedText());  // the keyboard's search key
+  EXPECT_TRUE(bar.isClosed());
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return !CatalogSearch::sharedCatalog().isSearching(); }, 120.0));
+  RunLoop::main().runFor(0.5);
+  EXPECT_GT(menu->catalogSearchListView()->tableView()->numberOfSections(), 0);
+  EXPECT_EQ(menu->displayedViewContent(), menu->catalogSearchListView());
+
+  // Open again with text: the first delete empties the field, the second closes and goes back.
+  bar.magnifierButtonPressed();
+  RunLoop::main().runFor(0.5);
+  bar.searchedText()->setText("Ve");
+  bar.deleteButtonPressed();
+  EXPECT_TRUE(bar.searchedText()->text().empty());
+  EXPECT_FALSE(bar.isClosed());
+  bar.deleteButtonPressed();
+  EXPECT_TRUE(bar.isClosed());
+  RunLoop::main().runFor(0.6);
+  EXPECT_EQ(menu->displayedViewContent(), root);
+  EXPECT_EQ(menu->menuTitle()->alpha(), 1);
+  EXPECT_GT(menu->menuTitle()->frame().x(), 0);
+}
+
+TEST_F(SearchPageTest, ASearchOutlivingItsMenuCallsNothing) {
+  delay_ = 0.5;
+  {
+    auto menu = std::make_shared<CatalogsMenuIPhone>();
+    menu->view();
+    menu->catalogSearchListView()->startSearching("Mars");
+    EXPECT_EQ(CatalogSearch::sharedCatalog().delegate(), menu->catalogSearchListView().get());
+  }
+  EXPECT_EQ(CatalogSearch::sharedCatalog().delegate(), nullptr);
+  // The search runs to its end with nobody to tell (a call would reach freed memory).
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return !CatalogSearch::sharedCatalog().isSearching(); }, 120.0));
+  RunLoop::main().runFor(0.1);
+}
