@@ -9,8 +9,8 @@
 
 #include "catalogues/SolarSystemCatalog.h"
 #include "catalogues/StarsCatalog.h"
-#include "detailviews/ObjectDetailedView.h"
 #include "detailviews/IdentifiersDetailedView.h"
+#include "detailviews/ObjectDetailedView.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Window.h"

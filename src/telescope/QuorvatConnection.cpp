@@ -92,9 +92,7 @@ void QuorvatConnection::browserEvent(ServiceBrowser::Event event, const std::str
       quorvatServiceIsFound_ = false;
       refreshConnectButtonState();
       break;
-    case ServiceBrowser::Event::Failed:
-      logDebugMessage("QuorvatConnection:didNotSearch: " + name);
-      break;
+    case ServiceBrowser::Event::Failed: logDebugMessage("QuorvatConnection:didNotSearch: " + name); break;
   }
 }
 
@@ -198,6 +196,8 @@ void QuorvatConnection::disconnect() {
   dropChannels();
   isConnecting_ = false;
   Connection::hasDisconnected();
+  // A program no longer linked is no longer there to drive the telescope.
+  telescopeIsAlive_ = false;
   quorvatServiceIsFound_ = false;
   Connection::reportTelescopeHasDisconnected();
   searchForServicesOfType(kServiceType, kServiceDomain);
@@ -234,9 +234,7 @@ bool QuorvatConnection::sendCommandDictionary(const Value::Dictionary& command) 
 // ---- Channel reports without consequence
 
 void QuorvatConnection::clientSideDidSentData() { logDebugMessage("QuorvatConnection:clientSideDidSentData:"); }
-void QuorvatConnection::clientSideDidNotSentData() {
-  logDebugMessage("QuorvatConnection:clientSideDidNotSentData:");
-}
+void QuorvatConnection::clientSideDidNotSentData() { logDebugMessage("QuorvatConnection:clientSideDidNotSentData:"); }
 void QuorvatConnection::clientSideWillSendData() { logDebugMessage("QuorvatConnection:clientSideWillSendData:"); }
 void QuorvatConnection::serverSideReceivesData() { logDebugMessage("QuorvatConnection:serverSideReceivesData"); }
 

@@ -20,8 +20,7 @@ void QuorvatProtocol::sendCommandDictionary(const Value::Dictionary& command) {
   if (!connection()->sendCommandDictionary(command)) handleCommandNotSent();
 }
 
-void QuorvatProtocol::gotoRightAscension(float ra, float de, const std::string& objectName,
-                                         float magnificationPower) {
+void QuorvatProtocol::gotoRightAscension(float ra, float de, const std::string& objectName, float magnificationPower) {
   sendCommandDictionary({{"command", "sendTelescopeGoto"},
                          {"objectName", objectName},
                          {"rightAscension", static_cast<double>(ra)},

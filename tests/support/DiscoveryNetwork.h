@@ -23,8 +23,8 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -109,7 +109,8 @@ class DiscoveryNetwork {
     if (avahiPid_ <= 0 || !waitFor([this] {
           return readFile("/run/velmora-discovery/avahi.log").find("Server startup complete") != std::string::npos ||
                  !isRunning(avahiPid_);
-        }) || !isRunning(avahiPid_)) {
+        }) ||
+        !isRunning(avahiPid_)) {
       avahiPid_ = -1;  // reaped already, or never started: nothing to stop
       return refuse("avahi-daemon did not start: " + readFile("/run/velmora-discovery/avahi.log"));
     }

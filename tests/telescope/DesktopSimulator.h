@@ -244,6 +244,7 @@ class DesktopSimulator {
   ~DesktopSimulator() {
     inbound_.reset();
     outbound_.reset();
+    if (retry_) retry_->invalidate();
     RunLoop::main().removeFdSource(listenSource_);
     ::close(listener_);
     if (intruder_ >= 0) ::close(intruder_);
@@ -309,10 +310,18 @@ class DesktopSimulator {
     if (outbound_) return;
     deviceService_ = service;
     // The intruder's attempt goes first: the device takes both from its backlog in order.
-    if (tryIntruderFirst) intruder_ = connectFrom(kIntruderAddress, service.address, service.port);
+    if (tryIntruderFirst && intruder_ < 0) intruder_ = connectFrom(kIntruderAddress, service.address, service.port);
     int fd = connectFrom(kOwnAddress, service.address, service.port);
     if (fd < 0) {
-      ADD_FAILURE() << "the desktop simulator cannot connect back to " << service.address << ":" << service.port;
+      // A record of the device's previous publication may outlive it for a second (its
+      // withdrawal is cached that long): ask again shortly, as a desktop program would.
+      if (++connectBackRetries_ > 20) {
+        ADD_FAILURE() << "the desktop simulator cannot connect back to " << service.address << ":" << service.port;
+        return;
+      }
+      retry_ = Timer::schedule(0.25, false, [this](Timer&) {
+        if (browser_) browser_->resolve(deviceServiceName_, [this](const ResolvedService& s) { connectBack(s); });
+      });
       return;
     }
     outbound_ = std::make_unique<desktoplink::FrameSender>(fd);
@@ -331,6 +340,8 @@ class DesktopSimulator {
   std::string deviceServiceName_;
   ResolvedService deviceService_;
   int intruder_ = -1;
+  int connectBackRetries_ = 0;
+  std::shared_ptr<Timer> retry_;
 };
 
 }  // namespace velmora::testing

@@ -46,8 +46,7 @@ struct ServicePublisher::Impl {
   }
 
   void fail(const std::string& reason) {
-    logLine("ServicePublisher: \"%s\" (%s) is not published: %s", outer->name_.c_str(), type.c_str(),
-            reason.c_str());
+    logLine("ServicePublisher: \"%s\" (%s) is not published: %s", outer->name_.c_str(), type.c_str(), reason.c_str());
     dropGroup();
     tell(Event::Failed, reason);
   }
@@ -74,9 +73,9 @@ struct ServicePublisher::Impl {
       fail(client->lastError());
       return;
     }
-    int error = avahi_entry_group_add_service(group, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC,
-                                              static_cast<AvahiPublishFlags>(0), outer->name_.c_str(), type.c_str(),
-                                              domain.c_str(), nullptr, port, nullptr);
+    int error =
+        avahi_entry_group_add_service(group, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC, static_cast<AvahiPublishFlags>(0),
+                                      outer->name_.c_str(), type.c_str(), domain.c_str(), nullptr, port, nullptr);
     if (error >= 0) error = avahi_entry_group_commit(group);
     if (error < 0) fail(avahi_strerror(error));
   }

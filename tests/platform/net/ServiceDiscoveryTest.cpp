@@ -101,7 +101,9 @@ TEST_F(ServiceDiscoveryTest, APublishedServiceIsFoundResolvedAndRemoved) {
   auto browser = ServiceBrowser::start("_velmoraMac._tcp.", "local.", RunLoop::main());
   ASSERT_TRUE(browser);
   browser->setHandler([&](ServiceBrowser::Event event, const std::string& name, bool) {
-    events.push_back((event == ServiceBrowser::Event::Found ? "+" : event == ServiceBrowser::Event::Removed ? "-" : "!") +
+    events.push_back((event == ServiceBrowser::Event::Found     ? "+"
+                      : event == ServiceBrowser::Event::Removed ? "-"
+                                                                : "!") +
                      name);
   });
   ASSERT_TRUE(until([&] { return publisher->isPublished() && !events.empty(); })) << network_->daemonLog();

@@ -35,8 +35,7 @@ short pollEvents(AvahiWatchEvent event) {
   return static_cast<short>((event & AVAHI_WATCH_IN ? POLLIN : 0) | (event & AVAHI_WATCH_OUT ? POLLOUT : 0));
 }
 
-AvahiWatch* watchNew(const AvahiPoll* api, int fd, AvahiWatchEvent event, AvahiWatchCallback callback,
-                     void* userdata) {
+AvahiWatch* watchNew(const AvahiPoll* api, int fd, AvahiWatchEvent event, AvahiWatchCallback callback, void* userdata) {
   auto* watch = new AvahiWatch;
   watch->loop = &static_cast<LoopPoll*>(api->userdata)->loop();
   watch->callback = callback;
@@ -49,7 +48,9 @@ AvahiWatch* watchNew(const AvahiPoll* api, int fd, AvahiWatchEvent event, AvahiW
   return watch;
 }
 
-void watchUpdate(AvahiWatch* watch, AvahiWatchEvent event) { watch->loop->setFdEvents(watch->source, pollEvents(event)); }
+void watchUpdate(AvahiWatch* watch, AvahiWatchEvent event) {
+  watch->loop->setFdEvents(watch->source, pollEvents(event));
+}
 
 AvahiWatchEvent watchGetEvents(AvahiWatch* watch) { return watch->happened; }
 
