@@ -13,6 +13,7 @@
 #include "menus/Icon.h"
 #include "menus/MapOverlay.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Localized.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"

@@ -1,0 +1,145 @@
+// The reader's own views on their own: the start panel's choices and texts, the
+// messages that are dropped while another shows, the contents' bookmark row, and the
+// picture's slow zoom.
+#include "ReaderTestSupport.h"
+#include "platform/ui/TableView.h"
+#include "stories/Book.h"
+
+namespace velmora::testing {
+namespace {
+
+class ReaderViewsTest : public ReaderTest {};
+
+struct ModeRecorder : BookReaderModeViewDelegate {
+  std::vector<bool> reports;
+  void bookReaderModeViewIsFinished(BookReaderModeView& view) override { reports.push_back(view.bookInRealTime()); }
+};
+
+TEST_F(ReaderViewsTest, TheStartPanelOffersLiveModeOnlyWhenItCanAndReportsOnce) {
+  BookReaderModeView panel(ui::Rect(0, 0, 768, 1024));
+  ModeRecorder recorder;
+  panel.setDelegate(&recorder);
+
+  panel.setBookInRealTime(false);
+  EXPECT_TRUE(panel.liveModeIcon().isHidden());
+  EXPECT_EQ(panel.couchModeIcon().frame(), ui::Rect(150, 150, 200, 200)) << "the couch button alone, larger";
+  EXPECT_EQ(panel.modeLabel().text(), localized("bookNotInRealTimeHint"));
+  EXPECT_EQ(panel.modeExplainLabel().text(), localized("bookNotInRealTimeHintSecond"));
+  panel.liveModeButtonPressed();  // not offered: the choice stays as it was
+  panel.couchModeButtonPressed();
+  EXPECT_FALSE(panel.bookInRealTime());
+
+  panel.setBookInRealTime(true);
+  EXPECT_TRUE(panel.bookInRealTime()) << "live mode is preselected when offered";
+  EXPECT_FALSE(panel.liveModeIcon().isHidden());
+  EXPECT_EQ(panel.modeLabel().text(), localized("bookInRealTimeHint"));
+  panel.couchModeButtonPressed();
+  EXPECT_EQ(panel.modeLabel().text(), localized("bookNotInRealTimeHint"));
+  EXPECT_EQ(panel.modeExplainLabel().text(), localized("bookInRealTimeHintSecond"));
+
+  panel.playButtonPressed();
+  panel.playButtonPressed();
+  EXPECT_EQ(recorder.reports, std::vector<bool>{false}) << "a second press reports nothing";
+}
+
+TEST_F(ReaderViewsTest, AMessageWhoseBoxIsShownIsDroppedAndAnActionSendsTheSectionAway) {
+  auto messages = std::make_shared<BookMessageView>(ui::Rect(0, 0, 768, 1024));
+  messages->showMessage("Orion", 2, BookMessageView::kChapter);
+  advance(1.0);
+  messages->showMessage("Taurus", 2, BookMessageView::kChapter);
+  messages->showMessage("The belt", 2, BookMessageView::kSection);
+  EXPECT_EQ(messages->chapterLabel().text(), "Orion");
+  EXPECT_FALSE(messages->sectionIsShown()) << "no section heading over a chapter heading";
+  // The chapter box goes 3.4 s after it finished appearing.
+  advance(2.3);
+  EXPECT_TRUE(messages->chapterIsShown());
+  advance(0.9);
+  EXPECT_FALSE(messages->chapterIsShown());
+
+  messages->showMessage("", 2, BookMessageView::kSection);
+  messages->showMessage(std::nullopt, 2, BookMessageView::kSection);
+  EXPECT_FALSE(messages->sectionIsShown()) << "an empty heading shows nothing";
+  messages->showMessage("The belt", 2, BookMessageView::kSection);
+  advance(0.5);
+  ASSERT_TRUE(messages->sectionIsShown());
+  EXPECT_EQ(messages->sectionMessageContainer().frame().y(), 10);
+  messages->showMessage("Find Betelgeuse", 0, BookMessageView::kAction);
+  EXPECT_FALSE(messages->sectionIsShown()) << "the section box vanishes at once";
+  advance(10);
+  EXPECT_TRUE(messages->actionIsShown()) << "an action message stays until it is hidden";
+  int presses = 0;
+  messages->setTargetButtonDelegate([&] { ++presses; });
+  const ui::Rect box = messages->actionMessageContainer().frame();
+  EXPECT_EQ(messages->hitTest(ui::Point{box.midX(), box.midY()}, nullptr), &messages->targetButton());
+  EXPECT_EQ(messages->hitTest(ui::Point{10, 500}, nullptr), nullptr) << "elsewhere the touch goes below";
+  messages->targetButton().sendActionsForControlEvents(ui::kTouchDown);
+  EXPECT_EQ(presses, 1);
+  messages->hideMessage();
+  advance(0.5);
+  EXPECT_FALSE(messages->actionIsShown());
+}
+
+TEST_F(ReaderViewsTest, TheContentsMarkTheHeadingOverTheBookmarkedParagraph) {
+  // Chapter 1: section 1.1 (paragraphs 0, 1), section 1.2 (2); chapter 2: section 2.1 (3, 4, 5).
+  writeReaderBook(book_.path(), {});
+  auto book = Book::create(book_.path());
+  ASSERT_NE(book, nullptr);
+  const std::string key = bookmarkKey(book->identifier());
+  struct Case {
+    std::optional<int> stored;
+    int row;  // rows: 0 chapter 1, 1 section 1.1, 2 section 1.2, 3 chapter 2, 4 section 2.1
+  } cases[] = {{std::nullopt, -1}, {0, 1}, {1, 1}, {2, 2}, {3, 4}, {5, 4}};
+  for (const Case& c : cases) {
+    if (c.stored)
+      SettingsManager::sharedManager().setValue(key, Value(*c.stored));
+    else
+      SettingsManager::sharedManager().removeObjectForKey(key);
+    BookContentView contents(ui::Rect(0, 0, 768, 1024));
+    contents.setBook(book.get());
+    EXPECT_EQ(contents.bookmarkedCellIndex(), c.row) << c.stored.value_or(-1);
+  }
+
+  // The rows as shown: a chapter 120 points high and named, a section numbered with its bookmark.
+  SettingsManager::sharedManager().setValue(key, Value(2));
+  BookContentView contents(ui::Rect(0, 0, 768, 1024));
+  contents.setBook(book.get());
+  contents.layoutIfNeeded();
+  ui::TableView& table = contents.tableView();
+  EXPECT_EQ(table.rectForRowAtIndexPath({0, 0}).height(), 120);
+  EXPECT_EQ(table.rectForRowAtIndexPath({0, 1}).height(), 40);
+  auto* chapter = dynamic_cast<BookChapterToCCell*>(table.cellForRowAtIndexPath({0, 0}));
+  ASSERT_NE(chapter, nullptr);
+  EXPECT_EQ(chapter->entryLabel().text(), localized("Chapter") + " 1: Chapter title 1");
+  auto* section = dynamic_cast<BookSectionToCCell*>(table.cellForRowAtIndexPath({0, 2}));
+  ASSERT_NE(section, nullptr);
+  EXPECT_EQ(section->numberingLabel().text(), "1.2");
+  EXPECT_FALSE(section->bookmarkView().isHidden());
+  EXPECT_TRUE(dynamic_cast<BookSectionToCCell*>(table.cellForRowAtIndexPath({0, 1}))->bookmarkView().isHidden());
+}
+
+TEST_F(ReaderViewsTest, AnAnimatedPictureStartsEnlargedAndSettlesOverItsDuration) {
+  auto view = std::make_shared<ImageMediaDisplayView>(ui::Rect(0, 0, 768, 1024));
+  view->setDuration(5.0);
+  view->setImage(nullptr);
+  EXPECT_EQ(view->imageViewContainer().frame(), ui::Rect(224, 272, 320, 480));
+  EXPECT_EQ(view->imageView().presentationFrame(), ui::Rect(-50, -75, 420, 630));
+  advance(2.5);
+  const ui::Rect halfway = view->imageView().presentationFrame();
+  EXPECT_GT(halfway.x(), -50);
+  EXPECT_LT(halfway.x(), 0);
+  advance(2.6);
+  EXPECT_EQ(view->imageView().presentationFrame(), ui::Rect(0, 0, 320, 480));
+
+  // Without a duration, no zoom; an empty caption hides the caption block even with a subtitle.
+  view->setDuration(0);
+  view->setImage(nullptr);
+  EXPECT_EQ(view->imageView().presentationFrame(), ui::Rect(0, 0, 320, 480));
+  view->showImageCaption("", "A subtitle");
+  EXPECT_EQ(view->imageTitleContainer().alpha(), 0);
+  view->showImageCaption("M42", "The Orion Nebula");
+  advance(0.6);
+  EXPECT_EQ(view->imageTitleContainer().alpha(), 1);
+}
+
+}  // namespace
+}  // namespace velmora::testing
