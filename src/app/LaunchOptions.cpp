@@ -97,7 +97,7 @@ bool parseLaunchOptions(std::vector<std::string>& args, LaunchOptions& options, 
     const std::string& a = args[i];
     std::string name, value;
     bool hasValue = false;
-    for (const char* option : {"--date", "--location", "--look-at", "--animation"}) {
+    for (const char* option : {"--date", "--location", "--look-at", "--animation", "--story"}) {
       std::string o = option;
       if (a == o) {
         name = o;
@@ -149,6 +149,15 @@ bool parseLaunchOptions(std::vector<std::string>& args, LaunchOptions& options, 
       if (!options.lookAt) {
         error = "--look-at: expected RA,DEC in degrees: " + value;
         return false;
+      }
+    } else if (name == "--story") {
+      // A folder may hold commas: only a last part that names a mode is one.
+      const std::size_t comma = value.rfind(',');
+      const std::string mode = comma == std::string::npos ? std::string() : value.substr(comma + 1);
+      options.story = value;
+      if (mode == "couch" || mode == "live") {
+        options.story = value.substr(0, comma);
+        options.storyMode = mode;
       }
     } else {
       options.animation = value;

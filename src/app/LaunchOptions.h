@@ -13,6 +13,8 @@
 //   --animation FILE         the sky map plays this animation descriptor once started (its
 //                            folder stands for the story's book folder): a story animation
 //                            can be tried without its story
+//   --story FOLDER[,MODE]    the map overlay opens this story folder once started; MODE
+//                            "couch" or "live" answers the start panel and plays
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +38,8 @@ struct LaunchOptions {
   };
   std::optional<SkyPoint> lookAt;
   std::optional<std::string> animation;
+  std::optional<std::string> story;      // a story folder
+  std::optional<std::string> storyMode;  // "couch" or "live"
 };
 
 // "RA,DEC" in degrees (0 <= RA < 360, |DEC| <= 90); nullopt when malformed.

@@ -20,6 +20,8 @@
 #include "platform/media/MediaOutput.h"
 #include "platform/sensors/LocationProvider.h"
 #include "platform/ui/Screen.h"
+#include "projection/ProjectionManager.h"
+#include "reader/BookReader.h"
 #include "services/GeolocationManager.h"
 #include "services/SettingsManager.h"
 #include "services/TimeManager.h"
@@ -40,6 +42,7 @@ void usage(std::FILE* out) {
                "  --location LAT,LON[,TZ]  the place: degrees north and east, time-zone name\n"
                "  --look-at RA,DEC         the map turns to this point of the sky (degrees)\n"
                "  --animation FILE         the map plays this story animation descriptor\n"
+               "  --story FOLDER[,MODE]    the story of this folder opens; MODE couch or live plays it\n"
                "  --home DIR  --bundle DIR\n"
                "%s"
                "  --help, -h  --version\n",
@@ -69,6 +72,22 @@ void showOnTheMap(const velmora::LaunchOptions& options) {
     info.set("bookFolder", std::filesystem::absolute(*options.animation).parent_path().string());
     static int sender;  // the launch stands for the story's animation item
     NotificationCenter::defaultCenter().post(kTheaterSendsAnimation, &sender, Value(std::move(info)));
+  }
+  if (options.story) {
+    const std::string folder = std::filesystem::absolute(*options.story).string();
+    NotificationCenter::defaultCenter().post(SHOW_BOOK_READER, nullptr,
+                                             Value(Value::Dictionary{{"bookFolder", folder}}));
+    BookReader* reader = BookReader::shown();
+    if (!reader) {
+      logLine("velmora: %s holds no story", folder.c_str());
+    } else if (options.storyMode && reader->bookReaderModeView()) {
+      BookReaderModeView* panel = reader->bookReaderModeView();
+      if (*options.storyMode == "live")
+        panel->liveModeButtonPressed();
+      else
+        panel->couchModeButtonPressed();
+      panel->playButtonPressed();
+    }
   }
 }
 
@@ -147,7 +166,8 @@ int main(int argc, char** argv) {
               place.latitude, place.longitude,
               place.timeZoneName.empty() ? "the computer's time zone" : place.timeZoneName.c_str());
     }
-    if (launchOptions.lookAt || launchOptions.animation) RunLoop::main().post([&] { showOnTheMap(launchOptions); });
+    if (launchOptions.lookAt || launchOptions.animation || launchOptions.story)
+      RunLoop::main().post([&] { showOnTheMap(launchOptions); });
   };
   int result = host::runHost(hostOptions, launch);
   // The program ends: stored usage hits are saved before the process goes.

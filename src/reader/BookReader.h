@@ -26,6 +26,7 @@
 //   BookReader::create(frame, folder)   the reader, or nullptr when the folder holds no book
 //   playFirstTime / play / pause / fastForward / fastRewind / isPlaying
 //   state                               the playback state (States below)
+//   shown                               the reader open now, or nullptr
 // Main thread only.
 #include <memory>
 #include <optional>
@@ -85,6 +86,8 @@ class BookReader : public BookReaderView,
 
   static std::shared_ptr<BookReader> create(ui::Rect frame, const std::string& bookFolder);
   ~BookReader() override;
+  // The reader open now (the overlay holds one at a time), or nullptr.
+  static BookReader* shown();
 
   // ---- playback ------------------------------------------------------------------
   void playFirstTime() override;

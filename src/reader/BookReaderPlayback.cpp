@@ -26,6 +26,8 @@ std::vector<int> orderIndexOf(const Value& entry) {
 
 bool allowSleepMode() { return SettingsManager::sharedManager().boolForKey(kAllowSleepMode); }
 
+BookReader* shownReader = nullptr;
+
 }  // namespace
 
 std::shared_ptr<BookReader> BookReader::create(ui::Rect frame, const std::string& bookFolder) {
@@ -47,10 +49,14 @@ BookReader::BookReader(ui::Rect frame, const std::string& bookFolder, std::uniqu
   buildScreen();
   previousCompassState_ = SettingsManager::sharedManager().boolForKey(kCompassIsActivated);
   BookSettingsManager::rememberLiveObservationSettings();
+  shownReader = this;
   NotificationCenter::defaultCenter().post(BOOK_READER_IS_ACTIVE, this);
 }
 
+BookReader* BookReader::shown() { return shownReader; }
+
 BookReader::~BookReader() {
+  if (shownReader == this) shownReader = nullptr;
   observers_.clear();
   bookMessageView_->stopTimers();
   if (imageMediaHidingTimer_) imageMediaHidingTimer_->invalidate();

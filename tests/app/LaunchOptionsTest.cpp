@@ -48,6 +48,7 @@ TEST(LaunchOptions, TakesItsOptionsAndLeavesTheRest) {
                                    "83.7,-0.4",
                                    "--animation",
                                    "/stories/orion/animation.plist",
+                                   "--story=/stories/orion,couch",
                                    "--seconds",
                                    "1"};
   LaunchOptions options;
@@ -63,6 +64,8 @@ TEST(LaunchOptions, TakesItsOptionsAndLeavesTheRest) {
   EXPECT_DOUBLE_EQ(options.lookAt->rightAscension, 83.7);
   EXPECT_DOUBLE_EQ(options.lookAt->declination, -0.4);
   EXPECT_EQ(options.animation.value_or(""), "/stories/orion/animation.plist");
+  EXPECT_EQ(options.story.value_or(""), "/stories/orion");
+  EXPECT_EQ(options.storyMode.value_or(""), "couch");
 
   struct Bad {
     std::vector<std::string> args;
@@ -82,6 +85,7 @@ TEST(LaunchOptions, TakesItsOptionsAndLeavesTheRest) {
       {{"velmora", "--look-at", "10,-91"}, "RA,DEC"},
       {{"velmora", "--look-at=10"}, "RA,DEC"},
       {{"velmora", "--animation"}, "needs a value"},
+      {{"velmora", "--story"}, "needs a value"},
   };
   for (Bad b : bad) {
     LaunchOptions o;
