@@ -19,6 +19,8 @@
 //                                 normal (phone / tablet), fixed at creation
 //     setElementTarget            an action kept for subclasses that send it
 //     fullScreenContent           none in the base
+//     cancelPendingInternetAccesses   stops the element's downloads (none in the base);
+//                                 the page sends it to its illustration when it goes
 // Main thread only.
 #include <functional>
 #include <memory>
@@ -71,6 +73,7 @@ class DetailedViewElement : public ui::View {
   const ElementAction& elementAction() const { return elementAction_; }
 
   virtual std::shared_ptr<ui::ViewController> fullScreenContent() { return nullptr; }
+  virtual void cancelPendingInternetAccesses() {}
 
   // --- layout ------------------------------------------------------------------------------
   virtual float neededHeight() const;

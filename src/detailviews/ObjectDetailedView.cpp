@@ -41,6 +41,7 @@ ObjectDetailedView::~ObjectDetailedView() {
     simbadRequester_->setDelegate(nullptr);
     simbadRequester_->stopSearching();
   }
+  if (illustration_) illustration_->cancelPendingInternetAccesses();
 }
 
 std::vector<std::shared_ptr<DetailedViewElement>> ObjectDetailedView::makeSection(Section section) {

@@ -6,6 +6,7 @@
 #include "detailviews/DetailedViewLine.h"
 #include "detailviews/DetailedViewSectionHeader.h"
 #include "detailviews/IdentifiersDetailedView.h"
+#include "menus/ColoredImageView.h"
 #include "support/Fingers.h"
 
 using namespace velmora;
@@ -197,4 +198,34 @@ TEST(DetailElements, MoreButtonSideFollowsTheOrientation) {
     more.button()->sendActionsForControlEvents(ui::kTouchUpInside);
     EXPECT_EQ(holder.requests, std::vector<std::string>{"extension"});
   }
+}
+
+TEST(DetailElements, HeaderAndActionButtonPlaces) {
+  DetailEnvironment env(ui::UserInterfaceIdiom::Pad);
+  DetailedViewSectionHeader header;
+  header.setLegend("Coordinates");
+  header.setFrame({0, 0, 600, 20});
+  header.layoutSubviews();
+  EXPECT_EQ(header.plusButton()->frame(), (ui::Rect{600 - 40 - 30, 0, 30, 30}));
+  EXPECT_EQ(header.sectionBar()->frame(), (ui::Rect{0, 19, 205, 1}));
+  header.plusButton()->layoutSubviews();
+  EXPECT_EQ(header.plusButton()->button()->frame(), (ui::Rect{0, 0, 17, 17}));
+
+  DetailedViewActionButton action;
+  action.setLegend("Show");
+  ASSERT_GT(action.neededSize().width, 0);
+  EXPECT_EQ(action.neededHeight(), action.neededSize().height);
+  action.setFrame({0, 0, 300, 30});
+  action.layoutSubviews();
+  const ui::Rect b = action.button()->frame();
+  EXPECT_DOUBLE_EQ(b.origin.x + b.size.width, 300);  // right-aligned, 10 points of room each side of the text
+  EXPECT_DOUBLE_EQ(b.size.width, action.neededSize().width + 20);
+  EXPECT_EQ(action.button()->borderWidth(), 1);
+  action.setImage(graphics::Image::create(24, 16));
+  action.layoutSubviews();
+  EXPECT_FALSE(action.isTextMode());
+  EXPECT_EQ(action.neededHeight(), 16);
+  EXPECT_EQ(action.button()->borderWidth(), 0);
+  action.setLegend(std::string());
+  EXPECT_EQ(action.neededHeight(), 0);
 }

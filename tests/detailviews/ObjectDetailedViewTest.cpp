@@ -252,3 +252,82 @@ TEST_F(PageLookup, TheFirstLayoutMeasuresTagsAtThePageWidth) {
   EXPECT_EQ(page->identifiersDetailedView()->labels()[1]->frame().origin.y, 35);
   EXPECT_EQ(page->coordinatesDetailedView()->frame().origin.y, 20 + 60 + 20);
 }
+
+namespace {
+
+// What a menu is asked for full-screen pages.
+class FullScreenMenu : public CatalogsMenuContentManager {
+ public:
+  std::vector<std::shared_ptr<ui::ViewController>> shown;
+  void pushContentView(std::shared_ptr<CatalogsMenuContent>) override {}
+  void popContentView(std::shared_ptr<CatalogsMenuContent>) override {}
+  void pushObjectContent(std::shared_ptr<CatalogsMenuContent>) override {}
+  void popObjectContent(std::shared_ptr<CatalogsMenuContent>) override {}
+  void pushObjectContentFromRoot(std::shared_ptr<CatalogsMenuContent>) override {}
+  void setTitle(const std::string& title, const std::string&) override { titles.push_back(title); }
+  void showFullScreenView(std::shared_ptr<ui::ViewController> page) override { shown.push_back(std::move(page)); }
+  void hideFullScreenView() override {}
+  std::shared_ptr<CatalogsMenuContent> objectContentView() override { return nullptr; }
+  void requestsMaximalLayout() override {}
+  std::vector<std::string> titles;
+};
+
+// A picture section that offers a full-screen page and counts its cancelled downloads.
+class PictureSection : public DetailedViewElement {
+ public:
+  explicit PictureSection(int* cancelled) : cancelled_(cancelled) {}
+  std::shared_ptr<ui::ViewController> fullScreenContent() override { return page; }
+  void cancelPendingInternetAccesses() override { ++*cancelled_; }
+  float neededHeight() const override { return 150; }
+  std::shared_ptr<ui::ViewController> page = std::make_shared<ui::ViewController>();
+
+ private:
+  int* cancelled_;
+};
+
+class IllustratedPage : public LookupPage {
+ public:
+  explicit IllustratedPage(int* cancelled) : picture(std::make_shared<PictureSection>(cancelled)) {}
+  std::shared_ptr<DetailedViewElement> illustrationView() override { return picture; }
+  std::shared_ptr<PictureSection> picture;
+};
+
+}  // namespace
+
+TEST(ObjectDetailedPage, IllustrationFirstFullScreenThroughTheMenuAndAnimatedToggles) {
+  DetailEnvironment env;
+  FullScreenMenu menu;
+  int cancelled = 0;
+  {
+    auto page = std::make_shared<IllustratedPage>(&cancelled);
+    page->setCatalogsMenuContentManager(&menu);
+    page->setObject(andromeda());
+    page->view();
+    page->setTitle("Andromeda");
+    EXPECT_EQ(menu.titles, std::vector<std::string>{"Andromeda"});
+    EXPECT_EQ(page->title(), "Andromeda");
+    // The illustration is first, at y = 0, and the sections follow 20 points under it.
+    EXPECT_EQ(page->detailedViewElements().front(), page->picture);
+    EXPECT_EQ(page->picture->frame().origin.y, 0);
+    EXPECT_EQ(page->identifiersDetailedView()->frame().origin.y, 150 + 20);
+
+    page->detailedViewElementRequestsFullScreen(*page->coordinatesDetailedView());  // nothing to show
+    EXPECT_TRUE(menu.shown.empty());
+    page->detailedViewElementRequestsFullScreen(*page->picture);
+    ASSERT_EQ(menu.shown.size(), 1u);
+    EXPECT_EQ(menu.shown[0], page->picture->page);
+
+    // Opening a section twice closes it again; the page slides to each state.
+    auto& characteristics = *page->characteristicsDetailedView();
+    const double closed = characteristics.frame().size.height;
+    page->detailedViewElementRequestsExtension(characteristics);
+    EXPECT_TRUE(characteristics.extented());
+    EXPECT_TRUE(characteristics.hasAnimations());
+    EXPECT_GT(characteristics.frame().size.height, closed);
+    page->detailedViewElementRequestsExtension(characteristics);
+    EXPECT_FALSE(characteristics.extented());
+    EXPECT_EQ(characteristics.frame().size.height, closed);
+    EXPECT_EQ(cancelled, 0);
+  }
+  EXPECT_EQ(cancelled, 1);  // the page gone, the picture's downloads stop
+}
