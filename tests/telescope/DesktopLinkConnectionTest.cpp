@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "DesktopSimulator.h"
+#include "menus/MenuAppearanceProxy.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Screen.h"
 #include "services/SettingsManager.h"
 #include "support/DiscoveryNetwork.h"
 #include "support/LogCapture.h"
@@ -74,6 +76,41 @@ TEST_F(QuorvatLinkTest, WithoutTheProgramNothingIsSentAndTheButtonWaits) {
   EXPECT_FALSE(link_->connectButton()->isEnabled());
   EXPECT_FALSE(link_->telescopeIsConnected());
   EXPECT_EQ(link_->clientSide(), nullptr);
+}
+
+TEST_F(QuorvatLinkTest, ThePageIsLaidOutByDeviceAndOrientation) {
+  using ui::InterfaceOrientation;
+  using ui::UserInterfaceIdiom;
+  struct Case {
+    UserInterfaceIdiom idiom;
+    InterfaceOrientation orientation;
+  } cases[] = {{UserInterfaceIdiom::Pad, InterfaceOrientation::LandscapeRight},
+               {UserInterfaceIdiom::Pad, InterfaceOrientation::Portrait},
+               {UserInterfaceIdiom::Phone, InterfaceOrientation::LandscapeRight},
+               {UserInterfaceIdiom::Phone, InterfaceOrientation::Portrait}};
+  for (const Case& c : cases) {
+    ui::Screen::main().configure(c.idiom, c.orientation, 1);
+    link_ = ConnectionManager::sharedManager().makeQuorvatConnection();
+    link_->view();
+    link_->viewDidAppear(false);
+    const graphics::Rect b = link_->view()->bounds();
+    const double w = b.size.width, h = b.size.height, m = MenuAppearanceProxy::proxy().menuItemsMargin();
+    graphics::Rect button, status;
+    if (c.idiom == UserInterfaceIdiom::Pad) {
+      button = {w / 4, h / 2 - 50, w / 2, 50};
+      status = {w / 4, h / 2, w / 2, 150};
+    } else if (ui::isLandscape(c.orientation)) {
+      button = {m, h / 2 - 35, w - 2 * m, 35};
+      status = {w / 4, h / 2, w / 2, 105};
+    } else {
+      button = {m, h / 2 - 40, w - 2 * m, 40};
+      status = {m, h / 2, w - 2 * m, 40};
+    }
+    const int at = static_cast<int>(&c - cases);
+    EXPECT_EQ(link_->connectButton()->frame(), button) << at;
+    EXPECT_EQ(link_->statusLabel()->frame(), status) << at;
+  }
+  ui::Screen::main().configure(ui::UserInterfaceIdiom::Pad, ui::InterfaceOrientation::LandscapeRight, 1);
 }
 
 // The whole link against a desktop simulator, over a private network with its own

@@ -296,8 +296,11 @@ TEST_F(DesktopServerTest, OnlyTheDesktopAddressIsTakenAndThenNothingListens) {
   EXPECT_TRUE(server_->isListening());
   ::close(intruder);
 
-  int fd = connectDesktop();
+  // A desktop on two networks may come from either of its addresses.
+  server_->setAcceptedPeers({"127.0.0.1", "127.0.0.3"});
+  int fd = connectFrom("127.0.0.3", "127.0.0.1", port);
   ASSERT_GE(fd, 0);
+  ASSERT_TRUE(framingUntil([&] { return events_.connected == 1; }));
   EXPECT_TRUE(server_->hasConnection());
   framingSettle();
   EXPECT_FALSE(server_->isListening());
