@@ -97,7 +97,7 @@ bool parseLaunchOptions(std::vector<std::string>& args, LaunchOptions& options, 
     const std::string& a = args[i];
     std::string name, value;
     bool hasValue = false;
-    for (const char* option : {"--date", "--location", "--look-at", "--animation", "--story"}) {
+    for (const char* option : {"--date", "--location", "--look-at", "--animation", "--story", "--share-photo"}) {
       std::string o = option;
       if (a == o) {
         name = o;

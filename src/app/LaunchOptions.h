@@ -15,6 +15,8 @@
 //                            can be tried without its story
 //   --story FOLDER[,MODE]    the map overlay opens this story folder once started; MODE
 //                            "couch" or "live" answers the start panel and plays
+//   --share-photo HASH       the sky map shows this shared photo once started, as a pick in
+//                            the photo slider does (from the photo cache, else the service)
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,6 +42,7 @@ struct LaunchOptions {
   std::optional<std::string> animation;
   std::optional<std::string> story;      // a story folder
   std::optional<std::string> storyMode;  // "couch" or "live"
+  std::optional<std::string> sharePhoto;
 };
 
 // "RA,DEC" in degrees (0 <= RA < 360, |DEC| <= 90); nullopt when malformed.
@@ -48,7 +51,7 @@ std::optional<LaunchOptions::SkyPoint> parseSkyPoint(std::string_view text);
 // Seconds since 2001-01-01 UTC of an ISO-8601 date; nullopt when malformed or out of range.
 std::optional<Date> parseISODate(std::string_view text);
 
-// Takes --date, --location, --look-at and --animation out of `args` (args[0] is the
+// Takes --date, --location, --look-at, --animation and --share-photo out of `args` (args[0] is the
 // program); false with a message in `error` on a missing or bad value, a date outside
 // kFirstYear..kLastYear or a time zone the database does not know.
 bool parseLaunchOptions(std::vector<std::string>& args, LaunchOptions& options, std::string& error);

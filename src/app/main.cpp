@@ -26,6 +26,7 @@
 #include "services/SettingsManager.h"
 #include "services/TimeManager.h"
 #include "skymap/Skyview.h"
+#include "skymap/VelmoraShareImageSource.h"
 #include "stories/BookSettingsManager.h"
 
 namespace {
@@ -43,6 +44,7 @@ void usage(std::FILE* out) {
                "  --look-at RA,DEC         the map turns to this point of the sky (degrees)\n"
                "  --animation FILE         the map plays this story animation descriptor\n"
                "  --story FOLDER[,MODE]    the story of this folder opens; MODE couch or live plays it\n"
+               "  --share-photo HASH       the map shows this shared photo\n"
                "  --home DIR  --bundle DIR\n"
                "%s"
                "  --help, -h  --version\n",
@@ -60,6 +62,9 @@ void showOnTheMap(const velmora::LaunchOptions& options) {
     where.set("declination", options.lookAt->declination * M_PI / 180);
     NotificationCenter::defaultCenter().post(kMapSearchRequested, nullptr, Value(std::move(where)));
   }
+  if (options.sharePhoto)
+    NotificationCenter::defaultCenter().post(kDisplayVelmorashareImageOnMap, nullptr,
+                                             Value(Value::Dictionary{{"imageHash", Value(*options.sharePhoto)}}));
   if (options.animation) {
     Result<Value> descriptor = readPropertyListFile(*options.animation);
     if (!descriptor || !descriptor.value().isArray()) {
@@ -166,7 +171,7 @@ int main(int argc, char** argv) {
               place.latitude, place.longitude,
               place.timeZoneName.empty() ? "the computer's time zone" : place.timeZoneName.c_str());
     }
-    if (launchOptions.lookAt || launchOptions.animation || launchOptions.story)
+    if (launchOptions.lookAt || launchOptions.animation || launchOptions.story || launchOptions.sharePhoto)
       RunLoop::main().post([&] { showOnTheMap(launchOptions); });
   };
   int result = host::runHost(hostOptions, launch);

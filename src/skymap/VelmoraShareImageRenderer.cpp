@@ -20,9 +20,11 @@ namespace velmora {
 namespace {
 
 constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
-constexpr GLfloat kShareTextureCoordinates[] = {0, 0, 0, 1, 1, 1, 0, 0, 1, 1, 1, 0};
-// On the plane x = 1, tangent to the unit sphere at (1, 0, 0).
+// On the plane x = 1, tangent to the unit sphere at (1, 0, 0), where +y is east and +z
+// north. The photo's first row is its top and its first column its left: north up and
+// east left, as the device's cut reads the photo (its x grows westwards, its y southwards).
 constexpr GLfloat kShareSkySquare[] = {1, -1, -1, 1, -1, 1, 1, 1, 1, 1, -1, -1, 1, 1, 1, 1, 1, -1};
+constexpr GLfloat kShareTextureCoordinates[] = {1, 1, 1, 0, 0, 0, 1, 1, 0, 0, 0, 1};
 
 VelmoraShareImageSource*& sharedSource() {
   static VelmoraShareImageSource* source = nullptr;
@@ -210,8 +212,10 @@ void VelmoraShareImageRenderer::drawVelmoraShareImage() {
   glPushMatrix();
   glRotatef(imageRa_, 0, 0, 1);
   glRotatef(imageDe_, 0, -1, 0);
-  glRotatef(imageAngle_ - 90, -1, 0, 0);
-  glScalef(1, imageFovRa_ / 2, imageFovDe_ / 2);
+  // The photo turned by its angle in the sense the cut measures it (west towards south),
+  // mirrored first when the photo is.
+  glRotatef(imageAngle_, 1, 0, 0);
+  glScalef(1, (flipH_ ? -1.0f : 1.0f) * imageFovRa_ / 2, (flipV_ ? -1.0f : 1.0f) * imageFovDe_ / 2);
   glDrawArrays(GL_TRIANGLES, 0, 6);
   glPopMatrix();
   restoreOpenGLFlags();

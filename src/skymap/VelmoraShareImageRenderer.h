@@ -15,7 +15,10 @@
 // Photos carry J2000 places and the map draws the equator of date: the view's centre is
 // taken back to J2000 to cut the photo, and the extract's centre is carried to date
 // both where it is drawn and in the MAP_SEARCH_REQUESTED it posts. A photo or
-// descriptor that cannot be had keeps the extract already shown. Main thread only.
+// descriptor that cannot be had keeps the extract already shown. The photo is drawn as
+// the cut reads it: north up and east left at angle 0, turned by its angle and mirrored
+// by its flags, so that what shows on the sky is where the cut took it from.
+// Main thread only.
 #include <memory>
 #include <optional>
 #include <string>

@@ -8,11 +8,11 @@
 #include "ShareTestSupport.h"
 #include "catalogues/DeepSkyCatalog.h"
 #include "content/share/VelmoraSharePhotoSlider.h"
-#include "skymap/VelmoraShareImageSource.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Paths.h"
 #include "platform/ui/Screen.h"
 #include "services/SettingsManager.h"
+#include "skymap/VelmoraShareImageSource.h"
 #include "support/TemporaryFolder.h"
 
 namespace velmora {
@@ -115,9 +115,8 @@ TEST_F(ShareSliderTest, TheContainerShowsOnceHidesOnceAndLetsTouchesThroughWhile
   EXPECT_TRUE(runUntil([&] { return container->slider() == nullptr; }, 5));
   // Its close button asks the menu container to hide it.
   container->showSlider();
-  auto closes = posted("REQUEST_VELMORASHARE_SLIDERCLOSED", [&] {
-    container->slider()->closeButton().sendActionsForControlEvents(ui::kTouchDown);
-  });
+  auto closes = posted("REQUEST_VELMORASHARE_SLIDERCLOSED",
+                       [&] { container->slider()->closeButton().sendActionsForControlEvents(ui::kTouchDown); });
   EXPECT_EQ(closes.size(), 1u);
 }
 
@@ -166,7 +165,8 @@ TEST_F(ShareSliderTest, APickedPhotoGoesToTheMapAndItsObjectToTheInformationView
 }
 
 TEST_F(ShareSliderTest, AReusedCellNeverShowsTheEarlierPhoto) {
-  service_.setPhoto("slow1", {markedPhoto(16, 16), "", "", descriptorXml(Value(Value::Dictionary{{"name", Value("Slow")}}))});
+  service_.setPhoto("slow1",
+                    {markedPhoto(16, 16), "", "", descriptorXml(Value(Value::Dictionary{{"name", Value("Slow")}}))});
   cachePhoto("fast1", 8, {{"name", Value("Fast")}});
   VelmoraShareContentManager& m = manager();
   auto cell = std::make_shared<VelmoraSharePhotoCell>(m);

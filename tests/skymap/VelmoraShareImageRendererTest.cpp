@@ -111,6 +111,14 @@ TEST_F(VelmoraShareImageRendererTest, TheServicesExtractLandsOnItsCentreOfDate) 
   auto centre = pixelOfRaDec(float(date.ra / kDeg), float(date.de / kDeg));
   EXPECT_TRUE(near(image, centre, 2, isWhite)) << centre.first << "," << centre.second;
   EXPECT_GT(litPixels(image), 30 * 30);  // a square of about 6° on a 30° map
+  // North up and east left: the photo's top-left corner (red) lies north-east of its
+  // centre, its bottom-right one (yellow) south-west.
+  const double east = 2.5 / std::cos(date.de), north = 2.5;
+  auto ne = pixelOfRaDec(float(date.ra / kDeg + east), float(date.de / kDeg + north));
+  auto sw = pixelOfRaDec(float(date.ra / kDeg - east), float(date.de / kDeg - north));
+  EXPECT_TRUE(near(image, ne, 2, testing::isRed)) << ne.first << "," << ne.second;
+  EXPECT_TRUE(near(image, sw, 2, [](graphics::RGBA8 p) { return p.r > 200 && p.g > 200 && p.b < 60; }))
+      << sw.first << "," << sw.second;
 
   renderer().setNightVision(true);
   graphics::Image& night = frame();

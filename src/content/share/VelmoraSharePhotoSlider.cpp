@@ -121,8 +121,7 @@ void VelmoraSharePhotoCell::drawRect(graphics::Context& context, const ui::Rect&
   context.strokePath();
 }
 
-void VelmoraSharePhotoCell::velmoraShareManagerProvidesImage(const std::shared_ptr<graphics::Image>& image, int,
-                                                             Kind) {
+void VelmoraSharePhotoCell::velmoraShareManagerProvidesImage(const std::shared_ptr<graphics::Image>& image, int, Kind) {
   image_ = image;
   requestInProgress_ = false;
   setNeedsDisplay();
@@ -208,7 +207,8 @@ void VelmoraSharePhotoSlider::layoutSubviews() {
 
 std::shared_ptr<ui::TableViewCell> VelmoraSharePhotoSlider::cellForRowAtIndexPath(ui::TableView& table,
                                                                                   ui::IndexPath path) {
-  auto cell = std::dynamic_pointer_cast<VelmoraSharePhotoCell>(table.dequeueReusableCellWithIdentifier(kVelmoraSharePhotoCellId));
+  auto cell = std::dynamic_pointer_cast<VelmoraSharePhotoCell>(
+      table.dequeueReusableCellWithIdentifier(kVelmoraSharePhotoCellId));
   if (!cell) cell = std::make_shared<VelmoraSharePhotoCell>(manager_);
   if (path.row >= 0 && std::size_t(path.row) < imageList_.size()) cell->setImageHash(imageList_[path.row]);
   return cell;
