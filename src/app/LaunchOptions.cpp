@@ -159,6 +159,8 @@ bool parseLaunchOptions(std::vector<std::string>& args, LaunchOptions& options, 
         options.story = value.substr(0, comma);
         options.storyMode = mode;
       }
+    } else if (name == "--share-photo") {
+      options.sharePhoto = value;
     } else {
       options.animation = value;
     }
