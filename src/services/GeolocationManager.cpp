@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 #include "maths/Angles.h"
 #include "platform/foundation/Log.h"
@@ -38,32 +41,56 @@ float GeolocationManager::coordinatesToDistanceFromLat(float fromLat, float from
   return static_cast<float>(kEarthRadiusKm * angle);
 }
 
-Value GeolocationManager::cityFromCoordinates(float latitude, float longitude) {
+namespace {
+
+// One usable entry of latLon.xml: its coordinates read once, and the entry itself.
+struct KnownCity {
+  float latitude, longitude;
+  Value entry;
+};
+
+// The city list of the bundle's latLon.xml, read on first use and kept: the world map
+// asks for the nearest city at every touch, and the file is megabytes of XML. Kept per
+// path, so that a program that switches bundles reads the new list. A file that cannot be
+// read is remembered as an empty list (logged once) rather than re-read at each touch.
+std::shared_ptr<const std::vector<KnownCity>> knownCities() {
+  static std::mutex mutex;
+  static std::string& loadedPath = *new std::string;
+  static std::shared_ptr<const std::vector<KnownCity>>& loaded = *new std::shared_ptr<const std::vector<KnownCity>>;
   std::string path = Paths::bundleResource("latLon.xml");
+  std::lock_guard<std::mutex> lock(mutex);
+  if (loaded && path == loadedPath) return loaded;
+  auto cities = std::make_shared<std::vector<KnownCity>>();
   if (path.empty()) {
     logLine("GeolocationManager: latLon.xml is missing from the bundle");
-    return Value();
+  } else if (Result<Value> list = readPropertyListFile(path)) {
+    for (const Value& city : (*list)["cities"].array()) {
+      const Value& lat = city["lat"];
+      const Value& lon = city["lon"];
+      if (!city.isDictionary() || !lat.isNumber() || !lon.isNumber()) continue;
+      cities->push_back({floatOf(lat), floatOf(lon), city});
+    }
+    if (cities->empty()) logLine("GeolocationManager: latLon.xml lists no usable city");
   }
-  Result<Value> list = readPropertyListFile(path);
-  if (!list) return Value();
-  const Value& cities = (*list)["cities"];
-  const Value* best = nullptr;
+  loadedPath = path;
+  loaded = std::move(cities);
+  return loaded;
+}
+
+}  // namespace
+
+Value GeolocationManager::cityFromCoordinates(float latitude, float longitude) {
+  std::shared_ptr<const std::vector<KnownCity>> cities = knownCities();
+  const KnownCity* best = nullptr;
   double bestDistance = std::numeric_limits<double>::infinity();
-  for (const Value& city : cities.array()) {
-    const Value& lat = city["lat"];
-    const Value& lon = city["lon"];
-    if (!city.isDictionary() || !lat.isNumber() || !lon.isNumber()) continue;
-    double d = coordinatesToDistanceFromLat(latitude, longitude, floatOf(lat), floatOf(lon));
+  for (const KnownCity& city : *cities) {
+    double d = coordinatesToDistanceFromLat(latitude, longitude, city.latitude, city.longitude);
     if (d < bestDistance) {  // strictly: on a tie the earlier city stays
       bestDistance = d;
       best = &city;
     }
   }
-  if (!best) {
-    logLine("GeolocationManager: latLon.xml lists no usable city");
-    return Value();
-  }
-  return *best;
+  return best ? best->entry : Value();
 }
 
 Value GeolocationManager::timeZoneDescription(std::string_view zoneName) {

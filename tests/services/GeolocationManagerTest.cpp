@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "PlaceTestSupport.h"
 #include "platform/foundation/RunLoop.h"
@@ -91,6 +92,23 @@ TEST_F(GeolocationManagerTest, NearestCityIsTheGreatCircleNearestAcrossTheAntime
 TEST_F(GeolocationManagerTest, MissingCityListGivesNoCity) {
   Paths::setBundle(home_.path());
   EXPECT_TRUE(GeolocationManager::cityFromCoordinates(48.5f, 2.0f).isNull());
+}
+
+TEST_F(GeolocationManagerTest, CityListIsReadOnceAndKeptForItsBundle) {
+  // A bundle of its own holding a copy of the test list, so the copy can be rewritten.
+  std::filesystem::copy_file(VELMORA_TEST_DATA_DIR "/place/latLon.xml", home_.file("latLon.xml"));
+  Paths::setBundle(home_.path());
+  EXPECT_EQ(GeolocationManager::cityFromCoordinates(48.5f, 2.0f)["city"].string(), "Paris");
+  // The file changes under the running program: the list read first is what lookups use.
+  Value other(Value::Dictionary{
+      {"cities", Value(Value::Array{Value(Value::Dictionary{
+                     {"city", "Elsewhere"}, {"crty", ""}, {"lat", 0.0}, {"lon", 0.0}, {"tzID", "UTC"}})})}});
+  ASSERT_TRUE(writePropertyListFile(home_.file("latLon.xml"), other));
+  EXPECT_EQ(GeolocationManager::cityFromCoordinates(48.5f, 2.0f)["city"].string(), "Paris");
+  EXPECT_EQ(GeolocationManager::cityFromCoordinates(-18.0f, -179.9f)["city"].string(), "Suva");
+  // Another bundle is another list.
+  Paths::setBundle(VELMORA_TEST_DATA_DIR "/place");
+  EXPECT_EQ(GeolocationManager::cityFromCoordinates(64.1466f, 5.0f)["city"].string(), "Tromso");
 }
 
 TEST_F(GeolocationManagerTest, DefaultPlaceIsParisAndNotStored) {
