@@ -112,8 +112,8 @@ bool generate(const std::string& bundle, const std::string& stellarium, const st
          writeZones(bundle, in.nebulaDir + "/outlines.dat") &&
          writeArt({stellarium + "/textures", VELMORA_ART_FONT}, bundle) && writeMenuArt(bundle) &&
          writeMenuIconArt(bundle) && writeCatalogArt(bundle) && writeInputArt(bundle) && writeDetailArt(bundle) &&
-         writeLocationArt(VELMORA_WORLD_ATLAS_LAND, bundle) &&
-         writeGeneratedSource(bundle, tables) && writeMapThemes(bundle) && writeSkyTextures(stellarium, bundle) &&
+         writeLocationArt(VELMORA_WORLD_ATLAS_LAND, bundle) && writeGeneratedSource(bundle, tables) &&
+         writeMapThemes(bundle) && writeSkyTextures(stellarium, bundle) &&
          writeSpaceTextures(stellarium + "/textures", bundle) &&
          writeSpaceTables(dso, more.tablesDir + "/neighborhoodNames.tsv", bundle) &&
          writeGalaxyModels(dso, in.nebulaDir, bundle) &&
