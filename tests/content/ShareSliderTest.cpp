@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cmath>
+
 #include "ContentTestSupport.h"
 #include "ShareTestSupport.h"
 #include "catalogues/DeepSkyCatalog.h"
@@ -161,6 +163,38 @@ TEST_F(ShareSliderTest, APickedPhotoGoesToTheMapAndItsObjectToTheInformationView
     EXPECT_EQ(info[0].userInfo["imageHash"].string(), slider->imageList()[c.row]);
     ASSERT_TRUE(c.object.isDictionary());
     EXPECT_EQ(info[0].userInfo["object"], c.object);
+  }
+}
+
+TEST_F(ShareSliderTest, InPortraitTheRowsRunAlongTheStripAndTheNamesReadUpright) {
+  auto slider = std::make_shared<VelmoraSharePhotoSlider>(manager());
+  auto cell = std::make_shared<VelmoraSharePhotoCell>(manager());
+  auto near = [](const graphics::AffineTransform& t, double radians) {
+    auto r = graphics::AffineTransform::rotation(radians);
+    return std::abs(t.a - r.a) < 1e-9 && std::abs(t.b - r.b) < 1e-9 && std::abs(t.c - r.c) < 1e-9 &&
+           std::abs(t.d - r.d) < 1e-9;
+  };
+  struct Case {
+    ui::InterfaceOrientation orientation;
+    double tableTurn, nameTurn;
+  };
+  const Case cases[] = {{ui::InterfaceOrientation::LandscapeRight, 0, 0},
+                        {ui::InterfaceOrientation::Portrait, 3 * M_PI / 2, M_PI / 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.orientation));
+    ui::Screen::main().configure(ui::UserInterfaceIdiom::Pad, c.orientation, 1);
+    slider->setFrame({0, 0, 768, 96});
+    slider->layoutSubviews();
+    cell->setFrame({0, 0, 96, 96});
+    cell->layoutSubviews();
+    EXPECT_TRUE(near(slider->tableView().transform(), c.tableTurn));
+    EXPECT_TRUE(near(cell->nameLabel().transform(), c.nameTurn));
+    // Turned or not, the table covers the strip.
+    ui::Rect f = slider->tableView().frame();
+    EXPECT_NEAR(f.x(), 0, 1e-6);
+    EXPECT_NEAR(f.y(), 0, 1e-6);
+    EXPECT_NEAR(f.width(), 768, 1e-6);
+    EXPECT_NEAR(f.height(), 96, 1e-6);
   }
 }
 

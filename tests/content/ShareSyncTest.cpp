@@ -12,6 +12,7 @@
 #include "content/share/VelmoraSharePackageDownloader.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/ApplicationSwitches.h"
 #include "services/SettingsManager.h"
 #include "support/LogCapture.h"
 #include "support/TemporaryFolder.h"
@@ -90,6 +91,8 @@ TEST_F(ShareSyncTest, AFirstMirrorFetchesEveryPhotoAndBuildsTheIndexes) {
   ASSERT_TRUE(sync());
   EXPECT_TRUE(coherent());
   EXPECT_EQ(traceChanged, 1);
+  // The screen may sleep again once the mirror is done.
+  EXPECT_FALSE(ui::ApplicationSwitches::shared().isOn(ui::ApplicationSwitch::IdleTimerDisabled));
   for (const char* hash : {"m31a", "m31b", "m42"}) {
     EXPECT_TRUE(std::filesystem::exists(cache_.thumbs + "/" + std::string(hash) + ".jpg"));
     EXPECT_TRUE(std::filesystem::exists(cache_.images + "/" + std::string(hash) + ".jpg"));
@@ -192,6 +195,7 @@ TEST_F(ShareSyncTest, AFailureAnywhereKeepsTheEarlierCacheWhole) {
     SCOPED_TRACE(c.what);
     c.arrange();
     EXPECT_FALSE(sync());
+    EXPECT_FALSE(ui::ApplicationSwitches::shared().isOn(ui::ApplicationSwitch::IdleTimerDisabled));
     auto now = snapshot();
     // Photos fetched before the failure may stay; nothing earlier is lost or changed.
     for (const auto& [file, bytes] : earlier) {
