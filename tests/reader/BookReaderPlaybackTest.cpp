@@ -267,3 +267,35 @@ TEST_F(BookReaderPlaybackTest, AFolderWithoutABookGivesNoReaderAndAMissingPictur
 
 }  // namespace
 }  // namespace velmora::testing
+
+namespace velmora::testing {
+namespace {
+
+// The bundle's tutorials play through: each paragraph's action waits for OK (a tutorial
+// is read live), and the last one's end closes the reader.
+TEST_F(BookReaderPlaybackTest, TheBundlesTutorialsPlayThroughWithTheUsersOks) {
+  for (const char* name : {"tutorialEN.vlr", "tutorialFR.vlr"}) {
+    SCOPED_TRACE(name);
+    const std::string folder = std::string(VELMORA_BUNDLE_DIR) + "/velmoraMediaTutorialStories/" + name;
+    ReaderPosts searches(MAP_SEARCH_REQUESTED), inactive(BOOK_READER_IS_INACTIVE);
+    NotificationCenter::defaultCenter().post(SHOW_BOOK_READER, nullptr, Value(ReaderDict{{"bookFolder", folder}}));
+    BookReader* reader = this->reader();
+    ASSERT_NE(reader, nullptr);
+    ASSERT_GE(reader->paragraphCount(), 2u);
+    const std::size_t paragraphs = reader->paragraphCount();
+    for (std::size_t i = 0; i < paragraphs; ++i) {
+      advance(1.0);
+      ASSERT_TRUE(reader->requiresUserAction()) << i;
+      EXPECT_FALSE(reader->bookMessageView().actionLabel().text().empty());
+      reader->userPressedTargetOkButton();
+    }
+    advance(0.5);
+    EXPECT_EQ(searches.size(), paragraphs);
+    EXPECT_EQ(inactive.size(), 1u);
+    EXPECT_EQ(overlay_->bookReader(), nullptr);
+    RunLoop::main().runFor(0);
+  }
+}
+
+}  // namespace
+}  // namespace velmora::testing

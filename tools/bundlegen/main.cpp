@@ -26,6 +26,7 @@
 #include "Sky.h"
 #include "StarSource.h"
 #include "StarsWriter.h"
+#include "StoryWriter.h"
 #include "StringsWriter.h"
 #include "TouchedWriter.h"
 #include "Verify.h"
@@ -119,7 +120,7 @@ bool generate(const std::string& bundle, const std::string& stellarium, const st
          writeGalaxyModels(dso, in.nebulaDir, bundle) &&
          writeSpaceBackground(stellarium + "/textures/milkyway.png", VELMORA_ART_FONT,
                               more.tablesDir + "/strings/Localizable.tsv", bundle) &&
-         writeOpticsArt(bundle);
+         writeOpticsArt(bundle) && writeTutorialStories(bundle);
 }
 
 }  // namespace

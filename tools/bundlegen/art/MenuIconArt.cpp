@@ -146,14 +146,72 @@ void timeControlIcon(cairo_t* cr, double e) {
   stroke(cr, 7, e);
 }
 
+// The story reader's controls: previous, pause, play, next, and the target that waits
+// for the user's OK.
+void prevIcon(cairo_t* cr, double e) {
+  cairo_move_to(cr, 26, 24);
+  cairo_line_to(cr, 26, 76);
+  stroke(cr, 8, e);
+  cairo_move_to(cr, 76, 24);
+  cairo_line_to(cr, 36, 50);
+  cairo_line_to(cr, 76, 76);
+  cairo_close_path(cr);
+  fill(cr, e);
+}
+void nextIcon(cairo_t* cr, double e) {
+  cairo_move_to(cr, 74, 24);
+  cairo_line_to(cr, 74, 76);
+  stroke(cr, 8, e);
+  cairo_move_to(cr, 24, 24);
+  cairo_line_to(cr, 64, 50);
+  cairo_line_to(cr, 24, 76);
+  cairo_close_path(cr);
+  fill(cr, e);
+}
+void pauseIcon(cairo_t* cr, double e) {
+  cairo_rectangle(cr, 30, 24, 14, 52);
+  cairo_rectangle(cr, 56, 24, 14, 52);
+  fill(cr, e);
+}
+void playIcon(cairo_t* cr, double e) {
+  cairo_move_to(cr, 32, 22);
+  cairo_line_to(cr, 78, 50);
+  cairo_line_to(cr, 32, 78);
+  cairo_close_path(cr);
+  fill(cr, e);
+}
+void storiesTargetIcon(cairo_t* cr, double e) {
+  circle(cr, 50, 50, 30);
+  stroke(cr, 6, e);
+  const double ticks[][4] = {{50, 8, 50, 28}, {50, 72, 50, 92}, {8, 50, 28, 50}, {72, 50, 92, 50}};
+  for (const auto& d : ticks) {
+    cairo_move_to(cr, d[0], d[1]);
+    cairo_line_to(cr, d[2], d[3]);
+  }
+  stroke(cr, 6, e);
+  circle(cr, 50, 50, 7);
+  fill(cr, e);
+}
+
 struct IconShape {
   const char* stem;
   void (*draw)(cairo_t*, double);
 };
 const IconShape kIcons[] = {
-    {"findIcon", findIcon},         {"spacemapIcon", spacemapIcon},         {"velmoraIcon", skymapIcon},
-    {"settingsIcon", settingsIcon}, {"settingsLocationIcon", locationIcon}, {"settingsAppearanceIcon", appearanceIcon},
-    {"downloadIcon", downloadIcon}, {"storiesIcon", storiesIcon},           {"timeControlIcon", timeControlIcon},
+    {"findIcon", findIcon},
+    {"spacemapIcon", spacemapIcon},
+    {"velmoraIcon", skymapIcon},
+    {"settingsIcon", settingsIcon},
+    {"settingsLocationIcon", locationIcon},
+    {"settingsAppearanceIcon", appearanceIcon},
+    {"downloadIcon", downloadIcon},
+    {"storiesIcon", storiesIcon},
+    {"timeControlIcon", timeControlIcon},
+    {"prevIcon", prevIcon},
+    {"nextIcon", nextIcon},
+    {"pauseIcon", pauseIcon},
+    {"playIcon", playIcon},
+    {"storiesTargetColored", storiesTargetIcon},
 };
 // Pixel sides: twice the points of the icon (64 on a tablet, 54 on a phone).
 constexpr int kIconPad = 128, kIconPhone = 108;
@@ -203,6 +261,79 @@ ArtMask drawBack(int side) {
 
 constexpr int kButtonSide = 40;  // pixels; shown in 20 points
 
+// The reader's pictures in their own colours: the OK pointer of an action message, the
+// bookmark of the table of contents, and the start panel's two modes (a rising moon over
+// a horizon for live reading, a couch for the story's best night), dimmed when not chosen.
+constexpr int kModeSide = 260, kPointerSide = 50, kBookmarkWidth = 80, kBookmarkHeight = 70;
+
+ArtMask drawShape(int w, int h, const std::function<void(cairo_t*)>& draw) {
+  MaskCanvas canvas(w, h, 2);
+  cairo_t* cr = canvas.cr();
+  cairo_scale(cr, w / 100.0, h / 100.0);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  draw(cr);
+  return canvas.mask();
+}
+
+void liveMode(cairo_t* cr) {
+  circle(cr, 62, 38, 16);
+  fill(cr, 0);
+  cairo_move_to(cr, 8, 72);
+  cairo_curve_to(cr, 30, 62, 70, 62, 92, 72);
+  stroke(cr, 6, 0);
+  const double stars[][2] = {{20, 24}, {36, 14}, {84, 20}};
+  for (const auto& p : stars) circle(cr, p[0], p[1], 3);
+  fill(cr, 0);
+}
+
+void couchMode(cairo_t* cr) {
+  cairo_move_to(cr, 14, 46);
+  cairo_line_to(cr, 14, 76);
+  cairo_line_to(cr, 86, 76);
+  cairo_line_to(cr, 86, 46);
+  stroke(cr, 8, 0);
+  cairo_rectangle(cr, 22, 56, 56, 12);
+  fill(cr, 0);
+  cairo_move_to(cr, 22, 50);
+  cairo_line_to(cr, 22, 34);
+  cairo_line_to(cr, 78, 34);
+  cairo_line_to(cr, 78, 50);
+  stroke(cr, 6, 0);
+}
+
+void okPointer(cairo_t* cr) {
+  circle(cr, 50, 50, 40);
+  stroke(cr, 10, 0);
+  circle(cr, 50, 50, 14);
+  fill(cr, 0);
+}
+
+void bookmark(cairo_t* cr) {
+  cairo_move_to(cr, 30, 8);
+  cairo_line_to(cr, 70, 8);
+  cairo_line_to(cr, 70, 92);
+  cairo_line_to(cr, 50, 72);
+  cairo_line_to(cr, 30, 92);
+  cairo_close_path(cr);
+  fill(cr, 0);
+}
+
+std::vector<uint8_t> readerPicture(const std::string& n) {
+  constexpr Rgb kDim{0.35, 0.38, 0.42}, kWhite{1, 1, 1};
+  if (n == "liveModeIcon.png") return encodePicturePng(colourMask(drawShape(kModeSide, kModeSide, liveMode), kDay));
+  if (n == "liveModeIconDisabled.png")
+    return encodePicturePng(colourMask(drawShape(kModeSide, kModeSide, liveMode), kDim));
+  if (n == "couchModeIcon.png") return encodePicturePng(colourMask(drawShape(kModeSide, kModeSide, couchMode), kDay));
+  if (n == "couchModeIconDisabled.png")
+    return encodePicturePng(colourMask(drawShape(kModeSide, kModeSide, couchMode), kDim));
+  if (n == "OKPointerButton.png")
+    return encodePicturePng(colourMask(drawShape(kPointerSide, kPointerSide, okPointer), kWhite));
+  if (n == "bookmarkContent.png")
+    return encodePicturePng(colourMask(drawShape(kBookmarkWidth, kBookmarkHeight, bookmark), kDay));
+  return {};
+}
+
 std::vector<uint8_t> makeBytes(const std::string& n) {
   for (const IconShape& icon : kIcons) {
     const std::string stem = icon.stem;
@@ -213,6 +344,7 @@ std::vector<uint8_t> makeBytes(const std::string& n) {
       if (n == stem + "Border" + idiom) return encodeMaskPng(drawIcon(icon, side, true));
     }
   }
+  if (std::vector<uint8_t> bytes = readerPicture(n); !bytes.empty()) return bytes;
   const bool night = n.find("Nightvision") != std::string::npos;
   if (n.rfind("backButton", 0) == 0 || n.rfind("backIcon", 0) == 0)
     return encodePicturePng(colourMask(drawBack(kButtonSide), night ? kNight : kDay));
@@ -234,6 +366,11 @@ const std::vector<MenuIconArtEntry>& menuIconArtTable() {
     for (const char* name :
          {"backButtonIpad.png", "backButtonNightvisionIpad.png", "backIconIphone.png", "backIconNightvisionIphone.png"})
       t.push_back({name, kButtonSide, kButtonSide, false});
+    for (const char* name :
+         {"liveModeIcon.png", "liveModeIconDisabled.png", "couchModeIcon.png", "couchModeIconDisabled.png"})
+      t.push_back({name, kModeSide, kModeSide, false});
+    t.push_back({"OKPointerButton.png", kPointerSide, kPointerSide, false});
+    t.push_back({"bookmarkContent.png", kBookmarkWidth, kBookmarkHeight, false});
     return t;
   }();
   return table;
