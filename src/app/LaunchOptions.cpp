@@ -97,7 +97,8 @@ bool parseLaunchOptions(std::vector<std::string>& args, LaunchOptions& options, 
     const std::string& a = args[i];
     std::string name, value;
     bool hasValue = false;
-    for (const char* option : {"--date", "--location", "--look-at", "--animation", "--story", "--share-photo"}) {
+    for (const char* option :
+         {"--date", "--location", "--look-at", "--animation", "--story", "--share-photo", "--search"}) {
       std::string o = option;
       if (a == o) {
         name = o;
@@ -161,6 +162,8 @@ bool parseLaunchOptions(std::vector<std::string>& args, LaunchOptions& options, 
       }
     } else if (name == "--share-photo") {
       options.sharePhoto = value;
+    } else if (name == "--search") {
+      options.search = value;
     } else {
       options.animation = value;
     }

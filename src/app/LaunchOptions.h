@@ -17,6 +17,8 @@
 //                            "couch" or "live" answers the start panel and plays
 //   --share-photo HASH       the sky map shows this shared photo once started, as a pick in
 //                            the photo slider does (from the photo cache, else the service)
+//   --search NAME            the catalogue menu opens once started and searches the name
+//                            (a phone's menu: with --device iphone)
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,6 +45,7 @@ struct LaunchOptions {
   std::optional<std::string> story;      // a story folder
   std::optional<std::string> storyMode;  // "couch" or "live"
   std::optional<std::string> sharePhoto;
+  std::optional<std::string> search;
 };
 
 // "RA,DEC" in degrees (0 <= RA < 360, |DEC| <= 90); nullopt when malformed.

@@ -11,6 +11,7 @@
 #include "analytics/AnalyticsHitUtil.h"
 #include "app/AppDelegate.h"
 #include "app/LaunchOptions.h"
+#include "browser/CatalogBrowser.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
@@ -45,6 +46,7 @@ void usage(std::FILE* out) {
                "  --animation FILE         the map plays this story animation descriptor\n"
                "  --story FOLDER[,MODE]    the story of this folder opens; MODE couch or live plays it\n"
                "  --share-photo HASH       the map shows this shared photo\n"
+               "  --search NAME            the catalogue menu searches this name (--device iphone)\n"
                "  --home DIR  --bundle DIR\n"
                "%s"
                "  --help, -h  --version\n",
@@ -173,6 +175,11 @@ int main(int argc, char** argv) {
     }
     if (launchOptions.lookAt || launchOptions.animation || launchOptions.story || launchOptions.sharePhoto)
       RunLoop::main().post([&] { showOnTheMap(launchOptions); });
+    if (launchOptions.search)
+      RunLoop::main().post([&] {
+        NotificationCenter::defaultCenter().post(kCatalogSearchRequested, nullptr,
+                                                 Value(Value::Dictionary{{"text", Value(*launchOptions.search)}}));
+      });
   };
   int result = host::runHost(hostOptions, launch);
   // The program ends: stored usage hits are saved before the process goes.

@@ -4,11 +4,46 @@
 #include "browser/CatalogRootView.h"
 #include "browser/CatalogsMenuIPhone.h"
 #include "menus/MenuAppearanceProxy.h"
+#include "menus/MenuContainer.h"
 #include "menus/MenuManager.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
 
 namespace velmora {
 
+namespace {
+
+void searchInCatalogueMenu(MenuManager& manager, const std::string& text) {
+  MenuContainer& container = manager.menuContainer();
+  auto* menu = dynamic_cast<CatalogsMenuIPhone*>(container.menu());
+  if (!menu) {
+    auto made = std::dynamic_pointer_cast<CatalogsMenuIPhone>(manager.menuForTag(MenuManager::kFindIconTag));
+    if (!made) {
+      logLine("CatalogBrowser: no catalogue menu to search in on this device");
+      return;
+    }
+    container.setMenu(made);
+    manager.addChildViewController(made);
+    container.selectIconWithTag(MenuManager::kFindIconTag);
+    menu = made.get();
+  }
+  if (!menu->searchBar()) return;
+  if (!menu->searchBarIsOpen()) menu->searchBarRequiresOpenning();
+  menu->searchBar()->searchedText()->setText(text);
+  menu->searchBarRequiresSearch();
+}
+
+}  // namespace
+
 void registerCatalogBrowser(MenuManager& menuManager) {
+  static ObserverToken& searchRequests = *new ObserverToken();
+  std::weak_ptr<ui::ViewController> manager = menuManager.weak_from_this();
+  searchRequests = NotificationCenter::defaultCenter().addObserver(
+      kCatalogSearchRequested, nullptr, [manager](const Notification& n) {
+        auto alive = std::dynamic_pointer_cast<MenuManager>(manager.lock());
+        const Value& text = n.userInfo["text"];
+        if (alive && text.isString()) searchInCatalogueMenu(*alive, text.string());
+      });
   CatalogsMenuContent::setRootPageMaker([] { return std::make_shared<CatalogRootView>(); });
   CatalogRootView::registerCatalogPage("Stars", [] { return std::make_shared<CatalogMainStarsView>(); });
   CatalogRootView::registerCatalogPage("Planets", [] { return std::make_shared<CatalogPlanetsView>(); });

@@ -3,10 +3,14 @@
 // way back, the catalogue list pages built so far in the root page's table, and the
 // catalogue menu behind the find icon (tag 0) and behind an object
 // shown from the map. A tablet has no catalogue menu yet: its find icon opens nothing.
+// It also answers CATALOG_SEARCH_REQUESTED (default centre, userInfo {"text"}): on a phone
+// the catalogue menu opens (or stays) and searches the text, as if typed in its bar.
 // Main thread only.
 namespace velmora {
 
 class MenuManager;
+
+inline constexpr char kCatalogSearchRequested[] = "CATALOG_SEARCH_REQUESTED";
 
 void registerCatalogBrowser(MenuManager& menuManager);
 

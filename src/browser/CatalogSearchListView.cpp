@@ -44,9 +44,9 @@ CatalogSearchCell::CatalogSearchCell() : ui::TableViewCell(ui::TableViewCellStyl
 
 void CatalogSearchCell::setDataDictionary(const Value& entry) {
   MenuAppearanceProxy& proxy = MenuAppearanceProxy::proxy();
-  label_->setAttributedText(graphics::AttributedString(
-      textOf(entry["name"]),
-      isSelected() ? proxy.catalogListSelectedFontAttributes() : proxy.catalogListFontAttributes()));
+  label_->setAttributedText(
+      graphics::AttributedString(textOf(entry["name"]), isSelected() ? proxy.catalogListSelectedFontAttributes()
+                                                                     : proxy.catalogListFontAttributes()));
 }
 
 void CatalogSearchCell::layoutSubviews() {
@@ -175,8 +175,8 @@ void CatalogSearchListView::viewDidAppear(bool) {
   tableView_->reloadData();
   tableView_->layoutIfNeeded();
   double maxOffset = tableView_->contentSize().height - tableView_->bounds().size.height;
-  tableView_->setContentOffset(
-      {0, restoredScrollOffset(settingsManager_, scrollKey(kSearchClassName, 0), maxOffset)}, false);
+  tableView_->setContentOffset({0, restoredScrollOffset(settingsManager_, scrollKey(kSearchClassName, 0), maxOffset)},
+                               false);
 }
 
 void CatalogSearchListView::viewDidDisappear(bool) {
@@ -220,7 +220,7 @@ const Value* CatalogSearchListView::entryAt(ui::IndexPath path) const {
 }
 
 std::shared_ptr<ui::TableViewCell> CatalogSearchListView::cellForRowAtIndexPath(ui::TableView& table,
-                                                                               ui::IndexPath path) {
+                                                                                ui::IndexPath path) {
   auto cell = std::dynamic_pointer_cast<CatalogSearchCell>(
       table.dequeueReusableCellWithIdentifier(CatalogSearchCell::reuseIdentifier()));
   if (!cell) cell = std::make_shared<CatalogSearchCell>();

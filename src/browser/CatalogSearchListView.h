@@ -3,7 +3,8 @@
 // lists what it finds, one section per kind ("Web" first when the online look-up answered,
 // then "Planets", "Constellations", "Stars", "Deep sky", "Comets", "Asteroids"), growing
 // while the search runs; once a search has ended with nothing found, one row "No items
-// found." under an empty header (not while a search runs, even after an earlier one). A chosen result files its recent entry and opens its object page.
+// found." under an empty header (not while a search runs, even after an earlier one).
+// A chosen result files its recent entry and opens its object page.
 //
 //   startSearching(text)     searches for the text, stripped of control characters and of
 //                            the spaces round it and cut to kMaximumSearchLength characters

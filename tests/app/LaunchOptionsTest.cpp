@@ -49,6 +49,7 @@ TEST(LaunchOptions, TakesItsOptionsAndLeavesTheRest) {
                                    "--animation",
                                    "/stories/orion/animation.plist",
                                    "--story=/stories/orion,couch",
+                                   "--search=Mars",
                                    "--seconds",
                                    "1"};
   LaunchOptions options;
@@ -66,6 +67,7 @@ TEST(LaunchOptions, TakesItsOptionsAndLeavesTheRest) {
   EXPECT_EQ(options.animation.value_or(""), "/stories/orion/animation.plist");
   EXPECT_EQ(options.story.value_or(""), "/stories/orion");
   EXPECT_EQ(options.storyMode.value_or(""), "couch");
+  EXPECT_EQ(options.search.value_or(""), "Mars");
 
   struct Bad {
     std::vector<std::string> args;
@@ -86,6 +88,7 @@ TEST(LaunchOptions, TakesItsOptionsAndLeavesTheRest) {
       {{"velmora", "--look-at=10"}, "RA,DEC"},
       {{"velmora", "--animation"}, "needs a value"},
       {{"velmora", "--story"}, "needs a value"},
+      {{"velmora", "--search"}, "needs a value"},
   };
   for (Bad b : bad) {
     LaunchOptions o;

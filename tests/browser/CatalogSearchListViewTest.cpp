@@ -7,12 +7,15 @@
 #include <cstdlib>
 #include <thread>
 
+#include "browser/CatalogBrowser.h"
 #include "browser/CatalogCells.h"
 #include "browser/CatalogSearchListView.h"
 #include "browser/CatalogsMenuIPhone.h"
 #include "browser/SearchBar.h"
 #include "catalogues/FavoritesCatalog.h"
 #include "menus/MenuAppearanceProxy.h"
+#include "menus/MenuContainer.h"
+#include "menus/MenuManager.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
@@ -126,11 +129,15 @@ TEST_F(SearchPageTest, FilesTheChosenResultByItsKind) {
     std::int64_t index;
   };
   const Case cases[] = {
-      {Value(Value::Dictionary{{"objectKind", Value("P")}, {"index", Value(std::int64_t(5))},
-                               {"name", Value("Mars")}, {"locName", Value("Mars (local)")}}),
+      {Value(Value::Dictionary{{"objectKind", Value("P")},
+                               {"index", Value(std::int64_t(5))},
+                               {"name", Value("Mars")},
+                               {"locName", Value("Mars (local)")}}),
        "Mars (local)", 5},
-      {Value(Value::Dictionary{{"objectKind", Value("C")}, {"index", Value(std::int64_t(0))},
-                               {"id", Value(std::int64_t(42))}, {"name", Value("Orion")}}),
+      {Value(Value::Dictionary{{"objectKind", Value("C")},
+                               {"index", Value(std::int64_t(0))},
+                               {"id", Value(std::int64_t(42))},
+                               {"name", Value("Orion")}}),
        "Orion", 42},
       {Value(Value::Dictionary{{"objectKind", Value("Met")}, {"index", Value(std::int64_t(1))}, {"name", Value("x")}}),
        nullptr, 0},
@@ -147,8 +154,11 @@ TEST_F(SearchPageTest, FilesTheChosenResultByItsKind) {
   }
 
   // A deep-sky result without a name is filed under its catalogue number, the fonts kept.
-  Value ngc(Value::Dictionary{{"objectKind", Value("D")}, {"index", Value(std::int64_t(224))}, {"name", Value("")},
-                              {"prefix", Value("NGC")}, {"componentLetter", Value("A")}});
+  Value ngc(Value::Dictionary{{"objectKind", Value("D")},
+                              {"index", Value(std::int64_t(224))},
+                              {"name", Value("")},
+                              {"prefix", Value("NGC")},
+                              {"componentLetter", Value("A")}});
   page->objectHasBeenSelected(ngc);
   const Value& filed = recents.front();
   const std::string name = filed["name"].string();
@@ -171,7 +181,9 @@ TEST_F(SearchPageTest, SearchesATrimmedTextSafely) {
   const Case cases[] = {
       {"  Ve\x01ga\n ", "Vega"},
       {"V\xC3\xA9ga", "V\xC3\xA9ga"},  // accents stay
-      {"M\xFF" "31", "M31"},           // a broken byte goes
+      {"M\xFF"
+       "31",
+       "M31"},  // a broken byte goes
       {"\x01\x02  ", std::nullopt},
       {std::string(10000, 'a'), std::string(CatalogSearchListView::kMaximumSearchLength, 'a')},
   };
@@ -234,4 +246,21 @@ TEST_F(SearchPageTest, ASearchOutlivingItsMenuCallsNothing) {
   // The search runs to its end with nobody to tell (a call would reach freed memory).
   ASSERT_TRUE(RunLoop::main().runUntil([&] { return !CatalogSearch::sharedCatalog().isSearching(); }, 120.0));
   RunLoop::main().runFor(0.1);
+}
+
+TEST_F(SearchPageTest, ASearchRequestOpensTheMenuOnItsResults) {
+  auto manager = std::make_shared<MenuManager>();
+  manager->view();
+  registerCatalogBrowser(*manager);
+  NotificationCenter::defaultCenter().post(kCatalogSearchRequested, nullptr,
+                                           Value(Value::Dictionary{{"text", Value("Mars")}}));
+  auto* menu = dynamic_cast<CatalogsMenuIPhone*>(manager->menuContainer().menu());
+  ASSERT_TRUE(menu);
+  EXPECT_EQ(manager->menuContainer().displayedTag(), MenuManager::kFindIconTag);
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return !CatalogSearch::sharedCatalog().isSearching(); }, 120.0));
+  RunLoop::main().runFor(0.6);
+  EXPECT_EQ(menu->displayedViewContent(), menu->catalogSearchListView());
+  EXPECT_TRUE(menu->searchBar()->isClosed());
+  EXPECT_GE(menu->catalogSearchListView()->tableView()->numberOfSections(), 3);
+  manager->menuContainer().removeMenu(false);
 }

@@ -95,15 +95,36 @@ void filterButton(cairo_t* cr) {
   cairo_fill(cr);
 }
 
+// The search bar's magnifier.
+void searchButton(cairo_t* cr) {
+  circle(cr, 44, 44, 20);
+  cairo_set_line_width(cr, 7);
+  cairo_stroke(cr);
+  cairo_move_to(cr, 59, 59);
+  cairo_line_to(cr, 78, 78);
+  cairo_set_line_width(cr, 10);
+  cairo_stroke(cr);
+}
+
+// The search bar's delete button: a cross in a ring.
+void deleteButton(cairo_t* cr) {
+  buttonRing(cr);
+  cairo_set_line_width(cr, 7);
+  cairo_move_to(cr, 36, 36);
+  cairo_line_to(cr, 64, 64);
+  cairo_move_to(cr, 64, 36);
+  cairo_line_to(cr, 36, 64);
+  cairo_stroke(cr);
+}
+
 struct ButtonShape {
   const char* stem;
   Drawing draw;
 };
-const ButtonShape kButtons[] = {{"allButton", allButton},
-                                {"visibleButton", visibleButton},
-                                {"idButton", idButton},
-                                {"magnitudeButton", magnitudeButton},
-                                {"filterButton", filterButton}};
+const ButtonShape kButtons[] = {{"allButton", allButton},       {"visibleButton", visibleButton},
+                                {"idButton", idButton},         {"magnitudeButton", magnitudeButton},
+                                {"filterButton", filterButton}, {"searchButton", searchButton},
+                                {"deleteButton", deleteButton}};
 // Pixel sides: twice the points the buttons are shown in (54 on a phone, 64 on a tablet).
 constexpr int kButtonPhone = 108, kButtonPad = 128;
 

@@ -1,6 +1,7 @@
 #pragma once
 // The pictures of the catalogue browser: the toggle buttons over the lists (all objects,
-// visible objects, identifiers, magnitudes, tonight's filters) in their day blue and their
+// visible objects, identifiers, magnitudes, tonight's filters) and the search bar's
+// magnifier and delete buttons, in their day blue and their
 // night-vision red, the one-point separator bars, and the lists' holograms, for the tablet
 // and the phone. Separators and holograms are masks (white with alpha) that the browser
 // tints. (The star sprites and the shading bands are drawn by the program itself.)

@@ -1,6 +1,6 @@
 # The catalogue browser's pictures (art/CatalogArt.cpp), drawn with cairo.
 set(_catalog_art)
-foreach(_button allButton visibleButton idButton magnitudeButton filterButton)
+foreach(_button allButton visibleButton idButton magnitudeButton filterButton searchButton deleteButton)
   foreach(_idiom Iphone Ipad)
     list(APPEND _catalog_art ${_button}${_idiom}.png ${_button}Nightvision${_idiom}.png)
   endforeach()
