@@ -63,8 +63,12 @@ CharacteristicsDetailedView::CharacteristicsDetailedView()
 void CharacteristicsDetailedView::setObject(const Value& object) {
   DetailedViewElement::setObject(object);
   if (object.isNull()) return;
-  referenceMagnitude_ = static_cast<float>(object["magnitude"].toDouble(1.0));
-  magnitude_->setMagnitude(static_cast<float>(object["magnitude"].toDouble()));
+  if (const std::optional<double> magnitude = lookupNumber(object["magnitude"])) {
+    referenceMagnitude_ = static_cast<float>(*magnitude);
+    magnitude_->setMagnitude(referenceMagnitude_);
+  } else {
+    magnitude_->setValue("");
+  }
 
   const std::uint32_t color = static_cast<std::uint32_t>(object["starColor"].toInteger());
   if (object["starSpectrumCode"].isNumber()) {

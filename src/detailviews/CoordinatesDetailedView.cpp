@@ -1,6 +1,7 @@
 #include "detailviews/CoordinatesDetailedView.h"
 
 #include <cmath>
+#include <functional>
 
 #include "catalogues/CatalogPlace.h"
 #include "detailviews/DetailedViewSectionHeader.h"
@@ -157,13 +158,18 @@ void CoordinatesDetailedView::setIntergalacticObject(const Value& object) {
 void CoordinatesDetailedView::setObject(const Value& object) {
   DetailedViewElement::setObject(object);
   if (object.isNull()) return;
-  auto radians = [&](const char* key) { return static_cast<float>(object[key].toDouble()); };
-  altitude_->setAngleInRadian(radians("altitude"));
-  float azimuth = radians("azimuth");
-  if (azimuth < 0) azimuth += static_cast<float>(kTwoPi);
-  azimuth_->setAngleInRadian(azimuth);
-  declination_->setAngleInRadian(radians("declination"));
-  rightAscension_->setAngleInRadian(radians("rightAscension"));
+  // A key the dictionary lacks (or holds no number under) leaves its line empty.
+  auto show = [&](DetailedViewLine& line, const char* key, const std::function<void(float)>& set) {
+    if (const std::optional<double> v = lookupNumber(object[key]))
+      set(static_cast<float>(*v));
+    else
+      line.setValue("");
+  };
+  show(*altitude_, "altitude", [this](float a) { altitude_->setAngleInRadian(a); });
+  show(*azimuth_, "azimuth",
+       [this](float a) { azimuth_->setAngleInRadian(a < 0 ? a + static_cast<float>(kTwoPi) : a); });
+  show(*declination_, "declination", [this](float d) { declination_->setAngleInRadian(d); });
+  show(*rightAscension_, "rightAscension", [this](float r) { rightAscension_->setAngleInRadian(r); });
   refreshFrames();
   refreshPlusButton();
 }

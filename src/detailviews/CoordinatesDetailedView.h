@@ -11,6 +11,8 @@
 //                              pictures chosen once, at creation
 //   CoordinatesDetailedView    the section
 //     setSolarSystemObject / setGalacticObject / setIntergalacticObject   frames, then object
+//     setObject                altitude, azimuth (0..360°), right ascension, declination;
+//                              a key missing or not a number leaves its line empty
 //     setAdditionalCoordinates the lookup's ten J2000 values (degrees, numbers or texts); a
 //                              value that is not a finite number leaves its line empty
 //     markAsLoading            placeholders in the extra lines until the answer;

@@ -71,6 +71,21 @@ TEST(DetailLines, AzimuthIsWrittenFromNorthThroughEast) {
   EXPECT_EQ(coordinates.azimuthLine().value(), "270.00\u00b0");
   EXPECT_EQ(coordinates.altitudeLine().value(), DegreesFormatter::stringForAngleInRadian(0.3f));
   EXPECT_EQ(coordinates.declinationLine().value(), DMSFormatter::stringForDeclinationInRadian(-0.2f));
+
+  // A dictionary without a key, or with no number under it, shows an empty line.
+  Value::Dictionary partial;
+  partial.set("kind", "S");
+  partial.set("rightAscension", 1.0);
+  partial.set("altitude", "high");
+  coordinates.setObject(Value(std::move(partial)));
+  EXPECT_EQ(coordinates.altitudeLine().value(), "");
+  EXPECT_EQ(coordinates.azimuthLine().value(), "");
+  EXPECT_EQ(coordinates.declinationLine().value(), "");
+  EXPECT_EQ(coordinates.rightAscensionLine().value(), HMSFormatter::stringForAngleInRadian(1.0f));
+  CharacteristicsDetailedView characteristics;
+  characteristics.setObject(coordinates.object());
+  EXPECT_EQ(characteristics.magnitudeDetailedViewLine().value(), "");
+  EXPECT_EQ(characteristics.referenceMagnitude(), 1.0f);
 }
 
 TEST(DetailLines, FluxBarsAgainstTheReference) {
