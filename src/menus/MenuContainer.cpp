@@ -42,6 +42,8 @@ MenuContainer::MenuContainer(ui::Rect frame) : ui::View(frame) {
   const double I = MenuAppearanceProxy::proxy().iconContainerSize();
   iconContainer_ = std::make_shared<IconContainer>(ui::Rect{0, frame.height() - I, frame.width(), I});
   addSubview(iconContainer_);
+  timeSliderContainer_ = std::make_shared<TimeSliderContainer>(ui::Rect{0, frame.height() - I, frame.width(), I});
+  addSubview(timeSliderContainer_);
   helpDisplayManager_ = HelpDisplayManager::sharedManager();
   addSubview(helpDisplayManager_);
   setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
@@ -145,15 +147,25 @@ void MenuContainer::enableIconsSwipe() {
       RunLoop::main());
 }
 
-// The time slider and the photo slider join the container later; until then their
-// requests only close the menu.
+// Either slider takes the icon bar's place; opening one closes the other.
 void MenuContainer::showTimeSlider() {
   removeMenu(false);
-  iconContainer_->showIcons(false);
+  hideVelmoraSharePhotoSlider();
+  iconContainer_->hideIcons(false);
+  timeSliderContainer_->showSlider();
 }
-void MenuContainer::hideTimeSlider() { iconContainer_->showIcons(false); }
+void MenuContainer::hideTimeSlider() {
+  iconContainer_->showIcons(false);
+  timeSliderContainer_->hideSlider();
+}
 void MenuContainer::toggleVelmoraSharePhotoSlider() {
   removeMenu(false);
+  if (!timeSliderContainer_->isHidden()) {
+    // Closed as its close button would: the sky view takes the map tools back and the
+    // scale slider returns, instead of waiting for a close that will not come.
+    hideTimeSlider();
+    NotificationCenter::defaultCenter().post(kTargetToolRequestTimeSliderClosed, nullptr);
+  }
   if (!photoSliderContainer_) {
     iconContainer_->showIcons(false);
     return;
@@ -240,6 +252,7 @@ void MenuContainer::layoutWithMenuSize(float size) {
     mainZone_->setMaskPath(mask);
     handle_->setFrame({F.width - 1 - hh, 0, hh, H});
     iconContainer_->setFrame({0, 0, I, H});
+    timeSliderContainer_->setFrame({0, H - I, W, I});
   } else {
     menuZone_->setFrame({0, H - S, W, S});
     headerZone_->setHidden(false);
@@ -261,6 +274,7 @@ void MenuContainer::layoutWithMenuSize(float size) {
     mainZone_->setMaskPath(body);
     handle_->setFrame({0, G - hh / 2, W, hh});
     iconContainer_->setFrame({0, H - I, W, I});
+    timeSliderContainer_->setFrame({0, H - I, W, I});
   }
   mainBackground_->setFrame(mainZone_->bounds());
   if (menu_->isViewLoaded()) menu_->view()->setFrame(mainZone_->bounds());
@@ -281,6 +295,7 @@ void MenuContainer::closedLayout() {
     menuZone_->setFrame({0, H, z.width, z.height});
     iconContainer_->setFrame({0, H - I, W, I});
   }
+  timeSliderContainer_->setFrame({0, H - I, W, I});
   helpDisplayManager_->setFrame(bounds());
   iconContainer_->showIconsBorder(true);
   colourBackgrounds();
@@ -387,6 +402,7 @@ bool MenuContainer::pointInside(ui::Point p, const ui::Event*) const {
   if (photoSliderContainer_ && photoSliderContainer_->frame().contains(p) &&
       photoSliderContainer_->pointInside(p - photoSliderContainer_->frame().origin, nullptr))
     return true;
+  if (!timeSliderContainer_->isHidden() && timeSliderContainer_->frame().contains(p)) return true;
   return helpDisplayManager_->isDisplayingHelp();
 }
 

@@ -18,10 +18,12 @@
 //   menu / displayedTag           the shown menu and its tag (-1 when none)
 //   showIconSet, selectIconWithTag, deselectIcons, showIcons, hideIcons
 //   disableIconsSwipe             at once; enableIconsSwipe lets swipes through after 0.5 s
-//   showTimeSlider / hideTimeSlider, toggleVelmoraSharePhotoSlider,
-//   hideVelmoraSharePhotoSlider   the sliders' requests: they close the menu; while no slider
-//                                 has joined the container the icon bar stays in place, so
-//                                 that it is never left pushed out with nothing to bring it back
+//   showTimeSlider / hideTimeSlider   the time slider slides up in the icon bar's place (the
+//                                 menu closes) / down, the bar coming back
+//   toggleVelmoraSharePhotoSlider,
+//   hideVelmoraSharePhotoSlider   the photo slider's requests: they close the menu and the
+//                                 time slider; while no photo slider has joined the container
+//                                 the icon bar stays in place
 //   setPhotoSliderContainer       the photo slider's strip (made above the menus, handed in)
 //   willRotate / didRotate        around a turn of the device
 //   pointInside                   the panel, the handle's disc, a fully open menu, the shown
@@ -36,6 +38,7 @@
 #include "menus/IconContainer.h"
 #include "menus/MenuContainerHandle.h"
 #include "menus/PhotoSliderContainer.h"
+#include "menus/TimeSliderContainer.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/View.h"
@@ -85,6 +88,7 @@ class MenuContainer : public ui::View, public DynamicBehaviorDelegate, public He
 
   // The parts, for those who look at the panel.
   IconContainer& iconContainer() { return *iconContainer_; }
+  TimeSliderContainer& timeSliderContainer() { return *timeSliderContainer_; }
   MenuContainerHandle& handle() { return *handle_; }
   ui::View& menuZone() { return *menuZone_; }
   ui::View& headerClippedMenuZone() { return *headerZone_; }
@@ -129,6 +133,7 @@ class MenuContainer : public ui::View, public DynamicBehaviorDelegate, public He
   std::shared_ptr<MenuContainerHandle> handle_;
   std::shared_ptr<IconContainer> iconContainer_;
   std::shared_ptr<PhotoSliderContainer> photoSliderContainer_;
+  std::shared_ptr<TimeSliderContainer> timeSliderContainer_;
   std::shared_ptr<HelpDisplayManager> helpDisplayManager_;
   std::shared_ptr<Menu> menu_;
   std::shared_ptr<Timer> swipeTimer_;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "catalogues/CatalogPlace.h"
 #include "maths/Angles.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Log.h"
@@ -337,8 +338,13 @@ void Skyview::drawAfterRendererRequest(Timer&) {
 
 void Skyview::refreshAfterTimeChange() {
   ++timeRefreshCount_;
-  if (timeSliderIsActive_ && timeSliderHasSelectedCoordinates_)
-    projectionManager_->setEyeViewEq(timeSliderSelectedCoordinates_);
+  if (timeSliderIsActive_ && timeSliderHasSelectedCoordinates_) {
+    // A catalogue place is J2000: carried to the new date's equator before the view
+    // centres on it (decades of precession would otherwise push it off the centre).
+    RaDec place = timeSliderSelectedCoordinates_;
+    if (timeSliderSelectedIsJ2000_) place = CatalogPlace::shared().toDate(place.ra, place.de);
+    projectionManager_->setEyeViewEq(place);
+  }
   SkyviewLayerCalls::refreshMap(*this);
   SkyviewLayerCalls::updatePositionsAfterTimeChange(*this);
   dispatchFovChange();

@@ -152,6 +152,7 @@ class Skyview : public ui::GLView,
   bool bookReaderIsActive() const { return bookReaderIsActive_; }
   bool timeSliderIsActive() const { return timeSliderIsActive_; }
   bool timeSliderHasSelectedCoordinates() const { return timeSliderHasSelectedCoordinates_; }
+  // As the tapped object's dictionary holds it: J2000 for catalogue objects.
   RaDec timeSliderSelectedCoordinates() const { return timeSliderSelectedCoordinates_; }
 
   // --- touches (SkyviewTouch.cpp) -------------------------------------------------------------
@@ -204,6 +205,7 @@ class Skyview : public ui::GLView,
   std::shared_ptr<Timer> pendingRendererFrame_;
   RaDec timeSliderSelectedCoordinates_{0, 0};
   bool timeSliderHasSelectedCoordinates_ = false;
+  bool timeSliderSelectedIsJ2000_ = false;  // a catalogue place, carried to the date at each change
   bool isIPad_ = true;
   std::shared_ptr<Timer> animationTimer_;
   bool animationTimerEnabled_ = false;

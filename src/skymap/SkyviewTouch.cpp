@@ -290,6 +290,9 @@ void Skyview::displayTouchedObject(const ui::Touch& touch) {
     if (found) {
       timeSliderSelectedCoordinates_ = {float(object["rightAscension"].toDouble()),
                                         float(object["declination"].toDouble())};
+      // The catalogues give J2000 places; the Sun, Moon, planets, comet and asteroid
+      // come computed for the map date.
+      timeSliderSelectedIsJ2000_ = kind != 'P' && kind != 'K' && kind != 'A';
       timeSliderHasSelectedCoordinates_ = true;
     } else {
       timeSliderHasSelectedCoordinates_ = false;

@@ -175,11 +175,17 @@ TEST(MenuManager, NotificationsOpenCloseAndHideWhatTheyAskFor) {
   EXPECT_FALSE(f.container().iconContainer().iconsHidden());
   EXPECT_EQ(f.container().displayedTag(), -1);
 
-  // The time slider's request closes the menu; with no slider yet the bar stays.
+  // The time slider's request closes the menu and slides the slider up in the bar's
+  // place; its closing brings the bar back.
   f.press(1);
   center.post(kTargetToolRequestTimeSlider, nullptr);
   EXPECT_EQ(f.container().displayedTag(), -1);
+  EXPECT_TRUE(f.container().iconContainer().iconsHidden());
+  EXPECT_FALSE(f.container().timeSliderContainer().isHidden());
+  center.post(kTargetToolRequestTimeSliderClosed, nullptr);
+  f.env.advance(0.4);
   EXPECT_FALSE(f.container().iconContainer().iconsHidden());
+  EXPECT_TRUE(f.container().timeSliderContainer().isHidden());
 
   LogCapture log;
   center.post("SHOW_CATALOG_OBJECT", nullptr, Value(Value::Dictionary{{"Kind", int('S')}}));

@@ -3,10 +3,13 @@
 #include <optional>
 
 #include "SkyviewTestSupport.h"
+#include "catalogues/CatalogPlace.h"
+#include "catalogues/SolarSystemCatalog.h"
 #include "platform/sensors/MotionProvider.h"
 #include "platform/ui/GLView.h"
 #include "services/AttitudeManager.h"
 #include "services/SettingsManager.h"
+#include "skymap/ZoneDataBlocks.h"
 #include "telescope/OpticsManager.h"
 
 namespace velmora::testing {
@@ -24,9 +27,11 @@ class SkyviewTouchTest : public SkyviewFixture {
         return Value();
       }
       *kind = 'S';
+      // A catalogue star: its dictionary holds the J2000 place of the tapped point.
+      const RaDec j2000 = CatalogPlace::shared().toJ2000(ra, de);
       Value::Dictionary star;
-      star.set("rightAscension", double(ra));
-      star.set("declination", double(de));
+      star.set("rightAscension", double(j2000.ra));
+      star.set("declination", double(j2000.de));
       star.set("name", "Test star");
       return Value(std::move(star));
     });
@@ -204,6 +209,44 @@ TEST_F(SkyviewTouchTest, OnlyAShortStillTapSelects) {
   EXPECT_EQ(n.userInfo["Object"]["name"].string(), "Test star");
 }
 
+// M31 tapped with the time slider open stays in the centre while the date moves 50
+// years, where the deep-sky layer draws it (its J2000 place carried by the layer's own
+// rotation to the date), not at its J2000 place taken as of date (0.7 degrees away).
+TEST_F(SkyviewTouchTest, TimeSliderCarriesATappedCataloguePlaceToEachDate) {
+  const double m31Ra = (42 / 60.0 + 44.3 / 3600) * 15 * kDeg, m31De = (41 + 16 / 60.0 + 9 / 3600.0) * kDeg;
+  Skyview::setTouchedObjectSearch([&](float, float, unsigned char* kind) {
+    *kind = 'D';
+    Value::Dictionary m31;
+    m31.set("rightAscension", m31Ra);
+    m31.set("declination", m31De);
+    m31.set("name", "M31");
+    return Value(std::move(m31));
+  });
+  Skyview& sky = makeView();
+  NotificationCenter::defaultCenter().post(kTargetToolRequestTimeSlider);
+  Fingers f(sky);
+  tap(f, {100, 80}, 5.0, 0.3);
+  ASSERT_TRUE(sky.timeSliderHasSelectedCoordinates());
+  const vecteur3d<float> j2000{
+      {float(std::cos(m31De) * std::cos(m31Ra)), float(std::cos(m31De) * std::sin(m31Ra)), float(std::sin(m31De))}};
+  for (double years : {0.0, 50.0}) {
+    SCOPED_TRACE(years);
+    clock->setNow(kSkyviewTestDate + years * 365.25 * 86400);
+    SolarSystemCatalog::sharedCatalog().updateSolarSystem(false);
+    projection().refreshAfterTimeChange();
+    sky.refreshAfterTimeChange();
+    float toDate[16], drawn[3];
+    ASSERT_TRUE(currentJ2000ToDateMatrix(toDate));
+    rotateToDate(toDate, j2000[0], j2000[1], j2000[2], drawn);
+    const RaDec layer{float(std::atan2(drawn[1], drawn[0])), float(std::asin(std::clamp(drawn[2], -1.0f, 1.0f)))};
+    EXPECT_LT(separation(projection().eyeViewEq(), layer), 0.01 * kDeg);
+    if (years != 0) {
+      EXPECT_GT(separation(layer, RaDec{float(m31Ra), float(m31De)}), 0.5 * kDeg);
+    }
+  }
+  NotificationCenter::defaultCenter().post(kTargetToolRequestTimeSliderClosed);
+}
+
 TEST_F(SkyviewTouchTest, TimeSliderKeepsATappedObjectCentredUntilADrag) {
   Skyview& sky = makeView();
   auto shown = record(kShowCatalogObject);
@@ -212,7 +255,8 @@ TEST_F(SkyviewTouchTest, TimeSliderKeepsATappedObjectCentredUntilADrag) {
   tap(f, {100, 80}, 5.0, 0.3);
   EXPECT_TRUE(shown->posted.empty()) << "no page opens while the time slider is open";
   ASSERT_TRUE(sky.timeSliderHasSelectedCoordinates());
-  RaDec star = sky.timeSliderSelectedCoordinates();
+  const RaDec j2000 = sky.timeSliderSelectedCoordinates();
+  const RaDec star = CatalogPlace::shared().toDate(j2000.ra, j2000.de);
 
   // The time runs: the star is brought back to the centre; attitude updates leave the map still.
   projection().setEyeView({float(10 * kDeg), float(10 * kDeg)});

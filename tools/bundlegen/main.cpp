@@ -24,6 +24,7 @@
 #include "PlacesWriter.h"
 #include "SatellitesWriter.h"
 #include "Sky.h"
+#include "SpaceSliderWriter.h"
 #include "StarSource.h"
 #include "StarsWriter.h"
 #include "StoryWriter.h"
@@ -35,6 +36,7 @@
 #include "art/DetailArt.h"
 #include "art/InputArt.h"
 #include "art/LocationArt.h"
+#include "art/MapToolArt.h"
 #include "art/MenuArt.h"
 #include "art/MenuIconArt.h"
 #include "constellations/ConstellationFilesWriter.h"
@@ -112,9 +114,10 @@ bool generate(const std::string& bundle, const std::string& stellarium, const st
          writeBestObjects(bundle, lookup) && generateMore(bundle, more, tables) &&
          writeZones(bundle, in.nebulaDir + "/outlines.dat") &&
          writeArt({stellarium + "/textures", VELMORA_ART_FONT}, bundle) && writeMenuArt(bundle) &&
-         writeMenuIconArt(bundle) && writeCatalogArt(bundle) && writeInputArt(bundle) && writeDetailArt(bundle) &&
-         writeLocationArt(VELMORA_WORLD_ATLAS_LAND, bundle) && writeGeneratedSource(bundle, tables) &&
-         writeMapThemes(bundle) && writeSkyTextures(stellarium, bundle) &&
+         writeMenuIconArt(bundle) && writeCatalogArt(bundle) && writeMapToolArt(bundle) &&
+         writeSpaceSliderStops(more.tablesDir + "/spaceSliderStops.tsv", bundle) && writeInputArt(bundle) &&
+         writeDetailArt(bundle) && writeLocationArt(VELMORA_WORLD_ATLAS_LAND, bundle) &&
+         writeGeneratedSource(bundle, tables) && writeMapThemes(bundle) && writeSkyTextures(stellarium, bundle) &&
          writeSpaceTextures(stellarium + "/textures", bundle) &&
          writeSpaceTables(dso, more.tablesDir + "/neighborhoodNames.tsv", bundle) &&
          writeGalaxyModels(dso, in.nebulaDir, bundle) &&
@@ -176,6 +179,7 @@ int main(int argc, char** argv) {
   if (verify) ok = verifyMenuArt(bundle, stats) && ok;
   if (verify) ok = verifyMenuIconArt(bundle, stats) && ok;
   if (verify) ok = verifyCatalogArt(bundle, stats) && ok;
+  if (verify) ok = verifyMapToolArt(bundle, stats) && ok;
   if (verify) ok = verifyZones(bundle) && ok;
   if (verify) ok = verifySpaceTextures(bundle, stats) && ok;
   if (verify) ok = verifySpaceTables(bundle, stats) && ok;

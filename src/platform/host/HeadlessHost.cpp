@@ -25,10 +25,30 @@ std::shared_ptr<Timer> startLayoutCycle() {
       1.0 / 60, true, [](Timer&) { ui::Application::shared().layoutIfNeeded(); }, RunLoop::main());
 }
 
+namespace {
+std::uint64_t composedInProcess = 0;
+}
+
+std::uint64_t headlessFramesComposed() { return composedInProcess; }
+
+std::shared_ptr<Timer> startHeadlessFrameCycle() {
+  // As the window host does at the end of each turn: lay out, then compose the screen
+  // whenever something visible changed, so that what advances as it is drawn (a spinning
+  // wheel, an animation stepped by its drawing) moves without a window; at most 60
+  // frames a second and nothing while the screen stays as it is.
+  return Timer::schedule(
+      1.0 / 60, true,
+      [](Timer&) {
+        ui::Application::shared().layoutIfNeeded();
+        if (ui::takeScreenNeedsDisplay() && ui::Application::shared().composeScreen()) ++composedInProcess;
+      },
+      RunLoop::main());
+}
+
 int runHeadless(const HostOptions& options, const std::function<void()>& launch) {
   ui::Screen::main().configure(options.idiom, options.orientation, options.scale);
   if (launch) launch();
-  auto layout = startLayoutCycle();
+  auto layout = startHeadlessFrameCycle();
   RunLoop& loop = RunLoop::main();
   ui::Application::shared().layoutIfNeeded();
   loop.runFor(0);

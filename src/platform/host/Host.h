@@ -4,7 +4,8 @@
 // windows and controllers), turn the main run loop, and compose the screen.
 //
 //   runHost               picks the host from the options; returns the process exit code
-//   runHeadless           turns the loop for --seconds, then writes --screenshot
+//   runHeadless           turns the loop for --seconds, composing the screen whenever it
+//                         needs display (60 times a second at most), then writes --screenshot
 //   runWindow             an SDL2 window showing the composed screen (software surface, no
 //                         GL); mouse and touch become touches, wheel or right drag a pinch;
 //                         keys: R turns the device, K shows or hides the keyboard, Esc/Q quits;
@@ -28,6 +29,12 @@ int runWindow(const HostOptions& options, const std::function<void()>& launch);
 // A repeating timer on the main loop that lays out the views that asked for it
 // (invalidate it when the host ends).
 std::shared_ptr<Timer> startLayoutCycle();
+
+// The headless host's cycle: lays out and composes the screen when it needs display, at
+// most 60 times a second (invalidate it when the host ends).
+std::shared_ptr<Timer> startHeadlessFrameCycle();
+// Screens the headless host has composed since the process started.
+std::uint64_t headlessFramesComposed();
 
 // Frames the window host has put on its window since the process started.
 std::uint64_t windowFramesPresented();

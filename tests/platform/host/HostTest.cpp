@@ -111,6 +111,50 @@ TEST(HeadlessHost, WritesTheComposedScreenOfTheExpectedSize) {
   EXPECT_EQ(runHeadless(unwritable, demo::launchDemo), 1);
 }
 
+// A view that asks to be drawn again each time it is drawn, as a spinning wheel does.
+class HostSelfRedrawingView : public ui::View {
+ public:
+  using ui::View::View;
+  int draws = 0;
+  void drawRect(graphics::Context&, const ui::Rect&) override {
+    ++draws;
+    setNeedsDisplay();
+  }
+};
+
+// The headless host composes the screen whenever it needs display, at most 60 times a
+// second, and not while nothing changes.
+TEST(HeadlessHost, ComposesWhatNeedsDisplayAtMostSixtyTimesASecond) {
+  static std::shared_ptr<ui::Window> window;
+  static std::shared_ptr<HostSelfRedrawingView> spinner;
+  HostOptions o;
+  o.headless = true;
+  o.seconds = 0.5;
+  auto launch = [] {
+    window = std::make_shared<ui::Window>(ui::Screen::main().bounds());
+    spinner = std::make_shared<HostSelfRedrawingView>(ui::Rect(10, 10, 50, 50));
+    window->addSubview(spinner);
+    window->makeKeyAndVisible();
+  };
+  const auto before = headlessFramesComposed();
+  ASSERT_EQ(runHeadless(o, launch), 0);
+  const auto frames = headlessFramesComposed() - before;
+  // Composing a screen takes its time on a loaded machine: more than one frame is all
+  // that is certain; never more than the cycle allows.
+  EXPECT_GE(frames, 2u);
+  EXPECT_LE(frames, 32u);
+  EXPECT_GE(spinner->draws, int(frames));
+
+  // Nothing moving: after the first frames, nothing more is composed.
+  spinner->removeFromSuperview();
+  o.seconds = 0.5;
+  const auto idleBefore = headlessFramesComposed();
+  ASSERT_EQ(runHeadless(o, [] {}), 0);
+  EXPECT_LE(headlessFramesComposed() - idleBefore, 2u);
+  window.reset();
+  spinner.reset();
+}
+
 TEST(WindowHostInput, MouseWheelAndRightDragBecomeTouches) {
   SdlEventTranslator input(2, 2048, 1536);
   std::vector<std::vector<ui::TouchInput>> events;
