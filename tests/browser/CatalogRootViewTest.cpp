@@ -6,6 +6,7 @@
 #include "browser/CatalogRootView.h"
 #include "catalogues/FavoritesCatalog.h"
 #include "menus/MenuAppearanceProxy.h"
+#include "platform/foundation/UserDefaults.h"
 #include "services/SettingsManager.h"
 
 using namespace velmora;
@@ -143,6 +144,9 @@ TEST(CatalogRootView, ReturnsToItsScrollPositionWhenShownAgain) {
   root->tableView()->setContentOffset({0, 140}, false);
   root->viewDidDisappear(false);
   EXPECT_TRUE(root->rows().empty());
+  // Kept on disk, so that it survives a restart.
+  ASSERT_TRUE(UserDefaults::standard().synchronize());
+  EXPECT_EQ(UserDefaults(UserDefaults::standard().filePath()).floatForKey("CatalogRootView0"), 140);
   auto again = std::make_shared<CatalogRootView>();
   again->view();
   again->viewWillAppear(false);

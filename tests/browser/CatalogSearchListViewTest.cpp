@@ -48,14 +48,17 @@ std::string searchSimbadAnswer(const std::string& identifier) {
 }
 
 // The shared search over the bundle, its online look-up answered here: a known object for
-// "Mars", nothing for anything else, after `delay` seconds.
+// "Mars", a failure for "Venus", nothing for anything else, after `delay` seconds.
 class SearchPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
     server_.server().Get("/simbad/sim-script", [this](const httplib::Request& req, httplib::Response& res) {
       std::this_thread::sleep_for(std::chrono::duration<double>(delay_));
-      if (req.get_param_value("script").find("query id Mars") != std::string::npos)
+      const std::string script = req.get_param_value("script");
+      if (script.find("query id Mars") != std::string::npos)
         res.set_content(searchSimbadAnswer("Mars nebula"), "text/plain");
+      else if (script.find("query id Venus") != std::string::npos)
+        res.status = 500;
       else
         res.set_content("C.D.S.  -  SIMBAD4\n\n::error::::\n\n[3] Identifier not found\n", "text/plain");
     });
@@ -108,6 +111,13 @@ TEST_F(SearchPageTest, ListsTheSectionsInOrderAndNothingFoundOnlyOnceAnswered) {
   ASSERT_NE(stars, sections.end());
   EXPECT_LT(planets, stars);
   EXPECT_TRUE(page->hasSearchedOnce());
+
+  // A failing look-up leaves the local sections alone.
+  search(*page, "Venus");
+  std::vector<std::string> local = shown(*page);
+  ASSERT_FALSE(local.empty());
+  EXPECT_EQ(local[0], "[" + localized("Planets") + "]");
+  EXPECT_EQ(std::find(local.begin(), local.end(), "[" + localized("Web") + "]"), local.end());
 
   // Nonsense: nothing shows until the look-up has answered too, then one row says so.
   delay_ = 0.5;
