@@ -18,6 +18,7 @@
 #include "services/AttitudeManager.h"
 #include "services/Reachability.h"
 #include "services/SettingsManager.h"
+#include "settingsmenus/SettingsMenus.h"
 #include "skymap/Skyview.h"
 #include "spaceview/SpaceView.h"
 #include "telescope/ConnectionManager.h"
@@ -61,6 +62,7 @@ MainViewController::MainViewController(PlaceServices services) : services_(std::
   addChildViewController(menuManager_);
   menuManager_->setViewModeDelegate(this);
   registerCatalogBrowser(*menuManager_);
+  registerSettingsMenus(*menuManager_);
   trace("MenuManager");
 
   timeManager_ = &TimeManager::sharedManager();

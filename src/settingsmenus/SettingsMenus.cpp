@@ -1,0 +1,12 @@
+#include "settingsmenus/SettingsMenus.h"
+
+#include "menus/MenuManager.h"
+#include "settingsmenus/MapAppearanceMenu.h"
+
+namespace velmora {
+
+void registerSettingsMenus(MenuManager& menuManager) {
+  menuManager.setMenuMaker(MapAppearanceMenu::kTag, [] { return std::make_shared<MapAppearanceMenu>(); });
+}
+
+}  // namespace velmora
