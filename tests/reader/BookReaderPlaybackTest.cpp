@@ -299,3 +299,45 @@ TEST_F(BookReaderPlaybackTest, TheBundlesTutorialsPlayThroughWithTheUsersOks) {
 
 }  // namespace
 }  // namespace velmora::testing
+
+#include "platform/media/MediaOutput.h"
+#include "services/TimeManager.h"
+#include "stories/AnimationMedia.h"
+
+namespace velmora::testing {
+namespace {
+
+// The bundle's sample story, read from the couch: its chart, narration, animation, movie
+// and actions all play, the end closes the reader and the map is back in real time with
+// the user's settings.
+TEST_F(BookReaderPlaybackTest, TheSampleStoryPlaysThroughFromTheCouch) {
+  setMediaOutput(MediaOutput::Fake);
+  SettingsManager::sharedManager().setValue("ShowConstellationLines", Value(false));
+  const std::string folder = std::string(VELMORA_BUNDLE_DIR) + "/velmoraSampleStories/com.velmora.stories.orion";
+  ReaderPosts images(SHOW_IMAGE_MEDIA), animations(THEATER_SENDS_ANIMATION), movies(SHOW_VIDEO_MEDIA),
+      searches(MAP_SEARCH_REQUESTED), hide(HIDE_BOOK_READER);
+  NotificationCenter::defaultCenter().post(SHOW_BOOK_READER, nullptr, Value(ReaderDict{{"bookFolder", folder}}));
+  ASSERT_NE(reader(), nullptr);
+  start(false);
+  EXPECT_FALSE(TimeManager::sharedManager().isRealTime()) << "couch mode: the story's best date";
+  advance(1.0);
+  EXPECT_TRUE(SettingsManager::sharedManager().boolForKey("ShowConstellationLines")) << "the paragraph's map settings";
+  ASSERT_EQ(images.size(), 1u);
+  ASSERT_NE(reader()->imageMediaView(), nullptr);
+  EXPECT_NE(reader()->imageMediaView()->imageView().image(), nullptr) << "the chart";
+  // The movie plays in real time on its fake sinks: the clock moves on with it.
+  for (int i = 0; i < 1200 && hide.size() == 0; ++i) {
+    clock_->advance(0.05);
+    RunLoop::main().runFor(0.01);
+  }
+  EXPECT_EQ(animations.size(), 1u);
+  EXPECT_EQ(movies.size(), 1u);
+  EXPECT_EQ(searches.size(), 2u);
+  ASSERT_EQ(hide.size(), 1u) << "the end of the story closes the reader";
+  RunLoop::main().runFor(0);
+  EXPECT_TRUE(TimeManager::sharedManager().isRealTime());
+  EXPECT_FALSE(SettingsManager::sharedManager().boolForKey("ShowConstellationLines"));
+}
+
+}  // namespace
+}  // namespace velmora::testing

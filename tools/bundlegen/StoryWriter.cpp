@@ -1,8 +1,12 @@
 #include "StoryWriter.h"
 
+#include <cairo.h>
+
+#include <cmath>
 #include <filesystem>
 
 #include "Bundle.h"
+#include "JpegEncoder.h"
 #include "platform/foundation/Value.h"
 
 namespace velmora::bundlegen {
@@ -97,6 +101,205 @@ bool writeTutorialStories(const std::string& bundle) {
       return false;
   }
   return true;
+}
+
+namespace {
+
+constexpr char kSampleFolder[] = "velmoraSampleStories/com.velmora.stories.orion";
+constexpr char kSampleId[] = "com.velmora.stories.orion";
+constexpr double kOrionRa = 5.6, kOrionDe = -1.0;  // hours, degrees
+constexpr double kDegree = M_PI / 180;
+
+// Orion's bright stars: right ascension (degrees), declination (degrees), magnitude.
+struct ChartStar {
+  const char* name;
+  double ra, de, magnitude;
+};
+const ChartStar kOrionStars[] = {
+    {"Betelgeuse", 88.79, 7.41, 0.5}, {"Rigel", 78.63, -8.20, 0.1},   {"Bellatrix", 81.28, 6.35, 1.6},
+    {"Saiph", 86.94, -9.67, 2.1},     {"Alnitak", 85.19, -1.94, 1.8}, {"Alnilam", 84.05, -1.20, 1.7},
+    {"Mintaka", 83.00, -0.30, 2.2},   {"Meissa", 83.78, 9.93, 3.4},
+};
+
+// The chart: the stars seen from the centre of the constellation, east to the left,
+// with the figure's lines; 320 x 480 pixels.
+cairo_surface_t* drawChart() {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 320, 480);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_source_rgb(cr, 0.02, 0.04, 0.10);
+  cairo_paint(cr);
+  const auto place = [](const ChartStar& s) {
+    return std::pair<double, double>{160 - (s.ra - 84.0) * 22, 240 - (s.de + 0.5) * 22};
+  };
+  cairo_set_source_rgba(cr, 0.3, 0.5, 0.9, 0.8);
+  cairo_set_line_width(cr, 1.5);
+  const int figure[][2] = {{0, 2}, {0, 4}, {2, 6}, {4, 5}, {5, 6}, {4, 3}, {6, 1}, {0, 7}, {2, 7}};
+  for (const auto& l : figure) {
+    auto a = place(kOrionStars[l[0]]), b = place(kOrionStars[l[1]]);
+    cairo_move_to(cr, a.first, a.second);
+    cairo_line_to(cr, b.first, b.second);
+  }
+  cairo_stroke(cr);
+  for (const ChartStar& s : kOrionStars) {
+    auto p = place(s);
+    cairo_set_source_rgb(cr, 1, 0.95, 0.85);
+    cairo_arc(cr, p.first, p.second, 7 - 1.5 * s.magnitude, 0, 2 * M_PI);
+    cairo_fill(cr);
+    cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, 11);
+    cairo_set_source_rgb(cr, 0.7, 0.75, 0.85);
+    cairo_move_to(cr, p.first + 8, p.second + 4);
+    cairo_show_text(cr, s.name);
+  }
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  return surface;
+}
+
+std::vector<uint8_t> rgbOf(cairo_surface_t* surface) {
+  const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  std::vector<uint8_t> rgb(std::size_t(w) * h * 3);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const uint32_t px = *reinterpret_cast<const uint32_t*>(data + y * stride + x * 4);
+      uint8_t* o = &rgb[(std::size_t(y) * w + x) * 3];
+      o[0] = uint8_t(px >> 16);
+      o[1] = uint8_t(px >> 8);
+      o[2] = uint8_t(px);
+    }
+  return rgb;
+}
+
+Value orionMasks(int latitude) {
+  A masks;
+  for (int half = 0; half < 24; ++half) {
+    std::string mask(24, '0');
+    for (int hour = 0; hour < 24; ++hour)
+      if (orionIsUp(latitude, half, hour)) mask[std::size_t(hour)] = '1';
+    masks.emplace_back(mask);
+  }
+  return Value(std::move(masks));
+}
+
+Value animationDescriptor() {
+  const auto colour = [](double r, double g, double b) {
+    return Value(D{{"Red", r}, {"Green", g}, {"Blue", b}, {"Alpha", 1}});
+  };
+  A entries;
+  // From Betelgeuse to Rigel across the belt, drawn from nothing to the whole arc.
+  entries.emplace_back(D{
+      {"Type", "Line"},
+      {"Referential", "Equatorial"},
+      {"Order", "Front"},
+      {"Duration", 6},
+      {"NbRepeats", 1},
+      {"RemainsAfterDuration", 1},
+      {"StartPosition", Value(D{{"ra", 88.79}, {"de", 7.41}})},
+      {"StopPosition", Value(D{{"ra", 78.63}, {"de", -8.20}})},
+      {"ShowStopArrowHead", true},
+      {"NbSegments", 64},
+      {"Color", colour(1, 0.8, 0.3)},
+      {"StartLength", 0},
+      {"StopLength", Value(A{Value(D{{"StartValue", 0}, {"StopValue", 1}, {"Duration", 3}, {"Type", "EaseInOut"}})})}});
+  entries.emplace_back(D{{"Type", "Text"},
+                         {"Referential", "Equatorial"},
+                         {"Duration", 6},
+                         {"NbRepeats", 1},
+                         {"RemainsAfterDuration", 1},
+                         {"Text", "Orion's belt"},
+                         {"Position", Value(D{{"ra", 84.0}, {"de", -3.5}})},
+                         {"Justification", "Left"},
+                         {"Color", colour(1, 1, 1)}});
+  return Value(std::move(entries));
+}
+
+}  // namespace
+
+bool orionIsUp(int latitude, int halfMonth, int hour) {
+  // The local sidereal time at local mean time `hour` of the middle of the half month
+  // (day of the year ~ 7.6 + 15.2 halfMonth): 6.6 h at 0 h on 1 January, gaining
+  // 0.0657 h a day and 1.0027 h an hour.
+  const double day = 7.6 + 15.2 * halfMonth;
+  const double lst = 6.6 + 0.0657098 * day + 1.0027379 * hour;
+  const double hourAngle = (lst - kOrionRa) * 15 * kDegree;
+  const double phi = latitude * kDegree, delta = kOrionDe * kDegree;
+  const double altitude =
+      std::asin(std::sin(phi) * std::sin(delta) + std::cos(phi) * std::cos(delta) * std::cos(hourAngle));
+  return altitude >= 15 * kDegree;
+}
+
+const std::vector<std::string>& sampleStoryFiles() {
+  static const std::vector<std::string> files = [] {
+    std::vector<std::string> f;
+    for (const char* name : {"productDescription.xml", "section00.plist", "section10.plist", "belt.plist",
+                             "orionChart.png", "com.velmora.stories.orion.jpg"})
+      f.push_back(std::string(kSampleFolder) + "/" + name);
+    return f;
+  }();
+  return files;
+}
+
+bool writeSampleStory(const std::string& bundle) {
+  const std::string dir = bundle + "/" + kSampleFolder;
+  std::error_code error;
+  std::filesystem::create_directories(dir, error);
+  cairo_surface_t* chart = drawChart();
+  const bool chartWritten =
+      cairo_surface_write_to_png(chart, (dir + "/orionChart.png").c_str()) == CAIRO_STATUS_SUCCESS;
+  const std::vector<uint8_t> cover = encodeJpeg(rgbOf(chart), 320, 480, 85);
+  cairo_surface_destroy(chart);
+  if (!chartWritten || !writeBundleFile(dir, std::string(kSampleId) + ".jpg", cover)) return false;
+
+  A latitudes;
+  for (int lat = -80; lat <= 80; lat += 10)
+    latitudes.emplace_back(D{{"latitude", lat}, {"visibilityHours", orionMasks(lat)}});
+  const auto action = [](double ra, double de, const char* message, double at) {
+    return Value(D{{"type", "action"},
+                   {"actionType", "locate"},
+                   {"objectType", "coordinates"},
+                   {"ra", ra},
+                   {"de", de},
+                   {"actionMessage", message},
+                   {"startTime", at}});
+  };
+  A hunter{
+      Value(D{{"title", "The hunter"},
+              {"mapSettings", Value(D{{"ShowConstellationLines", true}})},
+              {"medias", Value(A{Value(D{{"type", "image"},
+                                         {"startTime", 0},
+                                         {"duration", 6},
+                                         {"isAnimated", true},
+                                         {"fileRef", "orionChart.png"},
+                                         {"caption", "Orion"},
+                                         {"subTitle", "The hunter of the winter sky"}}),
+                                 Value(D{{"type", "audio"}, {"startTime", 0}, {"fileRef", "narration.ogg"}})})}}),
+      Value(D{
+          {"title", "The belt"},
+          {"medias",
+           Value(A{action(84.05, -1.20, "Find the three stars of Orion's belt", 0.5),
+                   Value(D{{"type", "animation"}, {"startTime", 0}, {"duration", 6}, {"fileRef", "belt.plist"}})})}})};
+  A nebula{Value(D{{"title", "The nebula"},
+                   {"medias", Value(A{Value(D{{"type", "video"}, {"startTime", 0}, {"fileRef", "clip.ogv"}}),
+                                      action(83.82, -5.39, "Below the belt: the Orion Nebula", 3)})}})};
+  D descriptor{
+      {"id", kSampleId},
+      {"title", "Orion"},
+      {"subTitle", "The hunter of the winter sky"},
+      {"abstract", "The stars of Orion, its belt and its great nebula."},
+      {"coverImageRef", std::string(kSampleId) + ".jpg"},
+      {"bestMonth", 1},
+      {"bestHour", 22},
+      {"visibilityLatitude", Value(std::move(latitudes))},
+      {"chapters", Value(A{Value(D{{"title", "The hunter"}, {"sectionsRef", Value(A{Value("section00.plist")})}}),
+                           Value(D{{"title", "The nebula"}, {"sectionsRef", Value(A{Value("section10.plist")})}})})}};
+  return writeBundleList(dir, "section00.plist",
+                         Value(D{{"title", "Orion"}, {"paragraphs", Value(std::move(hunter))}})) &&
+         writeBundleList(dir, "section10.plist",
+                         Value(D{{"title", "M42"}, {"paragraphs", Value(std::move(nebula))}})) &&
+         writeBundleList(dir, "belt.plist", animationDescriptor()) &&
+         writeBundleList(dir, "productDescription.xml", Value(std::move(descriptor)));
 }
 
 }  // namespace velmora::bundlegen

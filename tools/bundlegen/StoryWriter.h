@@ -9,6 +9,18 @@
 
 namespace velmora::bundlegen {
 
+// The sample story "velmoraSampleStories/com.velmora.stories.orion": its descriptor, with
+// visibility masks computed from Orion's altitude at each latitude, half month and hour;
+// two chapters; a chart of Orion's bright stars drawn with cairo; a line with arrow
+// heads and a label animated on the map; actions that turn the map; its cover
+// "com.velmora.stories.orion.jpg". Its sound and movie are encoded at build time
+// (CMakeLists.txt), not here.
+const std::vector<std::string>& sampleStoryFiles();
+bool writeSampleStory(const std::string& bundle);
+// Whether Orion (RA 5.6 h, dec -1 degree) stands 15 degrees or more above the horizon
+// at a latitude (degrees), in half month 0..23, at local hour 0..23.
+bool orionIsUp(int latitude, int halfMonth, int hour);
+
 // The files written, relative to the bundle, in order.
 const std::vector<std::string>& tutorialStoryFiles();
 // False (and a log line) when a file cannot be written.

@@ -123,7 +123,7 @@ bool generate(const std::string& bundle, const std::string& stellarium, const st
          writeGalaxyModels(dso, in.nebulaDir, bundle) &&
          writeSpaceBackground(stellarium + "/textures/milkyway.png", VELMORA_ART_FONT,
                               more.tablesDir + "/strings/Localizable.tsv", bundle) &&
-         writeOpticsArt(bundle) && writeTutorialStories(bundle);
+         writeOpticsArt(bundle) && writeTutorialStories(bundle) && writeSampleStory(bundle);
 }
 
 }  // namespace
