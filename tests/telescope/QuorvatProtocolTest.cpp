@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/PropertyList.h"
 #include "telescope/ConnectionProtocol.h"
 #include "telescope/QuorvatProtocol.h"
@@ -77,6 +78,20 @@ TEST_F(QuorvatProtocolTest, RatesSlewsAndStopsUseTheDesktopRatesAndTypes) {
     (protocol_.*ask)();
     EXPECT_EQ(last(), (Value::Dictionary{{"command", "requestStatus"}}));
   }
+}
+
+TEST_F(QuorvatProtocolTest, TheRemoteMapIsPointedWithRealsAndTheTimeOfSending) {
+  protocol_.moveRemoteMapToAltitude(0.5f, 2.25f, 60.0f);
+  const Value::Dictionary& m = last();
+  EXPECT_EQ(m.get("command").string(), "sendCoordinates");
+  EXPECT_EQ(m.get("altitude").toDouble(), 0.5);
+  EXPECT_EQ(m.get("azimuth").toDouble(), 2.25);
+  EXPECT_EQ(m.get("fov").toDouble(), 60.0);
+  for (const char* key : {"altitude", "azimuth", "rightAscension", "declination", "fov"})
+    EXPECT_TRUE(m.get(key).isReal()) << key;
+  EXPECT_EQ(m.get("objectName").string(), "peanuts");
+  EXPECT_TRUE(m.get("date").isDate());
+  EXPECT_NEAR(m.get("date").dateValue(), Clock::current()->now(), 5.0);
 }
 
 TEST_F(QuorvatProtocolTest, OnlyTheIdentificationIsActedOn) {

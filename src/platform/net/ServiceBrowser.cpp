@@ -8,6 +8,7 @@
 #include <list>
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/net/internal/AvahiLoop.h"
 
 namespace velmora {
@@ -32,6 +33,7 @@ struct Resolution {
 struct ServiceBrowser::Impl {
   ServiceBrowser* outer = nullptr;
   std::string type, domain;
+  RunLoop* loop = nullptr;
   std::unique_ptr<avahi::LoopClient> client;
   AvahiServiceBrowser* browser = nullptr;
   std::vector<Instance> instances;
@@ -90,7 +92,11 @@ struct ServiceBrowser::Impl {
     if (!browser) {
       std::string reason = client->lastError();
       logLine("ServiceBrowser: cannot search for %s: %s", type.c_str(), reason.c_str());
-      tell(Event::Failed, reason);
+      // Refused inside start(): told on the next turn, once the caller set its handler.
+      std::weak_ptr<bool> live = alive;
+      loop->post([this, live, reason] {
+        if (live.lock()) tell(Event::Failed, reason);
+      });
     }
   }
 
@@ -155,6 +161,7 @@ std::unique_ptr<ServiceBrowser> ServiceBrowser::start(const std::string& type, c
   impl->outer = browser.get();
   impl->type = avahi::withoutTrailingDot(type);
   impl->domain = avahi::domainName(domain);
+  impl->loop = &loop;
   impl->client = avahi::LoopClient::create(loop, [impl](AvahiClientState state) { impl->clientStateChanged(state); });
   if (!impl->client) return nullptr;
   if (impl->client->isRunning() && !impl->browser) impl->startBrowsing();
