@@ -1,0 +1,94 @@
+// The time slider and the scale slider in the running application: a drag of the wheel
+// moves the stars of the sky map, and a lift on the scale slider flies the space view's
+// camera to the distance under the finger.
+#include <cmath>
+
+#include "AppTestSupport.h"
+#include "menus/MapOverlay.h"
+#include "menus/SkyviewTimeSliderView.h"
+#include "menus/SpaceViewSlider.h"
+#include "menus/TimeSliderContainer.h"
+#include "platform/ui/Window.h"
+#include "projection/SpaceProjectionManager.h"
+#include "services/TimeManager.h"
+#include "skymap/Skyview.h"
+#include "support/Fingers.h"
+
+namespace velmora::testing {
+namespace {
+
+class MapToolsAppTest : public AppFixture {
+ protected:
+  void advance(double seconds) {
+    for (double t = 0; t < seconds; t += 0.01) {
+      clock->advance(0.01);
+      turn();
+    }
+  }
+};
+
+TEST_F(MapToolsAppTest, DraggingTheWheelMovesTheStars) {
+  MainViewController& c = launch();
+  NotificationCenter::defaultCenter().post(kTargetToolRequestTimeSlider, nullptr);
+  advance(0.4);
+  SkyviewTimeSliderView* slider = c.menuManager()->menuContainer().timeSliderContainer().skyviewTimeSliderView();
+  ASSERT_NE(slider, nullptr);
+  ASSERT_TRUE(c.skyview()->timeSliderIsActive());
+  auto& app = ui::Application::shared();
+  app.layoutIfNeeded();
+  auto before = app.composeScreen();
+  ASSERT_NE(before, nullptr);
+  const Date start = TimeManager::sharedManager().date();
+
+  // Hour mode: 100 points are one hour, the sky turns by 15 degrees.
+  Fingers fingers(slider->flyWheelView());
+  fingers.begin({ui::Point{300, 20}}, 10);
+  fingers.move(ui::Point{400, 20}, 12);
+  fingers.endAll(12.01);
+  EXPECT_NEAR(TimeManager::sharedManager().date() - start, 3600, 1e-3);
+  advance(0.1);
+  app.layoutIfNeeded();
+  auto after = app.composeScreen();
+  ASSERT_NE(after, nullptr);
+  // Above the slider and below the texts, the star field is not where it was.
+  int changed = 0;
+  for (int y = 120; y < after->pixelHeight() - 200; y += 2)
+    for (int x = 0; x < after->pixelWidth(); x += 2) {
+      const auto p = before->pixel(x, y), q = after->pixel(x, y);
+      changed += std::abs(int(p.r) - q.r) + std::abs(int(p.g) - q.g) + std::abs(int(p.b) - q.b) > 60;
+    }
+  EXPECT_GT(changed, 50);
+}
+
+TEST_F(MapToolsAppTest, ScaleSliderLiftFliesTheCameraThere) {
+  MainViewController& c = launch();
+  c.spaceViewRequested();
+  turn();
+  ASSERT_NE(c.spaceView(), nullptr);
+  c.mapOverlay()->layoutIfNeeded();
+  auto* slider = dynamic_cast<SpaceViewSlider*>(c.mapOverlay()->spaceViewSlider());
+  ASSERT_NE(slider, nullptr);
+  const double H = slider->bounds().size.height;
+  // The middle of the slider (2.9e-3 light years) lies beyond the solar system's reach,
+  // where the space view stops its camera (0.00158128 light years, 100 AU); Sirius's
+  // 8.6 light years lie inside the neighbourhood's.
+  struct Case {
+    double y;
+    double cameraLightYears;
+  };
+  const Case cases[] = {{H / 2, 0.00158128}, {H * (1 - SpaceViewSlider::sliderFromDistance(8.6f)), 8.6}};
+  double t = 10;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.cameraLightYears);
+    Fingers fingers(*slider);
+    fingers.begin({ui::Point{25, k.y}}, t);
+    fingers.endAll(t += 0.1);
+    advance(15);
+    // The camera's distance from what it looks at, light years.
+    const SpaceProjectionManager& space = SpaceProjectionManager::sharedManager();
+    EXPECT_NEAR(space.cameraDistance() * space.mainViewUnitScale() / k.cameraLightYears, 1, 0.02);
+  }
+}
+
+}  // namespace
+}  // namespace velmora::testing
