@@ -21,6 +21,7 @@
 #include "MeteorsWriter.h"
 #include "MinorBodiesWriter.h"
 #include "NebulaWriter.h"
+#include "OggSerials.h"
 #include "PlacesWriter.h"
 #include "SatellitesWriter.h"
 #include "Sky.h"
@@ -60,7 +61,9 @@ int usage() {
                "usage: velmora_bundlegen [--bundle DIR] [--stellarium DIR] [--openngc FILE] [--places DIR]\n"
                "                         [--kstars DIR] [--satellites DIR] [--tables DIR]\n"
                "                         [--verify] [--stats] [--check]\n"
-               "  --check   verify and print statistics of an existing bundle without generating\n");
+               "       velmora_bundlegen --ogg-serials FILE\n"
+               "  --check   verify and print statistics of an existing bundle without generating\n"
+               "  --ogg-serials  number the streams of an encoded Ogg FILE 1, 2, ... (reproducible bytes)\n");
   return 2;
 }
 
@@ -156,6 +159,15 @@ int main(int argc, char** argv) {
       if (!value(more.satellitesDir)) return usage();
     } else if (a == "--tables") {
       if (!value(more.tablesDir)) return usage();
+    } else if (a == "--ogg-serials") {
+      // A build step of its own: fixes the stream numbers of an encoded Ogg file.
+      std::string file, error;
+      if (!value(file)) return usage();
+      if (!bundlegen::normalizeOggSerialsInFile(file, error)) {
+        logLine("bundlegen: %s", error.c_str());
+        return 1;
+      }
+      return 0;
     } else if (a == "--verify")
       verify = true;
     else if (a == "--stats")
