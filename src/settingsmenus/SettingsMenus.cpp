@@ -1,11 +1,13 @@
 #include "settingsmenus/SettingsMenus.h"
 
 #include "menus/MenuManager.h"
+#include "settingsmenus/LocationMenu.h"
 #include "settingsmenus/MapAppearanceMenu.h"
 
 namespace velmora {
 
 void registerSettingsMenus(MenuManager& menuManager) {
+  menuManager.setMenuMaker(LocationMenu::kTag, [] { return std::make_shared<LocationMenu>(); });
   menuManager.setMenuMaker(MapAppearanceMenu::kTag, [] { return std::make_shared<MapAppearanceMenu>(); });
 }
 

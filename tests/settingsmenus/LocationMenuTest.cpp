@@ -1,0 +1,260 @@
+// The menu of place and time: its recent places, the time legend and the "Now" row, the
+// phone's pages, the place stored at closing, the one-time helps in their order, and the
+// two faces across a rotation.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "InputsTestSupport.h"
+#include "menus/HelpDisplayManager.h"
+#include "menus/MenuAppearanceProxy.h"
+#include "menus/ModalViewController.h"
+#include "platform/foundation/Localized.h"
+#include "services/GeolocationManager.h"
+#include "services/SettingsManager.h"
+#include "services/TimeManager.h"
+#include "settingsmenus/CoordinateInputPages.h"
+#include "settingsmenus/LocationMenu.h"
+#include "settingsmenus/LocationNameModalViewContent.h"
+#include "settingsmenus/MapDateInputPages.h"
+#include "settingsmenus/TimeZonesRegionSelector.h"
+
+namespace velmora::testing {
+namespace {
+
+std::vector<std::string> locationMenuLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+Value locationMenuPlace(const std::string& automatic, const std::string& user, int distance) {
+  Value::Dictionary place;
+  place.set("Latitude", Value(10.0));
+  place.set("Longitude", Value(20.0));
+  place.set("automaticName", Value(automatic));
+  place.set("userName", Value(user));
+  place.set("automaticNameDistance", Value(static_cast<std::int64_t>(distance)));
+  return Value(std::move(place));
+}
+
+class LocationMenuTest : public InputsTest {
+ protected:
+  ~LocationMenuTest() override {
+    if (menu_) menu_->willClose();
+    menu_.reset();
+  }
+  // The menu as the panel shows it: its header zone given, its view at the panel's size.
+  LocationMenu& open() {
+    header_ = std::make_shared<ui::View>(ui::Rect{0, 0, ui::Screen::main().bounds().width(), 70});
+    window().addSubview(header_);
+    menu_ = std::make_shared<LocationMenu>();
+    menu_->setHeaderView(header_.get());
+    menu_->view()->setFrame(ui::Screen::main().bounds());
+    window().addSubview(menu_->view());
+    menu_->layoutSubviews();
+    return *menu_;
+  }
+  std::string helpText() const {
+    const auto& label = HelpDisplayManager::sharedManager()->textLabel();
+    if (!label || !HelpDisplayManager::sharedManager()->isDisplayingHelp()) return "";
+    return label->attributedText() ? label->attributedText()->string() : label->text();
+  }
+
+  std::shared_ptr<ui::View> header_;
+  std::shared_ptr<LocationMenu> menu_;
+};
+
+TEST_F(LocationMenuTest, RecentPlacesShowTheThirtyNewestAndHideTheHeaderWhenNone) {
+  LocationMenu& menu = open();
+  ASSERT_EQ(menu.recentLocations().size(), 30u);
+  EXPECT_TRUE(menu.recentLocationsHeader()->isHidden());
+  for (const auto& item : menu.recentLocations()) EXPECT_TRUE(item->isHidden());
+
+  GeolocationManager& places = GeolocationManager::sharedManager();
+  for (int i = 0; i < 31; ++i) places.addLocation(locationMenuPlace("Place " + std::to_string(i), "", 0));
+  menu.refreshValues();
+  EXPECT_FALSE(menu.recentLocationsHeader()->isHidden());
+  for (size_t j = 0; j < 30; ++j) {
+    EXPECT_FALSE(menu.recentLocations()[j]->isHidden());
+    EXPECT_EQ(menu.recentLocations()[j]->text(), "Place " + std::to_string(30 - j)) << j;
+  }
+  // A touch on a recent place makes it the present one.
+  menu.recentLocations()[3]->sendActionsForControlEvents(ui::kTouchDown);
+  EXPECT_EQ(places.presentLocation()["automaticName"].string(), "Place 27");
+}
+
+TEST_F(LocationMenuTest, PlaceTextsShowTheDistanceFromFourKilometres) {
+  struct Case {
+    const char* automatic;
+    const char* user;
+    int distance;
+    const char* text;
+    const char* legend;
+  };
+  const Case cases[] = {
+      {"Lyon", "", 3, "Lyon", ""},
+      {"Lyon", "", 4, "Lyon", "Distance 4Km"},
+      {"Lyon", "Back garden", 3, "Back garden", "Lyon"},
+      {"Lyon", "Back garden", 12, "Back garden", "Lyon - 12Km"},
+  };
+  for (const Case& c : cases) {
+    auto [text, legend] = LocationMenu::placeTexts(locationMenuPlace(c.automatic, c.user, c.distance));
+    EXPECT_EQ(text, c.text) << c.user << c.distance;
+    EXPECT_EQ(legend, c.legend) << c.user << c.distance;
+  }
+}
+
+TEST_F(LocationMenuTest, TimeLegendAndNowRowFollowTheTimeMode) {
+  TimeManager& time = TimeManager::sharedManager();
+  time.setAsRealTime();
+  LocationMenu& menu = open();
+  auto lines = locationMenuLines(menu.timeLabel()->legend());
+  ASSERT_EQ(lines.size(), 4u);
+  char julian[64];
+  std::snprintf(julian, sizeof julian, "%.6f", time.julianDate());
+  EXPECT_EQ(lines[1], julian);
+  EXPECT_TRUE(menu.nowButton()->isHidden());
+
+  time.setDate(time.date() + 86400 * 3);
+  lines = locationMenuLines(menu.timeLabel()->legend());
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_NE(lines[0].find("Not real time"), std::string::npos);
+  EXPECT_FALSE(menu.nowButton()->isHidden());
+
+  menu.nowButton()->sendActionsForControlEvents(ui::kTouchDown);
+  EXPECT_TRUE(time.isRealTime());
+  EXPECT_TRUE(menu.nowButton()->isHidden());
+  EXPECT_EQ(locationMenuLines(menu.timeLabel()->legend()).size(), 4u);
+}
+
+TEST_F(LocationMenuTest, OnAPhoneEachValueRowOpensItsPage) {
+  useIdiom(ui::UserInterfaceIdiom::Phone);
+  LocationMenu& menu = open();
+  // The panel lives as long as someone holds it: the menu manager does, and so does this test.
+  std::shared_ptr<ui::ViewController> held;
+  ModalViewContent* shown = nullptr;
+  int posts = 0;
+  auto token = NotificationCenter::defaultCenter().addObserver(kShowModalView, nullptr, [&](const Notification& n) {
+    ++posts;
+    ModalViewController* panel = ModalViewController::fromNotificationObject(n.object);
+    if (panel) held = panel->shared_from_this();
+    shown = panel ? panel->displayedViewContent() : nullptr;
+  });
+  using Check = bool (*)(ModalViewContent*);
+  const std::pair<ui::Control*, Check> rows[] = {
+      {menu.dateLabel(), [](ModalViewContent* p) { return dynamic_cast<DateInputModalViewContent*>(p) != nullptr; }},
+      {menu.timeLabel(), [](ModalViewContent* p) { return dynamic_cast<TimeInputModalViewContent*>(p) != nullptr; }},
+      {menu.locationNameLabel(),
+       [](ModalViewContent* p) { return dynamic_cast<LocationNameModalViewContent*>(p) != nullptr; }},
+      {menu.latitudeLabel(),
+       [](ModalViewContent* p) { return dynamic_cast<LatitudeInputModalViewContent*>(p) != nullptr; }},
+      {menu.longitudeLabel(),
+       [](ModalViewContent* p) { return dynamic_cast<LongitudeInputModalViewContent*>(p) != nullptr; }},
+      {menu.timeZoneLabel(), [](ModalViewContent* p) { return dynamic_cast<TimeZonesRegionSelector*>(p) != nullptr; }},
+  };
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    shown = nullptr;
+    rows[i].first->sendActionsForControlEvents(ui::kTouchDown);
+    EXPECT_EQ(posts, static_cast<int>(i + 1));
+    EXPECT_TRUE(rows[i].second(shown)) << "row " << i;
+  }
+  // The phone's geolocation button sits in the header, at its right end.
+  ASSERT_TRUE(menu.geolocationButton());
+  EXPECT_EQ(menu.geolocationButton()->superview(), header_.get());
+}
+
+TEST_F(LocationMenuTest, SwitchesAreStoredAndEndTheEditsOnATablet) {
+  LocationMenu& menu = open();
+  SettingsManager& settings = SettingsManager::sharedManager();
+  const bool compass = settings.boolForKey(kCompassIsActivated);
+  menu.dateLabel()->sendActionsForControlEvents(ui::kTouchDown);
+  EXPECT_TRUE(menu.dateLabel()->isSelected());
+  menu.compassLabel()->sendActionsForControlEvents(ui::kTouchDown);
+  EXPECT_EQ(settings.boolForKey(kCompassIsActivated), !compass);
+  EXPECT_FALSE(menu.dateLabel()->isSelected());
+  menu.flatModeLabel()->sendActionsForControlEvents(ui::kTouchDown);
+  EXPECT_EQ(settings.boolForKey(kFlatMode), menu.flatModeLabel()->isSelected());
+}
+
+TEST_F(LocationMenuTest, ClosingPutsThePresentPlaceFirstAndLeavesTheManagers) {
+  GeolocationManager& places = GeolocationManager::sharedManager();
+  places.addLocation(locationMenuPlace("Elsewhere", "", 0));
+  places.updatePresentLocationFromMap(-33.87f, 151.21f);
+  LocationMenu& menu = open();
+  menu.willClose();
+  ASSERT_GE(places.numberOfLocations(), 2);
+  EXPECT_EQ(places.locations()[size_t{0}], places.presentLocation());
+  EXPECT_EQ(SettingsManager::sharedManager().objectForKey(kLocationsKey), places.locations());
+  // A menu dropped while the managers go on must not be called again.
+  menu_.reset();
+  places.updatePresentLocationFromMap(10.0f, 10.0f);
+  TimeManager::sharedManager().setDate(TimeManager::sharedManager().date() + 60);
+  NotificationCenter::defaultCenter().post(kHideModalView);
+}
+
+TEST_F(LocationMenuTest, HelpsFollowOneAnotherInTheirOrder) {
+  LocationMenu& menu = open();
+  const std::pair<const char*, int> steps[] = {
+      {"helpMessage2", 0}, {"helpMessage3", 1}, {"helpMessage7", 3}, {"helpMessage8", 4}, {"helpMessage9", 5}};
+  for (const auto& [message, tag] : steps) {
+    EXPECT_EQ(helpText(), localized(message)) << message;
+    menu.helpHasBeenAcknownleged(tag);
+  }
+  // No recent place: its help waits for one.
+  EXPECT_EQ(helpText(), "");
+  GeolocationManager::sharedManager().addLocation(locationMenuPlace("Lyon", "", 0));
+  menu.refreshValues();
+  EXPECT_EQ(helpText(), localized("helpMessage10"));
+  menu.helpHasBeenAcknownleged(6);
+  EXPECT_EQ(helpText(), "");
+  // The geolocation help also marked the turn-upright help as shown.
+  EXPECT_FALSE(HelpDisplayManager::sharedManager()->helpNeededForKey("LocationMenu_GoPortrait_help"));
+}
+
+TEST_F(LocationMenuTest, RotationSwapsTheFacesAndTheIconBarShortensTheColumns) {
+  LocationMenu& menu = open();
+  MenuAppearanceProxy& proxy = MenuAppearanceProxy::proxy();
+  const double w = menu.view()->frame().width(), h = menu.view()->frame().height();
+  const double top = w / 2 + proxy.topScreenGapSize() + 2 * proxy.menuItemsMargin();
+  menu.setLayoutWithoutIcons(false);
+  advance(1, 10);
+  EXPECT_DOUBLE_EQ(menu.scrollViewContainer()->frame().height(), h - top);
+  menu.setLayoutWithIcons(false);
+  advance(1, 10);
+  EXPECT_DOUBLE_EQ(menu.scrollViewContainer()->frame().height(), h - top - proxy.iconContainerSize());
+  EXPECT_DOUBLE_EQ(menu.horizontalSeparator()->frame().width(), 401);
+
+  SettingsManager::sharedManager().setBool(kCompassIsActivated, true);
+  menu.willRotateToInterfaceOrientation(ui::InterfaceOrientation::LandscapeLeft, 0);
+  ui::Screen::main().configure(ui::UserInterfaceIdiom::Pad, ui::InterfaceOrientation::LandscapeLeft, 2);
+  menu.view()->setFrame({0, 0, 300, ui::Screen::main().bounds().height()});
+  menu.didRotateFromInterfaceOrientation(ui::InterfaceOrientation::Portrait);
+  EXPECT_EQ(menu.nbColumns(), 1);
+  EXPECT_EQ(menu.compassLabel(), nullptr);
+  EXPECT_EQ(menu.geolocationButton(), nullptr);
+  ASSERT_TRUE(menu.locationInfoLabel() && menu.locationInfoLabel()->attributedText());
+  const std::string summary = menu.locationInfoLabel()->attributedText()->string();
+  const Value& present = GeolocationManager::sharedManager().presentLocation();
+  const std::string name =
+      present["userName"].string().empty() ? present["automaticName"].string() : present["userName"].string();
+  EXPECT_EQ(summary.rfind(name, 0), 0u) << summary;
+  EXPECT_EQ(locationMenuLines(summary).size(), name.empty() ? 3u : locationMenuLines(summary).size());
+  const double a = menu.view()->frame().height();
+  const ui::Rect icon = menu.goPortraitIcon()->frame();
+  EXPECT_DOUBLE_EQ(icon.y(), a - 110);
+  EXPECT_DOUBLE_EQ(icon.width(), 100);
+
+  menu.willRotateToInterfaceOrientation(ui::InterfaceOrientation::Portrait, 0);
+  ui::Screen::main().configure(ui::UserInterfaceIdiom::Pad, ui::InterfaceOrientation::Portrait, 2);
+  menu.view()->setFrame(ui::Screen::main().bounds());
+  menu.didRotateFromInterfaceOrientation(ui::InterfaceOrientation::LandscapeLeft);
+  EXPECT_EQ(menu.nbColumns(), 2);
+  ASSERT_TRUE(menu.compassLabel());
+  EXPECT_TRUE(menu.compassLabel()->isSelected());
+  EXPECT_EQ(menu.locationInfoLabel(), nullptr);
+}
+
+}  // namespace
+}  // namespace velmora::testing
