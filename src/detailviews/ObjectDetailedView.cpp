@@ -8,6 +8,8 @@
 #include "detailviews/EphemerisDetailedView.h"
 #include "detailviews/IdentifiersDetailedView.h"
 #include "detailviews/LookupNumbers.h"
+#include "detailviews/VisibilityDetailedViewGraph.h"
+#include "detailviews/YearVisibilityDetailedViewGraph.h"
 #include "menus/MenuAppearanceProxy.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -52,6 +54,12 @@ std::vector<std::shared_ptr<DetailedViewElement>> ObjectDetailedView::makeSectio
     case Section::Characteristics:
       characteristics_ = std::make_shared<CharacteristicsDetailedView>();
       return {characteristics_};
+    case Section::Visibility:
+      visibilityGraph_ = std::make_shared<VisibilityDetailedViewGraph>(ui::Rect{}, false);
+      return {visibilityGraph_};
+    case Section::YearVisibility:
+      yearVisibilityGraph_ = std::make_shared<YearVisibilityDetailedViewGraph>(ui::Rect{}, false);
+      return {yearVisibilityGraph_};
     default: return {};
   }
 }
@@ -100,6 +108,16 @@ void ObjectDetailedView::refreshInterface() {
     // A distance the catalogue knows already allows the space view's go-to.
     passDistanceToCoordinates();
   }
+  // The graphs stay hidden (and take no room) until their samples arrive.
+  if (visibilityGraph_) {
+    visibilityGraph_->setObjectName(title());
+    visibilityGraph_->setTwilights(twilights_);
+    visibilityGraph_->setRiseAndSetTimes(riseAndSetTimes_);
+  }
+  if (yearVisibilityGraph_) {
+    yearVisibilityGraph_->setObjectName(title());
+    yearVisibilityGraph_->setAltitudesAtMidnight(midnightAltitudes_);
+  }
   layoutSubviews();
 }
 
@@ -116,7 +134,7 @@ void ObjectDetailedView::layoutSubviews() {
     section->layoutSubviews();
     const double h = section->neededHeight();
     section->setFrame({0, y, width, h});
-    if (section->alpha() != 0) y += h + 20;
+    if (section->alpha() != 0 && !section->isHidden()) y += h + 20;
   }
   container_->setFrame({0, 0, width, y});
   scrollView_->setContentSize({width, y});

@@ -41,6 +41,8 @@ class CharacteristicsDetailedView;
 class CoordinatesDetailedView;
 class EphemerisDetailedView;
 class IdentifiersDetailedView;
+class VisibilityDetailedViewGraph;
+class YearVisibilityDetailedViewGraph;
 namespace ui {
 class ScrollView;
 }
@@ -115,6 +117,8 @@ class ObjectDetailedView : public CatalogsMenuContent,
   const std::shared_ptr<CoordinatesDetailedView>& coordinatesDetailedView() const { return coordinates_; }
   const std::shared_ptr<EphemerisDetailedView>& ephemerisDetailedView() const { return ephemeris_; }
   const std::shared_ptr<CharacteristicsDetailedView>& characteristicsDetailedView() const { return characteristics_; }
+  const std::shared_ptr<VisibilityDetailedViewGraph>& visibilityGraph() const { return visibilityGraph_; }
+  const std::shared_ptr<YearVisibilityDetailedViewGraph>& yearVisibilityGraph() const { return yearVisibilityGraph_; }
   const std::shared_ptr<DetailedViewElement>& illustration() const { return illustration_; }
   const std::shared_ptr<ui::ScrollView>& scrollView() const { return scrollView_; }
   const std::shared_ptr<ui::View>& container() const { return container_; }
@@ -145,6 +149,8 @@ class ObjectDetailedView : public CatalogsMenuContent,
   std::shared_ptr<CoordinatesDetailedView> coordinates_;
   std::shared_ptr<EphemerisDetailedView> ephemeris_;
   std::shared_ptr<CharacteristicsDetailedView> characteristics_;
+  std::shared_ptr<VisibilityDetailedViewGraph> visibilityGraph_;
+  std::shared_ptr<YearVisibilityDetailedViewGraph> yearVisibilityGraph_;
 };
 
 }  // namespace velmora

@@ -110,13 +110,17 @@ class PageLookup : public ::testing::Test {
 TEST_F(PageLookup, SectionsStackInTheirOrderTwentyPointsApart) {
   auto page = openPage();
   const auto& sections = page->detailedViewElements();
-  ASSERT_EQ(sections.size(), 4u);
+  ASSERT_EQ(sections.size(), 6u);
   EXPECT_EQ(sections[0], page->identifiersDetailedView());
   EXPECT_EQ(sections[1], page->coordinatesDetailedView());
   EXPECT_EQ(sections[2], page->ephemerisDetailedView());
-  EXPECT_EQ(sections[3], page->characteristicsDetailedView());
+  EXPECT_EQ(sections[3], page->visibilityGraph());
+  EXPECT_EQ(sections[4], page->yearVisibilityGraph());
+  EXPECT_EQ(sections[5], page->characteristicsDetailedView());
   double y = 20;
   for (const auto& s : sections) {
+    // The graphs wait hidden, taking no room, until their samples arrive.
+    if (s->isHidden()) continue;
     EXPECT_EQ(s->frame().origin.y, y);
     EXPECT_EQ(s->frame().size.height, s->neededHeight());
     EXPECT_GT(s->neededHeight(), 0);

@@ -1,0 +1,131 @@
+#pragma once
+// The altitude of one sky object over 24 hours of local clock time, midnight in the
+// middle and noon at both edges, over shaded bands of day, the three twilights and night.
+// Embedded in an object page it shows the bands, the axes and 24 hourly dots, and a
+// touch asks the page for the full-screen page; in full screen it adds the Sun's and the
+// Moon's paths, twilight ticks, a draggable cursor with hour, azimuth and altitude dials
+// and a legend of the set and rise times.
+//
+// Contents
+//   VisibilityDetailedViewGraph(frame, fullScreenMode)   hidden until it has samples
+//   setRiseAndSetTimes       {altOrbit, azOrbit (radians, hours 1..24 after the map time),
+//                            neverVisible}; the dots move, missing or non-finite samples leave gaps
+//   setTwilights             {sunSetTime, sunRiseTime, civil..., nautical..., astronomical...}:
+//                            a pair counts when both dates exist; bands at the next setFrame
+//   xForHour / hourForX / yForAltitude   the graph's coordinates (picture coordinates)
+//   twilightBands            the nine bands with their alphas, empty ones left out
+//   setTargetToHour          the cursor at a clock hour (or an hour relative to midnight)
+//   cursorText               "%dh%dm" of the cursor
+//   fullScreenContent        a full-screen page with copies of the data
+// Main thread only.
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "detailviews/DetailedViewElement.h"
+#include "platform/foundation/Value.h"
+
+namespace velmora {
+
+class GraphHourDial;
+class GraphAzimuthDial;
+class GraphAltitudeDial;
+namespace ui {
+class Label;
+}
+namespace graphics {
+class Image;
+}
+
+class VisibilityDetailedViewGraph : public DetailedViewElement {
+ public:
+  struct Band {
+    ui::Rect rect;  // picture coordinates
+    double alpha;
+  };
+
+  VisibilityDetailedViewGraph(const ui::Rect& frame, bool fullScreenMode);
+  ~VisibilityDetailedViewGraph() override;
+
+  void setRiseAndSetTimes(const Value& times);
+  const Value& riseAndSetTimes() const { return riseAndSetTimes_; }
+  void setTwilights(const Value& twilights);
+  const Value& twilights() const { return twilights_; }
+  void setObjectName(const std::string& name) { objectName_ = name; }
+  const std::string& objectName() const { return objectName_; }
+  bool fullScreenMode() const { return fullScreenMode_; }
+
+  float neededHeight() const override { return 200; }
+  std::shared_ptr<ui::ViewController> fullScreenContent() override;
+  void setFrame(const ui::Rect& frame) override;
+  void setHidden(bool hidden) override;
+  void layoutSubviews() override;
+  void drawRect(graphics::Context& context, const ui::Rect& rect) override;
+  void touchesBegan(const ui::TouchSet& touches, const ui::Event& event) override;
+  void touchesMoved(const ui::TouchSet& touches, const ui::Event& event) override;
+  void touchesEnded(const ui::TouchSet& touches, const ui::Event& event) override;
+  void touchesCancelled(const ui::TouchSet& touches, const ui::Event& event) override;
+
+  // --- geometry (picture coordinates: add curveRect's origin for the view's) ---------------
+  double xForHour(double hour) const;
+  double hourForX(double x) const;
+  double yForAltitude(double altitude) const;
+  const ui::Rect& curveRect() const { return curveRect_; }
+  const ui::Rect& dotsContainerRect() const { return dotsContainerRect_; }
+  std::vector<Band> twilightBands() const;
+  // Dot k's centre in view coordinates; none for a missing or non-finite sample.
+  const std::array<std::optional<ui::Point>, 24>& dotPositions() const { return dots_; }
+  float hourNowOrigin() const { return hourNowOrigin_; }
+
+  // --- cursor ---------------------------------------------------------------------------------
+  void setTargetToHour(double hour);
+  bool hasTarget() const { return hasTarget_; }
+  ui::Point target() const { return {targetX_, targetY_}; }
+  std::string cursorText() const;
+  const std::shared_ptr<GraphHourDial>& hourDial() const { return hourDial_; }
+  const std::shared_ptr<GraphAzimuthDial>& azimuthDial() const { return azimuthDial_; }
+  const std::shared_ptr<GraphAltitudeDial>& altitudeDial() const { return altitudeDial_; }
+  const std::shared_ptr<ui::Label>& legendLabel() const { return legendLabel_; }
+  const std::shared_ptr<graphics::Image>& graphicsImage() const { return graphicsImage_; }
+
+ private:
+  struct TwilightHours {
+    bool present = false;
+    double set = 0, rise = 0;  // clock hours
+  };
+  void defineDrawingRects();
+  void definePointsPosition();
+  void computeSunAndMoonPath();
+  void createGraphicsImage();
+  void updateLegendLabel();
+  void setTargetToMapTimeFirstTimeOnly();
+  std::optional<double> sample(const char* key, int index) const;
+
+  bool nightVision_;
+  bool fullScreenMode_;
+  Value riseAndSetTimes_, twilights_;
+  std::string objectName_;
+  std::optional<Date> moonRiseTime_, moonSetTime_;
+  ui::Rect curveRect_, dotsContainerRect_, plusButtonRect_, legendRect_;
+  std::array<ui::Rect, 3> dialRects_{};
+  // Sun, civil, nautical, astronomical.
+  std::array<TwilightHours, 4> twilightHours_{};
+  float hourNowOrigin_ = 0;
+  bool targetFirstTimeSetting_ = false, targetIsMoving_ = false, hasTarget_ = false;
+  double targetX_ = 0, targetY_ = 0;
+  std::array<std::optional<ui::Point>, 24> dots_{};
+  std::vector<ui::Point> sunPath_, moonPath_;  // picture coordinates
+  std::shared_ptr<graphics::Image> graphicsImage_;
+  std::shared_ptr<GraphHourDial> hourDial_;
+  std::shared_ptr<GraphAzimuthDial> azimuthDial_;
+  std::shared_ptr<GraphAltitudeDial> altitudeDial_;
+  std::shared_ptr<ui::Label> legendLabel_;
+};
+
+// Cubic Bézier segments through the points, tangents along the neighbours' chord; empty for
+// no points. Shared by the graphs that draw smooth paths.
+void addSmoothGraphPath(graphics::Context& context, const std::vector<ui::Point>& points);
+
+}  // namespace velmora
