@@ -5,6 +5,7 @@
 
 #include "ArtCanvas.h"
 #include "Bundle.h"
+#include "PictureTable.h"
 #include "maths/Angles.h"
 #include "platform/foundation/Log.h"
 
@@ -293,31 +294,11 @@ const std::vector<CatalogArtEntry>& catalogArtTable() {
 }
 
 bool writeCatalogArt(const std::string& bundle) {
-  for (const CatalogArtEntry& e : catalogArtTable()) {
-    std::vector<uint8_t> bytes = makeBytes(e.name);
-    if (bytes.empty()) {
-      logLine("bundlegen: cannot make the catalogue picture %s", e.name.c_str());
-      return false;
-    }
-    if (!writeBundleFile(bundle, e.name, bytes)) return false;
-  }
-  return true;
+  return writePictureTable(bundle, pictureSpecs(catalogArtTable()), makeBytes, "catalogue picture");
 }
 
 bool verifyCatalogArt(const std::string& bundle, bool print) {
-  bool ok = true;
-  for (const CatalogArtEntry& e : catalogArtTable()) {
-    ArtPicture p = readPng(bundle + "/" + e.name);
-    bool inked = false;
-    for (std::size_t i = 3; i < p.rgba.size() && !inked; i += 4) inked = p.rgba[i] > 0;
-    if (p.width != e.width || p.height != e.height || !inked) {
-      logLine("bundlegen: catalogue picture %s is %dx%d%s, expected %dx%d", e.name.c_str(), p.width, p.height,
-              inked ? "" : " without ink", e.width, e.height);
-      ok = false;
-    }
-  }
-  if (print) std::printf("catalogue pictures: %zu\n", catalogArtTable().size());
-  return ok;
+  return verifyPictureTable(bundle, pictureSpecs(catalogArtTable()), "catalogue picture", print);
 }
 
 }  // namespace velmora::bundlegen

@@ -5,6 +5,7 @@
 
 #include "ArtCanvas.h"
 #include "Bundle.h"
+#include "PictureTable.h"
 #include "maths/Angles.h"
 #include "platform/foundation/Log.h"
 
@@ -262,31 +263,11 @@ const std::vector<MapToolArtEntry>& mapToolArtTable() {
 }
 
 bool writeMapToolArt(const std::string& bundle) {
-  for (const MapToolArtEntry& e : mapToolArtTable()) {
-    std::vector<uint8_t> bytes = makeBytes(e.name);
-    if (bytes.empty()) {
-      logLine("bundlegen: cannot make the map tool picture %s", e.name.c_str());
-      return false;
-    }
-    if (!writeBundleFile(bundle, e.name, bytes)) return false;
-  }
-  return true;
+  return writePictureTable(bundle, pictureSpecs(mapToolArtTable()), makeBytes, "map tool picture");
 }
 
 bool verifyMapToolArt(const std::string& bundle, bool print) {
-  bool ok = true;
-  for (const MapToolArtEntry& e : mapToolArtTable()) {
-    ArtPicture p = readPng(bundle + "/" + e.name);
-    bool inked = false;
-    for (std::size_t i = 3; i < p.rgba.size() && !inked; i += 4) inked = p.rgba[i] > 0;
-    if (p.width != e.width || p.height != e.height || !inked) {
-      logLine("bundlegen: map tool picture %s is not the expected %dx%d picture with ink", e.name.c_str(), e.width,
-              e.height);
-      ok = false;
-    }
-  }
-  if (print) std::printf("map tool pictures: %zu\n", mapToolArtTable().size());
-  return ok;
+  return verifyPictureTable(bundle, pictureSpecs(mapToolArtTable()), "map tool picture", print);
 }
 
 }  // namespace velmora::bundlegen

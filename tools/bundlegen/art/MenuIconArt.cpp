@@ -6,6 +6,7 @@
 
 #include "ArtCanvas.h"
 #include "Bundle.h"
+#include "PictureTable.h"
 #include "maths/Angles.h"
 #include "platform/foundation/Log.h"
 
@@ -377,31 +378,11 @@ const std::vector<MenuIconArtEntry>& menuIconArtTable() {
 }
 
 bool writeMenuIconArt(const std::string& bundle) {
-  for (const MenuIconArtEntry& e : menuIconArtTable()) {
-    std::vector<uint8_t> bytes = makeBytes(e.name);
-    if (bytes.empty()) {
-      logLine("bundlegen: cannot make the menu picture %s", e.name.c_str());
-      return false;
-    }
-    if (!writeBundleFile(bundle, e.name, bytes)) return false;
-  }
-  return true;
+  return writePictureTable(bundle, pictureSpecs(menuIconArtTable()), makeBytes, "menu picture");
 }
 
 bool verifyMenuIconArt(const std::string& bundle, bool print) {
-  bool ok = true;
-  for (const MenuIconArtEntry& e : menuIconArtTable()) {
-    ArtPicture p = readPng(bundle + "/" + e.name);
-    bool inked = false;
-    for (std::size_t i = 3; i < p.rgba.size() && !inked; i += 4) inked = p.rgba[i] > 0;
-    if (p.width != e.width || p.height != e.height || !inked) {
-      logLine("bundlegen: menu picture %s is not the expected %dx%d picture with ink", e.name.c_str(), e.width,
-              e.height);
-      ok = false;
-    }
-  }
-  if (print) std::printf("menu pictures: %zu\n", menuIconArtTable().size());
-  return ok;
+  return verifyPictureTable(bundle, pictureSpecs(menuIconArtTable()), "menu picture", print);
 }
 
 }  // namespace velmora::bundlegen
