@@ -1,0 +1,95 @@
+// The pass graph of a satellite: the azimuth axis that wraps at north-west, the Sun in
+// both azimuth conventions, the duration words, and passes whose samples do not parse.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "DetailViewsTestSupport.h"
+#include "detailviews/SatellitePassageGraphDetailedView.h"
+#include "platform/ui/Label.h"
+
+namespace velmora {
+namespace {
+
+using testing::DetailEnvironment;
+
+Value passData(const std::vector<float>& values) {
+  Value::Bytes bytes(values.size() * sizeof(float));
+  if (!bytes.empty()) std::memcpy(bytes.data(), values.data(), bytes.size());
+  return Value(bytes);
+}
+
+Value passOf(const std::vector<float>& alt, const std::vector<float>& az, double sunAlt, double sunAz,
+             double seconds = 300) {
+  return Value(Value::Dictionary{{"altitudes", passData(alt)},
+                                 {"azimuths", passData(az)},
+                                 {"sunAltitude", Value(sunAlt)},
+                                 {"sunAzimuth", Value(sunAz)},
+                                 {"risingDate", Value::date(818737200.0)},
+                                 {"visibilityTime", Value(seconds)}});
+}
+
+TEST(SatellitePassGraph, AzimuthAxisAndTheSun) {
+  DetailEnvironment env;
+  SatellitePassageGraphDetailedView graph({0, 0, 480, 240});
+  const double w = 480;
+  struct Case {
+    double azimuth, x;
+  };
+  for (Case c : {Case{330, w / 24}, Case{315, w}, Case{300, 23 * w / 24}, Case{0, w / 8}, Case{180, 5 * w / 8},
+                 Case{-90, 7 * w / 8}}) {
+    EXPECT_NEAR(graph.pointForAltAz(10, c.azimuth).x, c.x, 1e-9) << c.azimuth;
+  }
+  EXPECT_DOUBLE_EQ(graph.pointForAltAz(90, 0).y, 74);
+  EXPECT_DOUBLE_EQ(graph.pointForAltAz(0, 0).y, 228);
+
+  // The Sun at -90° (west, in the -180..180 convention) stands inside the graph, at west.
+  graph.setTrajectory(passOf({10, 20, 30}, {100, 110, 120}, 12, -90));
+  const ui::Rect sun = graph.sunIconFrame();
+  EXPECT_EQ(sun.size.width, 25);
+  EXPECT_GE(sun.origin.x, 0);
+  EXPECT_NEAR(sun.midX(), 7 * w / 8, 1e-9);
+  // Down or unknown: no icon.
+  graph.setTrajectory(passOf({10, 20, 30}, {100, 110, 120}, -0.5, 100));
+  EXPECT_EQ(graph.sunIconFrame().size.width, 0);
+  graph.setTrajectory(Value());
+  EXPECT_EQ(graph.sunIconFrame().size.width, 0);
+  EXPECT_TRUE(graph.legendLabel()->text().empty());
+}
+
+TEST(SatellitePassGraph, DurationsAndLegend) {
+  DetailEnvironment env;
+  struct Case {
+    double seconds;
+    const char* text;
+  };
+  for (Case c : {Case{3725, "1 hour 2 minutes"}, Case{59, "0 minutes"}, Case{7300, "2 hours 1 minutes"},
+                 Case{std::numeric_limits<double>::quiet_NaN(), "0 minutes"}}) {
+    EXPECT_EQ(SatellitePassageGraphDetailedView::durationString(c.seconds), c.text) << c.seconds;
+  }
+  SatellitePassageGraphDetailedView graph({0, 0, 320, 240});
+  graph.setTrajectory(passOf({10, 20}, {0, 10}, -10, 0, 3725));
+  EXPECT_NE(graph.legendLabel()->text().find("1 hour 2 minutes"), std::string::npos) << graph.legendLabel()->text();
+}
+
+TEST(SatellitePassGraph, MalformedSamplesAreLeftOut) {
+  DetailEnvironment env;
+  SatellitePassageGraphDetailedView graph({0, 0, 320, 240});
+  // One dot per step after the first; a non-finite step is skipped.
+  graph.setTrajectory(passOf({5, 15, std::nanf(""), 25}, {10, 20, 30, 40}, -5, 0));
+  EXPECT_EQ(graph.trackPoints().size(), 2u);
+  // Fewer azimuths than altitudes: the track stops at the shorter list.
+  graph.setTrajectory(passOf({5, 15, 25, 35}, {10, 20}, -5, 0));
+  EXPECT_EQ(graph.trackPoints().size(), 1u);
+  // Bytes that are no floats at all, or a single step: no dots, no crash.
+  Value odd = passOf({5}, {10}, -5, 0);
+  odd.asDictionary()->set("altitudes", Value(Value::Bytes{1, 2, 3}));
+  graph.setTrajectory(odd);
+  EXPECT_TRUE(graph.trackPoints().empty());
+  EXPECT_TRUE(graph.snapshot());
+}
+
+}  // namespace
+}  // namespace velmora
