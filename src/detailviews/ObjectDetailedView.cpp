@@ -8,6 +8,7 @@
 #include "detailviews/EphemerisDetailedView.h"
 #include "detailviews/IdentifiersDetailedView.h"
 #include "detailviews/LookupNumbers.h"
+#include "detailviews/SatellitesPassagesDetailedView.h"
 #include "detailviews/VisibilityDetailedViewGraph.h"
 #include "detailviews/YearVisibilityDetailedViewGraph.h"
 #include "menus/MenuAppearanceProxy.h"
@@ -57,6 +58,9 @@ std::vector<std::shared_ptr<DetailedViewElement>> ObjectDetailedView::makeSectio
     case Section::Visibility:
       visibilityGraph_ = std::make_shared<VisibilityDetailedViewGraph>(ui::Rect{}, false);
       return {visibilityGraph_};
+    case Section::SatellitesData:
+      satellitesPassages_ = std::make_shared<SatellitesPassagesDetailedView>();
+      return {satellitesPassages_};
     case Section::YearVisibility:
       yearVisibilityGraph_ = std::make_shared<YearVisibilityDetailedViewGraph>(ui::Rect{}, false);
       return {yearVisibilityGraph_};

@@ -41,6 +41,7 @@ class CharacteristicsDetailedView;
 class CoordinatesDetailedView;
 class EphemerisDetailedView;
 class IdentifiersDetailedView;
+class SatellitesPassagesDetailedView;
 class VisibilityDetailedViewGraph;
 class YearVisibilityDetailedViewGraph;
 namespace ui {
@@ -117,6 +118,8 @@ class ObjectDetailedView : public CatalogsMenuContent,
   const std::shared_ptr<CoordinatesDetailedView>& coordinatesDetailedView() const { return coordinates_; }
   const std::shared_ptr<EphemerisDetailedView>& ephemerisDetailedView() const { return ephemeris_; }
   const std::shared_ptr<CharacteristicsDetailedView>& characteristicsDetailedView() const { return characteristics_; }
+  // The satellite page gives it the passes of the satellites computer.
+  const std::shared_ptr<SatellitesPassagesDetailedView>& satellitesPassages() const { return satellitesPassages_; }
   const std::shared_ptr<VisibilityDetailedViewGraph>& visibilityGraph() const { return visibilityGraph_; }
   const std::shared_ptr<YearVisibilityDetailedViewGraph>& yearVisibilityGraph() const { return yearVisibilityGraph_; }
   const std::shared_ptr<DetailedViewElement>& illustration() const { return illustration_; }
@@ -149,6 +152,7 @@ class ObjectDetailedView : public CatalogsMenuContent,
   std::shared_ptr<CoordinatesDetailedView> coordinates_;
   std::shared_ptr<EphemerisDetailedView> ephemeris_;
   std::shared_ptr<CharacteristicsDetailedView> characteristics_;
+  std::shared_ptr<SatellitesPassagesDetailedView> satellitesPassages_;
   std::shared_ptr<VisibilityDetailedViewGraph> visibilityGraph_;
   std::shared_ptr<YearVisibilityDetailedViewGraph> yearVisibilityGraph_;
 };

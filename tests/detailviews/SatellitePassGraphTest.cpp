@@ -7,7 +7,10 @@
 #include <limits>
 
 #include "DetailViewsTestSupport.h"
+#include "detailviews/DetailedViewSectionHeader.h"
 #include "detailviews/SatellitePassageGraphDetailedView.h"
+#include "detailviews/SatellitesPassagesDetailedView.h"
+#include "orbit/SatellitesComputer.h"
 #include "platform/ui/Label.h"
 
 namespace velmora {
@@ -89,6 +92,67 @@ TEST(SatellitePassGraph, MalformedSamplesAreLeftOut) {
   graph.setTrajectory(odd);
   EXPECT_TRUE(graph.trackPoints().empty());
   EXPECT_TRUE(graph.snapshot());
+}
+
+Value passList(int n, double firstSeconds = 60) {
+  Value::Array passes;
+  for (int i = 0; i < n; ++i) passes.push_back(passOf({5, 15, 25}, {10, 20, 30}, -5, 0, firstSeconds + i));
+  return Value(passes);
+}
+
+TEST(SatellitePasses, GraphsAreReusedAddedAndRemovedAtTheEnd) {
+  DetailEnvironment env;
+  testing::RecordingHolder holder;
+  SatellitesPassagesDetailedView section;
+  section.setDetailedViewElementHolder(&holder);
+  section.setFrame({0, 0, 320, 0});
+  EXPECT_TRUE(section.detailedViewSectionHeader()->isHidden());
+  section.setTrajectories(passList(5));
+  ASSERT_EQ(section.passageGraphs().size(), 5u);
+  const auto first = section.passageGraphs()[0];
+  section.setTrajectories(passList(3, 600));
+  ASSERT_EQ(section.passageGraphs().size(), 3u);
+  EXPECT_EQ(section.passageGraphs()[0], first);  // kept and refilled
+  EXPECT_EQ(first->trajectory()["visibilityTime"].toDouble(), 600);
+  // Closed, only the first pass shows; extended, all three.
+  const float header = section.detailedViewSectionHeader()->neededHeight();
+  EXPECT_EQ(section.neededHeight(), header + 240);
+  section.setExtented(true);
+  EXPECT_EQ(section.neededHeight(), header + 3 * 240);
+  // A malformed pass is skipped; none left hides the header.
+  Value::Array mixed = passList(2).array();
+  mixed.insert(mixed.begin() + 1, Value("no pass"));
+  section.setTrajectories(Value(mixed));
+  EXPECT_EQ(section.passageGraphs().size(), 2u);
+  section.setTrajectories(Value(Value::Array{}));
+  EXPECT_TRUE(section.passageGraphs().empty());
+  EXPECT_TRUE(section.detailedViewSectionHeader()->isHidden());
+  EXPECT_EQ(section.neededHeight(), 0);
+}
+
+TEST(SatellitePasses, OneGraphPerPassOfTheStation) {
+  DetailEnvironment env;
+  SatellitesComputer computer;
+  const uint32_t station = 249;  // the station's record in the bundle's index
+  const Value passes = computer.computeNextPasses(station);
+  ASSERT_TRUE(passes.isArray());
+  ASSERT_GT(passes.size(), 0u);
+  SatellitesPassagesDetailedView section;
+  section.setFrame({0, 0, 320, 0});
+  section.setTrajectories(passes);
+  ASSERT_EQ(section.passageGraphs().size(), passes.size());
+  for (std::size_t i = 0; i < passes.size(); ++i) {
+    const auto& graph = *section.passageGraphs()[i];
+    EXPECT_FALSE(graph.trackPoints().empty()) << i;
+    for (const ui::Point& p : graph.trackPoints()) {
+      EXPECT_GE(p.x, 0);
+      EXPECT_LE(p.x, 320);
+    }
+    if (graph.sunIconFrame().size.width > 0) {
+      EXPECT_GE(graph.sunIconFrame().midX(), 0);
+      EXPECT_LE(graph.sunIconFrame().midX(), 320);
+    }
+  }
 }
 
 }  // namespace
