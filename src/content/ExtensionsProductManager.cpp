@@ -2,7 +2,9 @@
 
 namespace velmora {
 
-std::string ExtensionsProductManager::filesRepositoryFolder() const { return ResourceFiles::filesRepositoryFolder(); }
+ExtensionsProductManager::ExtensionsProductManager() {
+  setUp("Extensions", 1000000.0f, "ExtensionsProductManager_cache.xml");
+}
 
 std::optional<std::string> ExtensionsProductManager::pathForResource(std::string_view fileName) const {
   return ResourceFiles::pathForResource(fileName);
@@ -21,6 +23,29 @@ void ExtensionsProductManager::setAsteroidsProductFolder(std::optional<std::stri
   ResourceFiles::setAsteroidsPackageFolder(std::move(folder));
 }
 
-void ExtensionsProductManager::requestProducts() {}
+std::unique_ptr<Product> ExtensionsProductManager::makeProduct(const Value& descriptor) {
+  const std::string kind = descriptor[kProductKindKey].toString();
+  if (kind == "AsteroidsPackage") return std::make_unique<AsteroidProduct>(*this);
+  if (kind == "CometsPackage") return std::make_unique<CometsProduct>(*this);
+  if (kind == "SatellitesPackage") return std::make_unique<SatellitesProduct>(*this);
+  if (kind == "TelescopeControlPackage") return std::make_unique<TelescopeControlProduct>(*this);
+  if (kind == "MoonMapPackage") return std::make_unique<MoonMapProduct>(*this);
+  if (kind == "ExtentedMapPackage") return std::make_unique<ExtentedMapPackage>(*this);
+  if (kind == "VelmoraSharePackage") return std::make_unique<VelmoraShareProduct>(*this);
+  if (kind == "UniverseMapPackage") return std::make_unique<UniverseMapProduct>(*this);
+  return nullptr;
+}
+
+void ExtensionsProductManager::productAdded(Product& product) {
+  // A second product of a kind takes the field over; both stay in the products.
+  if (auto* p = dynamic_cast<AsteroidProduct*>(&product)) asteroid_ = p;
+  if (auto* p = dynamic_cast<CometsProduct*>(&product)) comets_ = p;
+  if (auto* p = dynamic_cast<SatellitesProduct*>(&product)) satellites_ = p;
+  if (auto* p = dynamic_cast<TelescopeControlProduct*>(&product)) telescopeControl_ = p;
+  if (auto* p = dynamic_cast<MoonMapProduct*>(&product)) moonMap_ = p;
+  if (auto* p = dynamic_cast<ExtentedMapPackage*>(&product)) extentedMap_ = p;
+  if (auto* p = dynamic_cast<VelmoraShareProduct*>(&product)) velmoraShare_ = p;
+  if (auto* p = dynamic_cast<UniverseMapProduct*>(&product)) universeMap_ = p;
+}
 
 }  // namespace velmora

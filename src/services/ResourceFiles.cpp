@@ -28,7 +28,7 @@ bool isRegularFile(const std::string& path) {
 
 }  // namespace
 
-std::string ResourceFiles::filesRepositoryFolder() { return Paths::caches() + "/FilesRepository"; }
+std::string ResourceFiles::filesRepositoryFolder() { return Paths::caches() + "/FilesRepository/ExtensionsFolder"; }
 
 std::optional<std::string> ResourceFiles::pathForResource(std::string_view fileName) {
   if (!isPlainFileName(fileName)) return std::nullopt;

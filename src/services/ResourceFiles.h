@@ -6,7 +6,7 @@
 //
 // Contents
 //   ASTEROIDS_ELEMENTS_HAVE_UPDATED, COMETS_ELEMENTS_HAVE_UPDATED   notification names
-//   ResourceFiles::filesRepositoryFolder     <Caches>/FilesRepository
+//   ResourceFiles::filesRepositoryFolder     <Caches>/FilesRepository/ExtensionsFolder
 //   ResourceFiles::pathForResource           downloaded copy first, then the bundle
 //   ResourceFiles::asteroidsResourcesFolder  folder of the asteroid element files
 //   ResourceFiles::setAsteroidsPackageFolder the complete asteroid package's folder, or none
@@ -24,7 +24,7 @@ inline constexpr const char* COMETS_ELEMENTS_HAVE_UPDATED = "COMETS_ELEMENTS_HAV
 
 class ResourceFiles {
  public:
-  // The folder that holds downloaded data files: <Caches>/FilesRepository.
+  // The folder of the downloaded extension files: <Caches>/FilesRepository/ExtensionsFolder.
   static std::string filesRepositoryFolder();
 
   // "<name>.<type>" in the files repository when such a regular file exists there,

@@ -33,7 +33,7 @@ class IsolatedFolders {
   }
   std::string home() const { return root_.file("home"); }
   std::string bundle() const { return root_.file("bundle"); }
-  std::string repository() const { return home() + "/Caches/FilesRepository"; }
+  std::string repository() const { return home() + "/Caches/FilesRepository/ExtensionsFolder"; }
 
  private:
   TemporaryFolder root_{"solar"};

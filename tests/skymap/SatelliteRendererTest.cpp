@@ -58,7 +58,7 @@ class SatelliteRendererTest : public GridViewFixture {
       std::vector<uint8_t> b = r.encode();
       bytes.insert(bytes.end(), b.begin(), b.end());
     }
-    const std::string folder = Paths::caches() + "/FilesRepository";
+    const std::string folder = Paths::caches() + "/FilesRepository/ExtensionsFolder";
     std::filesystem::create_directories(folder);
     ASSERT_TRUE(writeWholeFile(folder + "/satellitesElements.bin", bytes));
     // The observer a few degrees north of the point below the satellite: high in the sky.

@@ -1,0 +1,237 @@
+// The product managers: products built from the shop's list and merged with each new
+// list, the daily check and its automatic updates, the states of a package on disk,
+// and the stories' order.
+#include <gtest/gtest.h>
+
+#include "ProductsTestSupport.h"
+#include "catalogues/CometCatalog.h"
+#include "content/ExtensionsProductManager.h"
+#include "content/StoriesProductManager.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "projection/ProjectionManager.h"
+
+using namespace velmora;
+using velmora::testing::Answer;
+using velmora::testing::ShopEvents;
+using velmora::testing::ShopHome;
+
+namespace {
+
+constexpr const char* kMarch1 = "2015-03-01T10:00:00+00:00";
+constexpr const char* kMarch2 = "2015-03-02T10:00:00+00:00";
+
+class ProductManagerTest : public ::testing::Test {
+ protected:
+  bool merge(ProductManager& manager, const std::vector<Value>& list) {
+    shop_.answerList(list);
+    events_ = ShopEvents();
+    manager.addObserver(&events_);
+    bool ended = ShopHome::waitFor(events_, manager);
+    manager.removeObserver(&events_);
+    return ended;
+  }
+  bool download(Product& product) {
+    product.downloadContent();
+    return velmora::testing::runUntil([&] { return product.productTransitionStatus() != 0; }, 30);
+  }
+
+  ShopHome shop_;
+  ShopEvents events_;
+};
+
+}  // namespace
+
+TEST(ProductDescriptor, IdentifiersAndVersions) {
+  for (const char* good : {"dravo.velmora2.extensions.velmoraShare", "a.b", "a-1.b_2"})
+    EXPECT_TRUE(isReverseDomainIdentifier(good)) << good;
+  for (const char* bad : {"", "single", "../..", "a..b", ".a.b", "a.b.", "a/b.c", "a.b/../../c", "a b.c"})
+    EXPECT_FALSE(isReverseDomainIdentifier(bad)) << bad;
+  EXPECT_LT(*parseProductVersion(kMarch1), *parseProductVersion(kMarch2));
+  EXPECT_LT(*parseProductVersion("2014-12-31T23:59:59+00:00"), *parseProductVersion("2015-01-01T00:00:00+00:00"));
+  for (const char* bad :
+       {"", "2015-03-01", "2015-03-01T10:00:00Z", "2015-13-01T10:00:00+00:00", "2015-03-01T10:00:00+01:00"})
+    EXPECT_FALSE(parseProductVersion(bad)) << bad;
+}
+
+TEST_F(ProductManagerTest, MergeKeepsVanishedProductsAndRefusesFolderEscapes) {
+  ExtensionsProductManager manager;
+  EXPECT_TRUE(manager.products().empty());
+  ASSERT_TRUE(merge(manager, {ShopHome::product("a.b.comets", "CometsPackage", kMarch1),
+                              ShopHome::product("a.b.moon", "MoonMapPackage", kMarch1),
+                              ShopHome::product("a.b.unknown", "NoSuchPackage", kMarch1),
+                              ShopHome::product("../../escaped", "CometsPackage", kMarch1)}));
+  EXPECT_EQ(events_.order, (std::vector<std::string>{"starts", "stops", "updated"}));
+  ASSERT_EQ(events_.lastProducts.size(), 2u);
+  EXPECT_FALSE(velmora::testing::exists(Paths::caches() + "/escaped"));
+  EXPECT_FALSE(velmora::testing::exists(Paths::caches() + "/Products/escaped"));
+  Product* comets = manager.cometsProduct();
+  ASSERT_NE(comets, nullptr);
+  EXPECT_EQ(comets->productState(), 1);
+  EXPECT_EQ(comets->productShopState(), 1);
+  EXPECT_EQ(comets->productVersionStatus(), 2);
+  EXPECT_EQ(comets->shopThumbnail(), "downloadProductsComets.jpg");
+
+  // A new package appears, the moon map vanishes from the list, the comets change.
+  ASSERT_TRUE(merge(manager, {ShopHome::product("a.b.comets", "CometsPackage", kMarch2),
+                              ShopHome::product("a.b.satellites", "SatellitesPackage", kMarch1)}));
+  EXPECT_EQ(events_.lastProducts.size(), 3u);
+  EXPECT_EQ(manager.cometsProduct(), comets);
+  ASSERT_NE(manager.satellitesProduct(), nullptr);
+  ASSERT_NE(manager.moonMapProduct(), nullptr);
+  EXPECT_EQ(manager.moonMapProduct()->shopProductDescription()["Version"].toString(), kMarch1);
+  EXPECT_EQ(comets->shopProductDescription()["Version"].toString(), kMarch2);
+  EXPECT_EQ(manager.productForIdentifier("a.b.none"), nullptr);
+
+  // A new manager builds the same products from the shop folder.
+  ExtensionsProductManager again;
+  EXPECT_EQ(again.products().size(), 3u);
+  ASSERT_NE(again.cometsProduct(), nullptr);
+  EXPECT_EQ(again.cometsProduct()->identifier(), "a.b.comets");
+}
+
+TEST_F(ProductManagerTest, FailedListsTellObserversAndChangeNothing) {
+  ExtensionsProductManager manager;
+  ASSERT_TRUE(merge(manager, {ShopHome::product("a.b.comets", "CometsPackage", kMarch1)}));
+  for (Answer answer : {Answer::status_(500), Answer::file(std::string(80, 'x'))}) {
+    shop_.server_.script("/shop", {answer});
+    events_ = ShopEvents();
+    manager.addObserver(&events_);
+    manager.requestProducts();
+    ASSERT_TRUE(velmora::testing::runUntil([&] { return events_.ended(); }));
+    velmora::testing::runUntil([] { return false; }, 0.3);
+    manager.removeObserver(&events_);
+    EXPECT_EQ(events_.order, (std::vector<std::string>{"starts", "failed"}));
+    EXPECT_EQ(manager.products().size(), 1u);
+  }
+}
+
+TEST_F(ProductManagerTest, ObserverAddedTwiceHearsTwiceAndGoesAtOnce) {
+  ExtensionsProductManager manager;
+  ShopEvents twice;
+  manager.addObserver(&twice);
+  manager.addObserver(&twice);
+  shop_.answerList({});
+  ASSERT_TRUE(ShopHome::waitFor(twice, manager));
+  EXPECT_EQ(twice.stopped, 2);
+  manager.removeObserver(&twice);
+  ASSERT_TRUE(merge(manager, {}));
+  EXPECT_EQ(twice.stopped, 2);
+}
+
+TEST_F(ProductManagerTest, DailyCheckRunsOnceADayAndAFutureStampDelaysIt) {
+  SettingsManager& settings = SettingsManager::sharedManager();
+  const std::string key = "LastUpdateCheckingDate_ExtensionsProductManager";
+  shop_.answerList({});
+  settings.removeObjectForKey(key);
+  {
+    ExtensionsProductManager first;
+    EXPECT_TRUE(first.isCheckingForUpdates());
+    EXPECT_NEAR(settings.doubleForKey(key), Clock::current()->now(), 5.0);
+    ExtensionsProductManager second;
+    EXPECT_FALSE(second.isCheckingForUpdates());
+  }
+  settings.setDouble(key, Clock::current()->now() + 3 * 86400.0);
+  EXPECT_FALSE(ExtensionsProductManager().isCheckingForUpdates());
+  settings.setDouble(key, Clock::current()->now() - 86401.0);
+  EXPECT_TRUE(ExtensionsProductManager().isCheckingForUpdates());
+}
+
+TEST_F(ProductManagerTest, CometPackageInstalledUpdatedAutomaticallyAndKeptWholeWhenCut) {
+  std::filesystem::create_directories(shop_.home_.file("bundle"));
+  std::ofstream(shop_.home_.file("bundle/cometsDataV2.bin")) << "bundle comets";
+  ExtensionsProductManager manager;
+  const Value comets1 = shop_.package("a.b.comets", "CometsPackage", kMarch1, {{"cometsDataV2.bin", "comets one"}});
+  const Value asteroids1 =
+      shop_.package("a.b.asteroids", "AsteroidsPackage", kMarch1, {{"asteroids.bin", "asteroids one"}});
+  ASSERT_TRUE(merge(manager, {comets1, asteroids1}));
+  EXPECT_EQ(manager.asteroidsResourcesFolder(), Paths::bundle());
+
+  std::vector<std::string> posted;
+  std::vector<ObserverToken> tokens;
+  for (const char* name : {kSomeProductsHaveUpdated, COMETS_ELEMENTS_HAVE_UPDATED, ASTEROIDS_ELEMENTS_HAVE_UPDATED})
+    tokens.push_back(NotificationCenter::defaultCenter().addObserver(
+        name, nullptr, [&posted](const Notification& n) { posted.push_back(n.name); }));
+
+  Product& cometsProduct = *manager.cometsProduct();
+  Product& asteroidsProduct = *manager.asteroidProduct();
+  ASSERT_TRUE(download(cometsProduct));
+  ASSERT_TRUE(download(asteroidsProduct));
+  EXPECT_EQ(posted, (std::vector<std::string>{kSomeProductsHaveUpdated, COMETS_ELEMENTS_HAVE_UPDATED,
+                                              kSomeProductsHaveUpdated, ASTEROIDS_ELEMENTS_HAVE_UPDATED}));
+  EXPECT_EQ(cometsProduct.productState(), 3);
+  EXPECT_EQ(cometsProduct.productTransitionStatus(), 3);
+  // The downloaded files are found before the bundle's, by the look-up and the catalogue.
+  const std::string repository = Paths::caches() + "/FilesRepository/ExtensionsFolder";
+  EXPECT_EQ(manager.filesRepositoryFolder(), repository);
+  EXPECT_EQ(CometCatalog::cometsElementsPath(), repository + "/cometsDataV2.bin");
+  EXPECT_EQ(manager.pathForResource("cometsDataV2", "bin"), repository + "/cometsDataV2.bin");
+  EXPECT_EQ(manager.asteroidsResourcesFolder(), repository);
+
+  // A missing file makes the package incomplete, and the asteroids fall back to the bundle.
+  std::filesystem::remove(repository + "/asteroids.bin");
+  asteroidsProduct.contentStatusCheck();
+  EXPECT_EQ(asteroidsProduct.productState(), 2);
+  EXPECT_EQ(manager.asteroidsResourcesFolder(), Paths::bundle());
+  ASSERT_TRUE(download(asteroidsProduct));
+  EXPECT_EQ(asteroidsProduct.productState(), 3);
+
+  // Newer versions arrive without the daily mark: they are only marked.
+  const Value comets2 = shop_.package("a.b.comets", "CometsPackage", kMarch2, {{"cometsDataV2.bin", "comets two"}});
+  const Value asteroids2 =
+      shop_.package("a.b.asteroids", "AsteroidsPackage", kMarch2, {{"asteroids.bin", "asteroids two"}});
+  ASSERT_TRUE(merge(manager, {comets2, asteroids2}));
+  EXPECT_EQ(cometsProduct.productVersionStatus(), 1);
+  EXPECT_EQ(cometsProduct.productTransitionStatus(), 3);
+
+  // Under the mark the comets update themselves; the asteroids wait for the user.
+  SettingsManager::sharedManager().setDouble("LastUpdateCheckingDate_ExtensionsProductManager", 0.0);
+  shop_.answerList({comets2, asteroids2});
+  events_ = ShopEvents();
+  manager.addObserver(&events_);
+  manager.checkForUpdate();
+  ASSERT_TRUE(velmora::testing::runUntil([&] { return events_.ended(); }));
+  manager.removeObserver(&events_);
+  EXPECT_FALSE(manager.isCheckingForUpdates());
+  EXPECT_EQ(cometsProduct.productTransitionStatus(), 0);
+  EXPECT_EQ(asteroidsProduct.productTransitionStatus(), 3);
+  EXPECT_EQ(asteroidsProduct.productVersionStatus(), 1);
+  ASSERT_TRUE(velmora::testing::runUntil([&] { return cometsProduct.productTransitionStatus() != 0; }, 30));
+  EXPECT_EQ(velmora::testing::readAll(repository + "/cometsDataV2.bin"), "comets two");
+  EXPECT_EQ(cometsProduct.productVersionStatus(), 2);
+
+  // An update of the asteroids cut mid-way: the old package is still whole and in use.
+  shop_.server_.script("/base/a.b.asteroids/asteroids.bin", {Answer::cut("asteroids two, but longer")});
+  shop_.server_.script("/cdn/a.b.asteroids/asteroids.bin", {Answer::cut("asteroids two, but longer")});
+  ASSERT_TRUE(download(asteroidsProduct));
+  EXPECT_EQ(asteroidsProduct.productTransitionStatus(), 1);
+  EXPECT_EQ(asteroidsProduct.productState(), 3);
+  EXPECT_EQ(velmora::testing::readAll(repository + "/asteroids.bin"), "asteroids one");
+  EXPECT_EQ(manager.asteroidsResourcesFolder(), repository);
+}
+
+TEST_F(ProductManagerTest, StoriesCompleteFirstThenByOrderAndExactLanguage) {
+  StoriesProductManager stories;
+  const Value b = shop_.package("a.b.story0042", "StoryProduct", kMarch1, {{"book.plist", "b"}});
+  ASSERT_TRUE(merge(stories, {ShopHome::product("a.b.story0043", "StoryProduct", kMarch1),               // A
+                              b, ShopHome::product("a.b.story0000", "StoryProduct", kMarch1, "French"),  // C
+                              ShopHome::product("a.b.story1999", "CometsPackage", kMarch1)}));
+  ASSERT_EQ(stories.products().size(), 3u);
+  ASSERT_TRUE(download(*stories.productForIdentifier("a.b.story0042")));
+  // The whole book lies in the story's product folder.
+  EXPECT_TRUE(velmora::testing::exists(stories.productsFolder() + "/a.b.story0042/book.plist"));
+  ASSERT_TRUE(merge(stories, {}));
+  std::vector<std::string> order;
+  for (Product* p : stories.shopReadyProducts()) order.push_back(p->identifier());
+  EXPECT_EQ(order, (std::vector<std::string>{"a.b.story0042", "a.b.story0000", "a.b.story0043"}));
+
+  EXPECT_EQ(stories.storiesInLanguage("English").size(), 2u);
+  EXPECT_EQ(stories.storiesInLanguage("English", 3).size(), 1u);
+  for (const char* pattern : {"%", "*", "Eng*", "english"}) EXPECT_TRUE(stories.storiesInLanguage(pattern).empty());
+
+  std::vector<Value> shown;
+  auto token = NotificationCenter::defaultCenter().addObserver(
+      SHOW_BOOK_READER, nullptr, [&shown](const Notification& n) { shown.push_back(n.userInfo); });
+  stories.productForIdentifier("a.b.story0042")->productButtonhasBeenTouched();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0]["bookFolder"].toString(), stories.productsFolder() + "/a.b.story0042");
+}
