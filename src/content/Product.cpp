@@ -90,6 +90,7 @@ Product::Product(ProductManager& manager)
 }
 
 Product::~Product() {
+  if (productButton_) productButton_->productGoesAway(*this);
   if (packageDownloader_) {
     packageDownloader_->setDelegate(nullptr);
     packageDownloader_->cancelLoading();

@@ -25,6 +25,7 @@
 namespace velmora {
 
 class ProductManager;
+class Product;
 
 inline constexpr const char* kProductDescriptionFile = "productDescription.xml";
 inline constexpr const char* kProductIdKey = "id";
@@ -46,6 +47,8 @@ class ProductAppearance {
  public:
   virtual ~ProductAppearance() = default;
   virtual void updateAppearance() = 0;
+  // The product is being destroyed: forget it.
+  virtual void productGoesAway(Product&) {}
 };
 
 class Product : public PackageDownloaderDelegate {
@@ -75,7 +78,7 @@ class Product : public PackageDownloaderDelegate {
 
   void setProductButton(ProductAppearance* button);
   ProductAppearance* productButton() const { return productButton_; }
-  float downloadProgress() const { return packageDownloader_ ? packageDownloader_->downloadProgress() : 0.0f; }
+  virtual float downloadProgress() const { return packageDownloader_ ? packageDownloader_->downloadProgress() : 0.0f; }
   virtual int displayOrder() const { return 99; }
   virtual std::string shopThumbnail() const { return {}; }
   virtual std::string kind() const = 0;
