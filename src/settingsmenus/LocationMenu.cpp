@@ -309,7 +309,7 @@ std::pair<std::string, std::string> LocationMenu::placeTexts(const Value& place)
     std::string legend;
     if (d >= 4) {
       const std::string suffix =
-          place["localResolution"].toBool() ? localized("\nNo map data available over the network.") : "";
+          place["localResolution"].toBool() ? "\n" + localized("No map data available over the network.") : "";
       legend = fillFormat(localized("Distance %dKm%@"), std::to_string(d), suffix);
     }
     return {automatic, legend};

@@ -123,41 +123,41 @@ void LocationMenu::displayHelp() {
   const bool landscape = landscapeFace();
   if (help->helpNeededForKey(kHelpOrangeBar)) {
     if (landscape) {
-      help->displayHelp(localized("helpMessage1"), ui::Point{w + 50, h / 2}, 0, 1, this, 0);
+      help->displayHelp(localized("helpMessage1", "text"), ui::Point{w + 50, h / 2}, 0, 1, this, 0);
       help->displayTouchDescriptor(HelpDisplayManager::kSlideLeftFinger, ui::Point{w - 70, h / 2}, this, 0);
     } else {
-      help->displayHelp(localized("helpMessage2"), ui::Point{w / 2, g + 100}, 1, 0, this, 0);
+      help->displayHelp(localized("helpMessage2", "text"), ui::Point{w / 2, g + 100}, 1, 0, this, 0);
       help->displayTouchDescriptor(HelpDisplayManager::kSlideDownFinger, ui::Point{w / 2, g}, this, 0);
     }
     return;
   }
   if (landscape) {
     if (help->helpNeededForKey(kHelpGoPortrait)) {
-      help->displayHelp(localized("helpMessage6"), ui::Point{ws / 2, hs / 2 - 50}, 1, 2, this, 2);
+      help->displayHelp(localized("helpMessage6", "text"), ui::Point{ws / 2, hs / 2 - 50}, 1, 2, this, 2);
       help->displayTouchDescriptor(HelpDisplayManager::kGoPortrait, ui::Point{ws / 2, hs / 2}, this, 2);
     }
     return;
   }
   const double icon = proxy_.iconSize();
   if (help->helpNeededForKey(kHelpActiveIcon)) {
-    help->displayHelp(localized("helpMessage3"), ui::Point{w / 2, h}, 4, this, 1);
+    help->displayHelp(localized("helpMessage3", "text"), ui::Point{w / 2, h}, 4, this, 1);
   } else if (help->helpNeededForKey(kHelpGeolocationButton)) {
     if (isIPad_)
-      help->displayHelp(localized("helpMessage7"), ui::Point{w / 2, g + w / 2}, 4, this, 3);
+      help->displayHelp(localized("helpMessage7", "text"), ui::Point{w / 2, g + w / 2}, 4, this, 3);
     else
-      help->displayHelp(localized("helpMessage7"), ui::Point{w - g / 2, g / 2}, 1, this, 3);
+      help->displayHelp(localized("helpMessage7", "text"), ui::Point{w - g / 2, g / 2}, 1, this, 3);
   } else if (help->helpNeededForKey(kHelpTouchModify)) {
     const double y = isIPad_ ? g + ws / 2 + icon + 150 : g + ws / 2 + 100;
-    help->displayHelp(localized("helpMessage8"), ui::Point{ws / 2 - 100, y}, 4, this, 4);
+    help->displayHelp(localized("helpMessage8", "text"), ui::Point{ws / 2 - 100, y}, 4, this, 4);
   } else if (help->helpNeededForKey(kHelpLocationName)) {
     if (isIPad_)
-      help->displayHelp(localized("helpMessage9"), ui::Point{w / 2 + 100, g + w / 2 + icon + 50}, 2, this, 5);
+      help->displayHelp(localized("helpMessage9", "text"), ui::Point{w / 2 + 100, g + w / 2 + icon + 50}, 2, this, 5);
     else
-      help->displayHelp(localized("helpMessage9"), ui::Point{w / 2 + 50, g + w / 2 + 20}, 3, this, 5);
+      help->displayHelp(localized("helpMessage9", "text"), ui::Point{w / 2 + 50, g + w / 2 + 20}, 3, this, 5);
   } else if (help->helpNeededForKey(kHelpRecentLocation) && recentLocationsHeader_ &&
              !recentLocationsHeader_->isHidden()) {
     const ui::Point target = isIPad_ ? ui::Point{w / 2 + 100, g + w / 2 + icon + 250} : ui::Point{w / 2 + 50, h - 30};
-    help->displayHelp(localized("helpMessage10"), target, 3, this, 6);
+    help->displayHelp(localized("helpMessage10", "text"), target, 3, this, 6);
   }
 }
 

@@ -480,7 +480,8 @@ void SettingsMenu::displayHelpFor(const char* text, MenuColumnLayout* column, co
   const ui::View* holder = e->label->superview();
   const ui::Rect f = e->label->frame();
   const ui::Point target = holder ? holder->convertPointTo(f.center(), nullptr) : f.center();
-  helpDisplayManager_->displayHelp(localized(message), target, isIPad_ ? orientationPad : orientationPhone, this, tag);
+  helpDisplayManager_->displayHelp(localized(message, "text"), target, isIPad_ ? orientationPad : orientationPhone,
+                                   this, tag);
 }
 
 void SettingsMenu::helpHasBeenAcknownleged(int helpTag) {

@@ -199,14 +199,14 @@ TEST_F(LocationMenuTest, HelpsFollowOneAnotherInTheirOrder) {
   const std::pair<const char*, int> steps[] = {
       {"helpMessage2", 0}, {"helpMessage3", 1}, {"helpMessage7", 3}, {"helpMessage8", 4}, {"helpMessage9", 5}};
   for (const auto& [message, tag] : steps) {
-    EXPECT_EQ(helpText(), localized(message)) << message;
+    EXPECT_EQ(helpText(), localized(message, "text")) << message;
     menu.helpHasBeenAcknownleged(tag);
   }
   // No recent place: its help waits for one.
   EXPECT_EQ(helpText(), "");
   GeolocationManager::sharedManager().addLocation(locationMenuPlace("Lyon", "", 0));
   menu.refreshValues();
-  EXPECT_EQ(helpText(), localized("helpMessage10"));
+  EXPECT_EQ(helpText(), localized("helpMessage10", "text"));
   menu.helpHasBeenAcknownleged(6);
   EXPECT_EQ(helpText(), "");
   // The geolocation help also marked the turn-upright help as shown.
