@@ -78,6 +78,11 @@ GraphDial::GraphDial()
   addSubview(valueLabel_);
 }
 
+void GraphDial::setFrame(const ui::Rect& frame) {
+  ui::View::setFrame(frame);
+  layoutSubviews();
+}
+
 void GraphDial::layoutSubviews() { valueLabel_->setFrame({0, 0, bounds().size.width, topMargin_}); }
 
 void GraphDial::drawFace(graphics::Context& context) const {
@@ -231,6 +236,11 @@ void GraphDateDial::setMonth(float month) {
   tab += monthFormatter.string(date);
   monthLabel_->setText(tab);
   dayLabel_->setText(dayFormatter.string(date));
+}
+
+void GraphDateDial::setFrame(const ui::Rect& frame) {
+  ui::View::setFrame(frame);
+  layoutSubviews();
 }
 
 void GraphDateDial::layoutSubviews() {

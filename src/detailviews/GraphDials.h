@@ -32,6 +32,8 @@ Date graphDateForMonth(Date yearBeginning, float month);
 class GraphDial : public ui::View {
  public:
   GraphDial();
+  // The label follows the frame at once: the graph sets frames and draws in one go.
+  void setFrame(const ui::Rect& frame) override;
   void layoutSubviews() override;
   const ui::Label& valueLabel() const { return *valueLabel_; }
 
@@ -82,6 +84,7 @@ class GraphDateDial : public ui::View {
  public:
   GraphDateDial();
   void setMonth(float month);
+  void setFrame(const ui::Rect& frame) override;
   void layoutSubviews() override;
   Date yearBeginning() const { return yearBeginning_; }
   const ui::Label& monthLabel() const { return *monthLabel_; }
