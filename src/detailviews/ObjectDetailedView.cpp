@@ -8,6 +8,7 @@
 #include "detailviews/EphemerisDetailedView.h"
 #include "detailviews/IdentifiersDetailedView.h"
 #include "detailviews/LookupNumbers.h"
+#include "detailviews/SatellitesDataDetailedViews.h"
 #include "detailviews/SatellitesPassagesDetailedView.h"
 #include "detailviews/VisibilityDetailedViewGraph.h"
 #include "detailviews/YearVisibilityDetailedViewGraph.h"
@@ -59,8 +60,10 @@ std::vector<std::shared_ptr<DetailedViewElement>> ObjectDetailedView::makeSectio
       visibilityGraph_ = std::make_shared<VisibilityDetailedViewGraph>(ui::Rect{}, false);
       return {visibilityGraph_};
     case Section::SatellitesData:
+      satellitesInfo_ = std::make_shared<SatellitesInfoDetailedView>();
+      satellitesOrbitalData_ = std::make_shared<SatellitesOrbitalDataDetailedView>();
       satellitesPassages_ = std::make_shared<SatellitesPassagesDetailedView>();
-      return {satellitesPassages_};
+      return {satellitesInfo_, satellitesOrbitalData_, satellitesPassages_};
     case Section::YearVisibility:
       yearVisibilityGraph_ = std::make_shared<YearVisibilityDetailedViewGraph>(ui::Rect{}, false);
       return {yearVisibilityGraph_};
@@ -107,6 +110,8 @@ void ObjectDetailedView::refreshInterface() {
     if (coordinates_) coordinates_->setObject(object_);
     if (ephemeris_) ephemeris_->setObject(object_);
     if (characteristics_) characteristics_->setObject(object_);
+    if (satellitesInfo_) satellitesInfo_->setObject(object_);
+    if (satellitesOrbitalData_) satellitesOrbitalData_->setObject(object_);
     if (illustration_) illustration_->setObject(object_);
     if (ephemeris_ && !riseAndSetTimes_.isNull()) ephemeris_->setRiseAndSetTimes(riseAndSetTimes_);
     // A distance the catalogue knows already allows the space view's go-to.

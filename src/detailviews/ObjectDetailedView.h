@@ -41,6 +41,8 @@ class CharacteristicsDetailedView;
 class CoordinatesDetailedView;
 class EphemerisDetailedView;
 class IdentifiersDetailedView;
+class SatellitesInfoDetailedView;
+class SatellitesOrbitalDataDetailedView;
 class SatellitesPassagesDetailedView;
 class VisibilityDetailedViewGraph;
 class YearVisibilityDetailedViewGraph;
@@ -118,6 +120,10 @@ class ObjectDetailedView : public CatalogsMenuContent,
   const std::shared_ptr<CoordinatesDetailedView>& coordinatesDetailedView() const { return coordinates_; }
   const std::shared_ptr<EphemerisDetailedView>& ephemerisDetailedView() const { return ephemeris_; }
   const std::shared_ptr<CharacteristicsDetailedView>& characteristicsDetailedView() const { return characteristics_; }
+  const std::shared_ptr<SatellitesInfoDetailedView>& satellitesInfo() const { return satellitesInfo_; }
+  const std::shared_ptr<SatellitesOrbitalDataDetailedView>& satellitesOrbitalData() const {
+    return satellitesOrbitalData_;
+  }
   // The satellite page gives it the passes of the satellites computer.
   const std::shared_ptr<SatellitesPassagesDetailedView>& satellitesPassages() const { return satellitesPassages_; }
   const std::shared_ptr<VisibilityDetailedViewGraph>& visibilityGraph() const { return visibilityGraph_; }
@@ -152,6 +158,8 @@ class ObjectDetailedView : public CatalogsMenuContent,
   std::shared_ptr<CoordinatesDetailedView> coordinates_;
   std::shared_ptr<EphemerisDetailedView> ephemeris_;
   std::shared_ptr<CharacteristicsDetailedView> characteristics_;
+  std::shared_ptr<SatellitesInfoDetailedView> satellitesInfo_;
+  std::shared_ptr<SatellitesOrbitalDataDetailedView> satellitesOrbitalData_;
   std::shared_ptr<SatellitesPassagesDetailedView> satellitesPassages_;
   std::shared_ptr<VisibilityDetailedViewGraph> visibilityGraph_;
   std::shared_ptr<YearVisibilityDetailedViewGraph> yearVisibilityGraph_;

@@ -7,8 +7,10 @@
 #include <limits>
 
 #include "DetailViewsTestSupport.h"
+#include "detailviews/DetailedViewLine.h"
 #include "detailviews/DetailedViewSectionHeader.h"
 #include "detailviews/SatellitePassageGraphDetailedView.h"
+#include "detailviews/SatellitesDataDetailedViews.h"
 #include "detailviews/SatellitesPassagesDetailedView.h"
 #include "orbit/SatellitesComputer.h"
 #include "platform/ui/Label.h"
@@ -153,6 +155,40 @@ TEST(SatellitePasses, OneGraphPerPassOfTheStation) {
       EXPECT_LE(graph.sunIconFrame().midX(), 320);
     }
   }
+}
+
+TEST(SatelliteSections, CodesUnitsAndTheClosedSection) {
+  DetailEnvironment env;
+  struct Case {
+    std::string got, want;
+  };
+  const Case cases[] = {
+      {SatellitesInfoDetailedView::formattedOwnership("US     "), "United States"},
+      {SatellitesInfoDetailedView::formattedOwnership("US"), "US"},  // unpadded: the code itself
+      {SatellitesInfoDetailedView::formattedOwnership("SEAL   "), "Sea Launch"},
+      {SatellitesInfoDetailedView::formattedLaunchSite("SEAL   "), "Sea Launch Platform"},
+      {SatellitesInfoDetailedView::formattedLaunchSite("XYZ    "), "XYZ    "},
+      {SatellitesInfoDetailedView::formattedLaunchSite(""), ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
+
+  SatellitesOrbitalDataDetailedView orbit;
+  orbit.setObject(Value(Value::Dictionary{{"orbitalPeriod", Value(92.7)},
+                                          {"inclination", Value(51.64)},
+                                          {"apogeeAltitude", Value(421.0)},
+                                          {"radarCrossSection", Value(399.05)}}));
+  EXPECT_EQ(orbit.lines()[1]->value(), "93");
+  EXPECT_EQ(orbit.lines()[2]->value(), "52\u00b0");
+  EXPECT_EQ(orbit.lines()[3]->value(), "421 Km");
+  EXPECT_EQ(orbit.lines()[4]->value(), "");  // the record has no perigee: nothing is made up
+  EXPECT_EQ(orbit.lines()[5]->value(), "399 m\u00b2");
+  // Closed, only the first two lines count; open, all six.
+  orbit.setFrame({0, 0, 320, 0});
+  orbit.layoutSubviews();
+  const float closed = orbit.neededHeight();
+  orbit.setExtented(true);
+  orbit.layoutSubviews();
+  EXPECT_NEAR(orbit.neededHeight() - closed, 4 * orbit.lines()[2]->neededHeight(), 1e-3);
 }
 
 }  // namespace
