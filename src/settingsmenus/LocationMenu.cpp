@@ -406,6 +406,11 @@ void LocationMenu::refreshValuesSingleColumn() {
   large.foregroundColor = proxy_.titleColor();
   graphics::TextAttributes small = proxy_.catalogListSmallFontAttributes();
   small.foregroundColor = proxy_.titleColor();
+  // The runs' own paragraph style would otherwise override the label's centring.
+  graphics::ParagraphStyle centred;
+  centred.alignment = graphics::TextAlignment::Center;
+  large.paragraphStyle = centred;
+  small.paragraphStyle = centred;
   const int d = distanceOf(present);
   graphics::AttributedString text;
   const std::string& user = present["userName"].string();

@@ -97,6 +97,56 @@ ArtMask ringMask(int side) {
   return canvas.mask();
 }
 
+// --- separators and hints --------------------------------------------------------------------------
+
+// The tablet's line between the map and the columns: 401 points wide, full in its middle and
+// fading out towards both ends.
+ArtMask separatorMask() {
+  MaskCanvas canvas(401, 1, 2);
+  cairo_t* cr = canvas.cr();
+  cairo_pattern_t* fade = cairo_pattern_create_linear(0, 0, 401, 0);
+  cairo_pattern_add_color_stop_rgba(fade, 0, 0, 0, 0, 0);
+  cairo_pattern_add_color_stop_rgba(fade, 0.3, 0, 0, 0, 1);
+  cairo_pattern_add_color_stop_rgba(fade, 0.7, 0, 0, 0, 1);
+  cairo_pattern_add_color_stop_rgba(fade, 1, 0, 0, 0, 0);
+  cairo_set_source(cr, fade);
+  cairo_rectangle(cr, 0, 0, 401, 1);
+  cairo_fill(cr);
+  cairo_pattern_destroy(fade);
+  return canvas.mask();
+}
+
+// The invitation to turn the device upright: a device on its side, an arrow of a quarter
+// turn, and the device standing.
+ArtMask goPortraitMask() {
+  MaskCanvas canvas(100, 60, 2);
+  cairo_t* cr = canvas.cr();
+  cairo_set_source_rgba(cr, 0, 0, 0, 1);
+  cairo_set_line_width(cr, 2);
+  auto device = [cr](double x, double y, double w, double h) {
+    const double r = 3;
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
+    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
+    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cr);
+    cairo_stroke(cr);
+  };
+  device(4, 24, 36, 24);  // on its side
+  device(70, 8, 24, 40);  // upright
+  // The quarter turn from one to the other, with its head.
+  cairo_arc(cr, 50, 34, 14, M_PI * 1.15, M_PI * 1.85);
+  cairo_stroke(cr);
+  const double hx = 50 + 14 * std::cos(M_PI * 1.85), hy = 34 + 14 * std::sin(M_PI * 1.85);
+  cairo_move_to(cr, hx + 4, hy + 3);
+  cairo_line_to(cr, hx - 3, hy - 4);
+  cairo_line_to(cr, hx - 4, hy + 5);
+  cairo_close_path(cr);
+  cairo_fill(cr);
+  return canvas.mask();
+}
+
 // A compass needle: the north half filled, the south half drawn as an outline.
 ArtMask compassMask(int width, int height) {
   MaskCanvas canvas(width, height, 2);
@@ -268,6 +318,8 @@ const std::vector<std::string>& locationArtNames() {
       list->push_back("compassButtonNightvision" + s + ".png");
       for (Sky sky : {Sky::Clear, Sky::Clouds, Sky::Rain, Sky::Snow}) list->push_back(skyStem(sky) + s + ".png");
     }
+    list->push_back("locationSettingsSeparatorIpad.png");
+    list->push_back("locationGoToPortrait.png");
     return list;
   }();
   return names;
@@ -293,7 +345,8 @@ bool writeLocationArt(const std::string& landTopoJson, const std::string& bundle
       ok = ok && write(skyStem(sky) + s + ".png", encodeMaskPng(weatherMask(sky, idiom.weather)));
     if (!ok) return false;
   }
-  return true;
+  return write("locationSettingsSeparatorIpad.png", encodeMaskPng(separatorMask())) &&
+         write("locationGoToPortrait.png", encodeMaskPng(goPortraitMask()));
 }
 
 }  // namespace velmora::bundlegen

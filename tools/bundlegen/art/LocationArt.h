@@ -7,6 +7,8 @@
 //       button's turning ring and its compass centre, in the actuator orange or night red
 //   weather{ClearSky,Clouds,CloudsRain,CloudsSnow}White{Ipad,Iphone}.png   day pictograms,
 //       masks the menu tints
+//   locationSettingsSeparatorIpad.png (401 x 1), locationGoToPortrait.png (100 x 60)   the
+//       tablet's separator line fading at both ends and the turn-upright hint, masks
 #include <string>
 #include <vector>
 
