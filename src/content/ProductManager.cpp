@@ -10,6 +10,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
+#include "services/ContentServer.h"
 #include "services/SettingsManager.h"
 
 namespace velmora {
@@ -32,7 +33,9 @@ std::optional<std::string>& shopURLOverride() {
 std::string productsShopURL() {
   std::lock_guard<std::mutex> lock(shopURLMutex());
   if (shopURLOverride()) return *shopURLOverride();
-  return "http://content.velmora.app/velmora2FileServer/velmora2ShopQueryWithCache.php";
+  // On the content server like every other page of the maker's, which is on this
+  // machine unless one is named: nothing leaves the computer by default.
+  return contentServerURL("velmora2FileServer/velmora2ShopQueryWithCache.php");
 }
 
 void setProductsShopURL(std::optional<std::string> url) {

@@ -2,6 +2,7 @@
 // list, the daily check and its automatic updates, the states of a package on disk,
 // and the stories' order.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include "ProductsTestSupport.h"
 #include "catalogues/CometCatalog.h"
@@ -51,6 +52,19 @@ TEST(ProductDescriptor, IdentifiersAndVersions) {
   for (const char* bad :
        {"", "2015-03-01", "2015-03-01T10:00:00Z", "2015-13-01T10:00:00+00:00", "2015-03-01T10:00:00+01:00"})
     EXPECT_FALSE(parseProductVersion(bad)) << bad;
+}
+
+// The shop is a page of the content server (on this machine unless a server is named),
+// never an address of its own.
+TEST(ProductShop, TheShopIsAPageOfTheContentServer) {
+  const char* before = getenv("VELMORA_CONTENT_SERVER");
+  const std::string kept = before ? before : "";
+  setenv("VELMORA_CONTENT_SERVER", "127.0.0.1:9", 1);
+  EXPECT_EQ(productsShopURL(), "http://127.0.0.1:9/velmora2FileServer/velmora2ShopQueryWithCache.php");
+  if (before)
+    setenv("VELMORA_CONTENT_SERVER", kept.c_str(), 1);
+  else
+    unsetenv("VELMORA_CONTENT_SERVER");
 }
 
 TEST_F(ProductManagerTest, MergeKeepsVanishedProductsAndRefusesFolderEscapes) {

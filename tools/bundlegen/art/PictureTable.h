@@ -20,8 +20,7 @@ bool writePictureTable(const std::string& bundle, const std::vector<PictureSpec>
 
 // Re-reads every file: it must decode to its size and hold some ink. Prints
 // "<what>s: N" when asked.
-bool verifyPictureTable(const std::string& bundle, const std::vector<PictureSpec>& table, const char* what,
-                        bool print);
+bool verifyPictureTable(const std::string& bundle, const std::vector<PictureSpec>& table, const char* what, bool print);
 
 // The specs of a table whose entries have a name, a width and a height.
 template <class Entry>
