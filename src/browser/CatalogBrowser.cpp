@@ -2,6 +2,7 @@
 
 #include "browser/CatalogObjectLists.h"
 #include "browser/CatalogRootView.h"
+#include "browser/CatalogsMenuIPad.h"
 #include "browser/CatalogsMenuIPhone.h"
 #include "menus/MenuAppearanceProxy.h"
 #include "menus/MenuContainer.h"
@@ -13,11 +14,12 @@ namespace velmora {
 
 namespace {
 
+template <class CatalogsMenu>
 void searchInCatalogueMenu(MenuManager& manager, const std::string& text) {
   MenuContainer& container = manager.menuContainer();
-  auto* menu = dynamic_cast<CatalogsMenuIPhone*>(container.menu());
+  auto* menu = dynamic_cast<CatalogsMenu*>(container.menu());
   if (!menu) {
-    auto made = std::dynamic_pointer_cast<CatalogsMenuIPhone>(manager.menuForTag(MenuManager::kFindIconTag));
+    auto made = std::dynamic_pointer_cast<CatalogsMenu>(manager.menuForTag(MenuManager::kFindIconTag));
     if (!made) {
       logLine("CatalogBrowser: no catalogue menu to search in on this device");
       return;
@@ -42,7 +44,11 @@ void registerCatalogBrowser(MenuManager& menuManager) {
       kCatalogSearchRequested, nullptr, [manager](const Notification& n) {
         auto alive = std::dynamic_pointer_cast<MenuManager>(manager.lock());
         const Value& text = n.userInfo["text"];
-        if (alive && text.isString()) searchInCatalogueMenu(*alive, text.string());
+        if (!alive || !text.isString()) return;
+        if (MenuAppearanceProxy::proxy().isIPad())
+          searchInCatalogueMenu<CatalogsMenuIPad>(*alive, text.string());
+        else
+          searchInCatalogueMenu<CatalogsMenuIPhone>(*alive, text.string());
       });
   CatalogsMenuContent::setRootPageMaker([] { return std::make_shared<CatalogRootView>(); });
   CatalogRootView::registerCatalogPage("Stars", [] { return std::make_shared<CatalogMainStarsView>(); });
@@ -50,11 +56,11 @@ void registerCatalogBrowser(MenuManager& menuManager) {
   CatalogRootView::registerCatalogPage("DwarfPlanets", [] { return std::make_shared<CatalogDwarfPlanetsView>(); });
   CatalogRootView::registerCatalogPage("Constellations", [] { return std::make_shared<CatalogConstellationsView>(); });
   menuManager.setMenuMaker(MenuManager::kFindIconTag, []() -> std::shared_ptr<Menu> {
-    if (MenuAppearanceProxy::proxy().isIPad()) return nullptr;
+    if (MenuAppearanceProxy::proxy().isIPad()) return std::make_shared<CatalogsMenuIPad>();
     return std::make_shared<CatalogsMenuIPhone>();
   });
   menuManager.setCatalogObjectMenuMaker([](const Value& object, char kind, bool useShortView) -> std::shared_ptr<Menu> {
-    if (MenuAppearanceProxy::proxy().isIPad()) return nullptr;
+    if (MenuAppearanceProxy::proxy().isIPad()) return std::make_shared<CatalogsMenuIPad>(object, kind, useShortView);
     return std::make_shared<CatalogsMenuIPhone>(object, kind, useShortView);
   });
 }

@@ -1,10 +1,10 @@
 #pragma once
 // Joins the catalogue browser to the program: the root page as every phone page's default
 // way back, the catalogue list pages built so far in the root page's table, and the
-// catalogue menu behind the find icon (tag 0) and behind an object
-// shown from the map. A tablet has no catalogue menu yet: its find icon opens nothing.
-// It also answers CATALOG_SEARCH_REQUESTED (default centre, userInfo {"text"}): on a phone
-// the catalogue menu opens (or stays) and searches the text, as if typed in its bar.
+// catalogue menu of the device (the tablet's three columns or the phone's page stack)
+// behind the find icon (tag 0) and behind an object shown from the map.
+// It also answers CATALOG_SEARCH_REQUESTED (default centre, userInfo {"text"}): the
+// catalogue menu opens (or stays) and searches the text, as if typed in its bar.
 // Main thread only.
 namespace velmora {
 

@@ -35,6 +35,10 @@ void CatalogsMenuIPhone::setTonightFiltersPageMaker(std::function<std::shared_pt
   tonightFiltersPageMaker() = std::move(maker);
 }
 
+std::shared_ptr<ModalViewContent> CatalogsMenuIPhone::makeTonightFiltersPage() {
+  return tonightFiltersPageMaker() ? tonightFiltersPageMaker()() : nullptr;
+}
+
 CatalogsMenuIPhone::CatalogsMenuIPhone() : Menu("CatalogsMenuIPhone") {
   hasPermanentHeader_ = false;
   tag_ = 0;

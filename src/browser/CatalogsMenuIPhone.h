@@ -70,6 +70,8 @@ class CatalogsMenuIPhone : public Menu, public CatalogsMenuContentManager, publi
 
   // The page the tonight-filters button opens in the modal panel (none until it is built).
   static void setTonightFiltersPageMaker(std::function<std::shared_ptr<ModalViewContent>()> maker);
+  // A new tonight-filters page from that maker (either catalogue menu opens it), or none.
+  static std::shared_ptr<ModalViewContent> makeTonightFiltersPage();
 
   // --- view life ---------------------------------------------------------------------------
   void loadView() override;
