@@ -129,6 +129,14 @@ void velmoraShareIcon(cairo_t* cr, double e) {
   fill(cr, e);
 }
 
+// The photo strip's sign for a photo it has no picture of: the photographs struck out.
+void noVelmoraShareIcon(cairo_t* cr, double e) {
+  velmoraShareIcon(cr, e);
+  cairo_move_to(cr, 10, 90);
+  cairo_line_to(cr, 90, 10);
+  stroke(cr, 6, e);
+}
+
 struct ToolShape {
   const char* stem;
   void (*draw)(cairo_t*, double);
@@ -232,6 +240,9 @@ std::vector<uint8_t> makeBytes(const std::string& n) {
   if (n.rfind("timeSliderSeparator", 0) == 0)
     return encodeMaskPng(drawSeparator(pad ? kSeparatorPad : kSeparatorPhone, 2));
   if (n.rfind("timeSliderMarker", 0) == 0) return encodeMaskPng(drawMarker(kMarkerWidth, kMarkerHeight));
+  if (n.rfind("noVelmoraShareIcon", 0) == 0)
+    return encodeMaskPng(
+        drawTool({"noVelmoraShareIcon", noVelmoraShareIcon, true}, pad ? kIconPad : kIconPhone, false));
   return {};
 }
 
@@ -257,6 +268,8 @@ const std::vector<MapToolArtEntry>& mapToolArtTable() {
     t.push_back({"timeSliderSeparatorIphone.png", kSeparatorPhone, 2, true});
     t.push_back({"timeSliderMarkerIpad.png", kMarkerWidth, kMarkerHeight, true});
     t.push_back({"timeSliderMarkerIphone.png", kMarkerWidth, kMarkerHeight, true});
+    t.push_back({"noVelmoraShareIconIpad.png", kIconPad, kIconPad, true});
+    t.push_back({"noVelmoraShareIconIphone.png", kIconPhone, kIconPhone, true});
     return t;
   }();
   return table;
