@@ -1,6 +1,7 @@
 #include "browser/CatalogBrowser.h"
 
 #include "browser/CatalogObjectLists.h"
+#include "browser/CatalogRecentListView.h"
 #include "browser/CatalogRootView.h"
 #include "browser/CatalogsMenuIPad.h"
 #include "browser/CatalogsMenuIPhone.h"
@@ -51,6 +52,7 @@ void registerCatalogBrowser(MenuManager& menuManager) {
           searchInCatalogueMenu<CatalogsMenuIPhone>(*alive, text.string());
       });
   CatalogsMenuContent::setRootPageMaker([] { return std::make_shared<CatalogRootView>(); });
+  CatalogRootView::registerCatalogPage("Recent", [] { return std::make_shared<CatalogRecentListView>(); });
   CatalogRootView::registerCatalogPage("Stars", [] { return std::make_shared<CatalogMainStarsView>(); });
   CatalogRootView::registerCatalogPage("Planets", [] { return std::make_shared<CatalogPlanetsView>(); });
   CatalogRootView::registerCatalogPage("DwarfPlanets", [] { return std::make_shared<CatalogDwarfPlanetsView>(); });

@@ -24,3 +24,18 @@ void setObjectDetailPageMaker(ObjectDetailPageMaker maker);
 std::shared_ptr<CatalogsMenuContent> objectDetailPageForKind(const std::string& objectKind, std::uint32_t index);
 
 }  // namespace velmora
+
+namespace velmora {
+
+// An object page that can be given another object of its kind in place: a list may reuse
+// the page the menu shows instead of pushing a new one.
+class ObjectIndexedPage {
+ public:
+  virtual ~ObjectIndexedPage() = default;
+  // The kind of the objects it shows ("S", "P", "D", "Dbrg" ...).
+  virtual std::string objectKind() const = 0;
+  virtual std::uint32_t objectIndex() const = 0;
+  virtual void setObjectIndex(std::uint32_t index) = 0;
+};
+
+}  // namespace velmora
