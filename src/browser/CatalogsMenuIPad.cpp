@@ -618,20 +618,20 @@ void CatalogsMenuIPad::displayHelp() {
   const double T = proxy_.topScreenGapSize();
   if (help->helpNeededForKey(kMenuCloseOrangeBarHelp)) {
     if (landscape()) {
-      help->displayHelp(localized("helpMessage1"), ui::Point{v.width - 150, v.height * 0.5}, 2, 1, this, 0);
+      help->displayHelp(localized("helpMessage1", "text"), ui::Point{v.width - 150, v.height * 0.5}, 2, 1, this, 0);
       help->displayTouchDescriptor(4, {v.width - 70, v.height * 0.5}, this, 0);
     } else {
-      help->displayHelp(localized("helpMessage2"), ui::Point{v.width * 0.5, T + 100}, 1, 0, this, 0);
+      help->displayHelp(localized("helpMessage2", "text"), ui::Point{v.width * 0.5, T + 100}, 1, 0, this, 0);
       help->displayTouchDescriptor(3, {v.width * 0.5, T}, this, 0);
     }
   } else if (help->helpNeededForKey(kMenuCloseActiveIconHelp)) {
     if (landscape())
-      help->displayHelp(localized("helpMessage3"),
+      help->displayHelp(localized("helpMessage3", "text"),
                         ui::Point{proxy_.compassIconSize(), v.height * 0.5 - proxy_.iconSize() * 0.5}, 6, this, 1);
     else
-      help->displayHelp(localized("helpMessage3"), ui::Point{v.width * 0.5, v.height}, 4, this, 1);
+      help->displayHelp(localized("helpMessage3", "text"), ui::Point{v.width * 0.5, v.height}, 4, this, 1);
   } else if (help->helpNeededForKey(kCatalogsMenuTextualSearchHelp) && searchBar_ && searchBar_->alpha() != 0) {
-    help->displayHelp(localized("helpMessage4"),
+    help->displayHelp(localized("helpMessage4", "text"),
                       ui::Point{v.width - proxy_.compassIconSize(), proxy_.compassIconSize()}, 1, this, 2);
   }
 }

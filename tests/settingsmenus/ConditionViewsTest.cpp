@@ -71,7 +71,7 @@ class ConditionViews : public InputsTest {
 TEST_F(ConditionViews, WeatherRowShowsFiveServedDaysAndLeavesOtherCounts) {
   setenv("LANG", "en_US.UTF-8", 1);
   MenuWeatherView row;
-  EXPECT_EQ(row.standardSize(), ui::Size(5 * 35 + 20, 35 + 20));
+  EXPECT_EQ(row.standardSize(), (ui::Size{5 * 35 + 20, 35 + 20}));
   const Value five =
       conditionsOfAPlace(conditionsWith({forecastDay(0, 1, 1, 1), forecastDay(1, 0, 1, 1), forecastDay(2, 0, 0, 1),
                                          forecastDay(3, 0, 0, 0), forecastDay(4, 1, 0, 0)},
@@ -184,7 +184,7 @@ TEST_F(ConditionViews, ServedConditionsWithoutLightPollutionShowThePlaceholderCl
 TEST_F(ConditionViews, PhoneWeatherRowIsSmallerAndShowsTheDayOnly) {
   useIdiom(ui::UserInterfaceIdiom::Phone);
   MenuWeatherView row;
-  EXPECT_EQ(row.standardSize(), ui::Size(5 * 22 + 20, 22 + 20));
+  EXPECT_EQ(row.standardSize(), (ui::Size{5 * 22 + 20, 22 + 20}));
   const Value five = conditionsWith({forecastDay(0, 0, 0, 0), forecastDay(1, 0, 0, 0), forecastDay(2, 0, 0, 0),
                                      forecastDay(3, 0, 1, 0), forecastDay(4, 0, 0, 0)},
                                     2);

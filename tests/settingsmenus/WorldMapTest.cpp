@@ -137,9 +137,9 @@ TEST_F(WorldMap, GeolocationRingTurnsWhileSearchingAndStopsAtTheNextQuarterTurn)
   auto button = std::make_shared<GeolocationButton>(ui::Rect{0, 0, 100, 100});
   window().addSubview(button);
   window().layoutIfNeeded();
-  EXPECT_EQ(button->icon().bounds().size, ui::Size(77, 77));
-  EXPECT_EQ(button->centralIcon().bounds().size, ui::Size(35, 36));
-  EXPECT_EQ(button->icon().center(), ui::Point(50, 50));
+  EXPECT_EQ(button->icon().bounds().size, (ui::Size{77, 77}));
+  EXPECT_EQ(button->centralIcon().bounds().size, (ui::Size{35, 36}));
+  EXPECT_EQ(button->icon().center(), (ui::Point{50, 50}));
   int pressed = 0;
   button->addTarget([&](ui::Control&) { ++pressed; }, ui::kTouchUpInside);
   tap(*button, {50, 50});
@@ -170,8 +170,8 @@ TEST_F(WorldMap, PhoneButtonIsSmaller) {
   auto button = std::make_shared<GeolocationButton>(ui::Rect{0, 0, 60, 60});
   window().addSubview(button);
   window().layoutIfNeeded();
-  EXPECT_EQ(button->icon().bounds().size, ui::Size(40, 40));
-  EXPECT_EQ(button->centralIcon().bounds().size, ui::Size(17, 18));
+  EXPECT_EQ(button->icon().bounds().size, (ui::Size{40, 40}));
+  EXPECT_EQ(button->centralIcon().bounds().size, (ui::Size{17, 18}));
   EXPECT_TRUE(button->icon().image()) << "the bundle's phone ring";
 }
 
