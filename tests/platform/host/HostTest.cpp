@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -137,12 +138,15 @@ TEST(HeadlessHost, ComposesWhatNeedsDisplayAtMostSixtyTimesASecond) {
     window->makeKeyAndVisible();
   };
   const auto before = headlessFramesComposed();
+  const auto start = std::chrono::steady_clock::now();
   ASSERT_EQ(runHeadless(o, launch), 0);
+  const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const auto frames = headlessFramesComposed() - before;
-  // Composing a screen takes its time on a loaded machine: more than one frame is all
-  // that is certain; never more than the cycle allows.
+  // Composing a screen takes its time on a loaded machine, and a loaded machine also
+  // stretches the run: more than one frame is all that is certain, and never more than
+  // sixty a second of the time the run really took.
   EXPECT_GE(frames, 2u);
-  EXPECT_LE(frames, 32u);
+  EXPECT_LE(double(frames), 60 * elapsed + 2) << "over " << elapsed << " s";
   EXPECT_GE(spinner->draws, int(frames));
 
   // Nothing moving: after the first frames, nothing more is composed.
