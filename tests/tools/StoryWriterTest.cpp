@@ -2,7 +2,12 @@
 // and the sample story's visibility masks follow Orion's altitude (up on winter evenings
 // in the north, never from the far south's summer nights... and the far north in June).
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <filesystem>
+
+#include "Bundle.h"
+#include "StoryArt.h"
 #include "StoryWriter.h"
 #include "ToolsTestSupport.h"
 #include "platform/foundation/PropertyList.h"
@@ -47,6 +52,74 @@ TEST(StoryWriter, EveryStoryFileIsInTheBundleAndReadable) {
     else
       EXPECT_TRUE(readPropertyListFile(path).ok());
   }
+}
+
+// The chart takes its stars from the star file: only those in the box and bright enough,
+// and a file that is not whole records is refused rather than drawn from half a star.
+TEST(StoryWriter, TheChartReadsItsStarsFromTheStarFile) {
+  char pattern[] = "/tmp/velmora-chart-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string dir = pattern;
+  const auto record = [](const char* name, uint32_t hip, float ra, float de, float magnitude) {
+    StarRecord r;
+    r.name = name;
+    r.hip = hip;
+    r.rightAscension = ra;
+    r.declination = de;
+    r.magnitude = magnitude;
+    return r.encode();
+  };
+  std::vector<uint8_t> bytes;
+  for (const auto& r : {record("Rigel", 24436, 78.63f, -8.2f, 0.1f), record("Sirius", 32349, 101.3f, -16.7f, -1.5f),
+                        record("", 26000, 80.0f, 2.0f, 6.0f), record("Saiph", 27366, 86.94f, -9.67f, 2.1f)})
+    bytes.insert(bytes.end(), r.begin(), r.end());
+  ASSERT_TRUE(writeBundleFile(dir, "stars.bin", bytes));
+  std::vector<StarRecord> stars;
+  ASSERT_TRUE(readChartStars(dir + "/stars.bin", SkyBox{75, 93, -13, 13, 4.5f}, stars));
+  ASSERT_EQ(stars.size(), 2u) << "Sirius lies outside, the sixth-magnitude star is too faint";
+  EXPECT_EQ(stars[0].name, "Rigel");
+  EXPECT_EQ(stars[1].name, "Saiph");
+
+  bytes.resize(bytes.size() - 10);
+  ASSERT_TRUE(writeBundleFile(dir, "cut.bin", bytes));
+  stars.clear();
+  EXPECT_FALSE(readChartStars(dir + "/cut.bin", SkyBox{75, 93, -13, 13, 4.5f}, stars));
+  EXPECT_FALSE(readChartStars(dir + "/none.bin", SkyBox{75, 93, -13, 13, 4.5f}, stars));
+  EXPECT_TRUE(stars.empty());
+  std::filesystem::remove_all(dir);
+}
+
+// The bundle's chart, animation picture and movie are made: the chart has its bright stars
+// (not a blank sky) and the animation names its picture, which the story folder holds.
+TEST(StoryWriter, TheSampleStoryChartAndAnimationPictureAreThere) {
+  const std::string folder = kBundle + "/velmoraSampleStories/com.velmora.stories.orion";
+  std::vector<StarRecord> stars;
+  ASSERT_TRUE(readChartStars(kBundle + "/stars_search.bin", SkyBox{75, 93, -13, 13, 4.5f}, stars));
+  bool betelgeuse = false, rigel = false;
+  for (const StarRecord& s : stars) {
+    betelgeuse = betelgeuse || s.hip == 27989;
+    rigel = rigel || s.hip == 24436;
+  }
+  EXPECT_TRUE(betelgeuse && rigel);
+  EXPECT_GT(stars.size(), 20u) << "the fainter stars of the constellation too";
+
+  Result<Value> belt = readPropertyListFile(folder + "/belt.plist");
+  ASSERT_TRUE(belt.ok());
+  std::vector<std::string> types;
+  std::string picture;
+  for (std::size_t i = 0; i < belt.value().size(); ++i) {
+    const Value& entry = belt.value()[i];
+    types.push_back(entry["Type"].isString() ? entry["Type"].string() : "");
+    if (types.back() == "Image") picture = entry["ImageName"].string();
+  }
+  EXPECT_EQ(types, (std::vector<std::string>{"Line", "Text", "Image"}));
+  ASSERT_FALSE(picture.empty());
+  EXPECT_NE(graphics::Image::load(folder + "/" + picture), nullptr);
+  // The movie is a Theora stream in Ogg (the frames drawn by the generator).
+  const std::vector<uint8_t> clip = readBytes(folder + "/clip.ogv");
+  const std::string head(clip.begin(), clip.begin() + std::min<std::size_t>(clip.size(), 64));
+  EXPECT_EQ(head.substr(0, 4), "OggS");
+  EXPECT_NE(head.find("\x80theora"), std::string::npos);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "Bundle.h"
 #include "JpegEncoder.h"
+#include "StoryArt.h"
 #include "platform/foundation/Value.h"
 
 namespace velmora::bundlegen {
@@ -110,52 +111,6 @@ constexpr char kSampleId[] = "com.velmora.stories.orion";
 constexpr double kOrionRa = 5.6, kOrionDe = -1.0;  // hours, degrees
 constexpr double kDegree = M_PI / 180;
 
-// Orion's bright stars: right ascension (degrees), declination (degrees), magnitude.
-struct ChartStar {
-  const char* name;
-  double ra, de, magnitude;
-};
-const ChartStar kOrionStars[] = {
-    {"Betelgeuse", 88.79, 7.41, 0.5}, {"Rigel", 78.63, -8.20, 0.1},   {"Bellatrix", 81.28, 6.35, 1.6},
-    {"Saiph", 86.94, -9.67, 2.1},     {"Alnitak", 85.19, -1.94, 1.8}, {"Alnilam", 84.05, -1.20, 1.7},
-    {"Mintaka", 83.00, -0.30, 2.2},   {"Meissa", 83.78, 9.93, 3.4},
-};
-
-// The chart: the stars seen from the centre of the constellation, east to the left,
-// with the figure's lines; 320 x 480 pixels.
-cairo_surface_t* drawChart() {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 320, 480);
-  cairo_t* cr = cairo_create(surface);
-  cairo_set_source_rgb(cr, 0.02, 0.04, 0.10);
-  cairo_paint(cr);
-  const auto place = [](const ChartStar& s) {
-    return std::pair<double, double>{160 - (s.ra - 84.0) * 22, 240 - (s.de + 0.5) * 22};
-  };
-  cairo_set_source_rgba(cr, 0.3, 0.5, 0.9, 0.8);
-  cairo_set_line_width(cr, 1.5);
-  const int figure[][2] = {{0, 2}, {0, 4}, {2, 6}, {4, 5}, {5, 6}, {4, 3}, {6, 1}, {0, 7}, {2, 7}};
-  for (const auto& l : figure) {
-    auto a = place(kOrionStars[l[0]]), b = place(kOrionStars[l[1]]);
-    cairo_move_to(cr, a.first, a.second);
-    cairo_line_to(cr, b.first, b.second);
-  }
-  cairo_stroke(cr);
-  for (const ChartStar& s : kOrionStars) {
-    auto p = place(s);
-    cairo_set_source_rgb(cr, 1, 0.95, 0.85);
-    cairo_arc(cr, p.first, p.second, 7 - 1.5 * s.magnitude, 0, 2 * M_PI);
-    cairo_fill(cr);
-    cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, 11);
-    cairo_set_source_rgb(cr, 0.7, 0.75, 0.85);
-    cairo_move_to(cr, p.first + 8, p.second + 4);
-    cairo_show_text(cr, s.name);
-  }
-  cairo_destroy(cr);
-  cairo_surface_flush(surface);
-  return surface;
-}
-
 std::vector<uint8_t> rgbOf(cairo_surface_t* surface) {
   const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
   const int stride = cairo_image_surface_get_stride(surface);
@@ -212,6 +167,21 @@ Value animationDescriptor() {
                          {"Position", Value(D{{"ra", 84.0}, {"de", -3.5}})},
                          {"Justification", "Left"},
                          {"Color", colour(1, 1, 1)}});
+  // The nebula itself fades in below the belt, two degrees wide on the sky.
+  entries.emplace_back(
+      D{{"Type", "Image"},
+        {"Referential", "Equatorial"},
+        {"Order", "Front"},
+        {"StartTime", 2},
+        {"Duration", 4},
+        {"NbRepeats", 1},
+        {"RemainsAfterDuration", 1},
+        {"ImageName", "nebula.png"},
+        {"Position", Value(D{{"ra", 83.82}, {"de", -5.39}})},
+        {"ChangesWithFov", true},
+        {"Width", 2},
+        {"Height", 2},
+        {"Alpha", Value(A{Value(D{{"StartValue", 0}, {"StopValue", 1}, {"Duration", 2}, {"Type", "EaseIn"}})})}});
   return Value(std::move(entries));
 }
 
@@ -234,7 +204,7 @@ const std::vector<std::string>& sampleStoryFiles() {
   static const std::vector<std::string> files = [] {
     std::vector<std::string> f;
     for (const char* name : {"productDescription.xml", "section00.plist", "section10.plist", "belt.plist",
-                             "orionChart.png", "com.velmora.stories.orion.jpg"})
+                             "orionChart.png", "nebula.png", "com.velmora.stories.orion.jpg"})
       f.push_back(std::string(kSampleFolder) + "/" + name);
     return f;
   }();
@@ -245,9 +215,16 @@ bool writeSampleStory(const std::string& bundle) {
   const std::string dir = bundle + "/" + kSampleFolder;
   std::error_code error;
   std::filesystem::create_directories(dir, error);
-  cairo_surface_t* chart = drawChart();
+  // The chart shows the stars the program itself will show: those of the star file
+  // written earlier in this generation.
+  std::vector<StarRecord> stars;
+  if (!readChartStars(bundle + "/stars_search.bin", SkyBox{75, 93, -13, 13, 4.5f}, stars)) return false;
+  cairo_surface_t* chart = drawChart(stars);
+  cairo_surface_t* nebulaPicture = drawNebula(128);
   const bool chartWritten =
-      cairo_surface_write_to_png(chart, (dir + "/orionChart.png").c_str()) == CAIRO_STATUS_SUCCESS;
+      cairo_surface_write_to_png(chart, (dir + "/orionChart.png").c_str()) == CAIRO_STATUS_SUCCESS &&
+      cairo_surface_write_to_png(nebulaPicture, (dir + "/nebula.png").c_str()) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(nebulaPicture);
   const std::vector<uint8_t> cover = encodeJpeg(rgbOf(chart), 320, 480, 85);
   cairo_surface_destroy(chart);
   if (!chartWritten || !writeBundleFile(dir, std::string(kSampleId) + ".jpg", cover)) return false;

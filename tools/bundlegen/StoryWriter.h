@@ -11,10 +11,11 @@ namespace velmora::bundlegen {
 
 // The sample story "velmoraSampleStories/com.velmora.stories.orion": its descriptor, with
 // visibility masks computed from Orion's altitude at each latitude, half month and hour;
-// two chapters; a chart of Orion's bright stars drawn with cairo; a line with arrow
-// heads and a label animated on the map; actions that turn the map; its cover
+// two chapters; a chart of Orion drawn with cairo from the stars of the bundle's star
+// file (so it needs writeStars first); a line with an arrow head, a label and a picture
+// of the nebula animated on the map; actions that turn the map; its cover
 // "com.velmora.stories.orion.jpg". Its sound and movie are encoded at build time
-// (CMakeLists.txt), not here.
+// (CMakeLists.txt; the movie's frames come from writeClipFrames), not here.
 const std::vector<std::string>& sampleStoryFiles();
 bool writeSampleStory(const std::string& bundle);
 // Whether Orion (RA 5.6 h, dec -1 degree) stands 15 degrees or more above the horizon

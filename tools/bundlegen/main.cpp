@@ -28,6 +28,7 @@
 #include "SpaceSliderWriter.h"
 #include "StarSource.h"
 #include "StarsWriter.h"
+#include "StoryArt.h"
 #include "StoryWriter.h"
 #include "StringsWriter.h"
 #include "TouchedWriter.h"
@@ -62,8 +63,10 @@ int usage() {
                "                         [--kstars DIR] [--satellites DIR] [--tables DIR]\n"
                "                         [--verify] [--stats] [--check]\n"
                "       velmora_bundlegen --ogg-serials FILE\n"
+               "       velmora_bundlegen --story-frames DIR\n"
                "  --check   verify and print statistics of an existing bundle without generating\n"
-               "  --ogg-serials  number the streams of an encoded Ogg FILE 1, 2, ... (reproducible bytes)\n");
+               "  --ogg-serials  number the streams of an encoded Ogg FILE 1, 2, ... (reproducible bytes)\n"
+               "  --story-frames  draw the frames of the sample story's movie into DIR\n");
   return 2;
 }
 
@@ -168,6 +171,12 @@ int main(int argc, char** argv) {
         return 1;
       }
       return 0;
+    } else if (a == "--story-frames") {
+      // A build step of its own: the frames the sample story's movie is encoded from.
+      std::string dir;
+      if (!value(dir)) return usage();
+      ::mkdir(dir.c_str(), 0755);
+      return bundlegen::writeClipFrames(dir, 10) ? 0 : 1;
     } else if (a == "--verify")
       verify = true;
     else if (a == "--stats")

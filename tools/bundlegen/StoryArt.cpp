@@ -1,0 +1,172 @@
+#include "StoryArt.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <utility>
+
+#include "platform/foundation/Log.h"
+
+namespace velmora::bundlegen {
+namespace {
+
+constexpr double kDegree = M_PI / 180;
+
+// The figure of Orion by Hipparcos numbers: Betelgeuse, Bellatrix, Meissa, the belt
+// (Alnitak, Alnilam, Mintaka), Saiph and Rigel.
+constexpr uint32_t kBetelgeuse = 27989, kBellatrix = 25336, kMeissa = 26207, kAlnitak = 26727, kAlnilam = 26311,
+                   kMintaka = 25930, kSaiph = 27366, kRigel = 24436;
+constexpr uint32_t kFigure[][2] = {{kBetelgeuse, kBellatrix}, {kBetelgeuse, kAlnitak}, {kBellatrix, kMintaka},
+                                   {kAlnitak, kAlnilam},       {kAlnilam, kMintaka},    {kAlnitak, kSaiph},
+                                   {kMintaka, kRigel},         {kBetelgeuse, kMeissa},  {kBellatrix, kMeissa}};
+
+// The chart's centre and scale: the middle of the belt, 22 pixels a degree.
+constexpr double kChartRa = 84.0, kChartDe = -0.5, kPixelsPerDegree = 22;
+
+std::pair<double, double> chartPoint(double ra, double de) {
+  return {160 - (ra - kChartRa) * std::cos(de * kDegree) * kPixelsPerDegree, 240 - (de - kChartDe) * kPixelsPerDegree};
+}
+
+void paintNebula(cairo_t* cr, double cx, double cy, double radius) {
+  // Two overlapping glows, the brighter one off centre as on long exposures, and the
+  // four stars of the Trapezium at the heart.
+  const struct {
+    double dx, dy, r, red, green, blue, alpha;
+  } glows[] = {{0, 0, 1.0, 0.75, 0.25, 0.35, 0.55}, {-0.12, -0.08, 0.55, 1.0, 0.55, 0.55, 0.8}};
+  for (const auto& g : glows) {
+    const double x = cx + g.dx * radius, y = cy + g.dy * radius, r = g.r * radius;
+    cairo_pattern_t* glow = cairo_pattern_create_radial(x, y, 0, x, y, r);
+    cairo_pattern_add_color_stop_rgba(glow, 0, g.red, g.green, g.blue, g.alpha);
+    cairo_pattern_add_color_stop_rgba(glow, 1, g.red, g.green, g.blue, 0);
+    cairo_set_source(cr, glow);
+    cairo_arc(cr, x, y, r, 0, 2 * M_PI);
+    cairo_fill(cr);
+    cairo_pattern_destroy(glow);
+  }
+  const double trapezium[][2] = {{-0.06, -0.05}, {0.05, -0.04}, {-0.03, 0.06}, {0.07, 0.05}};
+  cairo_set_source_rgb(cr, 1, 1, 0.95);
+  for (const auto& t : trapezium) {
+    cairo_arc(cr, cx + t[0] * radius, cy + t[1] * radius, std::max(0.8, radius * 0.025), 0, 2 * M_PI);
+    cairo_fill(cr);
+  }
+}
+
+}  // namespace
+
+bool readChartStars(const std::string& starFile, const SkyBox& box, std::vector<StarRecord>& out) {
+  std::ifstream in(starFile, std::ios::binary);
+  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (!in.good() && !in.eof()) {
+    logLine("bundlegen: the star file %s cannot be read for the story chart", starFile.c_str());
+    return false;
+  }
+  if (bytes.empty() || bytes.size() % StarRecord::kSize != 0) {
+    logLine("bundlegen: the star file %s is missing or not whole records (%zu bytes)", starFile.c_str(),
+            bytes.size());
+    return false;
+  }
+  for (std::size_t at = 0; at < bytes.size(); at += StarRecord::kSize) {
+    std::optional<StarRecord> r = StarRecord::decode(std::span<const uint8_t>(bytes).subspan(at));
+    if (!r || r->magnitude > box.faintest) continue;
+    if (r->rightAscension < box.raMin || r->rightAscension > box.raMax || r->declination < box.deMin ||
+        r->declination > box.deMax)
+      continue;
+    out.push_back(std::move(*r));
+  }
+  return true;
+}
+
+cairo_surface_t* drawChart(const std::vector<StarRecord>& stars) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 320, 480);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_source_rgb(cr, 0.02, 0.04, 0.10);
+  cairo_paint(cr);
+  const auto find = [&](uint32_t hip) -> const StarRecord* {
+    for (const StarRecord& s : stars)
+      if (s.hip == hip) return &s;
+    return nullptr;
+  };
+  cairo_set_source_rgba(cr, 0.3, 0.5, 0.9, 0.8);
+  cairo_set_line_width(cr, 1.5);
+  for (const auto& line : kFigure) {
+    const StarRecord *a = find(line[0]), *b = find(line[1]);
+    if (!a || !b) continue;
+    auto pa = chartPoint(a->rightAscension, a->declination), pb = chartPoint(b->rightAscension, b->declination);
+    cairo_move_to(cr, pa.first, pa.second);
+    cairo_line_to(cr, pb.first, pb.second);
+  }
+  cairo_stroke(cr);
+  auto nebula = chartPoint(83.82, -5.39);
+  paintNebula(cr, nebula.first, nebula.second, 14);
+  cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, 11);
+  for (const StarRecord& s : stars) {
+    auto p = chartPoint(s.rightAscension, s.declination);
+    cairo_set_source_rgb(cr, 1, 0.95, 0.85);
+    cairo_arc(cr, p.first, p.second, std::max(1.0, 7 - 1.5 * double(s.magnitude)), 0, 2 * M_PI);
+    cairo_fill(cr);
+    if (s.name.empty() || s.magnitude >= 2.5f) continue;
+    cairo_set_source_rgb(cr, 0.7, 0.75, 0.85);
+    cairo_move_to(cr, p.first + 8, p.second + 4);
+    cairo_show_text(cr, s.name.c_str());
+  }
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  return surface;
+}
+
+cairo_surface_t* drawNebula(int size) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
+  cairo_t* cr = cairo_create(surface);
+  paintNebula(cr, size / 2.0, size / 2.0, size / 2.0);
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  return surface;
+}
+
+bool writeClipFrames(const std::string& dir, int count) {
+  // Faint background stars from a fixed sequence, so every build draws the same frames.
+  uint32_t seed = 12345;
+  const auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return double(seed >> 8) / double(1u << 24);
+  };
+  struct Dot {
+    double x, y, r;
+  };
+  std::vector<Dot> dots;
+  for (int i = 0; i < 40; ++i) dots.push_back(Dot{next() * 2 - 1, next() * 2 - 1, 0.4 + next() * 0.8});
+  for (int frame = 0; frame < count; ++frame) {
+    // From the sword's whole field to the nebula filling the picture.
+    const double zoom = 1 + 2.0 * frame / std::max(1, count - 1);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 160, 120);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 0.01, 0.02, 0.06);
+    cairo_paint(cr);
+    cairo_set_source_rgb(cr, 0.85, 0.85, 0.9);
+    for (const Dot& d : dots) {
+      cairo_arc(cr, 80 + d.x * 80 * zoom, 60 + d.y * 80 * zoom, d.r * std::sqrt(zoom), 0, 2 * M_PI);
+      cairo_fill(cr);
+    }
+    paintNebula(cr, 80, 60, 18 * zoom);
+    cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, 12);
+    cairo_set_source_rgb(cr, 0.9, 0.9, 0.95);
+    cairo_move_to(cr, 6, 114);
+    cairo_show_text(cr, "M42");
+    cairo_destroy(cr);
+    char name[32];
+    std::snprintf(name, sizeof name, "/clipFrame%02d.png", frame);
+    const bool ok = cairo_surface_write_to_png(surface, (dir + name).c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    if (!ok) {
+      logLine("bundlegen: cannot write the movie frame %s%s", dir.c_str(), name);
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace velmora::bundlegen
