@@ -157,10 +157,6 @@ bool GLContext::presentRenderbuffer(unsigned target) {
   glGetRenderbufferParameterivOES(GL_RENDERBUFFER_OES, GL_RENDERBUFFER_WIDTH_OES, &w);
   glGetRenderbufferParameterivOES(GL_RENDERBUFFER_OES, GL_RENDERBUFFER_HEIGHT_OES, &h);
   if (w <= 0 || h <= 0) return false;
-  std::vector<std::uint8_t>& pixels = readBack_;
-  pixels.resize(std::size_t(w) * h * 4);
-  glPixelStorei(GL_PACK_ALIGNMENT, 4);
-  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
   double scale = drawable->drawableScale();
   // An image nobody else holds any more is written over; one still held (by whoever
   // composes it) is never touched, and a fresh one takes its place here.
@@ -176,10 +172,20 @@ bool GLContext::presentRenderbuffer(unsigned target) {
   std::shared_ptr<Image>& frame = frames_[pick];
   frame->setScale(scale);
   lastFrame_ = pick;
-  if (drawable->drawableIsOpaque())
-    frame->assignOpaqueRGBA(pixels.data(), w, h, true);
-  else
-    frame->assignRGBA(pixels.data(), w, h, true);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  if (drawable->drawableIsOpaque() && frame->stride() == w * 4) {
+    // Straight into the frame's own bytes, converted where they lie.
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, frame->data());
+    frame->convertOpaqueBottomUpRGBAInPlace();
+  } else {
+    std::vector<std::uint8_t>& pixels = readBack_;
+    pixels.resize(std::size_t(w) * h * 4);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    if (drawable->drawableIsOpaque())
+      frame->assignOpaqueRGBA(pixels.data(), w, h, true);
+    else
+      frame->assignRGBA(pixels.data(), w, h, true);
+  }
   drawable->drawableDidPresent(frame);
   return true;
 }

@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <bit>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -229,14 +230,49 @@ void Image::assignRGBA(const std::uint8_t* rgba, int width, int height, bool bot
   }
 }
 
+namespace {
+
+// One straight RGBA pixel, read as a word, as the compositor's opaque native-endian ARGB.
+inline std::uint32_t opaqueFromRGBA(std::uint32_t v) {
+  if constexpr (std::endian::native == std::endian::little)
+    return 0xFF000000u | ((v & 0xFFu) << 16) | (v & 0xFF00u) | ((v >> 16) & 0xFFu);
+  else
+    return 0xFF000000u | (v >> 8);
+}
+
+}  // namespace
+
+void Image::convertOpaqueBottomUpRGBAInPlace() {
+  // Rows y and height - 1 - y trade places as both are converted; words keep the loop
+  // in vector registers.
+  auto swapRows = [](std::uint32_t* __restrict a, std::uint32_t* __restrict b, int n) {
+    for (int x = 0; x < n; ++x) {
+      const std::uint32_t va = a[x], vb = b[x];
+      a[x] = opaqueFromRGBA(vb);
+      b[x] = opaqueFromRGBA(va);
+    }
+  };
+  int top = 0, bottom = height_ - 1;
+  for (; top < bottom; ++top, --bottom) swapRows(row(top), row(bottom), width_);
+  if (top == bottom) {  // the middle row of an odd height stays where it is
+    std::uint32_t* middle = row(top);
+    for (int x = 0; x < width_; ++x) middle[x] = opaqueFromRGBA(middle[x]);
+  }
+}
+
 void Image::assignOpaqueRGBA(const std::uint8_t* rgba, int width, int height, bool bottomUp) {
   int w = std::min(width, width_), h = std::min(height, height_);
   for (int y = 0; y < h; ++y) {
     const std::uint8_t* in = rgba + std::size_t(bottomUp ? height - 1 - y : y) * width * 4;
     std::uint32_t* out = row(y);
-    // Premultiplying by an alpha of 255 changes nothing: the bytes are only reordered.
-    for (int x = 0; x < w; ++x)
-      out[x] = 0xFF000000u | (std::uint32_t(in[4 * x]) << 16) | (std::uint32_t(in[4 * x + 1]) << 8) | in[4 * x + 2];
+    // Premultiplying by an alpha of 255 changes nothing: red and blue only swap places.
+    // Whole words in and out let the compiler do a row in vector registers, which
+    // matters for a full-screen frame read back every time it is drawn.
+    for (int x = 0; x < w; ++x) {
+      std::uint32_t v;
+      std::memcpy(&v, in + 4 * x, 4);
+      out[x] = opaqueFromRGBA(v);
+    }
   }
 }
 

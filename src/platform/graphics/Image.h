@@ -62,6 +62,10 @@ class Image {
   void assignRGBA(const std::uint8_t* rgba, int width, int height, bool bottomUp);
   // The same for a picture shown opaque: the alpha bytes are read as 255.
   void assignOpaqueRGBA(const std::uint8_t* rgba, int width, int height, bool bottomUp);
+  // Turns the image's own bytes, filled with straight RGBA rows bottom row first (a GL
+  // read-back straight into data()), into the opaque picture assignOpaqueRGBA makes:
+  // the read-back skips a copy of the whole frame.
+  void convertOpaqueBottomUpRGBAInPlace();
 
   Image(int w, int h, int stride, double scale);
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -99,4 +100,28 @@ TEST(Image, UntrustedDataIsRefusedWithALogLine) {
   EXPECT_TRUE(log.contains("unsupported size")) << log.text();
   EXPECT_EQ(Image::create(0, 4), nullptr);
   EXPECT_EQ(Image::create(Image::kMaxSide + 1, 1), nullptr);
+}
+
+// A GL read-back arrives bottom row first in straight RGBA; shown opaque, it must read
+// the same whether it was copied in or converted where it lay, odd heights included.
+TEST(Image, OpaqueReadBackConvertedInPlaceMatchesTheCopy) {
+  for (int h : {1, 2, 3, 4}) {
+    const int w = 5;
+    std::vector<std::uint8_t> rgba(std::size_t(w) * h * 4);
+    for (std::size_t i = 0; i < rgba.size(); ++i) rgba[i] = std::uint8_t(i * 37 + 11);
+    auto copied = Image::create(w, h, 1);
+    auto inPlace = Image::create(w, h, 1);
+    ASSERT_TRUE(copied && inPlace);
+    ASSERT_EQ(inPlace->stride(), w * 4);
+    copied->assignOpaqueRGBA(rgba.data(), w, h, true);
+    std::memcpy(inPlace->data(), rgba.data(), rgba.size());
+    inPlace->convertOpaqueBottomUpRGBAInPlace();
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const std::uint8_t* in = &rgba[(std::size_t(h - 1 - y) * w + x) * 4];
+        const RGBA8 expected{in[0], in[1], in[2], 255};
+        EXPECT_EQ(copied->pixel(x, y), expected) << "h " << h << " at " << x << "," << y;
+        EXPECT_EQ(inPlace->pixel(x, y), expected) << "h " << h << " at " << x << "," << y;
+      }
+  }
 }
