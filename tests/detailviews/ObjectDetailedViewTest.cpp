@@ -9,6 +9,8 @@
 #include "detailviews/DetailedViewSectionHeader.h"
 #include "detailviews/EphemerisDetailedView.h"
 #include "detailviews/IdentifiersDetailedView.h"
+#include "detailviews/VisibilityDetailedViewGraph.h"
+#include "detailviews/YearVisibilityDetailedViewGraph.h"
 #include "platform/ui/ScrollView.h"
 #include "services/Formatters.h"
 #include "support/Fingers.h"

@@ -1,0 +1,36 @@
+// The pictures heading the object pages, composed as the bands ask for them on a phone
+// screen of scale 2: a star picture of 320 x 150 points from the bundle's layers, and a
+// Moon of 130 points with its phase shadow. Aim: 20 ms or less each.
+#include <benchmark/benchmark.h>
+
+#include "detailviews/MoonImageView.h"
+#include "detailviews/StarImageView.h"
+#include "menus/MenuImages.h"
+#include "platform/foundation/Paths.h"
+
+using namespace velmora;
+
+namespace {
+
+void BM_StarPictureComposition(benchmark::State& state) {
+  Paths::setBundle(VELMORA_BUNDLE_DIR);
+  const StarLayerImages layers = StarLayerImages::fromBundle();
+  StarPictureInput input;
+  input.width = 320;
+  input.height = 150;
+  input.scale = 2;
+  input.key = 0xFFD2A1;
+  input.magnitude = 0.5f;
+  for (auto _ : state) benchmark::DoNotOptimize(composeStarPicture(input, layers));
+}
+BENCHMARK(BM_StarPictureComposition)->Unit(benchmark::kMillisecond);
+
+void BM_MoonPictureRender(benchmark::State& state) {
+  Paths::setBundle(VELMORA_BUNDLE_DIR);
+  auto face = menuImage("MoonVisibleFace.jpg");
+  auto shadow = menuImage(moonShadowImageName(moonShadowIndex(1.2, false)));
+  for (auto _ : state) benchmark::DoNotOptimize(renderMoonPicture(130, 2, false, face, shadow));
+}
+BENCHMARK(BM_MoonPictureRender)->Unit(benchmark::kMillisecond);
+
+}  // namespace
