@@ -5,8 +5,7 @@
 
 #include <cstdlib>
 
-#include "platform/foundation/Paths.h"
-#include "platform/ui/Screen.h"
+#include "MenuBench.h"
 #include "services/GeolocationManager.h"
 #include "settingsmenus/LocationMenu.h"
 
@@ -18,11 +17,8 @@ void prepareLocationMenu() {
   static bool done = false;
   if (done) return;
   done = true;
-  char pattern[] = "/tmp/velmora-locationmenubench-XXXXXX";
-  if (const char* home = mkdtemp(pattern)) Paths::setHome(home);
-  Paths::setBundle(VELMORA_BUNDLE_DIR);
+  menubench::prepareHome("locationmenubench");
   setenv("VELMORA_CONTENT_SERVER", "http://127.0.0.1:9/", 1);
-  ui::Screen::main().configure(ui::UserInterfaceIdiom::Pad, ui::InterfaceOrientation::Portrait, 1);
   // A full list of recent places, as after long use.
   GeolocationManager& places = GeolocationManager::sharedManager();
   for (int i = 0; i < 30; ++i) {
@@ -35,33 +31,14 @@ void prepareLocationMenu() {
 
 void BM_LocationMenuOpen(benchmark::State& state) {
   prepareLocationMenu();
-  auto header = std::make_shared<ui::View>(ui::Rect{0, 0, 768, 70});
-  for (auto _ : state) {
-    auto menu = std::make_shared<LocationMenu>();
-    menu->setHeaderView(header.get());
-    menu->view()->setFrame(ui::Screen::main().bounds());
-    menu->layoutSubviews();
-    benchmark::DoNotOptimize(menu->recentLocations().size());
-  }
+  auto header = menubench::tabletHeader();
+  for (auto _ : state) benchmark::DoNotOptimize(menubench::openMenu<LocationMenu>(header)->recentLocations().size());
 }
 BENCHMARK(BM_LocationMenuOpen)->Unit(benchmark::kMillisecond);
 
 void BM_LocationMenuRotateThereAndBack(benchmark::State& state) {
   prepareLocationMenu();
-  auto header = std::make_shared<ui::View>(ui::Rect{0, 0, 768, 70});
-  auto menu = std::make_shared<LocationMenu>();
-  menu->setHeaderView(header.get());
-  menu->view()->setFrame(ui::Screen::main().bounds());
-  menu->layoutSubviews();
-  for (auto _ : state) {
-    for (auto to : {ui::InterfaceOrientation::LandscapeLeft, ui::InterfaceOrientation::Portrait}) {
-      menu->willRotateToInterfaceOrientation(to, 0);
-      ui::Screen::main().configure(ui::UserInterfaceIdiom::Pad, to, 1);
-      menu->view()->setFrame(ui::Screen::main().bounds());
-      menu->didRotateFromInterfaceOrientation(to);
-    }
-    benchmark::DoNotOptimize(menu->nbColumns());
-  }
+  menubench::rotateThereAndBack<LocationMenu>(state);
 }
 BENCHMARK(BM_LocationMenuRotateThereAndBack)->Unit(benchmark::kMillisecond);
 

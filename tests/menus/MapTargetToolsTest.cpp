@@ -17,34 +17,20 @@
 #include "services/SettingsManager.h"
 #include "skymap/Skyview.h"
 #include "support/Fingers.h"
+#include "support/RecordingTracker.h"
 
 namespace velmora {
 namespace {
 
 // The events sent to the default tracker, as their labels.
-class ToolEventRecorder : public AnalyticsTracker {
+class ToolEventRecorder : public testing::RecordingTracker {
  public:
   std::vector<std::string> labels;
-  void set(std::string_view name, HitValue value) override { params_[std::string(name)] = std::move(value); }
-  std::optional<std::string> get(std::string_view name) override {
-    auto it = params_.find(std::string(name));
-    return it == params_.end() ? std::nullopt : it->second;
-  }
-  void send(const HitParameters& hit) override {
-    auto type = hit.find("&t");
-    auto label = hit.find("&el");
-    auto category = hit.find("&ec");
-    if (type != hit.end() && type->second == "event" && category != hit.end() && category->second == "ui_action")
-      labels.push_back(label == hit.end() ? "?" : label->second.value_or("?"));
-  }
-  std::string name() const override { return "tools"; }
-  bool allowIDFACollection() const override { return false; }
-  void setAllowIDFACollection(bool) override {}
-  void analytics_set(std::string_view name, HitValue value) override { set(name, std::move(value)); }
-  void analytics_send(const HitParameters& hit) override { send(hit); }
 
- private:
-  HitParameters params_;
+ protected:
+  void record(const HitParameters& hit) override {
+    if (isEvent(hit) && field(hit, "&ec") == "ui_action") labels.push_back(field(hit, "&el", "?"));
+  }
 };
 
 // Every posting of the given names, with their userInfo.

@@ -7,6 +7,7 @@
 #include "menus/Menu.h"
 #include "menus/MenuAppearanceProxy.h"
 #include "menus/MenuImages.h"
+#include "support/RecordingTracker.h"
 
 using namespace velmora;
 using velmora::ui::Rect;
@@ -27,28 +28,7 @@ class SampleMenu : public Menu {
   void setIcons(bool on) { layoutHasIcons_ = on; }
 };
 
-// The screen names sent, in order.
-class ScreenViewRecorder : public AnalyticsTracker {
- public:
-  std::vector<std::string> sent;
-  void set(std::string_view name, HitValue value) override { params_[std::string(name)] = std::move(value); }
-  std::optional<std::string> get(std::string_view name) override {
-    auto it = params_.find(std::string(name));
-    return it == params_.end() ? std::nullopt : it->second;
-  }
-  void send(const HitParameters& hit) override {
-    auto type = hit.find("&t");
-    if (type != hit.end() && type->second == "screenview") sent.push_back(get("&cd").value_or("?"));
-  }
-  std::string name() const override { return "recorder"; }
-  bool allowIDFACollection() const override { return false; }
-  void setAllowIDFACollection(bool) override {}
-  void analytics_set(std::string_view name, HitValue value) override { set(name, std::move(value)); }
-  void analytics_send(const HitParameters& hit) override { send(hit); }
-
- private:
-  HitParameters params_;
-};
+using velmora::testing::ScreenViewRecorder;
 
 }  // namespace
 

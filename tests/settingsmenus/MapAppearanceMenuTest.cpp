@@ -15,35 +15,21 @@
 #include "settingsmenus/SettingsMenus.h"
 #include "skymap/MapAppearanceLayout.h"
 #include "skymap/MapAppearanceProxy.h"
+#include "support/RecordingTracker.h"
 
 namespace velmora::testing {
 namespace {
 
 // The events sent on the default tracker: category, action, label and value.
-class ThemeEventRecorder : public AnalyticsTracker {
+class ThemeEventRecorder : public RecordingTracker {
  public:
   std::vector<std::string> events;
-  void set(std::string_view name, HitValue value) override { params_[std::string(name)] = std::move(value); }
-  std::optional<std::string> get(std::string_view name) override {
-    auto it = params_.find(std::string(name));
-    return it == params_.end() ? std::nullopt : it->second;
-  }
-  void send(const HitParameters& hit) override {
-    auto field = [&](const char* key) {
-      auto it = hit.find(key);
-      return it == hit.end() ? std::string("-") : it->second.value_or("-");
-    };
-    if (field("&t") == "event")
-      events.push_back(field("&ec") + " " + field("&ea") + " " + field("&el") + " " + field("&ev"));
-  }
-  std::string name() const override { return "themes"; }
-  bool allowIDFACollection() const override { return false; }
-  void setAllowIDFACollection(bool) override {}
-  void analytics_set(std::string_view name, HitValue value) override { set(name, std::move(value)); }
-  void analytics_send(const HitParameters& hit) override { send(hit); }
 
- private:
-  HitParameters params_;
+ protected:
+  void record(const HitParameters& hit) override {
+    if (isEvent(hit))
+      events.push_back(field(hit, "&ec") + " " + field(hit, "&ea") + " " + field(hit, "&el") + " " + field(hit, "&ev"));
+  }
 };
 
 class MapThemesMenu : public InputsTest {

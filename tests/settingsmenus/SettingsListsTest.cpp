@@ -9,35 +9,21 @@
 #include "services/SettingsManager.h"
 #include "settingsmenus/SettingsSelectionLists.h"
 #include "skymap/MapAppearanceLayout.h"
+#include "support/RecordingTracker.h"
 
 namespace velmora::testing {
 namespace {
 
 // The events sent on the default tracker, as "label value".
-class SettingsListEvents : public AnalyticsTracker {
+class SettingsListEvents : public RecordingTracker {
  public:
   std::vector<std::string> events;
-  void set(std::string_view name, HitValue value) override { params_[std::string(name)] = std::move(value); }
-  std::optional<std::string> get(std::string_view name) override {
-    auto it = params_.find(std::string(name));
-    return it == params_.end() ? std::nullopt : it->second;
-  }
-  void send(const HitParameters& hit) override {
-    auto field = [&](const char* key) {
-      auto it = hit.find(key);
-      return it == hit.end() ? std::string("-") : it->second.value_or("-");
-    };
-    if (field("&t") == "event" && field("&ec") == "ui_action" && field("&ea") == "button_press")
-      events.push_back(field("&el") + " " + field("&ev"));
-  }
-  std::string name() const override { return "lists"; }
-  bool allowIDFACollection() const override { return false; }
-  void setAllowIDFACollection(bool) override {}
-  void analytics_set(std::string_view name, HitValue value) override { set(name, std::move(value)); }
-  void analytics_send(const HitParameters& hit) override { send(hit); }
 
- private:
-  HitParameters params_;
+ protected:
+  void record(const HitParameters& hit) override {
+    if (isEvent(hit) && field(hit, "&ec") == "ui_action" && field(hit, "&ea") == "button_press")
+      events.push_back(field(hit, "&el") + " " + field(hit, "&ev"));
+  }
 };
 
 class SettingsListsTest : public InputsTest {

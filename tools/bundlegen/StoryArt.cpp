@@ -19,8 +19,8 @@ constexpr double kDegree = M_PI / 180;
 constexpr uint32_t kBetelgeuse = 27989, kBellatrix = 25336, kMeissa = 26207, kAlnitak = 26727, kAlnilam = 26311,
                    kMintaka = 25930, kSaiph = 27366, kRigel = 24436;
 constexpr uint32_t kFigure[][2] = {{kBetelgeuse, kBellatrix}, {kBetelgeuse, kAlnitak}, {kBellatrix, kMintaka},
-                                   {kAlnitak, kAlnilam},       {kAlnilam, kMintaka},    {kAlnitak, kSaiph},
-                                   {kMintaka, kRigel},         {kBetelgeuse, kMeissa},  {kBellatrix, kMeissa}};
+                                   {kAlnitak, kAlnilam},      {kAlnilam, kMintaka},    {kAlnitak, kSaiph},
+                                   {kMintaka, kRigel},        {kBetelgeuse, kMeissa},  {kBellatrix, kMeissa}};
 
 // The chart's centre and scale: the middle of the belt, 22 pixels a degree.
 constexpr double kChartRa = 84.0, kChartDe = -0.5, kPixelsPerDegree = 22;
@@ -63,8 +63,7 @@ bool readChartStars(const std::string& starFile, const SkyBox& box, std::vector<
     return false;
   }
   if (bytes.empty() || bytes.size() % StarRecord::kSize != 0) {
-    logLine("bundlegen: the star file %s is missing or not whole records (%zu bytes)", starFile.c_str(),
-            bytes.size());
+    logLine("bundlegen: the star file %s is missing or not whole records (%zu bytes)", starFile.c_str(), bytes.size());
     return false;
   }
   for (std::size_t at = 0; at < bytes.size(); at += StarRecord::kSize) {
