@@ -1,8 +1,14 @@
 #include "browser/CatalogBrowser.h"
 
+#include "browser/CatalogAsteroidsView.h"
+#include "browser/CatalogCometsViews.h"
+#include "browser/CatalogMeteorsView.h"
+#include "browser/CatalogMoonViews.h"
 #include "browser/CatalogObjectLists.h"
+#include "browser/CatalogPhotosView.h"
 #include "browser/CatalogRecentListView.h"
 #include "browser/CatalogRootView.h"
+#include "browser/CatalogSatellitesViews.h"
 #include "browser/CatalogsMenuIPad.h"
 #include "browser/CatalogsMenuIPhone.h"
 #include "menus/MenuAppearanceProxy.h"
@@ -57,6 +63,12 @@ void registerCatalogBrowser(MenuManager& menuManager) {
   CatalogRootView::registerCatalogPage("Planets", [] { return std::make_shared<CatalogPlanetsView>(); });
   CatalogRootView::registerCatalogPage("DwarfPlanets", [] { return std::make_shared<CatalogDwarfPlanetsView>(); });
   CatalogRootView::registerCatalogPage("Constellations", [] { return std::make_shared<CatalogConstellationsView>(); });
+  CatalogRootView::registerCatalogPage("Photos", [] { return std::make_shared<CatalogPhotosView>(); });
+  CatalogRootView::registerCatalogPage("Meteors", [] { return std::make_shared<CatalogMeteorsView>(); });
+  CatalogRootView::registerCatalogPage("MoonElements", [] { return std::make_shared<CatalogMoonElementsView>(); });
+  CatalogRootView::registerCatalogPage("Comets", [] { return std::make_shared<CatalogCometsView>(); });
+  CatalogRootView::registerCatalogPage("Asteroids", [] { return std::make_shared<CatalogAsteroidsView>(); });
+  CatalogRootView::registerCatalogPage("Satellites", [] { return std::make_shared<CatalogSatellitesTypesView>(); });
   menuManager.setMenuMaker(MenuManager::kFindIconTag, []() -> std::shared_ptr<Menu> {
     if (MenuAppearanceProxy::proxy().isIPad()) return std::make_shared<CatalogsMenuIPad>();
     return std::make_shared<CatalogsMenuIPhone>();

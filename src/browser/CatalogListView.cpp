@@ -137,10 +137,7 @@ void CatalogListView::openObjectRow(const Value& recentEntry, const Value& row,
   if (recentEntry.isDictionary()) FavoritesCatalog::sharedCatalog().addObjectToRecent(recentEntry);
   CatalogsMenuContentManager* manager = catalogsMenuContentManager();
   if (!manager) return;
-  if (auto pane = manager->objectContentView()) {
-    showObjectInPane(*pane, row);
-    return;
-  }
+  if (auto pane = manager->objectContentView(); pane && showObjectInPane(*pane, row)) return;
   if (makeObjectPage) pushObjectContent(makeObjectPage());
 }
 

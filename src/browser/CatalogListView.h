@@ -15,8 +15,8 @@
 //   tableFrame(bounds)           where the table stands (x = 2m, width less 2m here)
 // What it is given:
 //   openObjectRow(recent, row, make)  files the recent entry, then pushes the object page
-//                                made for the row (a tablet's object pane takes it instead,
-//                                through showObjectInPane)
+//                                made for the row (a tablet's object pane takes it instead
+//                                when showObjectInPane can give it the row's object)
 //   displayedRows()              the rows the table shows (visible ones while showVisibleOnly)
 // Main thread only.
 #include <functional>
@@ -46,7 +46,7 @@ class CatalogListView : public CatalogsMenuContent, public ui::TableViewDataSour
   void didRotateFromInterfaceOrientation(ui::InterfaceOrientation from) override;
   void layoutSubviews() override;
   void toggleVisibility() override;
-  void swipesDetected();
+  virtual void swipesDetected();
 
   int numberOfRowsInSection(ui::TableView&, int) override { return int(displayedRows().size()); }
   std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, ui::IndexPath path) override;
@@ -55,7 +55,7 @@ class CatalogListView : public CatalogsMenuContent, public ui::TableViewDataSour
 
   const Value::Array& displayedRows() const { return showVisibleOnly() ? visibleRows_ : rows_; }
   const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
-  std::string scrollPositionKey() const;
+  virtual std::string scrollPositionKey() const;
 
  protected:
   virtual CatalogListRows fetchRows() = 0;
@@ -64,8 +64,9 @@ class CatalogListView : public CatalogsMenuContent, public ui::TableViewDataSour
   virtual void didSelectRow(const Value& row) = 0;
   virtual long long scrollNumber() const { return 0; }
   virtual ui::Rect tableFrame(const ui::Rect& bounds) const;
-  // The tablet's object pane already shows a page: give it the row's object.
-  virtual void showObjectInPane(CatalogsMenuContent&, const Value&) {}
+  // The tablet's object pane already shows a page: give it the row's object, or answer
+  // false (the pane shows another kind of object) to have a new page pushed instead.
+  virtual bool showObjectInPane(CatalogsMenuContent&, const Value&) { return false; }
   // The page is made only when it is to be pushed (a page made sends its screen view).
   void openObjectRow(const Value& recentEntry, const Value& row,
                      const std::function<std::shared_ptr<CatalogsMenuContent>()>& makeObjectPage);

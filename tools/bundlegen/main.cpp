@@ -14,6 +14,7 @@
 #include "BestObjectsWriter.h"
 #include "Bundle.h"
 #include "ConstellationWriter.h"
+#include "CraterSectionsWriter.h"
 #include "DeepSkySource.h"
 #include "DeepSkyWriter.h"
 #include "GeneratedSource.h"
@@ -86,8 +87,9 @@ bool generateMore(const std::string& bundle, const MoreInputs& in, GeneratedTabl
          writeAsteroids(asteroids, bundle) && readSatellites(in.satellitesDir, satellites, groups) &&
          writeSatellites(satellites, groups, bundle) &&
          readMeteorShowers(in.tablesDir + "/meteorShowers.tsv", showers) && writeMeteorShowers(showers, bundle) &&
-         readLunarFeatures(in.nomenclature, lunar) && writeLunarFeatures(lunar, bundle) && writePlanetsList(bundle) &&
-         writeStringsTables(in.tablesDir, bundle) && writeTouchedObjects(bundle, tables);
+         readLunarFeatures(in.nomenclature, lunar) && writeLunarFeatures(lunar, bundle) &&
+         writeCraterSections(lunar, bundle) && writePlanetsList(bundle) && writeStringsTables(in.tablesDir, bundle) &&
+         writeTouchedObjects(bundle, tables);
 }
 
 bool generate(const std::string& bundle, const std::string& stellarium, const std::string& openNgcPath,

@@ -1,5 +1,6 @@
 #include "platform/foundation/TextCompare.h"
 
+#include <unicode/brkiter.h>
 #include <unicode/coll.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
@@ -60,6 +61,13 @@ int compare(std::string_view a, std::string_view b) {
   UCollationResult r = collator->compareUTF8(icu::StringPiece(a.data(), static_cast<int32_t>(a.size())),
                                              icu::StringPiece(b.data(), static_cast<int32_t>(b.size())), status);
   return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
+}
+
+std::string capitalized(std::string_view text) {
+  icu::UnicodeString u = toUnicode(text);
+  // Word boundaries of the default locale, as a title is cased.
+  u.toTitle(nullptr);
+  return toUtf8(u);
 }
 
 }  // namespace TextCompare

@@ -192,6 +192,86 @@ void constellationsHologram(cairo_t* cr) {
   cairo_fill(cr);
 }
 
+// Meteors: streaks out of one radiant.
+void meteorsHologram(cairo_t* cr) {
+  cairo_set_line_width(cr, 2.5);
+  const double streaks[][4] = {{30, 30, 62, 50}, {30, 30, 44, 80}, {30, 30, 86, 26}, {30, 30, 74, 72}};
+  for (const auto& s : streaks) {
+    cairo_move_to(cr, s[0] + (s[2] - s[0]) * 0.3, s[1] + (s[3] - s[1]) * 0.3);
+    cairo_line_to(cr, s[2], s[3]);
+  }
+  cairo_stroke(cr);
+  circle(cr, 30, 30, 5);
+  cairo_fill(cr);
+}
+
+// The Moon's disc with craters.
+void moonCraterHologram(cairo_t* cr) {
+  cairo_set_line_width(cr, 2);
+  circle(cr, 50, 50, 42);
+  cairo_stroke(cr);
+  const double craters[][3] = {{36, 38, 9}, {62, 32, 6}, {58, 62, 12}, {32, 66, 5}, {74, 52, 4}};
+  for (const auto& c : craters) {
+    circle(cr, c[0], c[1], c[2]);
+    cairo_stroke(cr);
+  }
+}
+
+// A comet: a head and its spreading tail.
+void cometsHologram(cairo_t* cr) {
+  circle(cr, 72, 28, 8);
+  cairo_fill(cr);
+  cairo_set_line_width(cr, 1.8);
+  for (double spread : {-14.0, -7.0, 0.0, 7.0, 14.0}) {
+    cairo_move_to(cr, 66, 34);
+    cairo_curve_to(cr, 50, 50, 30 + spread, 66 - spread, 12 + spread, 88 - spread * 0.5);
+  }
+  cairo_stroke(cr);
+}
+
+// Asteroids: rough bodies along a belt.
+void asteroidsHologram(cairo_t* cr) {
+  cairo_save(cr);
+  cairo_translate(cr, 50, 50);
+  cairo_scale(cr, 1, 0.45);
+  circle(cr, 0, 0, 44);
+  cairo_restore(cr);
+  cairo_set_line_width(cr, 1.2);
+  cairo_stroke(cr);
+  const double rocks[][3] = {{24, 38, 7}, {56, 30, 5}, {78, 58, 8}, {40, 68, 4}};
+  for (const auto& r : rocks) {
+    cairo_move_to(cr, r[0] - r[2], r[1]);
+    cairo_line_to(cr, r[0] - r[2] * 0.3, r[1] - r[2]);
+    cairo_line_to(cr, r[0] + r[2], r[1] - r[2] * 0.5);
+    cairo_line_to(cr, r[0] + r[2] * 0.6, r[1] + r[2]);
+    cairo_line_to(cr, r[0] - r[2] * 0.5, r[1] + r[2] * 0.8);
+    cairo_close_path(cr);
+  }
+  cairo_fill(cr);
+}
+
+// A satellite: a body between two panels, on its orbit.
+void satellitesHologram(cairo_t* cr) {
+  cairo_set_line_width(cr, 1.5);
+  cairo_save(cr);
+  cairo_translate(cr, 50, 50);
+  cairo_rotate(cr, -0.5);
+  cairo_scale(cr, 1, 0.35);
+  circle(cr, 0, 0, 44);
+  cairo_restore(cr);
+  cairo_stroke(cr);
+  cairo_rectangle(cr, 44, 42, 12, 16);
+  cairo_fill(cr);
+  cairo_rectangle(cr, 20, 45, 20, 10);
+  cairo_rectangle(cr, 60, 45, 20, 10);
+  cairo_stroke(cr);
+  cairo_move_to(cr, 40, 50);
+  cairo_line_to(cr, 44, 50);
+  cairo_move_to(cr, 56, 50);
+  cairo_line_to(cr, 60, 50);
+  cairo_stroke(cr);
+}
+
 struct HologramShape {
   const char* name;
   Drawing draw;
@@ -207,6 +287,16 @@ const HologramShape kHolograms[] = {
     {"catalogueHoloDwarfPlanetsIpad.png", dwarfPlanetsHologram, 300},
     {"catalogueHoloConstellationsIphone.png", constellationsHologram, 180},
     {"catalogueHoloConstellationsIpad.png", constellationsHologram, 300},
+    {"catalogueHoloMeteorsIphone.png", meteorsHologram, 180},
+    {"catalogueHoloMeteorsIpad.png", meteorsHologram, 300},
+    {"catalogueHoloMoonCraterIphone.png", moonCraterHologram, 180},
+    {"catalogueHoloMoonCraterIpad.png", moonCraterHologram, 300},
+    {"catalogueHoloCometsIphone.png", cometsHologram, 180},
+    {"catalogueHoloCometsIpad.png", cometsHologram, 300},
+    {"catalogueHoloAsteroidsIphone.png", asteroidsHologram, 180},
+    {"catalogueHoloAsteroidsIpad.png", asteroidsHologram, 300},
+    {"catalogueHoloSatellitesIphone.png", satellitesHologram, 180},
+    {"catalogueHoloSatellitesIpad.png", satellitesHologram, 300},
 };
 
 // The separator bars: one point wide, fading towards both ends.

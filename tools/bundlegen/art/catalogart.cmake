@@ -5,7 +5,7 @@ foreach(_button allButton visibleButton idButton magnitudeButton filterButton se
     list(APPEND _catalog_art ${_button}${_idiom}.png ${_button}Nightvision${_idiom}.png)
   endforeach()
 endforeach()
-foreach(_holo Stars Planets DwarfPlanets Constellations)
+foreach(_holo Stars Planets DwarfPlanets Constellations Meteors MoonCrater Comets Asteroids Satellites)
   list(APPEND _catalog_art catalogueHolo${_holo}Iphone.png catalogueHolo${_holo}Ipad.png)
 endforeach()
 list(APPEND _catalog_art catalogueStarHoloIphone.png)

@@ -1,0 +1,178 @@
+#include "browser/CatalogPhotosView.h"
+
+#include <filesystem>
+
+#include "browser/CatalogCells.h"
+#include "browser/CatalogListSupport.h"
+#include "browser/ObjectDetailPage.h"
+#include "catalogues/DeepSkyCatalog.h"
+#include "content/share/VelmoraShareCacheFiles.h"
+#include "content/share/VelmoraShareContentManager.h"
+#include "menus/MenuAppearanceProxy.h"
+#include "menus/MenuImages.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Paths.h"
+#include "platform/graphics/Image.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr char kPhotosClassName[] = "CatalogPhotosView";
+
+std::optional<Value> photoDescriptor(const std::string& folder, const std::string& hash) {
+  if (folder.empty() || !isValidShareHash(hash)) return std::nullopt;
+  return readShareDescriptor(folder + "/" + hash + ".xml");
+}
+
+std::uint32_t photoNumber(const Value& descriptor, const char* key) {
+  const long long n = descriptor[key].toInteger();
+  return n > 0 && n <= 0xffffffffLL ? std::uint32_t(n) : 0;
+}
+
+}  // namespace
+
+// --- the cell ------------------------------------------------------------------------------
+
+std::string CatalogPhotosCell::reuseIdentifier() { return cellReuseIdentifier("CatalogPhotosCell"); }
+
+CatalogPhotosCell::CatalogPhotosCell(std::string imagesFolder, std::string descriptorsFolder)
+    : ui::TableViewCell(ui::TableViewCellStyle::Default, reuseIdentifier()),
+      imagesFolder_(std::move(imagesFolder)),
+      descriptorsFolder_(std::move(descriptorsFolder)) {
+  MenuAppearanceProxy& proxy = MenuAppearanceProxy::proxy();
+  imageView_ = std::make_shared<NightVisionImageView>();
+  imageView_->setClipsToBounds(true);
+  label_ = std::make_shared<ui::Label>();
+  label_->setBackgroundColor(std::nullopt);
+  label_->setTextAlignment(ui::TextAlignment::Left);
+  bottomBarView_ = std::make_shared<ColoredImageView>();
+  bottomBarView_->setColor(proxy.holo1Color());
+  bottomBarView_->setImage(menuImage("iconBarPortraitIphone.png"));
+  addSubview(imageView_);
+  addSubview(label_);
+  addSubview(bottomBarView_);
+  setBackgroundColor(std::nullopt);
+  setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+}
+
+std::string CatalogPhotosCell::titleForHash(const std::string& hash) const {
+  std::optional<Value> d = photoDescriptor(descriptorsFolder_, hash);
+  if (!d) return {};
+  if (std::string name = rowText(*d, "name"); !name.empty()) return name;
+  for (const auto& [key, prefix] : {std::pair{"messier", "M"}, std::pair{"ngc", "NGC"}, std::pair{"ic", "IC"}})
+    if (std::uint32_t number = photoNumber(*d, key)) {
+      std::string title(prefix);
+      title += std::to_string(number);
+      return title;
+    }
+  return {};
+}
+
+void CatalogPhotosCell::setImageHash(const std::string& hash) {
+  MenuAppearanceProxy& proxy = MenuAppearanceProxy::proxy();
+  label_->setAttributedText(graphics::AttributedString(
+      titleForHash(hash), isSelected() ? proxy.catalogListSelectedFontAttributes() : proxy.catalogListFontAttributes()));
+  std::shared_ptr<graphics::Image> image;
+  if (!imagesFolder_.empty() && isValidShareHash(hash)) {
+    const std::string path = imagesFolder_ + "/" + hash + ".jpg";
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec)) image = graphics::Image::load(path);
+  }
+  imageView_->setImage(std::move(image));
+  imageView_->setNeedsDisplay();
+}
+
+void CatalogPhotosCell::layoutSubviews() {
+  ui::TableViewCell::layoutSubviews();
+  const ui::Rect c = contentView().frame();
+  const double m = MenuAppearanceProxy::proxy().menuItemsMargin();
+  imageView_->setFrame(c);
+  label_->setFrame({c.x() + 2 * m, c.y(), c.width() - 2 * m, c.height()});
+  bottomBarView_->setFrame({c.x(), c.y() + c.height() - 1, c.width(), 1});
+}
+
+// --- the page ------------------------------------------------------------------------------
+
+CatalogPhotosView::CatalogPhotosView(std::string cacheRoot)
+    : CatalogListView(kPhotosClassName, "Photos"),
+      cacheRoot_(cacheRoot.empty() ? Paths::caches() + "/" + kVelmoraShareRemenantCacheFolder : std::move(cacheRoot)) {
+  const VelmoraShareFolders folders = VelmoraShareFolders::under(cacheRoot_);
+  imagesFolder_ = folders.largeDisplay;
+  descriptorsFolder_ = folders.descriptors;
+}
+
+void CatalogPhotosView::loadCacheIndexes() {
+  for (std::size_t k = 0; k < hashes_.size(); ++k) {
+    hashes_[k].clear();
+    const std::string path = cacheRoot_ + "/" + identifierIndexFileName(kShareIdentifierKinds[k]);
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) continue;  // nothing cached of that catalogue
+    Result<std::string> bytes = readFile(path);
+    if (!bytes) {
+      logLine("CatalogPhotosView: %s cannot be read", path.c_str());
+      continue;
+    }
+    // Records with a damaged hash are left out (and logged) by the reader.
+    for (IdentifierRecord& r : decodeIdentifierIndex(*bytes)) hashes_[k].push_back(std::move(r.hash));
+  }
+}
+
+CatalogListRows CatalogPhotosView::fetchRows() {
+  loadCacheIndexes();
+  return {};
+}
+
+void CatalogPhotosView::viewDidDisappear(bool animated) {
+  for (auto& section : hashes_) section.clear();
+  CatalogListView::viewDidDisappear(animated);
+}
+
+int CatalogPhotosView::numberOfRowsInSection(ui::TableView&, int section) {
+  return section >= 0 && std::size_t(section) < hashes_.size() ? int(hashes_[std::size_t(section)].size()) : 0;
+}
+
+const std::string* CatalogPhotosView::hashAt(ui::IndexPath path) const {
+  if (path.section < 0 || std::size_t(path.section) >= hashes_.size()) return nullptr;
+  const auto& section = hashes_[std::size_t(path.section)];
+  if (path.row < 0 || std::size_t(path.row) >= section.size()) return nullptr;
+  return &section[std::size_t(path.row)];
+}
+
+std::shared_ptr<ui::TableViewCell> CatalogPhotosView::cellForRowAtIndexPath(ui::TableView& table,
+                                                                            ui::IndexPath path) {
+  auto cell =
+      std::dynamic_pointer_cast<CatalogPhotosCell>(table.dequeueReusableCellWithIdentifier(CatalogPhotosCell::reuseIdentifier()));
+  if (!cell) cell = std::make_shared<CatalogPhotosCell>(imagesFolder_, descriptorsFolder_);
+  const std::string* hash = hashAt(path);
+  cell->setImageHash(hash ? *hash : std::string());
+  return cell;
+}
+
+void CatalogPhotosView::didSelectRowAtIndexPath(ui::TableView&, ui::IndexPath path) {
+  const std::string* hash = hashAt(path);
+  if (!hash) return;
+  std::optional<Value> d = photoDescriptor(descriptorsFolder_, *hash);
+  // The descriptor names the object, whatever section the photo is listed in.
+  const DeepSkyCatalog& deepSky = DeepSkyCatalog::sharedCatalog();
+  std::int32_t record = -1;
+  if (d) {
+    if (std::uint32_t m = photoNumber(*d, "messier"))
+      record = deepSky.deepSkyIndexForMessiervalue(m);
+    else if (std::uint32_t n = photoNumber(*d, "ngc"))
+      record = deepSky.deepSkyIndexForNGCvalue(n);
+    else if (std::uint32_t i = photoNumber(*d, "ic"))
+      record = deepSky.deepSkyIndexForICvalue(i);
+  }
+  if (record < 0) {
+    logLine("CatalogPhotosView: the photo %s names no object of the deep-sky catalogue", hash->c_str());
+    return;
+  }
+  CatalogsMenuContentManager* manager = catalogsMenuContentManager();
+  if (!manager) return;
+  if (auto pane = manager->objectContentView(); pane && giveObjectToPane(*pane, "D", std::uint32_t(record))) return;
+  if (auto page = objectDetailPageForKind("D", std::uint32_t(record))) pushObjectContent(page);
+}
+
+}  // namespace velmora
