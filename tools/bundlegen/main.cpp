@@ -36,6 +36,7 @@
 #include "Verify.h"
 #include "art/ArtWriter.h"
 #include "art/CatalogArt.h"
+#include "art/CloseupArt.h"
 #include "art/DetailArt.h"
 #include "art/InputArt.h"
 #include "art/LocationArt.h"
@@ -124,7 +125,7 @@ bool generate(const std::string& bundle, const std::string& stellarium, const st
          writeArt({stellarium + "/textures", VELMORA_ART_FONT}, bundle) && writeMenuArt(bundle) &&
          writeMenuIconArt(bundle) && writeCatalogArt(bundle) && writeMapToolArt(bundle) &&
          writeSpaceSliderStops(more.tablesDir + "/spaceSliderStops.tsv", bundle) && writeInputArt(bundle) &&
-         writeDetailArt(bundle) && writeLocationArt(VELMORA_WORLD_ATLAS_LAND, bundle) &&
+         writeDetailArt(bundle) && writeCloseupArt(bundle) && writeLocationArt(VELMORA_WORLD_ATLAS_LAND, bundle) &&
          writeGeneratedSource(bundle, tables) && writeMapThemes(bundle) && writeSkyTextures(stellarium, bundle) &&
          writeSpaceTextures(stellarium + "/textures", bundle) &&
          writeSpaceTables(dso, more.tablesDir + "/neighborhoodNames.tsv", bundle) &&
