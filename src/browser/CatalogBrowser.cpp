@@ -1,7 +1,12 @@
 #include "browser/CatalogBrowser.h"
 
+#include "browser/BestObjectsFiltersModalView.h"
 #include "browser/CatalogAsteroidsView.h"
+#include "browser/CatalogBestObjectsListView.h"
+#include "browser/CatalogByConstellationsViews.h"
 #include "browser/CatalogCometsViews.h"
+#include "browser/CatalogDeepskyIdSectionView.h"
+#include "browser/CatalogDeepskyIdSubsectionView.h"
 #include "browser/CatalogMeteorsView.h"
 #include "browser/CatalogMoonViews.h"
 #include "browser/CatalogObjectLists.h"
@@ -42,6 +47,37 @@ void searchInCatalogueMenu(MenuManager& manager, const std::string& text) {
   menu->searchBarRequiresSearch();
 }
 
+template <class Page>
+void registerPage(const char* id) {
+  CatalogRootView::registerCatalogPage(id, [] { return std::make_shared<Page>(); });
+}
+
+// The identifier catalogues; the object pages find their default parents here by the same ids.
+void registerDeepskyIdPages() {
+  registerPage<CatalogNGCSectionView>("NGC");
+  registerPage<CatalogICSectionView>("IC");
+  registerPage<CatalogLBNSectionView>("LBN");
+  registerPage<CatalogBarnardSectionView>("BND");
+  registerPage<CatalogLDNSectionView>("LDN");
+  registerPage<CatalogDCLdSectionView>("DCLd");
+  registerPage<CatalogMessierSubsectionView>("Messier");
+  registerPage<CatalogCaldwellSubsectionView>("Caldwell");
+  registerPage<CatalogAbellSubsectionView>("Abell");
+  registerPage<CatalogGalaxyClustersSubsectionView>("GalaxyClusters");
+  registerPage<CatalogSH2SubsectionView>("SH-2");
+  registerPage<CatalogVdBSubsectionView>("VDB");
+  const std::pair<const char*, DeepskyFamily> families[] = {{"Galaxies", DeepskyFamily::Galaxies},
+                                                            {"OpenClusters", DeepskyFamily::OpenClusters},
+                                                            {"GlobularClusters", DeepskyFamily::GlobularClusters},
+                                                            {"Nebulae", DeepskyFamily::Nebulae},
+                                                            {"PlanetaryNebulae", DeepskyFamily::PlanetaryNebulae}};
+  for (const auto& [id, family] : families) {
+    const DeepskyFamily f = family;
+    CatalogRootView::registerCatalogPage(id, [f] { return std::make_shared<CatalogDeepskyByConstellationsView>(f); });
+  }
+  registerPage<CatalogDoubleStarsByConstellationsView>("DoubleStars");
+}
+
 }  // namespace
 
 void registerCatalogBrowser(MenuManager& menuManager) {
@@ -69,6 +105,9 @@ void registerCatalogBrowser(MenuManager& menuManager) {
   CatalogRootView::registerCatalogPage("Comets", [] { return std::make_shared<CatalogCometsView>(); });
   CatalogRootView::registerCatalogPage("Asteroids", [] { return std::make_shared<CatalogAsteroidsView>(); });
   CatalogRootView::registerCatalogPage("Satellites", [] { return std::make_shared<CatalogSatellitesTypesView>(); });
+  CatalogRootView::registerCatalogPage("BestObjects", [] { return std::make_shared<CatalogBestObjectsListView>(); });
+  registerDeepskyIdPages();
+  CatalogsMenuIPhone::setTonightFiltersPageMaker([] { return std::make_shared<BestObjectsFiltersModalView>(); });
   menuManager.setMenuMaker(MenuManager::kFindIconTag, []() -> std::shared_ptr<Menu> {
     if (MenuAppearanceProxy::proxy().isIPad()) return std::make_shared<CatalogsMenuIPad>();
     return std::make_shared<CatalogsMenuIPhone>();

@@ -1,6 +1,7 @@
 #include "catalogues/NebulaCatalog.h"
 
 #include <cmath>
+#include <filesystem>
 #include <optional>
 
 #include "catalogues/DeepSkyCatalog.h"
@@ -119,6 +120,22 @@ Value NebulaCatalog::darkNebulaForIndex(uint32_t index) const {
   d.set("ldnLetter", letterText(r->ldnLetter));
   d.set("kind", "Ddrk");
   return Value(std::move(d));
+}
+
+namespace {
+uint32_t recordsInFile(const std::string& path, std::size_t recordSize) {
+  std::error_code error;
+  const auto bytes = std::filesystem::file_size(path, error);
+  return error ? 0 : static_cast<uint32_t>(bytes / recordSize);
+}
+}  // namespace
+
+uint32_t NebulaCatalog::numberOfBrightNebulae() const {
+  return recordsInFile(brightNebulaCataloguePath_, BrightNebulaRecord::kSize);
+}
+
+uint32_t NebulaCatalog::numberOfDarkNebulae() const {
+  return recordsInFile(darkNebulaCataloguePath_, DarkNebulaRecord::kSize);
 }
 
 Value NebulaCatalog::brightNebulaNamesForIndex(uint32_t index) const {

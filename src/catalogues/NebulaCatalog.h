@@ -9,6 +9,7 @@
 //   catalogContentForKey                       rows "VDB", "LBN", "SH-2", "BND", "LDN", "DCLd"
 //   brightNebulaForIndex / darkNebulaForIndex  dictionaries (kinds "Dbrg", "Ddrk")
 //   *NamesForIndex / *NameForIndex             designations and the one display name
+//   numberOf*Nebulae                           records in each file
 //   selection and distanceTo*NebulaRa          the selected nebulae and their distance to a point
 //
 // The files store positions in hundredths of a degree (formats/NebulaRecords.h);
@@ -42,6 +43,9 @@ class NebulaCatalog {
   // The display name; the empty string when the record can't be read.
   std::string brightNebulaNameForIndex(uint32_t index) const;
   std::string darkNebulaNameForIndex(uint32_t index) const;
+  // Records in the files (0 when a file can't be read): the bound of an index list.
+  uint32_t numberOfBrightNebulae() const;
+  uint32_t numberOfDarkNebulae() const;
 
   void setSelectedBrightNebulaIndex(uint32_t index) { selectedBrightNebulaIndex_ = index; }
   void setSelectedDarkNebulaIndex(uint32_t index) { selectedDarkNebulaIndex_ = index; }
