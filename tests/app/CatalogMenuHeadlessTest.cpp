@@ -29,14 +29,14 @@ TEST_F(CatalogMenuHeadlessTest, TheFindIconOpensTheTabletMenuInItsThreeModes) {
   options.headless = true;
   options.screenshot = home.file("catalogue.png");
   CatalogsMenuIPad* menu = nullptr;
-  int modes[3] = {0, 0, 0};
+  int modes[4] = {0, 0, 0, 0};
   ASSERT_EQ(host::runHeadless(options,
                               [&] {
                                 MainViewController& controller = launch();
                                 ASSERT_TRUE(pressMenuIcon(controller, MenuManager::kFindIconTag));
                                 turn();
-                                menu = dynamic_cast<CatalogsMenuIPad*>(
-                                    controller.menuManager()->menuContainer().menu());
+                                menu =
+                                    dynamic_cast<CatalogsMenuIPad*>(controller.menuManager()->menuContainer().menu());
                                 ASSERT_NE(menu, nullptr);
                                 auto settle = [&] {
                                   for (int i = 0; i < 14; ++i) {
@@ -49,17 +49,22 @@ TEST_F(CatalogMenuHeadlessTest, TheFindIconOpensTheTabletMenuInItsThreeModes) {
                                 menu->pushObjectContent(std::make_shared<HeadlessObjectPage>());
                                 settle();
                                 modes[1] = menu->mode();
+                                // Back to the lists, then the Sun from the root list.
+                                menu->backButtonPressed();
+                                settle();
                                 menu->pushObjectContentFromRoot(std::make_shared<HeadlessObjectPage>());
                                 settle();
                                 modes[2] = menu->mode();
                                 // Back to a list: tonight's page, as the screenshot shows it.
                                 menu->pushContentView(std::make_shared<CatalogBestObjectsListView>());
                                 settle();
+                                modes[3] = menu->mode();
                               }),
             0);
   EXPECT_EQ(modes[0], 1);
   EXPECT_EQ(modes[1], 2);
   EXPECT_EQ(modes[2], 3);
+  EXPECT_EQ(modes[3], 1);  // a list pushed in mode 3
   auto image = graphics::Image::load(options.screenshot);
   ASSERT_NE(image, nullptr);
   if (const char* keep = std::getenv("VELMORA_KEEP_SCREENSHOTS"))

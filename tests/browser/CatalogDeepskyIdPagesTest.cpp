@@ -11,8 +11,8 @@
 #include "BrowserTestSupport.h"
 #include "browser/CatalogByConstellationsViews.h"
 #include "browser/CatalogDeepskyIdSectionView.h"
-#include "browser/CatalogListCell.h"
 #include "browser/CatalogDeepskyIdSubsectionView.h"
+#include "browser/CatalogListCell.h"
 #include "browser/ObjectDetailPage.h"
 #include "catalogues/ConstellationsCatalog.h"
 #include "catalogues/DeepSkyCatalog.h"
@@ -97,9 +97,9 @@ class IdSampleManager : public CatalogsMenuContentManager {
   void setTitle(const std::string&, const std::string&) override {}
   void showFullScreenView(std::shared_ptr<ui::ViewController>) override {}
   void hideFullScreenView() override {}
-  std::shared_ptr<CatalogsMenuContent> objectContentView() override { return nullptr; }
+  std::shared_ptr<CatalogsMenuContent> objectContentView() override { return pane; }
   void requestsMaximalLayout() override {}
-  std::shared_ptr<CatalogsMenuContent> pushed, popped, object;
+  std::shared_ptr<CatalogsMenuContent> pushed, popped, object, pane;
   int pops = 0;
 };
 
@@ -178,8 +178,8 @@ TEST(CatalogDeepskyIdSection, DamagedIndexFilesGiveShorterLists) {
   velmora::testing::BrowserEnvironment env(ui::UserInterfaceIdiom::Pad);
   IdFixtureBundle bundle;
   std::vector<int16_t> entries = IdFixtureBundle::entries(101, bundle.dark);
-  entries[5] = -7;                          // negative
-  entries[50] = int16_t(bundle.dark);       // one past the last record
+  entries[5] = -7;                     // negative
+  entries[50] = int16_t(bundle.dark);  // one past the last record
   std::vector<uint8_t> bytes = encodeIndexList(entries);
   bytes.push_back(0x01);  // an odd trailing byte
   bundle.folder.write("ldnIndex.bin", std::string(bytes.begin(), bytes.end()));
@@ -281,6 +281,21 @@ TEST(CatalogDeepskyIdSubsection, ARowFilesItsRecentEntryAndOpensItsObject) {
     break;
   }
 
+  // A tablet's shown page takes the object only when it shows objects of the same kind.
+  auto star = std::make_shared<IdSamplePage>("S", 7);
+  manager.pane = star;
+  made.clear();
+  caldwell->didSelectRowAtIndexPath(*caldwell->tableView(), ui::IndexPath{0, 13});
+  EXPECT_EQ(made.size(), 1u);
+  EXPECT_EQ(star->objectIndex(), 7u);
+  auto deepSky = std::make_shared<IdSamplePage>("D", 0);
+  manager.pane = deepSky;
+  made.clear();
+  caldwell->didSelectRowAtIndexPath(*caldwell->tableView(), ui::IndexPath{0, 13});
+  EXPECT_TRUE(made.empty());
+  EXPECT_EQ(std::int64_t(deepSky->objectIndex()), DeepSkyCatalog::sharedCatalog().deepSkyIndexForCaldwellvalue(14));
+  manager.pane.reset();
+
   // Galaxy clusters: row r is cluster r, filed as "Dgcl".
   auto clusters = std::make_shared<CatalogGalaxyClustersSubsectionView>();
   clusters->setCatalogsMenuContentManager(&manager);
@@ -360,8 +375,8 @@ TEST(CatalogByConstellations, FamiliesListTheConstellationsHoldingThem) {
       const std::int64_t id = rows[r]["id"].toInteger();
       const int count = page->numberOfDeepskyObjectsForConstellation(std::uint32_t(id));
       EXPECT_GT(count, 0);
-      EXPECT_EQ(texts[r], rows[r][nameType == 3 ? "abreviation" : "usualName"].toString() + " ––– " +
-                              std::to_string(count));
+      EXPECT_EQ(texts[r],
+                rows[r][nameType == 3 ? "abreviation" : "usualName"].toString() + " ––– " + std::to_string(count));
       if (r > 0) {
         EXPECT_LE(rows[r - 1]["name"].toString(), rows[r]["name"].toString());  // by "name"
       }
@@ -384,10 +399,10 @@ TEST(CatalogByConstellations, ObjectsOfAConstellationAreNamedByTheirFirstNumber)
     Value object;
     const char* text;
   } cases[] = {
-      {"Messier before NGC",
-       Value(Value::Dictionary{{"messier", Value(31)}, {"NGC", Value(224)}, {"name", Value("")}}), "M 31"},
-      {"a name before the number",
-       Value(Value::Dictionary{{"NGC", Value(224)}, {"name", Value("Andromeda Galaxy")}}), "Andromeda Galaxy"},
+      {"Messier before NGC", Value(Value::Dictionary{{"messier", Value(31)}, {"NGC", Value(224)}, {"name", Value("")}}),
+       "M 31"},
+      {"a name before the number", Value(Value::Dictionary{{"NGC", Value(224)}, {"name", Value("Andromeda Galaxy")}}),
+       "Andromeda Galaxy"},
       {"IC without a name", Value(Value::Dictionary{{"IC", Value(342)}, {"name", Value("")}}), "IC 342"},
       {"nothing: the placeholder", Value(Value::Dictionary{{"name", Value(" ")}}), "Galaxy"},
       {"a name alone", Value(Value::Dictionary{{"name", Value("Leo I")}}), "Leo I"},
@@ -404,8 +419,8 @@ TEST(CatalogByConstellations, ObjectsOfAConstellationAreNamedByTheirFirstNumber)
   IdSampleManager manager;
   const std::int64_t andromeda = byConstellationId("And");
   ASSERT_GE(andromeda, 0);
-  auto galaxies = std::make_shared<CatalogDeepskyForConstellationsView>(DeepskyFamily::Galaxies,
-                                                                         std::uint32_t(andromeda));
+  auto galaxies =
+      std::make_shared<CatalogDeepskyForConstellationsView>(DeepskyFamily::Galaxies, std::uint32_t(andromeda));
   galaxies->setCatalogsMenuContentManager(&manager);
   EXPECT_EQ(galaxies->scrollPositionKey(), "CatalogGalaxiesForConstellationsView" + std::to_string(andromeda));
   const std::vector<std::string> texts = byConstellationTexts(galaxies);
@@ -463,7 +478,7 @@ TEST(CatalogByConstellations, DoubleStarsCountedFromTheCountFile) {
   EXPECT_EQ(recent["objectKind"].toString(), "S");
   EXPECT_EQ(recent["name"].toString(), "Rigel");
   // Lyra is counted but lists nothing: an empty page.
-  EXPECT_TRUE(byConstellationTexts(std::make_shared<CatalogDoubleStarsForConstellationsView>(std::uint32_t(lyra)))
-                  .empty());
+  EXPECT_TRUE(
+      byConstellationTexts(std::make_shared<CatalogDoubleStarsForConstellationsView>(std::uint32_t(lyra))).empty());
   setObjectDetailPageMaker(nullptr);
 }
