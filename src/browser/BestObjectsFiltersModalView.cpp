@@ -68,13 +68,9 @@ OrderSelectionList::OrderSelectionList()
                            true) {}
 
 ObservationMeansList::ObservationMeansList()
-    : TonightSelectionList("Tonight_observationMean",
-                           {{"Naked eye", 0},
-                            {"Binoculars", 1},
-                            {"Small telescope", 2},
-                            {"Large telescope", 3},
-                            {"Photo", 4}},
-                           true) {}
+    : TonightSelectionList(
+          "Tonight_observationMean",
+          {{"Naked eye", 0}, {"Binoculars", 1}, {"Small telescope", 2}, {"Large telescope", 3}, {"Photo", 4}}, true) {}
 
 // The hours read the same in every language: shown as written.
 ObservationTimesList::ObservationTimesList()
@@ -174,8 +170,8 @@ void BestObjectsFiltersModalView::addFirstItemSetTo(MenuColumnLayout& column) {
   observationTimesLabel_->addTarget(listAction(observationTimesLabel_.get(), observationTimesList_.get()),
                                     ui::kTouchDown);
   StandardMenuLabel* circumpolar = circumpolarLabel_.get();
-  circumpolarLabel_->addTarget([this, circumpolar](ui::Control&) { toggleLabelPressed(*circumpolar, kShowsCircumpolar); },
-                               ui::kTouchDown);
+  circumpolarLabel_->addTarget(
+      [this, circumpolar](ui::Control&) { toggleLabelPressed(*circumpolar, kShowsCircumpolar); }, ui::kTouchDown);
 }
 
 void BestObjectsFiltersModalView::addSecondItemSetTo(MenuColumnLayout& column) {
@@ -197,9 +193,7 @@ StandardMenuLabel* BestObjectsFiltersModalView::kindLabel(const std::string& key
   return nullptr;
 }
 
-double BestObjectsFiltersModalView::availableHeight() {
-  return isViewLoaded() ? view()->frame().height() : 0.0;
-}
+double BestObjectsFiltersModalView::availableHeight() { return isViewLoaded() ? view()->frame().height() : 0.0; }
 
 void BestObjectsFiltersModalView::layoutSubviews() {
   if (!isViewLoaded() || !mainContainer_) return;

@@ -28,8 +28,8 @@
 namespace velmora {
 
 struct TonightOption {
-  const char* text;       // shown (looked up in the strings table when the list localises)
-  std::int64_t value;     // written under the list's key
+  const char* text;    // shown (looked up in the strings table when the list localises)
+  std::int64_t value;  // written under the list's key
 };
 
 class TonightSelectionList : public SelectionList {

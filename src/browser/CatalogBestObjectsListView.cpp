@@ -28,17 +28,12 @@ constexpr double kNoMagnitude = 99;
 std::string bestEntryObjectKind(const Value& entry) {
   if (entry["mainType"].toInteger(-1) == 1) return "D";
   switch (entry["type"].toInteger(-1)) {
-    case 8:
-      return "Met";
-    case 9:
-      return "P";
+    case 8: return "Met";
+    case 9: return "P";
     case 6:
-    case 7:
-      return "S";
-    case 10:
-      return "C";
-    default:
-      return {};
+    case 7: return "S";
+    case 10: return "C";
+    default: return {};
   }
 }
 
@@ -50,8 +45,7 @@ std::string bestText(const Value& v) { return v.isString() ? v.string() : std::s
 
 std::string CatalogBestObjectCell::reuseIdentifier() { return cellReuseIdentifier("CatalogBestObjectCell"); }
 
-CatalogBestObjectCell::CatalogBestObjectCell()
-    : ui::TableViewCell(ui::TableViewCellStyle::Default, reuseIdentifier()) {
+CatalogBestObjectCell::CatalogBestObjectCell() : ui::TableViewCell(ui::TableViewCellStyle::Default, reuseIdentifier()) {
   label_ = std::make_shared<ui::Label>();
   label_->setTextAlignment(ui::TextAlignment::Left);
   label_->setClipsToBounds(false);
@@ -74,35 +68,19 @@ CatalogBestObjectCell::CatalogBestObjectCell()
 std::string CatalogBestObjectCell::subLineForEntry(const Value& entry) {
   std::string rating;
   switch (entry["observationNote"].toInteger(0)) {
-    case 1:
-      rating = "★★★";
-      break;
-    case 2:
-      rating = "☆★★";
-      break;
-    case 3:
-      rating = "☆☆★";
-      break;
-    default:
-      rating = "☆☆☆";
+    case 1: rating = "★★★"; break;
+    case 2: rating = "☆★★"; break;
+    case 3: rating = "☆☆★"; break;
+    default: rating = "☆☆☆";
   }
   char buffer[64] = "";
   const long long number = static_cast<long long>(entry["numericalId"].toInteger(0));
   switch (entry["idType"].toInteger(-1)) {
-    case 0:
-      std::snprintf(buffer, sizeof buffer, "M%lld", number);
-      break;
-    case 1:
-      std::snprintf(buffer, sizeof buffer, "NGC%lld", number);
-      break;
-    case 2:
-      std::snprintf(buffer, sizeof buffer, "IC%lld", number);
-      break;
-    case 3:
-      std::snprintf(buffer, sizeof buffer, "Caldwell %lld", number);
-      break;
-    default:
-      break;
+    case 0: std::snprintf(buffer, sizeof buffer, "M%lld", number); break;
+    case 1: std::snprintf(buffer, sizeof buffer, "NGC%lld", number); break;
+    case 2: std::snprintf(buffer, sizeof buffer, "IC%lld", number); break;
+    case 3: std::snprintf(buffer, sizeof buffer, "Caldwell %lld", number); break;
+    default: break;
   }
   const std::string identifier = buffer;
   std::string magnitude;
@@ -129,8 +107,9 @@ double CatalogBestObjectCell::heightForDataDictionary(const Value& entry, double
 void CatalogBestObjectCell::setDataDictionary(const Value& entry, bool nameOnly) {
   MenuAppearanceProxy& proxy = MenuAppearanceProxy::proxy();
   const bool selected = isSelected();
-  label_->setAttributedText(graphics::AttributedString(
-      bestText(entry["name"]), selected ? proxy.catalogListSelectedFontAttributes() : proxy.catalogListFontAttributes()));
+  label_->setAttributedText(
+      graphics::AttributedString(bestText(entry["name"]), selected ? proxy.catalogListSelectedFontAttributes()
+                                                                   : proxy.catalogListFontAttributes()));
   if (nameOnly) {
     legendLabel_->setText("");
     subLabel_->setText("");
@@ -289,7 +268,7 @@ bool CatalogBestObjectsListView::isConstellationsSection(int section) const {
 }
 
 std::shared_ptr<ui::TableViewCell> CatalogBestObjectsListView::cellForRowAtIndexPath(ui::TableView& table,
-                                                                                    ui::IndexPath path) {
+                                                                                     ui::IndexPath path) {
   auto cell = std::dynamic_pointer_cast<CatalogBestObjectCell>(
       table.dequeueReusableCellWithIdentifier(CatalogBestObjectCell::reuseIdentifier()));
   if (!cell) cell = std::make_shared<CatalogBestObjectCell>();
@@ -335,8 +314,7 @@ void CatalogBestObjectsListView::objectHasBeenSelected(const Value& entry) {
       catalogsMenuContentManager() ? catalogsMenuContentManager()->objectContentView() : nullptr;
   if (auto* reusable = dynamic_cast<ObjectIndexedPage*>(shown.get()); reusable && reusable->objectKind() == kind) {
     // The Moon's page is laid out unlike another body's: never switch a planet page across.
-    const bool sameSide =
-        kind != "P" || ((index == kBestMoonIndex) == (reusable->objectIndex() == kBestMoonIndex));
+    const bool sameSide = kind != "P" || ((index == kBestMoonIndex) == (reusable->objectIndex() == kBestMoonIndex));
     if (sameSide) {
       reusable->setObjectIndex(index);
       shown->contentDidAppear();

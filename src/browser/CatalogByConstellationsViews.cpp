@@ -38,8 +38,8 @@ const FamilyTable& familyTable(DeepskyFamily f) {
        "Globular clusters", "Globular cluster", "catalogueHoloGlobularCluster"},
       {"CatalogNebulaByConstellationsView", "CatalogNebulaForConstellationsView", "Nebula", "Nebula",
        "catalogueHoloNebula"},
-      {"CatalogPlanetaryNebulaByConstellationsView", "CatalogPlanetaryNebulaForConstellationsView",
-       "Planetary nebulae", "Planetary nebula", "catalogueHoloPlanetaryNebula"},
+      {"CatalogPlanetaryNebulaByConstellationsView", "CatalogPlanetaryNebulaForConstellationsView", "Planetary nebulae",
+       "Planetary nebula", "catalogueHoloPlanetaryNebula"},
   };
   return tables[static_cast<int>(f)];
 }
@@ -74,11 +74,11 @@ Value::Array constellationsWithObjects(const Value::Array& constellations,
 graphics::AttributedString countedName(const Value& row, const std::string& nameKey, bool selected,
                                        bool countFollowsSelection) {
   MenuAppearanceProxy& proxy = MenuAppearanceProxy::proxy();
-  graphics::AttributedString text(byText(row[nameKey]), selected ? proxy.catalogListSelectedFontAttributes()
-                                                                  : proxy.catalogListFontAttributes());
-  text.append(" ––– " + std::to_string(row["numberOfItems"].toInteger(0)),
-              selected && countFollowsSelection ? proxy.catalogListFontAttributes()
-                                                : proxy.catalogListSmallFontAttributes());
+  graphics::AttributedString text(
+      byText(row[nameKey]), selected ? proxy.catalogListSelectedFontAttributes() : proxy.catalogListFontAttributes());
+  text.append(
+      " ––– " + std::to_string(row["numberOfItems"].toInteger(0)),
+      selected && countFollowsSelection ? proxy.catalogListFontAttributes() : proxy.catalogListSmallFontAttributes());
   return text;
 }
 
@@ -128,16 +128,11 @@ std::string CatalogDeepskyByConstellationsView::holographicImageName() const {
 int CatalogDeepskyByConstellationsView::numberOfDeepskyObjectsForConstellation(std::uint32_t c) const {
   DeepSkyCatalog& deepSky = DeepSkyCatalog::sharedCatalog();
   switch (family_) {
-    case DeepskyFamily::Galaxies:
-      return int(deepSky.numberOfGalaxiesForConstellation(c));
-    case DeepskyFamily::OpenClusters:
-      return int(deepSky.numberOfOpenClustersForConstellation(c));
-    case DeepskyFamily::GlobularClusters:
-      return int(deepSky.numberOfGlobularClustersForConstellation(c));
-    case DeepskyFamily::Nebulae:
-      return int(deepSky.numberOfNebulaForConstellation(c));
-    case DeepskyFamily::PlanetaryNebulae:
-      return int(deepSky.numberOfPlanetaryNebulaForConstellation(c));
+    case DeepskyFamily::Galaxies: return int(deepSky.numberOfGalaxiesForConstellation(c));
+    case DeepskyFamily::OpenClusters: return int(deepSky.numberOfOpenClustersForConstellation(c));
+    case DeepskyFamily::GlobularClusters: return int(deepSky.numberOfGlobularClustersForConstellation(c));
+    case DeepskyFamily::Nebulae: return int(deepSky.numberOfNebulaForConstellation(c));
+    case DeepskyFamily::PlanetaryNebulae: return int(deepSky.numberOfPlanetaryNebulaForConstellation(c));
   }
   return 0;
 }
@@ -154,7 +149,7 @@ CatalogListRows CatalogDeepskyByConstellationsView::fetchRows() {
 }
 
 std::shared_ptr<ui::TableViewCell> CatalogDeepskyByConstellationsView::cellForRow(ui::TableView& table,
-                                                                                 const Value& row) {
+                                                                                  const Value& row) {
   return countedCell(table, "CatalogDeepskyByConstellationsCell", row, nameKey_, true);
 }
 
@@ -194,22 +189,17 @@ DeepskyIdRow CatalogDeepskyForConstellationsView::cellDataDictionary(const Value
 CatalogListRows CatalogDeepskyForConstellationsView::fetchRows() {
   DeepSkyCatalog& deepSky = DeepSkyCatalog::sharedCatalog();
   switch (family_) {
-    case DeepskyFamily::Galaxies:
-      return {deepSky.galaxiesForConstellation(constellation_), {}};
-    case DeepskyFamily::OpenClusters:
-      return {deepSky.openClustersForConstellation(constellation_), {}};
-    case DeepskyFamily::GlobularClusters:
-      return {deepSky.globularClustersForConstellation(constellation_), {}};
-    case DeepskyFamily::Nebulae:
-      return {deepSky.nebulaForConstellation(constellation_), {}};
-    case DeepskyFamily::PlanetaryNebulae:
-      return {deepSky.planetaryNebulaForConstellation(constellation_), {}};
+    case DeepskyFamily::Galaxies: return {deepSky.galaxiesForConstellation(constellation_), {}};
+    case DeepskyFamily::OpenClusters: return {deepSky.openClustersForConstellation(constellation_), {}};
+    case DeepskyFamily::GlobularClusters: return {deepSky.globularClustersForConstellation(constellation_), {}};
+    case DeepskyFamily::Nebulae: return {deepSky.nebulaForConstellation(constellation_), {}};
+    case DeepskyFamily::PlanetaryNebulae: return {deepSky.planetaryNebulaForConstellation(constellation_), {}};
   }
   return {};
 }
 
 std::shared_ptr<ui::TableViewCell> CatalogDeepskyForConstellationsView::cellForRow(ui::TableView& table,
-                                                                                  const Value& row) {
+                                                                                   const Value& row) {
   auto cell = std::dynamic_pointer_cast<CatalogDeepskyIdSubsectionCell>(
       table.dequeueReusableCellWithIdentifier(CatalogDeepskyIdSubsectionCell::reuseIdentifier()));
   if (!cell) cell = std::make_shared<CatalogDeepskyIdSubsectionCell>();
@@ -256,7 +246,7 @@ CatalogListRows CatalogDoubleStarsByConstellationsView::fetchRows() {
 }
 
 std::shared_ptr<ui::TableViewCell> CatalogDoubleStarsByConstellationsView::cellForRow(ui::TableView& table,
-                                                                                     const Value& row) {
+                                                                                      const Value& row) {
   return countedCell(table, "CatalogDoubleStarsByConstellationsCell", row, nameKey_, false);
 }
 
@@ -287,7 +277,7 @@ CatalogListRows CatalogDoubleStarsForConstellationsView::fetchRows() {
 }
 
 std::shared_ptr<ui::TableViewCell> CatalogDoubleStarsForConstellationsView::cellForRow(ui::TableView& table,
-                                                                                      const Value& row) {
+                                                                                       const Value& row) {
   auto cell = dequeueCatalogListCell(table, "CatalogDoubleStarsForConstellationsCell", "displayedName");
   cell->setDataDictionary(row);
   return cell;
@@ -299,11 +289,11 @@ void CatalogDoubleStarsForConstellationsView::didSelectRow(const Value& row) {
     logLine("CatalogDoubleStarsForConstellationsView: an entry without a star index opens nothing");
     return;
   }
-  openListedObject(*this,
-                   Value(Value::Dictionary{{"objectKind", Value("S")},
-                                           {"index", Value(index)},
-                                           {"name", Value(byText(row["displayedName"]))}}),
-                   "S", std::uint32_t(index));
+  openListedObject(
+      *this,
+      Value(Value::Dictionary{
+          {"objectKind", Value("S")}, {"index", Value(index)}, {"name", Value(byText(row["displayedName"]))}}),
+      "S", std::uint32_t(index));
 }
 
 }  // namespace velmora

@@ -54,26 +54,21 @@ std::vector<std::string> loadGalaxyClusterNames() {
 DeepskyIdRow DeepskyIdRow::fromBrightNebula(std::uint32_t record, NebulaIdentifier id) {
   const Value names = NebulaCatalog::sharedCatalog().brightNebulaNamesForIndex(record);
   switch (id) {
-    case NebulaIdentifier::SH2:
-      return {"", "Sh-2 ", idText(names["sh2ComponentLetter"]), idNumber(names, "sh2")};
-    case NebulaIdentifier::VdB:
-      return {"", "VdB ", idText(names["VdBComponentLetter"]), idNumber(names, "VdB")};
-    default:
-      return {"", "LBN ", "", idNumber(names, "LBN")};
+    case NebulaIdentifier::SH2: return {"", "Sh-2 ", idText(names["sh2ComponentLetter"]), idNumber(names, "sh2")};
+    case NebulaIdentifier::VdB: return {"", "VdB ", idText(names["VdBComponentLetter"]), idNumber(names, "VdB")};
+    default: return {"", "LBN ", "", idNumber(names, "LBN")};
   }
 }
 
 DeepskyIdRow DeepskyIdRow::fromDarkNebula(std::uint32_t record, NebulaIdentifier id) {
   const Value names = NebulaCatalog::sharedCatalog().darkNebulaNamesForIndex(record);
   switch (id) {
-    case NebulaIdentifier::Barnard:
-      return {"", "Barn ", idText(names["barnardLetter"]), idNumber(names, "barnard")};
+    case NebulaIdentifier::Barnard: return {"", "Barn ", idText(names["barnardLetter"]), idNumber(names, "barnard")};
     case NebulaIdentifier::DCLd: {
       const std::int64_t code = names["dcld"].toInteger(0);
       return {"", "DCLd ", "", darkCloudDesignation(code < 0 ? 0u : std::uint32_t(code))};
     }
-    default:
-      return {"", "LDN ", idText(names["ldnLetter"]), idNumber(names, "LDN")};
+    default: return {"", "LDN ", idText(names["ldnLetter"]), idNumber(names, "LDN")};
   }
 }
 
@@ -96,8 +91,8 @@ DeepskyIdRow DeepskyIdRow::fromValue(const Value& v) {
 graphics::AttributedString attributedIdentifier(const DeepskyIdRow& row, bool selected) {
   MenuAppearanceProxy& proxy = MenuAppearanceProxy::proxy();
   if (!row.name.empty()) return proxy.attributedDeepskyName(row.name, selected);
-  return proxy.attributedDeepskyName(row.prefix, row.index, row.componentLetter.empty() ? nullptr : &row.componentLetter,
-                                     selected);
+  return proxy.attributedDeepskyName(row.prefix, row.index,
+                                     row.componentLetter.empty() ? nullptr : &row.componentLetter, selected);
 }
 
 // --- cells -------------------------------------------------------------------------------------
@@ -118,7 +113,9 @@ constexpr char kIdRangeSeparator[] = " – ";
 
 }  // namespace
 
-std::string CatalogDeepskyIdSectionCell::reuseIdentifier() { return cellReuseIdentifier("CatalogDeepskyIdSectionCell"); }
+std::string CatalogDeepskyIdSectionCell::reuseIdentifier() {
+  return cellReuseIdentifier("CatalogDeepskyIdSectionCell");
+}
 
 CatalogDeepskyIdSectionCell::CatalogDeepskyIdSectionCell()
     : ui::TableViewCell(ui::TableViewCellStyle::Default, reuseIdentifier()), label_(idCellLabel(*this)) {}
@@ -148,9 +145,9 @@ void CatalogDeepskyIdSubsectionCell::setDataDictionary(const DeepskyIdRow& row) 
 
 void CatalogDeepskyIdSubsectionCell::setDataDictionaryCaldwell(const DeepskyIdRow& row, std::int64_t caldwellId) {
   MenuAppearanceProxy& proxy = MenuAppearanceProxy::proxy();
-  graphics::AttributedString text(
-      "C" + std::to_string(caldwellId),
-      isSelected() ? proxy.catalogListSelectedFontAttributes() : proxy.catalogListFontAttributes());
+  graphics::AttributedString text("C" + std::to_string(caldwellId), isSelected()
+                                                                        ? proxy.catalogListSelectedFontAttributes()
+                                                                        : proxy.catalogListFontAttributes());
   text.append(kIdRangeSeparator, proxy.catalogListInfoFontAttributes());
   text.append(attributedIdentifier(row, isSelected()));
   label_->setAttributedText(std::move(text));

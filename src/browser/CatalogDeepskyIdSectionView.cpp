@@ -85,8 +85,8 @@ std::shared_ptr<CatalogsMenuContent> CatalogICSectionView::catalogsMenuContentFo
 // --- index lists -------------------------------------------------------------------------------
 
 CatalogIndexListSectionView::CatalogIndexListSectionView(std::string className, const std::string& titleKey,
-                                                         std::string file, NebulaIdentifier identifier,
-                                                         int blockSize, std::string holographicImage)
+                                                         std::string file, NebulaIdentifier identifier, int blockSize,
+                                                         std::string holographicImage)
     : CatalogDeepskyIdSectionView(std::move(className), titleKey),
       file_(std::move(file)),
       identifier_(identifier),
@@ -139,24 +139,24 @@ std::shared_ptr<CatalogsMenuContent> CatalogIndexListSectionView::catalogsMenuCo
 }
 
 CatalogLBNSectionView::CatalogLBNSectionView()
-    : CatalogIndexListSectionView("CatalogLBNSectionView", "Lynds Bright Nebula", "lbnIndex.bin",
-                                  NebulaIdentifier::LBN, 100, "catalogueStarHoloIphone.png") {}
+    : CatalogIndexListSectionView("CatalogLBNSectionView", "Lynds Bright Nebula", "lbnIndex.bin", NebulaIdentifier::LBN,
+                                  100, "catalogueStarHoloIphone.png") {}
 
 std::shared_ptr<CatalogsMenuContent> CatalogLBNSectionView::makeSubsection(int first, int last) {
   return std::make_shared<CatalogLBNSubsectionView>(first, last);
 }
 
 CatalogLDNSectionView::CatalogLDNSectionView()
-    : CatalogIndexListSectionView("CatalogLDNSectionView", "Lynds Dark Nebulae", "ldnIndex.bin",
-                                  NebulaIdentifier::LDN, 100, "catalogueHoloDarkNebulaIpad.png") {}
+    : CatalogIndexListSectionView("CatalogLDNSectionView", "Lynds Dark Nebulae", "ldnIndex.bin", NebulaIdentifier::LDN,
+                                  100, "catalogueHoloDarkNebulaIpad.png") {}
 
 std::shared_ptr<CatalogsMenuContent> CatalogLDNSectionView::makeSubsection(int first, int last) {
   return std::make_shared<CatalogLDNSubsectionView>(first, last);
 }
 
 CatalogBarnardSectionView::CatalogBarnardSectionView()
-    : CatalogIndexListSectionView("CatalogBarnardSectionView", "Barnard", "barnardIndex.bin",
-                                  NebulaIdentifier::Barnard, 40, "catalogueStarHoloIphone.png") {}
+    : CatalogIndexListSectionView("CatalogBarnardSectionView", "Barnard", "barnardIndex.bin", NebulaIdentifier::Barnard,
+                                  40, "catalogueStarHoloIphone.png") {}
 
 std::shared_ptr<CatalogsMenuContent> CatalogBarnardSectionView::makeSubsection(int first, int last) {
   return std::make_shared<CatalogBarnardSubsectionView>(first, last);

@@ -44,8 +44,7 @@ Value CatalogDeepskyIdSubsectionView::objectRow(const DeepskyIdRow& id, std::int
   return row;
 }
 
-std::shared_ptr<ui::TableViewCell> CatalogDeepskyIdSubsectionView::cellForRow(ui::TableView& table,
-                                                                             const Value& row) {
+std::shared_ptr<ui::TableViewCell> CatalogDeepskyIdSubsectionView::cellForRow(ui::TableView& table, const Value& row) {
   auto cell = std::dynamic_pointer_cast<CatalogDeepskyIdSubsectionCell>(
       table.dequeueReusableCellWithIdentifier(CatalogDeepskyIdSubsectionCell::reuseIdentifier()));
   if (!cell) cell = std::make_shared<CatalogDeepskyIdSubsectionCell>();
@@ -109,8 +108,7 @@ CatalogNGCSubsectionView::CatalogNGCSubsectionView(std::int32_t start, std::int3
   setSubtitle(numbersSubtitle(start, stop));
 }
 
-void CatalogNGCSubsectionView::visibility(std::uint32_t first, std::uint32_t last,
-                                          std::span<std::uint8_t> into) const {
+void CatalogNGCSubsectionView::visibility(std::uint32_t first, std::uint32_t last, std::span<std::uint8_t> into) const {
   DeepSkyCatalog::sharedCatalog().ngcVisibilityFrom(first, last, into);
 }
 
@@ -217,8 +215,8 @@ CatalogNebulaSubsectionView::CatalogNebulaSubsectionView(std::string className, 
 }
 
 void CatalogNebulaSubsectionView::loadList() {
-  const bool bright =
-      identifier_ == NebulaIdentifier::LBN || identifier_ == NebulaIdentifier::SH2 || identifier_ == NebulaIdentifier::VdB;
+  const bool bright = identifier_ == NebulaIdentifier::LBN || identifier_ == NebulaIdentifier::SH2 ||
+                      identifier_ == NebulaIdentifier::VdB;
   NebulaCatalog& nebulae = NebulaCatalog::sharedCatalog();
   list_ = loadNebulaIndexList(file_, bright ? nebulae.numberOfBrightNebulae() : nebulae.numberOfDarkNebulae());
 }
@@ -238,8 +236,8 @@ void CatalogNebulaSubsectionView::setRangeSubtitle(const char* namesKey) {
 CatalogListRows CatalogNebulaSubsectionView::fetchRows() {
   if (wholeList_) loadList();
   CatalogListRows rows;
-  const bool bright =
-      identifier_ == NebulaIdentifier::LBN || identifier_ == NebulaIdentifier::SH2 || identifier_ == NebulaIdentifier::VdB;
+  const bool bright = identifier_ == NebulaIdentifier::LBN || identifier_ == NebulaIdentifier::SH2 ||
+                      identifier_ == NebulaIdentifier::VdB;
   std::size_t first = 0, last = list_.size();  // [first, last)
   if (!wholeList_) {
     // A range past the list's end (a list that changed, or a bad row) is cut to the list.
@@ -278,8 +276,8 @@ CatalogDCLdSubsectionView::CatalogDCLdSubsectionView(std::int32_t start, std::in
 }
 
 CatalogSH2SubsectionView::CatalogSH2SubsectionView()
-    : CatalogNebulaSubsectionView("CatalogSH2SubsectionView", "Sharpless", 0, 0, "sh2Index.bin",
-                                  NebulaIdentifier::SH2, true) {}
+    : CatalogNebulaSubsectionView("CatalogSH2SubsectionView", "Sharpless", 0, 0, "sh2Index.bin", NebulaIdentifier::SH2,
+                                  true) {}
 
 CatalogVdBSubsectionView::CatalogVdBSubsectionView()
     : CatalogNebulaSubsectionView("CatalogVdBSubsectionView", "Van den Bergh", 0, 0, "vdbIndex.bin",
@@ -287,7 +285,8 @@ CatalogVdBSubsectionView::CatalogVdBSubsectionView()
 
 // --- galaxy clusters ------------------------------------------------------------------------------
 
-CatalogAbellSubsectionView::CatalogAbellSubsectionView() : CatalogAbellSubsectionView("CatalogAbellSubsectionView", true) {}
+CatalogAbellSubsectionView::CatalogAbellSubsectionView()
+    : CatalogAbellSubsectionView("CatalogAbellSubsectionView", true) {}
 
 CatalogAbellSubsectionView::CatalogAbellSubsectionView(std::string className, bool swipesOnTablet)
     : CatalogDeepskyIdSubsectionView(std::move(className), "Galaxy clusters", 1, 1) {

@@ -120,8 +120,8 @@ class CatalogNebulaSubsectionView : public CatalogDeepskyIdSubsectionView {
  protected:
   // wholeList: the page shows every entry of its list, read again at each appearance;
   // otherwise positions start .. stop of the list read once.
-  CatalogNebulaSubsectionView(std::string className, const std::string& titleKey, std::int32_t start,
-                              std::int32_t stop, std::string file, NebulaIdentifier identifier, bool wholeList);
+  CatalogNebulaSubsectionView(std::string className, const std::string& titleKey, std::int32_t start, std::int32_t stop,
+                              std::string file, NebulaIdentifier identifier, bool wholeList);
   CatalogListRows fetchRows() override;
   // "<first> - <last>" from the display names of the range's first and last entries.
   void setRangeSubtitle(const char* namesKey);

@@ -51,16 +51,11 @@ TEST_F(BestObjectsFiltersTest, FirstRunShowsTheFirstValues) {
   struct {
     const char* key;
     bool on;
-  } kinds[] = {{"Tonight_showsStars", true},
-               {"Tonight_showsPlanets", true},
-               {"Tonight_showsConstellations", true},
-               {"Tonight_showsGalaxies", true},
-               {"Tonight_showsNebulae", true},
-               {"Tonight_showsPlanetaryNebulae", true},
-               {"Tonight_showsOpenClusters", true},
-               {"Tonight_showsGlobularClusters", true},
-               {"Tonight_showsMeteors", false},
-               {"Tonight_showsDoubleStars", false}};
+  } kinds[] = {{"Tonight_showsStars", true},          {"Tonight_showsPlanets", true},
+               {"Tonight_showsConstellations", true}, {"Tonight_showsGalaxies", true},
+               {"Tonight_showsNebulae", true},        {"Tonight_showsPlanetaryNebulae", true},
+               {"Tonight_showsOpenClusters", true},   {"Tonight_showsGlobularClusters", true},
+               {"Tonight_showsMeteors", false},       {"Tonight_showsDoubleStars", false}};
   for (const auto& k : kinds) {
     StandardMenuLabel* label = page->kindLabel(k.key);
     ASSERT_NE(label, nullptr) << k.key;

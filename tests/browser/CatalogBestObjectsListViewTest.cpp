@@ -91,8 +91,8 @@ class TonightAtParis : public ::testing::Test {
 };
 
 const std::vector<std::string> kTonightSectionOrder = {
-    "Planets",         "Meteors",           "Stars",    "Nebulae",      "Planetary nebulae",
-    "Open clusters",   "Globular clusters", "Galaxies", "Double stars", "Constellations"};
+    "Planets",       "Meteors",           "Stars",    "Nebulae",      "Planetary nebulae",
+    "Open clusters", "Globular clusters", "Galaxies", "Double stars", "Constellations"};
 
 }  // namespace
 
@@ -123,19 +123,37 @@ TEST(CatalogBestObjectCell, TheLineUnderTheName) {
                   {"observationNote", Value(1.7)},
                   {"mag", Value(5.3)}}),
        "NGC869 ★★★ ◉ 5.3"},
-      {"IC", bestEntry({{"name", Value("x")}, {"idType", Value(2)}, {"numericalId", Value(434)}, {"observationNote", Value(3)}, {"mag", Value(99)}}),
+      {"IC",
+       bestEntry({{"name", Value("x")},
+                  {"idType", Value(2)},
+                  {"numericalId", Value(434)},
+                  {"observationNote", Value(3)},
+                  {"mag", Value(99)}}),
        "IC434 ☆☆★"},
       {"Caldwell",
-       bestEntry({{"name", Value("x")}, {"idType", Value(3)}, {"numericalId", Value(14)}, {"observationNote", Value(1)}, {"mag", Value(4.3)}}),
+       bestEntry({{"name", Value("x")},
+                  {"idType", Value(3)},
+                  {"numericalId", Value(14)},
+                  {"observationNote", Value(1)},
+                  {"mag", Value(4.3)}}),
        "Caldwell 14 ★★★ ◉ 4.3"},
       {"no identifier past 3",
-       bestEntry({{"name", Value("Vega")}, {"idType", Value(4)}, {"numericalId", Value(67174)}, {"observationNote", Value(1)}, {"mag", Value(0.0)}}),
+       bestEntry({{"name", Value("Vega")},
+                  {"idType", Value(4)},
+                  {"numericalId", Value(67174)},
+                  {"observationNote", Value(1)},
+                  {"mag", Value(0.0)}}),
        "★★★ ◉ 0.0"},
       {"negative idType and magnitude",
-       bestEntry({{"name", Value("Venus")}, {"idType", Value(-1)}, {"observationNote", Value(1)}, {"mag", Value(-4.46)}}),
+       bestEntry(
+           {{"name", Value("Venus")}, {"idType", Value(-1)}, {"observationNote", Value(1)}, {"mag", Value(-4.46)}}),
        "★★★ ◉ -4.5"},
-      {"rating 0", bestEntry({{"name", Value("a")}, {"idType", Value(9)}, {"observationNote", Value(0)}, {"mag", Value(99)}}), "☆☆☆"},
-      {"rating 4", bestEntry({{"name", Value("a")}, {"idType", Value(9)}, {"observationNote", Value(4)}, {"mag", Value(99)}}), "☆☆☆"},
+      {"rating 0",
+       bestEntry({{"name", Value("a")}, {"idType", Value(9)}, {"observationNote", Value(0)}, {"mag", Value(99)}}),
+       "☆☆☆"},
+      {"rating 4",
+       bestEntry({{"name", Value("a")}, {"idType", Value(9)}, {"observationNote", Value(4)}, {"mag", Value(99)}}),
+       "☆☆☆"},
   };
   for (const Case& c : cases) EXPECT_EQ(CatalogBestObjectCell::subLineForEntry(c.entry), c.line) << c.what;
 }
@@ -224,9 +242,9 @@ TEST_F(TonightAtParis, ShowsTheSearchInTheCataloguesOrderAndSearchesAgainWhenAPa
   for (const Value& s : page->bestObjects()) EXPECT_NE(s["sectionTitle"].toString(), "Constellations");
 
   // Every kind off: an empty list, and no message.
-  for (const char* key : {"Tonight_showsStars", "Tonight_showsPlanets", "Tonight_showsGalaxies", "Tonight_showsNebulae",
-                          "Tonight_showsPlanetaryNebulae", "Tonight_showsOpenClusters",
-                          "Tonight_showsGlobularClusters"})
+  for (const char* key :
+       {"Tonight_showsStars", "Tonight_showsPlanets", "Tonight_showsGalaxies", "Tonight_showsNebulae",
+        "Tonight_showsPlanetaryNebulae", "Tonight_showsOpenClusters", "Tonight_showsGlobularClusters"})
     SettingsManager::sharedManager().setBool(key, false);
   NotificationCenter::defaultCenter().post(kHideModalView);
   ASSERT_TRUE(waitForResult(*page));
@@ -267,7 +285,7 @@ TEST(CatalogBestObjectsListView, AChosenRowOpensThePageOfItsKind) {
     EXPECT_EQ(made[0].second, std::uint32_t(c.index));
   }
   const int pushes = manager.pushes;
-  choose(5, 0, 1);  // a kind without a page
+  choose(5, 0, 1);   // a kind without a page
   choose(9, 0, -1);  // no index
   EXPECT_EQ(manager.pushes, pushes);
 
