@@ -290,6 +290,40 @@ TEST(BundleConstellations, EightyEightInTheProgramsOrderAtItsReferencePoints) {
   EXPECT_LT(index.count(DeepSkyIndexLayout::kGalaxies, 0), 30u);
   EXPECT_GT(index.count(DeepSkyIndexLayout::kGalaxies, 1), 200u);
 }
+}  // namespace
+}  // namespace velmora
 
+namespace velmora {
+namespace {
+
+// The double-star lists by constellation: each count is its list's length, and every entry
+// names a double star of the star file bright enough to be listed.
+TEST(BundleDoubleStarLists, CountsAgreeWithTheListsAndNameDoubleStars) {
+  auto counts = readPropertyListFile(kBundle + "/numberOfDoubleStarsPerConstellations.xml");
+  auto lists = readPropertyListFile(kBundle + "/doubleStarIndexByConstellation.xml");
+  ASSERT_TRUE(counts && lists);
+  auto stars = all<StarRecord>("stars_search.bin");
+  ASSERT_GT(counts->size(), 60u);  // most constellations hold a bright double
+  std::size_t listed = 0;
+  for (const auto& [abbreviation, count] : counts->dictionary()) {
+    const Value& list = (*lists)[abbreviation];
+    EXPECT_EQ(count.toInteger(), static_cast<std::int64_t>(list.size())) << abbreviation;
+    for (const Value& entry : list.array()) {
+      const std::int64_t index = entry["index"].toInteger(-1);
+      ASSERT_GE(index, 0);
+      ASSERT_LT(index, static_cast<std::int64_t>(stars.size()));
+      EXPECT_EQ(stars[std::size_t(index)].doubleStar, 1) << entry["displayedName"].toString();
+      EXPECT_LE(stars[std::size_t(index)].magnitude, 7.0f);
+      EXPECT_FALSE(entry["displayedName"].toString().empty());
+      ++listed;
+    }
+  }
+  EXPECT_GT(listed, 500u);
+  // Albireo (beta Cyg) is the textbook double of the Swan.
+  bool albireo = false;
+  for (const Value& entry : (*lists)["Cyg"].array())
+    albireo = albireo || entry["displayedName"].toString() == "Albireo";
+  EXPECT_TRUE(albireo);
+}
 }  // namespace
 }  // namespace velmora

@@ -15,6 +15,9 @@ namespace {
 
 using L = DeepSkyIndexLayout;
 
+// The Abell radius (1.5 Mpc/h) seen at redshift 1, arcminutes; it scales as 1/z.
+constexpr double kAbellRadiusArcminAtUnitRedshift = 1.72;
+
 // Type text and list of a deep-sky catalogue object type (-1: in no list).
 struct TypeInfo {
   const char* text;
@@ -262,7 +265,14 @@ bool writeDeepSky(const std::vector<DsoObject>& dso, const std::map<std::string,
     a.rightAscension = static_cast<float>(o->ra);
     a.declination = static_cast<float>(o->dec);
     a.magnitude10 = o->bMag < 90 ? o->bMag : AbellRecord::kNoMagnitude;
-    a.radius = o->majorArcmin / 2;
+    // Few clusters have a catalogued size: the others get the Abell radius (1.5 Mpc/h),
+    // about 1.72 arcminutes over the redshift, where the source gives one.
+    if (o->majorArcmin > 0)
+      a.radius = o->majorArcmin / 2;
+    else if (o->redshift > 0 && o->redshift < 1)
+      a.radius = static_cast<float>(kAbellRadiusArcminAtUnitRedshift / o->redshift);
+    else
+      a.radius = 0;
     a.richness = -1;
     auto b = a.encode();
     abell.insert(abell.end(), b.begin(), b.end());

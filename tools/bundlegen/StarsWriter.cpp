@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <numbers>
+#include <set>
 
 #include "Sky.h"
 #include "formats/StarRecords.h"
@@ -19,10 +20,12 @@ constexpr float kUnknownMagnitude = 99.0f;
 // A pair closer than this is "best" for observing when its primary is this bright.
 constexpr double kBestDoubleMinSeparation = 2.0, kBestDoubleMaxSeparation = 60.0;  // arcseconds
 constexpr float kBestDoubleMaxMagnitude = 6.5f;
+// The double-star lists by constellation: systems whose brightest member shows in binoculars.
+constexpr float kDoubleListMaxMagnitude = 7.0f;
 
 }  // namespace
 
-bool writeStars(const StarSource& source, const std::string& dir, GeneratedTables& tables) {
+std::vector<const SourceStar*> starRecordOrder(const StarSource& source) {
   // Brightest first, so the record numbers of the program's tables stay small.
   std::vector<const SourceStar*> order;
   order.reserve(source.stars.size());
@@ -33,6 +36,44 @@ bool writeStars(const StarSource& source, const std::string& dir, GeneratedTable
     if (a->ra != b->ra) return a->ra < b->ra;
     return a->dec < b->dec;
   });
+  return order;
+}
+
+bool writeDoubleStarLists(const StarSource& source, const ConstellationBoundaries& boundaries, const std::string& dir) {
+  const std::vector<const SourceStar*> order = starRecordOrder(source);
+  std::set<std::string> listedSystems;
+  std::map<std::string, Value::Array> lists;
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    const SourceStar* s = order[i];
+    if (s->magnitude > kDoubleListMaxMagnitude) break;
+    auto d = s->hip ? source.doubles.find(s->hip) : source.doubles.end();
+    // The brightest member stands for its system (record order is brightest first).
+    if (d == source.doubles.end() || !listedSystems.insert(d->second.wds).second) continue;
+    const std::string constellation = boundaries.constellationAt(s->ra, s->dec);
+    if (constellation.empty()) continue;
+    std::string name;
+    if (auto n = source.properNames.find(s->hip); n != source.properNames.end())
+      name = n->second;
+    else if (auto g = source.designations.find(s->hip); g != source.designations.end())
+      name = g->second;
+    else
+      name = "HIP " + std::to_string(s->hip);
+    Value::Dictionary entry;
+    entry.set("index", static_cast<int64_t>(i));
+    entry.set("displayedName", name);
+    lists[constellation].push_back(Value(std::move(entry)));
+  }
+  Value::Dictionary counts, indexes;
+  for (auto& [constellation, entries] : lists) {
+    counts.set(constellation, static_cast<int64_t>(entries.size()));
+    indexes.set(constellation, Value(std::move(entries)));
+  }
+  return writeBundleList(dir, "numberOfDoubleStarsPerConstellations.xml", Value(std::move(counts))) &&
+         writeBundleList(dir, "doubleStarIndexByConstellation.xml", Value(std::move(indexes)));
+}
+
+bool writeStars(const StarSource& source, const std::string& dir, GeneratedTables& tables) {
+  const std::vector<const SourceStar*> order = starRecordOrder(source);
 
   // Double-star blocks, one per WDS system, shared by its catalogued components.
   std::map<std::string, std::vector<const SourceStar*>> systems;

@@ -109,7 +109,7 @@ bool generate(const std::string& bundle, const std::string& stellarium, const st
   {
     StarSource stars;
     if (!stars.load(in.starDir, in.cultureDir) || !writeStars(stars, bundle, tables) ||
-        !writeSpaceStarField(stars, bundle))
+        !writeDoubleStarLists(stars, boundaries, bundle) || !writeSpaceStarField(stars, bundle))
       return false;
   }
   std::vector<DsoObject> dso;
