@@ -3,6 +3,7 @@
 #include "catalogues/SkyHorizon.h"
 #include "catalogues/TouchedObjectSearch.h"
 #include "content/share/VelmoraShareMapImageSource.h"
+#include "detailviews/ObjectPageMakers.h"
 #include "ephemeris/SolarSystemComputer.h"
 #include "menus/MapOverlay.h"
 #include "menus/MenuAppearanceProxy.h"
@@ -44,6 +45,7 @@ void wireSharedServices() {
   MapOverlay::setBookReaderFactory([](ui::Rect frame, const std::string& folder) -> std::shared_ptr<BookReaderView> {
     return BookReader::create(frame, folder);
   });
+  installObjectPageMakers();
 }
 
 }  // namespace velmora

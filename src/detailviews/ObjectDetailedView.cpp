@@ -9,6 +9,7 @@
 #include "detailviews/IdentifiersDetailedView.h"
 #include "detailviews/LookupNumbers.h"
 #include "detailviews/SatellitesDataDetailedViews.h"
+#include "detailviews/SatellitesEphemerisDetailedView.h"
 #include "detailviews/SatellitesPassagesDetailedView.h"
 #include "detailviews/VisibilityDetailedViewGraph.h"
 #include "detailviews/YearVisibilityDetailedViewGraph.h"
@@ -60,10 +61,11 @@ std::vector<std::shared_ptr<DetailedViewElement>> ObjectDetailedView::makeSectio
       visibilityGraph_ = std::make_shared<VisibilityDetailedViewGraph>(ui::Rect{}, false);
       return {visibilityGraph_};
     case Section::SatellitesData:
+      satellitesEphemeris_ = std::make_shared<SatellitesEphemerisDetailedView>();
       satellitesInfo_ = std::make_shared<SatellitesInfoDetailedView>();
       satellitesOrbitalData_ = std::make_shared<SatellitesOrbitalDataDetailedView>();
       satellitesPassages_ = std::make_shared<SatellitesPassagesDetailedView>();
-      return {satellitesInfo_, satellitesOrbitalData_, satellitesPassages_};
+      return {satellitesEphemeris_, satellitesInfo_, satellitesOrbitalData_, satellitesPassages_};
     case Section::YearVisibility:
       yearVisibilityGraph_ = std::make_shared<YearVisibilityDetailedViewGraph>(ui::Rect{}, false);
       return {yearVisibilityGraph_};
@@ -110,6 +112,7 @@ void ObjectDetailedView::refreshInterface() {
     if (coordinates_) coordinates_->setObject(object_);
     if (ephemeris_) ephemeris_->setObject(object_);
     if (characteristics_) characteristics_->setObject(object_);
+    if (satellitesEphemeris_) satellitesEphemeris_->setObject(object_);
     if (satellitesInfo_) satellitesInfo_->setObject(object_);
     if (satellitesOrbitalData_) satellitesOrbitalData_->setObject(object_);
     if (illustration_) illustration_->setObject(object_);

@@ -41,6 +41,7 @@ class CharacteristicsDetailedView;
 class CoordinatesDetailedView;
 class EphemerisDetailedView;
 class IdentifiersDetailedView;
+class SatellitesEphemerisDetailedView;
 class SatellitesInfoDetailedView;
 class SatellitesOrbitalDataDetailedView;
 class SatellitesPassagesDetailedView;
@@ -120,6 +121,7 @@ class ObjectDetailedView : public CatalogsMenuContent,
   const std::shared_ptr<CoordinatesDetailedView>& coordinatesDetailedView() const { return coordinates_; }
   const std::shared_ptr<EphemerisDetailedView>& ephemerisDetailedView() const { return ephemeris_; }
   const std::shared_ptr<CharacteristicsDetailedView>& characteristicsDetailedView() const { return characteristics_; }
+  const std::shared_ptr<SatellitesEphemerisDetailedView>& satellitesEphemeris() const { return satellitesEphemeris_; }
   const std::shared_ptr<SatellitesInfoDetailedView>& satellitesInfo() const { return satellitesInfo_; }
   const std::shared_ptr<SatellitesOrbitalDataDetailedView>& satellitesOrbitalData() const {
     return satellitesOrbitalData_;
@@ -158,6 +160,7 @@ class ObjectDetailedView : public CatalogsMenuContent,
   std::shared_ptr<CoordinatesDetailedView> coordinates_;
   std::shared_ptr<EphemerisDetailedView> ephemeris_;
   std::shared_ptr<CharacteristicsDetailedView> characteristics_;
+  std::shared_ptr<SatellitesEphemerisDetailedView> satellitesEphemeris_;
   std::shared_ptr<SatellitesInfoDetailedView> satellitesInfo_;
   std::shared_ptr<SatellitesOrbitalDataDetailedView> satellitesOrbitalData_;
   std::shared_ptr<SatellitesPassagesDetailedView> satellitesPassages_;

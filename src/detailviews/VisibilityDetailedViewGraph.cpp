@@ -112,7 +112,9 @@ void VisibilityDetailedViewGraph::setRiseAndSetTimes(const Value& times) {
   riseAndSetTimes_ = times;
   if (!times.isNull() && !times["altOrbit"].isArray())
     logLine("VisibilityDetailedViewGraph: no hourly altitudes, the dots stay away");
+  const auto drawn = drawnDotPositions();
   definePointsPosition();
+  dotsAnimation_.start(drawn, dots_, [this] { setNeedsDisplay(); });
   setHidden(!riseAndSetTimes_["altOrbit"].isArray());
   // Samples that arrive after the first layout still place the cursor once.
   setTargetToMapTimeFirstTimeOnly();
@@ -490,7 +492,7 @@ void VisibilityDetailedViewGraph::drawRect(graphics::Context& g, const ui::Rect&
   g.clipToRect(dotsContainerRect_);
   const double d = pad ? 12 : 8;
   g.setFillColor(nightVision_ ? graphics::Color::rgba(1, 0, 0, 1) : proxy_.titleColor());
-  for (const auto& dot : dots_)
+  for (const auto& dot : drawnDotPositions())
     if (dot) g.fillEllipseInRect({dot->x - d / 2, dot->y - d / 2, d, d});
   g.restore();
   if (fullScreenMode_ && (pad || !nightLandscape())) {

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "detailviews/DetailedViewElement.h"
+#include "detailviews/GraphDotsAnimation.h"
 #include "platform/foundation/Value.h"
 
 namespace velmora {
@@ -77,6 +78,8 @@ class VisibilityDetailedViewGraph : public DetailedViewElement {
   std::vector<Band> twilightBands() const;
   // Dot k's centre in view coordinates; none for a missing or non-finite sample.
   const std::array<std::optional<ui::Point>, 24>& dotPositions() const { return dots_; }
+  // Where the dots are drawn now: gliding for 0.4 s after new samples, then dotPositions().
+  std::array<std::optional<ui::Point>, 24> drawnDotPositions() const { return dotsAnimation_.positions(dots_); }
   float hourNowOrigin() const { return hourNowOrigin_; }
 
   // --- cursor ---------------------------------------------------------------------------------
@@ -116,6 +119,7 @@ class VisibilityDetailedViewGraph : public DetailedViewElement {
   bool targetFirstTimeSetting_ = false, targetIsMoving_ = false, hasTarget_ = false;
   double targetX_ = 0, targetY_ = 0;
   std::array<std::optional<ui::Point>, 24> dots_{};
+  GraphDotsAnimation dotsAnimation_;
   std::vector<ui::Point> sunPath_, moonPath_;  // picture coordinates
   std::shared_ptr<graphics::Image> graphicsImage_;
   std::shared_ptr<GraphHourDial> hourDial_;

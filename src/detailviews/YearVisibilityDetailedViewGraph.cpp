@@ -80,7 +80,9 @@ void YearVisibilityDetailedViewGraph::setAltitudesAtMidnight(const Value& altitu
     if (altitude(k).value_or(-1) > 0) staysUnderTheHorizon_ = false;
   if (legendLabel_)
     legendLabel_->setAttributedText(graphics::AttributedString(legendText(), proxy_.detailedViewFontAttributes()));
+  const auto drawn = drawnDotPositions();
   definePointsPosition();
+  dotsAnimation_.start(drawn, dots_, [this] { setNeedsDisplay(); });
   setHidden(!altitudes_["altitudes"].isArray());
   setTargetToMapTimeFirstTimeOnly();
   setNeedsDisplay();
@@ -290,7 +292,7 @@ void YearVisibilityDetailedViewGraph::drawRect(graphics::Context& g, const ui::R
   g.clipToRect(dotsContainerRect_);
   const double d = pad ? 12 : 8;
   g.setFillColor(nightVision_ ? graphics::Color::rgba(1, 0, 0, 1) : proxy_.titleColor());
-  for (const auto& dot : dots_)
+  for (const auto& dot : drawnDotPositions())
     if (dot) g.fillEllipseInRect({dot->x - d / 2, dot->y - d / 2, d, d});
   g.restore();
   if (fullScreenMode_ && (pad || !yearLandscape())) {

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "detailviews/DetailedViewElement.h"
+#include "detailviews/GraphDotsAnimation.h"
 #include "platform/foundation/Value.h"
 
 namespace velmora {
@@ -63,6 +64,8 @@ class YearVisibilityDetailedViewGraph : public DetailedViewElement {
   static double mapTimeMonth(Date date);
   const ui::Rect& curveRect() const { return curveRect_; }
   const std::array<std::optional<ui::Point>, 24>& dotPositions() const { return dots_; }
+  // Where the dots are drawn now: gliding for 0.4 s after new samples, then dotPositions().
+  std::array<std::optional<ui::Point>, 24> drawnDotPositions() const { return dotsAnimation_.positions(dots_); }
   std::string legendText() const;
 
   void setTargetToMonth(double month);
@@ -88,6 +91,7 @@ class YearVisibilityDetailedViewGraph : public DetailedViewElement {
   bool targetFirstTimeSetting_ = false, targetIsMoving_ = false, hasTarget_ = false;
   double targetX_ = 0, targetY_ = 0;
   std::array<std::optional<ui::Point>, 24> dots_{};
+  GraphDotsAnimation dotsAnimation_;
   std::shared_ptr<graphics::Image> graphicsImage_;
   std::shared_ptr<GraphDateDial> dateDial_;
   std::shared_ptr<GraphAltitudeDial> altitudeDial_;

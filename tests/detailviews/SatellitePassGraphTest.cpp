@@ -11,9 +11,13 @@
 #include "detailviews/DetailedViewSectionHeader.h"
 #include "detailviews/SatellitePassageGraphDetailedView.h"
 #include "detailviews/SatellitesDataDetailedViews.h"
+#include "detailviews/SatellitesEphemerisDetailedView.h"
 #include "detailviews/SatellitesPassagesDetailedView.h"
 #include "orbit/SatellitesComputer.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Label.h"
+#include "projection/ProjectionManager.h"
+#include "services/SettingsManager.h"
 
 namespace velmora {
 namespace {
@@ -189,6 +193,53 @@ TEST(SatelliteSections, CodesUnitsAndTheClosedSection) {
   orbit.setExtented(true);
   orbit.layoutSubviews();
   EXPECT_NEAR(orbit.neededHeight() - closed, 4 * orbit.lines()[2]->neededHeight(), 1e-3);
+}
+
+TEST(SatelliteSections, EphemerisLinesAndTheGotoToTheZenith) {
+  DetailEnvironment env;
+  SatellitesEphemerisDetailedView ephemeris;
+  ephemeris.setObject(Value(Value::Dictionary{{"name", Value("ISS")},
+                                              {"alt", Value(90.0)},
+                                              {"az", Value(123.4)},
+                                              {"lat", Value(48.5)},
+                                              {"lon", Value(std::numeric_limits<double>::quiet_NaN())},
+                                              {"height", Value(418.6)},
+                                              {"speed", Value(7.66)},
+                                              {"range", Value(420.2)},
+                                              {"rangeRate", Value(-0.4)}}));
+  const auto& lines = ephemeris.lines();
+  ASSERT_EQ(lines.size(), 8u);
+  EXPECT_EQ(lines[3]->value(), "");  // a longitude that is not a number is not shown
+  EXPECT_EQ(lines[4]->value(), "419 Km");
+  EXPECT_EQ(lines[5]->value(), "8 Km/s");
+  EXPECT_EQ(lines[7]->value(), "-0 Km/s");
+  EXPECT_FALSE(ephemeris.gotoActionButton()->hasTelescopeButton());
+  // Closed: elevation, azimuth and the go-to row; open: the six other lines too.
+  ephemeris.setFrame({0, 0, 320, 0});
+  ephemeris.layoutSubviews();
+  const float closed = ephemeris.neededHeight();
+  ephemeris.setExtented(true);
+  ephemeris.layoutSubviews();
+  EXPECT_NEAR(ephemeris.neededHeight() - closed, 6 * lines[2]->neededHeight(), 1e-3);
+
+  // A go-to of a satellite overhead aims at the zenith of the present time and place.
+  Value posted;
+  auto token = NotificationCenter::defaultCenter().addObserver("MAP_SEARCH_REQUESTED", nullptr,
+                                                               [&](const Notification& n) { posted = n.userInfo; });
+  ephemeris.gotoButtonRequestMapSearch(*ephemeris.gotoActionButton());
+  ASSERT_TRUE(posted.isDictionary());
+  EXPECT_EQ(posted["distance"].toDouble(), 0);
+  EXPECT_EQ(posted["searchedObject"]["name"].toString(), "ISS");
+  const RaDec aimed{static_cast<float>(posted["rightAscension"].toDouble()),
+                    static_cast<float>(posted["declination"].toDouble())};
+  EXPECT_NEAR(ProjectionManager::sharedManager().altAzFromRaDec(aimed).alt, 3.14159265f / 2, 1e-3);
+  EXPECT_EQ(SettingsManager::sharedManager().objectForKey("SearchRequest")["distance"].toDouble(), 0);
+
+  // Without an altitude nothing is asked of the map.
+  posted = Value();
+  ephemeris.setObject(Value(Value::Dictionary{{"name", Value("ISS")}}));
+  ephemeris.gotoButtonRequestMapSearch(*ephemeris.gotoActionButton());
+  EXPECT_TRUE(posted.isNull());
 }
 
 }  // namespace

@@ -373,3 +373,34 @@ TEST_F(NightGraphTest, PageShowsTheGraphsOnceTheComputedSamplesArrive) {
 
 }  // namespace
 }  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// New samples move the dots in a 0.4 s glide from where they were drawn; a dot that had
+// no place appears at once.
+TEST_F(NightGraphTest, DotsGlideToNewSamples) {
+  auto clock = std::make_shared<ManualClock>(818737200.0);
+  Clock::setCurrent(clock);
+  VisibilityDetailedViewGraph graph({0, 0, 320, 480}, true);
+  std::vector<double> low(24, 0.2), high(24, 1.2), az(24, 0);
+  low[5] = std::nan("");
+  graph.setRiseAndSetTimes(graphHourly(low, az));
+  clock->advance(1.0);
+  ASSERT_TRUE(graph.drawnDotPositions()[0]);
+  const double from = graph.drawnDotPositions()[0]->y;
+  graph.setRiseAndSetTimes(graphHourly(high, az));
+  const double to = graph.dotPositions()[0]->y;
+  ASSERT_LT(to, from);  // higher in the sky, higher on the graph
+  EXPECT_DOUBLE_EQ(graph.drawnDotPositions()[0]->y, from);
+  EXPECT_EQ(graph.drawnDotPositions()[5], graph.dotPositions()[5]);  // no place before: no glide
+  clock->advance(0.2);
+  const double halfway = graph.drawnDotPositions()[0]->y;
+  EXPECT_NEAR(halfway, (from + to) / 2, 1e-6);
+  clock->advance(0.25);
+  EXPECT_DOUBLE_EQ(graph.drawnDotPositions()[0]->y, to);
+  Clock::setCurrent(nullptr);
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,272 @@
+#include "detailviews/SolarSystemDetailedViews.h"
+
+#include "browser/CatalogObjectLists.h"
+#include "catalogues/AsteroidCatalog.h"
+#include "catalogues/CometCatalog.h"
+#include "catalogues/MeteorsCatalog.h"
+#include "catalogues/MoonCatalog.h"
+#include "catalogues/SolarSystemCatalog.h"
+#include "detailviews/CoordinatesDetailedView.h"
+#include "detailviews/EphemerisDetailedView.h"
+#include "detailviews/SatellitesEphemerisDetailedView.h"
+#include "detailviews/SatellitesPassagesDetailedView.h"
+#include "detailviews/ShortPagesByKind.h"
+#include "detailviews/YearVisibilityDetailedViewGraph.h"
+#include "platform/foundation/Log.h"
+#include "services/SettingsManager.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr std::uint32_t kMoonIndex = 2;
+
+bool mapShowsSky(SettingsManager& settings) {
+  return settings.objectForKey(kMapDisplayModeKey).toString() == "skyview";
+}
+
+}  // namespace
+
+// --- the Sun, the Moon and the planets ------------------------------------------------------------
+
+PlanetDetailedView::PlanetDetailedView() : KindDetailedView("PlanetDetailedView", "P", true) {
+  setHasSection(Section::Characteristics, false);
+  setHasSection(Section::Identifiers, false);
+  setHasSection(Section::PlanetsCharacteristics, true);
+  setHasSection(Section::MoonPhase, true);
+  setHasSection(Section::MoonLibration, true);
+  setHasSection(Section::PlanetsSatellites, true);
+}
+
+void PlanetDetailedView::getObjectParameters(std::uint32_t index) {
+  noteFetch();
+  ObjectDetailedView::setObjectIndex(index);
+  const Value body = SolarSystemCatalog::sharedCatalog().planetForIndex(index);
+  setObject(body);
+  if (body.isNull()) logLine("%s", ("PlanetDetailedView: no body at index " + std::to_string(index)).c_str());
+  setTitle(body["locName"].toString());
+  const bool moon = index == kMoonIndex;
+  fetchVisibility(objectRa(body), objectDe(body), moon);
+  if (moon) {
+    // The Moon's altitude at midnight drifts through its month: a year graph would mislead.
+    setMidnightAltitudes(Value());
+  } else {
+    // Mercury and Venus are evening objects: their year is read at 20 h.
+    const std::uint32_t hour = (index == 3 || index == 4) ? 20 : 0;
+    setMidnightAltitudes(SolarSystemCatalog::sharedCatalog().planetAltitudesAt(hour, index));
+  }
+  if (yearVisibilityGraph()) yearVisibilityGraph()->setAlpha(moon ? 0 : 1);
+  refreshInterface();
+}
+
+void PlanetDetailedView::refreshInterface() {
+  if (!object().isNull() && coordinatesDetailedView()) coordinatesDetailedView()->setSolarSystemObject(object());
+  ObjectDetailedView::refreshInterface();
+}
+
+void PlanetDetailedView::contentDidAppear() {
+  if (yearVisibilityGraph() && ObjectDetailedView::objectIndex() == kMoonIndex) yearVisibilityGraph()->setAlpha(0);
+  layoutSubviews();
+}
+
+std::shared_ptr<CatalogsMenuContent> PlanetDetailedView::defaultParentViewContent() {
+  const std::uint32_t index = ObjectDetailedView::objectIndex();
+  if (index == 0 || index == kMoonIndex) return ObjectDetailedView::defaultParentViewContent();
+  return std::make_shared<CatalogPlanetsView>();
+}
+
+std::shared_ptr<CatalogsMenuContent> PlanetDetailedView::shortView() { return makeShortView<PlanetShortView>(); }
+
+// --- comets -----------------------------------------------------------------------------------------
+
+CometDetailedView::CometDetailedView() : KindDetailedView("CometDetailedView", "K", false) {
+  setHasSection(Section::CometInfo, true);
+  setHasSection(Section::Characteristics, false);
+  setHasSection(Section::Identifiers, false);
+}
+
+void CometDetailedView::getObjectParameters(std::uint32_t index) {
+  noteFetch();
+  ObjectDetailedView::setObjectIndex(index);
+  const Value comet = CometCatalog::sharedCatalog().cometForIndex(static_cast<std::int32_t>(index));
+  setObject(comet);
+  if (comet.isNull()) logLine("%s", ("CometDetailedView: no comet at index " + std::to_string(index)).c_str());
+  setSubtitle(comet["name"].toString());
+  setTitle(comet["code"].toString());
+  if (catalogsMenuContentManager()) catalogsMenuContentManager()->setTitle(title(), subtitle());
+  fetchVisibility(objectRa(comet), objectDe(comet), false);
+  refreshInterface();
+}
+
+void CometDetailedView::refreshInterface() {
+  if (!object().isNull() && coordinatesDetailedView()) coordinatesDetailedView()->setSolarSystemObject(object());
+  ObjectDetailedView::refreshInterface();
+}
+
+std::shared_ptr<CatalogsMenuContent> CometDetailedView::shortView() { return makeShortView<CometShortView>(); }
+
+// --- asteroids and dwarf planets ---------------------------------------------------------------------------
+
+AsteroidDetailedView::AsteroidDetailedView() : KindDetailedView("AsteroidDetailedView", "A", false) {
+  setHasSection(Section::AsteroidCharacteristics, true);
+  setHasSection(Section::Characteristics, false);
+  setHasSection(Section::Identifiers, false);
+}
+
+void AsteroidDetailedView::getObjectParameters(std::uint32_t index) {
+  noteFetch();
+  ObjectDetailedView::setObjectIndex(index);
+  const Value asteroid = AsteroidCatalog::sharedCatalog().asteroidForIndex(static_cast<std::int32_t>(index));
+  setObject(asteroid);
+  if (asteroid.isNull()) logLine("%s", ("AsteroidDetailedView: no asteroid at index " + std::to_string(index)).c_str());
+  setTitle(asteroid["name"].toString());
+  fetchVisibility(objectRa(asteroid), objectDe(asteroid), false);
+  refreshInterface();
+}
+
+void AsteroidDetailedView::refreshInterface() {
+  if (!object().isNull() && coordinatesDetailedView()) coordinatesDetailedView()->setSolarSystemObject(object());
+  ObjectDetailedView::refreshInterface();
+}
+
+std::shared_ptr<CatalogsMenuContent> AsteroidDetailedView::shortView() { return makeShortView<AsteroidShortView>(); }
+
+// --- meteor showers ------------------------------------------------------------------------------------------
+
+MeteorsDetailedView::MeteorsDetailedView() : KindDetailedView("MeteorsDetailedView", "Met", false) {
+  setHasSection(Section::MeteorVisibility, true);
+  setHasSection(Section::Characteristics, false);
+  setHasSection(Section::Identifiers, false);
+}
+
+void MeteorsDetailedView::loadView() {
+  ObjectDetailedView::loadView();
+  // A radiant is a point of the sky: the space view has nothing to show for it.
+  if (coordinatesDetailedView()) coordinatesDetailedView()->setGotoButtonEnabled(skyViewIsDisplayed());
+  if (ObjectDetailedView::objectIndex() != kNoObjectIndex) getObjectParameters(ObjectDetailedView::objectIndex());
+}
+
+void MeteorsDetailedView::getObjectParameters(std::uint32_t index) {
+  noteFetch();
+  ObjectDetailedView::setObjectIndex(index);
+  const Value shower = MeteorsCatalog::sharedCatalog().meteorForIndex(index);
+  setObject(shower);
+  if (shower.isNull()) logLine("%s", ("MeteorsDetailedView: no meteor shower at index " + std::to_string(index)).c_str());
+  setTitle(shower["name"].toString());
+  fetchVisibility(objectRa(shower), objectDe(shower), false);
+  refreshInterface();
+}
+
+void MeteorsDetailedView::refreshInterface() {
+  if (!object().isNull() && coordinatesDetailedView()) coordinatesDetailedView()->setSolarSystemObject(object());
+  ObjectDetailedView::refreshInterface();
+}
+
+std::shared_ptr<CatalogsMenuContent> MeteorsDetailedView::shortView() { return makeShortView<MeteorsShortView>(); }
+
+// --- lunar features ---------------------------------------------------------------------------------------------
+
+MoonElementDetailedView::MoonElementDetailedView() : KindDetailedView("MoonElementDetailedView", "MoonEl", true) {
+  hasMinimalView_ = false;
+  setHasSection(Section::MoonElements, true);
+  setHasSection(Section::YearVisibility, false);
+  setHasSection(Section::Identifiers, false);
+  setHasSection(Section::Characteristics, false);
+  setHasSection(Section::DoubleStar, false);
+}
+
+void MoonElementDetailedView::setObjectIndex(std::uint32_t index) {
+  if (index == ObjectDetailedView::objectIndex() && kind_ == 1) return;
+  setObjectIndex(index, 1);
+}
+
+void MoonElementDetailedView::setObjectIndex(std::uint32_t index, std::int32_t kind) {
+  if (index == ObjectDetailedView::objectIndex() && kind == kind_ && isViewLoaded()) return;
+  ObjectDetailedView::setObjectIndex(index);
+  kind_ = kind;
+  if (!isViewLoaded()) {
+    view();  // builds the page, which fetches
+    return;
+  }
+  getObjectParameters(index);
+}
+
+void MoonElementDetailedView::loadView() { KindDetailedView::loadView(); }
+
+void MoonElementDetailedView::getObjectParameters(std::uint32_t index) {
+  if (index == kNoObjectIndex) return;
+  noteFetch();
+  SolarSystemCatalog& solar = SolarSystemCatalog::sharedCatalog();
+  const Value moon = solar.planetForIndex(kMoonIndex);
+  moonPhase_ = static_cast<float>(moon["phase"].toDouble());
+  ObjectDetailedView::setObjectIndex(index);
+  const MoonCatalog& catalog = MoonCatalog::sharedCatalog();
+  feature_ = kind_ == 1 ? catalog.moonElementDescription(index) : catalog.moonElementDescription(index, kind_);
+  if (feature_.isNull()) logLine("%s", ("MoonElementDetailedView: no lunar feature at index " + std::to_string(index)).c_str());
+  setTitle(feature_["name"].toString());
+  // A feature rises and sets with the Moon.
+  fetchVisibility(objectRa(moon), objectDe(moon), true);
+  setMidnightAltitudes(Value());
+  setObject(moon);
+  if (coordinatesDetailedView()) coordinatesDetailedView()->setGotoButtonEnabled(skyViewIsDisplayed());
+  refreshInterface();
+}
+
+void MoonElementDetailedView::refreshInterface() {
+  // The ephemeris is the Moon's; the coordinates are the feature's own place.
+  ObjectDetailedView::refreshInterface();
+  if (!feature_.isNull() && coordinatesDetailedView()) coordinatesDetailedView()->setSolarSystemObject(feature_);
+}
+
+// --- artificial satellites ----------------------------------------------------------------------------------------
+
+SatelliteDetailedView::SatelliteDetailedView()
+    : KindDetailedView("SatelliteDetailedView", "Sat", false), computer_(std::make_unique<SatellitesComputer>()) {
+  hasMinimalView_ = false;
+  for (Section s : {Section::Coordinates, Section::Ephemeris, Section::Visibility, Section::YearVisibility,
+                    Section::Characteristics, Section::Identifiers})
+    setHasSection(s, false);
+  setHasSection(Section::SatellitesData, true);
+}
+
+SatelliteDetailedView::~SatelliteDetailedView() { computer_->stopUpdates(); }
+
+void SatelliteDetailedView::setObjectIndex(std::uint32_t index) {
+  KindDetailedView::setObjectIndex(index);
+  // The page follows the satellite until it goes, or is given another.
+  computer_->sendUpdateForSatelliteIndex(index, this);
+}
+
+void SatelliteDetailedView::getObjectParameters(std::uint32_t index) {
+  noteFetch();
+  ObjectDetailedView::setObjectIndex(index);
+  Value satellite = computer_->satellitesElementsForIndex(index);
+  if (satellite.isDictionary()) {
+    Value::Dictionary d = satellite.dictionary();
+    d.set("kind", Value("Sat"));
+    satellite = Value(std::move(d));
+  } else {
+    logLine("%s", ("SatelliteDetailedView: no satellite at index " + std::to_string(index)).c_str());
+  }
+  setObject(satellite);
+  setTitle(satellite["name"].toString());
+  if (satellitesPassages()) {
+    const Value passes = computer_->computeNextPasses(index);
+    satellitesPassages()->setTrajectories(passes.isArray() ? passes : Value(Value::Array{}));
+  }
+  refreshInterface();
+}
+
+void SatelliteDetailedView::refreshInterface() { ObjectDetailedView::refreshInterface(); }
+
+void SatelliteDetailedView::satellitesComputer(SatellitesComputer&, const Value& satellite) {
+  updateInterfaceWithSatellite(satellite);
+}
+
+void SatelliteDetailedView::updateInterfaceWithSatellite(const Value& satellite) {
+  if (!satellite.isDictionary()) return;
+  if (satellitesEphemeris()) satellitesEphemeris()->setObject(satellite);
+  if (illustration()) illustration()->setObject(satellite);
+}
+
+}  // namespace velmora

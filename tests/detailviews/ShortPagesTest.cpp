@@ -1,0 +1,121 @@
+// The short pages: which kinds have one, the description's lines on both devices, the
+// recent entry filed once, and the swap between a short page and its detailed page.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "DetailViewsTestSupport.h"
+#include "catalogues/FavoritesCatalog.h"
+#include "catalogues/StarsCatalog.h"
+#include "detailviews/DetailedViewLine.h"
+#include "detailviews/IdentifiersDetailedView.h"
+#include "detailviews/ObjectPageMakers.h"
+#include "detailviews/ShortPagesByKind.h"
+#include "detailviews/SkyObjectDetailedViews.h"
+
+namespace velmora {
+namespace {
+
+using testing::DetailEnvironment;
+
+std::size_t shortPagesRecentCount(const std::string& kind, std::uint32_t index) {
+  std::size_t n = 0;
+  for (const Value& e : FavoritesCatalog::sharedCatalog().recentObjects())
+    if (e["objectKind"].toString() == kind && e["index"].toInteger() == index) ++n;
+  return n;
+}
+
+TEST(ShortPages, FactoryMakesAPageForEachKindLetterAndNothingElse) {
+  DetailEnvironment env;
+  for (char kind : std::string("ACDGKMNPS")) EXPECT_TRUE(objectShortViewForKindLetter(kind)) << kind;
+  for (char kind : std::string("BEWZs0 ")) EXPECT_FALSE(objectShortViewForKindLetter(kind)) << kind;
+  EXPECT_FALSE(shortViewForKind('W', Value(Value::Dictionary{{"index", Value(0)}})));
+}
+
+TEST(ShortPages, DescriptionLinesOnBothDevices) {
+  {
+    DetailEnvironment env(ui::UserInterfaceIdiom::Phone);
+    ShortViewDescription description;
+    description.setObject(Value(Value::Dictionary{{"azimuth", Value(-0.1)},
+                                                  {"altitude", Value(0.5)},
+                                                  {"rightAscension", Value(1.0)},
+                                                  {"declination", Value(0.2)},
+                                                  {"magnitude", Value(3.0)},
+                                                  {"kind", Value("C")}}));
+    EXPECT_EQ(description.azimuthLine().value(), "354.27\u00b0");
+    EXPECT_EQ(description.azimuthLine().legend(), "Az");
+    EXPECT_TRUE(description.magnitudeLine().isHidden());  // a constellation has no magnitude
+    EXPECT_FALSE(description.riseTime());
+  }
+  DetailEnvironment env(ui::UserInterfaceIdiom::Pad);
+  const struct {
+    double declination;
+    bool rise, transit, set;
+  } cases[] = {
+      {1.55, false, true, false},   // near the pole: never sets, only its transit
+      {-1.4, false, false, false},  // far south: never rises
+      {0.1, true, true, true},
+  };
+  for (const auto& c : cases) {
+    ShortViewDescription description;
+    description.setObject(Value(Value::Dictionary{{"rightAscension", Value(1.0)},
+                                                  {"declination", Value(c.declination)},
+                                                  {"kind", Value("S")},
+                                                  {"magnitude", Value(2.0)}}));
+    EXPECT_EQ(!description.riseTime()->isHidden(), c.rise) << c.declination;
+    EXPECT_EQ(!description.transitTime()->isHidden(), c.transit) << c.declination;
+    EXPECT_EQ(!description.setTime()->isHidden(), c.set) << c.declination;
+    EXPECT_FALSE(description.magnitudeLine().isHidden());
+  }
+}
+
+TEST(ShortPages, SameIndexTwiceFetchesAndFilesOnce) {
+  {
+  DetailEnvironment env(ui::UserInterfaceIdiom::Pad);
+  StarShortView page;
+  const Value touched(Value::Dictionary{{"index", Value(5)}, {"kind", Value("S")}});
+  page.setObject(touched);
+  page.setObject(touched);
+  EXPECT_EQ(page.fetchCount(), 1);
+  EXPECT_EQ(shortPagesRecentCount("S", 5), 1u);
+  EXPECT_FALSE(page.title().empty());
+  EXPECT_EQ(page.title().find('\n'), std::string::npos);
+  ASSERT_TRUE(page.identifiersDetailedView());
+  }
+  // A constellation's short page on a phone: no identifiers, still a recent entry.
+  DetailEnvironment phone(ui::UserInterfaceIdiom::Phone);
+  ConstellationShortView constellation;
+  constellation.setObject(Value(Value::Dictionary{{"id", Value(3)}, {"kind", Value("C")}}));
+  EXPECT_FALSE(constellation.identifiersDetailedView());
+  EXPECT_EQ(shortPagesRecentCount("C", 3), 1u);
+}
+
+TEST(ShortPages, AnIndexOutsideTheCatalogueFilesNothing) {
+  DetailEnvironment env;
+  DeepSkyShortView page;
+  page.setObjectIndex(0x7FFFFFF0);
+  EXPECT_TRUE(page.object().isNull());
+  EXPECT_EQ(shortPagesRecentCount("D", 0x7FFFFFF0), 0u);
+  EXPECT_TRUE(page.title().empty());
+}
+
+TEST(ShortPages, StarShortPageGrowsIntoItsDetailedPageAndShrinksBack) {
+  DetailEnvironment env;
+  StarShortView page;
+  page.setObjectIndex(7);
+  auto detailed = page.extendedView();
+  auto* star = dynamic_cast<StarDetailedView*>(detailed.get());
+  ASSERT_TRUE(star);
+  EXPECT_EQ(star->objectIndex(), 7u);
+  EXPECT_EQ(star->title(), page.title());
+  auto back = star->shortView();
+  auto* shortAgain = dynamic_cast<StarShortView*>(back.get());
+  ASSERT_TRUE(shortAgain);
+  EXPECT_EQ(shortAgain->objectIndex(), 7u);
+  // Back from the detailed page leads to the list of the main stars.
+  EXPECT_EQ(star->parentViewContent()->className(), "CatalogMainStarsView");
+  star->cancelPendingInternetAccesses();
+}
+
+}  // namespace
+}  // namespace velmora
