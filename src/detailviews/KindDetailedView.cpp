@@ -12,9 +12,7 @@ namespace velmora {
 
 namespace {
 
-double finiteOrNaN(const Value& v) {
-  return v.isNumber() ? v.toDouble() : std::numeric_limits<double>::quiet_NaN();
-}
+double finiteOrNaN(const Value& v) { return v.isNumber() ? v.toDouble() : std::numeric_limits<double>::quiet_NaN(); }
 
 }  // namespace
 

@@ -52,7 +52,9 @@ std::shared_ptr<CatalogsMenuContent> detailedViewForKind(const std::string& kind
   page->setObjectIndex(index);
   // A catalogue gives nothing for an index it does not hold: an empty page would open.
   if (!page->hasContent()) {
-    logLine("%s", ("No object page for kind <" + kind + "> index " + std::to_string(index) + ": the catalogue has no such object").c_str());
+    logLine("%s", ("No object page for kind <" + kind + "> index " + std::to_string(index) +
+                   ": the catalogue has no such object")
+                      .c_str());
     return nullptr;
   }
   return page;

@@ -90,8 +90,8 @@ void ShortViewDescription::setObject(const Value& object) {
   const std::optional<double> ra = shortNumber(object["rightAscension"]), de = shortNumber(object["declination"]);
   Value times;
   if (ra && de)
-    times = SolarSystemCatalog::sharedCatalog().computeRiseAndSetTimesForRightAscension(
-        static_cast<float>(*ra), static_cast<float>(*de), false);
+    times = SolarSystemCatalog::sharedCatalog().computeRiseAndSetTimesForRightAscension(static_cast<float>(*ra),
+                                                                                        static_cast<float>(*de), false);
   const auto show = [&](DateDetailedViewLine& line, const char* key) {
     const Value& date = times[key];
     if (date.isDate() || date.isNumber()) {
@@ -208,7 +208,8 @@ void ObjectShortView::layoutSubviews() {
   const ui::Rect b = view()->bounds();
   const double W = b.size.width, H = b.size.height;
   const graphics::Size S = proxy_.shortIllustrationSize();
-  const double m = proxy_.menuItemsMargin(), L = proxy_.minimalViewSizeLandscape(), P = proxy_.minimalViewSizePortrait();
+  const double m = proxy_.menuItemsMargin(), L = proxy_.minimalViewSizeLandscape(),
+               P = proxy_.minimalViewSizePortrait();
   for (const auto& element : elements_) element->setHidden(false);
   if (ui::isLandscape(ui::Screen::main().orientation())) {
     double y = 0;

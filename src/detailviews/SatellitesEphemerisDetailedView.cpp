@@ -37,12 +37,11 @@ SatellitesEphemerisDetailedView::SatellitesEphemerisDetailedView() : SatellitesD
   const struct {
     const char* legend;
     bool degrees, extensionOnly;
-  } rows[] = {{"Elevation", true, false}, {"Azimuth", true, false}, {"Latitude", true, true},
-              {"Longitude", true, true},  {"Altitude", false, true}, {"Speed", false, true},
-              {"Range", false, true},     {"Rate", false, true}};
+  } rows[] = {{"Elevation", true, false}, {"Azimuth", true, false}, {"Latitude", true, true}, {"Longitude", true, true},
+              {"Altitude", false, true},  {"Speed", false, true},   {"Range", false, true},   {"Rate", false, true}};
   for (const auto& row : rows) {
-    std::shared_ptr<DetailedViewLine> line = row.degrees ? std::make_shared<DegreesDetailedViewLine>()
-                                                         : std::make_shared<DetailedViewLine>();
+    std::shared_ptr<DetailedViewLine> line =
+        row.degrees ? std::make_shared<DegreesDetailedViewLine>() : std::make_shared<DetailedViewLine>();
     line->setLegend(localized(row.legend));
     line->setVisibleOnExtension(row.extensionOnly);
     addElement(line);

@@ -140,7 +140,8 @@ std::shared_ptr<CatalogsMenuContent> MeteorsShortView::makeDetailedView() const 
 
 void BrightNebulaShortView::getObjectParameters(std::uint32_t index) {
   const Value record = NebulaCatalog::sharedCatalog().brightNebulaForIndex(index);
-  const std::string title = record.isNull() ? std::string() : NebulaCatalog::sharedCatalog().brightNebulaNameForIndex(index);
+  const std::string title =
+      record.isNull() ? std::string() : NebulaCatalog::sharedCatalog().brightNebulaNameForIndex(index);
   // A nebula that belongs to a deep-sky object shows that object's place and magnitude.
   const Value& linked = record["linkedObject"];
   showFetched(linked.isDictionary() ? linked : record, title, {title}, recentEntry("Dbrg", index, title));
@@ -151,7 +152,8 @@ std::shared_ptr<CatalogsMenuContent> BrightNebulaShortView::makeDetailedView() c
 
 void DarkNebulaShortView::getObjectParameters(std::uint32_t index) {
   const Value record = NebulaCatalog::sharedCatalog().darkNebulaForIndex(index);
-  const std::string title = record.isNull() ? std::string() : NebulaCatalog::sharedCatalog().darkNebulaNameForIndex(index);
+  const std::string title =
+      record.isNull() ? std::string() : NebulaCatalog::sharedCatalog().darkNebulaNameForIndex(index);
   showFetched(record, title, {title}, recentEntry("Ddrk", index, title));
 }
 std::shared_ptr<CatalogsMenuContent> DarkNebulaShortView::makeDetailedView() const {

@@ -31,14 +31,14 @@ class KindShortView : public ObjectShortView {
   virtual std::shared_ptr<CatalogsMenuContent> makeDetailedView() const = 0;
 };
 
-#define VELMORA_SHORT_VIEW(Name)                                                  \
-  class Name : public KindShortView {                                             \
-   public:                                                                        \
-    Name() : KindShortView(#Name) {}                                              \
-                                                                                  \
-   protected:                                                                     \
-    void getObjectParameters(std::uint32_t index) override;                       \
-    std::shared_ptr<CatalogsMenuContent> makeDetailedView() const override;       \
+#define VELMORA_SHORT_VIEW(Name)                                            \
+  class Name : public KindShortView {                                       \
+   public:                                                                  \
+    Name() : KindShortView(#Name) {}                                        \
+                                                                            \
+   protected:                                                               \
+    void getObjectParameters(std::uint32_t index) override;                 \
+    std::shared_ptr<CatalogsMenuContent> makeDetailedView() const override; \
   };
 
 VELMORA_SHORT_VIEW(StarShortView)

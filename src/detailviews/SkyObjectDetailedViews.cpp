@@ -191,7 +191,8 @@ void ConstellationDetailedView::getObjectParameters(std::uint32_t index) {
   ObjectDetailedView::setObjectIndex(index);
   const Value object = ConstellationsCatalog::sharedCatalog().constellationForIndex(index);
   setObject(object);
-  if (object.isNull()) logLine("%s", ("ConstellationDetailedView: no constellation at index " + std::to_string(index)).c_str());
+  if (object.isNull())
+    logLine("%s", ("ConstellationDetailedView: no constellation at index " + std::to_string(index)).c_str());
   setTitle(object[nameKey_].toString());
   fetchVisibility(objectRa(object), objectDe(object), false);
   if (coordinatesDetailedView())
@@ -241,7 +242,8 @@ void SimbadDetailedView::getObjectParameters(std::uint32_t index) {
           !entry["name"].toString().empty())
         relookupName_ = entry["name"].toString();
     logLine("%s", ("SimbadDetailedView: no stored lookup result for index " + std::to_string(index) +
-            (relookupName_ ? ", looking '" + *relookupName_ + "' up again" : std::string())).c_str());
+                   (relookupName_ ? ", looking '" + *relookupName_ + "' up again" : std::string()))
+                      .c_str());
     setObject(Value());
     if (relookupName_) setTitle(*relookupName_);
     refreshInterface();

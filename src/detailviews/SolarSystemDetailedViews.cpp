@@ -151,7 +151,8 @@ void MeteorsDetailedView::getObjectParameters(std::uint32_t index) {
   ObjectDetailedView::setObjectIndex(index);
   const Value shower = MeteorsCatalog::sharedCatalog().meteorForIndex(index);
   setObject(shower);
-  if (shower.isNull()) logLine("%s", ("MeteorsDetailedView: no meteor shower at index " + std::to_string(index)).c_str());
+  if (shower.isNull())
+    logLine("%s", ("MeteorsDetailedView: no meteor shower at index " + std::to_string(index)).c_str());
   setTitle(shower["name"].toString());
   fetchVisibility(objectRa(shower), objectDe(shower), false);
   refreshInterface();
@@ -202,7 +203,8 @@ void MoonElementDetailedView::getObjectParameters(std::uint32_t index) {
   ObjectDetailedView::setObjectIndex(index);
   const MoonCatalog& catalog = MoonCatalog::sharedCatalog();
   feature_ = kind_ == 1 ? catalog.moonElementDescription(index) : catalog.moonElementDescription(index, kind_);
-  if (feature_.isNull()) logLine("%s", ("MoonElementDetailedView: no lunar feature at index " + std::to_string(index)).c_str());
+  if (feature_.isNull())
+    logLine("%s", ("MoonElementDetailedView: no lunar feature at index " + std::to_string(index)).c_str());
   setTitle(feature_["name"].toString());
   // A feature rises and sets with the Moon.
   fetchVisibility(objectRa(moon), objectDe(moon), true);

@@ -71,16 +71,16 @@ TEST(ShortPages, DescriptionLinesOnBothDevices) {
 
 TEST(ShortPages, SameIndexTwiceFetchesAndFilesOnce) {
   {
-  DetailEnvironment env(ui::UserInterfaceIdiom::Pad);
-  StarShortView page;
-  const Value touched(Value::Dictionary{{"index", Value(5)}, {"kind", Value("S")}});
-  page.setObject(touched);
-  page.setObject(touched);
-  EXPECT_EQ(page.fetchCount(), 1);
-  EXPECT_EQ(shortPagesRecentCount("S", 5), 1u);
-  EXPECT_FALSE(page.title().empty());
-  EXPECT_EQ(page.title().find('\n'), std::string::npos);
-  ASSERT_TRUE(page.identifiersDetailedView());
+    DetailEnvironment env(ui::UserInterfaceIdiom::Pad);
+    StarShortView page;
+    const Value touched(Value::Dictionary{{"index", Value(5)}, {"kind", Value("S")}});
+    page.setObject(touched);
+    page.setObject(touched);
+    EXPECT_EQ(page.fetchCount(), 1);
+    EXPECT_EQ(shortPagesRecentCount("S", 5), 1u);
+    EXPECT_FALSE(page.title().empty());
+    EXPECT_EQ(page.title().find('\n'), std::string::npos);
+    ASSERT_TRUE(page.identifiersDetailedView());
   }
   // A constellation's short page on a phone: no identifiers, still a recent entry.
   DetailEnvironment phone(ui::UserInterfaceIdiom::Phone);
