@@ -3,6 +3,8 @@
 // Moon of 130 points with its phase shadow. Aim: 20 ms or less each.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+
 #include "detailviews/MoonImageView.h"
 #include "detailviews/StarImageView.h"
 #include "menus/MenuImages.h"
@@ -12,8 +14,14 @@ using namespace velmora;
 
 namespace {
 
+// VELMORA_BUNDLE names another bundle (one generated in a tree of its own), as for the program.
+void useIllustrationBundle() {
+  const char* other = std::getenv("VELMORA_BUNDLE");
+  Paths::setBundle(other && *other ? other : VELMORA_BUNDLE_DIR);
+}
+
 void BM_StarPictureComposition(benchmark::State& state) {
-  Paths::setBundle(VELMORA_BUNDLE_DIR);
+  useIllustrationBundle();
   const StarLayerImages layers = StarLayerImages::fromBundle();
   StarPictureInput input;
   input.width = 320;
@@ -26,7 +34,7 @@ void BM_StarPictureComposition(benchmark::State& state) {
 BENCHMARK(BM_StarPictureComposition)->Unit(benchmark::kMillisecond);
 
 void BM_MoonPictureRender(benchmark::State& state) {
-  Paths::setBundle(VELMORA_BUNDLE_DIR);
+  useIllustrationBundle();
   auto face = menuImage("MoonVisibleFace.jpg");
   auto shadow = menuImage(moonShadowImageName(moonShadowIndex(1.2, false)));
   for (auto _ : state) benchmark::DoNotOptimize(renderMoonPicture(130, 2, false, face, shadow));

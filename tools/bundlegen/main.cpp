@@ -38,6 +38,7 @@
 #include "art/CatalogArt.h"
 #include "art/CloseupArt.h"
 #include "art/DetailArt.h"
+#include "art/IllustrationArt.h"
 #include "art/InputArt.h"
 #include "art/LocationArt.h"
 #include "art/MapToolArt.h"
@@ -125,8 +126,9 @@ bool generate(const std::string& bundle, const std::string& stellarium, const st
          writeArt({stellarium + "/textures", VELMORA_ART_FONT}, bundle) && writeMenuArt(bundle) &&
          writeMenuIconArt(bundle) && writeCatalogArt(bundle) && writeMapToolArt(bundle) &&
          writeSpaceSliderStops(more.tablesDir + "/spaceSliderStops.tsv", bundle) && writeInputArt(bundle) &&
-         writeDetailArt(bundle) && writeCloseupArt(bundle) && writeLocationArt(VELMORA_WORLD_ATLAS_LAND, bundle) &&
-         writeGeneratedSource(bundle, tables) && writeMapThemes(bundle) && writeSkyTextures(stellarium, bundle) &&
+         writeDetailArt(bundle) && writeCloseupArt(bundle) && writeIllustrationArt(stellarium + "/textures", bundle) &&
+         writeLocationArt(VELMORA_WORLD_ATLAS_LAND, bundle) && writeGeneratedSource(bundle, tables) &&
+         writeMapThemes(bundle) && writeSkyTextures(stellarium, bundle) &&
          writeSpaceTextures(stellarium + "/textures", bundle) &&
          writeSpaceTables(dso, more.tablesDir + "/neighborhoodNames.tsv", bundle) &&
          writeGalaxyModels(dso, in.nebulaDir, bundle) &&
