@@ -29,8 +29,8 @@ Value::Array asteroidsSortedByName(const Value& list) {
 
 CatalogAsteroidsView::CatalogAsteroidsView() : CatalogListView("CatalogAsteroidsView", "Main Asteroids") {
   setVisibleButton(true, false);
-  updates_ = NotificationCenter::defaultCenter().addObserver(ASTEROIDS_ELEMENTS_HAVE_UPDATED, nullptr,
-                                                            [this](const Notification&) { asteroidsCatalogHasUpdated(); });
+  updates_ = NotificationCenter::defaultCenter().addObserver(
+      ASTEROIDS_ELEMENTS_HAVE_UPDATED, nullptr, [this](const Notification&) { asteroidsCatalogHasUpdated(); });
 }
 
 CatalogAsteroidsView::~CatalogAsteroidsView() = default;

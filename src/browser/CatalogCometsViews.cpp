@@ -89,8 +89,7 @@ const Value* CatalogCometsView::rowAt(ui::IndexPath path) const {
   return &(*rows)[std::size_t(path.row)];
 }
 
-std::shared_ptr<ui::TableViewCell> CatalogCometsView::cellForRowAtIndexPath(ui::TableView& table,
-                                                                            ui::IndexPath path) {
+std::shared_ptr<ui::TableViewCell> CatalogCometsView::cellForRowAtIndexPath(ui::TableView& table, ui::IndexPath path) {
   static const Value none;
   const Value* row = rowAt(path);
   return cellForRow(table, row ? *row : none);
@@ -113,8 +112,8 @@ void CatalogCometsView::didSelectRow(const Value& row) {
   if (!row.isDictionary()) return;
   std::vector<std::int64_t> indexes;
   if (showListAsMagnitudes()) {
-    for (std::uint32_t i : CometCatalog::sharedCatalog().cometsIndexesForMagnitude(
-             row["minimumMagnitude"].toDouble(), row["maximumMagnitude"].toDouble()))
+    for (std::uint32_t i : CometCatalog::sharedCatalog().cometsIndexesForMagnitude(row["minimumMagnitude"].toDouble(),
+                                                                                   row["maximumMagnitude"].toDouble()))
       indexes.push_back(i);
   } else {
     for (const Value& i : row["indexes"].array())
@@ -166,14 +165,16 @@ std::shared_ptr<ui::TableViewCell> CatalogCometsListView::cellForRow(ui::TableVi
   auto cell = dequeueCatalogLegendCell(table, "CatalogCometCell", CatalogLegendCell::Placement::Below, 0.5);
   MenuAppearanceProxy& proxy = MenuAppearanceProxy::proxy();
   const bool selected = cell->isSelected();
-  graphics::AttributedString name(rowText(row, "name"), selected ? proxy.catalogListSelectedFontAttributes()
-                                                                 : proxy.catalogListFontAttributes());
+  graphics::AttributedString name(
+      rowText(row, "name"), selected ? proxy.catalogListSelectedFontAttributes() : proxy.catalogListFontAttributes());
   char magnitude[32];
   std::snprintf(magnitude, sizeof magnitude, "mag %.1f", row["magnitude"].toDouble());
   const auto small = selected ? proxy.catalogListSelectedSmallFontAttributes() : proxy.catalogListSmallFontAttributes();
   name.append(" ", selected ? proxy.catalogListSelectedFontAttributes() : proxy.catalogListFontAttributes());
-  name.append(magnitude, selected ? proxy.catalogListSelectedSmallFontAttributes() : proxy.catalogListInfoFontAttributes());
-  cell->setTexts(std::move(name), graphics::AttributedString(TextCompare::capitalized(rowText(row, "explainText")), small));
+  name.append(magnitude,
+              selected ? proxy.catalogListSelectedSmallFontAttributes() : proxy.catalogListInfoFontAttributes());
+  cell->setTexts(std::move(name),
+                 graphics::AttributedString(TextCompare::capitalized(rowText(row, "explainText")), small));
   return cell;
 }
 

@@ -41,7 +41,6 @@ class CatalogLegendCell : public ui::TableViewCell {
 };
 
 std::shared_ptr<CatalogLegendCell> dequeueCatalogLegendCell(ui::TableView& table, const std::string& className,
-                                                            CatalogLegendCell::Placement placement,
-                                                            double legendAlpha);
+                                                            CatalogLegendCell::Placement placement, double legendAlpha);
 
 }  // namespace velmora

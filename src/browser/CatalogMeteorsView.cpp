@@ -19,9 +19,7 @@ CatalogMeteorsView::CatalogMeteorsView() : CatalogListView("CatalogMeteorsView",
 
 std::string CatalogMeteorsView::holographicImageName() const { return deviceImageName("catalogueHoloMeteors"); }
 
-double CatalogMeteorsView::heightForRowAtIndexPath(ui::TableView&, ui::IndexPath) {
-  return proxy_.isIPad() ? 60 : 55;
-}
+double CatalogMeteorsView::heightForRowAtIndexPath(ui::TableView&, ui::IndexPath) { return proxy_.isIPad() ? 60 : 55; }
 
 std::string CatalogMeteorsView::periodText(const Value& shower) {
   const long long m1 = shower["monthStart"].toInteger(), d1 = shower["dayStart"].toInteger();

@@ -153,9 +153,8 @@ std::shared_ptr<ui::TableViewCell> CatalogMoonElementsAlphabeticView::cellForRow
 void CatalogMoonElementsAlphabeticView::didSelectRow(const Value& row) {
   if (!row.isDictionary()) return;
   const std::string legend = rowText(row, "explainText");
-  auto page = std::make_shared<CatalogMoonMainCratersView>(row["indexes"].data(),
-                                                           legend.empty() ? rowText(row, "name") : legend,
-                                                           &moonCatalog());
+  auto page = std::make_shared<CatalogMoonMainCratersView>(
+      row["indexes"].data(), legend.empty() ? rowText(row, "name") : legend, &moonCatalog());
   pushContentView(page);
   page->setParentViewContent(std::static_pointer_cast<CatalogsMenuContent>(shared_from_this()));
 }
@@ -168,9 +167,9 @@ CatalogMoonMainCratersView::CatalogMoonMainCratersView(const Value::Bytes& recor
   setHasBackButton(true);
   setSubtitle(std::move(sectionTitle));
   for (std::size_t at = 0; at + 4 <= records.size(); at += 4) {
-    const std::int32_t record = std::int32_t(std::uint32_t(records[at]) | std::uint32_t(records[at + 1]) << 8 |
-                                             std::uint32_t(records[at + 2]) << 16 |
-                                             std::uint32_t(records[at + 3]) << 24);
+    const std::int32_t record =
+        std::int32_t(std::uint32_t(records[at]) | std::uint32_t(records[at + 1]) << 8 |
+                     std::uint32_t(records[at + 2]) << 16 | std::uint32_t(records[at + 3]) << 24);
     if (record >= 0)
       records_.push_back(std::uint32_t(record));
     else
@@ -223,8 +222,8 @@ void CatalogMoonMainCratersView::didSelectRow(const Value& row) {
 
 // --- a crater and its satellites ---------------------------------------------------------------
 
-CatalogMoonSubCratersView::CatalogMoonSubCratersView(std::uint32_t fromIndex, std::uint32_t toIndex,
-                                                     std::string title, MoonCatalog* catalog)
+CatalogMoonSubCratersView::CatalogMoonSubCratersView(std::uint32_t fromIndex, std::uint32_t toIndex, std::string title,
+                                                     MoonCatalog* catalog)
     : CatalogMoonListView("CatalogMoonSubCratersView", "Craters", catalog), from_(fromIndex), to_(toIndex) {
   setHasBackButton(true);
   setSubtitle(std::move(title));

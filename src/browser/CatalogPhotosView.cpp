@@ -72,8 +72,9 @@ std::string CatalogPhotosCell::titleForHash(const std::string& hash) const {
 
 void CatalogPhotosCell::setImageHash(const std::string& hash) {
   MenuAppearanceProxy& proxy = MenuAppearanceProxy::proxy();
-  label_->setAttributedText(graphics::AttributedString(
-      titleForHash(hash), isSelected() ? proxy.catalogListSelectedFontAttributes() : proxy.catalogListFontAttributes()));
+  label_->setAttributedText(
+      graphics::AttributedString(titleForHash(hash), isSelected() ? proxy.catalogListSelectedFontAttributes()
+                                                                  : proxy.catalogListFontAttributes()));
   std::shared_ptr<graphics::Image> image;
   if (!imagesFolder_.empty() && isValidShareHash(hash)) {
     const std::string path = imagesFolder_ + "/" + hash + ".jpg";
@@ -140,10 +141,9 @@ const std::string* CatalogPhotosView::hashAt(ui::IndexPath path) const {
   return &section[std::size_t(path.row)];
 }
 
-std::shared_ptr<ui::TableViewCell> CatalogPhotosView::cellForRowAtIndexPath(ui::TableView& table,
-                                                                            ui::IndexPath path) {
-  auto cell =
-      std::dynamic_pointer_cast<CatalogPhotosCell>(table.dequeueReusableCellWithIdentifier(CatalogPhotosCell::reuseIdentifier()));
+std::shared_ptr<ui::TableViewCell> CatalogPhotosView::cellForRowAtIndexPath(ui::TableView& table, ui::IndexPath path) {
+  auto cell = std::dynamic_pointer_cast<CatalogPhotosCell>(
+      table.dequeueReusableCellWithIdentifier(CatalogPhotosCell::reuseIdentifier()));
   if (!cell) cell = std::make_shared<CatalogPhotosCell>(imagesFolder_, descriptorsFolder_);
   const std::string* hash = hashAt(path);
   cell->setImageHash(hash ? *hash : std::string());

@@ -24,7 +24,8 @@ Value capitalizedRow(const Value& row) {
 
 // --- the types ---------------------------------------------------------------------------------
 
-CatalogSatellitesTypesView::CatalogSatellitesTypesView() : CatalogListView("CatalogSatellitesTypesView", "Satellites") {}
+CatalogSatellitesTypesView::CatalogSatellitesTypesView()
+    : CatalogListView("CatalogSatellitesTypesView", "Satellites") {}
 
 std::string CatalogSatellitesTypesView::holographicImageName() const {
   return deviceImageName("catalogueHoloSatellites");

@@ -8,10 +8,14 @@
 #include "catalogues/NebulaCatalog.h"
 #include "catalogues/StarsCatalog.h"
 #include "detailviews/CharacteristicsDetailedView.h"
+#include "detailviews/ConstellationIllustrationDetailledView.h"
 #include "detailviews/CoordinatesDetailedView.h"
+#include "detailviews/DeepSkyIllustrationDetailledView.h"
 #include "detailviews/DetailedViewSectionHeader.h"
+#include "detailviews/DoubleStarDetailedView.h"
 #include "detailviews/IdentifiersDetailedView.h"
 #include "detailviews/ShortPagesByKind.h"
+#include "detailviews/StarIllustrationDetailledView.h"
 #include "detailviews/VisibilityDetailedViewGraph.h"
 #include "platform/foundation/Log.h"
 #include "services/SettingsManager.h"
@@ -69,6 +73,22 @@ void StarDetailedView::loadView() {
   lookupPlusButtons(false);
 }
 
+std::shared_ptr<DetailedViewElement> StarDetailedView::illustrationView() {
+  return std::make_shared<StarIllustrationDetailledView>();
+}
+
+std::vector<std::shared_ptr<DetailedViewElement>> StarDetailedView::makeSection(Section section) {
+  if (section != Section::DoubleStar) return ObjectDetailedView::makeSection(section);
+  doubleStar_ = std::make_shared<DoubleStarDetailedView>();
+  doubleStar_->setAlpha(0);
+  return {doubleStar_};
+}
+
+void StarDetailedView::contentDidAppear() {
+  if (auto* star = dynamic_cast<StarIllustrationDetailledView*>(illustration().get())) star->refreshStarView();
+  layoutSubviews();
+}
+
 void StarDetailedView::getObjectParameters(std::uint32_t index) {
   if (index == kNoObjectIndex) return;
   noteFetch();
@@ -87,6 +107,12 @@ void StarDetailedView::getObjectParameters(std::uint32_t index) {
     setTitle(numbered("SAO", sao));
   else if (const std::uint32_t hip = catalogNumber(star, "HIP"))
     setTitle(numbered("HIP", hip));
+  if (doubleStar_) {
+    // A single star's page keeps no room for the section.
+    const bool isDouble = !star["doubleStarAddition"].isNull();
+    if (isDouble) doubleStar_->setObject(star);
+    doubleStar_->setAlpha(isDouble ? 1 : 0);
+  }
   fetchVisibility(objectRa(star), objectDe(star), false);
   if (identifiersDetailedView()) {
     identifiersDetailedView()->clearIdentifiers();
@@ -130,6 +156,10 @@ DeepSkyDetailedView::DeepSkyDetailedView() : KindDetailedView("DeepSkyDetailedVi
 void DeepSkyDetailedView::loadView() {
   KindDetailedView::loadView();
   lookupPlusButtons(false);
+}
+
+std::shared_ptr<DetailedViewElement> DeepSkyDetailedView::illustrationView() {
+  return std::make_shared<DeepSkyIllustrationDetailledView>();
 }
 
 void DeepSkyDetailedView::getObjectParameters(std::uint32_t index) {
@@ -184,6 +214,16 @@ void ConstellationDetailedView::loadView() {
   if (identifiersDetailedView()) identifiersDetailedView()->detailedViewSectionHeader()->setHeaderHasPlusButton(false);
   // The space view has no place for a constellation's figure.
   if (coordinatesDetailedView()) coordinatesDetailedView()->setGotoButtonEnabled(skyViewIsDisplayed());
+}
+
+std::shared_ptr<DetailedViewElement> ConstellationDetailedView::illustrationView() {
+  return std::make_shared<ConstellationIllustrationDetailledView>();
+}
+
+void ConstellationDetailedView::contentDidAppear() {
+  if (auto* figure = dynamic_cast<ConstellationIllustrationDetailledView*>(illustration().get()))
+    figure->refreshConstellationView();
+  layoutSubviews();
 }
 
 void ConstellationDetailedView::getObjectParameters(std::uint32_t index) {

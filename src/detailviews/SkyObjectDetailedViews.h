@@ -26,6 +26,8 @@ class StarDetailedView : public KindDetailedView {
  public:
   StarDetailedView();
   void loadView() override;
+  void contentDidAppear() override;
+  std::shared_ptr<DetailedViewElement> illustrationView() override;
   void refreshInterface() override;
   std::optional<std::string> simbadRequestName() override;
   void simbadRequesterHasReceivedData(SimbadRequester& requester, const Value& result) override;
@@ -34,12 +36,17 @@ class StarDetailedView : public KindDetailedView {
 
  protected:
   void getObjectParameters(std::uint32_t index) override;
+  std::vector<std::shared_ptr<DetailedViewElement>> makeSection(Section section) override;
+
+ private:
+  std::shared_ptr<DetailedViewElement> doubleStar_;
 };
 
 class DeepSkyDetailedView : public KindDetailedView {
  public:
   DeepSkyDetailedView();
   void loadView() override;
+  std::shared_ptr<DetailedViewElement> illustrationView() override;
   void refreshInterface() override;
   std::optional<std::string> simbadRequestName() override;
   void simbadRequesterHasReceivedData(SimbadRequester& requester, const Value& result) override;
@@ -53,6 +60,8 @@ class ConstellationDetailedView : public KindDetailedView {
  public:
   ConstellationDetailedView();
   void loadView() override;
+  void contentDidAppear() override;
+  std::shared_ptr<DetailedViewElement> illustrationView() override;
   void refreshInterface() override;
   std::shared_ptr<CatalogsMenuContent> defaultParentViewContent() override;
   std::shared_ptr<CatalogsMenuContent> shortView() override;

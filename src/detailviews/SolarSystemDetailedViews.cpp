@@ -8,7 +8,10 @@
 #include "catalogues/SolarSystemCatalog.h"
 #include "detailviews/CoordinatesDetailedView.h"
 #include "detailviews/EphemerisDetailedView.h"
+#include "detailviews/MoonIllustrationDetailledView.h"
+#include "detailviews/PlanetIllustrationDetailledView.h"
 #include "detailviews/SatellitesEphemerisDetailedView.h"
+#include "detailviews/SatellitesIllustrationDetailledView.h"
 #include "detailviews/SatellitesPassagesDetailedView.h"
 #include "detailviews/ShortPagesByKind.h"
 #include "detailviews/YearVisibilityDetailedViewGraph.h"
@@ -38,6 +41,11 @@ PlanetDetailedView::PlanetDetailedView() : KindDetailedView("PlanetDetailedView"
   setHasSection(Section::PlanetsSatellites, true);
 }
 
+std::shared_ptr<DetailedViewElement> PlanetDetailedView::illustrationView() {
+  if (ObjectDetailedView::objectIndex() == kMoonIndex) return std::make_shared<MoonIllustrationDetailledView>();
+  return std::make_shared<PlanetIllustrationDetailledView>();
+}
+
 void PlanetDetailedView::getObjectParameters(std::uint32_t index) {
   noteFetch();
   ObjectDetailedView::setObjectIndex(index);
@@ -65,6 +73,7 @@ void PlanetDetailedView::refreshInterface() {
 }
 
 void PlanetDetailedView::contentDidAppear() {
+  if (auto* moon = dynamic_cast<MoonIllustrationDetailledView*>(illustration().get())) moon->refreshMoonView();
   if (yearVisibilityGraph() && ObjectDetailedView::objectIndex() == kMoonIndex) yearVisibilityGraph()->setAlpha(0);
   layoutSubviews();
 }
@@ -111,6 +120,15 @@ AsteroidDetailedView::AsteroidDetailedView() : KindDetailedView("AsteroidDetaile
   setHasSection(Section::AsteroidCharacteristics, true);
   setHasSection(Section::Characteristics, false);
   setHasSection(Section::Identifiers, false);
+}
+
+std::shared_ptr<DetailedViewElement> AsteroidDetailedView::illustrationView() {
+  // Only the dwarf planets carry a description to illustrate.
+  const std::uint32_t index = ObjectDetailedView::objectIndex();
+  if (index == kNoObjectIndex) return nullptr;
+  const Value asteroid = AsteroidCatalog::sharedCatalog().asteroidForIndex(static_cast<std::int32_t>(index));
+  if (asteroid["additionalInformation"].isNull()) return nullptr;
+  return std::make_shared<DwarfPlanetIllustrationDetailledView>();
 }
 
 void AsteroidDetailedView::getObjectParameters(std::uint32_t index) {
@@ -176,6 +194,18 @@ MoonElementDetailedView::MoonElementDetailedView() : KindDetailedView("MoonEleme
   setHasSection(Section::DoubleStar, false);
 }
 
+std::shared_ptr<DetailedViewElement> MoonElementDetailedView::illustrationView() {
+  return std::make_shared<MoonElementIllustrationDetailledView>();
+}
+
+void MoonElementDetailedView::contentDidAppear() {
+  if (auto* moon = dynamic_cast<MoonElementIllustrationDetailledView*>(illustration().get())) {
+    moon->setPhase(moonPhase_);
+    moon->refreshMoonView();
+  }
+  layoutSubviews();
+}
+
 void MoonElementDetailedView::setObjectIndex(std::uint32_t index) {
   if (index == ObjectDetailedView::objectIndex() && kind_ == 1) return;
   setObjectIndex(index, 1);
@@ -215,8 +245,9 @@ void MoonElementDetailedView::getObjectParameters(std::uint32_t index) {
 }
 
 void MoonElementDetailedView::refreshInterface() {
-  // The ephemeris is the Moon's; the coordinates are the feature's own place.
+  // The ephemeris is the Moon's; the coordinates and the picture are the feature's own.
   ObjectDetailedView::refreshInterface();
+  if (!feature_.isNull() && illustration()) illustration()->setObject(feature_);
   if (!feature_.isNull() && coordinatesDetailedView()) coordinatesDetailedView()->setSolarSystemObject(feature_);
 }
 
@@ -232,6 +263,10 @@ SatelliteDetailedView::SatelliteDetailedView()
 }
 
 SatelliteDetailedView::~SatelliteDetailedView() { computer_->stopUpdates(); }
+
+std::shared_ptr<DetailedViewElement> SatelliteDetailedView::illustrationView() {
+  return std::make_shared<SatellitesIllustrationDetailledView>();
+}
 
 void SatelliteDetailedView::setObjectIndex(std::uint32_t index) {
   KindDetailedView::setObjectIndex(index);
@@ -252,6 +287,11 @@ void SatelliteDetailedView::getObjectParameters(std::uint32_t index) {
   }
   setObject(satellite);
   setTitle(satellite["name"].toString());
+  if (auto* map = dynamic_cast<SatellitesIllustrationDetailledView*>(illustration().get())) {
+    map->setLongitude(static_cast<float>(satellite["lon"].toDouble()), static_cast<float>(satellite["lat"].toDouble()));
+    map->setVisibilityAngle(static_cast<float>(satellite["visibilityAngle"].toDouble()));
+    map->setTrajectory(computer_->geographicTrajectory(index, SatellitesComputer::utcDate(), 1));
+  }
   if (satellitesPassages()) {
     const Value passes = computer_->computeNextPasses(index);
     satellitesPassages()->setTrajectories(passes.isArray() ? passes : Value(Value::Array{}));
@@ -267,8 +307,11 @@ void SatelliteDetailedView::satellitesComputer(SatellitesComputer&, const Value&
 
 void SatelliteDetailedView::updateInterfaceWithSatellite(const Value& satellite) {
   if (!satellite.isDictionary()) return;
+  if (auto* map = dynamic_cast<SatellitesIllustrationDetailledView*>(illustration().get())) {
+    map->setLongitude(static_cast<float>(satellite["lon"].toDouble()), static_cast<float>(satellite["lat"].toDouble()));
+    map->setVisibilityAngle(static_cast<float>(satellite["visibilityAngle"].toDouble()));
+  }
   if (satellitesEphemeris()) satellitesEphemeris()->setObject(satellite);
-  if (illustration()) illustration()->setObject(satellite);
 }
 
 }  // namespace velmora

@@ -21,6 +21,7 @@ namespace velmora {
 class PlanetDetailedView : public KindDetailedView {
  public:
   PlanetDetailedView();
+  std::shared_ptr<DetailedViewElement> illustrationView() override;
   void refreshInterface() override;
   void contentDidAppear() override;
   std::shared_ptr<CatalogsMenuContent> defaultParentViewContent() override;
@@ -43,6 +44,7 @@ class CometDetailedView : public KindDetailedView {
 class AsteroidDetailedView : public KindDetailedView {
  public:
   AsteroidDetailedView();
+  std::shared_ptr<DetailedViewElement> illustrationView() override;
   void refreshInterface() override;
   std::shared_ptr<CatalogsMenuContent> shortView() override;
 
@@ -64,6 +66,8 @@ class MeteorsDetailedView : public KindDetailedView {
 class MoonElementDetailedView : public KindDetailedView {
  public:
   MoonElementDetailedView();
+  std::shared_ptr<DetailedViewElement> illustrationView() override;
+  void contentDidAppear() override;
   void setObjectIndex(std::uint32_t index) override;
   void setObjectIndex(std::uint32_t index, std::int32_t kind);
   void loadView() override;
@@ -84,6 +88,7 @@ class SatelliteDetailedView : public KindDetailedView, public SatellitesComputer
  public:
   SatelliteDetailedView();
   ~SatelliteDetailedView() override;
+  std::shared_ptr<DetailedViewElement> illustrationView() override;
   void setObjectIndex(std::uint32_t index) override;
   void refreshInterface() override;
   void satellitesComputer(SatellitesComputer& computer, const Value& satellite) override;

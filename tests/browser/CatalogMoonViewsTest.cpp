@@ -30,7 +30,8 @@ LunarFeatureRecord moonFixtureFeature(const char* name, int kind, int children =
 }
 
 void moonFixtureWrite(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 // Records: 0 a crater chain; 1-4 Alpha and its three satellites (one on the far side);
@@ -40,10 +41,10 @@ class MoonFixture {
  public:
   MoonFixture() {
     std::vector<LunarFeatureRecord> records{
-        moonFixtureFeature("Catena Alpha", 0),  moonFixtureFeature("Alpha", 1, 3),
-        moonFixtureFeature("Alpha B", 1),       moonFixtureFeature("Alpha C", 1),
+        moonFixtureFeature("Catena Alpha", 0),     moonFixtureFeature("Alpha", 1, 3),
+        moonFixtureFeature("Alpha B", 1),          moonFixtureFeature("Alpha C", 1),
         moonFixtureFeature("Alpha D", 1, 0, true), moonFixtureFeature("Beta", 1, 2),
-        moonFixtureFeature("Gamma", 1, 5),      moonFixtureFeature("Mare Fixture", 6)};
+        moonFixtureFeature("Gamma", 1, 5),         moonFixtureFeature("Mare Fixture", 6)};
     std::vector<uint8_t> bytes;
     for (const auto& r : records) {
       auto b = r.encode();
@@ -85,9 +86,9 @@ TEST(CatalogMoonViews, MoonMapListsTheSixteenKindsAndOpensThem) {
   auto map = std::make_shared<CatalogMoonElementsView>(moon.catalog.get());
   EXPECT_FALSE(map->hasVisibleButton());
   velmora::testing::showListPage(*map, menu);
-  const char* kinds[] = {"Crater chains", "Craters", "Ridges", "Ditches", "Lakes", "Landing sites",
-                         "Seas", "Mountains", "Oceans", "Marshes", "Plains", "Promontory",
-                         "Rilles", "Scarps", "Bays", "Valleys"};
+  const char* kinds[] = {"Crater chains", "Craters",   "Ridges", "Ditches", "Lakes",  "Landing sites",
+                         "Seas",          "Mountains", "Oceans", "Marshes", "Plains", "Promontory",
+                         "Rilles",        "Scarps",    "Bays",   "Valleys"};
   ASSERT_EQ(listRowCount(*map), 16);  // empty kinds too
   for (int k = 0; k < 16; ++k) EXPECT_EQ(listRowText(*map, k), kinds[k]);
 
@@ -124,8 +125,8 @@ TEST(CatalogMoonViews, CratersOpenTheirSatellitesOrTheirPage) {
   MoonFixture moon;
   ListPagesMenu menu;
   // Record 7 is a sea and 99 lies past the file: neither is listed.
-  auto mains = std::make_shared<CatalogMoonMainCratersView>(moonRecordBytes({1, 5, 6, 7, 99}), "A → G",
-                                                            moon.catalog.get());
+  auto mains =
+      std::make_shared<CatalogMoonMainCratersView>(moonRecordBytes({1, 5, 6, 7, 99}), "A → G", moon.catalog.get());
   EXPECT_EQ(mains->subtitle(), "A → G");
   EXPECT_TRUE(mains->hasBackButton());
   velmora::testing::showListPage(*mains, menu);
@@ -137,7 +138,7 @@ TEST(CatalogMoonViews, CratersOpenTheirSatellitesOrTheirPage) {
   ASSERT_TRUE(satellites);
   EXPECT_EQ(satellites->subtitle(), "Alpha");
   velmora::testing::showListPage(*satellites, menu);
-  ASSERT_EQ(listRowCount(*satellites), 4);  // the crater, then its three satellites
+  ASSERT_EQ(listRowCount(*satellites), 4);            // the crater, then its three satellites
   EXPECT_EQ(listRowText(*satellites, 3), "Alpha D");  // on the far side, listed all the same
   selectListRow(*satellites, 2);
   ListPagesDetail* detail = velmora::testing::lastDetail(menu);
@@ -188,8 +189,8 @@ TEST(CatalogMoonViews, BundleCraterSectionsByLetterAndGroup) {
   EXPECT_EQ(first.substr(0, 2), "A|");
   EXPECT_NE(first.find(" → "), std::string::npos) << first;
   EXPECT_EQ(listRowText(*sections, rows - 1), "Largest craters|");
-  auto cell = std::dynamic_pointer_cast<CatalogLegendCell>(
-      sections->cellForRowAtIndexPath(*sections->tableView(), {0, 0}));
+  auto cell =
+      std::dynamic_pointer_cast<CatalogLegendCell>(sections->cellForRowAtIndexPath(*sections->tableView(), {0, 0}));
   ASSERT_TRUE(cell);
   EXPECT_DOUBLE_EQ(cell->legendLabel()->alpha(), 0.5);
 

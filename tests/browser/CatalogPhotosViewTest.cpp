@@ -24,12 +24,13 @@ struct PhotoFixture {
 };
 
 Value photoDescriptor(const char* name, int messier, int ngc, int ic) {
-  return Value(Value::Dictionary{
-      {"name", Value(name)}, {"messier", Value(messier)}, {"ngc", Value(ngc)}, {"ic", Value(ic)}});
+  return Value(
+      Value::Dictionary{{"name", Value(name)}, {"messier", Value(messier)}, {"ngc", Value(ngc)}, {"ic", Value(ic)}});
 }
 
 // Descriptors and identifier indexes as the synchroniser leaves them.
-void writePhotoCache(const std::string& root, const std::vector<PhotoFixture>& photos, const std::string& extraNgc = {}) {
+void writePhotoCache(const std::string& root, const std::vector<PhotoFixture>& photos,
+                     const std::string& extraNgc = {}) {
   const VelmoraShareFolders folders = VelmoraShareFolders::under(root);
   ASSERT_TRUE(folders.create());
   std::vector<std::pair<std::string, Value>> described;
@@ -54,7 +55,8 @@ std::string photoRecord(std::uint32_t number, const std::string& hashField) {
 }
 
 std::string photoTitle(CatalogPhotosView& page, int section, int row) {
-  auto cell = std::dynamic_pointer_cast<CatalogPhotosCell>(page.cellForRowAtIndexPath(*page.tableView(), {section, row}));
+  auto cell =
+      std::dynamic_pointer_cast<CatalogPhotosCell>(page.cellForRowAtIndexPath(*page.tableView(), {section, row}));
   return cell ? cell->label()->text() : "?";
 }
 
@@ -104,8 +106,8 @@ TEST(CatalogPhotosView, DescriptorDecidesTheObjectOpened) {
   velmora::testing::TemporaryFolder cache("photopicks");
   // In the NGC section: a photo of M31 (NGC 224), a photo of NGC 7000, and two damaged
   // records: one whose descriptor is missing, one whose hash fills its field with no end.
-  writePhotoCache(cache.path(), {{"ee55", photoDescriptor("Andromeda", 31, 224, 0)},
-                                 {"ff66", photoDescriptor("", 0, 7000, 0)}},
+  writePhotoCache(cache.path(),
+                  {{"ee55", photoDescriptor("Andromeda", 31, 224, 0)}, {"ff66", photoDescriptor("", 0, 7000, 0)}},
                   photoRecord(9000, "gg77") + photoRecord(9001, std::string(44, 'h') + "zz"));
   ListPagesMenu menu;
   auto page = std::make_shared<CatalogPhotosView>(cache.path());

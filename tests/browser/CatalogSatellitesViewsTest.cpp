@@ -54,8 +54,7 @@ TEST(CatalogSatellitesViews, TypesInPlainOrderCapitalised) {
   selectListRow(*page, 0);
   ASSERT_TRUE(velmora::testing::lastDetail(menu));
   EXPECT_EQ(velmora::testing::lastDetail(menu)->kind, "Sat");
-  EXPECT_EQ(velmora::testing::lastDetail(menu)->index,
-            std::uint32_t(index["GPS Operational"][0]["index"].toInteger()));
+  EXPECT_EQ(velmora::testing::lastDetail(menu)->index, std::uint32_t(index["GPS Operational"][0]["index"].toInteger()));
   EXPECT_EQ(FavoritesCatalog::sharedCatalog().recentObjects().size(), recents);  // nothing filed
   setObjectDetailPageMaker({});
 }

@@ -53,6 +53,7 @@ TEST(ObjectPagesByKind, StarTitleAndLookupNameFollowTheirOwnOrders) {
   // The same index again fetches nothing.
   page.setObjectIndex(index);
   EXPECT_EQ(page.fetchCount(), 1);
+  EXPECT_TRUE(page.illustration());
   page.cancelPendingInternetAccesses();
 }
 
@@ -147,6 +148,7 @@ TEST(ObjectPagesByKind, SatellitePageFollowsTheStationEachSecond) {
   page.setObjectIndex(249);  // the station's record in the bundle's index
   ASSERT_TRUE(page.satellitesEphemeris());
   EXPECT_FALSE(page.coordinatesDetailedView());
+  EXPECT_TRUE(page.illustration());  // the world map
   EXPECT_FALSE(page.title().empty());
   EXPECT_EQ(page.object()["kind"].toString(), "Sat");
   EXPECT_FALSE(page.satellitesPassages()->passageGraphs().empty());
