@@ -196,6 +196,20 @@ TEST(TextCompare, IgnoresCaseAccentsAndWidth) {
   EXPECT_EQ(TextCompare::compare("Côte", "cote"), 0);
 }
 
+TEST(TextCompare, CapitalisesEachWord) {
+  struct Case {
+    const char* text;
+    const char* capitalised;
+  } cases[] = {
+      {"from dec 28 TO jan 12", "From Dec 28 To Jan 12"},
+      {"GPS Operational", "Gps Operational"},
+      {"space & earth science", "Space & Earth Science"},
+      {"éclat d'étoile", "Éclat D'étoile"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TextCompare::capitalized(c.text), c.capitalised) << c.text;
+}
+
 TEST(Locale, MeasurementSystemAndSeparatorFromTheEnvironment) {
   ::unsetenv("LC_ALL");
   ::unsetenv("LC_MEASUREMENT");
