@@ -1,6 +1,10 @@
 #include "detailviews/SolarSystemDetailedViews.h"
 
+#include "browser/CatalogAsteroidsView.h"
+#include "browser/CatalogCometsViews.h"
+#include "browser/CatalogMeteorsView.h"
 #include "browser/CatalogObjectLists.h"
+#include "browser/CatalogSatellitesViews.h"
 #include "catalogues/AsteroidCatalog.h"
 #include "catalogues/CometCatalog.h"
 #include "catalogues/MeteorsCatalog.h"
@@ -112,6 +116,10 @@ void CometDetailedView::refreshInterface() {
   ObjectDetailedView::refreshInterface();
 }
 
+std::shared_ptr<CatalogsMenuContent> CometDetailedView::defaultParentViewContent() {
+  return std::make_shared<CatalogCometsView>();
+}
+
 std::shared_ptr<CatalogsMenuContent> CometDetailedView::shortView() { return makeShortView<CometShortView>(); }
 
 // --- asteroids and dwarf planets ---------------------------------------------------------------------------
@@ -147,6 +155,10 @@ void AsteroidDetailedView::refreshInterface() {
   ObjectDetailedView::refreshInterface();
 }
 
+std::shared_ptr<CatalogsMenuContent> AsteroidDetailedView::defaultParentViewContent() {
+  return std::make_shared<CatalogAsteroidsView>();
+}
+
 std::shared_ptr<CatalogsMenuContent> AsteroidDetailedView::shortView() { return makeShortView<AsteroidShortView>(); }
 
 // --- meteor showers ------------------------------------------------------------------------------------------
@@ -179,6 +191,10 @@ void MeteorsDetailedView::getObjectParameters(std::uint32_t index) {
 void MeteorsDetailedView::refreshInterface() {
   if (!object().isNull() && coordinatesDetailedView()) coordinatesDetailedView()->setSolarSystemObject(object());
   ObjectDetailedView::refreshInterface();
+}
+
+std::shared_ptr<CatalogsMenuContent> MeteorsDetailedView::defaultParentViewContent() {
+  return std::make_shared<CatalogMeteorsView>();
 }
 
 std::shared_ptr<CatalogsMenuContent> MeteorsDetailedView::shortView() { return makeShortView<MeteorsShortView>(); }
@@ -260,6 +276,10 @@ SatelliteDetailedView::SatelliteDetailedView()
                     Section::Characteristics, Section::Identifiers})
     setHasSection(s, false);
   setHasSection(Section::SatellitesData, true);
+}
+
+std::shared_ptr<CatalogsMenuContent> SatelliteDetailedView::defaultParentViewContent() {
+  return std::make_shared<CatalogSatellitesTypesView>();
 }
 
 SatelliteDetailedView::~SatelliteDetailedView() { computer_->stopUpdates(); }

@@ -13,6 +13,7 @@
 // Main thread only.
 #include <memory>
 
+#include "browser/CatalogMoonViews.h"
 #include "detailviews/KindDetailedView.h"
 #include "orbit/SatellitesComputer.h"
 
@@ -35,6 +36,7 @@ class CometDetailedView : public KindDetailedView {
  public:
   CometDetailedView();
   void refreshInterface() override;
+  std::shared_ptr<CatalogsMenuContent> defaultParentViewContent() override;
   std::shared_ptr<CatalogsMenuContent> shortView() override;
 
  protected:
@@ -46,6 +48,7 @@ class AsteroidDetailedView : public KindDetailedView {
   AsteroidDetailedView();
   std::shared_ptr<DetailedViewElement> illustrationView() override;
   void refreshInterface() override;
+  std::shared_ptr<CatalogsMenuContent> defaultParentViewContent() override;
   std::shared_ptr<CatalogsMenuContent> shortView() override;
 
  protected:
@@ -57,19 +60,20 @@ class MeteorsDetailedView : public KindDetailedView {
   MeteorsDetailedView();
   void loadView() override;
   void refreshInterface() override;
+  std::shared_ptr<CatalogsMenuContent> defaultParentViewContent() override;
   std::shared_ptr<CatalogsMenuContent> shortView() override;
 
  protected:
   void getObjectParameters(std::uint32_t index) override;
 };
 
-class MoonElementDetailedView : public KindDetailedView {
+class MoonElementDetailedView : public KindDetailedView, public MoonElementIndexedPage {
  public:
   MoonElementDetailedView();
   std::shared_ptr<DetailedViewElement> illustrationView() override;
   void contentDidAppear() override;
   void setObjectIndex(std::uint32_t index) override;
-  void setObjectIndex(std::uint32_t index, std::int32_t kind);
+  void setObjectIndex(std::uint32_t index, std::int32_t kind) override;
   void loadView() override;
   void refreshInterface() override;
   std::int32_t kind() const { return kind_; }
@@ -89,6 +93,7 @@ class SatelliteDetailedView : public KindDetailedView, public SatellitesComputer
   SatelliteDetailedView();
   ~SatelliteDetailedView() override;
   std::shared_ptr<DetailedViewElement> illustrationView() override;
+  std::shared_ptr<CatalogsMenuContent> defaultParentViewContent() override;
   void setObjectIndex(std::uint32_t index) override;
   void refreshInterface() override;
   void satellitesComputer(SatellitesComputer& computer, const Value& satellite) override;
