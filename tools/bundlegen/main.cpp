@@ -35,6 +35,7 @@
 #include "TouchedWriter.h"
 #include "Verify.h"
 #include "art/ArtWriter.h"
+#include "art/CalendarArt.h"
 #include "art/CatalogArt.h"
 #include "art/CloseupArt.h"
 #include "art/DetailArt.h"
@@ -127,6 +128,7 @@ bool generate(const std::string& bundle, const std::string& stellarium, const st
          writeMenuIconArt(bundle) && writeCatalogArt(bundle) && writeMapToolArt(bundle) &&
          writeSpaceSliderStops(more.tablesDir + "/spaceSliderStops.tsv", bundle) && writeInputArt(bundle) &&
          writeDetailArt(bundle) && writeCloseupArt(bundle) && writeIllustrationArt(stellarium + "/textures", bundle) &&
+         writeCalendarArt(stellarium + "/textures/moon.png", bundle) &&
          writeLocationArt(VELMORA_WORLD_ATLAS_LAND, bundle) && writeGeneratedSource(bundle, tables) &&
          writeMapThemes(bundle) && writeSkyTextures(stellarium, bundle) &&
          writeSpaceTextures(stellarium + "/textures", bundle) &&
