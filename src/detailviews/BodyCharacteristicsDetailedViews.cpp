@@ -248,7 +248,7 @@ void AsteroidCharacteristicsDetailedView::touchesEnded(const ui::TouchSet&, cons
 CometInfoDetailedView::CometInfoDetailedView() : header_(characteristicsHeader(this, false)) {
   addElement(header_);
   const std::pair<std::shared_ptr<DateDetailedViewLine>*, const char*> lines[] = {
-      {&magnitude_, "Magnitude"},      {&distance_, "Distance"},         {&period_, "Period"},
+      {&magnitude_, "Magnitude"},     {&distance_, "Distance"},         {&period_, "Period"},
       {&inclination_, "Inclination"}, {&eccentricity_, "Eccentricity"}, {&elementsDate_, "Update"}};
   for (const auto& [line, legend] : lines) {
     *line = std::make_shared<DateDetailedViewLine>();

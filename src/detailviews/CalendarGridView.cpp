@@ -18,7 +18,9 @@ constexpr float kHeader = 70;
 constexpr float kMargin = 20;
 
 graphics::Font gridFont(bool pad, bool dayNames) {
-  if (dayNames) return pad ? graphics::Font::named("HelveticaNeue-UltraLight", 23) : graphics::Font::named("HelveticaNeue-Light", 17);
+  if (dayNames)
+    return pad ? graphics::Font::named("HelveticaNeue-UltraLight", 23)
+               : graphics::Font::named("HelveticaNeue-Light", 17);
   return graphics::Font::named("HelveticaNeue-Light", pad ? 15 : 12);
 }
 
@@ -142,7 +144,8 @@ void CalendarGridView::fillDays(const std::array<CalendarDay, kCalendarCells>& d
   }
   const std::vector<std::string> names = DateFormatter::monthNames(Locale::identifier());
   const std::string name = month >= 1 && month <= 12 && std::size_t(month) <= names.size() ? names[month - 1] : "";
-  dateLabel_->setAttributedText(graphics::AttributedString(name + " " + std::to_string(year), proxy_.detailedViewFontAttributes()));
+  dateLabel_->setAttributedText(
+      graphics::AttributedString(name + " " + std::to_string(year), proxy_.detailedViewFontAttributes()));
   setNeedsDisplay();
 }
 
@@ -169,15 +172,16 @@ void CalendarGridView::layoutSubviews() {
     dayNumbers_[k]->setFrame({{s * c, kHeader + kMargin + s * r}, {s, 20}});
     icons_[k]->setFrame({{(s - side) / 2 + s * c, (s - side) / 2 + s * r + kMargin + kHeader}, {side, side}});
   }
-  for (int i = 1; i <= 6; ++i)
-    verticalLines_[i - 1]->setFrame({{s * i, kHeader}, {1, h > kHeader ? h - kHeader : 0}});
+  for (int i = 1; i <= 6; ++i) verticalLines_[i - 1]->setFrame({{s * i, kHeader}, {1, h > kHeader ? h - kHeader : 0}});
   setNeedsDisplay();
 }
 
 void CalendarGridView::drawRect(graphics::Context& context, const ui::Rect& rect) {
-  DetailedViewElement::drawRect(context, rect);
   const double w = bounds().size.width;
-  if (w <= 0) return;
+  if (w <= 0) {
+    DetailedViewElement::drawRect(context, rect);
+    return;
+  }
   const double s = w / 7;
   context.save();
   context.setStrokeColor(proxy_.baseColor());

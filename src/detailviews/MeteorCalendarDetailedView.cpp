@@ -60,7 +60,13 @@ std::optional<MeteorSeason> meteorSeason(const Value& shower) {
       return std::nullopt;
     }
   }
-  MeteorSeason s{v[0], v[1], v[2], v[3], v[4], v[5], static_cast<float>(shower["ZHR"].toDouble(0)),
+  MeteorSeason s{v[0],
+                 v[1],
+                 v[2],
+                 v[3],
+                 v[4],
+                 v[5],
+                 static_cast<float>(shower["ZHR"].toDouble(0)),
                  shower["rating"].toString() == "Irregular"};
   if (!std::isfinite(s.zhr)) s.zhr = 0;
   return s;
@@ -138,7 +144,8 @@ void MeteorCalendarDetailedView::applyMonth(const MeteorCalendarMonth& shown) {
 // --- visibility section ----------------------------------------------------------------
 
 MeteorVisibilityDetailedView::MeteorVisibilityDetailedView()
-    : header_(std::make_shared<DetailedViewSectionHeader>()), calendar_(std::make_shared<MeteorCalendarDetailedView>()) {
+    : header_(std::make_shared<DetailedViewSectionHeader>()),
+      calendar_(std::make_shared<MeteorCalendarDetailedView>()) {
   header_->setLegend(localized("Visibility Calendar"));
   header_->setHeaderHasPlusButton(false);
   header_->setSection(this);
@@ -171,7 +178,8 @@ void MeteorVisibilityDetailedView::refreshCalendar() {
         if (generation != self->calendar_->generation()) return;
         self->calendar_->applyMonth(shown);
         self->setNeedsLayout();
-        if (self->detailedViewElementHolder()) self->detailedViewElementHolder()->detailedViewElementRequestsLayout(*self);
+        if (self->detailedViewElementHolder())
+          self->detailedViewElementHolder()->detailedViewElementRequestsLayout(*self);
       });
 }
 

@@ -114,7 +114,8 @@ void MoonPhaseDetailedView::refreshCalendar() {
         if (generation != self->calendar_->generation()) return;
         self->calendar_->applyMonth(shown);
         self->setNeedsLayout();
-        if (self->detailedViewElementHolder()) self->detailedViewElementHolder()->detailedViewElementRequestsLayout(*self);
+        if (self->detailedViewElementHolder())
+          self->detailedViewElementHolder()->detailedViewElementRequestsLayout(*self);
       });
 }
 

@@ -50,9 +50,9 @@ int64_t featureKind(const Value& feature) {
 }  // namespace
 
 const char* moonElementKindName(int64_t kind) {
-  static constexpr const char* kKinds[16] = {"Crater chain", "Crater", "Ridge",        "Ditch",    "Lake",     "Landing site",
-                                             "Sea",          "Mountain", "Ocean",      "Marsh",    "Plains",   "Promontory",
-                                             "Rille",        "Scarp",    "Bay",        "Valley"};
+  static constexpr const char* kKinds[16] = {"Crater chain", "Crater",   "Ridge", "Ditch", "Lake",   "Landing site",
+                                             "Sea",          "Mountain", "Ocean", "Marsh", "Plains", "Promontory",
+                                             "Rille",        "Scarp",    "Bay",   "Valley"};
   return kind >= 0 && kind < 16 ? kKinds[kind] : "Unknown";
 }
 

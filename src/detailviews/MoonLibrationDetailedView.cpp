@@ -68,7 +68,8 @@ void MoonLibrationDiagramView::drawRect(graphics::Context& context, const ui::Re
   if (gridImage_) context.drawImage(*gridImage_, {{(w - 320) / 2, (h - 309) / 2}, {320, 309}});
 
   std::array<ui::Point, MoonLibrationPath::kDays> p;
-  for (int i = 0; i < MoonLibrationPath::kDays; ++i) p[i] = pixelForLongitude(path_->longitudes[i], path_->latitudes[i]);
+  for (int i = 0; i < MoonLibrationPath::kDays; ++i)
+    p[i] = pixelForLongitude(path_->longitudes[i], path_->latitudes[i]);
 
   context.save();
   context.setFillColor(proxy_.baseColor());
@@ -104,7 +105,6 @@ void MoonLibrationDiagramView::drawRect(graphics::Context& context, const ui::Re
   context.closePath();
   context.fillPath();
   context.restore();
-  DetailedViewElement::drawRect(context, rect);
 }
 
 // --- section ---------------------------------------------------------------------------

@@ -71,7 +71,9 @@ TEST(LunarFeatureSections, PhysicalParameters) {
   }
   // From one degree on the degrees lead.
   physics.setObject(lunarFeature(6, 3476, true, 0));
-  EXPECT_EQ(physics.angularSizeLine().value(), "00\u00b0 30' 00\"");
+  EXPECT_EQ(physics.angularSizeLine().value(), "30' 00\"");
+  physics.setObject(lunarFeature(8, 2 * 3476, true, 0));
+  EXPECT_EQ(physics.angularSizeLine().value(), "01\u00b0 00' 00\"");
   EXPECT_EQ(angleDMSText(-1.5), "-01\u00b0 30' 00\"");
   EXPECT_EQ(angleDMSText(59.9999 / 3600.0), "01' 00\"");
 }

@@ -39,9 +39,9 @@ TEST(MoonCalendar, GridOfSixWeeks) {
   struct Case {
     int year, month, firstCell, lastCell, lastDay;
   } cases[] = {
-      {2026, 2, 0, 27, 28},   // the 1st a Sunday: the first cell
-      {2025, 3, 6, 36, 31},   // the 1st a Saturday: the seventh cell, the 31st in the sixth week
-      {2026, 5, 5, 35, 31},   // 31 days from a Friday: the 31st in the sixth week
+      {2026, 2, 0, 27, 28},  // the 1st a Sunday: the first cell
+      {2025, 3, 6, 36, 31},  // the 1st a Saturday: the seventh cell, the 31st in the sixth week
+      {2026, 5, 5, 35, 31},  // 31 days from a Friday: the 31st in the sixth week
       {2027, 1, 5, 35, 31},
   };
   for (const Case& c : cases) {
@@ -59,9 +59,9 @@ TEST(MoonCalendar, PublishedNewAndFullMoonsOf2026) {
   const Calendar gregorian;
   // Universal time dates of the phases of 2026, each the day whose noon is nearest (the
   // full Moon of 29-30 June falls at midnight and is left out).
-  const int newMoons[][2] = {{1, 18}, {2, 17}, {3, 19}, {4, 17}, {5, 16}, {6, 15},
+  const int newMoons[][2] = {{1, 18}, {2, 17}, {3, 19}, {4, 17},  {5, 16}, {6, 15},
                              {7, 14}, {8, 12}, {9, 11}, {10, 10}, {11, 9}, {12, 9}};
-  const int fullMoons[][2] = {{1, 3},  {2, 1},  {3, 3},  {4, 2},  {5, 1},   {5, 31},
+  const int fullMoons[][2] = {{1, 3},  {2, 1},  {3, 3},  {4, 2},   {5, 1},   {5, 31},
                               {7, 29}, {8, 28}, {9, 26}, {10, 26}, {11, 24}, {12, 24}};
   auto check = [&](int month, int day, bool full) {
     const MoonCalendarMonth shown = computeMoonCalendarMonth(engine, 2026, month, gregorian);
@@ -101,6 +101,7 @@ TEST(MoonCalendar, SectionShowsTodaysMonthFromTheBackground) {
   EXPECT_EQ(calendar.phaseIcon(10).tile(), 11);
   EXPECT_FALSE(holder.requests.empty());
   // Six weeks under the header, the weekday names and the margins.
+  section->layoutSubviews();
   EXPECT_FLOAT_EQ(calendar.neededHeight(), 70 + 40 + 6 * 320 / 7.f);
 
   calendar.nextMonthButtonPressed();

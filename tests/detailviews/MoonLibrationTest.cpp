@@ -65,7 +65,7 @@ TEST(MoonLibration, SectionComputesOnceAndShowsThePresent) {
   EXPECT_FALSE(section->isComputing());
   EXPECT_EQ(section->latitudeLine().value(), latitude);
 
-  section->touchesEnded({}, {});
+  section->touchesEnded({}, ui::Event(0, {}));
   EXPECT_TRUE(section->extented());
   EXPECT_FLOAT_EQ(section->neededHeight(), closed + 309);
 }

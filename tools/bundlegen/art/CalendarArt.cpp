@@ -224,7 +224,8 @@ bool writeCalendarArt(const std::string& moonMap, const std::string& bundle) {
   }
   if (!calendarWrite(bundle, "catalogMeteorCalendarBarIpad.png", encodeMaskPng(calendarBar()))) return false;
   for (const char* side : {"Left", "Right"})
-    for (const auto& [night, colour] : {std::pair<const char*, CalendarRgb>{"", kCalendarDay}, {"Nightvision", kCalendarNight}})
+    for (const auto& [night, colour] :
+         {std::pair<const char*, CalendarRgb>{"", kCalendarDay}, {"Nightvision", kCalendarNight}})
       for (const auto& [idiom, px] : {std::pair<const char*, int>{"Ipad", 60}, {"Iphone", 60}}) {
         const ArtMask arrow = monthArrow(px, std::string(side) == "Right");
         if (!calendarWrite(bundle, std::string("catalogMeteor") + side + "Button" + night + idiom + ".png",
