@@ -14,20 +14,11 @@ namespace {
 struct CalendarRgb {
   uint8_t r, g, b;
 };
-constexpr CalendarRgb kCalendarDay{255, 128, 0};  // the menus' actuator orange
-constexpr CalendarRgb kCalendarNight{255, 0, 0};
 constexpr CalendarRgb kGridDay{28, 138, 209};  // the menus' base blue
 constexpr CalendarRgb kGridNight{128, 0, 0};
 
 // Moon tiles: 59 points on a tablet, drawn at twice that.
 constexpr int kTileSide = 118;
-
-ArtPicture calendarTinted(const ArtMask& mask, CalendarRgb colour) {
-  ArtPicture picture{mask.width, mask.height, {}};
-  picture.rgba.reserve(mask.alpha.size() * 4);
-  for (uint8_t a : mask.alpha) picture.rgba.insert(picture.rgba.end(), {colour.r, colour.g, colour.b, a});
-  return picture;
-}
 
 double mapGrey(const ArtPicture& map, double u, double v) {
   // Bilinear sample of the map's grey, u wrapping around the longitudes.
@@ -127,25 +118,6 @@ ArtMask calendarBar() {
   return mask;
 }
 
-ArtMask monthArrow(int side, bool right) {
-  MaskCanvas canvas(side, side, 4);
-  cairo_t* cr = canvas.cr();
-  cairo_scale(cr, side / 100.0, side / 100.0);
-  if (!right) {
-    cairo_translate(cr, 100, 0);
-    cairo_scale(cr, -1, 1);
-  }
-  cairo_set_source_rgba(cr, 0, 0, 0, 1);
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  cairo_set_line_width(cr, 9);
-  cairo_move_to(cr, 36, 22);
-  cairo_line_to(cr, 66, 50);
-  cairo_line_to(cr, 36, 78);
-  cairo_stroke(cr);
-  return canvas.mask();
-}
-
 // The libration grid: 320 x 309 points; the view's smaller side spans 20 degrees.
 ArtPicture librationGrid(CalendarRgb colour) {
   const int w = 320, h = 309;
@@ -194,10 +166,6 @@ const std::vector<std::string>& calendarArtNames() {
       n.push_back(std::string("catalogMeteorIntensityIrregular") + idiom + ".png");
     }
     n.push_back("catalogMeteorCalendarBarIpad.png");
-    for (const char* side : {"Left", "Right"})
-      for (const char* night : {"", "Nightvision"})
-        for (const char* idiom : {"Ipad", "Iphone"})
-          n.push_back(std::string("catalogMeteor") + side + "Button" + night + idiom + ".png");
     n.push_back("graphicLibration.png");
     n.push_back("graphicLibrationNightvision.png");
     return n;
@@ -223,15 +191,6 @@ bool writeCalendarArt(const std::string& moonMap, const std::string& bundle) {
       return false;
   }
   if (!calendarWrite(bundle, "catalogMeteorCalendarBarIpad.png", encodeMaskPng(calendarBar()))) return false;
-  for (const char* side : {"Left", "Right"})
-    for (const auto& [night, colour] :
-         {std::pair<const char*, CalendarRgb>{"", kCalendarDay}, {"Nightvision", kCalendarNight}})
-      for (const auto& [idiom, px] : {std::pair<const char*, int>{"Ipad", 60}, {"Iphone", 60}}) {
-        const ArtMask arrow = monthArrow(px, std::string(side) == "Right");
-        if (!calendarWrite(bundle, std::string("catalogMeteor") + side + "Button" + night + idiom + ".png",
-                           encodePicturePng(calendarTinted(arrow, colour))))
-          return false;
-      }
   return calendarWrite(bundle, "graphicLibration.png", encodePicturePng(librationGrid(kGridDay))) &&
          calendarWrite(bundle, "graphicLibrationNightvision.png", encodePicturePng(librationGrid(kGridNight)));
 }

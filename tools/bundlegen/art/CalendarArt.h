@@ -6,8 +6,7 @@
 // - catalogMeteorIntensity1..7 and catalogMeteorIntensityIrregular (Ipad, Iphone): masks of
 //   a radiant with as many trails as the grade, and a broken trail for irregular showers;
 // - catalogMeteorCalendarBarIpad.png: the calendar's vertical bar (a mask);
-// - catalogMeteor{Left,Right}Button[Nightvision]{Ipad,Iphone}.png: the month arrows in the
-//   actuator orange, and in night vision's red;
+// (the month arrows are the close-ups' date arrows, art/CloseupArt.cpp);
 // - graphicLibration[Nightvision].png: the 320 x 309 grid of the libration diagram, lines
 //   every 2 degrees over +-10, the axes brighter.
 #include <string>
