@@ -74,7 +74,9 @@ TEST(PlanetsCharacteristics, PhaseIlluminationAndNames) {
   };
   for (const Case& c : cases) {
     section.setObject(bodyObject(2, 0.00257, c.phase, 0.0045));
-    if (c.illumination) EXPECT_EQ(section.moonIlluminationLine().value(), c.illumination) << c.phase;
+    if (c.illumination) {
+      EXPECT_EQ(section.moonIlluminationLine().value(), c.illumination) << c.phase;
+    }
     EXPECT_EQ(section.phaseLine().value(), c.angle) << c.phase;
     EXPECT_EQ(section.moonPhaseTextLine().value(), c.name) << c.phase;
   }
