@@ -8,6 +8,8 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
+#include "services/Reachability.h"
+#include "services/SettingsManager.h"
 #include "telescope/QuorvatConnection.h"
 #include "telescope/TelescopeNames.h"
 #include "telescope/WifiSerialConnection.h"
@@ -27,10 +29,93 @@ ConnectionManager::ConnectionManager() {
     if (log) debugLogPath_ = path;
   }
   if (debugLogPath_.empty()) logLine("ConnectionManager: the telescope debug log could not be opened");
-  debugMessageToken_ = NotificationCenter::defaultCenter().addObserver(
-      kTelescopeDebugMessage, nullptr,
-      [this](const Notification& n) { addToDebugLog(n.userInfo["message"].string()); });
-  logLine("ConnectionManager: no telescope link to reconnect");
+  // Only the user's own disconnection ("") keeps the last link down at start-up.
+  const Value stored = SettingsManager::sharedManager().objectForKey(kDefaultTelescopeConnectionType);
+  autoReconnectionPending_ = !(stored.isString() && stored.string().empty());
+  auto& center = NotificationCenter::defaultCenter();
+  debugMessageToken_ = center.addObserver(kTelescopeDebugMessage, nullptr, [this](const Notification& n) {
+    addToDebugLog(n.userInfo["message"].string());
+  });
+  shouldDebugToken_ = center.addObserver(kTelescopeShouldDebug, nullptr,
+                                         [this](const Notification&) { telescopeControlShouldDebug(); });
+  reachabilityToken_ = center.addObserver(kNetworkReachabilityChangedNotification, nullptr,
+                                          [this](const Notification&) { reachabilityChanged(); });
+  if (autoReconnectionPending_) autoReconnection();
+  if (autoReconnectionPending_) {
+    // Asked once more after start-up has switched reachability notifications on, so
+    // that the link-local network is watched and its arrival announced.
+    RunLoop::main().post([alive = std::weak_ptr<bool>(alive_), this] {
+      if (alive.lock() && autoReconnectionPending_) autoReconnection();
+    });
+  }
+}
+
+ConnectionManager::~ConnectionManager() {
+  debugMessageToken_.reset();
+  shouldDebugToken_.reset();
+  reachabilityToken_.reset();
+  if (activeConnection_) activeConnection_->setConnectionManager(nullptr);
+  if (auto wifi = wifiSerialConnection_.lock()) wifi->setConnectionManager(nullptr);
+  if (auto desktop = quorvatConnection_.lock()) desktop->setConnectionManager(nullptr);
+  activeConnection_.reset();
+}
+
+void ConnectionManager::autoReconnection() {
+  const int status = Reachability::sharedReachability().localWiFiConnectionStatus();
+  if (status != kReachable) {
+    logLine("autoReconnection: NO wifi. Waiting for reachability to change networkStatus=%d", status);
+    autoReconnectionPending_ = true;
+    return;
+  }
+  autoReconnectionPending_ = false;
+  const Value stored = SettingsManager::sharedManager().objectForKey(kDefaultTelescopeConnectionType);
+  const std::string kind = stored.isString() ? stored.string() : std::string();
+  if (kind == "wifiSerial") {
+    std::shared_ptr<WifiSerialConnection> wifi = wifiSerialConnection_.lock();
+    if (!wifi) wifi = makeWifiSerialConnection();
+    wifi->setConnectionManager(this);
+    makeActive(wifi);
+    wifi->connect();
+  } else if (kind == "quorvat") {
+    std::shared_ptr<QuorvatConnection> desktop = quorvatConnection_.lock();
+    if (desktop) {
+      desktop->autoReconnect();
+    } else {
+      // Its search starts at its making; the stored kind makes it connect once found.
+      desktop = makeQuorvatConnection();
+    }
+    desktop->setConnectionManager(this);
+    makeActive(desktop);
+  } else if (!kind.empty() || !stored.isNull()) {
+    logLine("ConnectionManager: the stored telescope link \"%s\" is not one it knows; nothing is started",
+            kind.c_str());
+  }
+}
+
+void ConnectionManager::reachabilityChanged() {
+  logLine("reachabilityChanged");
+  if (!autoReconnectionPending_) return;
+  logLine("reachabilityChanged. Auto reconnection was pending");
+  autoReconnection();
+}
+
+void ConnectionManager::telescopeControlShouldDebug() {
+  if (SettingsManager::sharedManager().boolForKey(kConnectionManagerDebug)) return;
+  clearDebugLog();
+}
+
+void ConnectionManager::clearDebugLog() {
+  if (debugLogPath_.empty()) return;
+  std::error_code error;
+  std::filesystem::remove(debugLogPath_, error);
+}
+
+void ConnectionManager::makeActive(std::shared_ptr<Connection> connection) {
+  if (activeConnection_ == connection) return;
+  std::shared_ptr<Connection> previous = std::move(activeConnection_);
+  activeConnection_ = std::move(connection);
+  activeConnectionAnnounced_ = false;
+  if (previous) RunLoop::main().post([previous] {});
 }
 
 void ConnectionManager::addToDebugLog(const std::string& message) {
@@ -81,20 +166,28 @@ std::shared_ptr<QuorvatConnection> ConnectionManager::makeQuorvatConnection() {
 }
 
 void ConnectionManager::connectionHasConnected(Connection& connection) {
-  if (activeConnection_.get() == &connection) return;
-  std::shared_ptr<Connection> previous = std::move(activeConnection_);
-  auto wifi = wifiSerialConnection_.lock();
-  if (wifi.get() == &connection) activeConnection_ = wifi;
-  auto desktop = quorvatConnection_.lock();
-  if (desktop.get() == &connection) activeConnection_ = desktop;
-  if (previous) RunLoop::main().post([previous] {});
-  if (activeConnection_) observers_.dispatch([](ConnectionManagerObserver* o) { o->connectionManagerHasConnected(); });
+  if (activeConnection_.get() == &connection) {
+    // The automatic reconnection made it active before its mount answered: the
+    // observers hear of it now, once.
+    if (activeConnectionAnnounced_) return;
+  } else {
+    // Held from now on by the manager too (a link made by the page is held by the panel).
+    auto found = std::dynamic_pointer_cast<Connection>(connection.weak_from_this().lock());
+    if (!found) {
+      logLine("ConnectionManager: a connection nothing holds reports connected; ignored");
+      return;
+    }
+    makeActive(std::move(found));
+  }
+  activeConnectionAnnounced_ = true;
+  observers_.dispatch([](ConnectionManagerObserver* o) { o->connectionManagerHasConnected(); });
 }
 
 void ConnectionManager::connectionHasDisconnected(Connection& connection) {
   if (activeConnection_.get() != &connection) return;
   // Released after the link's own call has returned.
   std::shared_ptr<Connection> gone = std::move(activeConnection_);
+  activeConnectionAnnounced_ = false;
   RunLoop::main().post([gone] {});
   observers_.dispatch([](ConnectionManagerObserver* o) { o->connectionManagerHasDisconnected(); });
 }
@@ -109,6 +202,12 @@ void ConnectionManager::setSlewRate(int rate) {
 int ConnectionManager::slewRate() const { return activeConnection_ ? activeConnection_->slewRate() : 3; }
 void ConnectionManager::stopGoto() {
   if (activeConnection_) activeConnection_->stopGoto();
+}
+void ConnectionManager::requestEquatorialPosition() {
+  if (activeConnection_) activeConnection_->requestEquatorialPosition();
+}
+void ConnectionManager::requestTelescopeStatus() {
+  if (activeConnection_) activeConnection_->requestTelescopeStatus();
 }
 void ConnectionManager::startSlewing(int direction) {
   if (activeConnection_) activeConnection_->startSlewing(direction);
@@ -131,6 +230,7 @@ bool ConnectionManager::telescopeIsConnected() const {
 bool ConnectionManager::telescopeIsMoving() const {
   return activeConnection_ && activeConnection_->telescopeIsMoving();
 }
+bool ConnectionManager::canControlMap() const { return activeConnection_ && activeConnection_->canControlMap(); }
 bool ConnectionManager::canStopGoto() const { return activeConnection_ && activeConnection_->canStopGoto(); }
 bool ConnectionManager::canSetPositionAndTime() const {
   return activeConnection_ && activeConnection_->canSetPositionAndTime();

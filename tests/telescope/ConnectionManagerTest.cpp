@@ -3,6 +3,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "MountSimulator.h"
+#include "services/Reachability.h"
+#include "support/PrivateNetwork.h"
 #include "support/TemporaryFolder.h"
 #include "telescope/ConnectionManager.h"
 
@@ -45,6 +48,156 @@ TEST(ConnectionManagerTest, WithoutALinkCommandsDoNothingAndQuestionsAnswerNo) {
   EXPECT_FALSE(manager.telescopeIsConnected());
   EXPECT_FALSE(manager.canControlTelescope());
   EXPECT_FALSE(manager.canSetPositionAndTime());
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+class ManagerReports : public ConnectionManagerObserver {
+ public:
+  explicit ManagerReports(ConnectionManager& manager) : manager_(manager) { manager_.addObserver(this); }
+  ~ManagerReports() override { manager_.removeObserver(this); }
+  void connectionManagerHasConnected() override { ++connected; }
+  void connectionManagerHasDisconnected() override { ++disconnected; }
+  int connected = 0, disconnected = 0;
+
+ private:
+  ConnectionManager& manager_;
+};
+
+// A manager of its own in a private network namespace: loopback for the mount, and a
+// link (a veth pair) that carries the self-assigned network when the test says so.
+class ManagerNetworkTest : public testing::LinkTest {
+ protected:
+  void SetUp() override {
+    if (!testing::enterPrivateNetwork()) GTEST_SKIP() << "no private network namespace on this kernel";
+    if (!testing::ipCommand("link set lo up") || !testing::ipCommand("link add d0 type veth peer name d1") ||
+        !testing::ipCommand("link set d1 up") || !testing::ipCommand("link set d0 up"))
+      GTEST_SKIP() << "ip(8) cannot configure the namespace";
+    testing::LinkTest::SetUp();
+    mount_ = std::make_unique<testing::NexStarMount>();
+    settings().setObject(kWifiSerialIpAddress, Value("127.0.0.1"));
+    settings().setInteger(kWifiSerialPort, mount_->port());
+    settings().setInteger(kWifiTelescopeProtocol, 0);
+  }
+  void TearDown() override {
+    manager_.reset();
+    mount_.reset();
+    testing::LinkTest::TearDown();
+  }
+  std::unique_ptr<testing::NexStarMount> mount_;
+  std::unique_ptr<ConnectionManager> manager_;
+};
+
+TEST_F(ManagerNetworkTest, TheStoredWifiLinkWaitsForTheLinkLocalNetworkThenComesBack) {
+  settings().setObject(kDefaultTelescopeConnectionType, Value("wifiSerial"));
+  manager_ = std::make_unique<ConnectionManager>();
+  ManagerReports reports(*manager_);
+  EXPECT_TRUE(manager_->autoReconnectionPending());
+  EXPECT_EQ(manager_->activeConnection(), nullptr);
+  EXPECT_TRUE(log_.contains("autoReconnection: NO wifi. Waiting for reachability to change networkStatus=0"));
+  // Start-up switches the notifications on after making the manager.
+  Reachability::sharedReachability().setNetworkStatusNotificationsEnabled(true);
+  turn();
+  EXPECT_EQ(mount_->acceptedCount(), 0);
+
+  ASSERT_TRUE(testing::ipCommand("addr add 169.254.7.9/16 dev d0"));
+  ASSERT_TRUE(until([&] { return manager_->activeConnection() != nullptr; })) << log_.text();
+  EXPECT_FALSE(manager_->autoReconnectionPending());
+  ASSERT_TRUE(until([&] { return mount_->hasClient(); }));
+  advance(WifiSerialConnection::kMountCheckDelay);
+  ASSERT_TRUE(until([&] { return manager_->telescopeIsConnected(); }));
+  // Made before its mount answered, the link still tells the observers, once.
+  EXPECT_EQ(reports.connected, 1);
+  EXPECT_EQ(manager_->activeConnection(), manager_->wifiSerialConnection().get());
+
+  // Later changes of the network start nothing more.
+  ASSERT_TRUE(testing::ipCommand("addr add 169.254.7.10/16 dev d0"));
+  advance(0.5);
+  EXPECT_EQ(mount_->acceptedCount(), 1);
+}
+
+TEST_F(ManagerNetworkTest, OnlyAKnownStoredKindIsReconnected) {
+  ASSERT_TRUE(testing::ipCommand("addr add 169.254.7.9/16 dev d0"));
+  struct Case {
+    const char* stored;  // nullptr: never chosen
+    bool pendingAtStart;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {nullptr, false, nullptr},
+      {"", false, nullptr},
+      {"serialOverBluetooth", false, "\"serialOverBluetooth\" is not one it knows"},
+  };
+  for (const Case& c : cases) {
+    log_.clear();
+    if (c.stored)
+      settings().setObject(kDefaultTelescopeConnectionType, Value(c.stored));
+    else
+      settings().removeObjectForKey(kDefaultTelescopeConnectionType);
+    manager_ = std::make_unique<ConnectionManager>();
+    turn();
+    EXPECT_EQ(manager_->activeConnection(), nullptr) << (c.stored ? c.stored : "absent");
+    EXPECT_EQ(manager_->autoReconnectionPending(), c.pendingAtStart);
+    EXPECT_FALSE(log_.contains("NO wifi")) << "the user's disconnection asks nothing";
+    if (c.logged) {
+      EXPECT_TRUE(log_.contains(c.logged)) << log_.text();
+    }
+    EXPECT_EQ(mount_->acceptedCount(), 0);
+  }
+}
+
+TEST(ConnectionManagerReportsTest, ALaterLinkReplacesTheActiveOneAndOtherReportsAreIgnored) {
+  testing::TemporaryHome home("manager");
+  testing::LogCapture log;
+  SettingsManager::sharedManager().setObject(kDefaultTelescopeConnectionType, Value(""));
+  ConnectionManager manager;
+  ManagerReports reports(manager);
+  auto first = manager.makeWifiSerialConnection();
+  auto second = manager.makeWifiSerialConnection();  // the page's second attempt
+  manager.connectionHasConnected(*first);
+  EXPECT_EQ(manager.activeConnection(), first.get());
+  manager.connectionHasConnected(*first);
+  EXPECT_EQ(reports.connected, 1) << "the same link again tells nobody";
+
+  manager.connectionHasConnected(*second);
+  EXPECT_EQ(manager.activeConnection(), second.get());
+  EXPECT_EQ(reports.connected, 2);
+  manager.connectionHasDisconnected(*first);
+  EXPECT_EQ(manager.activeConnection(), second.get()) << "not the active link: ignored";
+  EXPECT_EQ(reports.disconnected, 0);
+
+  WifiSerialConnection loose;  // held by nobody
+  manager.connectionHasConnected(loose);
+  EXPECT_EQ(manager.activeConnection(), second.get());
+  EXPECT_EQ(reports.connected, 2);
+
+  // The manager's hold keeps the link alive until it reports itself lost.
+  std::weak_ptr<WifiSerialConnection> watch = second;
+  second.reset();
+  ASSERT_FALSE(watch.expired());
+  manager.connectionHasDisconnected(*watch.lock());
+  EXPECT_EQ(manager.activeConnection(), nullptr);
+  EXPECT_EQ(reports.disconnected, 1);
+  EXPECT_EQ(manager.slewRate(), 3);
+  RunLoop::main().runFor(0);
+  EXPECT_TRUE(watch.expired());
+}
+
+TEST(ConnectionManagerReportsTest, TurningDebugOffDeletesTheLogAndANewLineStartsItAgain) {
+  testing::TemporaryHome home("manager");
+  ConnectionManager& manager = ConnectionManager::sharedManager();
+  manager.addToDebugLog("before");
+  ASSERT_TRUE(std::filesystem::exists(manager.debugLogPath()));
+  SettingsManager::sharedManager().setBool(kConnectionManagerDebug, false);
+  NotificationCenter::defaultCenter().post(kTelescopeShouldDebug, nullptr);
+  EXPECT_FALSE(std::filesystem::exists(manager.debugLogPath()));
+  NotificationCenter::defaultCenter().post(kTelescopeDebugMessage, nullptr,
+                                           Value(Value::Dictionary{{"message", Value("after")}}));
+  EXPECT_EQ(managerLogText(manager.debugLogPath()).substr(5), ": after\n");
 }
 
 }  // namespace

@@ -53,6 +53,7 @@
 #include "space/GalaxyModelsWriter.h"
 #include "space/SpaceTablesWriter.h"
 #include "space/SpaceTexturesWriter.h"
+#include "telescope/TelescopeArt.h"
 #include "themes/ThemesWriter.h"
 #include "zones/ZoneWriter.h"
 
@@ -136,7 +137,8 @@ bool generate(const std::string& bundle, const std::string& stellarium, const st
          writeGalaxyModels(dso, in.nebulaDir, bundle) &&
          writeSpaceBackground(stellarium + "/textures/milkyway.png", VELMORA_ART_FONT,
                               more.tablesDir + "/strings/Localizable.tsv", bundle) &&
-         writeOpticsArt(bundle) && writeTutorialStories(bundle) && writeSampleStory(bundle);
+         writeOpticsArt(bundle) && writeTelescopeArt(bundle) && writeTutorialStories(bundle) &&
+         writeSampleStory(bundle);
 }
 
 }  // namespace
@@ -213,6 +215,7 @@ int main(int argc, char** argv) {
   if (verify) ok = verifySpaceTables(bundle, stats) && ok;
   if (verify) ok = verifyGalaxyModels(bundle, stats) && ok;
   if (verify) ok = verifyOpticsArt(bundle) && ok;
+  if (verify) ok = verifyTelescopeArt(bundle) && ok;
   if (stats) ok = printStats(bundle) && ok;
   if (stats) ok = printZoneStats(bundle) && ok;
   return ok ? 0 : 1;
