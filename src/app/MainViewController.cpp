@@ -22,6 +22,7 @@
 #include "skymap/Skyview.h"
 #include "spaceview/SpaceView.h"
 #include "telescope/ConnectionManager.h"
+#include "telescope/TelescopeMenus.h"
 
 namespace velmora {
 
@@ -63,6 +64,7 @@ MainViewController::MainViewController(PlaceServices services) : services_(std::
   menuManager_->setViewModeDelegate(this);
   registerCatalogBrowser(*menuManager_);
   registerSettingsMenus(*menuManager_);
+  registerTelescopeMenus(*menuManager_);
   trace("MenuManager");
 
   timeManager_ = &TimeManager::sharedManager();

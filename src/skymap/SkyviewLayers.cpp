@@ -47,6 +47,7 @@
 #include "skymap/StarsRenderer.h"
 #include "skymap/StarsTextRenderer.h"
 #include "skymap/StarsVariableRendenrer.h"
+#include "skymap/TelradRenderer.h"
 #include "skymap/VelmoraShareImageRenderer.h"
 #include "skymap/ZenithCircleRenderer.h"
 #include "skymap/ZoneNamesTextRenderer.h"
@@ -156,7 +157,7 @@ const std::array<SkyviewLayer, kSkyviewSlotCount>& skyviewLayers() {
       VELMORA_LAYER(FinderTargetRenderer),
       VELMORA_LAYER(SelectionTargetRenderer),
       VELMORA_LAYER(FinderArrowRenderer),
-      VELMORA_ABSENT(TelradRenderer),
+      VELMORA_LAYER(TelradRenderer),
       VELMORA_LAYER(PathFinderRenderer),
       VELMORA_LAYER(VelmoraShareImageRenderer),
   }};
@@ -271,7 +272,7 @@ const std::vector<SkyviewDrawGroup>& skyviewDrawOrder() {
            VELMORA_STEP(CometRenderer, drawCometLabel),
            VELMORA_STEP(SatelliteRenderer, drawSatelliteLabel),
            VELMORA_STEP(CentralCrossRenderer, drawCentralCross),
-           VELMORA_ABSENT_STEP(TelradRenderer, drawTelrad),
+           VELMORA_STEP(TelradRenderer, drawTelrad),
        }},
       {P::AltAzimuthal,
        {
