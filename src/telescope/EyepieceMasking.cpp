@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "menus/MenuAppearanceProxy.h"
-#include "projection/ProjectionManager.h"
 #include "platform/ui/Screen.h"
+#include "projection/ProjectionManager.h"
 #include "services/SettingsManager.h"
 
 namespace velmora {
@@ -12,7 +12,7 @@ namespace velmora {
 namespace {
 
 constexpr double kSnap = 0.17453292519943295;  // 10 degrees
-constexpr double kGrab = 20;                    // points around the circle and a handle
+constexpr double kGrab = 20;                   // points around the circle and a handle
 
 // Distance in radians to the nearest quarter turn of the difference: the cross-hair
 // looks the same every 90 degrees.

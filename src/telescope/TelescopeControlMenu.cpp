@@ -178,8 +178,7 @@ void TelescopeControlMenu::createLayout() {
   settingsButton_->setBackgroundColor(std::nullopt);
   settingsButton_->setTitle(localized("Settings"));
   settingsButton_->setTitleColor(proxy.actuatorColor());
-  settingsButton_->setFont(
-      proxy.catalogListSmallFontAttributes().font.value_or(graphics::Font::systemFont(12)));
+  settingsButton_->setFont(proxy.catalogListSmallFontAttributes().font.value_or(graphics::Font::systemFont(12)));
   settingsButton_->addTarget([this](ui::Control&) { settingsButtonPressed(); }, ui::kTouchDown);
   view()->addSubview(settingsButton_);
   createIconSeparator();

@@ -63,8 +63,8 @@ TelescopeInfoView::~TelescopeInfoView() {
 void TelescopeInfoView::updateCoordinatesAndTimeLabel() {
   const ProjectionManager& projection = ProjectionManager::sharedManager();
   const RaDec eq = projection.eyeViewEq();
-  label_->setText("R.A. " + HMSFormatter::stringForAngleInRadian(eq.ra) +
-                  "  De. " + DMSFormatter::stringForDeclinationInRadian(eq.de) + "\nFov " +
+  label_->setText("R.A. " + HMSFormatter::stringForAngleInRadian(eq.ra) + "  De. " +
+                  DMSFormatter::stringForDeclinationInRadian(eq.de) + "\nFov " +
                   DMSFormatter::stringForDeclinationInRadian(projection.fov()));
 }
 
@@ -304,8 +304,7 @@ void TelescopeMenu::displayHelp() {
   if (helpDisplayManager_->helpNeededForKey(kSelectHelp)) {
     helpDisplayManager_->displayHelp(localized("helpMessage19", "text"), ui::Point{vw - g / 2, g / 2}, 1, this, 0);
   } else if (helpDisplayManager_->helpNeededForKey(kHorizonHelp)) {
-    helpDisplayManager_->displayHelp(localized("helpMessage20", "text"), ui::Point{vw / 2, vh / 2 - 50}, 1, 2, this,
-                                     1);
+    helpDisplayManager_->displayHelp(localized("helpMessage20", "text"), ui::Point{vw / 2, vh / 2 - 50}, 1, 2, this, 1);
     helpDisplayManager_->displayTouchDescriptor(8, ui::Point{vw / 2, vh / 2}, this, 1);
   }
 }

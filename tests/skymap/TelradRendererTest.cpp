@@ -56,8 +56,10 @@ TEST_F(TelradRendererTest, NarrowFieldsFadeTheRingsAndOffDrawsNothing) {
   for (Case c : {Case{12, 1}, Case{8, 1}, Case{7, 0.5f}, Case{6, 0}, Case{3, 0}}) {
     graphics::Image& shot = look(45, 180, c.fov);
     EXPECT_NEAR(telrad.alpha(), theme * c.factor, 1e-3) << c.fov;
-    if (c.factor == 0) EXPECT_EQ(litPixels(shot), 0) << c.fov;
-    else EXPECT_GT(litPixels(shot), 0) << c.fov;
+    if (c.factor == 0)
+      EXPECT_EQ(litPixels(shot), 0) << c.fov;
+    else
+      EXPECT_GT(litPixels(shot), 0) << c.fov;
   }
 
   SettingsManager::sharedManager().setBool("Telrad", false);

@@ -64,13 +64,13 @@ TEST_F(EyepieceMaskTest, TheCrossHairSnapsToTheNearerFrameEquatorialFirst) {
     double angleDegrees, equatorialDegrees, azimuthalDegrees, drawnDegrees;
   };
   const Case cases[] = {
-      {17, 10, 60, 10},     // 7 degrees from the equatorial frame
-      {99, 10, 60, 10},     // 89 from it: 1 degree off a quarter turn
-      {55, 80, 60, 60},     // only the alt-azimuth frame is near
-      {35, 40, 30, 40},     // both near: the equatorial frame wins
-      {40, 10, 60, 40},     // 30 and 20 degrees off: drawn as dragged
-      {-82, 10, 60, 10},    // a negative angle, a quarter turn away
-      {20.5, 10, 80, 20.5}, // 10.5 degrees off: no snap
+      {17, 10, 60, 10},      // 7 degrees from the equatorial frame
+      {99, 10, 60, 10},      // 89 from it: 1 degree off a quarter turn
+      {55, 80, 60, 60},      // only the alt-azimuth frame is near
+      {35, 40, 30, 40},      // both near: the equatorial frame wins
+      {40, 10, 60, 40},      // 30 and 20 degrees off: drawn as dragged
+      {-82, 10, 60, 10},     // a negative angle, a quarter turn away
+      {20.5, 10, 80, 20.5},  // 10.5 degrees off: no snap
   };
   for (const Case& c : cases) {
     mask->setFrameAngles(float(c.equatorialDegrees * kMaskDegree), float(c.azimuthalDegrees * kMaskDegree));

@@ -102,10 +102,11 @@ TEST_F(ControlPadTest, SettingsOpenTheConnectionPageInAPanel) {
   auto pad = openPad();
   // Held here as the menu manager holds a panel it presents.
   std::shared_ptr<ModalViewController> keep;
-  ObserverToken token = NotificationCenter::defaultCenter().addObserver(kShowModalView, nullptr, [&](const Notification& n) {
-    if (ModalViewController* panel = ModalViewController::fromNotificationObject(n.object))
-      keep = std::static_pointer_cast<ModalViewController>(panel->shared_from_this());
-  });
+  ObserverToken token =
+      NotificationCenter::defaultCenter().addObserver(kShowModalView, nullptr, [&](const Notification& n) {
+        if (ModalViewController* panel = ModalViewController::fromNotificationObject(n.object))
+          keep = std::static_pointer_cast<ModalViewController>(panel->shared_from_this());
+      });
   pad->settingsButton()->sendActionsForControlEvents(ui::kTouchDown);
   ASSERT_NE(keep, nullptr);
   ModalViewController* shown = keep.get();
