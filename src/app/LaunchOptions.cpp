@@ -98,7 +98,7 @@ bool parseLaunchOptions(std::vector<std::string>& args, LaunchOptions& options, 
     std::string name, value;
     bool hasValue = false;
     for (const char* option :
-         {"--date", "--location", "--look-at", "--animation", "--story", "--share-photo", "--search"}) {
+         {"--date", "--location", "--look-at", "--animation", "--story", "--share-photo", "--search", "--story-shop"}) {
       std::string o = option;
       if (a == o) {
         name = o;
@@ -164,6 +164,8 @@ bool parseLaunchOptions(std::vector<std::string>& args, LaunchOptions& options, 
       options.sharePhoto = value;
     } else if (name == "--search") {
       options.search = value;
+    } else if (name == "--story-shop") {
+      options.storyShop = value;
     } else {
       options.animation = value;
     }

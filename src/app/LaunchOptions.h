@@ -19,6 +19,8 @@
 //                            the photo slider does (from the photo cache, else the service)
 //   --search NAME            the catalogue menu opens once started and searches the name
 //                            (a phone's menu: with --device iphone)
+//   --story-shop REFERENCE   the stories menu opens once started on the story of this
+//                            reference ("orion"), as a story thumbnail of the reader asks
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,6 +48,7 @@ struct LaunchOptions {
   std::optional<std::string> storyMode;  // "couch" or "live"
   std::optional<std::string> sharePhoto;
   std::optional<std::string> search;
+  std::optional<std::string> storyShop;
 };
 
 // "RA,DEC" in degrees (0 <= RA < 360, |DEC| <= 90); nullopt when malformed.

@@ -19,6 +19,7 @@
 #include "services/Reachability.h"
 #include "services/SettingsManager.h"
 #include "settingsmenus/SettingsMenus.h"
+#include "shopmenus/ShopMenus.h"
 #include "skymap/Skyview.h"
 #include "spaceview/SpaceView.h"
 #include "telescope/ConnectionManager.h"
@@ -65,6 +66,7 @@ MainViewController::MainViewController(PlaceServices services) : services_(std::
   registerCatalogBrowser(*menuManager_);
   registerSettingsMenus(*menuManager_);
   registerTelescopeMenus(*menuManager_);
+  registerShopMenus(*menuManager_);
   trace("MenuManager");
 
   timeManager_ = &TimeManager::sharedManager();

@@ -47,6 +47,7 @@ void usage(std::FILE* out) {
                "  --story FOLDER[,MODE]    the story of this folder opens; MODE couch or live plays it\n"
                "  --share-photo HASH       the map shows this shared photo\n"
                "  --search NAME            the catalogue menu searches this name (--device iphone)\n"
+               "  --story-shop REFERENCE   the stories menu opens on this story (\"orion\")\n"
                "  --home DIR  --bundle DIR\n"
                "%s"
                "  --help, -h  --version\n",
@@ -175,6 +176,12 @@ int main(int argc, char** argv) {
     }
     if (launchOptions.lookAt || launchOptions.animation || launchOptions.story || launchOptions.sharePhoto)
       RunLoop::main().post([&] { showOnTheMap(launchOptions); });
+    if (launchOptions.storyShop)
+      RunLoop::main().post([&] {
+        NotificationCenter::defaultCenter().post(
+            "STORY_SHOP_DISPLAY_REQUEST", nullptr,
+            Value(Value::Dictionary{{"reference", Value(*launchOptions.storyShop)}}));
+      });
     if (launchOptions.search)
       RunLoop::main().post([&] {
         NotificationCenter::defaultCenter().post(kCatalogSearchRequested, nullptr,

@@ -30,6 +30,7 @@
 // mode, each given its initial position) in their constructor, then take layoutHasIcons
 // from dynamicBehavior()->iconsAreDisplayed(). Main thread only.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "menus/ColoredImageView.h"
@@ -72,6 +73,8 @@ class Menu : public ui::ViewController, public HelpContentProvider {
   virtual void didStopResizing() { isInLiveResize_ = false; }
   virtual void defineTitleVisitility() {}
   virtual void willClose() {}
+  // The stories menu selects the story a reader asked for; other menus ignore it.
+  virtual void displayStoryWithReference(const std::optional<std::string>& /*reference*/) {}
   void helpHasBeenAcknownleged(int) override {}
 
   // --- services of the subclasses -------------------------------------------------------------

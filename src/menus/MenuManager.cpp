@@ -45,9 +45,13 @@ MenuManager::MenuManager() {
   on("REQUEST_VELMORASHARE_SLIDERCLOSED",
      [this](const Notification&) { menuContainer().hideVelmoraSharePhotoSlider(); });
   on("MAP_SEARCH_REQUESTED", [this](const Notification&) { mapSearchRequested(); });
-  on("STORY_SHOP_DISPLAY_REQUEST", [this](const Notification&) {
-    // The stories menu opens on the requested story once it has joined.
-    if (auto menu = menuForTag(4)) showMenu(menu, 4);
+  on("STORY_SHOP_DISPLAY_REQUEST", [this](const Notification& n) {
+    auto menu = menuForTag(4);
+    if (!menu) return;
+    showMenu(menu, 4);
+    const Value& reference = n.userInfo.isDictionary() ? n.userInfo["reference"] : Value();
+    menu->displayStoryWithReference(reference.isString() ? std::optional<std::string>(reference.string())
+                                                         : std::nullopt);
   });
 }
 

@@ -50,6 +50,8 @@ TEST(LaunchOptions, TakesItsOptionsAndLeavesTheRest) {
                                    "/stories/orion/animation.plist",
                                    "--story=/stories/orion,couch",
                                    "--search=Mars",
+                                   "--story-shop",
+                                   "orion",
                                    "--seconds",
                                    "1"};
   LaunchOptions options;
@@ -68,6 +70,7 @@ TEST(LaunchOptions, TakesItsOptionsAndLeavesTheRest) {
   EXPECT_EQ(options.story.value_or(""), "/stories/orion");
   EXPECT_EQ(options.storyMode.value_or(""), "couch");
   EXPECT_EQ(options.search.value_or(""), "Mars");
+  EXPECT_EQ(options.storyShop.value_or(""), "orion");
 
   struct Bad {
     std::vector<std::string> args;
@@ -89,6 +92,7 @@ TEST(LaunchOptions, TakesItsOptionsAndLeavesTheRest) {
       {{"velmora", "--animation"}, "needs a value"},
       {{"velmora", "--story"}, "needs a value"},
       {{"velmora", "--search"}, "needs a value"},
+      {{"velmora", "--story-shop"}, "needs a value"},
   };
   for (Bad b : bad) {
     LaunchOptions o;

@@ -227,7 +227,10 @@ bool writeSampleStory(const std::string& bundle) {
   cairo_surface_destroy(nebulaPicture);
   const std::vector<uint8_t> cover = encodeJpeg(rgbOf(chart), 320, 480, 85);
   cairo_surface_destroy(chart);
-  if (!chartWritten || !writeBundleFile(dir, std::string(kSampleId) + ".jpg", cover)) return false;
+  // The cover also lies at the top of the bundle, where the stories list finds covers by id.
+  if (!chartWritten || !writeBundleFile(dir, std::string(kSampleId) + ".jpg", cover) ||
+      !writeBundleFile(bundle, std::string(kSampleId) + ".jpg", cover))
+    return false;
 
   A latitudes;
   for (int lat = -80; lat <= 80; lat += 10)

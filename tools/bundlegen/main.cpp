@@ -45,6 +45,7 @@
 #include "art/MapToolArt.h"
 #include "art/MenuArt.h"
 #include "art/MenuIconArt.h"
+#include "art/ShopArt.h"
 #include "constellations/ConstellationFilesWriter.h"
 #include "fonts/FontsWriter.h"
 #include "optics/OpticsArt.h"
@@ -138,7 +139,7 @@ bool generate(const std::string& bundle, const std::string& stellarium, const st
          writeSpaceBackground(stellarium + "/textures/milkyway.png", VELMORA_ART_FONT,
                               more.tablesDir + "/strings/Localizable.tsv", bundle) &&
          writeOpticsArt(bundle) && writeTelescopeArt(bundle) && writeTutorialStories(bundle) &&
-         writeSampleStory(bundle);
+         writeSampleStory(bundle) && writeShopArt(bundle);
 }
 
 }  // namespace

@@ -51,6 +51,7 @@ const std::map<std::string, int>& layers() {
       {"velmora_detailviews", 21},
       {"velmora_stories", 21},
       {"velmora_reader", 22},
+      {"velmora_shopmenus", 22},
       {"velmora_app", 23},
   };
   return ranks;

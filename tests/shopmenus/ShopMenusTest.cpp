@@ -1,0 +1,288 @@
+// The downloads and stories menus against the loopback shop: the content area while the
+// list comes (spinner, ring, "Update", list), failures (warning or hint, installed
+// stories without the shop), a package installed from its row, a story downloaded and
+// played from its row, rows found by reference, and reused cells.
+#include <gtest/gtest.h>
+
+#include "catalogues/CometCatalog.h"
+#include "content/CentralProductManager.h"
+#include "content/ProductsTestSupport.h"
+#include "menus/MenuAppearanceProxy.h"
+#include "menus/MenuContainer.h"
+#include "menus/MenuManager.h"
+#include "platform/ui/Window.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "services/Reachability.h"
+#include "services/ResourceFiles.h"
+#include "shopmenus/DownloadsMenu.h"
+#include "shopmenus/ProductCell.h"
+#include "shopmenus/ShopMenus.h"
+#include "shopmenus/ShopTexts.h"
+#include "shopmenus/StoriesCell.h"
+#include "shopmenus/StoriesMenu.h"
+
+using namespace velmora;
+using velmora::testing::ShopHome;
+
+namespace {
+
+constexpr char kShopVersion[] = "2026-03-01T00:00:00+00:00";
+
+// What the content area shows, read in one go.
+struct ShopArea {
+  bool spinner, ring, update, table, hint;
+  friend bool operator==(const ShopArea&, const ShopArea&) = default;
+};
+ShopArea shopAreaOf(ShopMenu& menu) {
+  return ShopArea{menu.activityIndicator().isAnimating(), !menu.circleProgressView().isHidden(),
+                  !menu.versionCheckDisplay().isHidden(), !menu.tableView().isHidden(), !menu.errorDisplay().isHidden()};
+}
+
+// Records the content area at every report of the manager, after the menu has seen it.
+struct ShopAreaRecorder : ProductManagerObserver {
+  explicit ShopAreaRecorder(ShopMenu& menu) : menu(menu) {}
+  ShopMenu& menu;
+  std::vector<std::pair<std::string, ShopArea>> seen;
+  std::vector<float> percents;
+  bool ended = false;
+  void productManagerStartsShopRequests(ProductManager&) override { seen.emplace_back("starts", shopAreaOf(menu)); }
+  void productManagerShopRequestsHasFailedWithError(ProductManager&, const std::optional<std::string>&) override {
+    seen.emplace_back("failed", shopAreaOf(menu));
+    ended = true;
+  }
+  void productManagerStopsShopRequests(ProductManager&) override { seen.emplace_back("stops", shopAreaOf(menu)); }
+  void productManagerHasUpdatedProducts(ProductManager&, const std::vector<Product*>&) override {
+    seen.emplace_back("updated", shopAreaOf(menu));
+    ended = true;
+  }
+  void productManagerPercentLoaded(ProductManager&, float percent) override {
+    percents.push_back(percent);
+    seen.emplace_back("percent", shopAreaOf(menu));
+  }
+};
+
+class ShopMenusTest : public ::testing::Test {
+ protected:
+  ShopMenusTest() {
+    ui::Screen::main().configure(ui::UserInterfaceIdiom::Phone, ui::InterfaceOrientation::Portrait, 1);
+    // The menus' pictures and texts come from the real bundle; the products live in the test's home.
+    Paths::setBundle(VELMORA_BUNDLE_DIR);
+  }
+  ~ShopMenusTest() override { Paths::setBundle(""); }
+
+  // Opens a menu (its view, then its showing) and waits for the shop's answer.
+  bool open(ShopMenu& menu, ShopAreaRecorder& recorder, ProductManager& manager) {
+    menu.view();
+    manager.addObserver(&recorder);  // after the menu: it sees what the menu made of each report
+    menu.viewWillAppear(false);
+    const bool ended = velmora::testing::runUntil([&] { return recorder.ended; }, 30);
+    manager.removeObserver(&recorder);
+    return ended;
+  }
+  static Value withSize(Value descriptor, long long size) {
+    descriptor.asDictionary()->set("packageSize", Value(static_cast<std::int64_t>(size)));
+    return descriptor;
+  }
+
+  ShopHome shop_;
+};
+
+// A product without a shop descriptor, to show in a reused cell.
+class ShopMenusBareProduct : public Product {
+ public:
+  explicit ShopMenusBareProduct(ProductManager& manager) : Product(manager) {}
+  std::string kind() const override { return "TestPackage"; }
+};
+
+}  // namespace
+
+TEST_F(ShopMenusTest, DownloadsMenuListsThePackagesAndInstallsOneFromItsRow) {
+  const Value comets = withSize(
+      shop_.package("com.velmora.extensions.comets", "CometsPackage", kShopVersion, {{"cometsDataV2.bin", "comets"}}),
+      2500000);
+  const Value share = withSize(ShopHome::product(kVelmoraSharePackageId, "VelmoraSharePackage", kShopVersion), 12);
+  shop_.answerList({comets, share});
+  Paths::setBundle(VELMORA_BUNDLE_DIR);
+  auto menu = std::make_shared<DownloadsMenu>();
+  ExtensionsProductManager& manager = CentralProductManager::sharedManager().extensionsProductManager();
+  ShopAreaRecorder recorder(*menu);
+  ASSERT_TRUE(open(*menu, recorder, manager));
+
+  // Spinner first, the ring with "Update" while the list comes, then the list.
+  ASSERT_FALSE(recorder.seen.empty());
+  EXPECT_EQ(recorder.seen.front().first, "starts");
+  EXPECT_EQ(recorder.seen.front().second, (ShopArea{true, false, false, false, false}));
+  for (const auto& [report, area] : recorder.seen) {
+    if (report == "percent") {
+      EXPECT_EQ(area, (ShopArea{false, true, true, false, false}));
+    }
+  }
+  EXPECT_EQ(recorder.seen.back().first, "updated");
+  EXPECT_EQ(recorder.seen.back().second, (ShopArea{false, false, false, true, false}));
+  ASSERT_EQ(menu->products().size(), 2u);
+
+  // The rows: texts, the photo-sharing package's fixed size and its "More..." button.
+  ui::TableView& table = menu->tableView();
+  table.setFrame({0, 0, 320, 480});
+  std::shared_ptr<ProductCellTableViewCell> cometsCell, shareCell;
+  for (int row = 0; row < 2; ++row) {
+    auto cell = std::dynamic_pointer_cast<ProductCellTableViewCell>(menu->cellForRowAtIndexPath(table, {0, row}));
+    ASSERT_NE(cell, nullptr);
+    (cell->product()->identifier() == kVelmoraSharePackageId ? shareCell : cometsCell) = cell;
+  }
+  ASSERT_TRUE(cometsCell && shareCell);
+  EXPECT_EQ(cometsCell->titleLabel().text(), "com.velmora.extensions.comets");
+  EXPECT_EQ(cometsCell->infoLabel().text(), "2 Mb. Up-to-date (3/1/26) ");
+  EXPECT_TRUE(cometsCell->credentialButton().isHidden());
+  EXPECT_EQ(shareCell->infoLabel().text().substr(0, 8), "100 Mb. ") << "whatever its descriptor says";
+  EXPECT_FALSE(shareCell->credentialButton().isHidden());
+  EXPECT_EQ(menu->heightForRowAtIndexPath(table, {0, 0}), 194) << "collapsed phone row";
+
+  // Expanding a row collapses the other; the same button collapses it again.
+  Product* first = menu->products()[0];
+  Product* second = menu->products()[1];
+  menu->cellPlusButtonTouched(first);
+  EXPECT_EQ(menu->extentedProduct(), first);
+  menu->cellPlusButtonTouched(second);
+  EXPECT_EQ(menu->extentedProduct(), second);
+  menu->cellPlusButtonTouched(second);
+  EXPECT_EQ(menu->extentedProduct(), nullptr);
+
+  // A touch on the comets' button downloads the package, and the comets read it.
+  std::vector<std::string> posted;
+  ObserverToken token = NotificationCenter::defaultCenter().addObserver(
+      COMETS_ELEMENTS_HAVE_UPDATED, nullptr, [&posted](const Notification& n) { posted.push_back(n.name); });
+  Product* cometsProduct = manager.cometsProduct();
+  ASSERT_NE(cometsProduct, nullptr);
+  cometsCell->setProduct(cometsProduct, false);
+  cometsCell->productButton().touchesBegan({}, ui::Event(0, {}));
+  ASSERT_TRUE(velmora::testing::runUntil([&] { return cometsProduct->productState() == 3; }, 30));
+  EXPECT_EQ(posted.size(), 1u);
+  EXPECT_EQ(CometCatalog::cometsElementsPath(), manager.filesRepositoryFolder() + "/cometsDataV2.bin");
+  EXPECT_TRUE(cometsCell->productButton().checkShown());
+}
+
+TEST_F(ShopMenusTest, AFailedListShowsTheWarningOrTheHint) {
+  shop_.server_.script("/shop", {velmora::testing::Answer::status_(500)});
+  auto menu = std::make_shared<DownloadsMenu>();
+  ShopAreaRecorder recorder(*menu);
+  ASSERT_TRUE(open(*menu, recorder, CentralProductManager::sharedManager().extensionsProductManager()));
+  ASSERT_EQ(recorder.seen.back().first, "failed");
+  if (Reachability::sharedReachability().internetConnectionStatus() != 0) {
+    EXPECT_TRUE(menu->circleProgressView().showError());
+    EXPECT_EQ(shopAreaOf(*menu), (ShopArea{false, true, false, false, false}));
+  } else {
+    EXPECT_EQ(shopAreaOf(*menu), (ShopArea{false, false, false, false, true}));
+  }
+}
+
+TEST_F(ShopMenusTest, StoriesMenuDownloadsAStoryPlaysItAndFindsItsRow) {
+  const Value story =
+      withSize(shop_.package("com.velmora.stories.orion", "StoryProduct", kShopVersion, {{"section00.plist", "x"}}),
+               4000);
+  const Value french = ShopHome::product("com.velmora.stories.1orion", "StoryProduct", kShopVersion, "French");
+  shop_.answerList({story, french});
+  auto menu = std::make_shared<StoriesMenu>();
+  StoriesProductManager& manager = CentralProductManager::sharedManager().storiesProductManager();
+  ShopAreaRecorder recorder(*menu);
+  ASSERT_TRUE(open(*menu, recorder, manager));
+  ASSERT_EQ(menu->products().size(), 1u) << "only the stories in the user's language";
+  Product* product = menu->products()[0];
+  ui::TableView& table = menu->tableView();
+  table.setFrame({0, 0, 320, 480});
+  table.reloadData();
+
+  // Nothing for an empty or unknown reference; the story's row for its own.
+  menu->displayStoryWithReference(std::nullopt);
+  menu->displayStoryWithReference(std::string("andromeda"));
+  EXPECT_FALSE(table.indexPathForSelectedRow().has_value());
+  menu->displayStoryWithReference(std::string("orion"));
+  ASSERT_TRUE(table.indexPathForSelectedRow().has_value());
+  EXPECT_EQ(table.indexPathForSelectedRow()->row, 0);
+
+  // Its button downloads it (the ring grows), then "Play" opens the reader on its folder.
+  auto cell = std::dynamic_pointer_cast<StoriesCellTableViewCell>(menu->cellForRowAtIndexPath(table, {0, 0}));
+  ASSERT_NE(cell, nullptr);
+  EXPECT_EQ(cell->infoLabel().text(), "4 Kb. Up-to-date (3/1/26) ");
+  EXPECT_NE(cell->visibilityLabel().text().find("°"), std::string::npos);
+  cell->productButton().touchesBegan({}, ui::Event(0, {}));
+  ASSERT_TRUE(velmora::testing::runUntil([&] { return product->productState() == 3; }, 30));
+  EXPECT_EQ(cell->productButton().label().text(), "Play");
+  std::vector<std::string> folders;
+  ObserverToken token = NotificationCenter::defaultCenter().addObserver(
+      "SHOW_BOOK_READER", nullptr,
+      [&folders](const Notification& n) { folders.push_back(n.userInfo["bookFolder"].toString()); });
+  cell->productButton().touchesBegan({}, ui::Event(0, {}));
+  ASSERT_EQ(folders.size(), 1u);
+  EXPECT_EQ(folders[0], product->productFolder());
+
+  // Without the shop the installed story is still listed.
+  shop_.server_.script("/shop", {velmora::testing::Answer::status_(500)});
+  ShopAreaRecorder again(*menu);
+  manager.addObserver(&again);
+  manager.requestProducts();
+  ASSERT_TRUE(velmora::testing::runUntil([&] { return again.ended; }, 30));
+  manager.removeObserver(&again);
+  EXPECT_EQ(menu->products().size(), 1u);
+  EXPECT_EQ(shopAreaOf(*menu), (ShopArea{false, false, false, true, false}));
+}
+
+TEST_F(ShopMenusTest, AReusedCellKeepsNothingOfThePreviousProduct) {
+  const Value comets = withSize(ShopHome::product("com.velmora.extensions.comets", "CometsPackage", kShopVersion), 999);
+  const Value moon = ShopHome::product("com.velmora.extensions.moon", "MoonMapPackage", kShopVersion);
+  shop_.answerList({comets, moon});
+  auto menu = std::make_shared<DownloadsMenu>();
+  ShopAreaRecorder recorder(*menu);
+  ExtensionsProductManager& manager = CentralProductManager::sharedManager().extensionsProductManager();
+  ASSERT_TRUE(open(*menu, recorder, manager));
+  ASSERT_EQ(menu->products().size(), 2u);
+
+  auto cell = std::make_shared<ProductCellTableViewCell>();
+  cell->setProduct(manager.moonMapProduct(), false);
+  EXPECT_EQ(cell->infoLabel().text(), "Up-to-date (3/1/26) ") << "no size, no size text";
+  cell->setProduct(manager.cometsProduct(), false);
+  EXPECT_EQ(cell->infoLabel().text(), "999 bytes. Up-to-date (3/1/26) ");
+  ShopMenusBareProduct bare(manager);
+  cell->setProduct(&bare, false);
+  EXPECT_EQ(cell->titleLabel().text(), "");
+  EXPECT_EQ(cell->infoLabel().text(), "");
+  EXPECT_EQ(cell->legendLabel().text(), "");
+  EXPECT_TRUE(cell->credentialButton().isHidden());
+
+  auto storyCell = std::make_shared<StoriesCellTableViewCell>();
+  storyCell->setProduct(&bare);
+  EXPECT_EQ(storyCell->titleLabel().text(), "");
+  EXPECT_EQ(storyCell->visibilityLabel().text(), "");
+  EXPECT_FALSE(storyCell->bestViewIndicator().month(0).isSelected());
+
+  // Collapsed rows are as high on a tablet whatever the abstract.
+  ui::Screen::main().configure(ui::UserInterfaceIdiom::Pad, ui::InterfaceOrientation::Portrait, 1);
+  EXPECT_EQ(ProductCellTableViewCell::heightForProduct(menu->products()[0], false, 768, false), 249);
+  EXPECT_EQ(ProductCellTableViewCell::heightForProduct(nullptr, true, 768, false), 0);
+}
+
+// A story thumbnail in the reader asks for the story's page: the menu manager opens the
+// stories menu (icon tag 4) and the menu selects the story's row.
+TEST_F(ShopMenusTest, TheMenuManagerOpensTheStoriesMenuOnTheRequestedStory) {
+  shop_.answerList({ShopHome::product("com.velmora.stories.andromeda", "StoryProduct", kShopVersion),
+                    ShopHome::product("com.velmora.stories.orion", "StoryProduct", kShopVersion)});
+  StoriesProductManager& stories = CentralProductManager::sharedManager().storiesProductManager();
+  velmora::testing::ShopEvents events;
+  stories.addObserver(&events);
+  ASSERT_TRUE(ShopHome::waitFor(events, stories));
+  stories.removeObserver(&events);
+
+  auto window = std::make_shared<ui::Window>(ui::Screen::main().bounds());
+  window->makeKeyAndVisible();
+  auto menuManager = std::make_shared<MenuManager>();
+  window->setRootViewController(menuManager);
+  registerShopMenus(*menuManager);
+  NotificationCenter::defaultCenter().post("STORY_SHOP_DISPLAY_REQUEST", nullptr,
+                                           Value(Value::Dictionary{{"reference", Value("orion")}}));
+  ASSERT_EQ(menuManager->menuContainer().displayedTag(), StoriesMenu::kTag);
+  auto* menu = dynamic_cast<StoriesMenu*>(menuManager->menuContainer().menu());
+  ASSERT_NE(menu, nullptr);
+  const std::optional<ui::IndexPath> selected = menu->tableView().indexPathForSelectedRow();
+  ASSERT_TRUE(selected.has_value());
+  EXPECT_EQ(menu->products()[std::size_t(selected->row)]->identifier(), "com.velmora.stories.orion");
+}
