@@ -39,6 +39,10 @@ TEST(StoryWriter, OrionIsUpOnWinterEveningsAndTheMasksSaySo) {
   EXPECT_EQ(at40["latitude"].toInteger(), 40);
   EXPECT_EQ(at40["visibilityHours"][1].string()[22], '1');
   EXPECT_EQ(at40["visibilityHours"][12].string()[22], '0');
+  // The month letters: January's evenings yes, July's no.
+  ASSERT_EQ(at40["visibilityMonth"].string().size(), 12u);
+  EXPECT_EQ(at40["visibilityMonth"].string()[0], '1');
+  EXPECT_EQ(at40["visibilityMonth"].string()[6], '0');
 }
 
 TEST(StoryWriter, EveryStoryFileIsInTheBundleAndReadable) {

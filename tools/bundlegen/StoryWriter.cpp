@@ -138,6 +138,14 @@ Value orionMasks(int latitude) {
   return Value(std::move(masks));
 }
 
+// The good months: those in which Orion is up at 10 pm in either half.
+Value orionMonths(int latitude) {
+  std::string months(12, '0');
+  for (int month = 0; month < 12; ++month)
+    if (orionIsUp(latitude, 2 * month, 22) || orionIsUp(latitude, 2 * month + 1, 22)) months[std::size_t(month)] = '1';
+  return Value(months);
+}
+
 Value animationDescriptor() {
   const auto colour = [](double r, double g, double b) {
     return Value(D{{"Red", r}, {"Green", g}, {"Blue", b}, {"Alpha", 1}});
@@ -234,7 +242,8 @@ bool writeSampleStory(const std::string& bundle) {
 
   A latitudes;
   for (int lat = -80; lat <= 80; lat += 10)
-    latitudes.emplace_back(D{{"latitude", lat}, {"visibilityHours", orionMasks(lat)}});
+    latitudes.emplace_back(
+        D{{"latitude", lat}, {"visibilityHours", orionMasks(lat)}, {"visibilityMonth", orionMonths(lat)}});
   const auto action = [](double ra, double de, const char* message, double at) {
     return Value(D{{"type", "action"},
                    {"actionType", "locate"},

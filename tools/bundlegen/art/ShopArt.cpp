@@ -123,7 +123,8 @@ const struct Thumbnail {
      [](cairo_t* cr) {
        cairo_set_source_rgba(cr, 0.9, 0.85, 1, 0.8);
        cairo_set_line_width(cr, 3);
-       for (double t = 0; t < 4 * M_PI; t += 0.05) cairo_line_to(cr, 87 + 5 * t * std::cos(t), 87 + 3 * t * std::sin(t));
+       for (double t = 0; t < 4 * M_PI; t += 0.05)
+         cairo_line_to(cr, 87 + 5 * t * std::cos(t), 87 + 3 * t * std::sin(t));
        cairo_stroke(cr);
      }},
     {"downloadProductsMoonMap.jpg",
