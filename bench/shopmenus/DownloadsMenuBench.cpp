@@ -37,14 +37,14 @@ Value::Array downloadsList(int count) {
   const char* kinds[] = {"CometsPackage", "AsteroidsPackage", "MoonMapPackage", "SatellitesPackage"};
   Value::Array list;
   for (int i = 0; i < count; ++i)
-    list.push_back(Value(Value::Dictionary{
-        {"id", Value("bench.downloads.p" + std::to_string(i))},
-        {"kind", Value(kinds[i % 4])},
-        {"title", Value("Product " + std::to_string(i))},
-        {"abstract", Value("A package of data files that the sky map reads once it is downloaded.")},
-        {"packageSize", Value(static_cast<std::int64_t>(1000 * i + 999))},
-        {"Version", Value("2026-03-01T10:00:00+00:00")},
-        {"files", Value(Value::Array{})}}));
+    list.push_back(Value(
+        Value::Dictionary{{"id", Value("bench.downloads.p" + std::to_string(i))},
+                          {"kind", Value(kinds[i % 4])},
+                          {"title", Value("Product " + std::to_string(i))},
+                          {"abstract", Value("A package of data files that the sky map reads once it is downloaded.")},
+                          {"packageSize", Value(static_cast<std::int64_t>(1000 * i + 999))},
+                          {"Version", Value("2026-03-01T10:00:00+00:00")},
+                          {"files", Value(Value::Array{})}}));
   return list;
 }
 

@@ -22,13 +22,15 @@ std::shared_ptr<ui::TableViewCell> DownloadsMenu::cellForRowAtIndexPath(ui::Tabl
       table.dequeueReusableCellWithIdentifier(ProductCellTableViewCell::reuseIdentifier()));
   if (!cell) cell = std::make_shared<ProductCellTableViewCell>();
   cell->setPlusButtonAction([this](Product* product) { cellPlusButtonTouched(product); });
-  Product* product = path.row >= 0 && std::size_t(path.row) < products_.size() ? products_[std::size_t(path.row)] : nullptr;
+  Product* product =
+      path.row >= 0 && std::size_t(path.row) < products_.size() ? products_[std::size_t(path.row)] : nullptr;
   cell->setProduct(product, product && product == extentedProduct_);
   return cell;
 }
 
 double DownloadsMenu::heightForRowAtIndexPath(ui::TableView& table, ui::IndexPath path) {
-  Product* product = path.row >= 0 && std::size_t(path.row) < products_.size() ? products_[std::size_t(path.row)] : nullptr;
+  Product* product =
+      path.row >= 0 && std::size_t(path.row) < products_.size() ? products_[std::size_t(path.row)] : nullptr;
   return ProductCellTableViewCell::heightForProduct(product, product && product == extentedProduct_,
                                                     table.frame().width(), false);
 }
@@ -44,8 +46,7 @@ void DownloadsMenu::cellPlusButtonTouched(Product* product) {
   tableView_->endUpdates();
 }
 
-void DownloadsMenu::productManagerShopRequestsHasFailedWithError(ProductManager&,
-                                                                 const std::optional<std::string>&) {
+void DownloadsMenu::productManagerShopRequestsHasFailedWithError(ProductManager&, const std::optional<std::string>&) {
   if (!isViewLoaded()) return;
   activityIndicator_->stopAnimating();
   tableView_->setHidden(true);

@@ -139,8 +139,7 @@ void ProductCellTableViewCell::setProduct(Product* product, bool extended) {
   setNeedsDisplay();
 }
 
-double ProductCellTableViewCell::heightForProduct(Product* product, bool extended, double width,
-                                                  bool narrowDisplay) {
+double ProductCellTableViewCell::heightForProduct(Product* product, bool extended, double width, bool narrowDisplay) {
   if (!product) return 0;
   MenuAppearanceProxy& proxy = MenuAppearanceProxy::proxy();
   const double m = proxy.menuItemsMargin(), bw = proxy.shopButtonWidth(), iw = proxy.shopIconWidth(),
@@ -150,9 +149,8 @@ double ProductCellTableViewCell::heightForProduct(Product* product, bool extende
   const std::string abstract = d["abstract"].isString() ? d["abstract"].string() : "";
   const double textWidth = proxy.isIPad() ? (narrowDisplay ? width - 2 * m : width - (bw + 3 * m + iw)) : width - 2 * m;
   graphics::TextAttributes attributes = proxy.catalogListSmallFontAttributes();
-  const double h = std::min(1000.0, graphics::measureText(graphics::AttributedString(abstract, attributes),
-                                                          std::max(1.0, textWidth))
-                                        .height);
+  const double h = std::min(
+      1000.0, graphics::measureText(graphics::AttributedString(abstract, attributes), std::max(1.0, textWidth)).height);
   return proxy.isIPad() ? h + 3 * cm : h + cm + 200;
 }
 
@@ -163,14 +161,10 @@ void ProductCellTableViewCell::layoutSubviews() {
   const double m = proxy_.menuItemsMargin(), bw = proxy_.shopButtonWidth(), iw = proxy_.shopIconWidth(),
                cm = proxy_.shopCellMargin();
   const double L = iPad ? W - (iw + bw + 3 * m) : W - 2 * m;
-  const graphics::Size titleSize =
-      graphics::measureText(textIn(titleLabel_->text(), titleLabel_->font()));
-  const graphics::Size infoSize =
-      graphics::measureText(textIn(infoLabel_->text(), infoLabel_->font()));
+  const graphics::Size titleSize = graphics::measureText(textIn(titleLabel_->text(), titleLabel_->font()));
+  const graphics::Size infoSize = graphics::measureText(textIn(infoLabel_->text(), infoLabel_->font()));
   const double legendHeight =
-      graphics::measureText(textIn(legendLabel_->text(), legendLabel_->font()),
-                            std::max(1.0, L))
-          .height;
+      graphics::measureText(textIn(legendLabel_->text(), legendLabel_->font()), std::max(1.0, L)).height;
 
   titleLabel_->setFrame({m, 0, W - 2 * m, 40});
   topDownloadBar_->setFrame({0, cm, 660, 1});
@@ -186,8 +180,7 @@ void ProductCellTableViewCell::layoutSubviews() {
   const double legendX = iPad ? iw + m : m;
   const double legendH = isExtented_ ? legendHeight + (iPad ? 30 : 150) : iw;
   legendLabel_->setFrame({legendX, infoBottom, L, legendH});
-  if (!iPad)
-    legendLabel_->setExclusionRects({ui::Rect{0, -infoSize.height, iw, iw}, ui::Rect{L - bw, 0, bw, bw}});
+  if (!iPad) legendLabel_->setExclusionRects({ui::Rect{0, -infoSize.height, iw, iw}, ui::Rect{L - bw, 0, bw, bw}});
   productButton_->setFrame({W - bw - m, infoBottom, bw, bw});
   productButton_->setNeedsDisplay();
   const ui::Rect b = button_->frame();

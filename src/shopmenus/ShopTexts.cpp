@@ -91,7 +91,8 @@ std::string storyCoverImageName(const Value& descriptor) {
   std::string id = descriptor["id"].isString() ? descriptor["id"].string() : "";
   if (descriptor["language"].isString() && descriptor["language"].string() == "French") {
     // A French story shows the cover of its English twin.
-    const std::string french = std::string(kStoryIdentifierPrefix) + "1", english = std::string(kStoryIdentifierPrefix) + "0";
+    const std::string french = std::string(kStoryIdentifierPrefix) + "1",
+                      english = std::string(kStoryIdentifierPrefix) + "0";
     if (auto at = id.find(french); at != std::string::npos) id.replace(at, french.size(), english);
   }
   return id + ".jpg";

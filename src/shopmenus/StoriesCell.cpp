@@ -155,8 +155,7 @@ void StoriesCellTableViewCell::setProduct(Product* product) {
     const TimeZone zone = Book::presentZone();
     const int hour = Calendar(zone).components(Clock::current()->now()).hour;
     visibilityLabel_->setText(storyVisibilityText(entry, Book::presentMonthIndex(), hour, Book::daylightSavingShift(),
-                                                  place.presentLocationLongitude(),
-                                                  place.presentLocationLatitude()) +
+                                                  place.presentLocationLongitude(), place.presentLocationLatitude()) +
                               " • " + difficultyText(d["difficultyRanking"]));
   } else {
     titleLabel_->setText("");

@@ -84,8 +84,8 @@ class StoriesCellTableViewCell : public ui::TableViewCell {
   std::shared_ptr<StoriesCellBestViewIndicator> storiesCellBestViewIndicator_;
   std::shared_ptr<ColoredImageView> horizontalGradient_;
   Product* product_ = nullptr;
-  ui::Rect titleLabelRect_, topDownloadBarRect_, infoLabelRect_, productIconRect_, productButtonRect_,
-      legendLabelRect_, visibilityLabelRect_, storiesCellBestViewIndicatorRect_, horizontalGradientRect_;
+  ui::Rect titleLabelRect_, topDownloadBarRect_, infoLabelRect_, productIconRect_, productButtonRect_, legendLabelRect_,
+      visibilityLabelRect_, storiesCellBestViewIndicatorRect_, horizontalGradientRect_;
 };
 
 }  // namespace velmora

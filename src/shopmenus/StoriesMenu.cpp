@@ -31,12 +31,13 @@ std::shared_ptr<ui::TableViewCell> StoriesMenu::cellForRowAtIndexPath(ui::TableV
       table.dequeueReusableCellWithIdentifier(StoriesCellTableViewCell::reuseIdentifier()));
   if (!cell) cell = std::make_shared<StoriesCellTableViewCell>();
   cell->setProduct(path.row >= 0 && std::size_t(path.row) < products_.size() ? products_[std::size_t(path.row)]
-                                                                            : nullptr);
+                                                                             : nullptr);
   return cell;
 }
 
 double StoriesMenu::heightForRowAtIndexPath(ui::TableView& table, ui::IndexPath path) {
-  Product* product = path.row >= 0 && std::size_t(path.row) < products_.size() ? products_[std::size_t(path.row)] : nullptr;
+  Product* product =
+      path.row >= 0 && std::size_t(path.row) < products_.size() ? products_[std::size_t(path.row)] : nullptr;
   return StoriesCellTableViewCell::heightForProduct(product, table.frame().width());
 }
 

@@ -27,8 +27,7 @@ void VelmoraShareCredentialsView::loadView() {
   velmoraShareInfo_ = std::make_shared<ui::TextView>();
   velmoraShareInfo_->setBackgroundColor(std::nullopt);
   velmoraShareInfo_->setTextAlignment(graphics::TextAlignment::Left);
-  velmoraShareInfo_->setFont(
-      proxy.catalogListSmallFontAttributes().font.value_or(graphics::Font::systemFont(12)));
+  velmoraShareInfo_->setFont(proxy.catalogListSmallFontAttributes().font.value_or(graphics::Font::systemFont(12)));
   velmoraShareInfo_->setTextColor(proxy.textColor());
   velmoraShareInfo_->setEditable(false);
   velmoraShareInfo_->setSelectable(false);

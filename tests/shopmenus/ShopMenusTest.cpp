@@ -10,8 +10,8 @@
 #include "menus/MenuAppearanceProxy.h"
 #include "menus/MenuContainer.h"
 #include "menus/MenuManager.h"
-#include "platform/ui/Window.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Window.h"
 #include "services/Reachability.h"
 #include "services/ResourceFiles.h"
 #include "shopmenus/DownloadsMenu.h"
@@ -35,7 +35,8 @@ struct ShopArea {
 };
 ShopArea shopAreaOf(ShopMenu& menu) {
   return ShopArea{menu.activityIndicator().isAnimating(), !menu.circleProgressView().isHidden(),
-                  !menu.versionCheckDisplay().isHidden(), !menu.tableView().isHidden(), !menu.errorDisplay().isHidden()};
+                  !menu.versionCheckDisplay().isHidden(), !menu.tableView().isHidden(),
+                  !menu.errorDisplay().isHidden()};
 }
 
 // Records the content area at every report of the manager, after the menu has seen it.
@@ -177,9 +178,8 @@ TEST_F(ShopMenusTest, AFailedListShowsTheWarningOrTheHint) {
 }
 
 TEST_F(ShopMenusTest, StoriesMenuDownloadsAStoryPlaysItAndFindsItsRow) {
-  const Value story =
-      withSize(shop_.package("com.velmora.stories.orion", "StoryProduct", kShopVersion, {{"section00.plist", "x"}}),
-               4000);
+  const Value story = withSize(
+      shop_.package("com.velmora.stories.orion", "StoryProduct", kShopVersion, {{"section00.plist", "x"}}), 4000);
   const Value french = ShopHome::product("com.velmora.stories.1orion", "StoryProduct", kShopVersion, "French");
   shop_.answerList({story, french});
   auto menu = std::make_shared<StoriesMenu>();

@@ -33,8 +33,8 @@ TEST_F(ShopTextsTest, PackageSizesAndVersions) {
   const struct {
     uint64_t bytes;
     const char* text;
-  } sizes[] = {{0, "0 bytes. "},       {999, "999 bytes. "},   {1000, "1 Kb. "},        {999999, "999 Kb. "},
-               {1000000, "1 Mb. "},    {1999999, "1 Mb. "},    {100000000, "100 Mb. "}};
+  } sizes[] = {{0, "0 bytes. "},    {999, "999 bytes. "}, {1000, "1 Kb. "},       {999999, "999 Kb. "},
+               {1000000, "1 Mb. "}, {1999999, "1 Mb. "},  {100000000, "100 Mb. "}};
   for (const auto& c : sizes) EXPECT_EQ(packageSizeText(c.bytes), c.text) << c.bytes;
 
   const Value version("2026-03-01T00:00:00+00:00");
@@ -45,8 +45,8 @@ TEST_F(ShopTextsTest, PackageSizesAndVersions) {
 
 TEST_F(ShopTextsTest, LocalizedShopTextsFallBackToTheBaseTexts) {
   const Value french(Value::Dictionary{{"title", Value("Comètes")}});
-  const Value withFrench(Value::Dictionary{{"title", Value("Comets")},
-                                           {"localization", Value(Value::Dictionary{{"fr", french}})}});
+  const Value withFrench(
+      Value::Dictionary{{"title", Value("Comets")}, {"localization", Value(Value::Dictionary{{"fr", french}})}});
   EXPECT_EQ(shopTextsForLocale(withFrench, "fr")["title"].string(), "Comètes");
   EXPECT_EQ(shopTextsForLocale(withFrench, "en")["title"].string(), "Comets");
   EXPECT_EQ(shopTextsForLocale(withFrench, "de")["title"].string(), "Comets") << "no German entry";
