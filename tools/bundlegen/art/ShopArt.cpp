@@ -175,8 +175,8 @@ const std::vector<std::string>& shopArtFiles() {
     std::vector<std::string> f;
     for (const Thumbnail& t : kThumbnails) f.push_back(t.name);
     for (const char* n : {"downloadTest2Ipad.png", "downloadBarPortraitIpad.png", "downloadBarPortraitIphone.png",
-                          "catalogFileMaskHorizontalIpad.png", "downloadSuccesButtonIpad.png", "succesButtonIphone.png",
-                          "downloadButtonIpad.png", "downloadButtonIphone.png"})
+                          "downloadSuccesButtonIpad.png", "succesButtonIphone.png", "downloadButtonIpad.png",
+                          "downloadButtonIphone.png"})
       f.push_back(n);
     return f;
   }();
@@ -193,14 +193,6 @@ bool writeShopArt(const std::string& bundle) {
   const auto bar = [](cairo_t* cr, int, int) {
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
-  };
-  const auto fade = [](cairo_t* cr, int, int h) {
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, h);
-    cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 1, 0);
-    cairo_pattern_add_color_stop_rgba(p, 1, 1, 1, 1, 1);
-    cairo_set_source(cr, p);
-    cairo_paint(cr);
-    cairo_pattern_destroy(p);
   };
   const auto check = [](cairo_t* cr, int w, int h) {
     cairo_set_source_rgb(cr, 1, 1, 1);
@@ -232,7 +224,6 @@ bool writeShopArt(const std::string& bundle) {
   return writePng(bundle, "downloadTest2Ipad.png", 175, 175, placeholder) &&
          writePng(bundle, "downloadBarPortraitIpad.png", 660, 1, bar) &&
          writePng(bundle, "downloadBarPortraitIphone.png", 660, 1, bar) &&
-         writePng(bundle, "catalogFileMaskHorizontalIpad.png", 8, 40, fade) &&
          writePng(bundle, "downloadSuccesButtonIpad.png", 60, 60, check) &&
          writePng(bundle, "succesButtonIphone.png", 30, 30, check) &&
          writePng(bundle, "downloadButtonIpad.png", 60, 60, arrow) &&

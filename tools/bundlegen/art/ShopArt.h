@@ -2,11 +2,9 @@
 // The pictures of the downloads and stories lists, drawn with cairo: the thumbnails of
 // the extension packages ("downloadProducts<Kind>.jpg", 175 x 175), the placeholder
 // thumbnail "downloadTest2Ipad.png", the one-point bars above and below a row
-// ("downloadBarPortraitIpad.png", "downloadBarPortraitIphone.png", 660 x 1), the fade over
-// the bottom of a thumbnail ("catalogFileMaskHorizontalIpad.png", transparent at the top),
-// and the state button's check mark and arrow ("downloadSuccesButtonIpad.png",
-// "succesButtonIphone.png", "downloadButtonIpad.png", "downloadButtonIphone.png"). Bars,
-// fade, check and arrow are white masks that the views tint.
+// ("downloadBarPortraitIpad.png", "downloadBarPortraitIphone.png", 660 x 1) and the state button's check mark and arrow
+// ("downloadSuccesButtonIpad.png", "succesButtonIphone.png", "downloadButtonIpad.png", "downloadButtonIphone.png").
+// Bars, check and arrow are white masks that the views tint.
 #include <string>
 #include <vector>
 
