@@ -2,12 +2,18 @@
 
 #include "browser/CatalogGradientBackground.h"
 #include "catalogues/SolarSystemCatalog.h"
+#include "detailviews/BodyCharacteristicsDetailedViews.h"
 #include "detailviews/CharacteristicsDetailedView.h"
 #include "detailviews/CoordinatesDetailedView.h"
 #include "detailviews/DetailedViewSectionHeader.h"
 #include "detailviews/EphemerisDetailedView.h"
 #include "detailviews/IdentifiersDetailedView.h"
 #include "detailviews/LookupNumbers.h"
+#include "detailviews/MeteorCalendarDetailedView.h"
+#include "detailviews/MoonCalendarDetailedView.h"
+#include "detailviews/MoonElementsDetailedViews.h"
+#include "detailviews/MoonLibrationDetailedView.h"
+#include "detailviews/PlanetsSatellitesDetailedViewGraph.h"
 #include "detailviews/SatellitesDataDetailedViews.h"
 #include "detailviews/SatellitesEphemerisDetailedView.h"
 #include "detailviews/SatellitesPassagesDetailedView.h"
@@ -69,6 +75,31 @@ std::vector<std::shared_ptr<DetailedViewElement>> ObjectDetailedView::makeSectio
     case Section::YearVisibility:
       yearVisibilityGraph_ = std::make_shared<YearVisibilityDetailedViewGraph>(ui::Rect{}, false);
       return {yearVisibilityGraph_};
+    case Section::MoonElements:
+      moonElementsInfo_ = std::make_shared<MoonElementsInfoDetailedView>();
+      moonElementsPhysics_ = std::make_shared<MoonElementsPhysicsDetailedView>();
+      return {moonElementsInfo_, moonElementsPhysics_};
+    case Section::MeteorVisibility:
+      meteorInfo_ = std::make_shared<MeteorInfoDetailedView>();
+      meteorVisibility_ = std::make_shared<MeteorVisibilityDetailedView>();
+      return {meteorInfo_, meteorVisibility_};
+    case Section::PlanetsCharacteristics:
+      planetsCharacteristics_ = std::make_shared<PlanetsCharacteristicsDetailedView>();
+      return {planetsCharacteristics_};
+    case Section::AsteroidCharacteristics:
+      asteroidCharacteristics_ = std::make_shared<AsteroidCharacteristicsDetailedView>();
+      return {asteroidCharacteristics_};
+    case Section::CometInfo: cometInfo_ = std::make_shared<CometInfoDetailedView>(); return {cometInfo_};
+    case Section::PlanetsSatellites:
+      // Only some planets have moons to show: no room until the page says so.
+      planetsSatellites_ = std::make_shared<PlanetsSatellitesDetailedViewGraph>();
+      planetsSatellites_->setHidden(true);
+      planetsSatellites_->setAlpha(0);
+      return {planetsSatellites_};
+    case Section::MoonPhase: moonPhase_ = std::make_shared<MoonPhaseDetailedView>(); return {moonPhase_};
+    case Section::MoonLibration:
+      moonLibration_ = std::make_shared<MoonLibrationDetailedView>();
+      return {moonLibration_};
     default: return {};
   }
 }

@@ -10,8 +10,9 @@
 //                            on or off (setHasSection) before the view loads
 //   loadView                 view, phone gradient, scroll view, the illustration (hook),
 //                            the sections switched on in order, then refreshInterface
-//   makeSection              the element of a section row; rows this library does not
-//                            build give nothing here (pages and later sections add theirs)
+//   makeSection              the elements of a section row; the double star's row gives
+//                            nothing here (the star page builds it); the moons band is
+//                            created hidden and without room (its page shows it)
 //   refreshInterface         the object to coordinates, ephemeris, characteristics and the
 //                            illustration, then the layout
 //   layoutSubviews           y = 20 (0 under an illustration); each section at its needed
@@ -36,11 +37,21 @@
 
 namespace velmora {
 
+class AsteroidCharacteristicsDetailedView;
 class CatalogGradientBackground;
 class CharacteristicsDetailedView;
+class CometInfoDetailedView;
 class CoordinatesDetailedView;
 class EphemerisDetailedView;
 class IdentifiersDetailedView;
+class MeteorInfoDetailedView;
+class MeteorVisibilityDetailedView;
+class MoonElementsInfoDetailedView;
+class MoonElementsPhysicsDetailedView;
+class MoonLibrationDetailedView;
+class MoonPhaseDetailedView;
+class PlanetsCharacteristicsDetailedView;
+class PlanetsSatellitesDetailedViewGraph;
 class SatellitesEphemerisDetailedView;
 class SatellitesInfoDetailedView;
 class SatellitesOrbitalDataDetailedView;
@@ -129,6 +140,30 @@ class ObjectDetailedView : public CatalogsMenuContent,
   // The satellite page gives it the passes of the satellites computer.
   const std::shared_ptr<SatellitesPassagesDetailedView>& satellitesPassages() const { return satellitesPassages_; }
   const std::shared_ptr<VisibilityDetailedViewGraph>& visibilityGraph() const { return visibilityGraph_; }
+  // The sections of the solar system's bodies, lunar features and meteor showers; the
+  // pages give them their objects.
+  const std::shared_ptr<MoonElementsInfoDetailedView>& moonElementsInfoDetailedView() const {
+    return moonElementsInfo_;
+  }
+  const std::shared_ptr<MoonElementsPhysicsDetailedView>& moonElementsPhysicsDetailedView() const {
+    return moonElementsPhysics_;
+  }
+  const std::shared_ptr<MeteorInfoDetailedView>& meteorInfoDetailedView() const { return meteorInfo_; }
+  const std::shared_ptr<MeteorVisibilityDetailedView>& meteorVisibilityDetailedView() const {
+    return meteorVisibility_;
+  }
+  const std::shared_ptr<PlanetsCharacteristicsDetailedView>& planetsCharacteristicsDetailedView() const {
+    return planetsCharacteristics_;
+  }
+  const std::shared_ptr<AsteroidCharacteristicsDetailedView>& asteroidCharacteristicsDetailedView() const {
+    return asteroidCharacteristics_;
+  }
+  const std::shared_ptr<CometInfoDetailedView>& cometInfoDetailedView() const { return cometInfo_; }
+  const std::shared_ptr<PlanetsSatellitesDetailedViewGraph>& planetsSatellitesDetailedViewGraph() const {
+    return planetsSatellites_;
+  }
+  const std::shared_ptr<MoonPhaseDetailedView>& moonPhaseDetailedView() const { return moonPhase_; }
+  const std::shared_ptr<MoonLibrationDetailedView>& moonLibrationDetailedView() const { return moonLibration_; }
   const std::shared_ptr<YearVisibilityDetailedViewGraph>& yearVisibilityGraph() const { return yearVisibilityGraph_; }
   const std::shared_ptr<DetailedViewElement>& illustration() const { return illustration_; }
   const std::shared_ptr<ui::ScrollView>& scrollView() const { return scrollView_; }
@@ -166,6 +201,16 @@ class ObjectDetailedView : public CatalogsMenuContent,
   std::shared_ptr<SatellitesPassagesDetailedView> satellitesPassages_;
   std::shared_ptr<VisibilityDetailedViewGraph> visibilityGraph_;
   std::shared_ptr<YearVisibilityDetailedViewGraph> yearVisibilityGraph_;
+  std::shared_ptr<MoonElementsInfoDetailedView> moonElementsInfo_;
+  std::shared_ptr<MoonElementsPhysicsDetailedView> moonElementsPhysics_;
+  std::shared_ptr<MeteorInfoDetailedView> meteorInfo_;
+  std::shared_ptr<MeteorVisibilityDetailedView> meteorVisibility_;
+  std::shared_ptr<PlanetsCharacteristicsDetailedView> planetsCharacteristics_;
+  std::shared_ptr<AsteroidCharacteristicsDetailedView> asteroidCharacteristics_;
+  std::shared_ptr<CometInfoDetailedView> cometInfo_;
+  std::shared_ptr<PlanetsSatellitesDetailedViewGraph> planetsSatellites_;
+  std::shared_ptr<MoonPhaseDetailedView> moonPhase_;
+  std::shared_ptr<MoonLibrationDetailedView> moonLibration_;
 };
 
 }  // namespace velmora

@@ -10,10 +10,16 @@
 #include "catalogues/MeteorsCatalog.h"
 #include "catalogues/MoonCatalog.h"
 #include "catalogues/SolarSystemCatalog.h"
+#include "detailviews/BodyCharacteristicsDetailedViews.h"
 #include "detailviews/CoordinatesDetailedView.h"
 #include "detailviews/EphemerisDetailedView.h"
+#include "detailviews/MeteorCalendarDetailedView.h"
+#include "detailviews/MoonCalendarDetailedView.h"
+#include "detailviews/MoonElementsDetailedViews.h"
 #include "detailviews/MoonIllustrationDetailledView.h"
+#include "detailviews/MoonLibrationDetailedView.h"
 #include "detailviews/PlanetIllustrationDetailledView.h"
+#include "detailviews/PlanetsSatellitesDetailedViewGraph.h"
 #include "detailviews/SatellitesEphemerisDetailedView.h"
 #include "detailviews/SatellitesIllustrationDetailledView.h"
 #include "detailviews/SatellitesPassagesDetailedView.h"
@@ -28,8 +34,13 @@ namespace {
 
 constexpr std::uint32_t kMoonIndex = 2;
 
-bool mapShowsSky(SettingsManager& settings) {
-  return settings.objectForKey(kMapDisplayModeKey).toString() == "skyview";
+// Mars, Jupiter, Saturn and Uranus: the bodies whose moons the close-up shows.
+bool hasMoonsBand(std::uint32_t index) { return index >= 5 && index <= 8; }
+
+void showSection(const std::shared_ptr<DetailedViewElement>& section, bool shown) {
+  if (!section) return;
+  section->setAlpha(shown ? 1 : 0);
+  section->setHidden(!shown);
 }
 
 }  // namespace
@@ -68,6 +79,18 @@ void PlanetDetailedView::getObjectParameters(std::uint32_t index) {
     setMidnightAltitudes(SolarSystemCatalog::sharedCatalog().planetAltitudesAt(hour, index));
   }
   if (yearVisibilityGraph()) yearVisibilityGraph()->setAlpha(moon ? 0 : 1);
+  // Phase and libration belong to the Moon alone.
+  for (const std::shared_ptr<DetailedViewElement>& section :
+       {std::static_pointer_cast<DetailedViewElement>(moonPhaseDetailedView()),
+        std::static_pointer_cast<DetailedViewElement>(moonLibrationDetailedView())}) {
+    if (!section) continue;
+    if (moon) section->setObject(body);
+    section->setAlpha(moon ? 1 : 0);
+  }
+  // A body without moons to show gives the band no room, even before the page is on screen
+  // again (a page reused for another body).
+  if (!hasMoonsBand(index)) showSection(planetsSatellitesDetailedViewGraph(), false);
+  if (planetsCharacteristicsDetailedView() && !body.isNull()) planetsCharacteristicsDetailedView()->setObject(body);
   refreshInterface();
 }
 
@@ -77,8 +100,19 @@ void PlanetDetailedView::refreshInterface() {
 }
 
 void PlanetDetailedView::contentDidAppear() {
+  const std::uint32_t index = ObjectDetailedView::objectIndex();
   if (auto* moon = dynamic_cast<MoonIllustrationDetailledView*>(illustration().get())) moon->refreshMoonView();
-  if (yearVisibilityGraph() && ObjectDetailedView::objectIndex() == kMoonIndex) yearVisibilityGraph()->setAlpha(0);
+  if (index == kMoonIndex) {
+    if (yearVisibilityGraph()) yearVisibilityGraph()->setAlpha(0);
+    if (moonLibrationDetailedView()) moonLibrationDetailedView()->computeLibration();
+    if (moonPhaseDetailedView()) moonPhaseDetailedView()->refreshCalendar();
+  }
+  const bool moons = hasMoonsBand(index) && !object().isNull();
+  showSection(planetsSatellitesDetailedViewGraph(), moons);
+  if (moons) {
+    planetsSatellitesDetailedViewGraph()->setObject(object());
+    planetsSatellitesDetailedViewGraph()->refreshPositions();
+  }
   layoutSubviews();
 }
 
@@ -108,6 +142,7 @@ void CometDetailedView::getObjectParameters(std::uint32_t index) {
   setTitle(comet["code"].toString());
   if (catalogsMenuContentManager()) catalogsMenuContentManager()->setTitle(title(), subtitle());
   fetchVisibility(objectRa(comet), objectDe(comet), false);
+  if (cometInfoDetailedView() && !comet.isNull()) cometInfoDetailedView()->setObject(comet);
   refreshInterface();
 }
 
@@ -152,6 +187,8 @@ void AsteroidDetailedView::getObjectParameters(std::uint32_t index) {
 
 void AsteroidDetailedView::refreshInterface() {
   if (!object().isNull() && coordinatesDetailedView()) coordinatesDetailedView()->setSolarSystemObject(object());
+  if (!object().isNull() && asteroidCharacteristicsDetailedView())
+    asteroidCharacteristicsDetailedView()->setObject(object());
   ObjectDetailedView::refreshInterface();
 }
 
@@ -185,12 +222,20 @@ void MeteorsDetailedView::getObjectParameters(std::uint32_t index) {
     logLine("%s", ("MeteorsDetailedView: no meteor shower at index " + std::to_string(index)).c_str());
   setTitle(shower["name"].toString());
   fetchVisibility(objectRa(shower), objectDe(shower), false);
+  // The calendar computes from its second object on: the first waits for the page on screen.
+  if (meteorVisibilityDetailedView() && !shower.isNull()) meteorVisibilityDetailedView()->setObject(shower);
   refreshInterface();
 }
 
 void MeteorsDetailedView::refreshInterface() {
   if (!object().isNull() && coordinatesDetailedView()) coordinatesDetailedView()->setSolarSystemObject(object());
+  if (!object().isNull() && meteorInfoDetailedView()) meteorInfoDetailedView()->setObject(object());
   ObjectDetailedView::refreshInterface();
+}
+
+void MeteorsDetailedView::contentDidAppear() {
+  if (meteorVisibilityDetailedView()) meteorVisibilityDetailedView()->refreshCalendar();
+  layoutSubviews();
 }
 
 std::shared_ptr<CatalogsMenuContent> MeteorsDetailedView::defaultParentViewContent() {
@@ -257,6 +302,10 @@ void MoonElementDetailedView::getObjectParameters(std::uint32_t index) {
   setMidnightAltitudes(Value());
   setObject(moon);
   if (coordinatesDetailedView()) coordinatesDetailedView()->setGotoButtonEnabled(skyViewIsDisplayed());
+  if (!feature_.isNull()) {
+    if (moonElementsInfoDetailedView()) moonElementsInfoDetailedView()->setObject(feature_);
+    if (moonElementsPhysicsDetailedView()) moonElementsPhysicsDetailedView()->setObject(feature_);
+  }
   refreshInterface();
 }
 

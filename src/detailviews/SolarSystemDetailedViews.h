@@ -3,9 +3,12 @@
 //
 // Contents
 //   PlanetDetailedView       the Sun, the Moon and the planets (index: 0 Sun, 2 Moon, 3..9);
-//                            the Moon's rise and set with its own period and no year graph;
-//                            the inner planets' year graph at 20 h, the others' at midnight
-//   CometDetailedView, AsteroidDetailedView, MeteorsDetailedView (go-to only in the sky view)
+//                            the Moon's rise and set with its own period, its phase calendar
+//                            and libration and no year graph; the inner planets' year graph
+//                            at 20 h, the others' at midnight; the moons band (its own
+//                            solar-system computer) for Mars to Uranus once on screen
+//   CometDetailedView, AsteroidDetailedView, MeteorsDetailedView (go-to only in the sky view;
+//                            the shower's calendar computed once the page is on screen)
 //   MoonElementDetailedView  a lunar feature: the Moon's rise, set and place in time, the
 //                            feature's own coordinates; index with a feature kind (1: record)
 //   SatelliteDetailedView    the world map and the four satellite sections; follows the
@@ -60,6 +63,7 @@ class MeteorsDetailedView : public KindDetailedView {
   MeteorsDetailedView();
   void loadView() override;
   void refreshInterface() override;
+  void contentDidAppear() override;
   std::shared_ptr<CatalogsMenuContent> defaultParentViewContent() override;
   std::shared_ptr<CatalogsMenuContent> shortView() override;
 
