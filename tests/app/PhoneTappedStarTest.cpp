@@ -1,16 +1,17 @@
-// A headless run on a phone: a star touched on the sky map opens the phone's catalogue
-// menu on the star's short page, which shows the star's name.
+// A headless run on a phone: a short tap on a bright star of the sky map opens the phone's
+// catalogue menu on the star's short page, titled with the star's name.
+#include <cmath>
 #include <memory>
 #include <string>
 
 #include "AppTestSupport.h"
 #include "browser/CatalogsMenuIPhone.h"
-#include "catalogues/StarsCatalog.h"
 #include "detailviews/ShortPagesByKind.h"
 #include "menus/MenuManager.h"
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/host/Host.h"
+#include "projection/ProjectionManager.h"
 #include "skymap/Skyview.h"
+#include "support/Fingers.h"
 
 namespace velmora::testing {
 namespace {
@@ -25,35 +26,38 @@ TEST_F(PhoneTappedStarTest, ATappedStarOpensItsShortPage) {
   options.screenshot = home.file("tapped-star.png");
   bool phoneMenu = false, starShortPage = false;
   std::string title;
-  Value star;
-  ASSERT_EQ(host::runHeadless(options,
-                              [&] {
-                                MainViewController& controller = launch();
-                                ASSERT_NE(controller.skyview(), nullptr);
-                                star = StarsCatalog::sharedCatalog().starForIndex(0);
-                                ASSERT_TRUE(star.isDictionary());
-                                // What the sky map announces when a touch falls on a star.
-                                Value::Dictionary info;
-                                info.set("Object", star);
-                                info.set("Kind", Value(int('S')));
-                                NotificationCenter::defaultCenter().post(kShowCatalogObject, controller.skyview(),
-                                                                         Value(std::move(info)));
-                                for (int i = 0; i < 10; ++i) {
-                                  clock->advance(0.05);
-                                  turn();
-                                }
-                                auto* menu = dynamic_cast<CatalogsMenuIPhone*>(
-                                    controller.menuManager()->menuContainer().menu());
-                                phoneMenu = menu != nullptr;
-                                if (!menu) return;
-                                auto* page = dynamic_cast<StarShortView*>(menu->displayedViewContent().get());
-                                starShortPage = page != nullptr;
-                                if (page) title = page->title();
-                              }),
-            0);
+  ASSERT_EQ(
+      host::runHeadless(
+          options,
+          [&] {
+            MainViewController& controller = launch();
+            ASSERT_NE(controller.skyview(), nullptr);
+            Skyview& sky = *controller.skyview();
+            // Betelgeuse (J2000 05h55m10s +07 24') in the middle of a
+            // 30-degree field, tapped there.
+            ProjectionManager& projection = ProjectionManager::sharedManager();
+            projection.setFov(float(30 * M_PI / 180));
+            projection.setEyeViewEq({float(88.793 * M_PI / 180), float(7.407 * M_PI / 180)});
+            const ui::Rect bounds = sky.bounds();
+            const ui::Point middle{bounds.origin.x + bounds.size.width / 2, bounds.origin.y + bounds.size.height / 2};
+            Fingers fingers(sky);
+            fingers.begin({middle}, 4.0);
+            fingers.endAll(4.3);
+            for (int i = 0; i < 10; ++i) {
+              clock->advance(0.05);
+              turn();
+            }
+            auto* menu = dynamic_cast<CatalogsMenuIPhone*>(controller.menuManager()->menuContainer().menu());
+            phoneMenu = menu != nullptr;
+            if (!menu) return;
+            auto* page = dynamic_cast<StarShortView*>(menu->displayedViewContent().get());
+            starShortPage = page != nullptr;
+            if (page) title = page->title();
+          }),
+      0);
   EXPECT_TRUE(phoneMenu);
   EXPECT_TRUE(starShortPage);
-  EXPECT_FALSE(title.empty());
+  EXPECT_NE(title.find("Betelgeuse"), std::string::npos) << title;
 }
 
 }  // namespace
