@@ -39,6 +39,7 @@
 #include "art/CatalogArt.h"
 #include "art/CloseupArt.h"
 #include "art/DetailArt.h"
+#include "art/GraphArt.h"
 #include "art/IllustrationArt.h"
 #include "art/InputArt.h"
 #include "art/LocationArt.h"
@@ -129,7 +130,8 @@ bool generate(const std::string& bundle, const std::string& stellarium, const st
          writeArt({stellarium + "/textures", VELMORA_ART_FONT}, bundle) && writeMenuArt(bundle) &&
          writeMenuIconArt(bundle) && writeCatalogArt(bundle) && writeMapToolArt(bundle) &&
          writeSpaceSliderStops(more.tablesDir + "/spaceSliderStops.tsv", bundle) && writeInputArt(bundle) &&
-         writeDetailArt(bundle) && writeCloseupArt(bundle) && writeIllustrationArt(stellarium + "/textures", bundle) &&
+         writeDetailArt(bundle) && writeCloseupArt(bundle) && writeGraphArt(bundle) &&
+         writeIllustrationArt(stellarium + "/textures", bundle) &&
          writeCalendarArt(stellarium + "/textures/moon.png", bundle) &&
          writeLocationArt(VELMORA_WORLD_ATLAS_LAND, bundle) && writeGeneratedSource(bundle, tables) &&
          writeMapThemes(bundle) && writeSkyTextures(stellarium, bundle) &&
