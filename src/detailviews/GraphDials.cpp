@@ -5,9 +5,11 @@
 #include <numbers>
 
 #include "menus/MenuAppearanceProxy.h"
+#include "menus/MenuImages.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Locale.h"
+#include "platform/foundation/Log.h"
 #include "platform/graphics/Context.h"
 #include "services/TimeManager.h"
 
@@ -85,8 +87,26 @@ void GraphDial::setFrame(const ui::Rect& frame) {
 
 void GraphDial::layoutSubviews() { valueLabel_->setFrame({0, 0, bounds().size.width, topMargin_}); }
 
+void GraphDial::loadFace(const std::string& stem) {
+  face_ = menuImage(idiomImageName(stem));
+  if (face_)
+    dialSize_ = static_cast<float>(face_->size().width);
+  else
+    logLine("GraphDial: no %s face in the bundle, a plain rim is drawn", stem.c_str());
+}
+
 void GraphDial::drawFace(graphics::Context& context) const {
   const ui::Point c = centre();
+  if (face_) {
+    const ui::Size size = face_->size();
+    const ui::Rect r{c.x - size.width / 2, c.y - size.height / 2, size.width, size.height};
+    context.save();
+    context.clipToMask(r, face_);
+    context.setFillColor(proxy_.titleColor());
+    context.fillRect(r);
+    context.restore();
+    return;
+  }
   const double r = dialSize_ / 2 - 1;
   context.setStrokeColor(proxy_.titleColor());
   context.setLineWidth(1);
@@ -98,6 +118,7 @@ GraphHourDial::GraphHourDial() {
   hourNeedleSize_ = pad ? 29 : 19;
   minuteNeedleSize_ = pad ? 42 : 30;
   dialSize_ = pad ? 100 : 76;
+  loadFace("dialClock");
   setHour(2.4f);
 }
 
@@ -133,6 +154,7 @@ GraphAzimuthDial::GraphAzimuthDial() {
   needleLength_ = pad ? 41 : 30;
   needleWidth_ = pad ? 7 : 4;
   dialSize_ = pad ? 100 : 76;
+  loadFace("dialCompass");
 }
 
 void GraphAzimuthDial::setAzimuth(float azimuth) {
@@ -168,6 +190,7 @@ void GraphAzimuthDial::drawRect(graphics::Context& context, const ui::Rect&) {
 GraphAltitudeDial::GraphAltitudeDial() {
   needleSize_ = proxy_.isIPad() ? 45 : 30;
   dialSize_ = proxy_.isIPad() ? 100 : 76;
+  loadFace("dialAltimeter");
 }
 
 void GraphAltitudeDial::setAltitude(float altitude) {

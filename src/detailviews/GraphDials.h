@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/foundation/Value.h"
+#include "platform/graphics/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 
@@ -39,9 +40,13 @@ class GraphDial : public ui::View {
 
  protected:
   ui::Point centre() const { return {bounds().size.width / 2, topMargin_ + dialSize_ / 2}; }
+  // The face picture of the bundle, tinted with the title colour; a plain rim where the
+  // bundle lacks it. The dial is as wide as its picture.
+  void loadFace(const std::string& stem);
   void drawFace(graphics::Context& context) const;
 
   MenuAppearanceProxy& proxy_;
+  std::shared_ptr<graphics::Image> face_;
   std::shared_ptr<ui::Label> valueLabel_;
   float topMargin_, dialSize_;
 };

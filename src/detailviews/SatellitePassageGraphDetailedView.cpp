@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "menus/MenuAppearanceProxy.h"
+#include "menus/MenuImages.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/Log.h"
@@ -49,7 +50,10 @@ graphics::TextAttributes passAttributes(double size, graphics::Color color) {
 }  // namespace
 
 SatellitePassageGraphDetailedView::SatellitePassageGraphDetailedView(const ui::Rect& frame)
-    : nightVision_(proxy_.nightVision()), legendLabel_(std::make_shared<ui::Label>()) {
+    : nightVision_(proxy_.nightVision()),
+      sunIcon_(menuImage("satelittesSun.png")),
+      legendLabel_(std::make_shared<ui::Label>()) {
+  if (!sunIcon_) logLine("SatellitePassageGraphDetailedView: no Sun icon in the bundle, the Sun is drawn");
   setBackgroundColor(std::nullopt);
   legendLabel_->setBackgroundColor(std::nullopt);
   legendLabel_->setNumberOfLines(2);
@@ -173,6 +177,14 @@ void SatellitePassageGraphDetailedView::drawRect(graphics::Context& g, const ui:
   g.setFillColor(mark);
   for (const ui::Point& p : trackPoints()) g.fillEllipseInRect({p.x - 1.5, p.y - 1.5, 3, 3});
   if (sunIconFrame_.size.width > 0) {
+    if (sunIcon_) {
+      // The icon is white, tinted like the track: white by day, red at night.
+      g.save();
+      g.clipToMask(sunIconFrame_, sunIcon_);
+      g.fillRect(sunIconFrame_);
+      g.restore();
+      return;
+    }
     // The Sun: a disc with eight short rays.
     const ui::Point c{sunIconFrame_.midX(), sunIconFrame_.origin.y + 12.5};
     g.fillEllipseInRect({c.x - 5, c.y - 5, 10, 10});

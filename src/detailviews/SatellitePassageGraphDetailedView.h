@@ -49,6 +49,7 @@ class SatellitePassageGraphDetailedView : public DetailedViewElement {
   void setLegend();
 
   bool nightVision_;
+  std::shared_ptr<graphics::Image> sunIcon_;  // null: the Sun is drawn
   Value trajectory_;
   std::vector<float> altitudes_, azimuths_;
   ui::Rect sunIconFrame_;

@@ -69,7 +69,9 @@ void addSmoothGraphPath(graphics::Context& context, const std::vector<ui::Point>
 }
 
 VisibilityDetailedViewGraph::VisibilityDetailedViewGraph(const ui::Rect& frame, bool fullScreenMode)
-    : nightVision_(proxy_.nightVision()), fullScreenMode_(fullScreenMode) {
+    : cursorPictures_(fullScreenMode ? graphCursorPictures(proxy_.nightVision()) : GraphCursorPictures{}),
+      nightVision_(proxy_.nightVision()),
+      fullScreenMode_(fullScreenMode) {
   setMultipleTouchEnabled(false);
   setBackgroundColor(std::nullopt);
   setHidden(true);
@@ -500,17 +502,11 @@ void VisibilityDetailedViewGraph::drawRect(graphics::Context& g, const ui::Rect&
     g.fillRect({0, proxy_.topScreenGapSize(), bounds().size.width, 1});
   }
   if (fullScreenMode_ && hasTarget_) {
-    const double s = pad ? 40 : 26, e = pad ? 48 : 20;
-    const double top = std::min(targetY_, curveRect_.origin.y + curveRect_.size.height - 15) - s / 2;
     const graphics::Color mark = nightVision_ ? graphics::Color::rgba(1, 0, 0, 1) : proxy_.titleColor();
-    g.setStrokeColor(mark);
-    g.setLineWidth(2);
-    g.strokeEllipseInRect({targetX_ - s / 2 + 1, top + 1, s - 2, s - 2});
-    const double fade = std::clamp((targetY_ - s / 2 - (curveRect_.origin.y + 34) - e) / e, 0.0, 1.0);
-    g.setFillColor(graphics::Color::rgba(mark.red, mark.green, mark.blue, mark.alpha * fade));
-    g.fillRect({targetX_ - 0.5, top - e, 1, e});
-    g.setFillColor(mark);
-    g.fillRect({targetX_ - 0.5, curveRect_.origin.y + 34, 1, 6});
+    drawGraphCursor(g, cursorPictures_,
+                    {targetX_, targetY_, curveRect_.origin.y + 34, curveRect_.origin.y + curveRect_.size.height,
+                     pad ? 40.0 : 26.0, pad ? 48.0 : 20.0},
+                    mark);
     g.drawText(graphics::AttributedString(cursorText(), proxy_.detailedViewSmallGraphActuatorFontAttributes()),
                ui::Point{targetX_ + 3, curveRect_.origin.y + 37});
   }

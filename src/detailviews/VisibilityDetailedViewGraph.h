@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "detailviews/DetailedViewElement.h"
+#include "detailviews/GraphCursor.h"
 #include "detailviews/GraphDotsAnimation.h"
 #include "platform/foundation/Value.h"
 
@@ -106,6 +107,7 @@ class VisibilityDetailedViewGraph : public DetailedViewElement {
   void setTargetToMapTimeFirstTimeOnly();
   std::optional<double> sample(const char* key, int index) const;
 
+  GraphCursorPictures cursorPictures_;  // full screen only
   bool nightVision_;
   bool fullScreenMode_;
   Value riseAndSetTimes_, twilights_;

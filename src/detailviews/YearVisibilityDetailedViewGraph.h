@@ -20,6 +20,7 @@
 #include <string>
 
 #include "detailviews/DetailedViewElement.h"
+#include "detailviews/GraphCursor.h"
 #include "detailviews/GraphDotsAnimation.h"
 #include "platform/foundation/Value.h"
 
@@ -83,6 +84,7 @@ class YearVisibilityDetailedViewGraph : public DetailedViewElement {
   void setTargetToMapTimeFirstTimeOnly();
   std::optional<double> altitude(int index) const;
 
+  GraphCursorPictures cursorPictures_;  // full screen only
   bool nightVision_, fullScreenMode_;
   Value altitudes_;
   std::string objectName_;
