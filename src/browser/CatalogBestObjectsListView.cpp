@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "browser/CatalogCells.h"
+#include "browser/CatalogListSupport.h"
 #include "browser/CatalogScrollPosition.h"
 #include "browser/ObjectDetailPage.h"
 #include "menus/MenuAppearanceProxy.h"
@@ -178,22 +179,8 @@ CatalogBestObjectsListView::~CatalogBestObjectsListView() {
 
 void CatalogBestObjectsListView::loadView() {
   CatalogsMenuContent::loadView();
+  tableView_ = addListTable(*this, proxy_, this, this, gradient_, proxy_.isIPad() ? 300.0 : 200.0);
   ui::View& root = *view();
-  if (!proxy_.isIPad()) {
-    gradient_ = std::make_shared<CatalogGradientBackground>(root.bounds());
-    gradient_->setIsLeftAligned(isLeftAligned());
-    root.addSubview(gradient_);
-  }
-  tableView_ = std::make_shared<ui::TableView>(root.bounds(), ui::TableViewStyle::Plain);
-  tableView_->setSeparatorStyle(ui::TableViewSeparatorStyle::None);
-  tableView_->setDataSource(this);
-  tableView_->setDelegate(this);
-  tableView_->setBackgroundColor(std::nullopt);
-  tableView_->setOpaque(false);
-  tableView_->setShowsVerticalScrollIndicator(false);
-  tableView_->setTableHeaderView(std::make_shared<ui::View>(ui::Rect{0, 0, 1, proxy_.menuHandleHeight()}));
-  tableView_->setTableFooterView(std::make_shared<ui::View>(ui::Rect{0, 0, 50, proxy_.isIPad() ? 300.0 : 200.0}));
-  root.addSubview(tableView_);
   swipe_ = std::make_shared<ui::SwipeGestureRecognizer>([this](ui::GestureRecognizer& g) {
     if (g.state() == ui::GestureRecognizer::Recognized) swipesDetected();
   });

@@ -1,7 +1,10 @@
 #include "browser/CatalogListSupport.h"
 
+#include "browser/CatalogGradientBackground.h"
+#include "browser/CatalogsMenuContent.h"
 #include "browser/ObjectDetailPage.h"
 #include "menus/MenuAppearanceProxy.h"
+#include "platform/ui/TableView.h"
 
 namespace velmora {
 
@@ -39,6 +42,28 @@ std::string fillFormat(std::string format, std::initializer_list<std::string> te
     from = at + text.size();
   }
   return format;
+}
+
+std::shared_ptr<ui::TableView> addListTable(CatalogsMenuContent& page, MenuAppearanceProxy& proxy,
+                                            ui::TableViewDataSource* source, ui::TableViewDelegate* delegate,
+                                            std::shared_ptr<CatalogGradientBackground>& gradient, double footerHeight) {
+  ui::View& root = *page.view();
+  if (!proxy.isIPad()) {
+    gradient = std::make_shared<CatalogGradientBackground>(root.bounds());
+    gradient->setIsLeftAligned(page.isLeftAligned());
+    root.addSubview(gradient);
+  }
+  auto table = std::make_shared<ui::TableView>(root.bounds(), ui::TableViewStyle::Plain);
+  table->setSeparatorStyle(ui::TableViewSeparatorStyle::None);
+  table->setDataSource(source);
+  table->setDelegate(delegate);
+  table->setBackgroundColor(std::nullopt);
+  table->setOpaque(false);
+  table->setShowsVerticalScrollIndicator(false);
+  table->setTableHeaderView(std::make_shared<ui::View>(ui::Rect{0, 0, 1, proxy.menuHandleHeight()}));
+  if (footerHeight > 0) table->setTableFooterView(std::make_shared<ui::View>(ui::Rect{0, 0, 50, footerHeight}));
+  root.addSubview(table);
+  return table;
 }
 
 }  // namespace velmora

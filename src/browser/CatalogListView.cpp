@@ -1,5 +1,6 @@
 #include "browser/CatalogListView.h"
 
+#include "browser/CatalogListSupport.h"
 #include "browser/CatalogScrollPosition.h"
 #include "catalogues/FavoritesCatalog.h"
 #include "menus/MenuAppearanceProxy.h"
@@ -31,22 +32,8 @@ std::string CatalogListView::scrollPositionKey() const { return scrollKey(classN
 
 void CatalogListView::loadView() {
   CatalogsMenuContent::loadView();
+  tableView_ = addListTable(*this, proxy_, this, this, gradient_);
   ui::View& root = *view();
-  if (!proxy_.isIPad()) {
-    gradient_ = std::make_shared<CatalogGradientBackground>(root.bounds());
-    gradient_->setIsLeftAligned(isLeftAligned());
-    root.addSubview(gradient_);
-  }
-  tableView_ = std::make_shared<ui::TableView>(root.bounds(), ui::TableViewStyle::Plain);
-  tableView_->setSeparatorStyle(ui::TableViewSeparatorStyle::None);
-  tableView_->setDataSource(this);
-  tableView_->setDelegate(this);
-  tableView_->setBackgroundColor(std::nullopt);
-  tableView_->setOpaque(false);
-  tableView_->setShowsVerticalScrollIndicator(false);
-  // The first row clears the menu's handle.
-  tableView_->setTableHeaderView(std::make_shared<ui::View>(ui::Rect{0, 0, 1, proxy_.menuHandleHeight()}));
-  root.addSubview(tableView_);
   swipe_ = std::make_shared<ui::SwipeGestureRecognizer>([this](ui::GestureRecognizer& g) {
     if (g.state() == ui::GestureRecognizer::Recognized) swipesDetected();
   });

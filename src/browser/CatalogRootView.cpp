@@ -3,6 +3,7 @@
 #include <map>
 
 #include "browser/CatalogCells.h"
+#include "browser/CatalogListSupport.h"
 #include "browser/CatalogScrollPosition.h"
 #include "catalogues/FavoritesCatalog.h"
 #include "catalogues/RootCatalog.h"
@@ -96,22 +97,7 @@ void CatalogRootView::loadRows() { rows_ = RootCatalog::catalogContent(); }
 
 void CatalogRootView::loadView() {
   CatalogsMenuContent::loadView();
-  ui::View& root = *view();
-  if (!proxy_.isIPad()) {
-    gradient_ = std::make_shared<CatalogGradientBackground>(root.bounds());
-    gradient_->setIsLeftAligned(isLeftAligned());
-    root.addSubview(gradient_);
-  }
-  tableView_ = std::make_shared<ui::TableView>(root.bounds(), ui::TableViewStyle::Plain);
-  tableView_->setSeparatorStyle(ui::TableViewSeparatorStyle::None);
-  tableView_->setDataSource(this);
-  tableView_->setDelegate(this);
-  tableView_->setBackgroundColor(std::nullopt);
-  tableView_->setOpaque(false);
-  tableView_->setShowsVerticalScrollIndicator(false);
-  // The first row clears the menu's handle.
-  tableView_->setTableHeaderView(std::make_shared<ui::View>(ui::Rect{0, 0, 1, proxy_.menuHandleHeight()}));
-  root.addSubview(tableView_);
+  tableView_ = addListTable(*this, proxy_, this, this, gradient_);
   layoutSubviews();
 }
 

@@ -19,7 +19,9 @@ TEST(CatalogGridBackground, LinesEveryThirtyPointsNeverOnAnEdge) {
     auto lines = CatalogGridBackground::linePositions(c.extent);
     ASSERT_EQ(lines.size(), c.count) << c.extent;
     for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], 30.0 * double(i + 1)) << c.extent;
-    if (!lines.empty()) EXPECT_EQ(lines.back(), c.last) << c.extent;
+    if (!lines.empty()) {
+      EXPECT_EQ(lines.back(), c.last) << c.extent;
+    }
   }
 }
 
