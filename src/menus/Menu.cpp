@@ -28,6 +28,28 @@ Menu::Menu(std::string screenName)
 
 Menu::~Menu() = default;
 
+void Menu::useFullOnlyBehaviors(float size, float landscapeStart, float portraitStart, bool portraitIcons) {
+  auto landscape = std::make_unique<FullOnlyBehavior>(size);
+  landscape->setLandscapeMode(true);
+  landscape->setInitialPosition(landscapeStart);
+  auto portrait = std::make_unique<FullOnlyBehavior>(size);
+  if (!portraitIcons) portrait->setIconsAreDisplayed(false);
+  portrait->setInitialPosition(portraitStart);
+  dynamicBehaviorLandscape_ = std::move(landscape);
+  dynamicBehaviorPortrait_ = std::move(portrait);
+  layoutHasIcons_ = dynamicBehavior()->iconsAreDisplayed();
+}
+
+std::shared_ptr<ui::View> installClearRootView(ui::ViewController& controller) {
+  auto root = std::make_shared<ui::View>(ui::Screen::main().bounds());
+  root->setClipsToBounds(true);
+  root->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
+  root->setBackgroundColor(std::nullopt);
+  root->setOpaque(false);
+  controller.setView(root);
+  return root;
+}
+
 DynamicBehavior* Menu::dynamicBehavior() const {
   return interfaceIsLandscape() ? dynamicBehaviorLandscape_.get() : dynamicBehaviorPortrait_.get();
 }

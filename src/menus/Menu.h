@@ -96,6 +96,10 @@ class Menu : public ui::ViewController, public HelpContentProvider {
   const std::shared_ptr<ui::View>& iconsMask() const { return iconsMask_; }
 
  protected:
+  // Both orientations take a full-only behaviour `size` points long, starting at the
+  // given positions; `portraitIcons` false hides the icons of a phone held upright.
+  void useFullOnlyBehaviors(float size, float landscapeStart, float portraitStart, bool portraitIcons = true);
+
   bool layoutHasIcons_ = false;
   std::shared_ptr<ColoredImageView> iconSeparator_;
   bool hasPermanentHeader_ = false;
@@ -116,5 +120,9 @@ class Menu : public ui::ViewController, public HelpContentProvider {
   std::string screenName_;
   ObserverToken nightVision_;
 };
+
+// Installs a controller's root view for what is drawn over the map: the screen's size,
+// transparent, clipping its content and resized with its parent.
+std::shared_ptr<ui::View> installClearRootView(ui::ViewController& controller);
 
 }  // namespace velmora

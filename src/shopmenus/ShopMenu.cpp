@@ -26,14 +26,7 @@ ShopMenu::ShopMenu(std::string screenName, int tag, ProductManager& manager, std
   // Both behaviours span the screen's long side, whatever the orientation now.
   const ui::Rect screen = ui::Screen::main().bounds();
   const float size = static_cast<float>(landscape() ? screen.width() : screen.height());
-  auto portrait = std::make_unique<FullOnlyBehavior>(size);
-  auto landscapeBehavior = std::make_unique<FullOnlyBehavior>(size);
-  landscapeBehavior->setLandscapeMode(true);
-  portrait->setInitialPosition(size);
-  landscapeBehavior->setInitialPosition(size);
-  dynamicBehaviorPortrait_ = std::move(portrait);
-  dynamicBehaviorLandscape_ = std::move(landscapeBehavior);
-  layoutHasIcons_ = dynamicBehavior()->iconsAreDisplayed();
+  useFullOnlyBehaviors(size, size, size);
 }
 
 ShopMenu::~ShopMenu() {
@@ -48,12 +41,7 @@ ShopMenu::~ShopMenu() {
 bool ShopMenu::landscape() const { return ui::isLandscape(ui::Screen::main().orientation()); }
 
 void ShopMenu::loadView() {
-  auto root = std::make_shared<ui::View>(ui::Screen::main().bounds());
-  root->setClipsToBounds(true);
-  root->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
-  root->setBackgroundColor(std::nullopt);
-  root->setOpaque(false);
-  setView(root);
+  auto root = installClearRootView(*this);
 
   menuTitle_ = std::make_shared<MenuTitle>(ui::Rect{});
   menuTitle_->setTitle(localized(screenName() == "DownloadsMenu" ? "Downloads" : "Stories"), "");

@@ -1,5 +1,6 @@
 #include "telescope/ConnectionManagerDebugger.h"
 
+#include "menus/Menu.h"
 #include "menus/MenuAppearanceProxy.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Localized.h"
@@ -56,12 +57,7 @@ ConnectionManagerDebugger::~ConnectionManagerDebugger() { upload_.reset(); }
 
 void ConnectionManagerDebugger::loadView() {
   MenuAppearanceProxy& proxy = MenuAppearanceProxy::proxy();
-  auto root = std::make_shared<ui::View>(ui::Screen::main().bounds());
-  root->setClipsToBounds(true);
-  root->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
-  root->setBackgroundColor(std::nullopt);
-  root->setOpaque(false);
-  setView(root);
+  auto root = installClearRootView(*this);
 
   debugLog_ = std::make_shared<ui::TextView>();
   debugLog_->setBackgroundColor(std::nullopt);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "menus/Menu.h"
 #include "menus/MenuAppearanceProxy.h"
 #include "menus/MenuImages.h"
 #include "platform/foundation/Localized.h"
@@ -73,12 +74,7 @@ ConnectionManagerPage::ConnectionManagerPage(ConnectionManager& manager) : manag
 
 void ConnectionManagerPage::loadView() {
   MenuAppearanceProxy& proxy = MenuAppearanceProxy::proxy();
-  auto root = std::make_shared<ui::View>(ui::Screen::main().bounds());
-  root->setClipsToBounds(true);
-  root->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
-  root->setBackgroundColor(std::nullopt);
-  root->setOpaque(false);
-  setView(root);
+  auto root = installClearRootView(*this);
 
   serialWifiButton_ = std::make_shared<ConnectionKindButton>();
   serialWifiButton_->setText(localized("Wifi interface"));

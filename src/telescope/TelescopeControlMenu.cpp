@@ -112,15 +112,7 @@ TelescopeControlMenu::TelescopeControlMenu(ConnectionManager& manager)
   const ui::Rect screen = ui::Screen::main().bounds();
   // Both span the screen along the way the menu opens.
   const float size = static_cast<float>(statusBarIsLandscape() ? screen.width() : screen.height());
-  auto landscape = std::make_unique<FullOnlyBehavior>(size);
-  landscape->setLandscapeMode(true);
-  auto portrait = std::make_unique<FullOnlyBehavior>(size);
-  if (!isIPad_) portrait->setIconsAreDisplayed(false);
-  landscape->setInitialPosition(300);
-  portrait->setInitialPosition(static_cast<float>(screen.height()));
-  dynamicBehaviorLandscape_ = std::move(landscape);
-  dynamicBehaviorPortrait_ = std::move(portrait);
-  layoutHasIcons_ = dynamicBehavior()->iconsAreDisplayed();
+  useFullOnlyBehaviors(size, 300, static_cast<float>(screen.height()), isIPad_);
 }
 
 TelescopeControlMenu::~TelescopeControlMenu() {
@@ -130,12 +122,7 @@ TelescopeControlMenu::~TelescopeControlMenu() {
 }
 
 void TelescopeControlMenu::loadView() {
-  auto root = std::make_shared<ui::View>(ui::Screen::main().bounds());
-  root->setClipsToBounds(true);
-  root->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
-  root->setBackgroundColor(std::nullopt);
-  root->setOpaque(false);
-  setView(root);
+  auto root = installClearRootView(*this);
   createLayout();
   createHeaderBar();
   layoutSubviews();
