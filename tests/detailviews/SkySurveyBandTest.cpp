@@ -58,10 +58,11 @@ class SkySurveyBandTest : public ::testing::Test {
   }
 
   IllustrationEnvironment env_;
-  testing::LoopbackHttpServer server_;
   std::mutex mutex_;
   int status_ = 200;
   std::string body_, contentType_;
+  // Last, so it is stopped first: a request still being answered reads the members above.
+  testing::LoopbackHttpServer server_;
 };
 
 TEST_F(SkySurveyBandTest, AsksTheFieldAroundTheObjectAtTheBandsWidthAndShowsTheImage) {

@@ -29,9 +29,9 @@ class DebugLogPageTest : public ::testing::Test {
 
   testing::TemporaryHome home_{"debuglog"};
   testing::LogCapture log_;
-  testing::LoopbackHttpServer server_;
   std::string logPath_;
   std::atomic<bool> hold_{false};
+  testing::LoopbackHttpServer server_;  // last: its threads stop before the members they read
 };
 
 TEST_F(DebugLogPageTest, ShowsTheLogAndSendsItWholeAsAForm) {
