@@ -297,9 +297,13 @@ void ProjectionManager::setHorizontalImageInversion(bool inverted) {
 void ProjectionManager::setEyePieceFov(float fov, float) { setFov(fov); }
 
 void ProjectionManager::applyOpticsConfiguration() {
-  mapAltitudeBeforeEyePiece_ = alt_;
-  mapAzimuthBeforeEyePiece_ = az_;
-  mapFovBeforeEyePiece_ = fov_;
+  // Only the map's own view is kept for the return: another eyepiece chosen (or a pinch
+  // to the next one) while the eyepiece view shows must not make that view the map's.
+  if (!eyePieceIsDisplayed_) {
+    mapAltitudeBeforeEyePiece_ = alt_;
+    mapAzimuthBeforeEyePiece_ = az_;
+    mapFovBeforeEyePiece_ = fov_;
+  }
   eyePieceIsDisplayed_ = true;
   const Value element = services_.optics ? services_.optics->selectedOpticsElement() : Value();
   int64_t flip = element.isDictionary() ? element["imageFlip"].toInteger(0) : 0;

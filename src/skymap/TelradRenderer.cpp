@@ -25,6 +25,9 @@ TelradRenderer::TelradRenderer() {
   }
   GridLineFade::Setup setup{"Telrad", 27, 286, 194, 102};
   setup.curve = kTelradCurve;
+  // The rings stand alone: bound to their appearance slot, they would show whatever the
+  // theme writes there, switched on or not.
+  setup.linkToSlot = false;
   element_ = std::make_unique<GridLineFade>(*this, setup);
 }
 

@@ -308,6 +308,8 @@ TEST_F(ProjectionManagerTest, EyepieceViewComesAndGoes) {
   RaDec centre = m.eyeViewEq();
   EXPECT_NEAR(centre.ra, target.ra, 1e-4);
   EXPECT_NEAR(centre.de, target.de, 1e-4);
+  // Another eyepiece applied while this one shows (a new choice, a pinch).
+  m.applyOpticsConfiguration();
 
   // Leaving restores the map's view exactly.
   m.removeOpticsConfiguration();
