@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "platform/graphics/Color.h"
-#include "platform/graphics/Image.h"
 #include "platform/graphics/Geometry.h"
+#include "platform/graphics/Image.h"
 
 namespace velmora {
 

@@ -25,7 +25,8 @@ TEST(GraphArt, CursorPiecesBySizeIdiomAndNight) {
                   Piece{"graphicTargetUpperEnd", 1, 48, 1, 20}})
     for (bool night : {false, true})
       for (bool pad : {false, true}) {
-        const std::string name = std::string(p.stem) + (night ? "Nightvision" : "") + (pad ? "Ipad" : "Iphone") + ".png";
+        const std::string name =
+            std::string(p.stem) + (night ? "Nightvision" : "") + (pad ? "Ipad" : "Iphone") + ".png";
         SCOPED_TRACE(name);
         auto image = graphArtPicture(name);
         ASSERT_TRUE(image);
@@ -40,7 +41,8 @@ TEST(GraphArt, CursorPiecesBySizeIdiomAndNight) {
         EXPECT_EQ(image->pixel(bx, by).g, night ? 0 : 255);
       }
   // The lower end fades toward the top line, the upper end away from it.
-  auto lower = graphArtPicture("graphicTargetLowerEndIpad.png"), upper = graphArtPicture("graphicTargetUpperEndIpad.png");
+  auto lower = graphArtPicture("graphicTargetLowerEndIpad.png"),
+       upper = graphArtPicture("graphicTargetUpperEndIpad.png");
   ASSERT_TRUE(lower && upper);
   EXPECT_LT(lower->pixel(0, 0).a, lower->pixel(0, 47).a);
   EXPECT_GT(upper->pixel(0, 0).a, upper->pixel(0, 47).a);

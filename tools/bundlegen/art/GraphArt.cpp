@@ -178,8 +178,7 @@ const std::vector<GraphFile>& graphFiles() {
       const std::string idiom = pad ? "Ipad.png" : "Iphone.png";
       const int side = pad ? 100 : 76;
       f.push_back({"dialClock" + idiom, [=] { return graphTinted(dialMask(side, DialKind::Clock), kGraphWhite); }});
-      f.push_back(
-          {"dialCompass" + idiom, [=] { return graphTinted(dialMask(side, DialKind::Compass), kGraphWhite); }});
+      f.push_back({"dialCompass" + idiom, [=] { return graphTinted(dialMask(side, DialKind::Compass), kGraphWhite); }});
       f.push_back(
           {"dialAltimeter" + idiom, [=] { return graphTinted(dialMask(side, DialKind::Altimeter), kGraphWhite); }});
     }
