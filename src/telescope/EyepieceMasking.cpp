@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "menus/MenuAppearanceProxy.h"
+#include "platform/foundation/Log.h"
 #include "platform/ui/Screen.h"
 #include "projection/ProjectionManager.h"
 #include "services/SettingsManager.h"
@@ -32,6 +33,7 @@ EyepieceMasking::EyepieceMasking(ui::Rect frame, OpticsManager& optics) : ui::Vi
       SKYMAP_PROJECTION_HAS_CHANGED, nullptr, [this](const Notification&) { skymapProjectionHasChanged(); });
   readFrameAngles();
   readReticle();
+  readField();
   reticleAngle_ = SettingsManager::sharedManager().floatForKey(kReticleAngleKey);
   if (!std::isfinite(reticleAngle_)) reticleAngle_ = 0;
   if (frame.width() > 0) setFrame(frame);
@@ -47,6 +49,15 @@ void EyepieceMasking::readReticle() {
   OpticElementPtr reticle = opticsManager_.selectedElementOfKind(kOpticsElementReticle);
   showReticle_ = reticle != nullptr;
   if (reticle) reticleKind_ = reticle->integer("reticleKind", 0);
+}
+
+void EyepieceMasking::readField() {
+  const OpticElementPtr& selected = opticsManager_.selectedOpticsElement();
+  const float fov = selected ? selected->number("fov") : 0.0f;
+  const bool has = std::isfinite(fov) && fov > 0;
+  if (!has && hasField_) logLine("EyepieceMasking: the selected optics give no field of view, no eyepiece mask shown");
+  hasField_ = has;
+  setHidden(!has);
 }
 
 void EyepieceMasking::readFrameAngles() {
@@ -135,7 +146,7 @@ void EyepieceMasking::drawRect(graphics::Context& cg, const ui::Rect& rect) {
 }
 
 bool EyepieceMasking::pointInsideWindow(ui::Point windowPoint) const {
-  if (!hasCircle()) return false;
+  if (!hasCircle() || isHidden()) return false;
   const ui::Point p = convertPointFrom(windowPoint, nullptr);
   const double dx = p.x - circleCenter_.x, dy = p.y - circleCenter_.y;
   if (std::hypot(dx, dy) <= circleRadius_) return reticleHandleIsTouched(p);
@@ -180,6 +191,7 @@ void EyepieceMasking::touchesCancelled(const ui::TouchSet&, const ui::Event&) {
 
 void EyepieceMasking::opticsManagerHasUpdatedConfiguration() {
   readReticle();
+  readField();
   setNeedsDisplay();
 }
 

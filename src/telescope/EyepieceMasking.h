@@ -59,6 +59,8 @@ class EyepieceMasking : public ui::View, public OpticsManagerObserver {
 
  private:
   void readReticle();
+  // Hides the mask (with a log line) while the selected optics give no field of view.
+  void readField();
   void readFrameAngles();
 
   OpticsManager& opticsManager_;
@@ -69,6 +71,7 @@ class EyepieceMasking : public ui::View, public OpticsManagerObserver {
   bool isRotated_ = false;
   int reticleKind_ = 0;
   bool showReticle_ = false;
+  bool hasField_ = true;
   float equatorialAngle_ = 0, azimuthalAngle_ = 0;
 };
 

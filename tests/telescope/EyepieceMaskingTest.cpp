@@ -7,6 +7,7 @@
 #include "platform/ui/Screen.h"
 #include "services/SettingsManager.h"
 #include "support/Fingers.h"
+#include "support/LogCapture.h"
 #include "support/TemporaryFolder.h"
 #include "telescope/EyepieceMasking.h"
 #include "telescope/OpticsManager.h"
@@ -121,6 +122,19 @@ TEST_F(EyepieceMaskTest, ASlidMaskTakesItsCircleAlong) {
   auto shot = mask->snapshot();
   EXPECT_EQ(shot->pixel(int(c.x), int(c.y)).a, 0);
   EXPECT_TRUE(mask->reticleHandleIsTouched({c.x + mask->circleRadius(), c.y}));
+}
+
+// Optics that define no field (no telescope left) give no mask: the map shows whole and
+// keeps every touch, and the reason is logged.
+TEST_F(EyepieceMaskTest, OpticsWithoutAFieldShowNoMask) {
+  OpticsManager& optics = OpticsManager::sharedManager();
+  for (const OpticElementPtr& e : optics.elementsOfKind(kOpticsElementTelescope)) optics.deleteOpticElement(e);
+  ASSERT_FALSE(optics.selectedOpticsElement());
+  testing::LogCapture log;
+  auto mask = makeMask(true);
+  EXPECT_TRUE(mask->isHidden());
+  EXPECT_FALSE(mask->pointInsideWindow({4, 4}));
+  EXPECT_TRUE(log.contains("no field of view"));
 }
 
 }  // namespace
