@@ -237,12 +237,13 @@ TEST_F(ShopMenusTest, AReusedCellKeepsNothingOfThePreviousProduct) {
   ASSERT_TRUE(open(*menu, recorder, manager));
   ASSERT_EQ(menu->products().size(), 2u);
 
+  // Made before the cells, so it outlives them: a cell lets go of its product on the way out.
+  ShopMenusBareProduct bare(manager);
   auto cell = std::make_shared<ProductCellTableViewCell>();
   cell->setProduct(manager.moonMapProduct(), false);
   EXPECT_EQ(cell->infoLabel().text(), "Up-to-date (3/1/26) ") << "no size, no size text";
   cell->setProduct(manager.cometsProduct(), false);
   EXPECT_EQ(cell->infoLabel().text(), "999 bytes. Up-to-date (3/1/26) ");
-  ShopMenusBareProduct bare(manager);
   cell->setProduct(&bare, false);
   EXPECT_EQ(cell->titleLabel().text(), "");
   EXPECT_EQ(cell->infoLabel().text(), "");
