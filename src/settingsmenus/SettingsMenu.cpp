@@ -21,14 +21,14 @@ ListMaker maker() {
   return [] { return std::make_shared<T>(); };
 }
 
-struct ItemSpec {
+struct ItemDefinition {
   const char* text;
   const char* key;  // switches
   ListMaker list;   // list items
 };
 
-const std::vector<ItemSpec>& firstSet() {
-  static const std::vector<ItemSpec> items = {
+const std::vector<ItemDefinition>& firstSet() {
+  static const std::vector<ItemDefinition> items = {
       {"Night vision", kNightVision, {}},
       {"Grids", nullptr, maker<GridsSelectionList>()},
       {"Ecliptic", "Ecliptic", {}},
@@ -43,8 +43,8 @@ const std::vector<ItemSpec>& firstSet() {
   return items;
 }
 
-const std::vector<ItemSpec>& secondSet() {
-  static const std::vector<ItemSpec> items = {
+const std::vector<ItemDefinition>& secondSet() {
+  static const std::vector<ItemDefinition> items = {
       {"Cardinal points", "Cardinals", {}},
       {"Zenith circle", "ZenithCircle", {}},
       {"Coordinates", nullptr, maker<CoordinatesSelectionList>()},
@@ -167,15 +167,15 @@ void SettingsMenu::clearHeaderBar() {
 }
 
 void SettingsMenu::addItemSet(MenuColumnLayout& column, bool first) {
-  for (const ItemSpec& spec : first ? firstSet() : secondSet()) {
+  for (const ItemDefinition& item : first ? firstSet() : secondSet()) {
     Entry e;
-    e.text = spec.text;
-    e.key = spec.key;
+    e.text = item.text;
+    e.key = item.key;
     e.firstSet = first;
-    e.label = std::make_shared<StandardMenuLabel>(localized(spec.text));
+    e.label = std::make_shared<StandardMenuLabel>(localized(item.text));
     column.addItem(e.label);
-    if (spec.list) {
-      e.list = spec.list();
+    if (item.list) {
+      e.list = item.list();
       column.addItem(e.list);
       e.list->setLinkedMenuItem(e.label.get());
       // The item shows whether anything of its subject is on as stored; the horizon
@@ -185,7 +185,7 @@ void SettingsMenu::addItemSet(MenuColumnLayout& column, bool first) {
       else
         e.label->setSelected(e.list->anyStoredMark());
     } else {
-      e.label->setSelected(settingsManager_.boolForKey(spec.key));
+      e.label->setSelected(settingsManager_.boolForKey(item.key));
     }
     entries_.push_back(std::move(e));
   }
@@ -206,8 +206,8 @@ void SettingsMenu::createExtensions() {
   auto place = [this](MenuColumnLayout& column, const char* text) {
     Entry* e = entry(text);
     if (!e || !e->list) return;
-    for (const ItemSpec& spec : e->firstSet ? firstSet() : secondSet())
-      if (e->text == spec.text) e->twin = spec.list();
+    for (const ItemDefinition& item : e->firstSet ? firstSet() : secondSet())
+      if (e->text == item.text) e->twin = item.list();
     e->twin->setLinkedMenuItem(e->label.get());
     column.addItem(e->twin);
   };

@@ -22,7 +22,7 @@ bool writePictureTable(const std::string& bundle, const std::vector<PictureSpec>
 // "<what>s: N" when asked.
 bool verifyPictureTable(const std::string& bundle, const std::vector<PictureSpec>& table, const char* what, bool print);
 
-// The specs of a table whose entries have a name, a width and a height.
+// The description of a table whose entries have a name, a width and a height.
 template <class Entry>
 std::vector<PictureSpec> pictureSpecs(const std::vector<Entry>& entries) {
   std::vector<PictureSpec> specs;
