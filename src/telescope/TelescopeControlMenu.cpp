@@ -35,7 +35,7 @@ constexpr PadButton kPadButtons[] = {
 bool isArrow(int tag) { return tag >= TelescopeControlMenu::kUp && tag <= TelescopeControlMenu::kRight; }
 
 constexpr double kArrowSide = 91, kCrossSide = 273;
-constexpr double kLayoutDuration = 0.3, kIconsInDuration = 0.2, kIconsOutDuration = 0.5;
+constexpr double kIconsInDuration = 0.2, kIconsOutDuration = 0.5;
 
 }  // namespace
 

@@ -63,7 +63,10 @@ bool angleOk(float ra, float dec) {
 bool verifyBundle(const std::string& dir) {
   bool ok = true;
   auto fail = [&](const char* fmt, auto... args) {
-    logLine(fmt, args...);
+    if constexpr (sizeof...(args) == 0)
+      logLine("%s", fmt);
+    else
+      logLine(fmt, args...);
     ok = false;
   };
 

@@ -48,7 +48,10 @@ bool eachRecord(const std::vector<uint8_t>& bytes, std::size_t size, F&& f) {
 bool verifyMoreFiles(const std::string& dir) {
   bool ok = true;
   auto fail = [&](const char* fmt, auto... args) {
-    logLine(fmt, args...);
+    if constexpr (sizeof...(args) == 0)
+      logLine("%s", fmt);
+    else
+      logLine(fmt, args...);
     ok = false;
   };
 
