@@ -388,10 +388,14 @@ std::array<std::uint8_t, 3> LightPollutionRenderer::blendedOverBlack(const float
 
 std::optional<std::array<std::uint8_t, 3>> LightPollutionRenderer::takeFlatBackgroundIntoClear() {
   flatBackgroundInClear_ = false;
+  clearStaysUniform_ = true;
   const float k = flatBackgroundRadius(), a = flatBackgroundAlpha();
   if (!(k > 0) || !(a > 0)) return std::nullopt;
   ProjectionManager& projection = projectionManager();
-  if (!flatBackgroundCoversView(k, projection.viewWidth() * 0.5f, projection.viewHeight() * 0.5f)) return std::nullopt;
+  if (!flatBackgroundCoversView(k, projection.viewWidth() * 0.5f, projection.viewHeight() * 0.5f)) {
+    clearStaysUniform_ = false;
+    return std::nullopt;
+  }
   flatBackgroundInClear_ = true;
   const float rgb[3] = {*twilightR_, *twilightG_, *twilightB_};
   return blendedOverBlack(rgb, a);

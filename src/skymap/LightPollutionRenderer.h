@@ -19,6 +19,7 @@
 //   twilightSunFactor           the twilight band's weight from the Sun's altitude
 //   glowForLuminosity           the mesh and vertical scale of a town's glow
 //   takeFlatBackgroundIntoClear the frame's clear colour when the flat background fills the view
+//   flatBackgroundLeavesClearUniform  no disc drawn over that clear this frame
 //   cityLabelText               "Name - 12Km", "Name - 7 miles", "Name - 400m"
 //   kSmall/Medium/LargeMesh     the three glow meshes (bands on the horizon, facing +z)
 // Main thread only, with the sky view's GL context current.
@@ -92,6 +93,9 @@ class LightPollutionRenderer : public OpenGLRenderer, public VicinityManagerDele
   // instead, and the background's drawing step of this frame then draws nothing.
   // nullopt: clear to black, the step draws as usual.
   std::optional<std::array<std::uint8_t, 3>> takeFlatBackgroundIntoClear();
+  // After takeFlatBackgroundIntoClear: whether the frame stays the clear colour everywhere
+  // through this renderer's background step (held in the clear, or not shown at all).
+  bool flatBackgroundLeavesClearUniform() const { return clearStaysUniform_; }
   // The label of a town `km` kilometres away: metres below 1 km, else kilometres or miles.
   static std::string cityLabelText(const std::string& name, float km, bool metric);
   static const GlowMesh& mesh(Glow glow);
@@ -136,6 +140,7 @@ class LightPollutionRenderer : public OpenGLRenderer, public VicinityManagerDele
   float flatBackgroundAlpha() const;           // 0 where the field of view hides it
   std::vector<float> flatBackgroundVertices_;  // 181 x 3: centre, then the rim
   bool flatBackgroundInClear_ = false;         // this frame's clear holds the background
+  bool clearStaysUniform_ = false;             // ... or the background is not drawn
   const float* flatBackgroundAlphaForFov_;
   ObserverToken citiesToken_, locationToken_, visibleOnlyToken_;
 };

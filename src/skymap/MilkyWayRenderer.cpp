@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/Files.h"
@@ -271,20 +272,37 @@ void MilkyWayRenderer::updateAfterFovChange() {
 }
 
 void MilkyWayRenderer::drawMilkyway() {
+  const std::optional<std::array<std::uint8_t, 3>> below = std::exchange(backgroundBelow_, std::nullopt);
   if (milkywayTextureName_ == kNoTexture) return;
   const float a = *alphaForFov_;
   const float p = a * *colorA_;
   if (!(p > 0)) return;
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-  // Added to what is below: the band lightens the sky and never darkens a star.
-  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_COLOR);
-  glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
   // In night vision the band is red and brighter than the day's grey; the blend ignores
   // alpha, so the style's fade has to act on the red level itself.
-  if (nightVision_)
-    glColor4f(p, 0, 0, p);
-  else
-    glColor4f(0.3f * p, 0.3f * p, 0.3f * p, 0.5f * p);
+  const float q[3] = {nightVision_ ? p : 0.3f * p, nightVision_ ? 0 : 0.3f * p, nightVision_ ? 0 : 0.3f * p};
+  const float qa = nightVision_ ? p : 0.5f * p;
+  if (below) {
+    // Added to a background of one colour c, a texel t gives q t + c (1 - q t), which is
+    // the interpolation between q + c (1 - q) and c by t: no blend, the same result.
+    const float c[4] = {(*below)[0] / 255.0f, (*below)[1] / 255.0f, (*below)[2] / 255.0f, 1};
+    glDisable(GL_BLEND);
+    glColor4f(q[0] + c[0] * (1 - q[0]), q[1] + c[1] * (1 - q[1]), q[2] + c[2] * (1 - q[2]), 1);
+    glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, c);
+    glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+    glTexEnvf(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_INTERPOLATE);
+    glTexEnvf(GL_TEXTURE_ENV, GL_SRC0_RGB, GL_PRIMARY_COLOR);
+    glTexEnvf(GL_TEXTURE_ENV, GL_SRC1_RGB, GL_CONSTANT);
+    glTexEnvf(GL_TEXTURE_ENV, GL_SRC2_RGB, GL_TEXTURE);
+    glTexEnvf(GL_TEXTURE_ENV, GL_OPERAND2_RGB, GL_SRC_COLOR);
+    glTexEnvf(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_REPLACE);
+    glTexEnvf(GL_TEXTURE_ENV, GL_SRC0_ALPHA, GL_CONSTANT);
+  } else {
+    // Added to what is below: the band lightens the sky and never darkens a star.
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_COLOR);
+    glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glColor4f(q[0], q[1], q[2], qa);
+  }
   glEnable(GL_TEXTURE_2D);
   glBindTexture(GL_TEXTURE_2D, milkywayTextureName_);
   glMatrixMode(GL_MODELVIEW);
@@ -299,6 +317,19 @@ void MilkyWayRenderer::drawMilkyway() {
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   glPopMatrix();
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  if (below) {
+    // Back to the stage's defaults: other layers' GL_BLEND texture mode reads the
+    // constant colour.
+    const float none[4] = {0, 0, 0, 0};
+    glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, none);
+    glTexEnvf(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_MODULATE);
+    glTexEnvf(GL_TEXTURE_ENV, GL_SRC0_RGB, GL_TEXTURE);
+    glTexEnvf(GL_TEXTURE_ENV, GL_SRC1_RGB, GL_PREVIOUS);
+    glTexEnvf(GL_TEXTURE_ENV, GL_SRC2_RGB, GL_CONSTANT);
+    glTexEnvf(GL_TEXTURE_ENV, GL_OPERAND2_RGB, GL_SRC_ALPHA);
+    glTexEnvf(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_MODULATE);
+    glTexEnvf(GL_TEXTURE_ENV, GL_SRC0_ALPHA, GL_TEXTURE);
+  }
   restoreOpenGLFlags();
 }
 

@@ -11,6 +11,8 @@
 // switched on and given back when its fade-out has brought its slot to 0.
 //
 //   drawMilkyway / drawMilkywayOutline     the two styles (no GL call when invisible)
+//   setBackgroundBelow(colour)             the one colour the whole frame holds under the
+//                                          next drawMilkyway, when the sky view knows it
 //   milkywayPlainHasChanged / milkywayDottedHasChanged / nightVisionHasChanged   key handlers
 //   fadeInPlain / fadeOutPlain / fadeInDot / fadeOutDot    0.5 s fades of the two slots
 //   loadMilkywayTexture / releaseMilkywayTexture / loadOutlinePoints / releaseOutlinePoints
@@ -19,8 +21,10 @@
 //   kMesh* / meshVertices / meshUVs / meshIndices   the band mesh (also for tests): every
 //                                          triangle joins two rows
 // Main thread only, with the sky view's GL context current.
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/foundation/NotificationCenter.h"
@@ -45,6 +49,11 @@ class MilkyWayRenderer : public OpenGLRenderer {
 
   void drawMilkyway();
   void drawMilkywayOutline();
+  // Over a frame that is still one colour everywhere, the band's additive blend can be
+  // computed in the texture stage instead: the same pixels without reading the frame
+  // back, which is most of the band's cost on a software rasteriser. Holds for the next
+  // drawMilkyway only; nullopt (the default) blends over whatever is below.
+  void setBackgroundBelow(std::optional<std::array<std::uint8_t, 3>> colour) { backgroundBelow_ = colour; }
 
   void updateAfterFovChange() override;
   void valueHasAnimated(AnimatedValue* animation) override;
@@ -101,6 +110,7 @@ class MilkyWayRenderer : public OpenGLRenderer {
   unsigned staticVertexLevelBuffer_[kOutlineLevels] = {0, 0, 0};  // 0: none
   int nbOutlinePoints_[kOutlineLevels] = {0, 0, 0};
   ObserverToken plainToken_, dottedToken_, nightVisionToken_;
+  std::optional<std::array<std::uint8_t, 3>> backgroundBelow_;
 };
 
 }  // namespace velmora

@@ -258,6 +258,7 @@ void Skyview::drawView() {
       OpenGLRenderer* r = step.slot == kSkyviewAnimatorSlot ? animator_.get() : renderer(step.slot);
       if (!r) continue;
       step.draw(*r);
+      if (step.flushAfter) glFlush();
     }
   }
 

@@ -1,5 +1,7 @@
 #include "skymap/SkyviewLayers.h"
 
+#include <string_view>
+
 #include "skymap/AsteroidRenderer.h"
 #include "skymap/BrightNebulaRenderer.h"
 #include "skymap/CardinalsRenderer.h"
@@ -83,6 +85,10 @@ T* layer(Skyview& view, int slot) {
   }
 #define VELMORA_STEP(Class, method) \
   { k##Class, #method, VELMORA_DRAW(Class, method) }
+// The two heaviest layers to rasterise, the band's picture and the stars, are handed on
+// as soon as they are drawn.
+#define VELMORA_STEP_THEN_FLUSH(Class, method) \
+  { k##Class, #method, VELMORA_DRAW(Class, method), true }
 #define VELMORA_ABSENT_STEP(Class, method) \
   { k##Class, #method, nullptr }
 #define VELMORA_ANIMATOR_STEP(method) \
@@ -173,7 +179,7 @@ const std::vector<SkyviewDrawGroup>& skyviewDrawOrder() {
        }},
       {P::Galactic,
        {
-           VELMORA_STEP(MilkyWayRenderer, drawMilkyway),
+           VELMORA_STEP_THEN_FLUSH(MilkyWayRenderer, drawMilkyway),
            VELMORA_STEP(PolarGridRenderer, drawGridGalactic),
            VELMORA_STEP(EquatorsRenderer, drawEquatorGalactic),
        }},
@@ -204,7 +210,7 @@ const std::vector<SkyviewDrawGroup>& skyviewDrawOrder() {
            VELMORA_STEP(ConstellationsRenderer, drawConstellations),
            VELMORA_STEP(StarsDoubleRendenrer, drawStars),
            VELMORA_STEP(StarsVariableRendenrer, drawStars),
-           VELMORA_STEP(StarsRenderer, drawStars),
+           VELMORA_STEP_THEN_FLUSH(StarsRenderer, drawStars),
            VELMORA_STEP(MeteorsRenderer, drawMeteors),
            VELMORA_STEP(GlobularClusterRenderer, drawDeepsky),
            VELMORA_STEP(GalaxyRenderer, drawDeepsky),
@@ -309,10 +315,28 @@ void SkyviewLayerCalls::updatePositionsAfterTimeChange(Skyview& view) {
   if (auto* meteors = layer<MeteorsRenderer>(view, kMeteorsRenderer)) meteors->updateMeteors();
 }
 
+namespace {
+// The band can take the frame's clear colour as its background only while nothing is
+// drawn between the clear and the band: the flat background's step, then the band's.
+bool milkywayFollowsTheBackground() {
+  const auto& order = skyviewDrawOrder();
+  return order.size() >= 2 && order[0].steps.size() == 1 && order[0].steps[0].slot == kLightPollutionRenderer &&
+         !order[1].steps.empty() && order[1].steps[0].slot == kMilkyWayRenderer &&
+         std::string_view(order[1].steps[0].method) == "drawMilkyway";
+}
+}  // namespace
+
 std::array<std::uint8_t, 3> SkyviewLayerCalls::frameClearColor(Skyview& view) {
-  if (auto* background = layer<LightPollutionRenderer>(view, kLightPollutionRenderer))
-    if (auto color = background->takeFlatBackgroundIntoClear()) return *color;
-  return {0, 0, 0};
+  std::array<std::uint8_t, 3> clear{0, 0, 0};
+  bool uniform = true;
+  if (auto* background = layer<LightPollutionRenderer>(view, kLightPollutionRenderer)) {
+    if (auto color = background->takeFlatBackgroundIntoClear()) clear = *color;
+    uniform = background->flatBackgroundLeavesClearUniform();
+  }
+  static const bool follows = milkywayFollowsTheBackground();
+  if (auto* milkyway = layer<MilkyWayRenderer>(view, kMilkyWayRenderer))
+    milkyway->setBackgroundBelow(uniform && follows ? std::optional(clear) : std::nullopt);
+  return clear;
 }
 
 void SkyviewLayerCalls::select(Skyview& view, RaDec position) {

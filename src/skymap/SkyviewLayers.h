@@ -118,6 +118,10 @@ struct SkyviewDrawStep {
   const char* method;  // the drawing method called
   // Calls the method on the slot's renderer (nullptr while the class is not built).
   void (*draw)(OpenGLRenderer& renderer);
+  // Hand what is drawn so far to the driver after this step. A software rasteriser
+  // starts on it in its own threads then, while this thread prepares the next layers,
+  // instead of rasterising the whole frame at the read-back. No change to the pixels.
+  bool flushAfter = false;
 };
 
 struct SkyviewDrawGroup {
@@ -141,6 +145,8 @@ struct SkyviewLayerCalls {
   static void setSatelliteRendererDelegate(Skyview& view);
   // The colour a frame is cleared to (bytes): black, or the flat background over black
   // when it holds the whole view (its drawing step of that frame then draws nothing).
+  // Tells the Milky Way layer the colour under it when the frame is still that colour
+  // everywhere as the band is drawn.
   static std::array<std::uint8_t, 3> frameClearColor(Skyview& view);
 };
 

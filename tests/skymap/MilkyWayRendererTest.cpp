@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <vector>
 
 #include "GridTestSupport.h"
 #include "skymap/AnimatedValue.h"
@@ -155,6 +156,51 @@ TEST_F(MilkyWayRendererTest, NightVisionDrawsTheBandInRedAndTheFadeStillActs) {
   appearance().setImmediateValue(0.5f, 29);
   graphics::RGBA8 halfway = frame().pixel(at.first, at.second);
   EXPECT_NEAR(halfway.r, full.r / 2.0, 3);
+}
+
+// Over the flat background that fills a wide view, the band is computed against the
+// clear colour rather than blended over the frame: it must leave the bytes an additive
+// blend would, b + c (1 - b) for a band of level b over black and a background of c.
+TEST_F(MilkyWayRendererTest, OverTheFlatBackgroundTheBandAddsAsOverBlack) {
+  appearance();  // its first start writes the theme's choice of items into the settings
+  SettingsManager::sharedManager().setBool("VisibleOnly", false);
+  chooseStyles(true, false);
+  makeView(240, 180);
+  drawOnly({kMilkyWayRenderer, kLightPollutionRenderer});
+  appearance().setImmediateValue(1, 29);
+  appearance().setImmediateValue(0, 13);  // no town glow or twilight band, the background only
+  // The flat background fills the 240 x 180 view at 100 degrees: first in black.
+  const Direction band[] = {kSadr, kDeneb};
+  auto bandPixels = [&] {
+    std::vector<graphics::RGBA8> pixels;
+    for (const Direction& d : band) {
+      const auto at = centreOnJ2000(d.ra * kDeg, d.de * kDeg, 100);
+      pixels.push_back(frame().pixel(at.first, at.second));
+    }
+    return pixels;
+  };
+  appearance().setImmediateValue(0, 270);
+  appearance().setImmediateValue(0, 178);
+  appearance().setImmediateValue(0, 86);
+  const std::vector<graphics::RGBA8> overBlack = bandPixels();
+  ASSERT_GT(overBlack[0].r, 10);
+
+  // Then in orange.
+  appearance().setImmediateValue(1, 270);
+  appearance().setImmediateValue(0.5f, 178);
+  appearance().setImmediateValue(0.25f, 86);
+  centreOnJ2000(kGalacticPole.ra * kDeg, kGalacticPole.de * kDeg, 100);
+  const graphics::RGBA8 c = frame().pixel(120, 90);
+  ASSERT_GT(c.r, 20);
+  ASSERT_GT(c.r, c.b);
+  const std::vector<graphics::RGBA8> overOrange = bandPixels();
+  auto added = [](int level, int under) { return level + under * (255 - level) / 255.0; };
+  for (size_t i = 0; i < overBlack.size(); ++i) {
+    const graphics::RGBA8 b = overBlack[i], r = overOrange[i];
+    EXPECT_NEAR(r.r, added(b.r, c.r), 2) << band[i].ra;
+    EXPECT_NEAR(r.g, added(b.g, c.g), 2) << band[i].ra;
+    EXPECT_NEAR(r.b, added(b.b, c.b), 2) << band[i].ra;
+  }
 }
 
 TEST_F(MilkyWayRendererTest, OutlineLevelWeightsFollowTheField) {
