@@ -8,6 +8,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/install-deps.sh"
 # Only the program and its bundle (the tests and benchmarks are scripts/test.sh's).
+. "$root/scripts/compiler.sh"
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 targets=(velmora)
 if cmake --build "$root/build" --target help | grep -q '^velmora_bundle: '; then targets+=(velmora_bundle); fi
