@@ -442,12 +442,22 @@ struct CatalogSearch::Run {
     });
   }
 
+  // A section's start or entries: dropped when they reach the main loop after the search
+  // was stopped there, so that nothing joins the results once stopSearching returns,
+  // however far the scan had got by then.
+  void postFound(std::function<void(CatalogSearch&)> f) const {
+    post([f = std::move(f)](CatalogSearch& s) {
+      if (s.run_ && s.run_->stopped()) return;
+      f(s);
+    });
+  }
+
   // Entries of one section on their way to the main loop: the first entry at once
   // (the section appears), then in batches.
   class Section {
    public:
     Section(const Run& run, const std::string& name) : run_(run), name_(name) {
-      run_.post([name = name_](CatalogSearch& s) {
+      run_.postFound([name = name_](CatalogSearch& s) {
         if (s.delegate_) s.delegate_->catalogSearchIsNowSearching(name);
       });
     }
@@ -471,7 +481,7 @@ struct CatalogSearch::Run {
     static constexpr std::size_t kBatch = 256;
     void flush() {
       if (pending_.empty()) return;
-      run_.post([name = name_, entries = std::move(pending_)](CatalogSearch& s) mutable {
+      run_.postFound([name = name_, entries = std::move(pending_)](CatalogSearch& s) mutable {
         s.addSearchResult(std::move(entries), name);
       });
       pending_.clear();

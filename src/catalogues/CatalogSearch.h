@@ -155,7 +155,9 @@ class CatalogSearch : public SimbadRequesterDelegate {
 
   // Starts a search for the text; a search still running is superseded.
   void searchFor(const std::string& query);
-  // Cuts the present scan short (its results so far stay); the online look-up goes on.
+  // Cuts the present scan short: the results already here stay, nothing it finds joins
+  // them afterwards (whatever was still on its way is dropped); the completion still
+  // comes. The online look-up goes on.
   void stopSearching();
   // True while the local scan or the online look-up of the present search runs.
   bool isSearching() const { return !(localSearchIsComplete_ && simbadSearchIsComplete_); }

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "CatalogTestSupport.h"
 #include "catalogues/CatalogSearch.h"
@@ -467,6 +469,14 @@ TEST_F(BundleSearch, NewSearchSupersedesTheRunningOne) {
   EXPECT_EQ(page.completions, 2);
   EXPECT_FALSE(search.isSearching());
   EXPECT_EQ(sectionNamed(search, localized("Asteroids")), nullptr);
+
+  // However far the scan got before the stop (here, on a quiet machine, through every
+  // file, its finds still on their way to the main loop), nothing joins the results.
+  search.searchFor("a");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  search.stopSearching();
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return page.completions == 3; }, 60.0));
+  EXPECT_TRUE(search.searchedResults().empty());
 }
 
 TEST_F(BundleSearch, PageOrSearchGoneWhileScanning) {
