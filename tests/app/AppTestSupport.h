@@ -3,6 +3,7 @@
 // geolocation and attitude calls recorded.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,6 +92,14 @@ class AppFixture : public ::testing::Test {
 
   // Turns the main loop over what is due now (released views go at the end of a turn).
   static void turn() { RunLoop::main().runFor(0); }
+
+  // Moves the manual clock on by `seconds` in steps of `step`, turning the loop after each.
+  void advance(double seconds, double step = 0.05) {
+    for (long i = 0, n = std::lround(seconds / step); i < n; ++i) {
+      clock->advance(step);
+      turn();
+    }
+  }
 
   TemporaryHome home{"app"};
   std::shared_ptr<ManualClock> clock;

@@ -22,12 +22,6 @@ namespace {
 
 class EyepieceAppTest : public AppFixture {
  protected:
-  void advance(double seconds) {
-    for (double t = 0; t < seconds; t += 0.05) {
-      clock->advance(0.05);
-      turn();
-    }
-  }
   std::shared_ptr<graphics::Image> screen(const char* keepAs) {
     auto& app = ui::Application::shared();
     app.layoutIfNeeded();

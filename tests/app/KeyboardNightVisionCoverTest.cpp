@@ -12,12 +12,7 @@ using ui::Rect;
 class KeyboardCoverTest : public AppFixture {
  protected:
   // Lets the keyboard's slide and the cover's animation run to their end.
-  void settle() {
-    for (int i = 0; i < 20; ++i) {
-      clock->advance(0.05);
-      turn();
-    }
-  }
+  void settle() { advance(1.0); }
   std::size_t mainWindowViews() { return ui::Application::shared().windows().front()->subviews().size(); }
 };
 

@@ -19,12 +19,7 @@ namespace {
 
 class MapToolsAppTest : public AppFixture {
  protected:
-  void advance(double seconds) {
-    for (double t = 0; t < seconds; t += 0.01) {
-      clock->advance(0.01);
-      turn();
-    }
-  }
+  void advance(double seconds) { AppFixture::advance(seconds, 0.01); }
 };
 
 TEST_F(MapToolsAppTest, DraggingTheWheelMovesTheStars) {

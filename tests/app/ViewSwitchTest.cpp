@@ -167,10 +167,7 @@ TEST_F(ViewSwitchTest, AnOpenMenuPausesThePlayingMapAnimation) {
   ASSERT_EQ(menus.menuContainer().displayedTag(), 1);
   EXPECT_FALSE(c.skyview()->animationTimerIsRunning());
   ASSERT_TRUE(pressMenuIcon(c, 1));  // the same icon closes it
-  for (int i = 0; i < 6; ++i) {
-    clock->advance(0.05);
-    turn();
-  }
+  advance(0.3);
   EXPECT_EQ(menus.menuContainer().displayedTag(), -1);
   EXPECT_TRUE(c.skyview()->animationTimerIsRunning());
 }
