@@ -18,6 +18,11 @@ struct Ring {
 };
 constexpr Ring kGround[HorizonRenderer::kGroundRings] = {
     {-0.5f, 1.0479f, 0.9988f}, {-0.2588f, 1.0142f, 0.9847f}, {0.0f, 1.0f, 0.9714f}, {0.03f, 0.9961f, 0.05f}};
+// The band from ring 1 up to the horizon samples only rows of the ground picture that
+// are opaque: it is drawn black without the picture and the blend, the same pixels at
+// half the cost on a software rasteriser. The band below it reaches the picture's last
+// row, where the repeat wrap mixes in the transparent first one.
+constexpr int kOpaqueBand = 1;
 constexpr float kMaskHeight = 0.01f;
 constexpr float kMaskRadii[2] = {1.0f, 1.1272f};
 
@@ -53,8 +58,10 @@ HorizonRenderer::HorizonRenderer() {
       groundTexture_[2 * v + 1] = kGround[ring].v;
     }
   }
+  // The bands between rings: the two drawn through the picture first, then the one
+  // drawn plain (see drawHorizon).
   int n = 0;
-  for (int ring = 0; ring + 1 < kGroundRings; ++ring) {
+  for (int ring : {0, kGroundRings - 2, kOpaqueBand}) {
     for (int k = 0; k < kRingPoints; ++k) {
       auto at = [&](int r, int i) { return std::uint16_t(r * kRingPoints + (i % kRingPoints)); };
       const std::uint16_t quad[6] = {at(ring, k), at(ring, k + 1),     at(ring + 1, k + 1),
@@ -103,7 +110,16 @@ void HorizonRenderer::drawHorizon() {
   glPushMatrix();
   glScalef(1, 1, -1);
   glVertexPointer(3, GL_FLOAT, 0, groundVertices_.data());
-  glDrawElements(GL_TRIANGLES, 3 * kGroundTriangles, GL_UNSIGNED_SHORT, groundIndices_.data());
+  constexpr int kBandIndices = 6 * kRingPoints;
+  if (horizonTextureName_ != kNoTexture) {
+    glDrawElements(GL_TRIANGLES, 2 * kBandIndices, GL_UNSIGNED_SHORT, groundIndices_.data());
+    glDisable(GL_TEXTURE_2D);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisable(GL_BLEND);
+    glDrawElements(GL_TRIANGLES, kBandIndices, GL_UNSIGNED_SHORT, groundIndices_.data() + 2 * kBandIndices);
+  } else {
+    glDrawElements(GL_TRIANGLES, 3 * kGroundTriangles, GL_UNSIGNED_SHORT, groundIndices_.data());
+  }
   glPopMatrix();
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   OpenGLRenderer::restoreOpenGLFlags();

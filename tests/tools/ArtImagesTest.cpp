@@ -143,7 +143,8 @@ TEST(ArtBundle, GroundCoversEverythingBelowTheHorizonAfterTheAlphaLoader) {
   auto t = alphaTextureOfPng("groundTexture.png");
   ASSERT_EQ(t.width, 512);
   // The ground mesh's rings below and on the horizon use v = 0.9714 to 0.9988; its top
-  // ring, 1.7 degrees up, v = 0.05.
+  // ring, 1.7 degrees up, v = 0.05. The sky map draws the band just below the horizon
+  // plain black on the strength of these rows being opaque.
   int horizon = int(0.9714 * t.height), top = int(0.05 * t.height);
   int opaqueBelow = 0, clearAbove = 0;
   for (int x = 0; x < t.width; ++x) {
