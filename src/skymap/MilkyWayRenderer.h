@@ -8,7 +8,8 @@
 //           alpha slot 38, colour slots 306, 214, 122), drawn in the equatorial frame
 //           of date (the outline files hold J2000 unit vectors).
 // Each style's picture or outline is held only while the style shows: loaded when it is
-// switched on and given back when its fade-out has brought its slot to 0.
+// switched on and given back when its fade-out has brought its slot to 0. The picture is
+// held as a finer copy, sampled with the nearest filter at wide fields (FinerTexture.h).
 //
 //   drawMilkyway / drawMilkywayOutline     the two styles (no GL call when invisible)
 //   setBackgroundBelow(colour)             the one colour the whole frame holds under the
@@ -83,6 +84,7 @@ class MilkyWayRenderer : public OpenGLRenderer {
   static const std::uint16_t* meshIndices();
 
   unsigned milkywayTextureName() const { return milkywayTextureName_; }
+  bool textureIsFiner() const { return textureIsFiner_; }
   int nbOutlinePoints(int level) const { return level >= 0 && level < kOutlineLevels ? nbOutlinePoints_[level] : 0; }
   float alphaLevel(int level) const { return level >= 0 && level < kOutlineLevels ? alphaLevel_[level] : 0; }
   bool isRetina() const { return isRetina_; }
@@ -91,7 +93,14 @@ class MilkyWayRenderer : public OpenGLRenderer {
   AnimatedValue& dotAnimatedValue() { return *dot_; }
 
  private:
+  // Nearest sampling now: the finer copy is held and its texels are small on screen.
+  bool samplesNearest();
+
   unsigned milkywayTextureName_;
+  bool textureIsFiner_ = false;  // the texture is the picture's finer copy
+  // The filter this renderer last gave the texture (one sky view draws the band: the
+  // texture is not given other filters elsewhere).
+  bool nearestFilter_ = false;
   const float* colorA_;     // slot 29
   const float* colorDotR_;  // slot 306
   const float* colorDotG_;  // slot 214

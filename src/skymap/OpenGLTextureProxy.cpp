@@ -3,7 +3,9 @@
 #include <GLES/gl.h>
 #include <GLES/glext.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "formats/PvrTexture.h"
@@ -13,6 +15,7 @@
 #include "platform/graphics/GLContext.h"
 #include "platform/graphics/Image.h"
 #include "services/ResourceFiles.h"
+#include "skymap/FinerTexture.h"
 
 namespace velmora {
 
@@ -133,13 +136,31 @@ std::optional<std::string> OpenGLTextureProxy::findFile(std::string_view name, c
 }
 
 unsigned OpenGLTextureProxy::textureNamed(std::string_view name, bool stencilMode, bool mipmap) {
-  const std::string key = keyOf(name);
-  if (key.empty() || key.back() == '/') return kNoTexture;
+  return retainOrLoad(name, {}, [&](const std::string& path, const std::string& key) {
+    const std::string extension = extensionOf(lastPathComponent(key));
+    if (extension == "pvr") return stencilMode ? loadAlphaPVRTexture(path, mipmap) : loadPVRTexture(path, mipmap);
+    if (extension == "jpg" || stencilMode) return loadAlphaTexture(path, mipmap);
+    return loadTexture(path, mipmap);
+  });
+}
+
+unsigned OpenGLTextureProxy::finerTextureNamed(std::string_view name, int widthFactor, int heightFactor) {
+  const std::string variant = "#finer" + std::to_string(widthFactor) + "x" + std::to_string(heightFactor);
+  return retainOrLoad(name, variant, [&](const std::string& path, const std::string&) {
+    return loadFinerTexture(path, widthFactor, heightFactor);
+  });
+}
+
+unsigned OpenGLTextureProxy::retainOrLoad(std::string_view name, const std::string& variant,
+                                          const std::function<unsigned(const std::string&, const std::string&)>& load) {
+  const std::string fileKey = keyOf(name);
+  if (fileKey.empty() || fileKey.back() == '/') return kNoTexture;
+  const std::string key = fileKey + variant;
   if (auto it = loadedTextures_.find(key); it != loadedTextures_.end()) {
     ++it->second.retainCount;
     return it->second.textureName;
   }
-  std::optional<std::string> path = findFile(name, key);
+  std::optional<std::string> path = findFile(name, fileKey);
   if (!path) return kNoTexture;  // nothing remembered: a later request looks again
   if (!graphics::GLContext::current()) {
     // Not the file's fault: remember nothing, so that a request made with a
@@ -147,15 +168,7 @@ unsigned OpenGLTextureProxy::textureNamed(std::string_view name, bool stencilMod
     logLine("Texture %s not loaded: no current GL context", path->c_str());
     return kNoTexture;
   }
-
-  const std::string extension = extensionOf(lastPathComponent(key));
-  unsigned texture;
-  if (extension == "pvr")
-    texture = stencilMode ? loadAlphaPVRTexture(*path, mipmap) : loadPVRTexture(*path, mipmap);
-  else if (extension == "jpg" || stencilMode)
-    texture = loadAlphaTexture(*path, mipmap);
-  else
-    texture = loadTexture(*path, mipmap);
+  const unsigned texture = load(*path, fileKey);
   loadedTextures_[key] = Entry{texture, 1};
   return texture;
 }
@@ -185,6 +198,31 @@ unsigned OpenGLTextureProxy::loadTexture(const std::string& path, bool mipmap) {
   if (!image) return kNoTexture;  // the decoder logged why
   std::vector<std::uint8_t> rgba = rgbaBytes(*image);
   return upload(path, image->pixelWidth(), image->pixelHeight(), GL_RGBA, rgba.data(), mipmap);
+}
+
+unsigned OpenGLTextureProxy::loadFinerTexture(const std::string& path, int widthFactor, int heightFactor) {
+  auto image = graphics::Image::load(path);
+  if (!image) return kNoTexture;
+  const int w = image->pixelWidth(), h = image->pixelHeight();
+  const std::vector<std::uint8_t> rgba = rgbaBytes(*image);
+  bool grey = true;
+  for (std::size_t i = 0; i < rgba.size() && grey; i += 4) grey = rgba[i] == rgba[i + 1] && rgba[i] == rgba[i + 2];
+  // A grey picture takes a quarter of the memory as luminance; a coloured one keeps
+  // its colour (its alpha is dropped: such pictures are drawn opaque or added).
+  const int channels = grey ? 1 : 3;
+  std::vector<std::uint8_t> texels(std::size_t(w) * std::size_t(h) * std::size_t(channels));
+  for (std::size_t t = 0, i = 0; i < rgba.size(); i += 4)
+    for (int c = 0; c < channels; ++c) texels[t++] = rgba[i + std::size_t(c)];
+  GLint maxSide = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
+  if (std::int64_t(w) * widthFactor > maxSide || std::int64_t(h) * heightFactor > maxSide) {
+    logLine("Texture %s: %d x %d times finer exceeds the GL limit of %d", path.c_str(), widthFactor, heightFactor,
+            int(maxSide));
+    return kNoTexture;
+  }
+  const std::vector<std::uint8_t> finer = resampleFiner(texels, w, h, channels, widthFactor, heightFactor);
+  if (finer.empty()) return kNoTexture;
+  return upload(path, w * widthFactor, h * heightFactor, grey ? GL_LUMINANCE : GL_RGB, finer.data(), false);
 }
 
 unsigned OpenGLTextureProxy::loadAlphaTexture(const std::string& path, bool mipmap) {

@@ -11,9 +11,11 @@
 //   sharedProxy                       the one cache (created on first use)
 //   textureNamed / alphaTextureNamed / textureNamed(name, stencil, mipmap)
 //                                     one reference to the file's texture, or kNoTexture
+//   finerTextureNamed                 the same for a picture resampled finer (seen magnified)
 //   releaseTexture                    gives one reference back; the last one deletes the texture
 //   deleteTexture                     deletes a texture made outside the cache
-//   loaders                           loadTexture / loadAlphaTexture / loadPVRTexture / loadAlphaPVRTexture
+//   loaders                           loadTexture / loadAlphaTexture / loadPVRTexture / loadAlphaPVRTexture /
+//                                     loadFinerTexture
 //   retainCountForFileName / textureNameForFileName   what the cache holds (0 / nothing when absent)
 //
 // Where a file is found, in order: the name itself when it is an existing file; the
@@ -33,6 +35,7 @@
 //
 // Main thread only, with the GL context that will draw the textures current.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,6 +58,12 @@ class OpenGLTextureProxy {
   // Stencil mode YES (a single-channel alpha texture tinted by the current colour), no mipmaps.
   unsigned alphaTextureNamed(std::string_view name) { return textureNamed(name, true, false); }
   unsigned textureNamed(std::string_view name, bool stencilMode, bool mipmap);
+  // A picture only ever seen magnified, as a texture widthFactor x heightFactor times
+  // finer (resampleFiner) to be sampled with the nearest filter: luminance when the
+  // picture is grey, RGB otherwise, no mipmaps. An entry of its own beside the
+  // picture's plain texture, under the file's key followed by "#finerWxH" (W, H the
+  // factors); kNoTexture (remembered) when it exceeds the GL limit.
+  unsigned finerTextureNamed(std::string_view name, int widthFactor, int heightFactor);
 
   // Gives one reference back; the last one deletes the GL texture and the entry.
   // A name the cache does not hold, and kNoTexture itself, are ignored.
@@ -67,6 +76,7 @@ class OpenGLTextureProxy {
   static unsigned loadAlphaTexture(const std::string& path, bool mipmap);
   static unsigned loadPVRTexture(const std::string& path, bool mipmap);
   static unsigned loadAlphaPVRTexture(const std::string& path, bool mipmap);
+  static unsigned loadFinerTexture(const std::string& path, int widthFactor, int heightFactor);
 
   // Holders of the entry of a key (a file name, or an absolute path); 0 when none.
   int retainCountForFileName(std::string_view fileName) const;
@@ -80,6 +90,10 @@ class OpenGLTextureProxy {
     int retainCount = 0;
   };
   std::optional<std::string> findFile(std::string_view name, const std::string& key) const;
+  // One more reference to the entry of the name's key followed by `variant`, else the
+  // file found and loaded by `load(path, key)` and remembered, whatever it gave.
+  unsigned retainOrLoad(std::string_view name, const std::string& variant,
+                        const std::function<unsigned(const std::string&, const std::string&)>& load);
 
   std::unordered_map<std::string, Entry> loadedTextures_;  // by key
 };

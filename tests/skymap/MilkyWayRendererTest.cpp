@@ -1,11 +1,13 @@
 // The Milky Way on the real sky view (Mesa GL ES 1.1, the real bundle's picture and
 // outline files): the photographic band is lit across Cygnus and dark at the galactic
 // pole in Coma, draws no streak of its own along its rows, goes (and gives its texture
-// back) when switched off, turns red in night vision; the dotted outline shows its finer
+// back) when switched off, turns red in night vision, draws through its finer copy as
+// through the picture; the dotted outline shows its finer
 // levels as the field narrows; the outline files are read as whole points, checked, and
 // chosen by the screen scale.
 #include <GLES/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -94,7 +96,7 @@ TEST_F(MilkyWayRendererTest, BandIsLitAcrossCygnusAndDarkAtTheGalacticPole) {
   advance(0.6);
   EXPECT_EQ(*appearance().valueForIndex(29), 0.0f);
   EXPECT_EQ(renderer.milkywayTextureName(), kNoTexture);
-  EXPECT_EQ(OpenGLTextureProxy::sharedProxy().retainCountForFileName("milkywayTexturePhoto.png"), 0);
+  EXPECT_EQ(OpenGLTextureProxy::sharedProxy().retainCountForFileName("milkywayTexturePhoto.png#finer4x2"), 0);
   EXPECT_EQ(litPixels(frame()), 0);
 
   SettingsManager::sharedManager().setBool("MilkywayPlain", true);
@@ -108,6 +110,56 @@ TEST_F(MilkyWayRendererTest, BandIsLitAcrossCygnusAndDarkAtTheGalacticPole) {
 // corners on one row is no empty triangle but a sliver between the row and its chord; the
 // additive blend drew the band over itself there, a thin bright streak along the rows from
 // galactic longitude 210 to 240 degrees (Monoceros and Puppis) at wide fields.
+// The picture is held 4 x 2 times finer and sampled with the nearest filter at wide
+// fields: the band must come out as linear filtering of the same texture draws it, and
+// narrow fields, where a finer texel spans pixels, go back to linear filtering.
+TEST_F(MilkyWayRendererTest, FinerPictureSampledNearestDrawsWhatLinearFilteringDraws) {
+  MilkyWayRenderer& renderer = makeMilkyWayView(true, false, 640, 480);
+  ASSERT_TRUE(renderer.textureIsFiner());
+  appearance().setImmediateValue(1, 29);
+  auto filter = [&] {
+    GLint mag = 0;
+    glBindTexture(GL_TEXTURE_2D, renderer.milkywayTextureName());
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &mag);
+    return mag;
+  };
+  auto copy = [](graphics::Image& image) {
+    std::vector<graphics::RGBA8> pixels;
+    for (int y = 0; y < image.pixelHeight(); ++y)
+      for (int x = 0; x < image.pixelWidth(); ++x) pixels.push_back(image.pixel(x, y));
+    return pixels;
+  };
+  ASSERT_GT(brightnessAt(kSadr, 90), 49 * 3 * 10);
+  EXPECT_EQ(filter(), GL_NEAREST);
+  const std::vector<graphics::RGBA8> nearest = copy(frame());
+  // The same texture with the linear filter, behind the renderer's back.
+  glBindTexture(GL_TEXTURE_2D, renderer.milkywayTextureName());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  const std::vector<graphics::RGBA8> linear = copy(frame());
+  // Rounding moves a level here and there; the nearest texel's centre lies a quarter of
+  // a picture texel away at most, a few levels where the picture is steepest.
+  int worst = 0, offByMore = 0, lit = 0;
+  for (std::size_t i = 0; i < nearest.size(); ++i) {
+    const graphics::RGBA8 a = nearest[i], b = linear[i];
+    const int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+    worst = std::max(worst, d);
+    offByMore += d > 1;
+    lit += a.r >= 5;
+  }
+  EXPECT_LE(worst, 6);
+  EXPECT_LT(offByMore, int(nearest.size() / 1000));
+  EXPECT_GT(lit, int(nearest.size() / 4)) << "the band fills part of the view";
+
+  // At 30 degrees a finer texel spans about 1.9 pixels of this view: linear again.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  brightnessAt(kSadr, 30);
+  EXPECT_EQ(filter(), GL_LINEAR);
+  brightnessAt(kSadr, 90);
+  EXPECT_EQ(filter(), GL_NEAREST);
+}
+
 TEST_F(MilkyWayRendererTest, NoStreakRunsAlongTheBandsRows) {
   makeMilkyWayView(true, false, 1024, 768);
   appearance().setImmediateValue(1, 29);

@@ -246,6 +246,44 @@ TEST_F(TextureCacheTest, ImageLoadersGiveOppositeRowOrders) {
   EXPECT_EQ(alphaAt(16, 28), 0);
 }
 
+// A finer copy (for pictures seen magnified) is an entry of its own beside the plain
+// texture, keeps the picture's rows in the plain texture's order, holds a grey picture
+// as grey and a coloured one in colour, and is refused past the GL size limit.
+TEST_F(TextureCacheTest, FinerCopyIsAnEntryOfItsOwnWithThePicturesRowsAndColours) {
+  const Colour grey{200, 200, 200};
+  writePng(bundle / "band.png", 8, 8, grey, kBlack);
+  unsigned finer = proxy.finerTextureNamed("band.png", 4, 2);
+  unsigned plain = proxy.textureNamed("band.png");
+  ASSERT_NE(finer, kNoTexture);
+  EXPECT_NE(finer, plain);
+  EXPECT_EQ(proxy.retainCountForFileName("band.png#finer4x2"), 1);
+  EXPECT_EQ(proxy.retainCountForFileName("band.png"), 1);
+  drawWhole(finer, GL_REPLACE, 0, 0, 0);
+  const graphics::RGBA8 low = gl.pixel(16, 28), high = gl.pixel(16, 3);
+  EXPECT_EQ(low.r, 200);  // the image's first row at v = 0, as the plain texture has it
+  EXPECT_EQ(low.g, 200);
+  EXPECT_EQ(low.b, 200);
+  EXPECT_EQ(high.r, 0);
+  proxy.releaseTexture(finer);
+  EXPECT_EQ(proxy.retainCountForFileName("band.png#finer4x2"), 0);
+  EXPECT_EQ(proxy.retainCountForFileName("band.png"), 1);
+
+  writePng(bundle / "coloured.png", 8, 8, kRed, kGreen);
+  unsigned coloured = proxy.finerTextureNamed("coloured.png", 2, 2);
+  drawWhole(coloured, GL_REPLACE, 0, 0, 0);
+  EXPECT_EQ(gl.pixel(16, 28).r, 255);
+  EXPECT_EQ(gl.pixel(16, 28).g, 0);
+  EXPECT_EQ(gl.pixel(16, 3).g, 255);
+
+  GLint maxSide = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
+  const int tooMany = maxSide / 8 + 1;
+  EXPECT_EQ(proxy.finerTextureNamed("band.png", tooMany, 1), kNoTexture);
+  EXPECT_EQ(proxy.finerTextureNamed("band.png", tooMany, 1), kNoTexture);
+  EXPECT_EQ(proxy.retainCountForFileName("band.png#finer" + std::to_string(tooMany) + "x1"), 2)
+      << "remembered, as a file that does not load is";
+}
+
 TEST_F(TextureCacheTest, PvrOfOddWidthKeepsItsRowsInFileOrder) {
   AlphaImage image;
   image.width = 5;
