@@ -51,7 +51,8 @@ std::vector<std::uint8_t> resampleFiner(std::span<const std::uint8_t> picture, i
     const Tap& r = rows[j];
     const std::uint8_t* top = picture.data() + std::size_t(r.first) * rowBytes;
     const std::uint8_t* bottom = picture.data() + std::size_t(r.second) * rowBytes;
-    for (std::size_t k = 0; k < rowBytes; ++k) blended[k] = float(top[k]) + r.weight * (float(bottom[k]) - float(top[k]));
+    for (std::size_t k = 0; k < rowBytes; ++k)
+      blended[k] = float(top[k]) + r.weight * (float(bottom[k]) - float(top[k]));
     std::uint8_t* o = out.data() + j * outRowBytes;
     for (const Tap& c : columns) {
       const float* left = &blended[std::size_t(c.first) * std::size_t(channels)];

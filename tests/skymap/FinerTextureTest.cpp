@@ -1,12 +1,12 @@
 // Resampling a picture finer with linear-filter weights: every new texel holds what
 // GL_LINEAR gives at its centre (columns wrapping, rows clamped), so nearest sampling of
 // the result stands for linear sampling of the picture.
-#include "skymap/FinerTexture.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
+
+#include "skymap/FinerTexture.h"
 
 using namespace velmora;
 
@@ -23,7 +23,8 @@ double linearAt(const std::vector<std::uint8_t>& p, int w, int h, double u, doub
     j = std::min(std::max(j, 0), h - 1);
     return double(p[std::size_t(j) * w + i]);
   };
-  return (1 - fy) * ((1 - fx) * at(x0, y0) + fx * at(x0 + 1, y0)) + fy * ((1 - fx) * at(x0, y0 + 1) + fx * at(x0 + 1, y0 + 1));
+  return (1 - fy) * ((1 - fx) * at(x0, y0) + fx * at(x0 + 1, y0)) +
+         fy * ((1 - fx) * at(x0, y0 + 1) + fx * at(x0 + 1, y0 + 1));
 }
 
 }  // namespace
@@ -31,9 +32,9 @@ double linearAt(const std::vector<std::uint8_t>& p, int w, int h, double u, doub
 TEST(FinerTexture, EachNewTexelIsTheLinearFilterAtItsCentre) {
   // A picture with a sharp spike, a ramp and a seam between unlike first and last columns.
   const int w = 6, h = 3;
-  const std::vector<std::uint8_t> picture = {10, 40, 255, 40, 10, 200,  //
+  const std::vector<std::uint8_t> picture = {10, 40, 255, 40,  10,  200,  //
                                              0,  50, 100, 150, 200, 250,  //
-                                             90, 90, 0,   0,  90, 30};
+                                             90, 90, 0,   0,   90,  30};
   struct Case {
     int fx, fy;
   };
@@ -59,7 +60,7 @@ TEST(FinerTexture, ChannelsStaySeparateAndTheSeamWraps) {
   ASSERT_EQ(finer.size(), 8u * 3);
   EXPECT_EQ(finer[0], 159);  // red 255 x 5/8
   EXPECT_EQ(finer[1], 0);
-  EXPECT_EQ(finer[2], 96);  // blue 255 x 3/8
+  EXPECT_EQ(finer[2], 96);           // blue 255 x 3/8
   EXPECT_EQ(finer[1 * 3 + 0], 223);  // the second column: 7/8 red, 1/8 of the seam's blue
   EXPECT_EQ(finer[1 * 3 + 2], 32);
   EXPECT_EQ(finer[3 * 3 + 0], 159);  // the fourth, 3/8 past the centre: the next texel's blue
