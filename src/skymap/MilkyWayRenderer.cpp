@@ -32,10 +32,12 @@ constexpr int kPlainSlot = 29;
 constexpr int kDotSlot = 38;
 constexpr float kFadeDuration = 0.5f;  // seconds
 const float kFullFactor = 1.0f;
-// The picture is sampled from a copy 4 times finer in longitude and 2 times in latitude
-// (its texels are twice as wide as tall), with the nearest filter while a texel of the
-// copy covers at most 1.5 pixels on screen: that draws what linear filtering of the
-// picture draws, at a 90-degree field about 40 % faster on a software rasteriser.
+// At wide fields the picture is sampled from a copy 4 times finer in longitude and 2
+// times in latitude (its texels are twice as wide as tall) with the nearest filter, while
+// a texel of the copy covers at most 1.5 pixels on screen: that draws what linear
+// filtering of the picture draws, at a 90-degree field about 40 % faster on a software
+// rasteriser. Narrower fields filter the picture itself linearly: through the larger
+// copy, linear filtering costs more.
 constexpr int kFinerColumns = 4, kFinerRows = 2;
 constexpr double kNearestUpToPixels = 1.5;
 // The shipped picture goes round the sky in this many texels.
@@ -109,7 +111,7 @@ std::string MilkyWayRenderer::outlineResourceName(int level, bool retina) {
   return name;
 }
 
-MilkyWayRenderer::MilkyWayRenderer() : milkywayTextureName_(kNoTexture) {
+MilkyWayRenderer::MilkyWayRenderer() : milkywayTextureName_(kNoTexture), finerTextureName_(kNoTexture) {
   MapAppearanceProxy& appearance = MapAppearanceProxy::sharedProxy();
   colorA_ = appearance.valueForIndex(kPlainSlot);
   colorDotR_ = appearance.valueForIndex(306);
@@ -213,15 +215,18 @@ void MilkyWayRenderer::loadMilkywayTexture() {
   // A switch-on during a fade-out keeps the texture it still holds (taking it again
   // would hold two references and give back only one).
   if (milkywayTextureName_ != kNoTexture) return;
-  milkywayTextureName_ = openGLTextureProxy().finerTextureNamed(kPictureFile, kFinerColumns, kFinerRows);
-  textureIsFiner_ = milkywayTextureName_ != kNoTexture;
-  // Where the finer copy does not fit the GL implementation, the picture itself.
-  if (!textureIsFiner_) milkywayTextureName_ = openGLTextureProxy().textureNamed(kPictureFile);
-  nearestFilter_ = false;  // textures are made with the linear filter
+  milkywayTextureName_ = openGLTextureProxy().textureNamed(kPictureFile);
+  if (milkywayTextureName_ == kNoTexture) return;
+  // Where the finer copy does not fit the GL implementation, the picture serves alone.
+  finerTextureName_ = openGLTextureProxy().finerTextureNamed(kPictureFile, kFinerColumns, kFinerRows);
+  if (finerTextureName_ == kNoTexture) return;
+  glBindTexture(GL_TEXTURE_2D, finerTextureName_);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 }
 
 bool MilkyWayRenderer::samplesNearest() {
-  if (!textureIsFiner_) return false;
+  if (finerTextureName_ == kNoTexture) return false;
   GLint viewport[4] = {0, 0, 0, 0};
   glGetIntegerv(GL_VIEWPORT, viewport);
   const double fovDegrees = projectionManager().fov() * 180 / M_PI;
@@ -233,8 +238,8 @@ bool MilkyWayRenderer::samplesNearest() {
 void MilkyWayRenderer::releaseMilkywayTexture() {
   if (milkywayTextureName_ == kNoTexture) return;
   openGLTextureProxy().releaseTexture(milkywayTextureName_);
-  milkywayTextureName_ = kNoTexture;
-  textureIsFiner_ = false;
+  openGLTextureProxy().releaseTexture(finerTextureName_);
+  milkywayTextureName_ = finerTextureName_ = kNoTexture;
 }
 
 void MilkyWayRenderer::loadOutlinePoints() {
@@ -328,13 +333,7 @@ void MilkyWayRenderer::drawMilkyway() {
     glColor4f(q[0], q[1], q[2], qa);
   }
   glEnable(GL_TEXTURE_2D);
-  glBindTexture(GL_TEXTURE_2D, milkywayTextureName_);
-  if (const bool nearest = samplesNearest(); nearest != nearestFilter_) {
-    const GLint filter = nearest ? GL_NEAREST : GL_LINEAR;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    nearestFilter_ = nearest;
-  }
+  glBindTexture(GL_TEXTURE_2D, samplesNearest() ? finerTextureName_ : milkywayTextureName_);
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
   glBindBuffer(GL_ARRAY_BUFFER, staticUVsBuffer_);

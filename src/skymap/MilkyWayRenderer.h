@@ -9,7 +9,8 @@
 //           of date (the outline files hold J2000 unit vectors).
 // Each style's picture or outline is held only while the style shows: loaded when it is
 // switched on and given back when its fade-out has brought its slot to 0. The picture is
-// held as a finer copy, sampled with the nearest filter at wide fields (FinerTexture.h).
+// held twice: as it is, filtered linearly, and a finer copy sampled with the nearest
+// filter at wide fields (FinerTexture.h).
 //
 //   drawMilkyway / drawMilkywayOutline     the two styles (no GL call when invisible)
 //   setBackgroundBelow(colour)             the one colour the whole frame holds under the
@@ -84,7 +85,7 @@ class MilkyWayRenderer : public OpenGLRenderer {
   static const std::uint16_t* meshIndices();
 
   unsigned milkywayTextureName() const { return milkywayTextureName_; }
-  bool textureIsFiner() const { return textureIsFiner_; }
+  unsigned finerTextureName() const { return finerTextureName_; }
   int nbOutlinePoints(int level) const { return level >= 0 && level < kOutlineLevels ? nbOutlinePoints_[level] : 0; }
   float alphaLevel(int level) const { return level >= 0 && level < kOutlineLevels ? alphaLevel_[level] : 0; }
   bool isRetina() const { return isRetina_; }
@@ -93,19 +94,16 @@ class MilkyWayRenderer : public OpenGLRenderer {
   AnimatedValue& dotAnimatedValue() { return *dot_; }
 
  private:
-  // Nearest sampling now: the finer copy is held and its texels are small on screen.
+  // The finer copy now: it is held and its texels are small on screen.
   bool samplesNearest();
 
-  unsigned milkywayTextureName_;
-  bool textureIsFiner_ = false;  // the texture is the picture's finer copy
-  // The filter this renderer last gave the texture (one sky view draws the band: the
-  // texture is not given other filters elsewhere).
-  bool nearestFilter_ = false;
-  const float* colorA_;     // slot 29
-  const float* colorDotR_;  // slot 306
-  const float* colorDotG_;  // slot 214
-  const float* colorDotB_;  // slot 122
-  const float* colorDotA_;  // slot 38
+  unsigned milkywayTextureName_;  // the picture, linear filter
+  unsigned finerTextureName_;     // its finer copy, nearest filter
+  const float* colorA_;           // slot 29
+  const float* colorDotR_;        // slot 306
+  const float* colorDotG_;        // slot 214
+  const float* colorDotB_;        // slot 122
+  const float* colorDotA_;        // slot 38
   const float* alphaForFov_;
   float alphaLevel_[kOutlineLevels] = {1, 0, 0};
   std::unique_ptr<AnimatedValue> plain_;

@@ -96,6 +96,8 @@ TEST_F(MilkyWayRendererTest, BandIsLitAcrossCygnusAndDarkAtTheGalacticPole) {
   advance(0.6);
   EXPECT_EQ(*appearance().valueForIndex(29), 0.0f);
   EXPECT_EQ(renderer.milkywayTextureName(), kNoTexture);
+  EXPECT_EQ(renderer.finerTextureName(), kNoTexture);
+  EXPECT_EQ(OpenGLTextureProxy::sharedProxy().retainCountForFileName("milkywayTexturePhoto.png"), 0);
   EXPECT_EQ(OpenGLTextureProxy::sharedProxy().retainCountForFileName("milkywayTexturePhoto.png#finer4x2"), 0);
   EXPECT_EQ(litPixels(frame()), 0);
 
@@ -110,18 +112,19 @@ TEST_F(MilkyWayRendererTest, BandIsLitAcrossCygnusAndDarkAtTheGalacticPole) {
 // corners on one row is no empty triangle but a sliver between the row and its chord; the
 // additive blend drew the band over itself there, a thin bright streak along the rows from
 // galactic longitude 210 to 240 degrees (Monoceros and Puppis) at wide fields.
-// The picture is held 4 x 2 times finer and sampled with the nearest filter at wide
-// fields: the band must come out as linear filtering of the same texture draws it, and
-// narrow fields, where a finer texel spans pixels, go back to linear filtering.
-TEST_F(MilkyWayRendererTest, FinerPictureSampledNearestDrawsWhatLinearFilteringDraws) {
+// The picture is also held 4 x 2 times finer and sampled with the nearest filter at wide
+// fields: the band must come out as linear filtering draws it, and narrow fields, where
+// a finer texel spans pixels, go back to the picture itself.
+TEST_F(MilkyWayRendererTest, FinerCopySampledNearestDrawsWhatLinearFilteringDraws) {
   MilkyWayRenderer& renderer = makeMilkyWayView(true, false, 640, 480);
-  ASSERT_TRUE(renderer.textureIsFiner());
+  const unsigned finer = renderer.finerTextureName();
+  ASSERT_NE(finer, kNoTexture);
+  ASSERT_NE(finer, renderer.milkywayTextureName());
   appearance().setImmediateValue(1, 29);
-  auto filter = [&] {
-    GLint mag = 0;
-    glBindTexture(GL_TEXTURE_2D, renderer.milkywayTextureName());
-    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &mag);
-    return mag;
+  auto drawnWith = [] {
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    return unsigned(bound);
   };
   auto copy = [](graphics::Image& image) {
     std::vector<graphics::RGBA8> pixels;
@@ -129,14 +132,18 @@ TEST_F(MilkyWayRendererTest, FinerPictureSampledNearestDrawsWhatLinearFilteringD
       for (int x = 0; x < image.pixelWidth(); ++x) pixels.push_back(image.pixel(x, y));
     return pixels;
   };
+  auto setFilter = [&](GLint filter) {
+    glBindTexture(GL_TEXTURE_2D, finer);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  };
   ASSERT_GT(brightnessAt(kSadr, 90), 49 * 3 * 10);
-  EXPECT_EQ(filter(), GL_NEAREST);
+  EXPECT_EQ(drawnWith(), finer);
   const std::vector<graphics::RGBA8> nearest = copy(frame());
-  // The same texture with the linear filter, behind the renderer's back.
-  glBindTexture(GL_TEXTURE_2D, renderer.milkywayTextureName());
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  // The same copy with the linear filter, behind the renderer's back.
+  setFilter(GL_LINEAR);
   const std::vector<graphics::RGBA8> linear = copy(frame());
+  setFilter(GL_NEAREST);
   // Rounding moves a level here and there; the nearest texel's centre lies a quarter of
   // a picture texel away at most, a few levels where the picture is steepest.
   int worst = 0, offByMore = 0, lit = 0;
@@ -151,13 +158,11 @@ TEST_F(MilkyWayRendererTest, FinerPictureSampledNearestDrawsWhatLinearFilteringD
   EXPECT_LT(offByMore, int(nearest.size() / 1000));
   EXPECT_GT(lit, int(nearest.size() / 4)) << "the band fills part of the view";
 
-  // At 30 degrees a finer texel spans about 1.9 pixels of this view: linear again.
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  // At 30 degrees a finer texel spans about 1.9 pixels of this view: the picture again.
   brightnessAt(kSadr, 30);
-  EXPECT_EQ(filter(), GL_LINEAR);
+  EXPECT_EQ(drawnWith(), renderer.milkywayTextureName());
   brightnessAt(kSadr, 90);
-  EXPECT_EQ(filter(), GL_NEAREST);
+  EXPECT_EQ(drawnWith(), finer);
 }
 
 TEST_F(MilkyWayRendererTest, NoStreakRunsAlongTheBandsRows) {
