@@ -2,6 +2,7 @@
 
 #include <GLES/gl.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "services/SettingsManager.h"
@@ -79,13 +80,14 @@ HorizonRenderer::HorizonRenderer() {
       maskVertices_[3 * v + 2] = float(-kMaskRadii[ring] * std::cos(t));
     }
   }
-  n = 0;
+  // Each quad in both windings, so that it shows from above and from below where faces
+  // are culled: every quad in one winding, then every quad in the other.
   for (int k = 0; k < kRingPoints; ++k) {
     std::uint16_t i0 = std::uint16_t(k), i1 = std::uint16_t((k + 1) % kRingPoints);
     std::uint16_t o0 = std::uint16_t(kRingPoints + i0), o1 = std::uint16_t(kRingPoints + i1);
-    // Each quad in both windings, so that it shows from above and from below.
-    const std::uint16_t quad[12] = {i0, i1, o1, i0, o1, o0, i0, o1, i1, i0, o0, o1};
-    for (std::uint16_t index : quad) maskIndices_[n++] = index;
+    const std::uint16_t front[6] = {i0, i1, o1, i0, o1, o0}, back[6] = {i0, o1, i1, i0, o0, o1};
+    std::copy(front, front + 6, &maskIndices_[6 * k]);
+    std::copy(back, back + 6, &maskIndices_[6 * (kRingPoints + k)]);
   }
 }
 
@@ -127,9 +129,12 @@ void HorizonRenderer::drawHorizon() {
 
 void HorizonRenderer::drawHorizonCircularMask() {
   if (!visibleOnly_) return;
+  // Opaque black: no blend. Without culling one winding covers every pixel already.
+  glDisable(GL_BLEND);
   glColor4f(0, 0, 0, 1);
   glVertexPointer(3, GL_FLOAT, 0, maskVertices_.data());
-  glDrawElements(GL_TRIANGLES, 3 * kMaskTriangles, GL_UNSIGNED_SHORT, maskIndices_.data());
+  const int triangles = glIsEnabled(GL_CULL_FACE) ? kMaskTriangles : kMaskTriangles / 2;
+  glDrawElements(GL_TRIANGLES, 3 * triangles, GL_UNSIGNED_SHORT, maskIndices_.data());
   OpenGLRenderer::restoreOpenGLFlags();
 }
 
