@@ -44,6 +44,29 @@ void DynamicText::createVertices(std::string_view text, int justification) {
   }
   x0_ = justification == kRight ? -totalWidth_ : justification == kCentered ? -totalWidth_ / 2 : 0;
   computeBox();
+  layGlyphs();
+}
+
+// Every glyph's two triangles at its place along the line, so that a label is one draw
+// (a draw and a matrix change for each glyph cost the driver far more than the glyph).
+void DynamicText::layGlyphs() {
+  glyphVertices_.clear();
+  glyphUVs_.clear();
+  if (!characterMap_) return;
+  float pen = x0_;
+  for (uint16_t code : codes_) {
+    if (code == kNoGlyph) continue;
+    const int glyph = code & 0xFF;
+    const float* v = characterMap_->glyphVertices(glyph);
+    for (int k = 0; k < 6; ++k) {
+      glyphVertices_.push_back(v[3 * k] + pen);
+      glyphVertices_.push_back(v[3 * k + 1] - kGlyphDrop);
+      glyphVertices_.push_back(v[3 * k + 2]);
+    }
+    const float* uv = characterMap_->glyphUVs(glyph);
+    glyphUVs_.insert(glyphUVs_.end(), uv, uv + CharacterMap::kUVFloats);
+    pen += characterMap_->advance(glyph);
+  }
 }
 
 void DynamicText::computeBox() {
@@ -97,21 +120,10 @@ void DynamicText::drawText() {
   glBindTexture(GL_TEXTURE_2D, texture);
   placeLabel();
   glColor4f(component(colorR_), component(colorG_), component(colorB_), alphaForFov_ * *colorA_);
-  float step = 0;  // advance of the previous glyph
-  bool first = true;
-  for (uint16_t code : codes_) {
-    if (code == kNoGlyph) continue;
-    const int glyph = code & 0xFF;
-    if (first) {
-      glTranslatef(x0_, -kGlyphDrop, 0);
-      first = false;
-    } else {
-      glTranslatef(step, 0, 0);
-    }
-    glVertexPointer(3, GL_FLOAT, 0, characterMap_->glyphVertices(glyph));
-    glTexCoordPointer(2, GL_FLOAT, 0, characterMap_->glyphUVs(glyph));
-    glDrawArrays(GL_TRIANGLES, 0, 6);
-    step = characterMap_->advance(glyph);
+  if (!glyphVertices_.empty()) {
+    glVertexPointer(3, GL_FLOAT, 0, glyphVertices_.data());
+    glTexCoordPointer(2, GL_FLOAT, 0, glyphUVs_.data());
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(glyphVertices_.size() / 3));
   }
   glPopMatrix();
 

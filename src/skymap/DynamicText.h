@@ -75,6 +75,7 @@ class DynamicText : public OpenGLRenderer {
 
  private:
   void computeBox();
+  void layGlyphs();
 
   const float* colorR_ = nullptr;
   const float* colorG_ = nullptr;
@@ -91,6 +92,8 @@ class DynamicText : public OpenGLRenderer {
   float dynamicTextScale_;
   std::shared_ptr<const CharacterMap> characterMap_;  // shared: outlives a reload of the fonts
   std::vector<uint16_t> codes_;
+  std::vector<float> glyphVertices_;  // font units from the insertion point, 6 vertices a glyph
+  std::vector<float> glyphUVs_;
   float totalWidth_ = 0;
   float totalHeight_ = 0;
   float x0_ = 0;
