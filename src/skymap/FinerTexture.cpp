@@ -54,11 +54,18 @@ std::vector<std::uint8_t> resampleFiner(std::span<const std::uint8_t> picture, i
     for (std::size_t k = 0; k < rowBytes; ++k)
       blended[k] = float(top[k]) + r.weight * (float(bottom[k]) - float(top[k]));
     std::uint8_t* o = out.data() + j * outRowBytes;
+    // A blend of two bytes stays within 0..255: rounding is adding one half.
+    if (channels == 1) {  // the common grey picture, in a loop the compiler can unroll
+      for (const Tap& c : columns) {
+        const float left = blended[std::size_t(c.first)], right = blended[std::size_t(c.second)];
+        *o++ = std::uint8_t(left + c.weight * (right - left) + 0.5f);
+      }
+      continue;
+    }
     for (const Tap& c : columns) {
       const float* left = &blended[std::size_t(c.first) * std::size_t(channels)];
       const float* right = &blended[std::size_t(c.second) * std::size_t(channels)];
-      for (int k = 0; k < channels; ++k)
-        *o++ = std::uint8_t(std::lround(std::clamp(left[k] + c.weight * (right[k] - left[k]), 0.0f, 255.0f)));
+      for (int k = 0; k < channels; ++k) *o++ = std::uint8_t(left[k] + c.weight * (right[k] - left[k]) + 0.5f);
     }
   }
   return out;
