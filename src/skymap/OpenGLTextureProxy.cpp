@@ -204,6 +204,14 @@ unsigned OpenGLTextureProxy::loadFinerTexture(const std::string& path, int width
   auto image = graphics::Image::load(path);
   if (!image) return kNoTexture;
   const int w = image->pixelWidth(), h = image->pixelHeight();
+  // Refused before any copy is made: the finer size is what the GL limit applies to.
+  GLint maxSide = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
+  if (std::int64_t(w) * widthFactor > maxSide || std::int64_t(h) * heightFactor > maxSide) {
+    logLine("Texture %s: %d x %d times finer exceeds the GL limit of %d", path.c_str(), widthFactor, heightFactor,
+            int(maxSide));
+    return kNoTexture;
+  }
   const std::vector<std::uint8_t> rgba = rgbaBytes(*image);
   bool grey = true;
   for (std::size_t i = 0; i < rgba.size() && grey; i += 4) grey = rgba[i] == rgba[i + 1] && rgba[i] == rgba[i + 2];
@@ -213,13 +221,6 @@ unsigned OpenGLTextureProxy::loadFinerTexture(const std::string& path, int width
   std::vector<std::uint8_t> texels(std::size_t(w) * std::size_t(h) * std::size_t(channels));
   for (std::size_t t = 0, i = 0; i < rgba.size(); i += 4)
     for (int c = 0; c < channels; ++c) texels[t++] = rgba[i + std::size_t(c)];
-  GLint maxSide = 0;
-  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
-  if (std::int64_t(w) * widthFactor > maxSide || std::int64_t(h) * heightFactor > maxSide) {
-    logLine("Texture %s: %d x %d times finer exceeds the GL limit of %d", path.c_str(), widthFactor, heightFactor,
-            int(maxSide));
-    return kNoTexture;
-  }
   const std::vector<std::uint8_t> finer = resampleFiner(texels, w, h, channels, widthFactor, heightFactor);
   if (finer.empty()) return kNoTexture;
   return upload(path, w * widthFactor, h * heightFactor, grey ? GL_LUMINANCE : GL_RGB, finer.data(), false);
