@@ -11,7 +11,11 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 . "$root/scripts/compiler.sh"
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 targets=(velmora)
-if cmake --build "$root/build" --target help | grep -q '^velmora_bundle: '; then targets+=(velmora_bundle); fi
+# The bundle's target exists unless the tree was configured without the host tools. The
+# list is read whole: a reader that stops at the first match (grep -q in a pipe) would
+# kill cmake with SIGPIPE half-way through its output.
+target_list="$(cmake --build "$root/build" --target help)"
+if [[ $'\n'"$target_list" == *$'\n'"velmora_bundle: "* ]]; then targets+=(velmora_bundle); fi
 cmake --build "$root/build" -j"$(nproc)" --target "${targets[@]}"
 program="$root/build/velmora"
 if [ ! -x "$program" ]; then

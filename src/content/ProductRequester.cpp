@@ -9,6 +9,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
+#include "services/ContentServer.h"
 
 namespace velmora {
 
@@ -101,7 +102,8 @@ void StandardProductRequester::connectionDidFail(URLConnection&, const URLError&
     startTransfer();
     return;
   }
-  logLine("Product list of %s failed: %s", productsKind_.c_str(), error.message.c_str());
+  if (!isExpectedContentServerFailure(productsShopURL_))
+    logLine("Product list of %s failed: %s", productsKind_.c_str(), error.message.c_str());
   fail(error.message);
 }
 

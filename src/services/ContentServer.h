@@ -23,4 +23,17 @@ std::string contentServerURL(std::string_view page);
 // The normalised form of an address as the two functions above use it ("" stays "").
 std::string normalizedContentServer(std::string_view address);
 
+// Whether a server is named (the environment variable or the setting, not empty).
+bool contentServerIsNamed();
+
+// For a request to `url` that failed. While no server is named, nothing answers at the
+// built-in address, so a failure there is expected and no error: this returns true, and
+// the first such failure of the process logs one plain line saying that no content
+// server is set (later ones log nothing). Otherwise it returns false and logs nothing:
+// the caller reports its failure as usual.
+bool isExpectedContentServerFailure(std::string_view url);
+
+// The next expected failure logs its line again (a fresh process's state, for tests).
+void resetContentServerNotice();
+
 }  // namespace velmora

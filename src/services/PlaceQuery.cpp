@@ -4,6 +4,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
+#include "services/ContentServer.h"
 
 namespace velmora {
 
@@ -58,7 +59,8 @@ void PlaceQuery::connectionDidReceiveData(URLConnection&, std::string_view data)
 }
 
 void PlaceQuery::connectionDidFail(URLConnection&, const URLError& error) {
-  logLine("%s: request %s failed: %s", label_.c_str(), url_.c_str(), error.message.c_str());
+  if (!isExpectedContentServerFailure(url_))
+    logLine("%s: request %s failed: %s", label_.c_str(), url_.c_str(), error.message.c_str());
   fail();
 }
 

@@ -1,11 +1,18 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <fstream>
 
 #include "PlaceTestSupport.h"
 #include "platform/foundation/RunLoop.h"
+#include "services/ContentServer.h"
 #include "services/ObservationConditionsManager.h"
+#include "services/SettingsManager.h"
 #include "services/VicinityManager.h"
+#include "support/LogCapture.h"
 
 namespace velmora {
 namespace {
@@ -105,6 +112,46 @@ TEST_F(VicinityManagerTest, EveryBadAnswerReportsNothingOnceAndCachesNothing) {
   }
   EXPECT_TRUE(filesIn(manager.vicinityRepositoryPath()).empty());
   EXPECT_TRUE(filesIn(cachesFolder()) == std::vector<std::string>{"vicinitiesRepository"});
+}
+
+// Nothing listens at the built-in address while no server is named: the towns are simply
+// not there, and the log says so once instead of reporting each refused request.
+TEST_F(VicinityManagerTest, WithoutANamedServerARefusedRequestIsNoError) {
+  {
+    int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(8700);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bool listening = ::connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(probe);
+    if (listening) GTEST_SKIP() << "something listens at the built-in address " << kDefaultContentServer;
+  }
+  unsetenv("VELMORA_CONTENT_SERVER");
+  SettingsManager::sharedManager().removeObjectForKey(kContentServerSettingsKey);
+  resetContentServerNotice();
+  testing::LogCapture log;
+  Answers answers;
+  VicinityManager& manager = VicinityManager::sharedManager();
+  manager.setDelegate(&answers);
+  manager.requestVicinityAtLat(-41.25f, 174.75f);
+  manager.requestVicinityAtLat(-42.25f, 173.75f);  // replaces the first request
+  manager.requestVicinityAtLat(-43.25f, 172.75f);
+  ASSERT_TRUE(answers.waitFor(1));
+  EXPECT_FALSE(answers.received[0]);
+  manager.requestVicinityAtLat(-44.25f, 171.75f);
+  ASSERT_TRUE(answers.waitFor(2));
+  EXPECT_FALSE(answers.received[1]);
+  EXPECT_EQ(log.count("No content server is set"), 1u) << log.text();
+  EXPECT_FALSE(log.contains("failed")) << log.text();
+
+  // A named server that refuses is a fault worth a line per request.
+  setenv("VELMORA_CONTENT_SERVER", "http://127.0.0.1:1/", 1);
+  manager.requestVicinityAtLat(-45.25f, 170.75f);
+  ASSERT_TRUE(answers.waitFor(3));
+  EXPECT_EQ(log.count("request http://127.0.0.1:1/cities.php"), 1u) << log.text();
+  EXPECT_EQ(log.count("No content server is set"), 1u);
+  manager.setDelegate(nullptr);
 }
 
 TEST_F(VicinityManagerTest, NewerRequestCancelsTheOlderOne) {
