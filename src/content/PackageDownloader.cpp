@@ -51,14 +51,37 @@ void PackageDownloader::countPackage() {
   missingFiles_.clear();
   packageSize_ = 0;
   missingPackageSize_ = 0;
+  descriptorRefused_ = false;
+  std::int64_t total = 0;
+  std::int64_t missing = 0;
+  std::vector<FileEntry> missingFiles;
   for (FileEntry& entry : fileEntriesOf(packageDescription_)) {
     std::int64_t size = entry.filesize.value_or(0);
-    packageSize_ += size;
+    if (__builtin_add_overflow(total, size, &total)) {
+      // Announced sizes that no package can have: the progress and the free-space
+      // check would be computed from a wrapped sum, so nothing of the list is used.
+      logLine(
+          "PackageDownloader: the file sizes the package's list announces add up past any possible size; "
+          "the list is refused");
+      descriptorRefused_ = true;
+      counted_ = true;
+      return;
+    }
     if (updateMode_ || !fileExists(fullPathForFile(entry.filename))) {
-      missingPackageSize_ += size;
-      missingFiles_.push_back(std::move(entry));
+      missing += size;  // never past total
+      missingFiles.push_back(std::move(entry));
     }
   }
+  // The product description records the package's version: it is fetched once every
+  // other file is whole, wherever the list puts it, so that a cut download never
+  // records a version whose files are not all on the device. Files are otherwise
+  // fetched from the last entry to the first.
+  auto description = std::find_if(missingFiles.begin(), missingFiles.end(),
+                                  [](const FileEntry& e) { return e.filename == kProductDescriptionFileName; });
+  if (description != missingFiles.end()) std::rotate(missingFiles.begin(), description, description + 1);
+  missingFiles_ = std::move(missingFiles);
+  packageSize_ = total;
+  missingPackageSize_ = missing;
   counted_ = true;
 }
 
@@ -78,6 +101,11 @@ std::string PackageDownloader::fullPathForFile(std::string_view filename) const 
 
 void PackageDownloader::startDownload() {
   packageDownloadHasFailed_ = false;
+  if (descriptorRefused_) {
+    packageDownloadHasFailed_ = true;
+    if (delegate_) delegate_->packageDownloaderDidFailed(*this);
+    return;
+  }
   downloadNextFile();
 }
 
@@ -87,7 +115,7 @@ void PackageDownloader::cancelLoading() {
 }
 
 void PackageDownloader::downloadNextFile() {
-  if (!counted_) return;
+  if (!counted_ || descriptorRefused_) return;
   if (missingFiles_.empty()) {
     cancelLoading();
     if (delegate_) delegate_->packageDownloaderDidDownload(*this);

@@ -17,8 +17,10 @@
 // "fileURLInCDNRepository"}. Entries come from a server: one whose "filename" is not a
 // plain file name ("../x", "a/b", "") is left out with a log line, so no file is ever
 // written outside the package's folders. Files are fetched from the last entry to the
-// first, so a descriptor listed first arrives last. A file replaces its old copy only
-// once it is whole, so an update cut off half-way leaves every file either old or new.
+// first, except "productDescription.xml" (it records the package's version), which is
+// fetched after every other file wherever the list puts it. A file replaces its old
+// copy only once it is whole, so an update cut off half-way leaves every file either
+// old or new and the old version recorded, and the next check updates again.
 //
 // Reports come on the main run loop; a package that is already complete reports its
 // completion inside startDownload. Main thread only.
@@ -73,7 +75,10 @@ class PackageDownloader : public FileDownloaderDelegate {
   // mode every file counts as missing. A download under way goes on with the new count.
   virtual void setPackageDescriptor(const Value& descriptor, bool updateMode);
 
-  bool packageIsComplete() const { return counted_ && missingFiles_.empty(); }
+  bool packageIsComplete() const { return counted_ && !descriptorRefused_ && missingFiles_.empty(); }
+  // The list announced file sizes whose sum does not fit: nothing of it is fetched and
+  // a start reports a failure.
+  bool descriptorRefused() const { return descriptorRefused_; }
   // 0 to 1: the share of the package's bytes on the device (0 before a count).
   virtual float downloadProgress() const;
   // Clears the failure mark and fetches the next missing file.
@@ -118,6 +123,7 @@ class PackageDownloader : public FileDownloaderDelegate {
   std::string descriptorFolderPath_;
   std::vector<FileEntry> missingFiles_;
   bool counted_ = false;
+  bool descriptorRefused_ = false;
   PackageDownloaderDelegate* delegate_ = nullptr;
   std::unique_ptr<FileDownloader> fileDownloader_;
   std::optional<FileEntry> currentEntry_;

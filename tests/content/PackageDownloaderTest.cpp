@@ -3,6 +3,8 @@
 // update and names that would leave the package folder.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "ContentTestSupport.h"
 #include "content/PackageDownloader.h"
 #include "platform/ui/ApplicationSwitches.h"
@@ -103,6 +105,83 @@ TEST_F(PackageDownloaderTest, UpdateModeFetchesEveryFileFromTheLastToTheFirst) {
   EXPECT_EQ(readAll(productFolder() + "/productDescription.xml"), "new descriptor");
   EXPECT_FALSE(testing::exists(repository() + "/productDescription.xml"));
   EXPECT_EQ(readAll(repository() + "/x.bin"), "new");
+}
+
+// The product description records the installed version. Wherever the server lists
+// it, it is fetched after every other file: an update that stops on a file keeps the
+// old version recorded (and so is offered again), one that completes records the new.
+TEST_F(PackageDownloaderTest, TheVersionIsRecordedOnlyOnceEveryFileIsWhole) {
+  for (std::size_t position = 0; position < 3; ++position) {
+    SCOPED_TRACE("description at " + std::to_string(position));
+    std::filesystem::remove_all(folder_.path());
+    folder_.write("Products/comets/productDescription.xml", "old descriptor");
+    folder_.write("FilesRepository/x.bin", "old");
+    folder_.write("FilesRepository/y.bin", "old");
+    FileServer server;
+    auto at = [&](const std::string& name, std::int64_t size) {
+      return Value(Value::Dictionary{{kFileNameKey, Value(name)},
+                                     {kFileSizeKey, Value(size)},
+                                     {kFileURLInBaseRepositoryKey, Value(server.url("/base/" + name))},
+                                     {kFileURLInCDNRepositoryKey, Value(server.url("/cdn/" + name))}});
+    };
+    std::vector<Value> files = {at("x.bin", 3), at("y.bin", 3)};
+    files.insert(files.begin() + static_cast<long>(position), at(kProductDescriptionFileName, 14));
+    server.serve("/base/productDescription.xml", "new descriptor");
+    server.serve("/cdn/y.bin", "new");
+    // Both copies of x.bin fail the first time, as a cut connection or a stopped run would.
+    server.script("/cdn/x.bin", {Answer::status_(404), Answer::file("new")});
+    server.script("/base/x.bin", {Answer::status_(500), Answer::file("new")});
+    PackageDownloader p;
+    p.setPackageDescriptor(descriptor(files), true);
+    PackageEvents cut;
+    ASSERT_TRUE(download(p, cut));
+    EXPECT_EQ(cut.failed, 1);
+    EXPECT_EQ(server.timesAsked("/base/productDescription.xml"), 0);
+    EXPECT_EQ(readAll(productFolder() + "/productDescription.xml"), "old descriptor");
+
+    PackageEvents again;
+    ASSERT_TRUE(download(p, again));
+    EXPECT_EQ(again.downloaded, 1);
+    EXPECT_EQ(server.asked().back(), "/base/productDescription.xml");
+    EXPECT_EQ(server.timesAsked("/base/productDescription.xml"), 1);
+    EXPECT_EQ(readAll(productFolder() + "/productDescription.xml"), "new descriptor");
+    EXPECT_EQ(readAll(repository() + "/x.bin"), "new");
+    EXPECT_EQ(readAll(repository() + "/y.bin"), "new");
+  }
+}
+
+// Sizes are announced by the server: a list whose sum does not fit is refused whole
+// (nothing fetched, a failure reported) rather than counted with a wrapped total.
+TEST_F(PackageDownloaderTest, AListWhoseSizesDoNotFitIsRefused) {
+  constexpr std::int64_t kMost = std::numeric_limits<std::int64_t>::max();
+  struct Case {
+    std::int64_t first, second;
+    bool refused;
+  } cases[] = {
+      {kMost - 100, 100, false},
+      {kMost - 100, 101, true},
+      {kMost, kMost, true},
+      {kMost / 2 + 1, kMost / 2 + 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.first) + " + " + std::to_string(c.second));
+    testing::LogCapture log;
+    PackageDownloader p;
+    p.setPackageDescriptor(descriptor({entry("a.bin", c.first), entry("b.bin", c.second)}));
+    EXPECT_EQ(p.descriptorRefused(), c.refused);
+    EXPECT_EQ(log.count("the list is refused"), c.refused ? 1u : 0u);
+    EXPECT_FALSE(p.packageIsComplete());
+    EXPECT_GE(p.packageSize(), 0);
+    EXPECT_GE(p.downloadProgress(), 0.0f);
+    EXPECT_LE(p.downloadProgress(), 1.0f);
+    if (!c.refused) continue;
+    EXPECT_TRUE(p.missingFiles().empty());
+    PackageEvents events;
+    ASSERT_TRUE(download(p, events));
+    EXPECT_EQ(events.failed, 1);
+    EXPECT_TRUE(p.packageDownloadHasFailed());
+    EXPECT_TRUE(server_.asked().empty());
+  }
 }
 
 TEST_F(PackageDownloaderTest, TheBaseRepositoryStandsBehindTheContentDeliveryNetwork) {

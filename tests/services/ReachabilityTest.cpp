@@ -49,12 +49,21 @@ TEST_F(ReachabilityTest, StatusesFollowTheNetwork) {
   EXPECT_EQ(reachability.internetConnectionStatus(), kNotReachable);
   EXPECT_EQ(reachability.localWiFiConnectionStatus(), kNotReachable);
 
-  // A self-assigned address only: the ad-hoc network is there, the internet is not.
+  // A private address without a router (a wired or wireless home network): the local
+  // network is there, the internet is not.
+  ASSERT_TRUE(testing::ipCommand("addr add 192.168.50.2/24 dev v0"));
+  EXPECT_EQ(reachability.localWiFiConnectionStatus(), kReachable);
+  EXPECT_EQ(reachability.internetConnectionStatus(), kNotReachable);
+  ASSERT_TRUE(testing::ipCommand("link set v0 down"));
+  EXPECT_EQ(reachability.localWiFiConnectionStatus(), kNotReachable) << "a link that is down is no network";
+  ASSERT_TRUE(testing::ipCommand("link set v0 up"));
+  EXPECT_EQ(reachability.localWiFiConnectionStatus(), kReachable);
+
+  // A self-assigned address too: the ad-hoc network is there, the internet still not.
   ASSERT_TRUE(testing::ipCommand("addr add 169.254.10.20/16 dev v0"));
   EXPECT_EQ(reachability.localWiFiConnectionStatus(), kReachable);
   EXPECT_EQ(reachability.internetConnectionStatus(), kNotReachable);
 
-  ASSERT_TRUE(testing::ipCommand("addr add 192.168.50.2/24 dev v0"));
   ASSERT_TRUE(testing::ipCommand("route add default via 192.168.50.1"));
   EXPECT_EQ(reachability.internetConnectionStatus(), kReachable);
   EXPECT_EQ(reachability.hostConnectionStatus("content.example.org"), kReachable);
@@ -83,22 +92,24 @@ TEST_F(ReachabilityTest, WatchedQueriesAnnounceChanges) {
   EXPECT_TRUE(internet.isScheduledOnRunLoop(&RunLoop::current()));
   EXPECT_TRUE(reachability.reachabilityQueries().at("169.254.0.0")->runLoops.empty());
 
-  ASSERT_TRUE(testing::ipCommand("addr add 192.168.50.2/24 dev v0"));
-  ASSERT_TRUE(testing::ipCommand("route add default via 192.168.50.1"));
-  ASSERT_TRUE(waitForNotification(1));
-  EXPECT_EQ(reachability.internetConnectionStatus(), kReachable);
-
-  // The link-local query is scheduled at its next request and then announces too.
+  // The local-network query is scheduled at its next request and then announces too:
+  // a private address without a router is a local network, not the internet.
   EXPECT_EQ(reachability.localWiFiConnectionStatus(), kNotReachable);
   EXPECT_EQ(reachability.reachabilityQueries().at("169.254.0.0")->runLoops.size(), 1u);
-  int before = notifications_;
-  ASSERT_TRUE(testing::ipCommand("addr add 169.254.10.20/16 dev v0"));
-  ASSERT_TRUE(waitForNotification(before + 1));
+  ASSERT_TRUE(testing::ipCommand("addr add 192.168.50.2/24 dev v0"));
+  ASSERT_TRUE(waitForNotification(1));
   EXPECT_EQ(reachability.localWiFiConnectionStatus(), kReachable);
+  EXPECT_EQ(reachability.internetConnectionStatus(), kNotReachable);
+
+  int before = notifications_;
+  ASSERT_TRUE(testing::ipCommand("route add default via 192.168.50.1"));
+  ASSERT_TRUE(waitForNotification(before + 1));
+  EXPECT_EQ(reachability.internetConnectionStatus(), kReachable);
 
   before = notifications_;
   ASSERT_TRUE(testing::ipCommand("link set v0 down"));
   ASSERT_TRUE(waitForNotification(before + 1));
+  EXPECT_EQ(reachability.localWiFiConnectionStatus(), kNotReachable);
   EXPECT_EQ(reachability.internetConnectionStatus(), kNotReachable);
 }
 

@@ -120,6 +120,21 @@ TEST_F(ManagerNetworkTest, TheStoredWifiLinkWaitsForTheLinkLocalNetworkThenComes
   EXPECT_EQ(mount_->acceptedCount(), 1);
 }
 
+// A desktop on an ordinary network (a private address from a router, no self-assigned
+// one) is on a local network: the stored link comes back at start.
+TEST_F(ManagerNetworkTest, AnOrdinaryPrivateNetworkBringsTheStoredLinkBackAtStart) {
+  // Watching is not needed here (and a watch made in this namespace would outlive it).
+  Reachability::sharedReachability().setNetworkStatusNotificationsEnabled(false);
+  settings().setObject(kDefaultTelescopeConnectionType, Value("wifiSerial"));
+  ASSERT_TRUE(testing::ipCommand("addr add 192.168.50.2/24 dev d0"));
+  manager_ = std::make_unique<ConnectionManager>();
+  EXPECT_FALSE(manager_->autoReconnectionPending());
+  EXPECT_NE(manager_->activeConnection(), nullptr);
+  EXPECT_FALSE(log_.contains("NO wifi")) << log_.text();
+  ASSERT_TRUE(until([&] { return mount_->hasClient(); }));
+  EXPECT_EQ(mount_->acceptedCount(), 1);
+}
+
 TEST_F(ManagerNetworkTest, OnlyAKnownStoredKindIsReconnected) {
   ASSERT_TRUE(testing::ipCommand("addr add 169.254.7.9/16 dev d0"));
   struct Case {

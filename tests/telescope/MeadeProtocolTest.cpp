@@ -98,20 +98,39 @@ TEST_F(MeadeLinkTest, HoursToGMTCountDaylightSavingOnce) {
   EXPECT_EQ(MeadeTelescopeProtocol().commandForSettingsPresentHoursToGMT(), ":SG+05.0#");
 }
 
+// The mount takes local time and the offset and works out UTC from them: both
+// belong to the site, whatever zone the computer is in, so that local time minus
+// the offset is the true UTC on either side of a summer-time change.
 TEST_F(MeadeLinkTest, SiteTimeAndDateGoInFiveExchanges) {
-  GeolocationManager::sharedManager().setLocationTimezoneName("America/New_York");
-  clock_->setNow(kMeadeSummer);
+  struct Case {
+    const char *computer, *site;
+    Date date;
+    const char *time, *hours, *day;
+  } cases[] = {
+      // 29 March 2026, 00:30:15 UTC: Paris still on winter time, New York already on summer time.
+      {"America/New_York", "Europe/Paris", 796437015.0, ":SL01:30:15#", ":SG+01.0#", ":SC03/29/26#"},
+      // An hour later Paris is on summer time.
+      {"America/New_York", "Europe/Paris", 796440615.0, ":SL03:30:15#", ":SG+02.0#", ":SC03/29/26#"},
+      {"UTC", "Europe/Paris", 805807123.0, ":SL13:18:43#", ":SG+02.0#", ":SC07/15/26#"},
+      {"Europe/Paris", "America/New_York", 796437015.0, ":SL20:30:15#", ":SG-04.0#", ":SC03/28/26#"},
+      {"Europe/Paris", "Australia/Sydney", 805807123.0, ":SL21:18:43#", ":SG+10.0#", ":SC07/15/26#"},
+      // Whole hours only: the local time sent goes with the +5 sent, not with +5:30.
+      {"UTC", "Asia/Kolkata", 805807123.0, ":SL16:18:43#", ":SG+05.0#", ":SC07/15/26#"},
+  };
   WifiSerialConnection& link = confirmedLink();
-  link.setLongitudeLatitude(2.35f, 48.85f);
-  ASSERT_TRUE(commandsArrive(mount_, 6));
-  ASSERT_TRUE(until([&] { return protocol(link).operationInProgress() == 0; }));
-  DateComponents local = Calendar(TimeZone::device()).components(clock_->now());
-  char time[32], date[32];
-  std::snprintf(time, sizeof time, ":SL%02d:%02d:%02d#", local.hour, local.minute, static_cast<int>(local.second));
-  std::snprintf(date, sizeof date, ":SC%02d/%02d/%02d#", local.month, local.day, local.year - 2000);
-  EXPECT_EQ(mount_.commands(),
-            (std::vector<std::string>{":GVP#", ":St+48*51#", ":Sg357*39#", time, ":SG-04.0#", date}));
-  EXPECT_EQ(debug_.count("SETDATE_WAITS_FOR_GOTO_ACKNOWLEDGE: Date is sent."), 1u);
+  for (const Case& c : cases) {
+    testing::DeviceZone computer(c.computer);
+    GeolocationManager::sharedManager().setLocationTimezoneName(c.site);
+    clock_->setNow(c.date);
+    std::size_t before = mount_.commands().size();
+    link.setLongitudeLatitude(2.35f, 48.85f);
+    ASSERT_TRUE(commandsArrive(mount_, before + 5));
+    ASSERT_TRUE(until([&] { return protocol(link).operationInProgress() == 0; }));
+    EXPECT_EQ(std::vector<std::string>(mount_.commands().begin() + static_cast<long>(before), mount_.commands().end()),
+              (std::vector<std::string>{":St+48*51#", ":Sg357*39#", c.time, c.hours, c.day}))
+        << c.site << " from " << c.computer << " at " << c.date;
+  }
+  EXPECT_EQ(debug_.count("SETDATE_WAITS_FOR_GOTO_ACKNOWLEDGE: Date is sent."), std::size(cases));
 }
 
 // Each answer of another form than the step expects ends the operation by the 5 s

@@ -260,6 +260,28 @@ class DebugTexts {
   ObserverToken token_;
 };
 
+// The computer's own time zone (TZ) for the life of the object; the former one
+// comes back after.
+class DeviceZone {
+ public:
+  explicit DeviceZone(const char* name) {
+    if (const char* old = std::getenv("TZ")) saved_ = old;
+    ::setenv("TZ", name, 1);
+  }
+  ~DeviceZone() {
+    if (saved_) {
+      ::setenv("TZ", saved_->c_str(), 1);
+    } else {
+      ::unsetenv("TZ");
+    }
+  }
+  DeviceZone(const DeviceZone&) = delete;
+  DeviceZone& operator=(const DeviceZone&) = delete;
+
+ private:
+  std::optional<std::string> saved_;
+};
+
 class LinkTest : public ::testing::Test {
  protected:
   void SetUp() override {

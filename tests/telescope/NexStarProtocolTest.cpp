@@ -93,28 +93,36 @@ TEST_F(NexStarLinkTest, AGotoDuringAGotoSendsItsTargetOnceTheFirstIsStopped) {
   EXPECT_EQ(mount_.lastCommand(), "E");
 }
 
+// The "H" packet carries the site's local time, its standard offset and the
+// summer-time flag, whatever zone the computer is in: the mount's UTC (local time
+// minus offset minus the flag's hour) is then the true one.
 TEST_F(NexStarLinkTest, SiteAndTimePackets) {
   struct Case {
+    const char *computer, *site;
     Date date;
-    int daylight;
-  } cases[] = {{kNexStarWinter, 0}, {kNexStarSummer, 1}};
-  GeolocationManager::sharedManager().setLocationTimezoneName("America/New_York");
+    std::initializer_list<int> time;
+  } cases[] = {
+      // 29 March 2026, 00:30:15 UTC and an hour later, across Paris's change to summer time;
+      // New York had changed three weeks before.
+      {"America/New_York", "Europe/Paris", 796437015.0, {'H', 1, 30, 15, 3, 29, 26, 1, 0}},
+      {"America/New_York", "Europe/Paris", 796440615.0, {'H', 3, 30, 15, 3, 29, 26, 1, 1}},
+      {"UTC", "Europe/Paris", 805807123.0, {'H', 13, 18, 43, 7, 15, 26, 1, 1}},
+      {"Europe/Paris", "America/New_York", 790171200.0, {'H', 7, 0, 0, 1, 15, 26, 251, 0}},
+      {"Europe/Paris", "America/New_York", 805809600.0, {'H', 8, 0, 0, 7, 15, 26, 251, 1}},
+      {"UTC", "Asia/Kolkata", 805807123.0, {'H', 16, 18, 43, 7, 15, 26, 5, 0}},
+  };
   WifiSerialConnection& link = confirmedLink();
   for (const Case& c : cases) {
+    testing::DeviceZone computer(c.computer);
+    GeolocationManager::sharedManager().setLocationTimezoneName(c.site);
     clock_->setNow(c.date);
     std::size_t before = mount_.commands().size();
     link.setLongitudeLatitude(2.35f, 48.85f);
     ASSERT_TRUE(commandsArrive(mount_, before + 2));
     ASSERT_TRUE(idle(link));
     EXPECT_EQ(mount_.commands()[before], nexStarBytes({0x57, 48, 51, 0, 0, 2, 21, 0, 0}));
-    const std::string& time = mount_.commands()[before + 1];
-    ASSERT_EQ(time.size(), 9u);
-    DateComponents local = Calendar(TimeZone::device()).components(clock_->now());
-    EXPECT_EQ(time.substr(0, 7), nexStarBytes({'H', local.hour, local.minute, static_cast<int>(local.second),
-                                               local.month, local.day, local.year - 2000}));
-    // The standard offset, GMT-5, whatever the season; the season in the flag.
-    EXPECT_EQ(static_cast<std::uint8_t>(time[7]), 251) << c.date;
-    EXPECT_EQ(time[8], c.daylight) << c.date;
+    EXPECT_EQ(mount_.commands()[before + 1], nexStarBytes(c.time))
+        << c.site << " from " << c.computer << " at " << c.date;
   }
   EXPECT_EQ(NexStarTelescopeProtocol::commandForSettingsLongitudeLatitude(-71.06, -33.87),
             std::vector<std::uint8_t>({0x57, 33, 52, 12, 1, 71, 3, 36, 1}));

@@ -106,6 +106,15 @@ uint32_t reachabilityFlagsForAddress(const NetworkState& state, uint32_t address
       if (a.running && !a.loopback && isLinkLocal(a.address)) return reachable | kReachabilityIsDirect;
     return 0;
   }
+  if (address == kLinkLocalNet) {
+    // The link-local network itself stands for "the local network": any running
+    // interface but loopback with an address, wired or wireless, self-assigned or
+    // given by a router, puts the machine on one (a mount's Wi-Fi bridge or a desktop
+    // on the same network is reached directly there).
+    for (const NetworkInterfaceAddress& a : state.addresses)
+      if (a.running && !a.loopback && a.address != 0) return reachable | kReachabilityIsDirect;
+    return 0;
+  }
   if ((address & kLoopbackMask) == kLoopbackNet) return reachable | kReachabilityIsLocalAddress | kReachabilityIsDirect;
   for (const NetworkInterfaceAddress& a : state.addresses)
     if (a.running && a.address == address) return reachable | kReachabilityIsLocalAddress | kReachabilityIsDirect;

@@ -53,7 +53,9 @@ struct NetworkState {
 
 // Reachability of an IPv4 destination. 0.0.0.0 stands for "the internet": reachable
 // through a default route (direct when that route has no gateway) or, lacking one,
-// reachable and direct over a link-local (169.254/16) only network.
+// reachable and direct over a link-local (169.254/16) only network. 169.254.0.0
+// stands for "the local network": reachable and direct while any running interface
+// other than loopback has an address.
 uint32_t reachabilityFlagsForAddress(const NetworkState& state, uint32_t address);
 
 // A host name is reached like the internet in general ("localhost" like loopback):

@@ -48,7 +48,11 @@ TEST(NetworkStateTest, FlagsFollowTheRoutesAndAddresses) {
     uint32_t flags;
   } cases[] = {
       {"internet through a router", home, "0.0.0.0", R},
-      {"link-local only through the router (not direct)", home, "169.254.0.0", R},
+      // The link-local network stands for the local network, whatever its addresses.
+      {"the local network of a home router", home, "169.254.0.0", R | D},
+      {"the local network of an unplugged cable", cableOut, "169.254.0.0", 0},
+      {"no local network over loopback alone", NetworkState{}, "169.254.0.0", 0},
+      {"a link-local host through the router (not direct)", home, "169.254.3.4", R},
       {"a neighbour", home, "192.168.1.77", R | D},
       {"a far host", home, "8.8.8.8", R},
       {"our own address", home, "192.168.1.20", R | L | D},
