@@ -6,6 +6,7 @@
 #include <mutex>
 #include <vector>
 
+#include "formats/PlacesIndex.h"
 #include "maths/Angles.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
@@ -43,54 +44,78 @@ float GeolocationManager::coordinatesToDistanceFromLat(float fromLat, float from
 
 namespace {
 
-// One usable entry of latLon.xml: its coordinates read once, and the entry itself.
-struct KnownCity {
-  float latitude, longitude;
-  Value entry;
-};
-
-// The city list of the bundle's latLon.xml, read on first use and kept: the world map
-// asks for the nearest city at every touch, and the file is megabytes of XML. Kept per
-// path, so that a program that switches bundles reads the new list. A file that cannot be
-// read is remembered as an empty list (logged once) rather than re-read at each touch.
-std::shared_ptr<const std::vector<KnownCity>> knownCities() {
-  static std::mutex mutex;
-  static std::string& loadedPath = *new std::string;
-  static std::shared_ptr<const std::vector<KnownCity>>& loaded = *new std::shared_ptr<const std::vector<KnownCity>>;
-  std::string path = Paths::bundleResource("latLon.xml");
-  std::lock_guard<std::mutex> lock(mutex);
-  if (loaded && path == loadedPath) return loaded;
-  auto cities = std::make_shared<std::vector<KnownCity>>();
-  if (path.empty()) {
-    logLine("GeolocationManager: latLon.xml is missing from the bundle");
-  } else if (Result<Value> list = readPropertyListFile(path)) {
+// The place list read from latLon.xml when the bundle has no index: the usable
+// entries, kept in the index's compact form (the property-list tree is let go).
+std::shared_ptr<const PlacesIndex> placesOfList(const std::string& path) {
+  std::vector<PlaceRecord> places;
+  if (Result<Value> list = readPropertyListFile(path)) {
     for (const Value& city : (*list)["cities"].array()) {
       const Value& lat = city["lat"];
       const Value& lon = city["lon"];
       if (!city.isDictionary() || !lat.isNumber() || !lon.isNumber()) continue;
-      cities->push_back({floatOf(lat), floatOf(lon), city});
+      if (!(std::fabs(lat.toDouble()) <= 90) || !(std::fabs(lon.toDouble()) <= 180)) continue;
+      places.push_back(
+          {city["city"].toString(), city["crty"].toString(), city["tzID"].toString(), lat.toDouble(), lon.toDouble()});
     }
-    if (cities->empty()) logLine("GeolocationManager: latLon.xml lists no usable city");
   }
+  return PlacesIndex::fromBytes(encodePlacesIndex(places));
+}
+
+// The world places, found on first use and kept: the world map asks for the nearest
+// place at every touch. The bundle's index is mapped (it costs a few pages, read in
+// place); a bundle without one has its latLon.xml read. Kept per path, so that a
+// program that switches bundles reads the new list. A damaged index gives no place at
+// all (logged once), never one made of damaged bytes, and a missing or empty list is
+// likewise remembered rather than looked for at each touch.
+std::shared_ptr<const PlacesIndex> knownPlaces() {
+  static std::mutex mutex;
+  static std::string& loadedPath = *new std::string;
+  static std::shared_ptr<const PlacesIndex>& loaded = *new std::shared_ptr<const PlacesIndex>;
+  std::string path = Paths::bundleResource(kPlacesIndexName);
+  const bool isIndex = !path.empty();
+  if (!isIndex) path = Paths::bundleResource("latLon.xml");
+  std::lock_guard<std::mutex> lock(mutex);
+  if (loaded && path == loadedPath) return loaded;
+  std::shared_ptr<const PlacesIndex> places;
+  if (path.empty()) {
+    logLine("GeolocationManager: latLon.xml is missing from the bundle");
+    places = PlacesIndex::fromBytes({});
+  } else if (isIndex) {
+    places = PlacesIndex::open(path);
+    if (!places->problem().empty())
+      logLine("GeolocationManager: %s %s; places are not named", path.c_str(), places->problem().c_str());
+  } else {
+    places = placesOfList(path);
+  }
+  if (places->problem().empty() && places->size() == 0)
+    logLine("GeolocationManager: %s lists no usable city", path.c_str());
   loadedPath = path;
-  loaded = std::move(cities);
+  loaded = std::move(places);
   return loaded;
 }
 
 }  // namespace
 
 Value GeolocationManager::cityFromCoordinates(float latitude, float longitude) {
-  std::shared_ptr<const std::vector<KnownCity>> cities = knownCities();
-  const KnownCity* best = nullptr;
+  std::shared_ptr<const PlacesIndex> places = knownPlaces();
+  std::size_t best = places->size();
   double bestDistance = std::numeric_limits<double>::infinity();
-  for (const KnownCity& city : *cities) {
-    double d = coordinatesToDistanceFromLat(latitude, longitude, city.latitude, city.longitude);
+  for (std::size_t i = 0; i < places->size(); ++i) {
+    PlaceView place = places->place(i);
+    double d = coordinatesToDistanceFromLat(latitude, longitude, static_cast<float>(place.latitude),
+                                            static_cast<float>(place.longitude));
     if (d < bestDistance) {  // strictly: on a tie the earlier city stays
       bestDistance = d;
-      best = &city;
+      best = i;
     }
   }
-  return best ? best->entry : Value();
+  if (best == places->size()) return Value();
+  PlaceView place = places->place(best);
+  return Value(Value::Dictionary{{"city", std::string(place.city)},
+                                 {"crty", std::string(place.country)},
+                                 {"lat", place.latitude},
+                                 {"lon", place.longitude},
+                                 {"tzID", std::string(place.zone)}});
 }
 
 Value GeolocationManager::timeZoneDescription(std::string_view zoneName) {

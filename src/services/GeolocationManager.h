@@ -10,7 +10,7 @@
 //   setLocationLatitude/Longitude(degrees), setLocationName, setLocationTimezoneName,
 //   updatePresentLocationFromMap(lat, lon), setStoredLocationAsPresentLocation(i),
 //   addLocation(L), saveLocations()
-//   cityFromCoordinates(lat, lon)            nearest entry of the bundle's latLon.xml
+//   cityFromCoordinates(lat, lon)            nearest place of the bundle's places index
 //   coordinatesToDistanceFromLat(...)        great-circle distance, km
 //   timeZoneDescription(name)                {FullName, TimeZoneRegion, TimeZoneLocation, DisplayedName}
 //   storedPresentPlace(), storedPresentPlaceOrDefault()   the stored place, read by the computers
@@ -92,8 +92,9 @@ class GeolocationManager : private LocationProviderDelegate, private Observation
   void saveLocations();
   void addLocation(const Value& location);
 
-  // The nearest city of latLon.xml by great-circle distance (on a tie the earlier
-  // entry); a null value when the list is missing or empty.
+  // The nearest city of the bundle's placesIndex.bin (else of its latLon.xml) by
+  // great-circle distance (on a tie the earlier entry): {city, crty, lat, lon, tzID};
+  // a null value when the list is missing, empty or damaged.
   static Value cityFromCoordinates(float latitude, float longitude);
   // Great-circle distance in km (Earth radius 6356.75 km) between two places in degrees.
   static float coordinatesToDistanceFromLat(float fromLat, float fromLon, float toLat, float toLon);

@@ -4,9 +4,11 @@
 #include <filesystem>
 
 #include "PlaceTestSupport.h"
+#include "formats/PlacesIndex.h"
 #include "platform/foundation/RunLoop.h"
 #include "services/GeolocationManager.h"
 #include "services/SettingsManager.h"
+#include "support/LogCapture.h"
 
 namespace velmora {
 namespace {
@@ -109,6 +111,37 @@ TEST_F(GeolocationManagerTest, CityListIsReadOnceAndKeptForItsBundle) {
   // Another bundle is another list.
   Paths::setBundle(VELMORA_TEST_DATA_DIR "/place");
   EXPECT_EQ(GeolocationManager::cityFromCoordinates(64.1466f, 5.0f)["city"].string(), "Tromso");
+}
+
+TEST_F(GeolocationManagerTest, PlacesIndexAnswersAsTheListAndADamagedOneNamesNoPlace) {
+  // The index of the test list's places, alone in a bundle: the answers of the list.
+  std::vector<PlaceRecord> places;
+  const Value list = readPropertyListFile(VELMORA_TEST_DATA_DIR "/place/latLon.xml").value();
+  for (const Value& c : list["cities"].array())
+    places.push_back(
+        {c["city"].string(), c["crty"].string(), c["tzID"].string(), c["lat"].toDouble(), c["lon"].toDouble()});
+  std::vector<std::uint8_t> bytes = encodePlacesIndex(places);
+  const std::string index(bytes.begin(), bytes.end());
+  home_.write(kPlacesIndexName, index);
+  Paths::setBundle(home_.path());
+  EXPECT_EQ(GeolocationManager::cityFromCoordinates(-18.0f, -179.9f)["city"].string(), "Suva");
+  EXPECT_EQ(GeolocationManager::cityFromCoordinates(64.1466f, 5.0f)["city"].string(), "Tromso");
+  EXPECT_EQ(GeolocationManager::cityFromCoordinates(0.0f, 0.0f)["city"].string(), "Northpoint");
+  Value paris = GeolocationManager::cityFromCoordinates(48.5f, 2.0f);
+  EXPECT_EQ(paris["city"].string(), "Paris");
+  EXPECT_EQ(paris["tzID"].string(), "Europe/Paris");
+  EXPECT_EQ(paris["crty"].string(), "France");
+
+  // A bundle whose index was cut short, with a readable list beside it: no place is
+  // named at all (not one read from bytes that are not the index's), said once.
+  testing::TemporaryFolder damaged("damaged-places");
+  damaged.write(kPlacesIndexName, index.substr(0, index.size() - 100));
+  std::filesystem::copy_file(VELMORA_TEST_DATA_DIR "/place/latLon.xml", damaged.file("latLon.xml"));
+  Paths::setBundle(damaged.path());
+  testing::LogCapture log;
+  for (auto [lat, lon] : {std::pair{48.5f, 2.0f}, {-18.0f, -179.9f}, {0.0f, 0.0f}})
+    EXPECT_TRUE(GeolocationManager::cityFromCoordinates(lat, lon).isNull()) << lat << "," << lon;
+  EXPECT_EQ(log.count(kPlacesIndexName), 1u) << log.text();
 }
 
 TEST_F(GeolocationManagerTest, DefaultPlaceIsParisAndNotStored) {

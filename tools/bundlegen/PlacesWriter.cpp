@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 
+#include "formats/PlacesIndex.h"
 #include "platform/foundation/Log.h"
 
 namespace velmora::bundlegen {
@@ -83,7 +84,11 @@ bool writePlaces(const std::vector<Place>& places, const std::string& dir) {
                                            {"lat", Value(p.latitude)},
                                            {"lon", Value(p.longitude)},
                                            {"tzID", Value(p.zone)}}));
-  return writeBundleList(dir, "latLon.xml", Value(Value::Dictionary{{"cities", Value(std::move(list))}}));
+  std::vector<PlaceRecord> records;
+  records.reserve(places.size());
+  for (const Place& p : places) records.push_back({p.city, p.country, p.zone, p.latitude, p.longitude});
+  return writeBundleList(dir, "latLon.xml", Value(Value::Dictionary{{"cities", Value(std::move(list))}})) &&
+         writeBundleFile(dir, kPlacesIndexName, encodePlacesIndex(records));
 }
 
 }  // namespace velmora::bundlegen

@@ -1,5 +1,6 @@
 #pragma once
-// latLon.xml: the world places the geolocation manager names a position after.
+// latLon.xml and its mapped form placesIndex.bin: the world places the geolocation
+// manager names a position after.
 #include <string>
 #include <vector>
 

@@ -9,6 +9,7 @@
 #include "formats/DeepSkyRecords.h"
 #include "formats/LunarRecords.h"
 #include "formats/MeteorRecord.h"
+#include "formats/PlacesIndex.h"
 #include "formats/RecordFile.h"
 #include "formats/SatelliteRecord.h"
 #include "formats/StarRecords.h"
@@ -63,6 +64,18 @@ bool verifyMoreFiles(const std::string& dir) {
     if (p["city"].string().empty() || p["crty"].string().empty() || p["tzID"].string().find('/') == std::string::npos ||
         !(std::fabs(lat) <= 90) || !(std::fabs(lon) <= 180))
       fail("verify: place %zu of latLon.xml is incomplete", i);
+  }
+  // The mapped index the program reads: the same places in the same order.
+  auto placesIndex = PlacesIndex::open(dir + "/" + kPlacesIndexName);
+  if (!placesIndex->problem().empty()) fail("verify: placesIndex.bin %s", placesIndex->problem().c_str());
+  if (placesIndex->size() != places.size()) fail("verify: placesIndex.bin does not hold the places of latLon.xml");
+  for (std::size_t i = 0; i < std::min(placesIndex->size(), places.size()); ++i) {
+    PlaceView p = placesIndex->place(i);
+    if (p.city != places[i]["city"].string() || p.zone != places[i]["tzID"].string() ||
+        std::fabs(p.latitude - places[i]["lat"].toDouble(NAN)) > 1e-9) {
+      fail("verify: place %zu of placesIndex.bin differs from latLon.xml", i);
+      break;
+    }
   }
 
   auto comets = bytesOf(dir, "cometsDataV2.bin");
