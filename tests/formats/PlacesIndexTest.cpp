@@ -1,5 +1,3 @@
-#include "formats/PlacesIndex.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +5,7 @@
 #include <functional>
 #include <limits>
 
+#include "formats/PlacesIndex.h"
 #include "support/TemporaryFolder.h"
 
 namespace velmora {
