@@ -3,7 +3,6 @@
 #include "content/CentralProductManager.h"
 #include "menus/MenuAppearanceProxy.h"
 #include "platform/foundation/Localized.h"
-#include "services/Reachability.h"
 #include "shopmenus/ProductCell.h"
 
 namespace velmora {
@@ -12,8 +11,10 @@ DownloadsMenu::DownloadsMenu()
     : ShopMenu("DownloadsMenu", kTag, CentralProductManager::sharedManager().extensionsProductManager(),
                "DownloadsMenu_ProductDownload_help") {}
 
-void DownloadsMenu::refreshProducts(bool) {
-  products_ = manager_.shopReadyProducts();
+void DownloadsMenu::refreshProducts(bool installedOnly) {
+  products_.clear();
+  for (Product* p : manager_.shopReadyProducts())
+    if (!installedOnly || p->productState() == 3) products_.push_back(p);
   reloadTable();
 }
 
@@ -49,15 +50,10 @@ void DownloadsMenu::cellPlusButtonTouched(Product* product) {
 void DownloadsMenu::productManagerShopRequestsHasFailedWithError(ProductManager&, const std::optional<std::string>&) {
   if (!isViewLoaded()) return;
   activityIndicator_->stopAnimating();
-  tableView_->setHidden(true);
-  if (Reachability::sharedReachability().internetConnectionStatus() != 0) {
-    circleProgressView_->setHidden(false);
-    circleProgressView_->setShowError(true);
-    errorDisplay_->setHidden(true);
-  } else {
-    circleProgressView_->setHidden(true);
-    errorDisplay_->setHidden(false);
-  }
+  // Without the shop the installed packages are still listed, and can be removed.
+  refreshProducts(true);
+  tableView_->setHidden(products_.empty());
+  showListFailure(!products_.empty());
 }
 
 void DownloadsMenu::productManagerHasUpdatedProducts(ProductManager&, const std::vector<Product*>&) {
@@ -65,6 +61,7 @@ void DownloadsMenu::productManagerHasUpdatedProducts(ProductManager&, const std:
   activityIndicator_->stopAnimating();
   circleProgressView_->setHidden(true);
   versionCheckDisplay_->setHidden(true);
+  hideListFailure();
   refreshProducts();
   tableView_->setHidden(false);
   errorDisplay_->setHidden(true);

@@ -2,8 +2,9 @@
 // The menu of the extension content (tag 5): asks the shop for a fresh list each time
 // it is shown and lists the extension products, one ProductCellTableViewCell each, at
 // most one of them expanded (the expanded row is remembered by product across list
-// refreshes). A failed request shows the ring's warning sign when the network is there,
-// the no-network hint when it is not. Main thread only.
+// refreshes). A failed request says what failed (no network, or the content server)
+// with a retry button, the ring's warning sign when the network is there, and still
+// lists the installed packages. Main thread only.
 #include "content/ExtensionsProductManager.h"
 #include "shopmenus/ShopMenu.h"
 

@@ -1,8 +1,11 @@
 #include "shopmenus/ShopMenu.h"
 
+#include <algorithm>
+
 #include "menus/MenuAppearanceProxy.h"
 #include "platform/foundation/Localized.h"
 #include "platform/ui/Screen.h"
+#include "services/Reachability.h"
 
 namespace velmora {
 
@@ -95,6 +98,18 @@ void ShopMenu::loadView() {
   circleProgressView_->setHidden(true);
   root->addSubview(circleProgressView_);
 
+  retryButton_ = std::make_shared<ui::Button>();
+  retryButton_->setBackgroundColor(std::nullopt);
+  retryButton_->setTitle(localized("shopRetry"));
+  retryButton_->setTitleColor(proxy_.actuatorColor());
+  retryButton_->setFont(fontOf(proxy_.catalogListFontAttributes()));
+  retryButton_->setBorderWidth(1);
+  retryButton_->setBorderColor(proxy_.actuatorColor());
+  retryButton_->setCornerRadius(6);
+  retryButton_->addTarget([this](ui::Control&) { manager_.requestProducts(); }, ui::kTouchUpInside);
+  retryButton_->setHidden(true);
+  root->addSubview(retryButton_);
+
   createIconSeparator();
   refreshProducts(false);
 }
@@ -107,8 +122,32 @@ void ShopMenu::reloadTable() {
 
 // --- shop-list reports ----------------------------------------------------------------------
 
+void ShopMenu::showListFailure(bool withList) {
+  if (!isViewLoaded()) return;
+  const bool network = Reachability::sharedReachability().internetConnectionStatus() != 0;
+  errorDisplay_->setText(localized(network ? "shopServerFailedHint" : "noNetworkForShopHint"));
+  errorDisplay_->setHidden(false);
+  retryButton_->setHidden(false);
+  circleProgressView_->setShowError(network);
+  circleProgressView_->setHidden(!network || withList);
+  failureShown_ = true;
+  failureWithList_ = withList;
+  layoutSubviews();
+}
+
+void ShopMenu::hideListFailure() {
+  failureShown_ = false;
+  failureWithList_ = false;
+  if (!isViewLoaded()) return;
+  retryButton_->setHidden(true);
+  circleProgressView_->setShowError(false);
+  errorDisplay_->setText(localized("noNetworkForShopHint"));
+}
+
 void ShopMenu::productManagerStartsShopRequests(ProductManager&) {
   if (!isViewLoaded()) return;
+  hideListFailure();
+  layoutSubviews();
   activityIndicator_->startAnimating();
   circleProgressView_->setHidden(true);
   tableView_->setHidden(true);
@@ -169,6 +208,7 @@ void ShopMenu::layoutSubviews() {
   circleProgressView_->setFrame(
       {spinner.x() + (spinner.width() - bw) / 2, spinner.y() + (spinner.height() - bw) / 2, bw, bw});
   versionCheckDisplay_->setFrame({spinner.x(), circleProgressView_->frame().maxY(), spinner.width(), 20});
+  if (failureShown_) layoutListFailure(x0, w);
 
   if (menuTitle_) {
     const double vw = view()->frame().width();
@@ -184,6 +224,31 @@ void ShopMenu::layoutSubviews() {
   layoutIconSeparator();
   defineTitleVisitility();
   displayHelp();
+}
+
+void ShopMenu::layoutListFailure(double x0, double w) {
+  const bool land = landscape();
+  const double m = proxy_.menuItemsMargin(), gap = proxy_.topScreenGapSize();
+  const ui::Rect text = errorDisplay_->frame();
+  const double buttonWidth = 180, buttonHeight = 36, textHeight = 64;
+  if (failureWithList_) {
+    // A band above the installed products: the text, the button, then the list.
+    const double top = land ? m : gap;
+    errorDisplay_->setFrame({x0 + m, top, w - 2 * m, textHeight});
+    retryButton_->setFrame({x0 + (w - buttonWidth) / 2, top + textHeight, buttonWidth, buttonHeight});
+    const ui::Rect table = tableView_->frame();
+    const double listTop = retryButton_->frame().maxY() + m;
+    tableView_->setFrame({table.x(), listTop, table.width(), std::max(0.0, table.maxY() - listTop)});
+    return;
+  }
+  // In the middle: under the ring when it shows its warning, else centred.
+  const ui::Rect spinner = activityIndicator_->frame();
+  const double centreY = spinner.y() + spinner.height() / 2;
+  const double textTop =
+      circleProgressView_->isHidden() ? centreY - textHeight : circleProgressView_->frame().maxY() + m;
+  errorDisplay_->setFrame({text.x(), textTop, text.width(), textHeight + 16});
+  retryButton_->setFrame(
+      {text.x() + (text.width() - buttonWidth) / 2, errorDisplay_->frame().maxY() + m, buttonWidth, buttonHeight});
 }
 
 void ShopMenu::defineTitleVisitility() {

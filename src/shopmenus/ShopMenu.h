@@ -11,6 +11,7 @@
 //   availableHeight      the screen's height, less the icon bar in portrait, plus the handle
 //   layoutSubviews       backgrounds, list, hint, spinner, ring and "Update" as the menus place them
 //   helpHasBeenAcknownleged   marks the help shown, then lays out (the next one shows)
+//   showListFailure      what failed (no network, or the content server) and a retry
 //
 // Subclasses fill `products_` in refreshProducts and answer the table. Main thread only.
 #include <memory>
@@ -72,6 +73,8 @@ class ShopMenu : public Menu,
   const ui::Label& versionCheckDisplay() const { return *versionCheckDisplay_; }
   const ui::ActivityIndicator& activityIndicator() const { return *activityIndicator_; }
   const CircleProgressView& circleProgressView() const { return *circleProgressView_; }
+  // Shown with the failure text: asks the shop for the list again.
+  ui::Button& retryButton() { return *retryButton_; }
   MenuTitle* menuTitle() const { return menuTitle_.get(); }
 
   // --- shop-list reports --------------------------------------------------------------
@@ -87,6 +90,14 @@ class ShopMenu : public Menu,
   virtual int ownHelpOrientation(bool landscape) = 0;
   virtual std::string ownHelpText() = 0;
   void displayHelp();
+  // A failed shop list: the failure text (no network at all, or the content server
+  // out of reach or answering badly) with the retry button; the ring keeps its warning
+  // sign when the network is there. With products still listed (the installed ones)
+  // text and button sit above the list, otherwise in the middle of the content area.
+  void showListFailure(bool withList);
+  // Hides the failure text and the retry button (a new request, a list arrived).
+  void hideListFailure();
+  void layoutListFailure(double x0, double w);
 
   ProductManager& manager_;
   std::vector<Product*> products_;
@@ -99,6 +110,8 @@ class ShopMenu : public Menu,
   std::shared_ptr<ui::Label> versionCheckDisplay_;
   std::shared_ptr<ui::ActivityIndicator> activityIndicator_;
   std::shared_ptr<CircleProgressView> circleProgressView_;
+  std::shared_ptr<ui::Button> retryButton_;
+  bool failureShown_ = false, failureWithList_ = false;
   std::string ownHelpKey_;
   bool observing_ = false;
 };

@@ -59,7 +59,7 @@ void StoriesMenu::productManagerShopRequestsHasFailedWithError(ProductManager&, 
   // Without the shop the installed stories can still be read.
   refreshProducts(true);
   tableView_->setHidden(products_.empty());
-  errorDisplay_->setHidden(!products_.empty());
+  showListFailure(!products_.empty());
 }
 
 void StoriesMenu::productManagerHasUpdatedProducts(ProductManager&, const std::vector<Product*>&) {

@@ -10,6 +10,7 @@
 #include "menus/MenuAppearanceProxy.h"
 #include "menus/MenuContainer.h"
 #include "menus/MenuManager.h"
+#include "platform/foundation/Localized.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Window.h"
 #include "services/Reachability.h"
@@ -20,6 +21,7 @@
 #include "shopmenus/ShopTexts.h"
 #include "shopmenus/StoriesCell.h"
 #include "shopmenus/StoriesMenu.h"
+#include "support/PrivateNetwork.h"
 
 using namespace velmora;
 using velmora::testing::ShopHome;
@@ -169,12 +171,17 @@ TEST_F(ShopMenusTest, AFailedListShowsTheWarningOrTheHint) {
   ShopAreaRecorder recorder(*menu);
   ASSERT_TRUE(open(*menu, recorder, CentralProductManager::sharedManager().extensionsProductManager()));
   ASSERT_EQ(recorder.seen.back().first, "failed");
+  // Words in either case, with the ring's warning sign when the network is there (and
+  // no installed package is listed).
+  const bool listed = !menu->products().empty();
   if (Reachability::sharedReachability().internetConnectionStatus() != 0) {
     EXPECT_TRUE(menu->circleProgressView().showError());
-    EXPECT_EQ(shopAreaOf(*menu), (ShopArea{false, true, false, false, false}));
+    EXPECT_EQ(shopAreaOf(*menu), (ShopArea{false, !listed, false, listed, true}));
   } else {
-    EXPECT_EQ(shopAreaOf(*menu), (ShopArea{false, false, false, false, true}));
+    EXPECT_EQ(shopAreaOf(*menu), (ShopArea{false, false, false, listed, true}));
   }
+  for (Product* p : menu->products()) EXPECT_EQ(p->productState(), 3) << "installed packages only";
+  EXPECT_FALSE(menu->retryButton().isHidden());
 }
 
 TEST_F(ShopMenusTest, StoriesMenuDownloadsAStoryPlaysItAndFindsItsRow) {
@@ -224,7 +231,8 @@ TEST_F(ShopMenusTest, StoriesMenuDownloadsAStoryPlaysItAndFindsItsRow) {
   ASSERT_TRUE(velmora::testing::runUntil([&] { return again.ended; }, 30));
   manager.removeObserver(&again);
   EXPECT_EQ(menu->products().size(), 1u);
-  EXPECT_EQ(shopAreaOf(*menu), (ShopArea{false, false, false, true, false}));
+  EXPECT_EQ(shopAreaOf(*menu), (ShopArea{false, false, false, true, true})) << "the list and what failed";
+  EXPECT_FALSE(menu->retryButton().isHidden());
 }
 
 TEST_F(ShopMenusTest, AReusedCellKeepsNothingOfThePreviousProduct) {
@@ -286,4 +294,107 @@ TEST_F(ShopMenusTest, TheMenuManagerOpensTheStoriesMenuOnTheRequestedStory) {
   const std::optional<ui::IndexPath> selected = menu->tableView().indexPathForSelectedRow();
   ASSERT_TRUE(selected.has_value());
   EXPECT_EQ(menu->products()[std::size_t(selected->row)]->identifier(), "com.velmora.stories.orion");
+}
+
+// In a network namespace of the test's own: no network at all (loopback only), then a
+// network with a router whose content server (on loopback) fails. Each menu says which
+// of the two, in the same words; the installed package stays listed; the retry button
+// asks again and a good list replaces the failure.
+class ShopMenusNetworkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!velmora::testing::enterPrivateNetwork()) GTEST_SKIP() << "no private network namespace on this kernel";
+    if (!velmora::testing::ipCommand("link set lo up") ||
+        !velmora::testing::ipCommand("link add s0 type veth peer name s1") ||
+        !velmora::testing::ipCommand("link set s1 up") || !velmora::testing::ipCommand("link set s0 up"))
+      GTEST_SKIP() << "ip(8) cannot configure the namespace";
+    ui::Screen::main().configure(ui::UserInterfaceIdiom::Phone, ui::InterfaceOrientation::Portrait, 1);
+    shop_ = std::make_unique<ShopHome>();
+  }
+  void TearDown() override {
+    shop_.reset();
+    Paths::setBundle("");
+  }
+  static bool ask(ProductManager& manager, ShopAreaRecorder& recorder, const std::function<void()>& start) {
+    manager.addObserver(&recorder);
+    start();
+    const bool ended = velmora::testing::runUntil([&] { return recorder.ended; }, 30);
+    manager.removeObserver(&recorder);
+    return ended;
+  }
+  std::unique_ptr<ShopHome> shop_;
+};
+
+TEST_F(ShopMenusNetworkTest, AFailedListSaysWhatFailedKeepsTheInstalledPackagesAndRetries) {
+  const Value comets =
+      shop_->package("com.velmora.extensions.comets", "CometsPackage", kShopVersion, {{"cometsDataV2.bin", "c"}});
+  const Value moon = ShopHome::product("com.velmora.extensions.moon", "MoonMapPackage", kShopVersion);
+  shop_->answerList({comets, moon});
+  Paths::setBundle(VELMORA_BUNDLE_DIR);
+  ExtensionsProductManager& extensions = CentralProductManager::sharedManager().extensionsProductManager();
+  StoriesProductManager& stories = CentralProductManager::sharedManager().storiesProductManager();
+  auto downloads = std::make_shared<DownloadsMenu>();
+  auto storiesMenu = std::make_shared<StoriesMenu>();
+  downloads->view();
+  storiesMenu->view();
+  {
+    ShopAreaRecorder first(*downloads);
+    ASSERT_TRUE(ask(extensions, first, [&] { downloads->viewWillAppear(false); }));
+  }
+  ASSERT_EQ(downloads->products().size(), 2u);
+  Product* installed = extensions.cometsProduct();
+  ASSERT_NE(installed, nullptr);
+  installed->downloadContent();
+  ASSERT_TRUE(velmora::testing::runUntil([&] { return installed->productState() == 3; }, 30));
+
+  shop_->server_.script("/shop", {velmora::testing::Answer::status_(500)});
+  struct Case {
+    const char* what;
+    const char* network;  // ip(8) commands that make it
+    const char* key;      // the words
+  } cases[] = {
+      {"no network", nullptr, "noNetworkForShopHint"},
+      {"the server fails", "addr add 192.168.77.2/24 dev s0;route add default via 192.168.77.1",
+       "shopServerFailedHint"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.network) {
+      std::string commands = c.network;
+      for (std::size_t at = 0; at != std::string::npos;) {
+        std::size_t end = commands.find(';', at);
+        ASSERT_TRUE(velmora::testing::ipCommand(commands.substr(at, end == std::string::npos ? end : end - at)));
+        at = end == std::string::npos ? end : end + 1;
+      }
+    }
+    ShopAreaRecorder failed(*downloads);
+    ASSERT_TRUE(ask(extensions, failed, [&] { downloads->viewWillAppear(false); }));
+    ASSERT_EQ(failed.seen.back().first, "failed");
+    EXPECT_EQ(downloads->errorDisplay().text(), localized(c.key));
+    EXPECT_FALSE(downloads->errorDisplay().isHidden());
+    EXPECT_FALSE(downloads->retryButton().isHidden());
+    ASSERT_EQ(downloads->products(), std::vector<Product*>{installed}) << "the installed package, only";
+    EXPECT_FALSE(downloads->tableView().isHidden());
+    // The words lie above the list, clear of it.
+    EXPECT_LE(downloads->retryButton().frame().maxY(), downloads->tableView().frame().y());
+
+    ShopAreaRecorder storiesFailed(*storiesMenu);
+    ASSERT_TRUE(ask(stories, storiesFailed, [&] { storiesMenu->viewWillAppear(false); }));
+    ASSERT_EQ(storiesFailed.seen.back().first, "failed");
+    EXPECT_EQ(storiesMenu->errorDisplay().text(), localized(c.key));
+    EXPECT_FALSE(storiesMenu->errorDisplay().isHidden());
+    EXPECT_FALSE(storiesMenu->retryButton().isHidden());
+  }
+
+  // The server is back: the retry button asks again and the list replaces the failure.
+  shop_->answerList({comets, moon});
+  const std::size_t asked = shop_->shopQueries().size();
+  ShopAreaRecorder retried(*downloads);
+  ASSERT_TRUE(
+      ask(extensions, retried, [&] { downloads->retryButton().sendActionsForControlEvents(ui::kTouchUpInside); }));
+  EXPECT_EQ(shop_->shopQueries().size(), asked + 1);
+  EXPECT_EQ(retried.seen.back().first, "updated");
+  EXPECT_EQ(downloads->products().size(), 2u);
+  EXPECT_EQ(shopAreaOf(*downloads), (ShopArea{false, false, false, true, false}));
+  EXPECT_TRUE(downloads->retryButton().isHidden());
 }
