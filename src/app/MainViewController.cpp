@@ -91,6 +91,9 @@ MainViewController::MainViewController(PlaceServices services) : services_(std::
 
   CentralProductManager::sharedManager().extensionsProductManager().requestProducts();
   trace("ExtensionsProductManager");
+  // The stories that come with the program are listed and played like downloaded ones,
+  // with or without the content server.
+  CentralProductManager::sharedManager().storiesProductManager().installBundledStories();
 
   Analytics& analytics = Analytics::sharedInstance();
   analytics.setDispatchInterval(120.0);

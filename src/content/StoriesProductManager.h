@@ -1,11 +1,22 @@
 #pragma once
 // The product manager of the downloadable stories: one StoryProduct per story, the
 // stories on the device listed first. Each story's book lies in its product folder,
-// <Caches>/Products/StoriesFolder/<identifier>. Main thread only.
+// <Caches>/Products/StoriesFolder/<identifier>.
+//
+// The stories that come with the program (the sample story and the tutorials, folders
+// of the bundle's "velmoraSampleStories" and "velmoraMediaTutorialStories") are
+// installed by installBundledStories as a download would have left them: the book's
+// files in the product folder, its descriptor copied last, and a shop descriptor
+// listing those files, so that they are listed and played with or without the shop.
+// A story the device holds already (whole or in part) is left as it is; the shop's
+// later "Version" of one is offered as an update. Main thread only.
 #include "content/ProductKinds.h"
 #include "content/ProductManager.h"
 
 namespace velmora {
+
+// The bundle's folders of story folders.
+inline constexpr const char* kBundledStoryGroups[] = {"velmoraSampleStories", "velmoraMediaTutorialStories"};
 
 class StoriesProductManager : public ProductManager {
  public:
@@ -18,6 +29,9 @@ class StoriesProductManager : public ProductManager {
   // `state`, only those in that product state.
   std::vector<StoryProduct*> storiesInLanguage(std::string_view language, std::optional<int> state = {}) const;
 
+  // Installs the bundle's stories the device does not hold; how many were installed.
+  int installBundledStories();
+
   void productRequesterHasFailedWithError(StandardProductRequester& requester,
                                           const std::optional<std::string>& error) override;
 
@@ -27,6 +41,9 @@ class StoriesProductManager : public ProductManager {
   void defineDisplayedProducts() override;
   // Every story with an update is fetched again under the update mark.
   bool updatesAutomatically(const Product&) const override { return true; }
+
+ private:
+  bool installBundledStory(const std::string& folder);
 };
 
 }  // namespace velmora

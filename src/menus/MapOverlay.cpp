@@ -1,10 +1,15 @@
 #include "menus/MapOverlay.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "menus/MenuAppearanceProxy.h"
 #include "menus/RulerOverlay.h"
 #include "menus/SpaceViewSlider.h"
 #include "menus/TimeAndCoordinatesOverlay.h"
 #include "menus/TimeAndDistanceOverlay.h"
+#include "platform/foundation/Localized.h"
+#include "platform/foundation/Log.h"
 #include "projection/ProjectionManager.h"
 #include "skymap/Skyview.h"
 
@@ -54,6 +59,44 @@ MapOverlay::MapOverlay(ui::Rect frame) : ui::View(frame) {
       center.addObserver(kTargetToolRequestTimeSlider, nullptr, [this](const Notification&) { moveSpaceSlider(true); });
   timeSliderClosed_ = center.addObserver(kTargetToolRequestTimeSliderClosed, nullptr,
                                          [this](const Notification&) { moveSpaceSlider(false); });
+  storyProblem_ = center.addObserver(kStoryCannotBePlayed, nullptr, [this](const Notification& n) {
+    const Value& message = n.userInfo["message"];
+    if (message.isString()) showStoryMessage(message.string());
+  });
+}
+
+ui::Label* MapOverlay::storyMessage() const {
+  return storyMessageBox_ && !storyMessageBox_->isHidden() ? storyMessageLabel_.get() : nullptr;
+}
+
+void MapOverlay::showStoryMessage(const std::string& text) {
+  if (!storyMessageBox_) {
+    storyMessageBox_ = std::make_shared<ui::View>();
+    storyMessageBox_->setBackgroundColor(MenuAppearanceProxy::proxy().backgroundColor());
+    storyMessageLabel_ = std::make_shared<ui::Label>();
+    storyMessageLabel_->setBackgroundColor(std::nullopt);
+    storyMessageLabel_->setOpaque(false);
+    storyMessageLabel_->setTextColor(ui::Color::whiteColor());
+    storyMessageLabel_->setTextAlignment(ui::TextAlignment::Center);
+    storyMessageLabel_->setNumberOfLines(3);
+    storyMessageLabel_->setLineBreakMode(ui::LineBreakMode::WordWrap);
+    storyMessageLabel_->setFont(ui::Font::boldSystemFont(MenuAppearanceProxy::proxy().isIPad() ? 18 : 14));
+    storyMessageBox_->addSubview(storyMessageLabel_);
+    addSubview(storyMessageBox_);
+  }
+  logLine("Story message: %s", text.c_str());
+  storyMessageLabel_->setText(text);
+  storyMessageBox_->setHidden(false);
+  bringSubviewToFront(storyMessageBox_.get());
+  if (storyMessageTimer_) storyMessageTimer_->invalidate();
+  std::weak_ptr<ui::View> box = storyMessageBox_;
+  storyMessageTimer_ = Timer::schedule(
+      kStoryMessageDuration, false,
+      [box](Timer&) {
+        if (auto b = box.lock()) b->setHidden(true);
+      },
+      RunLoop::main());
+  setNeedsLayout();
 }
 
 // The scale slider slides out past the right edge while the time slider is open, and
@@ -117,7 +160,17 @@ void MapOverlay::showBookReader(const Notification& notification) {
   std::shared_ptr<BookReaderView> reader = bookReaderFactory()
                                                ? bookReaderFactory()(ui::Rect(), folder.string())
                                                : std::make_shared<BookReaderView>(ui::Rect(), folder.string());
-  if (!reader) return;  // the folder holds no story
+  if (!reader) {
+    // The folder holds no story that can be played. Those who made room for the reader
+    // (the icon bar, the map's taps) get the map back once this notification is over.
+    showStoryMessage(localized("This story cannot be opened: its files are missing or damaged."));
+    // Unless a story opened meanwhile.
+    std::weak_ptr<int> alive = lifeToken_;
+    RunLoop::main().post([this, alive] {
+      if (!alive.expired() && !bookReader_) NotificationCenter::defaultCenter().post(HIDE_BOOK_READER);
+    });
+    return;
+  }
   bookReader_ = reader.get();
   addSubview(reader);
   reader->playFirstTime();
@@ -146,6 +199,12 @@ void MapOverlay::layoutSubviews() {
   }
   if (bookReader_) bookReader_->setFrame(b);
   if (tutorial_) tutorial_->setFrame(b);
+  if (storyMessageBox_) {
+    const double width = std::min(b.size.width - 20, 420.0), height = 70;
+    storyMessageBox_->setFrame(
+        ui::Rect(std::round((b.size.width - width) / 2), std::round(b.size.height * 0.2), width, height));
+    storyMessageLabel_->setFrame(ui::Rect(8, 5, width - 16, height - 10));
+  }
 }
 
 // The overlay keeps a touch from the map only where one of its children wants it. The

@@ -17,6 +17,10 @@
 //   setTutorialOverlay           a tutorial layer on top, asked for touches after the reader
 //   pointInside                  tools, ruler, scale slider, photo slider, reader,
 //                                tutorial, then the time overlay's compass, in that order
+//   storyMessage                 why a story could not be played: shown over the map for
+//                                kStoryMessageDuration on STORY_CANNOT_BE_PLAYED {"message"},
+//                                and when a story's folder makes no reader (the map is
+//                                then given back with HIDE_BOOK_READER, as after a story)
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,6 +28,8 @@
 #include "menus/MapTargetToolsSkyView.h"
 #include "menus/ViewModeDelegate.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 #include "skymap/SkyMapTools.h"
 
@@ -53,11 +59,13 @@ class BookReaderView : public ui::View {
 using BookReaderFactory = std::function<std::shared_ptr<BookReaderView>(ui::Rect frame, const std::string& folder)>;
 
 inline constexpr char kBookFolderKey[] = "bookFolder";
+inline constexpr char kStoryCannotBePlayed[] = "STORY_CANNOT_BE_PLAYED";
 
 class MapOverlay : public ui::View {
  public:
   static constexpr double kSpaceSliderWidth = 50;       // points
   static constexpr double kSpaceSliderAnimation = 0.3;  // seconds to push the scale slider aside or back
+  static constexpr double kStoryMessageDuration = 6.0;  // seconds a story's problem stays on screen
   explicit MapOverlay(ui::Rect frame);
   ~MapOverlay() override;
 
@@ -80,6 +88,10 @@ class MapOverlay : public ui::View {
   ui::View* photoSlider() const { return photoSlider_; }
   void setTutorialOverlay(std::shared_ptr<ui::View> tutorial);
   ui::View* tutorialOverlay() const { return tutorial_; }
+
+  // The message of a story that could not be played, or nullptr when none shows.
+  ui::Label* storyMessage() const;
+  void showStoryMessage(const std::string& text);
 
   void layoutSubviews() override;
   bool pointInside(ui::Point p, const ui::Event* event) const override;
@@ -104,6 +116,11 @@ class MapOverlay : public ui::View {
   ui::View* spaceViewSlider_ = nullptr;
   ui::View* photoSlider_ = nullptr;
   ui::View* tutorial_ = nullptr;
+  std::shared_ptr<ui::View> storyMessageBox_;
+  std::shared_ptr<ui::Label> storyMessageLabel_;
+  std::shared_ptr<Timer> storyMessageTimer_;
+  ObserverToken storyProblem_;
+  std::shared_ptr<int> lifeToken_ = std::make_shared<int>(0);  // outlived by what the run loop holds
   ObserverToken toSkyview_, toSpaceview_, showReader_, hideReader_, timeSlider_, timeSliderClosed_;
 };
 

@@ -36,6 +36,18 @@ std::shared_ptr<BookReader> BookReader::create(ui::Rect frame, const std::string
     logLine("Warning: no book selected in the BookManager");
     return nullptr;
   }
+  // A reader that could play nothing would wait in its start state for ever: a book
+  // without one chapter that builds, or whose chapters hold no paragraph, opens none.
+  bool playable = book->prepareToPlay();
+  if (playable) {
+    playable = false;
+    const Value toc = book->tableOfContent();
+    for (const Value& entry : toc["ToC"].array()) playable = playable || entry["kind"].toString() == "paragraphTitle";
+  }
+  if (!playable) {
+    logLine("Warning book folder %s has nothing that can be played", bookFolder.c_str());
+    return nullptr;
+  }
   return std::shared_ptr<BookReader>(new BookReader(frame, bookFolder, std::move(book)));
 }
 
@@ -64,6 +76,9 @@ BookReader::~BookReader() {
   // The story is over: the screen may sleep again, whatever AllowSleepMode says.
   keepScreenAwake(false);
   registeredActionMedia_ = nullptr;
+  // However the reader closes (its natural end, the contents, a pause of the tutorial, a
+  // new story, the program), nothing of the story may stay drawn on the live map.
+  NotificationCenter::defaultCenter().post(THEATER_REQUESTS_ALL_ANIMATION_STOP);
   SettingsManager::sharedManager().setBool(kCompassIsActivated, previousCompassState_);
   BookSettingsManager::clearModifiedSettings();
   BookSettingsManager::restoreLiveObservationSettings();
@@ -79,10 +94,9 @@ std::weak_ptr<BookReader> BookReader::weakSelf() {
 }
 
 void BookReader::prepareBookForPlay() {
+  // The chapters were built when the reader was made.
   toc_.clear();
   paragraphList_.clear();
-  book_->releaseMediaAfterPlay();
-  book_->prepareToPlay();
   toc_ = book_->tableOfContent()["ToC"].array();
   std::optional<std::string> pending;
   int pendingKind = 0;

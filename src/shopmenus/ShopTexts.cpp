@@ -70,8 +70,9 @@ std::string storyVisibilityText(const Value& visibilityEntry, int halfMonth, int
   std::string text = storyPlaceText(longitude, latitude);
   if (!visibilityEntry.isDictionary()) return text;
   const Value& hours = visibilityEntry["visibilityHours"];
-  if (!hours.isArray() || halfMonth - 1 < 0 || std::size_t(halfMonth - 1) >= hours.size()) return text;
-  const std::optional<std::string> mask = Book::halfMonthMask(visibilityEntry, halfMonth - 1);
+  // The same mask as the live check reads: the one of the present half month.
+  if (!hours.isArray() || halfMonth < 0 || std::size_t(halfMonth) >= hours.size()) return text;
+  const std::optional<std::string> mask = Book::halfMonthMask(visibilityEntry, halfMonth);
   if (!mask) return text;
   if (*mask == std::string(24, '1')) return text + localized("All night long");
   if (*mask == std::string(24, '0')) return text + localized("Not visible tonight");

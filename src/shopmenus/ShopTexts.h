@@ -35,7 +35,7 @@ std::string userLanguageCode();
 std::string storyLanguage(const std::string& locale);
 std::string storyPlaceText(double longitude, double latitude);
 std::string bestHourString(int hour);
-// `halfMonth` is the present half month (0..23): the list reads the mask before it.
+// `halfMonth` is the present half month (0..23, Book::halfMonthIndex), whose mask is read.
 // `hour` is the present local hour, `shift` the daylight-saving hours in force.
 std::string storyVisibilityText(const Value& visibilityEntry, int halfMonth, int hour, int shift, double longitude,
                                 double latitude);

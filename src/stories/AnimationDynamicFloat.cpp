@@ -107,7 +107,9 @@ float AnimationDynamicFloat::valueOf(const Range& r, unsigned step) const {
     case kEaseIn: return s + (e - s) * g * g;
     case kEaseOut: return s + (e - s) * (2 * g - g * g);
     case kEaseInOut:
-      if (step < r.firstStep + r.stepCount / 2) return s + (e - s) * 2 * g * g;
+      // The halves meet at half the duration: a range of one step (g = 0) is in its
+      // first half, where the second half's curve would give 2 start - stop.
+      if (g < 0.5f) return s + (e - s) * 2 * g * g;
       return 2 * s + (e - s) * (4 * g - 2 * g * g) - e;
     default: return s;
   }

@@ -154,17 +154,22 @@ bool Book::prepareToPlay() {
   chapters_.clear();
   nbMedias_ = 0;
   const Value descriptor = bookDescription();
-  bool damaged = false;
+  int n = 0;
   for (const Value& dictionary : descriptor["chapters"].array()) {
+    ++n;
     StoryBuildProblem problem = StoryBuildProblem::kNone;
     std::unique_ptr<Chapter> chapter = Chapter::create(dictionary, bookFolder_, &problem);
-    damaged = damaged || problem == StoryBuildProblem::kDamaged;
-    if (chapter) chapters_.push_back(std::move(chapter));
+    // A chapter that cannot be read is left out, as the table of contents leaves it out:
+    // the rest of the story still plays.
+    if (!chapter) {
+      logLine("Warning book <%s> leaves out chapter %d: %s", description().c_str(), n,
+              problem == StoryBuildProblem::kDamaged ? "a section list is missing or damaged" : "it is incomplete");
+      continue;
+    }
+    chapters_.push_back(std::move(chapter));
   }
-  if (damaged || chapters_.empty()) {
-    logLine("Warning book <%s> %s: it cannot be played", description().c_str(),
-            damaged ? "has a damaged section list" : "has no chapter to play");
-    chapters_.clear();
+  if (chapters_.empty()) {
+    logLine("Warning book <%s> has no chapter to play: it cannot be played", description().c_str());
     return false;
   }
   nbMedias_ = unsigned(chapters_.size());

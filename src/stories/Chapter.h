@@ -18,8 +18,8 @@
 //   description                         "<book> C(<identity>) <title>", "<chapter> S(...) <title>"
 //
 // Why a level could not be built: kDamaged when a section list is missing, lies
-// outside the book folder or is not a readable dictionary (the book stops), kIncomplete
-// when a required key is missing (the chapter is left out).
+// outside the book folder or is not a readable dictionary, kIncomplete when a required
+// key is missing; either way the book leaves the chapter out and plays the others.
 // Main thread only.
 #include <memory>
 #include <string>

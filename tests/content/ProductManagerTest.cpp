@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "ProductsTestSupport.h"
 #include "catalogues/CometCatalog.h"
 #include "content/ExtensionsProductManager.h"
@@ -248,4 +251,59 @@ TEST_F(ProductManagerTest, StoriesCompleteFirstThenByOrderAndExactLanguage) {
   stories.productForIdentifier("a.b.story0042")->productButtonhasBeenTouched();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0]["bookFolder"].toString(), stories.productsFolder() + "/a.b.story0042");
+}
+
+// The stories the program brings are installed as a download leaves a story: listed
+// complete with no shop, their folder a playable copy of the bundle's, and a later
+// "Version" on the shop offered as an update. A story the device holds stays as it is,
+// and a damaged bundle folder is skipped.
+TEST_F(ProductManagerTest, TheBundlesStoriesAreInstalledStoriesWithoutTheShop) {
+  // The bundle: the program's own stories, and one folder without a readable descriptor.
+  const std::string bundle = shop_.home_.file("bundle");
+  const std::string real = VELMORA_BUNDLE_DIR;
+  for (const char* group : {"velmoraSampleStories", "velmoraMediaTutorialStories"})
+    std::filesystem::copy(real + "/" + group, bundle + "/" + group, std::filesystem::copy_options::recursive);
+  std::filesystem::create_directories(bundle + "/velmoraSampleStories/com.velmora.stories.broken");
+  shop_.home_.write("bundle/velmoraSampleStories/com.velmora.stories.broken/productDescription.xml",
+                    "<plist><dict><key>id</key>");
+  shop_.server_.script("/shop", {Answer::status_(500)});
+
+  StoriesProductManager stories;
+  EXPECT_EQ(stories.installBundledStories(), 3);
+  events_ = ShopEvents();
+  stories.addObserver(&events_);
+  ASSERT_TRUE(ShopHome::waitFor(events_, stories));  // no shop
+  stories.removeObserver(&events_);
+  std::vector<std::string> english;
+  for (StoryProduct* s : stories.storiesInLanguage("English", 3)) english.push_back(s->identifier());
+  EXPECT_EQ(english, (std::vector<std::string>{"com.velmora.stories.tutorial0000", "com.velmora.stories.orion"}));
+  ASSERT_EQ(stories.storiesInLanguage("French", 3).size(), 1u);
+  EXPECT_EQ(stories.storiesInLanguage("French", 3)[0]->identifier(), "com.velmora.stories.tutorial1000");
+
+  // The folder holds every file of the bundle's, and "Play" opens it.
+  StoryProduct& orion = *dynamic_cast<StoryProduct*>(stories.productForIdentifier("com.velmora.stories.orion"));
+  for (const auto& entry :
+       std::filesystem::directory_iterator(bundle + "/velmoraSampleStories/com.velmora.stories.orion"))
+    EXPECT_EQ(velmora::testing::readAll(orion.productFolder() + "/" + entry.path().filename().string()),
+              velmora::testing::readAll(entry.path().string()))
+        << entry.path();
+  std::vector<Value> shown;
+  auto token = NotificationCenter::defaultCenter().addObserver(
+      SHOW_BOOK_READER, nullptr, [&shown](const Notification& n) { shown.push_back(n.userInfo); });
+  orion.productButtonhasBeenTouched();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0]["bookFolder"].toString(), orion.productFolder());
+
+  // Once installed, a story is not copied again; a fresh start finds it installed.
+  std::ofstream(orion.productFolder() + "/section00.plist", std::ios::trunc) << "changed by nobody but this test";
+  EXPECT_EQ(stories.installBundledStories(), 0);
+  StoriesProductManager again;
+  EXPECT_EQ(again.installBundledStories(), 0);
+  EXPECT_EQ(again.productForIdentifier("com.velmora.stories.orion")->productState(), 3);
+  EXPECT_EQ(velmora::testing::readAll(orion.productFolder() + "/section00.plist"), "changed by nobody but this test");
+
+  // The shop's later version is an update of the installed copy.
+  Value later = ShopHome::product("com.velmora.stories.orion", "StoryProduct", "2027-01-01T00:00:00+00:00");
+  ASSERT_TRUE(merge(again, {later}));
+  EXPECT_EQ(again.productForIdentifier("com.velmora.stories.orion")->productVersionStatus(), 1);
 }

@@ -77,6 +77,46 @@ TEST_F(MapOverlayTest, BookReaderComesWithAFolderAndASecondOneReplacesTheFirst) 
   EXPECT_EQ(mapOverlayReaderCount(overlay_), 0);
 }
 
+// A story folder that makes no reader (a descriptor that cannot be read, nothing to play)
+// hands the map back as a story's end does, and the user is told why.
+TEST_F(MapOverlayTest, AFolderThatMakesNoReaderGivesTheMapBackWithAMessage) {
+  MapOverlay::setBookReaderFactory([](ui::Rect, const std::string&) { return std::shared_ptr<BookReaderView>(); });
+  std::vector<std::string> posts;
+  ObserverToken hide =
+      center_.addObserver(HIDE_BOOK_READER, nullptr, [&posts](const Notification& n) { posts.push_back(n.name); });
+  overlay_.setHidden(false);
+  center_.post(SHOW_BOOK_READER, nullptr, Value(Value::Dictionary{{"bookFolder", "stories/damaged"}}));
+  EXPECT_EQ(overlay_.bookReader(), nullptr);
+  ASSERT_NE(overlay_.storyMessage(), nullptr);
+  EXPECT_NE(overlay_.storyMessage()->text().find("cannot be opened"), std::string::npos);
+  environment_.advance(0.1);
+  EXPECT_EQ(posts.size(), 1u) << "those who made room for the reader give the map back";
+  overlay_.layoutIfNeeded();
+  const ui::Rect box = overlay_.storyMessage()->superview()->frame();
+  EXPECT_TRUE(overlay_.bounds().contains(box.origin)) << "on screen";
+  EXPECT_EQ(overlay_.hitTest({box.midX(), box.midY()}, nullptr), nullptr) << "taps still reach the map";
+  environment_.advance(MapOverlay::kStoryMessageDuration);
+  EXPECT_EQ(overlay_.storyMessage(), nullptr);
+
+  // A reader's own report shows the same way.
+  center_.post(kStoryCannotBePlayed, nullptr, Value(Value::Dictionary{{"message", "No picture"}}));
+  ASSERT_NE(overlay_.storyMessage(), nullptr);
+  EXPECT_EQ(overlay_.storyMessage()->text(), "No picture");
+
+  // A story opened at once after the refused one keeps the map.
+  MapOverlay::setBookReaderFactory([](ui::Rect frame, const std::string& folder) {
+    return folder == "stories/damaged" ? nullptr : std::make_shared<BookReaderView>(frame, folder);
+  });
+  posts.clear();
+  center_.post(SHOW_BOOK_READER, nullptr, Value(Value::Dictionary{{"bookFolder", "stories/damaged"}}));
+  center_.post(SHOW_BOOK_READER, nullptr, Value(Value::Dictionary{{"bookFolder", "stories/good"}}));
+  environment_.advance(0.1);
+  EXPECT_TRUE(posts.empty());
+  ASSERT_NE(overlay_.bookReader(), nullptr);
+  EXPECT_EQ(overlay_.bookReader()->bookFolder(), "stories/good");
+  MapOverlay::setBookReaderFactory({});
+}
+
 TEST_F(MapOverlayTest, TimeSliderPushesTheScaleSliderAsideAcrossViewModes) {
   EXPECT_FALSE(overlay_.spaceSliderIsHidden());
   center_.post(kTargetToolRequestTimeSlider, nullptr);

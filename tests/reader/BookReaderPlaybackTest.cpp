@@ -312,7 +312,8 @@ namespace {
 // the user's settings.
 TEST_F(BookReaderPlaybackTest, TheSampleStoryPlaysThroughFromTheCouch) {
   setMediaOutput(MediaOutput::Fake);
-  SettingsManager::sharedManager().setValue("ShowConstellationLines", Value(false));
+  // The setting the map reads: the first paragraph turns the constellation lines on.
+  SettingsManager::sharedManager().setValue("ConstellationLines", Value(false));
   const std::string folder = std::string(VELMORA_BUNDLE_DIR) + "/velmoraSampleStories/com.velmora.stories.orion";
   ReaderPosts images(SHOW_IMAGE_MEDIA), animations(THEATER_SENDS_ANIMATION), movies(SHOW_VIDEO_MEDIA),
       searches(MAP_SEARCH_REQUESTED), hide(HIDE_BOOK_READER);
@@ -321,22 +322,139 @@ TEST_F(BookReaderPlaybackTest, TheSampleStoryPlaysThroughFromTheCouch) {
   start(false);
   EXPECT_FALSE(TimeManager::sharedManager().isRealTime()) << "couch mode: the story's best date";
   advance(1.0);
-  EXPECT_TRUE(SettingsManager::sharedManager().boolForKey("ShowConstellationLines")) << "the paragraph's map settings";
+  EXPECT_TRUE(SettingsManager::sharedManager().boolForKey("ConstellationLines")) << "the paragraph's map settings";
   ASSERT_EQ(images.size(), 1u);
   ASSERT_NE(reader()->imageMediaView(), nullptr);
   EXPECT_NE(reader()->imageMediaView()->imageView().image(), nullptr) << "the chart";
-  // The movie plays in real time on its fake sinks: the clock moves on with it.
+  // The movie plays in real time on its fake sinks: the clock moves on with it. Each
+  // action's message stays up for its time before the story goes on or ends.
+  std::size_t searchesSeen = 0;
+  double lastActionAt = 0, lastMessageShownFor = 0;
+  std::string lastMessage;
   for (int i = 0; i < 1200 && hide.size() == 0; ++i) {
     clock_->advance(0.05);
     RunLoop::main().runFor(0.01);
+    if (searches.size() != searchesSeen) {
+      searchesSeen = searches.size();
+      lastActionAt = clock_->monotonic();
+    }
+    if (hide.size() == 0 && reader() && reader()->bookMessageView().actionIsShown()) {
+      lastMessage = reader()->bookMessageView().actionLabel().text();
+      lastMessageShownFor = clock_->monotonic() - lastActionAt;
+    }
   }
-  EXPECT_EQ(animations.size(), 1u);
+  EXPECT_EQ(animations.size(), 2u) << "the belt, then the nebula";
   EXPECT_EQ(movies.size(), 1u);
   EXPECT_EQ(searches.size(), 2u);
+  EXPECT_EQ(lastMessage, "Below the belt: the Orion Nebula");
+  EXPECT_GE(lastMessageShownFor, BookReader::kCouchActionMessageTime - 0.1) << "the last message can be read";
   ASSERT_EQ(hide.size(), 1u) << "the end of the story closes the reader";
   RunLoop::main().runFor(0);
   EXPECT_TRUE(TimeManager::sharedManager().isRealTime());
-  EXPECT_FALSE(SettingsManager::sharedManager().boolForKey("ShowConstellationLines"));
+  EXPECT_FALSE(SettingsManager::sharedManager().boolForKey("ConstellationLines"));
+}
+
+}  // namespace
+}  // namespace velmora::testing
+
+namespace velmora::testing {
+namespace {
+
+// What the sky view keeps of a story's animation: one goes up with THEATER_SENDS_ANIMATION
+// and comes down with its own stop request or the stop of all animations.
+struct MapAnimationStandIn {
+  bool onTheMap = false;
+  ObserverToken sends, stops, stopAll;
+  MapAnimationStandIn() {
+    auto& center = NotificationCenter::defaultCenter();
+    sends = center.addObserver(THEATER_SENDS_ANIMATION, nullptr, [this](const Notification&) { onTheMap = true; });
+    stops =
+        center.addObserver(THEATER_REQUESTS_ANIMATION_STOP, nullptr, [this](const Notification&) { onTheMap = false; });
+    stopAll = center.addObserver(THEATER_REQUESTS_ALL_ANIMATION_STOP, nullptr,
+                                 [this](const Notification&) { onTheMap = false; });
+  }
+};
+
+// A story whose one paragraph starts an animation that outlives its item: however the
+// reader closes, nothing of the story stays on the live map.
+TEST_F(BookReaderPlaybackTest, EveryWayTheReaderClosesTakesTheStorysAnimationOffTheMap) {
+  const struct {
+    const char* way;
+    bool tutorial;
+    std::function<void(BookReader&)> close;
+  } ways[] = {
+      {"its natural end", false, [this](BookReader&) { advanceUntilClosed(); }},
+      {"the contents' close", false,
+       [](BookReader& r) {
+         r.pause();
+         ASSERT_NE(r.bookContentView(), nullptr);
+         r.bookContentViewRequestsQuittingStories(*r.bookContentView());
+       }},
+      {"the tutorial's pause", true, [](BookReader& r) { r.pause(); }},
+      {"a close asked from elsewhere", false, [this](BookReader&) { close(); }},
+      {"another story opened over it", false, [this](BookReader&) { reopen(); }},
+  };
+  for (const auto& w : ways) {
+    SCOPED_TRACE(w.way);
+    writeReaderPlist(book_.path(), "sweep.plist", Value(ReaderArray{}));
+    MapAnimationStandIn map;
+    ReaderBookSpec spec{.id = w.tutorial ? "com.example.stories.tutorial0000" : "com.example.stories.orion",
+                        .paragraphsPerSection = {{1}},
+                        .seconds = 2,
+                        .extraIn = 0,
+                        .extraMedias = {Value(ReaderDict{
+                            {"type", "animation"}, {"startTime", 0}, {"duration", 1}, {"fileRef", "sweep.plist"}})}};
+    BookReader* reader = open(spec);
+    ASSERT_NE(reader, nullptr);
+    if (!w.tutorial) start(false);
+    advance(1.5);
+    ASSERT_TRUE(map.onTheMap) << "the animation item has ended; its animation runs on";
+    w.close(*reader);
+    RunLoop::main().runFor(0);
+    EXPECT_FALSE(map.onTheMap);
+    close();
+  }
+}
+
+}  // namespace
+}  // namespace velmora::testing
+
+namespace velmora::testing {
+namespace {
+
+// A story one of whose section files is missing or unreadable plays its other chapters;
+// one with nothing left to play opens no reader and the user is told.
+TEST_F(BookReaderPlaybackTest, AnUnreadableChapterIsLeftOutAndABookWithNothingToPlayIsRefusedWithAMessage) {
+  for (const char* damage : {"missing", "garbage"}) {
+    SCOPED_TRACE(damage);
+    writeReaderBook(book_.path(), ReaderBookSpec{.paragraphsPerSection = {{1}, {2}}, .seconds = 1});
+    const std::string first = book_.file("section00.plist");
+    if (std::string(damage) == "missing")
+      std::filesystem::remove(first);
+    else
+      book_.write("section00.plist", "\x01\x02 not a property list");
+    BookReader* reader = reopen();
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(overlay_->storyMessage(), nullptr);
+    ASSERT_EQ(reader->paragraphCount(), 2u) << "the second chapter's two paragraphs";
+    start(false);
+    advance(0.5);
+    EXPECT_EQ(reader->state(), BookReader::kPlaying);
+    EXPECT_EQ(reader->imageMediaView()->imageCaption().text(), "Paragraph 1") << "the second chapter's first";
+    advanceUntilClosed();
+    EXPECT_EQ(overlay_->bookReader(), nullptr) << "the story played to its end";
+  }
+
+  // Nothing left: no reader, a message on the map, and the map handed back.
+  writeReaderBook(book_.path(), ReaderBookSpec{.paragraphsPerSection = {{1}}});
+  std::filesystem::remove(book_.file("section00.plist"));
+  ReaderPosts hide(HIDE_BOOK_READER), active(BOOK_READER_IS_ACTIVE);
+  EXPECT_EQ(reopen(), nullptr);
+  ASSERT_NE(overlay_->storyMessage(), nullptr);
+  RunLoop::main().runFor(0);
+  EXPECT_EQ(hide.size(), 1u);
+  EXPECT_EQ(active.size(), 0u) << "no reader took the map";
+  EXPECT_TRUE(log_.contains("has nothing that can be played")) << log_.text();
 }
 
 }  // namespace

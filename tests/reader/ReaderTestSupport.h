@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -156,6 +157,10 @@ class ReaderTest : public ::testing::Test {
       done += d;
       RunLoop::main().runFor(0);
     }
+  }
+  // Lets the story play until its reader has closed (at most a minute).
+  void advanceUntilClosed() {
+    for (int i = 0; i < 1200 && overlay_->bookReader(); ++i) advance(0.05);
   }
   // Closes the reader as the program does and lets the closing run.
   void close() {

@@ -2,9 +2,12 @@
 // the place and visibility line of a story, and the month letters.
 #include <gtest/gtest.h>
 
+#include "platform/foundation/Calendar.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/TimeZone.h"
 #include "shopmenus/ShopTexts.h"
 #include "shopmenus/StoriesCell.h"
+#include "stories/Book.h"
 
 using namespace velmora;
 
@@ -12,7 +15,7 @@ namespace {
 
 Value visibilityEntry(const std::string& mask) {
   Value::Array hours(24, Value(std::string(24, '0')));
-  hours[3] = Value(mask);  // read for the present half month 4
+  hours[4] = Value(mask);  // the mask of half month 4 (the first half of March)
   return Value(Value::Dictionary{{"latitude", Value(40)}, {"visibilityHours", Value(std::move(hours))}});
 }
 
@@ -82,9 +85,32 @@ TEST_F(ShopTextsTest, PlaceHoursAndVisibilityLine) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(storyVisibilityText(visibilityEntry(c.mask), 4, c.hour, 0, -2.4, 48.6), c.text) << c.what;
-  // Without an entry, or before the first mask, the line holds only the place.
+  // Without an entry, or past the last mask, the line holds only the place.
   EXPECT_EQ(storyVisibilityText(Value(), 4, 12, 0, -2.4, 48.6), place);
-  EXPECT_EQ(storyVisibilityText(visibilityEntry(maskOfHours(20, 23)), 0, 12, 0, -2.4, 48.6), place);
+  EXPECT_EQ(storyVisibilityText(visibilityEntry(maskOfHours(20, 23)), 24, 12, 0, -2.4, 48.6), place);
+}
+
+// The list and the live check number half months alike: on each date the line reads the
+// one mask the live check reads, the first half of January and month ends included.
+TEST_F(ShopTextsTest, TheListReadsTheMaskOfThePresentHalfMonthAsTheLiveCheckDoes) {
+  const TimeZone zone = TimeZone::utc();
+  const struct {
+    int month, day, halfMonth;
+  } dates[] = {{1, 1, 0}, {1, 14, 0}, {1, 15, 1}, {1, 31, 1}, {2, 1, 2}, {6, 14, 10}, {6, 15, 11}, {12, 31, 23}};
+  for (const auto& d : dates) {
+    SCOPED_TRACE(std::to_string(d.month) + "/" + std::to_string(d.day));
+    const Date date = Calendar(zone).date(DateComponents{.year = 2027, .month = d.month, .day = d.day, .hour = 21});
+    const int halfMonth = Book::halfMonthIndex(date, zone);
+    ASSERT_EQ(halfMonth, d.halfMonth);
+    // Visible all night in that half month only.
+    Value::Array hours(24, Value(std::string(24, '0')));
+    hours[std::size_t(d.halfMonth)] = Value(std::string(24, '1'));
+    const Value entry(Value::Dictionary{{"latitude", Value(40)}, {"visibilityHours", Value(std::move(hours))}});
+    EXPECT_EQ(storyVisibilityText(entry, halfMonth, 21, 0, -2.4, 48.6), "2°W 49°N • All night long");
+    const std::optional<std::string> live = Book::halfMonthMask(entry, halfMonth);
+    ASSERT_TRUE(live.has_value());
+    EXPECT_TRUE(Book::maskShowsHour(*live, 21, 0));
+  }
 }
 
 TEST_F(ShopTextsTest, DifficultyCoversAndReferences) {

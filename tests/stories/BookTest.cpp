@@ -4,6 +4,7 @@
 // sidereal time, the table of contents and the positions it names, the warnings of
 // what cannot be built, damaged books that must end, and references that would leave
 // the book folder.
+#include <algorithm>
 #include <filesystem>
 
 #include "StoriesTestSupport.h"
@@ -267,7 +268,7 @@ TEST_F(BookTreeTest, LoadingAPositionKeepsOrReplacesThePresentLevels) {
   EXPECT_EQ(book->nbMedias(), 0u);
 }
 
-TEST_F(BookTest, ADamagedBookCannotBePlayedAndSaysWhy) {
+TEST_F(BookTest, AChapterThatCannotBeReadIsLeftOutAndTheRestPlays) {
   writePlist(folder.path(), "good.plist", section("Good", {paragraph("One")}));
   writePlist(folder.path(), "array.plist", Value(A{Value("not a section")}));
   folder.write("garbage.plist", "\x01\x02 not a property list");
@@ -275,22 +276,38 @@ TEST_F(BookTest, ADamagedBookCannotBePlayedAndSaysWhy) {
   std::vector<std::string> lines;
   for (const char* ref : damaged) {
     log.clear();
+    // The damaged chapter first: the one after it takes its place.
     auto book =
         bookWith(D{{"id", "com.example.damaged"},
-                   {"chapters", Value(A{chapter("Fine", {Value("good.plist")}), chapter("Bad", {Value(ref)})})}});
+                   {"chapters", Value(A{chapter("Bad", {Value(ref)}), chapter("Fine", {Value("good.plist")})})}});
     ASSERT_NE(book, nullptr);
-    EXPECT_FALSE(book->prepareToPlay()) << ref;
+    EXPECT_TRUE(book->prepareToPlay()) << ref;
     lines = log.lines();
-    EXPECT_TRUE(book->chapters().empty()) << ref;
-    EXPECT_FALSE(book->loadMedia({0, 0, 0})) << ref;
+    ASSERT_EQ(book->chapters().size(), 1u) << ref;
+    EXPECT_EQ(book->chapters()[0]->title(), "Fine") << ref;
+    const Value toc = book->tableOfContent();
+    ASSERT_GE(toc["ToC"].size(), 1u);
+    EXPECT_EQ(toc["ToC"][0]["content"].string(), "Fine") << "the contents agree with the chapters";
+    EXPECT_TRUE(book->loadMedia({0, 0, 0})) << ref;
+    EXPECT_EQ(book->chapter()->section()->paragraph()->title(), "One");
     EXPECT_TRUE(log.contains("Warning, section could not be created")) << ref << "\n" << log.text();
-    EXPECT_TRUE(log.contains("has a damaged section list: it cannot be played")) << ref << "\n" << log.text();
+    EXPECT_TRUE(log.contains("leaves out chapter 1: a section list is missing or damaged")) << ref << "\n"
+                                                                                            << log.text();
+    book->releaseMediaAfterPlay();
+
+    // With nothing else to play the book cannot be played.
+    log.clear();
+    auto nothing = bookWith(D{{"id", "com.example.damaged"}, {"chapters", Value(A{chapter("Bad", {Value(ref)})})}});
+    EXPECT_FALSE(nothing->prepareToPlay()) << ref;
+    EXPECT_TRUE(nothing->chapters().empty());
+    EXPECT_FALSE(nothing->loadMedia({0, 0, 0}));
+    EXPECT_TRUE(log.contains("has no chapter to play: it cannot be played")) << log.text();
   }
   // A missing section list: the warnings in the order the levels give them up.
-  ASSERT_GE(lines.size(), 3u);
-  const std::vector<std::string> tail(lines.end() - 3, lines.end() - 1);
-  EXPECT_EQ(tail, (std::vector<std::string>{"Warning no title found in Section (missing.plist)",
-                                            "Warning, section could not be created"}));
+  const auto first = std::find(lines.begin(), lines.end(), "Warning no title found in Section (missing.plist)");
+  ASSERT_LE(first + 3, lines.end()) << ::testing::PrintToString(lines);
+  EXPECT_EQ(first[1], "Warning, section could not be created");
+  EXPECT_EQ(first[2].rfind("Warning book <", 0), 0u) << first[2];
 
   log.clear();
   folder.write("productDescription.xml", "garbage");
@@ -328,7 +345,10 @@ TEST_F(BookTest, ReferencesThatLeaveTheBookFolderLoadNothing) {
   EXPECT_FALSE(toc.dictionary().contains("coverIconRef"));
   EXPECT_FALSE(toc.dictionary().contains("coverImageRef"));
   EXPECT_FALSE(log.contains("Outside")) << log.text();
-  EXPECT_FALSE(book->prepareToPlay()) << "a section list outside the folder is a damaged book";
+  EXPECT_TRUE(book->prepareToPlay()) << "the chapters inside the folder play";
+  ASSERT_EQ(book->chapters().size(), 1u) << "those reading outside the folder are left out";
+  EXPECT_EQ(book->chapters()[0]->title(), "Inside");
+  book->releaseMediaAfterPlay();
 
   // The inside chapter alone plays, but its animation outside the folder is no item.
   auto inside =

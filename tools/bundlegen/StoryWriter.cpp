@@ -24,6 +24,8 @@ struct Step {
 
 struct Tutorial {
   const char* folder;
+  const char* id;
+  const char* language;
   const char* title;
   const char* subTitle;
   const char* chapter;
@@ -33,6 +35,8 @@ struct Tutorial {
 
 const Tutorial kTutorials[] = {
     {"tutorialEN.vlr",
+     "com.velmora.stories.tutorial0000",
+     "English",
      "Reading a story",
      "How the story reader works",
      "The story reader",
@@ -44,6 +48,8 @@ const Tutorial kTutorials[] = {
        "The left icon starts the paragraph again (twice: the one before); the right icon skips it."},
       {"Your bookmark", 114.8, 5.2, "A story opens again where you last went back or chose in its contents."}}},
     {"tutorialFR.vlr",
+     "com.velmora.stories.tutorial1000",
+     "French",
      "Lire une histoire",
      "Comment fonctionne le lecteur d'histoires",
      "Le lecteur d'histoires",
@@ -59,6 +65,9 @@ const Tutorial kTutorials[] = {
 };
 
 constexpr char kFolder[] = "velmoraMediaTutorialStories";
+// The version of the stories the program brings: a later one on the content server is
+// offered as an update of the installed copy.
+constexpr char kBundledStoryVersion[] = "2026-01-01T00:00:00+00:00";
 constexpr char kSection[] = "section0.plist";
 
 }  // namespace
@@ -91,7 +100,9 @@ bool writeTutorialStories(const std::string& bundle) {
                        {"startTime", 0.5}})};
       paragraphs.emplace_back(D{{"title", s.title}, {"medias", Value(std::move(medias))}});
     }
-    D descriptor{{"id", "com.velmora.stories.tutorial0000"},
+    D descriptor{{"id", t.id},
+                 {"language", t.language},
+                 {"Version", kBundledStoryVersion},
                  {"title", t.title},
                  {"subTitle", t.subTitle},
                  {"bestMonth", 1},
@@ -193,6 +204,34 @@ Value animationDescriptor() {
   return Value(std::move(entries));
 }
 
+// The nebula alone, fading in where it lies with its name beside it.
+Value nebulaDescriptor() {
+  A entries;
+  entries.emplace_back(
+      D{{"Type", "Image"},
+        {"Referential", "Equatorial"},
+        {"Order", "Front"},
+        {"Duration", 7},
+        {"NbRepeats", 1},
+        {"RemainsAfterDuration", 1},
+        {"ImageName", "nebula.png"},
+        {"Position", Value(D{{"ra", 83.82}, {"de", -5.39}})},
+        {"ChangesWithFov", true},
+        {"Width", 2},
+        {"Height", 2},
+        {"Alpha", Value(A{Value(D{{"StartValue", 0}, {"StopValue", 1}, {"Duration", 2}, {"Type", "EaseInOut"}})})}});
+  entries.emplace_back(D{{"Type", "Text"},
+                         {"Referential", "Equatorial"},
+                         {"Duration", 7},
+                         {"NbRepeats", 1},
+                         {"RemainsAfterDuration", 1},
+                         {"Text", "M42"},
+                         {"Position", Value(D{{"ra", 82.6}, {"de", -5.39}})},
+                         {"Justification", "Left"},
+                         {"Color", Value(D{{"Red", 1}, {"Green", 1}, {"Blue", 1}, {"Alpha", 1}})}});
+  return Value(std::move(entries));
+}
+
 }  // namespace
 
 bool orionIsUp(int latitude, int halfMonth, int hour) {
@@ -212,7 +251,7 @@ const std::vector<std::string>& sampleStoryFiles() {
   static const std::vector<std::string> files = [] {
     std::vector<std::string> f;
     for (const char* name : {"productDescription.xml", "section00.plist", "section10.plist", "belt.plist",
-                             "orionChart.png", "nebula.png", "com.velmora.stories.orion.jpg"})
+                             "nebula.plist", "orionChart.png", "nebula.png", "com.velmora.stories.orion.jpg"})
       f.push_back(std::string(kSampleFolder) + "/" + name);
     return f;
   }();
@@ -255,7 +294,7 @@ bool writeSampleStory(const std::string& bundle) {
   };
   A hunter{
       Value(D{{"title", "The hunter"},
-              {"mapSettings", Value(D{{"ShowConstellationLines", true}})},
+              {"mapSettings", Value(D{{"ConstellationLines", true}})},
               {"medias", Value(A{Value(D{{"type", "image"},
                                          {"startTime", 0},
                                          {"duration", 6},
@@ -269,11 +308,18 @@ bool writeSampleStory(const std::string& bundle) {
           {"medias",
            Value(A{action(84.05, -1.20, "Find the three stars of Orion's belt", 0.5),
                    Value(D{{"type", "animation"}, {"startTime", 0}, {"duration", 6}, {"fileRef", "belt.plist"}})})}})};
-  A nebula{Value(D{{"title", "The nebula"},
-                   {"medias", Value(A{Value(D{{"type", "video"}, {"startTime", 0}, {"fileRef", "clip.ogv"}}),
-                                      action(83.82, -5.39, "Below the belt: the Orion Nebula", 3)})}})};
+  // The nebula is marked on the map while the action's message is read: the paragraph
+  // (and with it the story) lasts until both have had their time.
+  A nebula{Value(
+      D{{"title", "The nebula"},
+        {"medias",
+         Value(A{Value(D{{"type", "video"}, {"startTime", 0}, {"fileRef", "clip.ogv"}}),
+                 action(83.82, -5.39, "Below the belt: the Orion Nebula", 3),
+                 Value(D{{"type", "animation"}, {"startTime", 3}, {"duration", 7}, {"fileRef", "nebula.plist"}})})}})};
   D descriptor{
       {"id", kSampleId},
+      {"language", "English"},
+      {"Version", kBundledStoryVersion},
       {"title", "Orion"},
       {"subTitle", "The hunter of the winter sky"},
       {"abstract", "The stars of Orion, its belt and its great nebula."},
@@ -288,6 +334,7 @@ bool writeSampleStory(const std::string& bundle) {
          writeBundleList(dir, "section10.plist",
                          Value(D{{"title", "M42"}, {"paragraphs", Value(std::move(nebula))}})) &&
          writeBundleList(dir, "belt.plist", animationDescriptor()) &&
+         writeBundleList(dir, "nebula.plist", nebulaDescriptor()) &&
          writeBundleList(dir, "productDescription.xml", Value(std::move(descriptor)));
 }
 
