@@ -1,6 +1,7 @@
 #include "catalogues/AsteroidCatalog.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "formats/RecordFile.h"
 #include "platform/foundation/Localized.h"
@@ -10,6 +11,9 @@
 namespace velmora {
 
 namespace {
+
+// The period the solar-system computer gives in days (a^1.5 sidereal years).
+constexpr double kDaysPerSiderealYear = 365.2568984;
 
 Value readList(const std::string& path) {
   if (path.empty() || !fileSize(path)) return Value();
@@ -77,8 +81,16 @@ Value AsteroidCatalog::asteroidForIndex(int32_t index) {
   d.set("distance", c.asteroidDistance()[0]);
   d.set("name", description["name"]);
   d.set("locName", description["name"]);
-  for (const char* key : {"inclination", "eccentricity", "period", "composition", "meteorit", "diameter"})
-    d.set(key, description[key]);
+  // The record's units become the page's here, once: radians to degrees, days to
+  // years. An element that is not a finite number is left out, so that nothing is
+  // shown made from it.
+  const double inclination = description["inclination"].toDouble(NAN);
+  if (std::isfinite(inclination)) d.set("inclination", inclination * 180.0 / std::numbers::pi);
+  const double eccentricity = description["eccentricity"].toDouble(NAN);
+  if (std::isfinite(eccentricity)) d.set("eccentricity", eccentricity);
+  const double periodDays = description["period"].toDouble(NAN);
+  if (std::isfinite(periodDays) && periodDays > 0) d.set("period", periodDays / kDaysPerSiderealYear);
+  for (const char* key : {"composition", "meteorit", "diameter"}) d.set(key, description[key]);
   d.set("visibleToObserver", c.asteroidAlt()[0] >= 0.0f);
   d.set("kind", "A");
   if (description.dictionary().contains("additionalInformation"))

@@ -30,8 +30,8 @@ class AsteroidCatalog {
 
   // The asteroid's dictionary at the map time: index, rightAscension,
   // declination, azimuth (from north through east), altitude, magnitude,
-  // distance, name, locName, inclination, eccentricity, period, composition,
-  // meteorit, diameter, visibleToObserver, kind "A" and, when known,
+  // distance, name, locName, inclination (degrees), eccentricity, period
+  // (years), composition, meteorit, diameter, visibleToObserver, kind "A" and, when known,
   // additionalInformation. A null Value, with a log line, when the record
   // can't be read: never a position of an earlier computation.
   Value asteroidForIndex(int32_t index);

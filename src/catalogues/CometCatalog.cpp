@@ -1,6 +1,7 @@
 #include "catalogues/CometCatalog.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/Log.h"
@@ -9,6 +10,8 @@
 namespace velmora {
 
 namespace {
+
+constexpr double kJulianDateOf2001 = 2451910.5;  // 2001-01-01 0h UTC, where dates count from
 
 std::string contentPath(const char* name, const char* type) {
   return ResourceFiles::pathForResource(name, type).value_or("");
@@ -73,8 +76,20 @@ Value CometCatalog::cometForIndex(int32_t index) {
   d.set("altitude", c.cometAlt()[0]);
   d.set("magnitude", c.cometMagnitude()[0]);
   d.set("distance", c.cometDistance()[0]);
-  for (const char* key : {"code", "name", "inclination", "eccentricity", "period", "elementsDate"})
-    d.set(key, description[key]);
+  d.set("code", description["code"]);
+  d.set("name", description["name"]);
+  // The record's units become the page's here, once: radians to degrees, the
+  // Julian date of the elements to a date. An element that is not a finite number
+  // is left out, so that nothing is shown made from it (a period of NaN stays: it
+  // says the orbit is not periodic).
+  const double inclination = description["inclination"].toDouble(NAN);
+  if (std::isfinite(inclination)) d.set("inclination", inclination * 180.0 / std::numbers::pi);
+  const double eccentricity = description["eccentricity"].toDouble(NAN);
+  if (std::isfinite(eccentricity)) d.set("eccentricity", eccentricity);
+  d.set("period", description["period"]);
+  const double elementsJulianDate = description["elementsDate"].toDouble(NAN);
+  if (std::isfinite(elementsJulianDate) && elementsJulianDate > 0)
+    d.set("elementsDate", Value::date((elementsJulianDate - kJulianDateOf2001) * 86400.0));
   d.set("kind", "K");
   return Value(std::move(d));
 }

@@ -40,9 +40,9 @@ class CometCatalog {
   // The comet's dictionary at the map time: index, rightAscension,
   // declination (radians, apparent of date), azimuth (radians from north
   // through east), altitude (radians), magnitude, distance (AU from the
-  // Earth), code, name, inclination, eccentricity, period, elementsDate and
-  // kind "K". A null Value, with a log line, when the record can't be read:
-  // never a place of an earlier computation.
+  // Earth), code, name, inclination (degrees), eccentricity, period (days, NaN
+  // when not periodic), elementsDate (a date) and kind "K". A null Value, with a log line, when the record can't be
+  // read: never a place of an earlier computation.
   Value cometForIndex(int32_t index);
 
   // One dictionary per asked record, in order: {name (the designation),

@@ -555,15 +555,24 @@ Value RiseSetComputer::planetAltitudesAt(uint32_t hour, uint32_t index) {
   year_->computeForDates(jds, false);
   const double* alt = year_->altOfBody(static_cast<int32_t>(index));
   Value::Array altitudes;
+  // The best night is the one of greatest altitude at the asked hour, as for a fixed
+  // object at midnight.
+  int maximumIndex = 0;
+  double maximum = -std::numeric_limits<double>::infinity();
   for (std::size_t u = 0; u < dates.size(); ++u) {
+    const double altitude = alt ? alt[u] : std::numeric_limits<double>::quiet_NaN();
+    if (altitude > maximum) {
+      maximum = altitude;
+      maximumIndex = static_cast<int>(u);
+    }
     Value::Dictionary e;
-    e.set("altitude", alt ? alt[u] : std::numeric_limits<double>::quiet_NaN());
+    e.set("altitude", altitude);
     e.set("date", Value::date(dates[u]));
     altitudes.push_back(Value(std::move(e)));
   }
   Value::Dictionary d;
   d.set("altitudes", Value(std::move(altitudes)));
-  d.set("maximumIndex", 0);
+  d.set("maximumIndex", maximumIndex);
   d.set("hourOfAltitude", static_cast<int64_t>(hour));
   return Value(std::move(d));
 }

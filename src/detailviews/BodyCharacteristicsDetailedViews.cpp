@@ -45,11 +45,21 @@ double number(const Value& object, const char* key) {
   return std::isfinite(v) ? v : 0;
 }
 
+// The element under key in the format, or an empty text when the record has no
+// finite number there: a line never shows a value made from a missing element.
+std::string elementText(const Value& object, const char* key, const char* format) {
+  const Value& v = object[key];
+  if (!v.isNumber() || !std::isfinite(v.toDouble())) return "";
+  return bodyText(format, v.toDouble());
+}
+
 }  // namespace
 
 const char* moonPhaseName(float phase) {
-  // Twelve bins either side of New Moon (bin 12) mirror each other: the first quarter
-  // (-pi/2) sits in bin 6 as the last quarter (+pi/2) sits in bin 18.
+  // The ephemerides' phase grows from 0 at New Moon while the Moon waxes and is
+  // negative while it wanes; the bins count the other way round. Twelve bins either
+  // side of New Moon (bin 12) mirror each other: the first quarter (+pi/2) sits in
+  // bin 6 as the last quarter (-pi/2) sits in bin 18.
   static constexpr const char* kNames[25] = {
       "Full Moon",       "Full Moon",       "Full Moon",       "Waxing Gibbous",  "Waxing Gibbous",
       "Waxing Gibbous",  "First Quarter",   "Waxing Crescent", "Waxing Crescent", "Waxing Crescent",
@@ -57,7 +67,7 @@ const char* moonPhaseName(float phase) {
       "Waning Crescent", "Waning Crescent", "Waning Crescent", "Last Quarter",    "Waning Gibbous",
       "Waning Gibbous",  "Waning Gibbous",  "Full Moon",       "Full Moon",       "Full Moon"};
   if (!std::isfinite(phase)) return "Full Moon";
-  const long i = std::lround((double(phase) + std::numbers::pi) * 24.0 / (2.0 * std::numbers::pi));
+  const long i = std::lround((std::numbers::pi - double(phase)) * 24.0 / (2.0 * std::numbers::pi));
   return kNames[i < 0 ? 0 : (i > 24 ? 24 : i)];
 }
 
@@ -223,12 +233,13 @@ void AsteroidCharacteristicsDetailedView::setObject(const Value& object) {
   distanceAU_->setValue(bodyText("%.2f AU", d));
   distanceKm_->setValue(kilometreText(d * kKilometresPerAU));
   magnitude_->setMagnitude(static_cast<float>(number(object, "magnitude")));
-  eccentricity_->setValue(bodyText("%.2f", number(object, "eccentricity")));
-  inclination_->setValue(bodyText("%.2f\u00b0", number(object, "inclination")));
+  eccentricity_->setValue(elementText(object, "eccentricity", "%.2f"));
+  inclination_->setValue(elementText(object, "inclination", "%.2f\u00b0"));
   const long long diameter = object["diameter"].toInteger(0);
   diameter_->setHidden(diameter == 0);
   if (diameter != 0) diameter_->setValue(std::to_string(diameter) + " km");
-  period_->setValue(asteroidPeriodText(number(object, "period")));
+  const double period = object["period"].toDouble(NAN);
+  period_->setValue(std::isfinite(period) && period > 0 ? asteroidPeriodText(period) : "");
   meteorit_->setValue(object["meteorit"].toString());
   composition_->setValue(object["composition"].toString());
   setNeedsLayout();
@@ -260,16 +271,17 @@ CometInfoDetailedView::CometInfoDetailedView() : header_(characteristicsHeader(t
 void CometInfoDetailedView::setObject(const Value& object) {
   DetailedViewElement::setObject(object);
   if (object.isNull()) return;
-  magnitude_->setValue(bodyText("%.2f", number(object, "magnitude")));
-  distance_->setValue(bodyText("%.2f A.U.", number(object, "distance")));
+  magnitude_->setValue(elementText(object, "magnitude", "%.2f"));
+  distance_->setValue(elementText(object, "distance", "%.2f A.U."));
   const Value& period = object["period"];
   period_->setValue(cometPeriodText(period.isNumber() ? period.toDouble() : NAN));
-  inclination_->setValue(bodyText("%.2f\u00b0", number(object, "inclination")));
-  eccentricity_->setValue(bodyText("%.2f", number(object, "eccentricity")));
+  inclination_->setValue(elementText(object, "inclination", "%.2f\u00b0"));
+  eccentricity_->setValue(elementText(object, "eccentricity", "%.2f"));
   const Value& date = object["elementsDate"];
-  if (date.isDate() || date.isNumber()) {
+  const double seconds = date.isDate() ? date.dateValue() : date.toDouble(NAN);
+  if ((date.isDate() || date.isNumber()) && std::isfinite(seconds)) {
     const DateFormatter longDate("MMMM d, y", TimeZone::device(), Locale::identifier());
-    elementsDate_->setValue(longDate.string(date.isDate() ? date.dateValue() : date.toDouble()));
+    elementsDate_->setValue(longDate.string(seconds));
   } else {
     elementsDate_->setValue("");
   }

@@ -15,8 +15,9 @@
 //   CometInfoDetailedView                 magnitude, distance, period ("Unknown" when not
 //                                         periodic), inclination, eccentricity, elements' date
 //   moonPhaseName                         the phase's name key: 24 bins of 15 degrees, New
-//                                         Moon at 0, the quarters at -pi/2 (first) and +pi/2
-//                                         (last), Full Moon at +-pi; negative phases wax
+//                                         Moon at 0, the quarters at +pi/2 (first) and -pi/2
+//                                         (last), Full Moon at +-pi; positive phases wax, as
+//                                         the ephemerides give them
 //   apparentRadiusText                    radians as seconds (below 1'), minutes and seconds
 //                                         (below 1 degree) or degrees, minutes and seconds
 //   kilometreText                         whole kilometres grouped by thousands with a space,

@@ -15,7 +15,10 @@ namespace velmora {
 
 int moonPhaseTile(float phase) {
   if (!std::isfinite(phase)) return 0;
-  const double a = std::round((double(phase) + std::numbers::pi) * 24.0 / (2.0 * std::numbers::pi));
+  // Tile k shows the Moon at (k + 1) x 15 degrees - 180 counted positive while it
+  // wanes (lit on the left), the opposite of the ephemerides' sign (positive while it
+  // waxes); New Moon is tile 11.
+  const double a = std::round((std::numbers::pi - double(phase)) * 24.0 / (2.0 * std::numbers::pi));
   if (a < 1) return 0;
   return a - 1 > 23 ? 23 : static_cast<int>(a - 1);
 }

@@ -5,7 +5,8 @@
 // Contents
 //   MoonPhaseIcon               one of 24 phase tiles, tinted; moonPhaseTile: -pi .. pi cut
 //                               into 24 tiles (tile 0 also takes the lowest half step,
-//                               New Moon at 0 is tile 11, Full Moon at pi tile 23)
+//                               New Moon at 0 is tile 11, Full Moon at -pi tile 23; a
+//                               positive, waxing phase gets a tile lit on the right)
 //   MoonCalendarEngine          one ephemeris engine of 42 daily steps with the Moon
 //                               active, used by one computation at a time (its mutex)
 //   MoonCalendarMonth           the grid's days and their phases, computed as plain values

@@ -22,26 +22,38 @@ std::string planetCatalogImageName(long index) {
   }
 }
 
+namespace {
+
+constexpr std::array<std::pair<const char*, const char*>, 14> kDwarfPlanetPictures{{
+    {"Ceres", "dwarfPlanetCeres.jpg"},
+    {"Eris", "dwarfPlanetEris.jpg"},
+    {"Haumea", "dwarfPlanetHaumea.jpg"},
+    {"Makemake", "dwarfPlanetMakemake.jpg"},
+    {"Pluto", "dwarfPlanetPlutoReal.jpg"},
+    {"1996 TL66", "dwarfPlanet1996tl66.jpg"},
+    {"2002 AW197", "dwarfPlanet2002aw197.jpg"},
+    {"2002 TC302", "dwarfPlanet2002tc302.jpg"},
+    {"2002 TX300", "dwarfPlanet2002tx300.jpg"},
+    {"Huya", "dwarfPlanetHuya.jpg"},
+    {"Ixion", "dwarfPlanetIxion.jpg"},
+    {"Orcus", "dwarfPlanetOrcus.jpg"},
+    {"Quaoar", "dwarfPlanetQuaoar.jpg"},
+    {"Sedna", "dwarfPlanetSedna.jpg"},
+}};
+
+}  // namespace
+
 std::string dwarfPlanetCatalogImageName(const std::string& name) {
-  static const std::array<std::pair<const char*, const char*>, 14> kPictures{{
-      {"Ceres", "dwarfPlanetCeres.jpg"},
-      {"Eris", "dwarfPlanetEris.jpg"},
-      {"Haumea", "dwarfPlanetHaumea.jpg"},
-      {"Makemake", "dwarfPlanetMakemake.jpg"},
-      {"Pluto", "dwarfPlanetPlutoReal.jpg"},
-      {"1996 TL66", "dwarfPlanet1996tl66.jpg"},
-      {"2002 AW197", "dwarfPlanet2002aw197.jpg"},
-      {"2002 TC302", "dwarfPlanet2002tc302.jpg"},
-      {"2002 TX300", "dwarfPlanet2002tx300.jpg"},
-      {"Huya", "dwarfPlanetHuya.jpg"},
-      {"Ixion", "dwarfPlanetIxion.jpg"},
-      {"Orcus", "dwarfPlanetOrcus.jpg"},
-      {"Quaoar", "dwarfPlanetQuaoar.jpg"},
-      {"Sedna", "dwarfPlanetSedna.jpg"},
-  }};
-  for (const auto& [body, picture] : kPictures)
+  for (const auto& [body, picture] : kDwarfPlanetPictures)
     if (name == body) return picture;
   return "dwarfPlanetVaruna.jpg";
+}
+
+bool hasDwarfPlanetPicture(const std::string& name) {
+  if (name == "Varuna") return true;
+  for (const auto& entry : kDwarfPlanetPictures)
+    if (name == entry.first) return true;
+  return false;
 }
 
 ui::Rect illustrationTargetFrame(ui::Size band, graphics::Size image) {

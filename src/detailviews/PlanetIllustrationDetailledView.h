@@ -8,6 +8,7 @@
 //   planetCatalogImageName(index)      Sun 0, Mercury 3 ... Uranus 8; any other index
 //                                      (the Moon's 2 included) gives Neptune's picture
 //   dwarfPlanetCatalogImageName(name)  exact, case-sensitive names; others give Varuna's
+//   hasDwarfPlanetPicture(name)        the body has a photograph of its own (Varuna's included)
 //   illustrationTargetFrame(band, image)  the drawn rectangle: height H - 20 at y = 10
 //   PlanetIllustrationDetailledView / DwarfPlanetIllustrationDetailledView
 //     setObject                        loads the picture of the object (kept until the next)
@@ -23,6 +24,7 @@ namespace velmora {
 
 std::string planetCatalogImageName(long index);
 std::string dwarfPlanetCatalogImageName(const std::string& name);
+bool hasDwarfPlanetPicture(const std::string& name);
 ui::Rect illustrationTargetFrame(ui::Size band, graphics::Size image);
 
 class BodyPhotoIllustrationView : public IllustrationDetailedView {

@@ -9,8 +9,13 @@
 #include "catalogues/NebulaCatalog.h"
 #include "catalogues/SolarSystemCatalog.h"
 #include "catalogues/StarsCatalog.h"
+#include "detailviews/ConstellationIllustrationDetailledView.h"
+#include "detailviews/DeepSkyIllustrationDetailledView.h"
+#include "detailviews/MoonIllustrationDetailledView.h"
+#include "detailviews/PlanetIllustrationDetailledView.h"
 #include "detailviews/SkyObjectDetailedViews.h"
 #include "detailviews/SolarSystemDetailedViews.h"
+#include "detailviews/StarIllustrationDetailledView.h"
 #include "services/SettingsManager.h"
 
 namespace velmora {
@@ -36,6 +41,17 @@ template <typename Page>
 std::shared_ptr<CatalogsMenuContent> detailedPage() {
   return std::make_shared<Page>();
 }
+
+// An illustration in the short form a short page shows: the short size, with its gradient.
+template <typename Illustration>
+std::shared_ptr<DetailedViewElement> shortIllustration() {
+  auto illustration = std::make_shared<Illustration>();
+  illustration->setUsedInShortView(true);
+  illustration->setHasGradient(true);
+  return illustration;
+}
+
+constexpr std::uint32_t kMoonBodyIndex = 2;
 
 }  // namespace
 
@@ -76,6 +92,13 @@ void StarShortView::getObjectParameters(std::uint32_t index) {
 std::shared_ptr<CatalogsMenuContent> StarShortView::makeDetailedView() const {
   return detailedPage<StarDetailedView>();
 }
+std::shared_ptr<DetailedViewElement> StarShortView::illustrationView() {
+  return shortIllustration<StarIllustrationDetailledView>();
+}
+void StarShortView::contentDidAppear() {
+  layoutSubviews();
+  if (auto* star = dynamic_cast<StarIllustrationDetailledView*>(illustration().get())) star->refreshStarView();
+}
 
 void PlanetShortView::getObjectParameters(std::uint32_t index) {
   const Value body = SolarSystemCatalog::sharedCatalog().planetForIndex(index);
@@ -86,6 +109,15 @@ void PlanetShortView::getObjectParameters(std::uint32_t index) {
 std::shared_ptr<CatalogsMenuContent> PlanetShortView::makeDetailedView() const {
   return detailedPage<PlanetDetailedView>();
 }
+std::shared_ptr<DetailedViewElement> PlanetShortView::illustrationView() {
+  // The index is known before the page is built: setObjectIndex stores it first.
+  if (objectIndex() == kMoonBodyIndex) return shortIllustration<MoonIllustrationDetailledView>();
+  return shortIllustration<PlanetIllustrationDetailledView>();
+}
+void PlanetShortView::contentDidAppear() {
+  if (auto* moon = dynamic_cast<MoonIllustrationDetailledView*>(illustration().get())) moon->refreshMoonView();
+  layoutSubviews();
+}
 
 void DeepSkyShortView::getObjectParameters(std::uint32_t index) {
   const Value object = DeepSkyCatalog::sharedCatalog().deepSkyForIndex(index);
@@ -95,6 +127,10 @@ void DeepSkyShortView::getObjectParameters(std::uint32_t index) {
 std::shared_ptr<CatalogsMenuContent> DeepSkyShortView::makeDetailedView() const {
   return detailedPage<DeepSkyDetailedView>();
 }
+std::shared_ptr<DetailedViewElement> DeepSkyShortView::illustrationView() {
+  return shortIllustration<DeepSkyIllustrationDetailledView>();
+}
+void DeepSkyShortView::contentDidAppear() { layoutSubviews(); }
 
 ConstellationShortView::ConstellationShortView()
     : KindShortView("ConstellationShortView"),
@@ -109,6 +145,14 @@ void ConstellationShortView::getObjectParameters(std::uint32_t index) {
 }
 std::shared_ptr<CatalogsMenuContent> ConstellationShortView::makeDetailedView() const {
   return detailedPage<ConstellationDetailedView>();
+}
+std::shared_ptr<DetailedViewElement> ConstellationShortView::illustrationView() {
+  return shortIllustration<ConstellationIllustrationDetailledView>();
+}
+void ConstellationShortView::contentDidAppear() {
+  if (auto* figure = dynamic_cast<ConstellationIllustrationDetailledView*>(illustration().get()))
+    figure->refreshConstellationView();
+  layoutSubviews();
 }
 
 void AsteroidShortView::getObjectParameters(std::uint32_t index) {

@@ -1,6 +1,8 @@
 #pragma once
 // The short page of each kind of object: which catalogue gives the object, its title and
-// identifiers, the recent entry it files and the detailed page it grows into.
+// identifiers, the recent entry it files, the picture that heads it (stars, the Sun, the
+// Moon and the planets, deep-sky objects and constellations) and the detailed page it
+// grows into.
 //
 // Contents
 //   StarShortView, PlanetShortView, DeepSkyShortView, ConstellationShortView,
@@ -41,9 +43,23 @@ class KindShortView : public ObjectShortView {
     std::shared_ptr<CatalogsMenuContent> makeDetailedView() const override; \
   };
 
-VELMORA_SHORT_VIEW(StarShortView)
-VELMORA_SHORT_VIEW(PlanetShortView)
-VELMORA_SHORT_VIEW(DeepSkyShortView)
+// A short page headed by its object's picture, in the picture's short form.
+#define VELMORA_ILLUSTRATED_SHORT_VIEW(Name)                                \
+  class Name : public KindShortView {                                       \
+   public:                                                                  \
+    Name() : KindShortView(#Name) {}                                        \
+    void contentDidAppear() override;                                       \
+                                                                            \
+   protected:                                                               \
+    void getObjectParameters(std::uint32_t index) override;                 \
+    std::shared_ptr<CatalogsMenuContent> makeDetailedView() const override; \
+    std::shared_ptr<DetailedViewElement> illustrationView() override;       \
+  };
+
+VELMORA_ILLUSTRATED_SHORT_VIEW(StarShortView)
+VELMORA_ILLUSTRATED_SHORT_VIEW(PlanetShortView)
+VELMORA_ILLUSTRATED_SHORT_VIEW(DeepSkyShortView)
+#undef VELMORA_ILLUSTRATED_SHORT_VIEW
 VELMORA_SHORT_VIEW(AsteroidShortView)
 VELMORA_SHORT_VIEW(CometShortView)
 VELMORA_SHORT_VIEW(MeteorsShortView)
@@ -57,9 +73,11 @@ class ConstellationShortView : public KindShortView {
  public:
   ConstellationShortView();
   const std::string& nameKey() const { return nameKey_; }
+  void contentDidAppear() override;
 
  protected:
   const char* indexKey() const override { return "id"; }
+  std::shared_ptr<DetailedViewElement> illustrationView() override;
   void getObjectParameters(std::uint32_t index) override;
   std::shared_ptr<CatalogsMenuContent> makeDetailedView() const override;
 

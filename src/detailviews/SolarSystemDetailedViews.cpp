@@ -1,5 +1,7 @@
 #include "detailviews/SolarSystemDetailedViews.h"
 
+#include <cmath>
+
 #include "browser/CatalogAsteroidsView.h"
 #include "browser/CatalogCometsViews.h"
 #include "browser/CatalogMeteorsView.h"
@@ -41,6 +43,17 @@ void showSection(const std::shared_ptr<DetailedViewElement>& section, bool shown
   if (!section) return;
   section->setAlpha(shown ? 1 : 0);
   section->setHidden(!shown);
+}
+
+constexpr double kAstronomicalUnitsPerLightYear = 63241.077;
+
+// The body's distance from the Earth, as the solar-system computer gives it to the
+// catalogue (AU), for the space view's go-to (light years); none when it is unknown.
+void giveSpaceMapDistance(CoordinatesDetailedView* coordinates, const Value& object) {
+  if (!coordinates) return;
+  const double au = object["distance"].toDouble(NAN);
+  coordinates->setDistanceForSpaceMapSearch(
+      std::isfinite(au) && au > 0 ? static_cast<float>(au / kAstronomicalUnitsPerLightYear) : -1.0f);
 }
 
 }  // namespace
@@ -96,6 +109,7 @@ void PlanetDetailedView::getObjectParameters(std::uint32_t index) {
 
 void PlanetDetailedView::refreshInterface() {
   if (!object().isNull() && coordinatesDetailedView()) coordinatesDetailedView()->setSolarSystemObject(object());
+  giveSpaceMapDistance(coordinatesDetailedView().get(), object());
   ObjectDetailedView::refreshInterface();
 }
 
@@ -148,6 +162,7 @@ void CometDetailedView::getObjectParameters(std::uint32_t index) {
 
 void CometDetailedView::refreshInterface() {
   if (!object().isNull() && coordinatesDetailedView()) coordinatesDetailedView()->setSolarSystemObject(object());
+  giveSpaceMapDistance(coordinatesDetailedView().get(), object());
   ObjectDetailedView::refreshInterface();
 }
 
@@ -166,11 +181,12 @@ AsteroidDetailedView::AsteroidDetailedView() : KindDetailedView("AsteroidDetaile
 }
 
 std::shared_ptr<DetailedViewElement> AsteroidDetailedView::illustrationView() {
-  // Only the dwarf planets carry a description to illustrate.
+  // Only the bodies with a photograph of their own get one: many ordinary asteroids
+  // carry extra information too, and must not borrow another body's picture.
   const std::uint32_t index = ObjectDetailedView::objectIndex();
   if (index == kNoObjectIndex) return nullptr;
   const Value asteroid = AsteroidCatalog::sharedCatalog().asteroidForIndex(static_cast<std::int32_t>(index));
-  if (asteroid["additionalInformation"].isNull()) return nullptr;
+  if (asteroid["additionalInformation"].isNull() || !hasDwarfPlanetPicture(asteroid["name"].toString())) return nullptr;
   return std::make_shared<DwarfPlanetIllustrationDetailledView>();
 }
 
@@ -187,6 +203,7 @@ void AsteroidDetailedView::getObjectParameters(std::uint32_t index) {
 
 void AsteroidDetailedView::refreshInterface() {
   if (!object().isNull() && coordinatesDetailedView()) coordinatesDetailedView()->setSolarSystemObject(object());
+  giveSpaceMapDistance(coordinatesDetailedView().get(), object());
   if (!object().isNull() && asteroidCharacteristicsDetailedView())
     asteroidCharacteristicsDetailedView()->setObject(object());
   ObjectDetailedView::refreshInterface();

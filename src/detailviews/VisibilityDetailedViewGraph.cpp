@@ -443,6 +443,9 @@ void VisibilityDetailedViewGraph::layoutSubviews() {
 
 void VisibilityDetailedViewGraph::setTargetToMapTimeFirstTimeOnly() {
   if (targetFirstTimeSetting_ || !fullScreenMode_ || !riseAndSetTimes_["altOrbit"].isArray()) return;
+  // The full-screen page hands the samples over before the graph has its frame: the
+  // cursor waits for the frame, else it sits where an empty graph would put it.
+  if (!(bounds().size.width > 0 && bounds().size.height > 0)) return;
   setTargetToHour(clockHourOf(Calendar(), TimeManager::sharedManager().date()));
   targetFirstTimeSetting_ = true;
 }

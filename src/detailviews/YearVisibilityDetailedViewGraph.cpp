@@ -266,6 +266,9 @@ void YearVisibilityDetailedViewGraph::layoutSubviews() {
 
 void YearVisibilityDetailedViewGraph::setTargetToMapTimeFirstTimeOnly() {
   if (targetFirstTimeSetting_ || !fullScreenMode_ || !altitudes_["altitudes"].isArray()) return;
+  // The full-screen page hands the altitudes over before the graph has its frame: the
+  // cursor waits for the frame, else it sits where an empty graph would put it.
+  if (!(bounds().size.width > 0 && bounds().size.height > 0)) return;
   targetFirstTimeSetting_ = true;
   setTargetToMonth(mapTimeMonth(TimeManager::sharedManager().date()));
 }

@@ -91,10 +91,11 @@ SatellitesComputer::~SatellitesComputer() { stopUpdates(); }
 void SatellitesComputer::refreshObserver() {
   // The geolocation manager stores every new present location under this key;
   // reading it here, rather than once at creation, follows a change of place.
-  std::optional<StoredPlace> place = GeolocationManager::storedPresentPlace();
-  if (!place) return;
-  observerLatitude_ = static_cast<float>(place->latitude);
-  observerLongitude_ = static_cast<float>(place->longitude);
+  // Before any place is stored the sky shows the default place: the passes, and the
+  // Sun that decides whether they are seen, are for that place too, not for 0, 0.
+  const StoredPlace place = GeolocationManager::storedPresentPlaceOrDefault();
+  observerLatitude_ = static_cast<float>(place.latitude);
+  observerLongitude_ = static_cast<float>(place.longitude);
 }
 
 // ======================================================================== time

@@ -19,7 +19,8 @@
 // The satellites are the 256-byte records of satellitesElements.bin (layout in
 // formats/SatelliteRecord.h), found through ResourceFiles (the downloaded copy first).
 // The observer is the stored present location (GeolocationManager_presentLocation),
-// read again at every operation so that a change of place is followed at once.
+// or the default place before one is stored (as for the sky), read again at every
+// operation so that a change of place is followed at once.
 // Dates are seconds since 2001-01-01 UTC; the present instant is the device
 // clock, never the map time. Main thread only.
 #include <cstdint>

@@ -287,3 +287,20 @@ TEST(RiseSetComputer, YearCurves) {
   }
   EXPECT_TRUE(computer.planetAltitudesAt(22, 29).isNull());
 }
+
+// The best night of a planet, as its page asks for it (midnight): Saturn is at
+// opposition on 4 October 2026, so its midnight altitude peaks on the days about
+// then (30 September, index 18, or 15 October, index 19).
+TEST(RiseSetComputer, PlanetBestNightIsNearOpposition) {
+  Site site(utc(2026, 12, 12, 3), kParis);
+  RiseSetComputer computer;
+  Value saturn = computer.planetAltitudesAt(0, 7);
+  const Value& a = saturn["altitudes"];
+  ASSERT_EQ(a.size(), 24u);
+  std::size_t best = 0;
+  for (std::size_t u = 0; u < 24; ++u)
+    if (a[u]["altitude"].toDouble() > a[best]["altitude"].toDouble()) best = u;
+  EXPECT_EQ(saturn["maximumIndex"].toInteger(), static_cast<int64_t>(best));
+  EXPECT_GE(saturn["maximumIndex"].toInteger(), 18);
+  EXPECT_LE(saturn["maximumIndex"].toInteger(), 19);
+}

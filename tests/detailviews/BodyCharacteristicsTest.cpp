@@ -64,13 +64,14 @@ TEST(PlanetsCharacteristics, PhaseIlluminationAndNames) {
       {0, "0%", "180.00\u00b0", "New Moon"},
       {kBodiesPi, "100%", "0.00\u00b0", "Full Moon"},
       {-kBodiesPi, "100%", "0.00\u00b0", "Full Moon"},
-      // The quarters read as quarters, each exactly where the Moon is half lit.
-      {-kBodiesPi / 2, nullptr, "90.00\u00b0", "First Quarter"},
-      {kBodiesPi / 2, nullptr, "90.00\u00b0", "Last Quarter"},
-      {-0.5, "6%", "151.35\u00b0", "Waxing Crescent"},
-      {0.5, "6%", "151.35\u00b0", "Waning Crescent"},
-      {-2.2, "79%", "53.95\u00b0", "Waxing Gibbous"},
-      {2.2, "79%", "53.95\u00b0", "Waning Gibbous"},
+      // The quarters read as quarters, each exactly where the Moon is half lit. The
+      // ephemerides' phase is positive while the Moon waxes.
+      {kBodiesPi / 2, nullptr, "90.00\u00b0", "First Quarter"},
+      {-kBodiesPi / 2, nullptr, "90.00\u00b0", "Last Quarter"},
+      {0.5, "6%", "151.35\u00b0", "Waxing Crescent"},
+      {-0.5, "6%", "151.35\u00b0", "Waning Crescent"},
+      {2.2, "79%", "53.95\u00b0", "Waxing Gibbous"},
+      {-2.2, "79%", "53.95\u00b0", "Waning Gibbous"},
   };
   for (const Case& c : cases) {
     section.setObject(bodyObject(2, 0.00257, c.phase, 0.0045));
@@ -83,7 +84,7 @@ TEST(PlanetsCharacteristics, PhaseIlluminationAndNames) {
   // Waxing and waning names mirror each other about New Moon, bin by bin.
   for (int bin = 1; bin < 12; ++bin) {
     const float step = static_cast<float>(2 * kBodiesPi / 24);
-    std::string waxing = moonPhaseName(-step * bin), waning = moonPhaseName(step * bin);
+    std::string waxing = moonPhaseName(step * bin), waning = moonPhaseName(-step * bin);
     if (waxing.rfind("Waxing", 0) == 0) waxing.replace(0, 6, "Waning");
     if (waxing == "First Quarter") waxing = "Last Quarter";
     EXPECT_EQ(waxing, waning) << bin;

@@ -6,8 +6,11 @@
 #include <numbers>
 
 #include "DetailViewsTestSupport.h"
+#include "detailviews/BodyCharacteristicsDetailedViews.h"
 #include "detailviews/MoonCalendarDetailedView.h"
+#include "menus/MenuImages.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/graphics/Image.h"
 
 using namespace velmora;
 using velmora::testing::DetailEnvironment;
@@ -28,7 +31,7 @@ TEST(MoonCalendar, PhaseTiles) {
   struct Case {
     float phase;
     int tile;
-  } cases[] = {{-pi, 0}, {-pi + 0.01f, 0}, {-pi + 0.2f, 0}, {0, 11}, {pi, 23}, {pi - 0.01f, 23}, {-pi / 2, 5}};
+  } cases[] = {{pi, 0}, {pi - 0.01f, 0}, {pi - 0.2f, 0}, {0, 11}, {-pi, 23}, {-pi + 0.01f, 23}, {pi / 2, 5}};
   for (const Case& c : cases) EXPECT_EQ(moonPhaseTile(c.phase), c.tile) << c.phase;
   EXPECT_EQ(MoonPhaseIcon::moonPhaseImageName(0), "CatalogMoonTile11Ipad.png");
   EXPECT_EQ(moonPhaseTile(NAN), 0);
@@ -75,7 +78,7 @@ TEST(MoonCalendar, PublishedNewAndFullMoonsOf2026) {
       else
         EXPECT_LT(here, std::fabs(shown.phases[j])) << "new Moon " << month << "/" << day << " vs cell " << j;
     }
-    EXPECT_EQ(moonPhaseTile(shown.phases[k]) == 11 || moonPhaseTile(shown.phases[k]) == 10, !full);
+    EXPECT_EQ(moonPhaseTile(shown.phases[k]) == 11 || moonPhaseTile(shown.phases[k]) == 12, !full);
   };
   for (const auto& d : newMoons) check(d[0], d[1], false);
   for (const auto& d : fullMoons) check(d[0], d[1], true);
@@ -129,4 +132,34 @@ TEST(MoonCalendar, NewerMonthWinsOverAnOlderComputation) {
   section->refreshCalendar();
   ASSERT_TRUE(RunLoop::main().runUntil([&] { return !section->isComputing(); }, 20));
   EXPECT_EQ(calendar.dateLabel().text(), "February 2027");
+}
+
+// One sign from the ephemerides to the page's phase name and the calendar's tile: four
+// days after the New Moon of 9 December 2026 the Moon waxes (lit on the right, as the
+// sky shows it from the north), four days after the Full Moon of the 24th it wanes.
+TEST(MoonCalendar, WaxingAndWaningNamesAndLitSide) {
+  DetailEnvironment env;
+  MoonCalendarEngine engine;
+  const MoonCalendarMonth december = computeMoonCalendarMonth(engine, 2026, 12, Calendar());
+  struct Case {
+    int day;
+    const char* name;
+    bool litOnTheRight;
+  } cases[] = {{13, "Waxing Crescent", true}, {28, "Waning Gibbous", false}};
+  for (const Case& c : cases) {
+    const int k = moonCalendarCellOf(december.days, 12, c.day);
+    ASSERT_GE(k, 0);
+    const float phase = december.phases[k];
+    PlanetsCharacteristicsDetailedView section(
+        Value(Value::Dictionary{{"index", Value(2)}, {"distance", Value(0.0026)}, {"phase", Value(phase)}}));
+    EXPECT_EQ(section.moonPhaseTextLine().value(), c.name) << c.day;
+
+    const std::shared_ptr<graphics::Image> tile = menuImage(MoonPhaseIcon::moonPhaseImageName(phase));
+    ASSERT_TRUE(tile) << c.day;
+    // The tiles are masks: the lit surface is in their alpha.
+    double left = 0, right = 0;
+    for (int y = 0; y < tile->pixelHeight(); ++y)
+      for (int x = 0; x < tile->pixelWidth(); ++x) (x < tile->pixelWidth() / 2 ? left : right) += tile->pixel(x, y).a;
+    EXPECT_EQ(right > left, c.litOnTheRight) << c.day << ": left " << left << ", right " << right;
+  }
 }

@@ -9,14 +9,17 @@
 #include <string>
 
 #include "DetailViewsTestSupport.h"
+#include "catalogues/AsteroidCatalog.h"
 #include "detailviews/BodyCharacteristicsDetailedViews.h"
 #include "detailviews/DetailedViewElement.h"
 #include "detailviews/MeteorCalendarDetailedView.h"
 #include "detailviews/MoonCalendarDetailedView.h"
 #include "detailviews/MoonElementsDetailedViews.h"
 #include "detailviews/MoonLibrationDetailedView.h"
+#include "detailviews/PlanetIllustrationDetailledView.h"
 #include "detailviews/PlanetsSatellitesDetailedViewGraph.h"
 #include "detailviews/SolarSystemDetailedViews.h"
+#include "detailviews/VisibilityDetailedViewGraph.h"
 #include "detailviews/YearVisibilityDetailedViewGraph.h"
 #include "platform/foundation/RunLoop.h"
 
@@ -132,6 +135,36 @@ TEST(PageSectionsByKind, SmallBodiesShowersAndFeaturesFillTheirSections) {
   EXPECT_EQ(feature.moonElementsInfoDetailedView()->object()["name"].toString(), feature.title());
   EXPECT_EQ(feature.moonElementsInfoDetailedView()->nameLine().value(), feature.title());
   EXPECT_FALSE(feature.moonElementsPhysicsDetailedView()->diameterLine().value().empty());
+}
+
+// Thousands of ordinary asteroids carry extra information in the bundle: only the bodies
+// with a photograph of their own get a photograph band; Vesta is not shown as Varuna.
+TEST(PageSectionsByKind, AsteroidPhotographOnlyForBodiesWithOne) {
+  DetailEnvironment env;
+  AsteroidCatalog& catalog = AsteroidCatalog::sharedCatalog();
+  auto indexOf = [&](const std::string& name) -> std::int64_t {
+    for (const Value& list : {catalog.dwarfPlanets()["dwarves"], catalog.mainAsteroids()["mainAsteroids"]})
+      for (const Value& a : list.array())
+        if (a["name"].toString() == name) return a["index"].toInteger(-1);
+    return -1;
+  };
+  const struct {
+    const char* name;
+    bool photograph;
+  } cases[] = {{"Ceres", true}, {"Pluto", true}, {"Vesta", false}, {"Pallas", false}};
+  for (const auto& c : cases) {
+    const std::int64_t index = indexOf(c.name);
+    ASSERT_GE(index, 0) << c.name;
+    // The fixture shows the fault only if the body carries the extra information.
+    ASSERT_FALSE(catalog.asteroidForIndex(static_cast<std::int32_t>(index))["additionalInformation"].isNull())
+        << c.name;
+    AsteroidDetailedView page;
+    page.setObjectIndex(static_cast<std::uint32_t>(index));
+    page.view();
+    EXPECT_EQ(page.title(), c.name);
+    EXPECT_EQ(dynamic_cast<DwarfPlanetIllustrationDetailledView*>(page.illustration().get()) != nullptr, c.photograph)
+        << c.name;
+  }
 }
 
 }  // namespace

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <typeinfo>
 
 #include "DetailViewsTestSupport.h"
 #include "catalogues/FavoritesCatalog.h"
 #include "catalogues/StarsCatalog.h"
 #include "detailviews/DetailedViewLine.h"
 #include "detailviews/IdentifiersDetailedView.h"
+#include "detailviews/IllustrationDetailedView.h"
 #include "detailviews/ObjectPageMakers.h"
 #include "detailviews/ShortPagesByKind.h"
 #include "detailviews/SkyObjectDetailedViews.h"
@@ -66,6 +68,47 @@ TEST(ShortPages, DescriptionLinesOnBothDevices) {
     EXPECT_EQ(!description.transitTime()->isHidden(), c.transit) << c.declination;
     EXPECT_EQ(!description.setTime()->isHidden(), c.set) << c.declination;
     EXPECT_FALSE(description.magnitudeLine().isHidden());
+  }
+}
+
+// A tapped object's short page, made as the menu makes it, is headed by its picture in
+// the short form (short size, gradient): stars, the planets, the Moon, deep-sky objects
+// and constellations; comets and asteroids have none.
+TEST(ShortPages, TappedObjectsShortPageHasItsPicture) {
+  DetailEnvironment env(ui::UserInterfaceIdiom::Pad);
+  const struct {
+    char kind;
+    const char* indexKey;
+    int index;
+    const char* picture;  // nullptr: no picture band
+  } cases[] = {
+      {'S', "index", 5, "StarIllustrationDetailledView"},
+      {'P', "index", 6, "PlanetIllustrationDetailledView"},
+      {'P', "index", 2, "MoonIllustrationDetailledView"},
+      {'D', "index", 30, "DeepSkyIllustrationDetailledView"},
+      {'C', "id", 12, "ConstellationIllustrationDetailledView"},
+      {'K', "index", 0, nullptr},
+      {'A', "index", 0, nullptr},
+  };
+  for (const auto& c : cases) {
+    const Value tapped(Value::Dictionary{{c.indexKey, Value(c.index)}, {"kind", Value(std::string(1, c.kind))}});
+    std::shared_ptr<CatalogsMenuContent> made = shortViewForKind(c.kind, tapped);
+    auto* page = dynamic_cast<ObjectShortView*>(made.get());
+    ASSERT_TRUE(page) << c.kind;
+    page->contentDidAppear();
+    auto* band = dynamic_cast<IllustrationDetailedView*>(page->illustration().get());
+    SCOPED_TRACE(std::string(1, c.kind) + " " + std::to_string(c.index));
+    if (!c.picture) {
+      EXPECT_FALSE(page->illustration());
+      continue;
+    }
+    ASSERT_TRUE(band);
+    const std::string type = typeid(*band).name();
+    EXPECT_NE(type.find(c.picture), std::string::npos) << type;
+    EXPECT_TRUE(band->usedInShortView());
+    EXPECT_TRUE(band->hasGradient());
+    EXPECT_FALSE(band->object().isNull()) << "the picture is given the page's object";
+    EXPECT_GT(band->frame().size.width, 0);
   }
 }
 

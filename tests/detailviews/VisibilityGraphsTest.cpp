@@ -354,6 +354,40 @@ TEST_F(NightGraphTest, FullScreenPagesTakeDataBeforeAndAfterTheirView) {
   EXPECT_EQ(year->graph()->frame().size.width, year->view()->bounds().size.width);
 }
 
+// On the phone the full-screen pages get their data before the graph has its frame: the
+// cursors must still stand at the map time on the curve, in both orientations.
+TEST_F(NightGraphTest, PhoneFullScreenCursorsStandOnTheCurveAtTheMapTime) {
+  for (ui::InterfaceOrientation orientation :
+       {ui::InterfaceOrientation::Portrait, ui::InterfaceOrientation::LandscapeRight}) {
+    ui::Screen::main().configure(ui::UserInterfaceIdiom::Phone, orientation, 1);
+    SCOPED_TRACE(ui::isLandscape(orientation) ? "landscape" : "portrait");
+    VisibilityDetailedViewGraph small({0, 0, 320, 200}, false);
+    small.setRiseAndSetTimes(graphHourly(std::vector<double>(24, 0.5), std::vector<double>(24, 0)));
+    auto night = std::dynamic_pointer_cast<VisibilityFullScreenGraph>(small.fullScreenContent());
+    ASSERT_TRUE(night);
+    night->view();
+    const VisibilityDetailedViewGraph& graph = *night->graph();
+    ASSERT_GT(graph.curveRect().size.width, 0);
+    ASSERT_TRUE(graph.hasTarget());
+    EXPECT_NEAR(graph.target().x, graph.curveRect().origin.x + graph.xForHour(21.5), 1e-6);
+    EXPECT_GT(graph.target().y, graph.curveRect().origin.y);
+    EXPECT_LT(graph.target().y, graph.curveRect().origin.y + graph.curveRect().size.height);
+    EXPECT_EQ(graph.cursorText(), "21h30m");
+
+    YearVisibilityDetailedViewGraph smallYear({0, 0, 320, 200}, false);
+    smallYear.setAltitudesAtMidnight(graphYear(std::vector<double>(24, 0.4), 3));
+    auto year = std::dynamic_pointer_cast<YearVisibilityFullScreenGraph>(smallYear.fullScreenContent());
+    ASSERT_TRUE(year);
+    year->view();
+    const YearVisibilityDetailedViewGraph& yearGraph = *year->graph();
+    ASSERT_TRUE(yearGraph.hasTarget());
+    const double month = YearVisibilityDetailedViewGraph::mapTimeMonth(TimeManager::sharedManager().date());
+    EXPECT_NEAR(yearGraph.target().x, yearGraph.curveRect().origin.x + yearGraph.xForMonth(month), 1e-6);
+    EXPECT_GT(yearGraph.target().y, yearGraph.curveRect().origin.y);
+    EXPECT_LT(yearGraph.target().y, yearGraph.curveRect().origin.y + yearGraph.curveRect().size.height);
+  }
+}
+
 TEST_F(NightGraphTest, PageShowsTheGraphsOnceTheComputedSamplesArrive) {
   // Vega's place of date, computed by the rise and set computer at the map time and place.
   RiseSetComputer& computer = RiseSetComputer::sharedComputer();

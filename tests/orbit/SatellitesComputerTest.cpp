@@ -20,6 +20,7 @@
 #include "orbit/cOrbit.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
+#include "services/GeolocationManager.h"
 #include "services/SettingsManager.h"
 #include "support/LogCapture.h"
 
@@ -492,6 +493,42 @@ TEST_F(SatellitesComputerTest, SunAtTheRiseAndTheSatellitesSunlight) {
   // sunlight and entering the Earth's shadow.
   EXPECT_GT(lit, 0);
   EXPECT_GT(dark, 0);
+}
+
+// The Sun of each pass is the one the solar-system computer gives for the same instant
+// at the place the sky shows: the stored present place, or, before any place is stored,
+// the default one (Paris), never latitude 0. On a December afternoon at Paris the Sun
+// stays below 19 degrees and has set (15:55 UTC) before the evening passes.
+TEST_F(SatellitesComputerTest, PassSunIsTheObserversOwn) {
+  clock->setNow(dateOf(2008, 12, 13, 12, 0, 0));
+  const Date sunset = dateOf(2008, 12, 13, 15, 56, 0);
+  for (bool stored : {true, false}) {
+    SCOPED_TRACE(stored ? "stored place" : "no place stored yet");
+    if (!stored) SettingsManager::sharedManager().removeObjectForKey("GeolocationManager_presentLocation");
+    SatellitesComputer computer;
+    Value passes = computer.computeNextPasses(0);
+    ASSERT_GE(passes.size(), 3u);
+    // The solar-system computer at the place the sky is computed for.
+    const StoredPlace place = GeolocationManager::storedPresentPlaceOrDefault();
+    SolarSystemComputer sun(1);
+    sun.setObserverPlace(ObserverPlace{place.longitude, place.latitude});
+    sun.computesAll();
+    sun.setAllBodiesActive(false);
+    sun.setSolarSystemBody(0, true);
+    int evening = 0;
+    for (const Value& p : passes.array()) {
+      const Date rise = p["risingDate"].dateValue();
+      const double jd = 2451910.5 + rise / 86400.0;  // the instant itself (UT)
+      sun.computeFromJDStart(jd, jd, false);
+      EXPECT_NEAR(p["sunAltitude"].toDouble(), sun.altOfBody(0)[0] * kDeg, 0.1) << rise;
+      EXPECT_LT(p["sunAltitude"].toDouble(), 19.0) << rise;
+      if (rise > sunset && rise < sunset + 6 * 3600) {
+        ++evening;
+        EXPECT_LT(p["sunAltitude"].toDouble(), 0.0) << rise;
+      }
+    }
+    EXPECT_GT(evening, 0) << "no evening pass to check";
+  }
 }
 
 TEST(SatellitesShadow, EarthShadowGeometry) {

@@ -1,9 +1,15 @@
 // The space view itself: its camera scripts played on the 0.05 s timer, the
 // notifications around them, touches, find requests and its teardown.
 #include "SpaceViewTestSupport.h"
+#include "catalogues/CometCatalog.h"
+#include "catalogues/SolarSystemCatalog.h"
+#include "detailviews/CoordinatesDetailedView.h"
+#include "detailviews/SolarSystemDetailedViews.h"
 #include "maths/Angles.h"
 #include "platform/graphics/GLContext.h"
+#include "services/SettingsManager.h"
 #include "spaceview/SolarSystemBodyEarthManager.h"
+#include "spaceview/SolarSystemBodyMinorManagers.h"
 
 namespace velmora::testing {
 namespace {
@@ -253,6 +259,49 @@ TEST_F(SpaceViewTest, PlanetSearchFromTheLocalGroupEndsOnThePlanet) {
       "MAP_SEARCH_REQUESTED", nullptr,
       Value(Value::Dictionary{{"searchedObject", Value(Value::Dictionary{{"kind", "Met"}, {"index", 1}})}}));
   EXPECT_EQ(scene().selectedBodyIndex(), 6u);
+}
+
+// The go-to of a planet's and a comet's page, as the user presses it in the space view:
+// the pages know their body's distance, so the button is on, and the view flies there.
+TEST_F(SpaceViewTest, PlanetAndCometPagesGoToFliesTheSpaceViewToThem) {
+  makeView();
+  SettingsManager::sharedManager().setObject("MapDisplayMode", Value("spaceview"));
+  SolarSystemCatalog& bodies = SolarSystemCatalog::sharedCatalog();
+  bodies.updateSolarSystem(false);
+  bodies.refreshEphemeris();
+
+  PlanetDetailedView saturn;
+  saturn.setObjectIndex(7);
+  CoordinatesDetailedView& saturnPlace = *saturn.coordinatesDetailedView();
+  ASSERT_TRUE(saturnPlace.gotoActionButton()->gotoButtonEnabled());
+  const double saturnAU = bodies.attitudeSolarSystemComputer().distanceToEarthOfBody(7)[0];
+  EXPECT_NEAR(saturnPlace.distanceForSpaceMapSearch(), saturnAU / 63241.077, 1e-9);
+  saturnPlace.gotoActionButton()->gotoButtonPressed();
+  EXPECT_EQ(scene().selectedBodyIndex(), 7u);
+  advance(4.5, 0.05);
+  const vecteur3d<float> target = camera().cameraTarget(), position = body(7).heliocentricPosition();
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(target[i], position[i], 1e-4);
+
+  CometCatalog& comets = CometCatalog::sharedCatalog();
+  int32_t encke = -1;
+  for (int32_t i = 0; i < 20 && encke < 0; ++i)
+    if (comets.cometsSystemComputer().cometData(i)["code"].toString() == "2P") encke = i;
+  ASSERT_GE(encke, 0);
+  CometDetailedView comet;
+  comet.setObjectIndex(static_cast<uint32_t>(encke));
+  CoordinatesDetailedView& cometPlace = *comet.coordinatesDetailedView();
+  ASSERT_TRUE(cometPlace.gotoActionButton()->gotoButtonEnabled());
+  EXPECT_NEAR(cometPlace.distanceForSpaceMapSearch() * 63241.077, comets.cometForIndex(encke)["distance"].toDouble(),
+              1e-6);
+  cometPlace.gotoActionButton()->gotoButtonPressed();
+  EXPECT_EQ(comets.displayedCometIndex(), encke);
+  ASSERT_TRUE(scene().comet());
+  EXPECT_TRUE(scene().comet()->hasHeliocentricPosition());
+  // The view takes in the comet's whole orbit: twice its semi-major axis from the Sun.
+  advance(4.5, 0.05);
+  const double a = comets.cometsSystemComputer().cometData(encke)["semiMajorAxis"].toDouble();
+  EXPECT_NEAR(camera().cameraDistance(), 2 * a, 0.01 * a);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(camera().cameraTarget()[i], 0, 1e-4);
 }
 
 TEST_F(SpaceViewTest, TimeChangeKeepsTheCameraOnTheSelectedBody) {
