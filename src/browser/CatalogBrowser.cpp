@@ -16,6 +16,7 @@
 #include "browser/CatalogSatellitesViews.h"
 #include "browser/CatalogsMenuIPad.h"
 #include "browser/CatalogsMenuIPhone.h"
+#include "browser/ObjectDetailPage.h"
 #include "menus/MenuAppearanceProxy.h"
 #include "menus/MenuContainer.h"
 #include "menus/MenuManager.h"
@@ -80,19 +81,7 @@ void registerDeepskyIdPages() {
 
 }  // namespace
 
-void registerCatalogBrowser(MenuManager& menuManager) {
-  static ObserverToken& searchRequests = *new ObserverToken();
-  std::weak_ptr<ui::ViewController> manager = menuManager.weak_from_this();
-  searchRequests = NotificationCenter::defaultCenter().addObserver(
-      kCatalogSearchRequested, nullptr, [manager](const Notification& n) {
-        auto alive = std::dynamic_pointer_cast<MenuManager>(manager.lock());
-        const Value& text = n.userInfo["text"];
-        if (!alive || !text.isString()) return;
-        if (MenuAppearanceProxy::proxy().isIPad())
-          searchInCatalogueMenu<CatalogsMenuIPad>(*alive, text.string());
-        else
-          searchInCatalogueMenu<CatalogsMenuIPhone>(*alive, text.string());
-      });
+void registerCatalogPages() {
   CatalogsMenuContent::setRootPageMaker([] { return std::make_shared<CatalogRootView>(); });
   CatalogRootView::registerCatalogPage("Recent", [] { return std::make_shared<CatalogRecentListView>(); });
   CatalogRootView::registerCatalogPage("Stars", [] { return std::make_shared<CatalogMainStarsView>(); });
@@ -107,6 +96,32 @@ void registerCatalogBrowser(MenuManager& menuManager) {
   CatalogRootView::registerCatalogPage("Satellites", [] { return std::make_shared<CatalogSatellitesTypesView>(); });
   CatalogRootView::registerCatalogPage("BestObjects", [] { return std::make_shared<CatalogBestObjectsListView>(); });
   registerDeepskyIdPages();
+  // The Sun and the Moon open their own object page straight from the root list; on a
+  // tablet that page stands beside the root list, which is its way back.
+  for (const auto& [id, index] : {std::pair<const char*, std::uint32_t>{"Sun", 0}, {"Moon", 2}}) {
+    const std::uint32_t body = index;
+    CatalogRootView::registerCatalogPage(id, [body]() -> std::shared_ptr<CatalogsMenuContent> {
+      auto page = objectDetailPageForKind("P", body);
+      if (page) page->setHasBackButton(!MenuAppearanceProxy::proxy().isIPad());
+      return page;
+    });
+  }
+}
+
+void registerCatalogBrowser(MenuManager& menuManager) {
+  static ObserverToken& searchRequests = *new ObserverToken();
+  std::weak_ptr<ui::ViewController> manager = menuManager.weak_from_this();
+  searchRequests = NotificationCenter::defaultCenter().addObserver(
+      kCatalogSearchRequested, nullptr, [manager](const Notification& n) {
+        auto alive = std::dynamic_pointer_cast<MenuManager>(manager.lock());
+        const Value& text = n.userInfo["text"];
+        if (!alive || !text.isString()) return;
+        if (MenuAppearanceProxy::proxy().isIPad())
+          searchInCatalogueMenu<CatalogsMenuIPad>(*alive, text.string());
+        else
+          searchInCatalogueMenu<CatalogsMenuIPhone>(*alive, text.string());
+      });
+  registerCatalogPages();
   CatalogsMenuIPhone::setTonightFiltersPageMaker([] { return std::make_shared<BestObjectsFiltersModalView>(); });
   menuManager.setMenuMaker(MenuManager::kFindIconTag, []() -> std::shared_ptr<Menu> {
     if (MenuAppearanceProxy::proxy().isIPad()) return std::make_shared<CatalogsMenuIPad>();

@@ -12,6 +12,10 @@ class MenuManager;
 
 inline constexpr char kCatalogSearchRequested[] = "CATALOG_SEARCH_REQUESTED";
 
+// The pages of the root list's ids (the Sun and the Moon open the object page that the
+// object pages register for a planet) and the root page as the phone's way back; part
+// of registerCatalogBrowser.
+void registerCatalogPages();
 void registerCatalogBrowser(MenuManager& menuManager);
 
 }  // namespace velmora

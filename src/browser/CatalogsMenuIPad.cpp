@@ -243,7 +243,9 @@ void CatalogsMenuIPad::createFullLayout(std::shared_ptr<CatalogsMenuContent> pag
   if (!page) page = rootPage->selectedCatalogsMenuContent();
   if (page && page->isObjectDetailedView()) {
     objectViewContent_ = page;
-    std::shared_ptr<CatalogsMenuContent> parent = page->storedParentViewContent();
+    // The page's way back: its stored parent, else the list it names as its own (a star's
+    // page goes back to the main stars); the root list only when it names none.
+    std::shared_ptr<CatalogsMenuContent> parent = page->parentViewContent();
     listViewContent_ = parent ? parent : catalogRootView_;
     if (listViewContent_ != catalogRootView_) {
       adopt(listViewContent_);

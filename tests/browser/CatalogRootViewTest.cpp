@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "BrowserTestSupport.h"
+#include "browser/CatalogBrowser.h"
 #include "browser/CatalogRootView.h"
+#include "browser/ObjectDetailPage.h"
+#include "browser/ObjectShortView.h"
 #include "catalogues/FavoritesCatalog.h"
+#include "catalogues/RootCatalog.h"
+#include "detailviews/ObjectPageMakers.h"
 #include "menus/MenuAppearanceProxy.h"
 #include "platform/foundation/UserDefaults.h"
 #include "services/SettingsManager.h"
@@ -16,6 +21,7 @@ namespace {
 class RootRequests : public CatalogsMenuContentManager {
  public:
   std::vector<std::string> calls;
+  std::vector<std::shared_ptr<CatalogsMenuContent>> pages;
   void pushContentView(std::shared_ptr<CatalogsMenuContent> p) override { add("push", p); }
   void popContentView(std::shared_ptr<CatalogsMenuContent> p) override { add("pop", p); }
   void pushObjectContent(std::shared_ptr<CatalogsMenuContent> p) override { add("pushObject", p); }
@@ -30,19 +36,31 @@ class RootRequests : public CatalogsMenuContentManager {
  private:
   void add(const char* what, const std::shared_ptr<CatalogsMenuContent>& p) {
     calls.push_back(std::string(what) + " " + p->className());
+    pages.push_back(p);
   }
 };
 
-class RootSamplePage : public CatalogsMenuContent {
- public:
-  explicit RootSamplePage(std::string name) : CatalogsMenuContent(std::move(name)) {}
+// The program's own pages for every id, the Sun's and the Moon's object pages included;
+// put away after each test, so that no other test meets them.
+class CatalogRootViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    recentsBefore_ = FavoritesCatalog::sharedCatalog().recentObjects().size();
+    registerCatalogPages();
+    installObjectPageMakers();
+  }
+  void TearDown() override {
+    // The recent objects live in the process: the entries the choices filed go again.
+    while (FavoritesCatalog::sharedCatalog().recentObjects().size() > recentsBefore_)
+      FavoritesCatalog::sharedCatalog().deleteObjectFromRecent(0);
+    for (const Value& row : RootCatalog::catalogContent())
+      CatalogRootView::registerCatalogPage(row.dictionary().get("id").string(), {});
+    setObjectDetailPageMaker({});
+    setObjectShortViewMaker({});
+    SettingsManager::sharedManager().removeObjectForKey(kCatalogRootViewSelectedId);
+  }
+  std::size_t recentsBefore_ = 0;
 };
-
-void registerRootSamplePages() {
-  for (const char* id : {"Stars", "Sun", "Planets"})
-    CatalogRootView::registerCatalogPage(id,
-                                         [id] { return std::make_shared<RootSamplePage>(std::string("Page") + id); });
-}
 
 int rootRowOf(const CatalogRootView& root, const std::string& id) {
   for (std::size_t i = 0; i < root.rows().size(); ++i)
@@ -52,9 +70,8 @@ int rootRowOf(const CatalogRootView& root, const std::string& id) {
 
 }  // namespace
 
-TEST(CatalogRootView, ListsTheCataloguesAndOpensTheChoice) {
+TEST_F(CatalogRootViewTest, ListsTheCataloguesAndOpensTheChoice) {
   velmora::testing::BrowserEnvironment env(ui::UserInterfaceIdiom::Phone);
-  registerRootSamplePages();
   SettingsManager& settings = SettingsManager::sharedManager();
   auto root = std::make_shared<CatalogRootView>();
   EXPECT_FALSE(root->hasBackButton());
@@ -70,11 +87,11 @@ TEST(CatalogRootView, ListsTheCataloguesAndOpensTheChoice) {
   EXPECT_TRUE(settings.objectForKey(kCatalogRootViewSelectedId).isNull());
   auto selected = root->selectedCatalogsMenuContent();
   ASSERT_TRUE(selected);
-  EXPECT_EQ(selected->className(), "PageStars");
+  EXPECT_EQ(selected->className(), "CatalogMainStarsView");
   EXPECT_EQ(settings.objectForKey(kCatalogRootViewSelectedId).string(), "Stars");
   // A stored id without a page falls back the same way.
   settings.setObject(kCatalogRootViewSelectedId, Value("Nowhere"));
-  EXPECT_EQ(root->selectedCatalogsMenuContent()->className(), "PageStars");
+  EXPECT_EQ(root->selectedCatalogsMenuContent()->className(), "CatalogMainStarsView");
 
   RootRequests menu;
   root->setCatalogsMenuContentManager(&menu);
@@ -82,20 +99,59 @@ TEST(CatalogRootView, ListsTheCataloguesAndOpensTheChoice) {
   root->selectRow(rootRowOf(*root, "Sun"));
   root->selectRow(rootRowOf(*root, "Stars"));
   root->selectRow(rootRowOf(*root, "Stars"));
-  root->selectRow(rootRowOf(*root, "Comets"));  // no page yet: nothing opens
-  root->selectRow(99);                          // no such row
-  EXPECT_EQ(menu.calls, (std::vector<std::string>{"pushFromRoot PageSun", "push PageStars", "push PageStars"}));
+  root->selectRow(rootRowOf(*root, "Comets"));
+  root->selectRow(99);  // no such row
+  EXPECT_EQ(menu.calls, (std::vector<std::string>{"pushFromRoot PlanetDetailedView", "push CatalogMainStarsView",
+                                                  "push CatalogMainStarsView", "push CatalogCometsView"}));
   EXPECT_EQ(settings.objectForKey(kCatalogRootViewSelectedId).string(), "Comets");
   const auto& recents = FavoritesCatalog::sharedCatalog().recentObjects();
   ASSERT_EQ(recents.size(), recentBefore + 1);
   EXPECT_EQ(recents.front().dictionary().get("objectKind").string(), "P");
   EXPECT_EQ(recents.front().dictionary().get("index").toDouble(), 0);
-  for (const char* id : {"Stars", "Sun", "Planets"}) CatalogRootView::registerCatalogPage(id, {});
 }
 
-TEST(CatalogRootView, OnATabletMarksTheChoiceAndIgnoresChoosingItAgain) {
+// Every row opens its page on both devices; the Sun and the Moon open their object page
+// from the root, with a way back on the phone only (on a tablet the root list stays beside it).
+TEST_F(CatalogRootViewTest, EveryRowOpensAPageAndTheSunAndMoonTheirObjectPage) {
+  for (ui::UserInterfaceIdiom idiom : {ui::UserInterfaceIdiom::Phone, ui::UserInterfaceIdiom::Pad}) {
+    velmora::testing::BrowserEnvironment env(idiom);
+    const bool pad = idiom == ui::UserInterfaceIdiom::Pad;
+    SCOPED_TRACE(pad ? "tablet" : "phone");
+    auto root = std::make_shared<CatalogRootView>();
+    root->view();
+    root->viewWillAppear(false);
+    RootRequests menu;
+    root->setCatalogsMenuContentManager(&menu);
+    for (const Value& row : root->rows()) {
+      const std::string id = row.dictionary().get("id").string();
+      menu.calls.clear();
+      menu.pages.clear();
+      root->selectRow(rootRowOf(*root, id));
+      ASSERT_EQ(menu.pages.size(), 1u) << id;
+      const auto& page = menu.pages.front();
+      if (id != "Sun" && id != "Moon") {
+        EXPECT_EQ(menu.calls.front().rfind("push ", 0), 0u) << id << ": " << menu.calls.front();
+        EXPECT_FALSE(page->isObjectDetailedView()) << id;
+        continue;
+      }
+      EXPECT_EQ(menu.calls.front(), "pushFromRoot PlanetDetailedView") << id;
+      EXPECT_TRUE(page->isObjectDetailedView());
+      EXPECT_EQ(page->hasBackButton(), !pad) << id;
+      auto* body = dynamic_cast<ObjectIndexedPage*>(page.get());
+      ASSERT_NE(body, nullptr);
+      EXPECT_EQ(body->objectKind(), "P");
+      EXPECT_EQ(body->objectIndex(), id == "Sun" ? 0u : 2u);
+      bool filed = false;
+      for (const Value& recent : FavoritesCatalog::sharedCatalog().recentObjects())
+        filed = filed || (recent["objectKind"].toString() == "P" &&
+                          recent["index"].toInteger() == (id == "Sun" ? 0 : 2) && recent["name"].toString() == id);
+      EXPECT_TRUE(filed) << id;
+    }
+  }
+}
+
+TEST_F(CatalogRootViewTest, OnATabletMarksTheChoiceAndIgnoresChoosingItAgain) {
   velmora::testing::BrowserEnvironment env(ui::UserInterfaceIdiom::Pad);
-  registerRootSamplePages();
   auto root = std::make_shared<CatalogRootView>();
   root->view();
   root->viewWillAppear(false);
@@ -103,12 +159,11 @@ TEST(CatalogRootView, OnATabletMarksTheChoiceAndIgnoresChoosingItAgain) {
   root->setCatalogsMenuContentManager(&menu);
   root->selectRow(rootRowOf(*root, "Planets"));
   root->selectRow(rootRowOf(*root, "Planets"));
-  EXPECT_EQ(menu.calls, (std::vector<std::string>{"push PagePlanets"}));
+  EXPECT_EQ(menu.calls, (std::vector<std::string>{"push CatalogPlanetsView"}));
   auto marked = root->cellForRowAtIndexPath(*root->tableView(), {0, rootRowOf(*root, "Planets")});
   auto plain = root->cellForRowAtIndexPath(*root->tableView(), {0, rootRowOf(*root, "Stars")});
   EXPECT_TRUE(marked->isSelected());
   EXPECT_FALSE(plain->isSelected());
-  for (const char* id : {"Stars", "Sun", "Planets"}) CatalogRootView::registerCatalogPage(id, {});
 }
 
 TEST(CatalogRootView, LaysOutTheListByDeviceAndOrientation) {

@@ -8,6 +8,10 @@
 #include "browser/CatalogScrollPosition.h"
 #include "browser/CatalogsMenuIPad.h"
 #include "browser/CatalogsMenuIPhone.h"
+#include "browser/ObjectDetailPage.h"
+#include "browser/ObjectShortView.h"
+#include "catalogues/FavoritesCatalog.h"
+#include "detailviews/ObjectPageMakers.h"
 #include "menus/HelpDisplayManager.h"
 #include "menus/MenuAppearanceProxy.h"
 #include "menus/MenuContainer.h"
@@ -65,12 +69,17 @@ void ipadSettle(velmora::testing::BrowserEnvironment& env) { env.advance(0.7, 14
 // them as it found them (unset) for the other tests of the process.
 class CatalogsMenuIPadTest : public ::testing::Test {
  protected:
+  void SetUp() override { recentsBefore_ = FavoritesCatalog::sharedCatalog().recentObjects().size(); }
   void TearDown() override {
+    // So are the recent objects: the entries a shown object filed go again.
+    while (FavoritesCatalog::sharedCatalog().recentObjects().size() > recentsBefore_)
+      FavoritesCatalog::sharedCatalog().deleteObjectFromRecent(0);
     SettingsManager& settings = SettingsManager::sharedManager();
     settings.removeObjectForKey(kCatalogRootViewSelectedId);
     settings.removeObjectForKey(scrollKey("CatalogRootView", 0));
     settings.removeObjectForKey(scrollKey("CatalogMainStarsView", 0));
   }
+  std::size_t recentsBefore_ = 0;
 };
 
 }  // namespace
@@ -283,4 +292,50 @@ TEST_F(CatalogsMenuIPadTest, OffersItsHelpInOrderAndNoneOverAShortPage) {
   menu->helpHasBeenAcknownleged(2);
   EXPECT_FALSE(help.isDisplayingHelp());
   EXPECT_EQ(shownKey(), "");
+}
+
+// A tapped object's short page, swiped up, opens the detailed page in mode 2 under the
+// list that page names as its way back (it has no stored parent): the main stars for a
+// star, the planets for a planet; its back button then returns to that list.
+TEST_F(CatalogsMenuIPadTest, ATappedObjectSwipedUpOpensUnderItsCatalogueList) {
+  struct Case {
+    char kind;
+    int index;
+    const char* list;
+    const char* object;
+  };
+  for (const Case& c : {Case{'S', 5, "CatalogMainStarsView", "StarDetailedView"},
+                        Case{'P', 5, "CatalogPlanetsView", "PlanetDetailedView"}}) {
+    SCOPED_TRACE(c.object);
+    velmora::testing::BrowserEnvironment env(ui::UserInterfaceIdiom::Pad);
+    installObjectPageMakers();
+    auto window = std::make_shared<ui::Window>(ui::Screen::main().bounds());
+    window->makeKeyAndVisible();
+    auto manager = std::make_shared<MenuManager>();
+    window->addSubview(manager->view());
+    registerCatalogBrowser(*manager);
+    const Value touched(Value::Dictionary{{"index", Value(c.index)}, {"kind", Value(std::string(1, c.kind))}});
+    auto menu = std::make_shared<CatalogsMenuIPad>(touched, c.kind, true);
+    manager->menuContainer().setMenu(menu);
+    manager->addChildViewController(menu);
+    ASSERT_TRUE(menu->shortViewContent());
+    menu->requestsMaximalLayout();  // as a swipe up does
+    ipadSettle(env);
+    ASSERT_FALSE(menu->dynamicBehavior()->hasMinimalLayout());
+    ASSERT_TRUE(menu->objectViewContent());
+    EXPECT_EQ(menu->objectViewContent()->className(), c.object);
+    EXPECT_EQ(menu->mode(), 2);
+    ASSERT_TRUE(menu->listViewContent());
+    EXPECT_EQ(menu->listViewContent()->className(), c.list);
+    EXPECT_EQ(menu->backButton()->alpha(), 1);
+    EXPECT_EQ(menu->listViewContent()->view()->alpha(), 1);
+    EXPECT_EQ(menu->catalogRootView()->view()->alpha(), 0);
+    menu->backButtonPressed();
+    ipadSettle(env);
+    EXPECT_EQ(menu->mode(), 1);
+    EXPECT_EQ(menu->listViewContent()->className(), c.list);
+    manager->menuContainer().removeMenu(false);
+    setObjectDetailPageMaker({});
+    setObjectShortViewMaker({});
+  }
 }
