@@ -373,11 +373,8 @@ void CatalogsMenuIPhone::layoutSubviews() {
   layoutSearchBar();
   if (backButton_) {
     backButton_->setFrame(backButtonRect());
-    // The picture's square at the header's left, centred in its height (portrait); the
-    // landscape button centres it.
-    const double T = proxy_.topScreenGapSize(), side = 20;
-    const double v = (T - side) / 2;
-    backButton_->setImageEdgeInsets(landscape() ? ui::EdgeInsets{v, v, v, v} : ui::EdgeInsets{v, 10, v, T - 10 - side});
+    // In portrait the picture keeps to the header's left edge, beside the title.
+    backButton_->setImageEdgeInsets(landscape() ? ui::EdgeInsets{} : ui::EdgeInsets{0, 10, 0, 40});
   }
 
   const double W = view()->bounds().width(), S = ui::Screen::main().bounds().width();

@@ -192,6 +192,11 @@ TEST(CatalogsMenuIPhone, BackFromAnObjectPageKeepsItAliveUntilBothSlidesEnd) {
   EXPECT_EQ(menu->visibleButton()->alpha(), 1);
   EXPECT_FALSE(menu->dynamicBehavior()->hasMinimalView());
   EXPECT_FALSE(menu->backButton()->isHidden());
+  // Its picture keeps to the header's left edge, in the room the insets leave (10 to 30).
+  const ui::Rect picture = menu->backButton()->imageRect();
+  EXPECT_GE(picture.minX(), 10);
+  EXPECT_GT(picture.width(), 10);
+  EXPECT_LE(picture.maxX(), 30);
 
   // Back again: the root list it was pushed from.
   menu->backButtonPressed();

@@ -163,34 +163,43 @@ Size Button::contentSize() const {
   return {image.width + title.width, std::max(image.height, title.height)};
 }
 
-// Image and title side by side, centred as a group in the bounds less the content insets;
-// each then moved by its own insets. An image larger than the room is scaled down to fit.
+// Image and title side by side, centred as a group in the bounds less the content insets.
+// The image insets narrow the image's own room before the image is fitted into it (scaled
+// down, never up, keeping its proportions) and move it by half their difference: a
+// button whose insets leave less room than its picture shows the picture smaller, never
+// a rectangle of negative size (which would draw it mirrored).
+namespace {
+Rect layImage(const Rect& room, const Size& imageSize, double titleWidth, const EdgeInsets& insets) {
+  const double roomW = std::max(0.0, room.width() - titleWidth - insets.left - insets.right);
+  const double roomH = std::max(0.0, room.height() - insets.top - insets.bottom);
+  double fit = 1.0;
+  if (imageSize.width > 0) fit = std::min(fit, roomW / imageSize.width);
+  if (imageSize.height > 0) fit = std::min(fit, roomH / imageSize.height);
+  fit = std::max(fit, 0.0);
+  const Size size{imageSize.width * fit, imageSize.height * fit};
+  const double total = size.width + titleWidth;
+  const double x = room.minX() + insets.left + std::max(0.0, roomW + titleWidth - total) / 2;
+  const double y = room.minY() + insets.top + std::max(0.0, roomH - size.height) / 2;
+  return {x, y, size.width, size.height};
+}
+}  // namespace
+
 Rect Button::imageRect() const {
   auto img = currentImage();
   if (!img) return {};
   Rect room = bounds().inset(contentInsets_);
-  Size title = currentTitle().empty() ? Size{} : graphics::measureText(titleText());
-  Size size = img->size();
-  double fit = std::min({1.0, size.width > 0 ? (room.width() - title.width) / size.width : 1.0,
-                         size.height > 0 ? room.height() / size.height : 1.0});
-  fit = std::max(fit, 0.0);
-  size = {size.width * fit, size.height * fit};
-  double total = size.width + title.width;
-  Rect r{room.midX() - total / 2, room.midY() - size.height / 2, size.width, size.height};
-  return r.inset(imageInsets_);
+  double title = currentTitle().empty() ? 0 : graphics::measureText(titleText()).width;
+  return layImage(room, img->size(), title, imageInsets_);
 }
 
 Rect Button::titleRect() const {
   if (currentTitle().empty()) return {};
   Rect room = bounds().inset(contentInsets_);
   Size title = graphics::measureText(titleText());
-  double imageWidth =
-      currentImage() ? imageRect()
-                           .inset({-imageInsets_.top, -imageInsets_.left, -imageInsets_.bottom, -imageInsets_.right})
-                           .width()
-                     : 0;
-  double total = imageWidth + title.width;
-  Rect r{room.midX() - total / 2 + imageWidth, room.midY() - title.height / 2, title.width, title.height};
+  // The title follows the image as laid out without its insets: they move the image only.
+  double x = room.midX() - title.width / 2;
+  if (auto img = currentImage()) x = layImage(room, img->size(), title.width, {}).maxX();
+  Rect r{x, room.midY() - title.height / 2, title.width, title.height};
   return r.inset(titleInsets_);
 }
 

@@ -94,12 +94,55 @@ TEST(Button, ShowsTheImageAndTitleOfItsState) {
   Rect img = button->imageRect(), title = button->titleRect();
   EXPECT_NEAR(img.maxX(), title.minX(), 1e-9);              // side by side
   EXPECT_NEAR((img.minX() + title.maxX()) / 2, 100, 1e-9);  // centred as a group
+  // A left inset narrows the image's room from the left: the image, which still fits,
+  // keeps its size and moves right by half the inset; the title stays where it was.
   button->setImageEdgeInsets({0, 10, 0, 0});
-  EXPECT_NEAR(button->imageRect().minX(), img.minX() + 10, 1e-9);
+  EXPECT_NEAR(button->imageRect().minX(), img.minX() + 5, 1e-9);
+  EXPECT_EQ(button->imageRect().size, img.size);
+  EXPECT_EQ(button->titleRect(), title);
   Size fits = button->sizeThatFits({});
   graphics::TextAttributes font;
   font.font = graphics::Font::systemFont(15);
   EXPECT_NEAR(fits.width, std::ceil(20 + graphics::measureText(graphics::AttributedString("Close", font)).width), 1);
+}
+
+// A header's back button: a square button whose image insets keep its picture in a narrow
+// room at the left. The picture shows there, smaller and the right way round.
+TEST(Button, DrawsItsPictureInTheRoomItsInsetsLeave) {
+  auto window = screenWindow();
+  auto picture = graphics::Image::create(40, 40);  // red left half, green right half
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 40; ++x) picture->setPixel(x, y, x < 20 ? RGBA8{255, 0, 0, 255} : RGBA8{0, 255, 0, 255});
+  struct Case {
+    EdgeInsets insets;
+    Rect drawn;  // where the picture must stand
+  };
+  for (const Case& c : {Case{{0, 10, 0, 40}, {10, 25, 20, 20}},  // narrower than the picture: shrunk
+                        Case{{0, 0, 0, 0}, {15, 15, 40, 40}},    // centred at its own size
+                        Case{{0, 0, 0, 80}, {0, 35, 0, 0}}}) {   // no room at all: nothing drawn
+    auto button = std::make_shared<Button>(Rect{0, 0, 70, 70});
+    button->setImage(picture);
+    button->setImageEdgeInsets(c.insets);
+    window->addSubview(button);
+    EXPECT_EQ(button->imageRect(), c.drawn);
+    auto screen = Application::shared().composeScreen();
+    int redLeft = 1000, redRight = -1, greenLeft = 1000, greenRight = -1;
+    for (int y = 0; y < 70; ++y)
+      for (int x = 0; x < 70; ++x) {
+        RGBA8 p = screen->pixel(x, y);
+        if (p.r > 128 && p.g < 64) redLeft = std::min(redLeft, x), redRight = std::max(redRight, x);
+        if (p.g > 128 && p.r < 64) greenLeft = std::min(greenLeft, x), greenRight = std::max(greenRight, x);
+      }
+    if (c.drawn.size.width == 0) {
+      EXPECT_EQ(redRight, -1);
+      EXPECT_EQ(greenRight, -1);
+    } else {
+      EXPECT_NEAR(redLeft, c.drawn.minX(), 1);
+      EXPECT_LT(redRight, greenLeft);  // red stays on the left: not mirrored
+      EXPECT_NEAR(greenRight + 1, c.drawn.maxX(), 1);
+    }
+    button->removeFromSuperview();
+  }
 }
 
 TEST(GLView, PresentedFramesAppearInTheComposedScreen) {
