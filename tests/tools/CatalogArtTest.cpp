@@ -1,6 +1,6 @@
 // The catalogue browser's pictures in the generated bundle: exactly the reviewed names,
 // each at its size; buttons in the day blue or the night-vision red; holograms seen
-// through scan lines.
+// through scan lines; separator lines fading at their ends.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -59,10 +59,17 @@ TEST(CatalogArt, HologramsShowScanLinesAndBarsFadeAtTheirEnds) {
     SCOPED_TRACE(e.name);
     auto image = graphics::Image::load(kBundle + "/" + e.name);
     ASSERT_NE(image, nullptr);
-    if (e.name.rfind("holoBar", 0) == 0) {
+    const bool bar = e.name.rfind("holoBar", 0) == 0 || e.name.rfind("catalogSeparator", 0) == 0;
+    if (bar) {
       EXPECT_LT(image->pixel(0, 0).a, 10);
       EXPECT_LT(image->pixel(0, e.height - 1).a, 10);
       EXPECT_GT(image->pixel(0, e.height / 2).a, 245);
+      continue;
+    }
+    if (e.name.rfind("topBar", 0) == 0) {  // the same line lying along the top
+      EXPECT_LT(image->pixel(0, 0).a, 10);
+      EXPECT_LT(image->pixel(e.width - 1, 0).a, 10);
+      EXPECT_GT(image->pixel(e.width / 2, 0).a, 245);
       continue;
     }
     // Every third row is at most half as strong as the strongest of the picture.

@@ -272,6 +272,151 @@ void satellitesHologram(cairo_t* cr) {
   cairo_stroke(cr);
 }
 
+// A spiral galaxy seen at a slant: a bright core and two arms.
+void galaxiesHologram(cairo_t* cr) {
+  cairo_save(cr);
+  cairo_translate(cr, 50, 50);
+  cairo_rotate(cr, -0.45);
+  cairo_scale(cr, 1, 0.5);
+  cairo_set_line_width(cr, 3.5);
+  for (int arm = 0; arm < 2; ++arm) {
+    for (int k = 0; k <= 40; ++k) {
+      const double t = k / 40.0, a = arm * kPi + t * 1.6 * kPi, r = 6 + 38 * t;
+      if (k == 0)
+        cairo_move_to(cr, r * std::cos(a), r * std::sin(a));
+      else
+        cairo_line_to(cr, r * std::cos(a), r * std::sin(a));
+    }
+  }
+  cairo_restore(cr);
+  cairo_stroke(cr);
+  circle(cr, 50, 50, 8);
+  cairo_fill(cr);
+}
+
+// An open cluster: a loose group of stars of mixed brightness.
+void openClusterHologram(cairo_t* cr) {
+  const double stars[][3] = {{50, 46, 9}, {34, 34, 6}, {66, 30, 5}, {70, 58, 7}, {40, 64, 5},
+                             {56, 72, 4}, {24, 54, 4}, {80, 40, 3}, {46, 22, 3}, {28, 78, 3}};
+  for (const auto& st : stars) starShape(cr, st[0], st[1], st[2]);
+  cairo_fill(cr);
+}
+
+// A globular cluster: a dense ball of points thinning outwards.
+void globularClusterHologram(cairo_t* cr) {
+  circle(cr, 50, 50, 10);
+  cairo_fill(cr);
+  for (int ring = 1; ring <= 4; ++ring) {
+    const int n = 6 * ring + 2;
+    const double r = 10 + ring * 8.5, dot = 3.2 - ring * 0.5;
+    for (int k = 0; k < n; ++k) {
+      const double a = (k + 0.5 * ring) * 2 * kPi / n;
+      circle(cr, 50 + r * std::cos(a), 50 + r * std::sin(a), dot);
+    }
+  }
+  cairo_fill(cr);
+}
+
+// A bright nebula: folded clouds round a young star.
+void nebulaHologram(cairo_t* cr) {
+  cairo_set_line_width(cr, 2.5);
+  const double clouds[][4] = {{50, 50, 40, 22}, {44, 54, 28, 15}, {56, 46, 16, 9}};
+  for (const auto& c : clouds) {
+    cairo_save(cr);
+    cairo_translate(cr, c[0], c[1]);
+    cairo_rotate(cr, 0.5);
+    for (int k = 0; k <= 48; ++k) {
+      const double a = k * 2 * kPi / 48, wobble = 1 + 0.16 * std::sin(5 * a);
+      const double x = c[2] * wobble * std::cos(a), y = c[3] * wobble * std::sin(a);
+      if (k == 0)
+        cairo_move_to(cr, x, y);
+      else
+        cairo_line_to(cr, x, y);
+    }
+    cairo_close_path(cr);
+    cairo_restore(cr);
+    cairo_stroke(cr);
+  }
+  starShape(cr, 54, 48, 6);
+  cairo_fill(cr);
+}
+
+// A planetary nebula: a ring of gas round its white dwarf.
+void planetaryNebulaHologram(cairo_t* cr) {
+  cairo_save(cr);
+  cairo_translate(cr, 50, 50);
+  cairo_rotate(cr, 0.6);
+  cairo_scale(cr, 1, 0.75);
+  circle(cr, 0, 0, 36);
+  cairo_restore(cr);
+  cairo_set_line_width(cr, 9);
+  cairo_stroke(cr);
+  cairo_save(cr);
+  cairo_translate(cr, 50, 50);
+  cairo_rotate(cr, 0.6);
+  cairo_scale(cr, 1, 0.75);
+  circle(cr, 0, 0, 46);
+  cairo_restore(cr);
+  cairo_set_line_width(cr, 1.5);
+  cairo_stroke(cr);
+  circle(cr, 50, 50, 4);
+  cairo_fill(cr);
+}
+
+// Double stars: a bright and a faint star on their common orbit.
+void doubleStarsHologram(cairo_t* cr) {
+  cairo_save(cr);
+  cairo_translate(cr, 50, 50);
+  cairo_rotate(cr, -0.35);
+  cairo_scale(cr, 1, 0.45);
+  circle(cr, 0, 0, 40);
+  cairo_restore(cr);
+  cairo_set_line_width(cr, 1.5);
+  cairo_stroke(cr);
+  starShape(cr, 38, 52, 16);
+  starShape(cr, 68, 42, 9);
+  cairo_fill(cr);
+}
+
+// A cluster of galaxies: small slanted ellipses round a giant one.
+void galaxyClustersHologram(cairo_t* cr) {
+  const double galaxies[][4] = {{50, 50, 14, 0.3}, {24, 30, 7, -0.6}, {74, 28, 6, 0.9}, {80, 64, 8, -0.2},
+                                {30, 72, 6, 0.4},  {56, 80, 5, 1.2},  {48, 20, 4, 0.1}, {16, 52, 4, -1.0}};
+  for (const auto& g : galaxies) {
+    cairo_save(cr);
+    cairo_translate(cr, g[0], g[1]);
+    cairo_rotate(cr, g[3]);
+    cairo_scale(cr, 1, 0.45);
+    circle(cr, 0, 0, g[2]);
+    cairo_restore(cr);
+  }
+  cairo_fill(cr);
+  circle(cr, 50, 50, 44);
+  cairo_set_line_width(cr, 1.2);
+  cairo_stroke(cr);
+}
+
+// A dark nebula: a dark cloud cut out of a field of stars.
+void darkNebulaHologram(cairo_t* cr) {
+  const double field[][3] = {{12, 14, 2.5}, {30, 10, 2},   {52, 16, 3},   {76, 12, 2.2}, {90, 30, 2.6}, {86, 56, 2},
+                             {92, 82, 3},   {70, 88, 2.4}, {44, 90, 2},   {18, 86, 2.8}, {8, 62, 2},    {10, 38, 3},
+                             {24, 26, 1.6}, {64, 24, 1.8}, {80, 72, 1.6}, {30, 78, 1.8}, {58, 70, 1.4}};
+  for (const auto& st : field) circle(cr, st[0], st[1], st[2]);
+  cairo_fill(cr);
+  // The cloud's edge: a wobbling outline with nothing inside.
+  cairo_set_line_width(cr, 2);
+  for (int k = 0; k <= 60; ++k) {
+    const double a = k * 2 * kPi / 60, r = 28 * (1 + 0.18 * std::sin(3 * a) + 0.08 * std::sin(7 * a));
+    const double x = 50 + 1.2 * r * std::cos(a), y = 50 + 0.8 * r * std::sin(a);
+    if (k == 0)
+      cairo_move_to(cr, x, y);
+    else
+      cairo_line_to(cr, x, y);
+  }
+  cairo_close_path(cr);
+  cairo_stroke(cr);
+}
+
 struct HologramShape {
   const char* name;
   Drawing draw;
@@ -297,12 +442,32 @@ const HologramShape kHolograms[] = {
     {"catalogueHoloAsteroidsIpad.png", asteroidsHologram, 300},
     {"catalogueHoloSatellitesIphone.png", satellitesHologram, 180},
     {"catalogueHoloSatellitesIpad.png", satellitesHologram, 300},
+    {"catalogueHoloGalaxiesIphone.png", galaxiesHologram, 180},
+    {"catalogueHoloGalaxiesIpad.png", galaxiesHologram, 300},
+    {"catalogueHoloOpenClusterIphone.png", openClusterHologram, 180},
+    {"catalogueHoloOpenClusterIpad.png", openClusterHologram, 300},
+    {"catalogueHoloGlobularClusterIphone.png", globularClusterHologram, 180},
+    {"catalogueHoloGlobularClusterIpad.png", globularClusterHologram, 300},
+    {"catalogueHoloNebulaIphone.png", nebulaHologram, 180},
+    {"catalogueHoloNebulaIpad.png", nebulaHologram, 300},
+    {"catalogueHoloPlanetaryNebulaIphone.png", planetaryNebulaHologram, 180},
+    {"catalogueHoloPlanetaryNebulaIpad.png", planetaryNebulaHologram, 300},
+    {"catalogueHoloDoubleStarsIphone.png", doubleStarsHologram, 180},
+    {"catalogueHoloDoubleStarsIpad.png", doubleStarsHologram, 300},
+    {"catalogueHoloGalaxyClustersIphone.png", galaxyClustersHologram, 180},
+    {"catalogueHoloGalaxyClustersIpad.png", galaxyClustersHologram, 300},
+    {"catalogueHoloDarkNebulaIphone.png", darkNebulaHologram, 180},
+    {"catalogueHoloDarkNebulaIpad.png", darkNebulaHologram, 300},
 };
 
-// The separator bars: one point wide, fading towards both ends.
+// The separator bars: one point wide, fading towards both ends. The phone's bar beside a
+// right-aligned page, the tablet's lines between its columns.
 const char* const kBars[] = {"holoBarCataloguePortraitIphone.png", "holoBarCatalogueLandscapeIphone.png",
-                             "holoBarCataloguePortraitIpad.png", "holoBarCatalogueLandscapeIpad.png"};
+                             "holoBarCataloguePortraitIpad.png",   "holoBarCatalogueLandscapeIpad.png",
+                             "catalogSeparatorPortraitIpad.png",   "catalogSeparatorLandscapeIpad.png"};
 constexpr int kBarWidth = 2, kBarHeight = 256;
+// The tablet's landscape bar along the top of its columns: the same line lying down.
+constexpr char kTopBar[] = "topBarLandscapeIpad.png";
 
 ArtMask drawSquare(Drawing draw, int side) {
   MaskCanvas canvas(side, side, 2);
@@ -329,6 +494,13 @@ ArtMask drawBar() {
     for (int x = 0; x < kBarWidth; ++x) m.alpha[std::size_t(y) * kBarWidth + x] = uint8_t(std::lround(255 * a));
   }
   return m;
+}
+
+ArtMask lyingDown(const ArtMask& m) {
+  ArtMask t{m.height, m.width, std::vector<uint8_t>(m.alpha.size())};
+  for (int y = 0; y < m.height; ++y)
+    for (int x = 0; x < m.width; ++x) t.alpha[std::size_t(x) * t.width + y] = m.alpha[std::size_t(y) * m.width + x];
+  return t;
 }
 
 struct Rgb {
@@ -361,6 +533,7 @@ std::vector<uint8_t> makeBytes(const std::string& n) {
     if (n == h.name) return encodeMaskPng(scanLines(drawSquare(h.draw, h.side)));
   for (const char* bar : kBars)
     if (n == bar) return encodeMaskPng(drawBar());
+  if (n == kTopBar) return encodeMaskPng(lyingDown(drawBar()));
   return {};
 }
 
@@ -378,6 +551,7 @@ const std::vector<CatalogArtEntry>& catalogArtTable() {
         }
     for (const HologramShape& h : kHolograms) t.push_back({h.name, h.side, h.side, true});
     for (const char* bar : kBars) t.push_back({bar, kBarWidth, kBarHeight, true});
+    t.push_back({kTopBar, kBarHeight, kBarWidth, true});
     return t;
   }();
   return table;
