@@ -9,7 +9,9 @@
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/Log.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
 #include "services/SettingsManager.h"
 #include "settingsmenus/CoordinateInputPages.h"
 #include "settingsmenus/LocationNameModalViewContent.h"
@@ -202,6 +204,11 @@ void LocationMenu::createSingleColumsLayout() {
   goPortraitIcon_ = std::make_shared<ColoredImageView>();
   goPortraitIcon_->setImage(menuImage("locationGoToPortrait.png"));
   goPortraitIcon_->setColor(proxy_.baseColor());
+  // Where no device can be turned (a desktop window), a click on the invitation turns
+  // the screen upright.
+  goPortraitIcon_->setUserInteractionEnabled(true);
+  goPortraitIcon_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+      [](ui::GestureRecognizer&) { ui::Application::shared().requestRotation(ui::InterfaceOrientation::Portrait); }));
   mainContainer_->addSubview(goPortraitIcon_);
 }
 

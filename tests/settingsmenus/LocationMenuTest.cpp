@@ -245,6 +245,14 @@ TEST_F(LocationMenuTest, RotationSwapsTheFacesAndTheIconBarShortensTheColumns) {
   const ui::Rect icon = menu.goPortraitIcon()->frame();
   EXPECT_DOUBLE_EQ(icon.y(), a - 110);
   EXPECT_DOUBLE_EQ(icon.width(), 100);
+  // Clicked where the screen can be turned (a desktop window), the invitation turns it
+  // upright; on a tablet (no one to turn it) the tap does nothing.
+  tap(*menu.goPortraitIcon(), menu.goPortraitIcon()->bounds().center());
+  std::vector<ui::InterfaceOrientation> asked;
+  ui::Application::shared().setRotationRequestHandler([&](ui::InterfaceOrientation to) { asked.push_back(to); });
+  tap(*menu.goPortraitIcon(), menu.goPortraitIcon()->bounds().center());
+  ui::Application::shared().setRotationRequestHandler(nullptr);
+  EXPECT_EQ(asked, std::vector<ui::InterfaceOrientation>{ui::InterfaceOrientation::Portrait});
 
   menu.willRotateToInterfaceOrientation(ui::InterfaceOrientation::Portrait, 0);
   ui::Screen::main().configure(ui::UserInterfaceIdiom::Pad, ui::InterfaceOrientation::Portrait, 2);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace velmora::host {
 
@@ -10,7 +11,7 @@ using ui::TouchInput;
 using ui::TouchPhase;
 
 namespace {
-constexpr int kMouseFinger = 1;
+constexpr int kMouseFinger = SdlEventTranslator::kMouseFinger;
 constexpr int kPinchFingerA = 1001, kPinchFingerB = 1002;
 constexpr int kTouchFingerBase = 2000;
 constexpr double kWheelStep = 1.1;  // pinch factor of one wheel notch
@@ -38,6 +39,40 @@ ui::InterfaceOrientation nextOrientation(ui::InterfaceOrientation o) {
     case O::LandscapeLeft: return O::PortraitUpsideDown;
     default: return O::LandscapeRight;
   }
+}
+
+void ClickLengthener::filter(std::vector<std::vector<TouchInput>>& events, double now) {
+  for (auto event = events.begin(); event != events.end();) {
+    bool holdBack = false;
+    for (const TouchInput& in : *event) {
+      if (in.id != kMouseFinger) continue;
+      if (in.phase == TouchPhase::Began) {
+        pressedAt_ = now;
+        pressedWhere_ = in.location;
+        moved_ = false;
+      } else if (in.phase == TouchPhase::Moved) {
+        moved_ = moved_ || in.location != pressedWhere_;
+      } else if (in.phase == TouchPhase::Ended) {
+        holdBack = !moved_ && in.location == pressedWhere_ && now - pressedAt_ < kShortestClick;
+      }
+    }
+    if (holdBack) {
+      held_ = std::move(*event);
+      event = events.erase(event);
+    } else {
+      ++event;
+    }
+  }
+}
+
+std::vector<TouchInput> ClickLengthener::releaseDue(double now, bool force) {
+  if (held_.empty() || (!force && now < pressedAt_ + kShortestClick)) return {};
+  return std::exchange(held_, {});
+}
+
+std::optional<double> ClickLengthener::dueAt() const {
+  if (held_.empty()) return std::nullopt;
+  return pressedAt_ + kShortestClick;
 }
 
 SdlEventTranslator::SdlEventTranslator(double scale, int pixelWidth, int pixelHeight)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
 #include "platform/foundation/Clock.h"
@@ -55,9 +56,11 @@ std::unique_ptr<WindowSession> WindowSession::open(const HostOptions& options, c
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
-  graphics::Size px = screen.pixelSize();
-  SDL_Window* window = SDL_CreateWindow("Velmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(px.width),
-                                        int(px.height), SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+  // The device's screen at its own pixels, unless the display is smaller: a portrait
+  // tablet is taller than a laptop's screen.
+  SDL_Point first = fittedWindowSize(0, screen.pixelSize());
+  SDL_Window* window = SDL_CreateWindow("Velmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, first.x, first.y,
+                                        SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
   if (!window) {
     logLine("host: cannot create the window (%s)", SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -77,6 +80,12 @@ std::unique_ptr<WindowSession> WindowSession::open(const HostOptions& options, c
                                    : "Velmora");
   };
   ui::ApplicationSwitches::shared().setObserver([applySwitches](ui::ApplicationSwitch, bool) { applySwitches(); });
+  // A desktop has its keyboard: the on-screen keys show only when asked for (K).
+  ui::Keyboard::shared().setHardwareKeyboard(true);
+  // Where the program invites the user to turn the device, the window turns as with R
+  // (after the event that asked, the window following at the end of the turn).
+  ui::Application::shared().setRotationRequestHandler(
+      [](ui::InterfaceOrientation to) { RunLoop::main().post([to] { ui::Application::shared().rotateTo(to); }); });
   applySwitches();
   if (launch) launch();
   auto session = std::unique_ptr<WindowSession>(new WindowSession(window, startLayoutCycle()));
@@ -86,8 +95,20 @@ std::unique_ptr<WindowSession> WindowSession::open(const HostOptions& options, c
   return session;
 }
 
+SDL_Point WindowSession::fittedWindowSize(int display, graphics::Size pixels) {
+  SDL_Point size{std::max(1, int(std::lround(pixels.width))), std::max(1, int(std::lround(pixels.height)))};
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return size;
+  double fit = std::min({1.0, double(usable.w) / size.x, double(usable.h) / size.y});
+  if (fit >= 1) return size;
+  return {std::max(kMinimumWindowSize, int(std::floor(size.x * fit))),
+          std::max(kMinimumWindowSize, int(std::floor(size.y * fit)))};
+}
+
 WindowSession::WindowSession(SDL_Window* window, std::shared_ptr<Timer> layout)
     : window_(window),
+      shownOrientation_(ui::Screen::main().orientation()),
+      deviceScale_(ui::Screen::main().scale()),
       layout_(std::move(layout)),
       input_(ui::Screen::main().scale(), int(ui::Screen::main().pixelSize().width),
              int(ui::Screen::main().pixelSize().height)) {}
@@ -120,6 +141,8 @@ void WindowSession::fitScreenToWindow() {
 WindowSession::~WindowSession() {
   layout_->invalidate();
   ui::ApplicationSwitches::shared().setObserver(nullptr);
+  ui::Application::shared().setRotationRequestHandler(nullptr);
+  ui::Keyboard::shared().setHardwareKeyboard(false);
   SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -129,21 +152,18 @@ void WindowSession::apply(const SDL_Event& event) {
   std::vector<std::vector<ui::TouchInput>> touches;
   followTextEditing();
   HostAction action = input_.translate(event, touches);
-  for (auto& t : touches) ui::Application::shared().sendTouches(t, now());
+  double at = now();
+  // A click held back lets go before anything else touches the screen.
+  if (!touches.empty()) sendHeldClick(at, true);
+  clicks_.filter(touches, at);
+  for (auto& t : touches) ui::Application::shared().sendTouches(t, at);
   switch (action) {
     case HostAction::Quit: running_ = false; break;
     case HostAction::ToggleKeyboard: ui::Keyboard::shared().toggle(); break;
-    case HostAction::Rotate: {
+    case HostAction::Rotate:
       ui::Application::shared().rotateTo(nextOrientation(screen.orientation()));
-      // The window turns with the device, unless the user gave it a size of its own
-      // (maximised, full screen): then the turned screen is fitted into it.
-      if (!(SDL_GetWindowFlags(window_) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN))) {
-        graphics::Size px = screen.pixelSize();
-        SDL_SetWindowSize(window_, int(px.width), int(px.height));
-      }
-      fitScreenToWindow();
+      followOrientation();
       break;
-    }
     case HostAction::TypeText: ui::Application::shared().typeText(input_.typedText()); break;
     case HostAction::Backspace: ui::Application::shared().pressKey(ui::KeyboardKey::Backspace); break;
     case HostAction::Return: ui::Application::shared().pressKey(ui::KeyboardKey::Return); break;
@@ -168,14 +188,45 @@ void WindowSession::followTextEditing() {
     SDL_StopTextInput();
 }
 
+// The window turns with the device, unless the user gave it a size of its own
+// (maximised, full screen): then the turned screen is fitted into it.
+void WindowSession::followOrientation() {
+  ui::Screen& screen = ui::Screen::main();
+  if (screen.orientation() == shownOrientation_) return;
+  shownOrientation_ = screen.orientation();
+  if (!(SDL_GetWindowFlags(window_) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN))) {
+    int display = SDL_GetWindowDisplayIndex(window_);
+    // The device's own pixels (the screen's scale now follows the window).
+    graphics::Size device = screen.bounds().size;
+    device.width *= deviceScale_;
+    device.height *= deviceScale_;
+    SDL_Point size = fittedWindowSize(display < 0 ? 0 : display, device);
+    SDL_SetWindowSize(window_, size.x, size.y);
+    // Kept on the display: a window taller than wide may otherwise start below its top.
+    int x = 0, y = 0;
+    SDL_Rect usable;
+    SDL_GetWindowPosition(window_, &x, &y);
+    if (SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &usable) == 0) {
+      int nx = std::clamp(x, usable.x, std::max(usable.x, usable.x + usable.w - size.x));
+      int ny = std::clamp(y, usable.y, std::max(usable.y, usable.y + usable.h - size.y));
+      if (nx != x || ny != y) SDL_SetWindowPosition(window_, nx, ny);
+    }
+  }
+  fitScreenToWindow();
+}
+
 bool WindowSession::turn(double idleWait) {
   {
     // Everything asked for during the turn, by the events or by the timers, is drawn
     // once at its end.
     ui::FrameTurn frames;
     hadInput_ = drainEvents();
+    hadInput_ = sendHeldClick(now()) || hadInput_;
     RunLoop::main().runFor(0);
     followTextEditing();
+    followOrientation();
+    // A click held back is let go in time, however long the loop would idle.
+    if (std::optional<double> due = clicks_.dueAt()) idleWait = std::min(idleWait, std::max(0.0, *due - now()));
     if (!hadInput_ && idleWait > 0) {
       // Idle: wait for the next event (it wakes SDL at once), then run what became due
       // meanwhile on the main loop.
@@ -185,7 +236,9 @@ bool WindowSession::turn(double idleWait) {
         drainEvents();
         hadInput_ = true;
       }
+      hadInput_ = sendHeldClick(now()) || hadInput_;
       RunLoop::main().runFor(0);
+      followOrientation();
     }
   }
   if (ui::takeScreenNeedsDisplay() || exposed_) {
@@ -197,6 +250,13 @@ bool WindowSession::turn(double idleWait) {
     exposed_ = false;
   }
   return running_;
+}
+
+bool WindowSession::sendHeldClick(double at, bool force) {
+  std::vector<ui::TouchInput> release = clicks_.releaseDue(at, force);
+  if (release.empty()) return false;
+  ui::Application::shared().sendTouches(release, at);
+  return true;
 }
 
 bool WindowSession::drainEvents() {

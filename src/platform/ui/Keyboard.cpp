@@ -1,6 +1,9 @@
 #include "platform/ui/Keyboard.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <vector>
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
@@ -18,22 +21,124 @@ Rect rectFromValue(const Value& v) {
 
 namespace {
 
-// The keys drawn as rounded grey rectangles: four rows of ten.
+// One key: its label, and the text it types or the editing key it presses.
+struct KeyCap {
+  const char* label;
+  const char* text;  // nullptr: `key` instead
+  KeyboardKey key = KeyboardKey::Return;
+  int span = 1;  // key widths
+};
+
+// Four rows of ten key widths.
+const std::vector<std::vector<KeyCap>>& keyRows() {
+  static const auto& rows = *new std::vector<std::vector<KeyCap>>{
+      {{"1", "1"},
+       {"2", "2"},
+       {"3", "3"},
+       {"4", "4"},
+       {"5", "5"},
+       {"6", "6"},
+       {"7", "7"},
+       {"8", "8"},
+       {"9", "9"},
+       {"0", "0"}},
+      {{"q", "q"},
+       {"w", "w"},
+       {"e", "e"},
+       {"r", "r"},
+       {"t", "t"},
+       {"y", "y"},
+       {"u", "u"},
+       {"i", "i"},
+       {"o", "o"},
+       {"p", "p"}},
+      {{"a", "a"},
+       {"s", "s"},
+       {"d", "d"},
+       {"f", "f"},
+       {"g", "g"},
+       {"h", "h"},
+       {"j", "j"},
+       {"k", "k"},
+       {"l", "l"},
+       {"\u232B", nullptr, KeyboardKey::Backspace}},
+      {{"z", "z"},
+       {"x", "x"},
+       {"c", "c"},
+       {"v", "v"},
+       {"b", "b"},
+       {"n", "n"},
+       {"m", "m"},
+       {"space", " ", KeyboardKey::Return, 2},
+       {"\u23CE", nullptr, KeyboardKey::Return}},
+  };
+  return rows;
+}
+
+// The keys drawn as rounded white rectangles on grey, each with its label; a key
+// tapped types into the first responder as the hardware keys do.
 class KeyboardView : public View {
  public:
+  static constexpr double kGap = 6;
   using View::View;
+
   void drawRect(graphics::Context& c, const Rect&) override {
-    Rect b = bounds();
     c.setFillColor(graphics::Color::rgba(0.82, 0.84, 0.86));
-    c.fillRect(b);
-    double gap = 6, kw = (b.width() - gap * 11) / 10, kh = (b.height() - gap * 5) / 4;
-    c.setFillColor(graphics::Color::rgba(1, 1, 1));
-    for (int row = 0; row < 4; ++row)
-      for (int k = 0; k < 10; ++k) {
+    c.fillRect(bounds());
+    const double size = std::clamp(keyHeight() * 0.45, 8.0, 24.0);
+    graphics::ParagraphStyle centred;
+    centred.alignment = graphics::TextAlignment::Center;
+    for (std::size_t row = 0; row < keyRows().size(); ++row) {
+      int column = 0;
+      for (const KeyCap& key : keyRows()[row]) {
+        Rect r = keyRect(int(row), column, key.span);
+        column += key.span;
+        c.setFillColor(graphics::Color::rgba(1, 1, 1));
         c.beginPath();
-        c.addRoundedRect({gap + k * (kw + gap), gap + row * (kh + gap), kw, kh}, 5);
+        c.addRoundedRect(r, 5);
         c.fillPath();
+        graphics::TextAttributes look;
+        double labelSize = std::string_view(key.label).size() > 3 ? size * 0.7 : size;
+        look.font = graphics::Font::systemFont(labelSize);
+        look.foregroundColor = graphics::Color::rgba(0, 0, 0);
+        look.paragraphStyle = centred;
+        double line = look.font->lineHeight();
+        c.drawText(graphics::AttributedString(key.label, look),
+                   {r.x(), r.y() + (r.height() - line) / 2, r.width(), line}, 1);
       }
+    }
+  }
+
+  void touchesEnded(const TouchSet& touches, const Event&) override {
+    if (touches.empty()) return;
+    const KeyCap* key = keyAt(touches.front()->locationInView(this));
+    if (!key) return;
+    if (key->text)
+      Application::shared().typeText(key->text);
+    else
+      Application::shared().pressKey(key->key);
+  }
+
+ private:
+  double keyWidth() const { return (bounds().width() - kGap * 11) / 10; }
+  double keyHeight() const { return (bounds().height() - kGap * 5) / 4; }
+  Rect keyRect(int row, int column, int span) const {
+    double kw = keyWidth(), kh = keyHeight();
+    return {kGap + column * (kw + kGap), kGap + row * (kh + kGap), span * kw + (span - 1) * kGap, kh};
+  }
+  const KeyCap* keyAt(Point p) const {
+    for (std::size_t row = 0; row < keyRows().size(); ++row) {
+      int column = 0;
+      for (const KeyCap& key : keyRows()[row]) {
+        // Each key takes the gaps around it, so that a tap between keys still types.
+        Rect r = keyRect(int(row), column, key.span);
+        column += key.span;
+        if (p.x >= r.x() - kGap / 2 && p.x < r.x() + r.width() + kGap / 2 && p.y >= r.y() - kGap / 2 &&
+            p.y < r.y() + r.height() + kGap / 2)
+          return &key;
+      }
+    }
+    return nullptr;
   }
 };
 
@@ -102,7 +207,43 @@ void Keyboard::setContent(std::shared_ptr<View> inputView) {
 
 Rect Keyboard::frame() const { return visible_ ? shownFrame() : hiddenFrame(); }
 
+void Keyboard::setHardwareKeyboard(bool attached) {
+  hardware_ = attached;
+  keysAsked_ = false;
+}
+
+void Keyboard::toggle() {
+  if (visible_ && !input_) {
+    keysAsked_ = false;
+    hide();
+  } else {
+    keysAsked_ = true;
+    show();
+  }
+}
+
+// With a hardware keyboard the keys stay away: the observers hear of a keyboard that
+// takes no room, a frame of no height at the bottom of the screen.
+void Keyboard::announceWithoutKeys(bool shown) {
+  Rect b = Screen::main().bounds();
+  Rect none{0, b.height(), b.width(), 0};
+  postKeyboard(shown ? kKeyboardWillShowNotification : kKeyboardWillHideNotification, none, none, 0);
+  postKeyboard(shown ? kKeyboardDidShowNotification : kKeyboardDidHideNotification, none, none, 0);
+}
+
 void Keyboard::show(std::shared_ptr<View> inputView) {
+  if (!inputView && hardware_ && !keysAsked_) {
+    if (visible_) hide();  // another field's input view
+    if (!withoutKeys_) {
+      withoutKeys_ = true;
+      announceWithoutKeys(true);
+    }
+    return;
+  }
+  if (withoutKeys_) {
+    withoutKeys_ = false;
+    announceWithoutKeys(false);
+  }
   if (visible_) {
     if (inputView == input_) return;
     // Another input in place of the shown one: swapped at once, its frame announced.
@@ -136,6 +277,10 @@ void Keyboard::show(std::shared_ptr<View> inputView) {
 }
 
 void Keyboard::hide() {
+  if (withoutKeys_) {
+    withoutKeys_ = false;
+    announceWithoutKeys(false);
+  }
   if (!visible_) return;
   visible_ = false;
   Rect begin = shownFrame(), end = hiddenFrame();

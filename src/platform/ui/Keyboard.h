@@ -43,7 +43,14 @@ class Keyboard {
   // Shows the keys, or `inputView` in their place (nullptr: the keys).
   void show(std::shared_ptr<View> inputView = nullptr);
   void hide();
-  void toggle() { visible_ ? hide() : show(); }
+  // The user shows or hides the keys (the K key of a desktop): while they are asked for,
+  // a text field that edits shows them even beside a hardware keyboard.
+  void toggle();
+  // A hardware keyboard is attached (a desktop's): a text field that edits shows no keys
+  // unless the user asked for them (toggle); the notifications still come, with a frame
+  // of no height at the bottom of the screen. Input views (pickers) show as always.
+  void setHardwareKeyboard(bool attached);
+  bool hasHardwareKeyboard() const { return hardware_; }
   bool isVisible() const { return visible_; }
   // The input view shown (or last shown, while it slides away); nullptr for the keys.
   View* inputView() const { return input_.get(); }
@@ -63,9 +70,12 @@ class Keyboard {
   Rect shownFrame() const;
   Rect hiddenFrame() const;
   void setContent(std::shared_ptr<View> inputView);
+  void announceWithoutKeys(bool shown);
   std::shared_ptr<Window> window_;
   std::shared_ptr<View> keys_, input_;
   bool visible_ = false;
+  bool hardware_ = false, keysAsked_ = false;
+  bool withoutKeys_ = false;  // a field edits with the hardware keys: announced, nothing shown
 };
 
 }  // namespace velmora::ui

@@ -45,7 +45,7 @@ TextField::TextField(Rect frame) : Control(frame) {
 
 TextField::~TextField() {
   // A field that goes while editing takes its keyboard or input view with it.
-  if (editing_ && Keyboard::shared().isVisible()) Keyboard::shared().hide();
+  if (editing_) Keyboard::shared().hide();
 }
 
 void TextField::setText(const std::string& text) {
@@ -168,7 +168,7 @@ void TextField::didMoveToWindow() {
   // Out of its window the field can edit no more: its keyboard goes.
   if (editing_ && !window()) {
     editing_ = false;
-    if (Keyboard::shared().isVisible()) Keyboard::shared().hide();
+    Keyboard::shared().hide();
     if (delegate_) delegate_->textFieldDidEndEditing(*this);
   }
 }

@@ -11,6 +11,7 @@
 //                       views), rotateTo (the device turned), setScreenScale (the window host
 //                       resized), displayIfNeeded / composeScreen; typeText and pressKey (the
 //                       keyboard's text and keys, for the key window's first responder)
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -83,6 +84,18 @@ class Application {
   // screen bounds over `duration` seconds, then didRotate.
   void rotateTo(InterfaceOrientation orientation, double duration = 0.3);
 
+  // The user asks for the device to be turned (an invitation to hold it upright, clicked
+  // where no device can be turned). A host that can turn its screen, as a desktop window
+  // host turns its window, handles it; without a handler nothing happens, as a tablet
+  // cannot be turned by the program.
+  void setRotationRequestHandler(std::function<void(InterfaceOrientation)> handler) {
+    rotationRequest_ = std::move(handler);
+  }
+  bool canTurnScreen() const { return bool(rotationRequest_); }
+  void requestRotation(InterfaceOrientation orientation) {
+    if (rotationRequest_) rotationRequest_(orientation);
+  }
+
   // The screen is drawn at another number of pixels per point (a window host whose
   // window was resized): every view is laid out again, so that GL views make their
   // framebuffers at the new size, and the cached drawings are redrawn.
@@ -112,6 +125,7 @@ class Application {
   void deliver(TouchPhase phase, const TouchSet& touches, const Event& event);
   std::vector<Window*> windows_;
   Window* key_ = nullptr;
+  std::function<void(InterfaceOrientation)> rotationRequest_;
   std::map<int, std::shared_ptr<Touch>> active_;
   struct LastTap {
     Point location;

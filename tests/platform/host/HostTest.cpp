@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "DemoScene.h"
@@ -270,7 +271,7 @@ struct VirtualDisplay {
   std::string display;
   std::string problem;
 
-  VirtualDisplay() {
+  explicit VirtualDisplay(const char* screen = "1280x1024x24") {
     const char* xvfb = "/usr/bin/Xvfb";
     if (access(xvfb, X_OK) != 0) {
       problem = "Xvfb is not installed";
@@ -289,8 +290,7 @@ struct VirtualDisplay {
       int devnull = open("/dev/null", O_WRONLY);
       dup2(devnull, 1);
       dup2(devnull, 2);
-      execl(xvfb, "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset",
-            nullptr);
+      execl(xvfb, "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp", "-noreset", nullptr);
       _exit(127);
     }
     close(fds[1]);
@@ -667,4 +667,145 @@ TEST(WindowHost, KeysTypedOnTheDisplayReachTheEditedField) {
   EXPECT_EQ(ui::Screen::main().orientation(), HostOptions{}.orientation) << "R typed, the device not turned";
   field->setDelegate(nullptr);
   session.reset();
+}
+
+namespace {
+
+// Records each one-finger gesture as the sky map judges a tap: how long the finger was
+// down, and whether it moved.
+class TapWatcher : public ui::View {
+ public:
+  using ui::View::View;
+  void touchesBegan(const ui::TouchSet&, const ui::Event& event) override {
+    began = event.timestamp();
+    moved = false;
+    ended.reset();
+  }
+  void touchesMoved(const ui::TouchSet&, const ui::Event&) override { moved = true; }
+  void touchesEnded(const ui::TouchSet&, const ui::Event& event) override { ended = event.timestamp(); }
+  double began = -1;
+  std::optional<double> ended;
+  bool moved = false;
+};
+
+}  // namespace
+
+// A mouse click, however quick (a touchpad tap lets go after a few milliseconds), lasts
+// as long as the shortest tap of a finger; a drag and a long press keep their own length.
+TEST(WindowHost, QuickClicksLastAsLongAsATap) {
+  VirtualDisplay x;
+  if (!x.problem.empty()) GTEST_SKIP() << "window host not tested: " << x.problem;
+  setenv("DISPLAY", x.display.c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  auto clock = std::make_shared<ManualClock>(100.0);
+  Clock::setCurrent(clock);
+  std::shared_ptr<ui::Window> window;
+  std::shared_ptr<TapWatcher> watcher;
+  auto session = WindowSession::open(HostOptions{}, [&] {
+    window = std::make_shared<ui::Window>(ui::Screen::main().bounds());
+    watcher = std::make_shared<TapWatcher>(window->bounds());
+    window->addSubview(watcher);
+    window->makeKeyAndVisible();
+  });
+  ASSERT_NE(session, nullptr);
+  for (int k = 0; k < 50 && (k < 2 || session->hadInput()); ++k) session->turn(0.05);
+  struct Case {
+    double pressed;  // seconds between press and release
+    int drag;        // pixels moved before the release
+    double lasts;    // seconds the view sees the finger down
+  } cases[] = {{0, 0, 0.1}, {0.01, 0, 0.1}, {0.05, 0, 0.1}, {0.2, 0, 0.2}, {0.01, 40, 0.01}, {0.05, 3, 0.05}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("pressed " + std::to_string(c.pressed) + " s, dragged " + std::to_string(c.drag) + " px");
+    clock->advance(1);  // apart from the last: no double click
+    const double start = clock->monotonic();
+    pushMouse(SDL_MOUSEBUTTONDOWN, 300, 300);
+    session->turn();
+    clock->advance(c.pressed);
+    if (c.drag) pushMouse(SDL_MOUSEMOTION, 300 + c.drag, 300);
+    pushMouse(SDL_MOUSEBUTTONUP, 300 + c.drag, 300);
+    session->turn();
+    // The loop turns on, 20 ms at a time, as it does while the window idles.
+    for (int k = 0; k < 15 && !watcher->ended; ++k) {
+      clock->advance(0.02);
+      session->turn();
+    }
+    ASSERT_TRUE(watcher->ended) << "the click never let go";
+    EXPECT_DOUBLE_EQ(watcher->began, start);
+    EXPECT_NEAR(*watcher->ended - watcher->began, c.lasts, 0.021);
+    EXPECT_GE(*watcher->ended - watcher->began, std::min(c.lasts, 0.1) - 1e-9);
+    EXPECT_EQ(watcher->moved, c.drag != 0);
+  }
+  // A second press while a quick click is held back: the first lets go at once, before it.
+  clock->advance(1);
+  pushMouse(SDL_MOUSEBUTTONDOWN, 300, 300);
+  pushMouse(SDL_MOUSEBUTTONUP, 300, 300);
+  session->turn();
+  EXPECT_FALSE(watcher->ended);
+  clock->advance(0.03);
+  pushMouse(SDL_MOUSEBUTTONDOWN, 300, 300);
+  session->turn();
+  EXPECT_DOUBLE_EQ(watcher->began, clock->monotonic()) << "the second press began";
+  pushMouse(SDL_MOUSEBUTTONUP, 300, 300);
+  clock->advance(0.1);
+  session->turn();
+  EXPECT_TRUE(watcher->ended);
+  session.reset();
+  window.reset();
+  Clock::setCurrent(nullptr);
+}
+
+// A tablet held upright is taller than a laptop's screen: the window's first size is
+// scaled down to the display, and turning the device (R, or the program's invitation to
+// hold it upright) keeps the turned window on the display too.
+TEST(WindowHost, TheWindowFitsASmallDisplayUprightAndTurned) {
+  VirtualDisplay x("1366x768x24");
+  if (!x.problem.empty()) GTEST_SKIP() << "window host not tested: " << x.problem;
+  setenv("DISPLAY", x.display.c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  HostOptions upright;
+  upright.orientation = ui::InterfaceOrientation::Portrait;
+  std::shared_ptr<FingerMark> mark;
+  auto session = WindowSession::open(upright, [&] { mark = launchFingerMark(); });
+  ASSERT_NE(session, nullptr);
+  for (int k = 0; k < 50 && (k < 2 || session->hadInput()); ++k) session->turn(0.05);
+  auto windowSize = [&] {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(session->window(), &w, &h);
+    return std::pair{w, h};
+  };
+  auto expectOnTheDisplay = [&](int width, int height) {
+    auto [w, h] = windowSize();
+    EXPECT_EQ(w, width);
+    EXPECT_EQ(h, height);
+    int wx = 0, wy = 0;
+    SDL_GetWindowPosition(session->window(), &wx, &wy);
+    EXPECT_GE(wx, 0);
+    EXPECT_GE(wy, 0);
+    EXPECT_LE(wx + w, 1366);
+    EXPECT_LE(wy + h, 768);
+    // The whole screen is shown in it, keeping its shape.
+    SDL_Rect shown = session->screenRect();
+    EXPECT_EQ(shown.w, w);
+    EXPECT_EQ(shown.h, h);
+  };
+  // 768 x 1024 points upright: 576 x 768 pixels on a 768-pixel-high display.
+  expectOnTheDisplay(576, 768);
+  EXPECT_EQ(mark->drawablePixelHeight(), 768);
+  // R: landscape, the device's own size fits.
+  SDL_Event r{};
+  r.type = SDL_KEYDOWN;
+  r.key.keysym.sym = SDLK_r;
+  ASSERT_EQ(SDL_PushEvent(&r), 1);
+  for (int k = 0; k < 40 && windowSize().first != 1024; ++k) session->turn(0.05);
+  EXPECT_EQ(ui::Screen::main().orientation(), ui::InterfaceOrientation::LandscapeLeft);
+  expectOnTheDisplay(1024, 768);
+  // Asked to turn upright (a click on the invitation): the window turns and fits again.
+  ASSERT_TRUE(ui::Application::shared().canTurnScreen());
+  ui::Application::shared().requestRotation(ui::InterfaceOrientation::Portrait);
+  for (int k = 0; k < 40 && windowSize().first != 576; ++k) session->turn(0.05);
+  EXPECT_EQ(ui::Screen::main().orientation(), ui::InterfaceOrientation::Portrait);
+  expectOnTheDisplay(576, 768);
+  session.reset();
+  EXPECT_FALSE(ui::Application::shared().canTurnScreen()) << "no window left to turn";
+  ui::Screen::main().configure(ui::UserInterfaceIdiom::Pad, ui::InterfaceOrientation::LandscapeRight, 1);
 }

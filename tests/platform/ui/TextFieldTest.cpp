@@ -341,3 +341,83 @@ TEST(TextField, InputViewTakesTheKeyboardsPlaceInBothOrientations) {
   EXPECT_EQ(rectFromValue(info[kKeyboardFrameEndUserInfoKey]), (Rect{0, 808, 768, 216}));
   EXPECT_EQ(picker->frame().width(), 768);
 }
+
+// Beside a hardware keyboard (a desktop's) a field edits with no keys over the screen:
+// the notifications come with a frame of no height, and the hardware keys type. Asked
+// for (K), the keys show, each with its label, and a tapped key types.
+TEST(TextField, BesideAHardwareKeyboardTheKeysShowOnlyWhenAskedForAndCarryLabels) {
+  FieldScene scene;
+  Keyboard::shared().setHardwareKeyboard(true);
+  auto field = scene.field({0, 0, 300, 40});
+  auto picked = scene.field({0, 100, 300, 40});
+  auto wheel = std::make_shared<View>(Rect{0, 0, 768, 216});
+  picked->setInputView(wheel);
+  std::vector<std::string> names;
+  std::vector<Rect> ends;
+  auto token = NotificationCenter::defaultCenter().addObserver("", nullptr, [&](const Notification& n) {
+    if (n.name.rfind("Keyboard", 0) != 0) return;
+    names.push_back(n.name);
+    ends.push_back(rectFromValue(n.userInfo[kKeyboardFrameEndUserInfoKey]));
+  });
+  ASSERT_TRUE(field->becomeFirstResponder());
+  scene.time.advance(0.3, 3);
+  EXPECT_FALSE(Keyboard::shared().isVisible());
+  EXPECT_EQ(Application::shared().windows().size(), 1u) << "no keyboard window over the screen";
+  EXPECT_EQ(names, (std::vector<std::string>{kKeyboardWillShowNotification, kKeyboardDidShowNotification}));
+  for (const Rect& end : ends) EXPECT_EQ(end.height(), 0);
+  EXPECT_TRUE(Application::shared().typeText("Vega"));
+  EXPECT_EQ(field->text(), "Vega");
+  // A picker still takes the keyboard's place.
+  ASSERT_TRUE(picked->becomeFirstResponder());
+  scene.time.advance(0.3, 3);
+  EXPECT_TRUE(Keyboard::shared().isVisible());
+  EXPECT_EQ(Keyboard::shared().inputView(), wheel.get());
+  ASSERT_TRUE(picked->resignFirstResponder());
+  scene.time.advance(0.3, 3);
+  RunLoop::main().runFor(0);
+  EXPECT_EQ(names.back(), kKeyboardDidHideNotification);
+
+  // K: the keys show, and come again with each field that edits.
+  Keyboard::shared().toggle();
+  ASSERT_TRUE(field->becomeFirstResponder());
+  scene.time.advance(0.3, 3);
+  ASSERT_TRUE(Keyboard::shared().isVisible());
+  const Rect keys = Keyboard::shared().frame();
+  EXPECT_EQ(keys, (Rect{0, 760, 768, 264}));
+  auto screen = Application::shared().composeScreen();
+  ASSERT_NE(screen, nullptr);
+  // Every key of the four rows shows dark ink (its label) on its white cap.
+  const double gap = 6, kw = (768 - gap * 11) / 10, kh = (264 - gap * 5) / 4;
+  for (int row = 0; row < 4; ++row)
+    for (int k = 0; k < 10; ++k) {
+      if (row == 3 && k == 8) continue;  // the space bar spans two keys
+      double x0 = gap + k * (kw + gap), y0 = keys.y() + gap + row * (kh + gap);
+      int ink = 0, cap = 0;
+      for (int y = int(y0) + 4; y < int(y0 + kh) - 4; ++y)
+        for (int x = int(x0) + 4; x < int(x0 + kw) - 4; ++x) {
+          graphics::RGBA8 p = screen->pixel(x, y);
+          ink += p.r < 90 && p.g < 90 && p.b < 90;
+          cap += p.r > 240 && p.g > 240 && p.b > 240;
+        }
+      EXPECT_GT(ink, 15) << "row " << row << " key " << k << " has no label";
+      EXPECT_GT(cap, ink) << "row " << row << " key " << k;
+    }
+  // A tap on the first key of the second row types its letter; the last of the third deletes.
+  field->setText("");
+  tap({gap + kw / 2, keys.y() + gap + kh + gap + kh / 2}, 10);
+  tap({gap + kw / 2, keys.y() + gap + kh + gap + kh / 2}, 11);
+  tap({gap + 9 * (kw + gap) + kw / 2, keys.y() + gap + 2 * (kh + gap) + kh / 2}, 12);
+  EXPECT_EQ(field->text(), "q");
+  // K again: the keys go, and stay away.
+  Keyboard::shared().toggle();
+  scene.time.advance(0.3, 3);
+  EXPECT_FALSE(Keyboard::shared().isVisible());
+  ASSERT_TRUE(field->resignFirstResponder());
+  ASSERT_TRUE(field->becomeFirstResponder());
+  scene.time.advance(0.3, 3);
+  EXPECT_FALSE(Keyboard::shared().isVisible());
+  ASSERT_TRUE(field->resignFirstResponder());
+  Keyboard::shared().setHardwareKeyboard(false);
+  scene.time.advance(0.3, 3);
+  RunLoop::main().runFor(0);
+}

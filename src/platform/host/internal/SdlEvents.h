@@ -2,7 +2,7 @@
 // Private to the window host (and its tests): SDL2 input turned into touches and
 // host actions.
 //
-//   left mouse button        one finger (id 1)
+//   left mouse button        one finger (id 1); a quick click lasts as a tap does (ClickLengthener)
 //   touch screen fingers     fingers (ids from 2000)
 //   right drag               a two-finger pinch around the press point (ids 1001, 1002):
 //                            dragging up spreads the fingers, down closes them
@@ -12,6 +12,7 @@
 //                            Backspace, Return (or Enter), Escape ends the editing
 #include <SDL.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ enum class HostAction { None, Quit, Rotate, ToggleKeyboard, TypeText, Backspace,
 
 class SdlEventTranslator {
  public:
+  static constexpr int kMouseFinger = 1;        // the touch id of the left mouse button
   static constexpr double kPinchHalfSpan = 50;  // points from the centre to each pinch finger
 
   // `scale`: window pixels per point; `pixelWidth` x `pixelHeight`: the window's size.
@@ -52,6 +54,31 @@ class SdlEventTranslator {
   std::string typed_;
   ui::Point pinchCentre_;
   double pinchStartY_ = 0;
+};
+
+// A mouse is not a finger: a touchpad tap or a quick click lets go after a few
+// milliseconds, far below the shortest tap the views take from a finger (about a tenth
+// of a second, so that a brush of the screen selects nothing). A left click released
+// where it was pressed before kShortestClick is held back until it has lasted that long;
+// a drag and touch-screen fingers pass unchanged.
+class ClickLengthener {
+ public:
+  static constexpr double kShortestClick = 0.1;  // seconds
+
+  // The touch events of one SDL event at `now`: what to send now stays in `events`; the
+  // release of a quick click is taken out and kept for releaseDue.
+  void filter(std::vector<std::vector<ui::TouchInput>>& events, double now);
+  // The kept release once it is due (or at once with `force`, as when another press
+  // comes first); empty when there is none.
+  std::vector<ui::TouchInput> releaseDue(double now, bool force = false);
+  // When the kept release falls due; nullopt without one.
+  std::optional<double> dueAt() const;
+
+ private:
+  double pressedAt_ = 0;
+  ui::Point pressedWhere_;
+  bool moved_ = false;
+  std::vector<ui::TouchInput> held_;
 };
 
 // A left-button press, release (SDL_MOUSEBUTTONDOWN / UP) or a motion of the mouse

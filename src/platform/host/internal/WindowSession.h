@@ -51,6 +51,9 @@ class WindowSession {
   // What the window shows, read back from it.
   bool writeScreenshot(const std::string& path) const;
   SDL_Window* window() const { return window_; }
+  // The window's size for a screen of `pixels`: that size, or scaled down keeping its
+  // shape to fit the usable area of `display` (a portrait tablet on a laptop's screen).
+  static SDL_Point fittedWindowSize(int display, graphics::Size pixels);
   // Where the screen is shown in the window (pixels).
   SDL_Rect screenRect() const { return screenRect_; }
 
@@ -58,14 +61,21 @@ class WindowSession {
   WindowSession(SDL_Window* window, std::shared_ptr<Timer> layout);
   // Scales the screen to the window's size, keeping its shape, and draws it at that size.
   void fitScreenToWindow();
+  // Turns the window when the screen turned (R, or the program asked for it).
+  void followOrientation();
   bool drainEvents();        // applies every queued event; false when there was none
   void followTextEditing();  // SDL text input on while a text field edits
   void apply(const SDL_Event& event);
+  // Sends the release of a quick click once due (at once with `force`); whether it did.
+  bool sendHeldClick(double at, bool force = false);
   bool present();
 
   SDL_Window* window_;
+  ui::InterfaceOrientation shownOrientation_;
+  double deviceScale_;  // the device's pixels per point, whatever the window's size
   std::shared_ptr<Timer> layout_;
   SdlEventTranslator input_;
+  ClickLengthener clicks_;
   bool running_ = true;
   bool hadInput_ = false;
   SDL_Rect screenRect_{0, 0, 0, 0};
