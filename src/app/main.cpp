@@ -169,10 +169,12 @@ int main(int argc, char** argv) {
     if (launchOptions.date) TimeManager::sharedManager().setDate(TimeManager::dateShowingInstant(*launchOptions.date));
     delegate.didFinishLaunching();
     if (launchOptions.date) {
-      StoredPlace place = GeolocationManager::storedPresentPlaceOrDefault();
+      // The place the map was computed for, not the one stored in the settings.
+      GeolocationManager& place = GeolocationManager::sharedManager();
+      std::string zone = place.presentLocation()["TimeZone"]["FullName"].string();
       logLine("velmora: the map shows JD %.6f at %.4f,%.4f (%s)", TimeManager::sharedManager().julianDate(),
-              place.latitude, place.longitude,
-              place.timeZoneName.empty() ? "the computer's time zone" : place.timeZoneName.c_str());
+              place.presentLocationLatitude(), place.presentLocationLongitude(),
+              zone.empty() ? "the computer's time zone" : zone.c_str());
     }
     if (launchOptions.lookAt || launchOptions.animation || launchOptions.story || launchOptions.sharePhoto)
       RunLoop::main().post([&] { showOnTheMap(launchOptions); });

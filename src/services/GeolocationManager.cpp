@@ -189,16 +189,33 @@ GeolocationManager& GeolocationManager::sharedManager() {
   return manager;
 }
 
-GeolocationManager::GeolocationManager() {
-  const Value& stored = SettingsManager::sharedManager().objectForKey(kLocationsKey);
-  locations_ = stored.isArray() ? stored : Value(Value::Array{});
-  // The head of the stored list is the place that was present when it was saved.
-  bool restored = !locations_.array().empty();
-  if (restored) {
-    setStoredLocationAsPresentLocation(0);
-  } else {
-    presentLocation_ = defaultLocation();
+Value GeolocationManager::placeAtStart(const Value& storedPresent, Value& locations) {
+  if (!locations.isArray()) locations = Value(Value::Array{});
+  Value::Array& list = *locations.asArray();
+  auto samePlace = [](const Value& a, const Value& b) {
+    return a.isDictionary() && b.isDictionary() && a["Latitude"] == b["Latitude"] && a["Longitude"] == b["Longitude"];
+  };
+  if (placeOfLocation(storedPresent)) {
+    Value present = storedPresent;
+    if (!list.empty() && samePlace(list.front(), present)) list.erase(list.begin());
+    present.asDictionary()->remove("ObservationConditions");  // asked again for the new run
+    return present;
   }
+  // The head of the stored list is the place that was present when it was saved.
+  if (list.empty() || !placeOfLocation(list.front())) return Value();
+  Value head = list.front();
+  list.erase(list.begin());
+  head.asDictionary()->remove("ObservationConditions");
+  return head;
+}
+
+GeolocationManager::GeolocationManager() {
+  SettingsManager& settings = SettingsManager::sharedManager();
+  locations_ = settings.objectForKey(kLocationsKey);
+  // The place of the last run comes back: every change of the place stored it.
+  presentLocation_ = placeAtStart(settings.objectForKey(kPresentLocationKey), locations_);
+  bool restored = !presentLocation_.isNull();
+  if (!restored) presentLocation_ = defaultLocation();
   LocationProvider& provider = LocationProvider::shared();
   provider.setDelegate(this);
   isGeolocating_ = false;

@@ -105,6 +105,12 @@ class GeolocationManager : private LocationProviderDelegate, private Observation
   // no dictionary with finite coordinates in range (|lat| <= 90, |lon| <= 360) is
   // stored. Any thread: it reads the settings store only.
   static std::optional<StoredPlace> storedPresentPlace();
+  // The present place a new run starts with, from what the last run stored: the present
+  // place (written at each change, by --location or the location menu alike), else the
+  // head of the list of places (written when the location menu closes), which then
+  // leaves the list; a null value when neither holds a valid place. A list head that
+  // is the restored present place leaves the list too: it would be shown twice.
+  static Value placeAtStart(const Value& storedPresent, Value& locations);
   // The stored place, else the default place (the one the user sees named before
   // any place was stored).
   static StoredPlace storedPresentPlaceOrDefault();

@@ -56,7 +56,7 @@ run --home "$home" --bundle "$bundle" --headless --date 2026-12-12T21:00:00Z --l
 [ "$status" = 0 ] && grep -q "at 35.6800,139.6900 (Asia/Tokyo)" "$work/err" || fail "second place: $(grep JD "$work/err")"
 # Without --location the stored place stays.
 run --home "$home" --bundle "$bundle" --headless --date 2026-12-12T21:00:00Z
-[ "$status" = 0 ] && grep -q "(Asia/Tokyo)" "$work/err" || fail "stored place: $(grep JD "$work/err")"
+[ "$status" = 0 ] && grep -q "at 35.6800,139.6900 (Asia/Tokyo)" "$work/err" || fail "stored place: $(grep JD "$work/err")"
 
 [ "$failures" = 0 ] && echo "command line: all good"
 exit "$failures"

@@ -331,6 +331,62 @@ TEST_F(GeolocationManagerTest, HostileConditionsAreStoredAsTheirKnownKeysAndSave
   EXPECT_TRUE(reread.boolForKey("FlatMode"));
 }
 
+// A run starts at the place the last run left: the stored present place (every change
+// stores it: --location, the location menu), else the head of the stored list.
+TEST(GeolocationStartTest, ARunStartsAtThePlaceTheLastRunStored) {
+  auto place = [](const char* name, float lat, float lon) {
+    Value p = GeolocationManager::defaultLocation();
+    p.asDictionary()->set("automaticName", name);
+    p.asDictionary()->set("Latitude", lat);
+    p.asDictionary()->set("Longitude", lon);
+    return p;
+  };
+  const Value tokyo = place("Tokyo", 35.68f, 139.69f), tromso = place("Tromso", 69.65f, 18.96f),
+              paris = place("Paris", 48.85f, 2.35f);
+  Value withConditions = tokyo;
+  withConditions.asDictionary()->set("ObservationConditions", Value(Value::Dictionary{{"bortle", 4}}));
+  Value outOfRange = tokyo;
+  outOfRange.asDictionary()->set("Latitude", 200.0f);
+  struct Case {
+    const char* what;
+    Value present, list;
+    const char* starts;  // automaticName of the place started at; nullptr: none (the default)
+    std::vector<std::string> listAfter;
+  } cases[] = {
+      {"a place set in the last run, no list saved", tokyo, Value(), "Tokyo", {}},
+      {"the present place beats an older list",
+       tokyo,
+       Value(Value::Array{tromso, paris}),
+       "Tokyo",
+       {"Tromso", "Paris"}},
+      {"the list saved with the present place at its head",
+       tokyo,
+       Value(Value::Array{tokyo, paris}),
+       "Tokyo",
+       {"Paris"}},
+      {"conditions are asked again", withConditions, Value(Value::Array{}), "Tokyo", {}},
+      {"no present place: the list's head", Value(), Value(Value::Array{tromso, paris}), "Tromso", {"Paris"}},
+      {"a broken present place: the list's head", outOfRange, Value(Value::Array{paris}), "Paris", {}},
+      {"nothing stored", Value(), Value(), nullptr, {}},
+      {"not a list", Value(), Value("junk"), nullptr, {}},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Value list = c.list;
+    Value start = GeolocationManager::placeAtStart(c.present, list);
+    if (!c.starts) {
+      EXPECT_TRUE(start.isNull());
+    } else {
+      EXPECT_EQ(start["automaticName"].string(), c.starts);
+      EXPECT_TRUE(start["ObservationConditions"].isNull());
+    }
+    ASSERT_TRUE(list.isArray());
+    std::vector<std::string> names;
+    for (const Value& entry : list.array()) names.push_back(entry["automaticName"].string());
+    EXPECT_EQ(names, c.listAfter);
+  }
+}
+
 TEST_F(GeolocationManagerTest, TheHeadOfTheStoredListIsRestoredAtCreation) {
   Value list(Value::Array{GeolocationManager::defaultLocation(), GeolocationManager::defaultLocation()});
   list.asArray()->at(0).asDictionary()->set("automaticName", "Tromso");
