@@ -1,5 +1,6 @@
 #include "menus/HelpDisplayManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -75,13 +76,49 @@ void HelpDisplayManager::helpHasBeenDisplayedForKey(const std::string& key) { se
 
 graphics::AttributedString HelpDisplayManager::attributedText() const {
   graphics::TextAttributes a;
-  a.font = graphics::Font::named("Noteworthy-Bold", kTextSize);
+  a.font = graphics::Font::named("Noteworthy-Bold", textSize_);
   a.foregroundColor = graphics::Color::whiteColor();
   a.paragraphStyle = paragraphStyle_;
   return {text_, a};
 }
 
-ui::Size HelpDisplayManager::measuredText() const { return graphics::measureText(attributedText(), 0); }
+// The widest a help's lines run: the screen less its margins, and on a wide screen not
+// much more than half of it, so that the text stays by its target. Before the overlay
+// is sized, one line.
+double HelpDisplayManager::wrapWidth() const {
+  const double w = bounds().width();
+  if (w <= 2 * kMargin) return 0;
+  return std::min(w - 2 * kMargin, std::max(w * 0.6, 300.0));
+}
+
+ui::Size HelpDisplayManager::measuredText() const {
+  ui::Size s = graphics::measureText(attributedText(), wrapWidth());
+  return {std::ceil(s.width), std::ceil(s.height)};
+}
+
+// The text's size once wrapped; a text too tall for the screen (a phone held sideways)
+// takes a smaller face until it fits.
+ui::Size HelpDisplayManager::fittedText() {
+  textSize_ = kTextSize;
+  ui::Size s = measuredText();
+  const double room = bounds().height() - 2 * kMargin;
+  while (room > 0 && s.height > room && textSize_ > kSmallestTextSize) {
+    textSize_ = std::max(kSmallestTextSize, textSize_ - 2);
+    s = measuredText();
+  }
+  if (textLabel_) textLabel_->setAttributedText(attributedText());
+  return s;
+}
+
+// A text frame moved, not resized, into the screen less its margins; the arrow keeps
+// pointing at its target.
+ui::Rect HelpDisplayManager::keptOnScreen(ui::Rect frame) const {
+  const ui::Rect b = bounds();
+  if (b.width() <= 2 * kMargin || b.height() <= 2 * kMargin) return frame;
+  double x = std::clamp(frame.x(), b.x() + kMargin, std::max(b.x() + kMargin, b.maxX() - kMargin - frame.width()));
+  double y = std::clamp(frame.y(), b.y() + kMargin, std::max(b.y() + kMargin, b.maxY() - kMargin - frame.height()));
+  return {x, y, frame.width(), frame.height()};
+}
 
 void HelpDisplayManager::replaceLabel(const std::string& text) {
   if (textLabel_) textLabel_->removeFromSuperview();
@@ -181,8 +218,7 @@ void HelpDisplayManager::layoutSubviews() {
   if (textLabel_ && helpArrow_) {
     const ArrowPlacement& a = kPlacements[helpTextArrowOrientation_];
     paragraphStyle_.alignment = alignmentOf(a.alignment);
-    textLabel_->setAttributedText(attributedText());
-    ui::Size s = measuredText();
+    ui::Size s = fittedText();
     double x = arrowTarget_.x, y = arrowTarget_.y;
     // The arrow lies at the overlay's origin with its picture's size, and turns about its
     // centre: scaled, then rotated, then moved.
@@ -191,15 +227,15 @@ void HelpDisplayManager::layoutSubviews() {
     helpArrow_->setTransform(ui::AffineTransform::scale(a.sx, a.sy)
                                  .concat(ui::AffineTransform::rotation(a.rotation))
                                  .concat(ui::AffineTransform::translation(x + a.dx, y + a.dy)));
-    textLabel_->setFrame({labelOrigin(helpTextArrowOrientation_, x, y, s.width, s.height), s});
+    textLabel_->setFrame(keptOnScreen({labelOrigin(helpTextArrowOrientation_, x, y, s.width, s.height), s}));
   } else if (textLabel_) {
-    ui::Size s = measuredText();
+    ui::Size s = fittedText();
     double w = s.width, h = s.height;
     double dx = paragraphStyle_.alignment == TextAlignment::Center  ? -w / 2
                 : paragraphStyle_.alignment == TextAlignment::Right ? -w
                                                                     : 0;
     double dy = helpTextVerticalAlignment_ == 1 ? -h / 2 : helpTextVerticalAlignment_ == 2 ? -h : 0;
-    textLabel_->setFrame({textPosition_.x + dx, textPosition_.y + dy, w, h});
+    textLabel_->setFrame(keptOnScreen({textPosition_.x + dx, textPosition_.y + dy, w, h}));
   }
   if (touchDescriptor_) touchDescriptor_->setFrame(touchDescriptorFrame(touchDescriptorType_, touchDescriptorCenter_));
   setHidden(!isDisplayingHelp());

@@ -57,6 +57,10 @@ class HelpDisplayManager : public ui::View {
     kPinchAndZoom = 8,
   };
   static constexpr double kTextSize = 30;  // points, the marker face
+  // A help wraps within the screen less this margin, and keeps inside it; a text still
+  // too tall shrinks, down to kSmallestTextSize.
+  static constexpr double kMargin = 10;
+  static constexpr double kSmallestTextSize = 16;
 
   static const std::shared_ptr<HelpDisplayManager>& sharedManager();
   explicit HelpDisplayManager(SettingsManager& settings);
@@ -95,6 +99,9 @@ class HelpDisplayManager : public ui::View {
   void replaceLabel(const std::string& text);
   graphics::AttributedString attributedText() const;
   ui::Size measuredText() const;
+  double wrapWidth() const;
+  ui::Size fittedText();
+  ui::Rect keptOnScreen(ui::Rect frame) const;
 
   SettingsManager& settings_;
   HelpContentProvider* delegate_ = nullptr;
@@ -102,6 +109,7 @@ class HelpDisplayManager : public ui::View {
   std::shared_ptr<ui::ImageView> helpArrow_, touchDescriptor_;
   std::string text_;
   graphics::ParagraphStyle paragraphStyle_;
+  double textSize_ = kTextSize;
   ui::Point textPosition_, arrowTarget_, touchDescriptorCenter_;
   int helpTextVerticalAlignment_ = 0, helpTextArrowOrientation_ = 0, touchDescriptorType_ = 0, helpTag_ = 0;
 };

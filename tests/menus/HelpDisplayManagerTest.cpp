@@ -4,6 +4,7 @@
 
 #include "MenusTestSupport.h"
 #include "menus/HelpDisplayManager.h"
+#include "platform/foundation/PropertyList.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Window.h"
 #include "services/SettingsManager.h"
@@ -123,6 +124,46 @@ TEST(HelpDisplayManager, TextAtAPointAndPictogramFrames) {
     help->displayTouchDescriptor(none, anchor, nullptr, 2);
     EXPECT_FALSE(help->touchDescriptor()) << none;
   }
+}
+
+// Every help of the strings table, aimed at a target anywhere on the screen, on both
+// devices held both ways: the text wraps within the screen and lies wholly on it.
+TEST(HelpDisplayManager, EveryHelpTextLiesInsideTheScreen) {
+  velmora::testing::MenusEnvironment env;
+  auto table = readPropertyListFile(std::string(VELMORA_BUNDLE_DIR) + "/en/text.strings.xml");
+  ASSERT_TRUE(table.ok());
+  std::vector<std::string> texts;
+  for (const auto& [key, text] : table->dictionary())
+    if (key.rfind("helpMessage", 0) == 0) texts.push_back(text.string());
+  ASSERT_GE(texts.size(), 15u);
+  for (auto idiom : {ui::UserInterfaceIdiom::Phone, ui::UserInterfaceIdiom::Pad})
+    for (auto orientation : {ui::InterfaceOrientation::Portrait, ui::InterfaceOrientation::LandscapeRight}) {
+      ui::Screen::main().configure(idiom, orientation, 1);
+      const Rect screen = ui::Screen::main().bounds();
+      SCOPED_TRACE(std::to_string(screen.width()) + "x" + std::to_string(screen.height()));
+      auto help = std::make_shared<HelpDisplayManager>(SettingsManager::sharedManager());
+      help->setFrame(screen);
+      const Point targets[] = {
+          {20, 30}, {screen.width() / 2, screen.height() / 2}, {screen.width() - 20, screen.height() - 30}};
+      for (const std::string& text : texts)
+        for (const Point& target : targets)
+          for (int way = 0; way < 11; ++way) {
+            if (way < 8)
+              help->displayHelp(text, target, way, nullptr, 1);  // with an arrow
+            else
+              help->displayHelp(text, target, way - 8, 1, nullptr, 1);  // at a point
+            help->layoutIfNeeded();
+            const Rect f = help->textLabel()->frame();
+            const bool inside = f.minX() >= -0.5 && f.minY() >= -0.5 && f.maxX() <= screen.width() + 0.5 &&
+                                f.maxY() <= screen.height() + 0.5;
+            EXPECT_TRUE(inside) << "\"" << text << "\" (" << way << ") at " << f.x() << "," << f.y() << " " << f.width()
+                                << "x" << f.height();
+            // The label holds its whole text at its width: nothing is cut.
+            const ui::Size needed = graphics::measureText(*help->textLabel()->attributedText(), f.width());
+            EXPECT_LE(needed.height, f.height() + 0.5) << text;
+            if (!inside) break;
+          }
+    }
 }
 
 TEST(HelpDisplayManager, AnyTouchAcknowledgesAndTheHelpStaysUntilCleared) {
