@@ -19,10 +19,14 @@ RulerOverlay::RulerOverlay(ui::Rect frame, ProjectionManager& projection) : ui::
   auto& settings = SettingsManager::sharedManager();
   rulerIsDisplayed_ = settings.boolForKey(kShowRulerKey);
   RulerOverlay::setFrame(frame);  // the base constructor placed no handles
-  projectionChanged_ = projection_.addObserver(SKYMAP_PROJECTION_HAS_CHANGED, nullptr,
-                                               [this](const Notification&) { updateDistanceString(); });
+  // A zoom or a turn of the map changes the angle between the handles: it is drawn anew.
+  projectionChanged_ = projection_.addObserver(SKYMAP_PROJECTION_HAS_CHANGED, nullptr, [this](const Notification&) {
+    updateDistanceString();
+    setNeedsDisplay();
+  });
   showRuler_ = settings.notificationCenter().addObserver(kShowRulerKey, nullptr, [this](const Notification&) {
     rulerIsDisplayed_ = SettingsManager::sharedManager().boolForKey(kShowRulerKey);
+    updateDistanceString();
     setNeedsDisplay();
   });
   nightVision_ = settings.notificationCenter().addObserver(kNightVision, nullptr,
@@ -35,6 +39,7 @@ void RulerOverlay::setFrame(const ui::Rect& frame) {
     const double w = frame.size.width, h = frame.size.height;
     handle1_ = {w / 2 - kHandleHalfSpan, h / 2};
     handle2_ = {w / 2 + kHandleHalfSpan, h / 2};
+    updateDistanceString();
   }
   setNeedsDisplay();
 }

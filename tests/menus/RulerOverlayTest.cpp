@@ -2,6 +2,7 @@
 // dragging its handles, its text kept upright, and what a layout or a lost finger does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -9,6 +10,7 @@
 #include "menus/MapTargetToolsSkyView.h"
 #include "menus/RulerOverlay.h"
 #include "platform/graphics/Image.h"
+#include "platform/ui/Window.h"
 #include "projection/ProjectionManager.h"
 #include "services/SettingsManager.h"
 #include "support/Fingers.h"
@@ -143,6 +145,40 @@ TEST_F(RulerOverlayTest, TextStaysUpright) {
       if (shot->pixel(x, y).a > 100) (y > 386 ? below : lit)++;
   EXPECT_GT(lit, 0) << "the line";
   EXPECT_GT(below, 20) << "the text hangs below the line";
+}
+
+// What the screen shows of the ruler: switched on it draws its angle at once, and a
+// zoom redraws the angle of the new field without a touch on a handle.
+TEST_F(RulerOverlayTest, SwitchingOnAndZoomingRedrawTheAngle) {
+  projection_.setFov(float(40 * kRulerDeg));
+  projection_.setEyeView({float(45 * kRulerDeg), 0});
+  SettingsManager::sharedManager().setBool(kShowRulerKey, false);
+  auto window = std::make_shared<ui::Window>(ui::Screen::main().bounds());
+  window->makeKeyAndVisible();
+  auto ruler = std::make_shared<RulerOverlay>(ui::Rect(0, 0, 768, 768), projection_);
+  window->addSubview(ruler);
+  // The text under the middle of the line, as lit pixels of the composed screen.
+  auto textPixels = [&] {
+    auto screen = ui::Application::shared().composeScreen();
+    std::vector<bool> lit;
+    for (int y = 386; y < 410; ++y)
+      for (int x = 350; x < 418; ++x) {  // between the handles' rings
+        graphics::RGBA8 p = screen->pixel(x, y);
+        lit.push_back(p.r + p.g + p.b > 150);
+      }
+    return lit;
+  };
+  auto count = [](const std::vector<bool>& lit) { return std::count(lit.begin(), lit.end(), true); };
+  EXPECT_EQ(count(textPixels()), 0) << "the ruler is off";
+  SettingsManager::sharedManager().setBool(kShowRulerKey, true);
+  const std::vector<bool> wide = textPixels();
+  EXPECT_GT(count(wide), 20) << "switched on, the ruler shows its angle";
+  const double before = rulerDegreesOf(ruler->distanceString());
+  projection_.setFov(float(20 * kRulerDeg));
+  EXPECT_NEAR(rulerDegreesOf(ruler->distanceString()), before / 2, before * 0.1) << ruler->distanceString();
+  const std::vector<bool> narrow = textPixels();
+  EXPECT_GT(count(narrow), 20);
+  EXPECT_NE(narrow, wide) << "the angle drawn is the new one";
 }
 
 }  // namespace
