@@ -36,11 +36,19 @@ IconContainer::IconContainer(ui::Rect frame) : ui::View(frame) {
 }
 
 IconContainer::~IconContainer() {
+  forgetIconPresses();
   swappedOnce_.reset();
   if (tutorialTimer_) tutorialTimer_->invalidate();
 }
 
+void IconContainer::forgetIconPresses() {
+  for (auto& [icon, id] : pressTargets_)
+    if (auto alive = icon.lock()) alive->removeTarget(id);
+  pressTargets_.clear();
+}
+
 void IconContainer::setIcons(std::vector<IconSet> sets, bool) {
+  forgetIconPresses();
   for (auto& set : iconsSets_)
     for (auto& icon : set) {
       icon->removeAllAnimations();
@@ -51,6 +59,10 @@ void IconContainer::setIcons(std::vector<IconSet> sets, bool) {
     for (auto& icon : set) {
       icon->setHidden(true);
       addSubview(icon);
+      // A press on an icon ends the demonstration as a swipe does: the icons stand still
+      // under the user's pointer from then on.
+      int id = icon->addTarget([this](ui::Control&) { cancelAutomaticMenuSwipe(); }, ui::kTouchDown);
+      pressTargets_.emplace_back(icon, id);
     }
     iconsSets_.push_back(std::move(set));
   }

@@ -16,6 +16,7 @@
 // Touches on the bar between the icons go nowhere. The first-use flag is the setting
 // "menuIconsHaveBeenSwappedOnce". Main thread only.
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/NotificationCenter.h"
@@ -73,12 +74,14 @@ class IconContainer : public ui::View {
   void tutorialAnimationAction();
   void cancelAutomaticMenuSwipe();
   void stopDemonstration();
+  void forgetIconPresses();  // the press targets this bar gave its icons go
   void turn(std::size_t appearing, Layout appearFrom, Layout vanishTo, double duration);
 
   std::shared_ptr<ui::SwipeGestureRecognizer> left_, right_, down_, up_;
   std::vector<IconSet> iconsSets_;
   std::size_t displayed_ = 0;
   std::shared_ptr<Timer> tutorialTimer_;
+  std::vector<std::pair<std::weak_ptr<Icon>, int>> pressTargets_;
   ObserverToken swappedOnce_;
   bool iconsHidden_ = false, swipesEnabled_ = true;
 };

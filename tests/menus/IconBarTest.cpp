@@ -111,6 +111,32 @@ TEST(IconBar, DemonstrationTurnsSlowlyUntilTheFirstSwipe) {
   f.expectShown(2);
 }
 
+// The first press lands on a still bar: the demonstration stops at the touch, the icon
+// still fires, and the sets turn no more.
+TEST(IconBar, APressOnAnIconStopsTheDemonstrationAsASwipeDoes) {
+  IconBarFixture f(ui::InterfaceOrientation::Portrait, false);
+  ASSERT_TRUE(f.bar->demonstrationIsRunning());
+  const Icon& icon = *f.bar->iconsSets()[0][1];
+  const ui::Point p = icon.convertPointTo(icon.bounds().center(), nullptr);
+  double t = f.env.now();
+  auto& app = ui::Application::shared();
+  app.sendTouches({{1, ui::TouchPhase::Began, p}}, t);
+  EXPECT_FALSE(f.bar->demonstrationIsRunning());
+  EXPECT_TRUE(SettingsManager::sharedManager().boolForKey(kMenuIconsHaveBeenSwappedOnce));
+  app.sendTouches({{1, ui::TouchPhase::Ended, p}}, t + 0.1);
+  EXPECT_EQ(f.presses.tags, std::vector<int>{1});
+  f.env.advance(6);
+  f.expectShown(0);
+  // Icons handed to another bar (given twice) stop its demonstration too.
+  SettingsManager::sharedManager().setBool(kMenuIconsHaveBeenSwappedOnce, false);
+  IconContainer again({0, 0, 768, 96});
+  ASSERT_TRUE(again.demonstrationIsRunning());
+  again.setIcons(f.bar->iconsSets(), false);
+  again.setIcons(f.bar->iconsSets(), false);
+  const_cast<Icon&>(icon).sendActionsForControlEvents(ui::kTouchDown);
+  EXPECT_FALSE(again.demonstrationIsRunning());
+}
+
 TEST(IconBar, OneSetOrAStoredFlagEndTheDemonstrationWithoutTurning) {
   IconBarFixture f(ui::InterfaceOrientation::Portrait, false);
   f.bar->setIcons({{std::make_shared<Icon>(&f.presses, "findIconIpad.png", "findIconBorderIpad.png", 7)}}, false);
