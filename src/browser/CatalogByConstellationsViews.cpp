@@ -69,6 +69,8 @@ Value::Array constellationsWithObjects(const Value::Array& constellations,
   return kept;
 }
 
+constexpr double kCountedNameMinimumScale = 0.6;
+
 // "<name> ––– <count>": the count in the small font, or the list font on a selected row when
 // `countFollowsSelection`.
 graphics::AttributedString countedName(const Value& row, const std::string& nameKey, bool selected,
@@ -85,6 +87,10 @@ graphics::AttributedString countedName(const Value& row, const std::string& name
 std::shared_ptr<CatalogListCell> countedCell(ui::TableView& table, const char* cellClass, const Value& row,
                                              const std::string& nameKey, bool countFollowsSelection) {
   auto cell = dequeueCatalogListCell(table, cellClass, nameKey);
+  // A long name ("Camelopardalis") must not push its count out of the row: the line
+  // shrinks to the row's width instead.
+  cell->label()->setAdjustsFontSizeToFitWidth(true);
+  cell->label()->setMinimumScaleFactor(kCountedNameMinimumScale);
   if (row.isDictionary())
     cell->label()->setAttributedText(countedName(row, nameKey, cell->isSelected(), countFollowsSelection));
   return cell;

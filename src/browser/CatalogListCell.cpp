@@ -1,5 +1,7 @@
 #include "browser/CatalogListCell.h"
 
+#include <algorithm>
+
 #include "browser/CatalogCells.h"
 #include "menus/MenuAppearanceProxy.h"
 #include "platform/graphics/Text.h"
@@ -30,7 +32,7 @@ void CatalogListCell::setDataDictionary(const Value& row) {
 void CatalogListCell::layoutSubviews() {
   ui::TableViewCell::layoutSubviews();
   ui::Rect c = contentView().frame();
-  label_->setFrame({c.x() + inset_, c.y(), c.width(), c.height()});
+  label_->setFrame({c.x() + inset_, c.y(), std::max(0.0, c.width() - inset_), c.height()});
 }
 
 std::shared_ptr<CatalogListCell> dequeueCatalogListCell(ui::TableView& table, const std::string& className,

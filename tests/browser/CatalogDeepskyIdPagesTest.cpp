@@ -20,7 +20,9 @@
 #include "catalogues/NebulaCatalog.h"
 #include "formats/IndexFiles.h"
 #include "formats/NebulaRecords.h"
+#include "menus/MenuAppearanceProxy.h"
 #include "platform/foundation/Paths.h"
+#include "platform/graphics/Text.h"
 #include "services/SettingsManager.h"
 #include "support/LogCapture.h"
 #include "support/TemporaryFolder.h"
@@ -389,6 +391,46 @@ TEST(CatalogByConstellations, FamiliesListTheConstellationsHoldingThem) {
     EXPECT_LT(listed.size(), 88u);
   }
   settings.removeObjectForKey(kConstellationNameType);
+}
+
+// Every first-level row shows its count whole, however long the constellation's name, in
+// the width its list has on the tablet (a 300-point column) and on the phone.
+TEST(CatalogByConstellations, ALongNameKeepsItsCountInTheRow) {
+  for (ui::UserInterfaceIdiom idiom : {ui::UserInterfaceIdiom::Pad, ui::UserInterfaceIdiom::Phone}) {
+    velmora::testing::BrowserEnvironment env(idiom, ui::InterfaceOrientation::LandscapeLeft);
+    SCOPED_TRACE(idiom == ui::UserInterfaceIdiom::Pad ? "tablet" : "phone");
+    const bool pad = idiom == ui::UserInterfaceIdiom::Pad;
+    std::shared_ptr<CatalogListView> pages[] = {
+        std::make_shared<CatalogDeepskyByConstellationsView>(DeepskyFamily::Galaxies),
+        std::make_shared<CatalogDoubleStarsByConstellationsView>()};
+    for (const auto& page : pages) {
+      SCOPED_TRACE(page->className());
+      page->view()->setFrame({0, 0, pad ? MenuAppearanceProxy::proxy().menuWidth() : 375.0, 600});
+      page->view();
+      page->viewDidAppear(false);
+      page->layoutSubviews();
+      ui::TableView& table = *page->tableView();
+      const double rowWidth = table.bounds().width();
+      bool sawLongName = false;
+      for (int r = 0; r < table.numberOfRowsInSection(0); ++r) {
+        auto cell = std::dynamic_pointer_cast<CatalogListCell>(page->cellForRowAtIndexPath(table, {0, r}));
+        ASSERT_TRUE(cell);
+        cell->setFrame({0, 0, rowWidth, 40});
+        cell->layoutSubviews();
+        const ui::Label& label = *cell->label();
+        const std::string text = label.text();
+        sawLongName = sawLongName || text.rfind("Camelopardalis", 0) == 0;
+        const double natural = graphics::measureText(label.displayText(), 0, 1).width;
+        const double room = label.frame().width();
+        EXPECT_LE(label.frame().maxX(), rowWidth) << text;
+        // Drawn whole: at its size, or shrunk no further than the label allows.
+        const double smallest = label.adjustsFontSizeToFitWidth() ? label.minimumScaleFactor() : 1.0;
+        EXPECT_LE(natural * smallest, room) << text << ": " << natural << " in " << room;
+      }
+      EXPECT_TRUE(sawLongName);
+      page->viewDidDisappear(false);
+    }
+  }
 }
 
 TEST(CatalogByConstellations, ObjectsOfAConstellationAreNamedByTheirFirstNumber) {

@@ -101,9 +101,8 @@ TEST_F(CatalogPicturesTest, EveryListOfTheRootShowsAPictureTheBundleHolds) {
     env.advance(0);
     EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
     // The deep-sky families, the double stars, the galaxy clusters and the dark nebulae have theirs.
-    for (const char* id :
-         {"Galaxies", "OpenClusters", "GlobularClusters", "Nebulae", "PlanetaryNebulae", "DoubleStars",
-          "GalaxyClusters", "LDN", "DCLd"})
+    for (const char* id : {"Galaxies", "OpenClusters", "GlobularClusters", "Nebulae", "PlanetaryNebulae", "DoubleStars",
+                           "GalaxyClusters", "LDN", "DCLd"})
       EXPECT_TRUE(named.count(id)) << id;
   }
 }
