@@ -52,6 +52,8 @@ bool QuorvatConnection::searchForServicesOfType(const std::string& type, const s
   netServiceBrowser_ = ServiceBrowser::start(type, domain, RunLoop::main());
   if (!netServiceBrowser_) {
     logDebugMessage("QuorvatConnection:didNotSearch: no discovery client");
+    // No client at all means no system bus, and so no discovery daemon either.
+    setSearchProblem(kNoDaemonReason);
     return false;
   }
   logDebugMessage("QuorvatConnection:searchForServicesOfType");
@@ -76,6 +78,7 @@ void QuorvatConnection::browserEvent(ServiceBrowser::Event event, const std::str
   switch (event) {
     case ServiceBrowser::Event::Found:
       logDebugMessage("QuorvatConnection:didFindService: " + name);
+      setSearchProblem("");              // the search works
       if (name != kServiceName) return;  // another program, or another copy of it
       quorvatServiceIsFound_ = true;
       refreshConnectButtonState();
@@ -92,7 +95,10 @@ void QuorvatConnection::browserEvent(ServiceBrowser::Event event, const std::str
       quorvatServiceIsFound_ = false;
       refreshConnectButtonState();
       break;
-    case ServiceBrowser::Event::Failed: logDebugMessage("QuorvatConnection:didNotSearch: " + name); break;
+    case ServiceBrowser::Event::Failed:
+      logDebugMessage("QuorvatConnection:didNotSearch: " + name);
+      setSearchProblem(name);
+      break;
   }
 }
 
@@ -300,8 +306,16 @@ void QuorvatConnection::viewWillAppear(bool animated) {
 
 void QuorvatConnection::viewDidAppear(bool) { layoutSubviews(); }
 
+void QuorvatConnection::setSearchProblem(const std::string& reason) {
+  if (reason.empty() && searchProblem_.empty()) return;
+  searchProblem_ =
+      reason.empty() ? std::string() : localized("The desktop program cannot be searched for:") + " " + reason + ".";
+  refreshConnectButtonState();
+}
+
 void QuorvatConnection::refreshConnectButtonState() {
-  statusText_.clear();
+  // Whatever keeps the program from being found stays on show until the search works.
+  statusText_ = searchProblem_;
   if (statusLabel_) statusLabel_->setText(statusText_);
   if (!connectButton_) return;
   connectButton_->setTitle(connectButtonTitle());

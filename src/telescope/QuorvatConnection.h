@@ -17,7 +17,8 @@
 //                     program is found again while the link is wanted
 //   sendCommandDictionary   queued on the sending channel in order; NO without one
 //
-// Main run loop only.
+// When the search cannot run (no discovery daemon on the system), the status line says
+// why until the search works. Main run loop only.
 #include <memory>
 #include <set>
 #include <string>
@@ -89,6 +90,8 @@ class QuorvatConnection : public Connection, public ClientDelegate, public Serve
   void viewDidAppear(bool animated) override;
   void connectButtonPressed();
   void refreshConnectButtonState();
+  // Why the search cannot run ("" once it works): kept in the status line.
+  void setSearchProblem(const std::string& reason);
   ui::Button* connectButton() const { return connectButton_.get(); }
   ui::Label* statusLabel() const { return statusLabel_.get(); }
 
@@ -103,6 +106,7 @@ class QuorvatConnection : public Connection, public ClientDelegate, public Serve
   std::set<std::string> desktopAddresses_;  // every address the program's service resolved to
   std::string serverSideName_;
   std::string statusText_;
+  std::string searchProblem_;
   bool quorvatServiceIsFound_ = false;
   bool isConnecting_ = false;
   bool quorvatShouldBeConnected_ = false;

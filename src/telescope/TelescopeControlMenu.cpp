@@ -1,5 +1,7 @@
 #include "telescope/TelescopeControlMenu.h"
 
+#include <algorithm>
+
 #include "menus/MenuAppearanceProxy.h"
 #include "menus/MenuImages.h"
 #include "menus/ModalViewController.h"
@@ -130,6 +132,7 @@ void TelescopeControlMenu::loadView() {
 
 void TelescopeControlMenu::clearLayout() {
   for (auto& b : buttons_) b.reset();
+  notice_.reset();
   if (settingsButton_) settingsButton_->removeAllTargets();
   settingsButton_.reset();
   if (isViewLoaded()) {
@@ -168,7 +171,35 @@ void TelescopeControlMenu::createLayout() {
   settingsButton_->setFont(proxy.catalogListSmallFontAttributes().font.value_or(graphics::Font::systemFont(12)));
   settingsButton_->addTarget([this](ui::Control&) { settingsButtonPressed(); }, ui::kTouchDown);
   view()->addSubview(settingsButton_);
+
+  notice_ = std::make_shared<ui::Label>();
+  notice_->setBackgroundColor(std::nullopt);
+  notice_->setTextColor(proxy.textColor());
+  notice_->setFont(proxy.catalogListFontAttributes().font.value_or(graphics::Font::systemFont(15)));
+  notice_->setTextAlignment(graphics::TextAlignment::Center);
+  notice_->setNumberOfLines(3);
+  view()->addSubview(notice_);
+  refreshNotice(connected);
   createIconSeparator();
+}
+
+void TelescopeControlMenu::refreshNotice(bool connected) {
+  if (!notice_) return;
+  notice_->setHidden(connected);
+  notice_->setText(localized(linkLost_ ? "The link to the telescope was lost." : "No telescope is connected.") + "\n" +
+                   localized("Connect one with Settings, at the top right."));
+}
+
+void TelescopeControlMenu::connectionManagerHasConnected() {
+  linkLost_ = false;
+  setPadEnabled(true);
+  refreshNotice(true);
+}
+
+void TelescopeControlMenu::connectionManagerHasDisconnected() {
+  linkLost_ = true;
+  setPadEnabled(false);
+  refreshNotice(false);
 }
 
 void TelescopeControlMenu::createHeaderBar() {
@@ -224,6 +255,14 @@ void TelescopeControlMenu::layoutSubviews() {
       b->setFrame({(vw - (4 * r + 6 * m)) / 2 + i * (r + 2 * m), y0 + 318.5, r, r});
   }
   settingsButton_->setFrame({sw - 100, landscape ? 10.0 : double(proxy.menuHandleHeight()), 100, buttonHeight});
+  // The notice over the cross (in landscape the rates stand beside it, on the right).
+  // A phone in landscape has two lines' room there.
+  const double noticeHeight = std::max(0.0, std::min(60.0, y0 - m));
+  const double noticeY = std::max(0.0, y0 - noticeHeight - m);
+  if (landscape)
+    notice_->setFrame({x0 - r, noticeY, kCrossSide + 2 * r, noticeHeight});
+  else
+    notice_->setFrame({m, noticeY, vw - 2 * m, noticeHeight});
   mainContainer_->setFrame({0, 0, landscape ? vw - m : vw, a});
   layoutIconSeparator();
   if (menuTitle_ && headerView_) {

@@ -17,7 +17,9 @@
 //                               0..3, that button alone selected
 //   settingsButtonPressed       the connection page in a new modal panel (SHOW_MODAL_VIEW)
 // The buttons are enabled when the manager says a telescope is connected at the making
-// of the layout, then follow its observer reports. Main thread only.
+// of the layout, then follow its observer reports. While none is connected a notice
+// over the pad says so and where to connect one (or that the link was lost, after a
+// disconnection). Main thread only.
 #include <array>
 #include <memory>
 
@@ -25,6 +27,7 @@
 #include "menus/Menu.h"
 #include "menus/MenuTitle.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/Label.h"
 #include "telescope/ConnectionManager.h"
 
 namespace velmora {
@@ -81,13 +84,15 @@ class TelescopeControlMenu : public Menu, public TelescopeControlButtonTarget, p
 
   void telescopeControlButtonPressed(TelescopeControlButton& button) override;
   void telescopeControlButtonReleased(TelescopeControlButton& button) override;
-  void connectionManagerHasConnected() override { setPadEnabled(true); }
-  void connectionManagerHasDisconnected() override { setPadEnabled(false); }
+  void connectionManagerHasConnected() override;
+  void connectionManagerHasDisconnected() override;
   void settingsButtonPressed();
 
   // The pad's buttons by tag (21 to 28); nullptr before the layout or for another tag.
   TelescopeControlButton* button(int tag) const;
   ui::Button* settingsButton() const { return settingsButton_.get(); }
+  // The notice shown while no telescope is connected; nullptr before the layout.
+  ui::Label* notice() const { return notice_.get(); }
   MenuTitle* menuTitle() const { return menuTitle_.get(); }
   double availableHeight();
 
@@ -97,12 +102,15 @@ class TelescopeControlMenu : public Menu, public TelescopeControlButtonTarget, p
   void createHeaderBar();
   void clearHeaderBar();
   void setPadEnabled(bool on);
+  void refreshNotice(bool connected);
 
   ConnectionManager& connectionManager_;
   std::shared_ptr<ui::View> mainContainer_;
   std::shared_ptr<MenuTitle> menuTitle_;
   std::array<std::shared_ptr<TelescopeControlButton>, 8> buttons_;
   std::shared_ptr<ui::Button> settingsButton_;
+  std::shared_ptr<ui::Label> notice_;
+  bool linkLost_ = false;  // the last report was a disconnection
 };
 
 }  // namespace velmora

@@ -4,6 +4,7 @@
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/net/HostResolver.h"
 #include "platform/ui/Screen.h"
 #include "services/SettingsManager.h"
 #include "telescope/TelescopeNames.h"
@@ -20,6 +21,12 @@ constexpr const char* kTelescopeNotFound =
 constexpr const char* kInterfaceNotFound = "The Wi-Fi serial interface cannot be found on the network";
 
 SettingsManager& settings() { return SettingsManager::sharedManager(); }
+
+// "Connection refused" reads "connection refused" after a colon.
+std::string lowercaseFirst(std::string text) {
+  if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] = static_cast<char>(text[0] - 'A' + 'a');
+  return text;
+}
 
 // A stored or typed port: 1 to 65535, else nothing.
 unsigned validPort(double value) { return value >= 1 && value <= 65535 ? static_cast<unsigned>(value) : 0; }
@@ -80,16 +87,44 @@ void WifiSerialConnection::connect() {
   logDebugMessage(formatText("WifiSerialConnection:connect ipAddress=%s port=%u", ipAddress_.c_str(), port_));
   isConnecting_ = true;
   telescopeIsAlive_ = false;
-  setStatusText("");
+  // A retry leaves the reason of the attempt before it on show.
+  if (connectionRetryCounter_ == 0) setStatusText("");
   refreshConnectButtonState();
   closeStream();
-  stream_ = TcpStream::open(ipAddress_, static_cast<std::uint16_t>(port_), RunLoop::main());
+  resolution_.reset();
+  if (isNumericAddress(ipAddress_)) {
+    openStream(ipAddress_);
+    return;
+  }
+  // A host name ("mount.local"): looked up off the run loop, then connected to.
+  resolution_ = HostResolution::start(
+      ipAddress_, RunLoop::main(),
+      [this, name = ipAddress_](const std::optional<std::string>& address, const std::string& error) {
+        resolution_.reset();
+        if (address) {
+          logDebugMessage("WifiSerialConnection:connect " + name + " is " + *address);
+          openStream(*address);
+          return;
+        }
+        logLine("WifiSerialConnection: the name %s cannot be resolved: %s", name.c_str(), error.c_str());
+        if (reconnectionTimer_) reconnectionTimer_->invalidate();
+        reconnectionTimer_.reset();
+        connectionRetryCounter_ = 0;
+        isConnecting_ = false;
+        telescopeIsAlive_ = false;
+        setStatusText(localized("Could not find") + " " + name + ": " + lowercaseFirst(error) + ".");
+        refreshConnectButtonState();
+      });
+}
+
+void WifiSerialConnection::openStream(const std::string& address) {
+  stream_ = TcpStream::open(address, static_cast<std::uint16_t>(port_), RunLoop::main());
   if (!stream_) {
     isConnecting_ = false;
     telescopeIsAlive_ = false;
     refreshConnectButtonState();
     setStatusText(localized(kCouldNotConnect));
-    logLine("WifiSerialConnection: no connection can be made to %s port %u", ipAddress_.c_str(), port_);
+    logLine("WifiSerialConnection: no connection can be made to %s port %u", address.c_str(), port_);
     return;
   }
   stream_->setHandler([this](TcpStream&, TcpStream::Event event) { handleEvent(event); });
@@ -98,13 +133,21 @@ void WifiSerialConnection::connect() {
         kRetryInterval, false, [this](Timer&) { timeoutOnConnection(); }, RunLoop::main());
 }
 
+std::string WifiSerialConnection::couldNotConnectText(const std::string& reason) const {
+  return localized("Could not connect to") + " " + ipAddress_ + ":" + std::to_string(port_) + ": " +
+         lowercaseFirst(reason) + ".";
+}
+
 void WifiSerialConnection::timeoutOnConnection() {
   reconnectionTimer_.reset();
   if (connectionRetryCounter_ >= kMaximumRetries) {
     logLine("WifiSerialConnection: no adapter at %s port %u, giving up", ipAddress_.c_str(), port_);
-    // The last attempt is closed too: nothing may open behind the user's back.
+    // The last attempt is closed too: nothing may open behind the user's back. The
+    // reason stays on the page.
+    std::string reason = statusText_.empty() ? couldNotConnectText(localized("no answer")) : statusText_;
     closeStream();
     hasDisconnected();
+    setStatusText(reason);
     refreshConnectButtonState();
     return;
   }
@@ -116,6 +159,7 @@ void WifiSerialConnection::timeoutOnConnection() {
 }
 
 void WifiSerialConnection::disconnect() {
+  resolution_.reset();
   if (reconnectionTimer_) reconnectionTimer_->invalidate();
   reconnectionTimer_.reset();
   logDebugMessage("WifiSerialConnection:disconnect");
@@ -149,7 +193,9 @@ void WifiSerialConnection::handleEvent(TcpStream::Event event) {
       std::string description = stream_ ? stream_->errorDescription() : std::string();
       logDebugMessage("WifiSerialConnection:handleEvent:NSStreamEventErrorOccurred " + description);
       logLine("WifiSerialConnection: link error: %s", description.c_str());
-      setStatusText(localized(kInterfaceNotFound));
+      // Before the link was made the reason is the connection's (refused, no route...).
+      setStatusText(isConnected() || description.empty() ? localized(kInterfaceNotFound)
+                                                         : couldNotConnectText(description));
       hadATransmissionError();
       break;
     }

@@ -16,13 +16,18 @@
 // attempts in all); then, 1.0 s later, the protocol's mount check runs, and only a
 // mount that answers makes the link alive: "wifiSerial" is stored as the connection
 // kind, the manager is told and, when asked for, the site goes to the mount. A link
-// that errs or hangs up is closed and reported lost. Main thread only.
+// that errs or hangs up is closed and reported lost. The address may be a host name
+// ("mount.local"), looked up off the run loop before each attempt; one that does not
+// resolve says so. The reason of a failed attempt ("Could not connect to
+// 192.168.0.10:4030: connection refused.") stays in the status text after the last
+// attempt. Main thread only.
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/net/HostResolver.h"
 #include "platform/net/TcpStream.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Label.h"
@@ -101,12 +106,15 @@ class WifiSerialConnection : public Connection {
   void handleEvent(TcpStream::Event event);
   void processHasSpaceAvailable();
   void timeoutOnConnection();
+  void openStream(const std::string& address);
+  std::string couldNotConnectText(const std::string& reason) const;
   void closeStream();
   void refreshConnectButtonState();
   void setStatusText(const std::string& text);
   void createLayout();
 
   std::unique_ptr<TcpStream> stream_;
+  std::unique_ptr<HostResolution> resolution_;  // a host name being looked up
   bool spaceAvailable_ = false;
   std::deque<std::vector<std::uint8_t>> outData_;  // commands waiting, oldest first
   std::size_t outDataPtr_ = 0;                     // bytes of the oldest already written

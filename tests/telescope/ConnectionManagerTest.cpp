@@ -135,6 +135,32 @@ TEST_F(ManagerNetworkTest, AnOrdinaryPrivateNetworkBringsTheStoredLinkBackAtStar
   EXPECT_EQ(mount_->acceptedCount(), 1);
 }
 
+// The adapter's address may be a host name, looked up without holding the run loop;
+// a name that does not resolve says so and nothing is retried. The namespace has no
+// route out, so no look-up leaves the machine.
+TEST_F(ManagerNetworkTest, AHostNameIsLookedUpAndOneThatDoesNotResolveSaysSo) {
+  settings().setObject(kWifiSerialIpAddress, Value("localhost"));
+  auto link = ConnectionManager::sharedManager().makeWifiSerialConnection();
+  link->connect();
+  EXPECT_TRUE(link->isConnecting());
+  ASSERT_TRUE(until([&] { return link->isConnected(); })) << log_.text();
+  advance(WifiSerialConnection::kMountCheckDelay);
+  ASSERT_TRUE(until([&] { return link->telescopeIsAlive(); }));
+  EXPECT_EQ(mount_->acceptedCount(), 1);
+  link->disconnect();
+
+  settings().setObject(kWifiSerialIpAddress, Value("mount.invalid"));
+  link = ConnectionManager::sharedManager().makeWifiSerialConnection();
+  link->connect();
+  EXPECT_TRUE(link->isConnecting());
+  ASSERT_TRUE(until([&] { return !link->isConnecting(); }));
+  EXPECT_EQ(link->statusText().rfind("Could not find mount.invalid: ", 0), 0u) << link->statusText();
+  EXPECT_TRUE(log_.contains("the name mount.invalid cannot be resolved"));
+  advance(3 * WifiSerialConnection::kRetryInterval);
+  EXPECT_FALSE(link->isConnecting());
+  EXPECT_EQ(mount_->acceptedCount(), 1);
+}
+
 TEST_F(ManagerNetworkTest, OnlyAKnownStoredKindIsReconnected) {
   ASSERT_TRUE(testing::ipCommand("addr add 169.254.7.9/16 dev d0"));
   struct Case {

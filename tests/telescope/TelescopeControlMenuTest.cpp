@@ -35,6 +35,12 @@ TEST_F(ControlPadTest, WithoutATelescopeThePadIsOffAndTrackingIsChosen) {
     EXPECT_EQ(pad->button(tag)->isSelected(), tag == TelescopeControlMenu::kTracking) << tag;
   }
   EXPECT_TRUE(pad->settingsButton()->isEnabled());
+  // Dimmed arrows alone say nothing: the notice says why and where to connect.
+  ASSERT_NE(pad->notice(), nullptr);
+  EXPECT_FALSE(pad->notice()->isHidden());
+  EXPECT_EQ(pad->notice()->text(), "No telescope is connected.\nConnect one with Settings, at the top right.");
+  EXPECT_FALSE(pad->notice()->frame().intersects(pad->button(TelescopeControlMenu::kUp)->frame()));
+  EXPECT_FALSE(pad->notice()->frame().intersects(pad->settingsButton()->frame()));
   // A touch on a disabled arrow sends nothing anywhere.
   testing::Fingers finger(*pad->button(TelescopeControlMenu::kUp));
   finger.begin({{40, 40}}, 0);
@@ -48,6 +54,7 @@ TEST_F(ControlPadTest, ArrowsSlewWhileHeldAndAReleaseOrACancelStopsTheMount) {
   ASSERT_TRUE(connectAndConfirm(link));
   // The pad was open before the mount answered: the report turns it on.
   EXPECT_TRUE(pad->button(TelescopeControlMenu::kUp)->isEnabled());
+  EXPECT_TRUE(pad->notice()->isHidden());
   turn();
   const std::size_t start = mount_.commands().size();
 
@@ -96,6 +103,8 @@ TEST_F(ControlPadTest, ArrowsSlewWhileHeldAndAReleaseOrACancelStopsTheMount) {
   mount_.hangUp();
   ASSERT_TRUE(until([&] { return !pad->button(TelescopeControlMenu::kUp)->isEnabled(); }));
   EXPECT_FALSE(pad->button(TelescopeControlMenu::kMedium)->isEnabled());
+  EXPECT_FALSE(pad->notice()->isHidden());
+  EXPECT_EQ(pad->notice()->text().rfind("The link to the telescope was lost.\n", 0), 0u) << pad->notice()->text();
 }
 
 TEST_F(ControlPadTest, SettingsOpenTheConnectionPageInAPanel) {

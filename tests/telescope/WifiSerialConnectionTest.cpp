@@ -254,13 +254,16 @@ TEST_F(WifiLinkTest, ASilentMountIsNotFound) {
 
 TEST_F(WifiLinkTest, AClosedPortIsTriedElevenTimesThenClosed) {
   settings().setObject(kWifiSerialIpAddress, Value("127.0.0.1"));
-  settings().setInteger(kWifiSerialPort, wifiClosedPort());
+  const std::uint16_t port = wifiClosedPort();
+  settings().setInteger(kWifiSerialPort, port);
   auto link = ConnectionManager::sharedManager().makeWifiSerialConnection();
   std::size_t sources = RunLoop::main().fdSourceCount();
+  const std::string refused = "Could not connect to 127.0.0.1:" + std::to_string(port) + ": connection refused.";
   link->connect();
   turn();
   for (int attempt = 1; attempt <= 10; ++attempt) {
     EXPECT_EQ(connectAttempts(), static_cast<std::size_t>(attempt));
+    EXPECT_EQ(link->statusText(), refused) << "between attempts the reason shows";
     advance(1.9);
     EXPECT_EQ(connectAttempts(), static_cast<std::size_t>(attempt)) << "attempts are 2.0 s apart";
     advance(0.1);
@@ -274,7 +277,7 @@ TEST_F(WifiLinkTest, AClosedPortIsTriedElevenTimesThenClosed) {
   EXPECT_EQ(RunLoop::main().fdSourceCount(), sources) << "no attempt is left open";
   advance(20);
   EXPECT_EQ(connectAttempts(), 11u);
-  EXPECT_EQ(link->statusText(), "");
+  EXPECT_EQ(link->statusText(), refused) << "the reason stays after the last attempt";
 }
 
 // An adapter that never completes a connection: a listener whose queue is full drops
@@ -308,6 +311,8 @@ TEST_F(WifiLinkTest, GivingUpClosesTheLastAttempt) {
   EXPECT_FALSE(link->isConnecting());
   EXPECT_EQ(connectAttempts(), 11u);
   EXPECT_EQ(RunLoop::main().fdSourceCount(), sources) << "the last attempt is closed too";
+  EXPECT_EQ(link->statusText(),
+            "Could not connect to 127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + ": no answer.");
   for (int f : fillers) ::close(f);
   ::close(listener);
 }

@@ -165,6 +165,15 @@ std::unique_ptr<ServiceBrowser> ServiceBrowser::start(const std::string& type, c
   impl->client = avahi::LoopClient::create(loop, [impl](AvahiClientState state) { impl->clientStateChanged(state); });
   if (!impl->client) return nullptr;
   if (impl->client->isRunning() && !impl->browser) impl->startBrowsing();
+  if (impl->client->isWaitingForDaemon()) {
+    // Nothing can be found until the daemon comes (the search then starts by itself):
+    // told on the next turn, once the caller set its handler.
+    logLine("ServiceBrowser: cannot search for %s yet: %s", impl->type.c_str(), kNoDaemonReason);
+    std::weak_ptr<bool> live = impl->alive;
+    loop.post([impl, live] {
+      if (live.lock()) impl->tell(Event::Failed, kNoDaemonReason);
+    });
+  }
   return browser;
 }
 

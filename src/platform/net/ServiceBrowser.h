@@ -12,7 +12,8 @@
 //
 // A service seen on several interfaces is found once, and removed when the last of them
 // goes. The search follows the daemon: when it stops, every found service is removed and
-// Failed is told; when it comes back the search starts again by itself. Loop thread
+// Failed is told; when it comes back the search starts again by itself. A search started
+// while there is no daemon tells Failed with kNoDaemonReason at the loop's next turn. Loop thread
 // only; handlers may stop or destroy the browser.
 #include <cstdint>
 #include <functional>
@@ -30,6 +31,9 @@ struct ResolvedService {
   std::string address;   // numeric IPv4 or IPv6
   std::uint16_t port = 0;
 };
+
+// Why nothing can be found when the system has no discovery daemon running.
+inline constexpr const char* kNoDaemonReason = "the network discovery service (avahi-daemon) is not running";
 
 class ServiceBrowser {
  public:

@@ -144,6 +144,10 @@ void LoopClient::stateCallback(AvahiClient* client, AvahiClientState state, void
 
 bool LoopClient::isRunning() const { return client_ && avahi_client_get_state(client_) == AVAHI_CLIENT_S_RUNNING; }
 
+bool LoopClient::isWaitingForDaemon() const {
+  return client_ && avahi_client_get_state(client_) == AVAHI_CLIENT_CONNECTING;
+}
+
 std::string LoopClient::lastError() const { return client_ ? avahi_strerror(avahi_client_errno(client_)) : ""; }
 
 std::string withoutTrailingDot(std::string name) {

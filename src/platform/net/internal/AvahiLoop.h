@@ -48,6 +48,8 @@ class LoopClient {
 
   AvahiClient* client() const { return client_; }
   bool isRunning() const;
+  // No daemon to talk to (none on the system bus, or no bus): the client waits for one.
+  bool isWaitingForDaemon() const;
   std::string lastError() const;
 
  private:
