@@ -1,5 +1,6 @@
 #include "catalogues/SimbadRequester.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -16,6 +17,13 @@ namespace {
 constexpr char kDefaultServer[] = "http://127.0.0.1:8701";
 constexpr char kScriptPath[] = "/simbad/sim-script";
 constexpr std::size_t kFieldCount = 26;
+
+std::atomic<bool> unnamedServerNoticeLogged{false};
+
+bool simbadServerIsNamed() {
+  const char* env = std::getenv("VELMORA_SIMBAD_SERVER");
+  return env && *env;
+}
 
 // The output format: one line of fields separated by ";".
 constexpr char kFormatItems[] =
@@ -83,6 +91,8 @@ double sexagesimal(const std::vector<std::string>& parts) {
 
 }  // namespace
 
+void resetSimbadServerNotice() { unnamedServerNoticeLogged = false; }
+
 std::string simbadServer() {
   const char* env = std::getenv("VELMORA_SIMBAD_SERVER");
   if (env && *env) {
@@ -109,7 +119,10 @@ class SimbadRequester::Receiver : public URLConnectionDelegate {
   }
   void connectionDidFinishLoading(URLConnection&) override { owner_.finished(); }
   void connectionDidFail(URLConnection&, const URLError& error) override {
-    logLine("WARNING: SIMBAD look-up failed: %s", error.message.c_str());
+    if (!owner_.toUnnamedServer_)
+      logLine("WARNING: SIMBAD look-up failed: %s", error.message.c_str());
+    else if (!unnamedServerNoticeLogged.exchange(true))
+      logLine("No SIMBAD server is set (VELMORA_SIMBAD_SERVER): online name look-ups are not available");
     owner_.failed();
   }
 
@@ -120,6 +133,7 @@ class SimbadRequester::Receiver : public URLConnectionDelegate {
 SimbadRequester::SimbadRequester(std::string identifier, SimbadRequesterDelegate* delegate, std::string server)
     : receiver_(std::make_unique<Receiver>(*this)), delegate_(delegate), searchedIndex_(std::move(identifier)) {
   if (server.empty()) server = simbadServer();
+  toUnnamedServer_ = server == kDefaultServer && !simbadServerIsNamed();
   URLRequest request(server + kScriptPath + "?script=" + scriptForIndex(searchedIndex_), kTimeoutSeconds);
   simbadConnection_ = URLConnection::start(std::move(request), receiver_.get());
 }

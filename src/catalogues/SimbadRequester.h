@@ -21,8 +21,14 @@ namespace velmora {
 class URLConnection;
 
 // "scheme://host[:port]" of the script service: VELMORA_SIMBAD_SERVER when set
-// and not empty, else the public service.
+// and not empty, else a built-in address on this machine.
 std::string simbadServer();
+
+// While VELMORA_SIMBAD_SERVER names no service, nothing answers at the built-in address:
+// a failed look-up there is expected and no error. The first one of the process logs one
+// plain line saying that no SIMBAD server is set; the others log nothing. This lets the
+// next one log its line again (a fresh process's state, for tests).
+void resetSimbadServerNotice();
 
 class SimbadRequester;
 
@@ -82,6 +88,7 @@ class SimbadRequester {
   std::string receivedData_;
   SimbadRequesterDelegate* delegate_;
   std::string searchedIndex_;
+  bool toUnnamedServer_ = false;  // the built-in address while no service is named
 };
 
 }  // namespace velmora

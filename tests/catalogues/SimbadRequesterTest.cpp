@@ -10,6 +10,7 @@
 
 #include "catalogues/SimbadRequester.h"
 #include "platform/foundation/RunLoop.h"
+#include "support/LogCapture.h"
 #include "support/LoopbackHttpServer.h"
 
 using namespace velmora;
@@ -205,6 +206,41 @@ TEST(SimbadRequester, RefusedConnection) {
   SimbadRequester requester("M 31", &refused, base);
   ASSERT_TRUE(RunLoop::current().runUntil([&] { return refused.ended(); }, 20.0));
   EXPECT_EQ(refused.failures, 1);
+}
+
+// Without a named service nothing answers at the built-in address: a warning at every
+// search would report no fault, so one plain line says why no online result comes.
+TEST(SimbadRequester, WithoutANamedServiceAFailedLookUpIsNoError) {
+  {
+    int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(8701);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bool listening = ::connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(probe);
+    if (listening) GTEST_SKIP() << "something listens at the built-in address " << simbadServer();
+  }
+  ::unsetenv("VELMORA_SIMBAD_SERVER");
+  resetSimbadServerNotice();
+  LogCapture log;
+  auto lookUpAtTheDefault = [](const char* id) {
+    Recorder r;
+    SimbadRequester requester(id, &r);
+    EXPECT_TRUE(RunLoop::current().runUntil([&] { return r.ended(); }, 20.0)) << id;
+    return r.failures;
+  };
+  EXPECT_EQ(lookUpAtTheDefault("M 31"), 1);
+  EXPECT_EQ(lookUpAtTheDefault("Vega"), 1);
+  EXPECT_EQ(log.count("No SIMBAD server is set (VELMORA_SIMBAD_SERVER)"), 1u) << log.text();
+  EXPECT_FALSE(log.contains("WARNING")) << log.text();
+
+  // Named, even at that address, the service is expected to answer: a refusal is a fault.
+  ::setenv("VELMORA_SIMBAD_SERVER", simbadServer().c_str(), 1);
+  EXPECT_EQ(lookUpAtTheDefault("M 31"), 1);
+  EXPECT_EQ(log.count("WARNING: SIMBAD look-up failed"), 1u) << log.text();
+  EXPECT_EQ(log.count("No SIMBAD server is set"), 1u);
+  ::unsetenv("VELMORA_SIMBAD_SERVER");
 }
 
 TEST(SimbadRequester, TruncatedReplyAndCancellation) {
