@@ -1,12 +1,18 @@
 // The shop query of a product family: its parameters, the cached list behind an
 // "up to date" answer, and every failure reported once with the cache left alone.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "ProductsTestSupport.h"
 #include "content/FileDownloadArbiter.h"
 #include "content/ProductRequester.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Locale.h"
+#include "services/ContentServer.h"
+#include "support/LogCapture.h"
 
 using namespace velmora;
 using velmora::testing::Answer;
@@ -152,4 +158,37 @@ TEST_F(ProductRequesterTest, ASecondRequestCancelsTheFirstSilently) {
   EXPECT_EQ(events_.failed, 0);
   ASSERT_TRUE(events_.products);
   EXPECT_EQ((*events_.products)[0]["id"].toString(), "a.b.second");
+}
+
+// A first run names no content server: the shop query to the built-in address is refused.
+// The menus hear the failure as always, but the log holds one plain line saying why, not
+// a failure line for every list the menus ask for.
+TEST_F(ProductRequesterTest, WithoutANamedServerARefusedQueryIsNoError) {
+  {
+    int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(8700);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bool listening = ::connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(probe);
+    if (listening) GTEST_SKIP() << "something listens at the built-in address " << kDefaultContentServer;
+  }
+  ::unsetenv("VELMORA_CONTENT_SERVER");
+  SettingsManager::sharedManager().removeObjectForKey(kContentServerSettingsKey);
+  resetContentServerNotice();
+  velmora::testing::LogCapture log;
+  StandardProductRequester stories(contentServerURL("velmora2FileServer/velmora2ShopQueryWithCache.php"), "Stories");
+  StandardProductRequester extensions(contentServerURL("velmora2FileServer/velmora2ShopQueryWithCache.php"),
+                                      "Extensions");
+  for (StandardProductRequester* requester : {&stories, &extensions, &stories}) {
+    RequesterEvents events;
+    requester->setDelegate(&events);
+    requester->requestProducts();
+    ASSERT_TRUE(velmora::testing::runUntil([&] { return events.ended(); }, 40));
+    EXPECT_EQ(events.failed, 1);
+    requester->setDelegate(nullptr);
+  }
+  EXPECT_EQ(log.count("No content server is set"), 1u) << log.text();
+  EXPECT_FALSE(log.contains("failed")) << log.text();
 }
