@@ -271,14 +271,18 @@ void CatalogsMenuIPhone::switchToMinimalView() {
   if (auto page = displayed_->shortView()) {
     setContentView(page);
     page->contentDidAppear();
+    layoutSubviews();
   }
 }
 
+// The behaviour tells the new layout after its own resizing has laid the menu out for the
+// old one: the titles, back button and page frame follow the new layout here, at once.
 void CatalogsMenuIPhone::switchToMaximalView() {
   if (!displayed_) return;
   if (auto page = displayed_->extendedView()) {
     setContentView(page);
     page->contentDidAppear();
+    layoutSubviews();
   }
 }
 

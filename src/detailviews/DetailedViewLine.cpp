@@ -6,6 +6,7 @@
 
 #include "menus/MenuAppearanceProxy.h"
 #include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/Locale.h"
 #include "platform/foundation/Localized.h"
 #include "services/Formatters.h"
 
@@ -61,10 +62,18 @@ void DetailedViewLine::layoutSubviews() {
 DateDetailedViewLine::DateDetailedViewLine(bool mini) : DetailedViewLine(mini) {}
 
 void DateDetailedViewLine::setDate(Date date) {
-  // The short date and time styles of the device's usual (English) locale.
-  static DateFormatter& formatter = *new DateFormatter("M/d/yy, h:mm a");
-  formatter.setTimeZone(TimeZone::device());
-  setValue(formatter.string(date));
+  // The short date and time styles of the user's locale (24 hours where the locale
+  // counts so, as the graphs do); the formatter is made again when the locale changes.
+  thread_local std::string locale;
+  thread_local std::unique_ptr<DateFormatter> formatter;
+  const std::string now = Locale::identifier();
+  if (!formatter || now != locale) {
+    locale = now;
+    formatter =
+        std::make_unique<DateFormatter>(DateFormatter::shortDateTimePattern(locale), TimeZone::device(), locale);
+  }
+  formatter->setTimeZone(TimeZone::device());
+  setValue(formatter->string(date));
 }
 
 void HMSDetailedViewLine::setAngleInDegree(float degrees) { setValue(HMSFormatter::stringForAngleInDegree(degrees)); }

@@ -24,7 +24,11 @@ EphemerisDetailedView::EphemerisDetailedView()
   transit_->setLegend(localized("Transit"));
   set_->setLegend(localized("Set time"));
   hourAngle_->setLegend(localized("Hour angle"));
-  for (const auto& line : {rise_, transit_, set_}) addElement(line);
+  // No line takes room before its time is known: an object without a place has none.
+  for (const auto& line : {rise_, transit_, set_}) {
+    line->setAlpha(0);
+    addElement(line);
+  }
   addElement(hourAngle_);
 }
 
@@ -54,7 +58,9 @@ void EphemerisDetailedView::setRiseAndSetTimes(const Value& times) {
       line.setAlpha(0);
     }
   };
-  if (times["alwaysVisible"].toBool()) {
+  if (!times.isDictionary()) {
+    for (const auto& line : {rise_, transit_, set_}) line->setAlpha(0);
+  } else if (times["alwaysVisible"].toBool()) {
     rise_->setAlpha(0);
     show(*transit_, "transitTime");
     set_->setAlpha(0);

@@ -4,8 +4,10 @@
 #include "menus/ColoredImageView.h"
 #include "menus/MenuAppearanceProxy.h"
 #include "menus/MenuImages.h"
+#include "platform/foundation/Localized.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 
 namespace velmora {
@@ -50,11 +52,17 @@ void FullScreenImage::requestImageFromVelmoraShare() {
 
 void FullScreenImage::setSpinning(bool on) {
   spinning_ = on;
+  refreshNoPhotoLabel();
   if (!activityIndicator_) return;
   if (on)
     activityIndicator_->startAnimating();
   else
     activityIndicator_->stopAnimating();
+}
+
+// A page that can get no photograph says so rather than staying plain black.
+void FullScreenImage::refreshNoPhotoLabel() {
+  if (noPhotoLabel_) noPhotoLabel_->setHidden(spinning_ || imageView_ != nullptr);
 }
 
 void FullScreenImage::loadView() {
@@ -66,6 +74,12 @@ void FullScreenImage::loadView() {
   activityIndicator_->setColor(proxy_.titleColor());
   activityIndicator_->setHidesWhenStopped(true);
   root->addSubview(activityIndicator_);
+  noPhotoLabel_ = std::make_shared<ui::Label>();
+  noPhotoLabel_->setText(localized("No photo available"));
+  noPhotoLabel_->setTextColor(proxy_.titleColor());
+  noPhotoLabel_->setTextAlignment(ui::TextAlignment::Center);
+  noPhotoLabel_->setBackgroundColor(std::nullopt);
+  root->addSubview(noPhotoLabel_);
   setSpinning(spinning_);
   closeButton_ = std::make_shared<ui::Button>();
   const bool pad = proxy_.isIPad(), night = proxy_.nightVision();
@@ -83,6 +97,8 @@ void FullScreenImage::layoutSubviews() {
   const ui::Rect b = view()->bounds();
   if (imageView_) imageView_->setFrame(b);
   activityIndicator_->setFrame(b);
+  noPhotoLabel_->setFrame({20, b.size.height / 2 - 15, b.size.width - 40, 30});
+  refreshNoPhotoLabel();
   closeButton_->setFrame({b.size.width - 50, 10, 40, 40});
 }
 
@@ -101,6 +117,7 @@ void FullScreenImage::displayImage(const std::shared_ptr<graphics::Image>& image
 void FullScreenImage::removeImage() {
   if (imageView_) imageView_->removeFromSuperview();
   imageView_.reset();
+  refreshNoPhotoLabel();
 }
 
 void FullScreenImage::cancelPendingInternetAccesses() { manager_->cancelRequestFor(this, false); }

@@ -14,6 +14,8 @@
 //   spinning                       the spinner runs while a photograph may still come: it
 //                                  stops with the photograph, a cancel, a broken link, and
 //                                  for an object without a Messier, NGC or IC number
+//   noPhotoLabel                   "No photo available", centred, once no photograph can
+//                                  come (no number, a cancel, a broken link) and none shows
 //   closeButtonPressed             asks the menu to hide the page
 //   cancelPendingInternetAccesses  withdraws the page's requests; so does its destruction
 // Main thread only.
@@ -29,6 +31,7 @@ class NightVisionImageView;
 namespace ui {
 class ActivityIndicator;
 class Button;
+class Label;
 }  // namespace ui
 
 class FullScreenImage : public CatalogsMenuContent, public VelmoraShareContentSubscriber {
@@ -52,6 +55,7 @@ class FullScreenImage : public CatalogsMenuContent, public VelmoraShareContentSu
   const std::shared_ptr<NightVisionImageView>& imageView() const { return imageView_; }
   const std::shared_ptr<ui::ActivityIndicator>& activityIndicator() const { return activityIndicator_; }
   const std::shared_ptr<ui::Button>& closeButton() const { return closeButton_; }
+  const std::shared_ptr<ui::Label>& noPhotoLabel() const { return noPhotoLabel_; }
 
   void velmoraShareManagerProvidesImage(const std::shared_ptr<graphics::Image>& image, int tag, Kind kind) override;
   void velmoraShareManagerCancelsImage(int tag, Kind kind) override;
@@ -64,6 +68,7 @@ class FullScreenImage : public CatalogsMenuContent, public VelmoraShareContentSu
 
  private:
   void setSpinning(bool on);
+  void refreshNoPhotoLabel();
 
   VelmoraShareContentManager* manager_;
   Value object_;
@@ -73,6 +78,7 @@ class FullScreenImage : public CatalogsMenuContent, public VelmoraShareContentSu
   std::shared_ptr<NightVisionImageView> imageView_;
   std::shared_ptr<ui::ActivityIndicator> activityIndicator_;
   std::shared_ptr<ui::Button> closeButton_;
+  std::shared_ptr<ui::Label> noPhotoLabel_;
 };
 
 }  // namespace velmora

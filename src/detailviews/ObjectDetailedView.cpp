@@ -53,6 +53,10 @@ ObjectDetailedView::~ObjectDetailedView() {
     simbadRequester_->stopSearching();
   }
   if (illustration_) illustration_->cancelPendingInternetAccesses();
+  // A section may outlive the page (a computation still holds it until it ends): it
+  // must not call back into the page.
+  for (const auto& element : elements_)
+    if (element) element->setDetailedViewElementHolder(nullptr);
 }
 
 std::vector<std::shared_ptr<DetailedViewElement>> ObjectDetailedView::makeSection(Section section) {

@@ -125,6 +125,10 @@ ObjectShortView::ObjectShortView(std::string className) : CatalogsMenuContent(st
 
 ObjectShortView::~ObjectShortView() {
   if (illustration_) illustration_->cancelPendingInternetAccesses();
+  // A section may outlive the page (a picture still rendering holds it): it must not
+  // call back into the page.
+  for (const auto& element : elements_)
+    if (element) element->setDetailedViewElementHolder(nullptr);
 }
 
 void ObjectShortView::setObject(const Value& object) {

@@ -72,8 +72,9 @@ std::shared_ptr<ObjectShortView> objectShortViewForKindLetter(char kind) {
 
 std::shared_ptr<CatalogsMenuContent> KindShortView::extendedView() {
   std::shared_ptr<CatalogsMenuContent> page = makeDetailedView();
-  if (auto* indexed = dynamic_cast<ObjectIndexedPage*>(page.get())) indexed->setObjectIndex(objectIndex());
+  // The menu first: the page names itself to its menu when it fetches its object.
   page->setCatalogsMenuContentManager(catalogsMenuContentManager());
+  if (auto* indexed = dynamic_cast<ObjectIndexedPage*>(page.get())) indexed->setObjectIndex(objectIndex());
   return page;
 }
 

@@ -6,7 +6,10 @@
 
 #include "AppTestSupport.h"
 #include "browser/CatalogsMenuIPhone.h"
+#include "detailviews/CoordinatesDetailedView.h"
+#include "detailviews/DetailedViewSectionHeader.h"
 #include "detailviews/ShortPagesByKind.h"
+#include "detailviews/SkyObjectDetailedViews.h"
 #include "menus/MenuManager.h"
 #include "platform/host/Host.h"
 #include "projection/ProjectionManager.h"
@@ -58,6 +61,69 @@ TEST_F(PhoneTappedStarTest, ATappedStarOpensItsShortPage) {
   EXPECT_TRUE(phoneMenu);
   EXPECT_TRUE(starShortPage);
   EXPECT_NE(title.find("Betelgeuse"), std::string::npos) << title;
+}
+
+// The short page pulled up with its more button gives the star's full page at once, with
+// the star's name in the menu's title, and the page's section buttons open their sections.
+TEST_F(PhoneTappedStarTest, ThePulledUpShortPageOpensTheFullPageWithItsTitleAndButtons) {
+  host::HostOptions options;
+  options.headless = true;
+  options.idiom = ui::UserInterfaceIdiom::Phone;
+  options.orientation = ui::InterfaceOrientation::Portrait;
+  options.screenshot = home.file("pulled-up-star.png");
+  bool fullPage = false, titled = false, opened = false;
+  std::string title, shown;
+  ASSERT_EQ(
+      host::runHeadless(
+          options,
+          [&] {
+            MainViewController& controller = launch();
+            ASSERT_NE(controller.skyview(), nullptr);
+            Skyview& sky = *controller.skyview();
+            ProjectionManager& projection = ProjectionManager::sharedManager();
+            projection.setFov(float(30 * M_PI / 180));
+            projection.setEyeViewEq({float(88.793 * M_PI / 180), float(7.407 * M_PI / 180)});
+            const ui::Rect bounds = sky.bounds();
+            const ui::Point middle{bounds.origin.x + bounds.size.width / 2, bounds.origin.y + bounds.size.height / 2};
+            Fingers fingers(sky);
+            fingers.begin({middle}, 4.0);
+            fingers.endAll(4.3);
+            for (int i = 0; i < 10; ++i) {
+              clock->advance(0.05);
+              turn();
+            }
+            auto* menu = dynamic_cast<CatalogsMenuIPhone*>(controller.menuManager()->menuContainer().menu());
+            ASSERT_TRUE(menu);
+            auto* page = dynamic_cast<StarShortView*>(menu->displayedViewContent().get());
+            ASSERT_TRUE(page);
+            title = page->title();
+            // The user's pull: the short page's more button.
+            page->shortViewDescription()->shortViewMoreButton()->button()->sendActionsForControlEvents(
+                ui::kTouchUpInside);
+            turn();
+            auto* full = dynamic_cast<StarDetailedView*>(menu->displayedViewContent().get());
+            fullPage = full != nullptr;
+            for (int i = 0; i < 20; ++i) {
+              clock->advance(0.05);
+              turn();
+            }
+            if (!full) return;
+            shown = menu->menuTitle() ? menu->menuTitle()->titleLabel()->text() : "";
+            titled = menu->menuTitle() && !menu->menuTitle()->isHidden() && menu->menuTitle()->alpha() > 0;
+            const auto& coordinates = full->coordinatesDetailedView();
+            ASSERT_TRUE(coordinates);
+            const bool before = coordinates->extented();
+            coordinates->detailedViewSectionHeader()->plusButton()->button()->sendActionsForControlEvents(
+                ui::kTouchUpInside);
+            turn();
+            opened = coordinates->extented() != before;
+          }),
+      0);
+  EXPECT_TRUE(fullPage);
+  EXPECT_TRUE(titled);
+  EXPECT_FALSE(title.empty());
+  EXPECT_EQ(shown, title);
+  EXPECT_TRUE(opened);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "../catalogues/CatalogTestSupport.h"
 #include "../catalogues/ErfaSky.h"
+#include "../ephemeris/SolarTestSupport.h"
 #include "DetailViewsTestSupport.h"
 #include "catalogues/AsteroidCatalog.h"
 #include "catalogues/CometCatalog.h"
@@ -70,8 +71,8 @@ Geocentric erfaGeocentric(const BarycentricPosition& body, double jdUtc) {
   std::array<double, 3> toSun{}, bodyToSun{};
   for (int k = 0; k < 3; ++k) toSun[k] = s[k] - e[k], bodyToSun[k] = s[k] - b[k];
   auto angle = [](const std::array<double, 3>& u, const std::array<double, 3>& v) {
-    const double c = (u[0] * v[0] + u[1] * v[1] + u[2] * v[2]) / std::hypot(u[0], u[1], u[2]) /
-                     std::hypot(v[0], v[1], v[2]);
+    const double c =
+        (u[0] * v[0] + u[1] * v[1] + u[2] * v[2]) / std::hypot(u[0], u[1], u[2]) / std::hypot(v[0], v[1], v[2]);
     return std::acos(std::clamp(c, -1.0, 1.0)) * 180 / M_PI;
   };
   const std::array<double, 3> bodyToEarth{-p[0], -p[1], -p[2]};
@@ -140,17 +141,15 @@ TEST(CharacteristicsFromCatalogues, BodiesAgreeWithIndependentPlaces) {
     int index;
     BarycentricPosition position;
     double radiusKm;
-  } bodies[] = {{0, sunBarycentric, 695700},        {2, moonBarycentric, 1737.4},
-                {3, planetBarycentric(1), 2439.7}, {4, planetBarycentric(2), 6051.8},
-                {5, planetBarycentric(4), 3396.2}, {6, planetBarycentric(5), 71492},
-                {7, planetBarycentric(6), 60268},  {8, planetBarycentric(7), 25559},
-                {9, planetBarycentric(8), 24764}};
+  } bodies[] = {{0, sunBarycentric, 695700},       {2, moonBarycentric, 1737.4},      {3, planetBarycentric(1), 2439.7},
+                {4, planetBarycentric(2), 6051.8}, {5, planetBarycentric(4), 3396.2}, {6, planetBarycentric(5), 71492},
+                {7, planetBarycentric(6), 60268},  {8, planetBarycentric(7), 25559},  {9, planetBarycentric(8), 24764}};
   PlanetsCharacteristicsDetailedView section;
   for (const Body& b : bodies) {
     const Value& object = catalog.planetForIndex(b.index);
     section.setObject(object);
-    const Geocentric ref = b.index == 0 ? Geocentric{erfaGeocentric(sunBarycentric, jd).distance, 0, 0}
-                                        : erfaGeocentric(b.position, jd);
+    const Geocentric ref =
+        b.index == 0 ? Geocentric{erfaGeocentric(sunBarycentric, jd).distance, 0, 0} : erfaGeocentric(b.position, jd);
     SCOPED_TRACE(object["locName"].toString());
     if (b.index == 2) {
       // Kilometres on the first line, light time on the second.
@@ -169,5 +168,53 @@ TEST(CharacteristicsFromCatalogues, BodiesAgreeWithIndependentPlaces) {
     }
     const double radius = std::asin(b.radiusKm / (ref.distance * 149597870.7)) * 180 / M_PI * 3600;
     EXPECT_NEAR(arcseconds(section.apparentRadiusLine().value()), radius, radius * 0.01 + 1.01);
+  }
+}
+
+// Damaged records: a line made from a missing or non-finite element stays empty, and
+// a record whose orbit cannot be computed leaves the whole section empty.
+TEST(CharacteristicsFromCatalogues, DamagedElementsLeaveTheirLinesEmpty) {
+  DetailEnvironment env;
+  IsolatedFolders folders;
+  FixedMapTime time(utc(2026, 12, 13, 21), kParis);
+  CometV2 encke;
+  encke.code = "2P";
+  encke.name = "Encke";
+  encke.semiMajorAxis = 2.2091404;
+  encke.eccentricity = 0.8502196;
+  encke.perihelionDistance = encke.semiMajorAxis * (1 - encke.eccentricity);
+  encke.inclination = 11.94524 * kDeg;
+  encke.ascendingNode = 334.75006 * kDeg;
+  encke.perihelionArgument = 186.23352 * kDeg;
+  encke.perihelionDate = 2461400.5;
+  encke.period = std::pow(encke.semiMajorAxis, 1.5) * 365.2568984;
+  encke.gamma = (1 - encke.eccentricity) / (1 + encke.eccentricity);
+  encke.absoluteMagnitude = 11;
+  encke.elementsDate = NAN;  // the update date is lost
+  CometV2 tilted = encke;
+  tilted.code = "9X";
+  tilted.elementsDate = 2461400.5;
+  tilted.inclination = INFINITY;
+  writeComets(folders.bundle(), {encke, tilted});
+
+  CometCatalog comets;
+  CometInfoDetailedView section{comets.cometForIndex(0)};
+  EXPECT_EQ(section.elementsDatesLine().value(), "");
+  EXPECT_EQ(section.inclinationLine().value(), "11.95\u00b0");
+  EXPECT_EQ(section.eccentricityLine().value(), "0.85");
+  CometInfoDetailedView unreadable{comets.cometForIndex(1)};
+  for (const DateDetailedViewLine* line :
+       {&unreadable.magnitudeLine(), &unreadable.distanceLine(), &unreadable.inclinationLine(),
+        &unreadable.eccentricityLine(), &unreadable.elementsDatesLine()})
+    EXPECT_EQ(line->value(), "");
+
+  // Asteroid sections fed dictionaries with the elements missing or not finite.
+  for (const double bad : {NAN, INFINITY}) {
+    Value::Dictionary a{
+        {"distance", Value(2.0)}, {"magnitude", Value(9.0)}, {"period", Value(bad)}, {"inclination", Value(bad)}};
+    AsteroidCharacteristicsDetailedView asteroid{Value(a)};
+    EXPECT_EQ(asteroid.periodLine().value(), "") << bad;
+    EXPECT_EQ(asteroid.inclinationLine().value(), "") << bad;
+    EXPECT_EQ(asteroid.eccentricityLine().value(), "") << bad;  // missing
   }
 }

@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "DetailViewsTestSupport.h"
 #include "detailviews/CharacteristicsDetailedView.h"
@@ -195,6 +199,44 @@ TEST(DetailLines, CatalogueValuesOfTheCharacteristics) {
   EXPECT_FALSE(c.morphologicalTypeDetailedViewLine().isHidden());
 }
 
+// Rise, transit and set times follow the user's locale: its order of day and month and
+// its 12- or 24-hour clock (2026-12-13 21:30 UTC).
+TEST(DetailLines, DatesFollowTheLocale) {
+  DetailEnvironment env;
+  struct SavedVariable {
+    const char* name;
+    std::optional<std::string> value;
+    explicit SavedVariable(const char* n) : name(n) {
+      if (const char* v = std::getenv(n)) value = v;
+    }
+    ~SavedVariable() {
+      if (value)
+        ::setenv(name, value->c_str(), 1);
+      else
+        ::unsetenv(name);
+    }
+  } savedLocale("LC_ALL"), savedZone("TZ");
+  ::setenv("TZ", "UTC", 1);
+  const struct {
+    const char* locale;
+    std::vector<const char*> parts;
+    const char* absent;
+  } cases[] = {
+      {"en_US.UTF-8", {"12/13/26", "9:30", "PM"}, "21:30"},
+      {"en_GB.UTF-8", {"13/12/2026", "21:30"}, "PM"},
+      {"fr_FR.UTF-8", {"13/12/2026", "21:30"}, "PM"},
+      {"de_DE.UTF-8", {"13.12.26", "21:30"}, "PM"},
+  };
+  for (const auto& c : cases) {
+    ::setenv("LC_ALL", c.locale, 1);
+    DateDetailedViewLine line;
+    line.setDate(818890200.0);
+    for (const char* part : c.parts)
+      EXPECT_NE(line.value().find(part), std::string::npos) << c.locale << ": " << line.value();
+    EXPECT_EQ(line.value().find(c.absent), std::string::npos) << c.locale << ": " << line.value();
+  }
+}
+
 TEST(DetailLines, EphemerisOrderAndHourAngle) {
   DetailEnvironment env;
   EphemerisDetailedView e;
@@ -233,4 +275,16 @@ TEST(DetailLines, EphemerisOrderAndHourAngle) {
     EXPECT_EQ(e.hourAngleDetailedViewLine().frame().origin.y, y) << c.order << c.always << c.never;
     EXPECT_EQ(e.neededHeight(), y + 30);
   }
+
+  // An object without a place has no times: no room is kept for them, on a new section
+  // as on one that showed another object's times.
+  EphemerisDetailedView placeless;
+  placeless.setFrame({0, 0, 375, 0});
+  placeless.setObject(Value(Value::Dictionary{{"name", Value("nowhere")}}));
+  placeless.layoutSubviews();
+  EXPECT_EQ(placeless.neededHeight(), 20 + 30);
+  EXPECT_EQ(placeless.hourAngleDetailedViewLine().frame().origin.y, 20);
+  e.setRiseAndSetTimes(Value());
+  e.layoutSubviews();
+  EXPECT_EQ(e.neededHeight(), 20 + 30);
 }

@@ -137,6 +137,24 @@ TEST(PageSectionsByKind, SmallBodiesShowersAndFeaturesFillTheirSections) {
   EXPECT_FALSE(feature.moonElementsPhysicsDetailedView()->diameterLine().value().empty());
 }
 
+// A Moon page closed while its libration is still computed: the answer reaches the
+// section, which must no longer call the page that is gone.
+TEST(PageSectionsByKind, APageGoneBeforeItsComputationEndsIsNotCalledBack) {
+  DetailEnvironment env;
+  std::shared_ptr<MoonLibrationDetailedView> libration;
+  {
+    auto page = std::make_shared<PlanetDetailedView>();
+    page->setObjectIndex(2);
+    page->view();
+    page->contentDidAppear();
+    libration = page->moonLibrationDetailedView();
+    ASSERT_TRUE(libration);
+    EXPECT_EQ(libration->detailedViewElementHolder(), page.get());
+  }
+  EXPECT_EQ(libration->detailedViewElementHolder(), nullptr);
+  EXPECT_TRUE(pageSectionsSettle([&] { return !libration->isComputing(); }));
+}
+
 // Thousands of ordinary asteroids carry extra information in the bundle: only the bodies
 // with a photograph of their own get a photograph band; Vesta is not shown as Varuna.
 TEST(PageSectionsByKind, AsteroidPhotographOnlyForBodiesWithOne) {

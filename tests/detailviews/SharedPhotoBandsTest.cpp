@@ -16,6 +16,7 @@
 #include "menus/ColoredImageView.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/Label.h"
 #include "support/LoopbackHttpServer.h"
 
 namespace velmora {
@@ -197,6 +198,10 @@ TEST_F(SharedPhotoBandsTest, FullScreenPhotoStopsItsSpinnerWhateverTheAnswer) {
     EXPECT_FALSE(page.spinning()) << c.name;
     EXPECT_FALSE(page.activityIndicator()->isAnimating()) << c.name;
     EXPECT_EQ(page.imageView() != nullptr, c.photo) << c.name;
+    // Without a photograph the page says so rather than staying plain black.
+    ASSERT_TRUE(page.noPhotoLabel()) << c.name;
+    EXPECT_EQ(page.noPhotoLabel()->isHidden(), c.photo) << c.name;
+    EXPECT_EQ(page.noPhotoLabel()->text(), "No photo available") << c.name;
     if (c.photo) {
       // The close button stays above the photograph.
       const auto& views = page.view()->subviews();
@@ -207,8 +212,10 @@ TEST_F(SharedPhotoBandsTest, FullScreenPhotoStopsItsSpinnerWhateverTheAnswer) {
   FullScreenImage cancelled(manager_.get());
   cancelled.view();
   cancelled.setObject(Value(Value::Dictionary{{"IC", Value(2)}}));
+  EXPECT_TRUE(cancelled.noPhotoLabel()->isHidden());  // while it may still come
   cancelled.velmoraShareManagerCancelsImage(0, VelmoraShareRequestKind::FullImage);
   EXPECT_FALSE(cancelled.spinning());
+  EXPECT_FALSE(cancelled.noPhotoLabel()->isHidden());
   EXPECT_EQ(service_.photoRequestsWith("identifierKind=messier&identifier=31"), 1);
 }
 

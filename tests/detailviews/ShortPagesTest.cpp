@@ -98,6 +98,10 @@ TEST(ShortPages, TappedObjectsShortPageHasItsPicture) {
     page->contentDidAppear();
     auto* band = dynamic_cast<IllustrationDetailedView*>(page->illustration().get());
     SCOPED_TRACE(std::string(1, c.kind) + " " + std::to_string(c.index));
+    // The page and its lines are given the catalogue's object, not only the tapped one.
+    EXPECT_FALSE(page->title().empty());
+    EXPECT_TRUE(page->object().isDictionary());
+    EXPECT_EQ(page->shortViewDescription()->object(), page->object());
     if (!c.picture) {
       EXPECT_FALSE(page->illustration());
       continue;

@@ -92,6 +92,16 @@ std::string DateFormatter::mediumDatePattern(const std::string& locale) {
   return toUtf8(pattern);
 }
 
+std::string DateFormatter::shortDateTimePattern(const std::string& locale) {
+  std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createDateTimeInstance(
+      icu::DateFormat::kShort, icu::DateFormat::kShort, icu::Locale(locale.c_str())));
+  auto* simple = dynamic_cast<icu::SimpleDateFormat*>(format.get());
+  if (!simple) return "M/d/yy, h:mm a";
+  icu::UnicodeString pattern;
+  simple->toPattern(pattern);
+  return toUtf8(pattern);
+}
+
 std::vector<std::string> DateFormatter::monthNames(const std::string& locale) {
   UErrorCode status = U_ZERO_ERROR;
   icu::DateFormatSymbols symbols(icu::Locale(locale.c_str()), status);

@@ -7,6 +7,7 @@
 //   date                                   text back to a date; empty when it does not match
 //   pattern / setPattern / timeZone / setTimeZone
 //   mediumDatePattern                      a locale's medium date pattern ("MMM d, y" in English)
+//   shortDateTimePattern                   a locale's short date and time pattern
 //   monthNames                             a locale's twelve month names, January first
 //
 // Patterns are the Unicode date field symbols (y year, M month, d day, H hour, m
@@ -44,6 +45,9 @@ class DateFormatter {
   // The locale's medium date style as a pattern, without the time; "MMM d, y" when the
   // locale has none.
   static std::string mediumDatePattern(const std::string& locale);
+  // The locale's short date and short time styles together as a pattern ("M/d/yy, h:mm a"
+  // in American English, "dd/MM/y HH:mm" in French); that English pattern when it has none.
+  static std::string shortDateTimePattern(const std::string& locale);
   // The locale's full month names in the form used inside dates, January first; the
   // English names when the locale has none.
   static std::vector<std::string> monthNames(const std::string& locale);
