@@ -1,10 +1,12 @@
 #include "shopmenus/ShopMenu.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "menus/MenuAppearanceProxy.h"
 #include "platform/foundation/Localized.h"
 #include "platform/ui/Screen.h"
+#include "services/ContentServer.h"
 #include "services/Reachability.h"
 
 namespace velmora {
@@ -125,7 +127,11 @@ void ShopMenu::reloadTable() {
 void ShopMenu::showListFailure(bool withList) {
   if (!isViewLoaded()) return;
   const bool network = Reachability::sharedReachability().internetConnectionStatus() != 0;
-  errorDisplay_->setText(localized(network ? "shopServerFailedHint" : "noNetworkForShopHint"));
+  // Without a server named the shop's address is the built-in one, where nothing answers.
+  const bool serverNamed = contentServerIsNamed() || productsShopURL().rfind(contentServerBaseURL(), 0) != 0;
+  errorDisplay_->setText(localized(!network      ? "noNetworkForShopHint"
+                                   : serverNamed ? "shopServerFailedHint"
+                                                 : "shopNoServerHint"));
   errorDisplay_->setHidden(false);
   retryButton_->setHidden(false);
   circleProgressView_->setShowError(network);
@@ -230,7 +236,9 @@ void ShopMenu::layoutListFailure(double x0, double w) {
   const bool land = landscape();
   const double m = proxy_.menuItemsMargin(), gap = proxy_.topScreenGapSize();
   const ui::Rect text = errorDisplay_->frame();
-  const double buttonWidth = 180, buttonHeight = 36, textHeight = 64;
+  const double buttonWidth = 180, buttonHeight = 36;
+  const double textWidth = failureWithList_ ? w - 2 * m : text.width();
+  const double textHeight = std::ceil(errorDisplay_->sizeThatFits({textWidth, 1000}).height) + 4;
   if (failureWithList_) {
     // A band above the installed products: the text, the button, then the list.
     const double top = land ? m : gap;
@@ -246,7 +254,7 @@ void ShopMenu::layoutListFailure(double x0, double w) {
   const double centreY = spinner.y() + spinner.height() / 2;
   const double textTop =
       circleProgressView_->isHidden() ? centreY - textHeight : circleProgressView_->frame().maxY() + m;
-  errorDisplay_->setFrame({text.x(), textTop, text.width(), textHeight + 16});
+  errorDisplay_->setFrame({text.x(), textTop, text.width(), textHeight});
   retryButton_->setFrame(
       {text.x() + (text.width() - buttonWidth) / 2, errorDisplay_->frame().maxY() + m, buttonWidth, buttonHeight});
 }
