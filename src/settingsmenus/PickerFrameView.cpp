@@ -15,7 +15,9 @@ PickerFrameView::PickerFrameView(ui::Rect frame) : View(frame) {
 
   background_ = std::make_shared<ui::Toolbar>();
   background_->setBarStyle(ui::BarStyle::Black);
-  background_->setTranslucent(true);
+  // Opaque: without the blur a translucent bar has on a device, the icons and texts under
+  // the wheels would show through them and be read with them.
+  background_->setTranslucent(false);
   background_->setBarTintColor(look.backgroundColor2);
   addSubview(background_);
 

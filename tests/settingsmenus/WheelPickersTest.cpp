@@ -136,4 +136,25 @@ TEST_F(WheelPickers, CloseButtonOnATabletOnlyAndTitlesInTheActuatorColour) {
   }
 }
 
+// Wheels shown over the icon bar and the menu's texts hide them: nothing under the
+// picker shows through, in day and night colours.
+TEST_F(WheelPickers, NothingShowsThroughThePicker) {
+  for (bool night : {false, true}) {
+    MenuAppearanceProxy::proxy().setNightVision(night);
+    window().setBackgroundColor(graphics::Color::whiteColor());  // the brightest icon under it
+    auto picker = makePicker<CoordinatePickerView>();
+    auto screen = ui::Application::shared().composeScreen();
+    ASSERT_NE(screen, nullptr);
+    const double scale = ui::Screen::main().scale();
+    const graphics::Color want = InputLook::current().backgroundColor2;
+    // A corner of the picker, away from the wheels' texts and the close button.
+    const graphics::RGBA8 p = screen->pixel(int(4 * scale), int((window().bounds().height() - 176) * scale));
+    EXPECT_NEAR(p.r, want.red * 255, 2) << "night " << night;
+    EXPECT_NEAR(p.g, want.green * 255, 2) << "night " << night;
+    EXPECT_NEAR(p.b, want.blue * 255, 2) << "night " << night;
+    picker->removeFromSuperview();
+  }
+  MenuAppearanceProxy::proxy().setNightVision(false);
+}
+
 }  // namespace
