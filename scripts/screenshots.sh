@@ -94,8 +94,18 @@ window_shot() {  # NAME SECONDS "X,Y[ X,Y...]" OPTIONS...: taps 2 s apart from t
   "$program" --home "$(fresh_home "$name")" "${sky[@]}" --seconds "$seconds" \
     --screenshot "$out/$name.png" "$@" 2>"$work/log" &
   local run=$!
-  local window
-  window="$(xdotool search --sync --name '^Velmora$' | head -1)"
+  local window="" _
+  for _ in $(seq 100); do
+    window="$(xdotool search --name '^Velmora$' 2>/dev/null | head -1)" || true
+    [ -n "$window" ] || ! kill -0 "$run" 2>/dev/null && break
+    sleep 0.1
+  done
+  if [ -z "$window" ]; then
+    wait "$run" || true
+    cat "$work/log" >&2
+    echo "screenshots.sh: no window for $name" >&2
+    exit 1
+  fi
   sleep 3
   for tap in $taps; do
     xdotool mousemove --window "$window" "${tap%,*}" "${tap#*,}" click 1
