@@ -8,6 +8,7 @@
 #include "menus/MenuImages.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/Screen.h"
 #include "services/SettingsManager.h"
 #include "skymap/MapAppearanceProxy.h"
@@ -65,6 +66,12 @@ void MapAppearanceCell::setThemeDictionary(const Value& theme) {
   const bool night = SettingsManager::sharedManager().boolForKey(kNightVision);
   previewName_ = theme["fileBaseName"].string() + (night ? "_NV.jpg" : ".jpg");
   appearanceIcon_->setImage(menuImage(previewName_));
+  // The theme in use is marked: its preview ringed and its name in the actuator colour.
+  chosen_ = theme["fileBaseName"].string() == MapAppearanceProxy::sharedProxy().loadedTheme();
+  MenuAppearanceProxy& proxy = MenuAppearanceProxy::proxy();
+  appearanceIcon_->setBorderWidth(chosen_ ? kChosenBorderWidth : 1);
+  appearanceIcon_->setBorderColor(chosen_ ? proxy.actuatorColor() : proxy.baseColor());
+  label_->setTextColor(chosen_ ? proxy.actuatorColor() : proxy.textColor());
   setNeedsLayout();
 }
 
@@ -180,6 +187,10 @@ void MapAppearanceMenu::didSelectRowAtIndexPath(ui::TableView&, ui::IndexPath pa
   if (path.row < 0 || static_cast<size_t>(path.row) >= availableThemes_.size()) return;
   MapAppearanceProxy::sharedProxy().loadAppearanceTheme(
       availableThemes_[static_cast<size_t>(path.row)]["fileBaseName"].string(), true);
+  // The mark moves to the theme chosen, once the touch that chose it is over.
+  RunLoop::main().post([table = std::weak_ptr<ui::TableView>(tableView_)] {
+    if (auto shown = table.lock()) shown->reloadData();
+  });
   if (auto tracker = Analytics::sharedInstance().defaultTracker())
     tracker->send(AnalyticsDictionaryBuilder::createEventWithCategory("ui_action", "button_press", "MapAppearance",
                                                                       AnalyticsNumber(path.row))

@@ -31,6 +31,9 @@ class MapAppearanceCell : public ui::TableViewCell {
   ui::Label& label() const { return *label_; }
   // The image file the preview shows.
   const std::string& previewName() const { return previewName_; }
+  // The row shows the theme in use.
+  bool isChosen() const { return chosen_; }
+  static constexpr double kChosenBorderWidth = 4;
 
   void layoutSubviews() override;
 
@@ -39,6 +42,7 @@ class MapAppearanceCell : public ui::TableViewCell {
   std::shared_ptr<ui::Label> label_;
   Value themeDictionary_;
   std::string previewName_;
+  bool chosen_ = false;
 };
 
 class MapAppearanceMenu : public Menu, public ui::TableViewDataSource, public ui::TableViewDelegate {

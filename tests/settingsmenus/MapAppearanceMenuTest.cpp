@@ -3,6 +3,8 @@
 // turned between portrait and landscape.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "InputsTestSupport.h"
 #include "analytics/Analytics.h"
 #include "menus/Icon.h"
@@ -89,6 +91,35 @@ TEST_F(MapThemesMenu, TouchLoadsTheThemeAnimatedAndReportsItEveryTime) {
   advance(2.0, 40);
   EXPECT_EQ(recorder_->events, (std::vector<std::string>{"ui_action button_press MapAppearance 1",
                                                          "ui_action button_press MapAppearance 1"}));
+}
+
+// The theme in use stands out: its preview ringed in the actuator colour, its name too;
+// a touch moves the mark to the theme chosen.
+TEST_F(MapThemesMenu, TheThemeInUseIsMarked) {
+  auto menu = show({0, 724, 768, 300});
+  ASSERT_GE(menu->availableThemes().size(), 2u);
+  const MenuAppearanceProxy& look = MenuAppearanceProxy::proxy();
+  auto marks = [&] {
+    std::vector<bool> chosen;
+    for (int row = 0; row < static_cast<int>(menu->availableThemes().size()); ++row) {
+      auto cell =
+          std::dynamic_pointer_cast<MapAppearanceCell>(menu->cellForRowAtIndexPath(menu->tableView(), {0, row}));
+      chosen.push_back(cell->isChosen());
+      EXPECT_EQ(cell->appearanceIcon().borderColor(), cell->isChosen() ? look.actuatorColor() : look.baseColor());
+      EXPECT_EQ(cell->appearanceIcon().borderWidth(), cell->isChosen() ? MapAppearanceCell::kChosenBorderWidth : 1);
+      EXPECT_EQ(cell->label().textColor(), cell->isChosen() ? look.actuatorColor() : look.textColor());
+    }
+    return chosen;
+  };
+  const std::string inUse = MapAppearanceProxy::sharedProxy().loadedTheme();
+  std::vector<bool> before = marks();
+  EXPECT_EQ(std::count(before.begin(), before.end(), true), 1) << inUse;
+  const int other = before[0] ? 1 : 0;
+  menu->didSelectRowAtIndexPath(menu->tableView(), {0, other});
+  advance(2.0, 40);
+  std::vector<bool> after = marks();
+  EXPECT_EQ(std::count(after.begin(), after.end(), true), 1);
+  EXPECT_TRUE(after[static_cast<size_t>(other)]);
 }
 
 TEST_F(MapThemesMenu, LandscapeStripRunsDownTheMenu) {
