@@ -69,6 +69,10 @@ void MenuColumnLayout::computeSizes() {
 void MenuColumnLayout::layoutSubviews() {
   double w = frame().width(), y = proxy_.listTopMargin();
   float g = proxy_.menuItemsMargin();
+  // Items whose text takes the column's room measure themselves for this width.
+  bool resized = false;
+  for (const auto& item : menuItems_) resized = item->setColumnWidth(w) || resized;
+  if (resized) computeSizes();
   for (const auto& item : menuItems_) {
     ui::Size s = item->neededSize();
     item->setFrame({alignment_ == 0 ? 0 : w - s.width, y, s.width, s.height});

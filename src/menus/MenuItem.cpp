@@ -85,6 +85,36 @@ ui::Size MenuLabel::measure(const graphics::TextAttributes& attributes, double w
   return {std::ceil(s.width), std::min(std::ceil(s.height), maxHeight)};
 }
 
+bool MenuLabel::setColumnWidth(double width) {
+  if (width == columnWidth_) return false;
+  columnWidth_ = width;
+  const ui::Size before = neededSize_;
+  computeNeededSizes();
+  if (neededSize_ == before) return false;
+  layoutSubviews();
+  return true;
+}
+
+double MenuLabel::textWidthLimit(const graphics::TextAttributes& attributes) const {
+  const double m = proxy_.listSideMargin();
+  const double standard = proxy_.standardMenuColumWidth() - 2 * m;
+  const double room = (columnWidth_ > 0 ? columnWidth_ : proxy_.maximumMenuColumnWidth()) - 2 * m;
+  double widestWord = 0;
+  const std::string& text = label_->text();
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find_first_of(" \n", start);
+    if (end == std::string::npos) end = text.size();
+    if (end > start)
+      widestWord = std::max(
+          widestWord,
+          std::ceil(
+              graphics::measureText(graphics::AttributedString(text.substr(start, end - start), attributes)).width));
+    start = end + 1;
+  }
+  if (widestWord <= standard) return standard;
+  return std::max(standard, std::min(widestWord, room));
+}
+
 void MenuLabel::touchesBegan(const ui::TouchSet&, const ui::Event&) { sendActionsForControlEvents(ui::kTouchDown); }
 
 // A touch that ends anywhere counts as inside: a finger that slid off the row while the
@@ -106,8 +136,9 @@ void StandardMenuLabel::updateAppearance() {
 }
 
 void StandardMenuLabel::computeNeededSizes() {
-  float c = proxy_.standardMenuColumWidth(), m = proxy_.listSideMargin();
-  ui::Size box = measure(proxy_.standardSelectedFontAttributes(), c - 2 * m, 120);
+  float m = proxy_.listSideMargin();
+  const graphics::TextAttributes& font = proxy_.standardSelectedFontAttributes();
+  ui::Size box = measure(font, textWidthLimit(font), 120);
   neededSize_ = {box.width + 2 * m, box.height};
 }
 

@@ -8,7 +8,8 @@
 //                       actions whenever it ends (inside or not), nothing when cancelled;
 //                       restyled on every NightVision change
 //   StandardMenuLabel   a toggle or action row: measured in the selected font, so selecting
-//                       it does not change its size
+//                       it does not change its size; a word wider than the standard column
+//                       takes the room its column has rather than being broken
 //   SelectionListLabel  one option of a list
 //
 // Sizes are points: C is the look's standardMenuColumWidth, M its listSideMargin.
@@ -40,6 +41,9 @@ class MenuItem : public ui::Control {
   virtual void setIsExpanded(bool on) { isExpanded_ = on; }
   // 0 left, 1 centre, 2 right.
   virtual void setAlignment(int) {}
+  // The width of the column the item stands in (0: not known yet). An item whose size
+  // depends on it measures itself again; true when its needed size changed.
+  virtual bool setColumnWidth(double) { return false; }
 
  protected:
   MenuAppearanceProxy& proxy_;
@@ -65,6 +69,7 @@ class MenuLabel : public MenuItem {
   void layoutSubviews() override;
   virtual void updateAppearance() {}
   virtual void computeNeededSizes() { neededSize_ = {}; }
+  bool setColumnWidth(double width) override;
 
   void touchesBegan(const ui::TouchSet& touches, const ui::Event& event) override;
   void touchesMoved(const ui::TouchSet&, const ui::Event&) override {}
@@ -78,10 +83,15 @@ class MenuLabel : public MenuItem {
   // text measures nothing.
   ui::Size measure(const graphics::TextAttributes& attributes, double width, double maxHeight, int maxLines = 0) const;
   graphics::TextAlignment textAlignment() const;
+  // The width limit of a label's text: C - 2M, unless a word of the text is wider (it would
+  // be broken inside), then as wide as that word up to the room its column has (the widest
+  // column while that is not known).
+  double textWidthLimit(const graphics::TextAttributes& attributes) const;
 
   std::shared_ptr<ui::Label> label_;
   ui::Size neededSize_;
   int alignment_ = 0;
+  double columnWidth_ = 0;
 
  private:
   ObserverToken nightVision_;

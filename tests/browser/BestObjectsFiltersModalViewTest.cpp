@@ -8,6 +8,7 @@
 #include "BrowserTestSupport.h"
 #include "browser/BestObjectsFiltersModalView.h"
 #include "catalogues/BestObjectsCatalog.h"
+#include "platform/graphics/Text.h"
 #include "services/SettingsManager.h"
 #include "support/LogCapture.h"
 
@@ -136,5 +137,36 @@ TEST_F(BestObjectsFiltersTest, AStoredValueNoOptionOffersMarksNothingUntilPresse
     filtersPress(*page->observationMeansList()->option("Naked eye"));
     EXPECT_EQ(settings.integerForKey("Tonight_observationMean"), 0);
     EXPECT_EQ(filtersMarked(*page->observationMeansList()), std::vector<std::string>{"Naked eye"});
+  }
+}
+
+// On a phone held upright each column is half the panel: a word as long as
+// "Constellations" takes the room its column has instead of being broken, and every
+// label stays inside its column. The tablet's wider columns show the same.
+TEST(BestObjectsFiltersText, NoWordIsBrokenAndEveryLabelStaysInItsColumn) {
+  for (ui::UserInterfaceIdiom idiom : {ui::UserInterfaceIdiom::Phone, ui::UserInterfaceIdiom::Pad}) {
+    velmora::testing::BrowserEnvironment env(idiom, ui::InterfaceOrientation::Portrait);
+    SCOPED_TRACE(idiom == ui::UserInterfaceIdiom::Pad ? "tablet" : "phone");
+    auto page = std::make_shared<BestObjectsFiltersModalView>();
+    page->view();
+    page->layoutSubviews();
+    bool sawConstellations = false;
+    for (const auto& column : {page->leftScrollview(), page->rightScrollview()}) {
+      column->layoutSubviews();
+      const double width = column->frame().width();
+      for (const auto& item : column->menuItems()) {
+        auto* label = dynamic_cast<StandardMenuLabel*>(item.get());
+        if (!label) continue;
+        const std::string text = label->text();
+        sawConstellations = sawConstellations || text == "Constellations";
+        int words = 0;
+        for (std::size_t i = 0; i < text.size(); ++i) words += text[i] != ' ' && (i == 0 || text[i - 1] == ' ');
+        graphics::TextLayout layout(label->label()->displayText(), label->label()->frame().width(), 0);
+        EXPECT_LE(layout.lineCount(), words) << text;
+        EXPECT_GE(label->frame().minX(), 0) << text;
+        EXPECT_LE(label->frame().maxX(), width) << text;
+      }
+    }
+    EXPECT_TRUE(sawConstellations);
   }
 }
