@@ -5,7 +5,7 @@
 #   scripts/fuzz.sh [SECONDS [BUNDLE [TARGET...]]]
 #
 # SECONDS per target (default 30), BUNDLE the generated bundle (default build/bundle),
-# TARGETs the entry points to run (default all: ZoneBlob, ZoneFile, ...). Seeds go to
+# TARGETs the entry points to run (default all: each tests/fuzz/<TARGET>Fuzz.cpp). Seeds go to
 # build-fuzz/seeds/<target>, what the fuzzer learns to build-fuzz/corpus/<target> (kept
 # between runs, never in git). A crash, a sanitizer report or a broken property stops
 # the script with the fuzzer's output and the input that did it in build-fuzz/findings/.
@@ -15,8 +15,12 @@ seconds="${1:-30}"
 bundle="$(cd "${2:-$root/build/bundle}" && pwd)"
 shift $(($# > 2 ? 2 : $#))
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(ZoneBlob ZoneFile XmlPropertyList BinaryPropertyList UserDefaults RecordFiles
-  TwoLineElements Theme ConstellationFiles CharacterMap PlaceList ContentServerAnswer SimbadAnswer)
+if [ ${#targets[@]} -eq 0 ]; then
+  for f in "$root"/tests/fuzz/*Fuzz.cpp; do
+    name="${f##*/}"
+    targets+=("${name%Fuzz.cpp}")
+  done
+fi
 out="$root/build-fuzz"
 jobs="${VELMORA_JOBS:-$(nproc)}"
 
@@ -99,6 +103,107 @@ XML
   printf '\n\nM  31;G;G;Galaxy;~;SA(s)b;10.5;11.5;10.68470833;+41.26875000;14.5;15.5;16.5;17.5;18.5;19.5;~;-1.2;'
   printf '0.0130;-300;U=4.86 (mag):B=4.36 (mag):V=3.44 (mag):;199.53;~;M 31\nNGC 224\n~ x\n;~;~\n'
 } >"$seeds/SimbadAnswer/m31.txt"
+
+# Stories: the bundle's descriptors, section lists and animation descriptors.
+stories=("$bundle"/velmoraSampleStories/* "$bundle"/velmoraMediaTutorialStories/*)
+mkdir -p "$seeds/StoryDescriptor" "$seeds/StorySection" "$seeds/StoryAnimation"
+for story in "${stories[@]}"; do
+  [ -d "$story" ] || continue
+  name="${story##*/}"
+  if [ -f "$story/productDescription.xml" ]; then cp "$story/productDescription.xml" "$seeds/StoryDescriptor/$name.xml"; fi
+  for f in "$story"/*.plist; do
+    [ -f "$f" ] || continue
+    # A section list holds "paragraphs"; any other list of a story is an animation.
+    if grep -q '<key>paragraphs</key>' "$f"; then kind=StorySection; else kind=StoryAnimation; fi
+    cp "$f" "$seeds/$kind/$name-${f##*/}"
+  done
+done
+# A property list with a dictionary body, as the seeds below write them.
+plist() { printf '<?xml version="1.0" encoding="UTF-8"?>\n<plist version="1.0">%s</plist>\n' "$1"; }
+# Mount replies: the command set's index, the operation and read size, then the replies
+# each command set gives (a setting accepted, a slew started, the date's status text, a
+# version, a position, a goto's progress).
+mkdir -p "$seeds/MountReplies"
+n=0
+for index in 0 1 2 3 4 5 6 7 8 9; do
+  for reply in '1' '0' '1Updating Planetary Data#                                #' '43Eg#' '#' '1#' '0#' \
+    '34AB,12CE#' '10000000,20000000#'; do
+    operation=$((n % 8))
+    printf "\\$(printf '%03o' "$index")\\$(printf '%03o' $((operation + 8 * (n % 5))))%s%s" "$reply" "$reply" \
+      >"$seeds/MountReplies/reply$n"
+    n=$((n + 1))
+  done
+done
+# Desktop link frames: a length word and a dictionary, twice.
+frame() {  # frame TEXT: the little-endian length of TEXT, then TEXT
+  local length=${#1}
+  printf "\\$(printf '%03o' $((length & 255)))\\$(printf '%03o' $(((length >> 8) & 255)))\\000\\000%s" "$1"
+}
+mkdir -p "$seeds/DesktopLinkFrames"
+identification="$(plist '<dict><key>identification</key><string>Desktop</string><key>version</key><integer>3</integer></dict>')"
+position="$(plist '<dict><key>command</key><string>position</string><key>ra</key><real>1.4</real><key>de</key><real>-0.3</real></dict>')"
+{ frame "$identification"; frame "$position"; } >"$seeds/DesktopLinkFrames/twoMessages"
+# Stored optics: a telescope, an eyepiece, a camera, a finder and a Barlow lens.
+element() {  # element KIND SELECTED KEY VALUE...
+  local kind=$1 selected=$2
+  shift 2
+  printf '<dict><key>kind</key><integer>%s</integer><key>selected</key><%s/>' "$kind" "$selected"
+  while [ $# -gt 1 ]; do printf '<key>%s</key><real>%s</real>' "$1" "$2"; shift 2; done
+  printf '<key>name</key><string>optic %s</string></dict>' "$kind"
+}
+mkdir -p "$seeds/StoredOptics"
+plist "<array>$(element 2 true focal 1000 aperture 200)$(element 0 true focal 25 field 52)$(element 1 false \
+  ccdWidth 22.3 ccdHeight 14.9)$(element 3 false field 5 magnification 8 aperture 50)$(element 5 false \
+  magnification 2)</array>" >"$seeds/StoredOptics/train.xml"
+# The shop's product lists: an extension package and a story, with their files.
+product() {  # product ID KIND: a descriptor with two files
+  printf '<dict><key>id</key><string>%s</string><key>kind</key><string>%s</string>' "$1" "$2"
+  printf '<key>title</key><string>%s</string><key>Version</key><string>2015-03-01T10:00:00+00:00</string>' "$1"
+  printf '<key>language</key><string>English</string><key>files</key><array>'
+  for f in productDescription.xml data.bin; do
+    printf '<dict><key>filename</key><string>%s</string><key>filesize</key><integer>120</integer>' "$f"
+    printf '<key>fileURLInBaseRepository</key><string>http://127.0.0.1:9/base/%s</string>' "$f"
+    printf '<key>fileURLInCDNRepository</key><string>http://127.0.0.1:9/cdn/%s</string></dict>' "$f"
+  done
+  printf '</array></dict>'
+}
+mkdir -p "$seeds/ProductList"
+plist "<array>$(product com.velmora.extensions.comets CometsPackage)$(product com.velmora.stories.orion \
+  StoryProduct)</array>" >"$seeds/ProductList/twoProducts.xml"
+# Photo-sharing answers: a photo's descriptor, and an extract's placement.
+mkdir -p "$seeds/ShareAnswers"
+plist '<dict><key>imageWidth</key><integer>4000</integer><key>imageHeight</key><integer>3000</integer>
+<key>fovH</key><real>2.5</real><key>fovV</key><real>1.9</real><key>ra</key><real>83.8</real><key>de</key>
+<real>-5.4</real><key>angle</key><real>12</real><key>flippedVertical</key><false/><key>userCredit</key>
+<string>Lumen</string></dict>' >"$seeds/ShareAnswers/descriptor.xml"
+plist '<dict><key>ra</key><real>83.8</real><key>de</key><real>-5.4</real><key>fovRa</key><real>1.2</real>
+<key>fovDe</key><real>1.2</real><key>angle</key><real>12</real><key>credit</key><string>Lumen</string>
+<key>jpegData</key><data>/9j/4AAQ</data></dict>' >"$seeds/ShareAnswers/placement.xml"
+# Typed angles and place names.
+mkdir -p "$seeds/TypedPlace"
+n=0
+for typed in '33.5 S' '-2.25' '179.5 w' '48,85' 'Lumen' 'Saint-Étienne du Rouvray'; do
+  printf '%s' "$typed" >"$seeds/TypedPlace/typed$n"
+  n=$((n + 1))
+done
+# Favourite and recent-object lists.
+mkdir -p "$seeds/FavoriteLists"
+plist '<array><dict><key>objectKind</key><string>S</string><key>index</key><integer>7</integer><key>name</key>
+<string>Betelgeuse</string></dict><dict><key>objectKind</key><string>W</string><key>index</key><integer>3</integer>
+<key>locName</key><string>M 42</string></dict></array>' >"$seeds/FavoriteLists/two.xml"
+mkdir -p "$seeds/NearbyTownsCache"
+cp "$seeds/ContentServerAnswer/vicinity.xml" "$seeds/NearbyTownsCache/"
+# Strings tables: the first entries of each of the bundle's tables.
+mkdir -p "$seeds/StringsTable"
+for f in "$bundle"/en/*.strings.xml; do
+  [ -f "$f" ] || continue
+  # Whole entries only: a key cut from its text is dropped.
+  { head -n 40 "$f" | grep -v '</dict>\|</plist>' | sed '${/<key>/d}'; printf '</dict>\n</plist>\n'; } \
+    >"$seeds/StringsTable/${f##*/}"
+done
+# The space view's files: the slider's stops, the star field, and the smaller tables whole.
+seed SpaceViewFiles "$bundle"/spaceSliderDistancesDescriptors.xml "$bundle"/SpaceStarsPositions.bin \
+  "$bundle"/localGroupGalaxies.bin "$bundle"/neighborhoodStars.bin
 
 # ---- runs
 findings="$out/findings"

@@ -79,9 +79,11 @@ std::optional<Value> VicinityManager::cachedVicinity(float latitude, float longi
   std::string path = vicinityRepositoryPath_ + "/" + name;
   if (!fileExists(path)) return std::nullopt;
   Result<Value> cached = readPropertyListFile(path);
-  if (cached && cached->isDictionary()) return std::move(cached).value();
+  // A file is filed under the place it describes: one describing no place or another
+  // place is damaged like one that does not read.
+  if (cached && cached->isDictionary() && isVicinity(*cached, latitude, longitude)) return std::move(cached).value();
   // A damaged cache file is dropped and the place fetched again.
-  logLine("VicinityManager: cached vicinity %s is not a dictionary; removed", path.c_str());
+  logLine("VicinityManager: cached vicinity %s is not the towns of this place; removed", path.c_str());
   std::remove(path.c_str());
   return std::nullopt;
 }

@@ -312,7 +312,7 @@ void OpticsManager::refreshOpticalCharacteristics() {
       if (e->kind() != kind) continue;
       const float field = e->number("field");
       if (positive(field)) {
-        e->setNumber("fov", field);
+        e->setNumber("fov", std::min(field, kMaximumField));
         byFov_.push_back(e);
       } else {
         e->setNumber("fov", 0);

@@ -178,15 +178,29 @@ TEST_F(VicinityManagerTest, NewerRequestCancelsTheOlderOne) {
 }
 
 TEST_F(VicinityManagerTest, DamagedCacheFileIsFetchedAgain) {
-  std::filesystem::create_directories(cachesFolder() + "/vicinitiesRepository");
-  std::ofstream(cachesFolder() + "/vicinitiesRepository/vicinity_0002000_002000.xml") << "<plist><dict><key>";
-  Answers answers;
+  // Unreadable, of no place, and of another place: none is taken for the towns of (2, 2).
+  const char* damaged[] = {
+      "<plist><dict><key>",
+      "<plist><dict><key>Cities</key><array/></dict></plist>",
+      "<plist><dict><key>Latitude</key><real>40</real><key>Longitude</key><real>2</real><key>Cities</key>"
+      "<array/></dict></plist>",
+  };
   VicinityManager& manager = VicinityManager::sharedManager();
-  manager.setDelegate(&answers);
-  manager.requestVicinityAtLat(2.0f, 2.0f);
-  ASSERT_TRUE(answers.waitFor(1));
-  ASSERT_TRUE(answers.received[0]);
-  EXPECT_EQ(server_.requestCount.load(), 1);
+  std::filesystem::create_directories(cachesFolder() + "/vicinitiesRepository");
+  int requests = 0;
+  for (const char* bytes : damaged) {
+    SCOPED_TRACE(bytes);
+    std::filesystem::remove(cachesFolder() + "/vicinitiesRepository/vicinity_0002000_002000.xml");
+    std::ofstream(cachesFolder() + "/vicinitiesRepository/vicinity_0002000_002000.xml") << bytes;
+    Answers answers;
+    manager.setDelegate(&answers);
+    manager.requestVicinityAtLat(2.0f, 2.0f);
+    ASSERT_TRUE(answers.waitFor(1));
+    ASSERT_TRUE(answers.received[0]);
+    EXPECT_TRUE(VicinityManager::isVicinity(*answers.received[0], 2.0f, 2.0f));
+    EXPECT_EQ(server_.requestCount.load(), ++requests);
+    manager.setDelegate(nullptr);
+  }
 }
 
 TEST_F(VicinityManagerTest, WithoutARepositoryNothingIsCachedButAnswersArrive) {

@@ -249,6 +249,13 @@ TEST_F(OpticsManagerTest, FieldsAreClampedTo180Degrees) {
   // The camera's unclamped field is 330.5 degrees; its magnification still uses it.
   EXPECT_EQ(camera->number("fov"), 180);
   EXPECT_NEAR(camera->number("magnification"), 55 / 330.52f, 1e-4);
+  // A finder's or binoculars' field is their own stored value, clamped the same way.
+  for (const char* label : {"my Finder", "my Binocular"}) {
+    OpticElementPtr instrument = element(label);
+    instrument->setNumber("field", 500);
+    m.refreshOpticalCharacteristics();
+    EXPECT_EQ(instrument->number("fov"), 180) << label;
+  }
 }
 
 TEST_F(OpticsManagerTest, TheListSurvivesARestart) {
