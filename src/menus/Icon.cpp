@@ -42,10 +42,17 @@ void Icon::setBlackBorderName(const std::string& name) {
   blackBorder_->setNeedsDisplay();
 }
 
+// The glyph of a lit icon stands out from its glow: light on the blue glow by day; at
+// night, when glow and glyph would both be red, dark on the red glow.
+graphics::Color Icon::glyphColor(bool lit) {
+  auto& proxy = MenuAppearanceProxy::proxy();
+  if (!lit) return proxy.baseColor();
+  return proxy.nightVision() ? graphics::Color::black() : proxy.titleColor();
+}
+
 void Icon::setSelected(bool on) {
   ui::Control::setSelected(on);
-  auto& proxy = MenuAppearanceProxy::proxy();
-  iconImage_->setColor(on ? proxy.titleColor() : proxy.baseColor());
+  iconImage_->setColor(glyphColor(on));
   glowImage_->setHidden(!on);
 }
 
@@ -53,7 +60,7 @@ void Icon::showIconsBorder(bool on) { blackBorder_->setHidden(!on); }
 
 void Icon::updateAppearance() {
   auto& proxy = MenuAppearanceProxy::proxy();
-  iconImage_->setColor(proxy.baseColor());
+  iconImage_->setColor(glyphColor(isSelected()));
   glowImage_->setColor(proxy.glowColor());
 }
 

@@ -6,7 +6,8 @@
 //   Icon(target, iconName, blackBorderName, tag)   the pictures by bundle name; the target
 //                                  hears iconPressed once per completed touch (touch-up
 //                                  inside, wherever the finger lifted); tag says which menu
-//   setSelected                    selected: title colour and glow; else base colour, no glow
+//   setSelected                    selected: glow, the glyph light on it (dark at night); else
+//                                  base colour, no glow
 //   showIconsBorder                the black border shown or hidden
 //   updateAppearance               on a NightVision change: base colour, glow recoloured,
 //                                  whatever the selection (a selected icon looks unselected
@@ -29,6 +30,8 @@ class Icon : public ui::Control {
 
   void setIconName(const std::string& name);
   void setBlackBorderName(const std::string& name);
+  // The glyph's colour, lit (selected) or not, in the present day or night colours.
+  static graphics::Color glyphColor(bool lit);
   void setSelected(bool on) override;
   void showIconsBorder(bool on);
   void updateAppearance();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "MenuFrameTestSupport.h"
 #include "menus/Icon.h"
 #include "menus/IconContainer.h"
@@ -174,7 +176,7 @@ TEST(IconBar, AnIconFiresOnceWhenTheTouchEndsWhereverItEnds) {
   EXPECT_EQ(f.env.window().hitTest(f.env.window().convertPointFrom(gap, nullptr), nullptr), f.bar.get());
 }
 
-TEST(IconBar, SelectionGlowsAndNightVisionRepaintsInTheBaseColour) {
+TEST(IconBar, SelectionGlowsAndTheLitGlyphStaysReadableAtNight) {
   IconBarFixture f;
   auto& proxy = MenuAppearanceProxy::proxy();
   auto& icons = f.bar->iconsSets();
@@ -193,10 +195,31 @@ TEST(IconBar, SelectionGlowsAndNightVisionRepaintsInTheBaseColour) {
   f.bar->selectIconWithTag(3);
   proxy.setNightVision(true);
   const Icon& chosen = *icons[1][1];
-  EXPECT_EQ(chosen.iconImage().color(), proxy.baseColor());
+  const Icon& other = *icons[1][0];
+  EXPECT_EQ(other.iconImage().color(), proxy.baseColor());
   EXPECT_EQ(chosen.glowImage().color(), proxy.glowColor());
-  EXPECT_EQ(chosen.iconImage().color().green, 0) << "night colours are red";
+  EXPECT_EQ(chosen.glowImage().color().green, 0) << "night colours are red";
+  EXPECT_EQ(chosen.iconImage().color().green, 0);
+  // Drawn (an icon of the set on display): the lit glyph stands dark on its red glow,
+  // not red on red.
+  f.bar->selectIconWithTag(1);
+  f.env.window().layoutIfNeeded();
+  auto shot = icons[0][1]->snapshot();
+  ASSERT_NE(shot, nullptr);
+  const ui::Rect r = icons[0][1]->bounds();
+  int glow = 0, glyph = 0;
+  for (int y = int(r.minY()) + 2; y < int(r.maxY()) - 2; ++y)
+    for (int x = int(r.minX()) + 2; x < int(r.maxX()) - 2; ++x) {
+      graphics::RGBA8 p = shot->pixel(x, y);
+      if (p.a < 200) continue;
+      EXPECT_LT(std::max(p.g, p.b), 20) << "only red at night";
+      if (p.r > 90) ++glow;
+      if (p.r < 40) ++glyph;
+    }
+  EXPECT_GT(glow, 50) << "the glow";
+  EXPECT_GT(glyph, 50) << "the glyph, dark on the glow";
   proxy.setNightVision(false);
+  EXPECT_EQ(icons[0][1]->iconImage().color(), proxy.titleColor()) << "by day, light on the blue glow again";
 
   f.bar->showIconsBorder(true);
   EXPECT_FALSE(icons[2][0]->blackBorder().isHidden());
