@@ -88,10 +88,12 @@ bool StoriesProductManager::installBundledStory(const std::string& folder) {
     return false;
   }
   Product* known = productForIdentifier(id);
-  // Whole, part-fetched or updated from the shop: the device's copy stays.
-  if (known && known->productDescription().isDictionary()) return false;
-
   const std::string target = productsFolder_ + "/" + id;
+  // Whole, part-fetched or updated from the shop: the device's copy stays. The disk
+  // decides, not a descriptor kept in memory after its files went.
+  std::error_code ec;
+  if (fs::exists(target + "/" + kProductDescriptionFile, ec)) return false;
+
   if (!makeDirectories(target)) {
     logLine("Bundled story %s: cannot make %s", id.c_str(), target.c_str());
     return false;

@@ -59,6 +59,7 @@ class BookReaderView : public ui::View {
 using BookReaderFactory = std::function<std::shared_ptr<BookReaderView>(ui::Rect frame, const std::string& folder)>;
 
 inline constexpr char kBookFolderKey[] = "bookFolder";
+// Posted by the stories (their name for it is the same) when a file cannot be read.
 inline constexpr char kStoryCannotBePlayed[] = "STORY_CANNOT_BE_PLAYED";
 
 class MapOverlay : public ui::View {

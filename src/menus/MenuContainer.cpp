@@ -469,7 +469,15 @@ void MenuContainer::touchesCancelled(const ui::TouchSet&, const ui::Event&) {
 
 // --- first-use helps ---------------------------------------------------------------------------
 
+void MenuContainer::setStoryIsOpen(bool open) {
+  if (storyIsOpen_ == open) return;
+  storyIsOpen_ = open;
+  if (open && helpDisplayManager_->isDisplayingHelp()) helpDisplayManager_->clearHelpScreen();
+  setNeedsLayout();
+}
+
 void MenuContainer::displayHelp() {
+  if (storyIsOpen_) return;
   HelpDisplayManager& help = *helpDisplayManager_;
   auto& proxy = MenuAppearanceProxy::proxy();
   const double W = frame().width(), H = frame().height(), I = proxy.iconContainerSize();

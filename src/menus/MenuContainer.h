@@ -74,6 +74,10 @@ class MenuContainer : public ui::View, public DynamicBehaviorDelegate, public He
   void hideIcons() { iconContainer_->hideIcons(false); }
   void disableIconsSwipe();
   void enableIconsSwipe();
+  // While a story is open its reader has the screen: the first-use helps wait (one on
+  // display goes) until it closes.
+  void setStoryIsOpen(bool open);
+  bool storyIsOpen() const { return storyIsOpen_; }
 
   void showTimeSlider();
   void hideTimeSlider();
@@ -120,6 +124,7 @@ class MenuContainer : public ui::View, public DynamicBehaviorDelegate, public He
   void helpHasBeenAcknownleged(int tag) override;
 
  private:
+  bool storyIsOpen_ = false;
   DynamicBehavior* behavior() const;
   void layoutWithMenuSize(float size);
   void closedLayout();

@@ -34,8 +34,12 @@ MenuManager::MenuManager() {
   on("SHOW_BOOK_READER", [this](const Notification&) {
     menuContainer().removeMenu(false);
     menuContainer().hideIcons();
+    menuContainer().setStoryIsOpen(true);
   });
-  on("HIDE_BOOK_READER", [this](const Notification&) { menuContainer().showIcons(); });
+  on("HIDE_BOOK_READER", [this](const Notification&) {
+    menuContainer().showIcons();
+    menuContainer().setStoryIsOpen(false);
+  });
   on("TARGET_TOOL_REQUEST_TELESCOPE", [this](const Notification& n) { targetIconPressed(n); });
   on("TARGET_TOOL_REQUEST_TELESCOPE_CONTROL", [this](const Notification& n) { targetIconPressed(n); });
   on(kTargetToolRequestTimeSlider, [this](const Notification&) { menuContainer().showTimeSlider(); });

@@ -19,6 +19,24 @@ std::shared_ptr<ui::Label> modeText(const graphics::Font& font, ui::Color color,
   return label;
 }
 
+constexpr double kTitleSize = 18, kSmallestTitleSize = 12;  // points
+constexpr double kTitleHeight = 46;                         // points: two lines of the title
+
+// The title whole in its frame: on two lines, in a smaller face when even two are short.
+void fitTitle(ui::Label& label) {
+  const double width = label.bounds().width(), height = label.bounds().height();
+  for (double size = kTitleSize; size >= kSmallestTitleSize; size -= 1) {
+    label.setFont(ui::Font::boldSystemFont(size));
+    ui::Label measure;
+    measure.setFont(label.font());
+    measure.setNumberOfLines(0);
+    measure.setLineBreakMode(ui::LineBreakMode::WordWrap);
+    measure.setText(label.text());
+    const graphics::Size need = measure.sizeThatFits({width, 1e6});
+    if (need.height <= height && need.width <= width) return;
+  }
+}
+
 std::shared_ptr<ui::Button> plainButton() {
   auto button = std::make_shared<ui::Button>();
   button->setBackgroundColor(std::nullopt);
@@ -57,7 +75,8 @@ BookReaderModeView::BookReaderModeView(ui::Rect frame) : ui::View(frame) {
   content_->addSubview(couchModeIcon_);
   content_->addSubview(liveModeIcon_);
 
-  modeLabel_ = modeText(ui::Font::boldSystemFont(18), ui::Color::whiteColor(), 1);
+  modeLabel_ = modeText(ui::Font::boldSystemFont(kTitleSize), ui::Color::whiteColor(), 2);
+  modeLabel_->setLineBreakMode(ui::LineBreakMode::WordWrap);
   modeExplainLabel_ = modeText(ui::Font::systemFont(12), ui::Color::gray(), 2);
   content_->addSubview(modeLabel_);
   content_->addSubview(modeExplainLabel_);
@@ -120,8 +139,8 @@ void BookReaderModeView::layoutSubviews() {
     } else {
       couchModeIcon_->setFrame(ui::Rect(150, 150, 200, 200));
     }
-    modeLabel_->setFrame(ui::Rect(90, 360, 320, 30));
-    modeExplainLabel_->setFrame(ui::Rect(90, 400, 320, 30));
+    modeLabel_->setFrame(ui::Rect(60, 350, 380, kTitleHeight));
+    modeExplainLabel_->setFrame(ui::Rect(60, 400, 380, 40));
     buttonContainer_->setFrame(ui::Rect(215, 460, 70, 70));
   } else if (ui::isLandscape(ui::Screen::main().orientation())) {
     const double a = (W / 2 - 200) / 2, b = (H - 200) / 2;
@@ -131,8 +150,8 @@ void BookReaderModeView::layoutSubviews() {
     } else {
       couchModeIcon_->setFrame(ui::Rect(a, b, 200, 200));
     }
-    modeLabel_->setFrame(ui::Rect(W / 2 + 20, b, W / 2 - 40, 30));
-    modeExplainLabel_->setFrame(ui::Rect(W / 2 + 20, b + 50, W / 2 - 40, 30));
+    modeLabel_->setFrame(ui::Rect(W / 2 + 10, b, W / 2 - 20, kTitleHeight));
+    modeExplainLabel_->setFrame(ui::Rect(W / 2 + 10, b + 50, W / 2 - 20, 40));
     buttonContainer_->setFrame(ui::Rect(W / 2 + (W / 2 - 70) / 2, H - 100, 70, 70));
   } else {
     const double c = (W - 200) / 2;
@@ -142,11 +161,12 @@ void BookReaderModeView::layoutSubviews() {
     } else {
       couchModeIcon_->setFrame(ui::Rect(c, c, 200, 200));
     }
-    modeLabel_->setFrame(ui::Rect(0, c + 210, W, 30));
-    modeExplainLabel_->setFrame(ui::Rect(0, c + 250, W, 30));
+    modeLabel_->setFrame(ui::Rect(10, c + 205, W - 20, kTitleHeight));
+    modeExplainLabel_->setFrame(ui::Rect(10, c + 255, W - 20, 40));
     buttonContainer_->setFrame(ui::Rect((W - 70) / 2, H - 100, 70, 70));
   }
   playButton_->setFrame(ui::Rect(10, 10, 50, 50));
+  fitTitle(*modeLabel_);
 }
 
 }  // namespace velmora

@@ -1,6 +1,8 @@
 // The reader's screen: its views and icons, the pictures and the movie the story's media
 // ask it to show, the actions that wait for the user's OK, the map settings of each
 // paragraph, and which touches it takes.
+#include <algorithm>
+#include <cmath>
 #include <numbers>
 
 #include "menus/Icon.h"
@@ -22,6 +24,9 @@
 
 namespace velmora {
 namespace {
+
+constexpr double kMovieWidth = 480, kMovieHeight = 320;  // points: the movie's frame at most
+constexpr double kMovieMargin = 10;                      // points around it when room is short
 
 bool landscape() { return ui::isLandscape(ui::Screen::main().orientation()); }
 bool pad() { return MenuAppearanceProxy::proxy().isIPad(); }
@@ -109,20 +114,16 @@ void BookReader::layoutSubviews() {
   if (bookReaderModeView_) bookReaderModeView_->setFrame(all);
   mediaContainer_->setFrame(all);
   if (movieMediaView_) {
-    ui::Point c{W / 2, H / 2};
-    bool turned = true;
-    if (!pad()) {
-      if (W > H) {
-        turned = false;
-        if (W > 480) c = {(W - bar) / 2 + bar, H / 2};
-      } else {
-        const double h = H > 480 ? H - bar : H;
-        c = {W / 2, std::max(h / 2, 0.0)};
-      }
-    }
-    movieMediaView_->setTransform(turned ? ui::AffineTransform::rotation(std::numbers::pi / 2)
-                                         : ui::AffineTransform::identity());
-    movieMediaView_->setCenter(c);
+    // The window turns with the device, and the picture with it: the movie is never
+    // turned, only made small enough for the room beside or above the icon bar, with
+    // the shape of its 480 x 320 frame.
+    const ui::Rect room =
+        landscape() ? ui::Rect(bar, 0, std::max(W - bar, 0.0), H) : ui::Rect(0, 0, W, std::max(H - bar, 0.0));
+    const double width = std::max(0.0, std::min({kMovieWidth, room.width() - 2 * kMovieMargin,
+                                                 (room.height() - 2 * kMovieMargin) * kMovieWidth / kMovieHeight}));
+    movieMediaView_->setTransform(ui::AffineTransform::identity());
+    movieMediaView_->setBounds(ui::Rect(0, 0, std::round(width), std::round(width * kMovieHeight / kMovieWidth)));
+    movieMediaView_->setCenter(ui::Point{room.midX(), room.midY()});
   }
   if (pad()) leftOkButton_->setHidden(!(requiresUserAction_ && !landscape()));
 }
@@ -246,7 +247,12 @@ void BookReader::showImageMedia(const Notification& n) {
   updateIconsAppearance();
   const Value& info = n.userInfo;
   imageMediaView_->setDuration(info["isAnimated"].toBool(false) ? float(info["duration"].toDouble(0)) : 0.0f);
-  imageMediaView_->setImage(storyImage(info));
+  std::shared_ptr<graphics::Image> picture = storyImage(info);
+  if (!picture && info["fileRef"].isString())
+    NotificationCenter::defaultCenter().post(
+        STORY_CANNOT_BE_PLAYED, this,
+        Value(Value::Dictionary{{"message", unreadableStoryFileMessage("picture", info["fileRef"].string())}}));
+  imageMediaView_->setImage(std::move(picture));
   ++nbSuccessiveCallsOfShowImageMedia_;
   imageMediaView_->showImageCaption(textOf(info["caption"]), textOf(info["subTitle"]));
 }
@@ -308,7 +314,6 @@ void BookReader::showVideoMedia(const Notification& n) {
   movieMediaView_->setAutoresizingMask(pad() ? ui::kFlexibleLeftMargin | ui::kFlexibleRightMargin |
                                                    ui::kFlexibleTopMargin | ui::kFlexibleBottomMargin
                                              : ui::kAutoresizingNone);
-  movieMediaView_->setBounds(ui::Rect(0, 0, 480, 320));
   layoutSubviews();
   mediaContainer_->addSubview(movieMediaView_);
   movieMediaView_->setBorderWidth(1.0);

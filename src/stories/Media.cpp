@@ -41,4 +41,8 @@ void Media::play() { logLine("%s", description().c_str()); }
 void Media::stop() { logLine("%s", description().c_str()); }
 void Media::pause() { logLine("%s", description().c_str()); }
 
+std::string unreadableStoryFileMessage(const std::string& what, const std::string& file) {
+  return "This story's " + what + " \"" + file + "\" cannot be read: the story goes on without it.";
+}
+
 }  // namespace velmora

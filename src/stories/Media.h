@@ -33,6 +33,11 @@
 namespace velmora {
 
 inline constexpr char SHOW_IMAGE_MEDIA[] = "SHOW_IMAGE_MEDIA";
+// A file of the story cannot be read (the story goes on without it): {"message"}, the
+// text the map's overlay shows the user.
+inline constexpr char STORY_CANNOT_BE_PLAYED[] = "STORY_CANNOT_BE_PLAYED";
+// The text of that message for a picture, sound, movie or animation file.
+std::string unreadableStoryFileMessage(const std::string& what, const std::string& file);
 inline constexpr char HIDE_IMAGE_MEDIA[] = "HIDE_IMAGE_MEDIA";
 inline constexpr char SHOW_BOOK_THUMBNAIL_MEDIA[] = "SHOW_BOOK_THUMBNAIL_MEDIA";
 inline constexpr char HIDE_BOOK_THUMBNAIL_MEDIA[] = "HIDE_BOOK_THUMBNAIL_MEDIA";

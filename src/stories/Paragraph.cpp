@@ -88,6 +88,7 @@ bool Paragraph::loadMedia(const std::vector<int>& orderIndex) {
     if (!media) continue;  // its warning is logged; it gets no state
     media->setDelegate(this);
     const bool loaded = media->loadMedia(orderIndex);
+    if (!loaded) reportUnreadableFile(dictionary);
     medias_.push_back(std::move(media));
     mediasStates_.push_back(loaded ? kReady : kNotLoaded);
   }
@@ -95,6 +96,20 @@ bool Paragraph::loadMedia(const std::vector<int>& orderIndex) {
   if (allIn({kReady})) return true;
   logLine("MediaController: <%s> not loaded", description().c_str());
   return false;
+}
+
+void Paragraph::reportUnreadableFile(const Value& dictionary) {
+  // Pictures are read, and reported, where the reader shows them.
+  const std::string type = dictionary["type"].toString();
+  const char* what = type == "audio"       ? "sound"
+                     : type == "video"     ? "movie"
+                     : type == "animation" ? "animation"
+                                           : nullptr;
+  if (!what) return;
+  const std::string file = dictionary["fileRef"].toString();
+  logLine("Warning paragraph <%s>: the %s %s cannot be read", title_.c_str(), what, file.c_str());
+  NotificationCenter::defaultCenter().post(
+      STORY_CANNOT_BE_PLAYED, this, Value(Value::Dictionary{{"message", unreadableStoryFileMessage(what, file)}}));
 }
 
 bool Paragraph::unload() {

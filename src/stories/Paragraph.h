@@ -110,6 +110,8 @@ class Paragraph : public MediaController {
   // After an item reached a final state: the end of a stop or the natural end.
   void checkEnd();
   void unloadItems();
+  // Tells the user (and the log) that an item's sound, movie or animation cannot be read.
+  void reportUnreadableFile(const Value& dictionary);
   // Reports to the delegate (when set).
   void report(void (MediaControllerDelegate::*what)(MediaController&));
 

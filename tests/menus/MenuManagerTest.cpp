@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "MenuFrameTestSupport.h"
+#include "menus/HelpDisplayManager.h"
 #include "menus/Icon.h"
 #include "menus/MenuContainer.h"
 #include "menus/MenuManager.h"
@@ -229,6 +230,39 @@ TEST(MenuManager, AnObjectFromTheMapOpensTheCatalogueMenuOrGoesToTheOpenOne) {
   show("M 31", 'D');
   EXPECT_EQ(opened.size(), 1u) << "no second catalogue menu";
   EXPECT_EQ(catalogue->shown, std::vector<std::string>{"M 31 D short"});
+}
+
+}  // namespace
+}  // namespace velmora::testing
+
+namespace velmora::testing {
+namespace {
+
+// On a new home the first help (swipe the icon bar) would be drawn over an open story
+// and hide the reader's icons: it waits until the story closes, and one on display when
+// a story opens goes.
+TEST(MenuManager, FirstUseHelpWaitsWhileAStoryIsOpen) {
+  ManagerFixture f;
+  SettingsManager::sharedManager().setBool(kHelpIconSwipeKey, false);
+  HelpDisplayManager& help = *HelpDisplayManager::sharedManager();
+  const auto relayout = [&] {
+    f.container().setNeedsLayout();
+    f.container().layoutIfNeeded();
+  };
+  relayout();
+  ASSERT_TRUE(help.isDisplayingHelp()) << "a new home shows the help";
+  auto& center = NotificationCenter::defaultCenter();
+  center.post("SHOW_BOOK_READER", nullptr);
+  relayout();
+  EXPECT_FALSE(help.isDisplayingHelp()) << "the story has the screen";
+  f.env.advance(1.0);
+  relayout();
+  EXPECT_FALSE(help.isDisplayingHelp());
+  center.post("HIDE_BOOK_READER", nullptr);
+  relayout();
+  EXPECT_TRUE(help.isDisplayingHelp()) << "the help comes once the story is over";
+  EXPECT_FALSE(SettingsManager::sharedManager().boolForKey(kHelpIconSwipeKey)) << "not yet acknowledged";
+  help.clearHelpScreen();
 }
 
 }  // namespace

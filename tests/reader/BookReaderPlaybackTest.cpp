@@ -428,6 +428,7 @@ TEST_F(BookReaderPlaybackTest, AnUnreadableChapterIsLeftOutAndABookWithNothingTo
   for (const char* damage : {"missing", "garbage"}) {
     SCOPED_TRACE(damage);
     writeReaderBook(book_.path(), ReaderBookSpec{.paragraphsPerSection = {{1}, {2}}, .seconds = 1});
+    writePicture();
     const std::string first = book_.file("section00.plist");
     if (std::string(damage) == "missing")
       std::filesystem::remove(first);
@@ -455,6 +456,47 @@ TEST_F(BookReaderPlaybackTest, AnUnreadableChapterIsLeftOutAndABookWithNothingTo
   EXPECT_EQ(hide.size(), 1u);
   EXPECT_EQ(active.size(), 0u) << "no reader took the map";
   EXPECT_TRUE(log_.contains("has nothing that can be played")) << log_.text();
+}
+
+}  // namespace
+}  // namespace velmora::testing
+
+namespace velmora::testing {
+namespace {
+
+// A damaged picture, sound, movie or animation file: the user is told on the map which
+// file cannot be read, the log says so, and the story plays on to its end.
+TEST_F(BookReaderPlaybackTest, ADamagedMediaFileIsReportedOnScreenAndTheStoryPlaysOn) {
+  setMediaOutput(MediaOutput::Fake);
+  const struct {
+    const char* type;
+    const char* file;
+  } damaged[] = {
+      {"image", "broken.png"}, {"audio", "broken.ogg"}, {"video", "broken.ogv"}, {"animation", "broken.plist"}};
+  for (const auto& d : damaged) {
+    SCOPED_TRACE(d.type);
+    log_.clear();
+    ReaderDict media{{"type", d.type}, {"startTime", 0}, {"fileRef", d.file}};
+    if (std::string(d.type) == "image") media.set("caption", "Broken");
+    if (std::string(d.type) == "image" || std::string(d.type) == "animation") media.set("duration", 1);
+    writeReaderBook(
+        book_.path(),
+        ReaderBookSpec{
+            .paragraphsPerSection = {{2}}, .seconds = 1, .extraIn = 0, .extraMedias = {Value(std::move(media))}});
+    book_.write(d.file, "\x89PNG not really anything");
+    writePicture();
+    BookReader* reader = reopen();
+    ASSERT_NE(reader, nullptr);
+    start(false);
+    advance(0.5);
+    ASSERT_NE(overlay_->storyMessage(), nullptr) << log_.text();
+    EXPECT_NE(overlay_->storyMessage()->text().find(d.file), std::string::npos) << overlay_->storyMessage()->text();
+    EXPECT_TRUE(log_.contains(d.file)) << log_.text();
+    ReaderPosts hide(HIDE_BOOK_READER);
+    advanceUntilClosed();
+    EXPECT_EQ(hide.size(), 1u) << "the story played to its end";
+    advance(MapOverlay::kStoryMessageDuration);
+  }
 }
 
 }  // namespace

@@ -227,3 +227,81 @@ TEST_F(BookReaderLandscapeTest, ATabletInLandscapeShowsOnlyTheRightOkButtonAndTh
 
 }  // namespace
 }  // namespace velmora::testing
+
+#include "platform/graphics/Image.h"
+#include "platform/media/MediaOutput.h"
+
+namespace velmora::testing {
+namespace {
+
+// The test clip is the colour-bar picture: its top rows run from light grey on the left
+// to blue on the right. On every device and in every orientation the reader shows it
+// that way up, whole on the screen and clear of the icon bar.
+class BookReaderMovieTest : public ReaderTest {};
+
+TEST_F(BookReaderMovieTest, TheMovieShowsUprightInsideTheScreenInEveryOrientation) {
+  setMediaOutput(MediaOutput::Fake);
+  const struct {
+    const char* name;
+    ui::UserInterfaceIdiom idiom;
+    ui::InterfaceOrientation orientation;
+  } screens[] = {
+      {"tablet, landscape", ui::UserInterfaceIdiom::Pad, ui::InterfaceOrientation::LandscapeRight},
+      {"tablet, portrait", ui::UserInterfaceIdiom::Pad, ui::InterfaceOrientation::Portrait},
+      {"phone, portrait", ui::UserInterfaceIdiom::Phone, ui::InterfaceOrientation::Portrait},
+      {"phone, landscape", ui::UserInterfaceIdiom::Phone, ui::InterfaceOrientation::LandscapeLeft},
+  };
+  for (const auto& s : screens) {
+    SCOPED_TRACE(s.name);
+    ui::Screen::main().configure(s.idiom, s.orientation, 1);
+    const graphics::Size size = ui::Screen::main().bounds().size;
+    overlay_ = std::make_shared<MapOverlay>(ui::Rect(0, 0, size.width, size.height));
+    overlay_->setHidden(false);
+    writeReaderBook(book_.path(), ReaderBookSpec{.paragraphsPerSection = {{1}}});
+    std::filesystem::copy_file(std::string(VELMORA_TEST_MEDIA_DIR) + "/clip.ogv", book_.file("clip.ogv"),
+                               std::filesystem::copy_options::overwrite_existing);
+    writeReaderPlist(
+        book_.path(), "section00.plist",
+        Value(ReaderDict{
+            {"title", "Movie"},
+            {"paragraphs", Value(ReaderArray{Value(ReaderDict{
+                               {"title", "Bars"},
+                               {"medias", Value(ReaderArray{Value(ReaderDict{
+                                              {"type", "video"}, {"startTime", 0}, {"fileRef", "clip.ogv"}})})}})})}}));
+    BookReader* reader = reopen();
+    ASSERT_NE(reader, nullptr);
+    start(false);
+    advance(0.3);
+    ui::View* movie = reader->movieMediaView();
+    ASSERT_NE(movie, nullptr);
+    reader->layoutIfNeeded();
+    const ui::Rect frame = movie->frame();
+    const ui::Rect bar = reader->iconContainer().frame();
+    EXPECT_TRUE(reader->bounds().contains(frame.origin) && frame.maxX() <= reader->bounds().maxX() &&
+                frame.maxY() <= reader->bounds().maxY())
+        << "on the screen";
+    EXPECT_FALSE(frame.intersects(bar)) << "clear of the icon bar";
+    EXPECT_NEAR(frame.width() / frame.height(), 1.5, 0.02) << "the movie's shape";
+
+    std::shared_ptr<graphics::Image> shot = reader->snapshot();
+    ASSERT_NE(shot, nullptr);
+    if (const char* keep = std::getenv("VELMORA_KEEP_SCREENSHOTS"))
+      shot->writePNG(std::string(keep) + "/movie-" + std::to_string(int(s.idiom)) + std::to_string(int(s.orientation)) +
+                     ".png");
+    const auto at = [&](double fx, double fy) {
+      return shot->pixel(int(frame.minX() + fx * frame.width()), int(frame.minY() + fy * frame.height()));
+    };
+    // The picture keeps its 4:3 shape inside the frame: the first and last bars.
+    const graphics::RGBA8 left = at(0.12, 0.08), right = at(0.88, 0.08);
+    EXPECT_GT(left.r, 150);
+    EXPECT_GT(left.g, 150);
+    EXPECT_GT(left.b, 150);
+    EXPECT_LT(right.r, 60);
+    EXPECT_LT(right.g, 60);
+    EXPECT_GT(right.b, 150);
+    close();
+  }
+}
+
+}  // namespace
+}  // namespace velmora::testing

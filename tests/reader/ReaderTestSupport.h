@@ -127,6 +127,12 @@ class ReaderTest : public ::testing::Test {
     Clock::setCurrent(nullptr);
   }
 
+  // Gives the book its "picture.png" (a picture of the bundle).
+  void writePicture() {
+    std::filesystem::copy_file(
+        std::string(VELMORA_BUNDLE_DIR) + "/velmoraSampleStories/com.velmora.stories.orion/nebula.png",
+        book_.file("picture.png"), std::filesystem::copy_options::overwrite_existing);
+  }
   // Writes the book and opens it in the overlay; nullptr when no reader came.
   BookReader* open(const ReaderBookSpec& spec = {}) {
     writeReaderBook(book_.path(), spec);

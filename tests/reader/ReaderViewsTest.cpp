@@ -42,6 +42,45 @@ TEST_F(ReaderViewsTest, TheStartPanelOffersLiveModeOnlyWhenItCanAndReportsOnce) 
   EXPECT_EQ(recorder.reports, std::vector<bool>{false}) << "a second press reports nothing";
 }
 
+// The panel's title ("From your couch: the story's best night") and its explanation show
+// whole on every screen, one above the other.
+TEST_F(ReaderViewsTest, TheStartPanelsTitleFitsThePanelOnEveryScreen) {
+  const struct {
+    const char* name;
+    ui::UserInterfaceIdiom idiom;
+    ui::InterfaceOrientation orientation;
+  } screens[] = {
+      {"tablet, portrait", ui::UserInterfaceIdiom::Pad, ui::InterfaceOrientation::Portrait},
+      {"tablet, landscape", ui::UserInterfaceIdiom::Pad, ui::InterfaceOrientation::LandscapeRight},
+      {"phone, portrait", ui::UserInterfaceIdiom::Phone, ui::InterfaceOrientation::Portrait},
+      {"phone, landscape", ui::UserInterfaceIdiom::Phone, ui::InterfaceOrientation::LandscapeLeft},
+  };
+  const auto whole = [](const ui::Label& label) {
+    ui::Label measure;
+    measure.setFont(label.font());
+    measure.setNumberOfLines(0);
+    measure.setLineBreakMode(ui::LineBreakMode::WordWrap);
+    measure.setText(label.text());
+    const graphics::Size need = measure.sizeThatFits({label.bounds().width(), 1e6});
+    return need.width <= label.bounds().width() && need.height <= label.bounds().height();
+  };
+  for (const auto& s : screens)
+    for (const bool live : {false, true}) {
+      SCOPED_TRACE(std::string(s.name) + (live ? ", live offered" : ", couch only"));
+      ui::Screen::main().configure(s.idiom, s.orientation, 1);
+      const graphics::Size size = ui::Screen::main().bounds().size;
+      BookReaderModeView panel(ui::Rect(0, 0, size.width, size.height));
+      panel.setBookInRealTime(live);
+      panel.couchModeButtonPressed();
+      ASSERT_EQ(panel.modeLabel().text(), localized("bookNotInRealTimeHint"));
+      EXPECT_TRUE(whole(panel.modeLabel())) << panel.modeLabel().font().size;
+      EXPECT_TRUE(whole(panel.modeExplainLabel()));
+      EXPECT_LE(panel.modeLabel().frame().maxY(), panel.modeExplainLabel().frame().minY());
+      const ui::Rect title = panel.modeLabel().convertRectTo(panel.modeLabel().bounds(), &panel);
+      EXPECT_TRUE(panel.bounds().contains(title.origin) && title.maxX() <= panel.bounds().maxX());
+    }
+}
+
 TEST_F(ReaderViewsTest, AMessageWhoseBoxIsShownIsDroppedAndAnActionSendsTheSectionAway) {
   auto messages = std::make_shared<BookMessageView>(ui::Rect(0, 0, 768, 1024));
   messages->showMessage("Orion", 2, BookMessageView::kChapter);

@@ -97,7 +97,7 @@ void ActivityIndicator::step() {
 
 void ActivityIndicator::renderContent(graphics::Context& context) {
   Size s = sizeThatFits({});
-  Point c = bounds().center();
+  Point c = renderBounds().center();
   double outer = s.width / 2, inner = outer * 0.45, width = s.width * 0.09;
   Color base = color();
   context.save();

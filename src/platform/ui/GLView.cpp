@@ -75,7 +75,7 @@ void GLView::drawableDidPresent(const std::shared_ptr<graphics::Image>& frame) {
 
 void GLView::renderContent(graphics::Context& context) {
   View::renderContent(context);
-  if (frame_) context.drawImage(*frame_, bounds());
+  if (frame_) context.drawImage(*frame_, renderBounds());
 }
 
 }  // namespace velmora::ui

@@ -58,7 +58,7 @@ void ImageView::renderContent(graphics::Context& context) {
   View::renderContent(context);
   const auto& image = highlighted_ && highlightedImage_ ? highlightedImage_ : image_;
   if (!image) return;
-  context.drawImage(*image, imageRectForContentMode(mode_, image->size(), bounds()));
+  context.drawImage(*image, imageRectForContentMode(mode_, image->size(), renderBounds()));
 }
 
 }  // namespace velmora::ui

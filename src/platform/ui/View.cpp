@@ -654,7 +654,7 @@ const std::shared_ptr<graphics::Image>& View::cachedDrawing() {
 
 void View::renderContent(graphics::Context& context) {
   const auto& image = cachedDrawing();
-  if (image) context.drawImage(*image, model_.bounds);
+  if (image) context.drawImage(*image, renderBounds());
 }
 
 void View::render(graphics::Context& context) {
@@ -698,7 +698,12 @@ void View::renderLayer(graphics::Context& context, const Look& look) {
       context.fillRect(look.bounds);
     }
   }
+  // During a resize the content follows the bounds shown, not the final ones: drawn at
+  // those it would slide off its place and leave a band of the view empty.
+  rendering_ = true;
+  renderedBounds_ = look.bounds;
   renderContent(context);
+  rendering_ = false;
   auto subs = subviews_;
   for (auto& s : subs) s->render(context);
   renderOverlay(context);

@@ -236,6 +236,9 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   // Draws the view's content (background and subviews aside): by default the cached
   // drawRect bitmap. Image and GL views draw their picture here.
   virtual void renderContent(graphics::Context& context);
+  // The bounds the content is drawn into: while a bounds animation runs, those shown at
+  // this moment (the drawing is scaled into them), else the view's bounds.
+  Rect renderBounds() const { return rendering_ ? renderedBounds_ : model_.bounds; }
   // Draws over the subviews (under the border), in bounds coordinates: scroll indicators.
   virtual void renderOverlay(graphics::Context& /*context*/) {}
   // The cached drawing (nullptr when the view draws nothing).
@@ -275,6 +278,8 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   std::vector<std::shared_ptr<View>> subviews_;
   std::vector<std::shared_ptr<GestureRecognizer>> recognizers_;
   std::shared_ptr<graphics::Image> drawing_;
+  bool rendering_ = false;  // inside renderContent, with renderedBounds_ the presented bounds
+  Rect renderedBounds_;
 };
 
 // Marks the screen as needing to be composed again (any visible change does it).

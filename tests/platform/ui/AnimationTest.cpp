@@ -119,3 +119,55 @@ TEST(Animations, LayoutInsideTheBlockAnimatesTheSubviews) {
   EXPECT_NEAR(child->presentationFrame().width(), 150, 1e-6);
   EXPECT_NEAR(child->frame().width(), 200, 1e-9);
 }
+
+namespace {
+
+// A view that draws itself blue all over.
+class AllBlueView : public View {
+ public:
+  using View::View;
+  void drawRect(graphics::Context& c, const Rect& r) override {
+    c.setFillColor(Color::rgba(0, 0, 1));
+    c.fillRect(r);
+  }
+};
+
+}  // namespace
+
+// Half-way through a resize a drawn view (a picture's slow zoom) fills the frame shown at
+// that moment: neither a band of it left empty nor drawn past its edge.
+TEST(Animations, ADrawnViewFillsItsInterpolatedBoundsHalfWayThroughAResize) {
+  const struct {
+    const char* name;
+    Rect from, to;
+  } resizes[] = {
+      {"growing", {0, 0, 100, 100}, {0, 0, 200, 200}},
+      {"shrinking", {0, 0, 200, 200}, {0, 0, 100, 100}},
+      {"growing about its centre", {50, 50, 100, 100}, {0, 0, 200, 200}},
+  };
+  for (const auto& r : resizes) {
+    SCOPED_TRACE(r.name);
+    ManualTime time;
+    auto window = screenWindow();
+    window->setBackgroundColor(Color::rgba(0, 0, 0));
+    auto view = std::make_shared<AllBlueView>(r.from);
+    view->setBackgroundColor(std::nullopt);
+    view->setOpaque(false);
+    window->addSubview(view);
+    Application::shared().composeScreen();
+    View::animate(
+        1.0, [&] { view->setFrame(r.to); }, {}, 0, AnimationOptions{AnimationCurve::Linear});
+    time.advance(0.5);
+    const Rect shown = view->presentationFrame();
+    ASSERT_NEAR(shown.width(), 150, 1e-6);
+    auto screen = Application::shared().composeScreen();
+    ASSERT_NE(screen, nullptr);
+    const graphics::RGBA8 blue{0, 0, 255, 255}, black{0, 0, 0, 255};
+    for (const Point inside : {Point{shown.minX() + 3, shown.minY() + 3}, Point{shown.maxX() - 3, shown.maxY() - 3},
+                               Point{shown.midX(), shown.maxY() - 3}})
+      EXPECT_EQ(screen->pixel(int(inside.x), int(inside.y)), blue) << inside.x << "," << inside.y;
+    for (const Point outside : {Point{shown.maxX() + 3, shown.midY()}, Point{shown.midX(), shown.maxY() + 3}})
+      EXPECT_EQ(screen->pixel(int(outside.x), int(outside.y)), black) << outside.x << "," << outside.y;
+    view->removeFromSuperview();
+  }
+}
