@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <optional>
 
 #include "detailviews/DetailedViewSectionHeader.h"
 #include "platform/foundation/DateFormatter.h"
@@ -40,9 +41,18 @@ std::shared_ptr<DetailedViewSectionHeader> characteristicsHeader(DetailedViewEle
   return header;
 }
 
-double number(const Value& object, const char* key) {
-  const double v = object[key].toDouble(0);
-  return std::isfinite(v) ? v : 0;
+// The object's number under key when it is there and finite.
+std::optional<double> finiteNumber(const Value& object, const char* key) {
+  const Value& v = object[key];
+  if (!v.isNumber() || !std::isfinite(v.toDouble())) return std::nullopt;
+  return v.toDouble();
+}
+
+void setMagnitudeLine(MagnitudeDetailedViewLine& line, const Value& object) {
+  if (const auto m = finiteNumber(object, "magnitude"))
+    line.setMagnitude(static_cast<float>(*m));
+  else
+    line.setValue("");
 }
 
 // The element under key in the format, or an empty text when the record has no
@@ -148,30 +158,36 @@ void PlanetsCharacteristicsDetailedView::setObject(const Value& object) {
   if (object.isNull()) return;
   const int64_t index = object["index"].toInteger(-1);
   const bool moon = index == 2;
-  const double d = number(object, "distance");
-  if (moon) {
-    distance1_->setValue(kilometreText(d * kKilometresPerAU));
-    distance2_->setValue(bodyText("%.2f ", d * kLightSecondsPerAU) + localized("seconds"));
+  // A value the object lacks (or holds as a non-number) leaves its lines empty.
+  const std::optional<double> d = finiteNumber(object, "distance");
+  if (!d) {
+    distance1_->setValue("");
+    distance2_->setValue("");
+  } else if (moon) {
+    distance1_->setValue(kilometreText(*d * kKilometresPerAU));
+    distance2_->setValue(bodyText("%.2f ", *d * kLightSecondsPerAU) + localized("seconds"));
   } else {
-    distance1_->setValue(bodyText("%.2f AU", d));
-    distance2_->setValue(kilometreText(d * kKilometresPerAU));
+    distance1_->setValue(bodyText("%.2f AU", *d));
+    distance2_->setValue(kilometreText(*d * kKilometresPerAU));
   }
-  magnitude_->setMagnitude(static_cast<float>(number(object, "magnitude")));
+  setMagnitudeLine(*magnitude_, object);
 
-  const double phase = number(object, "phase");
+  const std::optional<double> phase = finiteNumber(object, "phase");
   moonPhaseText_->setHidden(!moon);
   illumination_->setHidden(!moon);
   if (moon) {
-    moonPhaseText_->setValue(localized(moonPhaseName(static_cast<float>(phase))));
-    const int percent = static_cast<int>((std::cos(phase + std::numbers::pi) + 1.0) / 2.0 * 100.0);
+    moonPhaseText_->setValue(phase ? localized(moonPhaseName(static_cast<float>(*phase))) : "");
+    const int percent = phase ? static_cast<int>((std::cos(*phase + std::numbers::pi) + 1.0) / 2.0 * 100.0) : 0;
     char text[16];
     std::snprintf(text, sizeof text, "%d%%", percent);
-    illumination_->setValue(text);
+    illumination_->setValue(phase ? text : "");
   }
   phase_->setHidden(index == 0);
-  phase_->setValue(bodyText("%.2f\u00b0", 180.0 - std::fabs(phase) * kDegreesPerRadian));
-  elongation_->setValue(bodyText("%.2f\u00b0", number(object, "elongation") * kDegreesPerRadian));
-  apparentRadius_->setValue(apparentRadiusText(number(object, "apparentRadius")));
+  phase_->setValue(phase ? bodyText("%.2f\u00b0", 180.0 - std::fabs(*phase) * kDegreesPerRadian) : "");
+  const std::optional<double> elongation = finiteNumber(object, "elongation");
+  elongation_->setValue(elongation ? bodyText("%.2f\u00b0", *elongation * kDegreesPerRadian) : "");
+  const std::optional<double> radius = finiteNumber(object, "apparentRadius");
+  apparentRadius_->setValue(radius ? apparentRadiusText(*radius) : "");
 
   for (const auto& line : additional_) removeElement(line.get());
   additional_.clear();
@@ -229,10 +245,10 @@ AsteroidCharacteristicsDetailedView::AsteroidCharacteristicsDetailedView()
 void AsteroidCharacteristicsDetailedView::setObject(const Value& object) {
   DetailedViewElement::setObject(object);
   if (object.isNull()) return;
-  const double d = number(object, "distance");
-  distanceAU_->setValue(bodyText("%.2f AU", d));
-  distanceKm_->setValue(kilometreText(d * kKilometresPerAU));
-  magnitude_->setMagnitude(static_cast<float>(number(object, "magnitude")));
+  const std::optional<double> d = finiteNumber(object, "distance");
+  distanceAU_->setValue(d ? bodyText("%.2f AU", *d) : "");
+  distanceKm_->setValue(d ? kilometreText(*d * kKilometresPerAU) : "");
+  setMagnitudeLine(*magnitude_, object);
   eccentricity_->setValue(elementText(object, "eccentricity", "%.2f"));
   inclination_->setValue(elementText(object, "inclination", "%.2f\u00b0"));
   const long long diameter = object["diameter"].toInteger(0);

@@ -208,13 +208,23 @@ TEST(CharacteristicsFromCatalogues, DamagedElementsLeaveTheirLinesEmpty) {
         &unreadable.eccentricityLine(), &unreadable.elementsDatesLine()})
     EXPECT_EQ(line->value(), "");
 
-  // Asteroid sections fed dictionaries with the elements missing or not finite.
+  // Asteroid and body sections fed dictionaries with values missing or not finite.
   for (const double bad : {NAN, INFINITY}) {
     Value::Dictionary a{
-        {"distance", Value(2.0)}, {"magnitude", Value(9.0)}, {"period", Value(bad)}, {"inclination", Value(bad)}};
+        {"distance", Value(bad)}, {"magnitude", Value(9.0)}, {"period", Value(bad)}, {"inclination", Value(bad)}};
     AsteroidCharacteristicsDetailedView asteroid{Value(a)};
     EXPECT_EQ(asteroid.periodLine().value(), "") << bad;
     EXPECT_EQ(asteroid.inclinationLine().value(), "") << bad;
     EXPECT_EQ(asteroid.eccentricityLine().value(), "") << bad;  // missing
+    EXPECT_EQ(asteroid.distanceLineAU().value(), "") << bad;
+    EXPECT_EQ(asteroid.distanceLineKm().value(), "") << bad;
+
+    Value::Dictionary moon{
+        {"index", Value(2)}, {"distance", Value(bad)}, {"phase", Value(bad)}, {"magnitude", Value(bad)}};
+    PlanetsCharacteristicsDetailedView body{Value(moon)};
+    for (const DetailedViewLine* line : std::initializer_list<const DetailedViewLine*>{
+             &body.distanceLine1(), &body.distanceLine2(), &body.moonPhaseTextLine(), &body.moonIlluminationLine(),
+             &body.phaseLine(), &body.elongationLine(), &body.apparentRadiusLine(), &body.magnitudeDetailedViewLine()})
+      EXPECT_EQ(line->value(), "") << bad << " " << line->legend();
   }
 }
