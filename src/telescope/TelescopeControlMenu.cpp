@@ -1,6 +1,7 @@
 #include "telescope/TelescopeControlMenu.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "menus/MenuAppearanceProxy.h"
 #include "menus/MenuImages.h"
@@ -175,9 +176,9 @@ void TelescopeControlMenu::createLayout() {
   notice_ = std::make_shared<ui::Label>();
   notice_->setBackgroundColor(std::nullopt);
   notice_->setTextColor(proxy.textColor());
-  notice_->setFont(proxy.catalogListFontAttributes().font.value_or(graphics::Font::systemFont(15)));
+  notice_->setFont(proxy.catalogListSmallFontAttributes().font.value_or(graphics::Font::systemFont(12)));
   notice_->setTextAlignment(graphics::TextAlignment::Center);
-  notice_->setNumberOfLines(3);
+  notice_->setNumberOfLines(4);
   view()->addSubview(notice_);
   refreshNotice(connected);
   createIconSeparator();
@@ -194,12 +195,14 @@ void TelescopeControlMenu::connectionManagerHasConnected() {
   linkLost_ = false;
   setPadEnabled(true);
   refreshNotice(true);
+  layoutSubviews();
 }
 
 void TelescopeControlMenu::connectionManagerHasDisconnected() {
   linkLost_ = true;
   setPadEnabled(false);
   refreshNotice(false);
+  layoutSubviews();
 }
 
 void TelescopeControlMenu::createHeaderBar() {
@@ -255,14 +258,13 @@ void TelescopeControlMenu::layoutSubviews() {
       b->setFrame({(vw - (4 * r + 6 * m)) / 2 + i * (r + 2 * m), y0 + 318.5, r, r});
   }
   settingsButton_->setFrame({sw - 100, landscape ? 10.0 : double(proxy.menuHandleHeight()), 100, buttonHeight});
-  // The notice over the cross (in landscape the rates stand beside it, on the right).
-  // A phone in landscape has two lines' room there.
-  const double noticeHeight = std::max(0.0, std::min(60.0, y0 - m));
-  const double noticeY = std::max(0.0, y0 - noticeHeight - m);
-  if (landscape)
-    notice_->setFrame({x0 - r, noticeY, kCrossSide + 2 * r, noticeHeight});
-  else
-    notice_->setFrame({m, noticeY, vw - 2 * m, noticeHeight});
+  // The notice over the cross (in landscape the rates stand beside it, on the right),
+  // below the settings button, as high as its lines.
+  const double noticeWidth = landscape ? kCrossSide + 2 * r : vw - 2 * m;
+  const double noticeX = landscape ? x0 - r : m;
+  const double noticeHeight = std::ceil(notice_->sizeThatFits({noticeWidth, 1000}).height) + 2;
+  const double noticeY = std::max(settingsButton_->frame().maxY() + m / 2, y0 - noticeHeight - m);
+  notice_->setFrame({noticeX, noticeY, noticeWidth, noticeHeight});
   mainContainer_->setFrame({0, 0, landscape ? vw - m : vw, a});
   layoutIconSeparator();
   if (menuTitle_ && headerView_) {
