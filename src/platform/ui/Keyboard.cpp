@@ -271,7 +271,8 @@ void Keyboard::show(std::shared_ptr<View> inputView) {
   auto window = window_;
   View::animate(
       kAnimationDuration, [&] { window->setFrame(end); },
-      [this, begin, end](bool) {
+      [this, begin, end, generation = generation_](bool) {
+        if (generation != generation_) return;  // reset meanwhile
         if (visible_) postKeyboard(kKeyboardDidShowNotification, begin, end);
       });
 }
@@ -291,8 +292,8 @@ void Keyboard::hide() {
       [&] {
         if (window) window->setFrame(end);
       },
-      [this, begin, end, window](bool) {
-        if (visible_) return;  // shown again meanwhile
+      [this, begin, end, window, generation = generation_](bool) {
+        if (visible_ || generation != generation_) return;  // shown again or reset meanwhile
         postKeyboard(kKeyboardDidHideNotification, begin, end);
         if (window_ == window) {
           // The window leaves at the next turn, not inside the animation's completion;
@@ -316,6 +317,19 @@ void Keyboard::orientationDidChange() {
   window_->setFrame(frame);
   postKeyboard(kKeyboardWillShowNotification, frame, frame, 0);
   postKeyboard(kKeyboardDidShowNotification, frame, frame, 0);
+}
+
+void Keyboard::reset() {
+  ++generation_;
+  if (window_) {
+    window_->removeAllAnimations();
+    window_->setHidden(true);
+  }
+  if (input_ && window_ && input_->superview() == window_.get()) input_->removeFromSuperview();
+  input_.reset();
+  keys_.reset();
+  window_.reset();
+  visible_ = hardware_ = keysAsked_ = withoutKeys_ = false;
 }
 
 }  // namespace velmora::ui

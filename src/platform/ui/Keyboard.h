@@ -50,6 +50,10 @@ class Keyboard {
   // unless the user asked for them (toggle); the notifications still come, with a frame
   // of no height at the bottom of the screen. Input views (pickers) show as always.
   void setHardwareKeyboard(bool attached);
+  // Back to the state of a fresh start, at once and without notifications: no keys or
+  // input view shown, no hardware keyboard; slides under way end unannounced (a clean
+  // start between test cases sharing one process).
+  void reset();
   bool hasHardwareKeyboard() const { return hardware_; }
   bool isVisible() const { return visible_; }
   // The input view shown (or last shown, while it slides away); nullptr for the keys.
@@ -75,7 +79,9 @@ class Keyboard {
   std::shared_ptr<View> keys_, input_;
   bool visible_ = false;
   bool hardware_ = false, keysAsked_ = false;
-  bool withoutKeys_ = false;  // a field edits with the hardware keys: announced, nothing shown
+  bool withoutKeys_ = false;
+  unsigned generation_ = 0;  // counts resets: a slide begun before one ends unannounced  // a field edits with the
+                             // hardware keys: announced, nothing shown
 };
 
 }  // namespace velmora::ui

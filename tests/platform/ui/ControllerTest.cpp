@@ -130,6 +130,7 @@ TEST(Screen, DeviceSizesAndFixedPortraitFrames) {
 }
 
 TEST(Keyboard, NotificationsCarryFramesAndTheSlide) {
+  Keyboard::shared().reset();  // whatever an earlier case left up or sliding
   ManualTime time;
   Screen::main().configure(UserInterfaceIdiom::Pad, InterfaceOrientation::Portrait, 1);
   auto window = screenWindow();

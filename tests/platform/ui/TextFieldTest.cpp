@@ -47,6 +47,7 @@ struct FieldScene {
   ManualTime time;
   std::shared_ptr<Window> window;
   FieldScene() {
+    Keyboard::shared().reset();  // whatever an earlier case left up or sliding
     Screen::main().configure(UserInterfaceIdiom::Pad, InterfaceOrientation::Portrait, 1);
     window = screenWindow();
   }
@@ -417,7 +418,7 @@ TEST(TextField, BesideAHardwareKeyboardTheKeysShowOnlyWhenAskedForAndCarryLabels
   scene.time.advance(0.3, 3);
   EXPECT_FALSE(Keyboard::shared().isVisible());
   ASSERT_TRUE(field->resignFirstResponder());
-  Keyboard::shared().setHardwareKeyboard(false);
   scene.time.advance(0.3, 3);
   RunLoop::main().runFor(0);
+  Keyboard::shared().reset();
 }
