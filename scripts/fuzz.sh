@@ -155,7 +155,7 @@ mkdir -p "$seeds/StoredOptics"
 plist "<array>$(element 2 true focal 1000 aperture 200)$(element 0 true focal 25 field 52)$(element 1 false \
   ccdWidth 22.3 ccdHeight 14.9)$(element 3 false field 5 magnification 8 aperture 50)$(element 5 false \
   magnification 2)</array>" >"$seeds/StoredOptics/train.xml"
-# The shop's product lists: an extension package and a story, with their files.
+# The shop's product lists (as answered, and as kept): an extension package and a story.
 product() {  # product ID KIND: a descriptor with two files
   printf '<dict><key>id</key><string>%s</string><key>kind</key><string>%s</string>' "$1" "$2"
   printf '<key>title</key><string>%s</string><key>Version</key><string>2015-03-01T10:00:00+00:00</string>' "$1"
@@ -170,6 +170,8 @@ product() {  # product ID KIND: a descriptor with two files
 mkdir -p "$seeds/ProductList"
 plist "<array>$(product com.velmora.extensions.comets CometsPackage)$(product com.velmora.stories.orion \
   StoryProduct)</array>" >"$seeds/ProductList/twoProducts.xml"
+mkdir -p "$seeds/ProductListCache"
+cp "$seeds/ProductList/twoProducts.xml" "$seeds/ProductListCache/"
 # Photo-sharing answers: a photo's descriptor, and an extract's placement.
 mkdir -p "$seeds/ShareAnswers"
 plist '<dict><key>imageWidth</key><integer>4000</integer><key>imageHeight</key><integer>3000</integer>

@@ -8,6 +8,7 @@
 //   scratchFolder     a fresh folder under $TMPDIR (or /tmp), removed at exit
 //   writeInput        the input as a file of the scratch folder; its path
 //   require           aborts (a finding of the fuzzer) when a condition is false
+//   liesInside        whether a path lies strictly inside a folder, both normalised
 #include <unistd.h>
 
 #include <cstddef>
@@ -53,6 +54,12 @@ inline void require(bool condition, const char* what) {
   if (condition) return;
   std::fprintf(stderr, "fuzz: property broken: %s\n", what);
   std::abort();
+}
+
+inline bool liesInside(const std::string& path, const std::string& folder) {
+  const std::string p = std::filesystem::path(path).lexically_normal().string();
+  const std::string f = std::filesystem::path(folder).lexically_normal().string();
+  return p.size() > f.size() && p.compare(0, f.size(), f) == 0 && p[f.size()] == '/';
 }
 
 }  // namespace velmora::fuzz

@@ -1,6 +1,6 @@
 #pragma once
 // What the story entry points share: a story folder in the scratch folder with a
-// descriptor and section lists that read, and a test that a path lies inside a folder.
+// descriptor and section lists that read.
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -25,13 +25,6 @@ inline std::string storyFolder() { return scratchFolder() + "/story"; }
 inline void writeStoryFile(const std::string& name, std::string_view bytes) {
   std::filesystem::create_directories(storyFolder());
   std::ofstream(storyFolder() + "/" + name, std::ios::binary | std::ios::trunc).write(bytes.data(), bytes.size());
-}
-
-// Whether a path lies strictly inside a folder, once both are normalised.
-inline bool liesInside(const std::string& path, const std::string& folder) {
-  const std::string p = std::filesystem::path(path).lexically_normal().string();
-  const std::string f = std::filesystem::path(folder).lexically_normal().string();
-  return p.size() > f.size() && p.compare(0, f.size(), f) == 0 && p[f.size()] == '/';
 }
 
 }  // namespace velmora::fuzz
