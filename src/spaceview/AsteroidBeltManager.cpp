@@ -42,6 +42,15 @@ void putQuadUVs(float* out, float u0, float u1) {
   std::copy(std::begin(uv), std::end(uv), out);
 }
 
+// The name's picture on one quad, turned so that, seen from north of the ecliptic (as
+// the space view shows the solar system), it reads clockwise with the tops of its
+// letters away from the Sun: the picture's top row (v 0) on the outer edge, its left
+// end (u 0) at the larger angle.
+void putNameUVs(float* out, float u0, float u1) {
+  const float uv[12] = {u0, 1, u0, 0, u1, 1, u1, 1, u1, 0, u0, 0};
+  std::copy(std::begin(uv), std::end(uv), out);
+}
+
 template <std::size_t N>
 void buildRing(std::array<float, N>& out, float rIn, float rOut) {
   for (int i = 0; i < kRingSegments; ++i)
@@ -69,7 +78,8 @@ AsteroidBeltManager::AsteroidBeltManager() {
   buildNameArc(mainBeltNameVertices_, 2.6f, 2.8f);
   buildNameArc(kuiperBeltNameVertices_, 40, 43);
   for (int i = 0; i < kNameSegments; ++i)
-    putQuadUVs(&beltNameUVs_[12 * i], float(i) / kNameSegments, float(i + 1) / kNameSegments);
+    putNameUVs(&beltNameUVs_[12 * i], float(kNameSegments - i) / kNameSegments,
+               float(kNameSegments - i - 1) / kNameSegments);
 }
 
 AsteroidBeltManager::~AsteroidBeltManager() {

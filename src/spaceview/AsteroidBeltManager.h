@@ -2,7 +2,8 @@
 // The two belts of small bodies at the solar-system scale of the space view: the main
 // asteroid belt between Mars and Jupiter and the Kuiper belt beyond Neptune, each a flat
 // textured ring in the ecliptic plane (heliocentric AU) with its name written along the
-// first 30 degrees of the ring, counter-clockwise from +x, just below the ring's plane.
+// first 30 degrees of the ring, counter-clockwise from +x, just below the ring's plane;
+// seen from north of the ecliptic it reads clockwise, the tops of its letters outward.
 //
 //   drawMainBelt / drawKuiperBelt   one ring and its name, in the frame already set up
 //   mainBeltRadius / kuiperBeltRadius   the radii (AU) by which the scene decides whether
@@ -36,6 +37,8 @@ class AsteroidBeltManager : public OpenGLRenderer {
   const std::array<float, 3 * kRingVertices>& kuiperBeltVertices() const { return kuiperBeltVertices_; }
   const std::array<float, 3 * kNameVertices>& mainBeltNameVertices() const { return mainBeltNameVertices_; }
   const std::array<float, 3 * kNameVertices>& kuiperBeltNameVertices() const { return kuiperBeltNameVertices_; }
+  // The texture coordinates of both names' vertices (u along the picture, v 0 at its top).
+  const std::array<float, 2 * kNameVertices>& nameUVs() const { return beltNameUVs_; }
 
  private:
   void drawBelt(const float* ring, unsigned nameTexture, const float* name, bool nameInBeltColour);

@@ -321,6 +321,31 @@ TEST_F(MinorBodiesAndBackgroundTest, BeltNamesLieAlongTheFirstThirtyDegreesTinte
   }
 }
 
+// Seen from north of the ecliptic, as the space view shows the solar system, a belt's
+// name stands upright along the ring: it reads clockwise and the tops of its letters
+// (the picture's top row) face away from the Sun.
+TEST_F(MinorBodiesAndBackgroundTest, BeltNamesReadUprightSeenFromTheNorth) {
+  makeView(320, 240);
+  AsteroidBeltManager belts;
+  const auto& uv = belts.nameUVs();
+  for (const auto* name : {&belts.mainBeltNameVertices(), &belts.kuiperBeltNameVertices()}) {
+    float inner = std::numeric_limits<float>::max(), outer = 0;
+    for (int k = 0; k < AsteroidBeltManager::kNameVertices; ++k)
+      inner = std::min(inner, std::hypot((*name)[3 * k], (*name)[3 * k + 1])),
+      outer = std::max(outer, std::hypot((*name)[3 * k], (*name)[3 * k + 1]));
+    for (int k = 0; k < AsteroidBeltManager::kNameVertices; ++k) {
+      const float r = std::hypot((*name)[3 * k], (*name)[3 * k + 1]);
+      const float angle = std::atan2((*name)[3 * k + 1], (*name)[3 * k]);
+      SCOPED_TRACE("radius " + std::to_string(outer) + ", vertex " + std::to_string(k));
+      // The picture's top on the outer edge, its bottom on the inner one.
+      EXPECT_FLOAT_EQ(uv[2 * k + 1], std::abs(r - outer) < 1e-4f ? 0.0f : 1.0f);
+      EXPECT_TRUE(std::abs(r - outer) < 1e-4f || std::abs(r - inner) < 1e-4f);
+      // Its left end at the larger angle: read clockwise, from 30 degrees down to 0.
+      EXPECT_NEAR(uv[2 * k], 1 - angle / (30 * kDegToRad), 1e-4);
+    }
+  }
+}
+
 TEST_F(MinorBodiesAndBackgroundTest, NightVisionDrawsTheCometAsteroidBeltsAndBackgroundInRedOnly) {
   SettingsManager::sharedManager().setBool(kNightVisionKey, true);
   makeView(320, 240);
