@@ -25,7 +25,9 @@ graphics::AttributedString textIn(const std::string& text, const graphics::Font&
 }
 
 bool isPhotoSharingPackage(const Value& descriptor) {
-  return descriptor["id"].isString() && descriptor["id"].string() == kVelmoraSharePackageId;
+  if (!descriptor["id"].isString()) return false;
+  const std::string& id = descriptor["id"].string();
+  return id == kVelmoraSharePackageId || id == kVelmoraSharePackageListedId;
 }
 
 }  // namespace

@@ -26,6 +26,8 @@
 namespace velmora {
 
 inline constexpr char kVelmoraSharePackageId[] = "com.velmora.extensions.velmoraShare";
+// The id content servers list the same package under too; either one is the package.
+inline constexpr char kVelmoraSharePackageListedId[] = "dravo.velmora2.extensions.velmoraShare";
 inline constexpr char kStoryIdentifierPrefix[] = "com.velmora.stories.";
 
 std::string packageSizeText(uint64_t bytes);

@@ -165,6 +165,35 @@ TEST_F(ShopMenusTest, DownloadsMenuListsThePackagesAndInstallsOneFromItsRow) {
   EXPECT_TRUE(cometsCell->productButton().checkShown());
 }
 
+// The photo-sharing package is known by either id a server may list it under: both get
+// the "More..." button and the fixed size, any other package neither.
+TEST_F(ShopMenusTest, ThePhotoSharingPackageIsKnownByEitherId) {
+  struct Case {
+    const char* id;
+    bool photoSharing;
+  } cases[] = {{kVelmoraSharePackageId, true},
+               {kVelmoraSharePackageListedId, true},
+               {"com.velmora.extensions.velmoraSharePlus", false}};
+  std::vector<Value> listed;
+  for (const Case& c : cases)
+    listed.push_back(withSize(ShopHome::product(c.id, "VelmoraSharePackage", kShopVersion), 12));
+  shop_.answerList(listed);
+  auto menu = std::make_shared<DownloadsMenu>();
+  ShopAreaRecorder recorder(*menu);
+  ASSERT_TRUE(open(*menu, recorder, CentralProductManager::sharedManager().extensionsProductManager()));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    Product* product = nullptr;
+    for (Product* p : menu->products())
+      if (p->identifier() == c.id) product = p;
+    ASSERT_NE(product, nullptr);
+    auto cell = std::make_shared<ProductCellTableViewCell>();
+    cell->setProduct(product, false);
+    EXPECT_EQ(!cell->credentialButton().isHidden(), c.photoSharing);
+    EXPECT_EQ(cell->infoLabel().text().substr(0, 8), c.photoSharing ? "100 Mb. " : "12 bytes");
+  }
+}
+
 TEST_F(ShopMenusTest, AFailedListShowsTheWarningOrTheHint) {
   shop_.server_.script("/shop", {velmora::testing::Answer::status_(500)});
   auto menu = std::make_shared<DownloadsMenu>();
