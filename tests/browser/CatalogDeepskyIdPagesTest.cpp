@@ -400,6 +400,7 @@ TEST(CatalogByConstellations, ALongNameKeepsItsCountInTheRow) {
     velmora::testing::BrowserEnvironment env(idiom, ui::InterfaceOrientation::LandscapeLeft);
     SCOPED_TRACE(idiom == ui::UserInterfaceIdiom::Pad ? "tablet" : "phone");
     const bool pad = idiom == ui::UserInterfaceIdiom::Pad;
+    SettingsManager::sharedManager().setInteger(kConstellationNameType, 1);  // the usual names
     std::shared_ptr<CatalogListView> pages[] = {
         std::make_shared<CatalogDeepskyByConstellationsView>(DeepskyFamily::Galaxies),
         std::make_shared<CatalogDoubleStarsByConstellationsView>()};
@@ -430,6 +431,7 @@ TEST(CatalogByConstellations, ALongNameKeepsItsCountInTheRow) {
       EXPECT_TRUE(sawLongName);
       page->viewDidDisappear(false);
     }
+    SettingsManager::sharedManager().removeObjectForKey(kConstellationNameType);
   }
 }
 
