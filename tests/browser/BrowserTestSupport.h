@@ -4,6 +4,7 @@
 // driving the main run loop.
 #include <memory>
 
+#include "catalogues/FavoritesCatalog.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
@@ -36,6 +37,20 @@ class BrowserEnvironment {
  private:
   TemporaryHome home_;
   std::shared_ptr<ManualClock> clock_;
+};
+
+// The recent objects live for the process: the entries a test's choices file go again when
+// it ends. Made after the test's environment (the list is read from the test's home).
+class RecentObjectsKept {
+ public:
+  RecentObjectsKept() : before_(FavoritesCatalog::sharedCatalog().recentObjects().size()) {}
+  ~RecentObjectsKept() {
+    FavoritesCatalog& favorites = FavoritesCatalog::sharedCatalog();
+    while (favorites.recentObjects().size() > before_) favorites.deleteObjectFromRecent(0);
+  }
+
+ private:
+  std::size_t before_;
 };
 
 }  // namespace velmora::testing

@@ -50,20 +50,13 @@ bool inBundle(const std::string& name) { return !Paths::bundleResource(name).emp
 // The program's own pages for the root list's ids, put away after each test.
 class CatalogPicturesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    recentsBefore_ = FavoritesCatalog::sharedCatalog().recentObjects().size();
-    registerCatalogPages();
-  }
+  void SetUp() override { registerCatalogPages(); }
   void TearDown() override {
-    // The recent objects live in the process: the entries the choices filed go again.
-    while (FavoritesCatalog::sharedCatalog().recentObjects().size() > recentsBefore_)
-      FavoritesCatalog::sharedCatalog().deleteObjectFromRecent(0);
     for (const Value& row : RootCatalog::catalogContent())
       CatalogRootView::registerCatalogPage(row.dictionary().get("id").string(), {});
     SettingsManager::sharedManager().removeObjectForKey(kCatalogRootViewSelectedId);
     MenuAppearanceProxy::proxy().setNightVision(false);
   }
-  std::size_t recentsBefore_ = 0;
 };
 
 }  // namespace
@@ -71,6 +64,7 @@ class CatalogPicturesTest : public ::testing::Test {
 TEST_F(CatalogPicturesTest, EveryListOfTheRootShowsAPictureTheBundleHolds) {
   for (ui::UserInterfaceIdiom idiom : {ui::UserInterfaceIdiom::Phone, ui::UserInterfaceIdiom::Pad}) {
     velmora::testing::BrowserEnvironment env(idiom);
+    velmora::testing::RecentObjectsKept recents;
     SCOPED_TRACE(idiom == ui::UserInterfaceIdiom::Pad ? "tablet" : "phone");
     std::vector<std::string> missing;
     std::set<std::string> named;

@@ -45,21 +45,16 @@ class RootRequests : public CatalogsMenuContentManager {
 class CatalogRootViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    recentsBefore_ = FavoritesCatalog::sharedCatalog().recentObjects().size();
     registerCatalogPages();
     installObjectPageMakers();
   }
   void TearDown() override {
-    // The recent objects live in the process: the entries the choices filed go again.
-    while (FavoritesCatalog::sharedCatalog().recentObjects().size() > recentsBefore_)
-      FavoritesCatalog::sharedCatalog().deleteObjectFromRecent(0);
     for (const Value& row : RootCatalog::catalogContent())
       CatalogRootView::registerCatalogPage(row.dictionary().get("id").string(), {});
     setObjectDetailPageMaker({});
     setObjectShortViewMaker({});
     SettingsManager::sharedManager().removeObjectForKey(kCatalogRootViewSelectedId);
   }
-  std::size_t recentsBefore_ = 0;
 };
 
 int rootRowOf(const CatalogRootView& root, const std::string& id) {
@@ -72,6 +67,7 @@ int rootRowOf(const CatalogRootView& root, const std::string& id) {
 
 TEST_F(CatalogRootViewTest, ListsTheCataloguesAndOpensTheChoice) {
   velmora::testing::BrowserEnvironment env(ui::UserInterfaceIdiom::Phone);
+  velmora::testing::RecentObjectsKept keptRecents;
   SettingsManager& settings = SettingsManager::sharedManager();
   auto root = std::make_shared<CatalogRootView>();
   EXPECT_FALSE(root->hasBackButton());
@@ -117,6 +113,7 @@ TEST_F(CatalogRootViewTest, EveryRowOpensAPageAndTheSunAndMoonTheirObjectPage) {
     velmora::testing::BrowserEnvironment env(idiom);
     const bool pad = idiom == ui::UserInterfaceIdiom::Pad;
     SCOPED_TRACE(pad ? "tablet" : "phone");
+    velmora::testing::RecentObjectsKept recents;
     auto root = std::make_shared<CatalogRootView>();
     root->view();
     root->viewWillAppear(false);

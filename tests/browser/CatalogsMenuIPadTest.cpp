@@ -10,7 +10,6 @@
 #include "browser/CatalogsMenuIPhone.h"
 #include "browser/ObjectDetailPage.h"
 #include "browser/ObjectShortView.h"
-#include "catalogues/FavoritesCatalog.h"
 #include "detailviews/ObjectPageMakers.h"
 #include "menus/HelpDisplayManager.h"
 #include "menus/MenuAppearanceProxy.h"
@@ -69,17 +68,12 @@ void ipadSettle(velmora::testing::BrowserEnvironment& env) { env.advance(0.7, 14
 // them as it found them (unset) for the other tests of the process.
 class CatalogsMenuIPadTest : public ::testing::Test {
  protected:
-  void SetUp() override { recentsBefore_ = FavoritesCatalog::sharedCatalog().recentObjects().size(); }
   void TearDown() override {
-    // So are the recent objects: the entries a shown object filed go again.
-    while (FavoritesCatalog::sharedCatalog().recentObjects().size() > recentsBefore_)
-      FavoritesCatalog::sharedCatalog().deleteObjectFromRecent(0);
     SettingsManager& settings = SettingsManager::sharedManager();
     settings.removeObjectForKey(kCatalogRootViewSelectedId);
     settings.removeObjectForKey(scrollKey("CatalogRootView", 0));
     settings.removeObjectForKey(scrollKey("CatalogMainStarsView", 0));
   }
-  std::size_t recentsBefore_ = 0;
 };
 
 }  // namespace
@@ -308,6 +302,7 @@ TEST_F(CatalogsMenuIPadTest, ATappedObjectSwipedUpOpensUnderItsCatalogueList) {
                         Case{'P', 5, "CatalogPlanetsView", "PlanetDetailedView"}}) {
     SCOPED_TRACE(c.object);
     velmora::testing::BrowserEnvironment env(ui::UserInterfaceIdiom::Pad);
+    velmora::testing::RecentObjectsKept recents;
     installObjectPageMakers();
     auto window = std::make_shared<ui::Window>(ui::Screen::main().bounds());
     window->makeKeyAndVisible();
