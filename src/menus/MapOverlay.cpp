@@ -73,6 +73,7 @@ void MapOverlay::showStoryMessage(const std::string& text) {
   if (!storyMessageBox_) {
     storyMessageBox_ = std::make_shared<ui::View>();
     storyMessageBox_->setBackgroundColor(MenuAppearanceProxy::proxy().backgroundColor());
+    storyMessageBox_->setUserInteractionEnabled(false);  // what lies under it stays in reach
     storyMessageLabel_ = std::make_shared<ui::Label>();
     storyMessageLabel_->setBackgroundColor(std::nullopt);
     storyMessageLabel_->setOpaque(false);

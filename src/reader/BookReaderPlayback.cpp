@@ -12,6 +12,7 @@
 #include "services/TimeManager.h"
 #include "stories/Book.h"
 #include "stories/BookSettingsManager.h"
+#include "stories/Media.h"
 
 namespace velmora {
 namespace {
@@ -150,6 +151,14 @@ void BookReader::loadStep() {
 void BookReader::playFirstTime() {
   BookReaderView::playFirstTime();
   if (!book_) return;
+  if (const int missing = book_->leftOutChapterCount(); missing > 0) {
+    // Told once the reader is on screen, so that the message shows over it.
+    const std::string text = missing == 1
+                                 ? "One chapter of this story cannot be read: the others play."
+                                 : std::to_string(missing) + " chapters of this story cannot be read: the others play.";
+    NotificationCenter::defaultCenter().post(STORY_CANNOT_BE_PLAYED, this,
+                                             Value(Value::Dictionary{{"message", Value(text)}}));
+  }
   if (book_->isTutorial()) {
     bookIsReadInRealTime_ = book_->bookCanBeReadInRealTime();
     logLine("Book reader: Book is the tutorial");

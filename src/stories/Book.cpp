@@ -153,6 +153,7 @@ bool Book::prepareToPlay() {
   setPresentMediaKeptElsewhere(nullptr);
   chapters_.clear();
   nbMedias_ = 0;
+  leftOutChapterCount_ = 0;
   const Value descriptor = bookDescription();
   int n = 0;
   for (const Value& dictionary : descriptor["chapters"].array()) {
@@ -164,6 +165,7 @@ bool Book::prepareToPlay() {
     if (!chapter) {
       logLine("Warning book <%s> leaves out chapter %d: %s", description().c_str(), n,
               problem == StoryBuildProblem::kDamaged ? "a section list is missing or damaged" : "it is incomplete");
+      ++leftOutChapterCount_;
       continue;
     }
     chapters_.push_back(std::move(chapter));

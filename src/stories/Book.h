@@ -91,6 +91,8 @@ class Book : public MediaController {
   int tonightSkyDescriptionIndex() const { return tonightSkyDescriptionIndex_; }
   void setTonightSkyDescriptionIndex(int index) { tonightSkyDescriptionIndex_ = index; }
   const std::vector<std::unique_ptr<Chapter>>& chapters() const { return chapters_; }
+  // How many chapters the last prepareToPlay left out because they could not be built.
+  int leftOutChapterCount() const { return leftOutChapterCount_; }
   Chapter* chapter() const { return static_cast<Chapter*>(presentMedia()); }
 
   // ---- class operations ----------------------------------------------------------
@@ -138,6 +140,7 @@ class Book : public MediaController {
   bool isTonightSkyDescription_ = false;
   int tonightSkyDescriptionIndex_ = -1;
   bool isTutorial_ = false;
+  int leftOutChapterCount_ = 0;
 };
 
 }  // namespace velmora

@@ -436,12 +436,15 @@ TEST_F(BookReaderPlaybackTest, AnUnreadableChapterIsLeftOutAndABookWithNothingTo
       book_.write("section00.plist", "\x01\x02 not a property list");
     BookReader* reader = reopen();
     ASSERT_NE(reader, nullptr);
-    EXPECT_EQ(overlay_->storyMessage(), nullptr);
+    ASSERT_NE(overlay_->storyMessage(), nullptr) << "the user is told a chapter is missing";
+    EXPECT_EQ(overlay_->storyMessage()->text(), "One chapter of this story cannot be read: the others play.");
     ASSERT_EQ(reader->paragraphCount(), 2u) << "the second chapter's two paragraphs";
     start(false);
     advance(0.5);
     EXPECT_EQ(reader->state(), BookReader::kPlaying);
     EXPECT_EQ(reader->imageMediaView()->imageCaption().text(), "Paragraph 1") << "the second chapter's first";
+    const ui::Point icon = reader->midIcon().convertPointTo(reader->midIcon().bounds().center(), overlay_.get());
+    EXPECT_EQ(overlay_->hitTest(icon, nullptr), &reader->midIcon()) << "the message leaves the controls in reach";
     advanceUntilClosed();
     EXPECT_EQ(overlay_->bookReader(), nullptr) << "the story played to its end";
   }
