@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/foundation/Localized.h"
+
 namespace velmora {
 
 namespace {
@@ -105,10 +107,14 @@ void OpticElementEditorField::coerceEntries() {
     // number: 0.004 shows as 0 and would store a zero.
     std::optional<double> n = readNumber(textField_->text());
     std::optional<double> shown = n ? readNumber(numberFormatter_.string(*n)) : std::nullopt;
-    if (shown && *shown > 0)
+    const bool tooLarge = shown && maximum_ && *shown > double(*maximum_);
+    if (shown && *shown > 0 && !tooLarge)
       textField_->setText(numberFormatter_.string(*n));
     else
       textField_->setText(numberFormatter_.string(initialFloatValue_));
+    if (tooLarge && refusalHandler_)
+      refusalHandler_(legend_->text() + " " + localized("can be at most") + " " + numberFormatter_.string(*maximum_) +
+                      ".");
   } else if (type_ == kEditorFieldText) {
     if (isBlank(textField_->text())) textField_->setText(initialStringValue_);
   }

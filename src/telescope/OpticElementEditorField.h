@@ -15,11 +15,14 @@
 // Clean-up, when editing ends and before every read: a number field whose entry reads as
 // no number, or as zero or less once rounded, shows its initial value again (so it never
 // yields zero or a negative unless it started so); one that reads shows again rounded and
-// with its units. A text field
+// with its units; one above the entry's maximum shows its initial value again and tells
+// the refusal handler "<legend> can be at most <maximum><units>.". A text field
 // whose entry is blank shows its initial text again. A secret field keeps what was typed.
 // The entry empties when editing begins; the return key only dismisses the keyboard.
 // Main thread only.
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/foundation/NumberFormatter.h"
@@ -51,6 +54,13 @@ class OpticElementEditorField : public ui::View, public ui::TextFieldDelegate {
   void setFloatValue(float value);
   float floatValue();
 
+  // The largest number the entry takes (none by default): a larger one is refused, the
+  // initial value shows again and the refusal handler is told what the limit is.
+  void setMaximum(std::optional<float> maximum) { maximum_ = maximum; }
+  std::optional<float> maximum() const { return maximum_; }
+  using RefusalHandler = std::function<void(const std::string& message)>;
+  void setRefusalHandler(RefusalHandler handler) { refusalHandler_ = std::move(handler); }
+
   ui::Label& legend() { return *legend_; }
   ui::TextField& textField() { return *textField_; }
   // Applies the clean-up above to the entry.
@@ -73,6 +83,8 @@ class OpticElementEditorField : public ui::View, public ui::TextFieldDelegate {
   NumberFormatter numberFormatter_;
   std::string initialStringValue_;
   float initialFloatValue_ = 0;
+  std::optional<float> maximum_;
+  RefusalHandler refusalHandler_;
 };
 
 }  // namespace velmora

@@ -28,9 +28,20 @@ OpticElementEditorView::OpticElementEditorView(OpticElementPtr element, OpticsMa
     field->setType(entry.type);
     field->setLegendText(localized(entry.legend));
     field->setUnits(entry.units);
+    if (entry.type == kEditorFieldNumber && element_)
+      field->setMaximum(OpticsManager::maximumValue(element_->kind(), entry.key));
+    field->setRefusalHandler([this](const std::string& message) { message_->setText(message); });
     addSubview(field);
     fields_.push_back(field);
   }
+  // Says why a typed value was refused; emptied when the page is shown again.
+  message_ = std::make_shared<ui::Label>();
+  message_->setBackgroundColor(std::nullopt);
+  message_->setTextColor(look_.actuatorColor);
+  message_->setFont(look_.listSmallFont);
+  message_->setTextAlignment(graphics::TextAlignment::Center);
+  message_->setNumberOfLines(2);
+  addSubview(message_);
   dispatchValues();
 }
 
@@ -41,6 +52,7 @@ OpticElementEditorField* OpticElementEditorView::fieldForKey(const std::string& 
 }
 
 void OpticElementEditorView::dispatchValues() {
+  if (message_) message_->setText("");
   if (!element_) return;
   for (std::size_t i = 0; i < specs_.size(); ++i) {
     if (specs_[i].type == kEditorFieldNumber)
@@ -91,6 +103,7 @@ void OpticElementEditorView::layoutSubviews() {
     fields_[i]->setFrame(ui::Rect(x, l / 2 + rowHeight * double(i), width, rowHeight));
     fields_[i]->layoutIfNeeded();
   }
+  message_->setFrame(ui::Rect(x, l / 2 + rowHeight * n, width, rowHeight));
 }
 
 EyePieceEditorView::EyePieceEditorView(OpticElementPtr element, OpticsManager& manager, OpticsLook look)

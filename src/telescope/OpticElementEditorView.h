@@ -54,6 +54,8 @@ class OpticElementEditorView : public OpticsPage {
   const std::vector<std::shared_ptr<OpticElementEditorField>>& opticElementEditorFields() const { return fields_; }
   // The entry of an element key, or null.
   OpticElementEditorField* fieldForKey(const std::string& key) const;
+  // Under the entries: why the last typed value was refused ("" when none was).
+  const ui::Label& message() const { return *message_; }
 
   // Element -> entries; entries -> element (single-precision numbers, texts).
   void dispatchValues();
@@ -67,6 +69,7 @@ class OpticElementEditorView : public OpticsPage {
   OpticElementPtr element_;
   OpticsManager& manager_;
   std::vector<FieldSpec> specs_;
+  std::shared_ptr<ui::Label> message_;
   OpticsLook look_;
   std::string title_;
   std::vector<std::shared_ptr<OpticElementEditorField>> fields_;

@@ -239,19 +239,47 @@ std::vector<OpticElementPtr> OpticsManager::elementsOfKind(int kind) const {
   return out;
 }
 
+std::optional<float> OpticsManager::maximumValue(int kind, std::string_view key) {
+  struct Bound {
+    int kind;
+    std::string_view key;
+    float maximum;
+  };
+  // Generous beyond anything sold, short of values that only a typing slip makes.
+  static constexpr Bound kBounds[] = {
+      {kOpticsElementEyePiece, "focal", 100},           {kOpticsElementEyePiece, "field", 120},
+      {kOpticsElementCamera, "ccdWidth", 100},          {kOpticsElementCamera, "ccdHeight", 100},
+      {kOpticsElementTelescope, "focal", 50000},        {kOpticsElementTelescope, "aperture", 12000},
+      {kOpticsElementFinderScope, "field", 60},         {kOpticsElementFinderScope, "magnification", 100},
+      {kOpticsElementFinderScope, "aperture", 300},     {kOpticsElementBinoculars, "field", 60},
+      {kOpticsElementBinoculars, "magnification", 100}, {kOpticsElementBinoculars, "aperture", 300},
+      {kOpticsElementBarlow, "magnification", 10},      {kOpticsElementFocalReducer, "factor", 50},
+  };
+  for (const Bound& b : kBounds)
+    if (b.kind == kind && b.key == key) return b.maximum;
+  return std::nullopt;
+}
+
 bool OpticsManager::isIncomplete(const OpticElement& e) const {
+  // A value present and within what the optics can have.
+  auto usable = [&](const char* key) {
+    const float v = e.number(key);
+    std::optional<float> most = maximumValue(e.kind(), key);
+    return positive(v) && (!most || v <= *most);
+  };
   switch (e.kind()) {
-    case kOpticsElementEyePiece: return !positive(e.number("focal")) || !positive(e.number("field"));
+    case kOpticsElementEyePiece: return !usable("focal") || !usable("field");
     case kOpticsElementCamera: {
       float w = e.number("ccdWidth"), h = e.number("ccdHeight");
-      return !std::isfinite(w) || !std::isfinite(h) || w < 0 || h < 0 || !positive(std::hypot(w, h));
+      return !std::isfinite(w) || !std::isfinite(h) || w < 0 || h < 0 || !positive(std::hypot(w, h)) ||
+             w > *maximumValue(kOpticsElementCamera, "ccdWidth") ||
+             h > *maximumValue(kOpticsElementCamera, "ccdHeight");
     }
-    case kOpticsElementTelescope: return !positive(e.number("focal")) || !positive(e.number("aperture"));
+    case kOpticsElementTelescope: return !usable("focal") || !usable("aperture");
     case kOpticsElementFinderScope:
-    case kOpticsElementBinoculars:
-      return !positive(e.number("field")) || !positive(e.number("magnification")) || !positive(e.number("aperture"));
-    case kOpticsElementBarlow: return !positive(e.number("magnification"));
-    case kOpticsElementFocalReducer: return !positive(e.number("factor"));
+    case kOpticsElementBinoculars: return !usable("field") || !usable("magnification") || !usable("aperture");
+    case kOpticsElementBarlow: return !usable("magnification");
+    case kOpticsElementFocalReducer: return !usable("factor");
     default: return false;
   }
 }
@@ -267,21 +295,25 @@ void OpticsManager::refreshOpticalCharacteristics() {
 
   if (telescope) {
     float barlow = 1;
-    if (OpticElementPtr b = selectedElementOfKind(kOpticsElementBarlow); b && positive(b->number("magnification")))
+    if (OpticElementPtr b = selectedElementOfKind(kOpticsElementBarlow); b && !isIncomplete(*b))
       barlow = b->number("magnification");
     float ratio = -1;
-    if (OpticElementPtr r = selectedElementOfKind(kOpticsElementFocalReducer); r && positive(r->number("factor")))
+    if (OpticElementPtr r = selectedElementOfKind(kOpticsElementFocalReducer); r && !isIncomplete(*r))
       ratio = r->number("factor");
     const float aperture = telescope->number("aperture"), focal = telescope->number("focal");
     const float effective = ratio == -1 ? focal : ratio * aperture;
-    const bool telescopeUsable = positive(effective);
+    // A stored value beyond what a telescope can have (a slip of the keyboard) is no
+    // telescope to compute with.
+    const bool telescopeUsable = positive(effective) &&
+                                 !(telescope->number("focal") > *maximumValue(kOpticsElementTelescope, "focal")) &&
+                                 !(telescope->number("aperture") > *maximumValue(kOpticsElementTelescope, "aperture"));
 
     for (const OpticElementPtr& e : opticElements_) {
       if (e->kind() != kOpticsElementEyePiece) continue;
       const float f = e->number("focal"), field = e->number("field");
       const float m = effective / (f / barlow);
       const float fov = std::min(field / m, kMaximumField);
-      if (telescopeUsable && positive(f) && positive(field) && positive(m) && positive(fov)) {
+      if (telescopeUsable && !isIncomplete(*e) && positive(m) && positive(fov)) {
         e->setNumber("fov", fov);
         e->setNumber("magnification", m);
         byFov_.push_back(e);
@@ -311,7 +343,7 @@ void OpticsManager::refreshOpticalCharacteristics() {
     for (const OpticElementPtr& e : opticElements_) {
       if (e->kind() != kind) continue;
       const float field = e->number("field");
-      if (positive(field)) {
+      if (!isIncomplete(*e)) {
         e->setNumber("fov", std::min(field, kMaximumField));
         byFov_.push_back(e);
       } else {

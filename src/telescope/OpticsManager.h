@@ -18,6 +18,7 @@
 //   refreshOpticalCharacteristics  recompute after an element was edited in place
 //   selectedElementOfKind, selectedElementDefiningFov, elementsOfKind, deselectAllElementsOfKind
 //   isIncomplete                   an element whose stored values cannot give a field
+//   maximumValue                   the largest value an entry of a kind can take
 //   eyepieceOptics                 what the sky projection's eyepiece view reads
 //
 // Computation (single precision): with the selected telescope of focal F and aperture A, a
@@ -36,7 +37,9 @@
 // default configuration is built.
 // Main thread only.
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "projection/EyepieceOptics.h"
@@ -101,6 +104,10 @@ class OpticsManager {
   // Whether the element's values cannot give a field (missing, zero, negative or not numbers);
   // such an element has magnification and field 0 and is left out of opticElementsByFov.
   bool isIncomplete(const OpticElement& element) const;
+  // The largest value an entered number of an element kind can have (the optics that
+  // exist), or nothing for a key without one. A stored value above it counts as
+  // missing: the element is incomplete and draws nothing.
+  static std::optional<float> maximumValue(int kind, std::string_view key);
 
   void addObserver(OpticsManagerObserver* observer) { observers_.addObserver(observer); }
   void removeObserver(OpticsManagerObserver* observer) { observers_.removeObserver(observer); }

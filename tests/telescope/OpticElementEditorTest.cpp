@@ -166,6 +166,45 @@ TEST_F(OpticElementEditorTest, ValuesAreWrittenAndRecomputedWhenThePageGoes) {
   EXPECT_EQ(element("my Telescope")->name(), "my Telescope");
 }
 
+// Every number an editor takes is bounded to what such optics can have: a larger one
+// is refused with a message and the entry shows its former value; a value within the
+// bound is taken and drawn.
+TEST_F(OpticElementEditorTest, ValuesBeyondWhatTheOpticsCanHaveAreRefusedWithAMessage) {
+  OpticsManager& m = optics();
+  struct Case {
+    const char *element, *key, *typed;
+    const char* shown;    // what the entry shows after ("": its former value)
+    const char* message;  // "": taken
+  } cases[] = {
+      {"my Finder", "field", "1000\n", "", "Field can be at most 60°."},
+      {"my Binocular", "magnification", "5000\n", "", "Magnification can be at most 100×."},
+      {"22mm", "field", "540\n", "", "Field can be at most 120°."},
+      {"my Telescope", "focal", "9000000\n", "", "Focal can be at most 50000mm."},
+      {"my Camera", "ccdWidth", "360\n", "", "CCD width (mm) can be at most 100mm."},
+      {"my Finder", "field", "45\n", "45°", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.element) + " " + c.key + " " + c.typed);
+    OpticElementPtr e = element(c.element);
+    ASSERT_TRUE(e);
+    const float before = e->number(c.key);
+    auto editor = editorForElement(e, m);
+    window_->addSubview(editor);
+    editor->layoutIfNeeded();
+    OpticElementEditorField* field = editor->fieldForKey(c.key);
+    ASSERT_TRUE(field);
+    const std::string former = field->textField().text();
+    tapIn(field->textField(), {5, 5});
+    type(c.typed);
+    EXPECT_EQ(editor->message().text(), c.message);
+    EXPECT_EQ(field->textField().text(), *c.shown ? std::string(c.shown) : former);
+    editor->pageWillDisappear();
+    if (*c.message) EXPECT_EQ(e->number(c.key), before) << "nothing refused reaches the element";
+    editor->removeFromSuperview();
+  }
+  EXPECT_EQ(element("my Finder")->number("fov"), 45);
+}
+
 TEST_F(OpticElementEditorTest, FieldsStandInTheMiddleColumn) {
   // A tablet in landscape: rows of 50 at a quarter of the width, half as wide.
   auto editor = editorForElement(element("my Finder"), optics(), OpticsLook::forIdiom(true, false));

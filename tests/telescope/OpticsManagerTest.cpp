@@ -249,12 +249,17 @@ TEST_F(OpticsManagerTest, FieldsAreClampedTo180Degrees) {
   // The camera's unclamped field is 330.5 degrees; its magnification still uses it.
   EXPECT_EQ(camera->number("fov"), 180);
   EXPECT_NEAR(camera->number("magnification"), 55 / 330.52f, 1e-4);
-  // A finder's or binoculars' field is their own stored value, clamped the same way.
+  // A finder's or binoculars' field is their own stored value; one beyond what such an
+  // instrument can have (a slip of the keyboard) draws nothing rather than half the sky.
   for (const char* label : {"my Finder", "my Binocular"}) {
     OpticElementPtr instrument = element(label);
+    instrument->setNumber("field", 60);
+    m.refreshOpticalCharacteristics();
+    EXPECT_EQ(instrument->number("fov"), 60) << label;
     instrument->setNumber("field", 500);
     m.refreshOpticalCharacteristics();
-    EXPECT_EQ(instrument->number("fov"), 180) << label;
+    EXPECT_EQ(instrument->number("fov"), 0) << label;
+    EXPECT_TRUE(m.isIncomplete(*instrument)) << label;
   }
 }
 
