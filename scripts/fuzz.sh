@@ -104,6 +104,16 @@ XML
   printf '0.0130;-300;U=4.86 (mag):B=4.36 (mag):V=3.44 (mag):;199.53;~;M 31\nNGC 224\n~ x\n;~;~\n'
 } >"$seeds/SimbadAnswer/m31.txt"
 
+# The photo cache's files (the bundle has none): a cache list of two records (41-byte
+# hash, 11-byte time stamp), a position record (six floats of the box, the hash, padding),
+# an identifier record (a number, the hash, padding) and a coverage trace with one mark.
+field() { printf '%s' "$1"; head -c $(($2 - ${#1})) /dev/zero; }  # field TEXT BYTES: TEXT, NUL-padded
+mkdir -p "$seeds/PhotoCacheFiles"
+{ field a1b2c3 41; field 1773964800 11; field Z9y8X7 41; field 1773964801 11; } >"$seeds/PhotoCacheFiles/cacheList"
+{ printf '\000\000\200\277\000\000\200\277\000\000\200\277\000\000\200\077\000\000\200\077\000\000\200\077'
+  field a1b2c3 44; } >"$seeds/PhotoCacheFiles/positionIndex"
+{ printf '\052\000\000\000'; field a1b2c3 44; } >"$seeds/PhotoCacheFiles/messierIndex"
+{ head -c 1000 /dev/zero; printf '\001'; head -c 34337 /dev/zero; } >"$seeds/PhotoCacheFiles/trace"
 # Stories: the bundle's descriptors, section lists and animation descriptors.
 stories=("$bundle"/velmoraSampleStories/* "$bundle"/velmoraMediaTutorialStories/*)
 mkdir -p "$seeds/StoryDescriptor" "$seeds/StorySection" "$seeds/StoryAnimation"
