@@ -107,6 +107,10 @@ void IconContainer::showIcons(bool) {
   ui::View::animate(kPushDuration, [this] { layoutSet(iconsSets_[displayed_], Layout::Standard); });
 }
 
+bool IconContainer::pointInside(ui::Point p, const ui::Event* event) const {
+  return !iconsHidden_ && ui::View::pointInside(p, event);
+}
+
 void IconContainer::hideIcons(bool) {
   if (iconsHidden_) return;
   if (iconsSets_.empty()) {

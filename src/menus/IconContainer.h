@@ -7,7 +7,7 @@
 //
 //   setIcons(sets)            replaces every set; the first one is shown (at least one set)
 //   showIcons / hideIcons     slide the bar in or out (0.3 s); nothing when already there
-//   iconsHidden               the bar is pushed out of view
+//   iconsHidden               the bar is pushed out of view (and lets touches through)
 //   selectIconWithTag         selects the icons of that tag, deselects the others
 //   deselectIcons, showIconsBorder
 //   disableIconsSwipe / enableIconsSwipe   while off, swipes are not even recognised
@@ -45,6 +45,9 @@ class IconContainer : public ui::View {
   void showIcons(bool animated);
   void hideIcons(bool animated);
   bool iconsHidden() const { return iconsHidden_; }
+  // A bar pushed out of view takes no touch: what lies under it (a short object page's
+  // more button at the bottom of the phone's screen) gets it.
+  bool pointInside(ui::Point p, const ui::Event* event) const override;
   void selectIconWithTag(int tag);
   void deselectIcons();
   void showIconsBorder(bool on);

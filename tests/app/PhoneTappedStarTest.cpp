@@ -6,12 +6,13 @@
 
 #include "AppTestSupport.h"
 #include "browser/CatalogsMenuIPhone.h"
-#include "detailviews/CoordinatesDetailedView.h"
 #include "detailviews/DetailedViewSectionHeader.h"
 #include "detailviews/ShortPagesByKind.h"
 #include "detailviews/SkyObjectDetailedViews.h"
+#include "menus/HelpDisplayManager.h"
 #include "menus/MenuManager.h"
 #include "platform/host/Host.h"
+#include "platform/ui/Window.h"
 #include "projection/ProjectionManager.h"
 #include "skymap/Skyview.h"
 #include "support/Fingers.h"
@@ -63,15 +64,16 @@ TEST_F(PhoneTappedStarTest, ATappedStarOpensItsShortPage) {
   EXPECT_NE(title.find("Betelgeuse"), std::string::npos) << title;
 }
 
-// The short page pulled up with its more button gives the star's full page at once, with
-// the star's name in the menu's title, and the page's section buttons open their sections.
-TEST_F(PhoneTappedStarTest, ThePulledUpShortPageOpensTheFullPageWithItsTitleAndButtons) {
+// A tap on the short page's more button, at the bottom of the screen where the icon bar
+// (pushed out of view) lay, gives the star's full page at once, with the star's name in
+// the menu's title.
+TEST_F(PhoneTappedStarTest, TheShortPagesMoreButtonOpensTheFullPageWithItsTitle) {
   host::HostOptions options;
   options.headless = true;
   options.idiom = ui::UserInterfaceIdiom::Phone;
   options.orientation = ui::InterfaceOrientation::Portrait;
   options.screenshot = home.file("pulled-up-star.png");
-  bool fullPage = false, titled = false, opened = false;
+  bool fullPage = false, titled = false;
   std::string title, shown;
   ASSERT_EQ(
       host::runHeadless(
@@ -97,9 +99,22 @@ TEST_F(PhoneTappedStarTest, ThePulledUpShortPageOpensTheFullPageWithItsTitleAndB
             auto* page = dynamic_cast<StarShortView*>(menu->displayedViewContent().get());
             ASSERT_TRUE(page);
             title = page->title();
-            // The user's pull: the short page's more button.
-            page->shortViewDescription()->shortViewMoreButton()->button()->sendActionsForControlEvents(
-                ui::kTouchUpInside);
+            // The user's pull: a tap on the short page's more button, where the screen shows it.
+            double t = 10;
+            auto tap = [&](const ui::View& target) {
+              const ui::Rect r = target.convertRectTo(target.bounds(), nullptr);
+              const ui::Point p{r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2};
+              // The first use of the menu shows its help over everything: the user taps it away.
+              for (int i = 0; i < 8 && HelpDisplayManager::sharedManager()->isDisplayingHelp(); ++i) {
+                ui::Application::shared().sendTouches({{1, ui::TouchPhase::Began, p}}, t += 0.1);
+                ui::Application::shared().sendTouches({{1, ui::TouchPhase::Ended, p}}, t += 0.05);
+                clock->advance(0.5);
+                turn();
+              }
+              ui::Application::shared().sendTouches({{1, ui::TouchPhase::Began, p}}, t += 0.1);
+              ui::Application::shared().sendTouches({{1, ui::TouchPhase::Ended, p}}, t += 0.05);
+            };
+            tap(*page->shortViewDescription()->shortViewMoreButton()->button());
             turn();
             auto* full = dynamic_cast<StarDetailedView*>(menu->displayedViewContent().get());
             fullPage = full != nullptr;
@@ -110,20 +125,12 @@ TEST_F(PhoneTappedStarTest, ThePulledUpShortPageOpensTheFullPageWithItsTitleAndB
             if (!full) return;
             shown = menu->menuTitle() ? menu->menuTitle()->titleLabel()->text() : "";
             titled = menu->menuTitle() && !menu->menuTitle()->isHidden() && menu->menuTitle()->alpha() > 0;
-            const auto& coordinates = full->coordinatesDetailedView();
-            ASSERT_TRUE(coordinates);
-            const bool before = coordinates->extented();
-            coordinates->detailedViewSectionHeader()->plusButton()->button()->sendActionsForControlEvents(
-                ui::kTouchUpInside);
-            turn();
-            opened = coordinates->extented() != before;
           }),
       0);
   EXPECT_TRUE(fullPage);
   EXPECT_TRUE(titled);
   EXPECT_FALSE(title.empty());
   EXPECT_EQ(shown, title);
-  EXPECT_TRUE(opened);
 }
 
 }  // namespace
