@@ -1,5 +1,7 @@
 #include "browser/CatalogSearchListView.h"
 
+#include <cmath>
+
 #include "browser/CatalogCells.h"
 #include "browser/CatalogListSupport.h"
 #include "browser/CatalogScrollPosition.h"
@@ -106,9 +108,16 @@ void CatalogSearchListView::startSearching(const std::string& typed) {
   search_.searchFor(*text);
 }
 
-void CatalogSearchListView::catalogSearchIsNowSearching(const std::optional<std::string>&) {
+void CatalogSearchListView::catalogSearchIsNowSearching(const std::optional<std::string>& sectionName) {
   if (activityIndicator_) activityIndicator_->startAnimating();
+  if (!sectionName) showOnlineFailure(false);  // a new search
   reload();
+}
+
+void CatalogSearchListView::showOnlineFailure(bool shown) {
+  if (!onlineFailureLabel_ || onlineFailureLabel_->isHidden() == !shown) return;
+  onlineFailureLabel_->setHidden(!shown);
+  layoutSubviews();
 }
 
 void CatalogSearchListView::catalogSearchHasUpdated() {
@@ -119,6 +128,7 @@ void CatalogSearchListView::catalogSearchHasUpdated() {
 void CatalogSearchListView::catalogSearchIsComplete() {
   if (activityIndicator_) activityIndicator_->stopAnimating();
   hasSearchedOnce_ = true;
+  showOnlineFailure(search_.onlineLookupHasFailed());
   reload();
 }
 
@@ -136,6 +146,15 @@ void CatalogSearchListView::loadView() {
   activityIndicator_->setColor(proxy_.titleColor());
   activityIndicator_->setHidesWhenStopped(true);
   root.addSubview(activityIndicator_);
+  onlineFailureLabel_ = std::make_shared<ui::Label>();
+  onlineFailureLabel_->setBackgroundColor(std::nullopt);
+  onlineFailureLabel_->setTextColor(proxy_.textColor());
+  onlineFailureLabel_->setFont(proxy_.catalogListSmallFontAttributes().font.value_or(graphics::Font::systemFont(12)));
+  onlineFailureLabel_->setNumberOfLines(2);
+  onlineFailureLabel_->setText(
+      localized("The online look-up (SIMBAD) failed: only the catalogues on this computer were searched."));
+  onlineFailureLabel_->setHidden(true);
+  root.addSubview(onlineFailureLabel_);
   swipe_ = std::make_shared<ui::SwipeGestureRecognizer>([this](ui::GestureRecognizer& g) {
     if (g.state() == ui::GestureRecognizer::Recognized) swipesDetected();
   });
@@ -148,7 +167,14 @@ void CatalogSearchListView::layoutSubviews() {
   if (!isViewLoaded() || !tableView_) return;
   const ui::Rect b = view()->bounds();
   const double m = proxy_.menuItemsMargin();
-  tableView_->setFrame({0, 0, b.size.width - 2 * m, b.size.height});
+  double top = 0;
+  if (onlineFailureLabel_ && !onlineFailureLabel_->isHidden()) {
+    const double width = b.size.width - 2 * m;
+    const double height = std::ceil(onlineFailureLabel_->sizeThatFits({width - m, 1000}).height) + m;
+    onlineFailureLabel_->setFrame({m, 0, width - m, height});
+    top = height;
+  }
+  tableView_->setFrame({0, top, b.size.width - 2 * m, b.size.height - top});
   if (gradient_) gradient_->setFrame(b);
   activityIndicator_->setFrame(tableView_->frame());
 }

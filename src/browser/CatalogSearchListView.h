@@ -4,6 +4,7 @@
 // then "Planets", "Constellations", "Stars", "Deep sky", "Comets", "Asteroids"), growing
 // while the search runs; once a search has ended with nothing found, one row "No items
 // found." under an empty header (not while a search runs, even after an earlier one).
+// A search whose online look-up failed says so once, in a line above its results.
 // A chosen result files its recent entry and opens its object page.
 //
 //   startSearching(text)     searches for the text, stripped of control characters and of
@@ -86,17 +87,22 @@ class CatalogSearchListView : public CatalogsMenuContent,
 
   const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
   const std::shared_ptr<ui::ActivityIndicator>& activityIndicator() const { return activityIndicator_; }
+  // Above the results once a search has ended whose online look-up failed; hidden
+  // while a search runs and after one whose look-up did not fail.
+  const std::shared_ptr<ui::Label>& onlineFailureLabel() const { return onlineFailureLabel_; }
 
  private:
   const Value::Array& results() const { return search_.searchedResults(); }
   const Value* entryAt(ui::IndexPath path) const;
   bool showsNothingFound() const;
   void reload();
+  void showOnlineFailure(bool shown);
 
   CatalogSearch& search_;
   std::shared_ptr<ui::TableView> tableView_;
   std::shared_ptr<CatalogGradientBackground> gradient_;
   std::shared_ptr<ui::ActivityIndicator> activityIndicator_;
+  std::shared_ptr<ui::Label> onlineFailureLabel_;
   std::shared_ptr<ui::SwipeGestureRecognizer> swipe_;
   bool hasSearchedOnce_ = false;
 };

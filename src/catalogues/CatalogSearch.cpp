@@ -725,6 +725,7 @@ CatalogSearch::~CatalogSearch() {
 void CatalogSearch::prepareSearch() {
   localSearchIsComplete_ = false;
   simbadSearchIsComplete_ = false;
+  onlineLookupHasFailed_ = false;
   searchedResults_.clear();
   if (delegate_) delegate_->catalogSearchIsNowSearching(std::nullopt);
 }
@@ -834,6 +835,7 @@ void CatalogSearch::simbadRequesterHasReceivedData(SimbadRequester& requester, c
 
 void CatalogSearch::simbadRequesterHasFailed(SimbadRequester& requester) {
   if (&requester != simbadRequester_.get()) return;
+  onlineLookupHasFailed_ = !requester.failureIsExpected();
   simbadSearchIsComplete_ = true;
   sendSearchCompleteSignal();
 }

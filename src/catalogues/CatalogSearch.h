@@ -161,6 +161,9 @@ class CatalogSearch : public SimbadRequesterDelegate {
   void stopSearching();
   // True while the local scan or the online look-up of the present search runs.
   bool isSearching() const { return !(localSearchIsComplete_ && simbadSearchIsComplete_); }
+  // The present search's online look-up failed (the service out of reach or answering
+  // badly; not while no service is named, when nothing is expected to answer).
+  bool onlineLookupHasFailed() const { return onlineLookupHasFailed_; }
 
   // Sections {sectionName, foundObjects}; the same array for the life of the search object.
   const Value::Array& searchedResults() const { return searchedResults_; }
@@ -205,6 +208,7 @@ class CatalogSearch : public SimbadRequesterDelegate {
   std::unique_ptr<SimbadRequester> simbadRequester_;
   bool localSearchIsComplete_ = true;
   bool simbadSearchIsComplete_ = true;
+  bool onlineLookupHasFailed_ = false;
   Value::Array simbadSearches_;
   uint64_t generation_ = 0;
   std::shared_ptr<Run> run_;

@@ -107,7 +107,10 @@ std::string simbadServer() {
 class SimbadRequester::Receiver : public URLConnectionDelegate {
  public:
   explicit Receiver(SimbadRequester& owner) : owner_(owner) {}
-  void connectionDidReceiveResponse(URLConnection&, const URLResponse&) override { owner_.receivedData_.clear(); }
+  void connectionDidReceiveResponse(URLConnection&, const URLResponse& response) override {
+    owner_.receivedData_.clear();
+    owner_.statusCode_ = response.statusCode;
+  }
   void connectionDidReceiveData(URLConnection& c, std::string_view data) override {
     if (owner_.receivedData_.size() + data.size() > kMaximumAnswerBytes) {
       logLine("WARNING: SIMBAD answer beyond %zu bytes; look-up abandoned", kMaximumAnswerBytes);
@@ -147,6 +150,12 @@ void SimbadRequester::stopSearching() {
 bool SimbadRequester::isRunning() const { return simbadConnection_ && simbadConnection_->isRunning(); }
 
 void SimbadRequester::finished() {
+  if (statusCode_ >= 400) {
+    // An error page is no answer about the object: the service answered badly.
+    logLine("WARNING: SIMBAD look-up failed: the service answered with HTTP status %d", statusCode_);
+    failed();
+    return;
+  }
   std::string answer;
   answer.swap(receivedData_);
   SimbadRequesterDelegate* delegate = delegate_;

@@ -3,7 +3,8 @@
 // its script service over HTTP, turned into the online-lookup object (kind "W").
 // The request leaves at creation on the creating thread's run loop; the delegate
 // hears once: the result (or null when the answer holds no usable object), or the
-// failure. Destroying the requester or stopSearching cancels silently.
+// failure (no connection, a cut transfer, an oversized answer or an HTTP error status). Destroying the requester or
+// stopSearching cancels silently.
 //
 // Contents
 //   simbadServer                  base URL of the service (VELMORA_SIMBAD_SERVER overrides)
@@ -58,6 +59,9 @@ class SimbadRequester {
   SimbadRequesterDelegate* delegate() const { return delegate_; }
   const std::string& searchedIndex() const { return searchedIndex_; }
   bool isRunning() const;
+  // The look-up went to the built-in address while no service is named: its failure is
+  // expected and no error to report.
+  bool failureIsExpected() const { return toUnnamedServer_; }
 
   // The script for an identifier, percent-encoded whole (every byte but letters,
   // digits, ".", "_" and "~"); control characters of the identifier become blanks.
@@ -89,6 +93,7 @@ class SimbadRequester {
   SimbadRequesterDelegate* delegate_;
   std::string searchedIndex_;
   bool toUnnamedServer_ = false;  // the built-in address while no service is named
+  int statusCode_ = 0;            // HTTP status of the answer
 };
 
 }  // namespace velmora

@@ -130,6 +130,54 @@ TEST_F(SearchPageTest, ListsTheSectionsInOrderAndNothingFoundOnlyOnceAnswered) {
   EXPECT_FALSE(page->activityIndicator()->isAnimating());
 }
 
+// A look-up that fails (an error status, or no service at the address) is said once, in
+// a line above the results of that search; a look-up that answers, even with nothing
+// known, says nothing, and a new search clears the line while it runs.
+TEST_F(SearchPageTest, AFailedOnlineLookUpIsSaidAboveItsResults) {
+  auto page = std::make_shared<CatalogSearchListView>();
+  page->view();
+  const ui::Label& line = *page->onlineFailureLabel();
+  struct Case {
+    const char* text;
+    bool outOfReach;
+    bool said;
+  } cases[] = {
+      {"Venus", false, true},    // the service answers with an error status
+      {"Mars", false, false},    // found
+      {"qzxjvw", false, false},  // known to nobody: an answer, not a failure
+      {"Mars", true, true},      // nothing listens at the service's address
+      {"Mars", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + (c.outOfReach ? " out of reach" : ""));
+    if (c.outOfReach) {
+      std::string address;
+      {
+        velmora::testing::LoopbackHttpServer gone;
+        gone.start();
+        address = gone.base();
+      }  // stopped: the port is closed
+      ::setenv("VELMORA_SIMBAD_SERVER", address.c_str(), 1);
+    } else {
+      ::setenv("VELMORA_SIMBAD_SERVER", server_.base().c_str(), 1);
+    }
+    page->startSearching(c.text);
+    EXPECT_TRUE(line.isHidden()) << "not while the search runs";
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return !CatalogSearch::sharedCatalog().isSearching(); }, 120.0));
+    RunLoop::main().runFor(0);
+    EXPECT_EQ(!line.isHidden(), c.said);
+    if (c.said) {
+      EXPECT_EQ(line.text(), localized("The online look-up (SIMBAD) failed: only the catalogues on this computer "
+                                       "were searched."));
+      EXPECT_GE(page->tableView()->frame().y(), line.frame().maxY()) << "the results below the line";
+      const std::vector<std::string> rows = shown(*page);
+      EXPECT_EQ(std::count(rows.begin(), rows.end(), "[" + localized("Web") + "]"), 0);
+    } else {
+      EXPECT_EQ(page->tableView()->frame().y(), 0);
+    }
+  }
+}
+
 TEST_F(SearchPageTest, FilesTheChosenResultByItsKind) {
   auto page = std::make_shared<CatalogSearchListView>();
   auto& recents = FavoritesCatalog::sharedCatalog().recentObjects();

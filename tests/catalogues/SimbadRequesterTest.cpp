@@ -183,11 +183,15 @@ TEST(SimbadRequester, LookUpsAgainstLoopbackService) {
   EXPECT_EQ(lastScript.rfind("format object form1 \"%IDLIST(1);%OTYPE(3);", 0), 0u);
   EXPECT_NE(lastScript.find("%PM(A;D)\" \rquery id M 31 \rformat display"), std::string::npos);
 
-  for (const char* id : {"garbage", "error", "unknown object"}) {
+  for (const char* id : {"garbage", "unknown object"}) {
     Recorder r = lookUp(server, id);
     EXPECT_EQ(r.received, 1) << id;
     EXPECT_TRUE(r.result.isNull()) << id;
   }
+  // An error page is no answer about the object: the look-up failed.
+  Recorder error = lookUp(server, "error");
+  EXPECT_EQ(error.received, 0);
+  EXPECT_EQ(error.failures, 1);
 }
 
 TEST(SimbadRequester, RefusedConnection) {
