@@ -131,6 +131,10 @@ ObjectShortView::~ObjectShortView() {
     if (element) element->setDetailedViewElementHolder(nullptr);
 }
 
+void ObjectShortView::cancelPendingInternetAccesses() {
+  if (illustration_) illustration_->cancelPendingInternetAccesses();
+}
+
 void ObjectShortView::setObject(const Value& object) {
   object_ = object;
   const Value& index = object[indexKey()];

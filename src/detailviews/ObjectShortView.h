@@ -94,6 +94,8 @@ class ObjectShortView : public CatalogsMenuContent, public DetailedViewElementHo
   void loadView() override;
   void layoutSubviews() override;
   void contentDidAppear() override { layoutSubviews(); }
+  // Withdraws what the picture still asks for (a deep-sky object's shared photograph).
+  void cancelPendingInternetAccesses() override;
   virtual void refreshInterface();
 
   // --- holder ------------------------------------------------------------------------------

@@ -137,6 +137,26 @@ TEST(ShortPages, SameIndexTwiceFetchesAndFilesOnce) {
   EXPECT_EQ(shortPagesRecentCount("C", 3), 1u);
 }
 
+// The menu withdraws a page's internet requests when it replaces the page: a short page
+// passes that on to its picture (a deep-sky photograph still being asked for).
+TEST(ShortPages, ReplacedShortPageWithdrawsItsPicturesRequests) {
+  DetailEnvironment env;
+  struct CountingPicture : DetailedViewElement {
+    int cancels = 0;
+    void cancelPendingInternetAccesses() override { ++cancels; }
+  };
+  struct PicturedPage : ObjectShortView {
+    std::shared_ptr<CountingPicture> picture = std::make_shared<CountingPicture>();
+    std::shared_ptr<DetailedViewElement> illustrationView() override { return picture; }
+    void getObjectParameters(std::uint32_t) override {}
+  };
+  PicturedPage page;
+  page.view();
+  ASSERT_EQ(page.illustration(), page.picture);
+  page.cancelPendingInternetAccesses();
+  EXPECT_EQ(page.picture->cancels, 1);
+}
+
 TEST(ShortPages, AnIndexOutsideTheCatalogueFilesNothing) {
   DetailEnvironment env;
   DeepSkyShortView page;
