@@ -17,11 +17,14 @@
 #include <thread>
 
 #include "app/AppDelegate.h"
+#include "menus/IconContainer.h"
+#include "menus/MenuContainer.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/host/Host.h"
 #include "platform/host/internal/SdlEvents.h"
 #include "projection/ProjectionManager.h"
+#include "services/SettingsManager.h"
 #include "services/TimeManager.h"
 #include "skymap/Skyview.h"
 
@@ -52,6 +55,12 @@ void BM_WindowDrag(benchmark::State& state) {
     host::HostOptions options;
     options.seconds = kDragStart + kDragSeconds;  // the host is asked to stop when the drag ends
     auto launch = [&] {
+      // A user past the first start: the first-use help, which takes every touch while
+      // it shows, and the icon bar's demonstration acknowledged.
+      SettingsManager::resetDefaultsIfNeeded();
+      for (const char* key :
+           {kMenuIconsHaveBeenSwappedOnce, kHelpIconSwipeKey, kHelpCompassToggleKey, kHelpDoubleTapKey})
+        SettingsManager::sharedManager().setBool(key, true);
       delegate.didFinishLaunching();
       // Paris, 2026-12-12 21:00 UTC (the map reads it as clock time at the place).
       TimeManager::sharedManager().setDate(818802000.0);

@@ -9,6 +9,10 @@ namespace velmora {
 
 namespace {
 bool landscape() { return ui::isLandscape(ui::Screen::main().orientation()); }
+// Seconds between two positions of the icons in the slow demonstration turn: it runs
+// for most of the time the bar is first shown, and smoother steps would only cost
+// redraws.
+constexpr double kDemonstrationStep = 0.05;
 }  // namespace
 
 IconContainer::IconContainer(ui::Rect frame) : ui::View(frame) {
@@ -161,6 +165,8 @@ void IconContainer::turn(std::size_t appearing, Layout appearFrom, Layout vanish
     layoutSet(coming, appearFrom);
     for (auto& icon : coming) icon->setHidden(false);
   });
+  ui::AnimationOptions options;
+  if (duration >= kDemonstrationTurn) options.step = kDemonstrationStep;
   ui::View::animate(
       duration,
       [&] {
@@ -169,7 +175,8 @@ void IconContainer::turn(std::size_t appearing, Layout appearFrom, Layout vanish
       },
       [vanishing](bool) {
         for (auto& icon : vanishing) icon->setHidden(true);
-      });
+      },
+      0, options);
 }
 
 void IconContainer::swipePreviousAnimation() {

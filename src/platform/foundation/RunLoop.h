@@ -62,6 +62,12 @@ class RunLoop : public std::enable_shared_from_this<RunLoop> {
   bool runFor(double seconds);
   // Turns until done() is true or `timeoutSeconds` of real time passed; returns done().
   bool runUntil(const std::function<bool()>& done, double timeoutSeconds);
+  // One turn: runs the tasks and timers that are due, then, when that was nothing,
+  // waits at most maxWait real seconds (< 0: without limit) for a descriptor (whose
+  // callback runs in this turn), a posted task, a wake-up or the next timer's time
+  // (those run at the next turn). True when it ran something. For a host that turns the
+  // loop itself between its own work, so that it sleeps until there is some.
+  bool runOnce(double maxWait) { return turn(maxWait); }
   // Ends the innermost run, runFor or runUntil of this loop.
   void stop();
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/graphics/FontSetup.h"
 #include "platform/graphics/internal/TextLayoutImpl.h"
 
 namespace velmora::graphics {
@@ -29,6 +30,10 @@ const Font& fontOf(const TextAttributes& a) {
 }
 
 }  // namespace
+
+// A new font map reads the font configuration on a thread of its own; its first use
+// waits for that.
+void startLoadingFonts() { (void)threadFontMap(); }
 
 Font::Face Font::faceFor(const std::string& name) {
   std::string n = lowered(name);

@@ -1,4 +1,8 @@
 #include <SDL.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +14,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/host/Host.h"
+#include "platform/host/internal/DisplayConnection.h"
 #include "platform/host/internal/SdlEvents.h"
 #include "platform/host/internal/WindowSession.h"
 #include "platform/ui/ApplicationSwitches.h"
@@ -88,7 +93,8 @@ std::unique_ptr<WindowSession> WindowSession::open(const HostOptions& options, c
       [](ui::InterfaceOrientation to) { RunLoop::main().post([to] { ui::Application::shared().rotateTo(to); }); });
   applySwitches();
   if (launch) launch();
-  auto session = std::unique_ptr<WindowSession>(new WindowSession(window, startLayoutCycle()));
+  auto session = std::unique_ptr<WindowSession>(new WindowSession(window));
+  session->watchDisplayConnection();
   SDL_StopTextInput();  // until a text field edits
   session->followTextEditing();
   session->fitScreenToWindow();
@@ -105,11 +111,10 @@ SDL_Point WindowSession::fittedWindowSize(int display, graphics::Size pixels) {
           std::max(kMinimumWindowSize, int(std::floor(size.y * fit)))};
 }
 
-WindowSession::WindowSession(SDL_Window* window, std::shared_ptr<Timer> layout)
+WindowSession::WindowSession(SDL_Window* window)
     : window_(window),
       shownOrientation_(ui::Screen::main().orientation()),
       deviceScale_(ui::Screen::main().scale()),
-      layout_(std::move(layout)),
       input_(ui::Screen::main().scale(), int(ui::Screen::main().pixelSize().width),
              int(ui::Screen::main().pixelSize().height)) {}
 
@@ -138,8 +143,38 @@ void WindowSession::fitScreenToWindow() {
   exposed_ = true;
 }
 
+// The X connection's descriptor joins the main loop's: a sleep of the loop then ends at
+// the next event as well as at the next task or timer.
+// Events other threads queue (SDL_PushEvent, a quit on a signal) come by no descriptor:
+// each one writes a byte to a pipe the loop watches too (write(2) is safe in a signal
+// handler, where SDL queues its quit).
+void WindowSession::watchDisplayConnection() {
+  int fd = displayConnectionDescriptor(window_);
+  if (fd < 0 || ::pipe2(wakePipe_, O_NONBLOCK | O_CLOEXEC) != 0) return;
+  mainThread_ = pthread_self();
+  RunLoop& loop = RunLoop::main();
+  displaySource_ = loop.addFdSource(fd, POLLIN, [](int, short) {});
+  wakeSource_ = loop.addFdSource(wakePipe_[0], POLLIN, [](int pipe, short) {
+    char bytes[64];
+    while (::read(pipe, bytes, sizeof bytes) > 0) {}
+  });
+  SDL_AddEventWatch(&WindowSession::eventQueued, this);
+}
+
+int WindowSession::eventQueued(void* session, SDL_Event*) {
+  auto* self = static_cast<WindowSession*>(session);
+  if (!pthread_equal(pthread_self(), self->mainThread_)) (void)!::write(self->wakePipe_[1], "e", 1);
+  return 0;
+}
+
 WindowSession::~WindowSession() {
-  layout_->invalidate();
+  if (displaySource_) {
+    SDL_DelEventWatch(&WindowSession::eventQueued, this);
+    RunLoop::main().removeFdSource(*displaySource_);
+    RunLoop::main().removeFdSource(*wakeSource_);
+    ::close(wakePipe_[0]);
+    ::close(wakePipe_[1]);
+  }
   ui::ApplicationSwitches::shared().setObserver(nullptr);
   ui::Application::shared().setRotationRequestHandler(nullptr);
   ui::Keyboard::shared().setHardwareKeyboard(false);
@@ -215,6 +250,29 @@ void WindowSession::followOrientation() {
   fitScreenToWindow();
 }
 
+bool WindowSession::waitForWork(double maxWait) {
+  if (!displaySource_) {
+    // No descriptor to watch: SDL's wait, in slices short enough for the loop's timers.
+    SDL_Event event;
+    double slice = maxWait < 0 ? 1.0 / 120 : std::min(maxWait, 1.0 / 120);
+    bool any = SDL_WaitEventTimeout(&event, int(std::ceil(slice * 1000))) != 0;
+    if (any) {
+      apply(event);
+      drainEvents();
+    }
+    RunLoop::main().runFor(0);
+    return any;
+  }
+  // Events the last look at the connection already read (drawing reads replies too)
+  // wait in SDL's queue rather than on the descriptor.
+  SDL_PumpEvents();
+  if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return drainEvents();
+  RunLoop::main().runOnce(maxWait);
+  bool any = drainEvents();
+  RunLoop::main().runFor(0);
+  return any;
+}
+
 bool WindowSession::turn(double idleWait) {
   {
     // Everything asked for during the turn, by the events or by the timers, is drawn
@@ -226,20 +284,19 @@ bool WindowSession::turn(double idleWait) {
     followTextEditing();
     followOrientation();
     // A click held back is let go in time, however long the loop would idle.
-    if (std::optional<double> due = clicks_.dueAt()) idleWait = std::min(idleWait, std::max(0.0, *due - now()));
-    if (!hadInput_ && idleWait > 0) {
-      // Idle: wait for the next event (it wakes SDL at once), then run what became due
-      // meanwhile on the main loop.
-      SDL_Event event;
-      if (SDL_WaitEventTimeout(&event, int(std::ceil(idleWait * 1000)))) {
-        apply(event);
-        drainEvents();
-        hadInput_ = true;
-      }
+    if (std::optional<double> due = clicks_.dueAt()) {
+      double untilDue = std::max(1e-3, *due - now());
+      idleWait = idleWait < 0 ? untilDue : std::min(idleWait, untilDue);
+    }
+    if (!hadInput_ && idleWait != 0) {
+      // Idle: sleep until there is something to do.
+      if (waitForWork(idleWait)) hadInput_ = true;
       hadInput_ = sendHeldClick(now()) || hadInput_;
-      RunLoop::main().runFor(0);
+      followTextEditing();
       followOrientation();
     }
+    // Views that asked for layout get it once, at the end of the turn that asked.
+    ui::Application::shared().layoutIfNeeded();
   }
   if (ui::takeScreenNeedsDisplay() || exposed_) {
     if (present()) {
@@ -324,11 +381,15 @@ int runWindow(const HostOptions& options, const std::function<void()>& launch) {
   auto session = WindowSession::open(options, launch);
   if (!session) return 1;
   double start = now();
-  // A turn without events waits for one up to a 120th of a second, so that the main
-  // loop's tasks and timers run at least that often; while events keep coming, turns
-  // follow each other at once.
-  while (session->turn(1.0 / 120))
-    if (options.seconds && *options.seconds > 0 && now() - start >= *options.seconds) break;
+  // A turn without events sleeps until the next event, task, timer or descriptor of the
+  // main loop (or the end of the run asked for); while events keep coming, turns follow
+  // each other at once.
+  const bool bounded = options.seconds && *options.seconds > 0;
+  for (;;) {
+    double wait = bounded ? std::max(1e-3, start + *options.seconds - now()) : -1;
+    if (!session->turn(wait)) break;
+    if (bounded && now() - start >= *options.seconds) break;
+  }
   int status = 0;
   if (!options.screenshot.empty() && !session->writeScreenshot(options.screenshot)) {
     logLine("host: cannot write %s", options.screenshot.c_str());

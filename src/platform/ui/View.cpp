@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Log.h"
@@ -50,6 +51,13 @@ struct View::PropertyAnimation {
   AnimationCurve curve;
   std::shared_ptr<AnimationGroup> group;
   bool allowsInteraction;
+  double step;          // seconds between positions shown, 0: continuous
+  long shownStep = -1;  // the step last shown (stepped animations)
+  // Seconds of the animation that what it shows stands for.
+  double elapsed(double now) const {
+    double t = now - start;
+    return step > 0 && t > 0 && t < duration ? std::floor(t / step) * step : t;
+  }
 };
 
 namespace {
@@ -86,7 +94,11 @@ double lerp(double a, double b, double t) { return a + (b - a) * t; }
 
 double frameTime() { return Clock::current()->monotonic(); }
 
-// Views with running animations, stepped by a 60 Hz timer on the main run loop while any run.
+constexpr double kFrameInterval = 1.0 / 60;  // seconds
+
+// Views with running animations, stepped by a timer on the main run loop while any run:
+// 60 times a second, or at the steps of animations that move in steps when only such
+// run. The screen is redrawn only when something shown moved.
 class AnimationDriver {
  public:
   static AnimationDriver& shared() {
@@ -97,29 +109,37 @@ class AnimationDriver {
     for (auto& w : views_)
       if (w.lock() == view) return;
     views_.push_back(view);
-    // A timer left from another clock (tests replace the clock) would wait on the old time.
-    if (!timer_ || !timer_->isValid() || timer_->fireTime() > frameTime() + 1.0) {
-      if (timer_) timer_->invalidate();
-      timer_ = Timer::schedule(
-          1.0 / 60, true, [this](Timer&) { tick(); }, RunLoop::main());
-    }
+    // A timer left from another clock (tests replace the clock) would wait on the old
+    // time; one waiting for a step would make this animation wait too.
+    if (!timer_ || !timer_->isValid() || timer_->fireTime() > frameTime() + kFrameInterval + 1e-6 ||
+        timer_->interval() > kFrameInterval)
+      schedule(kFrameInterval);
+  }
+  void schedule(double interval) {
+    if (timer_) timer_->invalidate();
+    timer_ = Timer::schedule(
+        interval, true, [this](Timer&) { tick(); }, RunLoop::main());
   }
   void tick() {
     double now = frameTime();
     std::vector<std::shared_ptr<View::AnimationGroup>> finished;
     auto views = views_;  // completions below may add views
     views_.clear();
+    bool moved = false;
+    double interval = std::numeric_limits<double>::infinity();
     for (auto& w : views) {
       auto v = w.lock();
       if (!v) continue;
-      v->stepAnimations(now, finished);
+      if (v->stepAnimations(now, finished, interval)) moved = true;
       if (v->hasAnimations()) views_.push_back(w);
     }
     if (views_.empty() && timer_) {
       timer_->invalidate();
       timer_.reset();
+    } else if (timer_ && std::isfinite(interval) && std::fabs(interval - timer_->interval()) > 1e-9) {
+      schedule(interval);
     }
-    setScreenNeedsDisplay();
+    if (moved) setScreenNeedsDisplay();
     for (auto& g : finished)
       if (g->completion) g->completion(g->finished);
   }
@@ -213,21 +233,34 @@ void View::addAnimation(Property p, const Look& from, double start, double durat
     if (--old->remaining == 0 && old->completion) RunLoop::main().post([old] { old->completion(false); });
     break;
   }
-  animations_.push_back(std::unique_ptr<PropertyAnimation>(
-      new PropertyAnimation{p, from, start, duration, options.curve, group, options.allowUserInteraction}));
+  animations_.push_back(std::unique_ptr<PropertyAnimation>(new PropertyAnimation{
+      p, from, start, duration, options.curve, group, options.allowUserInteraction, std::max(0.0, options.step)}));
   ++group->remaining;
 }
 
-void View::stepAnimations(double now, std::vector<std::shared_ptr<AnimationGroup>>& finished) {
+bool View::stepAnimations(double now, std::vector<std::shared_ptr<AnimationGroup>>& finished, double& interval) {
+  bool moved = false;
   for (auto it = animations_.begin(); it != animations_.end();) {
     PropertyAnimation& a = **it;
     if (now - a.start >= a.duration) {
       if (--a.group->remaining == 0) finished.push_back(a.group);
       it = animations_.erase(it);
-    } else {
-      ++it;
+      moved = true;
+      continue;
     }
+    if (a.step > 0) {
+      long step = now < a.start ? -1 : long(std::floor((now - a.start) / a.step));
+      if (step != a.shownStep) moved = true;
+      a.shownStep = step;
+      interval = std::min(interval, a.step);
+    } else {
+      // A delayed animation shows its start until it begins.
+      if (now >= a.start) moved = true;
+      interval = std::min(interval, kFrameInterval);
+    }
+    ++it;
   }
+  return moved;
 }
 
 void View::removeAllAnimations() {
@@ -247,7 +280,7 @@ View::Look View::presentation() const {
   Look look = model_;
   double now = frameTime();
   for (const auto& a : animations_) {
-    double t = eased(a->duration > 0 ? (now - a->start) / a->duration : 1, a->curve);
+    double t = eased(a->duration > 0 ? a->elapsed(now) / a->duration : 1, a->curve);
     switch (a->property) {
       case Property::Center:
         look.center = {lerp(a->from.center.x, model_.center.x, t), lerp(a->from.center.y, model_.center.y, t)};

@@ -62,6 +62,9 @@ enum class AnimationCurve { EaseInOut = 0, EaseIn = 1, EaseOut = 2, Linear = 3 }
 struct AnimationOptions {
   AnimationCurve curve = AnimationCurve::EaseInOut;
   bool allowUserInteraction = false;  // touches reach views while the animation runs
+  // Seconds between two positions shown (0: a position at every frame). A slow
+  // animation that moves in steps costs a redraw of the screen per step only.
+  double step = 0;
 };
 
 class View : public Responder, public std::enable_shared_from_this<View> {
@@ -228,9 +231,11 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   };
   struct PropertyAnimation;
   // Advances this view's animations to `now` (monotonic seconds); finished groups are
-  // collected for their completions. Used by the animation driver.
+  // collected for their completions. True when what the view shows moved (an animation
+  // under way entered a new step or ended); `interval` is lowered to the longest wait
+  // that misses no step of the animations left. Used by the animation driver.
   struct AnimationGroup;
-  void stepAnimations(double now, std::vector<std::shared_ptr<AnimationGroup>>& finished);
+  bool stepAnimations(double now, std::vector<std::shared_ptr<AnimationGroup>>& finished, double& interval);
 
  protected:
   // Draws the view's content (background and subviews aside): by default the cached

@@ -189,5 +189,48 @@ TEST(RunLoop, FdSourcesTimersAndStopWithTheSystemClock) {
   EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
 }
 
+// A host that turns the main loop itself sleeps in runOnce until there is work: a
+// descriptor (its callback runs in that turn), a task posted from another thread, or
+// the time of the next timer (which then runs at the next turn). A turn that returned
+// without sleeping would need many more calls than these.
+TEST(RunLoop, RunOnceSleepsUntilADescriptorATaskOrTheNextTimer) {
+  Clock::setCurrent(nullptr);  // the system clock: timers come due by themselves
+  RunLoop& loop = RunLoop::main();
+  loop.runFor(0);  // nothing left over from before
+
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  bool readable = false;
+  RunLoop::FdSourceId id = loop.addFdSource(fds[0], POLLIN, [&](int fd, short) {
+    char c;
+    readable = ::read(fd, &c, 1) == 1;
+  });
+  loop.runFor(0);
+  std::thread writer([&] { (void)!::write(fds[1], "x", 1); });
+  for (int turns = 0; !readable && turns < 2; ++turns) EXPECT_TRUE(loop.runOnce(-1));
+  writer.join();
+  EXPECT_TRUE(readable);
+  loop.removeFdSource(id);
+  ::close(fds[0]);
+  ::close(fds[1]);
+  loop.runFor(0);
+
+  bool posted = false;
+  std::thread poster([&] { loop.post([&] { posted = true; }); });
+  for (int turns = 0; !posted && turns < 2; ++turns) loop.runOnce(-1);
+  poster.join();
+  EXPECT_TRUE(posted);
+  loop.runFor(0);
+
+  bool fired = false;
+  auto timer = Timer::schedule(
+      0.03, false, [&](Timer&) { fired = true; }, loop);
+  for (int turns = 0; !fired && turns < 3; ++turns) loop.runOnce(-1);
+  EXPECT_TRUE(fired);
+  // A bounded sleep ends at its bound when nothing comes.
+  loop.runFor(0);
+  EXPECT_FALSE(loop.runOnce(0.01));
+}
+
 }  // namespace
 }  // namespace velmora

@@ -2,6 +2,8 @@
 // replacement, and hit-testing on the model.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "UiTestSupport.h"
 
 using namespace velmora;
@@ -170,4 +172,46 @@ TEST(Animations, ADrawnViewFillsItsInterpolatedBoundsHalfWayThroughAResize) {
       EXPECT_EQ(screen->pixel(int(outside.x), int(outside.y)), black) << outside.x << "," << outside.y;
     view->removeFromSuperview();
   }
+}
+
+// A slow animation that moves in steps shows whole steps and has the screen redrawn once
+// a step, not at every frame; an animation waiting for its delay has it redrawn not at
+// all until it starts.
+TEST(Animations, SteppedAndDelayedAnimationsRedrawOnlyWhenWhatIsShownMoves) {
+  ManualTime time;
+  auto window = screenWindow();
+  auto v = std::make_shared<View>(Rect{0, 0, 100, 100});
+  window->addSubview(v);
+  AnimationOptions stepped{AnimationCurve::Linear};
+  stepped.step = 0.05;
+  View::animate(
+      1.0,
+      [&] {
+        v->setFrame({200, 0, 100, 100});
+      },
+      {}, 0, stepped);
+  time.advance(0.07);
+  EXPECT_NEAR(v->presentationFrame().x(), 10, 1e-6) << "0.05 s of the 1 s path";
+  auto redrawsOver = [&](double seconds) {
+    takeScreenNeedsDisplay();
+    int redraws = 0;
+    for (int frame = 0; frame < int(std::lround(seconds * 60)); ++frame) {
+      time.advance(1.0 / 60);
+      if (takeScreenNeedsDisplay()) ++redraws;
+    }
+    return redraws;
+  };
+  int redraws = redrawsOver(0.5);
+  EXPECT_GE(redraws, 9);
+  EXPECT_LE(redraws, 11) << "ten steps in half a second";
+  time.advance(0.5, 10);
+  EXPECT_FALSE(v->hasAnimations());
+  EXPECT_NEAR(v->presentationFrame().x(), 200, 1e-9);
+
+  auto w = std::make_shared<View>(Rect{0, 200, 100, 100});
+  window->addSubview(w);
+  View::animate(
+      0.5, [&] { w->setAlpha(0); }, {}, 1.0);
+  EXPECT_EQ(redrawsOver(0.9), 0) << "nothing moves before the delay is over";
+  EXPECT_GE(redrawsOver(0.3), 10) << "a smooth animation redraws at (nearly) every frame";
 }

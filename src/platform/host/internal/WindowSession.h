@@ -13,12 +13,15 @@
 // centred with black bars, drawn at the window's pixels (the screen's scale follows
 // the window), and pointer positions are mapped back to the screen's points.
 #include <SDL.h>
+#include <pthread.h>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "platform/foundation/RunLoop.h"
 #include "platform/host/Host.h"
 #include "platform/host/HostOptions.h"
 #include "platform/host/internal/SdlEvents.h"
@@ -41,8 +44,8 @@ class WindowSession {
   WindowSession& operator=(const WindowSession&) = delete;
 
   // One turn of the loop (see above); when no event is queued it waits up to
-  // `idleWait` seconds for one (the main loop's tasks and timers wait meanwhile).
-  // False once the user asked to quit.
+  // `idleWait` seconds (< 0: without limit) for an event or for the main loop's next
+  // task, timer or descriptor, whichever comes first. False once the user asked to quit.
   bool turn(double idleWait = 0);
   // Whether the last turn applied any event.
   bool hadInput() const { return hadInput_; }
@@ -58,7 +61,7 @@ class WindowSession {
   SDL_Rect screenRect() const { return screenRect_; }
 
  private:
-  WindowSession(SDL_Window* window, std::shared_ptr<Timer> layout);
+  explicit WindowSession(SDL_Window* window);
   // Scales the screen to the window's size, keeping its shape, and draws it at that size.
   void fitScreenToWindow();
   // Turns the window when the screen turned (R, or the program asked for it).
@@ -69,11 +72,20 @@ class WindowSession {
   // Sends the release of a quick click once due (at once with `force`); whether it did.
   bool sendHeldClick(double at, bool force = false);
   bool present();
+  // Sleeps until an event, a task, a timer or a descriptor of the main loop is due, at
+  // most maxWait seconds (< 0: without limit); true when events came.
+  bool waitForWork(double maxWait);
+  void watchDisplayConnection();
+  static int eventQueued(void* session, SDL_Event* event);  // SDL's event watch
 
   SDL_Window* window_;
   ui::InterfaceOrientation shownOrientation_;
   double deviceScale_;  // the device's pixels per point, whatever the window's size
-  std::shared_ptr<Timer> layout_;
+  // The window system's connection, watched by the main loop, so that one sleep waits
+  // for both (none on drivers without one: then the wait is SDL's, in short slices).
+  std::optional<RunLoop::FdSourceId> displaySource_, wakeSource_;
+  int wakePipe_[2] = {-1, -1};
+  pthread_t mainThread_{};
   SdlEventTranslator input_;
   ClickLengthener clicks_;
   bool running_ = true;
