@@ -33,11 +33,11 @@ double modificationTime(const std::string& path) {
 // A descriptor is written whole under a temporary name and renamed over the old one,
 // so a reader never sees half of it; without a sync to disk, since a list merge writes
 // hundreds of them and a lost descriptor is fetched again with the next list.
-void writeDescriptor(const std::string& path, const Value& descriptor) {
+bool writeDescriptor(const std::string& path, const Value& descriptor) {
   Result<std::string> xml = writeXmlPropertyList(descriptor);
   if (!xml.ok()) {
     logLine("Product descriptor %s not written: it has no property-list form", path.c_str());
-    return;
+    return false;
   }
   const std::string temporary = path + ".part";
   {
@@ -46,13 +46,15 @@ void writeDescriptor(const std::string& path, const Value& descriptor) {
     if (!out.flush()) {
       logLine("Product descriptor %s not written", path.c_str());
       std::remove(temporary.c_str());
-      return;
+      return false;
     }
   }
   if (std::rename(temporary.c_str(), path.c_str()) != 0) {
     logLine("Product descriptor %s not written", path.c_str());
     std::remove(temporary.c_str());
+    return false;
   }
+  return true;
 }
 
 }  // namespace
@@ -137,7 +139,14 @@ void Product::writeShopProductDescription(const Value& descriptor) {
   if (shopProductFolder_.empty()) return;
   // Most lists repeat what the device holds: an unchanged descriptor is not rewritten.
   if (shopProductDescription() == descriptor) return;
-  writeDescriptor(shopProductFolder_ + "/" + kProductDescriptionFile, descriptor);
+  const std::string path = shopProductFolder_ + "/" + kProductDescriptionFile;
+  if (!writeDescriptor(path, descriptor)) return;
+  // File times are coarser than writes: a descriptor rewritten within one tick of the
+  // last read keeps its time, and would go unseen. The copy in memory is what was written.
+  if (const double stamp = modificationTime(path); stamp >= 0) {
+    shop_.value = descriptor;
+    shop_.timeStamp = stamp;
+  }
 }
 
 Value Product::packageDownloaderDescriptor() {

@@ -302,8 +302,17 @@ TEST_F(ProductManagerTest, TheBundlesStoriesAreInstalledStoriesWithoutTheShop) {
   EXPECT_EQ(again.productForIdentifier("com.velmora.stories.orion")->productState(), 3);
   EXPECT_EQ(velmora::testing::readAll(orion.productFolder() + "/section00.plist"), "changed by nobody but this test");
 
-  // The shop's later version is an update of the installed copy.
-  Value later = ShopHome::product("com.velmora.stories.orion", "StoryProduct", "2027-01-01T00:00:00+00:00");
+  // The shop's later version is an update of the installed copy, even when its
+  // descriptor is written within the same tick of the file clock as the last read.
+  Product& known = *again.productForIdentifier("com.velmora.stories.orion");
+  const std::string shopFile = known.shopProductFolder() + "/" + kProductDescriptionFile;
+  known.shopProductDescription();
+  const auto tick = std::filesystem::last_write_time(shopFile);
+  const Value later = ShopHome::product("com.velmora.stories.orion", "StoryProduct", "2027-01-01T00:00:00+00:00");
+  known.writeShopProductDescription(later);
+  std::filesystem::last_write_time(shopFile, tick);
+  known.contentStatusCheck();
+  EXPECT_EQ(known.productVersionStatus(), 1);
   ASSERT_TRUE(merge(again, {later}));
-  EXPECT_EQ(again.productForIdentifier("com.velmora.stories.orion")->productVersionStatus(), 1);
+  EXPECT_EQ(known.productVersionStatus(), 1);
 }
