@@ -207,7 +207,9 @@ TEST_F(PageLookup, FailedOrUnreadableLookupsLeaveNoPlaceholders) {
     page->lookupName = name;
     page->requestSimbadData();
     waitForLookup(*page, [&] { return !characteristics.parallaxDetailedViewLine().value().starts_with(" __"); });
-    EXPECT_TRUE(log.contains(std::string(name) == "refused" ? "simbadRequesterHasFailed" : "could not be read"))
+    // An unreadable answer is read and refused; an error status or a refused connection
+    // is a failed look-up.
+    EXPECT_TRUE(log.contains(std::string(name) == "garbage" ? "could not be read" : "simbadRequesterHasFailed"))
         << name;
     EXPECT_TRUE(characteristics.parallaxDetailedViewLine().isHidden()) << name;
     EXPECT_TRUE(characteristics.flux(0).isHidden()) << name;
