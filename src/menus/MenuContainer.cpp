@@ -212,8 +212,13 @@ void MenuContainer::layoutSubviews() {
   else
     closedLayout();
   if (photoSliderContainer_) {
+    // The photo strip lies where the icon bar does: its column in landscape (the rows
+    // then run down the screen's height), the bottom band in portrait.
     const double I = MenuAppearanceProxy::proxy().iconContainerSize();
-    photoSliderContainer_->setFrame({0, bounds().height() - I, bounds().width(), I});
+    if (ui::isLandscape(ui::Screen::main().orientation()))
+      photoSliderContainer_->setFrame({0, 0, I, bounds().height()});
+    else
+      photoSliderContainer_->setFrame({0, bounds().height() - I, bounds().width(), I});
   }
   handle_->setNeedsDisplay();
   displayHelp();

@@ -10,6 +10,8 @@
 #include "ShareTestSupport.h"
 #include "catalogues/DeepSkyCatalog.h"
 #include "content/share/VelmoraSharePhotoSlider.h"
+#include "menus/MenuAppearanceProxy.h"
+#include "menus/MenuContainer.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Paths.h"
 #include "platform/ui/Screen.h"
@@ -195,6 +197,52 @@ TEST_F(ShareSliderTest, InPortraitTheRowsRunAlongTheStripAndTheNamesReadUpright)
     EXPECT_NEAR(f.y(), 0, 1e-6);
     EXPECT_NEAR(f.width(), 768, 1e-6);
     EXPECT_NEAR(f.height(), 96, 1e-6);
+  }
+}
+
+// The menu container lays the strip where the icon bar is: down its column in
+// landscape, along the bottom in portrait; either way five photos show at once, and a
+// hidden strip lies off the screen's edge it runs along.
+TEST_F(ShareSliderTest, TheStripHoldsFivePhotosInTheIconBarsPlaceInEitherOrientation) {
+  service_.setReply("velmora_getImageListForRaDecFov.php", descriptorXml(Value(Value::Array{})));
+  VelmoraShareContentManager& m = manager();
+  const std::vector<std::string> five = {"p1", "p2", "p3", "p4", "p5"};
+  for (ui::InterfaceOrientation orientation :
+       {ui::InterfaceOrientation::LandscapeRight, ui::InterfaceOrientation::Portrait}) {
+    SCOPED_TRACE(int(orientation));
+    ui::Screen::main().configure(ui::UserInterfaceIdiom::Pad, orientation, 1);
+    const ui::Rect screen = ui::Screen::main().bounds();
+    const double I = MenuAppearanceProxy::proxy().iconContainerSize();
+    auto menus = std::make_shared<MenuContainer>(screen);
+    auto container = std::make_shared<VelmoraShareSliderContainer>(ui::Rect{}, &m);
+    menus->setPhotoSliderContainer(container);
+    menus->layoutSubviews();
+    const bool landscape = ui::isLandscape(orientation);
+    EXPECT_EQ(container->frame(),
+              landscape ? ui::Rect(0, 0, I, screen.height()) : ui::Rect(0, screen.height() - I, screen.width(), I));
+
+    container->showSlider();
+    VelmoraSharePhotoSlider* slider = container->slider();
+    ASSERT_NE(slider, nullptr);
+    ASSERT_TRUE(idle());
+    ASSERT_TRUE(runUntil([&] { return slider->frame() == container->bounds(); }, 5));
+    slider->velmoraShareManagerStartsLoadingImageList();
+    slider->velmoraShareUpdatesImageList(five);
+    slider->layoutIfNeeded();
+    ui::TableView& table = slider->tableView();
+    table.layoutIfNeeded();
+    EXPECT_EQ(table.indexPathsForVisibleRows().size(), five.size()) << "every photo at once";
+    // The rows run along the strip's long side.
+    const ui::Rect rows = table.frame();
+    EXPECT_NEAR(std::max(rows.width(), rows.height()), landscape ? screen.height() : screen.width(), 1e-6);
+
+    container->hideSlider();
+    // On its way out the strip moves past the edge it lies along.
+    if (VelmoraSharePhotoSlider* leaving = container->slider()) {
+      EXPECT_TRUE(landscape ? leaving->frame().maxX() <= 0 : leaving->frame().y() >= I) << "towards its edge";
+    }
+    EXPECT_TRUE(runUntil([&] { return container->slider() == nullptr; }, 5));
+    menus->setPhotoSliderContainer(nullptr);
   }
 }
 

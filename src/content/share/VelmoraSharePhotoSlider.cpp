@@ -354,7 +354,12 @@ void VelmoraShareSliderContainer::layoutSubviews() { isHidden_ ? hiddenLayout() 
 void VelmoraShareSliderContainer::hiddenLayout() {
   if (!slider_) return;
   const ui::Rect b = bounds();
-  slider_->setFrame({0, b.height(), b.width(), b.height()});
+  // Out past the screen's edge the strip lies along: the left one for the landscape
+  // column, the bottom one for the portrait band.
+  if (sliderLandscape())
+    slider_->setFrame({-b.width(), 0, b.width(), b.height()});
+  else
+    slider_->setFrame({0, b.height(), b.width(), b.height()});
   slider_->layoutIfNeeded();
 }
 
