@@ -25,6 +25,8 @@
 #include "browser/CatalogsMenuContent.h"
 #include "detailviews/ObjectPageMakers.h"
 #include "menus/MapTargetToolsSkyView.h"
+#include "menus/MenuContainer.h"
+#include "menus/MenuManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
@@ -93,11 +95,21 @@ void BM_EverySubsystemOnce(benchmark::State& state) {
     settle(0.5);
     state.counters["1_map_MiB"] = peakMiB();
 
+    // A step that did not open what it should is named at the end (the figures would lie).
+    std::string missed;
+    auto check = [&](bool opened, const char* what) {
+      if (!opened) missed += std::string(missed.empty() ? "not opened: " : ", ") + what;
+    };
+    auto menuShown = [&] { return main.menuManager()->menuContainer().menu() != nullptr; };
+
     post(kCatalogSearchRequested, Value(Value::Dictionary{{"text", "M31"}}));
     settle(1.0);
+    check(menuShown(), "the catalogue menu");
     state.counters["2_search_MiB"] = peakMiB();
 
-    if (auto page = detailedViewForKind("P", 6)) {
+    auto page = detailedViewForKind("P", 6);
+    check(page != nullptr, "Jupiter's page");
+    if (page) {
       ui::Application::shared().keyWindow()->addSubview(page->view());
       page->contentDidAppear();
       settle(0.5);
@@ -108,17 +120,21 @@ void BM_EverySubsystemOnce(benchmark::State& state) {
 
     main.spaceViewRequested();
     settle(1.0);
+    check(main.spaceView() != nullptr, "the space view");
     main.skyViewRequested();
     settle(0.5);
     state.counters["4_space_MiB"] = peakMiB();
 
     post("STORY_SHOP_DISPLAY_REQUEST", Value(Value::Dictionary{{"reference", "orion"}}));
     settle(1.0);
+    check(menuShown(), "the stories menu");
     state.counters["5_stories_MiB"] = peakMiB();
 
     const std::string story = std::string(VELMORA_BUNDLE_DIR) + "/velmoraSampleStories/com.velmora.stories.orion";
     post(SHOW_BOOK_READER, Value(Value::Dictionary{{"bookFolder", story}}));
-    if (BookReader* reader = BookReader::shown(); reader && reader->bookReaderModeView()) {
+    BookReader* reader = BookReader::shown();
+    check(reader && reader->bookReaderModeView(), "the story");
+    if (reader && reader->bookReaderModeView()) {
       reader->bookReaderModeView()->couchModeButtonPressed();
       reader->bookReaderModeView()->playButtonPressed();
     }
@@ -127,7 +143,9 @@ void BM_EverySubsystemOnce(benchmark::State& state) {
 
     post(kTargetToolRequestTelescope, Value(Value::Dictionary{{"tag", 6}}));
     settle(1.0);
+    check(menuShown(), "the telescope menu");
     state.counters["7_telescope_MiB"] = peakMiB();
+    if (!missed.empty()) state.SkipWithError(missed.c_str());
   }
   std::filesystem::remove_all(pattern);
 }
