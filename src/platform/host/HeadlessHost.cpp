@@ -18,13 +18,6 @@ int runHost(const HostOptions& options, const std::function<void()>& launch) {
   return options.headless ? runHeadless(options, launch) : runWindow(options, launch);
 }
 
-std::shared_ptr<Timer> startLayoutCycle() {
-  // Views that asked for layout get it soon after, as on a device at the end of each
-  // turn of the main loop; 60 times a second is soon enough and costs nothing when idle.
-  return Timer::schedule(
-      1.0 / 60, true, [](Timer&) { ui::Application::shared().layoutIfNeeded(); }, RunLoop::main());
-}
-
 namespace {
 std::uint64_t composedInProcess = 0;
 }

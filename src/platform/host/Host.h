@@ -26,10 +26,6 @@ int runHost(const HostOptions& options, const std::function<void()>& launch);
 int runHeadless(const HostOptions& options, const std::function<void()>& launch);
 int runWindow(const HostOptions& options, const std::function<void()>& launch);
 
-// A repeating timer on the main loop that lays out the views that asked for it
-// (invalidate it when the host ends).
-std::shared_ptr<Timer> startLayoutCycle();
-
 // The headless host's cycle: lays out and composes the screen when it needs display, at
 // most 60 times a second (invalidate it when the host ends).
 std::shared_ptr<Timer> startHeadlessFrameCycle();
