@@ -154,9 +154,11 @@ void StoriesCellTableViewCell::setProduct(Product* product) {
     storiesCellBestViewIndicator_->setVisibilityMonth(months.isString() ? months.string() : std::string(12, '0'));
     const TimeZone zone = Book::presentZone();
     const int hour = Calendar(zone).components(Clock::current()->now()).hour;
-    visibilityLabel_->setText(storyVisibilityText(entry, Book::presentMonthIndex(), hour, Book::daylightSavingShift(),
-                                                  place.presentLocationLongitude(), place.presentLocationLatitude()) +
-                              " • " + difficultyText(d["difficultyRanking"]));
+    std::string line = storyVisibilityText(entry, Book::presentMonthIndex(), hour, Book::daylightSavingShift(),
+                                           place.presentLocationLongitude(), place.presentLocationLatitude());
+    // Without a visibility the line is the place alone, which ends with its own bullet.
+    if (!line.ends_with("• ")) line += " • ";
+    visibilityLabel_->setText(line + difficultyText(d["difficultyRanking"]));
   } else {
     titleLabel_->setText("");
     legendLabel_->setText("");

@@ -427,3 +427,21 @@ TEST_F(ShopMenusNetworkTest, AFailedListSaysWhatFailedKeepsTheInstalledPackagesA
   EXPECT_EQ(shopAreaOf(*downloads), (ShopArea{false, false, false, true, false}));
   EXPECT_TRUE(downloads->retryButton().isHidden());
 }
+
+// A story without visibility masks (the tutorials) shows its place and its level with
+// one bullet between them; one with masks, its hours too.
+TEST_F(ShopMenusTest, AStoryCellsLineHasOneBulletBetweenEachPart) {
+  StoriesProductManager stories;
+  ShopMenusBareProduct tutorial(stories);  // made before the cell, which lets go of it
+  ASSERT_TRUE(
+      tutorial.initWithProductDescription(Value(Value::Dictionary{{"id", Value("com.velmora.stories.tutorial0000")},
+                                                                  {"title", Value("Reading a story")},
+                                                                  {"difficultyRanking", Value(0)}}),
+                                          true));
+  auto cell = std::make_shared<StoriesCellTableViewCell>();
+  cell->setProduct(&tutorial);
+  const std::string line = cell->visibilityLabel().text();
+  EXPECT_TRUE(line.ends_with(" • Beginners")) << line;
+  EXPECT_EQ(line.find("•  •"), std::string::npos) << line;
+  EXPECT_EQ(line.find("• •"), std::string::npos) << line;
+}

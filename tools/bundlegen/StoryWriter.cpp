@@ -105,6 +105,8 @@ bool writeTutorialStories(const std::string& bundle) {
                  {"Version", kBundledStoryVersion},
                  {"title", t.title},
                  {"subTitle", t.subTitle},
+                 {"abstract", t.subTitle},
+                 {"difficultyRanking", 0},
                  {"bestMonth", 1},
                  {"bestHour", 22},
                  {"chapters", Value(A{Value(D{{"title", t.chapter}, {"sectionsRef", Value(A{Value(kSection)})}})})}};
@@ -323,6 +325,7 @@ bool writeSampleStory(const std::string& bundle) {
       {"title", "Orion"},
       {"subTitle", "The hunter of the winter sky"},
       {"abstract", "The stars of Orion, its belt and its great nebula."},
+      {"difficultyRanking", 0},
       {"coverImageRef", std::string(kSampleId) + ".jpg"},
       {"bestMonth", 1},
       {"bestHour", 22},
