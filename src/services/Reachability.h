@@ -75,6 +75,11 @@ class Reachability {
   const std::map<std::string, std::unique_ptr<ReachabilityQuery>>& reachabilityQueries() const {
     return reachabilityQueries_;
   }
+  // Back to the state of a fresh process: no query, notifications off (tests).
+  void reset() {
+    reachabilityQueries_.clear();
+    networkStatusNotificationsEnabled_ = false;
+  }
 
  private:
   Reachability() = default;

@@ -34,9 +34,11 @@ class ReachabilityTest : public ::testing::Test {
     if (!testing::ipCommand("link set lo up") || !testing::ipCommand("link add v0 type veth peer name v1") ||
         !testing::ipCommand("link set v1 up") || !testing::ipCommand("link set v0 up"))
       GTEST_SKIP() << "ip(8) cannot configure the namespace";
+    Reachability::sharedReachability().reset();  // whatever an earlier case left
     token_ = NotificationCenter::defaultCenter().addObserver(kNetworkReachabilityChangedNotification, nullptr,
                                                              [this](const Notification&) { ++notifications_; });
   }
+  void TearDown() override { Reachability::sharedReachability().reset(); }
   bool waitForNotification(int count) {
     return RunLoop::current().runUntil([&] { return notifications_ >= count; }, 10.0);
   }
