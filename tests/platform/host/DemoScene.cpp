@@ -120,11 +120,19 @@ class DemoController : public ViewController {
 
 std::shared_ptr<ViewController> makeDemoController() { return std::make_shared<DemoController>(); }
 
-void launchDemo() {
+namespace {
+std::shared_ptr<Window>& demoWindow() {
   static std::shared_ptr<Window>& window = *new std::shared_ptr<Window>;
-  window = std::make_shared<Window>(Screen::main().bounds());
-  window->setRootViewController(makeDemoController());
-  window->makeKeyAndVisible();
+  return window;
 }
+}  // namespace
+
+void launchDemo() {
+  demoWindow() = std::make_shared<Window>(Screen::main().bounds());
+  demoWindow()->setRootViewController(makeDemoController());
+  demoWindow()->makeKeyAndVisible();
+}
+
+void closeDemo() { demoWindow().reset(); }
 
 }  // namespace velmora::host::demo

@@ -13,7 +13,9 @@ inline constexpr double kSkyInset = 40;
 
 std::shared_ptr<ui::ViewController> makeDemoController();
 // Builds the demo's window with the demo controller and shows it; the window stays
-// alive until the process ends.
+// alive until closeDemo (its sliding view's animation with it: it would keep the next
+// test's screen changing).
 void launchDemo();
+void closeDemo();
 
 }  // namespace velmora::host::demo

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "DemoScene.h"
 #include "platform/foundation/Clock.h"
@@ -111,6 +112,7 @@ TEST(HeadlessHost, WritesTheComposedScreenOfTheExpectedSize) {
   unwritable.headless = true;
   unwritable.screenshot = "/nonexistent/dir/shot.png";
   EXPECT_EQ(runHeadless(unwritable, demo::launchDemo), 1);
+  demo::closeDemo();
 }
 
 // A view that asks to be drawn again each time it is drawn, as a spinning wheel does.
@@ -360,6 +362,7 @@ TEST(WindowHost, ShowsTheComposedScreenInAnXWindow) {
   EXPECT_EQ(image->pixelHeight(), 768);
   expectSky(*image, 45, 768 - 45);
   EXPECT_GT(brightPixels(*image), 20);
+  demo::closeDemo();
 }
 
 namespace {
@@ -593,6 +596,44 @@ TEST(WindowHost, TheScreenSaverWaitsWhileTheIdleTimerIsOff) {
     EXPECT_EQ(std::string(SDL_GetWindowTitle(session->window())), "Velmora (network activity)");
   }
   EXPECT_EQ(std::string(SDL_GetWindowTitle(session->window())), "Velmora");
+  session.reset();
+}
+
+// Idle, the window's loop sleeps until there is something to do: the main loop's next
+// timer, or an event another thread queues. Counted in turns, not timed: a loop that
+// looked every 8 ms would take over 35 turns to reach a 0.3 s timer (more than one are
+// the window's own first events, and other tests' timers still running on the main loop).
+TEST(WindowHost, AnIdleWindowSleepsUntilTheNextTimerOrEvent) {
+  VirtualDisplay x;
+  if (!x.problem.empty()) GTEST_SKIP() << "window host not tested: " << x.problem;
+  setenv("DISPLAY", x.display.c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  auto session = WindowSession::open(HostOptions{}, nullptr);
+  ASSERT_NE(session, nullptr);
+  for (int settle = 0; settle < 20 && session->turn(0.05) && session->hadInput();)
+    ++settle;  // the window's first events
+
+  bool fired = false;
+  auto timer = Timer::schedule(
+      0.3, false, [&](Timer&) { fired = true; }, RunLoop::main());
+  int turns = 0;
+  while (!fired && turns < 60) {
+    session->turn(-1);
+    ++turns;
+  }
+  EXPECT_TRUE(fired);
+  EXPECT_LE(turns, 20) << "turns to reach a 0.3 s timer";
+
+  // An event queued by another thread (as SDL queues a quit) ends the sleep at once.
+  std::thread pusher([] {
+    SDL_Event e{};
+    e.type = SDL_USEREVENT;
+    SDL_PushEvent(&e);
+  });
+  bool woken = false;
+  for (int turn = 0; turn < 10 && !woken; ++turn) woken = session->turn(-1) && session->hadInput();
+  pusher.join();
+  EXPECT_TRUE(woken);
   session.reset();
 }
 
