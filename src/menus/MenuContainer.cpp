@@ -104,9 +104,12 @@ void MenuContainer::removeMenu(bool animated) {
           if (alive.expired()) return;
           setNeedsLayout();
           isAnimating_ = false;
-          iconContainer_->showIcons(false);
           handle_->setTouched(false);
-          // Unless another menu took its place meanwhile.
+          // Another menu that took the panel meanwhile already said whether it wants the
+          // icon bar (the map themes' panel hides it); bringing the bar back would draw
+          // it over that panel.
+          if (menu_ && menu_ != closing) return;
+          iconContainer_->showIcons(false);
           if (menu_ == closing) removeMenu(false);
         });
     return;

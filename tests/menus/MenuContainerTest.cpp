@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "MenuFrameTestSupport.h"
+#include "menus/DynamicBehavior.h"
+#include "menus/Icon.h"
+#include "menus/IconContainer.h"
 #include "menus/MenuAppearanceProxy.h"
 #include "menus/MenuContainer.h"
 #include "platform/foundation/Localized.h"
@@ -192,6 +195,48 @@ TEST(MenuPanel, TouchesOutsideWhatItShowsReachTheMap) {
   f.container->hideIcons();
   f.container->removeMenu(false);
   EXPECT_FALSE(taken({384, 1000})) << "the bar pushed out";
+}
+
+// A menu that keeps the icon bar out of view while it is open, as the map themes' does.
+class IconlessMenu : public Menu {
+ public:
+  explicit IconlessMenu(int tag) : Menu("IconlessMenu") {
+    tag_ = tag;
+    const ui::Rect s = ui::Screen::main().bounds();
+    for (auto* slot : {&dynamicBehaviorPortrait_, &dynamicBehaviorLandscape_}) {
+      *slot = std::make_unique<MinimalOnlyBehavior>(float(s.height()), 270);
+      (*slot)->setInitialPosition(-99);
+    }
+    dynamicBehaviorLandscape_->setLandscapeMode(true);
+    setAlwaysHidesIcons(true);
+  }
+};
+
+TEST(MenuPanel, AMenuOpenedWhileAnotherSlidesOutKeepsTheIconBarOffItsPanel) {
+  for (auto o : {ui::InterfaceOrientation::Portrait, ui::InterfaceOrientation::LandscapeLeft}) {
+    SCOPED_TRACE(ui::isLandscape(o) ? "landscape" : "portrait");
+    MenuPanelFixture f(true, o);
+    f.container->showIconSet({{std::make_shared<Icon>(nullptr, "findIconIpad.png", "findIconBorderIpad.png", 0),
+                               std::make_shared<Icon>(nullptr, "findIconIpad.png", "findIconBorderIpad.png", 3)}});
+    f.open(1);
+    f.container->showIcons();
+    f.env.advance(0.5);
+    // Its icon pressed again, the first menu slides out; a quick click on another icon
+    // opens the second before the slide is over.
+    f.container->removeMenu(true);
+    f.env.advance(0.05);
+    f.container->setMenu(std::make_shared<IconlessMenu>(3));
+    f.env.advance(1);
+    ASSERT_EQ(f.container->displayedTag(), 3);
+    IconContainer& bar = f.container->iconContainer();
+    ASSERT_FALSE(bar.iconsSets().empty());
+    EXPECT_TRUE(bar.iconsHidden());
+    ui::View& panel = f.container->menuZone();
+    const ui::Rect shown = panel.convertRectTo(panel.bounds(), nullptr);
+    for (const auto& icon : bar.iconsSets()[bar.displayedSetIndex()])
+      EXPECT_FALSE(icon->convertRectTo(icon->bounds(), nullptr).intersects(shown)) << "icon " << icon->tag();
+    f.container->removeMenu(false);
+  }
 }
 
 }  // namespace
