@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
@@ -16,7 +17,70 @@ bool fileExists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
+// An update fetches every file under this prefix beside the file it replaces; the
+// new files take their places together once all of them are whole.
+constexpr const char* kStagedPrefix = ".update.";
+// In the descriptor folder while the staged files take their places: one line
+// "staged<TAB>final" per file, the product description last. A run stopped half-way
+// through finishes the job at the next start.
+constexpr const char* kCommitFileName = ".update-commit";
+
 }  // namespace
+
+std::string PackageDownloader::stagedName(const std::string& filename) { return kStagedPrefix + filename; }
+
+std::string PackageDownloader::commitFilePath() const {
+  return (descriptorFolderPath_.empty() ? destinationFolderPath_ : descriptorFolderPath_) + "/" + kCommitFileName;
+}
+
+void PackageDownloader::finishInterruptedCommit() {
+  const std::string path = commitFilePath();
+  if (!fileExists(path)) return;
+  Result<std::string> text = readFile(path, 1u << 20);
+  if (text.ok()) {
+    std::size_t moved = 0;
+    std::size_t start = 0;
+    const std::string& lines = text.value();
+    while (start < lines.size()) {
+      std::size_t end = lines.find('\n', start);
+      if (end == std::string::npos) end = lines.size();
+      const std::string line = lines.substr(start, end - start);
+      start = end + 1;
+      const std::size_t tab = line.find('\t');
+      if (tab == std::string::npos) continue;
+      const std::string staged = line.substr(0, tab), final = line.substr(tab + 1);
+      if (fileExists(staged) && std::rename(staged.c_str(), final.c_str()) == 0) ++moved;
+    }
+    logLine("PackageDownloader: an update stopped while its files took their places; %zu more put in place", moved);
+  }
+  std::remove(path.c_str());
+}
+
+void PackageDownloader::removeStagedFiles() {
+  for (const FileEntry& entry : fileEntriesOf(packageDescription_)) {
+    const std::string staged = pathForFile(entry.filename) + "/" + stagedName(entry.filename);
+    if (fileExists(staged)) std::remove(staged.c_str());
+  }
+}
+
+bool PackageDownloader::commitStagedFiles() {
+  // The descriptor last: until it moves, the old version stays recorded.
+  std::vector<FileEntry> entries = fileEntriesOf(packageDescription_);
+  std::stable_partition(entries.begin(), entries.end(),
+                        [](const FileEntry& e) { return e.filename != kProductDescriptionFileName; });
+  std::string plan;
+  for (const FileEntry& e : entries)
+    plan += pathForFile(e.filename) + "/" + stagedName(e.filename) + "\t" + fullPathForFile(e.filename) + "\n";
+  if (!writeFileAtomically(commitFilePath(), plan).ok()) {
+    logLine("PackageDownloader: the update's file list cannot be written; the update is dropped");
+    removeStagedFiles();
+    return false;
+  }
+  finishInterruptedCommit();
+  return true;
+}
+
+namespace {}  // namespace
 
 PackageDownloader::~PackageDownloader() { alive_.reset(); }
 
@@ -44,6 +108,7 @@ void PackageDownloader::setPackageDescriptor(const Value& descriptor, bool updat
   descriptorFolderPath_ = descriptor[kPackageDescriptorFolderKey].string();
   if (!destinationFolderPath_.empty()) makeDirectories(destinationFolderPath_);
   if (!descriptorFolderPath_.empty()) makeDirectories(descriptorFolderPath_);
+  if (!destinationFolderPath_.empty() || !descriptorFolderPath_.empty()) finishInterruptedCommit();
   countPackage();
 }
 
@@ -118,6 +183,14 @@ void PackageDownloader::downloadNextFile() {
   if (!counted_ || descriptorRefused_) return;
   if (missingFiles_.empty()) {
     cancelLoading();
+    if (updateMode_ && stagedAny_) {
+      stagedAny_ = false;
+      if (!commitStagedFiles()) {
+        packageDownloadHasFailed_ = true;
+        if (delegate_) delegate_->packageDownloaderDidFailed(*this);
+        return;
+      }
+    }
     if (delegate_) delegate_->packageDownloaderDidDownload(*this);
     return;
   }
@@ -131,9 +204,12 @@ void PackageDownloader::fetch(const FileEntry& entry, bool fromCDN) {
   fileDownloader_.reset();
   currentEntry_ = entry;
   currentFromCDN_ = fromCDN;
-  fileDownloader_ = StandardFileDownloader::create(entry.filename, pathForFile(entry.filename),
-                                                   fromCDN ? entry.urlInCDNRepository : entry.urlInBaseRepository, this,
-                                                   !regularlyUpdated(), entry.filesize);
+  // An update's files wait under their staged names until every one is whole.
+  if (updateMode_) stagedAny_ = true;
+  fileDownloader_ = StandardFileDownloader::create(
+      updateMode_ ? stagedName(entry.filename) : entry.filename, pathForFile(entry.filename),
+      fromCDN ? entry.urlInCDNRepository : entry.urlInBaseRepository, this,
+      !regularlyUpdated() && entry.filename != kProductDescriptionFileName, entry.filesize);
 }
 
 void PackageDownloader::fileDownloaderReceivedDataSize(FileDownloader& downloader, std::uint32_t bytes) {
@@ -161,6 +237,12 @@ void PackageDownloader::fileDownloaderDidFail(FileDownloader& downloader, const 
   }
   packageDownloadHasFailed_ = true;
   cancelLoading();
+  // A stopped update keeps the old files and the old version: its new files go.
+  if (updateMode_) {
+    removeStagedFiles();
+    stagedAny_ = false;
+    countPackage();  // every file to fetch again at the next start
+  }
   if (delegate_) delegate_->packageDownloaderDidFailed(*this);
 }
 

@@ -18,9 +18,13 @@
 // plain file name ("../x", "a/b", "") is left out with a log line, so no file is ever
 // written outside the package's folders. Files are fetched from the last entry to the
 // first, except "productDescription.xml" (it records the package's version), which is
-// fetched after every other file wherever the list puts it. A file replaces its old
-// copy only once it is whole, so an update cut off half-way leaves every file either
-// old or new and the old version recorded, and the next check updates again.
+// fetched after every other file wherever the list puts it. An update fetches every
+// file under a staged name (".update.<name>") beside the one it replaces; once all are
+// whole they take their places through a commit list in the descriptor folder, the
+// product description last, and a run stopped during that is finished at the next
+// setPackageDescriptor. So an update stopped at any point leaves the old version with
+// the old files, or the new version with the new ones; a failed one removes its staged
+// files.
 //
 // Reports come on the main run loop; a package that is already complete reports its
 // completion inside startDownload. Main thread only.
@@ -114,6 +118,13 @@ class PackageDownloader : public FileDownloaderDelegate {
   void fileDownloaderDidFail(FileDownloader& downloader, const std::string& reason) override;
 
   void countPackage();
+  static std::string stagedName(const std::string& filename);
+  std::string commitFilePath() const;
+  // Puts an update's staged files in place (the product description last) through the
+  // commit list, so that a stop half-way is finished by finishInterruptedCommit.
+  bool commitStagedFiles();
+  void finishInterruptedCommit();
+  void removeStagedFiles();
   void downloadNextFile();
   void fetch(const FileEntry& entry, bool fromCDN);
   bool regularlyUpdated() const { return packageDescription_[kProductIsRegularlyUpdatedKey].toBool(); }
@@ -131,6 +142,7 @@ class PackageDownloader : public FileDownloaderDelegate {
   std::int64_t packageSize_ = 0;
   std::int64_t missingPackageSize_ = 0;
   bool updateMode_ = false;
+  bool stagedAny_ = false;  // an update fetched files under their staged names
   bool packageDownloadHasFailed_ = false;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

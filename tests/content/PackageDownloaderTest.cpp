@@ -227,8 +227,8 @@ TEST_F(PackageDownloaderTest, TheBaseRepositoryStandsBehindTheContentDeliveryNet
   }
 }
 
-// An update cut off half-way: the files fetched before the cut are new and whole, the
-// one being fetched and those after it keep their old content, and no temporary file is
+// An update cut off half-way: every file keeps its old content (those fetched before
+// the cut waited under their staged names, and go), and no temporary or staged file is
 // left behind.
 TEST_F(PackageDownloaderTest, ACutUpdateKeepsEveryFileOldOrNewAndWhole) {
   std::vector<Value> files;
@@ -249,12 +249,37 @@ TEST_F(PackageDownloaderTest, ACutUpdateKeepsEveryFileOldOrNewAndWhole) {
   EXPECT_EQ(events.failed, 1);
   EXPECT_EQ(server_.timesAsked("/cdn/part3.bin"), 11);
   EXPECT_EQ(server_.timesAsked("/base/part3.bin"), 11);
-  EXPECT_EQ(readAll(repository() + "/part5.bin"), std::string(20000, '5'));
-  EXPECT_EQ(readAll(repository() + "/part4.bin"), std::string(20000, '4'));
-  for (const char* old : {"part3.bin", "part2.bin", "part1.bin"})
-    EXPECT_EQ(readAll(repository() + "/" + old), std::string("old ") + old);
-  EXPECT_FALSE(testing::exists(repository() + "/" + kTemporaryDownloadName));
-  EXPECT_EQ(testing::filesUnder(repository()).size(), 5u);
+  for (int i = 1; i <= 5; ++i) {
+    const std::string name = "part" + std::to_string(i) + ".bin";
+    EXPECT_EQ(readAll(repository() + "/" + name), "old " + name);
+  }
+  EXPECT_EQ(testing::filesUnder(repository()).size(), 5u) << "no temporary or staged file";
+  EXPECT_EQ(p.missingFiles().size(), 5u) << "the next start fetches the whole update again";
+}
+
+// A run stopped while an update's whole files were taking their places (the commit list
+// written, some files moved): the next start puts the rest in place, the product
+// description last, so the package is the new version with the new files.
+TEST_F(PackageDownloaderTest, AnUpdateStoppedWhileItsFilesTakeTheirPlacesIsFinishedAtTheNextStart) {
+  folder_.write("Products/comets/productDescription.xml", "old descriptor");
+  folder_.write("FilesRepository/x.bin", "new");          // moved before the stop
+  folder_.write("FilesRepository/.update.y.bin", "new");  // not yet
+  folder_.write("FilesRepository/y.bin", "old");
+  folder_.write("Products/comets/.update.productDescription.xml", "new descriptor");
+  folder_.write("Products/comets/.update-commit", repository() + "/.update.x.bin\t" + repository() + "/x.bin\n" +
+                                                      repository() + "/.update.y.bin\t" + repository() + "/y.bin\n" +
+                                                      productFolder() + "/.update.productDescription.xml\t" +
+                                                      productFolder() + "/productDescription.xml\n");
+  testing::LogCapture log;
+  PackageDownloader p;
+  p.setPackageDescriptor(descriptor({entry(kProductDescriptionFileName, 14), entry("x.bin", 3), entry("y.bin", 3)}));
+  EXPECT_EQ(readAll(repository() + "/y.bin"), "new");
+  EXPECT_EQ(readAll(productFolder() + "/productDescription.xml"), "new descriptor");
+  EXPECT_EQ(testing::filesUnder(folder_.path()),
+            (std::vector<std::string>{"FilesRepository/x.bin", "FilesRepository/y.bin",
+                                      "Products/comets/productDescription.xml"}));
+  EXPECT_TRUE(p.packageIsComplete());
+  EXPECT_EQ(log.count("2 more put in place"), 1u);
 }
 
 TEST_F(PackageDownloaderTest, NamesThatLeaveThePackageFolderAreRefused) {
