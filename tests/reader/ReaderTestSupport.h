@@ -19,6 +19,7 @@
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/ApplicationSwitches.h"
 #include "platform/ui/Screen.h"
 #include "projection/ProjectionManager.h"
@@ -110,6 +111,9 @@ class ReaderTest : public ::testing::Test {
   explicit ReaderTest(ui::UserInterfaceIdiom idiom = ui::UserInterfaceIdiom::Pad,
                       ui::InterfaceOrientation orientation = ui::InterfaceOrientation::Portrait)
       : clock_(std::make_shared<ManualClock>(800000000.0)) {
+    // The settings live in one store for the process: a bookmark or a compass setting
+    // left by the test before would change where and how this one plays.
+    UserDefaults::standard().removePersistentDomain();
     Paths::setBundle(VELMORA_BUNDLE_DIR);
     Clock::setCurrent(clock_);
     ui::Screen::main().configure(idiom, orientation, 1);
