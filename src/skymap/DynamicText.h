@@ -67,6 +67,8 @@ class DynamicText : public OpenGLRenderer {
   float totalHeight() const { return totalHeight_; }
   // Where the first glyph starts, right of the insertion point.
   float justificationOffset() const { return x0_; }
+  // The laid-out glyphs: 6 vertices (x, y, z) a glyph, font units from the insertion point.
+  const std::vector<float>& glyphVertices() const { return glyphVertices_; }
   int justification() const { return justification_; }
   int boxType() const { return boxType_; }
   int nbBoxVertices() const { return nbBoxVertices_; }

@@ -36,6 +36,34 @@ OGLTextDisplay::OGLTextDisplay(const std::string& name, int fontType, float size
   label_->setColorB(&drawnColor_[2]);
   label_->setColorA(&drawnColor_[3]);
   label_->setSize(size);
+  const std::vector<float>& v = label_->glyphVertices();
+  if (v.empty()) {
+    localBox_ = {label_->justificationOffset(), 0, label_->justificationOffset() + label_->totalWidth(),
+                 label_->totalHeight()};
+  } else {
+    localBox_ = {v[0], v[1], v[0], v[1]};
+    for (std::size_t i = 0; i + 2 < v.size(); i += 3) {
+      localBox_.x0 = std::min(localBox_.x0, v[i]);
+      localBox_.x1 = std::max(localBox_.x1, v[i]);
+      localBox_.y0 = std::min(localBox_.y0, v[i + 1]);
+      localBox_.y1 = std::max(localBox_.y1, v[i + 1]);
+    }
+  }
+}
+
+OGLTextDisplay::Box OGLTextDisplay::textBox() const {
+  const float s = scale(), x = flatInsertionPoint_[0], y = flatInsertionPoint_[1] + lift_;
+  return {x + localBox_.x0 * s, y + localBox_.y0 * s, x + localBox_.x1 * s, y + localBox_.y1 * s};
+}
+
+void OGLTextDisplay::placeText(float lift, bool shown) {
+  lift_ = lift;
+  shown_ = shown;
+  vecteur3d<float> at = flatInsertionPoint_;
+  at[1] += lift_;
+  label_->setInsertionPoint(at);
+  verticesLine_[3] = at[0];
+  verticesLine_[4] = at[1];
 }
 
 void OGLTextDisplay::updateAfterEyeViewChange() {
@@ -43,6 +71,7 @@ void OGLTextDisplay::updateAfterEyeViewChange() {
   label_->setInsertionPoint(flatInsertionPoint_);
   const vecteur3d<float>& f = flatInsertionPoint_;
   verticesLine_ = {f[0] - kTextOffset, f[1] - kTextOffset, f[2], f[0], f[1], f[2]};
+  placeText(lift_, shown_);
 }
 
 std::array<float, 4> OGLTextDisplay::color() const {
@@ -58,13 +87,13 @@ void OGLTextDisplay::applyColor() {
 }
 
 void OGLTextDisplay::drawText() {
-  if (!isInFront()) return;
+  if (!isShown()) return;
   applyColor();
   label_->drawText();
 }
 
 void OGLTextDisplay::drawLine() {
-  if (!isInFront()) return;
+  if (!isShown()) return;
   applyColor();
   glVertexPointer(3, GL_FLOAT, 0, verticesLine_.data());
   glDrawArrays(GL_LINES, 0, 2);
@@ -80,6 +109,31 @@ void OGLTextsDisplayManager::appendLabel(const std::string& name, const vecteur3
   // A label added between camera moves is placed at once, not at the next move.
   label->updateAfterEyeViewChange();
   labels_.push_back(std::move(label));
+  layOutTexts();
+}
+
+// In order, each text takes the lowest of its usual place and a few lifts of a line that
+// covers no text placed before it; a text with no such place is left out.
+void OGLTextsDisplayManager::layOutTexts() {
+  constexpr int kLifts = 4;
+  constexpr float kLineSpacing = 1.15f;
+  std::vector<OGLTextDisplay::Box> taken;
+  taken.reserve(labels_.size());
+  for (auto& label : labels_) {
+    if (!label->isInFront()) {
+      label->placeText(0, true);
+      continue;
+    }
+    const float step = label->lineHeight() * kLineSpacing;
+    bool placed = false;
+    for (int k = 0; k < kLifts && !placed; ++k) {
+      label->placeText(float(k) * step, true);
+      const OGLTextDisplay::Box box = label->textBox();
+      placed = std::none_of(taken.begin(), taken.end(), [&](const auto& t) { return t.intersects(box); });
+      if (placed) taken.push_back(box);
+    }
+    if (!placed) label->placeText(0, false);
+  }
 }
 
 bool OGLTextsDisplayManager::hasLabelNamed(const std::string& name) const {
@@ -122,6 +176,7 @@ void OGLTextsDisplayManager::drawLabels() {
 
 void OGLTextsDisplayManager::updateAfterEyeViewChange() {
   for (auto& label : labels_) label->updateAfterEyeViewChange();
+  layOutTexts();
 }
 
 void OGLTextsDisplayManager::updateAfterColorChange() {

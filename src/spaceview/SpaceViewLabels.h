@@ -13,8 +13,11 @@
 // Colour: the theme's label colour (colour 90 and alpha slot 52 of the map appearance),
 // read at every draw; in night vision (read once, when a label is made) the grey level
 // in red. Labels are only ever appended: a scene that names searched objects asks
-// hasLabelNamed first. Main thread, with the space view's GL context current; a set is
-// drawn in the flat frame (setFlatDisplayMode).
+// hasLabelNamed first. Names of a set never cover one another: after every camera move
+// the set lays its texts out in order, lifting a text that would cover an earlier one
+// by a line or more (its leader line grows), or leaving it out of the frame when no
+// lift frees it (the first names appended keep their places). Main thread, with the space view's GL context current; a
+// set is drawn in the flat frame (setFlatDisplayMode).
 #include <array>
 #include <memory>
 #include <string>
@@ -57,7 +60,24 @@ class OGLTextDisplay : public OpenGLRenderer {
   bool isInFront() const { return flatInsertionPoint_[2] < 0; }
   const DynamicText& label() const { return *label_; }
 
+  // A flat rectangle (x to the right, y up).
+  struct Box {
+    float x0, y0, x1, y1;
+    bool intersects(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+  };
+  // Where the text is drawn, lift included.
+  Box textBox() const;
+  // The height of the text's line, flat units.
+  float lineHeight() const { return (localBox_.y1 - localBox_.y0) * scale(); }
+  // The set's placement: the text lifted above its usual place by `lift` flat units,
+  // or left out of the frame (not shown).
+  void placeText(float lift, bool shown);
+  float lift() const { return lift_; }
+  // Drawn this frame: in front of the camera and given a place by its set.
+  bool isShown() const { return isInFront() && shown_; }
+
  private:
+  float scale() const { return label_->size() * label_->dynamicTextScale(); }
   void applyColor();
 
   vecteur3d<float> insertionPoint_;
@@ -72,6 +92,9 @@ class OGLTextDisplay : public OpenGLRenderer {
   const float* alpha_ = nullptr;
   std::array<float, 4> drawnColor_{};  // what the text reads, refreshed before each draw
   bool nightVision_ = false;
+  Box localBox_{0, 0, 0, 0};  // the glyphs' extent, font units from the insertion point
+  float lift_ = 0;
+  bool shown_ = true;
 };
 
 class OGLTextsDisplayManager : public OpenGLRenderer {
@@ -92,6 +115,8 @@ class OGLTextsDisplayManager : public OpenGLRenderer {
   void drawLabels();
   void updateAfterEyeViewChange() override;
   void updateAfterColorChange() override;
+  // Places the texts so that none covers another (see the top of this file).
+  void layOutTexts();
 
   const std::vector<std::unique_ptr<OGLTextDisplay>>& labels() const { return labels_; }
   int fontType() const { return fontType_; }

@@ -17,6 +17,7 @@
 #include "services/SettingsManager.h"
 #include "skymap/FontsManager.h"
 #include "skymap/MapAppearanceLayout.h"
+#include "spaceview/LocalGroupObjectManager.h"
 #include "spaceview/NeighborhoodObjectManager.h"
 #include "spaceview/SpaceViewLabels.h"
 #include "spaceview/SuperClusterObjectManager.h"
@@ -273,6 +274,56 @@ TEST_F(SpaceScenesTest, NightVisionDrawsALabelInTheGreyLevelOfItsColourInRed) {
   // The theme's own colours back, for the cases that follow.
   SettingsManager::sharedManager().setBool(kNightVisionKey, false);
   *r = saved[0], *g = saved[1], *b = saved[2];
+}
+
+// Every name a set draws stands clear of the others, in both scales of clusters, on both
+// devices held either way: the names' rectangles, in pixels, never meet.
+TEST_F(SpaceScenesTest, NoNameOfASetCoversAnother) {
+  struct Screen {
+    ui::UserInterfaceIdiom idiom;
+    double width, height;
+  };
+  const Screen screens[] = {{ui::UserInterfaceIdiom::Pad, 1024, 768},
+                            {ui::UserInterfaceIdiom::Pad, 768, 1024},
+                            {ui::UserInterfaceIdiom::Phone, 667, 375},
+                            {ui::UserInterfaceIdiom::Phone, 375, 667}};
+  struct Look {
+    int mode;
+    float distance;
+    AltAz eye;
+  };
+  const Look looks[] = {{4, 1, {0.2f, 0.5f}},
+                        {4, 3, {-0.6f, 2.5f}},
+                        {4, 0.5f, {1.2f, 4.0f}},
+                        {3, 1, {0.2f, 0.5f}},
+                        {3, 2.5f, {-0.4f, 1.5f}}};
+  for (const Screen& screen : screens) {
+    ui::Screen::main().configure(
+        screen.idiom,
+        screen.width > screen.height ? ui::InterfaceOrientation::LandscapeRight : ui::InterfaceOrientation::Portrait,
+        1);
+    makeView(screen.width, screen.height);
+    auto& localGroup = static_cast<LocalGroupObjectManager&>(*view->scene(SpaceView::kLocalGroup));
+    for (const Look& look : looks) {
+      SCOPED_TRACE(::testing::Message() << screen.width << "x" << screen.height << " mode " << look.mode << " at "
+                                        << look.distance);
+      lookAtOrigin(look.mode, look.distance, look.eye);
+      const OGLTextsDisplayManager& set =
+          look.mode == 4 ? static_cast<OGLTextsDisplayManager&>(superclusters().labels()) : localGroup.labels();
+      std::vector<std::pair<std::string, ui::Rect>> drawn;
+      for (const auto& label : set.labels()) {
+        if (!label->isShown()) continue;
+        const OGLTextDisplay::Box b = label->textBox();
+        const ui::Point a = pixelOfFlat(b.x0, b.y1), z = pixelOfFlat(b.x1, b.y0);
+        const ui::Rect r{a.x, a.y, z.x - a.x, z.y - a.y};
+        if (!r.intersects(view->bounds())) continue;
+        for (const auto& [name, other] : drawn)
+          EXPECT_FALSE(r.intersects(other)) << label->labelName() << " on " << name;
+        drawn.emplace_back(label->labelName(), r);
+      }
+      EXPECT_GE(drawn.size(), 2u) << "names on the screen";
+    }
+  }
 }
 
 // --- the mark of a searched object --------------------------------------------------------------
