@@ -188,12 +188,19 @@ void MapOverlay::hideBookReader() {
 void MapOverlay::layoutSubviews() {
   const ui::Rect b = bounds();
   timeAndCoordinates_->setFrame(ui::Rect(0, 0, b.size.width, 100));
-  timeAndDistance_->setFrame(ui::Rect(0, 0, b.size.width, 100));
+  // The distance read-out stands left of the scale slider's graduations, and the
+  // slider's names keep below its lines.
+  const double sliderRoom = spaceViewSlider_ && !spaceSliderIsHidden_ ? kSpaceSliderWidth : 0;
+  timeAndDistance_->setFrame(ui::Rect(0, 0, b.size.width - sliderRoom, 100));
   ruler_->setFrame(b);
   targetTools_->setFrame(b);
-  if (spaceViewSlider_)
+  if (spaceViewSlider_) {
     spaceViewSlider_->setFrame(ui::Rect(spaceSliderIsHidden_ ? b.size.width : b.size.width - kSpaceSliderWidth, 0,
                                         kSpaceSliderWidth, b.size.height));
+    timeAndDistance_->layoutIfNeeded();
+    if (auto* slider = dynamic_cast<SpaceViewSlider*>(spaceViewSlider_))
+      slider->setTopReserve(timeAndDistance_->distanceLabel().frame().maxY());
+  }
   if (photoSlider_) {
     const double c = MenuAppearanceProxy::proxy().iconContainerSize();
     photoSlider_->setFrame(ui::Rect(0, b.size.height - c, b.size.width, c));

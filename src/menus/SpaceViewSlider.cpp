@@ -1,5 +1,6 @@
 #include "menus/SpaceViewSlider.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "menus/MenuAppearanceProxy.h"
@@ -19,6 +20,7 @@ constexpr float kBottomDistance = 5e-6f;  // light years at the bottom of the sl
 constexpr float kTopReach = 7.9e8f;       // Dt of the mapping: the top is 7.9e7 light years
 constexpr int kGraduations = 50;
 constexpr double kLabelSpread = 0.001;  // squared height fraction over which a stop's name fades
+constexpr double kNameHeight = 20;      // points of a stop's name
 
 }  // namespace
 
@@ -32,7 +34,8 @@ SpaceViewSlider::SpaceViewSlider(ui::Rect frame, const std::string& stopsFile) :
   const double H = bounds().size.height;
   for (const Stop& stop : stops_) {
     const DistanceText d = distanceString(stop.distance);
-    auto label = std::make_shared<ui::Label>(ui::Rect(-200, H * (1 - sliderFromDistance(stop.distance)), 200, 20));
+    auto label =
+        std::make_shared<ui::Label>(ui::Rect(-200, H * (1 - sliderFromDistance(stop.distance)), 200, kNameHeight));
     label->setBackgroundColor(std::nullopt);
     label->setOpaque(false);
     label->setTextColor(nightVision_ ? graphics::Color::red_() : graphics::Color::whiteColor());
@@ -89,10 +92,33 @@ float SpaceViewSlider::distanceFromSlider(float p) {
   return float(double(x) * 5e-6 / 10);
 }
 
+void SpaceViewSlider::setTopReserve(double points) {
+  if (points == topReserve_) return;
+  topReserve_ = points;
+  setNeedsLayout();
+}
+
+// Names are 20 points high: each stands at its stop's height, pushed down past the
+// reserve and the names above it, then, where the slider's foot is reached, pushed back
+// up; only a slider too short for all of them lets them meet.
 void SpaceViewSlider::layoutSubviews() {
   const double H = bounds().size.height;
-  for (std::size_t i = 0; i < labels_.size(); ++i)
-    labels_[i]->setFrame(ui::Rect(-200, H * (1 - sliderFromDistance(stops_[i].distance)), 200, 20));
+  std::vector<std::size_t> order(labels_.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  auto natural = [&](std::size_t i) { return H * (1 - sliderFromDistance(stops_[i].distance)); };
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return natural(a) < natural(b); });
+  std::vector<double> y(labels_.size());
+  double next = topReserve_;
+  for (std::size_t i : order) {
+    y[i] = std::max(natural(i), next);
+    next = y[i] + kNameHeight;
+  }
+  double floor = H;
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    y[*it] = std::max(0.0, std::min(y[*it], floor - kNameHeight));
+    floor = y[*it];
+  }
+  for (std::size_t i = 0; i < labels_.size(); ++i) labels_[i]->setFrame(ui::Rect(-200, y[i], 200, kNameHeight));
 }
 
 void SpaceViewSlider::drawRect(graphics::Context& context, const ui::Rect& rect) {

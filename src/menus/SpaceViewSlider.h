@@ -10,7 +10,10 @@
 //                                       a file with a stop without a positive distance
 //                                       is refused whole (a log line, no stops)
 //   sliderFromDistance / distanceFromSlider   the mapping (0 at the bottom, 1 at the top)
-//   distancesLabels                     one label per stop, alpha by the finger
+//   distancesLabels                     one label per stop, alpha by the finger; each name
+//                                       stands at its stop's height unless it would cover
+//                                       another name or the top reserve (setTopReserve),
+//                                       then as near to it as they leave room
 //   touches*                            a cancelled touch ends the gesture without a post
 // Night vision is read once, at creation. Main thread only.
 #include <memory>
@@ -40,6 +43,11 @@ class SpaceViewSlider : public ui::View {
   // Height fraction from the bottom -> light years (beyond the ends outside 0..1).
   static float distanceFromSlider(float p);
 
+  // The height at the top of the slider that the names leave free (the distance
+  // read-out's lines lie there).
+  void setTopReserve(double points);
+  double topReserve() const { return topReserve_; }
+
   const std::vector<Stop>& stops() const { return stops_; }
   const std::vector<ui::Label*>& distancesLabels() const { return labels_; }
   bool fingerIsPressed() const { return fingerIsPressed_; }
@@ -61,6 +69,7 @@ class SpaceViewSlider : public ui::View {
   std::vector<ui::Label*> labels_;  // owned by the view tree
   bool fingerIsPressed_ = false, nightVision_ = false;
   float fingerPos_ = 0;
+  double topReserve_ = 0;
 };
 
 }  // namespace velmora

@@ -6,6 +6,7 @@
 #include "MenusTestSupport.h"
 #include "menus/MapOverlay.h"
 #include "menus/MenuAppearanceProxy.h"
+#include "menus/SpaceViewSlider.h"
 #include "menus/TimeAndCoordinatesOverlay.h"
 #include "menus/TimeAndDistanceOverlay.h"
 #include "projection/ProjectionManager.h"
@@ -124,6 +125,49 @@ TEST_F(MapOverlayTest, TimeSliderPushesTheScaleSliderAsideAcrossViewModes) {
   EXPECT_TRUE(overlay_.spaceSliderIsHidden());
   center_.post(kTargetToolRequestTimeSliderClosed, nullptr);
   EXPECT_FALSE(overlay_.spaceSliderIsHidden());
+}
+
+// In the space view the read-out's lines (distance, light time, scale), the scale
+// slider's graduations and the slider's stop names each keep to their own room, on both
+// devices held either way.
+TEST(MapOverlaySpaceView, ReadOutGraduationsAndStopNamesNeverMeet) {
+  struct Screen {
+    ui::UserInterfaceIdiom idiom;
+    double width, height;
+  };
+  const Screen screens[] = {{ui::UserInterfaceIdiom::Pad, 1024, 768},
+                            {ui::UserInterfaceIdiom::Pad, 768, 1024},
+                            {ui::UserInterfaceIdiom::Phone, 667, 375},
+                            {ui::UserInterfaceIdiom::Phone, 375, 667}};
+  for (const Screen& screen : screens) {
+    SCOPED_TRACE(::testing::Message() << screen.width << "x" << screen.height);
+    testing::MenusEnvironment environment(screen.idiom, screen.width > screen.height
+                                                            ? ui::InterfaceOrientation::LandscapeRight
+                                                            : ui::InterfaceOrientation::Portrait);
+    MapOverlay overlay{ui::Rect(0, 0, screen.width, screen.height)};
+    overlay.setHidden(false);
+    NotificationCenter::defaultCenter().post(kViewModeWillChangeToSpaceview, nullptr);
+    overlay.layoutIfNeeded();
+    ui::View* slider = overlay.spaceViewSlider();
+    ASSERT_NE(slider, nullptr);
+    slider->layoutIfNeeded();
+    ui::Label& readOut = overlay.timeAndDistanceOverlay()->distanceLabel();
+    ASSERT_FALSE(readOut.text().empty());
+    const ui::Rect lines = readOut.convertRectTo(readOut.bounds(), &overlay);
+    EXPECT_FALSE(lines.intersects(slider->frame())) << "the read-out over the graduations";
+    const auto& names = static_cast<SpaceViewSlider*>(slider)->distancesLabels();
+    ASSERT_GT(names.size(), 3u);
+    std::vector<ui::Rect> placed;
+    for (ui::Label* name : names) {
+      const ui::Rect r = name->convertRectTo(name->bounds(), &overlay);
+      EXPECT_FALSE(r.intersects(lines)) << name->text() << " over the read-out";
+      for (const ui::Rect& other : placed) EXPECT_FALSE(r.intersects(other)) << name->text() << " over another name";
+      EXPECT_GE(r.y(), 0) << name->text();
+      EXPECT_LE(r.maxY(), screen.height) << name->text();
+      placed.push_back(r);
+    }
+    NotificationCenter::defaultCenter().post(kViewModeWillChangeToSkyview, nullptr);
+  }
 }
 
 }  // namespace
