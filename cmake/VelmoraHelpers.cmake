@@ -40,45 +40,45 @@ function(velmora_write_link_table file)
 endfunction()
 
 # velmora_test(<name> [DEPS libs...])
-# One GoogleTest program "velmora_<name>_tests" from every .cpp in the current folder;
-# each test case runs in its own process.
+# One GoogleTest program "velmora_<name>_tests" from every .cpp in the current folder,
+# run by CTest as one process: each case starts from a clean state all the same
+# (tests/support/CleanState.h), and one process loads the program's hundred-odd shared
+# libraries once instead of once per case. Its cases can still be run one by one:
+# `velmora_<name>_tests --gtest_filter=Suite.Case`.
 function(velmora_test name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   if(NOT srcs)
     return()
   endif()
-  add_executable(velmora_${name}_tests ${srcs})
-  target_link_libraries(velmora_${name}_tests PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
+  set(target velmora_${name}_tests)
+  add_executable(${target} ${srcs})
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest velmora_test_main)
   # The code under test is built optimised with the libraries; the test code itself
   # needs no -O3, and building it lighter keeps the suite quick to build.
-  target_compile_options(velmora_${name}_tests PRIVATE $<$<CONFIG:Release>:-O1>)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O1>)
   # GoogleTest and the standard headers every test reads, parsed once per program.
-  target_precompile_headers(velmora_${name}_tests PRIVATE <gtest/gtest.h> <cmath> <functional> <map> <memory> <string>
+  target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <cmath> <functional> <map> <memory> <string>
                             <vector>)
-  if(TARGET velmora_test_support)
-    target_link_libraries(velmora_${name}_tests PRIVATE velmora_test_support)
-  endif()
-  target_compile_definitions(velmora_${name}_tests PRIVATE
+  target_compile_definitions(${target} PRIVATE
       VELMORA_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
       VELMORA_BUNDLE_DIR="${VELMORA_BUNDLE_DIR}"
       VELMORA_HOST_TOOLS_DIR="${VELMORA_HOST_TOOLS_DIR}"
       VELMORA_SHARED_DIR="${VELMORA_SHARED_DIR}"
       VELMORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
       VELMORA_LINK_TABLE="${CMAKE_BINARY_DIR}/layering/links.txt")
-  # The test environment goes through env(1) as the tests' launcher, because a list
-  # given to gtest_discover_tests' PROPERTIES ENVIRONMENT is split on the way and only
-  # its first entry would reach the tests.
-  set_target_properties(velmora_${name}_tests PROPERTIES CROSSCOMPILING_EMULATOR
-      "env;LP_NUM_THREADS=1;EGL_PLATFORM=surfaceless;ASAN_OPTIONS=detect_leaks=1;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
   # Test files are compiled eight to a unit: most of their cost is the same headers and
   # GoogleTest instantiations, so a test file's file-local names must not clash with
   # those of the other files of its folder (shared ones go in the folder's support header).
-  set_target_properties(velmora_${name}_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   # Grouped, a fixture in a file's anonymous namespace is no longer in the main file,
   # and GCC then warns of every TEST_F deriving from it, though nothing escapes the unit.
-  target_compile_options(velmora_${name}_tests PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
-  gtest_discover_tests(velmora_${name}_tests DISCOVERY_MODE PRE_TEST)
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  # GTEST_SHUFFLE and GTEST_RANDOM_SEED in CTest's environment reach the program (the
+  # test script runs the Release suite shuffled with a seed it prints).
+  add_test(NAME ${target} COMMAND ${target} WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+  set_tests_properties(${target} PROPERTIES LABELS "gtest" ENVIRONMENT
+      "LP_NUM_THREADS=1;EGL_PLATFORM=surfaceless;ASAN_OPTIONS=detect_leaks=1;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 endfunction()
 
 # velmora_bench(<name> [DEPS libs...]): a Google Benchmark program; built, not run by the tests.

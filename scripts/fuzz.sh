@@ -21,10 +21,12 @@ if [ ${#targets[@]} -eq 0 ]; then
     targets+=("${name%Fuzz.cpp}")
   done
 fi
-out="$root/build-fuzz"
+# VELMORA_FUZZ_BUILD_DIR: a tree already configured with VELMORA_FUZZ=ON (the test
+# script's sanitizer tree) to build the entry points in, instead of build-fuzz/.
+out="${VELMORA_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 jobs="${VELMORA_JOBS:-$(nproc)}"
 
-cmake -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+[ -n "${VELMORA_FUZZ_BUILD_DIR:-}" ] || cmake -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_FLAGS_DEBUG="-O1 -g" -DVELMORA_FUZZ=ON -DVELMORA_TESTS=OFF \
   -DVELMORA_BENCH=OFF -DVELMORA_HOST_TOOLS=OFF -DVELMORA_BUNDLE_DIR="$bundle" >/dev/null
 cmake --build "$out" -j"$jobs" --target $(printf 'fuzz_%s ' "${targets[@]}")

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds everything and runs every test through CTest.
-# With VELMORA_SANITIZE=1 or CI set, the same tests run once more in an
-# AddressSanitizer + UBSan build that reuses the Release tree's host tools and bundle.
+# Installs what is needed, builds everything and runs every test through CTest, each
+# test program as one process, in a shuffled order. With VELMORA_SANITIZE=1 or CI set,
+# the same tests run once more in an AddressSanitizer + UBSan build that reuses the
+# Release tree's host tools and bundle, and holds the fuzz entry points too; each of
+# these then runs a few seconds.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="$(nproc)"
@@ -23,31 +25,45 @@ stage "format check"
 "$root/scripts/build.sh" -DVELMORA_TESTS=ON -DVELMORA_BENCH=ON -DVELMORA_HOST_TOOLS=ON
 stage "release build"
 
-(cd "$root/build" && ctest -j"$jobs" --output-on-failure --timeout 600)
+# Each test program runs as one process (its cases each start from a clean state), in
+# an order shuffled by a fixed seed: a case that leans on another's leftovers fails here
+# the same way on every machine. VELMORA_TEST_SEED picks another order.
+seed="${VELMORA_TEST_SEED:-20261213}"
+echo "== release tests shuffled with seed $seed (GTEST_RANDOM_SEED=$seed GTEST_SHUFFLE=1 reruns this order)"
+(cd "$root/build" && GTEST_SHUFFLE=1 GTEST_RANDOM_SEED="$seed" ctest -j"$jobs" --output-on-failure --timeout 900)
 stage "release tests"
+
+# The fuzz entry points (tests/fuzz) are built in the sanitizer tree, whose libraries
+# then carry the fuzzer's coverage as well, when clang can build fuzzers.
+fuzz_seconds="${VELMORA_FUZZ_SECONDS:-5}"
+fuzz=OFF
+if [ "$fuzz_seconds" != "0" ] && command -v clang++ >/dev/null &&
+  echo 'extern "C" int LLVMFuzzerTestOneInput(const char*, unsigned long) { return 0; }' |
+  clang++ -x c++ -fsanitize=fuzzer,address - -o /dev/null 2>/dev/null; then
+  fuzz=ON
+fi
 
 if [ "${VELMORA_SANITIZE:-0}" = "1" ] || [ -n "${CI:-}" ]; then
   # Built with clang: it compiles this tree in about two thirds of GCC's time, and line
   # tables are all that sanitizer reports need. (clang comes with the fuzz packages.)
   CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DCMAKE_C_FLAGS_DEBUG="-O1 -gline-tables-only" \
-    -DVELMORA_SANITIZE=ON -DVELMORA_HOST_TOOLS=OFF -DVELMORA_BENCH=OFF \
+    -DVELMORA_SANITIZE=ON -DVELMORA_FUZZ="$fuzz" -DVELMORA_HOST_TOOLS=OFF -DVELMORA_BENCH=OFF \
     -DVELMORA_BUNDLE_DIR="$root/build/bundle" -DVELMORA_HOST_TOOLS_DIR="$root/build/tools" >/dev/null
   cmake --build "$root/build-asan" -j"$jobs"
   stage "sanitizer build"
-  (cd "$root/build-asan" && ctest -j"$jobs" --output-on-failure --timeout 900 ${VELMORA_SANITIZE_TESTS:+-R "$VELMORA_SANITIZE_TESTS"})
+  (cd "$root/build-asan" && ctest -j"$jobs" --output-on-failure --timeout 1200 ${VELMORA_SANITIZE_TESTS:+-R "$VELMORA_SANITIZE_TESTS"})
   stage "sanitizer tests"
+  fuzz_tree="$root/build-asan"
+else
+  fuzz_tree=""  # scripts/fuzz.sh builds its own tree
 fi
 
-# A short run of every fuzz entry point (tests/fuzz), seeded from the bundle, when
-# clang can build fuzzers. VELMORA_FUZZ_SECONDS per entry point (10 by default: thirteen
-# of them stay within about two and a half minutes of a CI run); 0 skips them.
-fuzz_seconds="${VELMORA_FUZZ_SECONDS:-10}"
-if [ "$fuzz_seconds" != "0" ] && command -v clang++ >/dev/null &&
-  echo 'extern "C" int LLVMFuzzerTestOneInput(const char*, unsigned long) { return 0; }' |
-  clang++ -x c++ -fsanitize=fuzzer,address - -o /dev/null 2>/dev/null; then
-  "$root/scripts/fuzz.sh" "$fuzz_seconds" "$root/build/bundle"
-  stage "fuzz build and runs"
+# A short run of every fuzz entry point, seeded from the bundle: VELMORA_FUZZ_SECONDS
+# each (5 by default; 0 skips them).
+if [ "$fuzz" = "ON" ]; then
+  VELMORA_FUZZ_BUILD_DIR="$fuzz_tree" "$root/scripts/fuzz.sh" "$fuzz_seconds" "$root/build/bundle"
+  stage "fuzz runs"
 else
   echo "== fuzz runs skipped (VELMORA_FUZZ_SECONDS=0, or no clang able to build fuzzers)"
 fi

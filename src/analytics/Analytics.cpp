@@ -7,12 +7,13 @@
 #include "analytics/AnalyticsURLConnection.h"
 #include "analytics/AnalyticsUncaughtExceptionHandler.h"
 #include "analytics/AnalyticsUsageTracker.h"
+#include "platform/foundation/SharedInstances.h"
 
 namespace velmora {
 
 Analytics& Analytics::sharedInstance() {
-  static Analytics& instance = *new Analytics();
-  return instance;
+  static std::atomic<Analytics*> instance{nullptr};
+  return SharedInstances::obtain(instance, [] { return new Analytics(); });
 }
 
 RunLoop& Analytics::thread() { return analyticsThread(); }

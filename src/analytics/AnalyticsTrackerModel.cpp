@@ -9,6 +9,7 @@
 #include "analytics/AnalyticsLogger.h"
 #include "analytics/AnalyticsStringUtil.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/SharedInstances.h"
 
 #ifndef VELMORA_APPLICATION_NAME
 #define VELMORA_APPLICATION_NAME "Velmora"
@@ -65,9 +66,10 @@ struct ModelClass {
   }
 };
 
+// Made on first use from what was registered by then; a reset (tests) makes it anew.
 ModelClass& modelClass() {
-  static ModelClass& c = *new ModelClass;
-  return c;
+  static std::atomic<ModelClass*> c{nullptr};
+  return SharedInstances::obtain(c, [] { return new ModelClass; });
 }
 
 }  // namespace

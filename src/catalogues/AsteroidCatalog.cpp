@@ -7,6 +7,7 @@
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/SharedInstances.h"
 
 namespace velmora {
 
@@ -24,8 +25,8 @@ Value readList(const std::string& path) {
 }  // namespace
 
 AsteroidCatalog& AsteroidCatalog::sharedCatalog() {
-  static AsteroidCatalog& s = *new AsteroidCatalog();
-  return s;
+  static std::atomic<AsteroidCatalog*> s{nullptr};
+  return SharedInstances::obtain(s, [] { return new AsteroidCatalog(); });
 }
 
 AsteroidCatalog::AsteroidCatalog()

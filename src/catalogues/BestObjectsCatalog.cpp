@@ -17,6 +17,7 @@
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/SharedInstances.h"
 #include "services/SettingsManager.h"
 #include "services/TimeManager.h"
 
@@ -177,8 +178,8 @@ BestObjectsRequest BestObjectsRequest::fromSharedServices() {
 // ======================================================================== catalogue
 
 BestObjectsCatalog& BestObjectsCatalog::sharedCatalog() {
-  static BestObjectsCatalog& s = *new BestObjectsCatalog();
-  return s;
+  static std::atomic<BestObjectsCatalog*> s{nullptr};
+  return SharedInstances::obtain(s, [] { return new BestObjectsCatalog(); });
 }
 
 BestObjectsCatalog::BestObjectsCatalog() : state_(std::make_shared<State>()) { writeFirstFiltersIfNeeded(); }

@@ -25,6 +25,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/SharedInstances.h"
 #include "platform/foundation/TextCompare.h"
 #include "services/SettingsManager.h"
 
@@ -668,32 +669,34 @@ struct CatalogSearch::Run {
 // CatalogSearch
 
 CatalogSearch& CatalogSearch::sharedCatalog() {
-  static CatalogSearch& s = *new CatalogSearch([] {
-    Sources sources;
-    sources.bodies = [] {
-      std::vector<BodyName> names;
-      for (const SolarSystemCatalog::BodyName& b : SolarSystemCatalog::sharedCatalog().namesSnapshot())
-        names.push_back({b.index, b.locName});
-      return names;
-    };
-    sources.constellations = [] {
-      std::vector<ConstellationNames> names;
-      Value all = ConstellationsCatalog::sharedCatalog().constellations();
-      for (const Value& c : all["allConstellations"].array())
-        names.push_back(
-            {c["id"].toInteger(), c["name"].toString(), c["usualName"].toString(), c["abreviation"].toString()});
-      return names;
-    };
-    sources.starsPath = [] { return StarsCatalog::sharedCatalog().starSearchCataloguePath(); };
-    sources.deepSkyPath = [] { return resourcePath(sharedResourceLookup(), "deepsky_search.bin"); };
-    sources.cometsPath = [] { return CometCatalog::cometsElementsPath(); };
-    sources.asteroidsPath = [] { return resourcePath(sharedResourceLookup(), "asteroids.bin"); };
-    sources.asteroidsIndexPath = [] { return resourcePath(sharedResourceLookup(), "asteroidsIndex.bin"); };
-    sources.altAzOfJ2000 = [](double ra, double de) { return CatalogPlace::shared().altAzOfJ2000(ra, de); };
-    sources.settings = &SettingsManager::sharedManager();
-    return sources;
-  }());
-  return s;
+  static std::atomic<CatalogSearch*> s{nullptr};
+  return SharedInstances::obtain(s, [] {
+    return new CatalogSearch([] {
+      Sources sources;
+      sources.bodies = [] {
+        std::vector<BodyName> names;
+        for (const SolarSystemCatalog::BodyName& b : SolarSystemCatalog::sharedCatalog().namesSnapshot())
+          names.push_back({b.index, b.locName});
+        return names;
+      };
+      sources.constellations = [] {
+        std::vector<ConstellationNames> names;
+        Value all = ConstellationsCatalog::sharedCatalog().constellations();
+        for (const Value& c : all["allConstellations"].array())
+          names.push_back(
+              {c["id"].toInteger(), c["name"].toString(), c["usualName"].toString(), c["abreviation"].toString()});
+        return names;
+      };
+      sources.starsPath = [] { return StarsCatalog::sharedCatalog().starSearchCataloguePath(); };
+      sources.deepSkyPath = [] { return resourcePath(sharedResourceLookup(), "deepsky_search.bin"); };
+      sources.cometsPath = [] { return CometCatalog::cometsElementsPath(); };
+      sources.asteroidsPath = [] { return resourcePath(sharedResourceLookup(), "asteroids.bin"); };
+      sources.asteroidsIndexPath = [] { return resourcePath(sharedResourceLookup(), "asteroidsIndex.bin"); };
+      sources.altAzOfJ2000 = [](double ra, double de) { return CatalogPlace::shared().altAzOfJ2000(ra, de); };
+      sources.settings = &SettingsManager::sharedManager();
+      return sources;
+    }());
+  });
 }
 
 CatalogSearch::CatalogSearch(Sources sources)

@@ -5,6 +5,7 @@
 
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/SharedInstances.h"
 #include "services/ResourceFiles.h"
 
 namespace velmora {
@@ -20,8 +21,8 @@ std::string contentPath(const char* name, const char* type) {
 }  // namespace
 
 CometCatalog& CometCatalog::sharedCatalog() {
-  static CometCatalog& s = *new CometCatalog();
-  return s;
+  static std::atomic<CometCatalog*> s{nullptr};
+  return SharedInstances::obtain(s, [] { return new CometCatalog(); });
 }
 
 CometCatalog::CometCatalog()

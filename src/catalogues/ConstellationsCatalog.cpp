@@ -4,15 +4,18 @@
 #include "formats/RecordFile.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/SharedInstances.h"
 #include "services/SettingsManager.h"
 
 namespace velmora {
 
 ConstellationsCatalog& ConstellationsCatalog::sharedCatalog() {
-  static ConstellationsCatalog& s = *new ConstellationsCatalog(
-      resourcePath(sharedResourceLookup(), "constellation_search.xml"), CatalogPlace::shared(),
-      [] { return SettingsManager::sharedManager().integerForKey("ConstellationNameType"); });
-  return s;
+  static std::atomic<ConstellationsCatalog*> s{nullptr};
+  return SharedInstances::obtain(s, [] {
+    return new ConstellationsCatalog(
+        resourcePath(sharedResourceLookup(), "constellation_search.xml"), CatalogPlace::shared(),
+        [] { return SettingsManager::sharedManager().integerForKey("ConstellationNameType"); });
+  });
 }
 
 ConstellationsCatalog::ConstellationsCatalog(const std::string& path, CatalogPlace place,

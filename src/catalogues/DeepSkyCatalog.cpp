@@ -9,17 +9,19 @@
 #include "formats/RecordFile.h"
 #include "maths/Angles.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/SharedInstances.h"
 
 namespace velmora {
 
 namespace {}  // namespace
 
 DeepSkyCatalog& DeepSkyCatalog::sharedCatalog() {
-  static DeepSkyCatalog& s =
-      *new DeepSkyCatalog([] { return resourcePath(sharedResourceLookup(), "deepsky_search.bin"); },
-                          resourcePath(sharedResourceLookup(), "galaxiesClustersCatalogue.bin"),
-                          bundle::deepSkyIndexTable(), bundle::deepSkyIndexLayout(), CatalogPlace::shared());
-  return s;
+  static std::atomic<DeepSkyCatalog*> s{nullptr};
+  return SharedInstances::obtain(s, [] {
+    return new DeepSkyCatalog([] { return resourcePath(sharedResourceLookup(), "deepsky_search.bin"); },
+                              resourcePath(sharedResourceLookup(), "galaxiesClustersCatalogue.bin"),
+                              bundle::deepSkyIndexTable(), bundle::deepSkyIndexLayout(), CatalogPlace::shared());
+  });
 }
 
 DeepSkyCatalog::DeepSkyCatalog(std::function<std::string()> deepSkyPath, std::string galaxyClustersPath,

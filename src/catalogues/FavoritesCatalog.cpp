@@ -7,6 +7,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/SharedInstances.h"
 
 namespace velmora {
 
@@ -39,8 +40,9 @@ bool sameForFeaturing(const Value& entry, const Value& other) {
 }  // namespace
 
 FavoritesCatalog& FavoritesCatalog::sharedCatalog() {
-  static FavoritesCatalog& s = *new FavoritesCatalog(Paths::documents(), &NotificationCenter::defaultCenter());
-  return s;
+  static std::atomic<FavoritesCatalog*> s{nullptr};
+  return SharedInstances::obtain(
+      s, [] { return new FavoritesCatalog(Paths::documents(), &NotificationCenter::defaultCenter()); });
 }
 
 FavoritesCatalog::FavoritesCatalog(std::string documentsFolder, NotificationCenter* center)

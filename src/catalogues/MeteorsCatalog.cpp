@@ -7,15 +7,17 @@
 #include "formats/MeteorRecord.h"
 #include "formats/RecordFile.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/SharedInstances.h"
 #include "services/TimeManager.h"
 
 namespace velmora {
 
 MeteorsCatalog& MeteorsCatalog::sharedCatalog() {
-  static MeteorsCatalog& s =
-      *new MeteorsCatalog(resourcePath(sharedResourceLookup(), "meteors_search.bin"), CatalogPlace::shared(),
-                          [] { return TimeManager::sharedManager().date(); });
-  return s;
+  static std::atomic<MeteorsCatalog*> s{nullptr};
+  return SharedInstances::obtain(s, [] {
+    return new MeteorsCatalog(resourcePath(sharedResourceLookup(), "meteors_search.bin"), CatalogPlace::shared(),
+                              [] { return TimeManager::sharedManager().date(); });
+  });
 }
 
 MeteorsCatalog::MeteorsCatalog(std::string path, CatalogPlace place, std::function<Date()> mapDate, Calendar calendar)

@@ -8,6 +8,7 @@
 #include "formats/RecordFile.h"
 #include "maths/Vectors.h"
 #include "platform/foundation/Localized.h"
+#include "platform/foundation/SharedInstances.h"
 
 namespace velmora {
 
@@ -25,12 +26,13 @@ std::optional<LunarIndexHeader> readHeader(const std::string& path) {
 }  // namespace
 
 MoonCatalog& MoonCatalog::sharedCatalog() {
-  static MoonCatalog& s =
-      *new MoonCatalog(resourcePath(sharedResourceLookup(), "moonElementsDescriptions.bin"),
-                       resourcePath(sharedResourceLookup(), "moonElementNameOrigins.bin"),
-                       resourcePath(sharedResourceLookup(), "moonElementIndexes.bin"), CatalogPlace::shared(),
-                       [] { return SolarSystemCatalog::sharedCatalog().bodySnapshot(2); });
-  return s;
+  static std::atomic<MoonCatalog*> s{nullptr};
+  return SharedInstances::obtain(s, [] {
+    return new MoonCatalog(resourcePath(sharedResourceLookup(), "moonElementsDescriptions.bin"),
+                           resourcePath(sharedResourceLookup(), "moonElementNameOrigins.bin"),
+                           resourcePath(sharedResourceLookup(), "moonElementIndexes.bin"), CatalogPlace::shared(),
+                           [] { return SolarSystemCatalog::sharedCatalog().bodySnapshot(2); });
+  });
 }
 
 MoonCatalog::MoonCatalog(std::string descriptionsPath, std::string nameOriginsPath, std::string indexPath,

@@ -9,6 +9,7 @@
 #include "formats/NebulaRecords.h"
 #include "formats/RecordFile.h"
 #include "maths/Angles.h"
+#include "platform/foundation/SharedInstances.h"
 
 namespace velmora {
 
@@ -45,10 +46,12 @@ float flatDistance(const Value& nebula, float ra, float de) {
 }  // namespace
 
 NebulaCatalog& NebulaCatalog::sharedCatalog() {
-  static NebulaCatalog& s = *new NebulaCatalog(resourcePath(sharedResourceLookup(), "brightNebula.bin"),
-                                               resourcePath(sharedResourceLookup(), "darkNebula.bin"),
-                                               CatalogPlace::shared(), &DeepSkyCatalog::sharedCatalog());
-  return s;
+  static std::atomic<NebulaCatalog*> s{nullptr};
+  return SharedInstances::obtain(s, [] {
+    return new NebulaCatalog(resourcePath(sharedResourceLookup(), "brightNebula.bin"),
+                             resourcePath(sharedResourceLookup(), "darkNebula.bin"), CatalogPlace::shared(),
+                             &DeepSkyCatalog::sharedCatalog());
+  });
 }
 
 NebulaCatalog::NebulaCatalog(std::string brightPath, std::string darkPath, CatalogPlace place,

@@ -8,6 +8,7 @@
 #include "maths/AstroConstants.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/SharedInstances.h"
 
 namespace velmora {
 
@@ -157,8 +158,8 @@ HorizonFrame frameFromMatrix(Date date, double jd, const matrice4d<double>& m) {
 // ======================================================================== set-up
 
 RiseSetComputer& RiseSetComputer::sharedComputer() {
-  static RiseSetComputer& s = *new RiseSetComputer();
-  return s;
+  static std::atomic<RiseSetComputer*> s{nullptr};
+  return SharedInstances::obtain(s, [] { return new RiseSetComputer(); });
 }
 
 RiseSetComputer::RiseSetComputer(std::optional<ObserverPlace> place)

@@ -12,6 +12,7 @@
 #include "catalogues/TouchedObjectSearch.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/SharedInstances.h"
 
 namespace velmora {
 
@@ -35,8 +36,8 @@ Value RootCatalog::touchedObjectForRightAscension(float ra, float de, char* kind
 }
 
 RootCatalog& RootCatalog::sharedCatalog() {
-  static RootCatalog& s = *new RootCatalog();
-  return s;
+  static std::atomic<RootCatalog*> s{nullptr};
+  return SharedInstances::obtain(s, [] { return new RootCatalog(); });
 }
 
 Value::Array RootCatalog::catalogContent() {

@@ -5,13 +5,14 @@
 #include "formats/SatelliteRecord.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/SharedInstances.h"
 #include "services/ResourceFiles.h"
 
 namespace velmora {
 
 SatellitesCatalog& SatellitesCatalog::sharedCatalog() {
-  static SatellitesCatalog& s = *new SatellitesCatalog();
-  return s;
+  static std::atomic<SatellitesCatalog*> s{nullptr};
+  return SharedInstances::obtain(s, [] { return new SatellitesCatalog(); });
 }
 
 SatellitesCatalog::SatellitesCatalog() = default;

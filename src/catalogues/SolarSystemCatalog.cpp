@@ -8,6 +8,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/SharedInstances.h"
 
 namespace velmora {
 
@@ -55,8 +56,9 @@ double halfSpanSeconds(uint32_t index) {
 }  // namespace
 
 SolarSystemCatalog& SolarSystemCatalog::sharedCatalog() {
-  static SolarSystemCatalog& s = *new SolarSystemCatalog(Paths::bundleResource("planetsEmptyCatalog.xml"));
-  return s;
+  static std::atomic<SolarSystemCatalog*> s{nullptr};
+  return SharedInstances::obtain(
+      s, [] { return new SolarSystemCatalog(Paths::bundleResource("planetsEmptyCatalog.xml")); });
 }
 
 SolarSystemCatalog::SolarSystemCatalog(const std::string& planetsListPath)

@@ -9,6 +9,7 @@
 #include "maths/Angles.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/SharedInstances.h"
 #include "services/SettingsManager.h"
 
 namespace velmora {
@@ -49,12 +50,14 @@ Value pairList(const DoubleStarBlock& block) {
 }  // namespace
 
 StarsCatalog& StarsCatalog::sharedCatalog() {
-  static StarsCatalog& s = *new StarsCatalog(
-      resourcePath(sharedResourceLookup(), "stars_search.bin"),
-      resourcePath(sharedResourceLookup(), "doubleStarsAdditions.bin"),
-      Tables{bundle::mainStars(), bundle::brightStarRightAscensions(), bundle::brightStarDeclinations()},
-      CatalogPlace::shared(), [] { return SettingsManager::sharedManager().boolForKey("VisibleOnly"); });
-  return s;
+  static std::atomic<StarsCatalog*> s{nullptr};
+  return SharedInstances::obtain(s, [] {
+    return new StarsCatalog(
+        resourcePath(sharedResourceLookup(), "stars_search.bin"),
+        resourcePath(sharedResourceLookup(), "doubleStarsAdditions.bin"),
+        Tables{bundle::mainStars(), bundle::brightStarRightAscensions(), bundle::brightStarDeclinations()},
+        CatalogPlace::shared(), [] { return SettingsManager::sharedManager().boolForKey("VisibleOnly"); });
+  });
 }
 
 StarsCatalog::StarsCatalog(std::string starPath, std::string doublePath, Tables tables, CatalogPlace place,

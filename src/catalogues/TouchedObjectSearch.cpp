@@ -18,6 +18,7 @@
 #include "formats/TouchedRecord.h"
 #include "maths/Angles.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/SharedInstances.h"
 
 namespace velmora {
 
@@ -64,85 +65,88 @@ void TouchedObjectSearch::setMapLimits(MapLimits limits) {
 }
 
 TouchedObjectSearch& TouchedObjectSearch::shared() {
-  static TouchedObjectSearch& s = *new TouchedObjectSearch([] {
-    Sources sources;
-    sources.body = [](float ra, float de, float* distance) {
-      const Value* body = SolarSystemCatalog::sharedCatalog().bodyForRightAscension(ra, de, distance);
-      return body ? *body : Value();
-    };
-    sources.candidates.push_back({'K', false,
-                                  [](float ra, float de) {
-                                    CometCatalog& comets = CometCatalog::sharedCatalog();
-                                    if (comets.displayedCometIndex() == -1) return kNoCandidate;
-                                    return comets.distanceToCometRa(ra, de);
-                                  },
-                                  [] {
-                                    CometCatalog& comets = CometCatalog::sharedCatalog();
-                                    return comets.cometForIndex(comets.displayedCometIndex());
-                                  }});
-    sources.candidates.push_back({'A', false,
-                                  [](float ra, float de) {
-                                    AsteroidCatalog& asteroids = AsteroidCatalog::sharedCatalog();
-                                    if (asteroids.displayedAsteroidIndex() == -1) return kNoCandidate;
-                                    return asteroids.distanceToAsteroidRa(ra, de);
-                                  },
-                                  [] {
-                                    AsteroidCatalog& asteroids = AsteroidCatalog::sharedCatalog();
-                                    return asteroids.asteroidForIndex(asteroids.displayedAsteroidIndex());
-                                  }});
-    sources.candidates.push_back({'G', true,
-                                  [](float ra, float de) {
-                                    const NebulaCatalog& n = NebulaCatalog::sharedCatalog();
-                                    if (n.selectedBrightNebulaIndex() == NebulaCatalog::kNoSelection)
-                                      return kNoCandidate;
-                                    return n.distanceToBrightNebulaRa(ra, de);
-                                  },
-                                  [] {
-                                    const NebulaCatalog& n = NebulaCatalog::sharedCatalog();
-                                    return n.brightNebulaForIndex(n.selectedBrightNebulaIndex());
-                                  }});
-    sources.candidates.push_back({'N', true,
-                                  [](float ra, float de) {
-                                    const NebulaCatalog& n = NebulaCatalog::sharedCatalog();
-                                    if (n.selectedDarkNebulaIndex() == NebulaCatalog::kNoSelection) return kNoCandidate;
-                                    return n.distanceToDarkNebulaRa(ra, de);
-                                  },
-                                  [] {
-                                    const NebulaCatalog& n = NebulaCatalog::sharedCatalog();
-                                    return n.darkNebulaForIndex(n.selectedDarkNebulaIndex());
-                                  }});
-    sources.touchedPath = [] { return resourcePath(sharedResourceLookup(), "touched_search.bin"); };
-    sources.zoneFirst = bundle::touchedZoneFirst();
-    sources.zoneCount = bundle::touchedZoneCount();
-    sources.maximumDisplayedMagnitude = [] {
-      MapLimits limits = mapLimits();
-      return limits.maximumDisplayedMagnitude ? limits.maximumDisplayedMagnitude() : kNoMagnitudeLimit;
-    };
-    sources.starMagnitudeLimitForSelection = [] {
-      MapLimits limits = mapLimits();
-      return limits.starMagnitudeLimitForSelection ? limits.starMagnitudeLimitForSelection()
-                                                   : static_cast<float>(kNoMagnitudeLimit);
-    };
-    sources.fov = [] {
-      MapLimits limits = mapLimits();
-      return limits.fov ? limits.fov() : kHalfPiF;
-    };
-    sources.meteorIsCurrent = [](uint32_t index) {
-      return MeteorsCatalog::sharedCatalog().meteorForIndex(index)["dateVisibility"].toBool();
-    };
-    sources.catalogueObject = [](char kind, uint32_t index) -> Value {
-      switch (kind) {
-        case 'S': return StarsCatalog::sharedCatalog().starForIndex(index);
-        case 'D': return DeepSkyCatalog::sharedCatalog().deepSkyForIndex(index);
-        case 'C': return ConstellationsCatalog::sharedCatalog().constellationForIndex(index);
-        case 'M': return MeteorsCatalog::sharedCatalog().meteorForIndex(index);
-        default: return Value();
-      }
-    };
-    sources.toJ2000 = [](float ra, float de) { return CatalogPlace::shared().toJ2000(ra, de); };
-    return sources;
-  }());
-  return s;
+  static std::atomic<TouchedObjectSearch*> s{nullptr};
+  return SharedInstances::obtain(s, [] {
+    return new TouchedObjectSearch([] {
+      Sources sources;
+      sources.body = [](float ra, float de, float* distance) {
+        const Value* body = SolarSystemCatalog::sharedCatalog().bodyForRightAscension(ra, de, distance);
+        return body ? *body : Value();
+      };
+      sources.candidates.push_back({'K', false,
+                                    [](float ra, float de) {
+                                      CometCatalog& comets = CometCatalog::sharedCatalog();
+                                      if (comets.displayedCometIndex() == -1) return kNoCandidate;
+                                      return comets.distanceToCometRa(ra, de);
+                                    },
+                                    [] {
+                                      CometCatalog& comets = CometCatalog::sharedCatalog();
+                                      return comets.cometForIndex(comets.displayedCometIndex());
+                                    }});
+      sources.candidates.push_back({'A', false,
+                                    [](float ra, float de) {
+                                      AsteroidCatalog& asteroids = AsteroidCatalog::sharedCatalog();
+                                      if (asteroids.displayedAsteroidIndex() == -1) return kNoCandidate;
+                                      return asteroids.distanceToAsteroidRa(ra, de);
+                                    },
+                                    [] {
+                                      AsteroidCatalog& asteroids = AsteroidCatalog::sharedCatalog();
+                                      return asteroids.asteroidForIndex(asteroids.displayedAsteroidIndex());
+                                    }});
+      sources.candidates.push_back({'G', true,
+                                    [](float ra, float de) {
+                                      const NebulaCatalog& n = NebulaCatalog::sharedCatalog();
+                                      if (n.selectedBrightNebulaIndex() == NebulaCatalog::kNoSelection)
+                                        return kNoCandidate;
+                                      return n.distanceToBrightNebulaRa(ra, de);
+                                    },
+                                    [] {
+                                      const NebulaCatalog& n = NebulaCatalog::sharedCatalog();
+                                      return n.brightNebulaForIndex(n.selectedBrightNebulaIndex());
+                                    }});
+      sources.candidates.push_back({'N', true,
+                                    [](float ra, float de) {
+                                      const NebulaCatalog& n = NebulaCatalog::sharedCatalog();
+                                      if (n.selectedDarkNebulaIndex() == NebulaCatalog::kNoSelection)
+                                        return kNoCandidate;
+                                      return n.distanceToDarkNebulaRa(ra, de);
+                                    },
+                                    [] {
+                                      const NebulaCatalog& n = NebulaCatalog::sharedCatalog();
+                                      return n.darkNebulaForIndex(n.selectedDarkNebulaIndex());
+                                    }});
+      sources.touchedPath = [] { return resourcePath(sharedResourceLookup(), "touched_search.bin"); };
+      sources.zoneFirst = bundle::touchedZoneFirst();
+      sources.zoneCount = bundle::touchedZoneCount();
+      sources.maximumDisplayedMagnitude = [] {
+        MapLimits limits = mapLimits();
+        return limits.maximumDisplayedMagnitude ? limits.maximumDisplayedMagnitude() : kNoMagnitudeLimit;
+      };
+      sources.starMagnitudeLimitForSelection = [] {
+        MapLimits limits = mapLimits();
+        return limits.starMagnitudeLimitForSelection ? limits.starMagnitudeLimitForSelection()
+                                                     : static_cast<float>(kNoMagnitudeLimit);
+      };
+      sources.fov = [] {
+        MapLimits limits = mapLimits();
+        return limits.fov ? limits.fov() : kHalfPiF;
+      };
+      sources.meteorIsCurrent = [](uint32_t index) {
+        return MeteorsCatalog::sharedCatalog().meteorForIndex(index)["dateVisibility"].toBool();
+      };
+      sources.catalogueObject = [](char kind, uint32_t index) -> Value {
+        switch (kind) {
+          case 'S': return StarsCatalog::sharedCatalog().starForIndex(index);
+          case 'D': return DeepSkyCatalog::sharedCatalog().deepSkyForIndex(index);
+          case 'C': return ConstellationsCatalog::sharedCatalog().constellationForIndex(index);
+          case 'M': return MeteorsCatalog::sharedCatalog().meteorForIndex(index);
+          default: return Value();
+        }
+      };
+      sources.toJ2000 = [](float ra, float de) { return CatalogPlace::shared().toJ2000(ra, de); };
+      return sources;
+    }());
+  });
 }
 
 std::vector<std::pair<int, int>> TouchedObjectSearch::zonesAround(double ra, double de) {

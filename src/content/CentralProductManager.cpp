@@ -1,13 +1,15 @@
 #include "content/CentralProductManager.h"
 
+#include "platform/foundation/SharedInstances.h"
+
 namespace velmora {
 
 CentralProductManager::CentralProductManager()
     : extensions_(std::make_unique<ExtensionsProductManager>()), stories_(std::make_unique<StoriesProductManager>()) {}
 
 CentralProductManager& CentralProductManager::sharedManager() {
-  static CentralProductManager& s = *new CentralProductManager();
-  return s;
+  static std::atomic<CentralProductManager*> s{nullptr};
+  return SharedInstances::obtain(s, [] { return new CentralProductManager(); });
 }
 
 }  // namespace velmora

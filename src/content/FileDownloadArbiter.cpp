@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "platform/foundation/SharedInstances.h"
+
 namespace velmora {
 
 FileDownloadArbiter& FileDownloadArbiter::sharedArbiter() {
-  static FileDownloadArbiter& s = *new FileDownloadArbiter();
-  return s;
+  static std::atomic<FileDownloadArbiter*> s{nullptr};
+  return SharedInstances::obtain(s, [] { return new FileDownloadArbiter(); });
 }
 
 bool FileDownloadArbiter::isQueued(const FileDownloadTokenRequester& requester) const {

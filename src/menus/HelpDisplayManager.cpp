@@ -6,6 +6,7 @@
 
 #include "menus/MenuImages.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/SharedInstances.h"
 #include "services/SettingsManager.h"
 
 namespace velmora {
@@ -48,9 +49,11 @@ ui::Point labelOrigin(int orientation, double x, double y, double w, double h) {
 }  // namespace
 
 const std::shared_ptr<HelpDisplayManager>& HelpDisplayManager::sharedManager() {
-  static const std::shared_ptr<HelpDisplayManager>& shared =
-      *new std::shared_ptr<HelpDisplayManager>(std::make_shared<HelpDisplayManager>(SettingsManager::sharedManager()));
-  return shared;
+  static std::atomic<std::shared_ptr<HelpDisplayManager>*> shared{nullptr};
+  return SharedInstances::obtain(shared, [] {
+    return new std::shared_ptr<HelpDisplayManager>(
+        std::make_shared<HelpDisplayManager>(SettingsManager::sharedManager()));
+  });
 }
 
 HelpDisplayManager::HelpDisplayManager(SettingsManager& settings) : ui::View(ui::Rect{}), settings_(settings) {

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "platform/foundation/SharedInstances.h"
 #include "platform/ui/Screen.h"
 #include "services/SettingsManager.h"
 
@@ -77,10 +78,8 @@ struct Palette {
 }  // namespace
 
 MenuAppearanceProxy& MenuAppearanceProxy::proxy() {
-  static std::once_flag once;
-  static MenuAppearanceProxy* shared = nullptr;
-  std::call_once(once, [] { shared = new MenuAppearanceProxy(SettingsManager::sharedManager()); });
-  return *shared;
+  static std::atomic<MenuAppearanceProxy*> shared{nullptr};
+  return SharedInstances::obtain(shared, [] { return new MenuAppearanceProxy(SettingsManager::sharedManager()); });
 }
 
 MenuAppearanceProxy::MenuAppearanceProxy(SettingsManager& settings)

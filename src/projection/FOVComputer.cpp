@@ -5,6 +5,7 @@
 
 #include "maths/Angles.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/SharedInstances.h"
 
 namespace velmora {
 
@@ -25,8 +26,8 @@ void line(float fovA, float fovB, float value, float& slope, float& pedestal) {
 }  // namespace
 
 FOVComputer& FOVComputer::sharedComputer() {
-  static FOVComputer& shared = *new FOVComputer();
-  return shared;
+  static std::atomic<FOVComputer*> shared{nullptr};
+  return SharedInstances::obtain(shared, [] { return new FOVComputer(); });
 }
 
 float* FOVComputer::fovMulitplierWithFov00(float fov00, float fov01, float fov11, float fov10, float value00,

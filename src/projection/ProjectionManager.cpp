@@ -7,6 +7,7 @@
 #include "catalogues/SolarSystemCatalog.h"
 #include "ephemeris/SolarSystemComputer.h"
 #include "maths/Angles.h"
+#include "platform/foundation/SharedInstances.h"
 #include "platform/ui/Screen.h"
 #include "projection/FOVComputer.h"
 #include "services/ResourceFiles.h"
@@ -49,26 +50,30 @@ void ProjectionManager::setSharedEyepieceServices(EyepieceOptics* optics, std::f
 }
 
 ProjectionManager& ProjectionManager::sharedManager() {
-  static ProjectionManager& s = *new ProjectionManager([] {
-    Services services;
-    services.settings = &SettingsManager::sharedManager();
-    services.fovComputer = &FOVComputer::sharedComputer();
-    services.attitudeSolarSystemComputer = &SolarSystemCatalog::sharedCatalog().attitudeSolarSystemComputer();
-    ui::Screen& screen = ui::Screen::main();
-    services.isIPad = screen.idiom() == ui::UserInterfaceIdiom::Pad;
-    services.frame = screen.bounds();
-    services.zoneFilePath = [](int level) {
-      char name[32];
-      std::snprintf(name, sizeof name, "zoneData%d", level);
-      return ResourceFiles::pathForResource(name, "bin");
-    };
-    services.defaultCenter = &NotificationCenter::defaultCenter();
-    services.optics = sharedEyepieceServices().optics;
-    services.menuItemsMargin = sharedEyepieceServices().menuItemsMargin;
-    return services;
-  }());
-  sharedEyepieceServices().shared = &s;
-  return s;
+  static std::atomic<ProjectionManager*> s{nullptr};
+  return SharedInstances::obtain(s, [] {
+    auto* made = new ProjectionManager([] {
+      Services services;
+      services.settings = &SettingsManager::sharedManager();
+      services.fovComputer = &FOVComputer::sharedComputer();
+      services.attitudeSolarSystemComputer = &SolarSystemCatalog::sharedCatalog().attitudeSolarSystemComputer();
+      ui::Screen& screen = ui::Screen::main();
+      services.isIPad = screen.idiom() == ui::UserInterfaceIdiom::Pad;
+      services.frame = screen.bounds();
+      services.zoneFilePath = [](int level) {
+        char name[32];
+        std::snprintf(name, sizeof name, "zoneData%d", level);
+        return ResourceFiles::pathForResource(name, "bin");
+      };
+      services.defaultCenter = &NotificationCenter::defaultCenter();
+      services.optics = sharedEyepieceServices().optics;
+      services.menuItemsMargin = sharedEyepieceServices().menuItemsMargin;
+      return services;
+    }());
+    sharedEyepieceServices().shared = made;
+    SharedInstances::onReset([] { sharedEyepieceServices().shared = nullptr; });
+    return made;
+  });
 }
 
 ProjectionManager::ProjectionManager(Services services)

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "maths/TransformMatrices.h"
+#include "platform/foundation/SharedInstances.h"
 
 namespace velmora {
 
@@ -17,8 +18,8 @@ float degrees(float radians) { return static_cast<float>((radians * 180.0f) / M_
 }  // namespace
 
 SpaceProjectionManager& SpaceProjectionManager::sharedManager() {
-  static SpaceProjectionManager& s = *new SpaceProjectionManager(NotificationCenter::defaultCenter());
-  return s;
+  static std::atomic<SpaceProjectionManager*> s{nullptr};
+  return SharedInstances::obtain(s, [] { return new SpaceProjectionManager(NotificationCenter::defaultCenter()); });
 }
 
 SpaceProjectionManager::SpaceProjectionManager(NotificationCenter& defaultCenter)

@@ -5,6 +5,7 @@
 #include "maths/Angles.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/SharedInstances.h"
 #include "platform/sensors/MotionProvider.h"
 #include "services/SettingsManager.h"
 
@@ -22,8 +23,8 @@ float reduce(double angle) { return static_cast<float>(std::fmod(angle, kTwoPiFl
 }  // namespace
 
 AttitudeManager& AttitudeManager::sharedManager() {
-  static AttitudeManager& manager = *new AttitudeManager();
-  return manager;
+  static std::atomic<AttitudeManager*> manager{nullptr};
+  return SharedInstances::obtain(manager, [] { return new AttitudeManager(); });
 }
 
 AttitudeManager::AttitudeManager() {

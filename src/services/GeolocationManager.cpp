@@ -11,6 +11,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/SharedInstances.h"
 #include "services/SettingsManager.h"
 
 namespace velmora {
@@ -185,8 +186,8 @@ int32_t GeolocationManager::storedPresentZoneSecondsFromGMT(Date date) {
 // --- creation ---------------------------------------------------------------
 
 GeolocationManager& GeolocationManager::sharedManager() {
-  static GeolocationManager& manager = *new GeolocationManager();
-  return manager;
+  static std::atomic<GeolocationManager*> manager{nullptr};
+  return SharedInstances::obtain(manager, [] { return new GeolocationManager(); });
 }
 
 Value GeolocationManager::placeAtStart(const Value& storedPresent, Value& locations) {

@@ -7,6 +7,7 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/SharedInstances.h"
 #include "platform/net/NetworkState.h"
 
 namespace velmora {
@@ -36,8 +37,8 @@ RunLoop* ReachabilityQuery::startListeningForReachabilityChanges(ReachabilityHan
 }
 
 Reachability& Reachability::sharedReachability() {
-  static Reachability& reachability = *new Reachability();
-  return reachability;
+  static std::atomic<Reachability*> reachability{nullptr};
+  return SharedInstances::obtain(reachability, [] { return new Reachability(); });
 }
 
 bool Reachability::isReachableWithoutRequiringConnection(uint32_t flags) {

@@ -5,12 +5,13 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/SharedInstances.h"
 
 namespace velmora {
 
 SettingsManager& SettingsManager::sharedManager() {
-  static SettingsManager& s = *new SettingsManager(UserDefaults::standard());
-  return s;
+  static std::atomic<SettingsManager*> s{nullptr};
+  return SharedInstances::obtain(s, [] { return new SettingsManager(UserDefaults::standard()); });
 }
 
 SettingsManager::SettingsManager(UserDefaults& defaults) : defaults_(defaults) {}

@@ -8,6 +8,7 @@
 #include "maths/SiderealTime.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/SharedInstances.h"
 #include "platform/foundation/TimeZone.h"
 #include "services/GeolocationManager.h"
 
@@ -20,8 +21,8 @@ double minuteOf(Date date) { return std::floor(date / 60.0); }
 }  // namespace
 
 TimeManager& TimeManager::sharedManager() {
-  static TimeManager& shared = *new TimeManager();
-  return shared;
+  static std::atomic<TimeManager*> shared{nullptr};
+  return SharedInstances::obtain(shared, [] { return new TimeManager(); });
 }
 
 TimeManager::TimeManager() : presentDate_(now()) {

@@ -11,6 +11,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/SharedInstances.h"
 #include "services/ContentServer.h"
 
 namespace velmora {
@@ -32,8 +33,8 @@ std::optional<int> milliDegrees(float degrees) {
 }  // namespace
 
 VicinityManager& VicinityManager::sharedManager() {
-  static VicinityManager& manager = *new VicinityManager();
-  return manager;
+  static std::atomic<VicinityManager*> manager{nullptr};
+  return SharedInstances::obtain(manager, [] { return new VicinityManager(); });
 }
 
 VicinityManager::VicinityManager()

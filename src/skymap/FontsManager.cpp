@@ -8,6 +8,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/SharedInstances.h"
 #include "platform/graphics/GLContext.h"
 #include "platform/ui/Screen.h"
 #include "skymap/OpenGLTextureProxy.h"
@@ -115,8 +116,9 @@ std::optional<int> CharacterMap::glyphFor(std::string_view character) const {
 // --- FontsManager --------------------------------------------------------------------
 
 FontsManager& FontsManager::sharedManager() {
-  static FontsManager& s = *new FontsManager(ui::Screen::main().idiom() == ui::UserInterfaceIdiom::Pad);
-  return s;
+  static std::atomic<FontsManager*> s{nullptr};
+  return SharedInstances::obtain(
+      s, [] { return new FontsManager(ui::Screen::main().idiom() == ui::UserInterfaceIdiom::Pad); });
 }
 
 FontsManager::FontsManager(bool isIPad) : dynamicTextScale_(isIPad ? 0.7f : 0.6f) { textures_.fill(kNoTexture); }

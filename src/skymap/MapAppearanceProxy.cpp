@@ -13,6 +13,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/SharedInstances.h"
 #include "services/SettingsManager.h"
 #include "skymap/AnimatedValue.h"
 #include "skymap/ReferenceMapAppearance.h"
@@ -41,8 +42,8 @@ void logRefusedTheme(const std::string& name, MapAppearanceProxy::ThemeFileStatu
 MapAppearanceProxy& MapAppearanceProxy::sharedProxy() {
   static std::mutex creation;
   std::lock_guard<std::mutex> lock(creation);
-  static MapAppearanceProxy& shared = *new MapAppearanceProxy(SettingsManager::sharedManager());
-  return shared;
+  static std::atomic<MapAppearanceProxy*> shared{nullptr};
+  return SharedInstances::obtain(shared, [] { return new MapAppearanceProxy(SettingsManager::sharedManager()); });
 }
 
 MapAppearanceProxy::MapAppearanceProxy(SettingsManager& settings, std::string bundleDir)

@@ -12,6 +12,7 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/SharedInstances.h"
 #include "platform/graphics/GLContext.h"
 #include "platform/graphics/Image.h"
 #include "services/ResourceFiles.h"
@@ -120,8 +121,8 @@ std::optional<AlphaImage> readAlphaPvr(const std::string& path) {
 }  // namespace
 
 OpenGLTextureProxy& OpenGLTextureProxy::sharedProxy() {
-  static OpenGLTextureProxy& s = *new OpenGLTextureProxy();
-  return s;
+  static std::atomic<OpenGLTextureProxy*> s{nullptr};
+  return SharedInstances::obtain(s, [] { return new OpenGLTextureProxy(); });
 }
 
 std::optional<std::string> OpenGLTextureProxy::findFile(std::string_view name, const std::string& key) const {

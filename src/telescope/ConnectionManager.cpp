@@ -8,6 +8,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/SharedInstances.h"
 #include "services/Reachability.h"
 #include "services/SettingsManager.h"
 #include "telescope/QuorvatConnection.h"
@@ -17,8 +18,8 @@
 namespace velmora {
 
 ConnectionManager& ConnectionManager::sharedManager() {
-  static ConnectionManager& manager = *new ConnectionManager();
-  return manager;
+  static std::atomic<ConnectionManager*> manager{nullptr};
+  return SharedInstances::obtain(manager, [] { return new ConnectionManager(); });
 }
 
 ConnectionManager::ConnectionManager() {

@@ -7,6 +7,7 @@
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/SharedInstances.h"
 #include "services/SettingsManager.h"
 
 namespace velmora {
@@ -24,8 +25,8 @@ constexpr int kTelescopeParts[] = {kOpticsElementEyePiece, kOpticsElementBarlow,
 }  // namespace
 
 OpticsManager& OpticsManager::sharedManager() {
-  static OpticsManager& s = *new OpticsManager(SettingsManager::sharedManager());
-  return s;
+  static std::atomic<OpticsManager*> s{nullptr};
+  return SharedInstances::obtain(s, [] { return new OpticsManager(SettingsManager::sharedManager()); });
 }
 
 OpticsManager::OpticsManager(SettingsManager& settings) : settings_(settings) {

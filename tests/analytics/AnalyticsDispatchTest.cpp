@@ -340,33 +340,41 @@ TEST(AnalyticsDispatch, NoServiceConfigured) {
 
 // --- processes ---------------------------------------------------------------
 
-// Runs child() in a new process (before this process has any thread) and returns its status.
-template <class F>
-int inChildProcess(F child) {
+// Runs one disabled case of this program (AnalyticsChildProcess.DISABLED_<name>) as a
+// program of its own, with `home` as its home, and returns its status. A new program,
+// not a fork: a fork of this process would lack the threads its earlier cases started.
+int inChildProgram(const std::string& name, const std::string& home) {
   pid_t pid = fork();
   if (pid == 0) {
-    child();
-    _exit(0);
+    setenv("VELMORA_HOME", home.c_str(), 1);
+    std::string filter = "--gtest_filter=AnalyticsChildProcess.DISABLED_" + name;
+    execl("/proc/self/exe", "velmora_analytics_tests", filter.c_str(), "--gtest_also_run_disabled_tests",
+          static_cast<char*>(nullptr));
+    _exit(127);
   }
   int status = 0;
   waitpid(pid, &status, 0);
   return status;
 }
 
+// The first run of the test below: no service; the hits are stored and the process
+// simply ends.
+TEST(AnalyticsChildProcess, DISABLED_StoresFiveHitsAndEnds) {
+  Paths::setHome(std::getenv("VELMORA_HOME"));
+  unsetenv("VELMORA_ANALYTICS_SERVER");
+  Analytics& analytics = Analytics::sharedInstance();
+  auto tracker = analytics.trackerWithTrackingId("UA-24681357-2");
+  for (int i = 0; i < 5; ++i) {
+    tracker->set("&cd", "Run1Menu" + std::to_string(i));
+    tracker->send(AnalyticsDictionaryBuilder::createScreenView().build());
+  }
+  _exit(analytics.dispatcher()->dataStore()->hitCount(nullptr) == 5 ? 0 : 3);
+}
+
 TEST(AnalyticsDispatch, StoredHitsSurviveARestartAndAreSentOnce) {
   AnalyticsHome home;
   std::string clientOfFirstRun;
-  int status = inChildProcess([] {
-    // First run: no service; the hits are stored and the process simply ends.
-    unsetenv("VELMORA_ANALYTICS_SERVER");
-    Analytics& analytics = Analytics::sharedInstance();
-    auto tracker = analytics.trackerWithTrackingId("UA-24681357-2");
-    for (int i = 0; i < 5; ++i) {
-      tracker->set("&cd", "Run1Menu" + std::to_string(i));
-      tracker->send(AnalyticsDictionaryBuilder::createScreenView().build());
-    }
-    _exit(analytics.dispatcher()->dataStore()->hitCount(nullptr) == 5 ? 0 : 3);
-  });
+  int status = inChildProgram("StoresFiveHitsAndEnds", home.path());
   ASSERT_TRUE(WIFEXITED(status));
   ASSERT_EQ(WEXITSTATUS(status), 0);
 

@@ -11,6 +11,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/SharedInstances.h"
 #include "services/SettingsManager.h"
 
 namespace velmora {
@@ -46,8 +47,8 @@ std::optional<std::string> readIfPresent(const std::string& path) {
 
 VelmoraShareContentManager& VelmoraShareContentManager::sharedManager() {
   // Lives for the whole process: subscribers and transfers may outlive any scope.
-  static VelmoraShareContentManager* manager = new VelmoraShareContentManager(Paths::caches());
-  return *manager;
+  static std::atomic<VelmoraShareContentManager*> manager{nullptr};
+  return SharedInstances::obtain(manager, [] { return new VelmoraShareContentManager(Paths::caches()); });
 }
 
 VelmoraShareContentManager::VelmoraShareContentManager(const std::string& cachesFolder)

@@ -1,6 +1,7 @@
 #include "content/share/VelmoraShareMapImageSource.h"
 
 #include "content/share/VelmoraShareContentManager.h"
+#include "platform/foundation/SharedInstances.h"
 
 namespace velmora {
 
@@ -26,8 +27,8 @@ class VelmoraShareMapImageSource::Forwarder : public VelmoraShareContentSubscrib
 };
 
 VelmoraShareMapImageSource& VelmoraShareMapImageSource::shared() {
-  static VelmoraShareMapImageSource* source = new VelmoraShareMapImageSource();
-  return *source;
+  static std::atomic<VelmoraShareMapImageSource*> source{nullptr};
+  return SharedInstances::obtain(source, [] { return new VelmoraShareMapImageSource(); });
 }
 
 VelmoraShareMapImageSource::~VelmoraShareMapImageSource() {

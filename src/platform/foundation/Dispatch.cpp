@@ -4,6 +4,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -57,15 +58,38 @@ class BackgroundPool : public DispatchQueue {
         cv_.wait(lock, [this] { return !tasks_.empty(); });
         task = std::move(tasks_.front());
         tasks_.pop_front();
+        ++running_;
       }
       task();
+      task = nullptr;  // what it captured goes before the pool counts it done
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        --running_;
+      }
+      idle_.notify_all();
     }
   }
+
+ public:
+  bool waitUntilIdle(double seconds) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return idle_.wait_for(lock, std::chrono::duration<double>(seconds),
+                          [this] { return tasks_.empty() && running_ == 0; });
+  }
+
+ private:
   int workers_ = 0;
+  int running_ = 0;
+  std::condition_variable idle_;
   std::mutex mutex_;
   std::condition_variable cv_;
   std::deque<Task> tasks_;
 };
+
+BackgroundPool& pool() {
+  static BackgroundPool& q = *new BackgroundPool(2);
+  return q;
+}
 
 }  // namespace
 
@@ -77,9 +101,11 @@ DispatchQueue& main() {
 }
 
 DispatchQueue& background() {
-  static DispatchQueue& q = *new BackgroundPool(2);
+  static DispatchQueue& q = pool();
   return q;
 }
+
+bool waitForBackground(double seconds) { return pool().waitUntilIdle(seconds); }
 
 }  // namespace Dispatch
 }  // namespace velmora

@@ -6,6 +6,7 @@
 //   Dispatch::main()               tasks run on the main run loop, in order
 //   Dispatch::background()         a small pool of low-priority worker threads
 //   Dispatch::backgroundThenMain   work on the pool, its result handed to the main loop
+//   Dispatch::waitForBackground    waits until the pool is idle
 //
 // Background tasks may run in parallel and in any order; they must not touch
 // main-thread state except through Dispatch::main().
@@ -28,6 +29,9 @@ namespace Dispatch {
 DispatchQueue& main();
 // The low-priority pool (two worker threads, started on first use, never stopped).
 DispatchQueue& background();
+// Waits until the pool has no task queued or running, at most `seconds`; false when
+// time ran out. (A test harness settles the pool before it starts afresh.)
+bool waitForBackground(double seconds);
 
 // Runs work() on the pool, then done(result) on the main run loop.
 template <class Work, class Done>

@@ -132,6 +132,17 @@ void RunLoop::finish() {
   }
 }
 
+RunLoop::Leftovers RunLoop::takePending() {
+  Leftovers left;
+  {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    left.tasks.swap(impl_->tasks);
+    left.timers.swap(impl_->timers);
+  }
+  for (auto& timer : left.timers) timer->invalidate();
+  return left;
+}
+
 void RunLoop::wakeAll() {
   std::lock_guard<std::mutex> lock(registryMutex());
   for (RunLoop* loop : registry()) loop->wake();

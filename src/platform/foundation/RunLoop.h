@@ -25,6 +25,7 @@
 // postAndWait returns false).
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -73,6 +74,14 @@ class RunLoop : public std::enable_shared_from_this<RunLoop> {
 
   // Runs task on this loop's thread at its next turn.
   void post(Task task);
+  // Takes every task not yet run and every timer, invalidated, off the loop, as the end
+  // of the process would; descriptor sources stay. (A test harness between two cases:
+  // it may keep them unrun and undestroyed, as a process that ends leaves them.)
+  struct Leftovers {
+    std::deque<Task> tasks;
+    std::vector<std::shared_ptr<Timer>> timers;
+  };
+  Leftovers takePending();
   // Runs task on this loop's thread and waits for it to finish (inline when called
   // on the loop's thread). False when the loop ended before running it.
   bool postAndWait(Task task);

@@ -17,6 +17,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/SharedInstances.h"
 
 namespace velmora {
 namespace fs = std::filesystem;
@@ -29,13 +30,22 @@ Status entryForm(std::string_view key, const Value& value) {
 }
 }  // namespace
 
+namespace {
+std::atomic<UserDefaults*> standardDefaults{nullptr};
+}
+
 UserDefaults& UserDefaults::standard() {
-  static UserDefaults& d = []() -> UserDefaults& {
-    auto* created = new UserDefaults(Paths::preferences() + "/" + Paths::bundleIdentifier() + ".plist");
-    std::atexit([] { standard().synchronize(); });
-    return *created;
-  }();
-  return d;
+  // Made in the home of the moment; a test harness starting afresh (a new home) drops
+  // it, and the next use reads the new home's file.
+  return SharedInstances::obtain(standardDefaults, [] {
+    static std::once_flag atExit;
+    std::call_once(atExit, [] {
+      std::atexit([] {
+        if (UserDefaults* d = standardDefaults.load()) d->synchronize();
+      });
+    });
+    return new UserDefaults(Paths::preferences() + "/" + Paths::bundleIdentifier() + ".plist");
+  });
 }
 
 UserDefaults::UserDefaults(std::string filePath) : path_(std::move(filePath)) {

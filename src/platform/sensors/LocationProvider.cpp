@@ -4,12 +4,13 @@
 #include <cmath>
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/SharedInstances.h"
 
 namespace velmora {
 
 LocationProvider& LocationProvider::shared() {
-  static LocationProvider& provider = *new LocationProvider();
-  return provider;
+  static std::atomic<LocationProvider*> provider{nullptr};
+  return SharedInstances::obtain(provider, [] { return new LocationProvider(); });
 }
 
 void LocationProvider::requestAlwaysAuthorization() {

@@ -1,10 +1,12 @@
 #include "platform/sensors/MotionProvider.h"
 
+#include "platform/foundation/SharedInstances.h"
+
 namespace velmora {
 
 MotionProvider& MotionProvider::shared() {
-  static MotionProvider& provider = *new MotionProvider();
-  return provider;
+  static std::atomic<MotionProvider*> provider{nullptr};
+  return SharedInstances::obtain(provider, [] { return new MotionProvider(); });
 }
 
 void MotionProvider::startDeviceMotionUpdates(AttitudeReferenceFrame frame) {

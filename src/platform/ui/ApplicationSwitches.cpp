@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/SharedInstances.h"
 
 namespace velmora::ui {
 
@@ -14,8 +15,8 @@ const char* nameOf(ApplicationSwitch which) {
 }  // namespace
 
 ApplicationSwitches& ApplicationSwitches::shared() {
-  static ApplicationSwitches& s = *new ApplicationSwitches();
-  return s;
+  static std::atomic<ApplicationSwitches*> s{nullptr};
+  return SharedInstances::obtain(s, [] { return new ApplicationSwitches(); });
 }
 
 int ApplicationSwitches::holdCount(ApplicationSwitch which) const {

@@ -7,6 +7,7 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/SharedInstances.h"
 #include "platform/graphics/Context.h"
 
 namespace velmora::ui {
@@ -155,8 +156,8 @@ void postKeyboard(const char* name, const Rect& begin, const Rect& end,
 }  // namespace
 
 Keyboard& Keyboard::shared() {
-  static Keyboard& k = *new Keyboard;
-  return k;
+  static std::atomic<Keyboard*> k{nullptr};
+  return SharedInstances::obtain(k, [] { return new Keyboard; });
 }
 
 double Keyboard::height() {

@@ -69,6 +69,10 @@ class Keyboard {
   // at once and announces its new frame (will-show and did-show, no slide).
   void orientationDidChange();
 
+ public:
+  // Its window and its slides go with it: nothing left on screen calls into it.
+  ~Keyboard() { reset(); }
+
  private:
   Keyboard() = default;
   Rect shownFrame() const;

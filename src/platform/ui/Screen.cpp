@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/foundation/SharedInstances.h"
 #include "platform/ui/View.h"
 
 namespace velmora::ui {
@@ -10,8 +11,8 @@ using graphics::Rect;
 using graphics::Size;
 
 Screen& Screen::main() {
-  static Screen& s = *new Screen;
-  return s;
+  static std::atomic<Screen*> s{nullptr};
+  return SharedInstances::obtain(s, [] { return new Screen; });
 }
 
 void Screen::configure(UserInterfaceIdiom idiom, InterfaceOrientation orientation, double scale) {

@@ -8,6 +8,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/SharedInstances.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
@@ -102,8 +103,11 @@ constexpr double kFrameInterval = 1.0 / 60;  // seconds
 class AnimationDriver {
  public:
   static AnimationDriver& shared() {
-    static AnimationDriver& d = *new AnimationDriver;
-    return d;
+    static std::atomic<AnimationDriver*> d{nullptr};
+    return SharedInstances::obtain(d, [] { return new AnimationDriver; });
+  }
+  ~AnimationDriver() {
+    if (timer_) timer_->invalidate();
   }
   void add(const std::shared_ptr<View>& view) {
     for (auto& w : views_)

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/SharedInstances.h"
 #include "platform/graphics/Context.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Keyboard.h"
@@ -101,8 +102,8 @@ bool View::resignFirstResponder() {
 // --- Application --------------------------------------------------------------------------------
 
 Application& Application::shared() {
-  static Application& a = *new Application;
-  return a;
+  static std::atomic<Application*> a{nullptr};
+  return SharedInstances::obtain(a, [] { return new Application; });
 }
 
 void Application::addWindow(Window* w) { windows_.push_back(w); }

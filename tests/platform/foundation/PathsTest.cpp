@@ -15,6 +15,7 @@ namespace {
 TEST(Paths, HomeFollowsOverrideThenEnvironmentThenXdgThenHome) {
   testing::TemporaryFolder folder("paths");
   const std::string& root = folder.path();
+  Paths::setHome("");  // no override: the chain from the environment
   ::setenv("HOME", (root + "/h").c_str(), 1);
   ::unsetenv("VELMORA_HOME");
   ::unsetenv("XDG_DATA_HOME");
