@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "platform/foundation/Clock.h"
@@ -654,6 +655,22 @@ void View::resizeSubviews(Size oldSize) {
 
 // --- drawing ----------------------------------------------------------------------------------
 
+namespace {
+
+// True when every pixel is fully clear (premultiplied: all bytes zero). Such a drawing
+// shows nothing wherever and however it is drawn.
+bool isBlank(const graphics::Image& image) {
+  const std::size_t width = std::size_t(image.pixelWidth());
+  for (int y = 0; y < image.pixelHeight(); ++y) {
+    const std::uint32_t* row = image.row(y);
+    for (std::size_t x = 0; x < width; ++x)
+      if (row[x] != 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void View::drawRect(graphics::Context&, const Rect&) { baseDrawRect_ = true; }
 
 void View::setNeedsDisplay() {
@@ -671,10 +688,11 @@ const std::shared_ptr<graphics::Image>& View::cachedDrawing() {
   // would redraw the view at every composition.
   auto pixels = [scale](double points) { return int(std::ceil(points * scale - 1e-6)); };
   bool sizeChanged =
-      drawing_ && (pixels(size.width) != drawing_->pixelWidth() || pixels(size.height) != drawing_->pixelHeight());
+      (drawing_ || drawnBlank_) && (pixels(size.width) != drawnWidth_ || pixels(size.height) != drawnHeight_);
   if (!needsDisplay_ && !sizeChanged) return drawing_;
   needsDisplay_ = false;
   drawing_.reset();
+  drawnBlank_ = false;
   auto ctx = graphics::Context::create(size, scale);
   if (!ctx) return none;
   ctx->translate(-model_.bounds.x(), -model_.bounds.y());
@@ -686,6 +704,12 @@ const std::shared_ptr<graphics::Image>& View::cachedDrawing() {
   }
   ctx->flush();
   drawing_ = ctx->image();
+  drawnWidth_ = drawing_->pixelWidth();
+  drawnHeight_ = drawing_->pixelHeight();
+  if (isBlank(*drawing_)) {
+    drawnBlank_ = true;
+    drawing_.reset();
+  }
   return drawing_;
 }
 

@@ -283,6 +283,10 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   std::vector<std::shared_ptr<View>> subviews_;
   std::vector<std::shared_ptr<GestureRecognizer>> recognizers_;
   std::shared_ptr<graphics::Image> drawing_;
+  // Pixel size of the last drawing made; with drawnBlank_, that drawing left every pixel
+  // clear and was not kept (an overlay with nothing to show holds no screen-sized image).
+  int drawnWidth_ = 0, drawnHeight_ = 0;
+  bool drawnBlank_ = false;
   bool rendering_ = false;  // inside renderContent, with renderedBounds_ the presented bounds
   Rect renderedBounds_;
 };

@@ -31,6 +31,23 @@ class CountingView : public View {
   void layoutSubviews() override { ++layouts; }
 };
 
+// An overlay that shows a green bar only while it has something to show; otherwise its
+// drawing leaves every pixel clear.
+class OverlayView : public View {
+ public:
+  using View::View;
+  bool showing = false;
+  int draws = 0;
+  void drawRect(graphics::Context& c, const Rect& r) override {
+    ++draws;
+    if (showing) {
+      c.setFillColor(Color::rgba(0, 1, 0));
+      c.fillRect({r.x(), r.y(), r.width(), 10});
+    }
+  }
+  bool holdsDrawing() { return cachedDrawing() != nullptr; }
+};
+
 }  // namespace
 
 TEST(View, FrameFollowsCentreBoundsAndTransform) {
@@ -203,4 +220,42 @@ TEST(View, ComposesBackgroundsDrawingsAlphaAndClipping) {
   drawn->setFrame({10, 10, 60, 20});  // a new size draws again
   Application::shared().composeScreen();
   EXPECT_EQ(drawn->draws, 3);
+}
+
+// A drawing that leaves every pixel clear holds no image (a screen-sized overlay would
+// keep megabytes to show nothing), yet is not drawn again until asked or resized.
+TEST(View, ABlankDrawingIsNotKeptNorRedrawn) {
+  auto window = screenWindow();
+  window->setBackgroundColor(Color::rgba(0, 0, 0));
+  auto overlay = std::make_shared<OverlayView>(Rect{0, 0, 100, 100});
+  window->addSubview(overlay);
+  auto screen = Application::shared().composeScreen();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->pixel(50, 5), (RGBA8{0, 0, 0, 255}));
+  EXPECT_FALSE(overlay->holdsDrawing());
+  Application::shared().composeScreen();
+  EXPECT_EQ(overlay->draws, 1);
+
+  overlay->showing = true;
+  overlay->setNeedsDisplay();
+  screen = Application::shared().composeScreen();
+  EXPECT_EQ(screen->pixel(50, 5), (RGBA8{0, 255, 0, 255}));
+  EXPECT_TRUE(overlay->holdsDrawing());
+  EXPECT_EQ(overlay->draws, 2);
+
+  overlay->showing = false;
+  overlay->setNeedsDisplay();
+  screen = Application::shared().composeScreen();
+  EXPECT_EQ(screen->pixel(50, 5), (RGBA8{0, 0, 0, 255}));
+  EXPECT_FALSE(overlay->holdsDrawing());
+  EXPECT_EQ(overlay->draws, 3);
+
+  overlay->showing = true;  // without a request, only a new size draws again
+  Application::shared().composeScreen();
+  EXPECT_EQ(overlay->draws, 3);
+  overlay->setFrame({0, 0, 80, 100});
+  screen = Application::shared().composeScreen();
+  EXPECT_EQ(overlay->draws, 4);
+  EXPECT_EQ(screen->pixel(50, 5), (RGBA8{0, 255, 0, 255}));
+  EXPECT_EQ(screen->pixel(90, 5), (RGBA8{0, 0, 0, 255}));
 }
