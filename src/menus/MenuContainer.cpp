@@ -83,6 +83,7 @@ void MenuContainer::setMenu(std::shared_ptr<Menu> menu) {
     iconContainer_->showIcons(false);
   else
     iconContainer_->hideIcons(false);
+  setNeedsLayout();  // the helps follow the bar
   if (b && b->titleIsDisplayed())
     menu_->showMenuTitle(false);
   else
@@ -356,11 +357,13 @@ void MenuContainer::updateAppearance() {
 
 void MenuContainer::dynamicBehaviorRequestsIconsOut(DynamicBehavior&) {
   iconContainer_->hideIcons(false);
+  setNeedsLayout();
   if (menu_) menu_->setLayoutWithoutIcons(true);
 }
 
 void MenuContainer::dynamicBehaviorRequestsIconsIn(DynamicBehavior&) {
   iconContainer_->showIcons(false);
+  setNeedsLayout();
   if (menu_) menu_->setLayoutWithIcons(true);
 }
 
@@ -490,6 +493,12 @@ void MenuContainer::displayHelp() {
   auto& proxy = MenuAppearanceProxy::proxy();
   const double W = frame().width(), H = frame().height(), I = proxy.iconContainerSize();
   if (help.helpNeededForKey(kHelpIconSwipeKey)) {
+    // It shows the bar to swipe: while a menu or a slider keeps the bar out of view it
+    // would point at nothing over that panel, so it waits for the bar to come back.
+    if (iconContainer_->iconsHidden()) {
+      if (help.delegate() == this) help.clearHelpScreen();
+      return;
+    }
     const std::string text = localized("helpMessage11", "text");
     if (landscape()) {
       help.displayHelp(text, {I + 50, H / 2}, 0, 1, this, 0);

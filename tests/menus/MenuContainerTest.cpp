@@ -2,6 +2,7 @@
 
 #include "MenuFrameTestSupport.h"
 #include "menus/DynamicBehavior.h"
+#include "menus/HelpDisplayManager.h"
 #include "menus/Icon.h"
 #include "menus/IconContainer.h"
 #include "menus/MenuAppearanceProxy.h"
@@ -237,6 +238,30 @@ TEST(MenuPanel, AMenuOpenedWhileAnotherSlidesOutKeepsTheIconBarOffItsPanel) {
       EXPECT_FALSE(icon->convertRectTo(icon->bounds(), nullptr).intersects(shown)) << "icon " << icon->tag();
     f.container->removeMenu(false);
   }
+}
+
+// The help on swiping the icon bar waits while a panel keeps the bar out of view, instead
+// of pointing at nothing over the panel, and comes back with the bar.
+TEST(MenuPanel, TheIconBarsHelpWaitsWhileTheBarIsOutOfView) {
+  MenuPanelFixture f(false);
+  auto help = HelpDisplayManager::sharedManager();
+  auto swipeHelpShown = [&] {
+    return help->isDisplayingHelp() && help->delegate() == f.container.get() && help->textLabel() &&
+           help->textLabel()->text() == localized("helpMessage11", "text");
+  };
+  ASSERT_TRUE(swipeHelpShown());
+  f.container->setMenu(std::make_shared<IconlessMenu>(3));
+  f.env.advance(1);
+  f.container->layoutIfNeeded();  // as the window does at the end of a turn
+  EXPECT_TRUE(f.container->iconContainer().iconsHidden());
+  EXPECT_FALSE(swipeHelpShown()) << "over the panel";
+  f.container->removeMenu(true);
+  f.env.advance(1);
+  f.container->layoutIfNeeded();
+  EXPECT_FALSE(f.container->iconContainer().iconsHidden());
+  EXPECT_TRUE(swipeHelpShown()) << "with the bar back";
+  EXPECT_FALSE(SettingsManager::sharedManager().boolForKey(kHelpIconSwipeKey)) << "not acknowledged meanwhile";
+  help->clearHelpScreen();  // the overlay is shared: the next case starts without it
 }
 
 }  // namespace
