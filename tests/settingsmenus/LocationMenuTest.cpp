@@ -264,5 +264,64 @@ TEST_F(LocationMenuTest, RotationSwapsTheFacesAndTheIconBarShortensTheColumns) {
   EXPECT_EQ(menu.locationInfoLabel(), nullptr);
 }
 
+// A latitude row whose value shrinks (11 degrees to 9) shows exactly what a menu opened
+// on 9 degrees shows: nothing of the longer text stays behind, whether the place changed
+// elsewhere or a wheel of the tablet's picker turned.
+TEST_F(LocationMenuTest, AShorterLatitudeLeavesNothingOfTheLongerOne) {
+  struct Case {
+    ui::UserInterfaceIdiom idiom;
+    bool wheel;
+  };
+  for (const Case c : {Case{ui::UserInterfaceIdiom::Pad, false}, Case{ui::UserInterfaceIdiom::Pad, true},
+                       Case{ui::UserInterfaceIdiom::Phone, false}}) {
+    SCOPED_TRACE(::testing::Message() << (c.idiom == ui::UserInterfaceIdiom::Pad ? "tablet" : "phone")
+                                      << (c.wheel ? ", wheel" : ", place"));
+    useIdiom(c.idiom);
+    GeolocationManager& place = GeolocationManager::sharedManager();
+    place.setLocationLatitude(c.wheel ? 10.25f : 11.25f);
+    auto shoot = [&] {
+      window().layoutIfNeeded();
+      advance(0.5, 10);
+      window().layoutIfNeeded();
+      return ui::Application::shared().composeScreen();
+    };
+    shoot();
+    MenuLatitudeInput& row = *open().latitudeLabel();
+    shoot();
+    if (c.wheel) {
+      tap(*row.fakeTextfield(), row.fakeTextfield()->bounds().center());
+      advance(0.5, 10);
+      ui::Application::shared().layoutIfNeeded();  // the keyboard's window sizes the picker
+      ui::PickerView& wheels = row.picker()->pickers();
+      tap(wheels, wheels.rectForComponent(0).center() - ui::Point{0, PickerFrameView::kRowHeight});
+      advance(1, 60);
+      row.coordinatePickerRequestClosing();
+    } else {
+      place.setLocationLatitude(9.25f);
+    }
+    auto changed = shoot();
+    ASSERT_EQ(row.text().rfind("9°", 0), 0u) << row.text();
+    const ui::Rect r = screenRect(row, row.bounds());
+    menu_->willClose();
+    menu_->view()->removeFromSuperview();
+    header_->removeFromSuperview();
+    MenuLatitudeInput& fresh = *open().latitudeLabel();
+    auto reference = shoot();
+    ASSERT_EQ(screenRect(fresh, fresh.bounds()), r);
+    const double scale = ui::Screen::main().scale();
+    int differing = 0;
+    for (int y = int(r.y() * scale); y < int(r.maxY() * scale); ++y)
+      for (int x = int(r.x() * scale); x < int(r.maxX() * scale); ++x) {
+        const auto a = changed->pixel(x, y), b = reference->pixel(x, y);
+        differing += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 24;
+      }
+    EXPECT_EQ(differing, 0);
+    menu_->willClose();
+    menu_->view()->removeFromSuperview();
+    header_->removeFromSuperview();
+    menu_.reset();
+  }
+}
+
 }  // namespace
 }  // namespace velmora::testing
