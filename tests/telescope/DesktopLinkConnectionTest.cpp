@@ -23,13 +23,12 @@ namespace {
 
 using testing::DesktopSimulator;
 
-// Counts the link's reports on the default centre.
+// Counts one link's reports on the default centre (another link's are not its).
 struct QuorvatReports {
-  QuorvatReports() {
+  explicit QuorvatReports(const Connection* link) {
     auto& centre = NotificationCenter::defaultCenter();
-    up = centre.addObserver(kReportTelescopeHasConnected, nullptr, [this](const Notification&) { ++connected; });
-    down =
-        centre.addObserver(kReportTelescopeHasDisconnected, nullptr, [this](const Notification&) { ++disconnected; });
+    up = centre.addObserver(kReportTelescopeHasConnected, link, [this](const Notification&) { ++connected; });
+    down = centre.addObserver(kReportTelescopeHasDisconnected, link, [this](const Notification&) { ++disconnected; });
   }
   int connected = 0, disconnected = 0;
   ObserverToken up, down;
@@ -165,8 +164,13 @@ TEST_F(QuorvatNetworkTest, ConnectsBackIdentifiesCarriesCommandsAndReconnectsAft
   DesktopSimulator other("Quorvat 7");  // another program of the same type: never used
   DesktopSimulator desktop;
   desktop.tryIntruderFirst = true;
-  QuorvatReports reports;
-  link_ = ConnectionManager::sharedManager().makeQuorvatConnection();
+  // With "quorvat" stored and a local network, a manager made now makes the link itself;
+  // the link is taken as the settings page takes it, so that there is one link (a second
+  // would publish the device's service under the same name and lose to the first).
+  ConnectionManager& manager = ConnectionManager::sharedManager();
+  link_ = manager.quorvatConnection();
+  if (!link_ || manager.activeConnection() != link_.get()) link_ = manager.makeQuorvatConnection();
+  QuorvatReports reports(link_.get());
   EXPECT_TRUE(link_->quorvatShouldBeConnected());
   // The manager hears of the link before it says it is connected.
   ASSERT_TRUE(until([&] { return link_->telescopeIsConnected(); })) << network_->daemonLog() << log_.text();
