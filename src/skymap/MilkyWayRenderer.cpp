@@ -215,7 +215,9 @@ void MilkyWayRenderer::loadMilkywayTexture() {
   // A switch-on during a fade-out keeps the texture it still holds (taking it again
   // would hold two references and give back only one).
   if (milkywayTextureName_ != kNoTexture) return;
-  milkywayTextureName_ = openGLTextureProxy().textureNamed(kPictureFile);
+  // The picture is grey: kept as one byte a texel (luminance, as the finer copy is)
+  // rather than four. The combiners below read only its colour, which is the same.
+  milkywayTextureName_ = openGLTextureProxy().finerTextureNamed(kPictureFile, 1, 1);
   if (milkywayTextureName_ == kNoTexture) return;
   // Where the finer copy does not fit the GL implementation, the picture serves alone.
   finerTextureName_ = openGLTextureProxy().finerTextureNamed(kPictureFile, kFinerColumns, kFinerRows);

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "GridTestSupport.h"
+#include "platform/foundation/Paths.h"
+#include "platform/graphics/Image.h"
 #include "skymap/AnimatedValue.h"
 #include "skymap/MilkyWayRenderer.h"
 #include "skymap/OpenGLTextureProxy.h"
@@ -161,6 +163,23 @@ TEST_F(MilkyWayRendererTest, FinerCopySampledNearestDrawsWhatLinearFilteringDraw
   // At 30 degrees a finer texel spans about 1.9 pixels of this view: the picture again.
   brightnessAt(kSadr, 30);
   EXPECT_EQ(drawnWith(), renderer.milkywayTextureName());
+  // The picture is held compact (one byte a texel); it draws as the full-colour
+  // picture does, put in its place behind the renderer's back.
+  const std::vector<graphics::RGBA8> compact = copy(frame());
+  auto picture = graphics::Image::load(Paths::bundleResource("milkywayTexturePhoto.png"));
+  ASSERT_TRUE(picture);
+  std::vector<std::uint8_t> rgba;
+  for (int y = 0; y < picture->pixelHeight(); ++y)
+    for (int x = 0; x < picture->pixelWidth(); ++x) {
+      const graphics::RGBA8 p = picture->pixel(x, y);
+      rgba.insert(rgba.end(), {p.r, p.g, p.b, p.a});
+    }
+  glBindTexture(GL_TEXTURE_2D, renderer.milkywayTextureName());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, picture->pixelWidth(), picture->pixelHeight(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               rgba.data());
+  ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+  const std::vector<graphics::RGBA8> fullColour = copy(frame());
+  EXPECT_TRUE(compact == fullColour);
   brightnessAt(kSadr, 90);
   EXPECT_EQ(drawnWith(), finer);
 }
