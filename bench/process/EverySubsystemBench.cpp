@@ -27,6 +27,7 @@
 #include "menus/MapTargetToolsSkyView.h"
 #include "menus/MenuContainer.h"
 #include "menus/MenuManager.h"
+#include "platform/foundation/HeapPolicy.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
@@ -75,6 +76,7 @@ void BM_EverySubsystemOnce(benchmark::State& state) {
   setLogSink([](std::string_view) {});
   setenv("VELMORA_CONTENT_SERVER", "http://127.0.0.1:9/", 1);
   setMediaOutput(MediaOutput::Fake);
+  applyHeapPolicy();              // as the program does at its start
   graphics::startLoadingFonts();  // as the program does at its start
   char pattern[] = "/tmp/velmora-every-subsystem-XXXXXX";
   if (!mkdtemp(pattern)) {

@@ -12,6 +12,7 @@
 #include "app/AppDelegate.h"
 #include "app/LaunchOptions.h"
 #include "browser/CatalogBrowser.h"
+#include "platform/foundation/HeapPolicy.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
@@ -104,6 +105,7 @@ void showOnTheMap(const velmora::LaunchOptions& options) {
 
 int main(int argc, char** argv) {
   using namespace velmora;
+  applyHeapPolicy();
   std::vector<std::string> args(argv, argv + argc);
   for (std::size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--help" || args[i] == "-h") {
