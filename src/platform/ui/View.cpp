@@ -576,6 +576,12 @@ void View::removeFromSuperview() {
 
 void View::windowChanged() {
   if (motion_ && window()) MotionEffect::track(weak_from_this());
+  // A drawing is kept only while the view can be seen: a page or menu taken off the
+  // screen but kept by its controller holds no pictures; it draws again when it is back.
+  if (!window() && drawing_) {
+    drawing_.reset();
+    needsDisplay_ = true;
+  }
   didMoveToWindow();
   for (auto& s : subviews_) s->windowChanged();
 }

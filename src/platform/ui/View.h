@@ -173,6 +173,8 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   virtual void drawRect(graphics::Context& context, const Rect& rect);
   void setNeedsDisplay();
   bool needsDisplay() const { return needsDisplay_; }
+  // Whether the view holds a cached drawing now (memory kept for its picture).
+  bool holdsDrawing() const { return drawing_ != nullptr; }
 
   // --- hit-testing -------------------------------------------------------------------
   // The deepest visible, interactive descendant containing `p` (bounds coordinates), or nullptr.

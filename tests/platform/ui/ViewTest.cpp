@@ -45,7 +45,6 @@ class OverlayView : public View {
       c.fillRect({r.x(), r.y(), r.width(), 10});
     }
   }
-  bool holdsDrawing() { return cachedDrawing() != nullptr; }
 };
 
 }  // namespace
@@ -258,4 +257,33 @@ TEST(View, ABlankDrawingIsNotKeptNorRedrawn) {
   EXPECT_EQ(overlay->draws, 4);
   EXPECT_EQ(screen->pixel(50, 5), (RGBA8{0, 255, 0, 255}));
   EXPECT_EQ(screen->pixel(90, 5), (RGBA8{0, 0, 0, 255}));
+}
+
+// A view taken off the screen (kept by its owner) gives its drawing up, and draws the
+// same picture again when it is put back.
+TEST(View, AViewOffTheScreenHoldsNoDrawing) {
+  auto window = screenWindow();
+  window->setBackgroundColor(Color::rgba(0, 0, 0));
+  auto holder = std::make_shared<View>(Rect{0, 0, 100, 100});
+  auto overlay = std::make_shared<OverlayView>(Rect{0, 0, 100, 100});
+  overlay->showing = true;
+  holder->addSubview(overlay);
+  window->addSubview(holder);
+  auto screen = Application::shared().composeScreen();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->pixel(50, 5), (RGBA8{0, 255, 0, 255}));
+  EXPECT_TRUE(overlay->holdsDrawing());
+  EXPECT_EQ(overlay->draws, 1);
+
+  holder->removeFromSuperview();  // the overlay leaves the screen with its superview
+  EXPECT_FALSE(overlay->holdsDrawing());
+  screen = Application::shared().composeScreen();
+  EXPECT_EQ(screen->pixel(50, 5), (RGBA8{0, 0, 0, 255}));
+
+  window->addSubview(holder);
+  screen = Application::shared().composeScreen();
+  EXPECT_EQ(screen->pixel(50, 5), (RGBA8{0, 255, 0, 255}));
+  EXPECT_EQ(overlay->draws, 2);
+  Application::shared().composeScreen();
+  EXPECT_EQ(overlay->draws, 2) << "drawn once back, then cached";
 }
