@@ -26,8 +26,11 @@ std::vector<vecteur3d<double>> sweep(double startJd) {
 
 TEST(TheoryThreads, TwoThreadsOnDifferentDatesMatchOneThread) {
   const double a = 2451545.0, b = 2470000.5;
-  const auto aloneA = sweep(a);
-  const auto aloneB = sweep(b);
+  // Each alone on a thread of its own, whose caches start empty as the two threads' do
+  // (this thread's caches hold what earlier cases computed).
+  std::vector<vecteur3d<double>> aloneA, aloneB;
+  std::thread([&] { aloneA = sweep(a); }).join();
+  std::thread([&] { aloneB = sweep(b); }).join();
   for (int round = 0; round < 3; ++round) {
     std::vector<vecteur3d<double>> gotA, gotB;
     std::thread ta([&] { gotA = sweep(a); });

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
@@ -66,6 +67,9 @@ class CleanStateListener : public ::testing::EmptyTestEventListener {
     keep(RunLoop::main().takePending());
     SharedInstances::resetAll();
     keep(RunLoop::main().takePending());
+    // A case that replaced the clock (a manual one) and failed before putting it back
+    // would leave the next case's timers waiting on a clock that never moves.
+    Clock::setCurrent(nullptr);
     Paths::setHome("");
     Paths::setBundle("");
     restoreEnvironment();

@@ -5,7 +5,8 @@
 //                   variables the program reads as they were when the program started
 //   after a case    the background pool settled, then every shared instance (settings,
 //                   managers, catalogues, caches) and the settings domain dropped, the
-//                   home and bundle overrides cleared and the home folder removed
+//                   system clock back, the home and bundle overrides cleared and the
+//                   home folder removed
 //
 // A case that needs its own home or bundle sets it as before (TemporaryHome,
 // Paths::setBundle); what it sets is undone after it.
