@@ -109,6 +109,11 @@ class AnimationDriver {
   }
   ~AnimationDriver() {
     if (timer_) timer_->invalidate();
+    // Animations nobody will step again end here, unfinished (their completions are
+    // posted, as when a view's animations are removed): a completion that holds its
+    // view would otherwise keep it, and itself, for ever.
+    for (auto& w : views_)
+      if (auto v = w.lock()) v->removeAllAnimations();
   }
   void add(const std::shared_ptr<View>& view) {
     for (auto& w : views_)
