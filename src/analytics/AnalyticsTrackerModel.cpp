@@ -22,8 +22,8 @@ namespace velmora {
 namespace {
 
 std::shared_ptr<AnalyticsAdIdentifierAccess>& registeredAccess() {
-  static std::shared_ptr<AnalyticsAdIdentifierAccess>& a = *new std::shared_ptr<AnalyticsAdIdentifierAccess>;
-  return a;
+  static std::atomic<std::shared_ptr<AnalyticsAdIdentifierAccess>*> a{nullptr};
+  return SharedInstances::obtain(a, [] { return new std::shared_ptr<AnalyticsAdIdentifierAccess>; });
 }
 
 struct ModelClass {
