@@ -12,6 +12,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "support/LogCapture.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/LoopbackPorts.h"
 
 using namespace velmora;
 using namespace velmora::testing;
@@ -215,16 +216,8 @@ TEST(SimbadRequester, RefusedConnection) {
 // Without a named service nothing answers at the built-in address: a warning at every
 // search would report no fault, so one plain line says why no online result comes.
 TEST(SimbadRequester, WithoutANamedServiceAFailedLookUpIsNoError) {
-  {
-    int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(8701);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bool listening = ::connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    ::close(probe);
-    if (listening) GTEST_SKIP() << "something listens at the built-in address " << simbadServer();
-  }
+  if (velmora::testing::loopbackPortAnswers(8701))
+    GTEST_SKIP() << "something listens at the built-in address " << simbadServer();
   ::unsetenv("VELMORA_SIMBAD_SERVER");
   resetSimbadServerNotice();
   LogCapture log;

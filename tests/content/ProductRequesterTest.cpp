@@ -13,6 +13,7 @@
 #include "platform/foundation/Locale.h"
 #include "services/ContentServer.h"
 #include "support/LogCapture.h"
+#include "support/LoopbackPorts.h"
 
 using namespace velmora;
 using velmora::testing::Answer;
@@ -164,16 +165,8 @@ TEST_F(ProductRequesterTest, ASecondRequestCancelsTheFirstSilently) {
 // The menus hear the failure as always, but the log holds one plain line saying why, not
 // a failure line for every list the menus ask for.
 TEST_F(ProductRequesterTest, WithoutANamedServerARefusedQueryIsNoError) {
-  {
-    int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(8700);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bool listening = ::connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    ::close(probe);
-    if (listening) GTEST_SKIP() << "something listens at the built-in address " << kDefaultContentServer;
-  }
+  if (velmora::testing::loopbackPortAnswers(8700))
+    GTEST_SKIP() << "something listens at the built-in address " << kDefaultContentServer;
   ::unsetenv("VELMORA_CONTENT_SERVER");
   SettingsManager::sharedManager().removeObjectForKey(kContentServerSettingsKey);
   resetContentServerNotice();

@@ -13,6 +13,7 @@
 #include "services/SettingsManager.h"
 #include "services/VicinityManager.h"
 #include "support/LogCapture.h"
+#include "support/LoopbackPorts.h"
 
 namespace velmora {
 namespace {
@@ -117,16 +118,8 @@ TEST_F(VicinityManagerTest, EveryBadAnswerReportsNothingOnceAndCachesNothing) {
 // Nothing listens at the built-in address while no server is named: the towns are simply
 // not there, and the log says so once instead of reporting each refused request.
 TEST_F(VicinityManagerTest, WithoutANamedServerARefusedRequestIsNoError) {
-  {
-    int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(8700);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bool listening = ::connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    ::close(probe);
-    if (listening) GTEST_SKIP() << "something listens at the built-in address " << kDefaultContentServer;
-  }
+  if (velmora::testing::loopbackPortAnswers(8700))
+    GTEST_SKIP() << "something listens at the built-in address " << kDefaultContentServer;
   unsetenv("VELMORA_CONTENT_SERVER");
   SettingsManager::sharedManager().removeObjectForKey(kContentServerSettingsKey);
   resetContentServerNotice();
