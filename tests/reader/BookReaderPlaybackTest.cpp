@@ -58,7 +58,7 @@ TEST_F(BookReaderPlaybackTest, ARewindSoonAfterTheOpeningGoesBackExceptOnTheFirs
 }
 
 TEST_F(BookReaderPlaybackTest, TheNaturalAdvanceLeavesTheBookmarkWhereARewindOrNothingPutIt) {
-  BookReader* reader = open(ReaderBookSpec{.seconds = 1});
+  BookReader* reader = open(ReaderBookPlan{.seconds = 1});
   start(false);
   advance(4.5);  // paragraphs 0 to 3, a little over a second each
   EXPECT_EQ(reader->playedParagraphIndex(), 3);
@@ -80,7 +80,7 @@ TEST_F(BookReaderPlaybackTest, TheNaturalAdvanceLeavesTheBookmarkWhereARewindOrN
 
 TEST_F(BookReaderPlaybackTest, SkippingPastTheLastParagraphIdlesAndTheNaturalEndCloses) {
   SettingsManager::sharedManager().setValue(kBookmark, Value(5));
-  BookReader* reader = open(ReaderBookSpec{.seconds = 2});
+  BookReader* reader = open(ReaderBookPlan{.seconds = 2});
   start(false);
   advance(0.5);
   ASSERT_EQ(reader->state(), BookReader::kPlaying);
@@ -154,7 +154,7 @@ TEST_F(BookReaderPlaybackTest, APauseWhileAParagraphStartsPausesItOnceItHasStart
 }
 
 TEST_F(BookReaderPlaybackTest, ChapterAndSectionHeadingsShowOnTheFirstParagraphUnderThem) {
-  BookReader* reader = open(ReaderBookSpec{.paragraphsPerSection = {{2, 1}, {1, 2}}});
+  BookReader* reader = open(ReaderBookPlan{.paragraphsPerSection = {{2, 1}, {1, 2}}});
   struct Expected {
     const char* title;  // nullptr: none
     int kind;
@@ -212,7 +212,7 @@ TEST_F(BookReaderPlaybackTest, CompassFollowsTheModeAndClosingPutsBackSettingsAn
     SettingsManager& settings = SettingsManager::sharedManager();
     settings.setBool(kCompassIsActivated, false);
     settings.setValue("FlatMode", Value(false));
-    BookReader* reader = open(ReaderBookSpec{.live = true});
+    BookReader* reader = open(ReaderBookPlan{.live = true});
     ASSERT_NE(reader, nullptr);
     start(c.live);
     EXPECT_EQ(settings.boolForKey(kCompassIsActivated), c.compassWhilePlaying);
@@ -230,7 +230,7 @@ TEST_F(BookReaderPlaybackTest, CompassFollowsTheModeAndClosingPutsBackSettingsAn
 }
 
 TEST_F(BookReaderPlaybackTest, TheTutorialStartsAtOnceStoresZeroAndClosesOnPause) {
-  BookReader* reader = open(ReaderBookSpec{.id = "com.example.stories.tutorial0000"});
+  BookReader* reader = open(ReaderBookPlan{.id = "com.example.stories.tutorial0000"});
   ASSERT_NE(reader, nullptr);
   EXPECT_EQ(reader->bookReaderModeView(), nullptr) << "no start panel";
   EXPECT_TRUE(log_.contains("Book reader: Book is the tutorial"));
@@ -255,7 +255,7 @@ TEST_F(BookReaderPlaybackTest, AFolderWithoutABookGivesNoReaderAndAMissingPictur
   EXPECT_EQ(overlay_->bookReader(), nullptr);
   EXPECT_TRUE(log_.contains("Warning: no book selected in the BookManager"));
 
-  BookReader* reader = open(ReaderBookSpec{.seconds = 1});  // "picture.png" was never written
+  BookReader* reader = open(ReaderBookPlan{.seconds = 1});  // "picture.png" was never written
   start(false);
   advance(0.3);
   ASSERT_NE(reader->imageMediaView(), nullptr);
@@ -398,13 +398,13 @@ TEST_F(BookReaderPlaybackTest, EveryWayTheReaderClosesTakesTheStorysAnimationOff
     SCOPED_TRACE(w.way);
     writeReaderPlist(book_.path(), "sweep.plist", Value(ReaderArray{}));
     MapAnimationStandIn map;
-    ReaderBookSpec spec{.id = w.tutorial ? "com.example.stories.tutorial0000" : "com.example.stories.orion",
+    ReaderBookPlan plan{.id = w.tutorial ? "com.example.stories.tutorial0000" : "com.example.stories.orion",
                         .paragraphsPerSection = {{1}},
                         .seconds = 2,
                         .extraIn = 0,
                         .extraMedias = {Value(ReaderDict{
                             {"type", "animation"}, {"startTime", 0}, {"duration", 1}, {"fileRef", "sweep.plist"}})}};
-    BookReader* reader = open(spec);
+    BookReader* reader = open(plan);
     ASSERT_NE(reader, nullptr);
     if (!w.tutorial) start(false);
     advance(1.5);
@@ -427,7 +427,7 @@ namespace {
 TEST_F(BookReaderPlaybackTest, AnUnreadableChapterIsLeftOutAndABookWithNothingToPlayIsRefusedWithAMessage) {
   for (const char* damage : {"missing", "garbage"}) {
     SCOPED_TRACE(damage);
-    writeReaderBook(book_.path(), ReaderBookSpec{.paragraphsPerSection = {{1}, {2}}, .seconds = 1});
+    writeReaderBook(book_.path(), ReaderBookPlan{.paragraphsPerSection = {{1}, {2}}, .seconds = 1});
     writePicture();
     const std::string first = book_.file("section00.plist");
     if (std::string(damage) == "missing")
@@ -450,7 +450,7 @@ TEST_F(BookReaderPlaybackTest, AnUnreadableChapterIsLeftOutAndABookWithNothingTo
   }
 
   // Nothing left: no reader, a message on the map, and the map handed back.
-  writeReaderBook(book_.path(), ReaderBookSpec{.paragraphsPerSection = {{1}}});
+  writeReaderBook(book_.path(), ReaderBookPlan{.paragraphsPerSection = {{1}}});
   std::filesystem::remove(book_.file("section00.plist"));
   ReaderPosts hide(HIDE_BOOK_READER), active(BOOK_READER_IS_ACTIVE);
   EXPECT_EQ(reopen(), nullptr);
@@ -484,7 +484,7 @@ TEST_F(BookReaderPlaybackTest, ADamagedMediaFileIsReportedOnScreenAndTheStoryPla
     if (std::string(d.type) == "image" || std::string(d.type) == "animation") media.set("duration", 1);
     writeReaderBook(
         book_.path(),
-        ReaderBookSpec{
+        ReaderBookPlan{
             .paragraphsPerSection = {{2}}, .seconds = 1, .extraIn = 0, .extraMedias = {Value(std::move(media))}});
     book_.write(d.file, "\x89PNG not really anything");
     writePicture();

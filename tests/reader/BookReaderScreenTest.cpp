@@ -33,8 +33,8 @@ void postImage(const char* caption) {
 class BookReaderScreenTest : public ReaderTest {};
 
 TEST_F(BookReaderScreenTest, TheMiddleIconShowsPauseWhilePlayingPlayOtherwiseAndTheTargetForAnAction) {
-  ReaderBookSpec spec{.live = true, .extraIn = 0, .extraMedias = {actionMedia(1.0)}};
-  BookReader* reader = open(spec);
+  ReaderBookPlan plan{.live = true, .extraIn = 0, .extraMedias = {actionMedia(1.0)}};
+  BookReader* reader = open(plan);
   struct Expected {
     const char* image;
     int tag;
@@ -72,8 +72,8 @@ TEST_F(BookReaderScreenTest, TheMiddleIconShowsPauseWhilePlayingPlayOtherwiseAnd
 }
 
 TEST_F(BookReaderScreenTest, InCouchModeAnActionIsAnsweredAtOnceAndItsMessageStaysFourSeconds) {
-  ReaderBookSpec spec{.seconds = 20, .extraIn = 0, .extraMedias = {actionMedia(1.0)}};
-  BookReader* reader = open(spec);
+  ReaderBookPlan plan{.seconds = 20, .extraIn = 0, .extraMedias = {actionMedia(1.0)}};
+  BookReader* reader = open(plan);
   ReaderPosts searches(MAP_SEARCH_REQUESTED);
   start(false);
   advance(1.2);
@@ -89,7 +89,7 @@ TEST_F(BookReaderScreenTest, InCouchModeAnActionIsAnsweredAtOnceAndItsMessageSta
 }
 
 TEST_F(BookReaderScreenTest, APictureFollowingAnotherWithinHalfASecondReusesTheViewAndKeepsTheCompassOff) {
-  BookReader* reader = open(ReaderBookSpec{.live = true, .seconds = 60});
+  BookReader* reader = open(ReaderBookPlan{.live = true, .seconds = 60});
   start(true);
   advance(0.3);
   ImageMediaDisplayView* view = reader->imageMediaView();
@@ -127,7 +127,7 @@ TEST_F(BookReaderScreenTest, APictureFollowingAnotherWithinHalfASecondReusesTheV
 }
 
 TEST_F(BookReaderScreenTest, TouchesReachTheMapExceptOnTheReadersControlsOrOverAPanel) {
-  BookReader* reader = open(ReaderBookSpec{.seconds = 1});
+  BookReader* reader = open(ReaderBookPlan{.seconds = 1});
   const ui::Rect b = reader->bounds();
   const ui::Point middle{b.width() / 2, b.height() / 2}, bar{b.width() / 2, b.height() - 10};
   EXPECT_TRUE(overlay_->pointInside(middle, nullptr)) << "the start panel takes every touch";
@@ -146,7 +146,7 @@ TEST_F(BookReaderScreenTest, TouchesReachTheMapExceptOnTheReadersControlsOrOverA
 }
 
 TEST_F(BookReaderScreenTest, ATouchedThumbnailClosesTheReaderAndOpensTheStoryInTheShop) {
-  BookReader* reader = open(ReaderBookSpec{.seconds = 30});
+  BookReader* reader = open(ReaderBookPlan{.seconds = 30});
   start(false);
   advance(0.3);
   NotificationCenter::defaultCenter().post(SHOW_BOOK_THUMBNAIL_MEDIA, nullptr,
@@ -191,8 +191,8 @@ class BookReaderPhoneTest : public ReaderTest {
 };
 
 TEST_F(BookReaderPhoneTest, APhoneNeverShowsTheOkButtonsAndTheTargetIconAnswers) {
-  ReaderBookSpec spec{.live = true, .extraIn = 0, .extraMedias = {actionMedia(0.5)}};
-  BookReader* reader = open(spec);
+  ReaderBookPlan plan{.live = true, .extraIn = 0, .extraMedias = {actionMedia(0.5)}};
+  BookReader* reader = open(plan);
   start(true);
   advance(1.0);
   ASSERT_TRUE(reader->requiresUserAction());
@@ -209,8 +209,8 @@ class BookReaderLandscapeTest : public ReaderTest {
 };
 
 TEST_F(BookReaderLandscapeTest, ATabletInLandscapeShowsOnlyTheRightOkButtonAndTheBarOnTheLeft) {
-  ReaderBookSpec spec{.live = true, .extraIn = 0, .extraMedias = {actionMedia(0.5)}};
-  BookReader* reader = open(spec);
+  ReaderBookPlan plan{.live = true, .extraIn = 0, .extraMedias = {actionMedia(0.5)}};
+  BookReader* reader = open(plan);
   start(true);
   advance(1.0);
   reader->layoutSubviews();
@@ -257,7 +257,7 @@ TEST_F(BookReaderMovieTest, TheMovieShowsUprightInsideTheScreenInEveryOrientatio
     const graphics::Size size = ui::Screen::main().bounds().size;
     overlay_ = std::make_shared<MapOverlay>(ui::Rect(0, 0, size.width, size.height));
     overlay_->setHidden(false);
-    writeReaderBook(book_.path(), ReaderBookSpec{.paragraphsPerSection = {{1}}});
+    writeReaderBook(book_.path(), ReaderBookPlan{.paragraphsPerSection = {{1}}});
     std::filesystem::copy_file(std::string(VELMORA_TEST_MEDIA_DIR) + "/clip.ogv", book_.file("clip.ogv"),
                                std::filesystem::copy_options::overwrite_existing);
     writeReaderPlist(

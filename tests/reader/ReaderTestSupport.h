@@ -38,7 +38,7 @@ using ReaderArray = Value::Array;
 // The story's paragraphs: `paragraphsPerSection[c][s]` paragraphs in section s of
 // chapter c, each showing the picture "picture.png" for `seconds`, plus `extraMedias`
 // (media dictionaries) in paragraph `extraIn`.
-struct ReaderBookSpec {
+struct ReaderBookPlan {
   std::string id = "com.example.stories.orion";
   std::vector<std::vector<int>> paragraphsPerSection = {{2, 1}, {3}};
   bool live = false;  // every hour visible at every latitude: live mode offered
@@ -52,21 +52,21 @@ inline void writeReaderPlist(const std::string& folder, const std::string& name,
   ASSERT_TRUE(writePropertyListFile(folder + "/" + name, value).ok());
 }
 
-inline void writeReaderBook(const std::string& folder, const ReaderBookSpec& spec) {
+inline void writeReaderBook(const std::string& folder, const ReaderBookPlan& plan) {
   ReaderArray chapters;
   int paragraph = 0;
-  for (std::size_t c = 0; c < spec.paragraphsPerSection.size(); ++c) {
+  for (std::size_t c = 0; c < plan.paragraphsPerSection.size(); ++c) {
     ReaderArray sectionRefs;
-    for (std::size_t s = 0; s < spec.paragraphsPerSection[c].size(); ++s) {
+    for (std::size_t s = 0; s < plan.paragraphsPerSection[c].size(); ++s) {
       ReaderArray paragraphs;
-      for (int p = 0; p < spec.paragraphsPerSection[c][s]; ++p, ++paragraph) {
+      for (int p = 0; p < plan.paragraphsPerSection[c][s]; ++p, ++paragraph) {
         ReaderArray medias{Value(ReaderDict{{"type", "image"},
                                             {"startTime", 0},
-                                            {"duration", spec.seconds},
+                                            {"duration", plan.seconds},
                                             {"fileRef", "picture.png"},
                                             {"caption", "Paragraph " + std::to_string(paragraph)}})};
-        if (paragraph == spec.extraIn)
-          for (const Value& m : spec.extraMedias) medias.push_back(m);
+        if (paragraph == plan.extraIn)
+          for (const Value& m : plan.extraMedias) medias.push_back(m);
         paragraphs.emplace_back(
             ReaderDict{{"title", "Paragraph " + std::to_string(paragraph)}, {"medias", Value(std::move(medias))}});
       }
@@ -79,9 +79,9 @@ inline void writeReaderBook(const std::string& folder, const ReaderBookSpec& spe
     chapters.emplace_back(ReaderDict{{"title", "Chapter title " + std::to_string(c + 1)},
                                      {"sectionsRef", Value(std::move(sectionRefs))}});
   }
-  ReaderDict descriptor{{"id", spec.id},  {"title", "Orion"}, {"subTitle", "The hunter"},
+  ReaderDict descriptor{{"id", plan.id},  {"title", "Orion"}, {"subTitle", "The hunter"},
                         {"bestMonth", 1}, {"bestHour", 22},   {"chapters", Value(std::move(chapters))}};
-  if (spec.live) {
+  if (plan.live) {
     ReaderArray latitudes;
     for (int lat = -80; lat <= 80; lat += 10) {
       ReaderArray masks;
@@ -138,8 +138,8 @@ class ReaderTest : public ::testing::Test {
         book_.file("picture.png"), std::filesystem::copy_options::overwrite_existing);
   }
   // Writes the book and opens it in the overlay; nullptr when no reader came.
-  BookReader* open(const ReaderBookSpec& spec = {}) {
-    writeReaderBook(book_.path(), spec);
+  BookReader* open(const ReaderBookPlan& plan = {}) {
+    writeReaderBook(book_.path(), plan);
     return reopen();
   }
   BookReader* reopen() {
