@@ -1,14 +1,22 @@
 #include "analytics/AnalyticsURLConnection.h"
 
 #include "analytics/AnalyticsThread.h"
+#include "platform/foundation/SharedInstances.h"
 
 namespace velmora {
 namespace {
-std::atomic<bool> gDryRun{false};
+
+// The switch goes with the other shared instances (the client that turned it on among
+// them): a client made afresh talks to the network again.
+std::atomic<bool>& dryRunSwitch() {
+  static std::atomic<std::atomic<bool>*> slot{nullptr};
+  return SharedInstances::obtain(slot, [] { return new std::atomic<bool>(false); });
 }
 
-void AnalyticsURLConnection::setDryRun(bool dryRun) { gDryRun.store(dryRun); }
-bool AnalyticsURLConnection::dryRun() { return gDryRun.load(); }
+}  // namespace
+
+void AnalyticsURLConnection::setDryRun(bool dryRun) { dryRunSwitch().store(dryRun); }
+bool AnalyticsURLConnection::dryRun() { return dryRunSwitch().load(); }
 
 AnalyticsURLConnection::AnalyticsURLConnection(URLRequest request, RunLoop& completionLoop, CompletionHandler handler)
     : request_(std::move(request)), completionLoop_(completionLoop.shared()), completionHandler_(std::move(handler)) {}

@@ -6,7 +6,7 @@
 //
 //   create(request, completionLoop, handler)   starts itself
 //   cancel()                                   reports a failure without error
-//   setDryRun / dryRun                         process-wide switch
+//   setDryRun / dryRun                         process-wide switch (a shared instance)
 #include <atomic>
 #include <functional>
 #include <memory>

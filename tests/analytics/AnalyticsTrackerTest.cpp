@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <future>
 
 #include "AnalyticsTestSupport.h"
 #include "analytics/Analytics.h"
@@ -10,8 +11,10 @@
 #include "analytics/AnalyticsHitUtil.h"
 #include "analytics/AnalyticsThread.h"
 #include "analytics/AnalyticsTrackerModel.h"
+#include "analytics/AnalyticsURLConnection.h"
 #include "analytics/AnalyticsUsageTracker.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/SharedInstances.h"
 #include "support/LogCapture.h"
 
 namespace velmora {
@@ -273,6 +276,27 @@ TEST(Analytics, ResetStartsAfresh) {
   EXPECT_EQ(analytics.defaultTracker(), fresh);
   EXPECT_NE(analytics.dispatcher(), oldDispatcher);
   EXPECT_EQ(analytics.dispatcher()->dataStore()->hitCount(nullptr), 0);
+}
+
+// Dry run is the client's: once the shared instances are made afresh (as between two
+// test cases), the new client is not in dry run and its requests reach the service.
+TEST(Analytics, DryRunGoesWithTheClientThatSetIt) {
+  AnalyticsHome home;
+  testing::AnalyticsTestService service;
+  service.start();
+  Analytics::sharedInstance().setDryRun(true);
+  analyticsThread().postAndWait([] {});  // the client's store set up: nothing of it still running
+  SharedInstances::resetAll();
+  EXPECT_FALSE(Analytics::sharedInstance().dryRun());
+  std::promise<int> status;
+  auto connection = AnalyticsURLConnection::create(
+      URLRequest(service.base() + "/nowhere"), analyticsThread(),
+      [&status](const std::optional<URLResponse>& r, const std::optional<std::string>&,
+                const std::optional<URLError>&) { status.set_value(r ? r->statusCode : 0); });
+  auto answer = status.get_future();
+  ASSERT_EQ(answer.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+  EXPECT_EQ(answer.get(), 404);  // the service itself answered: not a dry run
+  analyticsThread().postAndWait([] {});
 }
 
 TEST(Analytics, OptOut) {
