@@ -1,6 +1,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/host/Host.h"
+#include "platform/host/internal/QuitSignals.h"
 #include "platform/ui/Window.h"
 
 namespace velmora::host {
@@ -40,13 +41,15 @@ std::shared_ptr<Timer> startHeadlessFrameCycle() {
 
 int runHeadless(const HostOptions& options, const std::function<void()>& launch) {
   ui::Screen::main().configure(options.idiom, options.orientation, options.scale);
+  // Ctrl-C or SIGTERM ends the run early, as its end would (the screenshot included).
+  QuitSignals quit;
   if (launch) launch();
   auto layout = startHeadlessFrameCycle();
   RunLoop& loop = RunLoop::main();
   ui::Application::shared().layoutIfNeeded();
   loop.runFor(0);
   double seconds = options.seconds.value_or(0);
-  if (seconds > 0) loop.runFor(seconds);
+  if (seconds > 0) loop.runUntil([&quit] { return quit.received() != 0; }, seconds);
   layout->invalidate();
   ui::Application::shared().layoutIfNeeded();
   if (!options.screenshot.empty() && !writeScreenshot(options.screenshot)) return 1;

@@ -10,6 +10,10 @@
 //                         GL); mouse and touch become touches, wheel or right drag a pinch;
 //                         keys: R turns the device, K shows or hides the keyboard, Esc/Q quits;
 //                         while a text field edits, the keys type into it (Esc ends the editing)
+//   lastQuitSignal        the signal (SIGINT, SIGTERM, SIGHUP) that ended the last run early;
+//                         both hosts end on one as on their own end: the loop stops, the
+//                         screenshot is written and runHost returns 0 (a second signal of
+//                         the same kind ends the process at once)
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -34,6 +38,9 @@ std::uint64_t headlessFramesComposed();
 
 // Frames the window host has put on its window since the process started.
 std::uint64_t windowFramesPresented();
+
+// The signal that ended the last host run early (0: it ended by itself).
+int lastQuitSignal();
 
 // Writes the composed screen to `path`; false and a log line on failure.
 bool writeScreenshot(const std::string& path);

@@ -15,6 +15,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/host/Host.h"
 #include "platform/host/internal/DisplayConnection.h"
+#include "platform/host/internal/QuitSignals.h"
 #include "platform/host/internal/SdlEvents.h"
 #include "platform/host/internal/WindowSession.h"
 #include "platform/ui/ApplicationSwitches.h"
@@ -42,6 +43,9 @@ std::unique_ptr<WindowSession> WindowSession::open(const HostOptions& options, c
   // The screen saver may start as on a device whose idle timer runs; work that must
   // keep the screen awake switches the idle timer off (ApplicationSwitches).
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // SIGINT and SIGTERM are the host's (QuitSignals): SDL's own handlers would only
+  // queue a quit that no sleeping loop sees until its next event.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // Without a display the program would find no window system, or one that shows
   // nothing: it says so rather than run unseen. SDL_VIDEODRIVER picks another driver.
   bool chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
@@ -378,6 +382,8 @@ bool WindowSession::writeScreenshot(const std::string& path) const {
 std::uint64_t windowFramesPresented() { return presentedInProcess; }
 
 int runWindow(const HostOptions& options, const std::function<void()>& launch) {
+  // Ctrl-C or SIGTERM closes the window as its close button does (the signal wakes the loop).
+  QuitSignals quit;
   auto session = WindowSession::open(options, launch);
   if (!session) return 1;
   double start = now();
@@ -387,7 +393,7 @@ int runWindow(const HostOptions& options, const std::function<void()>& launch) {
   const bool bounded = options.seconds && *options.seconds > 0;
   for (;;) {
     double wait = bounded ? std::max(1e-3, start + *options.seconds - now()) : -1;
-    if (!session->turn(wait)) break;
+    if (!session->turn(wait) || quit.received() != 0) break;
     if (bounded && now() - start >= *options.seconds) break;
   }
   int status = 0;

@@ -850,3 +850,80 @@ TEST(WindowHost, TheWindowFitsASmallDisplayUprightAndTurned) {
   EXPECT_FALSE(ui::Application::shared().canTurnScreen()) << "no window left to turn";
   ui::Screen::main().configure(ui::UserInterfaceIdiom::Pad, ui::InterfaceOrientation::LandscapeRight, 1);
 }
+
+namespace {
+void ownHandler(int) {}
+}  // namespace
+
+// Ctrl-C (SIGINT), SIGTERM or SIGHUP, sent from another thread while a host runs, ends
+// the run as its own end does: the loop stops long before the bound given (which only
+// keeps a run the signal did not end from going on for ever), the screenshot is written,
+// the run returns 0 and names the signal; the handler that was there before is back.
+TEST(HostQuitSignals, EndTheRunAsItsOwnEndDoes) {
+  struct Case {
+    bool window;
+    int signal;
+  } cases[] = {{false, SIGINT}, {false, SIGTERM}, {true, SIGTERM}, {true, SIGINT}, {true, SIGHUP}};
+  std::optional<VirtualDisplay> x;
+  velmora::testing::TemporaryFolder folder("host");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.window ? "window, " : "headless, ") + strsignal(c.signal));
+    if (c.window && !x) {
+      x.emplace();
+      if (!x->problem.empty()) GTEST_SKIP() << "window host not tested: " << x->problem;
+      setenv("DISPLAY", x->display.c_str(), 1);
+      setenv("SDL_VIDEODRIVER", "x11", 1);
+    }
+    struct sigaction own = {}, before = {};
+    own.sa_handler = ownHandler;
+    sigaction(c.signal, &own, &before);
+    HostOptions o;
+    o.headless = !c.window;
+    o.seconds = 120;
+    o.screenshot = folder.file("quit.png");
+    std::thread sender;
+    auto launch = [&] {
+      demo::launchDemo();
+      // Once the loop turns, from a thread of its own, as a terminal or `kill` would.
+      RunLoop::main().post([&] { sender = std::thread([&] { kill(getpid(), c.signal); }); });
+    };
+    const auto start = std::chrono::steady_clock::now();
+    const int status = c.window ? runWindow(o, launch) : runHeadless(o, launch);
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (sender.joinable()) sender.join();
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(lastQuitSignal(), c.signal);
+    EXPECT_LT(elapsed, 60) << "the signal did not end the run";
+    EXPECT_TRUE(std::filesystem::exists(o.screenshot));
+    std::filesystem::remove(o.screenshot);
+    struct sigaction after = {};
+    sigaction(c.signal, &before, &after);
+    EXPECT_EQ(after.sa_handler, &ownHandler) << "the handler before the run is not back";
+    demo::closeDemo();
+  }
+  // A signal ignored before the run (nohup's SIGHUP) stays ignored: the SIGTERM after it
+  // ends the run. A run that ends by itself names no signal.
+  struct sigaction ignore = {}, before = {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGHUP, &ignore, &before);
+  HostOptions o;
+  o.headless = true;
+  o.seconds = 120;
+  std::thread sender;
+  ASSERT_EQ(runHeadless(o,
+                        [&] {
+                          RunLoop::main().post([&] {
+                            sender = std::thread([] {
+                              kill(getpid(), SIGHUP);
+                              kill(getpid(), SIGTERM);
+                            });
+                          });
+                        }),
+            0);
+  sender.join();
+  EXPECT_EQ(lastQuitSignal(), SIGTERM);
+  sigaction(SIGHUP, &before, nullptr);
+  o.seconds = 0.1;
+  ASSERT_EQ(runHeadless(o, [] {}), 0);
+  EXPECT_EQ(lastQuitSignal(), 0);
+}

@@ -1,0 +1,77 @@
+#!/bin/sh
+# The program ends on Ctrl-C (SIGINT), SIGTERM and SIGHUP as on its own quit: exit 0,
+# the screenshot written and the settings saved (the place given on the command line
+# is in the settings file), headless and, when Xvfb is installed, in a window.
+# usage: quit_signal_test.sh PROGRAM BUNDLE WORKDIR
+set -u
+program=$1 bundle=$2 work=$3
+rm -rf "$work" && mkdir -p "$work" || exit 1
+# Requests for nearby towns and observing conditions are refused at once on loopback.
+export VELMORA_CONTENT_SERVER=http://127.0.0.1:9/
+failures=0
+fail() {
+  echo "FAILED: $*"
+  failures=$((failures + 1))
+}
+
+# Starts the program (options after the name), waits until its map is up (its log line
+# names the place), sends the signal and checks how it ended.
+quit_on() {  # NAME SIGNAL OPTIONS...
+  name=$1 signal=$2
+  shift 2
+  home=$work/$name
+  # A job a script starts in the background ignores SIGINT unless told otherwise.
+  env --default-signal=INT "$program" --home "$home" --bundle "$bundle" --seconds 600 \
+    --date 2026-03-20T21:30:00Z --location 43.61,3.88,Europe/Paris --screenshot "$home.png" "$@" \
+    >"$home.out" 2>"$home.err" &
+  pid=$!
+  tries=0
+  until grep -q "the map shows JD" "$home.err"; do
+    tries=$((tries + 1))
+    if [ "$tries" -gt 1200 ] || ! kill -0 "$pid" 2>/dev/null; then
+      fail "$name: the map never came up: $(tail -2 "$home.err")"
+      kill -KILL "$pid" 2>/dev/null
+      wait "$pid"
+      return
+    fi
+    sleep 0.1
+  done
+  kill "-$signal" "$pid"
+  wait "$pid"
+  status=$?
+  [ "$status" = 0 ] || fail "$name: exits $status after SIG$signal"
+  grep -q "SIG$signal received: quitting" "$home.err" || fail "$name: no quitting line: $(tail -2 "$home.err")"
+  test -s "$home.png" || fail "$name: no screenshot"
+  grep -q "43.61" "$home/Library/Preferences/"*.plist 2>/dev/null || fail "$name: the place is not in the settings file"
+}
+
+quit_on headless-int INT --headless
+quit_on headless-term TERM --headless
+
+if [ -x /usr/bin/Xvfb ]; then
+  # The display's number comes on a descriptor once the server listens.
+  exec 3>"$work/display"
+  /usr/bin/Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+  xvfb=$!
+  exec 3>&-
+  tries=0
+  until [ -s "$work/display" ] || [ "$tries" -gt 150 ]; do
+    tries=$((tries + 1))
+    sleep 0.1
+  done
+  if [ -s "$work/display" ]; then
+    export DISPLAY=":$(head -1 "$work/display")" SDL_VIDEODRIVER=x11
+    quit_on window-int INT
+    quit_on window-term TERM
+    quit_on window-hup HUP
+  else
+    fail "Xvfb did not start"
+  fi
+  kill "$xvfb" 2>/dev/null
+  wait "$xvfb" 2>/dev/null
+else
+  echo "quit_signal_test.sh: no Xvfb: the window is left out"
+fi
+
+[ "$failures" = 0 ] && echo "quit signals: all good"
+exit "$failures"
