@@ -2,6 +2,8 @@
 
 #include <GLES/gl.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/foundation/Localized.h"
@@ -78,6 +80,7 @@ void SolarSystemBodyManager::setName(std::string name) {
   bodyLabel_->setColorB(colorB_);
   bodyLabel_->setColorA(colorA_);
   bodyLabel_->setSize(isIPad() ? kLabelSizePad : kLabelSizePhone);
+  nameExtent_ = glyphExtent(*bodyLabel_);
 }
 
 void SolarSystemBodyManager::setParentBody(SolarSystemBodyManager* parent) {
@@ -153,7 +156,55 @@ void SolarSystemBodyManager::updateAfterEyeViewChange() {
   const vecteur3d<float>* p = presentHeliocentricPosition();
   if (!p) return;
   nameInsertionPoints_ = *p;
-  spaceProjectionManager().setFlatCoordinates(nameInsertionPoints_.v, nameFlatInsertionPoints_.v, 1, kLabelOffset);
+  spaceProjectionManager().setFlatCoordinates(nameInsertionPoints_.v, flatPoint_.v, 1);
+  nameFlatInsertionPoints_ = flatPoint_ + kLabelOffset;
+  bodyLabel_->setInsertionPoint(nameFlatInsertionPoints_);
+}
+
+bool SolarSystemBodyManager::nameIsDrawable() const {
+  for (const SolarSystemBodyManager* b = this; b; b = b->parentBody_)
+    if (b->bodyAlpha_ == 0) return false;
+  return bodyLabel_ && presentHeliocentricPosition() && finite(flatPoint_);
+}
+
+SolarSystemBodyManager::NameBox SolarSystemBodyManager::nameBox() const {
+  const float s = bodyLabel_ ? bodyLabel_->size() * bodyLabel_->dynamicTextScale() : 0;
+  const vecteur3d<float>& at = nameFlatInsertionPoints_;
+  return {at[0] + nameExtent_.x0 * s, at[1] + nameExtent_.y0 * s, at[0] + nameExtent_.x1 * s,
+          at[1] + nameExtent_.y1 * s};
+}
+
+void SolarSystemBodyManager::placeName(std::vector<NameBox>& taken) {
+  nameShown_ = true;
+  if (!nameIsDrawable()) return;
+  const float s = bodyLabel_->size() * bodyLabel_->dynamicTextScale();
+  const float width = (nameExtent_.x1 - nameExtent_.x0) * s, height = (nameExtent_.y1 - nameExtent_.y0) * s;
+  // Where the box's lower left corner may stand from the body's point: the usual place
+  // below and left, then right of the body, left of it, above and below it.
+  constexpr float kGap = 0.015f;
+  const float usualX = kLabelOffset[0] + nameExtent_.x0 * s, usualY = kLabelOffset[1] + nameExtent_.y0 * s;
+  const std::array<std::array<float, 2>, 9> corners{{{usualX, usualY},
+                                                     {kGap, -height / 2},
+                                                     {kGap, kGap},
+                                                     {kGap, -kGap - height},
+                                                     {-kGap - width, -height / 2},
+                                                     {-kGap - width, kGap},
+                                                     {-kGap - width, -kGap - height},
+                                                     {-width / 2, kGap},
+                                                     {-width / 2, -kGap - height}}};
+  for (const auto& corner : corners) {
+    nameFlatInsertionPoints_ = flatPoint_;
+    nameFlatInsertionPoints_[0] += corner[0] - nameExtent_.x0 * s;
+    nameFlatInsertionPoints_[1] += corner[1] - nameExtent_.y0 * s;
+    const NameBox box = nameBox();
+    if (std::none_of(taken.begin(), taken.end(), [&](const NameBox& t) { return t.intersects(box); })) {
+      bodyLabel_->setInsertionPoint(nameFlatInsertionPoints_);
+      taken.push_back(box);
+      return;
+    }
+  }
+  nameShown_ = false;
+  nameFlatInsertionPoints_ = flatPoint_ + kLabelOffset;
   bodyLabel_->setInsertionPoint(nameFlatInsertionPoints_);
 }
 
@@ -161,8 +212,9 @@ void SolarSystemBodyManager::drawName() {
   if (!bodyLabel_ || bodyAlpha_ == 0) return;
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
   setFlatDisplayMode(spaceProjectionManager());
-  // A body without a position (or a position that is no number) shows no label.
-  if (finite(nameFlatInsertionPoints_) && presentHeliocentricPosition()) bodyLabel_->drawText();
+  // A body without a position (or a position that is no number) shows no label, nor
+  // one whose name would cover a name placed before it.
+  if (nameShown_ && finite(nameFlatInsertionPoints_) && presentHeliocentricPosition()) bodyLabel_->drawText();
   for (SolarSystemBodyManager* child : childrenBodies_) child->drawName();
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_BLEND);
 }

@@ -29,6 +29,7 @@
 #include "maths/Vectors.h"
 #include "skymap/DynamicText.h"
 #include "skymap/OpenGLRenderer.h"
+#include "spaceview/SpaceViewLabels.h"
 
 namespace velmora {
 
@@ -135,8 +136,22 @@ class SolarSystemBodyManager : public OpenGLRenderer {
   virtual void drawBody() {}
   virtual void drawSunFlares() {}
   virtual void drawSunHalo() {}
-  // Places the label below and left of the body in flat coordinates.
+  // Projects the body's point for its name (placeName then places the name around it).
   void updateAfterEyeViewChange() override;
+
+  // --- name placement ------------------------------------------------------------------
+  // The scene lays the names out after each camera move so that none covers another:
+  // in its order, each name takes the first of its places around the body (below and
+  // left of it as usual, then right, left, above and below it) that covers no name
+  // placed before; a name with no free place is not drawn in that frame.
+  using NameBox = OGLTextDisplay::Box;
+  // Whether drawName would draw the name: a body shown (its ancestors too) that has a position.
+  bool nameIsDrawable() const;
+  // Places the name and adds its box to `taken` (nothing when not drawable).
+  void placeName(std::vector<NameBox>& taken);
+  // Where the name is drawn, flat units.
+  NameBox nameBox() const;
+  bool nameIsShown() const { return nameShown_; }
   virtual float apparentTrajectoryDiameter() { return 0; }
   virtual float apparentBodyDiameter() { return 0; }
 
@@ -194,6 +209,9 @@ class SolarSystemBodyManager : public OpenGLRenderer {
   std::unique_ptr<DynamicText> bodyLabel_;
   vecteur3d<float> nameInsertionPoints_{{0, 0, 0}};
   vecteur3d<float> nameFlatInsertionPoints_{{0, 0, 0}};
+  vecteur3d<float> flatPoint_{{0, 0, 0}};  // the body's point, flat units
+  NameBox nameExtent_{0, 0, 0, 0};         // the name's glyphs, font units
+  bool nameShown_ = true;
   float semiMajorAxis_ = 0;
   SolarSystemBodyManager* parentBody_ = nullptr;
   std::vector<SolarSystemBodyManager*> childrenBodies_;  // not owned: the scene owns every manager

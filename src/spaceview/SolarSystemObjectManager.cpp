@@ -180,12 +180,26 @@ void SolarSystemObjectManager::updateAfterEyeViewChange() {
   defineObjectVisility();
   defineSunGlowIntensity();
   forEachBody([](SolarSystemBodyManager& m) { m.updateAfterEyeViewChange(); });
+  layOutNames();
 }
 
 void SolarSystemObjectManager::updateAfterFovChange() {
   defineObjectVisility();
   defineSunGlowIntensity();
   forEachBody([](SolarSystemBodyManager& m) { m.updateAfterFovChange(); });
+  layOutNames();
+}
+
+// The selected body's name first, then in scene order: the Sun, the planets outwards,
+// the moons, the comet and the asteroid.
+void SolarSystemObjectManager::layOutNames() {
+  std::vector<SolarSystemBodyManager::NameBox> taken;
+  forEachBody([&](SolarSystemBodyManager& m) {
+    if (m.isSelected()) m.placeName(taken);
+  });
+  forEachBody([&](SolarSystemBodyManager& m) {
+    if (!m.isSelected()) m.placeName(taken);
+  });
 }
 
 void SolarSystemObjectManager::updateAfterColorChange() {

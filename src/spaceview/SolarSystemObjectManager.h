@@ -121,6 +121,8 @@ class SolarSystemObjectManager : public SpaceScene {
   void forEachBody(const std::function<void(SolarSystemBodyManager&)>& action);
   void defineObjectVisility();
   void defineSunGlowIntensity();
+  // Places the bodies' names so that none covers another (SolarSystemBodyManager::placeName).
+  void layOutNames();
   void postAnimations(Value::Array steps);
   float randomAltitude();
   std::vector<std::unique_ptr<SolarSystemBodyManager>> solarSystemBodies_;

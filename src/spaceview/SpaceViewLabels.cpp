@@ -36,19 +36,21 @@ OGLTextDisplay::OGLTextDisplay(const std::string& name, int fontType, float size
   label_->setColorB(&drawnColor_[2]);
   label_->setColorA(&drawnColor_[3]);
   label_->setSize(size);
-  const std::vector<float>& v = label_->glyphVertices();
-  if (v.empty()) {
-    localBox_ = {label_->justificationOffset(), 0, label_->justificationOffset() + label_->totalWidth(),
-                 label_->totalHeight()};
-  } else {
-    localBox_ = {v[0], v[1], v[0], v[1]};
-    for (std::size_t i = 0; i + 2 < v.size(); i += 3) {
-      localBox_.x0 = std::min(localBox_.x0, v[i]);
-      localBox_.x1 = std::max(localBox_.x1, v[i]);
-      localBox_.y0 = std::min(localBox_.y0, v[i + 1]);
-      localBox_.y1 = std::max(localBox_.y1, v[i + 1]);
-    }
+  localBox_ = glyphExtent(*label_);
+}
+
+OGLTextDisplay::Box glyphExtent(const DynamicText& text) {
+  const std::vector<float>& v = text.glyphVertices();
+  if (v.empty())
+    return {text.justificationOffset(), 0, text.justificationOffset() + text.totalWidth(), text.totalHeight()};
+  OGLTextDisplay::Box box{v[0], v[1], v[0], v[1]};
+  for (std::size_t i = 0; i + 2 < v.size(); i += 3) {
+    box.x0 = std::min(box.x0, v[i]);
+    box.x1 = std::max(box.x1, v[i]);
+    box.y0 = std::min(box.y0, v[i + 1]);
+    box.y1 = std::max(box.y1, v[i + 1]);
   }
+  return box;
 }
 
 OGLTextDisplay::Box OGLTextDisplay::textBox() const {

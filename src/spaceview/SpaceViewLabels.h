@@ -97,6 +97,10 @@ class OGLTextDisplay : public OpenGLRenderer {
   bool shown_ = true;
 };
 
+// The extent of a text's glyphs, font units from its insertion point (its laid-out
+// width and height when it has no glyphs).
+OGLTextDisplay::Box glyphExtent(const DynamicText& text);
+
 class OGLTextsDisplayManager : public OpenGLRenderer {
  public:
   // Each label's text scale is size / 350.

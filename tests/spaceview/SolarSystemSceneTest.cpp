@@ -236,5 +236,56 @@ TEST_F(SolarSystemSceneTest, TheSunsGlowDimsOnlyBehindABodyBetweenTheCameraAndTh
   EXPECT_EQ(scene().sun().glowIntensity(), 1.0f);
 }
 
+// From the Sun's distance out to the outer planets, the names drawn never cover one
+// another: the Sun's, first, keeps its place below the Sun; a planet close to it on the
+// screen (Mercury) has its name moved beside its own point, or left out when no place
+// around it is free. A selected body's name is placed first and always drawn.
+TEST_F(SolarSystemSceneTest, NamesNeverCoverOneAnother) {
+  makeView(1024, 768);
+  struct Case {
+    float distance;  // AU, looking at the Sun
+    AltAz eye;
+    int selected;  // -1: none
+  } cases[] = {{2.24f, {-0.3f, 0.4f}, -1}, {3, {-0.6f, 1.2f}, -1},  {5, {-0.2f, 2.5f}, -1}, {8, {-0.9f, -1.0f}, -1},
+               {12, {-0.4f, 0.0f}, -1},    {20, {-1.2f, 2.0f}, -1}, {8, {-0.9f, -1.0f}, 3}, {20, {-1.2f, 2.0f}, 1}};
+  int movedOrLeftOut = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.distance << " AU, selected " << c.selected);
+    if (c.selected >= 0) scene().selectBody(unsigned(c.selected));
+    camera().setEyeView(c.eye);
+    camera().setCameraTarget({{0, 0, 0}});
+    camera().setCameraDistance(c.distance);
+    view->dispatchFovChange();
+    view->dispatchEyeViewChange();
+    std::vector<std::pair<int, SolarSystemBodyManager::NameBox>> drawn;
+    for (int b = 0; b < SolarSystemObjectManager::kBodyCountInScene; ++b) {
+      if (!body(b).nameIsDrawable()) continue;
+      if (body(b).nameIsShown())
+        drawn.emplace_back(b, body(b).nameBox());
+      else
+        ++movedOrLeftOut;
+    }
+    ASSERT_GE(drawn.size(), 4u) << "the Sun and the planets around it have names";
+    EXPECT_EQ(drawn.front().first, 0) << "the Sun's name is drawn";
+    for (std::size_t i = 0; i < drawn.size(); ++i)
+      for (std::size_t j = i + 1; j < drawn.size(); ++j)
+        EXPECT_FALSE(drawn[i].second.intersects(drawn[j].second))
+            << "the names of bodies " << drawn[i].first << " and " << drawn[j].first << " cover each other";
+    // The Sun's name stands below the Sun: its top under the Sun's point.
+    const vecteur3d<float> sun{{0, 0, 0}};
+    graphics::Point sunAt = camera().flatCoordForHeliocentricPosition3f(&sun);
+    EXPECT_LT(drawn.front().second.y1, sunAt.y);
+    // A name moved off its usual place stands beside its body's point, not below and left.
+    graphics::Point mercuryAt = flatOf(3);
+    for (auto& [b, box] : drawn)
+      if (b == 3 && !(box.x1 > mercuryAt.x && box.y1 < mercuryAt.y)) ++movedOrLeftOut;
+    if (c.selected >= 0) {
+      EXPECT_TRUE(body(c.selected).nameIsShown()) << "the selected body's name";
+      scene().selectBody(0);
+    }
+  }
+  EXPECT_GT(movedOrLeftOut, 0) << "no case where a name had to give way: the cases test nothing";
+}
+
 }  // namespace
 }  // namespace velmora::testing
