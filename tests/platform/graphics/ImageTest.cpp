@@ -71,6 +71,27 @@ TEST(Image, PNGRoundTripKeepsStraightColoursAndScale) {
   EXPECT_EQ(back->pixel(1, 0).a, 0);
 }
 
+// Opaque pictures (composed screens) are written without an alpha channel; one
+// translucent pixel brings it back. Either way every pixel reads back as written,
+// channel order included.
+TEST(Image, PNGColourTypeFollowsOpacityAndPixelsReadBack) {
+  for (bool translucent : {false, true}) {
+    auto image = Image::create(7, 5);
+    ASSERT_NE(image, nullptr);
+    for (int y = 0; y < 5; ++y)
+      for (int x = 0; x < 7; ++x)
+        image->setPixel(x, y, {std::uint8_t(x * 36), std::uint8_t(y * 60 + 3), std::uint8_t(200 - x * y), 255});
+    if (translucent) image->setPixel(6, 4, {0, 0, 0, 0});
+    auto png = image->encodePNG();
+    ASSERT_GT(png.size(), 26u);
+    EXPECT_EQ(png[25], translucent ? 6 : 2) << "colour type, translucent " << translucent;  // RGBA : RGB
+    auto back = Image::decode(png.data(), png.size());
+    ASSERT_NE(back, nullptr);
+    for (int y = 0; y < 5; ++y)
+      for (int x = 0; x < 7; ++x) EXPECT_EQ(back->pixel(x, y), image->pixel(x, y)) << x << "," << y;
+  }
+}
+
 TEST(Image, JPEGDecodesOpaque) {
   auto bytes = encodeJPEG(16, 8, 200, 40, 90);
   auto image = Image::decode(bytes.data(), bytes.size());
