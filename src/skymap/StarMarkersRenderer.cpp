@@ -79,7 +79,9 @@ StarMarkersRenderer::StarMarkersRenderer(const Member& member) : member_(member)
     for (int x = 0; x < kMarkerSize; ++x) texels[y * kMarkerSize + x] = markerAlpha(member.marker, x, y);
   glGenTextures(1, &stars7TextureName_);
   glBindTexture(GL_TEXTURE_2D, stars7TextureName_);
-  glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_TRUE);
+  // Level 0 only: the linear minifying filter never reads smaller levels, and having
+  // the GL generate them cost the start about 70 ms (software GL compiles the blit
+  // that makes them for every new context).
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
