@@ -7,6 +7,7 @@
 #include <bit>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -220,13 +221,24 @@ std::shared_ptr<Image> decodeJPEG(const std::uint8_t* bytes, std::size_t length,
 
 }  // namespace
 
+void Image::FreeBytes::operator()(std::uint8_t* bytes) const { std::free(bytes); }
+
 Image::Image(int w, int h, int stride, double scale)
-    : width_(w), height_(h), stride_(stride), scale_(scale > 0 ? scale : 1), data_(std::size_t(stride) * h, 0) {}
+    : width_(w),
+      height_(h),
+      stride_(stride),
+      scale_(scale > 0 ? scale : 1),
+      data_(static_cast<std::uint8_t*>(std::calloc(std::size_t(stride) * std::size_t(h), 1))) {}
 
 std::shared_ptr<Image> Image::create(int pixelWidth, int pixelHeight, double scale) {
   if (pixelWidth <= 0 || pixelHeight <= 0 || pixelWidth > kMaxSide || pixelHeight > kMaxSide) return nullptr;
   int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, pixelWidth);
-  return std::make_shared<Image>(pixelWidth, pixelHeight, stride, scale);
+  auto image = std::make_shared<Image>(pixelWidth, pixelHeight, stride, scale);
+  if (!image->data_) {
+    logLine("Image: no memory for %dx%d pixels", pixelWidth, pixelHeight);
+    return nullptr;
+  }
+  return image;
 }
 
 std::shared_ptr<Image> Image::load(const std::string& path, double scale) {

@@ -43,12 +43,12 @@ class Image {
   void setScale(double s) { scale_ = s > 0 ? s : 1; }
   Size size() const { return {width_ / scale_, height_ / scale_}; }  // in points
 
-  std::uint32_t* row(int y) { return reinterpret_cast<std::uint32_t*>(data_.data() + std::size_t(y) * stride_); }
+  std::uint32_t* row(int y) { return reinterpret_cast<std::uint32_t*>(data_.get() + std::size_t(y) * stride_); }
   const std::uint32_t* row(int y) const {
-    return reinterpret_cast<const std::uint32_t*>(data_.data() + std::size_t(y) * stride_);
+    return reinterpret_cast<const std::uint32_t*>(data_.get() + std::size_t(y) * stride_);
   }
-  std::uint8_t* data() { return data_.data(); }
-  const std::uint8_t* data() const { return data_.data(); }
+  std::uint8_t* data() { return data_.get(); }
+  const std::uint8_t* data() const { return data_.get(); }
 
   // Straight RGBA of a pixel (0,0 top left); transparent black outside the image.
   RGBA8 pixel(int x, int y) const;
@@ -70,9 +70,15 @@ class Image {
   Image(int w, int h, int stride, double scale);
 
  private:
+  struct FreeBytes {
+    void operator()(std::uint8_t* bytes) const;
+  };
   int width_, height_, stride_;
   double scale_;
-  std::vector<std::uint8_t> data_;
+  // Zeroed by the allocator rather than written: a large image gets fresh pages that
+  // stay unresident until something is drawn on them, so a mostly clear drawing (an
+  // overlay with a few marks) costs only the rows it touches.
+  std::unique_ptr<std::uint8_t[], FreeBytes> data_;
 };
 
 }  // namespace velmora::graphics

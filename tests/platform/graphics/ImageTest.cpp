@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "platform/graphics/Image.h"
 #include "support/LogCapture.h"
@@ -49,6 +50,20 @@ std::vector<std::uint8_t> encodeJPEG(int w, int h, std::uint8_t r, std::uint8_t 
 using velmora::testing::LogCapture;
 
 }  // namespace
+
+TEST(Image, ANewImageIsClearEvenWhereAFreedOneWasPainted) {
+  // Small images come from reused heap memory, large ones from fresh pages: both start clear.
+  for (auto [w, h] : {std::pair{3, 2}, std::pair{1024, 768}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    Image::create(w, h)->fill({200, 100, 50, 255});
+    auto image = Image::create(w, h);
+    ASSERT_NE(image, nullptr);
+    bool clear = true;
+    for (int y = 0; y < h && clear; ++y)
+      for (int x = 0; x < w && clear; ++x) clear = image->row(y)[x] == 0;
+    EXPECT_TRUE(clear);
+  }
+}
 
 TEST(Image, PNGRoundTripKeepsStraightColoursAndScale) {
   auto image = Image::create(3, 2, 2);
