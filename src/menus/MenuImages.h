@@ -1,8 +1,9 @@
 #pragma once
 // The pictures of the menus, read from the application bundle by name.
 //
-//   menuImage(name)          the decoded picture, cached; nullptr (and one log line per
-//                            name) when the bundle has no such readable file
+//   menuImage(name)          the decoded picture, the same one while anything holds it;
+//                            nullptr (and one log line per name) when the bundle has no
+//                            such readable file
 //   idiomImageName(stem)     "<stem>Ipad.png" on a tablet, "<stem>Iphone.png" on a phone
 // Main thread only.
 #include <memory>
