@@ -158,6 +158,7 @@ bool GLContext::presentRenderbuffer(unsigned target) {
   glGetRenderbufferParameterivOES(GL_RENDERBUFFER_OES, GL_RENDERBUFFER_HEIGHT_OES, &h);
   if (w <= 0 || h <= 0) return false;
   double scale = drawable->drawableScale();
+  drawable->drawableWillPresent();
   // An image nobody else holds any more is written over; one still held (by whoever
   // composes it) is never touched, and a fresh one takes its place here.
   int pick = -1;
@@ -169,6 +170,8 @@ bool GLContext::presentRenderbuffer(unsigned target) {
     frames_[pick] = Image::create(w, h, scale);
     if (!frames_[pick]) return false;
   }
+  // A spare frame nobody holds is a whole screen of memory kept for nothing.
+  if (frames_[pick ^ 1] && frames_[pick ^ 1].use_count() == 1) frames_[pick ^ 1].reset();
   std::shared_ptr<Image>& frame = frames_[pick];
   frame->setScale(scale);
   lastFrame_ = pick;

@@ -39,6 +39,9 @@ class GLDrawable {
   virtual bool drawableIsOpaque() const { return true; }
   // A presented frame (pixels at the drawable's scale, top row first).
   virtual void drawableDidPresent(const std::shared_ptr<Image>& frame) = 0;
+  // Called just before the next frame is read back: a drawable that lets its last frame
+  // go here lets the read-back reuse those pixels instead of holding a second frame.
+  virtual void drawableWillPresent() {}
 };
 
 class GLContext {
@@ -84,8 +87,9 @@ class GLContext {
   GLContext() = default;
   void* context_ = nullptr;                                  // EGLContext
   std::map<unsigned, std::weak_ptr<GLDrawable>> drawables_;  // renderbuffer name -> drawable
-  // Read-back bytes and two frame images, reused from frame to frame: the image given
-  // last to a drawable may still be on the screen, the other is free once it let go.
+  // Read-back bytes and up to two frame images, reused from frame to frame: the image
+  // given last to a drawable is read into again once only this context holds it, and a
+  // second one is made (and kept no longer than needed) while someone else does.
   std::vector<std::uint8_t> readBack_;
   std::shared_ptr<Image> frames_[2];
   int lastFrame_ = 1;

@@ -30,6 +30,7 @@ class GLView : public View, public graphics::GLDrawable {
   double drawableScale() const override { return contentScaleFactor(); }
   bool drawableIsOpaque() const override { return isOpaque(); }
   void drawableDidPresent(const std::shared_ptr<graphics::Image>& frame) override;
+  void drawableWillPresent() override { frame_.reset(); }
 
   // True when a frame turn is open: the view is drawn by drawDeferredFrame() when it
   // closes (once, however often it asked), and must not draw now.
