@@ -33,6 +33,7 @@
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/FontSetup.h"
+#include "platform/graphics/GLContext.h"
 #include "platform/media/MediaOutput.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
@@ -76,8 +77,9 @@ void BM_EverySubsystemOnce(benchmark::State& state) {
   setLogSink([](std::string_view) {});
   setenv("VELMORA_CONTENT_SERVER", "http://127.0.0.1:9/", 1);
   setMediaOutput(MediaOutput::Fake);
-  applyHeapPolicy();              // as the program does at its start
-  graphics::startLoadingFonts();  // as the program does at its start
+  applyHeapPolicy();                           // as the program does at its start
+  graphics::startLoadingFonts();               // as the program does at its start
+  graphics::GLContext::startOpeningDisplay();  // as the program does at its start
   char pattern[] = "/tmp/velmora-every-subsystem-XXXXXX";
   if (!mkdtemp(pattern)) {
     state.SkipWithError("no temporary home");

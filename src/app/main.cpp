@@ -19,6 +19,7 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/FontSetup.h"
+#include "platform/graphics/GLContext.h"
 #include "platform/host/Host.h"
 #include "platform/media/MediaOutput.h"
 #include "platform/sensors/LocationProvider.h"
@@ -147,8 +148,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "velmora: no data bundle: %s (give its folder with --bundle)\n", problem.c_str());
     return 1;
   }
-  // The fonts' configuration is read on another core while the map is set up.
+  // The fonts' configuration and the GL driver are read on other cores while the map
+  // is set up.
   graphics::startLoadingFonts();
+  graphics::GLContext::startOpeningDisplay();
   if (launchOptions.location) LocationProvider::shared().setFixedLocation(*launchOptions.location);
   // Headless, sound and movies play to fake sinks.
   if (hostOptions.headless) setMediaOutput(MediaOutput::Fake);

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstring>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/foundation/Log.h"
@@ -85,6 +86,12 @@ std::atomic<int> liveContexts{0};
 }  // namespace
 
 int GLContext::liveCount() { return liveContexts.load(); }
+
+void GLContext::startOpeningDisplay() {
+  // A caller of display() meanwhile waits for this opening to end (the display is a
+  // function-local static, initialised once).
+  std::thread([] { (void)display(); }).detach();
+}
 
 std::unique_ptr<GLContext> GLContext::create() {
   const Display& d = display();

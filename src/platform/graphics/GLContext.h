@@ -8,6 +8,7 @@
 // Contents
 //   GLDrawable                  what a context presents into (a GL view)
 //   GLContext::create           a new ES 1.1 context (nullptr and a log line when EGL fails)
+//   startOpeningDisplay         opens the EGL display on a thread of its own, ahead of the first context
 //   setCurrent / current        the calling thread's current context
 //   renderbufferStorage         colour storage of a drawable's pixel size for the bound renderbuffer
 //   presentRenderbuffer         read the bound framebuffer back into that drawable
@@ -47,6 +48,10 @@ class GLDrawable {
 class GLContext {
  public:
   static std::unique_ptr<GLContext> create();
+  // For a program's start: the EGL display (loading the GL driver, a good part of the
+  // first context's cost) is opened on another core while the main thread does other
+  // work; the first create() finds it open, or waits for the rest.
+  static void startOpeningDisplay();
   ~GLContext();  // clears the current context first when it is this one
   GLContext(const GLContext&) = delete;
   GLContext& operator=(const GLContext&) = delete;
