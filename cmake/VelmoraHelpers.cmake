@@ -21,6 +21,21 @@ function(velmora_library name)
   add_library(velmora_${name} STATIC ${srcs})
   target_include_directories(velmora_${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
   target_link_libraries(velmora_${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE})
+  velmora_unity(velmora_${name})
+endfunction()
+
+# velmora_unity(<target>): the target's C++ files are compiled VELMORA_UNITY_BATCH to a
+# unit (0 = one unit per file). Most of a file's cost is the headers it reads, the same
+# for every file of a folder, so a build does that work once per unit instead of once
+# per file. A file's file-local names (anonymous namespaces, statics) therefore must not
+# clash with those of the other files of its library, and a file must not leave
+# `using namespace` at file scope for the next one; a file that cannot share a unit
+# says so with the source property SKIP_UNITY_BUILD_INCLUSION.
+set(VELMORA_UNITY_BATCH 8 CACHE STRING "Source files per unity unit (0: no unity build)")
+function(velmora_unity target)
+  if(VELMORA_UNITY_BATCH GREATER 0)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VELMORA_UNITY_BATCH})
+  endif()
 endfunction()
 
 # Writes, for the layering test, each recorded library's direct links:

@@ -41,7 +41,7 @@ struct UsageState {
   };
 };
 
-UsageState& state() {
+UsageState& usageState() {
   static UsageState& s = *new UsageState;
   return s;
 }
@@ -49,7 +49,7 @@ UsageState& state() {
 }  // namespace
 
 void AnalyticsUsageTracker::trackAction(std::string_view operationName) {
-  UsageState& s = state();
+  UsageState& s = usageState();
   auto it = s.letters.find(operationName);
   if (it == s.letters.end()) return;
   std::lock_guard<std::mutex> lock(s.mutex);
@@ -59,7 +59,7 @@ void AnalyticsUsageTracker::trackAction(std::string_view operationName) {
 void AnalyticsUsageTracker::trackTarget(const void*, std::string_view operationName) { trackAction(operationName); }
 
 std::string AnalyticsUsageTracker::getUsageSequence() {
-  UsageState& s = state();
+  UsageState& s = usageState();
   std::string taken;
   {
     std::lock_guard<std::mutex> lock(s.mutex);

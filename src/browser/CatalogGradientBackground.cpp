@@ -11,8 +11,6 @@ namespace {
 constexpr double kLandscapeBandHeight = 50;  // points
 constexpr double kPortraitBandHeight = 90;
 
-bool interfaceIsLandscape() { return ui::isLandscape(ui::Screen::main().orientation()); }
-
 }  // namespace
 
 CatalogGradientBackground::CatalogGradientBackground(ui::Rect frame) : ui::View(frame) {
@@ -35,7 +33,7 @@ std::string CatalogGradientBackground::bandImageName(Band band, bool left, bool 
 }
 
 void CatalogGradientBackground::setGradientImages() {
-  bool landscape = interfaceIsLandscape();
+  bool landscape = ui::mainScreenIsLandscape();
   top_->setImage(catalogArtwork(bandImageName(Band::Top, isLeftAligned_, landscape)));
   center_->setImage(catalogArtwork(bandImageName(Band::Center, isLeftAligned_, landscape)));
   bottom_->setImage(catalogArtwork(bandImageName(Band::Bottom, isLeftAligned_, landscape)));
@@ -51,7 +49,7 @@ void CatalogGradientBackground::setIsLeftAligned(bool left) {
 
 void CatalogGradientBackground::layoutSubviews() {
   double w = frame().size.width, h = frame().size.height;
-  double b = interfaceIsLandscape() ? kLandscapeBandHeight : kPortraitBandHeight;
+  double b = ui::mainScreenIsLandscape() ? kLandscapeBandHeight : kPortraitBandHeight;
   top_->setFrame({0, 0, w, b});
   center_->setFrame({0, b, w, h - 2 * b});
   bottom_->setFrame({0, h - b, w, b});

@@ -23,8 +23,6 @@ std::map<std::string, CatalogsMenuContent::PageMaker>& pageMakers() {
   return makers;
 }
 
-bool interfaceIsLandscape() { return ui::isLandscape(ui::Screen::main().orientation()); }
-
 }  // namespace
 
 CatalogRootView::CatalogRootView() : CatalogsMenuContent(kRootClassName) {
@@ -130,7 +128,7 @@ void CatalogRootView::layoutSubviews() {
   ui::Rect b = view()->bounds();
   double m = proxy_.menuItemsMargin();
   double width = b.size.width - 2 * m;
-  if (interfaceIsLandscape()) width = b.size.width - 3 * m - (proxy_.isIPad() ? 0 : proxy_.topScreenGapSize());
+  if (ui::mainScreenIsLandscape()) width = b.size.width - 3 * m - (proxy_.isIPad() ? 0 : proxy_.topScreenGapSize());
   tableView_->setFrame({0, 0, width, b.size.height});
   if (gradient_) gradient_->setFrame(b);
 }

@@ -330,7 +330,7 @@ struct StarIndex {
   }
 };
 
-struct DeepSkyIndex {
+struct DeepSkySearchIndex {
   struct Object {
     bool valid = false;
     std::string name, foldedName;
@@ -338,8 +338,8 @@ struct DeepSkyIndex {
   };
   std::vector<Object> objects;  // one per record
 
-  static std::optional<DeepSkyIndex> build(const std::string& path) {
-    DeepSkyIndex index;
+  static std::optional<DeepSkySearchIndex> build(const std::string& path) {
+    DeepSkySearchIndex index;
     RecordStream file(path, DeepSkyRecord::kSize);
     if (!file.isOpen()) return std::nullopt;
     for (;;) {
@@ -412,7 +412,7 @@ class CachedIndex {
 
 struct CatalogSearch::Indexes {
   CachedIndex<StarIndex> stars;
-  CachedIndex<DeepSkyIndex> deepSky;
+  CachedIndex<DeepSkySearchIndex> deepSky;
   CachedIndex<CometIndex> comets;
 };
 
@@ -579,11 +579,11 @@ struct CatalogSearch::Run {
 
   void searchDeepsky() {
     if (stopped()) return;
-    std::shared_ptr<const DeepSkyIndex> index = indexes->deepSky.of(deepSkyPath);
+    std::shared_ptr<const DeepSkySearchIndex> index = indexes->deepSky.of(deepSkyPath);
     if (!index) return;
     Section section(*this, deepSkyName);
     for (std::size_t i = 0; i < index->objects.size(); ++i) {
-      const DeepSkyIndex::Object& object = index->objects[i];
+      const DeepSkySearchIndex::Object& object = index->objects[i];
       if (!object.valid) continue;
       const auto record = static_cast<int64_t>(i);
       if (query.containedInFolded(object.foldedName)) section.add(foundEntry("D", record, object.name));

@@ -6,6 +6,7 @@
 
 #include "detailviews/DetailedViewLine.h"
 #include "detailviews/DetailedViewSectionHeader.h"
+#include "maths/Angles.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -15,8 +16,6 @@
 namespace velmora {
 
 namespace {
-
-constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
 
 std::optional<double> finiteNumber(const Value& v) {
   if (!v.isNumber() || !std::isfinite(v.toDouble())) return std::nullopt;

@@ -75,7 +75,7 @@ void tintedLayer(graphics::Context& context, const std::shared_ptr<graphics::Ima
   context.restore();
 }
 
-std::shared_ptr<graphics::Image> numbered(const char* format, int n) {
+std::shared_ptr<graphics::Image> numberedImage(const char* format, int n) {
   char name[64];
   std::snprintf(name, sizeof name, format, n);
   return menuImage(name);
@@ -126,11 +126,11 @@ StarPictureLayout starPictureLayout(double W, double H, double magnitude, std::u
 StarLayerImages StarLayerImages::fromBundle() {
   StarLayerImages images;
   for (int n = 1; n <= 5; ++n) {
-    images.background[n - 1] = numbered("catalogHeaderBackground%d.png", n);
-    images.gas[n - 1] = numbered("catalogHeaderGas%d.png", n);
-    images.corona[n - 1] = numbered("catalogHeaderStar%dCorona.png", n);
-    images.chromo[n - 1] = numbered("catalogHeaderStar%dChromo.png", n);
-    images.spots[n - 1] = numbered("catalogHeaderStar%dSpots.png", n);
+    images.background[n - 1] = numberedImage("catalogHeaderBackground%d.png", n);
+    images.gas[n - 1] = numberedImage("catalogHeaderGas%d.png", n);
+    images.corona[n - 1] = numberedImage("catalogHeaderStar%dCorona.png", n);
+    images.chromo[n - 1] = numberedImage("catalogHeaderStar%dChromo.png", n);
+    images.spots[n - 1] = numberedImage("catalogHeaderStar%dSpots.png", n);
   }
   images.disk = menuImage("catalogHeaderStarDisk.png");
   return images;

@@ -31,8 +31,6 @@ double clockHourOf(const Calendar& calendar, Date date) {
   return c.hour + c.minute / 60.0;
 }
 
-bool nightLandscape() { return ui::isLandscape(ui::Screen::main().orientation()); }
-
 graphics::Color twilightTickColor(int kind, bool night) {
   if (night) return graphics::Color::rgba(1, 0, 0, 1);
   switch (kind) {
@@ -171,7 +169,7 @@ double VisibilityDetailedViewGraph::yForAltitude(double a) const {
 void VisibilityDetailedViewGraph::defineDrawingRects() {
   const ui::Rect b = bounds();
   const double gap = proxy_.topScreenGapSize(), m = margin();
-  const bool pad = proxy_.isIPad(), landscape = nightLandscape();
+  const bool pad = proxy_.isIPad(), landscape = ui::mainScreenIsLandscape();
   if (!fullScreenMode_) {
     curveRect_ = b;
     const double side = pad ? 17 : 15;
@@ -438,7 +436,7 @@ void VisibilityDetailedViewGraph::layoutSubviews() {
   azimuthDial_->setFrame(dialRects_[1]);
   altitudeDial_->setFrame(dialRects_[2]);
   setTargetToMapTimeFirstTimeOnly();
-  legendLabel_->setHidden(!proxy_.isIPad() && nightLandscape());
+  legendLabel_->setHidden(!proxy_.isIPad() && ui::mainScreenIsLandscape());
 }
 
 void VisibilityDetailedViewGraph::setTargetToMapTimeFirstTimeOnly() {
@@ -500,7 +498,7 @@ void VisibilityDetailedViewGraph::drawRect(graphics::Context& g, const ui::Rect&
   for (const auto& dot : drawnDotPositions())
     if (dot) g.fillEllipseInRect({dot->x - d / 2, dot->y - d / 2, d, d});
   g.restore();
-  if (fullScreenMode_ && (pad || !nightLandscape())) {
+  if (fullScreenMode_ && (pad || !ui::mainScreenIsLandscape())) {
     g.setFillColor(proxy_.baseColor());
     g.fillRect({0, proxy_.topScreenGapSize(), bounds().size.width, 1});
   }

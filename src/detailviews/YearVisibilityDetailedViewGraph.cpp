@@ -25,8 +25,6 @@ namespace {
 
 constexpr double kYearPi = std::numbers::pi;
 
-bool yearLandscape() { return ui::isLandscape(ui::Screen::main().orientation()); }
-
 std::string replaceFirst(std::string text, const std::string& what, const std::string& with) {
   const std::size_t at = text.find(what);
   if (at != std::string::npos) text.replace(at, what.size(), with);
@@ -141,7 +139,7 @@ std::string YearVisibilityDetailedViewGraph::legendText() const {
 void YearVisibilityDetailedViewGraph::defineDrawingRects() {
   const ui::Rect b = bounds();
   const double gap = proxy_.topScreenGapSize(), m = margin();
-  const bool pad = proxy_.isIPad(), landscape = yearLandscape();
+  const bool pad = proxy_.isIPad(), landscape = ui::mainScreenIsLandscape();
   if (!fullScreenMode_) {
     curveRect_ = b;
     const double side = pad ? 17 : 15;
@@ -261,7 +259,7 @@ void YearVisibilityDetailedViewGraph::layoutSubviews() {
   legendLabel_->setFrame(legendRect_);
   dateDial_->setFrame(dateDialRect_);
   altitudeDial_->setFrame(altitudeDialRect_);
-  legendLabel_->setHidden(!proxy_.isIPad() && yearLandscape());
+  legendLabel_->setHidden(!proxy_.isIPad() && ui::mainScreenIsLandscape());
 }
 
 void YearVisibilityDetailedViewGraph::setTargetToMapTimeFirstTimeOnly() {
@@ -300,7 +298,7 @@ void YearVisibilityDetailedViewGraph::drawRect(graphics::Context& g, const ui::R
   for (const auto& dot : drawnDotPositions())
     if (dot) g.fillEllipseInRect({dot->x - d / 2, dot->y - d / 2, d, d});
   g.restore();
-  if (fullScreenMode_ && (pad || !yearLandscape())) {
+  if (fullScreenMode_ && (pad || !ui::mainScreenIsLandscape())) {
     g.setFillColor(proxy_.baseColor());
     g.fillRect({0, proxy_.topScreenGapSize(), bounds().size.width, 1});
   }

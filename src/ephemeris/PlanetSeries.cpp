@@ -15,20 +15,20 @@ namespace velmora {
 
 namespace {
 
-constexpr int kArguments = 12;
-constexpr int kAccumulators = 253;
+constexpr int kPlanetArguments = 12;
+constexpr int kPlanetAccumulators = 253;
 constexpr int kSlots = 48;
 
 // Fundamental arguments λ_j = A_j + B_j·t (radians, t in Julian millennia)
 // and the multiples of each that the table of complex powers holds.
-constexpr double kArgA[kArguments] = {4.4026088424,  3.17614669689, 1.75347045953, 6.20347611291,
-                                      0.59954649739, 0.8740167565,  5.48129387159, 5.31188628676,
-                                      5.19846674103, 1.62790523337, 2.35555589827, 3.81034454697};
-constexpr double kArgB[kArguments] = {26087.9031415742, 10213.285546211,  6283.0758499914,  3340.6124266998,
-                                      529.6909650946,   213.299095438,    74.7815985673,    38.1330356378,
-                                      77713.7714681205, 84334.6615813083, 83286.9142695536, 83997.0911355954};
-constexpr int kMultiples[kArguments] = {16, 27, 27, 32, 22, 26, 24, 23, 2, 1, 2, 1};
-constexpr int kPowers = 406;
+constexpr double kArgA[kPlanetArguments] = {4.4026088424,  3.17614669689, 1.75347045953, 6.20347611291,
+                                            0.59954649739, 0.8740167565,  5.48129387159, 5.31188628676,
+                                            5.19846674103, 1.62790523337, 2.35555589827, 3.81034454697};
+constexpr double kArgB[kPlanetArguments] = {26087.9031415742, 10213.285546211,  6283.0758499914,  3340.6124266998,
+                                            529.6909650946,   213.299095438,    74.7815985673,    38.1330356378,
+                                            77713.7714681205, 84334.6615813083, 83286.9142695536, 83997.0911355954};
+constexpr int kPlanetMultiples[kPlanetArguments] = {16, 27, 27, 32, 22, 26, 24, 23, 2, 1, 2, 1};
+constexpr int kPlanetPowers = 406;
 
 // Mean motions added to the mean longitudes at the end (radians per millennium).
 constexpr double kMeanMotion[kPlanetSeriesCount] = {26087.9031415742, 10213.285546211, 6283.0758499914,
@@ -55,13 +55,13 @@ const PlanetTables& planetTables() {
     TableBytes constants = theoryTable(TheoryTableId::vsop87Constants);
     TableBytes index = theoryTable(TheoryTableId::vsop87PowerIndex);
     bool ok = t->stream.load(theoryTable(TheoryTableId::vsop87Stream), theoryTable(TheoryTableId::vsop87Pairs),
-                             SeriesStream::Format::planet, kPowers, kAccumulators, 8) &&
-              constants.size == kAccumulators * sizeof(double) && index.size == sizeof(t->powerIndex);
+                             SeriesStream::Format::planet, kPlanetPowers, kPlanetAccumulators, 8) &&
+              constants.size == kPlanetAccumulators * sizeof(double) && index.size == sizeof(t->powerIndex);
     if (ok) {
       t->constants = reinterpret_cast<const double*>(constants.data);
       std::memcpy(t->powerIndex, index.data, sizeof(t->powerIndex));
       for (int v : t->powerIndex)
-        if (v < -1 || v >= kAccumulators) ok = false;
+        if (v < -1 || v >= kPlanetAccumulators) ok = false;
     }
     if (ok) t->stream.compile();
     t->valid = ok;
@@ -86,12 +86,12 @@ void evaluatePlanetSeries(double t, double elements[48]) {
     for (int s = 0; s < kSlots; ++s) elements[s] = tables.valid ? std::numeric_limits<double>::quiet_NaN() : 0.0;
     return;
   }
-  ComplexPowers<kPowers> powers;
-  double arguments[kArguments];
-  for (int j = 0; j < kArguments; ++j) arguments[j] = kArgA[j] + kArgB[j] * t;
-  powers.build(arguments, kMultiples, kArguments);
+  ComplexPowers<kPlanetPowers> powers;
+  double arguments[kPlanetArguments];
+  for (int j = 0; j < kPlanetArguments; ++j) arguments[j] = kArgA[j] + kArgB[j] * t;
+  powers.build(arguments, kPlanetMultiples, kPlanetArguments);
 
-  double acc[kAccumulators] = {};
+  double acc[kPlanetAccumulators] = {};
   tables.stream.accumulate(powers, acc);
 
   double fade = (6.1 - std::fabs(t)) / 0.1;

@@ -19,8 +19,6 @@
 
 namespace velmora {
 
-using namespace solar;
-
 // ======================================================================== environment
 
 namespace {
@@ -533,7 +531,7 @@ void SolarSystemComputer::moonLibration(double jd, float, float, double& librati
 
 void SolarSystemComputer::computePositionToParentOfBody(int32_t body, double jd, vecteur3d<double>& out,
                                                         vecteur3d<float>& outFloat) const {
-  positionToParentTT(body, jd + deltaT(jd) / 86400.0, false, out);
+  solar::positionToParentTT(body, jd + deltaT(jd) / 86400.0, false, out);
   outFloat = convertVecteur3d<float>(out);
 }
 
@@ -619,7 +617,7 @@ void SolarSystemComputer::runSteps(const double* dates, int32_t count, bool elli
       if (b == kMoon && !elliptic)
         s.moon.position(s.jdTT[k], p);
       else
-        positionToParentTT(b, s.jdTT[k], elliptic, p);
+        solar::positionToParentTT(b, s.jdTT[k], elliptic, p);
       s.positionToParentInFloat[b].slot[k] = convertVecteur3d<float>(p);
       if (!solar) continue;
 
@@ -652,14 +650,14 @@ void SolarSystemComputer::runSteps(const double* dates, int32_t count, bool elli
           h = h + own[k];
         } else {
           vecteur3d<double> q;
-          positionToParentTT(a, s.jdTT[k], elliptic, q);
+          solar::positionToParentTT(a, s.jdTT[k], elliptic, q);
           h = h + q;
         }
         if (a == 1 || (a >= 3 && a <= 9)) break;
       }
       s.heliocentricPosition[b].slot[k] = h;
       s.heliocentricPositionInFloat[b].slot[k] = convertVecteur3d<float>(h);
-      s.shadowRotMatInFloat[b].slot[k] = shadowMatrix(convertVecteur3d<float>(h));
+      s.shadowRotMatInFloat[b].slot[k] = solar::shadowMatrix(convertVecteur3d<float>(h));
 
       // Rotation about the axis.
       double A = b == kEarth ? (apparentSiderealTime(s.jdUT[k]) + 180.0) * kDegToRad
@@ -684,7 +682,7 @@ void SolarSystemComputer::runSteps(const double* dates, int32_t count, bool elli
     constexpr double f = 1.0 / 298.257223563;
     const double C = 1.0 / std::sqrt(std::cos(lat) * std::cos(lat) + (1 - f) * (1 - f) * std::sin(lat) * std::sin(lat));
     const double S = (1 - f) * (1 - f) * C;
-    const double re = 6378.137 / kKmPerAU;
+    const double re = 6378.137 / solar::kKmPerAU;
     for (int32_t k = 0; k < count; ++k) {
       const matrice4d<double>& L = s.localToParentRotMat[1].slot[k];
       const vecteur3d<double>& E = s.heliocentricPosition[1].slot[k];
@@ -717,13 +715,13 @@ void SolarSystemComputer::runSteps(const double* dates, int32_t count, bool elli
 
       // The Earth's velocity (AU/day) by a central difference over 0.02 day.
       vecteur3d<double> e1, e2;
-      positionToParentTT(1, s.jdTT[k] + 0.01, elliptic, e2);
-      positionToParentTT(1, s.jdTT[k] - 0.01, elliptic, e1);
+      solar::positionToParentTT(1, s.jdTT[k] + 0.01, elliptic, e2);
+      solar::positionToParentTT(1, s.jdTT[k] - 0.01, elliptic, e1);
       vecteur3d<double> V = (e2 - e1) * (1.0 / 0.02);
       vecteur3d<double> beta{{0, 0, 0}};
       for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) beta[i] += L.r[4 * i + j] * V[j];
-      s.aberrationBeta[k] = beta * kLightDaysPerAU;
+      s.aberrationBeta[k] = beta * solar::kLightDaysPerAU;
     }
     s.skyFramesValid = true;
   }
@@ -738,13 +736,13 @@ void SolarSystemComputer::runSteps(const double* dates, int32_t count, bool elli
         const vecteur3d<double>& P = s.heliocentricPosition[b].slot[k];
         vecteur3d<double> v;
         if (b == kMoon) {
-          v = apparentPlaceOfEarthCompanion(s, k, P, moonGeocentricVelocity(s.jdTT[k]));
+          v = solar::apparentPlaceOfEarthCompanion(s, k, P, moonGeocentricVelocity(s.jdTT[k]));
         } else {
           // The Sun stays at the origin of this frame and the Earth is only the
           // nadir: light time changes neither.
           const bool lightTime = b != kSun && b != kEarth;
-          v = apparentPlace(
-              s, k, P, [b, elliptic](double t) { return heliocentricAtTT(b, t, elliptic); }, lightTime);
+          v = solar::apparentPlace(
+              s, k, P, [b, elliptic](double t) { return solar::heliocentricAtTT(b, t, elliptic); }, lightTime);
         }
         s.equatorialPosition[b].slot[k] = v;
         s.ra[b].slot[k] = std::atan2(v[1], v[0]);
@@ -758,7 +756,7 @@ void SolarSystemComputer::runSteps(const double* dates, int32_t count, bool elli
         vecteur3d<double> D = Gk - P;
         double distance = norm(P - Gk);
         s.distanceToEarth[b].slot[k] = static_cast<float>(distance);
-        s.apparentRadius[b].slot[k] = static_cast<float>(std::atan2(double(c.radius), distance * kKmPerAU));
+        s.apparentRadius[b].slot[k] = static_cast<float>(std::atan2(double(c.radius), distance * solar::kKmPerAU));
         vecteur3d<double> pd = cross(P, D);
         double phase = std::atan2(norm(pd), dot(P, D));
         if (pd[2] < 0) phase = -phase;
@@ -792,7 +790,7 @@ void SolarSystemComputer::runSteps(const double* dates, int32_t count, bool elli
             magnitude = static_cast<float>(planetMagnitude(b, alphaDeg, std::sqrt(r2), distance, tilt));
           } else {
             double phi = cosAlpha * (1 - alpha / kPi) + std::sqrt(1 - cosAlpha * cosAlpha) / kPi;
-            double a = c.radius / kKmPerAU;
+            double a = c.radius / solar::kKmPerAU;
             magnitude = static_cast<float>(-2.5 * std::log10(phi * a * a * 2 * c.albedo / (3 * r2 * d2)) - 26.73);
           }
         }
@@ -829,7 +827,7 @@ void SolarSystemComputer::computePastOrbitTillJDStart(double jd, bool) {
           ellipticPositionToParent(b, t + deltaT(t) / 86400.0, p);
         } else {
           double t = jd - step * k;
-          positionToParentTT(b, t + deltaT(t) / 86400.0, false, p);
+          solar::positionToParentTT(b, t + deltaT(t) / 86400.0, false, p);
         }
         s.positionToParentInFloat[b].slot[k] = convertVecteur3d<float>(p);
       }

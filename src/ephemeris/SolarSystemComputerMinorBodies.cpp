@@ -19,8 +19,6 @@
 
 namespace velmora {
 
-using namespace solar;
-
 namespace {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -306,7 +304,7 @@ vecteur3d<double> SolarSystemComputer::cometHeliocentricPosition(const CometV2& 
     // Near-parabolic solution: closed form of Barker's equation corrected
     // for the eccentricity's departure from 1 through γ.
     const double q = c.perihelionDistance;
-    const double W = 0.75 * kGauss * (jdTT - c.perihelionDate) * std::sqrt((1 + e) / (q * q * q));
+    const double W = 0.75 * solar::kGauss * (jdTT - c.perihelionDate) * std::sqrt((1 + e) / (q * q * q));
     const double N = std::sqrt(W * W + 1);
     const double s = std::cbrt(W + N) - std::cbrt(N - W);
     const double O = s * s, t = O / (O + 1), g = c.gamma;
@@ -345,7 +343,7 @@ void SolarSystemComputer::computeMinorBodySky(const vecteur3d<double>& helio, do
   if (ra && (!s.skyFramesValid || !valid)) {
     ra[k] = de[k] = alt[k] = az[k] = kNaN;
   } else if (ra) {
-    vecteur3d<double> v = apparentPlace(s, k, helio, positionAt, true);
+    vecteur3d<double> v = solar::apparentPlace(s, k, helio, positionAt, true);
     de[k] = static_cast<float>(std::atan2(v[2], std::sqrt(v[0] * v[0] + v[1] * v[1])));
     ra[k] = static_cast<float>(std::atan2(v[1], v[0]));
     vecteur3d<double> w = transformPoint(s.earthLocalToAltAzimutalMat.slot[k], v);
@@ -370,7 +368,7 @@ void SolarSystemComputer::computeMinorBodySky(const vecteur3d<double>& helio, do
     const double r2 = r * r, d2 = delta * delta, R2 = dot(G, G);
     double cosAlpha = std::max(-1.0, std::min(1.0, (r2 + d2 - R2) / (2 * std::sqrt(r2 * d2))));
     const double alpha = std::acos(cosAlpha);
-    const double rho = a.diameter > 0 ? a.diameter / 2.0 / kKmPerAU : 8.021504547204718e-09;
+    const double rho = a.diameter > 0 ? a.diameter / 2.0 / solar::kKmPerAU : 8.021504547204718e-09;
     const double phi = cosAlpha * (1 - alpha / kPi) + std::sin(alpha) / kPi;
     mag[k] = static_cast<float>(-2.5 * std::log10(phi * rho * rho * 2 * a.albedo / (3 * r2 * d2)) - 26.73);
   }
@@ -386,7 +384,7 @@ void SolarSystemComputer::computeCometStep(double, int32_t k) {
     loadedCometSemiMajorAxis_ = static_cast<float>(size);
   }
   s.cometHelio.slot[k] = convertVecteur3d<float>(helio);
-  if (s.cometOrientation.slot) s.cometOrientation.slot[k] = shadowMatrix(convertVecteur3d<float>(helio));
+  if (s.cometOrientation.slot) s.cometOrientation.slot[k] = solar::shadowMatrix(convertVecteur3d<float>(helio));
   const CometV2 record = cometParameters_.value_or(CometV2{});
   computeMinorBodySky(helio, jdTT, k, true, [record](double t) { return cometHeliocentricPosition(record, t); });
 }
@@ -400,7 +398,7 @@ void SolarSystemComputer::computeAsteroidStep(double, int32_t k) {
     loadedAsteroidSemiMajorAxis_ = asteroidParameters_->semiMajorAxis;
   }
   s.asteroidHelio.slot[k] = convertVecteur3d<float>(helio);
-  if (s.asteroidOrientation.slot) s.asteroidOrientation.slot[k] = shadowMatrix(convertVecteur3d<float>(helio));
+  if (s.asteroidOrientation.slot) s.asteroidOrientation.slot[k] = solar::shadowMatrix(convertVecteur3d<float>(helio));
   const Asteroid record = asteroidParameters_.value_or(Asteroid{});
   computeMinorBodySky(helio, jdTT, k, false, [record](double t) { return asteroidHeliocentricPosition(record, t); });
 }

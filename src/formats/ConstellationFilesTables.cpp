@@ -690,7 +690,7 @@ const int32_t kLineFirst[18] = {0, 68, 140, 218, 298, 358, 400, 478, 542, 602, 6
 
 const int32_t kLineCount[18] = {68, 72, 78, 80, 60, 42, 78, 64, 60, 68, 96, 78, 62, 64, 86, 94, 76, 126};
 
-const ConstellationNameEntry kNames[88] = {
+const ConstellationNameEntry kConstellationNames[88] = {
     {0, 0.000f, 1.0f},
     {1, 0.000f, 1.0f},
     {2, 0.000f, 1.0f},
@@ -788,6 +788,6 @@ const ConstellationLineTable& constellationLineTable() {
     return table;
 }
 
-std::span<const ConstellationNameEntry> constellationNameTable() { return kNames; }
+std::span<const ConstellationNameEntry> constellationNameTable() { return kConstellationNames; }
 
 }  // namespace velmora

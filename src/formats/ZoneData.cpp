@@ -22,9 +22,8 @@ std::size_t subHeaderSize(int slot) {
 
 }  // namespace ZoneDataLayout
 
+namespace ZoneDataLayout {
 namespace {
-
-using namespace ZoneDataLayout;
 
 // Reads one sub-header of a stored blob; the first failed check ends decoding.
 class Decoder {
@@ -236,8 +235,10 @@ class Decoder {
 };
 
 }  // namespace
+}  // namespace ZoneDataLayout
 
 std::optional<ZoneContents> decodeZoneBlob(std::span<const uint8_t> blob, std::string* error) {
+  using namespace ZoneDataLayout;
   if (blob.size() < kBlobHeaderSize) {
     if (error) *error = "blob of " + std::to_string(blob.size()) + " bytes is shorter than its header";
     return std::nullopt;

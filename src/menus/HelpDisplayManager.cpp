@@ -26,10 +26,16 @@ struct ArrowPlacement {
   double sx, sy;    // arrow scale (a negative one mirrors)
 };
 
-constexpr double kPi = std::numbers::pi;
+constexpr double kHalfTurn = std::numbers::pi;
 constexpr ArrowPlacement kPlacements[8] = {
-    {0, 0, 0, 0, 1, 1},        {2, -50, 0, 0, -1, 1}, {0, 0, -100, 0, 1, -1},       {2, -50, -100, 0, -1, -1},
-    {1, -50, -100, kPi, 1, 1}, {1, 0, 0, 0, 1, 1},    {0, 50, -50, -kPi / 2, 1, 1}, {2, -75, -50, kPi / 2, 1, 1},
+    {0, 0, 0, 0, 1, 1},
+    {2, -50, 0, 0, -1, 1},
+    {0, 0, -100, 0, 1, -1},
+    {2, -50, -100, 0, -1, -1},
+    {1, -50, -100, kHalfTurn, 1, 1},
+    {1, 0, 0, 0, 1, 1},
+    {0, 50, -50, -kHalfTurn / 2, 1, 1},
+    {2, -75, -50, kHalfTurn / 2, 1, 1},
 };
 
 // The text's frame origin for an orientation, from the target (x, y) and the text size.

@@ -8,7 +8,6 @@
 namespace velmora {
 
 namespace {
-bool landscape() { return ui::isLandscape(ui::Screen::main().orientation()); }
 // Seconds between two positions of the icons in the slow demonstration turn: it runs
 // for most of the time the bar is first shown, and smoother steps would only cost
 // redraws.
@@ -82,7 +81,7 @@ void IconContainer::layoutSet(const IconSet& set, Layout layout) {
   const double s = proxy.iconSize(), m = proxy.iconMargin();
   const double W = bounds().width(), H = bounds().height();
   const double n = double(set.size()), T = n * s + (n - 1) * m;
-  const bool land = landscape();
+  const bool land = ui::mainScreenIsLandscape();
   for (std::size_t i = 0; i < set.size(); ++i) {
     const double along = (land ? (H - T) / 2 : (W - T) / 2) + double(i) * (s + m);
     ui::Point o;
@@ -150,7 +149,7 @@ void IconContainer::swipesDetected(ui::GestureRecognizer& sender) {
   stopDemonstration();
   SettingsManager::sharedManager().setBool(kMenuIconsHaveBeenSwappedOnce, true);
   if (iconsSets_.size() < 2) return;
-  const bool land = landscape();
+  const bool land = ui::mainScreenIsLandscape();
   if (&sender == (land ? static_cast<ui::GestureRecognizer*>(down_.get()) : right_.get()))
     swipeNextAnimation();
   else if (&sender == (land ? static_cast<ui::GestureRecognizer*>(up_.get()) : left_.get()))

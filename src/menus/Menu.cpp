@@ -8,9 +8,7 @@
 #include "services/SettingsManager.h"
 
 namespace velmora {
-namespace {
-bool interfaceIsLandscape() { return ui::isLandscape(ui::Screen::main().orientation()); }
-}  // namespace
+namespace {}  // namespace
 
 Menu::Menu(std::string screenName)
     : proxy_(MenuAppearanceProxy::proxy()),
@@ -51,7 +49,7 @@ std::shared_ptr<ui::View> installClearRootView(ui::ViewController& controller) {
 }
 
 DynamicBehavior* Menu::dynamicBehavior() const {
-  return interfaceIsLandscape() ? dynamicBehaviorLandscape_.get() : dynamicBehaviorPortrait_.get();
+  return ui::mainScreenIsLandscape() ? dynamicBehaviorLandscape_.get() : dynamicBehaviorPortrait_.get();
 }
 
 void Menu::setDynamicBehaviorDelegate(DynamicBehaviorDelegate* delegate) {
@@ -79,7 +77,7 @@ void Menu::layoutIconSeparator() {
   if (!iconSeparator_) return;
   ui::Rect f = view()->frame();
   double w = f.width(), h = f.height(), s = proxy_.iconContainerSize();
-  if (interfaceIsLandscape()) {
+  if (ui::mainScreenIsLandscape()) {
     iconSeparator_->setImage(menuImage(isIPad_ ? "iconBarLandscapeIpad.png" : "iconBarLandscapeIphone.png"));
     iconSeparator_->setFrame({layoutHasIcons_ ? s : -1, 0, 1, h});
     iconsMask_->setFrame({0, 0, s, h});

@@ -60,8 +60,6 @@ TextAttributes coloured(const char* face, double size, Color color, double strok
   return a;
 }
 
-bool landscape() { return ui::isLandscape(ui::Screen::main().orientation()); }
-
 // Day and night-vision colours.
 struct Palette {
   static constexpr Color base{0.11, 0.54, 0.82, 1}, baseNight{0.5, 0, 0, 1};
@@ -217,14 +215,14 @@ TextAttributes MenuAppearanceProxy::detailedViewActionButtonFontAttributes() con
 
 // --- derived sizes ----------------------------------------------------------------------
 float MenuAppearanceProxy::minimalViewSize() const {
-  return landscape() ? minimalViewSizeLandscape() : minimalViewSizePortrait();
+  return ui::mainScreenIsLandscape() ? minimalViewSizeLandscape() : minimalViewSizePortrait();
 }
 
 // The width a page has beside the icon bar and the tablet's side menu.
 float MenuAppearanceProxy::availableWidth() const {
   float w = float(ui::Screen::main().bounds().width());
-  if (isIPad()) return w - menuWidth() - (landscape() ? iconContainerSize() : 0);
-  return landscape() ? w - iconContainerSize() - topScreenGapSize() : w;
+  if (isIPad()) return w - menuWidth() - (ui::mainScreenIsLandscape() ? iconContainerSize() : 0);
+  return ui::mainScreenIsLandscape() ? w - iconContainerSize() - topScreenGapSize() : w;
 }
 
 graphics::Size MenuAppearanceProxy::calendarSize() const {
@@ -240,7 +238,7 @@ graphics::Size MenuAppearanceProxy::worldIllustrationSize() const {
 }
 
 graphics::Size MenuAppearanceProxy::shortIllustrationSize() const {
-  if (landscape()) return {minimalViewSize() + elastiticyLength(), shortLandscapeIllustrationHeight()};
+  if (ui::mainScreenIsLandscape()) return {minimalViewSize() + elastiticyLength(), shortLandscapeIllustrationHeight()};
   return {shortPortraitIllustrationWidth(), minimalViewSize() - topScreenGapSize() + elastiticyLength()};
 }
 
@@ -248,7 +246,8 @@ graphics::Rect MenuAppearanceProxy::catalogContentBounds() const {
   // The screen's bounds turn with the orientation, so in landscape W is the long side.
   graphics::Rect b = ui::Screen::main().bounds();
   double w = b.width(), h = b.height();
-  if (landscape()) return {0, 0, isIPad() ? w - menuWidth() - iconContainerSize() : w - 2 * iconContainerSize(), h};
+  if (ui::mainScreenIsLandscape())
+    return {0, 0, isIPad() ? w - menuWidth() - iconContainerSize() : w - 2 * iconContainerSize(), h};
   return {0, 0, isIPad() ? w - menuWidth() : w, h - topScreenGapSize() - iconContainerSize()};
 }
 

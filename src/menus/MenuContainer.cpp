@@ -14,7 +14,6 @@
 namespace velmora {
 
 namespace {
-bool landscape() { return ui::isLandscape(ui::Screen::main().orientation()); }
 
 std::shared_ptr<ui::View> clearView() {
   auto v = std::make_shared<ui::View>();
@@ -244,7 +243,7 @@ void MenuContainer::layoutWithMenuSize(float size) {
     AttitudeManager::sharedManager().startEvents();
     pausedAttitude_ = false;
   }
-  if (landscape()) {
+  if (ui::mainScreenIsLandscape()) {
     menuZone_->setFrame({0, 0, S + hh / 2, H});
     headerZone_->setHidden(true);
     mainZone_->setFrame(menuZone_->bounds());
@@ -297,7 +296,7 @@ void MenuContainer::closedLayout() {
   const double I = MenuAppearanceProxy::proxy().iconContainerSize();
   const double W = bounds().width(), H = bounds().height();
   const ui::Size z = menuZone_->frame().size;
-  if (landscape()) {
+  if (ui::mainScreenIsLandscape()) {
     menuZone_->setFrame({-z.width, 0, z.width, z.height});
     iconContainer_->setFrame({0, 0, I, H});
   } else {
@@ -328,7 +327,7 @@ void MenuContainer::colourBackgrounds() {
   const graphics::Color shaded{c.red * lum, c.green * lum, c.blue * lum, alpha};
   const int tag = menu_ ? menu_->tag() : 0;
   mainBackground_->setBackgroundColor(tag == 6 ? graphics::Color::clear() : shaded);
-  const double ha = std::clamp(landscape() ? alpha : (b ? double(b->headerOpening()) : 0.0), 0.0, 1.0);
+  const double ha = std::clamp(ui::mainScreenIsLandscape() ? alpha : (b ? double(b->headerOpening()) : 0.0), 0.0, 1.0);
   if (menu_ && menu_->hasPermanentHeader())
     headerBackground_->setBackgroundColor(graphics::Color{0, 0, 0, alpha});
   else
@@ -399,7 +398,7 @@ bool MenuContainer::handleIsTouched(ui::Point p) const {
 bool MenuContainer::pointInside(ui::Point p, const ui::Event*) const {
   const double G = MenuAppearanceProxy::proxy().topScreenGapSize();
   ui::Rect panel = menuZone_->frame();
-  if (landscape())
+  if (ui::mainScreenIsLandscape())
     panel.origin.y = 0;
   else
     panel = {panel.x(), panel.y() + G, panel.width(), panel.height() - G};
@@ -432,7 +431,7 @@ void MenuContainer::touchesMoved(const ui::TouchSet& touches, const ui::Event&) 
   if (cancelTouches_ || isAnimating_ || touches.empty() || !menu_) return;
   const ui::Touch& t = *touches.front();
   const ui::Point p = t.locationInView(this), q = t.previousLocationInView(this);
-  const double d = landscape() ? p.x - q.x : q.y - p.y;  // > 0: towards opening
+  const double d = ui::mainScreenIsLandscape() ? p.x - q.x : q.y - p.y;  // > 0: towards opening
   if (!isDragging_) {
     if (std::fabs(d) <= kDragThreshold) return;
     isDragging_ = true;
@@ -500,7 +499,7 @@ void MenuContainer::displayHelp() {
       return;
     }
     const std::string text = localized("helpMessage11", "text");
-    if (landscape()) {
+    if (ui::mainScreenIsLandscape()) {
       help.displayHelp(text, {I + 50, H / 2}, 0, 1, this, 0);
       help.displayTouchDescriptor(2, {I / 2, H / 2}, this, 0);
     } else {

@@ -9,9 +9,7 @@
 
 namespace velmora {
 
-namespace {
-bool landscape() { return ui::isLandscape(ui::Screen::main().orientation()); }
-}  // namespace
+namespace {}  // namespace
 
 MenuContainerHandle::MenuContainerHandle(ui::Rect frame) : ui::View(frame) {
   setBackgroundColor(std::nullopt);
@@ -54,7 +52,7 @@ void MenuContainerHandle::updateAppearance() {
 void MenuContainerHandle::layoutSubviews() {
   const double w = bounds().width(), h = bounds().height();
   const double hw = MenuAppearanceProxy::proxy().menuHandleWidth(), L = glowLength();
-  const bool none = w == 0 || h == 0, land = landscape();
+  const bool none = w == 0 || h == 0, land = ui::mainScreenIsLandscape();
   barGlowLeft_->setHidden(none || land);
   barGlowRight_->setHidden(none || land);
   barGlowUp_->setHidden(none || !land);
@@ -70,7 +68,7 @@ void MenuContainerHandle::layoutSubviews() {
 void MenuContainerHandle::drawRect(graphics::Context& c, const ui::Rect&) {
   auto& proxy = MenuAppearanceProxy::proxy();
   const double w = bounds().width(), h = bounds().height(), hw = proxy.menuHandleWidth(), a = arrowHeight_;
-  const bool land = landscape();
+  const bool land = ui::mainScreenIsLandscape();
   c.setLineWidth(2);
   c.setStrokeColor(touched_ ? proxy.actuatorColor() : proxy.baseColor());
   c.beginPath();

@@ -6,7 +6,7 @@
 namespace velmora {
 namespace {
 
-graphics::TextAlignment alignmentOf(int a) {
+graphics::TextAlignment titleAlignmentOf(int a) {
   return a == 1   ? graphics::TextAlignment::Center
          : a == 2 ? graphics::TextAlignment::Right
                   : graphics::TextAlignment::Left;
@@ -40,8 +40,8 @@ MenuTitle::MenuTitle(ui::Rect frame) : ui::View(frame), proxy_(MenuAppearancePro
 
 void MenuTitle::applyAlignment(int alignment) {
   textAlignment_ = alignment;
-  titleLabel_->setTextAlignment(alignmentOf(alignment));
-  subtitleLabel_->setTextAlignment(alignmentOf(alignment));
+  titleLabel_->setTextAlignment(titleAlignmentOf(alignment));
+  subtitleLabel_->setTextAlignment(titleAlignmentOf(alignment));
 }
 
 void MenuTitle::setTextAlignment(int alignment) { applyAlignment(alignment); }

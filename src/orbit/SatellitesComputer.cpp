@@ -19,8 +19,6 @@
 
 namespace velmora {
 
-using namespace OrbitLib;
-
 namespace {
 
 constexpr double kJulianDateOf2001 = 2451910.5;  // 2001-01-01 00:00 UTC
@@ -55,7 +53,7 @@ double epochNumber(const std::string& line1) {
 }
 
 // Minutes after the orbit's own epoch (UT) of a date.
-double minutesAfterEpoch(const cOrbit& orbit, Date date) {
+double minutesAfterEpoch(const OrbitLib::cOrbit& orbit, Date date) {
   return (julianDateOfDate(date) - orbit.epoch().date()) * 1440.0;
 }
 
@@ -66,14 +64,14 @@ Value floatsData(const std::vector<float>& values) {
 }
 
 // An orbit of a record whose element lines pass the library's checks; nullptr (logged) otherwise.
-std::unique_ptr<cOrbit> orbitOf(const std::string& name, const std::string& line1, const std::string& line2) {
-  cElementSet set(name, line1, line2);
+std::unique_ptr<OrbitLib::cOrbit> orbitOf(const std::string& name, const std::string& line1, const std::string& line2) {
+  OrbitLib::cElementSet set(name, line1, line2);
   if (!set.isValid()) {
     logLine("Warning, satellite \"%s\" has unusable element lines (%s)", name.c_str(), describe(set.error()));
     return nullptr;
   }
-  auto orbit = std::make_unique<cOrbit>(set);
-  if (orbit->error() != OrbitError::None) {
+  auto orbit = std::make_unique<OrbitLib::cOrbit>(set);
+  if (orbit->error() != OrbitLib::OrbitError::None) {
     logLine("Warning, satellite \"%s\" cannot be propagated (%s)", name.c_str(), describe(orbit->error()));
     return nullptr;
   }
@@ -148,14 +146,14 @@ bool SatellitesComputer::appendPositionForSatellitesElements(Value& satellite, D
   if (!d) return false;
   const std::string name = satellite["name"].toString();
   const std::string line1 = satellite["line1"].toString();
-  std::unique_ptr<cOrbit> orbit = orbitOf(name, line1, satellite["line2"].toString());
+  std::unique_ptr<OrbitLib::cOrbit> orbit = orbitOf(name, line1, satellite["line2"].toString());
   if (!orbit) return false;
-  cEci eci;
-  if (orbit->position(minutesAfterEpoch(*orbit, date), eci) != OrbitError::None) return false;
-  const cSite site(observerLatitude_, observerLongitude_, 0.0);
-  const cCoordGeo geo = eci.toGeo();
-  const cCoordTopo look = site.GetLookAngle(eci);
-  const cVector& v = eci.velocity();
+  OrbitLib::cEci eci;
+  if (orbit->position(minutesAfterEpoch(*orbit, date), eci) != OrbitLib::OrbitError::None) return false;
+  const OrbitLib::cSite site(observerLatitude_, observerLongitude_, 0.0);
+  const OrbitLib::cCoordGeo geo = eci.toGeo();
+  const OrbitLib::cCoordTopo look = site.GetLookAngle(eci);
+  const OrbitLib::cVector& v = eci.velocity();
   const float height = static_cast<float>(geo.m_Alt);
   const float ratio = 6400.0f / (std::max(height, 0.0f) + 6400.0f);
 
@@ -204,7 +202,7 @@ Value SatellitesComputer::trajectory(uint32_t index, Date date, int32_t nbRevolu
   refreshObserver();
   std::optional<SatelliteRecord> r = readSatellite(index);
   if (!r) return Value();
-  std::unique_ptr<cOrbit> orbit = orbitOf(r->name, r->line1, r->line2);
+  std::unique_ptr<OrbitLib::cOrbit> orbit = orbitOf(r->name, r->line1, r->line2);
   if (!orbit) return Value();
   if (nbRevolutions > kMaxRevolutions) {
     logLine("Warning, a track of %d revolutions of \"%s\" is cut to %d", nbRevolutions, r->name.c_str(),
@@ -214,22 +212,22 @@ Value SatellitesComputer::trajectory(uint32_t index, Date date, int32_t nbRevolu
   const int32_t n = std::max(nbRevolutions, 0) * kPointsPerRevolution;
   const double step = (1440.0 / orbit->meanMotion()) / kPointsPerRevolution;  // minutes
   const double t0 = minutesAfterEpoch(*orbit, date);
-  const cSite site(observerLatitude_, observerLongitude_, 0.0);
+  const OrbitLib::cSite site(observerLatitude_, observerLongitude_, 0.0);
 
   std::vector<float> a, b, c;
   a.reserve(n), b.reserve(n);
   if (geographic) c.reserve(n);
   for (int32_t k = 0; k < n; ++k) {
-    cEci eci;
+    OrbitLib::cEci eci;
     // Each time from the start, not by repeated addition, so the steps stay even.
-    if (orbit->position(t0 + k * step, eci) != OrbitError::None) break;  // the library logged it
+    if (orbit->position(t0 + k * step, eci) != OrbitLib::OrbitError::None) break;  // the library logged it
     if (geographic) {
-      const cCoordGeo geo = eci.toGeo();
+      const OrbitLib::cCoordGeo geo = eci.toGeo();
       a.push_back(static_cast<float>(geo.m_Lat * kRadToDeg));
       b.push_back(static_cast<float>(geo.m_Lon * kRadToDeg));
       c.push_back(static_cast<float>(geo.m_Alt));
     } else {
-      const cCoordTopo look = site.GetLookAngle(eci);
+      const OrbitLib::cCoordTopo look = site.GetLookAngle(eci);
       a.push_back(static_cast<float>(look.m_El * kRadToDeg));
       b.push_back(static_cast<float>(look.m_Az * kRadToDeg));
     }
@@ -269,10 +267,10 @@ SolarSystemComputer& SatellitesComputer::sunComputer() {
   return *sun_;
 }
 
-bool SatellitesComputer::isSunlit(const cVector& satellite, const cVector& sun) {
+bool SatellitesComputer::isSunlit(const OrbitLib::cVector& satellite, const OrbitLib::cVector& sun) {
   // From the satellite: the Earth's centre at -r, the Sun's at s - r. The Sun's
   // centre decides (its disc is half a degree wide).
-  const cVector toSun = sun.diff(satellite);
+  const OrbitLib::cVector toSun = sun.diff(satellite);
   const double r = satellite.magnitude(), d = toSun.magnitude();
   if (r <= kEarthRadiusKm) return false;  // below the surface: no meaningful answer, call it dark
   if (d <= 0) return true;
@@ -285,12 +283,12 @@ Value SatellitesComputer::computeNextPasses(uint32_t index) {
   refreshObserver();
   std::optional<SatelliteRecord> r = readSatellite(index);
   if (!r) return Value();
-  std::unique_ptr<cOrbit> orbit = orbitOf(r->name, r->line1, r->line2);
+  std::unique_ptr<OrbitLib::cOrbit> orbit = orbitOf(r->name, r->line1, r->line2);
   if (!orbit) return Value();
 
   SolarSystemComputer& sun = sunComputer();
   sun.setObserverPlace(ObserverPlace{observerLongitude_, observerLatitude_});
-  const cSite site(observerLatitude_, observerLongitude_, 0.0);
+  const OrbitLib::cSite site(observerLatitude_, observerLongitude_, 0.0);
   const Date now = utcDate();
   const double t0 = minutesAfterEpoch(*orbit, now);
   const double step = (1440.0 / orbit->meanMotion()) / kPointsPerRevolution;
@@ -300,7 +298,7 @@ Value SatellitesComputer::computeNextPasses(uint32_t index) {
     float maxAltitude = -99;
     float azimuthForMaxAltitude = 0;
     std::vector<float> altitudes, azimuths;
-    std::vector<cVector> positions;  // km, for the shadow test
+    std::vector<OrbitLib::cVector> positions;  // km, for the shadow test
   };
   std::optional<OpenPass> pass;
   Value::Array passes;
@@ -308,9 +306,9 @@ Value SatellitesComputer::computeNextPasses(uint32_t index) {
 
   for (int32_t k = 0; k < kPassSearchSteps; ++k) {
     const double t = t0 + k * step;
-    cEci eci;
-    if (orbit->position(t, eci) != OrbitError::None) break;  // decayed: the passes found so far
-    const cCoordTopo look = site.GetLookAngle(eci);
+    OrbitLib::cEci eci;
+    if (orbit->position(t, eci) != OrbitLib::OrbitError::None) break;  // decayed: the passes found so far
+    const OrbitLib::cCoordTopo look = site.GetLookAngle(eci);
     const float el = static_cast<float>(look.m_El * kRadToDeg);
     const float az = static_cast<float>(look.m_Az * kRadToDeg);
     if (k == 0) {
@@ -341,7 +339,7 @@ Value SatellitesComputer::computeNextPasses(uint32_t index) {
       std::vector<uint8_t> sunlit(pass->positions.size(), 0);
       bool visible = false;
       if (const vecteur3d<double>* s = sun.equatorialPositionOfBody(0)) {
-        const cVector sunKm((*s)[0] * kKmPerAU, (*s)[1] * kKmPerAU, (*s)[2] * kKmPerAU);
+        const OrbitLib::cVector sunKm((*s)[0] * kKmPerAU, (*s)[1] * kKmPerAU, (*s)[2] * kKmPerAU);
         for (std::size_t i = 0; i < sunlit.size(); ++i) {
           sunlit[i] = isSunlit(pass->positions[i], sunKm) ? 1 : 0;
           visible = visible || (sunlit[i] && pass->altitudes[i] > 0);
@@ -375,7 +373,7 @@ Value SatellitesComputer::visibleSatellites(const Value::Array& indexes) {
   std::optional<std::vector<uint8_t>> file = path ? readWholeFile(*path) : std::nullopt;
   if (!file) return Value();
   const uint64_t count = file->size() / SatelliteRecord::kSize;
-  const cSite site(observerLatitude_, observerLongitude_, 0.0);
+  const OrbitLib::cSite site(observerLatitude_, observerLongitude_, 0.0);
   Value::Array result;
   result.reserve(indexes.size());
   for (const Value& entry : indexes) {
@@ -386,9 +384,9 @@ Value SatellitesComputer::visibleSatellites(const Value::Array& indexes) {
               static_cast<unsigned long long>(count));
     } else if (std::optional<SatelliteRecord> r = SatelliteRecord::decode(std::span<const uint8_t>(
                    file->data() + static_cast<std::size_t>(i) * SatelliteRecord::kSize, SatelliteRecord::kSize))) {
-      if (std::unique_ptr<cOrbit> orbit = orbitOf(r->name, r->line1, r->line2)) {
-        cEci eci;
-        if (orbit->position(minutesAfterEpoch(*orbit, now), eci) == OrbitError::None)
+      if (std::unique_ptr<OrbitLib::cOrbit> orbit = orbitOf(r->name, r->line1, r->line2)) {
+        OrbitLib::cEci eci;
+        if (orbit->position(minutesAfterEpoch(*orbit, now), eci) == OrbitLib::OrbitError::None)
           up = site.GetLookAngle(eci).m_El > 0;
       }
     }

@@ -28,7 +28,6 @@ namespace {
 constexpr double kMovieWidth = 480, kMovieHeight = 320;  // points: the movie's frame at most
 constexpr double kMovieMargin = 10;                      // points around it when room is short
 
-bool landscape() { return ui::isLandscape(ui::Screen::main().orientation()); }
 bool pad() { return MenuAppearanceProxy::proxy().isIPad(); }
 std::string idiom(const std::string& stem) { return stem + (pad() ? "Ipad.png" : "Iphone.png"); }
 
@@ -106,7 +105,7 @@ void BookReader::layoutSubviews() {
   MenuAppearanceProxy& proxy = MenuAppearanceProxy::proxy();
   const ui::Rect b = bounds();
   const double W = b.width(), H = b.height(), bar = proxy.iconContainerSize();
-  iconContainer_->setFrame(landscape() ? ui::Rect(0, 0, bar, H) : ui::Rect(0, H - bar, W, bar));
+  iconContainer_->setFrame(ui::mainScreenIsLandscape() ? ui::Rect(0, 0, bar, H) : ui::Rect(0, H - bar, W, bar));
   const ui::Rect all(0, 0, W, H);
   if (imageMediaView_) imageMediaView_->setFrame(all);
   if (bookThumbnailView_) bookThumbnailView_->setFrame(all);
@@ -117,15 +116,15 @@ void BookReader::layoutSubviews() {
     // The window turns with the device, and the picture with it: the movie is never
     // turned, only made small enough for the room beside or above the icon bar, with
     // the shape of its 480 x 320 frame.
-    const ui::Rect room =
-        landscape() ? ui::Rect(bar, 0, std::max(W - bar, 0.0), H) : ui::Rect(0, 0, W, std::max(H - bar, 0.0));
+    const ui::Rect room = ui::mainScreenIsLandscape() ? ui::Rect(bar, 0, std::max(W - bar, 0.0), H)
+                                                      : ui::Rect(0, 0, W, std::max(H - bar, 0.0));
     const double width = std::max(0.0, std::min({kMovieWidth, room.width() - 2 * kMovieMargin,
                                                  (room.height() - 2 * kMovieMargin) * kMovieWidth / kMovieHeight}));
     movieMediaView_->setTransform(ui::AffineTransform::identity());
     movieMediaView_->setBounds(ui::Rect(0, 0, std::round(width), std::round(width * kMovieHeight / kMovieWidth)));
     movieMediaView_->setCenter(ui::Point{room.midX(), room.midY()});
   }
-  if (pad()) leftOkButton_->setHidden(!(requiresUserAction_ && !landscape()));
+  if (pad()) leftOkButton_->setHidden(!(requiresUserAction_ && !ui::mainScreenIsLandscape()));
 }
 
 bool BookReader::pointInside(ui::Point p, const ui::Event*) const {
@@ -173,7 +172,8 @@ void BookReader::updateIconsAppearance() {
     rightOkButton_->setHidden(true);
   } else {
     rightOkButton_->setHidden(!requiresUserAction_);
-    leftOkButton_->setHidden(isPlaying() ? !(requiresUserAction_ && !landscape()) : !requiresUserAction_);
+    leftOkButton_->setHidden(isPlaying() ? !(requiresUserAction_ && !ui::mainScreenIsLandscape())
+                                         : !requiresUserAction_);
   }
   leftOkButton_->setNeedsDisplay();
   rightOkButton_->setNeedsDisplay();

@@ -8,8 +8,6 @@
 namespace velmora {
 namespace {
 
-bool landscape() { return ui::isLandscape(ui::Screen::main().orientation()); }
-
 graphics::Font fontOf(const graphics::TextAttributes& attributes) {
   return attributes.font.value_or(graphics::Font::systemFont(12));
 }
@@ -101,7 +99,7 @@ void ImageMediaDisplayView::layoutSubviews() {
   const ui::Rect b = bounds();
   const double W = b.width(), H = b.height();
   const bool pad = proxy.isIPad();
-  const bool turned = !pad && landscape();
+  const bool turned = !pad && ui::mainScreenIsLandscape();
   const graphics::TextAttributes font =
       pad ? proxy.smallerMenuTitleFontAttributes() : proxy.selectionListFontAttributes();
   ui::Rect container, title;

@@ -26,8 +26,6 @@ constexpr const char* kWarningFormat = "\xE2\x9A\xA0\xEF\xB8\x8E ";  // "⚠︎ 
 
 std::string warning(const char* key) { return kWarningFormat + localized(key); }
 
-bool screenIsLandscape() { return ui::isLandscape(ui::Screen::main().orientation()); }
-
 // The place's distance to its automatic name, in whole kilometres.
 int distanceOf(const Value& place) { return static_cast<int>(place["automaticNameDistance"].toInteger()); }
 
@@ -62,7 +60,7 @@ LocationMenu::LocationMenu()
   landscape->setInitialPosition(300);
   // The upright behaviour spans the screen's height measured upright, whatever the
   // orientation at the menu's making.
-  const float upright = static_cast<float>(screenIsLandscape() ? screen.width() : screen.height());
+  const float upright = static_cast<float>(ui::mainScreenIsLandscape() ? screen.width() : screen.height());
   auto portrait = std::make_unique<FullOnlyBehavior>(upright);
   portrait->setInitialPosition(h);
   dynamicBehaviorLandscape_ = std::move(landscape);
@@ -116,7 +114,7 @@ void LocationMenu::loadView() {
 // --- building the faces -----------------------------------------------------------------------
 
 void LocationMenu::createLayout() {
-  if (screenIsLandscape()) {
+  if (ui::mainScreenIsLandscape()) {
     nbColumns_ = 1;
     createSingleColumsLayout();
   } else {

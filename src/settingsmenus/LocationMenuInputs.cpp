@@ -20,7 +20,7 @@ namespace velmora {
 
 namespace {
 
-const ui::Rect kPickerFrame{0, 0, 320, 216};
+const ui::Rect kLocationPickerFrame{0, 0, 320, 216};
 
 std::string oneLine(std::string text) {
   for (char& c : text)
@@ -57,7 +57,7 @@ MenuCalendarInput::~MenuCalendarInput() { detach(picker_.get()); }
 std::shared_ptr<ui::View> MenuCalendarInput::inputView() {
   if (!isIPad_) return nullptr;
   if (!picker_) {
-    picker_ = makePicker(kPickerFrame);
+    picker_ = makePicker(kLocationPickerFrame);
     picker_->setTargetForChange([this](PickerFrameView&) { dateHasChanged(); });
     picker_->setTargetOnClose([this](PickerFrameView&) { pickerRequestClosing(); });
   }
@@ -128,7 +128,7 @@ MenuCoordinateInput::~MenuCoordinateInput() { detach(picker_.get()); }
 std::shared_ptr<ui::View> MenuCoordinateInput::inputView() {
   if (!isIPad_) return nullptr;
   if (!picker_) {
-    picker_ = std::make_shared<CoordinatePickerView>(kPickerFrame);
+    picker_ = std::make_shared<CoordinatePickerView>(kLocationPickerFrame);
     picker_->setTargetForChange([this](PickerFrameView&) { valueHasChanged(); });
     if (longitude_)
       picker_->setAsLongitudePicker();
@@ -177,7 +177,7 @@ MenuTimeZoneInput::~MenuTimeZoneInput() { detach(picker_.get()); }
 std::shared_ptr<ui::View> MenuTimeZoneInput::inputView() {
   if (!isIPad_) return nullptr;
   if (!picker_) {
-    picker_ = std::make_shared<TimeZonePickerView>(kPickerFrame);
+    picker_ = std::make_shared<TimeZonePickerView>(kLocationPickerFrame);
     picker_->setTargetForChange([this](PickerFrameView&) { timeZoneHasChanged(); });
     picker_->setTargetOnClose([this](PickerFrameView&) { timeZonePickerRequestClosing(); });
   }

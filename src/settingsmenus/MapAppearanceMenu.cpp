@@ -17,8 +17,6 @@ namespace velmora {
 
 namespace {
 
-bool landscapeNow() { return ui::isLandscape(ui::Screen::main().orientation()); }
-
 // Themes whose parameter file the bundle holds: one it lacks could not be loaded.
 std::vector<Value> listedThemes() {
   std::vector<Value> themes;
@@ -78,7 +76,7 @@ void MapAppearanceCell::setThemeDictionary(const Value& theme) {
 void MapAppearanceCell::layoutSubviews() {
   ui::TableViewCell::layoutSubviews();
   const ui::Rect c = contentView().frame();
-  if (landscapeNow()) {
+  if (ui::mainScreenIsLandscape()) {
     // The list runs down the menu: previews stand as they are.
     appearanceIcon_->setTransform({});
     label_->setTransform({});
@@ -155,7 +153,7 @@ void MapAppearanceMenu::layoutSubviews() {
   if (!tableView_) return;
   const ui::Rect f = view()->frame();
   tableView_->setTransform({});
-  if (landscapeNow()) {
+  if (ui::mainScreenIsLandscape()) {
     tableView_->setFrame({0, 0, f.width(), f.height()});
   } else {
     // In portrait the vertical list is turned a three-quarter turn into a horizontal strip:
@@ -179,7 +177,7 @@ std::shared_ptr<ui::TableViewCell> MapAppearanceMenu::cellForRowAtIndexPath(ui::
 double MapAppearanceMenu::heightForRowAtIndexPath(ui::TableView&, ui::IndexPath) {
   if (!isViewLoaded()) return 0;
   const ui::Rect f = view()->frame();
-  const double length = landscapeNow() ? f.height() : f.width();
+  const double length = ui::mainScreenIsLandscape() ? f.height() : f.width();
   return length / (isIPad_ ? 5 : 2);
 }
 

@@ -10,7 +10,7 @@ namespace velmora {
 
 namespace {
 
-const ui::Rect kPickerFrame{0, 0, 320, 180};
+const ui::Rect kDatePickerFrame{0, 0, 320, 180};
 
 }  // namespace
 
@@ -32,7 +32,7 @@ void MapDateInputPage::setUpField(ui::TextField& field) {
   const Date date = timeManager_.date();
   field.setText(format_.string(date));
   updateAppearance();
-  picker_ = makePicker(kPickerFrame);
+  picker_ = makePicker(kDatePickerFrame);
   picker_->setDate(date);
   field.setInputView(picker_);
   picker_->setTargetForChange([this](PickerFrameView& p) { dateHasChanged(static_cast<CalendarPickerView&>(p)); });

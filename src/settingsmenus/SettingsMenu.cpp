@@ -13,8 +13,6 @@ namespace velmora {
 
 namespace {
 
-bool landscapeNow() { return ui::isLandscape(ui::Screen::main().orientation()); }
-
 using ListMaker = std::function<std::shared_ptr<SettingsSelectionList>()>;
 template <typename T>
 ListMaker maker() {
@@ -71,7 +69,7 @@ SettingsMenu::SettingsMenu() : Menu("SettingsMenu") {
   hasPermanentHeader_ = false;
   layoutHasIcons_ = true;
   const ui::Rect screen = ui::Screen::main().bounds();
-  const float upright = static_cast<float>(landscapeNow() ? screen.width() : screen.height());
+  const float upright = static_cast<float>(ui::mainScreenIsLandscape() ? screen.width() : screen.height());
   auto landscape = std::make_unique<MinimalOnlyBehavior>(upright, isIPad_ ? 300.0f : 160.0f);
   landscape->setLandscapeMode(true);
   landscape->setArrowAnchorSize(0);
@@ -106,7 +104,7 @@ void SettingsMenu::loadView() {
 
 void SettingsMenu::createLayout() {
   clearLayout();
-  nbColumns_ = landscapeNow() ? 1 : 2;
+  nbColumns_ = ui::mainScreenIsLandscape() ? 1 : 2;
   mainContainer_ = std::make_shared<ui::View>(ui::Rect{});
   mainContainer_->setClipsToBounds(true);
   mainContainer_->setBackgroundColor(std::nullopt);

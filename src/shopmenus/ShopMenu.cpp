@@ -15,7 +15,7 @@ namespace {
 constexpr char kHelpOrangeBar[] = "MenuClose_OrangeBar_help";
 constexpr char kHelpActiveIcon[] = "MenuClose_ActiveIcon_help";
 
-graphics::Font fontOf(const graphics::TextAttributes& attributes) {
+graphics::Font shopFontOf(const graphics::TextAttributes& attributes) {
   return attributes.font.value_or(graphics::Font::systemFont(12));
 }
 }  // namespace
@@ -72,7 +72,7 @@ void ShopMenu::loadView() {
 
   errorDisplay_ = std::make_shared<ui::Label>();
   errorDisplay_->setTextColor(proxy_.textColor());
-  errorDisplay_->setFont(fontOf(proxy_.catalogListFontAttributes()));
+  errorDisplay_->setFont(shopFontOf(proxy_.catalogListFontAttributes()));
   errorDisplay_->setText(localized("noNetworkForShopHint"));
   errorDisplay_->setNumberOfLines(4);
   errorDisplay_->setTextAlignment(graphics::TextAlignment::Center);
@@ -82,7 +82,7 @@ void ShopMenu::loadView() {
 
   versionCheckDisplay_ = std::make_shared<ui::Label>();
   versionCheckDisplay_->setTextColor(proxy_.textColor());
-  versionCheckDisplay_->setFont(fontOf(proxy_.catalogListSmallFontAttributes()));
+  versionCheckDisplay_->setFont(shopFontOf(proxy_.catalogListSmallFontAttributes()));
   versionCheckDisplay_->setText(localized("Update"));
   versionCheckDisplay_->setNumberOfLines(1);
   versionCheckDisplay_->setTextAlignment(graphics::TextAlignment::Center);
@@ -104,7 +104,7 @@ void ShopMenu::loadView() {
   retryButton_->setBackgroundColor(std::nullopt);
   retryButton_->setTitle(localized("shopRetry"));
   retryButton_->setTitleColor(proxy_.actuatorColor());
-  retryButton_->setFont(fontOf(proxy_.catalogListFontAttributes()));
+  retryButton_->setFont(shopFontOf(proxy_.catalogListFontAttributes()));
   retryButton_->setBorderWidth(1);
   retryButton_->setBorderColor(proxy_.actuatorColor());
   retryButton_->setCornerRadius(6);

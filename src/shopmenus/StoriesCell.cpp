@@ -12,7 +12,7 @@
 namespace velmora {
 
 namespace {
-graphics::Font fontOf(const graphics::TextAttributes& attributes) {
+graphics::Font storiesFontOf(const graphics::TextAttributes& attributes) {
   return attributes.font.value_or(graphics::Font::systemFont(12));
 }
 }  // namespace
@@ -77,7 +77,7 @@ StoriesCellTableViewCell::StoriesCellTableViewCell(std::string reuseIdentifier)
   titleLabel_ = std::make_shared<ui::Label>();
   titleLabel_->setBackgroundColor(std::nullopt);
   titleLabel_->setTextAlignment(graphics::TextAlignment::Left);
-  titleLabel_->setFont(fontOf(proxy_.catalogListFontAttributes()));
+  titleLabel_->setFont(storiesFontOf(proxy_.catalogListFontAttributes()));
   titleLabel_->setTextColor(proxy_.titleColor());
   titleLabel_->setAdjustsFontSizeToFitWidth(true);
   addSubview(titleLabel_);
@@ -85,7 +85,7 @@ StoriesCellTableViewCell::StoriesCellTableViewCell(std::string reuseIdentifier)
   legendLabel_ = std::make_shared<ui::TextView>();
   legendLabel_->setBackgroundColor(std::nullopt);
   legendLabel_->setTextAlignment(graphics::TextAlignment::Left);
-  legendLabel_->setFont(fontOf(proxy_.catalogListSmallFontAttributes()));
+  legendLabel_->setFont(storiesFontOf(proxy_.catalogListSmallFontAttributes()));
   legendLabel_->setTextColor(proxy_.textColor());
   legendLabel_->setEditable(false);
   legendLabel_->setSelectable(false);
@@ -110,7 +110,7 @@ StoriesCellTableViewCell::StoriesCellTableViewCell(std::string reuseIdentifier)
   for (auto* label : {&infoLabel_, &visibilityLabel_}) {
     *label = std::make_shared<ui::Label>();
     (*label)->setBackgroundColor(std::nullopt);
-    (*label)->setFont(fontOf(proxy_.detailedViewSmallGraphLabelsFontAttributes()));
+    (*label)->setFont(storiesFontOf(proxy_.detailedViewSmallGraphLabelsFontAttributes()));
     (*label)->setTextColor(proxy_.titleColor());
     (*label)->setTextAlignment(graphics::TextAlignment::Left);
     addSubview(*label);

@@ -21,7 +21,7 @@ namespace velmora {
 
 namespace {
 
-constexpr int kLabelFont = 1;  // the monospaced character map
+constexpr int kCometLabelFont = 1;  // the monospaced character map
 // Widths of the three passes of a path, wide to narrow (pixels).
 constexpr float kPathWidths[] = {3, 2, 1};
 
@@ -111,7 +111,7 @@ void SearchedBodyRenderer::refreshSelected() {
   icon_->setHeight(setup_.iconHalfSize);
 
   const Value object = objectForIndex(i);
-  label_ = std::make_unique<DynamicText>(object[setup_.labelKey].toString(), kLabelFont, DynamicText::kLeft,
+  label_ = std::make_unique<DynamicText>(object[setup_.labelKey].toString(), kCometLabelFont, DynamicText::kLeft,
                                          DynamicText::kPointLeftBox);
   label_->setColorR(r);
   label_->setColorG(g);

@@ -22,14 +22,14 @@ namespace velmora {
 
 namespace {
 
-constexpr int kAlphaSlot = 19;
-constexpr int kRedSlot = 275, kGreenSlot = 183, kBlueSlot = 91;
-constexpr float kFadeDuration = 0.2f;  // seconds, each way
+constexpr int kNamesAlphaSlot = 19;
+constexpr int kNamesRedSlot = 275, kNamesGreenSlot = 183, kNamesBlueSlot = 91;
+constexpr float kNamesFadeDuration = 0.2f;  // seconds, each way
 // The flat projection folds the directions far behind the observer back onto the view
 // (the point opposite the centre lands on the centre): a name there would be drawn
 // where it is not. Names more than 120 degrees from the centre of view are not drawn;
 // the view never reaches that far.
-constexpr float kFarthestCosine = -0.5f;
+constexpr float kNamesFarthestCosine = -0.5f;
 
 const float kNoFactor = 1.0f;
 
@@ -48,10 +48,10 @@ bool firstLanguageIsJapanese() {
 
 ConstellationsTextRenderer::ConstellationsTextRenderer() {
   MapAppearanceProxy& appearance = MapAppearanceProxy::sharedProxy();
-  colorR_ = appearance.valueForIndex(kRedSlot);
-  colorG_ = appearance.valueForIndex(kGreenSlot);
-  colorB_ = appearance.valueForIndex(kBlueSlot);
-  colorA_ = appearance.valueForIndex(kAlphaSlot);
+  colorR_ = appearance.valueForIndex(kNamesRedSlot);
+  colorG_ = appearance.valueForIndex(kNamesGreenSlot);
+  colorB_ = appearance.valueForIndex(kNamesBlueSlot);
+  colorA_ = appearance.valueForIndex(kNamesAlphaSlot);
 
   const std::optional<std::string> path = ResourceFiles::pathForResource(kConstellationNamesFile);
   if (!path)
@@ -72,7 +72,7 @@ ConstellationsTextRenderer::ConstellationsTextRenderer() {
   out_ = std::make_unique<AnimatedValue>(this);
   for (AnimatedValue* v : {in_.get(), out_.get()}) {
     v->setValue(start);
-    v->setMapAppearanceIndex(kAlphaSlot);
+    v->setMapAppearanceIndex(kNamesAlphaSlot);
   }
   keyToken_ = settingsManager().addObserver(kConstellationNameType, nullptr,
                                             [this](const Notification&) { constellationNameTypeHasChanged(); });
@@ -86,18 +86,18 @@ ConstellationsTextRenderer::~ConstellationsTextRenderer() {
 }
 
 float ConstellationsTextRenderer::themeAlpha() const {
-  return MapAppearanceProxy::sharedProxy().themeValueForIndex(kAlphaSlot);
+  return MapAppearanceProxy::sharedProxy().themeValueForIndex(kNamesAlphaSlot);
 }
 
 void ConstellationsTextRenderer::fadeOut() {
   // The two fades write the same slot: the one that starts stops the other.
   in_->stopAnimation();
-  out_->startAnimationWithEvolution(fadeEvolution(*colorA_, 0, "EaseOut", kFadeDuration));
+  out_->startAnimationWithEvolution(fadeEvolution(*colorA_, 0, "EaseOut", kNamesFadeDuration));
 }
 
 void ConstellationsTextRenderer::fadeIn() {
   out_->stopAnimation();
-  in_->startAnimationWithEvolution(fadeEvolution(*colorA_, themeAlpha(), "EaseIn", kFadeDuration));
+  in_->startAnimationWithEvolution(fadeEvolution(*colorA_, themeAlpha(), "EaseIn", kNamesFadeDuration));
 }
 
 void ConstellationsTextRenderer::valueHasAnimated(AnimatedValue* animation) {
@@ -147,7 +147,7 @@ void ConstellationsTextRenderer::updateAfterEyeViewChange() {
     const vecteur3d<float> v{{dated[3 * i], dated[3 * i + 1], dated[3 * i + 2]}};
     angles_[i] = projection.flatEquatorialAngle(v) * kRadToDegF;
     const float* flat = &flatInsertionPoints_[3 * i];
-    inView_[i] = v[0] * cx + v[1] * cy + v[2] * cz > kFarthestCosine && std::isfinite(flat[0]) &&
+    inView_[i] = v[0] * cx + v[1] * cy + v[2] * cz > kNamesFarthestCosine && std::isfinite(flat[0]) &&
                  std::isfinite(flat[1]) && std::isfinite(angles_[i]);
   }
   characterScale_ = 1;

@@ -10,7 +10,8 @@ namespace velmora {
 
 namespace {
 // Map appearance slots of the deep-sky name colour and of the item's alpha.
-constexpr int kRedSlot = 238, kGreenSlot = 146, kBlueSlot = 54, kAlphaSlot = 10, kNameScaleSlot = 386;
+constexpr int kSpecialNameRedSlot = 238, kSpecialNameGreenSlot = 146, kSpecialNameBlueSlot = 54,
+              kSpecialNameAlphaSlot = 10, kNameScaleSlot = 386;
 }  // namespace
 
 DeepSkySpecialName::DeepSkySpecialName(std::string_view text, int font, int justification, float ra, float de,
@@ -22,10 +23,10 @@ DeepSkySpecialName::DeepSkySpecialName(std::string_view text, int font, int just
       hasOrientation_(hasOrientation) {
   const float a = ra * kDegToRadF, d = de * kDegToRadF;
   raDecInsertionPoint_ = {{std::cos(d) * std::cos(a), std::cos(d) * std::sin(a), std::sin(d)}};
-  setColorR(mapAppearanceValue(kRedSlot));
-  setColorG(mapAppearanceValue(kGreenSlot));
-  setColorB(mapAppearanceValue(kBlueSlot));
-  setColorA(mapAppearanceValue(kAlphaSlot));
+  setColorR(mapAppearanceValue(kSpecialNameRedSlot));
+  setColorG(mapAppearanceValue(kSpecialNameGreenSlot));
+  setColorB(mapAppearanceValue(kSpecialNameBlueSlot));
+  setColorA(mapAppearanceValue(kSpecialNameAlphaSlot));
   nameScaleFactor_ = mapAppearanceValue(kNameScaleSlot);
 }
 

@@ -11,7 +11,7 @@ namespace velmora {
 namespace {
 
 // Colour 87: red 325, green 233, blue 141.
-constexpr MapMark::Setup kMark{"FinderTarget", 51, 87, "finderTargetTexture.png", 35, 35};
+constexpr MapMark::Setup kFinderTargetMark{"FinderTarget", 51, 87, "finderTargetTexture.png", 35, 35};
 
 }  // namespace
 
@@ -21,7 +21,7 @@ bool flatPointIsShown(const vecteur3d<float>& flat) {
   return std::isfinite(flat[0]) && std::isfinite(flat[1]) && flat[2] > -0.25f;
 }
 
-FinderTargetRenderer::FinderTargetRenderer() : mark_(std::make_unique<MapMark>(*this, kMark)) {
+FinderTargetRenderer::FinderTargetRenderer() : mark_(std::make_unique<MapMark>(*this, kFinderTargetMark)) {
   mark_->observeMapSearch([this](const Value& userInfo) { mapSearchRequested(userInfo); },
                           [this] { mapSearchRequestStop(); });
   setCanBeRendered(false);

@@ -16,13 +16,6 @@ namespace velmora {
 
 namespace {
 
-template <class T>
-T* addressAt(uint8_t* base, std::size_t offset) {
-  uintptr_t address = 0;
-  std::memcpy(&address, base + offset, sizeof address);
-  return reinterpret_cast<T*>(address);
-}
-
 struct RingShape {
   int dashes;
   double firstDeg;  // centre of the first dash, degrees from +y toward +z

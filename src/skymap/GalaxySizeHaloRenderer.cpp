@@ -22,13 +22,6 @@ constexpr float kLineAlpha = 0.76f;
 // whole number in degrees may come out a hair below it.
 constexpr double kRatioTolerance = 1e-6;
 
-template <class T>
-T* addressAt(uint8_t* base, std::size_t offset) {
-  uintptr_t address = 0;
-  std::memcpy(&address, base + offset, sizeof address);
-  return reinterpret_cast<T*>(address);
-}
-
 }  // namespace
 
 LoadedDeepSkyHalos loadedDeepSkyHalos(uint8_t* header) {

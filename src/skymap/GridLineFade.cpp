@@ -14,8 +14,8 @@ namespace velmora {
 
 namespace {
 
-constexpr float kFadeDuration = 0.5f;  // seconds
-const float kFullFactor = 1.0f;
+constexpr float kGridFadeDuration = 0.5f;  // seconds
+const float kGridFullFactor = 1.0f;
 
 }  // namespace
 
@@ -32,7 +32,7 @@ GridLineFade::GridLineFade(OpenGLRenderer& owner, const Setup& setup)
   value_->setValue(setup.startFromSettings && on ? themeValue() : 0.0f);
   if (setup.linkToSlot) value_->setMapAppearanceIndex(setup.alphaSlot);
 
-  fovFactor_ = &kFullFactor;
+  fovFactor_ = &kGridFullFactor;
   if (setup.fovFactor) {
     const FovCurve& c = setup.curve;
     if (float* factor =
@@ -63,11 +63,11 @@ void GridLineFade::keyHasChanged() {
 }
 
 void GridLineFade::fadeIn() {
-  value_->startAnimationWithEvolution(fadeEvolution(value_->value(), themeValue(), "EaseOut", kFadeDuration));
+  value_->startAnimationWithEvolution(fadeEvolution(value_->value(), themeValue(), "EaseOut", kGridFadeDuration));
 }
 
 void GridLineFade::fadeOut() {
-  value_->startAnimationWithEvolution(fadeEvolution(value_->value(), 0.0f, "EaseIn", kFadeDuration));
+  value_->startAnimationWithEvolution(fadeEvolution(value_->value(), 0.0f, "EaseIn", kGridFadeDuration));
 }
 
 float GridLineFade::alpha() const {

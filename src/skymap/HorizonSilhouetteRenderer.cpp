@@ -14,7 +14,7 @@ namespace velmora {
 
 namespace {
 
-const float kNoFactor = 0;
+const float kSilhouetteNoFactor = 0;
 
 }  // namespace
 
@@ -34,7 +34,7 @@ HorizonSilhouetteRenderer::HorizonSilhouetteRenderer() : horizonSilhouetteTextur
   alphaForFov_ = fovComputer().fovMulitplierWithFov00(180, 100, 90, 50, 1, 0);
   if (!alphaForFov_) {
     logLine("HorizonSilhouetteRenderer: no field-of-view factor left, the panorama is not drawn");
-    alphaForFov_ = &kNoFactor;
+    alphaForFov_ = &kSilhouetteNoFactor;
   }
 
   // Columns from the north-facing angle 90 deg round once; u runs 0.5 .. 1 then 0 .. 0.5,

@@ -23,11 +23,11 @@ namespace velmora {
 
 namespace {
 
-constexpr int kAlphaSlot = 13;
-constexpr float kFadeDuration = 0.5f;  // seconds
+constexpr int kPollutionAlphaSlot = 13;
+constexpr float kPollutionFadeDuration = 0.5f;  // seconds
 constexpr float kGlowHeight = 0.4f;
 constexpr int kFlatBackgroundRim = 180;
-const float kFullFactor = 1.0f;
+const float kPollutionFullFactor = 1.0f;
 
 struct Column {
   float x, z;
@@ -137,12 +137,12 @@ LightPollutionRenderer::LightPollutionRenderer() : vicinityManager_(VicinityMana
   twilightR_ = appearance.valueForIndex(270);
   twilightG_ = appearance.valueForIndex(178);
   twilightB_ = appearance.valueForIndex(86);
-  alpha_ = appearance.valueForIndex(kAlphaSlot);
+  alpha_ = appearance.valueForIndex(kPollutionAlphaSlot);
 
   SettingsManager& settings = settingsManager();
   colorA_ = std::make_unique<AnimatedValue>(this);
-  colorA_->setMapAppearanceIndex(kAlphaSlot);
-  colorA_->setValue(settings.boolForKey("Cities") ? appearance.themeValueForIndex(kAlphaSlot) : 0.0f);
+  colorA_->setMapAppearanceIndex(kPollutionAlphaSlot);
+  colorA_->setValue(settings.boolForKey("Cities") ? appearance.themeValueForIndex(kPollutionAlphaSlot) : 0.0f);
   useMetric_ = Locale::usesMetricSystem();
   visibleOnly_ = settings.boolForKey(kVisibleOnly);
 
@@ -161,7 +161,7 @@ LightPollutionRenderer::LightPollutionRenderer() : vicinityManager_(VicinityMana
                                         : fovComputer().fovMulitplierWithFov00(120, 120, 70, 30, 0.1f, 0);
   if (!flatBackgroundAlphaForFov_) {
     logLine("LightPollutionRenderer: no field-of-view factor left; the flat background shows at every zoom");
-    flatBackgroundAlphaForFov_ = &kFullFactor;
+    flatBackgroundAlphaForFov_ = &kPollutionFullFactor;
   }
 
   setCanBeRendered(false);
@@ -276,12 +276,13 @@ void LightPollutionRenderer::citiesHasChanged() {
 void LightPollutionRenderer::visibleOnlyHasChanged() { visibleOnly_ = settingsManager().boolForKey(kVisibleOnly); }
 
 void LightPollutionRenderer::fadeIn() {
-  colorA_->startAnimationWithEvolution(
-      fadeEvolution(colorA_->value(), mapAppearanceProxy().themeValueForIndex(kAlphaSlot), "EaseOut", kFadeDuration));
+  colorA_->startAnimationWithEvolution(fadeEvolution(colorA_->value(),
+                                                     mapAppearanceProxy().themeValueForIndex(kPollutionAlphaSlot),
+                                                     "EaseOut", kPollutionFadeDuration));
 }
 
 void LightPollutionRenderer::fadeOut() {
-  colorA_->startAnimationWithEvolution(fadeEvolution(colorA_->value(), 0.0f, "EaseIn", kFadeDuration));
+  colorA_->startAnimationWithEvolution(fadeEvolution(colorA_->value(), 0.0f, "EaseIn", kPollutionFadeDuration));
 }
 
 // ------------------------------------------------------------------ drawing

@@ -16,7 +16,7 @@ namespace velmora {
 namespace {
 
 constexpr int kNameFont = 1;
-const float kFullFactor = 1.0f;
+const float kMeteorsFullFactor = 1.0f;
 // Opacity: 1 from 40 degrees of field up, 0 at 30 and below. Size: 1 from 90 degrees
 // up, 0.3 at 30, 0 at about 4.3 (degrees in, factor out).
 constexpr GridLineFade::FovCurve kOpacityCurve{180, 100, 40, 30, 1, 0};
@@ -95,7 +95,7 @@ MeteorsRenderer::MeteorsRenderer() : meteorsCatalog_(MeteorsCatalog::sharedCatal
   sizeForFov_ = fovComputer().fovMulitplierWithFov00(c.fov00, c.fov01, c.fov11, c.fov10, c.value00, c.value10);
   if (!sizeForFov_) {
     logLine("Meteors: no field-of-view factor left, the radiants keep their full size");
-    sizeForFov_ = &kFullFactor;
+    sizeForFov_ = &kMeteorsFullFactor;
   }
   updateMeteors();
 }

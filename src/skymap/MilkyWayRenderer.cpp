@@ -30,8 +30,8 @@ namespace {
 constexpr const char* kPictureFile = "milkywayTexturePhoto.png";
 constexpr int kPlainSlot = 29;
 constexpr int kDotSlot = 38;
-constexpr float kFadeDuration = 0.5f;  // seconds
-const float kFullFactor = 1.0f;
+constexpr float kMilkyWayFadeDuration = 0.5f;  // seconds
+const float kMilkyWayFullFactor = 1.0f;
 // At wide fields the picture is sampled from a copy 4 times finer in longitude and 2
 // times in latitude (its texels are twice as wide as tall) with the nearest filter, while
 // a texel of the copy covers at most 1.5 pixels on screen: that draws what linear
@@ -122,7 +122,7 @@ MilkyWayRenderer::MilkyWayRenderer() : milkywayTextureName_(kNoTexture), finerTe
   alphaForFov_ = fovComputer().fovMulitplierWithFov00(180, 180, 90, 10, 1, 0);
   if (!alphaForFov_) {
     logLine("MilkyWayRenderer: no field-of-view factor left; the picture shows at every zoom");
-    alphaForFov_ = &kFullFactor;
+    alphaForFov_ = &kMilkyWayFullFactor;
   }
 
   SettingsManager& settings = settingsManager();
@@ -189,18 +189,18 @@ void MilkyWayRenderer::nightVisionHasChanged() {
 }
 
 void MilkyWayRenderer::fadeInPlain() {
-  plain_->startAnimationWithEvolution(
-      fadeEvolution(plain_->value(), mapAppearanceProxy().themeValueForIndex(kPlainSlot), "Linear", kFadeDuration));
+  plain_->startAnimationWithEvolution(fadeEvolution(
+      plain_->value(), mapAppearanceProxy().themeValueForIndex(kPlainSlot), "Linear", kMilkyWayFadeDuration));
 }
 void MilkyWayRenderer::fadeOutPlain() {
-  plain_->startAnimationWithEvolution(fadeEvolution(plain_->value(), 0.0f, "EaseIn", kFadeDuration));
+  plain_->startAnimationWithEvolution(fadeEvolution(plain_->value(), 0.0f, "EaseIn", kMilkyWayFadeDuration));
 }
 void MilkyWayRenderer::fadeInDot() {
-  dot_->startAnimationWithEvolution(
-      fadeEvolution(dot_->value(), mapAppearanceProxy().themeValueForIndex(kDotSlot), "EaseOut", kFadeDuration));
+  dot_->startAnimationWithEvolution(fadeEvolution(dot_->value(), mapAppearanceProxy().themeValueForIndex(kDotSlot),
+                                                  "EaseOut", kMilkyWayFadeDuration));
 }
 void MilkyWayRenderer::fadeOutDot() {
-  dot_->startAnimationWithEvolution(fadeEvolution(dot_->value(), 0.0f, "EaseIn", kFadeDuration));
+  dot_->startAnimationWithEvolution(fadeEvolution(dot_->value(), 0.0f, "EaseIn", kMilkyWayFadeDuration));
 }
 
 void MilkyWayRenderer::valueHasAnimated(AnimatedValue* animation) {

@@ -46,7 +46,7 @@ constexpr int kCircleSizes[4] = {10, 20, 40, 80};
 // centre of view lands on the centre), so it has no true place on the map.
 constexpr float kMinimumFlatDepth = 0;
 
-bool finite(double v) { return std::isfinite(v); }
+bool finiteLength(double v) { return std::isfinite(v); }
 
 uint32_t readU32(const uint8_t* p) {
   return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
@@ -161,7 +161,7 @@ bool MoonRenderer::phaseGeometry(const vecteur3d<double>& moon, const vecteur3d<
   const double toEarth[3] = {-moon[0], -moon[1], -moon[2]};
   const double ls = std::sqrt(toSun[0] * toSun[0] + toSun[1] * toSun[1] + toSun[2] * toSun[2]);
   const double le = std::sqrt(toEarth[0] * toEarth[0] + toEarth[1] * toEarth[1] + toEarth[2] * toEarth[2]);
-  if (!(ls > 0) || !(le > 0) || !finite(ls) || !finite(le)) return false;
+  if (!(ls > 0) || !(le > 0) || !finiteLength(ls) || !finiteLength(le)) return false;
   double c = (toSun[0] * toEarth[0] + toSun[1] * toEarth[1] + toSun[2] * toEarth[2]) / (ls * le);
   const double phaseAngle = std::acos(std::clamp(c, -1.0, 1.0));
 
@@ -174,7 +174,7 @@ bool MoonRenderer::phaseGeometry(const vecteur3d<double>& moon, const vecteur3d<
   const double n = toSun[0] * north[0] + toSun[1] * north[1] + toSun[2] * north[2];
   const double l = std::hypot(e, n);
   out.phaseAngle = float(phaseAngle);
-  if (l > 0 && finite(l)) {
+  if (l > 0 && finiteLength(l)) {
     out.sunwardEast = float(e / l);
     out.sunwardNorth = float(n / l);
   } else {
@@ -263,7 +263,7 @@ void MoonRenderer::refreshMap() {
   if (!ra || !de || !radius) return;
   const double a = ra[0], d = de[0];
   const float r = radius[0];
-  if (!finite(a) || !finite(d) || !std::isfinite(r) || !(r > 0) || r > 0.1f) {
+  if (!finiteLength(a) || !finiteLength(d) || !std::isfinite(r) || !(r > 0) || r > 0.1f) {
     logLine("Moon: no usable position (ra %g, de %g, radius %g), the map keeps the last one", a, d, double(r));
     return;
   }

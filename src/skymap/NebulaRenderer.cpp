@@ -24,16 +24,9 @@ namespace velmora {
 namespace {
 
 constexpr int kSymbolSize = 16;
-constexpr float kFadeDuration = 0.5f;  // seconds
+constexpr float kNebulaFadeDuration = 0.5f;  // seconds
 constexpr int kNamesSlot = 10, kHalosSlot = 24;
-const float kFullFactor = 1.0f;
-
-template <class T>
-T* addressAt(uint8_t* base, std::size_t offset) {
-  uintptr_t address = 0;
-  std::memcpy(&address, base + offset, sizeof address);
-  return reinterpret_cast<T*>(address);
-}
+const float kNebulaFullFactor = 1.0f;
 
 // 255 on a band of half width `half` around radius `radius`, fading over one texel.
 double band(double r, double radius, double half) {
@@ -138,7 +131,7 @@ NebulaRenderer::NebulaRenderer(const Member& member) : member_(member) {
   sizeForFov_ = fovComputer().fovMulitplierWithFov00(180, 80, 50, 10, 0.5f, 1);
   if (!sizeForFov_) {
     logLine("%s: no field-of-view factor left, symbols drawn at full size", member.key);
-    sizeForFov_ = &kFullFactor;
+    sizeForFov_ = &kNebulaFullFactor;
   }
   itemPresence_ = makePresence(member.key, member.alphaSlot);
   keyToken_ =
@@ -161,7 +154,7 @@ std::unique_ptr<AnimatedValue> NebulaRenderer::makePresence(const char* key, int
 
 void NebulaRenderer::fade(AnimatedValue& presence, float to) {
   presence.startAnimationWithEvolution(
-      fadeEvolution(presence.value(), to, to > 0 ? "EaseOut" : "EaseIn", kFadeDuration));
+      fadeEvolution(presence.value(), to, to > 0 ? "EaseOut" : "EaseIn", kNebulaFadeDuration));
 }
 
 void NebulaRenderer::itemPresenceHasChanged() {

@@ -16,7 +16,7 @@ namespace velmora {
 
 namespace {
 
-constexpr int kAlphaSlot = 32;
+constexpr int kPathAlphaSlot = 32;
 constexpr int kColour = 58;  // red 296, green 204, blue 112
 
 void unitVector(RaDec p, float* out) {
@@ -28,7 +28,7 @@ void unitVector(RaDec p, float* out) {
 }  // namespace
 
 PathFinderRenderer::PathFinderRenderer() {
-  GridLineFade::Setup setup{"PathFinder", kAlphaSlot, 238 + kColour, 146 + kColour, 54 + kColour};
+  GridLineFade::Setup setup{"PathFinder", kPathAlphaSlot, 238 + kColour, 146 + kColour, 54 + kColour};
   setup.fovFactor = false;
   fade_ = std::make_unique<GridLineFade>(*this, setup);
   setCanBeRendered(false);

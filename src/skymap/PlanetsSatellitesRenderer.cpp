@@ -12,7 +12,7 @@ namespace {
 
 constexpr char kSatelliteImage[] = "planetSymbol.png";
 // Colour 86 (red, green, blue) and the planets' alpha.
-constexpr int kRedSlot = 324, kGreenSlot = 232, kBlueSlot = 140, kAlphaSlot = 18;
+constexpr int kMoonsRedSlot = 324, kMoonsGreenSlot = 232, kMoonsBlueSlot = 140, kMoonsAlphaSlot = 18;
 
 struct MoonRow {
   int bodyIndex;
@@ -27,8 +27,9 @@ std::vector<PlanetsSatellitesRenderer::Satellite> makeSatellites(const MoonRow (
   for (const MoonRow& row : rows) {
     auto picture = std::make_unique<DynamicImageRenderer>();
     picture->setImageName(kSatelliteImage);
-    picture->setColor(OpenGLRenderer::mapAppearanceValue(kRedSlot), OpenGLRenderer::mapAppearanceValue(kGreenSlot),
-                      OpenGLRenderer::mapAppearanceValue(kBlueSlot), OpenGLRenderer::mapAppearanceValue(kAlphaSlot));
+    picture->setColor(
+        OpenGLRenderer::mapAppearanceValue(kMoonsRedSlot), OpenGLRenderer::mapAppearanceValue(kMoonsGreenSlot),
+        OpenGLRenderer::mapAppearanceValue(kMoonsBlueSlot), OpenGLRenderer::mapAppearanceValue(kMoonsAlphaSlot));
     picture->setDrawingMode(DynamicImageRenderer::kEquatorialDrawing);
     out.push_back({row.bodyIndex, row.sizeFactor, std::move(picture), false});
   }

@@ -23,7 +23,7 @@ namespace {
 
 constexpr char kTrajectoryKey[] = "SatellitesTrajectories";
 constexpr char kSearchKind[] = "Sat";
-constexpr int kLabelFont = 1;
+constexpr int kSatelliteLabelFont = 1;
 constexpr float kLabelOffsetX = 20, kLabelOffsetY = 11;  // points
 constexpr float kLabelAngle = 30;                        // degrees
 constexpr float kTrackWidths[] = {3, 2, 1};              // pixels, wide to narrow
@@ -36,7 +36,7 @@ std::string trimmed(const std::string& s) {
 }
 
 // The floats of a data value (native order, as the computer writes them).
-std::vector<float> floatsOf(const Value& data) {
+std::vector<float> satelliteFloatsOf(const Value& data) {
   const Value::Bytes& bytes = data.data();
   std::vector<float> out(bytes.size() / sizeof(float));
   if (!out.empty()) std::memcpy(out.data(), bytes.data(), out.size() * sizeof(float));
@@ -124,7 +124,7 @@ void SatelliteRenderer::setSatelliteIndex(int32_t index) {
   icon_->setWidth(kIconHalfSize);
   icon_->setHeight(kIconHalfSize);
 
-  label_ = std::make_unique<DynamicText>(trimmed(d["name"].toString()), kLabelFont, DynamicText::kLeft,
+  label_ = std::make_unique<DynamicText>(trimmed(d["name"].toString()), kSatelliteLabelFont, DynamicText::kLeft,
                                          DynamicText::kPointLeftBox);
   label_->setColorR(r);
   label_->setColorG(g);
@@ -135,8 +135,8 @@ void SatelliteRenderer::setSatelliteIndex(int32_t index) {
   // The track for one revolution from now, in the horizontal drawing frame
   // (east, zenith, south): altitude 90 along +y, azimuth 0 along -z, 90 along +x.
   const Value track = satellitesComputer_.altitudeTrajectory(uint32_t(index), SatellitesComputer::utcDate(), 1);
-  const std::vector<float> altitudes = floatsOf(track["altitudes"]);
-  const std::vector<float> azimuths = floatsOf(track["azimuths"]);
+  const std::vector<float> altitudes = satelliteFloatsOf(track["altitudes"]);
+  const std::vector<float> azimuths = satelliteFloatsOf(track["azimuths"]);
   // Never more points than both arrays hold, whatever the count says.
   const int64_t announced = track["nbPoints"].toInteger(0);
   const int64_t held = int64_t(std::min(altitudes.size(), azimuths.size()));

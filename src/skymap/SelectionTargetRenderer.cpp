@@ -12,11 +12,11 @@ namespace velmora {
 namespace {
 
 // Colour 57: red 295, green 203, blue 111.
-constexpr MapMark::Setup kMark{"SelectionTarget", 31, 57, "selectionTargetTexture.png", 15, 15};
+constexpr MapMark::Setup kSelectionMark{"SelectionTarget", 31, 57, "selectionTargetTexture.png", 15, 15};
 
 }  // namespace
 
-SelectionTargetRenderer::SelectionTargetRenderer() : mark_(std::make_unique<MapMark>(*this, kMark)) {
+SelectionTargetRenderer::SelectionTargetRenderer() : mark_(std::make_unique<MapMark>(*this, kSelectionMark)) {
   setCanBeRendered(false);
 }
 

@@ -19,13 +19,13 @@ namespace velmora {
 namespace {
 
 constexpr char kPlanetsZodiac[] = "PlanetsZodiac";
-constexpr int kSun = 0, kMercury = 3, kVenus = 4;
-constexpr float kFadeDuration = 0.5f;  // seconds
-constexpr float kGlyphSize = 15;       // half-extent, flat units
+constexpr int kSymbolSun = 0, kSymbolMercury = 3, kSymbolVenus = 4;
+constexpr float kSymbolsFadeDuration = 0.5f;  // seconds
+constexpr float kGlyphSize = 15;              // half-extent, flat units
 // A flat point of depth at or below this lies behind the observer: the flat
 // projection folds such directions back onto the screen (the point opposite the
 // centre of view lands on the centre), so it has no true place on the map.
-constexpr float kMinimumFlatDepth = 0;
+constexpr float kSymbolMinimumFlatDepth = 0;
 
 struct MarkSetup {
   int red, green, blue;
@@ -34,7 +34,7 @@ struct MarkSetup {
   float dotSize;  // half-extent, flat units
 };
 // In the order of SolarSystemSymbolsRenderer::kBodies.
-constexpr MarkSetup kSetups[8] = {
+constexpr MarkSetup kSymbolSetups[8] = {
     {324, 232, 140, nullptr, "sunSymbol.png", 25},
     {313, 221, 129, "mercuryZodiac.png", "planetSymbol.png", 3},
     {256, 164, 72, "venusZodiac.png", "planetSymbol.png", 4},
@@ -63,8 +63,9 @@ SolarSystemSymbolsRenderer::SolarSystemSymbolsRenderer() {
   alphaForFov_ = fovComputer().fovMulitplierWithFov00(180, 100, 3, 1, 1, 0);
   if (!alphaForFov_) logLine("planet symbols: no field-of-view factor left, the marks show at every zoom");
   for (std::size_t k = 0; k < kBodies.size(); ++k) {
-    if (kSetups[k].glyph) zodiac_[k] = mark(kSetups[k].glyph, kSetups[k], kZodiacAlphaSlot, kGlyphSize);
-    symbols_[k] = mark(kSetups[k].dot, kSetups[k], kSymbolAlphaSlot, kSetups[k].dotSize);
+    if (kSymbolSetups[k].glyph)
+      zodiac_[k] = mark(kSymbolSetups[k].glyph, kSymbolSetups[k], kZodiacAlphaSlot, kGlyphSize);
+    symbols_[k] = mark(kSymbolSetups[k].dot, kSymbolSetups[k], kSymbolAlphaSlot, kSymbolSetups[k].dotSize);
   }
 
   MapAppearanceProxy& appearance = mapAppearanceProxy();
@@ -133,15 +134,17 @@ void SolarSystemSymbolsRenderer::planetsZodiacHasChanged() {
 void SolarSystemSymbolsRenderer::fadeIn() {
   MapAppearanceProxy& appearance = mapAppearanceProxy();
   zodiacPresence_->startAnimationWithEvolution(fadeEvolution(
-      zodiacPresence_->value(), appearance.themeValueForIndex(kZodiacAlphaSlot), "EaseOut", kFadeDuration));
-  symbolPresence_->startAnimationWithEvolution(fadeEvolution(symbolPresence_->value(), 0, "EaseIn", kFadeDuration));
+      zodiacPresence_->value(), appearance.themeValueForIndex(kZodiacAlphaSlot), "EaseOut", kSymbolsFadeDuration));
+  symbolPresence_->startAnimationWithEvolution(
+      fadeEvolution(symbolPresence_->value(), 0, "EaseIn", kSymbolsFadeDuration));
 }
 
 void SolarSystemSymbolsRenderer::fadeOut() {
   MapAppearanceProxy& appearance = mapAppearanceProxy();
-  zodiacPresence_->startAnimationWithEvolution(fadeEvolution(zodiacPresence_->value(), 0, "EaseIn", kFadeDuration));
+  zodiacPresence_->startAnimationWithEvolution(
+      fadeEvolution(zodiacPresence_->value(), 0, "EaseIn", kSymbolsFadeDuration));
   symbolPresence_->startAnimationWithEvolution(fadeEvolution(
-      symbolPresence_->value(), appearance.themeValueForIndex(kSymbolAlphaSlot), "EaseOut", kFadeDuration));
+      symbolPresence_->value(), appearance.themeValueForIndex(kSymbolAlphaSlot), "EaseOut", kSymbolsFadeDuration));
 }
 
 void SolarSystemSymbolsRenderer::updatePlanetsPositions() {
@@ -154,9 +157,9 @@ void SolarSystemSymbolsRenderer::updatePlanetsPositions() {
     const float a = float(ra[0]), d = float(de[0]);
     eqVec_[k] = {{std::cos(d) * std::cos(a), std::cos(d) * std::sin(a), std::sin(d)}};
   }
-  const float* sun = c.distanceToEarthOfBody(kSun);
-  const float* mercury = c.distanceToEarthOfBody(kMercury);
-  const float* venus = c.distanceToEarthOfBody(kVenus);
+  const float* sun = c.distanceToEarthOfBody(kSymbolSun);
+  const float* mercury = c.distanceToEarthOfBody(kSymbolMercury);
+  const float* venus = c.distanceToEarthOfBody(kSymbolVenus);
   if (sun && mercury) mercuryIsBetweenSunAndEarth_ = mercury[0] < sun[0];
   if (sun && venus) venusIsBetweenSunAndEarth_ = venus[0] < sun[0];
 }
@@ -168,7 +171,7 @@ void SolarSystemSymbolsRenderer::updateAfterEyeViewChange() {
     if (!hasDirection_[k]) continue;
     projection.setFlatEquatorialCoordinates(eqVec_[k].v, flatVec_[k].v, 1);
     const vecteur3d<float>& f = flatVec_[k];
-    placed_[k] = std::isfinite(f[0]) && std::isfinite(f[1]) && f[2] > kMinimumFlatDepth;
+    placed_[k] = std::isfinite(f[0]) && std::isfinite(f[1]) && f[2] > kSymbolMinimumFlatDepth;
     if (!placed_[k]) continue;
     if (zodiac_[k]) zodiac_[k]->setInsertionPoint(f);
     symbols_[k]->setInsertionPoint(f);
@@ -214,16 +217,16 @@ void SolarSystemSymbolsRenderer::drawSolarSystemZodiac() {
   const bool planetDots = !zodiacOn_ || symbolPresence_->animationInProgress();
   const bool glyphs = zodiacOn_ || zodiacPresence_->animationInProgress();
   if (glyphs)
-    for (int body : {9, 8, 7, 6, 5, kMercury, kVenus}) glyph(body)->draw();
+    for (int body : {9, 8, 7, 6, 5, kSymbolMercury, kSymbolVenus}) glyph(body)->draw();
   auto drawDot = [&](int body) {
-    if (planetDots || body == kSun) dot(body)->draw();
+    if (planetDots || body == kSymbolSun) dot(body)->draw();
   };
   for (int body : {9, 8, 7, 6, 5}) drawDot(body);
-  if (!mercuryIsBetweenSunAndEarth_) drawDot(kMercury);
-  if (!venusIsBetweenSunAndEarth_) drawDot(kVenus);
-  drawDot(kSun);
-  if (mercuryIsBetweenSunAndEarth_) drawDot(kMercury);
-  if (venusIsBetweenSunAndEarth_) drawDot(kVenus);
+  if (!mercuryIsBetweenSunAndEarth_) drawDot(kSymbolMercury);
+  if (!venusIsBetweenSunAndEarth_) drawDot(kSymbolVenus);
+  drawDot(kSymbolSun);
+  if (mercuryIsBetweenSunAndEarth_) drawDot(kSymbolMercury);
+  if (venusIsBetweenSunAndEarth_) drawDot(kSymbolVenus);
 }
 
 }  // namespace velmora

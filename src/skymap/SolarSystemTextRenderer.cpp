@@ -12,7 +12,7 @@ namespace velmora {
 
 namespace {
 
-constexpr int kPlanetsAlphaSlot = 18;
+constexpr int kTextPlanetsAlphaSlot = 18;
 constexpr int kPlanetNameSizeSlot = 389;
 constexpr float kPlanetLabelAngle = 30;  // degrees
 const vecteur3d<float> kPlanetLabelOffset{{20, 11, 0}};
@@ -82,7 +82,8 @@ const BodyLabel* BodyLabelSet::labelOfBody(int bodyIndex) const {
 
 SolarSystemTextRenderer::SolarSystemTextRenderer()
     : solarSystemComputer_(&SolarSystemCatalog::sharedCatalog().attitudeSolarSystemComputer()),
-      labels_(kPlanetLabels, int(std::size(kPlanetLabels)), kPlanetsAlphaSlot, kPlanetNameSizeSlot, kPlanetLabelAngle) {
+      labels_(kPlanetLabels, int(std::size(kPlanetLabels)), kTextPlanetsAlphaSlot, kPlanetNameSizeSlot,
+              kPlanetLabelAngle) {
   updatePlanetsPositions();
 }
 

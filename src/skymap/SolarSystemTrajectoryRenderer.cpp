@@ -18,8 +18,8 @@ namespace {
 
 constexpr char kPlanetsTrajectoriesKey[] = "PlanetsTrajectories";
 // Map appearance slots: colour 24 (red, green, blue) and the trajectories' alpha.
-constexpr int kRedSlot = 262, kGreenSlot = 170, kBlueSlot = 78, kAlphaSlot = 8;
-constexpr float kPassWidths[] = {3, 2, 1};
+constexpr int kTrajectoryRedSlot = 262, kTrajectoryGreenSlot = 170, kTrajectoryBlueSlot = 78, kTrajectoryAlphaSlot = 8;
+constexpr float kTrajectoryPassWidths[] = {3, 2, 1};
 
 }  // namespace
 
@@ -30,10 +30,10 @@ SolarSystemTrajectoryRenderer::SolarSystemTrajectoryRenderer()
   if (nbPoints_ < 0) nbPoints_ = 0;
   trajectoryVertices_.assign(size_t(nbPoints_) * 3, 0.0f);
   trajectoryColors_.assign(size_t(nbPoints_) * 4, 0.0f);
-  trajectoryColorR_ = mapAppearanceValue(kRedSlot);
-  trajectoryColorG_ = mapAppearanceValue(kGreenSlot);
-  trajectoryColorB_ = mapAppearanceValue(kBlueSlot);
-  trajectoryColorA_ = mapAppearanceValue(kAlphaSlot);
+  trajectoryColorR_ = mapAppearanceValue(kTrajectoryRedSlot);
+  trajectoryColorG_ = mapAppearanceValue(kTrajectoryGreenSlot);
+  trajectoryColorB_ = mapAppearanceValue(kTrajectoryBlueSlot);
+  trajectoryColorA_ = mapAppearanceValue(kTrajectoryAlphaSlot);
   drawTrajectory_ = settingsManager().boolForKey(kPlanetsTrajectoriesKey);
   keyToken_ = settingsManager().addObserver(kPlanetsTrajectoriesKey, nullptr,
                                             [this](const Notification&) { trajectoryPresenceHasChanged(); });
@@ -48,7 +48,8 @@ void SolarSystemTrajectoryRenderer::trajectoryPresenceHasChanged() {
   // The key's alpha slot is only written when a theme is applied: a path switched on
   // after a theme that had it off would otherwise stay at alpha 0.
   MapAppearanceProxy& appearance = mapAppearanceProxy();
-  appearance.setImmediateValue(drawTrajectory_ ? appearance.themeValueForIndex(kAlphaSlot) : 0.0f, kAlphaSlot);
+  appearance.setImmediateValue(drawTrajectory_ ? appearance.themeValueForIndex(kTrajectoryAlphaSlot) : 0.0f,
+                               kTrajectoryAlphaSlot);
   updateAfterColorChange();
   needsRendering();
 }
@@ -148,7 +149,7 @@ void SolarSystemTrajectoryRenderer::drawTrajectory() {
   glEnableClientState(GL_COLOR_ARRAY);
   glVertexPointer(3, GL_FLOAT, 0, trajectoryVertices_.data());
   glColorPointer(4, GL_FLOAT, 0, trajectoryColors_.data());
-  for (float width : kPassWidths) {
+  for (float width : kTrajectoryPassWidths) {
     glLineWidth(width);
     glDrawArrays(GL_LINE_STRIP, 0, pathPoints_);
   }

@@ -20,18 +20,11 @@ namespace velmora {
 namespace {
 
 constexpr int kMarkerSize = 32;
-constexpr float kFadeDuration = 0.5f;  // seconds
+constexpr float kMarkersFadeDuration = 0.5f;  // seconds
 // The field-of-view fade: full up to 90 degrees, none from 100 degrees (radians).
 constexpr double kFadeStart = 1.7453292519943295, kFadeWidth = 0.17453292519943298;
 
-template <class T>
-T* addressAt(uint8_t* base, std::size_t offset) {
-  uintptr_t address = 0;
-  std::memcpy(&address, base + offset, sizeof address);
-  return reinterpret_cast<T*>(address);
-}
-
-uint8_t toByte(double a) { return static_cast<uint8_t>(std::lround(std::clamp(a, 0.0, 1.0) * 255)); }
+uint8_t markerByte(double a) { return static_cast<uint8_t>(std::lround(std::clamp(a, 0.0, 1.0) * 255)); }
 
 // A value in 0..1 for a live float that might have eased past its ends or be no number.
 float unit(float v, float ifNotANumber) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : ifNotANumber; }
@@ -69,7 +62,7 @@ uint8_t StarMarkersRenderer::markerAlpha(StarMarker marker, int x, int y) {
   // it reaches rows and columns 1 and 30 and leaves the outer ones empty.
   const double r = std::hypot(x - 15.5, y - 15.5);
   const double d = std::fabs(r - 13.9) - 1.1;
-  return toByte(d <= 0 ? 1.0 : 1.0 - d / 0.5);
+  return markerByte(d <= 0 ? 1.0 : 1.0 - d / 0.5);
 }
 
 StarMarkersRenderer::StarMarkersRenderer(const Member& member) : member_(member) {
@@ -121,12 +114,14 @@ void StarMarkersRenderer::itemPresenceHasChanged() {
 }
 
 void StarMarkersRenderer::fadeIn() {
-  itemPresence_->startAnimationWithEvolution(fadeEvolution(
-      itemPresence_->value(), mapAppearanceProxy().themeValueForIndex(member_.alphaSlot), "EaseOut", kFadeDuration));
+  itemPresence_->startAnimationWithEvolution(fadeEvolution(itemPresence_->value(),
+                                                           mapAppearanceProxy().themeValueForIndex(member_.alphaSlot),
+                                                           "EaseOut", kMarkersFadeDuration));
 }
 
 void StarMarkersRenderer::fadeOut() {
-  itemPresence_->startAnimationWithEvolution(fadeEvolution(itemPresence_->value(), 0.0f, "EaseIn", kFadeDuration));
+  itemPresence_->startAnimationWithEvolution(
+      fadeEvolution(itemPresence_->value(), 0.0f, "EaseIn", kMarkersFadeDuration));
 }
 
 float StarMarkersRenderer::alphaForFov(float fov) {

@@ -8,7 +8,7 @@
 namespace velmora {
 
 namespace {
-const float kFullFactor = 1.0f;
+const float kStarNamesFullFactor = 1.0f;
 constexpr int kStarNamesSlot = 43, kStarNamesColour = 74;
 }  // namespace
 
@@ -31,7 +31,7 @@ StarsTextRenderer::StarsTextRenderer() : ZoneNamesTextRenderer(kMember) {
   textScaleForFov_ = fovComputer().fovMulitplierWithFov00(180, 100, 50, 10, 0.8f, 1);
   if (!textScaleForFov_) {
     logLine("star names: no field-of-view factor left, names drawn at full size");
-    textScaleForFov_ = &kFullFactor;
+    textScaleForFov_ = &kStarNamesFullFactor;
   }
 }
 

@@ -16,13 +16,6 @@ namespace velmora {
 
 namespace {
 
-template <class T>
-T* addressAt(uint8_t* base, std::size_t offset) {
-  uintptr_t address = 0;
-  std::memcpy(&address, base + offset, sizeof address);
-  return reinterpret_cast<T*>(address);
-}
-
 uint32_t u32At(const uint8_t* base, std::size_t offset) {
   uint32_t v = 0;
   std::memcpy(&v, base + offset, sizeof v);

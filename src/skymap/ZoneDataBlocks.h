@@ -18,6 +18,7 @@
 // larger than their lists) before their offsets became addresses; these views only
 // read what the checks vouch for.
 #include <cstdint>
+#include <cstring>
 #include <functional>
 
 #include "formats/ZoneData.h"
@@ -82,5 +83,13 @@ class ProjectionManager;
 // and ends with the common GL state.
 void drawLoadedStarZones(ProjectionManager& projection, unsigned texture,
                          const std::function<void(uint8_t* starsHeader, int limitMagnitude)>& drawZone);
+
+// The pointer a relocated block holds at `offset` (stored unaligned).
+template <class T>
+T* addressAt(uint8_t* base, std::size_t offset) {
+  uintptr_t address = 0;
+  std::memcpy(&address, base + offset, sizeof address);
+  return reinterpret_cast<T*>(address);
+}
 
 }  // namespace velmora

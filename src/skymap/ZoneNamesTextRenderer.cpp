@@ -20,10 +20,10 @@ namespace {
 
 namespace L = ZoneDataLayout;
 
-const float kFullFactor = 1.0f;
-constexpr float kGlyphDrop = 10;     // font units between the anchor and the text's base line
-constexpr float kLabelGap = 10;      // font units between the anchor and the text's near end
-constexpr float kSmallLabel = 0.7f;  // size of labels flagged small
+const float kZoneNamesFullFactor = 1.0f;
+constexpr float kZoneNameGlyphDrop = 10;  // font units between the anchor and the text's base line
+constexpr float kLabelGap = 10;           // font units between the anchor and the text's near end
+constexpr float kSmallLabel = 0.7f;       // size of labels flagged small
 // Font units above and below the base line that a glyph may reach, for the culling
 // of labels far off screen (the fonts' glyphs are well inside).
 constexpr float kGlyphReach = 64;
@@ -39,13 +39,6 @@ constexpr ZoneNamesTextRenderer::Member deepSky(const char* name, int zoneSlot, 
                                                 ZoneNamesTextRenderer::Limit limit) {
   return {name,  zoneSlot, kFontAndaleMono,    238 + c, 146 + c, 54 + c, kDeepSkyNamesSlot, presence,
           scale, limit,    &kDeepSkyNamesCurve};
-}
-
-template <class T>
-T* addressAt(uint8_t* base, std::size_t offset) {
-  uintptr_t address = 0;
-  std::memcpy(&address, base + offset, sizeof address);
-  return reinterpret_cast<T*>(address);
 }
 
 float valueOf(const float* slot, float otherwise) { return slot ? *slot : otherwise; }
@@ -105,15 +98,15 @@ ZoneNamesTextRenderer::ZoneNamesTextRenderer(const Member& member) : member_(mem
   green_ = mapAppearanceValue(member.green);
   blue_ = mapAppearanceValue(member.blue);
   alpha_ = mapAppearanceValue(member.alphaSlot);
-  presence_ = member.presenceSlot >= 0 ? mapAppearanceValue(member.presenceSlot) : &kFullFactor;
+  presence_ = member.presenceSlot >= 0 ? mapAppearanceValue(member.presenceSlot) : &kZoneNamesFullFactor;
   nameScale_ = mapAppearanceValue(member.nameScaleSlot);
   if (const GridLineFade::FovCurve* c = member.alphaCurve)
     alphaForFov_ = fovComputer().fovMulitplierWithFov00(c->fov00, c->fov01, c->fov11, c->fov10, c->value00, c->value10);
   else
-    alphaForFov_ = &kFullFactor;
+    alphaForFov_ = &kZoneNamesFullFactor;
   if (!alphaForFov_) {
     logLine("%s: no field-of-view factor left, names drawn at every field", member.name);
-    alphaForFov_ = &kFullFactor;
+    alphaForFov_ = &kZoneNamesFullFactor;
   }
   // Nothing to draw before the first flat points.
   setCanBeRendered(false);
@@ -199,7 +192,7 @@ void ZoneNamesTextRenderer::drawZone(uint8_t* header, int limit) {
       const float* uv = font.glyphUVs(g);
       for (int k = 0; k < 6; ++k) {
         vertices_.push_back(p[0] + s * (v[3 * k] + pen));
-        vertices_.push_back(p[1] + s * (v[3 * k + 1] - kGlyphDrop));
+        vertices_.push_back(p[1] + s * (v[3 * k + 1] - kZoneNameGlyphDrop));
         vertices_.push_back(p[2] + v[3 * k + 2]);
       }
       textureUVs_.insert(textureUVs_.end(), uv, uv + CharacterMap::kUVFloats);

@@ -8,8 +8,6 @@
 
 namespace velmora {
 
-using namespace CameraStep;
-
 namespace {
 
 float floatOf(const Value& d, const char* key) { return static_cast<float>(d[key].toDouble(0)); }
@@ -23,41 +21,43 @@ std::string nameOf(const Value& d, const char* key) {
 
 CameraAnimation::CameraAnimation(SpaceProjectionManager& manager, const Value& d, NotificationCenter& center)
     : manager_(manager), center_(center) {
-  type_ = static_cast<int>(d[kType].toInteger(0));
-  duration_ = floatOf(d, kDuration);
-  easeIn_ = floatOf(d, kEaseIn);
-  easeOut_ = floatOf(d, kEaseOut);
-  animationCanBeInterruptedByTouches_ = d[kInterruptible].toBool(false);
+  type_ = static_cast<int>(d[CameraStep::kType].toInteger(0));
+  duration_ = floatOf(d, CameraStep::kDuration);
+  easeIn_ = floatOf(d, CameraStep::kEaseIn);
+  easeOut_ = floatOf(d, CameraStep::kEaseOut);
+  animationCanBeInterruptedByTouches_ = d[CameraStep::kInterruptible].toBool(false);
   switch (type_) {
-    case kDistance:
-    case kDistanceTiltedAltitude: cameraDistanceStopPoint_ = floatOf(d, kDistanceStop); break;
-    case kTarget:
-      cameraTargetStopPoint_ = {{floatOf(d, kTargetStopX), floatOf(d, kTargetStopY), floatOf(d, kTargetStopZ)}};
+    case CameraStep::kDistance:
+    case CameraStep::kDistanceTiltedAltitude: cameraDistanceStopPoint_ = floatOf(d, CameraStep::kDistanceStop); break;
+    case CameraStep::kTarget:
+      cameraTargetStopPoint_ = {{floatOf(d, CameraStep::kTargetStopX), floatOf(d, CameraStep::kTargetStopY),
+                                 floatOf(d, CameraStep::kTargetStopZ)}};
       break;
-    case kPosition:
-      cameraPositionStopPoint_ = {{floatOf(d, kPositionStopX), floatOf(d, kPositionStopY), floatOf(d, kPositionStopZ)}};
+    case CameraStep::kPosition:
+      cameraPositionStopPoint_ = {{floatOf(d, CameraStep::kPositionStopX), floatOf(d, CameraStep::kPositionStopY),
+                                   floatOf(d, CameraStep::kPositionStopZ)}};
       break;
-    case kDistanceAltitude:
-      cameraDistanceStopPoint_ = floatOf(d, kDistanceStop);
-      cameraAltStopPoint_ = floatOf(d, kAltStop);
+    case CameraStep::kDistanceAltitude:
+      cameraDistanceStopPoint_ = floatOf(d, CameraStep::kDistanceStop);
+      cameraAltStopPoint_ = floatOf(d, CameraStep::kAltStop);
       break;
-    case kAltitude: cameraAltStopPoint_ = floatOf(d, kAltStop); break;
-    case kSwitchViewMode: newViewMode_ = static_cast<int>(d[kViewMode].toInteger(0)); break;
-    case kDistanceAltitudeAzimuth:
-      cameraDistanceStopPoint_ = floatOf(d, kDistanceStop);
-      cameraAltStopPoint_ = floatOf(d, kAltStop);
-      cameraAzStopPoint_ = floatOf(d, kAzStop);
+    case CameraStep::kAltitude: cameraAltStopPoint_ = floatOf(d, CameraStep::kAltStop); break;
+    case CameraStep::kSwitchViewMode: newViewMode_ = static_cast<int>(d[CameraStep::kViewMode].toInteger(0)); break;
+    case CameraStep::kDistanceAltitudeAzimuth:
+      cameraDistanceStopPoint_ = floatOf(d, CameraStep::kDistanceStop);
+      cameraAltStopPoint_ = floatOf(d, CameraStep::kAltStop);
+      cameraAzStopPoint_ = floatOf(d, CameraStep::kAzStop);
       break;
-    case kAltitudeAzimuth:
-      cameraAltStopPoint_ = floatOf(d, kAltStop);
-      cameraAzStopPoint_ = floatOf(d, kAzStop);
+    case CameraStep::kAltitudeAzimuth:
+      cameraAltStopPoint_ = floatOf(d, CameraStep::kAltStop);
+      cameraAzStopPoint_ = floatOf(d, CameraStep::kAzStop);
       break;
     default: break;
   }
-  onStartNotification_ = nameOf(d, kOnStart);
-  onStopNotification_ = nameOf(d, kOnStop);
-  if (d[kOnStartUserInfo].isDictionary()) onStartNotificationUserInfo_ = d[kOnStartUserInfo];
-  if (d[kOnStopUserInfo].isDictionary()) onStopNotificationUserInfo_ = d[kOnStopUserInfo];
+  onStartNotification_ = nameOf(d, CameraStep::kOnStart);
+  onStopNotification_ = nameOf(d, CameraStep::kOnStop);
+  if (d[CameraStep::kOnStartUserInfo].isDictionary()) onStartNotificationUserInfo_ = d[CameraStep::kOnStartUserInfo];
+  if (d[CameraStep::kOnStopUserInfo].isDictionary()) onStopNotificationUserInfo_ = d[CameraStep::kOnStopUserInfo];
 }
 
 void CameraAnimation::rewind() {
@@ -86,10 +86,10 @@ void CameraAnimation::setInitialValue() {
   const float alt = castAngle(eye.alt, kHalfPi);
   const float az = castAngle(eye.az, kPi);
   switch (type_) {
-    case kDistance: cameraDistanceStartPoint_ = manager_.cameraDistance(); break;
-    case kTarget: cameraTargetStartPoint_ = manager_.cameraTarget(); break;
-    case kPosition: cameraPositionStartPoint_ = manager_.cameraPosition(); break;
-    case kDistanceTiltedAltitude:
+    case CameraStep::kDistance: cameraDistanceStartPoint_ = manager_.cameraDistance(); break;
+    case CameraStep::kTarget: cameraTargetStartPoint_ = manager_.cameraTarget(); break;
+    case CameraStep::kPosition: cameraPositionStartPoint_ = manager_.cameraPosition(); break;
+    case CameraStep::kDistanceTiltedAltitude:
       // The altitude always ends at -45 degrees and the azimuth stays, whatever the
       // dictionary says.
       cameraDistanceStartPoint_ = manager_.cameraDistance();
@@ -98,17 +98,17 @@ void CameraAnimation::setInitialValue() {
       cameraAltStopPoint_ = static_cast<float>(-kPi / 4);
       cameraAzStopPoint_ = az;
       break;
-    case kDistanceAltitude:
+    case CameraStep::kDistanceAltitude:
       cameraDistanceStartPoint_ = manager_.cameraDistance();
       cameraAltStartPoint_ = alt;
       break;
-    case kAltitude: cameraAltStartPoint_ = alt; break;
-    case kDistanceAltitudeAzimuth:
+    case CameraStep::kAltitude: cameraAltStartPoint_ = alt; break;
+    case CameraStep::kDistanceAltitudeAzimuth:
       cameraDistanceStartPoint_ = manager_.cameraDistance();
       cameraAltStartPoint_ = alt;
       cameraAzStartPoint_ = az;
       break;
-    case kAltitudeAzimuth:
+    case CameraStep::kAltitudeAzimuth:
       cameraAltStartPoint_ = alt;
       cameraAzStartPoint_ = az;
       break;
@@ -146,36 +146,38 @@ void CameraAnimation::advanceAnimationProgress() {
 void CameraAnimation::animateToNextStep() {
   advanceAnimationProgress();
   switch (type_) {
-    case kDistance: manager_.setCameraDistance(mix(cameraDistanceStartPoint_, cameraDistanceStopPoint_)); break;
-    case kTarget: {
+    case CameraStep::kDistance:
+      manager_.setCameraDistance(mix(cameraDistanceStartPoint_, cameraDistanceStopPoint_));
+      break;
+    case CameraStep::kTarget: {
       vecteur3d<float> t;
       for (int i = 0; i < 3; ++i) t[i] = mix(cameraTargetStartPoint_[i], cameraTargetStopPoint_[i]);
       manager_.setCameraTarget(t);
       break;
     }
-    case kPosition: {
+    case CameraStep::kPosition: {
       vecteur3d<float> p;
       for (int i = 0; i < 3; ++i) p[i] = mix(cameraPositionStartPoint_[i], cameraPositionStopPoint_[i]);
       manager_.setCameraPosition(p);
       break;
     }
-    case kDistanceTiltedAltitude:
-    case kDistanceAltitudeAzimuth:
+    case CameraStep::kDistanceTiltedAltitude:
+    case CameraStep::kDistanceAltitudeAzimuth:
       manager_.setCameraDistance(mix(cameraDistanceStartPoint_, cameraDistanceStopPoint_));
       manager_.setAltitude(mix(cameraAltStartPoint_, cameraAltStopPoint_));
       manager_.setAzimuth(mix(cameraAzStartPoint_, cameraAzStopPoint_));
       break;
-    case kDistanceAltitude:
+    case CameraStep::kDistanceAltitude:
       manager_.setCameraDistance(mix(cameraDistanceStartPoint_, cameraDistanceStopPoint_));
       manager_.setAltitude(mix(cameraAltStartPoint_, cameraAltStopPoint_));
       break;
-    case kAltitude: manager_.setAltitude(mix(cameraAltStartPoint_, cameraAltStopPoint_)); break;
-    case kSwitchViewMode:
+    case CameraStep::kAltitude: manager_.setAltitude(mix(cameraAltStartPoint_, cameraAltStopPoint_)); break;
+    case CameraStep::kSwitchViewMode:
       manager_.setViewMode(newViewMode_);
       isAnimating_ = false;
       hasAnimated_ = true;
       break;
-    case kAltitudeAzimuth:
+    case CameraStep::kAltitudeAzimuth:
       manager_.setAltitude(mix(cameraAltStartPoint_, cameraAltStopPoint_));
       manager_.setAzimuth(mix(cameraAzStartPoint_, cameraAzStopPoint_));
       break;

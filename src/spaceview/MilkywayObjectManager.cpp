@@ -22,7 +22,7 @@ namespace velmora {
 
 namespace {
 
-constexpr float kLabelSizePad = 0.7f, kLabelSizePhone = 1.5f;
+constexpr float kMilkyWayLabelSizePad = 0.7f, kMilkyWayLabelSizePhone = 1.5f;
 // The equatorial direction of the galactic centre (J2000).
 constexpr float kGalacticCentre[3] = {-0.05465813f, -0.8728438f, -0.484929f};
 constexpr int kLabelledMessier[] = {13, 8, 22, 15, 42};
@@ -31,7 +31,7 @@ constexpr int kLabelledMessier[] = {13, 8, 22, 15, 42};
 constexpr GLfloat kQuad[] = {-1, 0, -1, 1, 0, -1, 1, 0, 1, -1, 0, 1};
 constexpr GLfloat kQuadUVs[] = {0, 1, 1, 1, 1, 0, 0, 0};
 constexpr GLubyte kQuadIndices[] = {1, 0, 3, 1, 3, 2};
-constexpr GLfloat kCentre[] = {0, 0.001007f, 0};
+constexpr GLfloat kMilkyWayCentre[] = {0, 0.001007f, 0};
 
 GLubyte byteOf(double v) { return GLubyte(std::clamp(int(v), 0, 255)); }
 
@@ -174,7 +174,7 @@ void Milkyway3DObjectManager::drawGalaxy() {
     glColor4ub(255, 0, 0, 255);
   else
     glColor4ub(255, 255, 255, 255);
-  glVertexPointer(3, GL_FLOAT, 0, kCentre);
+  glVertexPointer(3, GL_FLOAT, 0, kMilkyWayCentre);
   glDrawArrays(GL_POINTS, 0, 1);
   glPopMatrix();
 }
@@ -189,7 +189,7 @@ vecteur3d<float> MilkywayObjectManager::scenePoint(float ra, float de, double li
 
 MilkywayObjectManager::MilkywayObjectManager() : points_(loadPointGroups(PointGroupTable::kMilkyWayFileName)) {
   milkyway3DObjectManager_ = std::make_unique<Milkyway3DObjectManager>(points_ ? &*points_ : nullptr);
-  const float size = isIPad() ? kLabelSizePad : kLabelSizePhone;
+  const float size = isIPad() ? kMilkyWayLabelSizePad : kMilkyWayLabelSizePhone;
   starsOGLTextsDisplayManager_ = std::make_unique<OGLMilkyWayTextsDisplayManager>(kFontArial, size);
   deepSkyOGLTextsDisplayManager_ = std::make_unique<OGLMilkyWayTextsDisplayManager>(kFontAndaleMono, size);
   spaceViewTargetManager_ = std::make_unique<SpaceViewTargetManager>();

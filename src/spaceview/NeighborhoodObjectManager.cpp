@@ -20,7 +20,7 @@
 namespace velmora {
 
 namespace {
-constexpr float kLabelSizePad = 0.7f, kLabelSizePhone = 1.5f;
+constexpr float kNeighborhoodLabelSizePad = 0.7f, kNeighborhoodLabelSizePhone = 1.5f;
 constexpr float kStarsScale = 5;  // the stars are drawn at 5 / mainViewUnitScale of their table places
 }  // namespace
 
@@ -101,8 +101,8 @@ void NeighborhoodStarsManager::drawStars() {
 
 NeighborhoodObjectManager::NeighborhoodObjectManager() : table_(loadNeighborhoodStars()) {
   neighborhoodStarsManager_ = std::make_unique<NeighborhoodStarsManager>(table_ ? &*table_ : nullptr);
-  oglTextsDisplayManager_ =
-      std::make_unique<OGLStarsTextsDisplayManager>(kFontArial, isIPad() ? kLabelSizePad : kLabelSizePhone);
+  oglTextsDisplayManager_ = std::make_unique<OGLStarsTextsDisplayManager>(
+      kFontArial, isIPad() ? kNeighborhoodLabelSizePad : kNeighborhoodLabelSizePhone);
   spaceViewTargetManager_ = std::make_unique<SpaceViewTargetManager>();
   if (table_) {
     for (const NeighborhoodStarTable::Name& n : table_->names) {

@@ -9,13 +9,13 @@
 #include "platform/foundation/Log.h"
 #include "services/GeolocationManager.h"
 #include "skymap/OpenGLTextureProxy.h"
+#include "skymap/Skyview.h"
 #include "spaceview/BodyMeshes.h"
 
 namespace velmora {
 
 namespace {
 constexpr char kSatelliteTexture[] = "satelliteBody.png";
-constexpr char kMapSearchRequested[] = "MAP_SEARCH_REQUESTED";
 constexpr float kEarthRadiusKm = 6371.0f;
 constexpr float kSatelliteScale = 0.1f;  // Earth radii a model unit
 

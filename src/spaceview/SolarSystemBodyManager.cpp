@@ -24,7 +24,7 @@ constexpr int kPlanetNamesAlphaSlot = 18;
 constexpr int kCometColor = 28, kCometAlphaSlot = 12;
 constexpr int kAsteroidColor = 31, kAsteroidAlphaSlot = 16;
 constexpr int kTrajectoryPoints = 100;
-constexpr float kLabelSizePhone = 0.004f, kLabelSizePad = 0.0028571428f;
+constexpr float kBodyLabelSizePhone = 0.004f, kBodyLabelSizePad = 0.0028571428f;
 const vecteur3d<float> kLabelOffset{{-0.03f, -0.04f, 0}};  // flat units: below and left of the body
 
 bool finite(const vecteur3d<float>& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
@@ -79,7 +79,7 @@ void SolarSystemBodyManager::setName(std::string name) {
   bodyLabel_->setColorG(colorG_);
   bodyLabel_->setColorB(colorB_);
   bodyLabel_->setColorA(colorA_);
-  bodyLabel_->setSize(isIPad() ? kLabelSizePad : kLabelSizePhone);
+  bodyLabel_->setSize(isIPad() ? kBodyLabelSizePad : kBodyLabelSizePhone);
   nameExtent_ = glyphExtent(*bodyLabel_);
 }
 

@@ -26,7 +26,9 @@ constexpr float kTailFarAU = 9, kTailFullAU = 4;
 constexpr float kTailHeadSize = 10;  // pixels; the points shrink as e^(-i/100) along the tail
 constexpr float kTailOfCameraDistance = 1.0f / 6;
 
-bool finite(const vecteur3d<float>& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
+bool minorFinite(const vecteur3d<float>& v) {
+  return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
+}
 
 // A unit vector at right angles to the unit vector `u`.
 vecteur3d<float> perpendicularTo(const vecteur3d<float>& u) {
@@ -103,7 +105,7 @@ void SolarSystemBodyCometManager::drawCometSprites() {
   const vecteur3d<float> p0 = points[0], p1 = points[1], s = *present;
   const float sunDistance = norm(s);
   // Elements that could not be read leave non-numbers; a comet in the Sun has no away.
-  if (!finite(p0) || !finite(s) || !(sunDistance > 0)) return;
+  if (!minorFinite(p0) || !minorFinite(s) || !(sunDistance > 0)) return;
   const int n = tailPointCount(norm(p0));
   const vecteur3d<float> sHat = s * (1 / sunDistance);
   // The second axis only carries y and z, which the tail points do not have; two equal
@@ -111,7 +113,7 @@ void SolarSystemBodyCometManager::drawCometSprites() {
   // away-from-Sun axis instead of turning every point into a non-number.
   const vecteur3d<float> step = p1 - p0;
   const float stepLength = norm(step);
-  const vecteur3d<float> tHat = stepLength > 0 && finite(step) ? step * (1 / stepLength) : perpendicularTo(sHat);
+  const vecteur3d<float> tHat = stepLength > 0 && minorFinite(step) ? step * (1 / stepLength) : perpendicularTo(sHat);
   const vecteur3d<float> normal = cross(sHat, tHat);
   const float length = norm(p0 - viewpointPosition(spaceProjectionManager())) * kTailOfCameraDistance;
   if (!std::isfinite(length)) return;
@@ -168,7 +170,8 @@ void SolarSystemBodyAsteroidManager::drawTrajectory() {
 void SolarSystemBodyAsteroidManager::drawBodySprites() {
   const vecteur3d<float>* points = trajectoryPoints();
   const vecteur3d<float>* present = presentHeliocentricPosition();
-  if (!points || !present || spriteAsteroidTextureName_ == kNoTexture || bodyAlpha_ == 0 || !finite(*present)) return;
+  if (!points || !present || spriteAsteroidTextureName_ == kNoTexture || bodyAlpha_ == 0 || !minorFinite(*present))
+    return;
   glPushMatrix();
   glBindTexture(GL_TEXTURE_2D, spriteAsteroidTextureName_);
   setNightVisionAwareColor(bodyAlpha_);

@@ -18,16 +18,18 @@ namespace {
 constexpr char kSpriteTexture[] = "planetsSprite.png";
 constexpr char kShadowTexture[] = "newPlanetShadow.png";
 constexpr char kRingsTexture[] = "saturnRingcolor.png";
-constexpr float kOrbitHidden = 0.2f;      // orbit diameter over distance below which the body hides
-constexpr float kOrbitFadeSpan = 0.5f;    // ... and over which it fades in
-constexpr float kSpriteBelow = 0.03f;     // body diameter over distance: sprite below, sphere above
-constexpr float kSunSpriteBelow = 0.07f;  // the same for the Sun
+constexpr float kPlanetOrbitHidden = 0.2f;    // orbit diameter over distance below which the body hides
+constexpr float kPlanetOrbitFadeSpan = 0.5f;  // ... and over which it fades in
+constexpr float kSpriteBelow = 0.03f;         // body diameter over distance: sprite below, sphere above
+constexpr float kSunSpriteBelow = 0.07f;      // the same for the Sun
 constexpr float kDetailedAbove = 0.1f;
 constexpr float kSunClearance = 0.02f;  // flat units beyond the limb where the glow is whole again
 
-bool finite(const vecteur3d<float>& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
+bool planetFinite(const vecteur3d<float>& v) {
+  return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
+}
 
-bool finite(const matrice4d<float>& m) {
+bool planetFinite(const matrice4d<float>& m) {
   return std::all_of(std::begin(m.r), std::end(m.r), [](float x) { return std::isfinite(x); });
 }
 
@@ -75,8 +77,8 @@ float SolarSystemBodyPlanetManager::apparentBodyDiameter() {
 
 void SolarSystemBodyPlanetManager::defineBodyAlpha() {
   const float a = apparentTrajectoryDiameter();
-  if (a > kOrbitHidden || planetIndex_ == 0) {
-    bodyAlpha_ = planetIndex_ == 0 ? 1.0f : std::clamp((a - kOrbitHidden) / kOrbitFadeSpan, 0.0f, 1.0f);
+  if (a > kPlanetOrbitHidden || planetIndex_ == 0) {
+    bodyAlpha_ = planetIndex_ == 0 ? 1.0f : std::clamp((a - kPlanetOrbitHidden) / kPlanetOrbitFadeSpan, 0.0f, 1.0f);
     defineLevelOfDetail();
     for (SolarSystemBodyManager* child : childrenBodies()) child->defineBodyAlpha();
   } else {
@@ -100,7 +102,7 @@ void SolarSystemBodyPlanetManager::defineLevelOfDetail() {
 float SolarSystemBodyPlanetManager::hidesSun() {
   if (levelOfDetails_ == 0) return 1;
   const vecteur3d<float>* position = presentHeliocentricPosition();
-  if (!position || !finite(*position)) return 1;
+  if (!position || !planetFinite(*position)) return 1;
   SpaceProjectionManager& camera = spaceProjectionManager();
   const vecteur3d<float> P = *position;
   const vecteur3d<float> c = viewpointPosition(camera);
@@ -159,7 +161,7 @@ void SolarSystemBodyPlanetManager::drawBodySprites() {
   const vecteur3d<float>* p = presentHeliocentricPosition();
   if (!p || spritePlanetTextureName_ == kNoTexture || bodyAlpha_ == 0) return;
   glPushMatrix();
-  if (!drawsSphere() && finite(*p)) {
+  if (!drawsSphere() && planetFinite(*p)) {
     // Only bodies drawn as spheres keep their large textures.
     releaseSphereTextures();
     glBindTexture(GL_TEXTURE_2D, spritePlanetTextureName_);
@@ -179,7 +181,8 @@ const vecteur3d<float>* SolarSystemBodyPlanetManager::drawablePosition() const {
   const matrice4d<float>* toParent = presentTransformToParent();
   const matrice4d<float>* rotation = presentBodyRotation();
   // A position or a frame that is no number skips the body for this frame.
-  if (!p || !toParent || !rotation || !finite(*p) || !finite(*toParent) || !finite(*rotation)) return nullptr;
+  if (!p || !toParent || !rotation || !planetFinite(*p) || !planetFinite(*toParent) || !planetFinite(*rotation))
+    return nullptr;
   return p;
 }
 
@@ -205,7 +208,7 @@ void SolarSystemBodyPlanetManager::drawShadow(const vecteur3d<float>& position, 
   const matrice4d<float>* shadow = presentShadowRotation();
   // The Sun has no night side (its shadow frame is no number); without the shadow
   // texture an unbound name would paint the sphere solid.
-  if (!shadow || !finite(*shadow) || bodyShadowTextureName_ == kNoTexture) return;
+  if (!shadow || !planetFinite(*shadow) || bodyShadowTextureName_ == kNoTexture) return;
   glPushMatrix();
   glTranslatef(position[0], position[1], position[2]);
   glMultMatrixf(shadow->r);
@@ -345,7 +348,7 @@ bool SolarSystemBodySaturnManager::drawGlobe(vecteur3d<float>& P, float& m) {
   const vecteur3d<float> n{{toParent.r[8], toParent.r[9], toParent.r[10]}};
   const vecteur3d<float> a = normalized(cross(n, P));
   const vecteur3d<float> b = cross(a, n);
-  if (finite(a) && finite(b)) {
+  if (planetFinite(a) && planetFinite(b)) {
     matrice4d<float> M{};
     for (int i = 0; i < 3; ++i) {
       M.r[i] = a[i];

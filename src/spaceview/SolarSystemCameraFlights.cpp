@@ -12,8 +12,6 @@
 
 namespace velmora {
 
-using namespace CameraStep;
-
 namespace {
 
 constexpr float kFarCameraDistance = 0.2f;  // AU: beyond it a flight starts "from far away"
@@ -37,42 +35,42 @@ Value::Dictionary humVolume(float volume) { return {{"volume", volume}, {"fading
 struct Step {
   Value::Dictionary d;
   explicit Step(int type, float duration = 1.0f, float easeIn = 5, float easeOut = 5) {
-    d.set(kType, type);
-    d.set(kDuration, duration);
-    d.set(kEaseIn, easeIn);
-    d.set(kEaseOut, easeOut);
-    d.set(kInterruptible, true);
+    d.set(CameraStep::kType, type);
+    d.set(CameraStep::kDuration, duration);
+    d.set(CameraStep::kEaseIn, easeIn);
+    d.set(CameraStep::kEaseOut, easeOut);
+    d.set(CameraStep::kInterruptible, true);
   }
   Step& distance(float au) {
-    d.set(kDistanceStop, au);
+    d.set(CameraStep::kDistanceStop, au);
     return *this;
   }
   Step& altitude(float radians) {
-    d.set(kAltStop, radians);
+    d.set(CameraStep::kAltStop, radians);
     return *this;
   }
   Step& azimuth(float radians) {
-    d.set(kAzStop, radians);
+    d.set(CameraStep::kAzStop, radians);
     return *this;
   }
   Step& target(const vecteur3d<float>& p) {
-    d.set(kTargetStopX, p[0]);
-    d.set(kTargetStopY, p[1]);
-    d.set(kTargetStopZ, p[2]);
+    d.set(CameraStep::kTargetStopX, p[0]);
+    d.set(CameraStep::kTargetStopY, p[1]);
+    d.set(CameraStep::kTargetStopZ, p[2]);
     return *this;
   }
   Step& humAtStart(float volume) {
-    d.set(kOnStart, SET_BACKGROUNDHUM_VOLUME);
-    d.set(kOnStartUserInfo, humVolume(volume));
+    d.set(CameraStep::kOnStart, CameraStep::SET_BACKGROUNDHUM_VOLUME);
+    d.set(CameraStep::kOnStartUserInfo, humVolume(volume));
     return *this;
   }
   Step& humAtStop(float volume) {
-    d.set(kOnStop, SET_BACKGROUNDHUM_VOLUME);
-    d.set(kOnStopUserInfo, humVolume(volume));
+    d.set(CameraStep::kOnStop, CameraStep::SET_BACKGROUNDHUM_VOLUME);
+    d.set(CameraStep::kOnStopUserInfo, humVolume(volume));
     return *this;
   }
   Step& soundEffectAtStart() {
-    d.set(kOnStart, START_THEATRICAL_SOUND_EFFECT);
+    d.set(CameraStep::kOnStart, CameraStep::START_THEATRICAL_SOUND_EFFECT);
     return *this;
   }
   Value value() const { return Value(d); }
@@ -86,8 +84,8 @@ float SolarSystemObjectManager::randomAltitude() {
 }
 
 void SolarSystemObjectManager::postAnimations(Value::Array steps) {
-  NotificationCenter::defaultCenter().post(ADD_ANIMATIONS_TO_SPACEVIEW, this,
-                                           Value(Value::Dictionary{{kAnimations, Value(std::move(steps))}}));
+  NotificationCenter::defaultCenter().post(
+      ADD_ANIMATIONS_TO_SPACEVIEW, this, Value(Value::Dictionary{{CameraStep::kAnimations, Value(std::move(steps))}}));
 }
 
 Value::Array SolarSystemObjectManager::cruiseStepsToBody(unsigned b) {
@@ -111,16 +109,18 @@ Value::Array SolarSystemObjectManager::cruiseStepsToBody(unsigned b) {
   const float az0 = camera.eyeView().az;
   const float r = randomAltitude();
 
-  auto tilt = [] { return Step(kAltitude).altitude(kTilt).humAtStart(1.0f); };
-  auto tiltAndPull = [](float x) { return Step(kDistanceAltitude).distance(x).altitude(kTilt); };
-  auto rise = [] { return Step(kDistance).distance(kRiseDistance).humAtStart(1.0f); };
-  auto aim = [&] { return Step(kTarget).target(P); };
-  auto approach = [&] { return Step(kDistance).distance(R100).humAtStop(0.4f); };
-  auto descend = [&] { return Step(kDistanceTiltedAltitude, 1.0f, 5, 3).distance(R10); };
-  auto backOff = [](float x) { return Step(kDistance).distance(x).humAtStart(0.5f); };
-  auto close = [&] { return Step(kDistance).distance(R10); };
-  auto circle1 = [&] { return Step(kAltitudeAzimuth, 20, 1, 0.01f).altitude(r).azimuth(az0 + kPiF).humAtStop(0.1f); };
-  auto circle2 = [&] { return Step(kAltitudeAzimuth, 20, 0.01f, 5).altitude(-r).azimuth(az0 + kTwoPiF); };
+  auto tilt = [] { return Step(CameraStep::kAltitude).altitude(kTilt).humAtStart(1.0f); };
+  auto tiltAndPull = [](float x) { return Step(CameraStep::kDistanceAltitude).distance(x).altitude(kTilt); };
+  auto rise = [] { return Step(CameraStep::kDistance).distance(kRiseDistance).humAtStart(1.0f); };
+  auto aim = [&] { return Step(CameraStep::kTarget).target(P); };
+  auto approach = [&] { return Step(CameraStep::kDistance).distance(R100).humAtStop(0.4f); };
+  auto descend = [&] { return Step(CameraStep::kDistanceTiltedAltitude, 1.0f, 5, 3).distance(R10); };
+  auto backOff = [](float x) { return Step(CameraStep::kDistance).distance(x).humAtStart(0.5f); };
+  auto close = [&] { return Step(CameraStep::kDistance).distance(R10); };
+  auto circle1 = [&] {
+    return Step(CameraStep::kAltitudeAzimuth, 20, 1, 0.01f).altitude(r).azimuth(az0 + kPiF).humAtStop(0.1f);
+  };
+  auto circle2 = [&] { return Step(CameraStep::kAltitudeAzimuth, 20, 0.01f, 5).altitude(-r).azimuth(az0 + kTwoPiF); };
 
   std::vector<Step> steps;
   if (far) {
@@ -171,22 +171,23 @@ void SolarSystemObjectManager::prepareCruiseToBody(unsigned b) {
 
 void SolarSystemObjectManager::prepareGoToFar() {
   const vecteur3d<float> sun{{0, 0, 0}};
-  postAnimations({Step(kDistanceAltitude).distance(kFarViewDistance).altitude(kFarTilt).humAtStart(1.0f).value(),
-                  Step(kTarget).target(sun).humAtStop(0.1f).value()});
+  postAnimations(
+      {Step(CameraStep::kDistanceAltitude).distance(kFarViewDistance).altitude(kFarTilt).humAtStart(1.0f).value(),
+       Step(CameraStep::kTarget).target(sun).humAtStop(0.1f).value()});
 }
 
 void SolarSystemObjectManager::prepareGoToCometView() {
   const vecteur3d<float> sun{{0, 0, 0}};
   const float s = attitudeSolarSystemComputer_.loadedCometSemiMajorAxis();
-  postAnimations(
-      {Step(kDistanceAltitude).distance(2 * s).altitude(kFarTilt).value(), Step(kTarget).target(sun).value()});
+  postAnimations({Step(CameraStep::kDistanceAltitude).distance(2 * s).altitude(kFarTilt).value(),
+                  Step(CameraStep::kTarget).target(sun).value()});
 }
 
 void SolarSystemObjectManager::prepareGoToAsteroidView() {
   const vecteur3d<float> sun{{0, 0, 0}};
   const float s = attitudeSolarSystemComputer_.loadedAsteroidSemiMajorAxis();
-  postAnimations(
-      {Step(kDistanceAltitude).distance(2 * s).altitude(kFarTilt).value(), Step(kTarget).target(sun).value()});
+  postAnimations({Step(CameraStep::kDistanceAltitude).distance(2 * s).altitude(kFarTilt).value(),
+                  Step(CameraStep::kTarget).target(sun).value()});
 }
 
 }  // namespace velmora

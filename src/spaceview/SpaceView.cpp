@@ -16,6 +16,7 @@
 #include "projection/CameraAnimationScripts.h"
 #include "projection/SpaceProjectionManager.h"
 #include "skymap/FontsManager.h"
+#include "skymap/Skyview.h"
 #include "spaceview/LocalGroupObjectManager.h"
 #include "spaceview/MilkywayObjectManager.h"
 #include "spaceview/NeighborhoodObjectManager.h"
@@ -27,9 +28,6 @@
 namespace velmora {
 
 namespace {
-
-constexpr char kMapSearchRequested[] = "MAP_SEARCH_REQUESTED";
-constexpr char kStopAnimationTimer[] = "STOP_ANIMATION_TIMER";
 
 // What a view mode draws, in order: a scene's sky background or the scene itself.
 struct DrawStep {

@@ -21,7 +21,7 @@ namespace velmora {
 
 namespace {
 
-constexpr float kLabelSizePad = 0.7f, kLabelSizePhone = 1.5f;
+constexpr float kClusterLabelSizePad = 0.7f, kClusterLabelSizePhone = 1.5f;
 
 struct NamedCluster {
   const char* name;
@@ -113,8 +113,8 @@ vecteur3d<float> SuperClusterObjectManager::scenePoint(float ra, float de, doubl
 SuperClusterObjectManager::SuperClusterObjectManager() : table_(loadSuperClusterGalaxies()) {
   superClusterManager_ = std::make_unique<SuperClusterManager>(table_ ? &*table_ : nullptr);
   spaceViewTargetManager_ = std::make_unique<SpaceViewTargetManager>();
-  oglTextsDisplayManager_ =
-      std::make_unique<OGLSuperClusterTextsDisplayManager>(kFontAndaleMono, isIPad() ? kLabelSizePad : kLabelSizePhone);
+  oglTextsDisplayManager_ = std::make_unique<OGLSuperClusterTextsDisplayManager>(
+      kFontAndaleMono, isIPad() ? kClusterLabelSizePad : kClusterLabelSizePhone);
   oglTextsDisplayManager_->appendLabel(localized("Milky way"), {{0, 0, 0}});
   // The clusters are named directly: placing the search mark for them would switch
   // the finder on for the whole program without any search.

@@ -14,8 +14,8 @@ namespace velmora {
 
 namespace {
 
-// Degrees to radians in double precision, kept as a float.
-float radians(float degrees) { return float(double(degrees) * M_PI / 180.0); }
+// Degrees to radiansAsFloat in double precision, kept as a float.
+float radiansAsFloat(float degrees) { return float(double(degrees) * M_PI / 180.0); }
 
 // Steps of a length of time (seconds), by the integer part of the division in double precision.
 double stepsOf(const Value& seconds) { return seconds.toDouble(0) / AnimationDynamicFloat::kStepDuration; }
@@ -123,17 +123,17 @@ bool AnimatedObject::advanceToStep(unsigned step) {
 }
 
 vecteur3d<float> AnimatedObject::pointFromRa(float ra, float de) {
-  const float r = radians(ra), d = radians(de);
+  const float r = radiansAsFloat(ra), d = radiansAsFloat(de);
   return {{std::cos(d) * std::cos(r), std::cos(d) * std::sin(r), std::sin(d)}};
 }
 
 vecteur3d<float> AnimatedObject::pointFromAlt(float alt, float az) {
-  const float h = radians(alt), a = radians(az);
+  const float h = radiansAsFloat(alt), a = radiansAsFloat(az);
   return {{std::cos(h) * std::cos(a), -std::cos(h) * std::sin(a), std::sin(h)}};
 }
 
 matrice4d<float> AnimatedObject::transformMatrixFromRa(float ra, float de, float angle) {
-  const float r = radians(ra), d = radians(de), a = radians(angle);
+  const float r = radiansAsFloat(ra), d = radiansAsFloat(de), a = radiansAsFloat(angle);
   const float cr = std::cos(r), sr = std::sin(r), cd = std::cos(d), sd = std::sin(d), ca = std::cos(a),
               sa = std::sin(a);
   const float c0[3] = {cd * cr, cd * sr, sd};
@@ -143,7 +143,7 @@ matrice4d<float> AnimatedObject::transformMatrixFromRa(float ra, float de, float
 }
 
 matrice4d<float> AnimatedObject::transformMatrixFromAlt(float alt, float az, float angle) {
-  const float h = radians(alt), a = radians(az), g = radians(angle - 90.0f);
+  const float h = radiansAsFloat(alt), a = radiansAsFloat(az), g = radiansAsFloat(angle - 90.0f);
   const float ch = std::cos(h), sh = std::sin(h), ca = std::cos(a), sa = std::sin(a), cg = std::cos(g),
               sg = std::sin(g);
   const float c0[3] = {ch * ca, -ch * sa, sh};

@@ -8,8 +8,6 @@
 
 namespace velmora {
 
-using namespace desktoplink;
-
 ClientSide::ClientSide(const std::string& address, std::uint16_t port, RunLoop& loop) {
   stream_ = TcpStream::open(address, port, loop);
   if (!stream_) {
@@ -27,9 +25,10 @@ ClientSide::ClientSide(const std::string& address, std::uint16_t port, RunLoop& 
 ClientSide::~ClientSide() { *alive_ = false; }
 
 bool ClientSide::sendDictionary(const Value::Dictionary& message) {
-  std::optional<std::string> encoded = encodeMessage(message);
+  std::optional<std::string> encoded = desktoplink::encodeMessage(message);
   if (!encoded) {
-    logLine("ClientSide: a message without an XML form, or past %u bytes, is not sent", kMaximumMessageSize);
+    logLine("ClientSide: a message without an XML form, or past %u bytes, is not sent",
+            desktoplink::kMaximumMessageSize);
     return false;
   }
   queue_.push_back(std::move(*encoded));
@@ -44,7 +43,7 @@ bool ClientSide::sendDictionary(const Value::Dictionary& message) {
 void ClientSide::startNextMessage() {
   if (!ready_ || clientState_ != IDLE || queue_.empty()) return;
   clientState_ = SENDINGSIZE;
-  auto word = lengthWord(static_cast<std::uint32_t>(queue_.front().size()));
+  auto word = desktoplink::lengthWord(static_cast<std::uint32_t>(queue_.front().size()));
   sendData(std::string(word.begin(), word.end()));
 }
 
@@ -56,7 +55,7 @@ void ClientSide::sendData(const std::string& bytes) {
 
 void ClientSide::processHasSpaceAvailable() {
   if (!stream_ || outData_.empty()) return;
-  std::size_t count = std::min(kChunkSize, outData_.size() - outDataPtr_);
+  std::size_t count = std::min(desktoplink::kChunkSize, outData_.size() - outDataPtr_);
   ssize_t written = stream_->write(reinterpret_cast<const std::uint8_t*>(outData_.data()) + outDataPtr_, count);
   spaceAvailable_ = false;
   if (written < 0) {
@@ -79,10 +78,10 @@ void ClientSide::dataSent() {
 }
 
 void ClientSide::receiveByte(std::uint8_t byte) {
-  if (byte == kSizeAcknowledged && clientState_ == SIZESENT) {
+  if (byte == desktoplink::kSizeAcknowledged && clientState_ == SIZESENT) {
     clientState_ = SENDINGDICTIONARY;
     sendData(queue_.front());
-  } else if (byte == kMessageAcknowledged && clientState_ == DICTIONARYSENT) {
+  } else if (byte == desktoplink::kMessageAcknowledged && clientState_ == DICTIONARYSENT) {
     queue_.pop_front();
     clientState_ = IDLE;
     std::shared_ptr<bool> alive = alive_;
@@ -110,7 +109,7 @@ void ClientSide::handleEvent(TcpStream::Event event) {
       if (*alive) startNextMessage();
       break;
     case TcpStream::Event::HasBytesAvailable: {
-      std::uint8_t buffer[kChunkSize];
+      std::uint8_t buffer[desktoplink::kChunkSize];
       ssize_t n = stream_->read(buffer, sizeof buffer);
       for (ssize_t i = 0; i < n && *alive && stream_; ++i) receiveByte(buffer[i]);
       break;

@@ -20,8 +20,6 @@ graphics::Font smallListFont() {
   return MenuAppearanceProxy::proxy().catalogListSmallFontAttributes().font.value_or(graphics::Font::systemFont(12));
 }
 
-bool statusBarIsLandscape() { return ui::isLandscape(ui::Screen::main().orientation()); }
-
 }  // namespace
 
 // --- kind button --------------------------------------------------------------------------------
@@ -122,7 +120,8 @@ void ConnectionManagerPage::layoutSubviews() {
   serialWifiButton_->setFrame({left, (h - s) / 2, s, s});
   quorvatButton_->setFrame({left + s + m, (h - s) / 2, s, s});
   const double buttonHeight = pad ? 20 : 17;
-  debugButton_->setFrame({statusBarIsLandscape() ? 0.0 : w - 100, proxy.menuHandleHeight() / 2.0, 100, buttonHeight});
+  debugButton_->setFrame(
+      {ui::mainScreenIsLandscape() ? 0.0 : w - 100, proxy.menuHandleHeight() / 2.0, 100, buttonHeight});
   const double textHeight = std::min(h, sunWarningText_->sizeThatFits({w, h}).height) + 20;
   sunWarningText_->setFrame({0, h - textHeight - 20, w, textHeight});
 }

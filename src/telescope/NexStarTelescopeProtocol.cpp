@@ -11,9 +11,9 @@ namespace velmora {
 
 namespace {
 
-constexpr double kDegreesPerRadian = 180.0 / M_PI;
+constexpr double kNexStarDegreesPerRadian = 180.0 / M_PI;
 
-double wrap360(double degrees) {
+double nexStarWrap360(double degrees) {
   double a = std::fmod(degrees, 360.0);
   return a < 0 ? a + 360.0 : a;
 }
@@ -65,7 +65,7 @@ NexStarTelescopeProtocol::~NexStarTelescopeProtocol() { stopGotoCheckLoop(); }
 // ---- Commands
 
 std::string NexStarTelescopeProtocol::commandForGotoRightAscension(double ra, double de) {
-  auto turns = [](double degrees) { return static_cast<unsigned>(wrap360(degrees) / 360.0 * 65536.0) & 0xFFFF; };
+  auto turns = [](double degrees) { return static_cast<unsigned>(nexStarWrap360(degrees) / 360.0 * 65536.0) & 0xFFFF; };
   return formatText("R%04X,%04X", turns(ra), turns(de));
 }
 
@@ -150,8 +150,8 @@ void NexStarTelescopeProtocol::resetOperationStates() {
 
 void NexStarTelescopeProtocol::gotoRightAscension(float ra, float de, const std::string&, float) {
   if (!begin(kGotoRaDec, "gotoRightAscension:GOTORADEC")) return;
-  lastRequestedRa_ = static_cast<float>(ra * kDegreesPerRadian);
-  lastRequestedDe_ = static_cast<float>(de * kDegreesPerRadian);
+  lastRequestedRa_ = static_cast<float>(ra * kNexStarDegreesPerRadian);
+  lastRequestedDe_ = static_cast<float>(de * kNexStarDegreesPerRadian);
   step(kGotoWaitsForIsGotoInProgress, "L");
 }
 
@@ -332,7 +332,7 @@ void NexStarTelescopeProtocol::processReceivedData() {
       double ra = 0, de = 0;
       if (!parsePosition(&ra, &de)) return;
       complete();
-      double requestedRa = wrap360(lastRequestedRa_), requestedDe = wrap360(lastRequestedDe_);
+      double requestedRa = nexStarWrap360(lastRequestedRa_), requestedDe = nexStarWrap360(lastRequestedDe_);
       logState(
           formatText("ra=%f (%f) de=%f (%f). Goto terminated", ra, ra - requestedRa, de, de - requestedDe).c_str());
       finish();

@@ -8,8 +8,6 @@
 
 namespace velmora {
 
-using namespace desktoplink;
-
 ServerSide::ServerSide(const std::string& name, RunLoop& loop) : name_(name), loop_(loop) {
   server_ = std::make_unique<TCPServer>(loop);
   server_->setAcceptHandler(
@@ -57,7 +55,7 @@ void ServerSide::handleEvent(TcpStream::Event event) {
     case TcpStream::Event::HasBytesAvailable: {
       if (delegate_) delegate_->serverSideReceivesData();
       if (!*alive || !stream_) return;
-      std::uint8_t buffer[kChunkSize];
+      std::uint8_t buffer[desktoplink::kChunkSize];
       ssize_t n = stream_->read(buffer, sizeof buffer);
       if (n <= 0) return;
       // Only what the step in flight expects is kept: the length word in IDLE, the
@@ -89,11 +87,11 @@ void ServerSide::handleEvent(TcpStream::Event event) {
 
 void ServerSide::processReceivedData() {
   if (serverState_ == IDLE && inData_.size() >= 4) {
-    dictionaryDataSize_ = readLengthWord(inData_.data());
+    dictionaryDataSize_ = desktoplink::readLengthWord(inData_.data());
     inData_.clear();
-    if (dictionaryDataSize_ > kMaximumMessageSize) {
+    if (dictionaryDataSize_ > desktoplink::kMaximumMessageSize) {
       logLine("ServerSide: an announced message of %u bytes (past %u) closes the channel", dictionaryDataSize_,
-              kMaximumMessageSize);
+              desktoplink::kMaximumMessageSize);
       closeChannel("message too large");
       return;
     }
@@ -111,9 +109,9 @@ void ServerSide::processHasSpaceAvailable() {
   if (!stream_ || !spaceAvailable_) return;
   std::uint8_t code;
   if (serverState_ == SIZERECEIVED)
-    code = kSizeAcknowledged;
+    code = desktoplink::kSizeAcknowledged;
   else if (serverState_ == DATARECEIVED)
-    code = kMessageAcknowledged;
+    code = desktoplink::kMessageAcknowledged;
   else
     return;
   ssize_t written = stream_->write(&code, 1);
@@ -136,7 +134,7 @@ void ServerSide::processDictionaryData() {
   inData_.clear();
   inData_.shrink_to_fit();
   std::string reason;
-  std::optional<Value::Dictionary> message = decodeMessage(bytes, &reason);
+  std::optional<Value::Dictionary> message = desktoplink::decodeMessage(bytes, &reason);
   if (!message) {
     // Acknowledged all the same, so that the desktop program's next message can come.
     logLine("ServerSide: a message from the desktop program dropped: %s", reason.c_str());

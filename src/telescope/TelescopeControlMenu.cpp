@@ -15,8 +15,6 @@ namespace velmora {
 
 namespace {
 
-bool statusBarIsLandscape() { return ui::isLandscape(ui::Screen::main().orientation()); }
-
 struct PadButton {
   int tag;
   const char* released;
@@ -114,7 +112,7 @@ TelescopeControlMenu::TelescopeControlMenu(ConnectionManager& manager)
   tag_ = kTag;
   const ui::Rect screen = ui::Screen::main().bounds();
   // Both span the screen along the way the menu opens.
-  const float size = static_cast<float>(statusBarIsLandscape() ? screen.width() : screen.height());
+  const float size = static_cast<float>(ui::mainScreenIsLandscape() ? screen.width() : screen.height());
   useFullOnlyBehaviors(size, 300, static_cast<float>(screen.height()), isIPad_);
 }
 
@@ -225,7 +223,7 @@ TelescopeControlButton* TelescopeControlMenu::button(int tag) const {
 double TelescopeControlMenu::availableHeight() {
   if (!isViewLoaded()) return 0;
   double h = view()->bounds().height();
-  if (!statusBarIsLandscape() && layoutHasIcons_) h -= MenuAppearanceProxy::proxy().iconContainerSize();
+  if (!ui::mainScreenIsLandscape() && layoutHasIcons_) h -= MenuAppearanceProxy::proxy().iconContainerSize();
   return h;
 }
 
@@ -238,7 +236,7 @@ void TelescopeControlMenu::layoutSubviews() {
   const double r = isIPad_ ? 75 : 50, m = proxy.menuItemsMargin(), c = proxy.iconContainerSize();
   const double buttonHeight = isIPad_ ? 20 : 17;
   double x0, y0;
-  const bool landscape = statusBarIsLandscape();
+  const bool landscape = ui::mainScreenIsLandscape();
   if (landscape) {
     x0 = (sw - c - 3 * r) / 2;
     y0 = (a - kCrossSide) / 2;

@@ -14,9 +14,7 @@ namespace velmora {
 
 namespace {
 
-bool statusBarIsLandscape() { return ui::isLandscape(ui::Screen::main().orientation()); }
-
-constexpr double kIconsInDuration = 0.2, kIconsOutDuration = 0.5;
+constexpr double kMenuIconsInDuration = 0.2, kMenuIconsOutDuration = 0.5;
 constexpr char kSelectHelp[] = "TelescopeMenu_SelectAndEditConfiguration_help";
 constexpr char kHorizonHelp[] = "TelescopeMenu_Horizon_help";
 
@@ -83,7 +81,7 @@ TelescopeMenu::TelescopeMenu() : Menu("TelescopeMenu") {
   hasPermanentHeader_ = false;
   tag_ = kTag;
   const ui::Rect screen = ui::Screen::main().bounds();
-  const float size = static_cast<float>(statusBarIsLandscape() ? screen.width() : screen.height());
+  const float size = static_cast<float>(ui::mainScreenIsLandscape() ? screen.width() : screen.height());
   useFullOnlyBehaviors(size, 300, static_cast<float>(screen.height()), isIPad_);
 }
 
@@ -145,7 +143,7 @@ void TelescopeMenu::createHeaderBar() {
   menuTitle_ = std::make_shared<MenuTitle>(ui::Rect{});
   menuTitle_->setTitle(localized("Telescope"), "");
   infoView_ = std::make_shared<TelescopeInfoView>();
-  ui::View* buttonHolder = statusBarIsLandscape() ? view().get() : headerView_;
+  ui::View* buttonHolder = ui::mainScreenIsLandscape() ? view().get() : headerView_;
   if (headerView_) {
     headerView_->addSubview(menuTitle_);
     headerView_->addSubview(infoView_);
@@ -188,7 +186,7 @@ void TelescopeMenu::clearHeaderViews() {
 double TelescopeMenu::availableHeight() {
   if (!isViewLoaded()) return 0;
   double h = view()->bounds().height();
-  if (!statusBarIsLandscape() && layoutHasIcons_) h -= MenuAppearanceProxy::proxy().iconContainerSize();
+  if (!ui::mainScreenIsLandscape() && layoutHasIcons_) h -= MenuAppearanceProxy::proxy().iconContainerSize();
   return h;
 }
 
@@ -200,7 +198,7 @@ void TelescopeMenu::layoutSubviews() {
 void TelescopeMenu::layoutForMode(int mode) {
   if (!mainContainer_ || !mask_ || !selector_) return;
   MenuAppearanceProxy& proxy = MenuAppearanceProxy::proxy();
-  const bool landscape = statusBarIsLandscape();
+  const bool landscape = ui::mainScreenIsLandscape();
   const double vw = view()->bounds().width(), a = availableHeight();
   const double sw = ui::Screen::main().bounds().width();
   const double W = proxy.standardMenuColumWidth(), g = proxy.topScreenGapSize(), m = proxy.menuItemsMargin(),
@@ -314,14 +312,14 @@ void TelescopeMenu::setLayoutWithIcons(bool animated) {
   if (layoutHasIcons_) return;
   Menu::setLayoutWithIcons(animated);
   layoutHasIcons_ = true;
-  ui::View::animate(kIconsInDuration, [this] { layoutForMode(mode_); });
+  ui::View::animate(kMenuIconsInDuration, [this] { layoutForMode(mode_); });
 }
 
 void TelescopeMenu::setLayoutWithoutIcons(bool animated) {
   if (!layoutHasIcons_) return;
   Menu::setLayoutWithoutIcons(animated);
   layoutHasIcons_ = false;
-  ui::View::animate(kIconsOutDuration, [this] { layoutForMode(mode_); });
+  ui::View::animate(kMenuIconsOutDuration, [this] { layoutForMode(mode_); });
 }
 
 void TelescopeMenu::willRotateToInterfaceOrientation(ui::InterfaceOrientation, double) {

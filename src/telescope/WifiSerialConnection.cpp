@@ -16,11 +16,11 @@ namespace {
 
 constexpr const char* kCouldNotConnect =
     "Could not connect.\nCheck the port and ip address. Check that you are connected to the Wi-Fi serial network.";
-constexpr const char* kTelescopeNotFound =
+constexpr const char* kWifiTelescopeNotFound =
     "Telescope not found. The wifi seems correct. Check the serial line and that the telescope is switched on.";
 constexpr const char* kInterfaceNotFound = "The Wi-Fi serial interface cannot be found on the network";
 
-SettingsManager& settings() { return SettingsManager::sharedManager(); }
+SettingsManager& wifiSettings() { return SettingsManager::sharedManager(); }
 
 // "Connection refused" reads "connection refused" after a colon.
 std::string lowercaseFirst(std::string text) {
@@ -36,12 +36,12 @@ unsigned validPort(double value) { return value >= 1 && value <= 65535 ? static_
 WifiSerialConnection::WifiSerialConnection() {
   setTitle(localized("Wifi"));
   setHasBackButton(true);
-  std::string address = settings().objectForKey(kWifiSerialIpAddress).string();
+  std::string address = wifiSettings().objectForKey(kWifiSerialIpAddress).string();
   ipAddress_ = address.empty() ? kDefaultAddress : address;
-  unsigned port = validPort(static_cast<double>(settings().integerForKey(kWifiSerialPort)));
+  unsigned port = validPort(static_cast<double>(wifiSettings().integerForKey(kWifiSerialPort)));
   port_ = port ? port : kDefaultPort;
-  protocolIndex_ = static_cast<int>(settings().integerForKey(kWifiTelescopeProtocol));
-  sendLocationFlag_ = settings().boolForKey(kWifiConnectionAutoSendsLocation);
+  protocolIndex_ = static_cast<int>(wifiSettings().integerForKey(kWifiTelescopeProtocol));
+  sendLocationFlag_ = wifiSettings().boolForKey(kWifiConnectionAutoSendsLocation);
   createProtocolIfNeeded();
 }
 
@@ -56,7 +56,7 @@ WifiSerialConnection::~WifiSerialConnection() {
 }
 
 void WifiSerialConnection::createProtocolIfNeeded() {
-  int index = static_cast<int>(settings().integerForKey(kWifiTelescopeProtocol));
+  int index = static_cast<int>(wifiSettings().integerForKey(kWifiTelescopeProtocol));
   if (!telescopeProtocol_ || telescopeProtocol_->index() != index) {
     std::unique_ptr<TelescopeProtocol> protocol = TelescopeProtocol::protocolWithIndex(static_cast<unsigned>(index));
     // An index past the list (a damaged setting) keeps the first protocol.
@@ -271,7 +271,7 @@ void WifiSerialConnection::hasConnected() {
 
 void WifiSerialConnection::reportTelescopeHasConnected() {
   logDebugMessage("WifiSerialConnection:reportTelescopeHasConnected");
-  settings().setObject(kDefaultTelescopeConnectionType, Value("wifiSerial"));
+  wifiSettings().setObject(kDefaultTelescopeConnectionType, Value("wifiSerial"));
   if (connectionManager()) connectionManager()->connectionHasConnected(*this);
   isConnecting_ = false;
   telescopeIsAlive_ = true;
@@ -279,14 +279,14 @@ void WifiSerialConnection::reportTelescopeHasConnected() {
   setStatusText("");
   refreshConnectButtonState();
   if (telescopeProtocol_ && telescopeProtocol_->canSetPositionAndTime() &&
-      settings().boolForKey(kWifiConnectionAutoSendsLocation))
+      wifiSettings().boolForKey(kWifiConnectionAutoSendsLocation))
     telescopeProtocol_->setPresentLocation();
 }
 
 void WifiSerialConnection::reportTelescopeCouldNotConnect() {
   logLine("WifiSerialConnection: the mount does not answer");
   disconnect();
-  setStatusText(localized(kTelescopeNotFound));
+  setStatusText(localized(kWifiTelescopeNotFound));
   telescopeIsAlive_ = false;
   refreshConnectButtonState();
 }
@@ -412,7 +412,7 @@ void WifiSerialConnection::viewWillAppear(bool animated) {
 }
 
 void WifiSerialConnection::viewDidAppear(bool) {
-  protocolIndex_ = static_cast<int>(settings().integerForKey(kWifiTelescopeProtocol));
+  protocolIndex_ = static_cast<int>(wifiSettings().integerForKey(kWifiTelescopeProtocol));
   if (protocolField_)
     protocolField_->setStringValue(TelescopeProtocol::protocolNameForIndex(static_cast<unsigned>(protocolIndex_)));
   layoutSubviews();
@@ -426,14 +426,14 @@ void WifiSerialConnection::recollectEditedValues() {
   if (!address.empty()) ipAddress_ = address;
   unsigned port = validPort(portField_->floatValue());
   if (port) port_ = port;
-  settings().setObject(kWifiSerialIpAddress, Value(ipAddress_));
-  settings().setInteger(kWifiSerialPort, port_);
-  settings().setBool(kWifiConnectionAutoSendsLocation, sendLocationFlag_);
+  wifiSettings().setObject(kWifiSerialIpAddress, Value(ipAddress_));
+  wifiSettings().setInteger(kWifiSerialPort, port_);
+  wifiSettings().setBool(kWifiConnectionAutoSendsLocation, sendLocationFlag_);
 }
 
 void WifiSerialConnection::connectButtonPressed() {
   if (isConnected()) {
-    settings().setObject(kDefaultTelescopeConnectionType, Value(""));
+    wifiSettings().setObject(kDefaultTelescopeConnectionType, Value(""));
     disconnect();
   } else {
     connect();

@@ -18,7 +18,7 @@ namespace velmora {
 
 namespace {
 
-constexpr int kFirstErrorStatus = 400;
+constexpr int kFirstPackageErrorStatus = 400;
 constexpr std::uint32_t kBeforeFirst = 0xFFFFFFFFu;
 
 // Hashes are ASCII letters and digits: case-insensitive order is that of their lower case.
@@ -115,7 +115,7 @@ void VelmoraSharePackageDownloader::startRequest(const std::string& path) {
 
 void VelmoraSharePackageDownloader::transferEnded(const std::string* body, int statusCode) {
   if (!body) return fail("the transfer failed");
-  if (statusCode >= kFirstErrorStatus) {
+  if (statusCode >= kFirstPackageErrorStatus) {
     logLine("VelmoraShare: the service answered with status %d", statusCode);
     return fail("an error page is no photo, descriptor or list");
   }

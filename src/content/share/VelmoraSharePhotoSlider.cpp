@@ -18,7 +18,6 @@ namespace velmora {
 
 namespace {
 
-bool sliderLandscape() { return ui::isLandscape(ui::Screen::main().orientation()); }
 bool sliderNightVision() { return SettingsManager::sharedManager().boolForKey("NightVision"); }
 
 }  // namespace
@@ -89,7 +88,7 @@ void VelmoraSharePhotoCell::layoutSubviews() {
   activityIndicator_->setFrame({o, o, s, s});
   nameLabel_->setTransform(graphics::AffineTransform::identity());
   nameLabel_->setFrame({o, o, s, s});
-  if (!sliderLandscape()) nameLabel_->setTransform(graphics::AffineTransform::rotation(std::numbers::pi / 2));
+  if (!ui::mainScreenIsLandscape()) nameLabel_->setTransform(graphics::AffineTransform::rotation(std::numbers::pi / 2));
 }
 
 void VelmoraSharePhotoCell::drawRect(graphics::Context& context, const ui::Rect&) {
@@ -194,7 +193,7 @@ void VelmoraSharePhotoSlider::layoutSubviews() {
   // A turned view takes its frame through its transform: set the untransformed size first.
   tableView_->setTransform(graphics::AffineTransform::identity());
   tableView_->setFrame({0, 0, b.width(), b.height()});
-  if (!sliderLandscape()) {
+  if (!ui::mainScreenIsLandscape()) {
     tableView_->setFrame({(b.width() - b.height()) / 2, (b.height() - b.width()) / 2, b.height(), b.width()});
     tableView_->setTransform(graphics::AffineTransform::rotation(3 * std::numbers::pi / 2));
   }
@@ -356,7 +355,7 @@ void VelmoraShareSliderContainer::hiddenLayout() {
   const ui::Rect b = bounds();
   // Out past the screen's edge the strip lies along: the left one for the landscape
   // column, the bottom one for the portrait band.
-  if (sliderLandscape())
+  if (ui::mainScreenIsLandscape())
     slider_->setFrame({-b.width(), 0, b.width(), b.height()});
   else
     slider_->setFrame({0, b.height(), b.width(), b.height()});

@@ -8,7 +8,6 @@
 #include "platform/foundation/internal/IcuSupport.h"
 
 namespace velmora {
-using namespace icu_support;
 
 struct Calendar::Impl {
   mutable std::mutex mutex;
@@ -65,7 +64,7 @@ DateComponents Calendar::components(Date date) const {
   icu::Calendar* cal = impl_->calendar.get();
   if (!cal || !std::isfinite(date)) return c;
   UErrorCode status = U_ZERO_ERROR;
-  cal->setTime(toUDate(date), status);
+  cal->setTime(icu_support::toUDate(date), status);
   c.year = cal->get(UCAL_EXTENDED_YEAR, status);
   c.month = cal->get(UCAL_MONTH, status) + 1;
   c.day = cal->get(UCAL_DATE, status);
@@ -99,7 +98,7 @@ Date Calendar::date(const DateComponents& c) const {
             u_errorName(status));
     return 0;
   }
-  return fromUDate(u);
+  return icu_support::fromUDate(u);
 }
 
 Date Calendar::dateByAdding(const DateDelta& d, Date date) const {
@@ -109,7 +108,7 @@ Date Calendar::dateByAdding(const DateDelta& d, Date date) const {
   int whole, millis;
   splitSeconds(d.seconds, &whole, &millis);
   UErrorCode status = U_ZERO_ERROR;
-  cal->setTime(toUDate(date), status);
+  cal->setTime(icu_support::toUDate(date), status);
   if (d.years) cal->add(UCAL_YEAR, d.years, status);
   if (d.months) cal->add(UCAL_MONTH, d.months, status);
   if (d.days) cal->add(UCAL_DATE, d.days, status);
@@ -118,7 +117,7 @@ Date Calendar::dateByAdding(const DateDelta& d, Date date) const {
   if (whole) cal->add(UCAL_SECOND, whole, status);
   if (millis) cal->add(UCAL_MILLISECOND, millis, status);
   UDate u = cal->getTime(status);
-  return U_SUCCESS(status) ? fromUDate(u) : date;
+  return U_SUCCESS(status) ? icu_support::fromUDate(u) : date;
 }
 
 Date Calendar::startOfDay(Date date) const {

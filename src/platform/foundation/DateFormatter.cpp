@@ -9,7 +9,6 @@
 #include "platform/foundation/internal/IcuSupport.h"
 
 namespace velmora {
-using namespace icu_support;
 
 struct DateFormatter::Impl {
   mutable std::mutex mutex;
@@ -30,8 +29,8 @@ DateFormatter::~DateFormatter() = default;
 
 void DateFormatter::rebuild() {
   UErrorCode status = U_ZERO_ERROR;
-  auto format =
-      std::make_unique<icu::SimpleDateFormat>(toUnicode(impl_->pattern), icu::Locale(impl_->locale.c_str()), status);
+  auto format = std::make_unique<icu::SimpleDateFormat>(icu_support::toUnicode(impl_->pattern),
+                                                        icu::Locale(impl_->locale.c_str()), status);
   if (U_FAILURE(status)) {
     logLine("date formatter: pattern \"%s\" rejected (%s)", impl_->pattern.c_str(), u_errorName(status));
     impl_->format.reset();
@@ -46,18 +45,18 @@ std::string DateFormatter::string(Date date) const {
   std::lock_guard<std::mutex> lock(impl_->mutex);
   if (!impl_->format || !std::isfinite(date)) return {};
   icu::UnicodeString out;
-  impl_->format->format(toUDate(date), out);
-  return toUtf8(out);
+  impl_->format->format(icu_support::toUDate(date), out);
+  return icu_support::toUtf8(out);
 }
 
 std::optional<Date> DateFormatter::date(std::string_view text) const {
   std::lock_guard<std::mutex> lock(impl_->mutex);
   if (!impl_->format) return std::nullopt;
-  icu::UnicodeString u = toUnicode(text);
+  icu::UnicodeString u = icu_support::toUnicode(text);
   icu::ParsePosition pos(0);
   UDate d = impl_->format->parse(u, pos);
   if (pos.getErrorIndex() >= 0 || pos.getIndex() != u.length()) return std::nullopt;
-  return fromUDate(d);
+  return icu_support::fromUDate(d);
 }
 
 std::string DateFormatter::pattern() const {
@@ -89,7 +88,7 @@ std::string DateFormatter::mediumDatePattern(const std::string& locale) {
   if (!simple) return "MMM d, y";
   icu::UnicodeString pattern;
   simple->toPattern(pattern);
-  return toUtf8(pattern);
+  return icu_support::toUtf8(pattern);
 }
 
 std::string DateFormatter::shortDateTimePattern(const std::string& locale) {
@@ -99,7 +98,7 @@ std::string DateFormatter::shortDateTimePattern(const std::string& locale) {
   if (!simple) return "M/d/yy, h:mm a";
   icu::UnicodeString pattern;
   simple->toPattern(pattern);
-  return toUtf8(pattern);
+  return icu_support::toUtf8(pattern);
 }
 
 std::vector<std::string> DateFormatter::monthNames(const std::string& locale) {
@@ -113,7 +112,7 @@ std::vector<std::string> DateFormatter::monthNames(const std::string& locale) {
     return {"January", "February", "March",     "April",   "May",      "June",
             "July",    "August",   "September", "October", "November", "December"};
   std::vector<std::string> names;
-  for (int32_t i = 0; i < 12; ++i) names.push_back(toUtf8(months[i]));
+  for (int32_t i = 0; i < 12; ++i) names.push_back(icu_support::toUtf8(months[i]));
   return names;
 }
 

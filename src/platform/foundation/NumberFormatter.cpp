@@ -10,7 +10,6 @@
 #include "platform/foundation/internal/IcuSupport.h"
 
 namespace velmora {
-using namespace icu_support;
 
 struct NumberFormatter::Impl {
   std::unique_ptr<icu::DecimalFormat> format;  // with the prefixes and suffixes
@@ -38,12 +37,12 @@ std::unique_ptr<icu::DecimalFormat> makeFormat(const std::string& locale, const 
   auto symbols = std::make_unique<icu::DecimalFormatSymbols>(loc, status);
   if (U_FAILURE(status)) return nullptr;
   if (!grouping.empty()) {
-    symbols->setSymbol(icu::DecimalFormatSymbols::kGroupingSeparatorSymbol, toUnicode(grouping));
-    symbols->setSymbol(icu::DecimalFormatSymbols::kMonetaryGroupingSeparatorSymbol, toUnicode(grouping));
+    symbols->setSymbol(icu::DecimalFormatSymbols::kGroupingSeparatorSymbol, icu_support::toUnicode(grouping));
+    symbols->setSymbol(icu::DecimalFormatSymbols::kMonetaryGroupingSeparatorSymbol, icu_support::toUnicode(grouping));
   }
   if (!decimal.empty()) {
-    symbols->setSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol, toUnicode(decimal));
-    symbols->setSymbol(icu::DecimalFormatSymbols::kMonetarySeparatorSymbol, toUnicode(decimal));
+    symbols->setSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol, icu_support::toUnicode(decimal));
+    symbols->setSymbol(icu::DecimalFormatSymbols::kMonetarySeparatorSymbol, icu_support::toUnicode(decimal));
   }
   auto format = std::make_unique<icu::DecimalFormat>(u"#,##0.###", symbols.release(), status);
   if (U_FAILURE(status)) return nullptr;
@@ -75,10 +74,10 @@ void NumberFormatter::rebuild() {
     f->setGroupingUsed(grouping_);
     f->setGroupingSize(groupingSize_);
   }
-  impl_->format->setPositivePrefix(toUnicode(posPrefix_));
-  impl_->format->setPositiveSuffix(toUnicode(posSuffix_));
-  impl_->format->setNegativePrefix(toUnicode(negPrefix_));
-  impl_->format->setNegativeSuffix(toUnicode(negSuffix_));
+  impl_->format->setPositivePrefix(icu_support::toUnicode(posPrefix_));
+  impl_->format->setPositiveSuffix(icu_support::toUnicode(posSuffix_));
+  impl_->format->setNegativePrefix(icu_support::toUnicode(negPrefix_));
+  impl_->format->setNegativeSuffix(icu_support::toUnicode(negSuffix_));
 }
 
 void NumberFormatter::setMinimumFractionDigits(int n) {
@@ -134,7 +133,7 @@ std::string NumberFormatter::string(double number) const {
   if (!impl_->format || !std::isfinite(number)) return {};
   icu::UnicodeString out;
   impl_->format->format(number, out);
-  return toUtf8(out);
+  return icu_support::toUtf8(out);
 }
 
 std::optional<double> NumberFormatter::number(std::string_view text) const {
@@ -156,7 +155,7 @@ std::optional<double> NumberFormatter::number(std::string_view text) const {
   }
   s = trimmed(s);
   if (s.empty()) return std::nullopt;
-  icu::UnicodeString u = toUnicode(s);
+  icu::UnicodeString u = icu_support::toUnicode(s);
   icu::Formattable result;
   icu::ParsePosition pos(0);
   impl_->bare->parse(u, result, pos);

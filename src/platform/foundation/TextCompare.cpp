@@ -11,13 +11,12 @@
 
 namespace velmora {
 namespace TextCompare {
-using namespace icu_support;
 
 std::string fold(std::string_view text) {
   UErrorCode status = U_ZERO_ERROR;
   const icu::Normalizer2* nfkd = icu::Normalizer2::getNFKDInstance(status);
   if (U_FAILURE(status)) return std::string(text);
-  icu::UnicodeString decomposed = nfkd->normalize(toUnicode(text), status);
+  icu::UnicodeString decomposed = nfkd->normalize(icu_support::toUnicode(text), status);
   if (U_FAILURE(status)) return std::string(text);
   icu::UnicodeString stripped;
   for (int32_t i = 0; i < decomposed.length();) {
@@ -28,7 +27,7 @@ std::string fold(std::string_view text) {
   stripped.foldCase();
   // Case folding may produce decomposable text again ("ǰ" and the like): settle it.
   icu::UnicodeString settled = nfkd->normalize(stripped, status);
-  return toUtf8(U_SUCCESS(status) ? settled : stripped);
+  return icu_support::toUtf8(U_SUCCESS(status) ? settled : stripped);
 }
 
 bool equals(std::string_view a, std::string_view b) { return fold(a) == fold(b); }
@@ -64,10 +63,10 @@ int compare(std::string_view a, std::string_view b) {
 }
 
 std::string capitalized(std::string_view text) {
-  icu::UnicodeString u = toUnicode(text);
+  icu::UnicodeString u = icu_support::toUnicode(text);
   // Word boundaries of the default locale, as a title is cased.
   u.toTitle(nullptr);
-  return toUtf8(u);
+  return icu_support::toUtf8(u);
 }
 
 }  // namespace TextCompare

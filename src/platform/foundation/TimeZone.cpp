@@ -16,7 +16,6 @@
 #include "platform/foundation/internal/IcuSupport.h"
 
 namespace velmora {
-using namespace icu_support;
 
 TimeZone::TimeZone(std::shared_ptr<const Impl> impl, std::string name)
     : impl_(std::move(impl)), name_(std::move(name)) {}
@@ -24,7 +23,7 @@ TimeZone::TimeZone(std::shared_ptr<const Impl> impl, std::string name)
 std::optional<TimeZone> TimeZone::named(std::string_view ianaName) {
   if (ianaName.empty()) return std::nullopt;
   auto impl = std::make_shared<Impl>();
-  impl->zone.reset(icu::TimeZone::createTimeZone(toUnicode(ianaName)));
+  impl->zone.reset(icu::TimeZone::createTimeZone(icu_support::toUnicode(ianaName)));
   if (!impl->zone) return std::nullopt;
   icu::UnicodeString id;
   impl->zone->getID(id);
@@ -46,7 +45,7 @@ TimeZone TimeZone::withOffset(int offsetSeconds) {
   std::snprintf(name, sizeof name, "GMT%c%02d:%02d", minutes < 0 ? '-' : '+', std::abs(minutes) / 60,
                 std::abs(minutes) % 60);
   auto impl = std::make_shared<Impl>();
-  impl->zone.reset(icu::TimeZone::createTimeZone(toUnicode(name)));
+  impl->zone.reset(icu::TimeZone::createTimeZone(icu_support::toUnicode(name)));
   return TimeZone(std::move(impl), name);
 }
 
@@ -64,7 +63,7 @@ TimeZone TimeZone::device() {
     if (host && id != icu::UnicodeString(UCAL_UNKNOWN_ZONE_ID)) {
       auto impl = std::make_shared<Impl>();
       impl->zone = std::move(host);
-      return TimeZone(std::move(impl), toUtf8(id));
+      return TimeZone(std::move(impl), icu_support::toUtf8(id));
     }
     logLine("time zone: TZ=%s is not a known zone; using UTC", tz);
     return utc();
@@ -83,7 +82,7 @@ TimeZone TimeZone::device() {
 void TimeZone::offsets(Date date, int* raw, int* dst) const {
   UErrorCode status = U_ZERO_ERROR;
   int32_t r = 0, d = 0;
-  impl_->zone->getOffset(toUDate(date), false, r, d, status);
+  impl_->zone->getOffset(icu_support::toUDate(date), false, r, d, status);
   *raw = U_SUCCESS(status) ? r / 1000 : 0;
   *dst = U_SUCCESS(status) ? d / 1000 : 0;
 }
@@ -108,8 +107,8 @@ std::string TimeZone::abbreviation(Date date) const {
   if (U_FAILURE(status)) return name_;
   format.setTimeZone(*impl_->zone);
   icu::UnicodeString out;
-  format.format(toUDate(date), out);
-  return toUtf8(out);
+  format.format(icu_support::toUDate(date), out);
+  return icu_support::toUtf8(out);
 }
 
 std::vector<std::string> TimeZone::knownTimeZoneNames() {
@@ -120,7 +119,7 @@ std::vector<std::string> TimeZone::knownTimeZoneNames() {
   if (U_FAILURE(status) || !all) return names;
   while (const icu::UnicodeString* id = all->snext(status)) {
     if (U_FAILURE(status)) break;
-    names.push_back(toUtf8(*id));
+    names.push_back(icu_support::toUtf8(*id));
   }
   return names;
 }
@@ -150,7 +149,7 @@ ZoneTable readZoneTable() {
       const UChar* name = ures_getStringByIndex(names, i, &length, &status);
       UResourceBundle* zone = ures_getByIndex(zones, i, nullptr, &status);
       if (U_FAILURE(status)) break;
-      all.push_back(toUtf8(icu::UnicodeString(name, length)));
+      all.push_back(icu_support::toUtf8(icu::UnicodeString(name, length)));
       target.push_back(ures_getType(zone) == URES_INT ? ures_getInt(zone, &status) : i);
       ures_close(zone);
     }

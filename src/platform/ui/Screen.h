@@ -52,4 +52,7 @@ class Screen {
   double scale_ = 1;
 };
 
+// Whether the main screen is held in landscape now.
+inline bool mainScreenIsLandscape() { return isLandscape(Screen::main().orientation()); }
+
 }  // namespace velmora::ui

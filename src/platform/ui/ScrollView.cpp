@@ -11,8 +11,8 @@ namespace velmora::ui {
 
 namespace {
 
-constexpr double kFrameInterval = 1.0 / 60;
-constexpr double kMinFlingSpeed = 20;        // points per second: slower releases just stop
+constexpr double kScrollFrameInterval = 1.0 / 60;
+constexpr double kMinScrollFlingSpeed = 20;  // points per second: slower releases just stop
 constexpr double kStopSpeed = 1;             // points per second: a coast ends (under 0.5 point to go)
 constexpr double kSpringOmega = 15;          // per second: critically damped, settles in about 0.5 s
 constexpr double kSpringRest = 0.5;          // points from the edge, at under kSpringRestSpeed
@@ -260,7 +260,7 @@ void ScrollView::panChanged() {
         if (p < l || p > h) {
           double edge = p < l ? l : h;
           m = {AxisMotion::Spring, p - edge, speed, edge, now};
-        } else if (std::abs(speed) > kMinFlingSpeed) {
+        } else if (std::abs(speed) > kMinScrollFlingSpeed) {
           m = {AxisMotion::Coasting, p, speed, 0, now};
         }
         moving = moving || m.mode != AxisMotion::Still;
@@ -287,7 +287,7 @@ void ScrollView::startTimer() {
   if (timer_) timer_->invalidate();
   std::weak_ptr<View> weak = weak_from_this();
   timer_ = Timer::schedule(
-      kFrameInterval, true,
+      kScrollFrameInterval, true,
       [weak](Timer& t) {
         if (auto self = weak.lock())
           static_cast<ScrollView*>(self.get())->tick();

@@ -14,7 +14,7 @@ constexpr double kGroupedHeaderHeight = 35;
 constexpr double kGroupedFooterHeight = 10;
 constexpr double kSwipeFlickSpeed = 300;  // points per second: a leftward flick shows the button
 constexpr double kSwipeStretch = 1.5;     // how far past the button a swipe may pull
-constexpr double kTapSlop = 10;           // points a selecting finger may move
+constexpr double kRowTapSlop = 10;        // points a selecting finger may move
 
 // The default look of a section title.
 std::shared_ptr<View> titleView(const std::string& title, TableViewStyle style) {
@@ -595,7 +595,7 @@ void TableView::touchesMoved(const TouchSet& touches, const Event&) {
   for (auto& t : touches) {
     if (t->identifier() != trackedTouch_) continue;
     Point d = t->locationInView(nullptr) - touchStart_;
-    if (std::hypot(d.x, d.y) > kTapSlop) unhighlight();
+    if (std::hypot(d.x, d.y) > kRowTapSlop) unhighlight();
   }
 }
 
@@ -607,7 +607,7 @@ void TableView::touchesEnded(const TouchSet& touches, const Event&) {
     unhighlight();
     // Selected only when the finger lifts where it touched.
     Point d = t->locationInView(nullptr) - touchStart_;
-    if (row && std::hypot(d.x, d.y) <= kTapSlop && indexPathForRowAtPoint(t->locationInView(this)) == row)
+    if (row && std::hypot(d.x, d.y) <= kRowTapSlop && indexPathForRowAtPoint(t->locationInView(this)) == row)
       performSelection(*row);
     return;
   }

@@ -253,7 +253,7 @@ std::string constellationTablesSource(const LineTableBuild& lines, const std::ve
   appendFloats(out, "kLineVertices", lines.vertices);
   appendInts(out, "kLineFirst", lines.first);
   appendInts(out, "kLineCount", lines.count);
-  out += "const ConstellationNameEntry kNames[" + std::to_string(names.size()) + "] = {\n";
+  out += "const ConstellationNameEntry kConstellationNames[" + std::to_string(names.size()) + "] = {\n";
   char row[96];
   for (const ConstellationNameEntry& e : names) {
     std::snprintf(row, sizeof row, "    {%d, %.3ff, %.1ff},\n", int(e.constellation), double(e.angle),
@@ -265,7 +265,7 @@ std::string constellationTablesSource(const LineTableBuild& lines, const std::ve
       "const ConstellationLineTable& constellationLineTable() {\n"
       "    static const ConstellationLineTable table{kLineVertices, kLineFirst, kLineCount};\n"
       "    return table;\n}\n\n"
-      "std::span<const ConstellationNameEntry> constellationNameTable() { return kNames; }\n\n"
+      "std::span<const ConstellationNameEntry> constellationNameTable() { return kConstellationNames; }\n\n"
       "}  // namespace velmora\n";
   return out;
 }
