@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -28,6 +29,14 @@ namespace velmora::host {
 namespace {
 
 double now() { return Clock::current()->monotonic(); }
+
+// Real seconds, whatever clock the program's timers run on.
+double realNow() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+// After another thread announced an event, the loop looks at the queue this often, for
+// this long, rather than sleeping without limit (see watchDisplayConnection).
+constexpr double kLookAgainEvery = 0.004;
+constexpr double kLookAgainFor = 1.0;
 
 std::uint64_t presentedInProcess = 0;
 
@@ -149,18 +158,24 @@ void WindowSession::fitScreenToWindow() {
 
 // The X connection's descriptor joins the main loop's: a sleep of the loop then ends at
 // the next event as well as at the next task or timer.
-// Events other threads queue (SDL_PushEvent, a quit on a signal) come by no descriptor:
-// each one writes a byte to a pipe the loop watches too (write(2) is safe in a signal
-// handler, where SDL queues its quit).
+// Events other threads queue (SDL_PushEvent) come by no descriptor: each one writes a
+// byte to a pipe the loop watches too. SDL calls its event watch before it puts the
+// event in its queue, so the byte can wake the loop a moment before the event is there;
+// for a while after a byte the loop therefore looks at the queue again every few
+// milliseconds instead of sleeping until the next timer (which may never come).
+// (A quit on a signal is queued by the main thread itself at its next look at the
+// events, after the signal has ended its sleep.)
 void WindowSession::watchDisplayConnection() {
   int fd = displayConnectionDescriptor(window_);
   if (fd < 0 || ::pipe2(wakePipe_, O_NONBLOCK | O_CLOEXEC) != 0) return;
   mainThread_ = pthread_self();
   RunLoop& loop = RunLoop::main();
   displaySource_ = loop.addFdSource(fd, POLLIN, [](int, short) {});
-  wakeSource_ = loop.addFdSource(wakePipe_[0], POLLIN, [](int pipe, short) {
+  wakeSource_ = loop.addFdSource(wakePipe_[0], POLLIN, [this](int pipe, short) {
     char bytes[64];
-    while (::read(pipe, bytes, sizeof bytes) > 0) {}
+    bool announced = false;
+    while (::read(pipe, bytes, sizeof bytes) > 0) announced = true;
+    if (announced) lookAgainUntil_ = realNow() + kLookAgainFor;
   });
   SDL_AddEventWatch(&WindowSession::eventQueued, this);
 }
@@ -271,6 +286,7 @@ bool WindowSession::waitForWork(double maxWait) {
   // wait in SDL's queue rather than on the descriptor.
   SDL_PumpEvents();
   if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return drainEvents();
+  if (realNow() < lookAgainUntil_) maxWait = maxWait < 0 ? kLookAgainEvery : std::min(maxWait, kLookAgainEvery);
   RunLoop::main().runOnce(maxWait);
   bool any = drainEvents();
   RunLoop::main().runFor(0);

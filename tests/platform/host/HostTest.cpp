@@ -601,8 +601,8 @@ TEST(WindowHost, TheScreenSaverWaitsWhileTheIdleTimerIsOff) {
 
 // Idle, the window's loop sleeps until there is something to do: the main loop's next
 // timer, or an event another thread queues. Counted in turns, not timed: a loop that
-// looked every 8 ms would take over 35 turns to reach a 0.3 s timer (more than one are
-// the window's own first events, and other tests' timers still running on the main loop).
+// looked every 8 ms would take over 35 turns that find nothing to reach a 0.3 s timer
+// (turns that apply the window's own late events are not counted).
 TEST(WindowHost, AnIdleWindowSleepsUntilTheNextTimerOrEvent) {
   VirtualDisplay x;
   if (!x.problem.empty()) GTEST_SKIP() << "window host not tested: " << x.problem;
@@ -616,24 +616,31 @@ TEST(WindowHost, AnIdleWindowSleepsUntilTheNextTimerOrEvent) {
   bool fired = false;
   auto timer = Timer::schedule(
       0.3, false, [&](Timer&) { fired = true; }, RunLoop::main());
-  int turns = 0;
-  while (!fired && turns < 60) {
+  int idleTurns = 0;
+  for (int turn = 0; turn < 200 && !fired; ++turn) {
     session->turn(-1);
-    ++turns;
+    if (!fired && !session->hadInput()) ++idleTurns;
   }
   EXPECT_TRUE(fired);
-  EXPECT_LE(turns, 20) << "turns to reach a 0.3 s timer";
+  EXPECT_LE(idleTurns, 10) << "turns that found nothing to do before a 0.3 s timer";
 
-  // An event queued by another thread (as SDL queues a quit) ends the sleep at once.
-  std::thread pusher([] {
-    SDL_Event e{};
-    e.type = SDL_USEREVENT;
-    SDL_PushEvent(&e);
-  });
-  bool woken = false;
-  for (int turn = 0; turn < 10 && !woken; ++turn) woken = session->turn(-1) && session->hadInput();
-  pusher.join();
-  EXPECT_TRUE(woken);
+  // An event another thread queues ends the sleep, however the threads interleave: SDL tells of the event (its event
+  // watch) before it is in the queue, and a loop that looked at the queue in between must not then sleep on. A loop
+  // that did would never end here.
+  for (int round = 0; round < 20; ++round) {
+    std::thread pusher([] {
+      SDL_Event e{};
+      e.type = SDL_USEREVENT;
+      SDL_PushEvent(&e);
+    });
+    bool woken = false;
+    for (int turn = 0; turn < 1000 && !woken; ++turn) {
+      if (!session->turn(-1)) break;
+      woken = session->hadInput() && !SDL_HasEvent(SDL_USEREVENT);
+    }
+    pusher.join();
+    EXPECT_TRUE(woken) << "round " << round;
+  }
   session.reset();
 }
 

@@ -85,6 +85,7 @@ class WindowSession {
   // for both (none on drivers without one: then the wait is SDL's, in short slices).
   std::optional<RunLoop::FdSourceId> displaySource_, wakeSource_;
   int wakePipe_[2] = {-1, -1};
+  double lookAgainUntil_ = 0;  // real seconds: an announced event may not be queued yet
   pthread_t mainThread_{};
   SdlEventTranslator input_;
   ClickLengthener clicks_;
