@@ -18,10 +18,12 @@
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/FontSetup.h"
 #include "platform/graphics/GLContext.h"
 #include "platform/host/Host.h"
 #include "platform/media/MediaOutput.h"
+#include "platform/net/URLConnection.h"
 #include "platform/sensors/LocationProvider.h"
 #include "platform/ui/Screen.h"
 #include "projection/ProjectionManager.h"
@@ -148,6 +150,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "velmora: no data bundle: %s (give its folder with --bundle)\n", problem.c_str());
     return 1;
   }
+  // Before threads that load libraries start: the transfer library's set-up and the
+  // creation of the settings' writer thread would wait for them (both take the dynamic
+  // loader's locks).
+  URLConnection::initialiseTransfers();
+  UserDefaults::standard().startWriter();
   // The fonts' configuration and the GL driver are read on other cores while the map
   // is set up.
   graphics::startLoadingFonts();

@@ -120,18 +120,26 @@ void UserDefaults::loadLocked() {
 
 void UserDefaults::changedLocked() {
   ++changes_;
-  if (!writerRunning_ || writerPid_ != ::getpid()) {
-    writerPid_ = ::getpid();
-    try {
-      std::thread([this] { writerLoop(); }).detach();
-      writerRunning_ = true;
-    } catch (const std::exception& e) {
-      // No thread to be had: synchronize() saves on the caller's thread instead.
-      writerRunning_ = false;
-      logLine("settings: no writer thread (%s); saving on demand", e.what());
-    }
-  }
+  startWriterLocked();
   cv_.notify_all();
+}
+
+void UserDefaults::startWriter() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  startWriterLocked();
+}
+
+void UserDefaults::startWriterLocked() {
+  if (writerRunning_ && writerPid_ == ::getpid()) return;
+  writerPid_ = ::getpid();
+  try {
+    std::thread([this] { writerLoop(); }).detach();
+    writerRunning_ = true;
+  } catch (const std::exception& e) {
+    // No thread to be had: synchronize() saves on the caller's thread instead.
+    writerRunning_ = false;
+    logLine("settings: no writer thread (%s); saving on demand", e.what());
+  }
 }
 
 void UserDefaults::writerLoop() {

@@ -70,6 +70,10 @@ class UserDefaults {
   void remove(std::string_view key);
   // Waits for the saves of every change made so far; the result of the last save.
   Status synchronize();
+  // Starts the thread that saves now rather than at the first change. For a program's
+  // start, before threads that load large libraries begin: creating a thread waits for
+  // as long as another thread loads a library (the GL driver, some 40 ms).
+  void startWriter();
 
   void registerDefaults(const Value::Dictionary& fallbacks);
   Value::Dictionary dictionaryRepresentation() const;
@@ -88,6 +92,7 @@ class UserDefaults {
  private:
   void loadLocked();
   void changedLocked();
+  void startWriterLocked();
   void writerLoop();
   void saveOnce();  // one save of everything pending (takes both locks)
 

@@ -137,8 +137,7 @@ class TransferEngine {
 
  private:
   explicit TransferEngine(RunLoop& loop) : loop_(loop) {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    URLConnection::initialiseTransfers();
     multi_ = curl_multi_init();
     curl_multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &TransferEngine::socketCallback);
     curl_multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);
@@ -459,6 +458,11 @@ std::unique_ptr<URLConnection> URLConnection::sendRequest(URLRequest request, Co
   auto connection = start(std::move(request), delegate.get());
   connection->transfer_->ownedDelegate = std::move(delegate);
   return connection;
+}
+
+void URLConnection::initialiseTransfers() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 URLConnection::~URLConnection() {

@@ -8,6 +8,7 @@
 //   URLConnection::start    stream the answer to a delegate
 //   URLConnection::sendRequest  whole-body completion in one callback
 //   URLConnection::cancel   no callback is delivered after it (also on destruction)
+//   URLConnection::initialiseTransfers  the transfer library's one-time set-up, ahead of the first request
 //
 // Every run loop that starts requests drives its own transfer engine, fed by the
 // loop's file-descriptor sources and timers; callbacks always arrive on that loop,
@@ -93,6 +94,12 @@ class URLConnection {
   // Collects the whole answer and calls completion once. An HTTP error status is an
   // answer, not a failure: check response.statusCode.
   static std::unique_ptr<URLConnection> sendRequest(URLRequest request, Completion completion);
+
+  // The transfer and TLS libraries' one-time set-up, which the first request otherwise
+  // does. For a program's start, before threads that load libraries begin: the TLS
+  // library's set-up takes the dynamic loader's lock, and would wait on the main thread
+  // for as long as another thread loads a large library (the GL driver, 40 ms).
+  static void initialiseTransfers();
 
   ~URLConnection();  // cancels
   URLConnection(const URLConnection&) = delete;

@@ -79,6 +79,26 @@ TEST_F(UserDefaultsTest, ValuesPersistAndAbsentKeysReadAsDefaults) {
   EXPECT_TRUE(log.lines().empty());
 }
 
+// A writer started ahead of any change (at a program's start) saves the changes that
+// come later, is not started twice, and lets a store that never changed go at once.
+TEST_F(UserDefaultsTest, AWriterStartedAheadSavesLaterChangesAndLetsAnUnchangedStoreGo) {
+  { UserDefaults(file).startWriter(); }  // nothing to save: its end does not wait
+  EXPECT_FALSE(fs::exists(file));
+  {
+    UserDefaults d(file);
+    d.startWriter();
+    d.startWriter();
+    d.set("lastFov", 0.5);
+    d.set("MapDisplayMode", "spaceview");
+    EXPECT_TRUE(d.synchronize());
+    d.set("lastFov", 0.75);  // saved as the store goes
+  }
+  UserDefaults again(file);
+  EXPECT_EQ(again.doubleForKey("lastFov"), 0.75);
+  EXPECT_EQ(again.stringForKey("MapDisplayMode"), "spaceview");
+  EXPECT_TRUE(log.lines().empty());
+}
+
 TEST_F(UserDefaultsTest, CorruptFilesAreSetAsideNotLost) {
   struct Case {
     const char* content;
