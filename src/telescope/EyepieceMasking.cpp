@@ -94,17 +94,34 @@ float EyepieceMasking::drawAngle() const {
   return reticleAngle_;
 }
 
+void EyepieceMasking::renderContent(graphics::Context& context) {
+  // Drawn straight into the composition rather than through a cached drawing: the mask
+  // covers the whole screen, and its few shapes cost less to draw again than a picture
+  // of them (a screen's worth of memory) costs to keep.
+  const ui::Rect shown = renderBounds(), own = bounds();
+  if (own.width() <= 0 || own.height() <= 0) return;
+  context.save();
+  context.translate(shown.x(), shown.y());
+  context.scale(shown.width() / own.width(), shown.height() / own.height());
+  context.translate(-own.x(), -own.y());
+  drawRect(context, own);
+  context.restore();
+}
+
 void EyepieceMasking::drawRect(graphics::Context& cg, const ui::Rect& rect) {
   MenuAppearanceProxy& proxy = MenuAppearanceProxy::proxy();
   cg.setFillColor(proxy.backgroundColor());
-  cg.fillRect(rect);
-  if (!hasCircle()) return;
+  if (!hasCircle()) {
+    cg.fillRect(rect);
+    return;
+  }
   const ui::Point c = circleCenter_;
   const double r = circleRadius_, m = proxy.menuItemsMargin();
-  cg.setBlendMode(graphics::BlendMode::DestinationOut);
-  cg.setFillColor(graphics::Color::black());
-  cg.fillEllipseInRect({c.x - r, c.y - r, 2 * r, 2 * r});
-  cg.setBlendMode(graphics::BlendMode::Normal);
+  // The surround only: the map under the circle is left as it is.
+  cg.beginPath();
+  cg.addRect(rect);
+  cg.addEllipseInRect({c.x - r, c.y - r, 2 * r, 2 * r});
+  cg.fillPath(graphics::FillRule::EvenOdd);
   cg.setStrokeColor(proxy.baseColor());
   cg.setLineWidth(1);
   cg.strokeEllipseInRect({c.x - r, c.y - r, 2 * r, 2 * r});
