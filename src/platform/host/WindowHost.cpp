@@ -163,8 +163,7 @@ void WindowSession::fitScreenToWindow() {
 // event in its queue, so the byte can wake the loop a moment before the event is there;
 // for a while after a byte the loop therefore looks at the queue again every few
 // milliseconds instead of sleeping until the next timer (which may never come).
-// (A quit on a signal is queued by the main thread itself at its next look at the
-// events, after the signal has ended its sleep.)
+// (Ctrl-C and SIGTERM wake the loop through a pipe of their own: QuitSignals.)
 void WindowSession::watchDisplayConnection() {
   int fd = displayConnectionDescriptor(window_);
   if (fd < 0 || ::pipe2(wakePipe_, O_NONBLOCK | O_CLOEXEC) != 0) return;
