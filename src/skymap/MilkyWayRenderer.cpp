@@ -217,10 +217,16 @@ void MilkyWayRenderer::loadMilkywayTexture() {
   if (milkywayTextureName_ != kNoTexture) return;
   // The picture is grey: kept as one byte a texel (luminance, as the finer copy is)
   // rather than four. The combiners below read only its colour, which is the same.
-  milkywayTextureName_ = openGLTextureProxy().finerTextureNamed(kPictureFile, 1, 1);
-  if (milkywayTextureName_ == kNoTexture) return;
+  // Both copies from one reading of the picture.
+  const std::vector<unsigned> names =
+      openGLTextureProxy().finerTexturesNamed(kPictureFile, {{1, 1}, {kFinerColumns, kFinerRows}});
+  milkywayTextureName_ = names[0];
+  if (milkywayTextureName_ == kNoTexture) {
+    openGLTextureProxy().releaseTexture(names[1]);
+    return;
+  }
   // Where the finer copy does not fit the GL implementation, the picture serves alone.
-  finerTextureName_ = openGLTextureProxy().finerTextureNamed(kPictureFile, kFinerColumns, kFinerRows);
+  finerTextureName_ = names[1];
   if (finerTextureName_ == kNoTexture) return;
   glBindTexture(GL_TEXTURE_2D, finerTextureName_);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);

@@ -146,10 +146,29 @@ unsigned OpenGLTextureProxy::textureNamed(std::string_view name, bool stencilMod
 }
 
 unsigned OpenGLTextureProxy::finerTextureNamed(std::string_view name, int widthFactor, int heightFactor) {
-  const std::string variant = "#finer" + std::to_string(widthFactor) + "x" + std::to_string(heightFactor);
-  return retainOrLoad(name, variant, [&](const std::string& path, const std::string&) {
-    return loadFinerTexture(path, widthFactor, heightFactor);
-  });
+  return finerTexturesNamed(name, {{widthFactor, heightFactor}}).front();
+}
+
+std::vector<unsigned> OpenGLTextureProxy::finerTexturesNamed(std::string_view name,
+                                                             const std::vector<std::pair<int, int>>& factors) {
+  // The picture is read on the first copy the cache does not hold, and serves the others.
+  std::shared_ptr<graphics::Image> picture;
+  bool read = false;
+  std::optional<PictureTexels> texels;
+  std::vector<unsigned> names;
+  names.reserve(factors.size());
+  for (const auto& factor : factors) {
+    const int widthFactor = factor.first, heightFactor = factor.second;
+    const std::string variant = "#finer" + std::to_string(widthFactor) + "x" + std::to_string(heightFactor);
+    names.push_back(retainOrLoad(name, variant, [&](const std::string& path, const std::string&) {
+      if (!read) {
+        picture = graphics::Image::load(path);
+        read = true;
+      }
+      return picture ? finerTexture(path, *picture, widthFactor, heightFactor, texels) : kNoTexture;
+    }));
+  }
+  return names;
 }
 
 unsigned OpenGLTextureProxy::retainOrLoad(std::string_view name, const std::string& variant,
@@ -204,7 +223,13 @@ unsigned OpenGLTextureProxy::loadTexture(const std::string& path, bool mipmap) {
 unsigned OpenGLTextureProxy::loadFinerTexture(const std::string& path, int widthFactor, int heightFactor) {
   auto image = graphics::Image::load(path);
   if (!image) return kNoTexture;
-  const int w = image->pixelWidth(), h = image->pixelHeight();
+  std::optional<PictureTexels> texels;
+  return finerTexture(path, *image, widthFactor, heightFactor, texels);
+}
+
+unsigned OpenGLTextureProxy::finerTexture(const std::string& path, const graphics::Image& image, int widthFactor,
+                                          int heightFactor, std::optional<PictureTexels>& texels) {
+  const int w = image.pixelWidth(), h = image.pixelHeight();
   // Refused before any copy is made: the finer size is what the GL limit applies to.
   GLint maxSide = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
@@ -213,18 +238,22 @@ unsigned OpenGLTextureProxy::loadFinerTexture(const std::string& path, int width
             int(maxSide));
     return kNoTexture;
   }
-  const std::vector<std::uint8_t> rgba = rgbaBytes(*image);
-  bool grey = true;
-  for (std::size_t i = 0; i < rgba.size() && grey; i += 4) grey = rgba[i] == rgba[i + 1] && rgba[i] == rgba[i + 2];
-  // A grey picture takes a quarter of the memory as luminance; a coloured one keeps
-  // its colour (its alpha is dropped: such pictures are drawn opaque or added).
-  const int channels = grey ? 1 : 3;
-  std::vector<std::uint8_t> texels(std::size_t(w) * std::size_t(h) * std::size_t(channels));
-  for (std::size_t t = 0, i = 0; i < rgba.size(); i += 4)
-    for (int c = 0; c < channels; ++c) texels[t++] = rgba[i + std::size_t(c)];
-  const std::vector<std::uint8_t> finer = resampleFiner(texels, w, h, channels, widthFactor, heightFactor);
+  if (!texels) {
+    const std::vector<std::uint8_t> rgba = rgbaBytes(image);
+    bool grey = true;
+    for (std::size_t i = 0; i < rgba.size() && grey; i += 4) grey = rgba[i] == rgba[i + 1] && rgba[i] == rgba[i + 2];
+    // A grey picture takes a quarter of the memory as luminance; a coloured one keeps
+    // its colour (its alpha is dropped: such pictures are drawn opaque or added).
+    texels.emplace();
+    texels->channels = grey ? 1 : 3;
+    texels->bytes.resize(std::size_t(w) * std::size_t(h) * std::size_t(texels->channels));
+    for (std::size_t t = 0, i = 0; i < rgba.size(); i += 4)
+      for (int c = 0; c < texels->channels; ++c) texels->bytes[t++] = rgba[i + std::size_t(c)];
+  }
+  const int channels = texels->channels;
+  const std::vector<std::uint8_t> finer = resampleFiner(texels->bytes, w, h, channels, widthFactor, heightFactor);
   if (finer.empty()) return kNoTexture;
-  return upload(path, w * widthFactor, h * heightFactor, grey ? GL_LUMINANCE : GL_RGB, finer.data(), false);
+  return upload(path, w * widthFactor, h * heightFactor, channels == 1 ? GL_LUMINANCE : GL_RGB, finer.data(), false);
 }
 
 unsigned OpenGLTextureProxy::loadAlphaTexture(const std::string& path, bool mipmap) {

@@ -40,8 +40,14 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace velmora {
+
+namespace graphics {
+class Image;
+}
 
 inline constexpr unsigned kNoTexture = 0xFFFFFFFFu;
 
@@ -64,6 +70,9 @@ class OpenGLTextureProxy {
   // picture's plain texture, under the file's key followed by "#finerWxH" (W, H the
   // factors); kNoTexture (remembered) when it exceeds the GL limit.
   unsigned finerTextureNamed(std::string_view name, int widthFactor, int heightFactor);
+  // Several finer copies of one picture, as finerTextureNamed gives each (one name per
+  // factor pair, in order), the file read and decoded once for all those not cached.
+  std::vector<unsigned> finerTexturesNamed(std::string_view name, const std::vector<std::pair<int, int>>& factors);
 
   // Gives one reference back; the last one deletes the GL texture and the entry.
   // A name the cache does not hold, and kNoTexture itself, are ignored.
@@ -89,6 +98,15 @@ class OpenGLTextureProxy {
     unsigned textureName = kNoTexture;
     int retainCount = 0;
   };
+  // A picture's texels as its finer copies take them: luminance when it is grey, else RGB.
+  struct PictureTexels {
+    int channels = 0;
+    std::vector<std::uint8_t> bytes;
+  };
+  // The finer copy of a decoded picture; `texels` is made on first need and kept for
+  // the picture's other copies.
+  static unsigned finerTexture(const std::string& path, const graphics::Image& image, int widthFactor, int heightFactor,
+                               std::optional<PictureTexels>& texels);
   std::optional<std::string> findFile(std::string_view name, const std::string& key) const;
   // One more reference to the entry of the name's key followed by `variant`, else the
   // file found and loaded by `load(path, key)` and remembered, whatever it gave.

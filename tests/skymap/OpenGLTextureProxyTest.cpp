@@ -284,6 +284,33 @@ TEST_F(TextureCacheTest, FinerCopyIsAnEntryOfItsOwnWithThePicturesRowsAndColours
       << "remembered, as a file that does not load is";
 }
 
+// Copies asked together are the entries single requests make, each with the picture's
+// colours (the second made from the picture the first read), a cached one only
+// retained again, one past the GL limit refused beside others that fit.
+TEST_F(TextureCacheTest, FinerCopiesAskedTogetherAreTheEntriesOfSingleRequests) {
+  writePng(bundle / "coloured.png", 8, 8, kRed, kGreen);
+  const unsigned cached = proxy.finerTextureNamed("coloured.png", 2, 2);
+  GLint maxSide = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
+  const int tooMany = maxSide / 8 + 1;
+  const std::vector<unsigned> names = proxy.finerTexturesNamed("coloured.png", {{1, 1}, {2, 2}, {tooMany, 1}, {4, 2}});
+  ASSERT_EQ(names.size(), 4u);
+  EXPECT_EQ(names[1], cached);
+  EXPECT_EQ(names[2], kNoTexture);
+  EXPECT_EQ(proxy.retainCountForFileName("coloured.png#finer2x2"), 2);
+  for (const char* key : {"coloured.png#finer1x1", "coloured.png#finer4x2"})
+    EXPECT_EQ(proxy.retainCountForFileName(key), 1) << key;
+  for (unsigned name : {names[0], names[3]}) {
+    ASSERT_NE(name, kNoTexture);
+    EXPECT_NE(name, cached);
+    drawWhole(name, GL_REPLACE, 0, 0, 0);
+    EXPECT_EQ(gl.pixel(16, 28).r, 255) << name;
+    EXPECT_EQ(gl.pixel(16, 28).g, 0) << name;
+    EXPECT_EQ(gl.pixel(16, 3).g, 255) << name;
+  }
+  EXPECT_EQ(proxy.finerTexturesNamed("missing.png", {{1, 1}, {2, 2}}), (std::vector<unsigned>{kNoTexture, kNoTexture}));
+}
+
 TEST_F(TextureCacheTest, PvrOfOddWidthKeepsItsRowsInFileOrder) {
   AlphaImage image;
   image.width = 5;

@@ -255,7 +255,10 @@ std::shared_ptr<Image> Image::load(const std::string& path, double scale) {
     return nullptr;
   }
   in.seekg(0);
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // One read of the known length (a stream iterator copies a byte at a time).
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
+  in.read(reinterpret_cast<char*>(bytes.data()), length);
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
   auto image = decode(bytes.data(), bytes.size(), scale);
   if (!image) logLine("Image: %s is not a readable PNG or JPEG", path.c_str());
   return image;
