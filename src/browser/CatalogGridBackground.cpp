@@ -29,6 +29,8 @@ CatalogGridBackground::CatalogGridBackground(ui::Rect frame) : ui::View(frame) {
   setBackgroundColor(std::nullopt);
   setOpaque(false);
   setUserInteractionEnabled(false);
+  // Lines a screen apart: drawn into each composition rather than kept as a picture.
+  setDrawsIntoComposition(true);
   gridColor_ = MenuAppearanceProxy::proxy().holo1Color();
   gridColor_.alpha = kAlpha;
   createGrid();

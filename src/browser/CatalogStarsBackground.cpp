@@ -29,6 +29,9 @@ CatalogStarsBackground::CatalogStarsBackground(ui::Rect frame) : ui::View(frame)
   setBackgroundColor(std::nullopt);
   setOpaque(false);
   setUserInteractionEnabled(false);
+  // Drawn anew ten times a second: its sprites go straight into each composition
+  // rather than into a picture of the whole area made and dropped at every tick.
+  setDrawsIntoComposition(true);
   MenuAppearanceProxy& proxy = MenuAppearanceProxy::proxy();
   const char* night = proxy.nightVision() ? "NightVision" : "";
   standard_ = catalogArtwork(std::string("starStandard") + night + ".png");

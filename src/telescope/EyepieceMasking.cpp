@@ -28,6 +28,8 @@ double quarterTurnDistance(float angle, float frame) {
 EyepieceMasking::EyepieceMasking(ui::Rect frame, OpticsManager& optics) : ui::View(frame), opticsManager_(optics) {
   setBackgroundColor(std::nullopt);
   setOpaque(false);
+  // A screen-sized picture of a few shapes is not worth keeping.
+  setDrawsIntoComposition(true);
   opticsManager_.addObserver(this);
   projectionToken_ = ProjectionManager::sharedManager().notificationCenter().addObserver(
       SKYMAP_PROJECTION_HAS_CHANGED, nullptr, [this](const Notification&) { skymapProjectionHasChanged(); });
@@ -92,20 +94,6 @@ float EyepieceMasking::drawAngle() const {
   if (quarterTurnDistance(reticleAngle_, equatorialAngle_) < kSnap) return equatorialAngle_;
   if (quarterTurnDistance(reticleAngle_, azimuthalAngle_) < kSnap) return azimuthalAngle_;
   return reticleAngle_;
-}
-
-void EyepieceMasking::renderContent(graphics::Context& context) {
-  // Drawn straight into the composition rather than through a cached drawing: the mask
-  // covers the whole screen, and its few shapes cost less to draw again than a picture
-  // of them (a screen's worth of memory) costs to keep.
-  const ui::Rect shown = renderBounds(), own = bounds();
-  if (own.width() <= 0 || own.height() <= 0) return;
-  context.save();
-  context.translate(shown.x(), shown.y());
-  context.scale(shown.width() / own.width(), shown.height() / own.height());
-  context.translate(-own.x(), -own.y());
-  drawRect(context, own);
-  context.restore();
 }
 
 void EyepieceMasking::drawRect(graphics::Context& cg, const ui::Rect& rect) {

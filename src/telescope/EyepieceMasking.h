@@ -57,10 +57,6 @@ class EyepieceMasking : public ui::View, public OpticsManagerObserver {
   // The angle the cross-hair is drawn at: a frame's when within 10 degrees of it.
   float drawAngle() const;
 
- protected:
-  // The mask is drawn into the composition each time, never kept as a picture.
-  void renderContent(graphics::Context& context) override;
-
  private:
   void readReticle();
   // Hides the mask (with a log line) while the selected optics give no field of view.

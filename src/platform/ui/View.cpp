@@ -724,7 +724,31 @@ const std::shared_ptr<graphics::Image>& View::cachedDrawing() {
   return drawing_;
 }
 
+void View::setDrawsIntoComposition(bool direct) {
+  if (direct == drawsIntoComposition_) return;
+  drawsIntoComposition_ = direct;
+  drawing_.reset();
+  drawnBlank_ = false;
+  drawsNothing_ = false;
+  needsDisplay_ = true;
+  setScreenNeedsDisplay();
+}
+
 void View::renderContent(graphics::Context& context) {
+  if (drawsIntoComposition_) {
+    // The bounds' drawing mapped onto those shown, as the cached picture would be.
+    const Rect shown = renderBounds(), own = model_.bounds;
+    if (own.width() <= 0 || own.height() <= 0) return;
+    needsDisplay_ = false;
+    context.save();
+    context.translate(shown.x(), shown.y());
+    context.scale(shown.width() / own.width(), shown.height() / own.height());
+    context.translate(-own.x(), -own.y());
+    context.clipToRect(own);
+    drawRect(context, own);
+    context.restore();
+    return;
+  }
   const auto& image = cachedDrawing();
   if (image) context.drawImage(*image, renderBounds());
 }

@@ -175,6 +175,13 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   bool needsDisplay() const { return needsDisplay_; }
   // Whether the view holds a cached drawing now (memory kept for its picture).
   bool holdsDrawing() const { return drawing_ != nullptr; }
+  // A view whose drawing is a few lines, shapes or sprites spread over a large area (or
+  // one drawn anew many times a second) draws straight into each composition instead of
+  // into a cached picture of its size: no memory held, clipped to its bounds as that
+  // picture would be. Its drawRect must use only blending that composes (no clearing,
+  // copying or destination modes): what lies under the view is there as it draws.
+  void setDrawsIntoComposition(bool direct);
+  bool drawsIntoComposition() const { return drawsIntoComposition_; }
 
   // --- hit-testing -------------------------------------------------------------------
   // The deepest visible, interactive descendant containing `p` (bounds coordinates), or nullptr.
@@ -272,7 +279,7 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   std::vector<std::unique_ptr<PropertyAnimation>> animations_;
   bool hidden_ = false, opaque_ = true, clipsToBounds_ = false, userInteraction_ = true, multipleTouch_ = false;
   bool autoresizesSubviews_ = true, needsLayout_ = true, needsDisplay_ = true, drawsNothing_ = false,
-       baseDrawRect_ = false;
+       baseDrawRect_ = false, drawsIntoComposition_ = false;
   unsigned autoresizing_ = kAutoresizingNone;
   int tag_ = 0;
   double contentScale_ = 0;  // 0: the screen's

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 
 #include "UiTestSupport.h"
 #include "platform/ui/View.h"
@@ -257,6 +258,51 @@ TEST(View, ABlankDrawingIsNotKeptNorRedrawn) {
   EXPECT_EQ(overlay->draws, 4);
   EXPECT_EQ(screen->pixel(50, 5), (RGBA8{0, 255, 0, 255}));
   EXPECT_EQ(screen->pixel(90, 5), (RGBA8{0, 0, 0, 255}));
+}
+
+// A view drawing straight into the composition shows what its cached twin shows (its
+// bounds' origin applied, clipped to its bounds), holds no picture, and draws at every
+// composition.
+TEST(View, ADrawingIntoTheCompositionMatchesTheCachedOne) {
+  auto window = screenWindow();
+  window->setBackgroundColor(Color::rgba(0, 0, 0));
+  class Marks : public View {
+   public:
+    using View::View;
+    int draws = 0;
+    void drawRect(graphics::Context& c, const Rect&) override {
+      ++draws;
+      c.setFillColor(Color::rgba(1, 0, 0, 0.5));
+      c.fillRect({-20, 10, 200, 6});  // wider than the view on both sides
+      c.setFillColor(Color::rgba(0, 0, 1));
+      c.fillEllipseInRect({15, 20, 20, 20});
+    }
+  };
+  auto cached = std::make_shared<Marks>(Rect{10, 10, 60, 50});
+  auto direct = std::make_shared<Marks>(Rect{110, 10, 60, 50});
+  for (auto& v : {cached, direct}) {
+    v->setOpaque(false);
+    v->setBackgroundColor(std::nullopt);
+    v->setBounds({5, 3, 60, 50});
+    window->addSubview(v);
+  }
+  direct->setDrawsIntoComposition(true);
+  auto screen = Application::shared().composeScreen();
+  ASSERT_NE(screen, nullptr);
+  // Blended once instead of twice, a channel may round one step apart.
+  int differing = 0;
+  for (int y = 0; y < 70; ++y)
+    for (int x = 0; x < 90; ++x) {
+      RGBA8 a = screen->pixel(x, y), b = screen->pixel(x + 100, y);
+      differing += std::abs(a.r - b.r) > 1 || std::abs(a.g - b.g) > 1 || std::abs(a.b - b.b) > 1;
+    }
+  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(screen->pixel(5, 17), (RGBA8{0, 0, 0, 255})) << "the band stops at the view's edge";
+  EXPECT_NE(screen->pixel(110 + 10, 17).r, 0);
+  EXPECT_FALSE(direct->holdsDrawing());
+  Application::shared().composeScreen();
+  EXPECT_EQ(direct->draws, 2);
+  EXPECT_EQ(cached->draws, 1);
 }
 
 // A view taken off the screen (kept by its owner) gives its drawing up, and draws the
