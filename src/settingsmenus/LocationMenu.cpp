@@ -432,7 +432,8 @@ void LocationMenu::refreshValuesSingleColumn() {
   DateFormatter time("H'h' m'm' s's'", TimeZone::device(), "en_US_POSIX");
   text.append("\n" + day.string(date), small);
   text.append("\n" + time.string(date), small);
-  locationInfoLabel_->setAttributedText(text);
+  summary_ = std::move(text);
+  showSummaryInLabelWidth();
 }
 
 void LocationMenu::refreshAttitudeManagerStatusString(int status) {

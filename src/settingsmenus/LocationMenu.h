@@ -149,6 +149,7 @@ class LocationMenu : public Menu,
   void createMenuTitle();
   void refreshValuesDualColumns();
   void refreshValuesSingleColumn();
+  void showSummaryInLabelWidth();
   void singleColumLayout();
   void dualColumnLayout();
   void layoutMainContainer();
@@ -169,6 +170,7 @@ class LocationMenu : public Menu,
   std::shared_ptr<WorldLocationView> worldLocationView_;
   std::shared_ptr<PartialWorldLocationView> partialWorldLocationView_;
   std::shared_ptr<ui::Label> locationInfoLabel_;
+  graphics::AttributedString summary_;  // the landscape summary as built, before fitting the label
   std::shared_ptr<GeolocationButton> geolocationButton_;
   std::shared_ptr<StandardLegendedMenuLabel> compassLabel_;
   std::shared_ptr<StandardMenuLabel> flatModeLabel_;

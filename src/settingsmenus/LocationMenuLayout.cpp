@@ -1,4 +1,7 @@
 // The location menu's geometry in both faces and its one-time helps.
+#include <algorithm>
+#include <vector>
+
 #include "menus/MenuAppearanceProxy.h"
 #include "platform/foundation/Localized.h"
 #include "platform/ui/Screen.h"
@@ -15,6 +18,49 @@ constexpr const char* kHelpGeolocationButton = "LocationMenu_GeolocationButton_h
 constexpr const char* kHelpTouchModify = "LocationMenu_TouchModify_help";
 constexpr const char* kHelpLocationName = "LocationMenu_LocationName_help";
 constexpr const char* kHelpRecentLocation = "LocationMenu_RecentLocation_help";
+
+// Each line of the text kept to one line of `width`: a line too wide loses its end to an
+// ellipsis. The summary's panel is narrow (170 points on a phone) and has room for its
+// lines only once each: a long place name wrapping over several lines pushed the date and
+// the time out of it.
+graphics::AttributedString summaryLinesWithin(const graphics::AttributedString& text, double width) {
+  const std::string& s = text.string();
+  if (width <= 0) return text;
+  auto fits = [width](const graphics::AttributedString& line) { return graphics::measureText(line).width <= width; };
+  graphics::AttributedString out;
+  for (std::size_t start = 0; start <= s.size();) {
+    std::size_t end = std::min(s.find('\n', start), s.size());
+    graphics::AttributedString line = text.substring(start, end);
+    if (!fits(line)) {
+      // The longest head (cut between characters, blanks at the cut dropped) that fits
+      // with the ellipsis; none at all when even the ellipsis alone is too wide.
+      std::vector<std::size_t> cuts;
+      for (std::size_t i = start + 1; i < end; ++i)
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) cuts.push_back(i);
+      auto shortened = [&](std::size_t cut) {
+        std::size_t kept = cut;
+        while (kept > start && s[kept - 1] == ' ') --kept;
+        graphics::AttributedString head = text.substring(start, kept);
+        head.append("\u2026", text.attributesAt(cut - 1));
+        return head;
+      };
+      std::size_t low = 0, high = cuts.size();  // cuts[0, low) fit
+      while (low < high) {
+        const std::size_t mid = (low + high) / 2;
+        if (fits(shortened(cuts[mid])))
+          low = mid + 1;
+        else
+          high = mid;
+      }
+      line = low > 0 ? shortened(cuts[low - 1]) : graphics::AttributedString("\u2026", text.attributesAt(start));
+    }
+    out.append(line);
+    if (end == s.size()) break;
+    out.append(text.substring(end, end + 1));
+    start = end + 1;
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -84,6 +130,12 @@ void LocationMenu::singleColumLayout() {
     if (locationInfoLabel_) locationInfoLabel_->setFrame({0, hw, w, a - hw - 40});
     if (goPortraitIcon_) goPortraitIcon_->setFrame({(w - 66) / 2, a - 40, 66, 40});
   }
+  showSummaryInLabelWidth();
+}
+
+void LocationMenu::showSummaryInLabelWidth() {
+  if (!locationInfoLabel_ || summary_.empty()) return;
+  locationInfoLabel_->setAttributedText(summaryLinesWithin(summary_, locationInfoLabel_->bounds().width()));
 }
 
 void LocationMenu::dualColumnLayout() {

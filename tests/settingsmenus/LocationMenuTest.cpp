@@ -264,6 +264,65 @@ TEST_F(LocationMenuTest, RotationSwapsTheFacesAndTheIconBarShortensTheColumns) {
   EXPECT_EQ(menu.locationInfoLabel(), nullptr);
 }
 
+// On a phone on its side the summary's panel is 170 points wide: each line of the summary
+// stays on one line, a long name losing its end to an ellipsis, so that the date and the
+// time stay inside the label, above the invitation to turn the phone upright.
+TEST_F(LocationMenuTest, OnAPhoneOnItsSideTheSummaryKeepsTheDateAndTimeInItsPanel) {
+  struct Case {
+    const char* automatic;
+    const char* user;
+    int distance;
+    std::vector<std::string> heads;  // each line's expected start; shortened lines end with an ellipsis
+    std::vector<bool> shortened;
+  };
+  const std::string longName = "Observatoire de la Montagne Noire du Haut-Languedoc";
+  const std::string longTown = "Saint-R\u00e9my-l\u00e8s-Chevreuse-sur-Yvette";
+  const Case cases[] = {
+      {"Lyon", "", 3, {"Lyon"}, {false, false, false}},
+      {"Lyon", longName.c_str(), 12, {"Observatoire", "Lyon - 12Km"}, {true, false, false, false}},
+      {longTown.c_str(), "", 40, {"Saint-R\u00e9my", "Distance 40Km"}, {true, false, false, false}},
+      {longTown.c_str(), "Garden", 40, {"Garden", "Saint-R\u00e9my"}, {false, true, false, false}},
+  };
+  useIdiom(ui::UserInterfaceIdiom::Phone);
+  ui::Screen::main().configure(ui::UserInterfaceIdiom::Phone, ui::InterfaceOrientation::LandscapeLeft, 2);
+  GeolocationManager& places = GeolocationManager::sharedManager();
+  LocationMenu& menu = open();
+  menu.view()->setFrame({0, 0, 170, ui::Screen::main().bounds().height()});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.automatic) + " / " + c.user);
+    places.addLocation(locationMenuPlace(c.automatic, c.user, c.distance));
+    places.setStoredLocationAsPresentLocation(0);
+    menu.refreshValues();
+    menu.layoutSubviews();
+    ASSERT_EQ(menu.nbColumns(), 1);
+    const ui::Label& label = *menu.locationInfoLabel();
+    ASSERT_TRUE(label.attributedText());
+    const std::vector<std::string> lines = locationMenuLines(label.attributedText()->string());
+    ASSERT_EQ(lines.size(), c.shortened.size());
+    for (std::size_t i = 0; i < c.heads.size(); ++i) EXPECT_EQ(lines[i].rfind(c.heads[i], 0), 0u) << lines[i];
+    const std::string ellipsis = "\u2026";
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const bool ends = lines[i].size() > ellipsis.size() &&
+                        lines[i].compare(lines[i].size() - ellipsis.size(), ellipsis.size(), ellipsis) == 0;
+      EXPECT_EQ(ends, c.shortened[i]) << lines[i];
+    }
+    // Laid out as the label draws it: one line each, inside the label's frame, and the
+    // label clear of the map strip above and of the invitation below.
+    const ui::Rect frame = label.frame();
+    graphics::TextLayout layout(*label.attributedText(), frame.width());
+    EXPECT_EQ(layout.lineCount(), static_cast<int>(lines.size()));
+    EXPECT_LE(layout.size().width, frame.width());
+    // The last line's box may pass the frame by a fraction of a point of leading; its
+    // digits, standing on its baseline, must not.
+    ASSERT_FALSE(layout.lines().empty());
+    EXPECT_LE(layout.lines().back().baseline, frame.height());
+    EXPECT_LE(layout.size().height, frame.height() + 1);
+    const ui::Rect icon = menu.goPortraitIcon()->frame();
+    EXPECT_LE(frame.y() + frame.height(), icon.y());
+    EXPECT_GE(frame.y(), MenuAppearanceProxy::proxy().worldIllustrationSize().height);
+  }
+}
+
 // A latitude row whose value shrinks (11 degrees to 9) shows exactly what a menu opened
 // on 9 degrees shows: nothing of the longer text stays behind, whether the place changed
 // elsewhere or a wheel of the tablet's picker turned.
