@@ -27,7 +27,6 @@ namespace velmora {
 
 namespace {
 
-constexpr const char* kPictureFile = "milkywayTexturePhoto.png";
 constexpr int kPlainSlot = 29;
 constexpr int kDotSlot = 38;
 constexpr float kMilkyWayFadeDuration = 0.5f;  // seconds

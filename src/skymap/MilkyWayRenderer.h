@@ -45,6 +45,7 @@ class MilkyWayRenderer : public OpenGLRenderer {
   static constexpr int kMeshTriangles = kBandTriangles;
   static constexpr int kMeshIndices = 3 * kMeshTriangles;  // 1008
   static constexpr int kOutlineLevels = 3;
+  static constexpr const char* kPictureFile = "milkywayTexturePhoto.png";
 
   MilkyWayRenderer();
   ~MilkyWayRenderer() override;

@@ -6,6 +6,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <future>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "formats/PvrTexture.h"
@@ -118,6 +123,33 @@ std::optional<AlphaImage> readAlphaPvr(const std::string& path) {
   return image;
 }
 
+// Pictures decoded on another core ahead of their loading, by path.
+struct DecodedAhead {
+  std::mutex mutex;
+  std::unordered_map<std::string, std::shared_future<std::shared_ptr<graphics::Image>>> pictures;
+};
+
+DecodedAhead& decodedAhead() {
+  static auto& shared = *new DecodedAhead;
+  return shared;
+}
+
+// The picture of a file: the one decoded ahead when there is one (taken once),
+// else decoded here.
+std::shared_ptr<graphics::Image> loadPicture(const std::string& path) {
+  std::shared_future<std::shared_ptr<graphics::Image>> ahead;
+  {
+    DecodedAhead& d = decodedAhead();
+    std::lock_guard<std::mutex> lock(d.mutex);
+    if (auto it = d.pictures.find(path); it != d.pictures.end()) {
+      ahead = std::move(it->second);
+      d.pictures.erase(it);
+    }
+  }
+  if (ahead.valid()) return ahead.get();
+  return graphics::Image::load(path);
+}
+
 }  // namespace
 
 OpenGLTextureProxy& OpenGLTextureProxy::sharedProxy() {
@@ -145,6 +177,34 @@ unsigned OpenGLTextureProxy::textureNamed(std::string_view name, bool stencilMod
   });
 }
 
+void OpenGLTextureProxy::decodeAhead(const std::vector<std::string>& names) {
+  std::vector<std::pair<std::string, std::promise<std::shared_ptr<graphics::Image>>>> work;
+  {
+    DecodedAhead& d = decodedAhead();
+    std::lock_guard<std::mutex> lock(d.mutex);
+    for (const std::string& name : names) {
+      const std::string key = keyOf(name);
+      if (key.empty() || loadedTextures_.count(key)) continue;
+      std::optional<std::string> path = findFile(name, key);
+      if (!path || d.pictures.count(*path)) continue;
+      std::promise<std::shared_ptr<graphics::Image>> promise;
+      d.pictures.emplace(*path, promise.get_future().share());
+      work.emplace_back(*path, std::move(promise));
+    }
+  }
+  if (work.empty()) return;
+  std::thread([work = std::move(work)]() mutable {
+    for (auto& [path, promise] : work) promise.set_value(graphics::Image::load(path));
+  }).detach();
+}
+
+void OpenGLTextureProxy::dropDecodedAhead() {
+  std::unordered_map<std::string, std::shared_future<std::shared_ptr<graphics::Image>>> dropped;
+  DecodedAhead& d = decodedAhead();
+  std::lock_guard<std::mutex> lock(d.mutex);
+  dropped.swap(d.pictures);
+}
+
 unsigned OpenGLTextureProxy::finerTextureNamed(std::string_view name, int widthFactor, int heightFactor) {
   return finerTexturesNamed(name, {{widthFactor, heightFactor}}).front();
 }
@@ -162,7 +222,7 @@ std::vector<unsigned> OpenGLTextureProxy::finerTexturesNamed(std::string_view na
     const std::string variant = "#finer" + std::to_string(widthFactor) + "x" + std::to_string(heightFactor);
     names.push_back(retainOrLoad(name, variant, [&](const std::string& path, const std::string&) {
       if (!read) {
-        picture = graphics::Image::load(path);
+        picture = loadPicture(path);
         read = true;
       }
       return picture ? finerTexture(path, *picture, widthFactor, heightFactor, texels) : kNoTexture;
@@ -214,14 +274,14 @@ void OpenGLTextureProxy::deleteTexture(unsigned textureName) {
 }
 
 unsigned OpenGLTextureProxy::loadTexture(const std::string& path, bool mipmap) {
-  auto image = graphics::Image::load(path);
+  auto image = loadPicture(path);
   if (!image) return kNoTexture;  // the decoder logged why
   std::vector<std::uint8_t> rgba = rgbaBytes(*image);
   return upload(path, image->pixelWidth(), image->pixelHeight(), GL_RGBA, rgba.data(), mipmap);
 }
 
 unsigned OpenGLTextureProxy::loadFinerTexture(const std::string& path, int widthFactor, int heightFactor) {
-  auto image = graphics::Image::load(path);
+  auto image = loadPicture(path);
   if (!image) return kNoTexture;
   std::optional<PictureTexels> texels;
   return finerTexture(path, *image, widthFactor, heightFactor, texels);
@@ -257,7 +317,7 @@ unsigned OpenGLTextureProxy::finerTexture(const std::string& path, const graphic
 }
 
 unsigned OpenGLTextureProxy::loadAlphaTexture(const std::string& path, bool mipmap) {
-  auto image = graphics::Image::load(path);
+  auto image = loadPicture(path);
   if (!image) return kNoTexture;
   const int w = image->pixelWidth(), h = image->pixelHeight();
   std::vector<std::uint8_t> alpha(std::size_t(w) * h);

@@ -74,6 +74,14 @@ class OpenGLTextureProxy {
   // factor pair, in order), the file read and decoded once for all those not cached.
   std::vector<unsigned> finerTexturesNamed(std::string_view name, const std::vector<std::pair<int, int>>& factors);
 
+  // Starts decoding the pictures of these names (found as loading finds them) on another
+  // core and returns at once; a later load of one of them takes its decoded picture,
+  // waiting for the rest if need be, once. For a start, where the pictures' decoding
+  // would otherwise wait for the GL context and the layers made before them.
+  void decodeAhead(const std::vector<std::string>& names);
+  // Lets go of the pictures decoded ahead that no load took.
+  void dropDecodedAhead();
+
   // Gives one reference back; the last one deletes the GL texture and the entry.
   // A name the cache does not hold, and kNoTexture itself, are ignored.
   void releaseTexture(unsigned textureName);

@@ -16,8 +16,11 @@
 #include "services/SettingsManager.h"
 #include "skymap/FontsManager.h"
 #include "skymap/MapAppearanceProxy.h"
+#include "skymap/MilkyWayRenderer.h"
+#include "skymap/OpenGLTextureProxy.h"
 #include "skymap/SkyProjectionFrames.h"
 #include "skymap/SkyviewAnimation.h"
+#include "skymap/SolarSystemRenderer.h"
 
 namespace velmora {
 
@@ -37,6 +40,17 @@ bool Skyview::setUp() {
   // its window is resized; the next layout makes the framebuffer at the new size).
   setMultipleTouchEnabled(true);
   setOpaque(true);
+
+  // The layers' largest pictures are decoded on another core while the context and
+  // the layers before theirs are made; what no layer took is let go at the end.
+  OpenGLTextureProxy& textures = OpenGLTextureProxy::sharedProxy();
+  std::vector<std::string> pictures = SolarSystemRenderer::pictureFiles();
+  pictures.insert(pictures.begin(), MilkyWayRenderer::kPictureFile);
+  textures.decodeAhead(pictures);
+  struct DropPicturesLeft {
+    OpenGLTextureProxy& textures;
+    ~DropPicturesLeft() { textures.dropDecodedAhead(); }
+  } dropPicturesLeft{textures};
 
   context_ = graphics::GLContext::create();
   if (!context_ || !context_->makeCurrent()) {

@@ -32,6 +32,13 @@ int slotOfBody(int body) {
 
 }  // namespace
 
+std::vector<std::string> SolarSystemRenderer::pictureFiles() {
+  std::vector<std::string> files;
+  for (const PictureSetup& setup : kSetups)
+    if (setup.image) files.push_back(setup.image);
+  return files;
+}
+
 SolarSystemRenderer::SolarSystemRenderer() {
   for (std::size_t k = 0; k < pictures_.size(); ++k) {
     auto picture = std::make_unique<DynamicImageRenderer>();

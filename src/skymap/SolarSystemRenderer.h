@@ -37,6 +37,9 @@ class SolarSystemRenderer : public OpenGLRenderer {
   SolarSystemRenderer();
   ~SolarSystemRenderer() override;
 
+  // The pictures its making reads (Saturn's, chosen by the tilt of its rings, aside).
+  static std::vector<std::string> pictureFiles();
+
   void updatePlanetsPositions();
   void drawSolarSystem();
   void updateAfterFovChange() override;

@@ -311,6 +311,29 @@ TEST_F(TextureCacheTest, FinerCopiesAskedTogetherAreTheEntriesOfSingleRequests) 
   EXPECT_EQ(proxy.finerTexturesNamed("missing.png", {{1, 1}, {2, 2}}), (std::vector<unsigned>{kNoTexture, kNoTexture}));
 }
 
+// A picture decoded ahead serves the next load of its file, once; one no load took
+// is let go, and a load after that reads the file as it is then.
+TEST_F(TextureCacheTest, PicturesDecodedAheadServeOneLoadAndAreLetGo) {
+  writePng(bundle / "ahead.png", 8, 8, kRed, kRed);
+  writePng(bundle / "left.png", 8, 8, kRed, kRed);
+  proxy.decodeAhead({"ahead.png", "left.png", "missing.png"});
+  const unsigned plain = proxy.textureNamed("ahead.png");
+  drawWhole(plain, GL_REPLACE, 0, 0, 0);
+  EXPECT_EQ(gl.pixel(16, 16).r, 255);
+  writePng(bundle / "ahead.png", 8, 8, kGreen, kGreen);
+  const unsigned finer = proxy.finerTextureNamed("ahead.png", 2, 2);  // not the picture taken before
+  drawWhole(finer, GL_REPLACE, 0, 0, 0);
+  EXPECT_EQ(gl.pixel(16, 16).g, 255);
+  EXPECT_EQ(gl.pixel(16, 16).r, 0);
+
+  proxy.dropDecodedAhead();
+  writePng(bundle / "left.png", 8, 8, kGreen, kGreen);
+  drawWhole(proxy.textureNamed("left.png"), GL_REPLACE, 0, 0, 0);
+  EXPECT_EQ(gl.pixel(16, 16).g, 255);
+  EXPECT_EQ(gl.pixel(16, 16).r, 0);
+  EXPECT_EQ(proxy.textureNamed("missing.png"), kNoTexture);
+}
+
 TEST_F(TextureCacheTest, PvrOfOddWidthKeepsItsRowsInFileOrder) {
   AlphaImage image;
   image.width = 5;
