@@ -11,12 +11,20 @@
 
 #include "analytics/AnalyticsLogger.h"
 #include "platform/foundation/Digest.h"
+#include "platform/foundation/SharedInstances.h"
 
 namespace velmora {
 namespace {
 
-std::atomic<double> gScreenWidth{0.0};
-std::atomic<double> gScreenHeight{0.0};
+// What the host told of the main screen; made afresh with the other shared instances.
+struct MainScreenSize {
+  std::atomic<double> width{0.0}, height{0.0};
+};
+
+MainScreenSize& mainScreenSize() {
+  static std::atomic<MainScreenSize*> slot{nullptr};
+  return SharedInstances::obtain(slot, [] { return new MainScreenSize; });
+}
 
 std::string lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
@@ -153,7 +161,7 @@ std::string AnalyticsHitUtil::userAgentString() {
 }
 
 std::string AnalyticsHitUtil::systemScreenResolution() {
-  double w = gScreenWidth.load(), h = gScreenHeight.load();
+  double w = mainScreenSize().width.load(), h = mainScreenSize().height.load();
   if (!(w > 0.0) || !(h > 0.0)) return "0x0";
   char buffer[48];
   std::snprintf(buffer, sizeof buffer, "%dx%d", static_cast<int>(std::trunc(w)), static_cast<int>(std::trunc(h)));
@@ -161,8 +169,8 @@ std::string AnalyticsHitUtil::systemScreenResolution() {
 }
 
 void AnalyticsHitUtil::setMainScreenSize(double widthPoints, double heightPoints) {
-  gScreenWidth.store(std::isfinite(widthPoints) ? std::clamp(widthPoints, 0.0, 1e6) : 0.0);
-  gScreenHeight.store(std::isfinite(heightPoints) ? std::clamp(heightPoints, 0.0, 1e6) : 0.0);
+  mainScreenSize().width.store(std::isfinite(widthPoints) ? std::clamp(widthPoints, 0.0, 1e6) : 0.0);
+  mainScreenSize().height.store(std::isfinite(heightPoints) ? std::clamp(heightPoints, 0.0, 1e6) : 0.0);
 }
 
 int64_t AnalyticsHitUtil::millisecondsElapsedFrom(double fromSeconds, double toSeconds) {
