@@ -31,6 +31,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/CleanState.h"
 #include "support/PrivateNetwork.h"
 
 extern char** environ;
@@ -41,7 +42,8 @@ class DiscoveryNetwork {
  public:
   static constexpr const char* kHostName = "velmoradesk";
   static constexpr const char* kHostAddress = "127.0.0.5";
-  static constexpr const char* kBusSocket = "/run/dbus/system_bus_socket";
+  // Where every test program looks for the system bus (see CleanState.h).
+  static constexpr const char* kBusSocket = kTestSystemBusSocket;
 
   DiscoveryNetwork() = default;
   DiscoveryNetwork(const DiscoveryNetwork&) = delete;

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <optional>
 
 #include "DesktopSimulator.h"
 #include "menus/MenuAppearanceProxy.h"
@@ -80,23 +79,16 @@ TEST_F(QuorvatLinkTest, WithoutTheProgramNothingIsSentAndTheButtonWaits) {
   EXPECT_EQ(link_->clientSide(), nullptr);
 }
 
-// No discovery daemon on the system (here: no system bus at all): the page says why the
-// program cannot be found, and keeps saying it while the button waits.
+// No discovery daemon on the system (here: no system bus at all, outside the private
+// network of the tests below): the page says why the program cannot be found, and keeps
+// saying it while the button waits.
 TEST_F(QuorvatLinkTest, WithoutTheDiscoveryServiceThePageSaysWhy) {
-  const char* old = std::getenv("DBUS_SYSTEM_BUS_ADDRESS");
-  const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
-  setenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + home_.path() + "/no-bus").c_str(), 1);
   link_ = ConnectionManager::sharedManager().makeQuorvatConnection();
   link_->view();
   link_->connectButtonPressed();
   const std::string why =
       "The desktop program cannot be searched for: the network discovery service (avahi-daemon) is not running.";
-  const bool said = until([&] { return !link_->statusText().empty(); });
-  if (saved)
-    setenv("DBUS_SYSTEM_BUS_ADDRESS", saved->c_str(), 1);
-  else
-    unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
-  ASSERT_TRUE(said) << log_.text();
+  ASSERT_TRUE(until([&] { return !link_->statusText().empty(); })) << log_.text();
   EXPECT_EQ(link_->statusText(), why);
   EXPECT_EQ(link_->statusLabel()->text(), why);
   EXPECT_EQ(link_->connectButton()->currentTitle(), "Connecting...");
