@@ -7,7 +7,9 @@
 
 #include "InputsTestSupport.h"
 #include "menus/HelpDisplayManager.h"
+#include "menus/IconContainer.h"
 #include "menus/MenuAppearanceProxy.h"
+#include "menus/MenuContainer.h"
 #include "menus/ModalViewController.h"
 #include "platform/foundation/Localized.h"
 #include "services/GeolocationManager.h"
@@ -211,6 +213,81 @@ TEST_F(LocationMenuTest, HelpsFollowOneAnotherInTheirOrder) {
   EXPECT_EQ(helpText(), "");
   // The geolocation help also marked the turn-upright help as shown.
   EXPECT_FALSE(HelpDisplayManager::sharedManager()->helpNeededForKey("LocationMenu_GoPortrait_help"));
+}
+
+// The first opening's hint on closing the menu by its orange bar: on a phone upright the
+// panel rises from the bottom, on its side it comes from the left. The hint's words and
+// its pictogram name the way that closes the menu, and the finger that follows them
+// closes it.
+TEST_F(LocationMenuTest, TheOrangeBarHintShowsTheWayThatClosesTheMenu) {
+  struct Case {
+    ui::InterfaceOrientation orientation;
+    const char* message;
+    int pictogram;
+    const char* says;  // a word the hint holds, and one it must not hold
+    const char* mustNotSay;
+    ui::Point step;  // the finger's motion on the bar, 20 times
+  };
+  const Case cases[] = {
+      {ui::InterfaceOrientation::Portrait,
+       "helpMessage2",
+       HelpDisplayManager::kSlideDownFinger,
+       " down ",
+       " up ",
+       {0, 25}},
+      {ui::InterfaceOrientation::LandscapeLeft,
+       "helpMessage1",
+       HelpDisplayManager::kSlideLeftFinger,
+       " aside ",
+       " up ",
+       {-10, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    useIdiom(ui::UserInterfaceIdiom::Phone);
+    ui::Screen::main().configure(ui::UserInterfaceIdiom::Phone, c.orientation, 2);
+    window_ = std::make_shared<ui::Window>(ui::Screen::main().bounds());
+    window_->makeKeyAndVisible();
+    SettingsManager& settings = SettingsManager::sharedManager();
+    for (const char* key :
+         {kHelpIconSwipeKey, kHelpCompassToggleKey, kHelpDoubleTapKey, kMenuIconsHaveBeenSwappedOnce,
+          "MenuClose_ActiveIcon_help", "LocationMenu_GoPortrait_help", "LocationMenu_GeolocationButton_help",
+          "LocationMenu_TouchModify_help", "LocationMenu_LocationName_help", "LocationMenu_RecentLocation_help"})
+      settings.setBool(key, true);
+    settings.setBool("MenuClose_OrangeBar_help", false);
+    auto container = std::make_shared<MenuContainer>(ui::Screen::main().bounds());
+    window().addSubview(container);
+    container->layoutIfNeeded();
+    auto owned = std::make_shared<LocationMenu>();
+    LocationMenu& menu = *owned;
+    container->setMenu(owned);
+    advance(1, 10);
+    ui::Application::shared().layoutIfNeeded();
+
+    const std::string hint = helpText();
+    EXPECT_EQ(hint, localized(c.message, "text"));
+    EXPECT_NE((" " + hint + " ").find(c.says), std::string::npos) << hint;
+    EXPECT_EQ((" " + hint + " ").find(c.mustNotSay), std::string::npos) << hint;
+    const auto& pictogram = HelpDisplayManager::sharedManager()->touchDescriptor();
+    ASSERT_TRUE(pictogram);
+    EXPECT_EQ(pictogram->frame().size, HelpDisplayManager::touchDescriptorFrame(c.pictogram, {}).size);
+    menu.helpHasBeenAcknownleged(0);
+    ASSERT_FALSE(HelpDisplayManager::sharedManager()->isDisplayingHelp());
+
+    MenuContainerHandle& bar = container->handle();
+    ui::Point p = bar.convertPointTo(bar.bounds().center(), nullptr);
+    p = window().convertToScreen(p);
+    double t = clock_->monotonic();
+    ui::Application::shared().sendTouches({{1, ui::TouchPhase::Began, p}}, t);
+    for (int i = 1; i <= 20; ++i)
+      ui::Application::shared().sendTouches({{1, ui::TouchPhase::Moved, p + ui::Point{c.step.x * i, c.step.y * i}}},
+                                            t + 0.25 * i);
+    ui::Application::shared().sendTouches({{1, ui::TouchPhase::Ended, p + ui::Point{c.step.x * 20, c.step.y * 20}}},
+                                          t + 5.1);
+    advance(1, 10);
+    EXPECT_EQ(container->menu(), nullptr);
+    container->removeFromSuperview();
+  }
 }
 
 TEST_F(LocationMenuTest, RotationSwapsTheFacesAndTheIconBarShortensTheColumns) {
