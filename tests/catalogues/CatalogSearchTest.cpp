@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -31,6 +32,7 @@ namespace {
 struct Page : CatalogSearchDelegate {
   void catalogSearchIsNowSearching(const std::optional<std::string>& name) override {
     events.push_back("searching " + name.value_or("-"));
+    if (name && onSection) onSection(*name);
   }
   void catalogSearchHasUpdated() override { events.push_back("updated"); }
   void catalogSearchIsComplete() override {
@@ -42,6 +44,7 @@ struct Page : CatalogSearchDelegate {
   }
   std::vector<std::string> events;
   int completions = 0;
+  std::function<void(const std::string&)> onSection;  // as a section starts arriving
 };
 
 // Which record files a search reads (the others are absent).
@@ -448,11 +451,20 @@ TEST_F(BundleSearch, NewSearchSupersedesTheRunningOne) {
   CatalogSearch search(bundleSources(kAll));
   Page page;
   search.setDelegate(&page);
+  // Superseded in the middle of what it delivers (as its stars start arriving), from the
+  // delegate: whatever the scan had already done by then, on a loaded machine all of it,
+  // is dropped.
+  bool superseded = false;
+  page.onSection = [&](const std::string& name) {
+    if (name != localized("Stars") || superseded) return;
+    superseded = true;
+    search.searchFor("Sirius");
+  };
   search.searchFor("a");  // many entries in every file
-  // Superseded in the middle of its scan (its star file is being read).
-  ASSERT_TRUE(RunLoop::main().runUntil([&] { return page.count("searching " + localized("Stars")) == 1; }, 60.0));
-  runSearch(search, page, "Sirius");
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return page.completions > 0; }, 120.0));
+  page.onSection = nullptr;
   RunLoop::main().runFor(0.3);  // anything the first search still had on its way
+  EXPECT_TRUE(superseded);
   EXPECT_EQ(page.completions, 1);
   EXPECT_EQ(page.count("searching -"), 2);
   ASSERT_FALSE(search.searchedResults().empty());
