@@ -32,9 +32,11 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/FontSetup.h"
 #include "platform/graphics/GLContext.h"
 #include "platform/media/MediaOutput.h"
+#include "platform/net/URLConnection.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "projection/ProjectionManager.h"
@@ -77,9 +79,7 @@ void BM_EverySubsystemOnce(benchmark::State& state) {
   setLogSink([](std::string_view) {});
   setenv("VELMORA_CONTENT_SERVER", "http://127.0.0.1:9/", 1);
   setMediaOutput(MediaOutput::Fake);
-  applyHeapPolicy();                           // as the program does at its start
-  graphics::startLoadingFonts();               // as the program does at its start
-  graphics::GLContext::startOpeningDisplay();  // as the program does at its start
+  applyHeapPolicy();  // as the program does at its start
   char pattern[] = "/tmp/velmora-every-subsystem-XXXXXX";
   if (!mkdtemp(pattern)) {
     state.SkipWithError("no temporary home");
@@ -87,6 +87,11 @@ void BM_EverySubsystemOnce(benchmark::State& state) {
   }
   Paths::setHome(pattern);
   Paths::setBundle(VELMORA_BUNDLE_DIR);
+  // As the program does at its start, in its order.
+  URLConnection::initialiseTransfers();
+  UserDefaults::standard().startWriter();
+  graphics::startLoadingFonts();
+  graphics::GLContext::startOpeningDisplay();
   ui::Screen::main().configure(ui::UserInterfaceIdiom::Pad, ui::InterfaceOrientation::LandscapeRight, 1);
   for (auto _ : state) {
     static AppDelegate& delegate = *new AppDelegate();
