@@ -93,6 +93,8 @@ std::shared_ptr<const PlacesIndex> PlacesIndex::open(const std::string& path) {
   index->mapping_ = mapping;
   index->mappedSize_ = size;
   index->check(static_cast<const std::uint8_t*>(mapping), size);
+  // The check read every byte; a lookup reads only what it needs.
+  index->releasePages();
   return index;
 }
 
@@ -133,6 +135,17 @@ void PlacesIndex::check(const std::uint8_t* data, std::size_t size) {
   data_ = data;
   size_ = size;
   count_ = static_cast<std::size_t>(count);
+}
+
+void PlacesIndex::releasePages() const {
+  // The mapping is private and read-only, so no page of it was ever copied: dropped
+  // pages are read again from the file, not found zeroed.
+  if (mapping_) ::madvise(mapping_, mappedSize_, MADV_DONTNEED);
+}
+
+PlaceCoordinates PlacesIndex::coordinates(std::size_t i) const {
+  const std::uint8_t* r = data_ + kHeaderSize + kRecordSize * i;
+  return PlaceCoordinates{load<double>(r), load<double>(r + 8)};
 }
 
 PlaceView PlacesIndex::place(std::size_t i) const {

@@ -10,6 +10,8 @@
 //   PlacesIndex::open          maps and checks a file; an empty index when it is damaged
 //   PlacesIndex::fromBytes     checks bytes held in memory (a list read from XML)
 //   PlacesIndex::size / place  the places, in the list's order
+//   PlacesIndex::coordinates   where a place lies, its names left unread
+//   PlacesIndex::releasePages  gives back the pages of a mapped index that were read
 //
 // File layout (little-endian):
 //   0   char[4]  "VPIX"
@@ -48,6 +50,10 @@ struct PlaceRecord {
 
 std::vector<std::uint8_t> encodePlacesIndex(const std::vector<PlaceRecord>& places);
 
+struct PlaceCoordinates {
+  double latitude = 0, longitude = 0;  // degrees
+};
+
 struct PlaceView {
   double latitude = 0, longitude = 0;  // degrees
   std::string_view city, country, zone;
@@ -66,7 +72,14 @@ class PlacesIndex {
   PlacesIndex& operator=(const PlacesIndex&) = delete;
 
   std::size_t size() const { return count_; }
-  PlaceView place(std::size_t i) const;  // i < size()
+  PlaceView place(std::size_t i) const;               // i < size()
+  PlaceCoordinates coordinates(std::size_t i) const;  // i < size()
+  // A mapped index is read in place: its check, and a search through every place,
+  // bring the whole file into the process's memory. This lets the system take those
+  // pages back (they are the file's, never changed); the next read finds them again in
+  // the system's file cache. The places read afterwards are the same; an index held
+  // in memory is left as it is.
+  void releasePages() const;
   // Empty when the index is usable; else what was wrong with it.
   const std::string& problem() const { return problem_; }
 

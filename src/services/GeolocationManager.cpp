@@ -63,8 +63,8 @@ std::shared_ptr<const PlacesIndex> placesOfList(const std::string& path) {
 }
 
 // The world places, found on first use and kept: the world map asks for the nearest
-// place at every touch. The bundle's index is mapped (it costs a few pages, read in
-// place); a bundle without one has its latLon.xml read. Kept per path, so that a
+// place at every touch. The bundle's index is mapped (read in place, its pages given
+// back after each search); a bundle without one has its latLon.xml read. Kept per path, so that a
 // program that switches bundles reads the new list. A damaged index gives no place at
 // all (logged once), never one made of damaged bytes, and a missing or empty list is
 // likewise remembered rather than looked for at each touch.
@@ -102,7 +102,7 @@ Value GeolocationManager::cityFromCoordinates(float latitude, float longitude) {
   std::size_t best = places->size();
   double bestDistance = std::numeric_limits<double>::infinity();
   for (std::size_t i = 0; i < places->size(); ++i) {
-    PlaceView place = places->place(i);
+    PlaceCoordinates place = places->coordinates(i);
     double d = coordinatesToDistanceFromLat(latitude, longitude, static_cast<float>(place.latitude),
                                             static_cast<float>(place.longitude));
     if (d < bestDistance) {  // strictly: on a tie the earlier city stays
@@ -112,11 +112,15 @@ Value GeolocationManager::cityFromCoordinates(float latitude, float longitude) {
   }
   if (best == places->size()) return Value();
   PlaceView place = places->place(best);
-  return Value(Value::Dictionary{{"city", std::string(place.city)},
-                                 {"crty", std::string(place.country)},
-                                 {"lat", place.latitude},
-                                 {"lon", place.longitude},
-                                 {"tzID", std::string(place.zone)}});
+  Value city(Value::Dictionary{{"city", std::string(place.city)},
+                               {"crty", std::string(place.country)},
+                               {"lat", place.latitude},
+                               {"lon", place.longitude},
+                               {"tzID", std::string(place.zone)}});
+  // The search read every place; the next one (a touch of the world map) reads them
+  // again from the file cache rather than keeping them in the process.
+  places->releasePages();
+  return city;
 }
 
 Value GeolocationManager::timeZoneDescription(std::string_view zoneName) {

@@ -30,6 +30,9 @@ void expectPlaces(const PlacesIndex& index, const std::vector<PlaceRecord>& plac
     EXPECT_EQ(p.zone, places[i].zone);
     EXPECT_EQ(p.latitude, places[i].latitude);  // bit for bit: the place is stored, not rounded
     EXPECT_EQ(p.longitude, places[i].longitude);
+    PlaceCoordinates c = index.coordinates(i);
+    EXPECT_EQ(c.latitude, places[i].latitude);
+    EXPECT_EQ(c.longitude, places[i].longitude);
   }
 }
 
@@ -38,7 +41,16 @@ TEST(PlacesIndexTest, MappedFileAndBytesGiveThePlacesInTheirOrder) {
   std::vector<std::uint8_t> bytes = encodePlacesIndex(kPlaces);
   auto mapped = PlacesIndex::open(folder.write(kPlacesIndexName, asText(bytes)));
   expectPlaces(*mapped, kPlaces);
-  expectPlaces(*PlacesIndex::fromBytes(bytes), kPlaces);
+  auto held = PlacesIndex::fromBytes(bytes);
+  expectPlaces(*held, kPlaces);
+  // Pages given back are read again from the file, not found zeroed; bytes held in
+  // memory stay as they are.
+  for (int round = 0; round < 2; ++round) {
+    mapped->releasePages();
+    held->releasePages();
+    expectPlaces(*mapped, kPlaces);
+    expectPlaces(*held, kPlaces);
+  }
   // A list of no place is a valid, empty index.
   auto none = PlacesIndex::fromBytes(encodePlacesIndex({}));
   EXPECT_TRUE(none->problem().empty());
