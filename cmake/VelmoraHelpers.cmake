@@ -21,6 +21,7 @@ function(velmora_library name)
   add_library(velmora_${name} STATIC ${srcs})
   target_include_directories(velmora_${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
   target_link_libraries(velmora_${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE})
+  target_compile_options(velmora_${name} PRIVATE ${VELMORA_FUZZ_COVERAGE})
   velmora_unity(velmora_${name})
 endfunction()
 

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer entry points of tests/fuzz with clang (AddressSanitizer + UBSan)
-# in build-fuzz/, seeds each from the data bundle and runs each for a while.
+# in build-fuzz/, seeds each from the data bundle and runs each for a while, as many
+# at a time as there are processors (VELMORA_JOBS sets another number).
 #
 #   scripts/fuzz.sh [SECONDS [BUNDLE [TARGET...]]]
 #
 # SECONDS per target (default 30), BUNDLE the generated bundle (default build/bundle),
 # TARGETs the entry points to run (default all: each tests/fuzz/<TARGET>Fuzz.cpp). Seeds go to
 # build-fuzz/seeds/<target>, what the fuzzer learns to build-fuzz/corpus/<target> (kept
-# between runs, never in git). A crash, a sanitizer report or a broken property stops
-# the script with the fuzzer's output and the input that did it in build-fuzz/findings/.
+# between runs, never in git). A crash, a sanitizer report or a broken property fails
+# the script, with the fuzzer's output and the input that did it in build-fuzz/findings/.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-30}"
@@ -219,27 +220,44 @@ done
 seed SpaceViewFiles "$bundle"/spaceSliderDistancesDescriptors.xml "$bundle"/SpaceStarsPositions.bin \
   "$bundle"/localGroupGalaxies.bin "$bundle"/neighborhoodStars.bin
 
-# ---- runs
+# ---- runs: $jobs entry points at a time, each for SECONDS; the reports follow in order
 findings="$out/findings"
 mkdir -p "$findings"
-# The entry points that read files write them under TMPDIR: here, emptied each run.
-export TMPDIR="$out/tmp"
-rm -rf "$TMPDIR"
-mkdir -p "$TMPDIR"
+# The entry points that read files write them under TMPDIR: here, one folder per entry
+# point, emptied each run; each has its own home too, so that parallel runs never share
+# a file (nor touch the user's).
+rm -rf "$out/tmp"
+run_target() {  # run_target TARGET: writes "<exit status> <seconds>" to findings/TARGET.result
+  local t=$1 corpus="$out/corpus/$1" start rc=0
+  mkdir -p "$corpus" "$out/tmp/$t/home"
+  start=$(date +%s)
+  (cd "$findings" && TMPDIR="$out/tmp/$t" VELMORA_HOME="$out/tmp/$t/home" ASAN_OPTIONS=detect_leaks=0 \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 "$out/fuzz/fuzz_$t" -max_total_time="$seconds" \
+    -rss_limit_mb=2048 -timeout=20 -print_final_stats=1 -artifact_prefix="$findings/$t-" "$corpus" \
+    "$seeds/$t" >"$findings/$t.log" 2>&1) || rc=$?
+  echo "$rc $(($(date +%s) - start))" >"$findings/$t.result"
+}
+running=0
+for t in "${targets[@]}"; do
+  rm -f "$findings/$t.result"
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n || true
+    running=$((running - 1))
+  fi
+  run_target "$t" &
+  running=$((running + 1))
+done
+wait
 status=0
 for t in "${targets[@]}"; do
-  corpus="$out/corpus/$t"
-  mkdir -p "$corpus"
   log="$findings/$t.log"
-  start=$(date +%s)
-  if (cd "$findings" && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    "$out/fuzz/fuzz_$t" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=20 -print_final_stats=1 \
-    -artifact_prefix="$findings/$t-" "$corpus" "$seeds/$t" >"$log" 2>&1); then
+  read -r rc took <"$findings/$t.result" || { rc=1; took="?"; }
+  if [ "$rc" = "0" ]; then
     runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
-    echo "fuzz: $t ran $(($(date +%s) - start)) s, $runs inputs, nothing found"
+    echo "fuzz: $t ran $took s, $runs inputs, nothing found"
   else
     status=1
-    echo "fuzz: $t FOUND something after $(($(date +%s) - start)) s (log $log):"
+    echo "fuzz: $t FOUND something after $took s (log $log):"
     grep -E 'ERROR|SUMMARY|property broken|runtime error|Test unit written' "$log" | head -20 || tail -20 "$log"
   fi
 done

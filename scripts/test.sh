@@ -22,7 +22,12 @@ stage "install-deps"
 "$root/scripts/format.sh" --check
 stage "format check"
 
-"$root/scripts/build.sh" -DVELMORA_TESTS=ON -DVELMORA_BENCH=ON -DVELMORA_HOST_TOOLS=ON
+# Both trees compile the libraries sixteen files to a unit: on two cores that builds
+# each tree about a tenth faster than eight, which stays the default for the shorter
+# rebuilds after an edit (every unit of eight lies within one of sixteen, so what clashes
+# there clashes here too).
+unity=-DVELMORA_UNITY_BATCH=16
+"$root/scripts/build.sh" -DVELMORA_TESTS=ON -DVELMORA_BENCH=ON -DVELMORA_HOST_TOOLS=ON "$unity"
 stage "release build"
 
 # Each test program runs as one process (its cases each start from a clean state), in
@@ -48,7 +53,7 @@ if [ "${VELMORA_SANITIZE:-0}" = "1" ] || [ -n "${CI:-}" ]; then
   # tables are all that sanitizer reports need. (clang comes with the fuzz packages.)
   CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DCMAKE_C_FLAGS_DEBUG="-O1 -gline-tables-only" \
-    -DVELMORA_SANITIZE=ON -DVELMORA_FUZZ="$fuzz" -DVELMORA_HOST_TOOLS=OFF -DVELMORA_BENCH=OFF \
+    -DVELMORA_SANITIZE=ON -DVELMORA_FUZZ="$fuzz" -DVELMORA_HOST_TOOLS=OFF -DVELMORA_BENCH=OFF "$unity" \
     -DVELMORA_BUNDLE_DIR="$root/build/bundle" -DVELMORA_HOST_TOOLS_DIR="$root/build/tools" >/dev/null
   cmake --build "$root/build-asan" -j"$jobs"
   stage "sanitizer build"
