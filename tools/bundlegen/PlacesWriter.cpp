@@ -13,7 +13,7 @@ namespace velmora::bundlegen {
 
 namespace {
 
-std::vector<std::string> splitTabs(const std::string& line) {
+std::vector<std::string> placesSplitTabs(const std::string& line) {
   std::vector<std::string> out;
   std::size_t start = 0;
   for (;;) {
@@ -24,7 +24,7 @@ std::vector<std::string> splitTabs(const std::string& line) {
   }
 }
 
-bool parseNumber(const std::string& text, double& out) {
+bool placesParseNumber(const std::string& text, double& out) {
   if (text.empty()) return false;
   char* end = nullptr;
   out = std::strtod(text.c_str(), &end);
@@ -39,7 +39,7 @@ bool readPlaces(const std::string& citiesPath, const std::string& countriesPath,
   std::string line;
   while (std::getline(countryFile, line)) {
     if (line.empty() || line[0] == '#') continue;
-    auto f = splitTabs(line);
+    auto f = placesSplitTabs(line);
     if (f.size() > 4 && !f[0].empty() && !f[4].empty()) countries[f[0]] = f[4];
   }
   if (countries.empty()) {
@@ -49,19 +49,19 @@ bool readPlaces(const std::string& citiesPath, const std::string& countriesPath,
   std::ifstream cities(citiesPath);
   std::size_t skipped = 0;
   while (std::getline(cities, line)) {
-    auto f = splitTabs(line);
+    auto f = placesSplitTabs(line);
     Place p;
     double population = 0;
-    if (f.size() < 18 || f[1].empty() || !parseNumber(f[4], p.latitude) || !parseNumber(f[5], p.longitude) ||
-        std::fabs(p.latitude) > 90 || std::fabs(p.longitude) > 180 || f[17].find('/') == std::string::npos ||
-        !countries.count(f[8])) {
+    if (f.size() < 18 || f[1].empty() || !placesParseNumber(f[4], p.latitude) ||
+        !placesParseNumber(f[5], p.longitude) || std::fabs(p.latitude) > 90 || std::fabs(p.longitude) > 180 ||
+        f[17].find('/') == std::string::npos || !countries.count(f[8])) {
       ++skipped;
       continue;
     }
     p.city = f[1];
     p.country = countries[f[8]];
     p.zone = f[17];
-    if (parseNumber(f[14], population)) p.population = static_cast<long>(population);
+    if (placesParseNumber(f[14], population)) p.population = static_cast<long>(population);
     out.push_back(std::move(p));
   }
   if (out.empty()) {

@@ -17,7 +17,7 @@ namespace {
 constexpr double kEarthRadius = 6378.135;  // km, WGS-72
 constexpr double kMu = 398600.8;           // km³/s², WGS-72
 
-std::string trim(const std::string& s) {
+std::string satellitesTrim(const std::string& s) {
   auto b = s.find_first_not_of(" \r\t");
   auto e = s.find_last_not_of(" \r\t");
   return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
@@ -36,7 +36,7 @@ bool checksumOk(const std::string& line) {
 }
 
 bool field(const std::string& line, std::size_t at, std::size_t size, double& out) {
-  std::string s = trim(line.substr(at, size));
+  std::string s = satellitesTrim(line.substr(at, size));
   if (s.empty()) return false;
   char* end = nullptr;
   out = std::strtod(s.c_str(), &end);
@@ -47,7 +47,7 @@ bool field(const std::string& line, std::size_t at, std::size_t size, double& ou
 
 bool satelliteFromElements(const std::string& name, const std::string& line1, const std::string& line2,
                            SatelliteRecord& out) {
-  std::string l1 = trim(line1), l2 = trim(line2);
+  std::string l1 = satellitesTrim(line1), l2 = satellitesTrim(line2);
   if (l1.size() != 69 || l2.size() != 69 || l1[0] != '1' || l2[0] != '2' || !checksumOk(l1) || !checksumOk(l2) ||
       l1.substr(2, 5) != l2.substr(2, 5))
     return false;
@@ -56,12 +56,12 @@ bool satelliteFromElements(const std::string& name, const std::string& line1, co
       !field(l2, 52, 11, meanMotion) || meanMotion <= 0)
     return false;
   out = SatelliteRecord{};
-  out.name = trim(name);
+  out.name = satellitesTrim(name);
   out.line1 = l1;
   out.line2 = l2;
-  out.noradCatalogNumber = trim(l1.substr(2, 5));
+  out.noradCatalogNumber = satellitesTrim(l1.substr(2, 5));
   // "98067A" becomes "1998-067A".
-  std::string designator = trim(l1.substr(9, 8));
+  std::string designator = satellitesTrim(l1.substr(9, 8));
   if (designator.size() >= 5) {
     int year = std::atoi(designator.substr(0, 2).c_str());
     out.internationalDesignator = std::to_string(year < 57 ? 2000 + year : 1900 + year) + "-" + designator.substr(2);
@@ -94,7 +94,7 @@ bool readSatellites(const std::string& folder, std::vector<SatelliteRecord>& out
     name.clear(), line1.clear(), line2.clear();
   };
   while (std::getline(in, line)) {
-    line = trim(line);
+    line = satellitesTrim(line);
     if (!line.empty() && line[0] == '[')
       flush();
     else if (line.rfind("NAME=", 0) == 0)
@@ -117,10 +117,10 @@ bool readSatellites(const std::string& folder, std::vector<SatelliteRecord>& out
   for (const auto& path : lists) {
     std::ifstream cat(path);
     SatelliteGroup g;
-    if (!std::getline(cat, g.name) || trim(g.name).empty()) continue;
-    g.name = trim(g.name);
+    if (!std::getline(cat, g.name) || satellitesTrim(g.name).empty()) continue;
+    g.name = satellitesTrim(g.name);
     while (std::getline(cat, line)) {
-      const std::string field = trim(line);  // end points into it: it must outlive the check
+      const std::string field = satellitesTrim(line);  // end points into it: it must outlive the check
       char* end = nullptr;
       long number = std::strtol(field.c_str(), &end, 10);
       if (number > 0 && *end == '\0') g.numbers.push_back(number);

@@ -101,7 +101,7 @@ std::vector<std::string> splitLines(const std::vector<uint8_t>& bytes) {
   return out;
 }
 
-std::string trim(const std::string& s) {
+std::string starTrim(const std::string& s) {
   auto b = s.find_first_not_of(" \t\r");
   if (b == std::string::npos) return {};
   auto e = s.find_last_not_of(" \t\r");
@@ -238,7 +238,7 @@ bool StarSource::load(const std::string& starDir, const std::string& cultureDir)
     auto bar = line.find('|');
     if (bar == std::string::npos) return;
     uint32_t hip = static_cast<uint32_t>(std::strtoul(line.substr(0, bar).c_str(), nullptr, 10));
-    std::string d = trim(line.substr(bar + 1));
+    std::string d = starTrim(line.substr(bar + 1));
     std::replace(d.begin(), d.end(), '_', ' ');
     bool greek = !d.empty() && static_cast<unsigned char>(d[0]) >= 0x80;
     auto it = designations.find(hip);

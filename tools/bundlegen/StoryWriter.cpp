@@ -122,7 +122,7 @@ namespace {
 constexpr char kSampleFolder[] = "velmoraSampleStories/com.velmora.stories.orion";
 constexpr char kSampleId[] = "com.velmora.stories.orion";
 constexpr double kOrionRa = 5.6, kOrionDe = -1.0;  // hours, degrees
-constexpr double kDegree = M_PI / 180;
+constexpr double kStoryDegree = M_PI / 180;
 
 std::vector<uint8_t> rgbOf(cairo_surface_t* surface) {
   const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
@@ -242,11 +242,11 @@ bool orionIsUp(int latitude, int halfMonth, int hour) {
   // 0.0657 h a day and 1.0027 h an hour.
   const double day = 7.6 + 15.2 * halfMonth;
   const double lst = 6.6 + 0.0657098 * day + 1.0027379 * hour;
-  const double hourAngle = (lst - kOrionRa) * 15 * kDegree;
-  const double phi = latitude * kDegree, delta = kOrionDe * kDegree;
+  const double hourAngle = (lst - kOrionRa) * 15 * kStoryDegree;
+  const double phi = latitude * kStoryDegree, delta = kOrionDe * kStoryDegree;
   const double altitude =
       std::asin(std::sin(phi) * std::sin(delta) + std::cos(phi) * std::cos(delta) * std::cos(hourAngle));
-  return altitude >= 15 * kDegree;
+  return altitude >= 15 * kStoryDegree;
 }
 
 const std::vector<std::string>& sampleStoryFiles() {

@@ -37,7 +37,7 @@ Value listOf(const std::string& dir, const char* name) {
 }
 
 template <typename F>
-bool eachRecord(const std::vector<uint8_t>& bytes, std::size_t size, F&& f) {
+bool verifyMoreEachRecord(const std::vector<uint8_t>& bytes, std::size_t size, F&& f) {
   if (bytes.size() % size != 0) return false;
   for (std::size_t at = 0; at < bytes.size(); at += size)
     if (!f(std::span(bytes).subspan(at, size), at / size)) return false;
@@ -83,7 +83,7 @@ bool verifyMoreFiles(const std::string& dir) {
   if (comets.size() % CometV2::kSize || nbComets != comets.size() / CometV2::kSize)
     fail("verify: cometsDataV2.bin does not hold the %llu records of its report",
          static_cast<unsigned long long>(nbComets));
-  eachRecord(comets, CometV2::kSize, [&](std::span<const uint8_t> b, std::size_t i) {
+  verifyMoreEachRecord(comets, CometV2::kSize, [&](std::span<const uint8_t> b, std::size_t i) {
     auto c = decodeCometV2(b);
     if (!c || c->code.empty() || !(c->perihelionDistance > 0) || !(c->eccentricity >= 0) ||
         !std::isfinite(c->perihelionDate) || !std::isfinite(c->inclination))
@@ -107,7 +107,7 @@ bool verifyMoreFiles(const std::string& dir) {
   if (asteroids.size() % Asteroid::kSize || nbAsteroids != asteroids.size() / Asteroid::kSize)
     fail("verify: asteroids.bin does not hold the records of asteroidsInfo.xml");
   std::vector<std::string> names;
-  eachRecord(asteroids, Asteroid::kSize, [&](std::span<const uint8_t> b, std::size_t i) {
+  verifyMoreEachRecord(asteroids, Asteroid::kSize, [&](std::span<const uint8_t> b, std::size_t i) {
     auto a = decodeAsteroid(b);
     if (!a || a->name.empty() || !(a->semiMajorAxis > 0) || !(a->eccentricity >= 0 && a->eccentricity < 1) ||
         !(a->albedo > 0)) {
@@ -133,7 +133,7 @@ bool verifyMoreFiles(const std::string& dir) {
 
   auto satellites = bytesOf(dir, "satellitesElements.bin");
   std::vector<std::string> satelliteNames;
-  eachRecord(satellites, SatelliteRecord::kSize, [&](std::span<const uint8_t> b, std::size_t i) {
+  verifyMoreEachRecord(satellites, SatelliteRecord::kSize, [&](std::span<const uint8_t> b, std::size_t i) {
     auto s = SatelliteRecord::decode(b);
     if (!s || s->line1.size() != 69 || s->line2.size() != 69 || !(s->orbitalPeriod > 0))
       fail("verify: satellite %zu unreadable", i);
@@ -152,7 +152,7 @@ bool verifyMoreFiles(const std::string& dir) {
 
   auto meteors = bytesOf(dir, "meteors_search.bin");
   if (meteors.empty() || meteors.size() % MeteorRecord::kSize) fail("verify: meteors_search.bin is empty or partial");
-  eachRecord(meteors, MeteorRecord::kSize, [&](std::span<const uint8_t> b, std::size_t i) {
+  verifyMoreEachRecord(meteors, MeteorRecord::kSize, [&](std::span<const uint8_t> b, std::size_t i) {
     auto m = MeteorRecord::decode(b);
     auto date = [](int month, int day) { return month >= 1 && month <= 12 && day >= 1 && day <= 31; };
     if (!m || m->name.empty() || !date(m->monthStart, m->dayStart) || !date(m->monthPeak, m->dayPeak) ||
@@ -201,7 +201,7 @@ bool verifyMoreFiles(const std::string& dir) {
   const std::size_t meteorCount = meteors.size() / MeteorRecord::kSize;
   int lastZone = -1;
   if (touched.empty() || touched.size() % TouchedRecord::kSize) fail("verify: touched_search.bin is empty or partial");
-  eachRecord(touched, TouchedRecord::kSize, [&](std::span<const uint8_t> b, std::size_t i) {
+  verifyMoreEachRecord(touched, TouchedRecord::kSize, [&](std::span<const uint8_t> b, std::size_t i) {
     auto t = TouchedRecord::decode(b);
     std::size_t limit = !t               ? 0
                         : t->kind == 'S' ? starCount

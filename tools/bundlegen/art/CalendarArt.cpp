@@ -37,7 +37,7 @@ double mapGrey(const ArtPicture& map, double u, double v) {
 
 // The near side seen from the Earth (north up, selenographic east to the right, as the
 // sky shows it from the northern hemisphere) in the phase of tile k.
-ArtMask moonTile(const ArtPicture& map, int k) {
+ArtMask calendarMoonTile(const ArtPicture& map, int k) {
   const double phase = (k + 1) * M_PI / 12 - M_PI;  // signed; 0 new, +-pi full, < 0 waxing
   const double i = M_PI - std::fabs(phase);         // the Sun-Moon-Earth angle
   // The Sun lights the right side while the Moon waxes, the left side while it wanes.
@@ -180,7 +180,7 @@ bool writeCalendarArt(const std::string& moonMap, const std::string& bundle) {
     return false;
   }
   for (int k = 0; k < 24; ++k)
-    if (!calendarWrite(bundle, tileName(k), encodeMaskPng(moonTile(map, k)))) return false;
+    if (!calendarWrite(bundle, tileName(k), encodeMaskPng(calendarMoonTile(map, k)))) return false;
   for (const auto& [idiom, side] : {std::pair<const char*, int>{"Ipad", 118}, {"Iphone", 80}}) {
     for (int g = 1; g <= 7; ++g)
       if (!calendarWrite(bundle, "catalogMeteorIntensity" + std::to_string(g) + idiom + ".png",

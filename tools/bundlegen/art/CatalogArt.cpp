@@ -520,7 +520,7 @@ ArtPicture colourMask(const ArtMask& m, Rgb c) {
   return p;
 }
 
-std::vector<uint8_t> makeBytes(const std::string& n) {
+std::vector<uint8_t> catalogMakeBytes(const std::string& n) {
   for (const ButtonShape& b : kButtons)
     for (bool pad : {false, true})
       for (bool night : {false, true}) {
@@ -558,7 +558,7 @@ const std::vector<CatalogArtEntry>& catalogArtTable() {
 }
 
 bool writeCatalogArt(const std::string& bundle) {
-  return writePictureTable(bundle, pictureSpecs(catalogArtTable()), makeBytes, "catalogue picture");
+  return writePictureTable(bundle, pictureSpecs(catalogArtTable()), catalogMakeBytes, "catalogue picture");
 }
 
 bool verifyCatalogArt(const std::string& bundle, bool print) {

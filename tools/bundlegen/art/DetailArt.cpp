@@ -18,9 +18,9 @@ constexpr DetailRgb kDetailDay{255, 128, 0};  // the menus' actuator orange
 constexpr DetailRgb kDetailNight{255, 0, 0};
 
 // Drawings in a 100-unit square design space, scaled to the picture.
-using Drawing = std::function<void(cairo_t*)>;
+using DetailDrawing = std::function<void(cairo_t*)>;
 
-ArtMask drawnMask(int side, const Drawing& draw) {
+ArtMask drawnMask(int side, const DetailDrawing& draw) {
   MaskCanvas canvas(side, side, 4);
   cairo_t* cr = canvas.cr();
   cairo_scale(cr, side / 100.0, side / 100.0);
@@ -38,7 +38,7 @@ ArtPicture tinted(const ArtMask& mask, DetailRgb colour) {
   return picture;
 }
 
-void circle(cairo_t* cr, double x, double y, double r, double width) {
+void detailCircle(cairo_t* cr, double x, double y, double r, double width) {
   cairo_set_line_width(cr, width);
   cairo_new_sub_path(cr);
   cairo_arc(cr, x, y, r, 0, 2 * M_PI);
@@ -54,15 +54,15 @@ void segment(cairo_t* cr, double x0, double y0, double x1, double y1, double wid
 
 // A ring with a plus, or with a minus.
 void plusMinus(cairo_t* cr, bool plus) {
-  circle(cr, 50, 50, 44, 7);
+  detailCircle(cr, 50, 50, 44, 7);
   segment(cr, 28, 50, 72, 50, 9);
   if (plus) segment(cr, 50, 28, 50, 72, 9);
 }
 
 // A finder reticle: two rings, four ticks and a centre dot.
 void reticle(cairo_t* cr) {
-  circle(cr, 50, 50, 38, 5);
-  circle(cr, 50, 50, 18, 4);
+  detailCircle(cr, 50, 50, 38, 5);
+  detailCircle(cr, 50, 50, 18, 4);
   segment(cr, 50, 4, 50, 24, 5);
   segment(cr, 50, 76, 50, 96, 5);
   segment(cr, 4, 50, 24, 50, 5);
@@ -113,7 +113,7 @@ void telescope(cairo_t* cr) {
 
 struct DetailPicture {
   std::string stem;
-  Drawing draw;
+  DetailDrawing draw;
   int phoneSide, padSide;  // pixels
 };
 

@@ -73,7 +73,7 @@ ArtMask sunSliceMask(int width, int height) {
 }
 
 // The glow behind a graph: an ellipse of light, brightest at its centre, gone at the edges.
-ArtMask glowMask(int width, int height) {
+ArtMask graphGlowMask(int width, int height) {
   ArtMask m{width, height, std::vector<uint8_t>(std::size_t(width) * height)};
   const double cx = (width - 1) / 2.0, cy = (height - 1) / 2.0;
   for (int y = 0; y < height; ++y)
@@ -172,7 +172,7 @@ const std::vector<GraphFile>& graphFiles() {
     f.push_back({"graphicSegmentLandscapeIpad.png", [] { return graphTinted(segmentMask(460), kGraphWhite); }});
     f.push_back({"graphicSegmentIphone.png", [] { return graphTinted(segmentMask(220), kGraphWhite); }});
     f.push_back({"graphicSunSliceIpad.png", [] { return graphTinted(sunSliceMask(16, 256), kGraphWhite); }});
-    f.push_back({"graphicGlow2Ipad.png", [] { return graphTinted(glowMask(512, 256), kGraphWhite); }});
+    f.push_back({"graphicGlow2Ipad.png", [] { return graphTinted(graphGlowMask(512, 256), kGraphWhite); }});
     f.push_back({"satelittesSun.png", [] { return graphTinted(sunMask(24), kGraphWhite); }});
     for (bool pad : {false, true}) {
       const std::string idiom = pad ? "Ipad.png" : "Iphone.png";

@@ -12,11 +12,11 @@ namespace {
 
 constexpr int kSide = 40;  // pixels
 
-struct Rgb {
+struct InputRgb {
   uint8_t r, g, b;
 };
-constexpr Rgb kDay{255, 128, 0};  // the menus' actuator orange
-constexpr Rgb kNight{255, 0, 0};
+constexpr InputRgb kInputDay{255, 128, 0};  // the menus' actuator orange
+constexpr InputRgb kInputNight{255, 0, 0};
 
 // The cross of the close button, `inset` pixels in from the corners, with an optional ring.
 ArtMask closeMask(bool ring) {
@@ -40,7 +40,7 @@ ArtMask closeMask(bool ring) {
   return canvas.mask();
 }
 
-ArtPicture coloured(const ArtMask& mask, Rgb colour) {
+ArtPicture coloured(const ArtMask& mask, InputRgb colour) {
   ArtPicture picture{mask.width, mask.height, {}};
   picture.rgba.reserve(mask.alpha.size() * 4);
   for (uint8_t a : mask.alpha) picture.rgba.insert(picture.rgba.end(), {colour.r, colour.g, colour.b, a});
@@ -59,8 +59,8 @@ const std::vector<std::string>& inputArtNames() {
 bool writeInputArt(const std::string& bundle) {
   // The phone's drawing is the plain cross, the tablet's the cross in a ring.
   const ArtMask cross = closeMask(false), ringed = closeMask(true);
-  const ArtPicture pictures[] = {coloured(cross, kDay), coloured(cross, kNight), coloured(ringed, kDay),
-                                 coloured(ringed, kNight)};
+  const ArtPicture pictures[] = {coloured(cross, kInputDay), coloured(cross, kInputNight), coloured(ringed, kInputDay),
+                                 coloured(ringed, kInputNight)};
   for (std::size_t i = 0; i < inputArtNames().size(); ++i) {
     if (!writeBundleFile(bundle, inputArtNames()[i], encodePicturePng(pictures[i]))) {
       std::fprintf(stderr, "bundlegen: cannot write %s\n", inputArtNames()[i].c_str());

@@ -14,13 +14,13 @@ namespace velmora::bundlegen {
 
 namespace {
 
-struct Rgb {
+struct LocationRgb {
   uint8_t r, g, b;
 };
-constexpr Rgb kDay{255, 128, 0};  // the menus' actuator orange
-constexpr Rgb kNight{255, 0, 0};
+constexpr LocationRgb kLocationDay{255, 128, 0};  // the menus' actuator orange
+constexpr LocationRgb kLocationNight{255, 0, 0};
 
-ArtPicture coloured(const ArtMask& mask, Rgb colour) {
+ArtPicture locationColoured(const ArtMask& mask, LocationRgb colour) {
   ArtPicture picture{mask.width, mask.height, {}};
   picture.rgba.reserve(mask.alpha.size() * 4);
   for (uint8_t a : mask.alpha) picture.rgba.insert(picture.rgba.end(), {colour.r, colour.g, colour.b, a});
@@ -336,11 +336,12 @@ bool writeLocationArt(const std::string& landTopoJson, const std::string& bundle
   for (const Idiom& idiom : kIdioms) {
     const std::string s = idiom.suffix;
     const ArtMask ring = ringMask(idiom.ring), compass = compassMask(idiom.compassW, idiom.compassH);
-    bool ok = write("catalogSatelliteMapLandscape" + s + ".png", encodeMaskPng(worldMask(land, idiom.mapWidth))) &&
-              write("hereAndNowButton" + s + ".png", encodePicturePng(coloured(ring, kDay))) &&
-              write("hereAndNowButtonNightvision" + s + ".png", encodePicturePng(coloured(ring, kNight))) &&
-              write("compassButton" + s + ".png", encodePicturePng(coloured(compass, kDay))) &&
-              write("compassButtonNightvision" + s + ".png", encodePicturePng(coloured(compass, kNight)));
+    bool ok =
+        write("catalogSatelliteMapLandscape" + s + ".png", encodeMaskPng(worldMask(land, idiom.mapWidth))) &&
+        write("hereAndNowButton" + s + ".png", encodePicturePng(locationColoured(ring, kLocationDay))) &&
+        write("hereAndNowButtonNightvision" + s + ".png", encodePicturePng(locationColoured(ring, kLocationNight))) &&
+        write("compassButton" + s + ".png", encodePicturePng(locationColoured(compass, kLocationDay))) &&
+        write("compassButtonNightvision" + s + ".png", encodePicturePng(locationColoured(compass, kLocationNight)));
     for (Sky sky : {Sky::Clear, Sky::Clouds, Sky::Rain, Sky::Snow})
       ok = ok && write(skyStem(sky) + s + ".png", encodeMaskPng(weatherMask(sky, idiom.weather)));
     if (!ok) return false;

@@ -14,7 +14,7 @@ namespace {
 
 // Icons are drawn in a 100-unit square; `extra` widens every stroke (and outlines every
 // fill) so that the same drawing gives the icon and, wider, its border.
-void circle(cairo_t* cr, double x, double y, double r) {
+void mapToolCircle(cairo_t* cr, double x, double y, double r) {
   cairo_new_sub_path(cr);
   cairo_arc(cr, x, y, r, 0, 2 * kPi);
 }
@@ -59,7 +59,7 @@ void remoteControlIcon(cairo_t* cr, double e) {
   cairo_rectangle(cr, 28, 10, 44, 80);
   stroke(cr, 6, e);
   const double keys[][2] = {{50, 32}, {38, 46}, {62, 46}, {50, 60}};
-  for (auto& k : keys) circle(cr, k[0], k[1], 6);
+  for (auto& k : keys) mapToolCircle(cr, k[0], k[1], 6);
   fill(cr, e);
   cairo_move_to(cr, 40, 78);
   cairo_line_to(cr, 60, 78);
@@ -71,8 +71,8 @@ void rulerIcon(cairo_t* cr, double e) {
   cairo_move_to(cr, 20, 80);
   cairo_line_to(cr, 80, 20);
   stroke(cr, 5, e);
-  circle(cr, 20, 80, 10);
-  circle(cr, 80, 20, 10);
+  mapToolCircle(cr, 20, 80, 10);
+  mapToolCircle(cr, 80, 20, 10);
   stroke(cr, 6, e);
   for (int i = 1; i < 5; ++i) {
     const double t = 20 + 12 * i;
@@ -90,9 +90,9 @@ void rulerOffIcon(cairo_t* cr, double e) {
 
 // The finder's three concentric rings.
 void telradIcon(cairo_t* cr, double e) {
-  for (double r : {12.0, 25.0, 38.0}) circle(cr, 50, 50, r);
+  for (double r : {12.0, 25.0, 38.0}) mapToolCircle(cr, 50, 50, r);
   stroke(cr, 5, e);
-  circle(cr, 50, 50, 4);
+  mapToolCircle(cr, 50, 50, 4);
   fill(cr, e);
 }
 void telradOffIcon(cairo_t* cr, double e) {
@@ -102,7 +102,7 @@ void telradOffIcon(cairo_t* cr, double e) {
 
 // A target ring with its cross: back to the searched object.
 void mapFinderIcon(cairo_t* cr, double e) {
-  circle(cr, 50, 50, 26);
+  mapToolCircle(cr, 50, 50, 26);
   stroke(cr, 7, e);
   const double ends[][4] = {{50, 8, 50, 30}, {50, 70, 50, 92}, {8, 50, 30, 50}, {70, 50, 92, 50}};
   for (auto& l : ends) {
@@ -162,12 +162,12 @@ ArtMask drawTool(const ToolShape& tool, int side, bool border) {
   return canvas.mask();
 }
 
-struct Rgb {
+struct MapToolRgb {
   double r, g, b;
 };
-constexpr Rgb kDay{0.11, 0.54, 0.82}, kNight{1.0, 0.0, 0.0};
+constexpr MapToolRgb kMapToolDay{0.11, 0.54, 0.82}, kMapToolNight{1.0, 0.0, 0.0};
 
-ArtPicture colourMask(const ArtMask& m, Rgb c) {
+ArtPicture mapToolColourMask(const ArtMask& m, MapToolRgb c) {
   ArtPicture p{m.width, m.height, std::vector<uint8_t>(std::size_t(m.width) * m.height * 4)};
   for (std::size_t i = 0; i < m.alpha.size(); ++i) {
     p.rgba[i * 4 + 0] = uint8_t(std::lround(c.r * 255));
@@ -184,13 +184,13 @@ ArtMask drawNow(int side) {
   cairo_t* cr = canvas.cr();
   cairo_scale(cr, side / 100.0, side / 100.0);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  circle(cr, 50, 52, 36);
+  mapToolCircle(cr, 50, 52, 36);
   stroke(cr, 8, 0);
   cairo_move_to(cr, 50, 30);
   cairo_line_to(cr, 50, 52);
   cairo_line_to(cr, 66, 62);
   stroke(cr, 8, 0);
-  circle(cr, 50, 8, 6);
+  mapToolCircle(cr, 50, 8, 6);
   fill(cr, 0);
   return canvas.mask();
 }
@@ -222,7 +222,7 @@ constexpr int kNowPad = 60, kNowPhone = 60;                // 30 points
 constexpr int kSeparatorPad = 778, kSeparatorPhone = 474;  // 389 and 237 points
 constexpr int kMarkerWidth = 44, kMarkerHeight = 34;       // 22 x 17 points
 
-std::vector<uint8_t> makeBytes(const std::string& n) {
+std::vector<uint8_t> mapToolMakeBytes(const std::string& n) {
   for (const ToolShape& tool : kTools) {
     const std::string stem = tool.stem;
     for (bool pad : {true, false}) {
@@ -235,7 +235,7 @@ std::vector<uint8_t> makeBytes(const std::string& n) {
   const bool pad = n.find("Ipad") != std::string::npos;
   if (n.rfind("nowButton", 0) == 0) {
     const bool night = n.find("Nightvision") != std::string::npos;
-    return encodePicturePng(colourMask(drawNow(pad ? kNowPad : kNowPhone), night ? kNight : kDay));
+    return encodePicturePng(mapToolColourMask(drawNow(pad ? kNowPad : kNowPhone), night ? kMapToolNight : kMapToolDay));
   }
   if (n.rfind("timeSliderSeparator", 0) == 0)
     return encodeMaskPng(drawSeparator(pad ? kSeparatorPad : kSeparatorPhone, 2));
@@ -276,7 +276,7 @@ const std::vector<MapToolArtEntry>& mapToolArtTable() {
 }
 
 bool writeMapToolArt(const std::string& bundle) {
-  return writePictureTable(bundle, pictureSpecs(mapToolArtTable()), makeBytes, "map tool picture");
+  return writePictureTable(bundle, pictureSpecs(mapToolArtTable()), mapToolMakeBytes, "map tool picture");
 }
 
 bool verifyMapToolArt(const std::string& bundle, bool print) {

@@ -63,7 +63,7 @@ ArtMask topGlow(int width, int height) {
 
 // --- help pictures (drawn in a 100-unit design space, scaled to the picture) ---------------
 
-void disc(cairo_t* cr, double x, double y, double r) {
+void menuDisc(cairo_t* cr, double x, double y, double r) {
   cairo_new_sub_path(cr);
   cairo_arc(cr, x, y, r, 0, 2 * kPi);
   cairo_fill(cr);
@@ -80,9 +80,9 @@ void ring(cairo_t* cr, double x, double y, double r, double width) {
 void fingertip(cairo_t* cr, double x, double y) {
   cairo_save(cr);
   cairo_set_source_rgba(cr, 1, 1, 1, 0.35);
-  disc(cr, x, y, 17);
+  menuDisc(cr, x, y, 17);
   cairo_set_source_rgba(cr, 1, 1, 1, 1);
-  disc(cr, x, y, 11);
+  menuDisc(cr, x, y, 11);
   cairo_restore(cr);
 }
 
@@ -101,10 +101,10 @@ void arrow(cairo_t* cr, double x0, double y0, double x1, double y1, double width
   cairo_fill(cr);
 }
 
-using Drawing = std::function<void(cairo_t*)>;
+using MenuDrawing = std::function<void(cairo_t*)>;
 
 // Drawn in design units of `unitsW` x `unitsH`, scaled to the picture.
-ArtMask drawn(int width, int height, double unitsW, double unitsH, const Drawing& draw) {
+ArtMask drawn(int width, int height, double unitsW, double unitsH, const MenuDrawing& draw) {
   MaskCanvas canvas(width, height);
   cairo_t* cr = canvas.cr();
   cairo_scale(cr, width / unitsW, height / unitsH);
@@ -150,7 +150,7 @@ void goPortrait(cairo_t* cr) {
   cairo_close_path(cr);
   cairo_stroke(cr);
   cairo_restore(cr);
-  disc(cr, 72, 53, 3);
+  menuDisc(cr, 72, 53, 3);
   cairo_set_line_width(cr, 5);
   cairo_new_sub_path(cr);
   cairo_arc(cr, 50, 53, 40, kPi * 1.12, kPi * 1.45);
@@ -158,13 +158,13 @@ void goPortrait(cairo_t* cr) {
   arrow(cr, 30, 20, 38, 15, 5);
 }
 
-struct Entry {
+struct MenuEntry {
   MenuArtEntry entry;
   std::function<ArtMask(int, int)> make;
 };
 
-std::vector<Entry> buildEntries() {
-  std::vector<Entry> t;
+std::vector<MenuEntry> buildEntries() {
+  std::vector<MenuEntry> t;
   auto add = [&](std::string name, int w, int h, std::function<ArtMask(int, int)> make) {
     t.push_back({{std::move(name), w, h}, std::move(make)});
   };
@@ -242,8 +242,8 @@ std::vector<Entry> buildEntries() {
   return t;
 }
 
-const std::vector<Entry>& entries() {
-  static const std::vector<Entry>& e = *new std::vector<Entry>(buildEntries());
+const std::vector<MenuEntry>& entries() {
+  static const std::vector<MenuEntry>& e = *new std::vector<MenuEntry>(buildEntries());
   return e;
 }
 

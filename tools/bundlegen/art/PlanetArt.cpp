@@ -9,16 +9,16 @@
 namespace velmora::bundlegen {
 namespace {
 
-using Rgb = std::array<double, 4>;  // straight r, g, b, a in 0..1
+using PlanetRgb = std::array<double, 4>;  // straight r, g, b, a in 0..1
 
 // Bilinear sample of a picture, wrapping across, clamped down.
-Rgb sample(const ArtPicture& p, double u, double v) {
+PlanetRgb sample(const ArtPicture& p, double u, double v) {
   double x = u * p.width - 0.5, y = std::clamp(v * p.height - 0.5, 0.0, p.height - 1.0);
   x -= std::floor(x / p.width) * p.width;
   int x0 = int(x), y0 = int(y);
   int x1 = (x0 + 1) % p.width, y1 = std::min(y0 + 1, p.height - 1);
   double fx = x - x0, fy = y - y0;
-  Rgb out{};
+  PlanetRgb out{};
   auto px = [&](int xx, int yy, int k) { return p.rgba[(std::size_t(yy) * p.width + xx) * 4 + k] / 255.0; };
   for (int k = 0; k < 4; ++k)
     out[k] = (px(x0, y0, k) * (1 - fx) + px(x1, y0, k) * fx) * (1 - fy) +
@@ -45,17 +45,17 @@ const GlobeLook& lookOf(const std::string& body) {
 
 // The globe's colour where the line of sight meets it at body-frame point (x east, y away
 // from the observer, z north), with mu the cosine between the normal and the line of sight.
-Rgb globeColour(const ArtPicture& map, const GlobeLook& look, double x, double y, double z, double mu) {
+PlanetRgb globeColour(const ArtPicture& map, const GlobeLook& look, double x, double y, double z, double mu) {
   double lat = std::asin(std::clamp(z, -1.0, 1.0));
   double lon = std::atan2(x, -y);  // east of the central meridian
-  Rgb c = sample(map, look.centralU + lon / (2 * kPi), 0.5 - lat / kPi);
+  PlanetRgb c = sample(map, look.centralU + lon / (2 * kPi), 0.5 - lat / kPi);
   double shade = (1 - look.limb) + look.limb * std::pow(std::max(mu, 0.0), 0.55);
   for (int k = 0; k < 3; ++k) c[k] = std::min(1.0, c[k] * shade * look.gain);
   c[3] = 1;
   return c;
 }
 
-void put(ArtPicture& p, int x, int y, const Rgb& sum, int samples) {
+void put(ArtPicture& p, int x, int y, const PlanetRgb& sum, int samples) {
   uint8_t* o = &p.rgba[(std::size_t(y) * p.width + x) * 4];
   double a = sum[3] / samples;
   for (int k = 0; k < 3; ++k) o[k] = uint8_t(std::lround(a > 0 ? std::clamp(sum[k] / sum[3], 0.0, 1.0) * 255 : 0));
@@ -73,14 +73,14 @@ ArtPicture drawGlobe(const std::string& body, const ArtPicture& map, int size) {
   double r = size / 2.0;
   for (int py = 0; py < size; ++py)
     for (int px = 0; px < size; ++px) {
-      Rgb sum{};  // premultiplied sums
+      PlanetRgb sum{};  // premultiplied sums
       for (int sy = 0; sy < kSub; ++sy)
         for (int sx = 0; sx < kSub; ++sx) {
           double x = (px + (sx + 0.5) / kSub - r) / r, z = (r - py - (sy + 0.5) / kSub) / r;
           double d2 = x * x + z * z;
           if (d2 > 1) continue;
           double mu = std::sqrt(1 - d2);
-          Rgb c = globeColour(map, look, x, -mu, z, mu);
+          PlanetRgb c = globeColour(map, look, x, -mu, z, mu);
           for (int k = 0; k < 3; ++k) sum[k] += c[k];
           sum[3] += 1;
         }
@@ -100,7 +100,7 @@ ArtPicture drawSaturn(const ArtPicture& map, const ArtPicture& rings, double til
   double radius = 0.7 * height / 2.0, cx = width / 2.0, cy = height / 2.0;
   for (int py = 0; py < height; ++py)
     for (int px = 0; px < width; ++px) {
-      Rgb sum{};
+      PlanetRgb sum{};
       for (int sy = 0; sy < kSaturnSub; ++sy)
         for (int sx = 0; sx < kSaturnSub; ++sx) {
           // View frame: X right, Y up, Z toward the observer; the pole is (0, cos b, sin b).
@@ -116,7 +116,7 @@ ArtPicture drawSaturn(const ArtPicture& map, const ArtPicture& rings, double til
           double disc = B * B - 4 * A * C;
           bool globe = disc >= 0;
           double Zg = globe ? (-B + std::sqrt(disc)) / (2 * A) : -1e9;
-          Rgb g{};
+          PlanetRgb g{};
           if (globe) {
             double x = X, y = Y * sb - Zg * cb, z = Y * cb + Zg * sb;
             // Normal of the spheroid, and its cosine with the line of sight (view Z).
@@ -130,7 +130,7 @@ ArtPicture drawSaturn(const ArtPicture& map, const ArtPicture& rings, double til
           double Zr = -Y * cb / sb;
           double x = X, y = Y * sb - Zr * cb;
           double rr = std::sqrt(x * x + y * y);
-          Rgb ring{};
+          PlanetRgb ring{};
           if (rr >= ringInner && rr <= ringOuter) {
             double u = std::clamp((rr - ringInner) / (ringOuter - ringInner), 0.5 / rings.width, 1 - 0.5 / rings.width);
             ring = sample(rings, u, 0.5);
@@ -141,9 +141,9 @@ ArtPicture drawSaturn(const ArtPicture& map, const ArtPicture& rings, double til
             double gain = 1.9 * (0.8 + 0.2 * std::sqrt(std::fabs(sb)));
             for (int k = 0; k < 3; ++k) ring[k] = std::min(1.0, ring[k] * gain);
           }
-          Rgb c{};  // premultiplied composite
-          auto over = [&](const Rgb& top, const Rgb& under) {
-            Rgb o{};
+          PlanetRgb c{};  // premultiplied composite
+          auto over = [&](const PlanetRgb& top, const PlanetRgb& under) {
+            PlanetRgb o{};
             for (int k = 0; k < 3; ++k) o[k] = top[k] * top[3] + under[k] * under[3] * (1 - top[3]);
             o[3] = top[3] + under[3] * (1 - top[3]);
             return o;
@@ -151,7 +151,7 @@ ArtPicture drawSaturn(const ArtPicture& map, const ArtPicture& rings, double til
           if (ring[3] > 0 && (!globe || Zr > Zg))
             c = over(ring, g);
           else if (globe)
-            c = over(g, Rgb{});
+            c = over(g, PlanetRgb{});
           for (int k = 0; k < 4; ++k) sum[k] += c[k];
         }
       put(out, px, py, sum, kSaturnSub * kSaturnSub);

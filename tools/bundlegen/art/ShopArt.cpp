@@ -14,7 +14,7 @@ namespace {
 
 using Draw = std::function<void(cairo_t*, int w, int h)>;
 
-cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
+cairo_status_t shopAppendBytes(void* closure, const unsigned char* data, unsigned int length) {
   auto* out = static_cast<std::vector<uint8_t>*>(closure);
   out->insert(out->end(), data, data + length);
   return CAIRO_STATUS_SUCCESS;
@@ -32,7 +32,7 @@ cairo_surface_t* render(int w, int h, const Draw& draw) {
 bool writePng(const std::string& bundle, const std::string& name, int w, int h, const Draw& draw) {
   cairo_surface_t* surface = render(w, h, draw);
   std::vector<uint8_t> bytes;
-  const bool encoded = cairo_surface_write_to_png_stream(surface, appendBytes, &bytes) == CAIRO_STATUS_SUCCESS;
+  const bool encoded = cairo_surface_write_to_png_stream(surface, shopAppendBytes, &bytes) == CAIRO_STATUS_SUCCESS;
   cairo_surface_destroy(surface);
   if (!encoded) {
     logLine("bundlegen: cannot encode %s", name.c_str());
@@ -41,7 +41,7 @@ bool writePng(const std::string& bundle, const std::string& name, int w, int h, 
   return writeBundleFile(bundle, name, bytes);
 }
 
-bool writeJpeg(const std::string& bundle, const std::string& name, int w, int h, const Draw& draw) {
+bool shopWriteJpeg(const std::string& bundle, const std::string& name, int w, int h, const Draw& draw) {
   cairo_surface_t* surface = render(w, h, draw);
   const int stride = cairo_image_surface_get_stride(surface);
   const unsigned char* data = cairo_image_surface_get_data(surface);
@@ -78,7 +78,7 @@ void skyBackground(cairo_t* cr, int w, int h) {
   }
 }
 
-void disc(cairo_t* cr, double x, double y, double r) {
+void shopDisc(cairo_t* cr, double x, double y, double r) {
   cairo_arc(cr, x, y, r, 0, 2 * M_PI);
   cairo_fill(cr);
 }
@@ -92,7 +92,7 @@ const struct Thumbnail {
      [](cairo_t* cr) {
        cairo_set_source_rgb(cr, 0.65, 0.55, 0.45);
        const double rocks[][3] = {{60, 70, 14}, {110, 100, 9}, {85, 130, 6}, {130, 55, 5}, {40, 120, 4}};
-       for (const auto& r : rocks) disc(cr, r[0], r[1], r[2]);
+       for (const auto& r : rocks) shopDisc(cr, r[0], r[1], r[2]);
      }},
     {"downloadProductsComets.jpg",
      [](cairo_t* cr) {
@@ -107,7 +107,7 @@ const struct Thumbnail {
        cairo_fill(cr);
        cairo_pattern_destroy(tail);
        cairo_set_source_rgb(cr, 1, 1, 1);
-       disc(cr, 125, 58, 7);
+       shopDisc(cr, 125, 58, 7);
      }},
     {"downloadProductsSatellites.jpg",
      [](cairo_t* cr) {
@@ -130,16 +130,16 @@ const struct Thumbnail {
     {"downloadProductsMoonMap.jpg",
      [](cairo_t* cr) {
        cairo_set_source_rgb(cr, 0.8, 0.8, 0.75);
-       disc(cr, 87, 87, 50);
+       shopDisc(cr, 87, 87, 50);
        cairo_set_source_rgb(cr, 0.6, 0.6, 0.57);
-       disc(cr, 70, 75, 10);
-       disc(cr, 105, 100, 14);
-       disc(cr, 95, 65, 6);
+       shopDisc(cr, 70, 75, 10);
+       shopDisc(cr, 105, 100, 14);
+       shopDisc(cr, 95, 65, 6);
      }},
     {"downloadProductsExtendedMap.jpg",
      [](cairo_t* cr) {
        cairo_set_source_rgb(cr, 1, 1, 0.9);
-       for (int i = 0; i < 60; ++i) disc(cr, 20 + (i * 37) % 140, 20 + (i * 53) % 140, 0.6 + (i % 4) * 0.5);
+       for (int i = 0; i < 60; ++i) shopDisc(cr, 20 + (i * 37) % 140, 20 + (i * 53) % 140, 0.6 + (i % 4) * 0.5);
      }},
     {"downloadProductsTelescopeControl.jpg",
      [](cairo_t* cr) {
@@ -185,7 +185,7 @@ const std::vector<std::string>& shopArtFiles() {
 
 bool writeShopArt(const std::string& bundle) {
   for (const Thumbnail& t : kThumbnails)
-    if (!writeJpeg(bundle, t.name, 175, 175, [&t](cairo_t* cr, int w, int h) {
+    if (!shopWriteJpeg(bundle, t.name, 175, 175, [&t](cairo_t* cr, int w, int h) {
           skyBackground(cr, w, h);
           t.motif(cr);
         }))

@@ -9,28 +9,28 @@
 namespace velmora::bundlegen {
 namespace {
 
-using Drawing = std::function<bool(cairo_t*, const FontFace&)>;
+using SymbolDrawing = std::function<bool(cairo_t*, const FontFace&)>;
 
 // A glyph of the font filling most of a 64-unit square.
-Drawing glyph(const char* utf8, double box) {
+SymbolDrawing glyph(const char* utf8, double box) {
   return [utf8, box](cairo_t* cr, const FontFace& font) { return fillCentredText(cr, font, utf8, 32, 32, box, box); };
 }
 
 // Compass letters share one letter height; two letters may be narrower to fit.
-Drawing compass(const char* letters) {
+SymbolDrawing compass(const char* letters) {
   return [letters](cairo_t* cr, const FontFace& font) { return fillCentredText(cr, font, letters, 32, 32, 62, 40); };
 }
 
-void circle(cairo_t* cr, double x, double y, double r) {
+void symbolCircle(cairo_t* cr, double x, double y, double r) {
   cairo_new_sub_path(cr);
   cairo_arc(cr, x, y, r, 0, 2 * kPi);
 }
 
 bool sunSymbol(cairo_t* cr, const FontFace&) {
   cairo_set_line_width(cr, 6);
-  circle(cr, 32, 32, 25);
+  symbolCircle(cr, 32, 32, 25);
   cairo_stroke(cr);
-  circle(cr, 32, 32, 6.5);
+  symbolCircle(cr, 32, 32, 6.5);
   cairo_fill(cr);
   return true;
 }
@@ -42,7 +42,7 @@ bool planetDot(cairo_t* cr, const FontFace&) {
   cairo_pattern_add_color_stop_rgba(p, 0.72, 1, 1, 1, 1);
   cairo_pattern_add_color_stop_rgba(p, 1, 1, 1, 1, 0);
   cairo_set_source(cr, p);
-  circle(cr, 16, 16, 15);
+  symbolCircle(cr, 16, 16, 15);
   cairo_fill(cr);
   cairo_pattern_destroy(p);
   return true;
@@ -79,7 +79,7 @@ bool comet(cairo_t* cr, const FontFace&) {
   cairo_pattern_add_color_stop_rgba(coma, 0.62, 1, 1, 1, 0.6);
   cairo_pattern_add_color_stop_rgba(coma, 1, 1, 1, 1, 0);
   cairo_set_source(cr, coma);
-  circle(cr, 64, 64, 26);
+  symbolCircle(cr, 64, 64, 26);
   cairo_fill(cr);
   cairo_pattern_destroy(coma);
   return true;
@@ -113,7 +113,7 @@ bool asteroid(cairo_t* cr, const FontFace&) {
   cairo_set_line_width(cr, 2.2);
   const double craters[][3] = {{22, 26, 5}, {40, 36, 7}, {30, 42, 3.5}, {42, 22, 3}};
   for (const auto& c : craters) {
-    circle(cr, c[0], c[1], c[2]);
+    symbolCircle(cr, c[0], c[1], c[2]);
     cairo_stroke(cr);
   }
   return true;
@@ -158,7 +158,7 @@ bool meteorRadiant(cairo_t* cr, const FontFace&) {
   cairo_pattern_add_color_stop_rgba(glow, 0, 1, 1, 1, 0.45);
   cairo_pattern_add_color_stop_rgba(glow, 1, 1, 1, 1, 0);
   cairo_set_source(cr, glow);
-  circle(cr, 64, 64, 26);
+  symbolCircle(cr, 64, 64, 26);
   cairo_fill(cr);
   cairo_pattern_destroy(glow);
   ArtRandom rnd(0x3E7E02ull);
@@ -181,14 +181,14 @@ bool meteorRadiant(cairo_t* cr, const FontFace&) {
   }
   cairo_set_source_rgba(cr, 1, 1, 1, 1);
   cairo_set_line_width(cr, 2.5);
-  circle(cr, 64, 64, 6);
+  symbolCircle(cr, 64, 64, 6);
   cairo_stroke(cr);
   return true;
 }
 
 bool brightNebula(cairo_t* cr, const FontFace&) {
   cairo_set_line_width(cr, 3);
-  circle(cr, 32, 32, 28);
+  symbolCircle(cr, 32, 32, 28);
   cairo_stroke(cr);
   cairo_pattern_t* p = cairo_pattern_create_radial(32, 32, 0, 32, 32, 21);
   cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 1, 0.9);
@@ -197,7 +197,7 @@ bool brightNebula(cairo_t* cr, const FontFace&) {
   cairo_set_source(cr, p);
   // A cloud: the union of a few discs (one path, same winding).
   const double blobs[][3] = {{26, 30, 11}, {38, 28, 9}, {34, 39, 10}, {22, 40, 7}, {42, 38, 6}};
-  for (const auto& b : blobs) circle(cr, b[0], b[1], b[2]);
+  for (const auto& b : blobs) symbolCircle(cr, b[0], b[1], b[2]);
   cairo_fill(cr);
   cairo_pattern_destroy(p);
   return true;
@@ -207,7 +207,7 @@ bool galaxyClusters(cairo_t* cr, const FontFace&) {
   cairo_set_line_width(cr, 3);
   const double dash[] = {9.5, 5.2};
   cairo_set_dash(cr, dash, 2, 0);
-  circle(cr, 32, 32, 28);
+  symbolCircle(cr, 32, 32, 28);
   cairo_stroke(cr);
   cairo_set_dash(cr, nullptr, 0, 0);
   const double galaxies[][5] = {{25, 26, 6, 2.6, 0.5},
@@ -220,7 +220,7 @@ bool galaxyClusters(cairo_t* cr, const FontFace&) {
     cairo_translate(cr, g[0], g[1]);
     cairo_rotate(cr, g[4]);
     cairo_scale(cr, g[2], g[3]);
-    circle(cr, 0, 0, 1);
+    symbolCircle(cr, 0, 0, 1);
     cairo_restore(cr);
     cairo_fill(cr);
   }
@@ -229,7 +229,7 @@ bool galaxyClusters(cairo_t* cr, const FontFace&) {
 
 bool deepSkySize(cairo_t* cr, const FontFace&) {
   cairo_set_line_width(cr, 3);
-  circle(cr, 32, 32, 23);
+  symbolCircle(cr, 32, 32, 23);
   cairo_stroke(cr);
   for (int k = 0; k < 4; ++k) {
     double c = std::cos(k * kPi / 2), s = std::sin(k * kPi / 2);
@@ -237,14 +237,14 @@ bool deepSkySize(cairo_t* cr, const FontFace&) {
     cairo_line_to(cr, 32 + 31 * c, 32 + 31 * s);
   }
   cairo_stroke(cr);
-  circle(cr, 32, 32, 2.8);
+  symbolCircle(cr, 32, 32, 2.8);
   cairo_fill(cr);
   return true;
 }
 
 bool finderTarget(cairo_t* cr, const FontFace&) {
   cairo_set_line_width(cr, 7);
-  circle(cr, 64, 64, 54);
+  symbolCircle(cr, 64, 64, 54);
   cairo_stroke(cr);
   cairo_set_line_width(cr, 5);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
@@ -305,8 +305,8 @@ bool eclipticDash(cairo_t* cr, const FontFace&) {
   return true;
 }
 
-const std::map<std::string, Drawing>& drawings() {
-  static const std::map<std::string, Drawing>& m = *new std::map<std::string, Drawing>{
+const std::map<std::string, SymbolDrawing>& drawings() {
+  static const std::map<std::string, SymbolDrawing>& m = *new std::map<std::string, SymbolDrawing>{
       {"northIconWhite.png", compass("N")},
       {"northeastIconWhite.png", compass("NE")},
       {"eastIconWhite.png", compass("E")},

@@ -21,12 +21,12 @@ namespace {
 // selector's big tablet icons 2x 112, the summary's mini icons 2x 20, buttons 2x 40 / 30.
 constexpr int kPhoneIcon = 108, kPadIcon = 128, kBigIcon = 224, kMiniIcon = 40, kPadButton = 80, kPhoneButton = 60;
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kOpticsPi = 3.14159265358979323846;
 
 // Each drawing works in a unit square (0..1 both ways, y down) on a white mask.
-using Drawing = std::function<void(cairo_t*)>;
+using OpticsDrawing = std::function<void(cairo_t*)>;
 
-void stroke(cairo_t* cr, double width) {
+void opticsStroke(cairo_t* cr, double width) {
   cairo_set_line_width(cr, width);
   cairo_stroke(cr);
 }
@@ -42,12 +42,12 @@ void drawEyepiece(cairo_t* cr) {
   cairo_line_to(cr, 0.26, 0.45);
   cairo_line_to(cr, 0.34, 0.55);
   cairo_close_path(cr);
-  stroke(cr, 0.05);
+  opticsStroke(cr, 0.05);
   for (double y : {0.22, 0.32}) {
     cairo_move_to(cr, 0.26, y);
     cairo_line_to(cr, 0.74, y);
   }
-  stroke(cr, 0.035);
+  opticsStroke(cr, 0.035);
 }
 
 void drawCamera(cairo_t* cr) {
@@ -56,10 +56,10 @@ void drawCamera(cairo_t* cr) {
   cairo_line_to(cr, 0.42, 0.18);
   cairo_line_to(cr, 0.6, 0.18);
   cairo_line_to(cr, 0.66, 0.3);
-  stroke(cr, 0.05);
-  cairo_arc(cr, 0.5, 0.56, 0.16, 0, 2 * kPi);
-  stroke(cr, 0.05);
-  cairo_arc(cr, 0.5, 0.56, 0.06, 0, 2 * kPi);
+  opticsStroke(cr, 0.05);
+  cairo_arc(cr, 0.5, 0.56, 0.16, 0, 2 * kOpticsPi);
+  opticsStroke(cr, 0.05);
+  cairo_arc(cr, 0.5, 0.56, 0.06, 0, 2 * kOpticsPi);
   cairo_fill(cr);
 }
 
@@ -70,36 +70,36 @@ void drawTelescope(cairo_t* cr) {
   cairo_rotate(cr, -0.5);
   cairo_rectangle(cr, -0.4, -0.1, 0.8, 0.2);
   cairo_restore(cr);
-  stroke(cr, 0.05);
+  opticsStroke(cr, 0.05);
   cairo_move_to(cr, 0.5, 0.5);
   cairo_line_to(cr, 0.28, 0.92);
   cairo_move_to(cr, 0.5, 0.5);
   cairo_line_to(cr, 0.72, 0.92);
   cairo_move_to(cr, 0.5, 0.5);
   cairo_line_to(cr, 0.5, 0.92);
-  stroke(cr, 0.04);
+  opticsStroke(cr, 0.04);
 }
 
 void drawFinder(cairo_t* cr) {
   // A short tube with the crossed circle of its view.
   cairo_rectangle(cr, 0.08, 0.42, 0.5, 0.16);
-  stroke(cr, 0.05);
-  cairo_arc(cr, 0.74, 0.5, 0.18, 0, 2 * kPi);
-  stroke(cr, 0.045);
+  opticsStroke(cr, 0.05);
+  cairo_arc(cr, 0.74, 0.5, 0.18, 0, 2 * kOpticsPi);
+  opticsStroke(cr, 0.045);
   cairo_move_to(cr, 0.74, 0.32);
   cairo_line_to(cr, 0.74, 0.68);
   cairo_move_to(cr, 0.56, 0.5);
   cairo_line_to(cr, 0.92, 0.5);
-  stroke(cr, 0.03);
+  opticsStroke(cr, 0.03);
 }
 
 void drawBinoculars(cairo_t* cr) {
   for (double x : {0.28, 0.72}) {
     cairo_new_sub_path(cr);
-    cairo_arc(cr, x, 0.62, 0.19, 0, 2 * kPi);
+    cairo_arc(cr, x, 0.62, 0.19, 0, 2 * kOpticsPi);
     cairo_rectangle(cr, x - 0.12, 0.2, 0.24, 0.3);
   }
-  stroke(cr, 0.05);
+  opticsStroke(cr, 0.05);
   cairo_rectangle(cr, 0.4, 0.3, 0.2, 0.1);
   cairo_fill(cr);
 }
@@ -107,7 +107,7 @@ void drawBinoculars(cairo_t* cr) {
 void drawBarlow(cairo_t* cr) {
   // A cylinder with a diverging lens inside.
   cairo_rectangle(cr, 0.3, 0.1, 0.4, 0.8);
-  stroke(cr, 0.05);
+  opticsStroke(cr, 0.05);
   cairo_move_to(cr, 0.36, 0.4);
   cairo_curve_to(cr, 0.45, 0.46, 0.55, 0.46, 0.64, 0.4);
   cairo_line_to(cr, 0.64, 0.6);
@@ -119,7 +119,7 @@ void drawBarlow(cairo_t* cr) {
 void drawReducer(cairo_t* cr) {
   // A wide, short cylinder with a converging lens.
   cairo_rectangle(cr, 0.15, 0.3, 0.7, 0.4);
-  stroke(cr, 0.05);
+  opticsStroke(cr, 0.05);
   cairo_move_to(cr, 0.25, 0.5);
   cairo_curve_to(cr, 0.4, 0.38, 0.6, 0.38, 0.75, 0.5);
   cairo_curve_to(cr, 0.6, 0.62, 0.4, 0.62, 0.25, 0.5);
@@ -128,22 +128,22 @@ void drawReducer(cairo_t* cr) {
 }
 
 void drawReticle(cairo_t* cr, bool dual) {
-  cairo_arc(cr, 0.5, 0.5, 0.4, 0, 2 * kPi);
-  stroke(cr, 0.05);
+  cairo_arc(cr, 0.5, 0.5, 0.4, 0, 2 * kOpticsPi);
+  opticsStroke(cr, 0.05);
   for (double d : dual ? std::vector<double>{-0.05, 0.05} : std::vector<double>{0}) {
     cairo_move_to(cr, 0.5 + d, 0.1);
     cairo_line_to(cr, 0.5 + d, 0.9);
     cairo_move_to(cr, 0.1, 0.5 + d);
     cairo_line_to(cr, 0.9, 0.5 + d);
   }
-  stroke(cr, 0.03);
+  opticsStroke(cr, 0.03);
 }
 
 // An arrow from (x0, y0) to (x1, y1) with its head at the end.
-void arrow(cairo_t* cr, double x0, double y0, double x1, double y1) {
+void opticsArrow(cairo_t* cr, double x0, double y0, double x1, double y1) {
   cairo_move_to(cr, x0, y0);
   cairo_line_to(cr, x1, y1);
-  stroke(cr, 0.06);
+  opticsStroke(cr, 0.06);
   const double a = std::atan2(y1 - y0, x1 - x0), h = 0.16;
   cairo_move_to(cr, x1 + 0.04 * std::cos(a), y1 + 0.04 * std::sin(a));
   cairo_line_to(cr, x1 - h * std::cos(a - 0.5), y1 - h * std::sin(a - 0.5));
@@ -154,49 +154,49 @@ void arrow(cairo_t* cr, double x0, double y0, double x1, double y1) {
 
 void drawFlip(cairo_t* cr, int flip) {
   cairo_rectangle(cr, 0.08, 0.08, 0.84, 0.84);
-  stroke(cr, 0.04);
+  opticsStroke(cr, 0.04);
   if (flip == 0) {
-    arrow(cr, 0.5, 0.8, 0.5, 0.22);
+    opticsArrow(cr, 0.5, 0.8, 0.5, 0.22);
     return;
   }
   if (flip == 1 || flip == 3) {
-    arrow(cr, 0.5, 0.5, 0.5, 0.2);
-    arrow(cr, 0.5, 0.5, 0.5, 0.8);
+    opticsArrow(cr, 0.5, 0.5, 0.5, 0.2);
+    opticsArrow(cr, 0.5, 0.5, 0.5, 0.8);
   }
   if (flip == 2 || flip == 3) {
-    arrow(cr, 0.5, 0.5, 0.2, 0.5);
-    arrow(cr, 0.5, 0.5, 0.8, 0.5);
+    opticsArrow(cr, 0.5, 0.5, 0.2, 0.5);
+    opticsArrow(cr, 0.5, 0.5, 0.8, 0.5);
   }
 }
 
 void drawListButton(cairo_t* cr, bool close) {
   for (double y : {0.3, 0.5, 0.7}) {
     cairo_new_sub_path(cr);
-    cairo_arc(cr, 0.22, y, 0.05, 0, 2 * kPi);
+    cairo_arc(cr, 0.22, y, 0.05, 0, 2 * kOpticsPi);
     cairo_fill(cr);
     cairo_move_to(cr, 0.36, y);
     cairo_line_to(cr, close ? 0.58 : 0.82, y);
-    stroke(cr, 0.06);
+    opticsStroke(cr, 0.06);
   }
   if (close) {
     cairo_move_to(cr, 0.66, 0.4);
     cairo_line_to(cr, 0.86, 0.6);
     cairo_move_to(cr, 0.86, 0.4);
     cairo_line_to(cr, 0.66, 0.6);
-    stroke(cr, 0.06);
+    opticsStroke(cr, 0.06);
   }
 }
 
 struct Recipe {
   OpticsArtEntry entry;
-  Drawing draw;
+  OpticsDrawing draw;
   bool night = false;  // buttons: night-vision colour
 };
 
 const std::vector<Recipe>& recipes() {
   static const std::vector<Recipe> all = [] {
     std::vector<Recipe> r;
-    auto add = [&r](std::string name, int size, bool picture, Drawing draw, bool night = false) {
+    auto add = [&r](std::string name, int size, bool picture, OpticsDrawing draw, bool night = false) {
       Recipe recipe;
       recipe.entry.name = std::move(name);
       recipe.entry.size = size;
@@ -205,7 +205,7 @@ const std::vector<Recipe>& recipes() {
       recipe.night = night;
       r.push_back(std::move(recipe));
     };
-    const std::vector<std::pair<std::string, Drawing>> kinds = {
+    const std::vector<std::pair<std::string, OpticsDrawing>> kinds = {
         {"singleOccular", drawEyepiece}, {"camera", drawCamera},         {"telescope", drawTelescope},
         {"finderScope", drawFinder},     {"binoculars", drawBinoculars}, {"barlow", drawBarlow},
         {"focalReducer", drawReducer}};
@@ -219,21 +219,21 @@ const std::vector<Recipe>& recipes() {
       add(minis[k] + "MiniIcon.png", kMiniIcon, false, draw);
     }
     for (bool dual : {false, true}) {
-      Drawing d = [dual](cairo_t* cr) { drawReticle(cr, dual); };
+      OpticsDrawing d = [dual](cairo_t* cr) { drawReticle(cr, dual); };
       std::string base = dual ? "doubleReticle" : "reticle";
       add(base + "IconIphone.png", kPhoneIcon, false, d);
       add(base + "IconIpad.png", kPadIcon, false, d);
     }
     const std::vector<std::string> flips = {"noInverse", "inverseV", "inverseH", "inverseHV"};
     for (int f = 0; f < 4; ++f) {
-      Drawing d = [f](cairo_t* cr) { drawFlip(cr, f); };
+      OpticsDrawing d = [f](cairo_t* cr) { drawFlip(cr, f); };
       add(flips[std::size_t(f)] + "IconIphone.png", kPhoneIcon, false, d);
       add(flips[std::size_t(f)] + "IconIpad.png", kPadIcon, false, d);
       add(flips[std::size_t(f)] + "MiniIcon.png", kMiniIcon, false, d);
     }
     struct Button {
       std::string pad, phone;
-      Drawing draw;
+      OpticsDrawing draw;
     };
     const std::vector<Button> buttons = {{"eyepieceListButton%Ipad.png", "eyepieceListButton%Iphone.png",
                                           [](cairo_t* cr) { drawListButton(cr, false); }},

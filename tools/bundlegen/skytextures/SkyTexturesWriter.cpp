@@ -117,7 +117,7 @@ bool writePngRgba(const std::string& dir, const std::string& name, const std::ve
   return writeBundleFile(dir, name, png);
 }
 
-std::vector<uint8_t> floatBytes(const std::vector<float>& values) {
+std::vector<uint8_t> skyFloatBytes(const std::vector<float>& values) {
   std::vector<uint8_t> out(values.size() * 4);
   for (size_t i = 0; i < values.size(); ++i) {
     uint32_t bits;
@@ -330,7 +330,7 @@ bool writeSkyTextures(const std::string& stellariumDir, const std::string& dir) 
   if (!writePngRgba(dir, "milkywayTexturePhoto.png", milkyWayBand(milkyWay, 1024, 512), 1024, 512)) return false;
   GreyMap smooth = smoothed(milkyWay, 5);
   for (int level = 0; level < 3; ++level) {
-    auto bytes = floatBytes(milkyWayOutline(smooth, level));
+    auto bytes = skyFloatBytes(milkyWayOutline(smooth, level));
     // Both resolutions draw one-pixel dots of the same outline.
     for (const char* variant : {"MilkywayVertices", "MilkywayVertices@2x"}) {
       std::snprintf(name, sizeof name, "%s_level%d.bin", variant, level);

@@ -42,9 +42,9 @@ void appendModelPoint(std::vector<float>& out, double x, double y, double z) {
   out.push_back(float(x / kModelUnit));
 }
 
-using Rgb = std::array<double, 3>;
+using GalaxyModelsRgb = std::array<double, 3>;
 
-void put(ArtPicture& p, int x, int y, const Rgb& c, double a) {
+void galaxyModelsPut(ArtPicture& p, int x, int y, const GalaxyModelsRgb& c, double a) {
   uint8_t* o = &p.rgba[(std::size_t(y) * p.width + x) * 4];
   for (int k = 0; k < 3; ++k) o[k] = uint8_t(std::lround(std::clamp(c[k], 0.0, 1.0) * 255));
   o[3] = uint8_t(std::lround(std::clamp(a, 0.0, 1.0) * 255));
@@ -102,7 +102,7 @@ ArtPicture photographPicture(const ArtPicture& photo, int size) {
   const int block = std::max(1, photo.width / size);
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) {
-      Rgb sum{};
+      GalaxyModelsRgb sum{};
       double l = 0;
       int n = 0;
       const int x0 = x * photo.width / size, y0 = y * photo.height / size;
@@ -115,10 +115,10 @@ ArtPicture photographPicture(const ArtPicture& photo, int size) {
         }
       l /= n;
       const double peak = std::max({sum[0], sum[1], sum[2], 1e-6});
-      const Rgb colour{sum[0] / peak, sum[1] / peak, sum[2] / peak};
+      const GalaxyModelsRgb colour{sum[0] / peak, sum[1] / peak, sum[2] / peak};
       const double r = std::hypot((x + 0.5) / size * 2 - 1, (y + 0.5) / size * 2 - 1);
       const double edge = std::clamp((1 - r) / 0.3, 0.0, 1.0);
-      put(out, x, y, colour, std::pow(std::clamp((l - sky) / (top - sky), 0.0, 1.0), 0.8) * edge);
+      galaxyModelsPut(out, x, y, colour, std::pow(std::clamp((l - sky) / (top - sky), 0.0, 1.0), 0.8) * edge);
     }
   return out;
 }
@@ -138,7 +138,7 @@ ArtPicture ellipticalPicture(int size, double axisRatio, double positionAngleDeg
           const double r = std::hypot(along, across / axisRatio);
           a += r >= 1 ? 0.0 : std::exp(-std::pow(r / 0.2, 0.8)) * (1 - r * r);
         }
-      put(out, x, y, {1.0, 0.93, 0.82}, std::min(a / (kSub * kSub), 1.0));
+      galaxyModelsPut(out, x, y, {1.0, 0.93, 0.82}, std::min(a / (kSub * kSub), 1.0));
     }
   return out;
 }
@@ -278,7 +278,7 @@ ArtPicture drawMilkyWay(int size) {
   const ArtMask armMask = arms.mask(), dustMask = dust.mask(), knotMask = knots.mask(), barMask = bar.mask();
 
   ArtPicture out = blankPicture(size);
-  const Rgb bulgeColour{1.0, 0.87, 0.64}, armColour{0.74, 0.82, 1.0}, knotColour{1.0, 0.62, 0.78};
+  const GalaxyModelsRgb bulgeColour{1.0, 0.87, 0.64}, armColour{0.74, 0.82, 1.0}, knotColour{1.0, 0.62, 0.78};
   for (int row = 0; row < size; ++row)
     for (int col = 0; col < size; ++col) {
       const double x = (1 - (row + 0.5) / size * 2) * kModelUnit, y = (1 - (col + 0.5) / size * 2) * kModelUnit;
@@ -293,12 +293,12 @@ ArtPicture drawMilkyWay(int size) {
       const double stars = (disc + 0.85 * armLight) * (1 - 0.55 * lane);
       const double light = stars + bulge + young;
       const double edge = std::clamp((7.2 - r) / 1.2, 0.0, 1.0);
-      Rgb colour{};
+      GalaxyModelsRgb colour{};
       for (int k = 0; k < 3; ++k)
         colour[k] = (stars * armColour[k] + bulge * bulgeColour[k] + young * knotColour[k]) / std::max(light, 1e-9);
       const double peak = std::max({colour[0], colour[1], colour[2], 1e-9});
       for (double& c : colour) c /= peak;
-      put(out, col, row, colour, std::min(light, 1.0) * edge);
+      galaxyModelsPut(out, col, row, colour, std::min(light, 1.0) * edge);
     }
   return out;
 }

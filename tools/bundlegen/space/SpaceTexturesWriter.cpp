@@ -67,7 +67,7 @@ using Rgba = std::array<double, 4>;  // straight, 0..1
 
 ArtPicture blank(int w, int h) { return {w, h, std::vector<uint8_t>(std::size_t(w) * h * 4, 0)}; }
 
-void put(ArtPicture& p, int x, int y, const Rgba& c) {
+void spaceTexturesPut(ArtPicture& p, int x, int y, const Rgba& c) {
   uint8_t* o = &p.rgba[(std::size_t(y) * p.width + x) * 4];
   for (int k = 0; k < 4; ++k) o[k] = uint8_t(std::lround(std::clamp(c[k], 0.0, 1.0) * 255));
 }
@@ -78,7 +78,7 @@ Rgba texel(const ArtPicture& p, int x, int y) {
 }
 
 // Bilinear sample at (u, v) in 0..1, wrapping in u and clamped in v.
-Rgba sample(const ArtPicture& p, double u, double v) {
+Rgba spaceTexturesSample(const ArtPicture& p, double u, double v) {
   double x = u * p.width - 0.5, y = std::clamp(v * p.height - 0.5, 0.0, p.height - 1.0);
   x -= std::floor(x / p.width) * p.width;
   int x0 = int(x), y0 = int(y), x1 = (x0 + 1) % p.width, y1 = std::min(y0 + 1, p.height - 1);
@@ -98,10 +98,10 @@ ArtPicture resampleMap(const ArtPicture& map) {
       Rgba sum{};
       for (int sy = 0; sy < kSub; ++sy)
         for (int sx = 0; sx < kSub; ++sx) {
-          Rgba s = sample(map, (x + (sx + 0.5) / kSub) / kMapWidth, (y + (sy + 0.5) / kSub) / kMapHeight);
+          Rgba s = spaceTexturesSample(map, (x + (sx + 0.5) / kSub) / kMapWidth, (y + (sy + 0.5) / kSub) / kMapHeight);
           for (int k = 0; k < 3; ++k) sum[k] += s[k];
         }
-      put(out, x, y, {sum[0] / 16, sum[1] / 16, sum[2] / 16, 1});
+      spaceTexturesPut(out, x, y, {sum[0] / 16, sum[1] / 16, sum[2] / 16, 1});
     }
   return out;
 }
@@ -127,7 +127,7 @@ ArtPicture greyGlobe(uint64_t seed) {
         double ring = (d - c.radius) / (0.25 * c.radius);
         g -= 0.12 * std::exp(-ring * ring) + (d < c.radius ? 0.04 : 0.0);
       }
-      put(out, x, y, {g, g, g, 1});
+      spaceTexturesPut(out, x, y, {g, g, g, 1});
     }
   return out;
 }
@@ -143,7 +143,7 @@ ArtPicture centredShape(int size, int sub, const Rgba& colour, F alphaAt) {
       for (int sy = 0; sy < sub; ++sy)
         for (int sx = 0; sx < sub; ++sx)
           a += alphaAt((x + (sx + 0.5) / sub) / size * 2 - 1, (y + (sy + 0.5) / sub) / size * 2 - 1);
-      put(out, x, y, {colour[0], colour[1], colour[2], a / (sub * sub)});
+      spaceTexturesPut(out, x, y, {colour[0], colour[1], colour[2], a / (sub * sub)});
     }
   return out;
 }
@@ -184,7 +184,7 @@ ArtPicture nightShadow(int width, int height) {
   for (int x = 0; x < width; ++x) {
     double u = (x + 0.5) / width, t = std::clamp((0.54 - u) / 0.1, 0.0, 1.0);
     double a = 0.88 * t * t * (3 - 2 * t);
-    for (int y = 0; y < height; ++y) put(out, x, y, {0, 0, 0, a});
+    for (int y = 0; y < height; ++y) spaceTexturesPut(out, x, y, {0, 0, 0, a});
   }
   return out;
 }
@@ -196,8 +196,8 @@ ArtPicture ringColours(const ArtPicture& strip, int width, int height) {
     double km = (kMeshInner + (kMeshOuter - kMeshInner) * (x + 0.5) / width) * kSaturnRadiusKm;
     double s = (km - kStripInnerKm) / (kStripOuterKm - kStripInnerKm);
     Rgba c{};
-    if (s >= 0 && s <= 1) c = sample(strip, s, 0.5);
-    for (int y = 0; y < height; ++y) put(out, x, y, c);
+    if (s >= 0 && s <= 1) c = spaceTexturesSample(strip, s, 0.5);
+    for (int y = 0; y < height; ++y) spaceTexturesPut(out, x, y, c);
   }
   return out;
 }
@@ -210,10 +210,10 @@ ArtPicture satelliteBody(int width, int height) {
       double u = (x + 0.5) / width * 2, v = (y + 0.5) / height;
       if (u < 1) {
         double crease = 0.85 + 0.15 * std::sin(u * 19 + v * 7) * std::sin(v * 23 - u * 5);
-        put(out, x, y, {0.86 * crease, 0.68 * crease, 0.25 * crease, 1});
+        spaceTexturesPut(out, x, y, {0.86 * crease, 0.68 * crease, 0.25 * crease, 1});
       } else {
         bool grid = std::fmod((u - 1) * 8, 1.0) < 0.08 || std::fmod(v * 4, 1.0) < 0.08;
-        put(out, x, y, grid ? Rgba{0.75, 0.78, 0.82, 1} : Rgba{0.12, 0.2, 0.48, 1});
+        spaceTexturesPut(out, x, y, grid ? Rgba{0.75, 0.78, 0.82, 1} : Rgba{0.12, 0.2, 0.48, 1});
       }
     }
   return out;
@@ -237,7 +237,7 @@ ArtPicture cometTail(int width, int height) {
       double along = (x + 0.5) / width, across = std::fabs((y + 0.5) / height * 2 - 1);
       double spread = 0.25 + 0.75 * along;
       double a = across < spread ? (1 - along) * (1 - across / spread) : 0;
-      put(out, x, y, {1, 1, 1, a});
+      spaceTexturesPut(out, x, y, {1, 1, 1, a});
     }
   return out;
 }
@@ -261,7 +261,7 @@ ArtPicture beltDust(int size) {
   for (int y = 0; y < size; ++y) {
     double v = (y + 0.5) / size, edge = std::sin(kPi * v);
     for (int x = 0; x < size; ++x)
-      put(out, x, y, {1, 1, 1, edge * (0.35 + 0.65 * std::min(1.0, alpha[std::size_t(y) * size + x]))});
+      spaceTexturesPut(out, x, y, {1, 1, 1, edge * (0.35 + 0.65 * std::min(1.0, alpha[std::size_t(y) * size + x]))});
   }
   return out;
 }
@@ -278,7 +278,7 @@ ArtPicture beltName(const FontFace& font, const std::string& text) {
   ArtMask mask = canvas.mask();
   ArtPicture out = blank(kNameWidth, kNameHeight);
   for (int y = 0; y < kNameHeight; ++y)
-    for (int x = 0; x < kNameWidth; ++x) put(out, x, y, {1, 1, 1, mask.at(x, y) / 255.0});
+    for (int x = 0; x < kNameWidth; ++x) spaceTexturesPut(out, x, y, {1, 1, 1, mask.at(x, y) / 255.0});
   return out;
 }
 
@@ -299,7 +299,7 @@ ArtPicture milkyWayBackground(const GreyMap& panorama) {
       double f = (90.0 - ra) / 360.0;
       f -= std::floor(f);
       double g = panorama.sample(f * panorama.width - 0.5, (90.0 - dec) / 180.0 * panorama.height - 0.5) * 1.6;
-      put(out, x, y, {g, g, g, 1});
+      spaceTexturesPut(out, x, y, {g, g, g, 1});
     }
   }
   return out;

@@ -17,13 +17,13 @@ namespace {
 
 // Pixel sizes, twice the points: the kinds' big icons 112, the arrows 91, the rate
 // buttons 75 on a tablet and 50 on a phone.
-constexpr int kBigIcon = 224, kArrow = 182, kPadRate = 150, kPhoneRate = 100;
-constexpr double kPi = 3.14159265358979323846;
+constexpr int kTelescopeBigIcon = 224, kArrow = 182, kPadRate = 150, kPhoneRate = 100;
+constexpr double kTelescopePi = 3.14159265358979323846;
 
 // Each drawing works in a unit square (0..1 both ways, y down).
-using Drawing = std::function<void(cairo_t*)>;
+using TelescopeDrawing = std::function<void(cairo_t*)>;
 
-void stroke(cairo_t* cr, double width) {
+void telescopeStroke(cairo_t* cr, double width) {
   cairo_set_line_width(cr, width);
   cairo_stroke(cr);
 }
@@ -32,15 +32,15 @@ void drawWifi(cairo_t* cr) {
   // Three arcs over a dot, above a small serial plug.
   for (double r : {0.14, 0.26, 0.38}) {
     cairo_new_sub_path(cr);
-    cairo_arc(cr, 0.5, 0.62, r, -kPi * 0.75, -kPi * 0.25);
+    cairo_arc(cr, 0.5, 0.62, r, -kTelescopePi * 0.75, -kTelescopePi * 0.25);
   }
-  stroke(cr, 0.05);
-  cairo_arc(cr, 0.5, 0.62, 0.05, 0, 2 * kPi);
+  telescopeStroke(cr, 0.05);
+  cairo_arc(cr, 0.5, 0.62, 0.05, 0, 2 * kTelescopePi);
   cairo_fill(cr);
   cairo_rectangle(cr, 0.36, 0.76, 0.28, 0.12);
-  stroke(cr, 0.035);
+  telescopeStroke(cr, 0.035);
   for (double x : {0.42, 0.5, 0.58}) {
-    cairo_arc(cr, x, 0.82, 0.018, 0, 2 * kPi);
+    cairo_arc(cr, x, 0.82, 0.018, 0, 2 * kTelescopePi);
     cairo_fill(cr);
   }
 }
@@ -48,16 +48,16 @@ void drawWifi(cairo_t* cr) {
 void drawDesktop(cairo_t* cr) {
   // A screen on its foot, showing a few stars.
   cairo_rectangle(cr, 0.12, 0.18, 0.76, 0.5);
-  stroke(cr, 0.05);
+  telescopeStroke(cr, 0.05);
   cairo_move_to(cr, 0.5, 0.68);
   cairo_line_to(cr, 0.5, 0.8);
   cairo_move_to(cr, 0.32, 0.82);
   cairo_line_to(cr, 0.68, 0.82);
-  stroke(cr, 0.05);
+  telescopeStroke(cr, 0.05);
   const double stars[][3] = {{0.3, 0.32, 0.03}, {0.55, 0.28, 0.02}, {0.68, 0.5, 0.035}, {0.4, 0.52, 0.02}};
   for (const auto& s : stars) {
     cairo_new_sub_path(cr);
-    cairo_arc(cr, s[0], s[1], s[2], 0, 2 * kPi);
+    cairo_arc(cr, s[0], s[1], s[2], 0, 2 * kTelescopePi);
   }
   cairo_fill(cr);
 }
@@ -65,7 +65,7 @@ void drawDesktop(cairo_t* cr) {
 // An arrow head pointing up, turned by quarter turns (0 up, 1 right, 2 down, 3 left).
 void drawArrow(cairo_t* cr, int quarterTurns, bool held) {
   cairo_translate(cr, 0.5, 0.5);
-  cairo_rotate(cr, quarterTurns * kPi / 2);
+  cairo_rotate(cr, quarterTurns * kTelescopePi / 2);
   cairo_move_to(cr, 0, -0.34);
   cairo_line_to(cr, 0.3, 0.12);
   cairo_line_to(cr, 0.1, 0.12);
@@ -78,19 +78,19 @@ void drawArrow(cairo_t* cr, int quarterTurns, bool held) {
     cairo_fill(cr);
   } else {
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    stroke(cr, 0.04);
+    telescopeStroke(cr, 0.04);
   }
 }
 
 // A ring holding one to three chevrons (faster rates more), or a circling arrow for
 // tracking.
 void drawRate(cairo_t* cr, int chevrons) {
-  cairo_arc(cr, 0.5, 0.5, 0.42, 0, 2 * kPi);
-  stroke(cr, 0.04);
+  cairo_arc(cr, 0.5, 0.5, 0.42, 0, 2 * kTelescopePi);
+  telescopeStroke(cr, 0.04);
   if (chevrons == 0) {
-    cairo_arc(cr, 0.5, 0.5, 0.22, -kPi * 0.4, kPi * 1.3);
-    stroke(cr, 0.05);
-    const double a = kPi * 1.3, x = 0.5 + 0.22 * std::cos(a), y = 0.5 + 0.22 * std::sin(a);
+    cairo_arc(cr, 0.5, 0.5, 0.22, -kTelescopePi * 0.4, kTelescopePi * 1.3);
+    telescopeStroke(cr, 0.05);
+    const double a = kTelescopePi * 1.3, x = 0.5 + 0.22 * std::cos(a), y = 0.5 + 0.22 * std::sin(a);
     cairo_move_to(cr, x - 0.09, y + 0.02);
     cairo_line_to(cr, x + 0.02, y - 0.1);
     cairo_line_to(cr, x + 0.06, y + 0.06);
@@ -105,22 +105,22 @@ void drawRate(cairo_t* cr, int chevrons) {
     cairo_line_to(cr, x + 0.06, 0.5);
     cairo_line_to(cr, x - 0.06, 0.66);
   }
-  stroke(cr, 0.05);
+  telescopeStroke(cr, 0.05);
 }
 
-struct Recipe {
+struct TelescopeRecipe {
   TelescopeArtEntry entry;
-  Drawing draw;
+  TelescopeDrawing draw;
 };
 
-const std::vector<Recipe>& recipes() {
-  static const std::vector<Recipe> all = [] {
-    std::vector<Recipe> r;
-    auto add = [&r](std::string name, int size, Drawing draw) {
-      r.push_back(Recipe{TelescopeArtEntry{std::move(name), size}, std::move(draw)});
+const std::vector<TelescopeRecipe>& telescopeRecipes() {
+  static const std::vector<TelescopeRecipe> all = [] {
+    std::vector<TelescopeRecipe> r;
+    auto add = [&r](std::string name, int size, TelescopeDrawing draw) {
+      r.push_back(TelescopeRecipe{TelescopeArtEntry{std::move(name), size}, std::move(draw)});
     };
-    add("wifiBigIconIpad.png", kBigIcon, drawWifi);
-    add("quorvatBigIconIpad.png", kBigIcon, drawDesktop);
+    add("wifiBigIconIpad.png", kTelescopeBigIcon, drawWifi);
+    add("quorvatBigIconIpad.png", kTelescopeBigIcon, drawDesktop);
     const char* directions[] = {"Up", "Right", "Down", "Left"};
     for (int d = 0; d < 4; ++d) {
       for (bool held : {false, true}) {
@@ -131,7 +131,7 @@ const std::vector<Recipe>& recipes() {
     const std::pair<const char*, int> rates[] = {{"Fast", 3}, {"Medium", 2}, {"Slow", 1}, {"Tracking", 0}};
     for (const auto& rate : rates) {
       const int chevrons = rate.second;
-      Drawing d = [chevrons](cairo_t* cr) { drawRate(cr, chevrons); };
+      TelescopeDrawing d = [chevrons](cairo_t* cr) { drawRate(cr, chevrons); };
       add(std::string("slew") + rate.first + "Ipad.png", kPadRate, d);
       add(std::string("slew") + rate.first + "Iphone.png", kPhoneRate, d);
     }
@@ -150,14 +150,14 @@ std::vector<uint8_t> readTelescopeArtFile(const std::string& path) {
 const std::vector<TelescopeArtEntry>& telescopeArtTable() {
   static const std::vector<TelescopeArtEntry> table = [] {
     std::vector<TelescopeArtEntry> t;
-    for (const Recipe& r : recipes()) t.push_back(r.entry);
+    for (const TelescopeRecipe& r : telescopeRecipes()) t.push_back(r.entry);
     return t;
   }();
   return table;
 }
 
 bool writeTelescopeArt(const std::string& bundle) {
-  for (const Recipe& r : recipes()) {
+  for (const TelescopeRecipe& r : telescopeRecipes()) {
     MaskCanvas canvas(r.entry.size, r.entry.size, 4);
     cairo_t* cr = canvas.cr();
     cairo_set_source_rgba(cr, 1, 1, 1, 1);
