@@ -25,7 +25,8 @@ namespace {
 // The variables through which tests steer the program (servers, folders, zone, locale).
 bool watched(const std::string& name) {
   return name.rfind("VELMORA_", 0) == 0 || name == "TZ" || name == "LANG" || name == "LC_ALL" || name == "LC_NUMERIC" ||
-         name == "HOME" || name == "XDG_DATA_HOME" || name == "DBUS_SYSTEM_BUS_ADDRESS";
+         name == "HOME" || name == "XDG_DATA_HOME" || name == "DBUS_SYSTEM_BUS_ADDRESS" ||
+         name == "DBUS_SESSION_BUS_ADDRESS";
 }
 
 std::map<std::string, std::string> watchedEnvironment() {
@@ -93,6 +94,7 @@ class CleanStateListener : public ::testing::EmptyTestEventListener {
 void installCleanState() {
   // Before the listener notes the environment it restores after each case.
   ::setenv("DBUS_SYSTEM_BUS_ADDRESS", (std::string("unix:path=") + kTestSystemBusSocket).c_str(), 1);
+  ::setenv("DBUS_SESSION_BUS_ADDRESS", kTestSessionBusAddress, 1);
   ::testing::UnitTest::GetInstance()->listeners().Append(new CleanStateListener);
 }
 

@@ -3,7 +3,7 @@
 //
 //   before a case   a fresh empty home folder (Paths::setHome), and the environment
 //                   variables the program reads as they were when the program started
-//                   (the system bus's address set once, see kTestSystemBusSocket)
+//                   (the buses' addresses set once, see kTestSystemBusSocket)
 //   after a case    the background pool settled, then every shared instance (settings,
 //                   managers, catalogues, caches) and the settings domain dropped, the
 //                   system clock back, the home and bundle overrides cleared and the
@@ -19,6 +19,10 @@ namespace velmora::testing {
 // at its first use in a process: a case that changed it later would change nothing,
 // or everything for the cases after it.
 inline constexpr const char* kTestSystemBusSocket = "/run/velmora-discovery/system_bus_socket";
+// The session bus: none. Without an address the bus library starts one itself when a
+// window opens, forking a helper from a process whose other threads may hold locks the
+// child then waits on for ever (seen under AddressSanitizer: the window never came up).
+inline constexpr const char* kTestSessionBusAddress = "unix:path=/nonexistent/velmora-test-session-bus";
 
 // Adds the listener that does the above to GoogleTest (once, from main).
 void installCleanState();
