@@ -84,9 +84,16 @@ void SeriesStream::compile() {
   accumulatorStart_.assign(accumulators_ + 1, 0);
   for (const Pair& q : pairs) accumulatorStart_[q.accumulator + 1]++;
   for (size_t a = 0; a < accumulators_; ++a) accumulatorStart_[a + 1] += accumulatorStart_[a];
+  // Kept for every evaluation: sized to what they hold (grown pair by pair, they kept up
+  // to twice that, a few MB over the planets and the Moon).
+  parent_.shrink_to_fit();
+  power_.shrink_to_fit();
   pairNode_.clear();
   pairC_.clear();
   pairS_.clear();
+  pairNode_.reserve(pairs.size());
+  pairC_.reserve(pairs.size());
+  pairS_.reserve(pairs.size());
   for (const Pair& q : pairs) {
     pairNode_.push_back(q.node);
     pairC_.push_back(q.c);
