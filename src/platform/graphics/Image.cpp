@@ -94,6 +94,11 @@ void pngWriteBytes(png_structp png, png_bytep data, png_size_t n) {
   out->insert(out->end(), data, data + n);
 }
 
+// Into a file: a write that falls short fails the encoding.
+void pngWriteFile(png_structp png, png_bytep data, png_size_t n) {
+  if (std::fwrite(data, 1, n, static_cast<std::FILE*>(png_get_io_ptr(png))) != n) png_error(png, "cannot write");
+}
+
 void pngFlush(png_structp) {}
 
 void pngError(png_structp png, png_const_charp message) {
@@ -103,14 +108,14 @@ void pngError(png_structp png, png_const_charp message) {
 
 void pngWarning(png_structp, png_const_charp) {}
 
-// Writes `image` as PNG into `out`, a row at a time through `rowBytes` (3 bytes a
-// pixel when `opaque`, else 4). Only plain data and pointers live in this frame across
+// Writes `image` as PNG through `write` (given `io`), a row at a time through
+// `rowBytes` (3 bytes a pixel when `opaque`, else 4). Only plain data and pointers live in this frame across
 // setjmp, so the jump skips no destructor.
 //
 // The deflate level and the filter are chosen for speed: a whole screen is written
 // when a screenshot is asked for, and at the default level with adaptive filtering
 // (libpng's default) that took four times as long for a file about a tenth smaller.
-bool encodePNGRows(const Image& image, bool opaque, std::uint8_t* rowBytes, std::vector<std::uint8_t>* out) {
+bool encodePNGRows(const Image& image, bool opaque, std::uint8_t* rowBytes, void* io, png_rw_ptr write) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
@@ -118,7 +123,7 @@ bool encodePNGRows(const Image& image, bool opaque, std::uint8_t* rowBytes, std:
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_set_write_fn(png, out, pngWriteBytes, pngFlush);
+  png_set_write_fn(png, io, write, pngFlush);
   png_set_IHDR(png, info, png_uint_32(image.pixelWidth()), png_uint_32(image.pixelHeight()), 8,
                opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
@@ -345,35 +350,42 @@ void Image::assignOpaqueRGBA(const std::uint8_t* rgba, int width, int height, bo
   }
 }
 
+bool Image::isOpaque() const {
+  for (int y = 0; y < height_; ++y) {
+    const std::uint32_t* in = row(y);
+    for (int x = 0; x < width_; ++x)
+      if ((in[x] >> 24) != 0xFF) return false;
+  }
+  return true;
+}
+
 std::vector<std::uint8_t> Image::encodePNG() const {
   // Opaque pictures (every screen composed) are written without an alpha channel, as
   // a quarter less data to compress; others straight (un-premultiplied) RGBA.
-  bool opaque = true;
-  for (int y = 0; y < height_ && opaque; ++y) {
-    const std::uint32_t* in = row(y);
-    for (int x = 0; x < width_ && opaque; ++x) opaque = (in[x] >> 24) == 0xFF;
-  }
+  const bool opaque = isOpaque();
   std::vector<std::uint8_t> out;
   std::vector<std::uint8_t> rowBytes(std::size_t(width_) * (opaque ? 3 : 4));
-  if (!encodePNGRows(*this, opaque, rowBytes.data(), &out)) out.clear();
+  if (!encodePNGRows(*this, opaque, rowBytes.data(), &out, pngWriteBytes)) out.clear();
   return out;
 }
 
 bool Image::writePNG(const std::string& path) const {
-  std::vector<std::uint8_t> bytes = encodePNG();
-  if (bytes.empty()) {
-    logLine("Image: PNG encoding failed for %s", path.c_str());
+  // Encoded straight into the file, not into memory first: a screenshot is written
+  // while the screen composed for it and the map's frame are held.
+  std::string temp = path + ".tmp";
+  std::FILE* file = std::fopen(temp.c_str(), "wb");
+  if (!file) {
+    logLine("Image: cannot write %s", path.c_str());
     return false;
   }
-  std::string temp = path + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (!out) {
-      logLine("Image: cannot write %s", path.c_str());
-      std::remove(temp.c_str());
-      return false;
-    }
+  const bool opaque = isOpaque();
+  std::vector<std::uint8_t> rowBytes(std::size_t(width_) * (opaque ? 3 : 4));
+  const bool encoded = encodePNGRows(*this, opaque, rowBytes.data(), file, pngWriteFile);
+  const bool closed = std::fclose(file) == 0;
+  if (!encoded || !closed) {
+    logLine(encoded ? "Image: cannot write %s" : "Image: PNG encoding failed for %s", path.c_str());
+    std::remove(temp.c_str());
+    return false;
   }
   if (std::rename(temp.c_str(), path.c_str()) != 0) {
     logLine("Image: cannot write %s", path.c_str());

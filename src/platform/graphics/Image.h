@@ -56,6 +56,7 @@ class Image {
   void fill(RGBA8 c);
 
   bool writePNG(const std::string& path) const;  // false and a log line on failure
+  bool isOpaque() const;                         // every pixel's alpha is full
   std::vector<std::uint8_t> encodePNG() const;   // empty on failure
 
   // Copies rows of straight RGBA bytes, bottom row first when `bottomUp` (GL read-back order).

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -104,6 +105,15 @@ TEST(Image, PNGColourTypeFollowsOpacityAndPixelsReadBack) {
     ASSERT_NE(back, nullptr);
     for (int y = 0; y < 5; ++y)
       for (int x = 0; x < 7; ++x) EXPECT_EQ(back->pixel(x, y), image->pixel(x, y)) << x << "," << y;
+    // A file written holds the same bytes, and only under its own name once complete.
+    velmora::testing::TemporaryFolder folder("png");
+    const std::string path = folder.file("written.png");
+    ASSERT_TRUE(image->writePNG(path));
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {}), png);
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    EXPECT_FALSE(image->writePNG(folder.file("missing/written.png")));
+    EXPECT_FALSE(std::filesystem::exists(folder.file("missing")));
   }
 }
 
