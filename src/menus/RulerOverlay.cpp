@@ -18,6 +18,10 @@ RulerOverlay::RulerOverlay(ui::Rect frame, ProjectionManager& projection) : ui::
   setOpaque(false);
   auto& settings = SettingsManager::sharedManager();
   rulerIsDisplayed_ = settings.boolForKey(kShowRulerKey);
+  // Hidden (as it mostly is), the ruler draws nothing: asking it for a picture of its
+  // size (the whole map) only to find it blank cost a screen of memory at each redraw,
+  // the first composition of the map included.
+  setDrawsIntoComposition(!rulerIsDisplayed_);
   RulerOverlay::setFrame(frame);  // the base constructor placed no handles
   // A zoom or a turn of the map changes the angle between the handles: it is drawn anew.
   projectionChanged_ = projection_.addObserver(SKYMAP_PROJECTION_HAS_CHANGED, nullptr, [this](const Notification&) {
@@ -26,6 +30,7 @@ RulerOverlay::RulerOverlay(ui::Rect frame, ProjectionManager& projection) : ui::
   });
   showRuler_ = settings.notificationCenter().addObserver(kShowRulerKey, nullptr, [this](const Notification&) {
     rulerIsDisplayed_ = SettingsManager::sharedManager().boolForKey(kShowRulerKey);
+    setDrawsIntoComposition(!rulerIsDisplayed_);
     updateDistanceString();
     setNeedsDisplay();
   });

@@ -179,6 +179,9 @@ TEST_F(RulerOverlayTest, SwitchingOnAndZoomingRedrawTheAngle) {
   const std::vector<bool> narrow = textPixels();
   EXPECT_GT(count(narrow), 20);
   EXPECT_NE(narrow, wide) << "the angle drawn is the new one";
+  SettingsManager::sharedManager().setBool(kShowRulerKey, false);
+  EXPECT_EQ(count(textPixels()), 0) << "switched off again, nothing of it is left on the screen";
+  EXPECT_FALSE(ruler->holdsDrawing());
 }
 
 }  // namespace
