@@ -6,15 +6,13 @@ namespace velmora::bundlegen {
 
 namespace {
 
-using namespace ZoneDataLayout;
-
 class BlobBuilder {
  public:
-  BlobBuilder() : bytes_(kBlobHeaderSize, 0) {}
+  BlobBuilder() : bytes_(ZoneDataLayout::kBlobHeaderSize, 0) {}
 
   // Reserves a zeroed sub-header for a slot and records its offset in the header.
   std::size_t subHeader(int slot) {
-    std::size_t at = append(nullptr, subHeaderSize(slot), 8);
+    std::size_t at = append(nullptr, ZoneDataLayout::subHeaderSize(slot), 8);
     put32(8 * static_cast<std::size_t>(slot), static_cast<uint32_t>(at));
     return at;
   }
@@ -56,26 +54,26 @@ class BlobBuilder {
 
 void writeLabels(BlobBuilder& b, std::size_t sub, const ZoneLabels& names) {
   const std::size_t n = names.labels.size();
-  b.put32(sub + kNames + kNamesCount, static_cast<uint32_t>(n));
-  b.array(sub, kNames + kNamesAnchors, names.anchors);
+  b.put32(sub + ZoneDataLayout::kNames + ZoneDataLayout::kNamesCount, static_cast<uint32_t>(n));
+  b.array(sub, ZoneDataLayout::kNames + ZoneDataLayout::kNamesAnchors, names.anchors);
   std::size_t first = b.append(nullptr, 0, 4);
   for (const ZoneLabel& l : names.labels) {
-    std::size_t at = b.append(nullptr, (kLabelHeaderSize + l.glyphs.size() + 3) / 4 * 4, 4);
+    std::size_t at = b.append(nullptr, (ZoneDataLayout::kLabelHeaderSize + l.glyphs.size() + 3) / 4 * 4, 4);
     b.put32(at, static_cast<uint32_t>(l.glyphs.size()));
     b.putF(at + 4, l.width);
     b.put8(at + 8, l.flags);
     if (!l.glyphs.empty()) std::memcpy(b.bytes().data() + at + 9, l.glyphs.data(), l.glyphs.size());
   }
-  b.slot(sub, kNames + kNamesRecords, first);
-  b.table(sub, kNames + kNamesTable, names.counts);
+  b.slot(sub, ZoneDataLayout::kNames + ZoneDataLayout::kNamesRecords, first);
+  b.table(sub, ZoneDataLayout::kNames + ZoneDataLayout::kNamesTable, names.counts);
 }
 
-void writeStarGroup(BlobBuilder& b, std::size_t sub, std::size_t group, const StarGroupFields& f,
+void writeStarGroup(BlobBuilder& b, std::size_t sub, std::size_t group, const ZoneDataLayout::StarGroupFields& f,
                     const ZoneStarGroup& g) {
   const uint32_t n = static_cast<uint32_t>(g.size());
-  b.put32(sub + group + kGroupColourBytes, 4 * n);
-  b.put32(sub + group + kGroupSizeCount, n);
-  b.put32(sub + group + kGroupCount, n);
+  b.put32(sub + group + ZoneDataLayout::kGroupColourBytes, 4 * n);
+  b.put32(sub + group + ZoneDataLayout::kGroupSizeCount, n);
+  b.put32(sub + group + ZoneDataLayout::kGroupCount, n);
   b.array(sub, group + f.colours, g.colours);
   b.array(sub, group + f.magnitudes, g.magnitudes);
   b.table(sub, group + f.table, g.counts);
@@ -86,59 +84,60 @@ void writeStarGroup(BlobBuilder& b, std::size_t sub, std::size_t group, const St
 
 std::vector<uint8_t> encodeZoneBlob(const ZoneContents& z) {
   BlobBuilder b;
-  std::size_t subs[kSlotCount];
-  for (int s = 0; s < kSlotCount; ++s) subs[s] = b.subHeader(s);
+  std::size_t subs[ZoneDataLayout::kSlotCount];
+  for (int s = 0; s < ZoneDataLayout::kSlotCount; ++s) subs[s] = b.subHeader(s);
   // Four-byte tags make a hex dump readable; nothing reads them.
-  const char* tags[kSlotCount] = {"STAR", "TILE", "GALX", "OPCL", "GLCL", "NEBU", "PLNB", "ODSO", "TRCE", "GCLU"};
-  for (int s = 0; s < kSlotCount; ++s) std::memcpy(b.bytes().data() + subs[s], tags[s], 4);
+  const char* tags[ZoneDataLayout::kSlotCount] = {"STAR", "TILE", "GALX", "OPCL", "GLCL",
+                                                  "NEBU", "PLNB", "ODSO", "TRCE", "GCLU"};
+  for (int s = 0; s < ZoneDataLayout::kSlotCount; ++s) std::memcpy(b.bytes().data() + subs[s], tags[s], 4);
 
-  std::size_t s = subs[kStars];
+  std::size_t s = subs[ZoneDataLayout::kStars];
   writeLabels(b, s, z.starNames);
-  writeStarGroup(b, s, kStarPoints, kPointsFields, z.stars);
-  writeStarGroup(b, s, kStarDoubles, kDoublesFields, z.doubles);
-  writeStarGroup(b, s, kStarVariables, kVariablesFields, z.variables);
+  writeStarGroup(b, s, ZoneDataLayout::kStarPoints, ZoneDataLayout::kPointsFields, z.stars);
+  writeStarGroup(b, s, ZoneDataLayout::kStarDoubles, ZoneDataLayout::kDoublesFields, z.doubles);
+  writeStarGroup(b, s, ZoneDataLayout::kStarVariables, ZoneDataLayout::kVariablesFields, z.variables);
 
-  s = subs[kFaceTile];
-  b.put32(s + kTilePicture, static_cast<uint32_t>(z.tile.picture));
-  b.put32(s + kTileTexture, 0xFFFFFFFFu);
-  b.put32(s + kTileVertexCount, static_cast<uint32_t>(z.tile.vertices.size() / 3));
-  b.array(s, kTileVertices, z.tile.vertices);
-  b.array(s, kTileUv, z.tile.uv);
+  s = subs[ZoneDataLayout::kFaceTile];
+  b.put32(s + ZoneDataLayout::kTilePicture, static_cast<uint32_t>(z.tile.picture));
+  b.put32(s + ZoneDataLayout::kTileTexture, 0xFFFFFFFFu);
+  b.put32(s + ZoneDataLayout::kTileVertexCount, static_cast<uint32_t>(z.tile.vertices.size() / 3));
+  b.array(s, ZoneDataLayout::kTileVertices, z.tile.vertices);
+  b.array(s, ZoneDataLayout::kTileUv, z.tile.uv);
 
-  for (int k = 0; k < kDeepSkyKinds; ++k) {
+  for (int k = 0; k < ZoneDataLayout::kDeepSkyKinds; ++k) {
     const ZoneDeepSkyGroup& g = z.deepSky[k];
-    s = subs[kGalaxies + k];
+    s = subs[ZoneDataLayout::kGalaxies + k];
     writeLabels(b, s, g.names);
-    b.put32(s + kDeepSkyCount, static_cast<uint32_t>(g.size()));
-    b.table(s, kDeepSkyTable, g.counts);
-    b.array(s, kDeepSkyDirections, g.directions);
-    b.table(s, kHaloTable, g.halos.counts);
-    b.array(s, kHaloMajor, g.halos.major);
-    b.array(s, kHaloMinor, g.halos.minor);
-    b.array(s, kHaloAngle, g.halos.positionAngle);
-    b.array(s, kHaloRa, g.halos.ra);
-    b.array(s, kHaloDec, g.halos.dec);
+    b.put32(s + ZoneDataLayout::kDeepSkyCount, static_cast<uint32_t>(g.size()));
+    b.table(s, ZoneDataLayout::kDeepSkyTable, g.counts);
+    b.array(s, ZoneDataLayout::kDeepSkyDirections, g.directions);
+    b.table(s, ZoneDataLayout::kHaloTable, g.halos.counts);
+    b.array(s, ZoneDataLayout::kHaloMajor, g.halos.major);
+    b.array(s, ZoneDataLayout::kHaloMinor, g.halos.minor);
+    b.array(s, ZoneDataLayout::kHaloAngle, g.halos.positionAngle);
+    b.array(s, ZoneDataLayout::kHaloRa, g.halos.ra);
+    b.array(s, ZoneDataLayout::kHaloDec, g.halos.dec);
   }
 
-  s = subs[kNebulaTraces];
-  b.put32(s + kTraceCount, static_cast<uint32_t>(z.traces.size()));
+  s = subs[ZoneDataLayout::kNebulaTraces];
+  b.put32(s + ZoneDataLayout::kTraceCount, static_cast<uint32_t>(z.traces.size()));
   std::size_t first = b.append(nullptr, 0, 4);
   for (const ZoneTrace& t : z.traces) {
     const std::size_t v = t.vertices.size() / 3;
-    std::size_t at = b.append(nullptr, kTraceRecordHeader, 4);
+    std::size_t at = b.append(nullptr, ZoneDataLayout::kTraceRecordHeader, 4);
     uint16_t count = static_cast<uint16_t>(v);
     std::memcpy(b.bytes().data() + at, &count, 2);
     b.put8(at + 3, t.kind);
     b.append(t.vertices.data(), v * 12, 4);
   }
-  b.slot(s, kTraceFirst, first);
+  b.slot(s, ZoneDataLayout::kTraceFirst, first);
 
-  s = subs[kGalaxiesClusters];
+  s = subs[ZoneDataLayout::kGalaxiesClusters];
   writeLabels(b, s, z.clusters.names);
-  b.put32(s + kClusterCount, static_cast<uint32_t>(z.clusters.diameter.size()));
-  b.array(s, kClusterDiameter, z.clusters.diameter);
-  b.array(s, kClusterRa, z.clusters.ra);
-  b.array(s, kClusterDec, z.clusters.dec);
+  b.put32(s + ZoneDataLayout::kClusterCount, static_cast<uint32_t>(z.clusters.diameter.size()));
+  b.array(s, ZoneDataLayout::kClusterDiameter, z.clusters.diameter);
+  b.array(s, ZoneDataLayout::kClusterRa, z.clusters.ra);
+  b.array(s, ZoneDataLayout::kClusterDec, z.clusters.dec);
   return b.take();
 }
 

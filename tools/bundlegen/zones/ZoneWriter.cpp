@@ -24,8 +24,6 @@ namespace velmora::bundlegen {
 
 namespace {
 
-using namespace ZoneDataLayout;
-
 // Estimated pen advance of a glyph in font units: labels are drawn 10 units from
 // their anchor, about the width of one character.
 constexpr float kEstimatedAdvance = 11.0f;
@@ -50,29 +48,29 @@ int faceAt(int finest, int level) { return finest >> (2 * (SkyZones::kLevelCount
 // objects of their own (duplicate entries, lost objects).
 int slotOfType(const std::string& type) {
   static const std::vector<std::pair<const char*, int>> kinds = {
-      {"Galaxy", kGalaxies},
-      {"Galaxy pair", kGalaxies},
-      {"Open cluster", kOpenClusters},
-      {"Star cluster", kOpenClusters},
-      {"Association", kOpenClusters},
-      {"Globular cluster", kGlobularClusters},
-      {"Planetary nebula", kPlanetaryNebulae},
-      {"Protoplanetary", kPlanetaryNebulae},
-      {"Nebula", kNebulae},
-      {"Dark nebula", kNebulae},
-      {"Reflection neb.", kNebulae},
-      {"Bipolar nebula", kNebulae},
-      {"Emission nebula", kNebulae},
-      {"Cluster+nebula", kNebulae},
-      {"HII region", kNebulae},
-      {"Supernova rem.", kNebulae},
-      {"Interstellar", kNebulae},
-      {"Molecular cloud", kNebulae},
+      {"Galaxy", ZoneDataLayout::kGalaxies},
+      {"Galaxy pair", ZoneDataLayout::kGalaxies},
+      {"Open cluster", ZoneDataLayout::kOpenClusters},
+      {"Star cluster", ZoneDataLayout::kOpenClusters},
+      {"Association", ZoneDataLayout::kOpenClusters},
+      {"Globular cluster", ZoneDataLayout::kGlobularClusters},
+      {"Planetary nebula", ZoneDataLayout::kPlanetaryNebulae},
+      {"Protoplanetary", ZoneDataLayout::kPlanetaryNebulae},
+      {"Nebula", ZoneDataLayout::kNebulae},
+      {"Dark nebula", ZoneDataLayout::kNebulae},
+      {"Reflection neb.", ZoneDataLayout::kNebulae},
+      {"Bipolar nebula", ZoneDataLayout::kNebulae},
+      {"Emission nebula", ZoneDataLayout::kNebulae},
+      {"Cluster+nebula", ZoneDataLayout::kNebulae},
+      {"HII region", ZoneDataLayout::kNebulae},
+      {"Supernova rem.", ZoneDataLayout::kNebulae},
+      {"Interstellar", ZoneDataLayout::kNebulae},
+      {"Molecular cloud", ZoneDataLayout::kNebulae},
       {"Duplicate/none", -1},
   };
   for (const auto& [text, slot] : kinds)
     if (type == text) return slot;
-  return kOtherDeepSky;
+  return ZoneDataLayout::kOtherDeepSky;
 }
 
 // The Greek letter (with its number, "π2") of a Bayer designation such as "π² Ori";
@@ -136,7 +134,7 @@ void appendDirection(std::vector<float>& out, const float d[3]) { out.insert(out
 // Fills the count tables of a face from the magnitudes of its lists.
 struct Magnitudes {
   std::vector<float> stars, doubles, variables, starNames;
-  std::array<std::vector<float>, kDeepSkyKinds> objects, names, halos;
+  std::array<std::vector<float>, ZoneDataLayout::kDeepSkyKinds> objects, names, halos;
 };
 
 bool fits(const std::vector<float>& list, int level, int face, const char* what) {
@@ -326,7 +324,7 @@ bool buildLevel(const ZoneObjects& objects, int level, std::vector<ZoneContents>
   for (const ZoneDeepSkyObject& o : objects.deepSky) {
     int f = faceAt(finestFace(o.direction), level);
     if (f < 0) continue;
-    const int k = o.slot - kGalaxies;
+    const int k = o.slot - ZoneDataLayout::kGalaxies;
     ZoneDeepSkyGroup& g = faces[f].deepSky[k];
     Magnitudes& m = mags[f];
     const float mag = std::min(o.magnitude, 16.0f);
@@ -356,7 +354,7 @@ bool buildLevel(const ZoneObjects& objects, int level, std::vector<ZoneContents>
     z.dec.push_back(c.decDeg);
     if (!c.label.empty()) {
       appendDirection(z.names.anchors, c.direction);
-      z.names.labels.push_back(makeLabel(c.label, kLabelCentred, objects.fonts.mono));
+      z.names.labels.push_back(makeLabel(c.label, ZoneDataLayout::kLabelCentred, objects.fonts.mono));
     }
   }
 
@@ -390,7 +388,7 @@ bool buildLevel(const ZoneObjects& objects, int level, std::vector<ZoneContents>
     z.doubles.counts = zoneCountTable(m.doubles);
     z.variables.counts = zoneCountTable(m.variables);
     z.starNames.counts = zoneCountTable(m.starNames);
-    for (int k = 0; k < kDeepSkyKinds; ++k) {
+    for (int k = 0; k < ZoneDataLayout::kDeepSkyKinds; ++k) {
       if (!fits(m.objects[k], level, f, "deep-sky objects")) return false;
       z.deepSky[k].counts = zoneCountTable(m.objects[k]);
       z.deepSky[k].names.counts = zoneCountTable(m.names[k]);
@@ -461,7 +459,7 @@ constexpr double kEdgeTolerance = 2e-6;
 struct LevelCounts {
   std::size_t faces = 0, stars = 0, doubles = 0, variables = 0, starNames = 0, objects = 0, halos = 0, clusters = 0,
               traces = 0, bytes = 0, largestBlob = 0, outside = 0, unreadable = 0;
-  std::array<std::size_t, kDeepSkyKinds> kinds{};
+  std::array<std::size_t, ZoneDataLayout::kDeepSkyKinds> kinds{};
 };
 
 // Re-reads a level with the program's loader and the validating decoder.
@@ -493,7 +491,8 @@ bool readLevel(const std::string& dir, int level, LevelCounts& c, bool checkPlac
     }
     // The loaded blob and the decoded contents agree on the star count.
     uint32_t loadedStars;
-    std::memcpy(&loadedStars, blob->subHeader(kStars) + kStarPoints + kGroupCount, 4);
+    std::memcpy(&loadedStars,
+                blob->subHeader(ZoneDataLayout::kStars) + ZoneDataLayout::kStarPoints + ZoneDataLayout::kGroupCount, 4);
     if (loadedStars != z->stars.size()) {
       logLine("verify: %s face %d: loader and decoder disagree on the stars", path.c_str(), f);
       ok = false;
@@ -504,7 +503,7 @@ bool readLevel(const std::string& dir, int level, LevelCounts& c, bool checkPlac
     c.doubles += z->doubles.size();
     c.variables += z->variables.size();
     c.starNames += z->starNames.labels.size();
-    for (int k = 0; k < kDeepSkyKinds; ++k) {
+    for (int k = 0; k < ZoneDataLayout::kDeepSkyKinds; ++k) {
       c.kinds[k] += z->deepSky[k].size();
       c.objects += z->deepSky[k].size();
       c.halos += z->deepSky[k].halos.major.size();
