@@ -34,9 +34,13 @@ double now() { return Clock::current()->monotonic(); }
 double realNow() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 // After another thread announced an event, the loop looks at the queue this often, for
-// this long, rather than sleeping without limit (see watchDisplayConnection).
+// at least this long and until an event has come, rather than sleeping without limit
+// (see watchDisplayConnection). An announcing thread held up on a loaded machine can
+// queue its event well after the short window; the longest wait only bounds the looks
+// for an event that never comes (a full queue drops it).
 constexpr double kLookAgainEvery = 0.004;
 constexpr double kLookAgainFor = 1.0;
+constexpr double kLookAgainAtMost = 30.0;
 
 std::uint64_t presentedInProcess = 0;
 
@@ -174,7 +178,11 @@ void WindowSession::watchDisplayConnection() {
     char bytes[64];
     bool announced = false;
     while (::read(pipe, bytes, sizeof bytes) > 0) announced = true;
-    if (announced) lookAgainUntil_ = realNow() + kLookAgainFor;
+    if (announced) {
+      lastAnnounced_ = realNow();
+      lookAgainUntil_ = lastAnnounced_ + kLookAgainFor;
+      foundSinceAnnounced_ = false;
+    }
   });
   SDL_AddEventWatch(&WindowSession::eventQueued, this);
 }
@@ -284,10 +292,17 @@ bool WindowSession::waitForWork(double maxWait) {
   // Events the last look at the connection already read (drawing reads replies too)
   // wait in SDL's queue rather than on the descriptor.
   SDL_PumpEvents();
-  if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return drainEvents();
-  if (realNow() < lookAgainUntil_) maxWait = maxWait < 0 ? kLookAgainEvery : std::min(maxWait, kLookAgainEvery);
+  if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
+    foundSinceAnnounced_ = true;
+    return drainEvents();
+  }
+  double at = realNow();
+  bool announcedNotYetQueued = !foundSinceAnnounced_ && at < lastAnnounced_ + kLookAgainAtMost;
+  if (at < lookAgainUntil_ || announcedNotYetQueued)
+    maxWait = maxWait < 0 ? kLookAgainEvery : std::min(maxWait, kLookAgainEvery);
   RunLoop::main().runOnce(maxWait);
   bool any = drainEvents();
+  if (any) foundSinceAnnounced_ = true;
   RunLoop::main().runFor(0);
   return any;
 }

@@ -86,6 +86,8 @@ class WindowSession {
   std::optional<RunLoop::FdSourceId> displaySource_, wakeSource_;
   int wakePipe_[2] = {-1, -1};
   double lookAgainUntil_ = 0;  // real seconds: an announced event may not be queued yet
+  double lastAnnounced_ = 0;   // real seconds of the last announcement read
+  bool foundSinceAnnounced_ = true;
   pthread_t mainThread_{};
   SdlEventTranslator input_;
   ClickLengthener clicks_;
