@@ -4,18 +4,7 @@
 # is in the settings file), headless and, when Xvfb is installed, in a window.
 # usage: quit_signal_test.sh PROGRAM BUNDLE WORKDIR
 set -u
-program=$1 bundle=$2 work=$3
-rm -rf "$work" && mkdir -p "$work" || exit 1
-# Requests for nearby towns and observing conditions are refused at once on loopback.
-export VELMORA_CONTENT_SERVER=http://127.0.0.1:9/
-# No bus for the program: neither the machine's own nor one the bus library would start
-# for a window by forking a helper (which can hang in a process with other threads).
-export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-session-bus" DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/no-system-bus"
-failures=0
-fail() {
-  echo "FAILED: $*"
-  failures=$((failures + 1))
-}
+. "$(dirname "$0")/program_test_setup.sh"
 
 # Starts the program (options after the name), waits until its map is up (its log line
 # names the place), sends the signal and checks how it ended.
