@@ -24,8 +24,15 @@ constexpr const char* kStagedPrefix = ".update.";
 // "staged<TAB>final" per file, the product description last. A run stopped half-way
 // through finishes the job at the next start.
 constexpr const char* kCommitFileName = ".update-commit";
+// Every name the downloader keeps for itself in a package's folders starts so: the
+// staged files, the commit list and the temporary files written beside it.
+constexpr std::string_view kOwnNamesPrefix = ".update";
 
 }  // namespace
+
+bool PackageDownloader::isOwnFileName(std::string_view name) {
+  return name.substr(0, kOwnNamesPrefix.size()) == kOwnNamesPrefix || name == kTemporaryDownloadName;
+}
 
 std::string PackageDownloader::stagedName(const std::string& filename) { return kStagedPrefix + filename; }
 
@@ -33,10 +40,30 @@ std::string PackageDownloader::commitFilePath() const {
   return (descriptorFolderPath_.empty() ? destinationFolderPath_ : descriptorFolderPath_) + "/" + kCommitFileName;
 }
 
-void PackageDownloader::finishInterruptedCommit() {
+std::optional<std::pair<std::string, std::string>> PackageDownloader::commitMoveOf(std::string_view line) const {
+  const std::size_t tab = line.find('\t');
+  if (tab == std::string_view::npos) return std::nullopt;
+  const std::string_view staged = line.substr(0, tab), final = line.substr(tab + 1);
+  // The only moves an update makes: "<folder>/.update.<name>" to "<folder>/<name>", in
+  // the folder that holds <name>, for a name a package may have.
+  const std::size_t slash = final.rfind('/');
+  if (slash == std::string_view::npos) return std::nullopt;
+  const std::string name(final.substr(slash + 1));
+  if (!isPlainFileName(name) || isOwnFileName(name)) return std::nullopt;
+  if (final != fullPathForFile(name) || staged != pathForFile(name) + "/" + stagedName(name)) return std::nullopt;
+  // Renaming moves the link itself, never its target; still only a file the update
+  // fetched is a staged file, so a link or a folder under a staged name is left.
+  struct stat st;
+  if (::lstat(std::string(staged).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return std::make_pair(std::string(staged), std::string(final));
+}
+
+void PackageDownloader::replayCommitList(bool interrupted) {
   const std::string path = commitFilePath();
-  if (!fileExists(path)) return;
-  Result<std::string> text = readFile(path, 1u << 20);
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return;
+  Result<std::string> text =
+      S_ISREG(st.st_mode) ? readFile(path, 1u << 20) : Result<std::string>::failure("not a file");
   if (text.ok()) {
     std::size_t moved = 0;
     std::size_t start = 0;
@@ -44,52 +71,77 @@ void PackageDownloader::finishInterruptedCommit() {
     while (start < lines.size()) {
       std::size_t end = lines.find('\n', start);
       if (end == std::string::npos) end = lines.size();
-      const std::string line = lines.substr(start, end - start);
+      const std::string_view line = std::string_view(lines).substr(start, end - start);
       start = end + 1;
-      const std::size_t tab = line.find('\t');
-      if (tab == std::string::npos) continue;
-      const std::string staged = line.substr(0, tab), final = line.substr(tab + 1);
-      if (fileExists(staged) && std::rename(staged.c_str(), final.c_str()) == 0) ++moved;
+      if (line.empty()) continue;
+      const auto move = commitMoveOf(line);
+      if (!move) {
+        logLine(
+            "PackageDownloader: a line of the update list in %s is not a staged file of the package taking its "
+            "place; dropped: \"%.*s\"",
+            path.c_str(), static_cast<int>(std::min<std::size_t>(line.size(), 300)), line.data());
+        continue;
+      }
+      if (std::rename(move->first.c_str(), move->second.c_str()) == 0) ++moved;
     }
-    logLine("PackageDownloader: an update stopped while its files took their places; %zu more put in place", moved);
+    if (interrupted)
+      logLine("PackageDownloader: an update stopped while its files took their places; %zu more put in place", moved);
+  } else {
+    logLine("PackageDownloader: the update list %s cannot be read; removed", path.c_str());
   }
   std::remove(path.c_str());
 }
 
 void PackageDownloader::removeStagedFiles() {
-  for (const FileEntry& entry : fileEntriesOf(packageDescription_)) {
+  for (const FileEntry& entry : fileEntriesOf(packageDescription_, false)) {
     const std::string staged = pathForFile(entry.filename) + "/" + stagedName(entry.filename);
-    if (fileExists(staged)) std::remove(staged.c_str());
+    struct stat st;
+    if (::lstat(staged.c_str(), &st) == 0) std::remove(staged.c_str());
   }
 }
 
 bool PackageDownloader::commitStagedFiles() {
   // The descriptor last: until it moves, the old version stays recorded.
-  std::vector<FileEntry> entries = fileEntriesOf(packageDescription_);
+  std::vector<FileEntry> entries = fileEntriesOf(packageDescription_, false);
   std::stable_partition(entries.begin(), entries.end(),
                         [](const FileEntry& e) { return e.filename != kProductDescriptionFileName; });
   std::string plan;
   for (const FileEntry& e : entries)
     plan += pathForFile(e.filename) + "/" + stagedName(e.filename) + "\t" + fullPathForFile(e.filename) + "\n";
+  // The list is written as a new file, never through whatever stands under its name.
+  std::remove(commitFilePath().c_str());
   if (!writeFileAtomically(commitFilePath(), plan).ok()) {
     logLine("PackageDownloader: the update's file list cannot be written; the update is dropped");
     removeStagedFiles();
     return false;
   }
-  finishInterruptedCommit();
+  replayCommitList(false);
   return true;
 }
 
-namespace {}  // namespace
-
 PackageDownloader::~PackageDownloader() { alive_.reset(); }
 
-std::vector<PackageDownloader::FileEntry> PackageDownloader::fileEntriesOf(const Value& descriptor) {
+std::vector<PackageDownloader::FileEntry> PackageDownloader::fileEntriesOf(const Value& descriptor, bool log) {
   std::vector<FileEntry> entries;
   for (const Value& file : descriptor[kPackageFilesKey].array()) {
     const std::string& name = file[kFileNameKey].string();
-    if (!file.isDictionary() || !isPlainFileName(name) || name == kTemporaryDownloadName) {
-      logLine("PackageDownloader: a file entry named \"%s\" is not a plain file name; left out", name.c_str());
+    if (!file.isDictionary() || !isPlainFileName(name)) {
+      if (log) logLine("PackageDownloader: a file entry named \"%s\" is not a plain file name; left out", name.c_str());
+      continue;
+    }
+    if (isOwnFileName(name)) {
+      // The downloader's own files (staged copies, the update list, the transfer's
+      // temporary file) share the package's folders: a package naming one could have
+      // the downloader obey or overwrite what it wrote.
+      if (log) {
+        const std::string& folder = descriptor[kPackageDescriptorFolderKey].string().empty()
+                                        ? descriptor[kPackageDestinationFolderKey].string()
+                                        : descriptor[kPackageDescriptorFolderKey].string();
+        logLine(
+            "PackageDownloader: the package of %s lists a file named \"%s\", a name the downloader keeps for "
+            "itself; left out",
+            folder.c_str(), name.c_str());
+      }
       continue;
     }
     FileEntry entry{name, std::nullopt, file[kFileURLInBaseRepositoryKey].string(),
@@ -108,7 +160,7 @@ void PackageDownloader::setPackageDescriptor(const Value& descriptor, bool updat
   descriptorFolderPath_ = descriptor[kPackageDescriptorFolderKey].string();
   if (!destinationFolderPath_.empty()) makeDirectories(destinationFolderPath_);
   if (!descriptorFolderPath_.empty()) makeDirectories(descriptorFolderPath_);
-  if (!destinationFolderPath_.empty() || !descriptorFolderPath_.empty()) finishInterruptedCommit();
+  if (!destinationFolderPath_.empty() || !descriptorFolderPath_.empty()) replayCommitList(true);
   countPackage();
 }
 

@@ -15,16 +15,20 @@
 // the folder of its "productDescription.xml" (the destination folder when absent), and
 // the file entries {"filename", "filesize", "fileURLInBaseRepository",
 // "fileURLInCDNRepository"}. Entries come from a server: one whose "filename" is not a
-// plain file name ("../x", "a/b", "") is left out with a log line, so no file is ever
-// written outside the package's folders. Files are fetched from the last entry to the
-// first, except "productDescription.xml" (it records the package's version), which is
-// fetched after every other file wherever the list puts it. An update fetches every
-// file under a staged name (".update.<name>") beside the one it replaces; once all are
-// whole they take their places through a commit list in the descriptor folder, the
-// product description last, and a run stopped during that is finished at the next
-// setPackageDescriptor. So an update stopped at any point leaves the old version with
-// the old files, or the new version with the new ones; a failed one removes its staged
-// files.
+// plain file name ("../x", "a/b", "") or is one the downloader keeps for its own files
+// (".update" and every name under it, "tempFile.bin") is left out with a log line, so no
+// file is ever written outside the package's folders and no package file stands where
+// the downloader keeps its own. Files are fetched from the last entry to the first,
+// except "productDescription.xml" (it records the package's version), which is fetched
+// after every other file wherever the list puts it. An update fetches every file under
+// a staged name (".update.<name>") beside the one it replaces; once all are whole they
+// take their places through a commit list (".update-commit" in the descriptor folder),
+// the product description last, and a run stopped during that is finished at the next
+// setPackageDescriptor. That list is obeyed only line by line for what an update
+// writes there: a regular file "<folder>/.update.<name>" moved to "<folder>/<name>",
+// <folder> the package's folder of that name; any other line is dropped with a log
+// line. So an update stopped at any point leaves the old version with the old files,
+// or the new version with the new ones; a failed one removes its staged files.
 //
 // Reports come on the main run loop; a package that is already complete reports its
 // completion inside startDownload. Main thread only.
@@ -33,6 +37,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "content/FileDownloader.h"
@@ -109,8 +114,11 @@ class PackageDownloader : public FileDownloaderDelegate {
   bool isDownloading() const { return static_cast<bool>(fileDownloader_); }
   const FileDownloader* currentFileDownloader() const { return fileDownloader_.get(); }
 
-  // The file entries of a descriptor that name plain files; the others are logged.
-  static std::vector<FileEntry> fileEntriesOf(const Value& descriptor);
+  // The file entries of a descriptor that a package may have: plain file names, none of
+  // the downloader's own; the others are left out, with a log line when `log`.
+  static std::vector<FileEntry> fileEntriesOf(const Value& descriptor, bool log = true);
+  // Names the downloader writes for itself in a package's folders.
+  static bool isOwnFileName(std::string_view name);
 
  protected:
   void fileDownloaderReceivedDataSize(FileDownloader& downloader, std::uint32_t bytes) override;
@@ -121,9 +129,14 @@ class PackageDownloader : public FileDownloaderDelegate {
   static std::string stagedName(const std::string& filename);
   std::string commitFilePath() const;
   // Puts an update's staged files in place (the product description last) through the
-  // commit list, so that a stop half-way is finished by finishInterruptedCommit.
+  // commit list, so that a stop half-way is finished by the next replayCommitList.
   bool commitStagedFiles();
-  void finishInterruptedCommit();
+  // Obeys the commit list's lines that move a staged file of this package into its
+  // place and drops the others (each logged), then removes the list. `interrupted`: the
+  // list was left by a run that stopped, which is logged.
+  void replayCommitList(bool interrupted);
+  // The (staged, final) paths of one line of the commit list, or nullopt.
+  std::optional<std::pair<std::string, std::string>> commitMoveOf(std::string_view line) const;
   void removeStagedFiles();
   void downloadNextFile();
   void fetch(const FileEntry& entry, bool fromCDN);

@@ -8,6 +8,9 @@
 //   FileEvents                 a FileDownloaderDelegate that records its reports
 //   PackageEvents              a PackageDownloaderDelegate that records its reports
 //   ShortTimeouts              content time-outs of 0.5 s for the life of the object
+//   treeOf                     what a folder holds (files with their bytes, links with
+//                              their targets, folders), to compare before and after
+//   WorkingFolder              the process's working folder changed for a scope
 //   runUntil                   turns the main loop until a condition holds
 #include <gtest/gtest.h>
 
@@ -50,6 +53,43 @@ inline std::vector<std::string> filesUnder(const std::string& folder) {
   std::sort(out.begin(), out.end());
   return out;
 }
+
+// Every entry below a folder (links not followed): relative path -> "file <bytes>",
+// "link <target>" or "folder".
+inline std::map<std::string, std::string> treeOf(const std::string& folder) {
+  namespace fs = std::filesystem;
+  std::map<std::string, std::string> out;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    const std::string name = fs::relative(it->path(), folder).string();
+    if (it->is_symlink()) {
+      out[name] = "link " + fs::read_symlink(it->path()).string();
+    } else if (it->is_directory()) {
+      out[name] = "folder";
+    } else {
+      out[name] = "file " + readAll(it->path().string());
+    }
+  }
+  return out;
+}
+
+// Relative paths in what a program is told are taken from its working folder.
+class WorkingFolder {
+ public:
+  explicit WorkingFolder(const std::string& folder) : previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+  }
+  ~WorkingFolder() {
+    std::error_code ec;
+    std::filesystem::current_path(previous_, ec);
+  }
+  WorkingFolder(const WorkingFolder&) = delete;
+  WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+ private:
+  std::filesystem::path previous_;
+};
 
 struct Answer {
   enum Kind { File, Status, Cut, Stall, Oversized };

@@ -98,8 +98,10 @@ TEST_F(PackageDownloaderTest, UpdateModeFetchesEveryFileFromTheLastToTheFirst) {
   serveBoth("x.bin", "new");
   serveBoth("y.bin", "new");
   PackageEvents events;
+  testing::LogCapture log;
   ASSERT_TRUE(download(p, events));
   EXPECT_EQ(events.downloaded, 1);
+  EXPECT_FALSE(log.contains("stopped")) << "only an update cut while its files take their places says so";
   // The descriptor comes last, from the base repository, into the product folder.
   EXPECT_EQ(server_.asked(), (std::vector<std::string>{"/cdn/y.bin", "/cdn/x.bin", "/base/productDescription.xml"}));
   EXPECT_EQ(readAll(productFolder() + "/productDescription.xml"), "new descriptor");
@@ -291,7 +293,8 @@ TEST_F(PackageDownloaderTest, NamesThatLeaveThePackageFolderAreRefused) {
   testing::LogCapture log;
   PackageDownloader p;
   p.setPackageDescriptor(descriptor(files));
-  EXPECT_EQ(log.count("not a plain file name"), 6u);
+  EXPECT_EQ(log.count("not a plain file name"), 5u);
+  EXPECT_EQ(log.count("a name the downloader keeps for itself"), 1u);
   ASSERT_EQ(p.missingFiles().size(), 1u);
   EXPECT_EQ(p.packageSize(), 4);
   PackageEvents events;
@@ -299,6 +302,87 @@ TEST_F(PackageDownloaderTest, NamesThatLeaveThePackageFolderAreRefused) {
   EXPECT_EQ(events.downloaded, 1);
   EXPECT_EQ(server_.asked(), std::vector<std::string>{"/cdn/good.bin"});
   EXPECT_EQ(testing::filesUnder(folder_.path()), std::vector<std::string>{"FilesRepository/good.bin"});
+}
+
+// The names the downloader writes for itself in the package's folders (the update's
+// list of moves, staged copies, the transfer's temporary file) are no package's: a list
+// naming them gets its other files, and an update of it leaves each file with its own
+// bytes, whatever the order of the entries.
+TEST_F(PackageDownloaderTest, APackageNamesNoneOfTheDownloadersOwnFiles) {
+  const std::vector<std::string> own = {".update-commit", ".update.x.bin",          ".update.productDescription.xml",
+                                        ".update",        ".update-commit.tmp-1-1", kTemporaryDownloadName};
+  for (const std::string& name : own) serveBoth(name, "hostile " + name);
+  serveBoth("x.bin", "x bytes");
+  server_.serve("/base/productDescription.xml", "descriptor");
+  std::vector<Value> files;
+  for (const std::string& name : own) files.push_back(entry(name, 9));
+  files.push_back(entry("x.bin", 7));
+  files.push_back(entry(kProductDescriptionFileName, 10));
+  testing::LogCapture log;
+  for (bool update : {false, true}) {
+    SCOPED_TRACE(update ? "update" : "first download");
+    log.clear();
+    PackageDownloader p;
+    p.setPackageDescriptor(descriptor(files), update);
+    EXPECT_EQ(log.count("a name the downloader keeps for itself"), own.size());
+    EXPECT_EQ(p.packageSize(), 17);
+    PackageEvents events;
+    ASSERT_TRUE(download(p, events));
+    EXPECT_EQ(events.downloaded, 1);
+    EXPECT_EQ(testing::filesUnder(folder_.path()),
+              (std::vector<std::string>{"FilesRepository/x.bin", "Products/comets/productDescription.xml"}));
+    EXPECT_EQ(readAll(repository() + "/x.bin"), "x bytes");
+    p.setPackageDescriptor(descriptor(files));
+    EXPECT_TRUE(p.packageIsComplete());
+  }
+  for (const std::string& name : own) EXPECT_EQ(server_.timesAsked("/cdn/" + name), 0) << name;
+}
+
+// A list of moves left in the descriptor folder (by a run stopped during an update,
+// or by anything else) is obeyed only for what an update writes there: a staged file
+// of the package moved to its own name in its own folder. Every other line is dropped
+// with a log line and moves nothing; the folders and files beside the package's stay.
+TEST_F(PackageDownloaderTest, OnlyStagedFilesOfThePackageTakeTheirPlacesFromTheListOfMoves) {
+  testing::TemporaryFolder beside{"beside"};
+  beside.write("victim.txt", "the user's file");
+  beside.write(".update.victim.txt", "the user's other file");
+  const std::string out = beside.path();
+  folder_.write("FilesRepository/.update.y.bin", "new y");
+  folder_.write("FilesRepository/y.bin", "old y");
+  folder_.write("FilesRepository/.update.z.bin", "new z");
+  folder_.write("Products/comets/.update.x.bin", "x in the wrong folder");
+  std::filesystem::create_directory_symlink(out, repository() + "/outside");
+  std::filesystem::create_symlink(out + "/victim.txt", repository() + "/.update.link.bin");
+  std::filesystem::create_directories(repository() + "/.update.folder.bin");
+  const auto before = testing::treeOf(out);
+  const std::string r = repository(), up = std::filesystem::relative(out, r).string();
+  const std::vector<std::string> refused = {
+      out + "/.update.victim.txt\t" + out + "/victim.txt",                    // outside, absolute
+      r + "/" + up + "/.update.victim.txt\t" + r + "/" + up + "/victim.txt",  // out through ".."
+      r + "/outside/.update.victim.txt\t" + r + "/outside/victim.txt",        // through a link
+      r + "/.update.z.bin\t" + out + "/victim.txt",                           // a staged file sent out
+      r + "/.update.z.bin\t" + r + "/y.bin",                                  // another file's place
+      r + "/y.bin\t" + r + "/z.bin",                                          // not a staged file
+      r + "/.update.z.bin\t" + r + "/.update-commit",                         // onto an own file
+      productFolder() + "/.update.x.bin\t" + productFolder() + "/x.bin",      // x's folder is the repository
+      r + "/.update.link.bin\t" + r + "/link.bin",                            // a link, not a staged file
+      r + "/.update.folder.bin\t" + r + "/folder.bin",                        // a folder
+      ".update.z.bin\tz.bin",                                                 // from the working folder
+      "no tab at all",
+  };
+  std::string list = r + "/.update.y.bin\t" + r + "/y.bin\n";
+  for (const std::string& line : refused) list += line + "\n";
+  folder_.write("Products/comets/.update-commit", list);
+  testing::WorkingFolder working(r);
+  testing::LogCapture log;
+  PackageDownloader p;
+  p.setPackageDescriptor(descriptor({entry("y.bin", 5), entry("z.bin", 5)}));
+  EXPECT_EQ(log.count("dropped"), refused.size());
+  EXPECT_TRUE(log.contains("1 more put in place"));
+  EXPECT_EQ(readAll(r + "/y.bin"), "new y");
+  EXPECT_FALSE(testing::exists(productFolder() + "/.update-commit"));
+  EXPECT_FALSE(testing::exists(r + "/z.bin"));
+  EXPECT_EQ(testing::treeOf(out), before);
 }
 
 TEST_F(PackageDownloaderTest, TwoPackagesShareTheQueueAndTheIdleTimerReturnsAfterBoth) {

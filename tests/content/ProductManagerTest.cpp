@@ -13,6 +13,7 @@
 #include "content/StoriesProductManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "projection/ProjectionManager.h"
+#include "support/LogCapture.h"
 
 using namespace velmora;
 using velmora::testing::Answer;
@@ -316,3 +317,57 @@ TEST_F(ProductManagerTest, TheBundlesStoriesAreInstalledStoriesWithoutTheShop) {
   ASSERT_TRUE(merge(again, {later}));
   EXPECT_EQ(known.productVersionStatus(), 1);
 }
+
+// Whoever answers as the content server offers a story whose files include the name the
+// downloader keeps for an update's list of moves, filled with moves out of the story:
+// absolute paths, paths from the working folder, paths through "..", and through a link
+// to outside that an earlier package left in the story's folder. The story installs
+// without that file (logged with the story's folder), and nothing beside the home
+// changes, neither at the download nor at the next start.
+TEST_F(ProductManagerTest, AHostileContentServerWritesNothingOutsideThePackageFolders) {
+  velmora::testing::TemporaryFolder beside{"beside"};
+  beside.write("victim.txt", "the user's file");
+  beside.write("profile", "the user's profile");
+  beside.write("notes/plan.txt", "the user's plan");
+  const auto before = velmora::testing::treeOf(beside.path());
+
+  StoriesProductManager stories;
+  const std::string id = "a.b.story0042";
+  const std::string story = stories.productsFolder() + "/" + id;
+  const std::string home = shop_.home_.path();
+  const std::string out = beside.path();
+  const std::string outName = std::filesystem::path(out).filename().string();
+  const std::string storyFromHome = std::filesystem::relative(story, home).string();
+  const std::string upFromStory = std::filesystem::relative(out, story).string();
+  const std::vector<std::pair<std::string, std::string>> moves = {
+      {out + "/victim.txt", out + "/moved.txt"},
+      {story + "/book.plist", out + "/profile"},
+      {storyFromHome + "/book.plist", "../" + outName + "/profile"},
+      {"../" + outName + "/notes/plan.txt", "../" + outName + "/gone.txt"},
+      {story + "/" + upFromStory + "/victim.txt", story + "/stolen.txt"},
+      {story + "/outside/victim.txt", story + "/outside/moved.txt"},
+      {story + "/book.plist", story + "/outside/profile"},
+      {story + "/.update.book.plist", story + "/" + upFromStory + "/profile"},
+  };
+  std::string list;
+  for (const auto& [from, to] : moves) list += from + "\t" + to + "\n";
+  const Value hostile =
+      shop_.package(id, "StoryProduct", kMarch1, {{"book.plist", "the book"}, {".update-commit", list}});
+
+  velmora::testing::WorkingFolder working(home);
+  velmora::testing::LogCapture log;
+  ASSERT_TRUE(merge(stories, {hostile}));
+  std::filesystem::create_directory_symlink(out, story + "/outside");  // left by an earlier package
+  Product& product = *stories.productForIdentifier(id);
+  ASSERT_TRUE(download(product));
+  EXPECT_EQ(product.productState(), 3) << "installed without the file it may not have";
+  EXPECT_EQ(velmora::testing::readAll(story + "/book.plist"), "the book");
+  EXPECT_FALSE(velmora::testing::exists(story + "/.update-commit"));
+  EXPECT_TRUE(log.contains(story + " lists a file named \".update-commit\""));
+
+  StoriesProductManager again;  // the next start checks the story again
+  EXPECT_EQ(again.productForIdentifier(id)->productState(), 3);
+  EXPECT_EQ(velmora::testing::treeOf(out), before);
+  EXPECT_EQ(velmora::testing::readAll(story + "/book.plist"), "the book");
+}
+
