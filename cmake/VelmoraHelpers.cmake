@@ -55,14 +55,19 @@ function(velmora_write_link_table file)
   file(GENERATE OUTPUT "${file}" CONTENT "${content}")
 endfunction()
 
-# velmora_test(<name> [DEPS libs...])
+# velmora_test(<name> [DEPS libs...] [OWN_PROCESS suites...])
 # One GoogleTest program "velmora_<name>_tests" from every .cpp in the current folder,
 # run by CTest as one process: each case starts from a clean state all the same
 # (tests/support/CleanState.h), and one process loads the program's hundred-odd shared
 # libraries once instead of once per case. Its cases can still be run one by one:
 # `velmora_<name>_tests --gtest_filter=Suite.Case`.
+# OWN_PROCESS names the suites whose cases must each start in a process without threads
+# (a private network namespace is refused to a process that has started one): the
+# program runs each of their cases in a fresh copy of itself (tests/support/TestMain.cpp),
+# and CTest runs them apart, one entry "velmora_<name>_tests.<suite>" per suite, so that
+# its report lists them.
 function(velmora_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;OWN_PROCESS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   if(NOT srcs)
     return()
@@ -93,9 +98,28 @@ function(velmora_test name)
   target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   # GTEST_SHUFFLE and GTEST_RANDOM_SEED in CTest's environment reach the program (the
   # test script runs the Release suite shuffled with a seed it prints).
-  add_test(NAME ${target} COMMAND ${target} WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
-  set_tests_properties(${target} PROPERTIES LABELS "gtest" ENVIRONMENT
+  set(own_filter "")
+  if(ARG_OWN_PROCESS)
+    # The program learns its own-process suites from one generated function.
+    list(JOIN ARG_OWN_PROCESS ":" own_suites)
+    set(own_source "${CMAKE_CURRENT_BINARY_DIR}/${target}_own_process.cpp")
+    file(CONFIGURE OUTPUT "${own_source}" CONTENT
+         "namespace velmora::testing {\nconst char* ownProcessSuites() { return \"${own_suites}\"; }\n}\n")
+    target_sources(${target} PRIVATE "${own_source}")
+    set_source_files_properties("${own_source}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
+    list(TRANSFORM ARG_OWN_PROCESS APPEND ".*" OUTPUT_VARIABLE own_patterns)
+    list(JOIN own_patterns ":" own_patterns)
+    set(own_filter "--gtest_filter=-${own_patterns}")
+  endif()
+  set(test_environment
       "LP_NUM_THREADS=1;EGL_PLATFORM=surfaceless;ASAN_OPTIONS=detect_leaks=1;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  add_test(NAME ${target} COMMAND ${target} ${own_filter} WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+  set_tests_properties(${target} PROPERTIES LABELS "gtest" ENVIRONMENT "${test_environment}")
+  foreach(suite IN LISTS ARG_OWN_PROCESS)
+    add_test(NAME ${target}.${suite} COMMAND ${target} --gtest_filter=${suite}.*
+             WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+    set_tests_properties(${target}.${suite} PROPERTIES LABELS "gtest" ENVIRONMENT "${test_environment}")
+  endforeach()
 endfunction()
 
 # velmora_bench(<name> [DEPS libs...]): a Google Benchmark program; built, not run by the tests.

@@ -30,6 +30,15 @@ EyepieceMasking::EyepieceMasking(ui::Rect frame, OpticsManager& optics) : ui::Vi
   setOpaque(false);
   // A screen-sized picture of a few shapes is not worth keeping.
   setDrawsIntoComposition(true);
+  MenuAppearanceProxy& proxy = MenuAppearanceProxy::proxy();
+  missingLabel_ = std::make_shared<ui::Label>();
+  missingLabel_->setBackgroundColor(std::nullopt);
+  missingLabel_->setTextColor(proxy.textColor());
+  missingLabel_->setFont(proxy.catalogListFontAttributes().font.value_or(graphics::Font::systemFont(14)));
+  missingLabel_->setTextAlignment(graphics::TextAlignment::Center);
+  missingLabel_->setNumberOfLines(0);
+  missingLabel_->setHidden(true);
+  addSubview(missingLabel_);
   opticsManager_.addObserver(this);
   projectionToken_ = ProjectionManager::sharedManager().notificationCenter().addObserver(
       SKYMAP_PROJECTION_HAS_CHANGED, nullptr, [this](const Notification&) { skymapProjectionHasChanged(); });
@@ -57,9 +66,21 @@ void EyepieceMasking::readField() {
   const OpticElementPtr& selected = opticsManager_.selectedOpticsElement();
   const float fov = selected ? selected->number("fov") : 0.0f;
   const bool has = std::isfinite(fov) && fov > 0;
-  if (!has && hasField_) logLine("EyepieceMasking: the selected optics give no field of view, no eyepiece mask shown");
+  const std::string missing = has ? std::string() : opticsManager_.missingOpticsText();
+  if (!has && (hasField_ || missing != missingLabel_->text()))
+    logLine("EyepieceMasking: the selected optics give no field of view: %s", missing.c_str());
   hasField_ = has;
-  setHidden(!has);
+  missingLabel_->setText(missing);
+  missingLabel_->setHidden(has);
+  layoutMissingLabel();
+}
+
+void EyepieceMasking::layoutMissingLabel() {
+  // Where the circle would be, a margin inside it.
+  const double r = circleRadius_ > 0 ? circleRadius_ : std::min(bounds().width(), bounds().height()) / 2;
+  const double side = std::max(0.0, r * std::sqrt(2.0));
+  const ui::Point c = circleRadius_ > 0 ? circleCenter_ : ui::Point{bounds().width() / 2, bounds().height() / 2};
+  missingLabel_->setFrame({c.x - side / 2, c.y - side / 2, side, side});
 }
 
 void EyepieceMasking::readFrameAngles() {
@@ -87,6 +108,7 @@ void EyepieceMasking::setFrame(const ui::Rect& frame) {
     c = {c.x - frame.x(), c.y - frame.y()};
   circleCenter_ = {c.x + frame.x(), c.y + frame.y()};
   circleRadius_ = std::max(0.0, std::min(frame.width() - 2 * m, frame.height() - 2 * m) / 2);
+  layoutMissingLabel();
   setNeedsDisplay();
 }
 
@@ -99,7 +121,8 @@ float EyepieceMasking::drawAngle() const {
 void EyepieceMasking::drawRect(graphics::Context& cg, const ui::Rect& rect) {
   MenuAppearanceProxy& proxy = MenuAppearanceProxy::proxy();
   cg.setFillColor(proxy.backgroundColor());
-  if (!hasCircle()) {
+  // Without a field the map under the circle would show nothing true: all is covered.
+  if (!hasCircle() || !hasField_) {
     cg.fillRect(rect);
     return;
   }
@@ -152,6 +175,7 @@ void EyepieceMasking::drawRect(graphics::Context& cg, const ui::Rect& rect) {
 
 bool EyepieceMasking::pointInsideWindow(ui::Point windowPoint) const {
   if (!hasCircle() || isHidden()) return false;
+  if (!hasField_) return true;
   const ui::Point p = convertPointFrom(windowPoint, nullptr);
   const double dx = p.x - circleCenter_.x, dy = p.y - circleCenter_.y;
   if (std::hypot(dx, dy) <= circleRadius_) return reticleHandleIsTouched(p);

@@ -16,11 +16,15 @@
 //   drawAngle                   the angle the cross-hair is drawn at (snapped)
 //   pointInside(windowPoint)    outside the circle: every touch; inside: only a handle's,
 //                               so that the map under the clear circle takes the rest
+//   missingOpticsLabel          while the selected optics give no field of view: the map
+//                               covered whole, no circle, and in its place what is missing
+//                               (OpticsManager::missingOpticsText)
 //   reticleHandleIsTouched(p)   within 20 points of the circle and of a handle
 // Main thread only.
 #include <memory>
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 #include "telescope/OpticsManager.h"
 
@@ -56,11 +60,15 @@ class EyepieceMasking : public ui::View, public OpticsManagerObserver {
   void setFrameAngles(float equatorial, float azimuthal);
   // The angle the cross-hair is drawn at: a frame's when within 10 degrees of it.
   float drawAngle() const;
+  bool hasField() const { return hasField_; }
+  const ui::Label& missingOpticsLabel() const { return *missingLabel_; }
 
  private:
   void readReticle();
-  // Hides the mask (with a log line) while the selected optics give no field of view.
+  // While the selected optics give no field of view the mask covers the map whole and
+  // says what is missing (with a log line).
   void readField();
+  void layoutMissingLabel();
   void readFrameAngles();
 
   OpticsManager& opticsManager_;
@@ -73,6 +81,7 @@ class EyepieceMasking : public ui::View, public OpticsManagerObserver {
   bool showReticle_ = false;
   bool hasField_ = true;
   float equatorialAngle_ = 0, azimuthalAngle_ = 0;
+  std::shared_ptr<ui::Label> missingLabel_;
 };
 
 }  // namespace velmora

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Localized.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/SharedInstances.h"
 #include "services/SettingsManager.h"
@@ -285,6 +286,59 @@ bool OpticsManager::isIncomplete(const OpticElement& e) const {
   }
 }
 
+namespace {
+
+// The entries of an element kind, with the legends their editor shows.
+struct OpticsEntry {
+  const char* key;
+  const char* legend;
+};
+
+std::vector<OpticsEntry> entriesOfKind(int kind) {
+  switch (kind) {
+    case kOpticsElementEyePiece: return {{"focal", "Focal"}, {"field", "Field"}};
+    case kOpticsElementCamera: return {{"ccdWidth", "CCD width (mm)"}, {"ccdHeight", "CCD height (mm)"}};
+    case kOpticsElementTelescope: return {{"focal", "Focal"}, {"aperture", "Aperture"}};
+    case kOpticsElementFinderScope:
+    case kOpticsElementBinoculars:
+      return {{"magnification", "Magnification"}, {"aperture", "Aperture"}, {"field", "Field"}};
+    case kOpticsElementBarlow: return {{"magnification", "Magnification"}};
+    case kOpticsElementFocalReducer: return {{"factor", "Factor (f/..)"}};
+    default: return {};
+  }
+}
+
+std::string namedElement(const OpticElement& e) {
+  return elementNameForKind(e.kind()) + " \"" + elementLabel(e) + "\"";
+}
+
+}  // namespace
+
+std::string OpticsManager::missingOpticsText() const {
+  if (selected_ && positive(selected_->number("fov"))) return "";
+  OpticElementPtr field;
+  for (int kind : {kOpticsElementBinoculars, kOpticsElementFinderScope, kOpticsElementEyePiece, kOpticsElementCamera})
+    if (!field) field = selectedElementOfKind(kind);
+  if (!field) return localized("No eyepiece, camera, finder or binoculars is selected: choose one in the optics list.");
+  OpticElementPtr culprit = field;
+  if (!isIncomplete(*field) && (field->kind() == kOpticsElementEyePiece || field->kind() == kOpticsElementCamera)) {
+    culprit = selectedElementOfKind(kOpticsElementTelescope);
+    if (!culprit) return namedElement(*field) + " " + localized("needs a telescope: select one in the optics list.");
+  }
+  for (const OpticsEntry& entry : entriesOfKind(culprit->kind())) {
+    const float v = culprit->number(entry.key);
+    const std::optional<float> most = maximumValue(culprit->kind(), entry.key);
+    const std::string what = namedElement(*culprit) + " " + localized("needs an edit in the optics list:") + " " +
+                             localized(entry.legend) + " ";
+    // A camera may have one side 0 (a line sensor), not a negative or unreadable one.
+    const bool missing = culprit->kind() == kOpticsElementCamera ? !(std::isfinite(v) && v >= 0) : !positive(v);
+    if (missing) return what + localized("is missing.");
+    if (most && v > *most)
+      return what + formatOpticsNumber(v) + " " + localized("is more than") + " " + formatOpticsNumber(*most) + ".";
+  }
+  return namedElement(*culprit) + " " + localized("gives no field of view: check its values in the optics list.");
+}
+
 // --- recomputation ------------------------------------------------------------------------
 
 void OpticsManager::refreshOpticalCharacteristics() {
@@ -349,6 +403,9 @@ void OpticsManager::refreshOpticalCharacteristics() {
         byFov_.push_back(e);
       } else {
         e->setNumber("fov", 0);
+        // The entered magnification is the user's; one that no optics can have is not.
+        const float m = e->number("magnification");
+        if (!std::isfinite(m) || m < 0) e->setNumber("magnification", 0);
       }
     }
   }

@@ -18,6 +18,7 @@
 //   refreshOpticalCharacteristics  recompute after an element was edited in place
 //   selectedElementOfKind, selectedElementDefiningFov, elementsOfKind, deselectAllElementsOfKind
 //   isIncomplete                   an element whose stored values cannot give a field
+//   missingOpticsText              while the selection gives no field: what is missing, in words
 //   maximumValue                   the largest value an entry of a kind can take
 //   eyepieceOptics                 what the sky projection's eyepiece view reads
 //
@@ -29,7 +30,11 @@
 // (the same field through a 55-degree eyepiece). Fields are clamped to 180 degrees. Without
 // a telescope, eyepieces, cameras, Barlows and reducers are disabled and keep their last
 // values. An element whose values are missing, zero or not numbers gets magnification and
-// field 0, never NaN or infinity, and cannot define the field.
+// field 0, never NaN or infinity, and cannot define the field; a finder's or binoculars'
+// entered magnification is kept unless it is negative, NaN or infinite (then 0). A value
+// stored out of range (an older or damaged settings file) is kept as it is: the element
+// is incomplete, the configuration list marks it and missingOpticsText names it and the
+// value to edit.
 //
 // Storage: the settings key "opticElements" holds the list (dictionaries in list order),
 // rewritten at the end of every recomputation. A stored value that is not an array of
@@ -108,6 +113,10 @@ class OpticsManager {
   // exist), or nothing for a key without one. A stored value above it counts as
   // missing: the element is incomplete and draws nothing.
   static std::optional<float> maximumValue(int kind, std::string_view key);
+  // "" while the selected element gives a field; else why not, naming the element and
+  // what to do: nothing selected that defines a field, an eyepiece or camera without a
+  // telescope, or the element (or its telescope) and the value that needs an edit.
+  std::string missingOpticsText() const;
 
   void addObserver(OpticsManagerObserver* observer) { observers_.addObserver(observer); }
   void removeObserver(OpticsManagerObserver* observer) { observers_.removeObserver(observer); }

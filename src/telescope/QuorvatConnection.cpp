@@ -17,6 +17,11 @@ SettingsManager& settings() { return SettingsManager::sharedManager(); }
 
 constexpr const char* kTelescopeNotFound =
     "Telescope not found. The wifi seems correct. Check the serial line and that the telescope is switched on.";
+constexpr const char* kProgramNotFound =
+    "Quorvat 6 was not found on the local network. Check that it runs on a computer of this network.";
+constexpr const char* kProgramSilent = "Quorvat 6 was found but did not answer. Check that it accepts the connection.";
+constexpr const char* kProgramHungUp = "Quorvat 6 closed the connection before it was made.";
+constexpr const char* kProgramUnresolved = "The address of Quorvat 6 could not be found.";
 
 }  // namespace
 
@@ -31,6 +36,7 @@ QuorvatConnection::QuorvatConnection() {
 
 QuorvatConnection::~QuorvatConnection() {
   *alive_ = false;
+  cancelAttemptTimer();
   stopSearchingForService();
   dropChannels();
   if (telescopeProtocol_) telescopeProtocol_->setConnection(nullptr);
@@ -98,6 +104,9 @@ void QuorvatConnection::browserEvent(ServiceBrowser::Event event, const std::str
     case ServiceBrowser::Event::Failed:
       logDebugMessage("QuorvatConnection:didNotSearch: " + name);
       setSearchProblem(name);
+      // Without a search the program cannot be found: the attempt ends (the status
+      // line says why).
+      if (isConnecting_ && !clientSide_) endAttempt("");
       break;
   }
 }
@@ -108,16 +117,68 @@ void QuorvatConnection::connect() {
   logDebugMessage("QuorvatConnection:connect:");
   isConnecting_ = true;
   telescopeIsAlive_ = false;
+  attemptProblem_.clear();
+  if (!attemptTimer_) {
+    std::weak_ptr<bool> alive = alive_;
+    attemptTimer_ = Timer::schedule(
+        kAttemptTime, false,
+        [this, alive](Timer&) {
+          if (alive.lock()) attemptTimedOut();
+        },
+        RunLoop::main());
+  }
   refreshConnectButtonState();
-  if (!quorvatServiceIsFound_ || clientSide_) return;
+  if (clientSide_) return;
   if (!netServiceBrowser_) searchForServicesOfType(kServiceType, kServiceDomain);
-  if (!netServiceBrowser_) return;
+  if (!netServiceBrowser_) {
+    endAttempt("");  // the status line says why the search cannot run
+    return;
+  }
+  if (!quorvatServiceIsFound_) return;  // connected to when it is found
   desktopAddresses_.clear();
   std::weak_ptr<bool> alive = alive_;
   bool resolving = netServiceBrowser_->resolve(kServiceName, [this, alive](const ResolvedService& service) {
     if (alive.lock()) serviceResolved(service);
   });
-  if (!resolving) logLine("QuorvatConnection: the desktop program's service cannot be resolved");
+  if (!resolving) {
+    logLine("QuorvatConnection: the desktop program's service cannot be resolved");
+    endAttempt(localized(kProgramUnresolved));
+  }
+}
+
+void QuorvatConnection::cancelAttemptTimer() {
+  if (attemptTimer_) attemptTimer_->invalidate();
+  attemptTimer_.reset();
+}
+
+void QuorvatConnection::attemptTimedOut() {
+  attemptTimer_.reset();
+  if (!isConnecting_ || telescopeIsAlive_) return;
+  if (!quorvatServiceIsFound_) {
+    // Still looked for: found later, it is connected to while the link is wanted.
+    endAttempt(localized(kProgramNotFound));
+    return;
+  }
+  // Found but silent: no new attempt behind the user's back.
+  quorvatShouldBeConnected_ = false;
+  endAttempt(localized(kProgramSilent));
+}
+
+void QuorvatConnection::endAttempt(const std::string& reason) {
+  cancelAttemptTimer();
+  if (!reason.empty()) logLine("QuorvatConnection: no link: %s", reason.c_str());
+  const bool hadChannels = clientSide_ || serverSide_;
+  dropChannels();
+  isConnecting_ = false;
+  telescopeIsAlive_ = false;
+  if (isConnected()) Connection::hasDisconnected();
+  // The search stopped once the channels were up; the program is looked for again.
+  if (hadChannels) {
+    quorvatServiceIsFound_ = false;
+    searchForServicesOfType(kServiceType, kServiceDomain);
+  }
+  attemptProblem_ = reason;
+  refreshConnectButtonState();
 }
 
 void QuorvatConnection::serviceResolved(const ResolvedService& service) {
@@ -161,6 +222,8 @@ void QuorvatConnection::hasConnected() {
 void QuorvatConnection::reportTelescopeHasConnected() {
   logDebugMessage("QuorvatConnection:reportTelescopeHasConnected:");
   if (telescopeIsAlive_) return;  // a second identification: the observers know already
+  cancelAttemptTimer();
+  attemptProblem_.clear();
   settings().setObject(kDefaultTelescopeConnectionType, Value("quorvat"));
   // The manager first: an observer asking telescopeIsConnected from there still gets NO.
   if (connectionManager()) connectionManager()->connectionHasConnected(*this);
@@ -185,10 +248,15 @@ void QuorvatConnection::serverSideDisconnected() {
 
 void QuorvatConnection::hasDisconnected() {
   logDebugMessage("QuorvatConnection:hasDisconnected:");
+  const bool duringAttempt = isConnecting_ && !telescopeIsAlive_;
   Connection::hasDisconnected();
   if (telescopeProtocol_) telescopeProtocol_->resetOperationStates();
   // disconnect tells the notification centre; the manager hears it after.
   disconnect();
+  if (duringAttempt) {
+    attemptProblem_ = localized(kProgramHungUp);
+    refreshConnectButtonState();
+  }
   if (connectionManager()) connectionManager()->connectionHasDisconnected(*this);
 }
 
@@ -199,6 +267,7 @@ void QuorvatConnection::dropChannels() {
 
 void QuorvatConnection::disconnect() {
   logDebugMessage("QuorvatConnection:disconnect:");
+  cancelAttemptTimer();
   dropChannels();
   isConnecting_ = false;
   Connection::hasDisconnected();
@@ -314,8 +383,9 @@ void QuorvatConnection::setSearchProblem(const std::string& reason) {
 }
 
 void QuorvatConnection::refreshConnectButtonState() {
-  // Whatever keeps the program from being found stays on show until the search works.
-  statusText_ = searchProblem_;
+  // Whatever keeps the program from being found stays on show until the search works;
+  // else why the last attempt ended, until the next one.
+  statusText_ = searchProblem_.empty() ? attemptProblem_ : searchProblem_;
   if (statusLabel_) statusLabel_->setText(statusText_);
   if (!connectButton_) return;
   connectButton_->setTitle(connectButtonTitle());
@@ -327,6 +397,7 @@ void QuorvatConnection::connectButtonPressed() {
     // No reconnection at the next start until the user connects again.
     settings().setObject(kDefaultTelescopeConnectionType, Value(""));
     quorvatShouldBeConnected_ = false;
+    attemptProblem_.clear();
     disconnect();
   } else {
     quorvatShouldBeConnected_ = true;

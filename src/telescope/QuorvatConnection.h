@@ -18,7 +18,11 @@
 //   sendCommandDictionary   queued on the sending channel in order; NO without one
 //
 // When the search cannot run (no discovery daemon on the system), the status line says
-// why until the search works. Main run loop only.
+// why until the search works. An attempt (the button's "Connecting...") ends, the button
+// pressable again and the status line saying why, when the search cannot run, when the
+// link fails or ends before the program identified itself, or kAttemptTime after it
+// began: the program was not found, or found and silent. A program not found by then is
+// still looked for, and connected to when it appears. Main run loop only.
 #include <memory>
 #include <set>
 #include <string>
@@ -33,11 +37,14 @@
 
 namespace velmora {
 
+class Timer;
+
 class QuorvatConnection : public Connection, public ClientDelegate, public ServerDelegate {
  public:
   static constexpr const char* kServiceType = "_velmoraMac._tcp.";
   static constexpr const char* kServiceDomain = "local";
   static constexpr const char* kServiceName = "Quorvat 6";
+  static constexpr double kAttemptTime = 15.0;  // seconds for the program to identify itself
 
   QuorvatConnection();
   ~QuorvatConnection() override;
@@ -99,6 +106,10 @@ class QuorvatConnection : public Connection, public ClientDelegate, public Serve
   void browserEvent(ServiceBrowser::Event event, const std::string& name);
   void serviceResolved(const ResolvedService& service);
   void dropChannels();
+  // Ends the attempt under way: the button pressable, `reason` in the status line.
+  void endAttempt(const std::string& reason);
+  void attemptTimedOut();
+  void cancelAttemptTimer();
 
   std::unique_ptr<ClientSide> clientSide_;
   std::unique_ptr<ServerSide> serverSide_;
@@ -107,6 +118,8 @@ class QuorvatConnection : public Connection, public ClientDelegate, public Serve
   std::string serverSideName_;
   std::string statusText_;
   std::string searchProblem_;
+  std::string attemptProblem_;  // why the last attempt ended without a link
+  std::shared_ptr<Timer> attemptTimer_;
   bool quorvatServiceIsFound_ = false;
   bool isConnecting_ = false;
   bool quorvatShouldBeConnected_ = false;

@@ -308,9 +308,11 @@ void WifiSerialConnection::hasDisconnected() {
 }
 
 void WifiSerialConnection::hadATransmissionError() {
-  isConnecting_ = false;
   telescopeIsAlive_ = false;
   bool wasUp = isConnected();
+  // An attempt that failed while retries run is followed by the next one: the page keeps
+  // showing "Connecting..." until the last has failed.
+  isConnecting_ = !wasUp && reconnectionTimer_ != nullptr;
   // A link that failed is closed, and said to be lost, rather than shown connected.
   closeStream();
   if (wasUp) {
@@ -432,6 +434,7 @@ void WifiSerialConnection::recollectEditedValues() {
 }
 
 void WifiSerialConnection::connectButtonPressed() {
+  if (isConnecting_) return;  // the button is disabled: an attempt is under way
   if (isConnected()) {
     wifiSettings().setObject(kDefaultTelescopeConnectionType, Value(""));
     disconnect();

@@ -30,10 +30,10 @@ TEST(ReachabilityRulesTest, FlagsAndAddresses) {
 class ReachabilityTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!testing::enterPrivateNetwork()) GTEST_SKIP() << "no private network namespace on this kernel";
-    if (!testing::ipCommand("link set lo up") || !testing::ipCommand("link add v0 type veth peer name v1") ||
-        !testing::ipCommand("link set v1 up") || !testing::ipCommand("link set v0 up"))
-      GTEST_SKIP() << "ip(8) cannot configure the namespace";
+    VELMORA_ENTER_PRIVATE_NETWORK();
+    ASSERT_TRUE(testing::ipCommand("link set lo up") && testing::ipCommand("link add v0 type veth peer name v1") &&
+                testing::ipCommand("link set v1 up") && testing::ipCommand("link set v0 up"))
+        << "ip(8) cannot configure the namespace (iproute2)";
     Reachability::sharedReachability().reset();  // whatever an earlier case left
     token_ = NotificationCenter::defaultCenter().addObserver(kNetworkReachabilityChangedNotification, nullptr,
                                                              [this](const Notification&) { ++notifications_; });

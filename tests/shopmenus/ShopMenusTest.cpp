@@ -332,11 +332,11 @@ TEST_F(ShopMenusTest, TheMenuManagerOpensTheStoriesMenuOnTheRequestedStory) {
 class ShopMenusNetworkTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!velmora::testing::enterPrivateNetwork()) GTEST_SKIP() << "no private network namespace on this kernel";
-    if (!velmora::testing::ipCommand("link set lo up") ||
-        !velmora::testing::ipCommand("link add s0 type veth peer name s1") ||
-        !velmora::testing::ipCommand("link set s1 up") || !velmora::testing::ipCommand("link set s0 up"))
-      GTEST_SKIP() << "ip(8) cannot configure the namespace";
+    VELMORA_ENTER_PRIVATE_NETWORK();
+    ASSERT_TRUE(velmora::testing::ipCommand("link set lo up") &&
+                velmora::testing::ipCommand("link add s0 type veth peer name s1") &&
+                velmora::testing::ipCommand("link set s1 up") && velmora::testing::ipCommand("link set s0 up"))
+        << "ip(8) cannot configure the namespace (iproute2)";
     ui::Screen::main().configure(ui::UserInterfaceIdiom::Phone, ui::InterfaceOrientation::Portrait, 1);
     shop_ = std::make_unique<ShopHome>();
   }

@@ -1,12 +1,27 @@
 #pragma once
 // Moves the calling process into a new, empty network namespace (owned by a new user
 // namespace, so no privilege is needed where unprivileged user namespaces are
-// allowed) and changes its links, addresses and routes with ip(8). Call it before
-// starting any thread. Tests skip when the kernel refuses.
+// allowed) and changes its links, addresses and routes with ip(8).
+//
+//   enterPrivateNetwork          true once the process has its own namespace holding
+//                                only a (down) loopback interface
+//   kernelAllowsPrivateNetwork   whether the kernel lets a process have one at all,
+//                                asked of a child forked for the purpose
+//   VELMORA_ENTER_PRIVATE_NETWORK()   in a fixture's SetUp: enters the namespace; skips
+//                                where the kernel refuses one; fails where the kernel
+//                                allows one and only this process was refused
+//   ipCommand                    "ip <arguments>", quietly; true on success
+//
+// The kernel refuses a new user namespace to a process that has started a thread, so a
+// suite that enters one runs each case in a process of its own: name it in the
+// OWN_PROCESS list of its program's velmora_test (the test programs' main then runs
+// each of its cases in a fresh copy of the program, and CTest has an entry per suite).
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -21,8 +36,6 @@ inline bool writeProcFile(const char* path, const std::string& text) {
   return ok;
 }
 
-// True when the process now has a private network namespace holding only a
-// (down) loopback interface.
 inline bool enterPrivateNetwork() {
   uid_t uid = getuid();
   gid_t gid = getgid();
@@ -32,6 +45,18 @@ inline bool enterPrivateNetwork() {
          writeProcFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
 }
 
+// A forked child has one thread whatever its parent runs, so its answer is the
+// kernel's own.
+inline bool kernelAllowsPrivateNetwork() {
+  const pid_t pid = fork();
+  if (pid == 0) _exit(unshare(CLONE_NEWUSER | CLONE_NEWNET) == 0 ? 0 : 1);
+  if (pid < 0) return false;
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0)
+    if (errno != EINTR) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // Runs "ip <arguments>" quietly; true on success.
 inline bool ipCommand(const std::string& arguments) {
   std::string command = "ip " + arguments + " >/dev/null 2>&1";
@@ -39,3 +64,16 @@ inline bool ipCommand(const std::string& arguments) {
 }
 
 }  // namespace velmora::testing
+
+// A skip is only for a kernel that has no private networks: anywhere else a case that
+// cannot enter one fails, so that it cannot go unrun in CI unseen.
+#define VELMORA_ENTER_PRIVATE_NETWORK()                                                                  \
+  do {                                                                                                   \
+    if (!::velmora::testing::enterPrivateNetwork()) {                                                    \
+      if (!::velmora::testing::kernelAllowsPrivateNetwork())                                             \
+        GTEST_SKIP() << "no private network namespace on this kernel";                                   \
+      FAIL() << "this kernel allows private network namespaces, but not to this process, which has "     \
+                "started threads: the suite must run each case in a process of its own (OWN_PROCESS in " \
+                "its program's velmora_test)";                                                           \
+    }                                                                                                    \
+  } while (false)

@@ -73,10 +73,10 @@ class ManagerReports : public ConnectionManagerObserver {
 class ManagerNetworkTest : public testing::LinkTest {
  protected:
   void SetUp() override {
-    if (!testing::enterPrivateNetwork()) GTEST_SKIP() << "no private network namespace on this kernel";
-    if (!testing::ipCommand("link set lo up") || !testing::ipCommand("link add d0 type veth peer name d1") ||
-        !testing::ipCommand("link set d1 up") || !testing::ipCommand("link set d0 up"))
-      GTEST_SKIP() << "ip(8) cannot configure the namespace";
+    VELMORA_ENTER_PRIVATE_NETWORK();
+    ASSERT_TRUE(testing::ipCommand("link set lo up") && testing::ipCommand("link add d0 type veth peer name d1") &&
+                testing::ipCommand("link set d1 up") && testing::ipCommand("link set d0 up"))
+        << "ip(8) cannot configure the namespace (iproute2)";
     testing::LinkTest::SetUp();
     mount_ = std::make_unique<testing::NexStarMount>();
     settings().setObject(kWifiSerialIpAddress, Value("127.0.0.1"));

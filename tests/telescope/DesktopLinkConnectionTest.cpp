@@ -4,6 +4,7 @@
 
 #include "DesktopSimulator.h"
 #include "menus/MenuAppearanceProxy.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
@@ -69,19 +70,16 @@ TEST_F(QuorvatLinkTest, WithoutTheProgramNothingIsSentAndTheButtonWaits) {
   link_->gotoRightAscension(1.0f, 0.5f, "M 42", 40.0f);
   EXPECT_TRUE(log_.contains("no channel to the desktop program"));
 
-  // Asked to connect before the program is found: waits, disabled, until it appears.
+  // Asked to connect before the program is found: wanted, nothing opened.
   link_->connectButtonPressed();
   EXPECT_TRUE(link_->quorvatShouldBeConnected());
-  EXPECT_TRUE(link_->isConnecting());
-  EXPECT_EQ(link_->connectButton()->currentTitle(), "Connecting...");
-  EXPECT_FALSE(link_->connectButton()->isEnabled());
   EXPECT_FALSE(link_->telescopeIsConnected());
   EXPECT_EQ(link_->clientSide(), nullptr);
 }
 
 // No discovery daemon on the system (here: no system bus at all, outside the private
-// network of the tests below): the page says why the program cannot be found, and keeps
-// saying it while the button waits.
+// network of the tests below): the page says why the program cannot be found, and the
+// attempt ends there, the button free to be pressed again.
 TEST_F(QuorvatLinkTest, WithoutTheDiscoveryServiceThePageSaysWhy) {
   link_ = ConnectionManager::sharedManager().makeQuorvatConnection();
   link_->view();
@@ -91,7 +89,9 @@ TEST_F(QuorvatLinkTest, WithoutTheDiscoveryServiceThePageSaysWhy) {
   ASSERT_TRUE(until([&] { return !link_->statusText().empty(); })) << log_.text();
   EXPECT_EQ(link_->statusText(), why);
   EXPECT_EQ(link_->statusLabel()->text(), why);
-  EXPECT_EQ(link_->connectButton()->currentTitle(), "Connecting...");
+  EXPECT_FALSE(link_->isConnecting());
+  EXPECT_EQ(link_->connectButton()->currentTitle(), "Connect");
+  EXPECT_TRUE(link_->connectButton()->isEnabled());
   link_->viewWillAppear(false);  // shown again: the reason stays
   EXPECT_EQ(link_->statusLabel()->text(), why);
 }
@@ -230,6 +230,30 @@ TEST_F(QuorvatNetworkTest, ConnectsBackIdentifiesCarriesCommandsAndReconnectsAft
   EXPECT_FALSE(link_->isConnecting());
   EXPECT_EQ(desktop.acceptedCount(), 2);
   EXPECT_EQ(link_->connectButton()->currentTitle(), "Connect");
+}
+
+// The program is not on the network: the attempt ends after its time with the reason,
+// the button free again; the search goes on, so that the program is still found later.
+TEST_F(QuorvatNetworkTest, AnAttemptWithoutTheProgramEndsWithTheReason) {
+  auto clock = std::make_shared<ManualClock>(8.0e8);
+  Clock::setCurrent(clock);
+  link_ = ConnectionManager::sharedManager().makeQuorvatConnection();
+  link_->view();
+  link_->connectButtonPressed();
+  EXPECT_EQ(link_->connectButton()->currentTitle(), "Connecting...");
+  EXPECT_FALSE(link_->connectButton()->isEnabled());
+  RunLoop::main().runFor(0.2);
+  clock->advance(QuorvatConnection::kAttemptTime - 1);
+  RunLoop::main().runFor(0.05);
+  EXPECT_TRUE(link_->isConnecting()) << "the program may still appear";
+  clock->advance(1);
+  ASSERT_TRUE(until([&] { return !link_->isConnecting(); })) << log_.text();
+  EXPECT_EQ(link_->connectButton()->currentTitle(), "Connect");
+  EXPECT_TRUE(link_->connectButton()->isEnabled());
+  EXPECT_EQ(link_->statusText().rfind("Quorvat 6 was not found on the local network.", 0), 0u) << link_->statusText();
+  EXPECT_EQ(link_->statusLabel()->text(), link_->statusText());
+  EXPECT_TRUE(link_->isSearching());
+  EXPECT_TRUE(link_->quorvatShouldBeConnected());
 }
 
 }  // namespace

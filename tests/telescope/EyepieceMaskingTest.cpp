@@ -124,17 +124,35 @@ TEST_F(EyepieceMaskTest, ASlidMaskTakesItsCircleAlong) {
   EXPECT_TRUE(mask->reticleHandleIsTouched({c.x + mask->circleRadius(), c.y}));
 }
 
-// Optics that define no field (no telescope left) give no mask: the map shows whole and
-// keeps every touch, and the reason is logged.
-TEST_F(EyepieceMaskTest, OpticsWithoutAFieldShowNoMask) {
+// Optics that define no field (no telescope left) leave nothing true to see through the
+// circle: the mask covers the map whole, takes every touch, and says what is missing
+// (here and in the log), until the optics give a field again.
+TEST_F(EyepieceMaskTest, OpticsWithoutAFieldCoverTheMapAndSayWhatIsMissing) {
   OpticsManager& optics = OpticsManager::sharedManager();
+  OpticElementPtr telescope = optics.selectedElementOfKind(kOpticsElementTelescope);
+  ASSERT_TRUE(telescope);
   for (const OpticElementPtr& e : optics.elementsOfKind(kOpticsElementTelescope)) optics.deleteOpticElement(e);
   ASSERT_FALSE(optics.selectedOpticsElement());
   testing::LogCapture log;
   auto mask = makeMask(true);
-  EXPECT_TRUE(mask->isHidden());
-  EXPECT_FALSE(mask->pointInsideWindow({4, 4}));
-  EXPECT_TRUE(log.contains("no field of view"));
+  EXPECT_FALSE(mask->isHidden());
+  EXPECT_FALSE(mask->hasField());
+  EXPECT_FALSE(mask->missingOpticsLabel().isHidden());
+  EXPECT_EQ(mask->missingOpticsLabel().text(), "Eye piece \"9mm\" needs a telescope: select one in the optics list.");
+  EXPECT_TRUE(log.contains("no field of view: Eye piece \"9mm\" needs a telescope"));
+  const ui::Rect screen = ui::Screen::main().bounds();
+  EXPECT_TRUE(mask->pointInsideWindow({screen.width() / 2, screen.height() / 2}));
+  auto shot = mask->snapshot();
+  const graphics::Color background = MenuAppearanceProxy::proxy().backgroundColor();
+  graphics::RGBA8 centre = shot->pixel(int(screen.width() / 2), 4 + int(screen.height() / 2 - mask->circleRadius()));
+  EXPECT_NEAR(centre.a, std::lround(background.alpha * 255), 2) << "no clear circle over a map without a field";
+
+  // A telescope again: the circle and the map are back, the words gone.
+  optics.addOpticElement(telescope);
+  optics.selectOpticElement(telescope);
+  EXPECT_TRUE(mask->hasField());
+  EXPECT_TRUE(mask->missingOpticsLabel().isHidden());
+  EXPECT_FALSE(mask->pointInsideWindow({screen.width() / 2, screen.height() / 2}));
 }
 
 }  // namespace

@@ -343,6 +343,64 @@ TEST_F(OpticsManagerTest, IncompleteStoredElementsGiveNoNaN) {
   EXPECT_TRUE(storedNumbersAreFinite(settings().objectForKey(kOpticElementsKey)));
 }
 
+// A value stored out of range (an older or damaged settings file) leaves the selected
+// element without a field: it is named with the value to edit, and so are a missing
+// telescope and an empty selection; the list keeps the value as stored.
+TEST_F(OpticsManagerTest, WhatKeepsTheSelectionFromAFieldIsNamed) {
+  struct Case {
+    const char* label;  // element changed before the restart
+    const char* key;
+    double value;
+    const char* expected;
+  } cases[] = {
+      {"9mm", "field", 500, "Eye piece \"9mm\" needs an edit in the optics list: Field 500 is more than 120."},
+      {"9mm", "focal", -3, "Eye piece \"-3mm\" needs an edit in the optics list: Focal is missing."},
+      {"my Telescope", "focal", 60000,
+       "Telescope \"my Telescope\" needs an edit in the optics list: Focal 60000 is more than 50000."},
+      {"my Telescope", "selected", 0, "Eye piece \"9mm\" needs a telescope: select one in the optics list."},
+      {"9mm", "selected", 0, "No eyepiece, camera, finder or binoculars is selected: choose one in the optics list."},
+  };
+  EXPECT_EQ(optics().missingOpticsText(), "") << "the default optics give a field";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    settings().removeObjectForKey(kOpticElementsKey);
+    restart();
+    if (std::string(c.key) == "selected")
+      element(c.label)->setFlag("selected", false);
+    else
+      element(c.label)->setNumber(c.key, static_cast<float>(c.value));
+    optics().refreshOpticalCharacteristics();  // stored as it is
+    OpticsManager& m = restart();
+    EXPECT_FALSE(m.selectedOpticsElement());
+    EXPECT_EQ(m.missingOpticsText(), c.expected);
+  }
+}
+
+// A finder or binoculars that cannot give a field keeps the magnification entered for it,
+// but never a negative, NaN or infinite one: what the go-to and the summary read is 0.
+TEST_F(OpticsManagerTest, AnIncompleteFinderNeverKeepsAnImpossibleMagnification) {
+  OpticsManager& m = optics();
+  for (const char* label : {"my Finder", "my Binocular"}) {
+    OpticElementPtr instrument = element(label);
+    m.selectOpticElement(instrument);
+    instrument->setNumber("field", 0);
+    for (float bad : {-8.0f, std::nanf(""), INFINITY, -INFINITY}) {
+      instrument->setNumber("magnification", bad);
+      m.refreshOpticalCharacteristics();
+      EXPECT_TRUE(m.isIncomplete(*instrument));
+      EXPECT_EQ(instrument->number("magnification"), 0) << label << " " << bad;
+      EXPECT_EQ(instrument->number("fov"), 0) << label;
+    }
+    instrument->setNumber("magnification", 12);
+    m.refreshOpticalCharacteristics();
+    EXPECT_EQ(instrument->number("magnification"), 12) << "an entered magnification stays: " << label;
+    EXPECT_TRUE(m.isIncomplete(*instrument));
+    instrument->setNumber("field", 5);
+    m.refreshOpticalCharacteristics();
+  }
+  EXPECT_TRUE(storedNumbersAreFinite(settings().objectForKey(kOpticElementsKey)));
+}
+
 TEST_F(OpticsManagerTest, AddingTwiceOnlyRecomputes) {
   OpticsManager& m = optics();
   OpticElementPtr camera = element("my Camera");

@@ -259,20 +259,29 @@ TEST_F(WifiLinkTest, AClosedPortIsTriedElevenTimesThenClosed) {
   auto link = ConnectionManager::sharedManager().makeWifiSerialConnection();
   std::size_t sources = RunLoop::main().fdSourceCount();
   const std::string refused = "Could not connect to 127.0.0.1:" + std::to_string(port) + ": connection refused.";
+  link->view();
   link->connect();
   turn();
   for (int attempt = 1; attempt <= 10; ++attempt) {
     EXPECT_EQ(connectAttempts(), static_cast<std::size_t>(attempt));
     EXPECT_EQ(link->statusText(), refused) << "between attempts the reason shows";
+    // Between attempts the page says the link is being made, and a press starts nothing.
+    EXPECT_TRUE(link->isConnecting()) << attempt;
+    EXPECT_EQ(link->connectButton()->currentTitle(), "Connecting...") << attempt;
+    EXPECT_FALSE(link->connectButton()->isEnabled()) << attempt;
+    link->connectButtonPressed();
+    EXPECT_EQ(connectAttempts(), static_cast<std::size_t>(attempt)) << "a press between attempts starts none";
     advance(1.9);
     EXPECT_EQ(connectAttempts(), static_cast<std::size_t>(attempt)) << "attempts are 2.0 s apart";
     advance(0.1);
   }
   EXPECT_EQ(connectAttempts(), 11u);
-  EXPECT_TRUE(link->isConnecting() || !link->isConnected());
+  EXPECT_TRUE(link->isConnecting());
   advance(2.0);
   EXPECT_TRUE(log_.contains("giving up"));
   EXPECT_FALSE(link->isConnecting());
+  EXPECT_EQ(link->connectButton()->currentTitle(), "Connect") << "after the last attempt the button is free again";
+  EXPECT_TRUE(link->connectButton()->isEnabled());
   EXPECT_EQ(link->connectionRetryCounter(), 0);
   EXPECT_EQ(RunLoop::main().fdSourceCount(), sources) << "no attempt is left open";
   advance(20);

@@ -83,8 +83,8 @@ TEST(NetworkStateTest, ParsesOnlyDottedQuads) {
 class PrivateNetworkTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!testing::enterPrivateNetwork()) GTEST_SKIP() << "no private network namespace on this kernel";
-    if (!testing::ipCommand("link set lo up")) GTEST_SKIP() << "ip(8) cannot configure the namespace";
+    VELMORA_ENTER_PRIVATE_NETWORK();
+    ASSERT_TRUE(testing::ipCommand("link set lo up")) << "ip(8) cannot configure the namespace (iproute2)";
   }
 };
 
