@@ -39,14 +39,16 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t kBundledDescriptorLimit = 16u << 20;
 
-// The sorted names of the entries of `folder` that pass `keep`; none when it cannot be read.
+// The sorted names of the entries of `folder` that pass `keep`; none when it cannot be
+// read. The bundle is the program's own: a link in it (an installation made of links
+// to the files) stands for what it points to.
 template <class Keep>
 std::vector<std::string> entriesOf(const std::string& folder, Keep keep) {
   std::vector<std::string> names;
   std::error_code ec;
   for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
     std::error_code statError;
-    const fs::file_status status = it->symlink_status(statError);
+    const fs::file_status status = it->status(statError);
     if (!statError && keep(status)) names.push_back(it->path().filename().string());
   }
   std::sort(names.begin(), names.end());
@@ -114,6 +116,11 @@ bool StoriesProductManager::installBundledStory(const std::string& folder) {
     const std::int64_t bytes = ec ? 0 : std::int64_t(size);
     total += bytes;
     entries.emplace_back(Value::Dictionary{{kFileNameKey, Value(name)}, {kFileSizeKey, Value(bytes)}});
+  }
+  // Only a story whose descriptor now stands in its folder is installed.
+  if (!fs::is_regular_file(target + "/" + kProductDescriptionFile, ec)) {
+    logLine("Bundled story %s: its %s was not copied; not installed", id.c_str(), kProductDescriptionFile);
+    return false;
   }
   if (known) {
     known->contentStatusCheck();

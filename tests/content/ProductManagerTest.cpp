@@ -371,3 +371,38 @@ TEST_F(ProductManagerTest, AHostileContentServerWritesNothingOutsideThePackageFo
   EXPECT_EQ(velmora::testing::readAll(story + "/book.plist"), "the book");
 }
 
+// An installation whose bundle is a tree of links to the files (a story folder of links,
+// a group that is itself a link) installs the same stories as one of plain files; a
+// story is said to be installed only when its files are in its folder, so a second
+// start installs nothing and says nothing.
+TEST_F(ProductManagerTest, TheBundlesStoriesInstallFromATreeOfLinks) {
+  namespace fs = std::filesystem;
+  const fs::path bundle = shop_.home_.file("bundle");
+  const std::string real = VELMORA_BUNDLE_DIR;
+  for (const auto& entry : fs::recursive_directory_iterator(real + "/velmoraSampleStories")) {
+    const fs::path link = bundle / fs::relative(entry.path(), real);
+    if (entry.is_directory())
+      fs::create_directories(link);
+    else
+      fs::create_symlink(entry.path(), link);
+  }
+  fs::create_directory_symlink(real + "/velmoraMediaTutorialStories", bundle / "velmoraMediaTutorialStories");
+  shop_.server_.script("/shop", {Answer::status_(500)});
+
+  velmora::testing::LogCapture log;
+  StoriesProductManager stories;
+  EXPECT_EQ(stories.installBundledStories(), 3);
+  EXPECT_EQ(stories.storiesInLanguage("English", 3).size(), 2u);
+  EXPECT_EQ(stories.storiesInLanguage("French", 3).size(), 1u);
+  const Product& orion = *stories.productForIdentifier("com.velmora.stories.orion");
+  for (const auto& entry : fs::directory_iterator(real + "/velmoraSampleStories/com.velmora.stories.orion")) {
+    const std::string copy = orion.productFolder() + "/" + entry.path().filename().string();
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(copy))) << copy;
+    EXPECT_EQ(velmora::testing::readAll(copy), velmora::testing::readAll(entry.path().string())) << copy;
+  }
+  log.clear();
+  StoriesProductManager again;
+  EXPECT_EQ(again.installBundledStories(), 0);
+  EXPECT_FALSE(log.contains("Installed the bundled story"));
+  EXPECT_EQ(again.productForIdentifier("com.velmora.stories.orion")->productState(), 3);
+}
