@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "menus/MenuAppearanceProxy.h"
 #include "menus/OverlayTexts.h"
@@ -67,7 +68,8 @@ std::vector<SpaceViewSlider::Stop> SpaceViewSlider::readStops(const std::string&
   for (const Value& entry : file->array()) {
     const Value& distance = entry["distance"];
     const double d = distance.toDouble(NAN);
-    if (!distance.isNumber() || !std::isfinite(d) || d <= 0 || float(d) <= 0) {
+    // A float holds the distance: one beyond its range would become infinite.
+    if (!distance.isNumber() || !std::isfinite(d) || d <= 0 || d > std::numeric_limits<float>::max() || float(d) <= 0) {
       logLine("SpaceViewSlider: %s has a stop without a positive distance; no stops shown", path.c_str());
       return {};
     }

@@ -100,6 +100,7 @@ TEST_F(SpaceViewSliderTest, StopsFileWithABadStopIsRefusedWhole) {
       {"zero", scaleStop("<real>1</real>", "A") + scaleStop("<real>0</real>", "B")},
       {"negative", scaleStop("<real>-3</real>", "A")},
       {"text", scaleStop("<string>far</string>", "A")},
+      {"finite but past a float", scaleStop("<real>1</real>", "A") + scaleStop("<real>1e39</real>", "B")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -29,6 +29,9 @@ std::optional<TraceCell> cellOf(double raDegrees, double deDegrees, double cells
 }  // namespace
 
 std::pair<double, double> VelmoraShareTrace::normalise(double ra, double de) {
+  // Past three quarters of a turn over a pole, whole turns come off first: one fold
+  // over a pole brings anything within 270 degrees back between them.
+  if (de > 270.0 || de < -270.0) de = std::remainder(de, 360.0);
   if (de < -90.0) {
     ra += 180.0;
     de = -180.0 - de;
