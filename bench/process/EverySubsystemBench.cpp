@@ -21,22 +21,18 @@
 
 #include "app/AppDelegate.h"
 #include "app/MainViewController.h"
+#include "app/ProgramStart.h"
 #include "browser/CatalogBrowser.h"
 #include "browser/CatalogsMenuContent.h"
 #include "detailviews/ObjectPageMakers.h"
 #include "menus/MapTargetToolsSkyView.h"
 #include "menus/MenuContainer.h"
 #include "menus/MenuManager.h"
-#include "platform/foundation/HeapPolicy.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/foundation/UserDefaults.h"
-#include "platform/graphics/FontSetup.h"
-#include "platform/graphics/GLContext.h"
 #include "platform/media/MediaOutput.h"
-#include "platform/net/URLConnection.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "projection/ProjectionManager.h"
@@ -79,7 +75,7 @@ void BM_EverySubsystemOnce(benchmark::State& state) {
   setLogSink([](std::string_view) {});
   setenv("VELMORA_CONTENT_SERVER", "http://127.0.0.1:9/", 1);
   setMediaOutput(MediaOutput::Fake);
-  applyHeapPolicy();  // as the program does at its start
+  applyProgramHeapPolicy();  // as the program does at its start
   char pattern[] = "/tmp/velmora-every-subsystem-XXXXXX";
   if (!mkdtemp(pattern)) {
     state.SkipWithError("no temporary home");
@@ -87,11 +83,7 @@ void BM_EverySubsystemOnce(benchmark::State& state) {
   }
   Paths::setHome(pattern);
   Paths::setBundle(VELMORA_BUNDLE_DIR);
-  // As the program does at its start, in its order.
-  URLConnection::initialiseTransfers();
-  UserDefaults::standard().startWriter();
-  graphics::startLoadingFonts();
-  graphics::GLContext::startOpeningDisplay();
+  startProgramServices();  // as the program does at its start
   ui::Screen::main().configure(ui::UserInterfaceIdiom::Pad, ui::InterfaceOrientation::LandscapeRight, 1);
   for (auto _ : state) {
     static AppDelegate& delegate = *new AppDelegate();

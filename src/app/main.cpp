@@ -11,19 +11,15 @@
 #include "analytics/AnalyticsHitUtil.h"
 #include "app/AppDelegate.h"
 #include "app/LaunchOptions.h"
+#include "app/ProgramStart.h"
 #include "browser/CatalogBrowser.h"
-#include "platform/foundation/HeapPolicy.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/foundation/UserDefaults.h"
-#include "platform/graphics/FontSetup.h"
-#include "platform/graphics/GLContext.h"
 #include "platform/host/Host.h"
 #include "platform/media/MediaOutput.h"
-#include "platform/net/URLConnection.h"
 #include "platform/sensors/LocationProvider.h"
 #include "platform/ui/Screen.h"
 #include "projection/ProjectionManager.h"
@@ -108,7 +104,7 @@ void showOnTheMap(const velmora::LaunchOptions& options) {
 
 int main(int argc, char** argv) {
   using namespace velmora;
-  applyHeapPolicy();
+  applyProgramHeapPolicy();
   std::vector<std::string> args(argv, argv + argc);
   for (std::size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--help" || args[i] == "-h") {
@@ -150,15 +146,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "velmora: no data bundle: %s (give its folder with --bundle)\n", problem.c_str());
     return 1;
   }
-  // Before threads that load libraries start: the transfer library's set-up and the
-  // creation of the settings' writer thread would wait for them (both take the dynamic
-  // loader's locks).
-  URLConnection::initialiseTransfers();
-  UserDefaults::standard().startWriter();
-  // The fonts' configuration and the GL driver are read on other cores while the map
-  // is set up.
-  graphics::startLoadingFonts();
-  graphics::GLContext::startOpeningDisplay();
+  startProgramServices();
   if (launchOptions.location) LocationProvider::shared().setFixedLocation(*launchOptions.location);
   // Headless, sound and movies play to fake sinks.
   if (hostOptions.headless) setMediaOutput(MediaOutput::Fake);

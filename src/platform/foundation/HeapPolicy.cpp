@@ -10,11 +10,10 @@ namespace velmora {
 
 void applyHeapPolicy() {
 #if defined(__GLIBC__)
-  // 128 KiB, the allocator's own starting figure: setting it explicitly is what stops
-  // the threshold from growing. The trim threshold matches it.
-  constexpr int kLargeBlock = 128 * 1024;
-  mallopt(M_MMAP_THRESHOLD, kLargeBlock);
-  mallopt(M_TRIM_THRESHOLD, kLargeBlock);
+  // The allocator's own moving thresholds for mapping and trimming (see the header):
+  // nothing is fixed. A threshold fixed earlier in the process (by a library, or by a
+  // test) would stop it from moving; setting it back to the allocator's starting figure
+  // would fix it as well, so the policy only says what it leaves alone.
 #endif
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <set>
 
 #include "platform/foundation/Log.h"
@@ -319,7 +320,24 @@ std::shared_ptr<graphics::Image> Application::composeScreen() {
   layoutIfNeeded();
   Screen& screen = Screen::main();
   Rect b = screen.bounds();
-  auto ctx = graphics::Context::create(b.size, screen.scale());
+  const double scale = screen.scale() > 0 ? screen.scale() : 1;
+  // Pixels as Context::create counts them (rounded up).
+  const double exactWidth = b.width() * scale, exactHeight = b.height() * scale;
+  const int width = int(std::ceil(exactWidth - 1e-6)), height = int(std::ceil(exactHeight - 1e-6));
+  // The screen is composed at every frame of a drag: the last composition's pixels are
+  // drawn over once nobody else holds them (the host has shown or written them), instead
+  // of a whole screen of fresh memory each time.
+  if (composition_ && composition_.use_count() == 1 && composition_->pixelWidth() == width &&
+      composition_->pixelHeight() == height) {
+    composition_->setScale(scale);
+    // The black below covers every pixel whole only when the screen's size in pixels is
+    // whole; otherwise the edge is cleared first, as a fresh picture would be.
+    if (double(width) != exactWidth || double(height) != exactHeight)
+      std::memset(composition_->data(), 0, std::size_t(composition_->stride()) * std::size_t(height));
+  } else {
+    composition_ = graphics::Image::create(width, height, scale);
+  }
+  auto ctx = graphics::Context::forImage(composition_);
   if (!ctx) return nullptr;
   ctx->setFillColor(graphics::Color::black());
   ctx->fillRect(b);

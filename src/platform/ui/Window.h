@@ -127,6 +127,7 @@ class Application {
   Window* key_ = nullptr;
   std::function<void(InterfaceOrientation)> rotationRequest_;
   std::map<int, std::shared_ptr<Touch>> active_;
+  std::shared_ptr<graphics::Image> composition_;  // the last composed screen, drawn over again
   struct LastTap {
     Point location;
     double time = -1e9;

@@ -222,6 +222,44 @@ TEST(View, ComposesBackgroundsDrawingsAlphaAndClipping) {
   EXPECT_EQ(drawn->draws, 3);
 }
 
+// The screen is composed at every frame of a drag: the last composition's pixels are
+// drawn over once the caller has let them go, instead of a fresh screen of memory each
+// frame, and never while the caller still holds them. Drawn over, a composition shows
+// what a fresh one shows, also where a fractional scale leaves the edge pixels partly
+// covered.
+TEST(View, TheComposedScreenIsDrawnOverOnlyOnceLetGo) {
+  for (double scale : {1.0, 1.3}) {
+    SCOPED_TRACE(scale);
+    Screen::main().configure(UserInterfaceIdiom::Pad, InterfaceOrientation::LandscapeRight, scale);
+    auto window = screenWindow();
+    window->setBackgroundColor(Color::rgba(0, 0, 0.5, 0.5));
+    auto square = std::make_shared<View>(Rect{10, 10, 20, 20});
+    square->setBackgroundColor(Color::rgba(1, 0, 0));
+    window->addSubview(square);
+    const int x = int(20 * scale);
+
+    auto held = Application::shared().composeScreen();
+    ASSERT_NE(held, nullptr);
+    const int right = held->pixelWidth() - 1, bottom = held->pixelHeight() - 1;
+    const RGBA8 edge = held->pixel(right, bottom), background = held->pixel(int(110 * scale), x);
+    square->setFrame({100, 10, 20, 20});
+    std::weak_ptr<graphics::Image> next = Application::shared().composeScreen();
+    // Composed while the first was held: the first keeps what it showed.
+    EXPECT_EQ(held->pixel(x, x), (RGBA8{255, 0, 0, 255}));
+    ASSERT_FALSE(next.expired());
+    EXPECT_NE(next.lock(), held);
+
+    held.reset();
+    square->setFrame({10, 10, 20, 20});
+    auto again = Application::shared().composeScreen();
+    EXPECT_EQ(again, next.lock());  // the let-go pixels, drawn over
+    EXPECT_EQ(again->pixel(x, x), (RGBA8{255, 0, 0, 255}));
+    EXPECT_EQ(again->pixel(int(110 * scale), x), background);
+    EXPECT_EQ(again->pixel(right, bottom), edge);
+  }
+  Screen::main().configure(UserInterfaceIdiom::Pad, InterfaceOrientation::LandscapeRight, 1);
+}
+
 // A drawing that leaves every pixel clear holds no image (a screen-sized overlay would
 // keep megabytes to show nothing), yet is not drawn again until asked or resized.
 TEST(View, ABlankDrawingIsNotKeptNorRedrawn) {
