@@ -91,6 +91,9 @@ void showOnTheMap(const velmora::LaunchOptions& options) {
       logLine("velmora: %s holds no story", folder.c_str());
     } else if (options.storyMode && reader->bookReaderModeView()) {
       BookReaderModeView* panel = reader->bookReaderModeView();
+      if (*options.storyMode == "live" && !panel->bookCanBePlayedInRealTime()) {
+        logLine("velmora: the story in %s offers no live mode now: it plays from the couch", folder.c_str());
+      }
       if (*options.storyMode == "live")
         panel->liveModeButtonPressed();
       else

@@ -7,6 +7,7 @@
 
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
+#include "services/ContentServer.h"
 
 namespace velmora {
 
@@ -218,8 +219,10 @@ std::string PackageDownloader::fullPathForFile(std::string_view filename) const 
 
 void PackageDownloader::startDownload() {
   packageDownloadHasFailed_ = false;
+  failureReason_.clear();
   if (descriptorRefused_) {
     packageDownloadHasFailed_ = true;
+    failureReason_ = "the package's file list is damaged";
     if (delegate_) delegate_->packageDownloaderDidFailed(*this);
     return;
   }
@@ -239,6 +242,7 @@ void PackageDownloader::downloadNextFile() {
       stagedAny_ = false;
       if (!commitStagedFiles()) {
         packageDownloadHasFailed_ = true;
+        failureReason_ = "the new files could not be put in place";
         if (delegate_) delegate_->packageDownloaderDidFailed(*this);
         return;
       }
@@ -279,7 +283,7 @@ void PackageDownloader::fileDownloaderDidFinishLoading(FileDownloader& downloade
   if (!packageDownloadHasFailed_) downloadNextFile();
 }
 
-void PackageDownloader::fileDownloaderDidFail(FileDownloader& downloader, const std::string&) {
+void PackageDownloader::fileDownloaderDidFail(FileDownloader& downloader, const std::string& reason) {
   if (&downloader != fileDownloader_.get()) return;
   if (currentFromCDN_ && currentEntry_) {
     // The content delivery network missed: the base repository is asked once.
@@ -288,6 +292,8 @@ void PackageDownloader::fileDownloaderDidFail(FileDownloader& downloader, const 
     return;
   }
   packageDownloadHasFailed_ = true;
+  // Nothing answers at the built-in address while no server is named.
+  failureReason_ = isExpectedContentServerFailure(downloader.remoteURL()) ? "no content server is set" : reason;
   cancelLoading();
   // A stopped update keeps the old files and the old version: its new files go.
   if (updateMode_) {

@@ -110,6 +110,8 @@ class PackageDownloader : public FileDownloaderDelegate {
   std::int64_t missingPackageSize() const { return missingPackageSize_; }
   bool updateMode() const { return updateMode_; }
   bool packageDownloadHasFailed() const { return packageDownloadHasFailed_; }
+  // Why the last run failed, in words for the user ("" before a failure, cleared by a start).
+  const std::string& failureReason() const { return failureReason_; }
   // A file transfer is waiting in the queue or under way.
   bool isDownloading() const { return static_cast<bool>(fileDownloader_); }
   const FileDownloader* currentFileDownloader() const { return fileDownloader_.get(); }
@@ -157,6 +159,7 @@ class PackageDownloader : public FileDownloaderDelegate {
   bool updateMode_ = false;
   bool stagedAny_ = false;  // an update fetched files under their staged names
   bool packageDownloadHasFailed_ = false;
+  std::string failureReason_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -9,6 +9,7 @@
 #include "analytics/AnalyticsDictionaryBuilder.h"
 #include "content/ProductManager.h"
 #include "platform/foundation/Files.h"
+#include "platform/foundation/Localized.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
@@ -191,6 +192,8 @@ void Product::versionCheck() {
 
 void Product::startPackageDownload() {
   productTransitionStatus_ = 0;
+  failureText_.clear();
+  runIsUpdate_ = productVersionStatus_ == 1;
   tellButton();
   packageDownloader_->setPackageDescriptor(packageDownloaderDescriptor(), productVersionStatus_ == 1);
   packageDownloader_->startDownload();
@@ -214,13 +217,18 @@ void Product::tellButton() {
 
 void Product::packageDownloaderDidDownload(PackageDownloader&) {
   productTransitionStatus_ = 3;
+  failureText_.clear();
   productState_ = 3;
   contentStatusCheck();
   NotificationCenter::defaultCenter().post(kSomeProductsHaveUpdated);
 }
 
-void Product::packageDownloaderDidFailed(PackageDownloader&) {
+void Product::packageDownloaderDidFailed(PackageDownloader& downloader) {
   productTransitionStatus_ = 1;
+  const std::string& reason = downloader.failureReason();
+  failureText_ = localized(runIsUpdate_ ? "The update could not be made" : "The download could not be made") +
+                 (reason.empty() ? std::string(".") : ": " + reason + ".");
+  logLine("Product %s: %s", identifier_.c_str(), failureText_.c_str());
   // Files replace their old copies only once whole, so an update cut short may leave the
   // old package complete: the disk decides the state, not the failure.
   contentStatusCheck();

@@ -92,6 +92,9 @@ class Product : public PackageDownloaderDelegate {
   int productVersionStatus() const { return productVersionStatus_; }
   int productTransitionStatus() const { return productTransitionStatus_; }
   bool isAutomaticallyUpdated() const { return isAutomaticallyUpdated_; }
+  // After a failed download or update, what the user is told: "The update could not be
+  // made: no content server is set."; "" once a new run starts or one succeeds.
+  const std::string& failureText() const { return failureText_; }
   bool productIsRegularlyUpdated() const { return productIsRegularlyUpdated_; }
   PackageDownloader& packageDownloader() { return *packageDownloader_; }
   ProductManager& productManager() const { return manager_; }
@@ -127,6 +130,8 @@ class Product : public PackageDownloaderDelegate {
   ProductAppearance* productButton_ = nullptr;
   bool isAutomaticallyUpdated_ = false;
   bool productIsRegularlyUpdated_ = false;
+  bool runIsUpdate_ = false;
+  std::string failureText_;
 };
 
 }  // namespace velmora

@@ -163,6 +163,7 @@ void ProductButton::updateAppearance() {
   }
   setAlpha(1);
   setNeedsDisplay();
+  if (appearanceHandler_) appearanceHandler_();
 }
 
 void ProductButton::drawProgressRing(graphics::Context& context, graphics::Color outline) const {
@@ -229,6 +230,7 @@ void StoryProductButton::updateAppearance() {
     label_->setText("...");
   }
   setNeedsDisplay();
+  if (appearanceHandler_) appearanceHandler_();
 }
 
 void StoryProductButton::drawRect(graphics::Context& context, const ui::Rect&) {

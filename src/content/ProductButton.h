@@ -11,6 +11,7 @@
 // Each is one square of the look's shop button width. The colours are the shared look's
 // (red twins in night vision), read at every update. A button is not owned by its
 // product: it binds itself (setProduct) and unbinds when either goes away. Main thread only.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -54,6 +55,9 @@ class ProductButton : public ui::Control, public ProductAppearance {
 
   void updateAppearance() override;
   void productGoesAway(Product& product) override;
+  // Run after every update of the look, so that the view holding the button can show
+  // more of the product's state (why its last transfer failed).
+  void setAppearanceHandler(std::function<void()> handler) { appearanceHandler_ = std::move(handler); }
 
   const ui::Label& label() const { return *label_; }
   bool checkShown() const { return !successDownloadCheck_->isHidden(); }
@@ -76,6 +80,7 @@ class ProductButton : public ui::Control, public ProductAppearance {
   graphics::Size successDownloadCheckSize_{};
   graphics::Size neededDownloadArrowSize_{};
   Product* product_ = nullptr;
+  std::function<void()> appearanceHandler_;
 };
 
 class StoryProductButton : public ProductButton {

@@ -92,9 +92,16 @@ bool StoriesProductManager::installBundledStory(const std::string& folder) {
   Product* known = productForIdentifier(id);
   const std::string target = productsFolder_ + "/" + id;
   // Whole, part-fetched or updated from the shop: the device's copy stays. The disk
-  // decides, not a descriptor kept in memory after its files went.
+  // decides, not a descriptor kept in memory after its files went. A descriptor there
+  // that cannot be read as this story's is damaged: the story is installed again, as a
+  // deleted one is, rather than lost from the list for good.
   std::error_code ec;
-  if (fs::exists(target + "/" + kProductDescriptionFile, ec)) return false;
+  if (fs::exists(target + "/" + kProductDescriptionFile, ec)) {
+    Result<Value> installed = readPropertyListFile(target + "/" + kProductDescriptionFile, kBundledDescriptorLimit);
+    if (installed.ok() && installed.value().isDictionary() && installed.value()[kProductIdKey].toString() == id)
+      return false;
+    logLine("The installed copy of the bundled story %s is damaged: installed again from the bundle", id.c_str());
+  }
 
   if (!makeDirectories(target)) {
     logLine("Bundled story %s: cannot make %s", id.c_str(), target.c_str());

@@ -105,6 +105,7 @@ void BookReaderModeView::couchModeButtonPressed() {
 }
 
 void BookReaderModeView::liveModeButtonPressed() {
+  if (!bookCanBePlayedInRealTime_) return;  // not offered: the story plays from the couch
   bookInRealTime_ = true;
   layoutSubviews();
 }
@@ -129,7 +130,11 @@ void BookReaderModeView::layoutSubviews() {
     couchModeIcon_->setImage(menuImage("couchModeIcon.png"));
   }
   modeLabel_->setText(localized(both && bookInRealTime_ ? "bookInRealTimeHint" : "bookNotInRealTimeHint"));
-  modeExplainLabel_->setText(localized(both ? "bookInRealTimeHintSecond" : "bookNotInRealTimeHintSecond"));
+  // Each title has its own explanation: couch chosen where live was offered too is
+  // explained as the couch, not as the live mode.
+  modeExplainLabel_->setText(localized(!both             ? "bookNotInRealTimeHintSecond"
+                                       : bookInRealTime_ ? "bookInRealTimeHintSecond"
+                                                         : "bookCouchHintSecond"));
 
   // Frames in the content view, whose size is the panel's on a phone.
   if (MenuAppearanceProxy::proxy().isIPad()) {

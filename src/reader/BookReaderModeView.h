@@ -7,9 +7,11 @@
 //   BookReaderModeView(frame)     the reader's bounds
 //   setBookInRealTime(b)          offers live mode (and selects it) or not; lays out again
 //   bookInRealTime                the choice
-//   couchModeButtonPressed / liveModeButtonPressed / playButtonPressed   the buttons
+//   couchModeButtonPressed / liveModeButtonPressed / playButtonPressed   the buttons (live
+//                                 does nothing where live mode is not offered)
 // Texts are the strings "bookInRealTimeHint", "bookNotInRealTimeHint",
-// "bookInRealTimeHintSecond", "bookNotInRealTimeHintSecond". Main thread only.
+// "bookInRealTimeHintSecond" (live chosen), "bookCouchHintSecond" (couch chosen where
+// live is offered too), "bookNotInRealTimeHintSecond" (couch only). Main thread only.
 #include <memory>
 
 #include "menus/ColoredImageView.h"

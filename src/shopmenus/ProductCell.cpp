@@ -51,6 +51,7 @@ ProductCellTableViewCell::ProductCellTableViewCell(std::string reuseIdentifier)
   infoLabel_->setTextAlignment(graphics::TextAlignment::Left);
   infoLabel_->setFont(fontOf(proxy_.detailedViewSmallGraphLabelsFontAttributes()));
   infoLabel_->setTextColor(proxy_.titleColor());
+  infoLabel_->setNumberOfLines(2);
   addSubview(infoLabel_);
 
   legendLabel_ = std::make_shared<ui::TextView>();
@@ -91,6 +92,7 @@ ProductCellTableViewCell::ProductCellTableViewCell(std::string reuseIdentifier)
   addSubview(velmoraShareCredentialButton_);
 
   productButton_ = std::make_shared<ProductButton>();
+  productButton_->setAppearanceHandler([this] { showInfoText(); });
   addSubview(productButton_);
 
   button_ = std::make_shared<ui::Button>();
@@ -103,7 +105,19 @@ ProductCellTableViewCell::ProductCellTableViewCell(std::string reuseIdentifier)
   setSelectionStyle(ui::TableViewCellSelectionStyle::None);
 }
 
-ProductCellTableViewCell::~ProductCellTableViewCell() { productButton_->setProduct(nullptr); }
+ProductCellTableViewCell::~ProductCellTableViewCell() {
+  productButton_->setAppearanceHandler(nullptr);
+  productButton_->setProduct(nullptr);
+}
+
+void ProductCellTableViewCell::showInfoText() {
+  const std::string failure = product_ ? product_->failureText() : std::string();
+  const std::string text = failure.empty() ? infoText_ : failure;
+  if (text == infoLabel_->text()) return;
+  infoLabel_->setText(text);
+  infoLabel_->setTextColor(failure.empty() ? proxy_.titleColor() : proxy_.actuatorColor());
+  setNeedsLayout();
+}
 
 void ProductCellTableViewCell::setProduct(Product* product, bool extended) {
   product_ = product;
@@ -125,7 +139,8 @@ void ProductCellTableViewCell::setProduct(Product* product, bool extended) {
       size = packageSizeText(100000000);
     else if (d["packageSize"].isNumber() || d["packageSize"].isString())
       size = packageSizeText(static_cast<uint64_t>(std::max<long long>(0, d["packageSize"].toInteger())));
-    infoLabel_->setText(size + productVersionText(d["Version"], product->productVersionStatus()));
+    infoText_ = size + productVersionText(d["Version"], product->productVersionStatus());
+    showInfoText();
     const std::string thumbnail = product->shopThumbnail();
     productIcon_->setImage(thumbnail.empty() ? nullptr : menuImage(thumbnail));
     velmoraShareCredentialButton_->setHidden(!isPhotoSharingPackage(d));
@@ -133,6 +148,7 @@ void ProductCellTableViewCell::setProduct(Product* product, bool extended) {
     // Nothing to show: a reused cell must not go on showing the row it showed before.
     titleLabel_->setText("");
     legendLabel_->setText("");
+    infoText_.clear();
     infoLabel_->setText("");
     productIcon_->setImage(nullptr);
     velmoraShareCredentialButton_->setHidden(true);
@@ -146,14 +162,17 @@ double ProductCellTableViewCell::heightForProduct(Product* product, bool extende
   MenuAppearanceProxy& proxy = MenuAppearanceProxy::proxy();
   const double m = proxy.menuItemsMargin(), bw = proxy.shopButtonWidth(), iw = proxy.shopIconWidth(),
                cm = proxy.shopCellMargin();
-  if (!extended) return iw + 40 + cm;
+  const double collapsed = iw + 40 + cm;
+  if (!extended) return collapsed;
   const Value& d = product->shopProductDescription();
   const std::string abstract = d["abstract"].isString() ? d["abstract"].string() : "";
   const double textWidth = proxy.isIPad() ? (narrowDisplay ? width - 2 * m : width - (bw + 3 * m + iw)) : width - 2 * m;
   graphics::TextAttributes attributes = proxy.catalogListSmallFontAttributes();
   const double h = std::min(
       1000.0, graphics::measureText(graphics::AttributedString(abstract, attributes), std::max(1.0, textWidth)).height);
-  return proxy.isIPad() ? h + 3 * cm : h + cm + 200;
+  // A short abstract still needs the folded row's height: the thumbnail and the button
+  // stand in it, and a shorter row would be covered by the next.
+  return std::max(collapsed, proxy.isIPad() ? h + 3 * cm : h + cm + 200);
 }
 
 void ProductCellTableViewCell::layoutSubviews() {
@@ -164,7 +183,9 @@ void ProductCellTableViewCell::layoutSubviews() {
                cm = proxy_.shopCellMargin();
   const double L = iPad ? W - (iw + bw + 3 * m) : W - 2 * m;
   const graphics::Size titleSize = graphics::measureText(textIn(titleLabel_->text(), titleLabel_->font()));
-  const graphics::Size infoSize = graphics::measureText(textIn(infoLabel_->text(), infoLabel_->font()));
+  // Up to two lines (why a transfer failed), within the room between the bar and the legend.
+  const double infoWidth = std::max(1.0, L - (iw + 2 * m));
+  const graphics::Size infoSize = graphics::measureText(textIn(infoLabel_->text(), infoLabel_->font()), infoWidth, 2);
   const double legendHeight =
       graphics::measureText(textIn(legendLabel_->text(), legendLabel_->font()), std::max(1.0, L)).height;
 

@@ -54,6 +54,8 @@ class ProductCellTableViewCell : public ui::TableViewCell {
 
  private:
   void setButtonImage();
+  // The size and version text, or why the product's last transfer failed.
+  void showInfoText();
   void buttonPressed();
   void velmoraShareCredentialButtonPressed();
 
@@ -72,6 +74,7 @@ class ProductCellTableViewCell : public ui::TableViewCell {
   bool isNightVision_ = false;
   std::function<void(Product*)> plusButtonAction_;
   std::string locale_;
+  std::string infoText_;
 };
 
 }  // namespace velmora

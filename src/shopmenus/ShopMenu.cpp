@@ -129,11 +129,13 @@ void ShopMenu::showListFailure(bool withList) {
   const bool network = Reachability::sharedReachability().internetConnectionStatus() != 0;
   // Without a server named the shop's address is the built-in one, where nothing answers.
   const bool serverNamed = contentServerIsNamed() || productsShopURL().rfind(contentServerBaseURL(), 0) != 0;
-  errorDisplay_->setText(localized(!network      ? "noNetworkForShopHint"
-                                   : serverNamed ? "shopServerFailedHint"
-                                                 : "shopNoServerHint"));
+  // Without a server nothing can answer, network or not: the menu says so and offers no
+  // retry, which could never succeed.
+  errorDisplay_->setText(localized(!serverNamed ? "shopNoServerHint"
+                                   : !network   ? "noNetworkForShopHint"
+                                                : "shopServerFailedHint"));
   errorDisplay_->setHidden(false);
-  retryButton_->setHidden(false);
+  retryButton_->setHidden(!serverNamed);
   circleProgressView_->setShowError(network);
   circleProgressView_->setHidden(!network || withList);
   failureShown_ = true;

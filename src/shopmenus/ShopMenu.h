@@ -11,7 +11,8 @@
 //   availableHeight      the screen's height, less the icon bar in portrait, plus the handle
 //   layoutSubviews       backgrounds, list, hint, spinner, ring and "Update" as the menus place them
 //   helpHasBeenAcknownleged   marks the help shown, then lays out (the next one shows)
-//   showListFailure      what failed (no network, or the content server) and a retry
+//   showListFailure      what failed (no server set, no network, or the content server)
+//                        and, where a server is set, a retry
 //
 // Subclasses fill `products_` in refreshProducts and answer the table. Main thread only.
 #include <memory>

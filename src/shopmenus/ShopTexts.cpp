@@ -80,7 +80,8 @@ std::string storyVisibilityText(const Value& visibilityEntry, int halfMonth, int
   if (!stretch) return text;
   if (Book::stretchHoldsHour(*stretch, hour)) return text + localized("Now in the sky");
   if (stretch->start == stretch->stop) return text + bestHourString(stretch->stop);
-  return text + " " + bestHourString(stretch->start) + " → " + bestHourString(stretch->stop + 1);
+  // The place ends with its bullet and one space.
+  return text + bestHourString(stretch->start) + " → " + bestHourString(stretch->stop + 1);
 }
 
 std::string difficultyText(const Value& ranking) {

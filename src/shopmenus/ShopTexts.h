@@ -13,7 +13,7 @@
 //   storyPlaceText         "2°W 49°N • ": whole degrees without sign, E/W then N/S
 //   bestHourString         "Midnight" (0, 24), "11AM", "12PM", "1PM"
 //   storyVisibilityText    the place, then "All night long", "Not visible tonight",
-//                          "Now in the sky", one hour, or " 8PM → Midnight"
+//                          "Now in the sky", one hour, or "8PM → Midnight", after "• "
 //   difficultyText         "Beginners" (0), "Intermediate" (1), "Advanced" (else)
 //   storyCoverImageName    "<id>.jpg"; a French story takes its English twin's cover
 //   storyIdentifierForReference   the product identifier a story reference names

@@ -121,13 +121,23 @@ StoriesCellTableViewCell::StoriesCellTableViewCell(std::string reuseIdentifier)
   addSubview(storiesCellBestViewIndicator_);
 
   productButton_ = std::make_shared<StoryProductButton>();
+  productButton_->setAppearanceHandler([this] { showInfoText(); });
   addSubview(productButton_);
 
   setBackgroundColor(std::nullopt);
   setSelectionStyle(ui::TableViewCellSelectionStyle::None);
 }
 
-StoriesCellTableViewCell::~StoriesCellTableViewCell() { productButton_->setProduct(nullptr); }
+StoriesCellTableViewCell::~StoriesCellTableViewCell() {
+  productButton_->setAppearanceHandler(nullptr);
+  productButton_->setProduct(nullptr);
+}
+
+void StoriesCellTableViewCell::showInfoText() {
+  const std::string failure = product_ ? product_->failureText() : std::string();
+  infoLabel_->setText(failure.empty() ? infoText_ : failure);
+  infoLabel_->setTextColor(failure.empty() ? proxy_.titleColor() : proxy_.actuatorColor());
+}
 
 void StoriesCellTableViewCell::setProduct(Product* product) {
   product_ = product;
@@ -145,7 +155,8 @@ void StoriesCellTableViewCell::setProduct(Product* product) {
     std::string size;
     if (d["packageSize"].isNumber() || d["packageSize"].isString())
       size = packageSizeText(static_cast<uint64_t>(std::max<long long>(0, d["packageSize"].toInteger())));
-    infoLabel_->setText(size + productVersionText(d["Version"], product->productVersionStatus()));
+    infoText_ = size + productVersionText(d["Version"], product->productVersionStatus());
+    showInfoText();
 
     GeolocationManager& place = GeolocationManager::sharedManager();
     const Value entry = Book::visibilityForLatitude(d);
@@ -162,6 +173,7 @@ void StoriesCellTableViewCell::setProduct(Product* product) {
   } else {
     titleLabel_->setText("");
     legendLabel_->setText("");
+    infoText_.clear();
     infoLabel_->setText("");
     visibilityLabel_->setText("");
     productIcon_->setImage(nullptr);

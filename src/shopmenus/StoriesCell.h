@@ -72,6 +72,8 @@ class StoriesCellTableViewCell : public ui::TableViewCell {
 
  private:
   void computeLayoutRects();
+  // The size and version text, or why the story's last transfer failed.
+  void showInfoText();
 
   MenuAppearanceProxy& proxy_;
   std::shared_ptr<ui::Label> titleLabel_;
@@ -84,6 +86,7 @@ class StoriesCellTableViewCell : public ui::TableViewCell {
   std::shared_ptr<StoriesCellBestViewIndicator> storiesCellBestViewIndicator_;
   std::shared_ptr<ColoredImageView> horizontalGradient_;
   Product* product_ = nullptr;
+  std::string infoText_;
   ui::Rect titleLabelRect_, topDownloadBarRect_, infoLabelRect_, productIconRect_, productButtonRect_, legendLabelRect_,
       visibilityLabelRect_, storiesCellBestViewIndicatorRect_, horizontalGradientRect_;
 };

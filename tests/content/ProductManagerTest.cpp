@@ -406,3 +406,36 @@ TEST_F(ProductManagerTest, TheBundlesStoriesInstallFromATreeOfLinks) {
   EXPECT_FALSE(log.contains("Installed the bundled story"));
   EXPECT_EQ(again.productForIdentifier("com.velmora.stories.orion")->productState(), 3);
 }
+
+// A bundled story whose installed descriptor was damaged (cut short, or naming another
+// story) is installed again from the bundle at the next start, instead of dropping out
+// of the installed stories for good; the other stories stay as they are.
+TEST_F(ProductManagerTest, ABundledStoryWithADamagedDescriptorIsInstalledAgain) {
+  const std::string bundle = shop_.home_.file("bundle");
+  std::filesystem::copy(std::string(VELMORA_BUNDLE_DIR) + "/velmoraSampleStories", bundle + "/velmoraSampleStories",
+                        std::filesystem::copy_options::recursive);
+  shop_.server_.script("/shop", {Answer::status_(500)});
+  const std::string id = "com.velmora.stories.orion";
+  std::string installed;
+  {
+    StoriesProductManager stories;
+    ASSERT_GE(stories.installBundledStories(), 1);
+    installed = stories.productForIdentifier(id)->productFolder() + "/" + kProductDescriptionFile;
+  }
+  for (const std::string& damage :
+       {std::string("<plist><dict><key>id</key>"),
+        velmora::testing::readAll(installed).replace(velmora::testing::readAll(installed).find(id), id.size(),
+                                                     "com.velmora.stories.other")}) {
+    SCOPED_TRACE(damage.substr(0, 40));
+    std::ofstream(installed, std::ios::trunc) << damage;
+    velmora::testing::LogCapture log;
+    StoriesProductManager again;
+    EXPECT_EQ(again.installBundledStories(), 1);
+    EXPECT_TRUE(log.contains("installed again from the bundle"));
+    EXPECT_EQ(again.productForIdentifier(id)->productState(), 3);
+    std::vector<std::string> listed;
+    for (StoryProduct* s : again.storiesInLanguage("English", 3)) listed.push_back(s->identifier());
+    EXPECT_NE(std::find(listed.begin(), listed.end(), id), listed.end()) << "listed among the installed stories";
+    EXPECT_EQ(again.installBundledStories(), 0) << "a whole copy stays as it is";
+  }
+}

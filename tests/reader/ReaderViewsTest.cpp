@@ -25,7 +25,10 @@ TEST_F(ReaderViewsTest, TheStartPanelOffersLiveModeOnlyWhenItCanAndReportsOnce) 
   EXPECT_EQ(panel.couchModeIcon().frame(), ui::Rect(150, 150, 200, 200)) << "the couch button alone, larger";
   EXPECT_EQ(panel.modeLabel().text(), localized("bookNotInRealTimeHint"));
   EXPECT_EQ(panel.modeExplainLabel().text(), localized("bookNotInRealTimeHintSecond"));
-  panel.liveModeButtonPressed();  // not offered: the choice stays as it was
+  panel.liveModeButtonPressed();  // not offered (a launch's "live"): the story stays on the couch
+  EXPECT_FALSE(panel.bookInRealTime());
+  EXPECT_EQ(panel.modeLabel().text(), localized("bookNotInRealTimeHint"));
+  EXPECT_EQ(panel.modeExplainLabel().text(), localized("bookNotInRealTimeHintSecond"));
   panel.couchModeButtonPressed();
   EXPECT_FALSE(panel.bookInRealTime());
 
@@ -33,9 +36,15 @@ TEST_F(ReaderViewsTest, TheStartPanelOffersLiveModeOnlyWhenItCanAndReportsOnce) 
   EXPECT_TRUE(panel.bookInRealTime()) << "live mode is preselected when offered";
   EXPECT_FALSE(panel.liveModeIcon().isHidden());
   EXPECT_EQ(panel.modeLabel().text(), localized("bookInRealTimeHint"));
+  EXPECT_EQ(panel.modeExplainLabel().text(), localized("bookInRealTimeHintSecond"));
+  // The couch chosen is explained as the couch, not with the live mode's words.
   panel.couchModeButtonPressed();
   EXPECT_EQ(panel.modeLabel().text(), localized("bookNotInRealTimeHint"));
+  EXPECT_EQ(panel.modeExplainLabel().text(), localized("bookCouchHintSecond"));
+  EXPECT_NE(panel.modeExplainLabel().text(), localized("bookInRealTimeHintSecond"));
+  panel.liveModeButtonPressed();
   EXPECT_EQ(panel.modeExplainLabel().text(), localized("bookInRealTimeHintSecond"));
+  panel.couchModeButtonPressed();
 
   panel.playButtonPressed();
   panel.playButtonPressed();

@@ -13,6 +13,7 @@
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Window.h"
+#include "services/ContentServer.h"
 #include "services/Reachability.h"
 #include "services/ResourceFiles.h"
 #include "shopmenus/DownloadsMenu.h"
@@ -444,4 +445,81 @@ TEST_F(ShopMenusTest, AStoryCellsLineHasOneBulletBetweenEachPart) {
   EXPECT_TRUE(line.ends_with(" • Beginners")) << line;
   EXPECT_EQ(line.find("•  •"), std::string::npos) << line;
   EXPECT_EQ(line.find("• •"), std::string::npos) << line;
+}
+
+// A row expanded on a short abstract is never shorter than folded, and what it holds
+// (the legend, the state button) lies within its height, so the next row covers nothing.
+TEST_F(ShopMenusTest, AnExpandedRowIsNeverShorterThanFoldedNorCovered) {
+  Value comets = withSize(ShopHome::product("com.velmora.extensions.comets", "CometsPackage", kShopVersion), 999);
+  comets.asDictionary()->set("abstract", Value("Short."));
+  Value moon = ShopHome::product("com.velmora.extensions.moon", "MoonMapPackage", kShopVersion);
+  std::string longAbstract;
+  for (int i = 0; i < 300; ++i) longAbstract += "word ";
+  moon.asDictionary()->set("abstract", Value(longAbstract));
+  shop_.answerList({comets, moon});
+  ExtensionsProductManager& manager = CentralProductManager::sharedManager().extensionsProductManager();
+  auto menu = std::make_shared<DownloadsMenu>();
+  ShopAreaRecorder recorder(*menu);
+  ASSERT_TRUE(open(*menu, recorder, manager));
+  for (ui::UserInterfaceIdiom idiom : {ui::UserInterfaceIdiom::Phone, ui::UserInterfaceIdiom::Pad}) {
+    ui::Screen::main().configure(idiom, ui::InterfaceOrientation::Portrait, 1);
+    const double width = ui::Screen::main().bounds().width();
+    for (Product* product :
+         {static_cast<Product*>(manager.cometsProduct()), static_cast<Product*>(manager.moonMapProduct())}) {
+      SCOPED_TRACE(product->identifier() + (idiom == ui::UserInterfaceIdiom::Pad ? " tablet" : " phone"));
+      const double folded = ProductCellTableViewCell::heightForProduct(product, false, width, false);
+      const double expanded = ProductCellTableViewCell::heightForProduct(product, true, width, false);
+      EXPECT_GE(expanded, folded);
+      auto cell = std::make_shared<ProductCellTableViewCell>();
+      cell->setFrame({0, 0, width, expanded});
+      cell->setProduct(product, true);
+      cell->layoutIfNeeded();
+      EXPECT_LE(cell->legendLabel().frame().maxY(), expanded);
+      EXPECT_LE(cell->productButton().frame().maxY(), expanded);
+    }
+  }
+  ui::Screen::main().configure(ui::UserInterfaceIdiom::Phone, ui::InterfaceOrientation::Portrait, 1);
+}
+
+// With no content server set nothing can answer: the menus say so and offer no retry
+// that could never succeed, and a product whose files are on the built-in address says
+// its download could not be made and why, in its row, instead of failing without a word.
+TEST_F(ShopMenusTest, WithoutAServerTheMenusAndRowsSaySoAndOfferNothingThatCannotWork) {
+  unsetenv("VELMORA_CONTENT_SERVER");
+  setProductsShopURL(std::nullopt);  // the shop at the built-in address, where nothing answers
+  ASSERT_FALSE(contentServerIsNamed());
+  ExtensionsProductManager& manager = CentralProductManager::sharedManager().extensionsProductManager();
+  for (bool stories : {false, true}) {
+    std::shared_ptr<ShopMenu> shopMenu;
+    ProductManager* shopManager = &manager;
+    if (stories) {
+      shopMenu = std::make_shared<StoriesMenu>();
+      shopManager = &CentralProductManager::sharedManager().storiesProductManager();
+    } else {
+      shopMenu = std::make_shared<DownloadsMenu>();
+    }
+    ShopAreaRecorder failed(*shopMenu);
+    ASSERT_TRUE(open(*shopMenu, failed, *shopManager));
+    ASSERT_EQ(failed.seen.back().first, "failed");
+    EXPECT_EQ(shopMenu->errorDisplay().text(), localized("shopNoServerHint")) << stories;
+    EXPECT_FALSE(shopMenu->errorDisplay().isHidden()) << stories;
+    EXPECT_TRUE(shopMenu->retryButton().isHidden()) << "nothing offered that cannot work: " << stories;
+  }
+
+  // A product listed earlier whose files are on the built-in address.
+  Value comets = ShopHome::product("com.velmora.extensions.comets", "CometsPackage", kShopVersion);
+  comets.asDictionary()->set(
+      "files", Value(Value::Array{Value(
+                   Value::Dictionary{{"filename", Value("cometsDataV2.bin")},
+                                     {"filesize", Value(std::int64_t(5))},
+                                     {"fileURLInBaseRepository", Value(contentServerURL("base/cometsDataV2.bin"))}})}));
+  manager.productRequesterHasReturnedProducts(manager.productRequester(), Value::Array{comets});
+  Product& product = *manager.cometsProduct();
+  auto cell = std::make_shared<ProductCellTableViewCell>();
+  cell->setProduct(&product, false);
+  product.productButtonhasBeenTouched();
+  ASSERT_TRUE(velmora::testing::runUntil([&] { return product.productTransitionStatus() != 0; }, 30));
+  EXPECT_EQ(product.productTransitionStatus(), 1);
+  EXPECT_EQ(product.failureText(), "The download could not be made: no content server is set.");
+  EXPECT_EQ(cell->infoLabel().text(), product.failureText()) << "the row says it";
 }

@@ -76,7 +76,7 @@ TEST_F(ShopTextsTest, PlaceHoursAndVisibilityLine) {
     int hour;
     std::string text;
   } cases[] = {
-      {"a stretch ahead", maskOfHours(20, 23), 18, place + " 8PM → Midnight"},
+      {"a stretch ahead", maskOfHours(20, 23), 18, place + "8PM → Midnight"},
       {"one hour ahead", maskOfHours(21, 21), 18, place + "9PM"},
       {"inside the stretch", maskOfHours(20, 23), 21, place + "Now in the sky"},
       {"inside the single hour", maskOfHours(21, 21), 21, place + "Now in the sky"},
