@@ -376,8 +376,18 @@ bool WindowSession::present() {
   SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(image->data(), image->pixelWidth(), image->pixelHeight(), 32,
                                                            image->stride(), SDL_PIXELFORMAT_ARGB8888);
   if (!source) return false;
-  SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+  // The composition is opaque (black below every window) and already premultiplied: it
+  // is copied, not blended over what the window showed before.
+  SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
   SDL_Rect to = screenRect_;
+  // Black only around the screen, where the window is larger than the screen's shape.
+  const Uint32 black = SDL_MapRGB(target->format, 0, 0, 0);
+  const SDL_Rect around[] = {{0, 0, target->w, to.y},
+                             {0, to.y + to.h, target->w, target->h - (to.y + to.h)},
+                             {0, to.y, to.x, to.h},
+                             {to.x + to.w, to.y, target->w - (to.x + to.w), to.h}};
+  for (const SDL_Rect& bar : around)
+    if (bar.w > 0 && bar.h > 0) SDL_FillRect(target, &bar, black);
   if (image->pixelWidth() == to.w && image->pixelHeight() == to.h)
     SDL_BlitSurface(source, nullptr, target, &to);
   else

@@ -1,10 +1,10 @@
 // The allocator's policy at the program's start, as the allocator itself reports it.
-#include "platform/foundation/HeapPolicy.h"
-
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <cstdlib>
+
+#include "platform/foundation/HeapPolicy.h"
 
 #if defined(__GLIBC__)
 #include <malloc.h>
