@@ -1,5 +1,7 @@
 #include "detailviews/SkyObjectDetailedViews.h"
 
+#include "browser/CatalogDeepskyIdSectionView.h"
+#include "browser/CatalogDeepskyIdSubsectionView.h"
 #include "browser/CatalogObjectLists.h"
 #include "catalogues/CatalogSearch.h"
 #include "catalogues/ConstellationsCatalog.h"
@@ -197,6 +199,10 @@ std::optional<std::string> DeepSkyDetailedView::simbadRequestName() {
 void DeepSkyDetailedView::simbadRequesterHasReceivedData(SimbadRequester& requester, const Value& result) {
   if (result.isDictionary()) lookupPlusButtons(true);
   ObjectDetailedView::simbadRequesterHasReceivedData(requester, result);
+}
+
+std::shared_ptr<CatalogsMenuContent> DeepSkyDetailedView::defaultParentViewContent() {
+  return std::make_shared<CatalogMessierSubsectionView>();
 }
 
 std::shared_ptr<CatalogsMenuContent> DeepSkyDetailedView::shortView() { return makeShortView<DeepSkyShortView>(); }
@@ -408,6 +414,10 @@ Value BrightNebulaDetailedView::shownObject() const {
   return linked.isDictionary() ? linked : object();
 }
 
+std::shared_ptr<CatalogsMenuContent> BrightNebulaDetailedView::defaultParentViewContent() {
+  return std::make_shared<CatalogLBNSectionView>();
+}
+
 std::shared_ptr<CatalogsMenuContent> BrightNebulaDetailedView::shortView() {
   return makeShortView<BrightNebulaShortView>();
 }
@@ -422,6 +432,10 @@ std::string DarkNebulaDetailedView::displayedName(std::uint32_t index) const {
   return NebulaCatalog::sharedCatalog().darkNebulaNameForIndex(index);
 }
 
+std::shared_ptr<CatalogsMenuContent> DarkNebulaDetailedView::defaultParentViewContent() {
+  return std::make_shared<CatalogLDNSectionView>();
+}
+
 std::shared_ptr<CatalogsMenuContent> DarkNebulaDetailedView::shortView() {
   return makeShortView<DarkNebulaShortView>();
 }
@@ -434,6 +448,10 @@ Value GalaxyClustersDetailedView::fetchRecord(std::uint32_t index) {
 }
 
 std::string GalaxyClustersDetailedView::displayedName(std::uint32_t) const { return object()["abellId"].toString(); }
+
+std::shared_ptr<CatalogsMenuContent> GalaxyClustersDetailedView::defaultParentViewContent() {
+  return std::make_shared<CatalogAbellSubsectionView>();
+}
 
 std::shared_ptr<CatalogsMenuContent> GalaxyClustersDetailedView::shortView() {
   return makeShortView<GalaxyClustersShortView>();

@@ -50,6 +50,7 @@ class DeepSkyDetailedView : public KindDetailedView {
   void refreshInterface() override;
   std::optional<std::string> simbadRequestName() override;
   void simbadRequesterHasReceivedData(SimbadRequester& requester, const Value& result) override;
+  std::shared_ptr<CatalogsMenuContent> defaultParentViewContent() override;
   std::shared_ptr<CatalogsMenuContent> shortView() override;
 
  protected:
@@ -115,6 +116,7 @@ class NamedDeepSkyDetailedView : public KindDetailedView {
 class BrightNebulaDetailedView : public NamedDeepSkyDetailedView {
  public:
   BrightNebulaDetailedView();
+  std::shared_ptr<CatalogsMenuContent> defaultParentViewContent() override;
   std::shared_ptr<CatalogsMenuContent> shortView() override;
 
  protected:
@@ -126,6 +128,7 @@ class BrightNebulaDetailedView : public NamedDeepSkyDetailedView {
 class DarkNebulaDetailedView : public NamedDeepSkyDetailedView {
  public:
   DarkNebulaDetailedView();
+  std::shared_ptr<CatalogsMenuContent> defaultParentViewContent() override;
   std::shared_ptr<CatalogsMenuContent> shortView() override;
 
  protected:
@@ -136,6 +139,7 @@ class DarkNebulaDetailedView : public NamedDeepSkyDetailedView {
 class GalaxyClustersDetailedView : public NamedDeepSkyDetailedView {
  public:
   GalaxyClustersDetailedView();
+  std::shared_ptr<CatalogsMenuContent> defaultParentViewContent() override;
   std::shared_ptr<CatalogsMenuContent> shortView() override;
 
  protected:

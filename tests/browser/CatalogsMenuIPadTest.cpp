@@ -10,6 +10,7 @@
 #include "browser/CatalogsMenuIPhone.h"
 #include "browser/ObjectDetailPage.h"
 #include "browser/ObjectShortView.h"
+#include "catalogues/DeepSkyCatalog.h"
 #include "detailviews/ObjectPageMakers.h"
 #include "menus/HelpDisplayManager.h"
 #include "menus/MenuAppearanceProxy.h"
@@ -290,26 +291,32 @@ TEST_F(CatalogsMenuIPadTest, OffersItsHelpInOrderAndNoneOverAShortPage) {
 
 // A tapped object's short page, swiped up, opens the detailed page in mode 2 under the
 // list that page names as its way back (it has no stored parent): the main stars for a
-// star, the planets for a planet; its back button then returns to that list.
+// star, the planets for a planet, the Messier list for a deep-sky object (M31), the
+// bright and dark nebula lists for the nebulae; its back button then returns to that list.
 TEST_F(CatalogsMenuIPadTest, ATappedObjectSwipedUpOpensUnderItsCatalogueList) {
   struct Case {
     char kind;
-    int index;
+    int index;  // -1: M31's index in the deep-sky catalogue
     const char* list;
     const char* object;
   };
   for (const Case& c : {Case{'S', 5, "CatalogMainStarsView", "StarDetailedView"},
-                        Case{'P', 5, "CatalogPlanetsView", "PlanetDetailedView"}}) {
+                        Case{'P', 5, "CatalogPlanetsView", "PlanetDetailedView"},
+                        Case{'D', -1, "CatalogMessierSubsectionView", "DeepSkyDetailedView"},
+                        Case{'G', 5, "CatalogLBNSectionView", "BrightNebulaDetailedView"},
+                        Case{'N', 5, "CatalogLDNSectionView", "DarkNebulaDetailedView"}}) {
     SCOPED_TRACE(c.object);
     velmora::testing::BrowserEnvironment env(ui::UserInterfaceIdiom::Pad);
     velmora::testing::RecentObjectsKept recents;
     installObjectPageMakers();
+    const int index = c.index >= 0 ? c.index : DeepSkyCatalog::sharedCatalog().deepSkyIndexForMessiervalue(31);
+    ASSERT_GE(index, 0);
     auto window = std::make_shared<ui::Window>(ui::Screen::main().bounds());
     window->makeKeyAndVisible();
     auto manager = std::make_shared<MenuManager>();
     window->addSubview(manager->view());
     registerCatalogBrowser(*manager);
-    const Value touched(Value::Dictionary{{"index", Value(c.index)}, {"kind", Value(std::string(1, c.kind))}});
+    const Value touched(Value::Dictionary{{"index", Value(index)}, {"kind", Value(std::string(1, c.kind))}});
     auto menu = std::make_shared<CatalogsMenuIPad>(touched, c.kind, true);
     manager->menuContainer().setMenu(menu);
     manager->addChildViewController(menu);

@@ -7,6 +7,8 @@
 #include "browser/CatalogRootView.h"
 #include "browser/CatalogsMenuIPhone.h"
 #include "browser/ObjectShortView.h"
+#include "catalogues/DeepSkyCatalog.h"
+#include "detailviews/ObjectPageMakers.h"
 #include "menus/MenuAppearanceProxy.h"
 #include "menus/MenuContainer.h"
 #include "menus/MenuImages.h"
@@ -290,4 +292,47 @@ TEST(CatalogsMenuIPhone, OpensOnATappedObjectsShortPage) {
   menu->switchToMinimalView();
   EXPECT_EQ(menu->displayedViewContent()->title(), "Short");
   setObjectShortViewMaker({});
+}
+
+// A tapped deep-sky object or nebula, grown to its detailed page, offers a way back to
+// the list it belongs to (not the root list): M31 to the Messier list, the nebulae to
+// the bright and dark nebula lists.
+TEST(CatalogsMenuIPhone, ATappedObjectGrownToItsPageGoesBackToItsCatalogueList) {
+  struct Case {
+    char kind;
+    int index;  // -1: M31's index in the deep-sky catalogue
+    const char* list;
+    const char* object;
+  };
+  for (const Case& c : {Case{'D', -1, "CatalogMessierSubsectionView", "DeepSkyDetailedView"},
+                        Case{'G', 5, "CatalogLBNSectionView", "BrightNebulaDetailedView"},
+                        Case{'N', 5, "CatalogLDNSectionView", "DarkNebulaDetailedView"},
+                        Case{'S', 5, "CatalogMainStarsView", "StarDetailedView"}}) {
+    SCOPED_TRACE(c.object);
+    velmora::testing::BrowserEnvironment env(ui::UserInterfaceIdiom::Phone);
+    velmora::testing::RecentObjectsKept recents;
+    CatalogsMenuContent::setRootPageMaker([] { return std::make_shared<CatalogRootView>(); });
+    installObjectPageMakers();
+    const int index = c.index >= 0 ? c.index : DeepSkyCatalog::sharedCatalog().deepSkyIndexForMessiervalue(31);
+    ASSERT_GE(index, 0);
+    const Value touched(Value::Dictionary{{"index", Value(index)}, {"kind", Value(std::string(1, c.kind))}});
+    auto menu = std::make_shared<CatalogsMenuIPhone>(touched, c.kind, true);
+    menu->view();
+    menu->layoutSubviews();
+    ASSERT_TRUE(menu->displayedViewContent());
+    // As the menu grown to full height does.
+    menu->dynamicBehavior()->setHasMinimalLayout(false);
+    menu->switchToMaximalView();
+    env.advance(0.5, 5);
+    menu->layoutSubviews();
+    ASSERT_TRUE(menu->displayedViewContent());
+    EXPECT_EQ(menu->displayedViewContent()->className(), c.object);
+    EXPECT_FALSE(menu->backButton()->isHidden());
+    menu->backButtonPressed();
+    env.advance(0.5, 5);
+    ASSERT_TRUE(menu->displayedViewContent());
+    EXPECT_EQ(menu->displayedViewContent()->className(), c.list);
+    setObjectDetailPageMaker({});
+    setObjectShortViewMaker({});
+  }
 }

@@ -1,15 +1,19 @@
-// The catalogue lists that the object pages of showers, comets, asteroids and satellites
-// return to, and a lunar feature chosen in a list of its kind opening on that feature.
+// The catalogue lists that the object pages of showers, comets, asteroids, satellites,
+// deep-sky objects, nebulae and galaxy clusters return to, and a lunar feature chosen in
+// a list of its kind opening on that feature.
 #include <gtest/gtest.h>
 
 #include "DetailViewsTestSupport.h"
 #include "browser/CatalogAsteroidsView.h"
 #include "browser/CatalogCometsViews.h"
+#include "browser/CatalogDeepskyIdSectionView.h"
+#include "browser/CatalogDeepskyIdSubsectionView.h"
 #include "browser/CatalogMeteorsView.h"
 #include "browser/CatalogMoonViews.h"
 #include "browser/CatalogSatellitesViews.h"
 #include "catalogues/MoonCatalog.h"
 #include "detailviews/ObjectPageMakers.h"
+#include "detailviews/SkyObjectDetailedViews.h"
 #include "detailviews/SolarSystemDetailedViews.h"
 
 namespace velmora {
@@ -45,6 +49,15 @@ TEST(ListParents, ObjectPagesReturnToTheirCatalogueList) {
   EXPECT_TRUE(listParentIs<CatalogCometsView>(comet));
   EXPECT_TRUE(listParentIs<CatalogAsteroidsView>(asteroid));
   EXPECT_TRUE(listParentIs<CatalogSatellitesTypesView>(satellite));
+  // Deep-sky objects return to the Messier list, nebulae and galaxy clusters to theirs.
+  DeepSkyDetailedView deepSky;
+  BrightNebulaDetailedView brightNebula;
+  DarkNebulaDetailedView darkNebula;
+  GalaxyClustersDetailedView galaxyCluster;
+  EXPECT_TRUE(listParentIs<CatalogMessierSubsectionView>(deepSky));
+  EXPECT_TRUE(listParentIs<CatalogLBNSectionView>(brightNebula));
+  EXPECT_TRUE(listParentIs<CatalogLDNSectionView>(darkNebula));
+  EXPECT_TRUE(listParentIs<CatalogAbellSubsectionView>(galaxyCluster));
 }
 
 TEST(ListParents, LunarFeatureOfAKindOpensOnThatFeature) {
