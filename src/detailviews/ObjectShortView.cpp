@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "catalogues/FavoritesCatalog.h"
+#include "catalogues/RiseSetComputer.h"
 #include "catalogues/SolarSystemCatalog.h"
 #include "detailviews/DetailedViewLine.h"
 #include "detailviews/DetailedViewSectionHeader.h"
@@ -89,7 +90,9 @@ void ShortViewDescription::setObject(const Value& object) {
 
   const std::optional<double> ra = shortNumber(object["rightAscension"]), de = shortNumber(object["declination"]);
   Value times;
-  if (ra && de)
+  if (body_)
+    times = RiseSetComputer::sharedComputer().computeRiseAndSetTimesForBody(*body_);
+  else if (ra && de)
     times = SolarSystemCatalog::sharedCatalog().computeRiseAndSetTimesForRightAscension(static_cast<float>(*ra),
                                                                                         static_cast<float>(*de), false);
   const auto show = [&](DateDetailedViewLine& line, const char* key) {

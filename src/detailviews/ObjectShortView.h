@@ -18,6 +18,7 @@
 // Main thread only.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,9 @@ class ShortViewDescription : public DetailedViewElement {
  public:
   ShortViewDescription();
   void setObject(const Value& object) override;
+  // A solar-system body (bodyIndex) is followed in its own motion for its rise, transit
+  // and set, as its detailed page and the sky follow it; none: a fixed sky position.
+  void setSolarSystemBody(std::optional<std::int32_t> body) { body_ = body; }
 
   DegreesDetailedViewLine& altitudeLine() const { return *altitude_; }
   DegreesDetailedViewLine& azimuthLine() const { return *azimuth_; }
@@ -73,6 +77,7 @@ class ShortViewDescription : public DetailedViewElement {
   std::shared_ptr<MagnitudeDetailedViewLine> magnitude_;
   std::shared_ptr<DateDetailedViewLine> rise_, transit_, set_;
   std::shared_ptr<ShortViewMoreButton> more_;
+  std::optional<std::int32_t> body_;
 };
 
 class ObjectShortView : public CatalogsMenuContent, public DetailedViewElementHolder {

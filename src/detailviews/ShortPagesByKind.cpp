@@ -104,6 +104,9 @@ void StarShortView::contentDidAppear() {
 void PlanetShortView::getObjectParameters(std::uint32_t index) {
   const Value body = SolarSystemCatalog::sharedCatalog().planetForIndex(index);
   const std::string title = body["locName"].toString();
+  if (shortViewDescription())
+    shortViewDescription()->setSolarSystemBody(
+        body.isNull() ? std::nullopt : std::optional<std::int32_t>(static_cast<std::int32_t>(index)));
   // The recent list reads a body's name under locName.
   showFetched(body, title, {}, recentEntry("P", index, title, "locName"));
 }

@@ -11,6 +11,7 @@
 #include "catalogues/CometCatalog.h"
 #include "catalogues/MeteorsCatalog.h"
 #include "catalogues/MoonCatalog.h"
+#include "catalogues/RiseSetComputer.h"
 #include "catalogues/SolarSystemCatalog.h"
 #include "detailviews/BodyCharacteristicsDetailedViews.h"
 #include "detailviews/CoordinatesDetailedView.h"
@@ -82,7 +83,11 @@ void PlanetDetailedView::getObjectParameters(std::uint32_t index) {
   if (body.isNull()) logLine("%s", ("PlanetDetailedView: no body at index " + std::to_string(index)).c_str());
   setTitle(body["locName"].toString());
   const bool moon = index == kMoonIndex;
-  fetchVisibility(objectRa(body), objectDe(body), moon);
+  // Every body moves against the stars (the Moon by 13° a day) and the Sun and the Moon
+  // rise by their upper limb: their times follow the body as the sky and the short page do.
+  setRiseAndSetTimes(body.isNull() ? Value()
+                                   : RiseSetComputer::sharedComputer().computeRiseAndSetTimesForBody(
+                                         static_cast<std::int32_t>(index)));
   if (moon) {
     // The Moon's altitude at midnight drifts through its month: a year graph would mislead.
     setMidnightAltitudes(Value());

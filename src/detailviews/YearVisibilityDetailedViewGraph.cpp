@@ -128,8 +128,14 @@ std::string YearVisibilityDetailedViewGraph::legendText() const {
   }
   const double maximumIndex =
       static_cast<double>(std::clamp<std::int64_t>(altitudes_["maximumIndex"].toInteger(0), 0, 23));
-  static DateFormatter& bestFormatter = *new DateFormatter("W LLLL", TimeZone::device(), Locale::identifier());
-  const std::string best = bestFormatter.string(dateForMonth(static_cast<float>(maximumIndex / 24 * 12)));
+  // The day of the best sample, written as the user's language writes a day of a month
+  // ("March 15"); the date the graph places it at when the sample carries none.
+  const Value& sample = altitudes_["altitudes"][static_cast<std::size_t>(maximumIndex)];
+  const Date bestDate =
+      sample["date"].isDate() ? sample["date"].dateValue() : dateForMonth(static_cast<float>(maximumIndex / 24 * 12));
+  const std::string locale = Locale::identifier();
+  const DateFormatter bestFormatter(DateFormatter::patternForSkeleton("MMMMd", locale), TimeZone::device(), locale);
+  const std::string best = bestFormatter.string(bestDate);
   std::string text = first;
   text += '\n';
   text += replaceFirst(localized("Best visibility:%@"), "%@", best);

@@ -7,13 +7,16 @@
 
 #include "DetailViewsTestSupport.h"
 #include "catalogues/FavoritesCatalog.h"
+#include "catalogues/RiseSetComputer.h"
 #include "catalogues/StarsCatalog.h"
 #include "detailviews/DetailedViewLine.h"
+#include "detailviews/EphemerisDetailedView.h"
 #include "detailviews/IdentifiersDetailedView.h"
 #include "detailviews/IllustrationDetailedView.h"
 #include "detailviews/ObjectPageMakers.h"
 #include "detailviews/ShortPagesByKind.h"
 #include "detailviews/SkyObjectDetailedViews.h"
+#include "detailviews/SolarSystemDetailedViews.h"
 
 namespace velmora {
 namespace {
@@ -182,6 +185,35 @@ TEST(ShortPages, StarShortPageGrowsIntoItsDetailedPageAndShrinksBack) {
   // Back from the detailed page leads to the list of the main stars.
   EXPECT_EQ(star->parentViewContent()->className(), "CatalogMainStarsView");
   star->cancelPendingInternetAccesses();
+}
+
+// A body tapped on the tablet: its short page gives the rise, transit and set its
+// detailed page gives, the Moon followed in its own motion (13 degrees a day); and the
+// Sun's set is the sky's (its upper limb on the horizon) to a minute.
+TEST(ShortPages, ABodysShortAndDetailedPagesGiveTheSameTimes) {
+  DetailEnvironment env(ui::UserInterfaceIdiom::Pad);
+  for (const std::uint32_t body : {0u, 2u, 6u}) {
+    SCOPED_TRACE(body);
+    auto shortPage = std::dynamic_pointer_cast<ObjectShortView>(
+        shortViewForKind('P', Value(Value::Dictionary{{"index", Value(std::int64_t(body))}, {"kind", Value("P")}})));
+    ASSERT_TRUE(shortPage);
+    auto detailed = std::dynamic_pointer_cast<PlanetDetailedView>(shortPage->extendedView());
+    ASSERT_TRUE(detailed);
+    detailed->view();
+    ASSERT_TRUE(detailed->ephemerisDetailedView());
+    const ShortViewDescription& lines = *shortPage->shortViewDescription();
+    const EphemerisDetailedView& ephemeris = *detailed->ephemerisDetailedView();
+    EXPECT_EQ(lines.riseTime()->value(), ephemeris.riseTime().value());
+    EXPECT_EQ(lines.transitTime()->value(), ephemeris.transitTime().value());
+    EXPECT_EQ(lines.setTime()->value(), ephemeris.setTime().value());
+    EXPECT_FALSE(lines.setTime()->value().empty());
+    if (body == 0) {
+      const Value sky = RiseSetComputer::sharedComputer().twilights();
+      ASSERT_TRUE(sky["sunSetTime"].isDate());
+      EXPECT_NEAR(detailed->riseAndSetTimes()["setTime"].dateValue(), sky["sunSetTime"].dateValue(), 60);
+    }
+    detailed->cancelPendingInternetAccesses();
+  }
 }
 
 }  // namespace

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 
 #include "DetailViewsTestSupport.h"
 #include "catalogues/RiseSetComputer.h"
+#include "catalogues/SolarSystemCatalog.h"
 #include "detailviews/GraphDials.h"
 #include "detailviews/VisibilityDetailedViewGraph.h"
 #include "detailviews/VisibilityFullScreenGraph.h"
@@ -284,6 +286,53 @@ TEST_F(YearGraphTest, BestPeriodAndHorizon) {
   graph.setAltitudesAtMidnight(Value());
   EXPECT_TRUE(graph.staysUnderTheHorizon());
   EXPECT_TRUE(graph.isHidden());
+}
+
+// The user's language is read from the environment: the case sets it and puts it back.
+class EnglishLanguage {
+ public:
+  EnglishLanguage() {
+    if (const char* v = std::getenv("LC_ALL")) saved_ = v;
+    setenv("LC_ALL", "en_US.UTF-8", 1);
+  }
+  ~EnglishLanguage() {
+    if (saved_)
+      setenv("LC_ALL", saved_->c_str(), 1);
+    else
+      unsetenv("LC_ALL");
+  }
+
+ private:
+  std::optional<std::string> saved_;
+};
+
+// The best visibility is a day of a month as the user reads one ("March 15"), the day of
+// the best sample; never the week number of the month before the month's name.
+TEST_F(YearGraphTest, BestVisibilityNamesTheDayOfTheBestSample) {
+  EnglishLanguage english;
+  TimeManager::sharedManager().setDate(graphLocalDate(2026, 6, 1, 22, 0));
+  YearVisibilityDetailedViewGraph graph({0, 0, 320, 480}, true);
+  // As the year computation gives them: a date per sample, at midnight.
+  Value::Array samples;
+  for (int k = 0; k < 24; ++k)
+    samples.push_back(
+        Value(Value::Dictionary{{"altitude", Value(k == 5 ? 0.8 : -0.1)},
+                                {"date", Value::date(graphLocalDate(2026, k / 2 + 1, k % 2 ? 15 : 1, 0, 0))}}));
+  graph.setAltitudesAtMidnight(Value(
+      Value::Dictionary{{"altitudes", Value(samples)}, {"maximumIndex", Value(5)}, {"hourOfAltitude", Value(0)}}));
+  EXPECT_NE(graph.legendText().find("March 15"), std::string::npos) << graph.legendText();
+
+  // The year of a real place: the legend names its best sample's day.
+  const Value year = SolarSystemCatalog::sharedCatalog().altitudesAtMidnightForRightAscension(0.186f, 0.72f);
+  const std::size_t best = static_cast<std::size_t>(year["maximumIndex"].toInteger());
+  const Value& bestSample = year["altitudes"][best];
+  ASSERT_TRUE(bestSample["date"].isDate());
+  graph.setAltitudesAtMidnight(year);
+  const DateComponents day = Calendar().components(bestSample["date"].dateValue());
+  static const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
+                                        "July",    "August",   "September", "October", "November", "December"};
+  const std::string expected = std::string(kMonths[day.month - 1]) + " " + std::to_string(day.day);
+  EXPECT_NE(graph.legendText().find(expected), std::string::npos) << graph.legendText() << " / " << expected;
 }
 
 TEST_F(YearGraphTest, CursorMonthInTheLastDaysOfDecember) {

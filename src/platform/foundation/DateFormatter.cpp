@@ -1,6 +1,7 @@
 #include "platform/foundation/DateFormatter.h"
 
 #include <unicode/dtfmtsym.h>
+#include <unicode/dtptngen.h>
 #include <unicode/smpdtfmt.h>
 
 #include <cmath>
@@ -98,6 +99,17 @@ std::string DateFormatter::shortDateTimePattern(const std::string& locale) {
   if (!simple) return "M/d/yy, h:mm a";
   icu::UnicodeString pattern;
   simple->toPattern(pattern);
+  return icu_support::toUtf8(pattern);
+}
+
+std::string DateFormatter::patternForSkeleton(const std::string& skeleton, const std::string& locale) {
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::DateTimePatternGenerator> generator(
+      icu::DateTimePatternGenerator::createInstance(icu::Locale(locale.c_str()), status));
+  if (U_FAILURE(status) || !generator) return skeleton;
+  const icu::UnicodeString pattern =
+      generator->getBestPattern(icu::UnicodeString::fromUTF8(icu::StringPiece(skeleton.c_str())), status);
+  if (U_FAILURE(status) || pattern.isEmpty()) return skeleton;
   return icu_support::toUtf8(pattern);
 }
 

@@ -8,6 +8,7 @@
 //   pattern / setPattern / timeZone / setTimeZone
 //   mediumDatePattern                      a locale's medium date pattern ("MMM d, y" in English)
 //   shortDateTimePattern                   a locale's short date and time pattern
+//   patternForSkeleton                     a locale's order and words for given fields
 //   monthNames                             a locale's twelve month names, January first
 //
 // Patterns are the Unicode date field symbols (y year, M month, d day, H hour, m
@@ -48,6 +49,9 @@ class DateFormatter {
   // The locale's short date and short time styles together as a pattern ("M/d/yy, h:mm a"
   // in American English, "dd/MM/y HH:mm" in French); that English pattern when it has none.
   static std::string shortDateTimePattern(const std::string& locale);
+  // The locale's own pattern for the fields of a skeleton ("MMMMd" gives "MMMM d" in
+  // American English, "d MMMM" in French); the skeleton itself when the locale has none.
+  static std::string patternForSkeleton(const std::string& skeleton, const std::string& locale);
   // The locale's full month names in the form used inside dates, January first; the
   // English names when the locale has none.
   static std::vector<std::string> monthNames(const std::string& locale);
