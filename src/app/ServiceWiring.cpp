@@ -1,5 +1,8 @@
 #include "app/ServiceWiring.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "catalogues/SkyHorizon.h"
 #include "catalogues/TouchedObjectSearch.h"
 #include "content/share/VelmoraShareMapImageSource.h"
@@ -30,6 +33,24 @@ void wireSharedServices() {
     return ProjectionManager::sharedManager().starMagnitudeLimitForSelection();
   };
   limits.fov = [] { return ProjectionManager::sharedManager().fov(); };
+  // The angle of a pixel at the map's centre, measured on the projection itself.
+  limits.pixelAngle = [] {
+    const ProjectionManager& projection = ProjectionManager::sharedManager();
+    const double x = projection.viewWidth() / 2, y = projection.viewHeight() / 2, step = 10;
+    bool validA = false, validB = false;
+    const RaDec a = projection.raDecFromPixel({x, y}, &validA);
+    const RaDec b = projection.raDecFromPixel({x + step, y}, &validB);
+    if (!validA || !validB) return 0.0f;
+    const double c = std::sin(a.de) * std::sin(b.de) + std::cos(a.de) * std::cos(b.de) * std::cos(a.ra - b.ra);
+    const double angle = std::acos(std::clamp(c, -1.0, 1.0)) / step;
+    return std::isfinite(angle) ? static_cast<float>(angle) : 0.0f;
+  };
+  // The star disc as the map draws it: its point size (a diameter) for the magnitude.
+  limits.drawnRadius = [](float magnitude) {
+    if (!std::isfinite(magnitude)) return 0.0f;
+    const int index = std::clamp(static_cast<int>(std::lround(magnitude * 255.0f / 16.0f)), 0, 255);
+    return ProjectionManager::sharedManager().magnitudeTables().magnitudeToStarSize()[index] / 2;
+  };
   TouchedObjectSearch::setMapLimits(std::move(limits));
 
   ProjectionManager::setSharedEyepieceServices(&OpticsManager::sharedManager().eyepieceOptics(),

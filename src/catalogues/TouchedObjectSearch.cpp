@@ -144,6 +144,14 @@ TouchedObjectSearch& TouchedObjectSearch::shared() {
         }
       };
       sources.toJ2000 = [](float ra, float de) { return CatalogPlace::shared().toJ2000(ra, de); };
+      sources.pixelAngle = [] {
+        MapLimits limits = mapLimits();
+        return limits.pixelAngle ? limits.pixelAngle() : 0.0f;
+      };
+      sources.drawnRadius = [](float magnitude) {
+        MapLimits limits = mapLimits();
+        return limits.drawnRadius ? limits.drawnRadius(magnitude) : 0.0f;
+      };
       return sources;
     }());
   });
@@ -176,7 +184,170 @@ std::vector<std::pair<int, int>> TouchedObjectSearch::zonesAround(double ra, dou
   return zones;
 }
 
+namespace {
+
+// How a candidate weighs against the others on a map of known scale: drawn under the
+// pointer first, then the brighter, then the nearer.
+struct PointerRank {
+  bool under = false;
+  float magnitude = 99;
+  float distance = TouchedObjectSearch::kNoCandidate;
+};
+
+bool ranksBefore(const PointerRank& a, const PointerRank& b) {
+  if (a.under != b.under) return a.under;
+  if (a.magnitude != b.magnitude) return a.magnitude < b.magnitude;
+  return a.distance < b.distance;
+}
+
+float magnitudeOf(const Value& object) {
+  const double m = object["magnitude"].toDouble(NAN);
+  return std::isfinite(m) ? static_cast<float>(m) : 99.0f;
+}
+
+// Pixels around its place within which a record's object is drawn: its star disc, and at
+// least the symbol of a deep-sky object or a radiant.
+float recordRadius(char kind, float drawn) {
+  const float symbol = kind == 'D' || kind == 'M' ? 6.0f : 3.0f;
+  return std::max(std::isfinite(drawn) ? drawn : 0.0f, symbol);
+}
+
+}  // namespace
+
+void TouchedObjectSearch::visitRecords(RaDec j2000,
+                                       const std::function<void(const TouchedRecord&, float chord)>& visit) const {
+  const std::string path = sources_.touchedPath ? sources_.touchedPath() : std::string();
+  const std::optional<uint64_t> size = path.empty() ? std::nullopt : fileSize(path);
+  if (!size) {
+    logLine("WARNING: catalogue %s (touched_search) could not be opened", path.c_str());
+    return;
+  }
+  if (sources_.zoneFirst.size() < static_cast<std::size_t>(kTouchedZonesRa * kTouchedZonesDec) ||
+      sources_.zoneCount.size() < static_cast<std::size_t>(kTouchedZonesRa * kTouchedZonesDec)) {
+    logLine("WARNING: catalogue %s (touched_search) has no zone tables", path.c_str());
+    return;
+  }
+  const int64_t fileRecords = static_cast<int64_t>(*size / TouchedRecord::kSize);
+  const float px = std::cos(j2000.de) * std::cos(j2000.ra);
+  const float py = std::cos(j2000.de) * std::sin(j2000.ra);
+  const float pz = std::sin(j2000.de);
+
+  // Zones of one right-ascension column and neighbouring declinations are
+  // consecutive in the file: one read per column.
+  const std::vector<std::pair<int, int>> zones = zonesAround(j2000.ra, j2000.de);
+  for (std::size_t z = 0; z < zones.size();) {
+    const int a = zones[z].first;
+    int64_t first = -1, count = 0;
+    bool damaged = false;
+    for (; z < zones.size() && zones[z].first == a; ++z) {
+      const std::size_t slot = static_cast<std::size_t>(a * kTouchedZonesDec + zones[z].second);
+      const int32_t f = sources_.zoneFirst[slot], n = sources_.zoneCount[slot];
+      if (f < 0 || n < 0 || n > kMaximumZoneRecords || (first >= 0 && f != first + count)) damaged = true;
+      if (first < 0) first = f;
+      count += n;
+    }
+    if (damaged || first + count > fileRecords) {
+      logLine("WARNING: catalogue %s (touched_search) does not hold the records of its zones", path.c_str());
+      continue;
+    }
+    if (count == 0) continue;
+    std::optional<std::vector<uint8_t>> bytes = readFileRange(path, static_cast<uint64_t>(first) * TouchedRecord::kSize,
+                                                              static_cast<std::size_t>(count) * TouchedRecord::kSize);
+    if (!bytes) {
+      logLine("WARNING: could not allocate touchedObjectStructures");
+      continue;
+    }
+    for (int64_t i = 0; i < count; ++i) {
+      std::optional<TouchedRecord> r = TouchedRecord::decode(
+          std::span<const uint8_t>(*bytes).subspan(static_cast<std::size_t>(i) * TouchedRecord::kSize));
+      if (!r) break;
+      const float dx = px - r->x, dy = py - r->y, dz = pz - r->z;
+      visit(*r, std::sqrt(dx * dx + dy * dy + dz * dz));
+    }
+  }
+}
+
+Value TouchedObjectSearch::objectUnderPointer(float ra, float de, float pixel, char* kind) const {
+  if (kind) *kind = '-';
+  if (!std::isfinite(ra) || !std::isfinite(de)) return Value();
+  de = std::clamp(de, -kHalfPiF, kHalfPiF);
+  ra = wrapToPi(ra);
+  RaDec j2000 = sources_.toJ2000 ? sources_.toJ2000(ra, de) : RaDec{ra, de};
+  j2000.ra = wrapToPi(j2000.ra);
+  const auto nearSeam = [](float r) { return std::fabs(r) > kPiF - kMaximumDistance; };
+  const auto otherSide = [](float r) { return r > 0 ? r - kTwoPiF : r + kTwoPiF; };
+  const float reach = std::min(kMaximumDistance, kReachPixels * pixel);
+  const auto drawn = [&](float magnitude) { return sources_.drawnRadius ? sources_.drawnRadius(magnitude) : 0.0f; };
+
+  char found = '-';
+  PointerRank best;
+  Value result;
+  int64_t foundIndex = -1;
+  const auto consider = [&](char k, const PointerRank& rank) {
+    if (!(rank.distance <= reach) || (found != '-' && !ranksBefore(rank, best))) return false;
+    found = k;
+    best = rank;
+    return true;
+  };
+
+  // The nearest solar-system body: its disc, or its drawn dot when smaller.
+  if (sources_.body) {
+    float distance = kNoCandidate;
+    Value body = sources_.body(ra, de, &distance);
+    if (body.isNull()) distance = kNoCandidate;
+    if (nearSeam(ra)) {
+      float across = kNoCandidate;
+      Value other = sources_.body(otherSide(ra), de, &across);
+      if (!other.isNull() && across < distance) {
+        body = std::move(other);
+        distance = across;
+      }
+    }
+    if (!body.isNull()) {
+      const float magnitude = magnitudeOf(body);
+      const double disc = body["apparentRadius"].toDouble(0);
+      const float radius =
+          std::max(std::isfinite(disc) ? static_cast<float>(disc) : 0.0f, recordRadius('S', drawn(magnitude)) * pixel);
+      if (consider('P', {distance <= radius, magnitude, distance})) result = std::move(body);
+    }
+  }
+  // The displayed comet and asteroid, the marked nebulae: their marks are some 15 pixels.
+  for (const Candidate& c : sources_.candidates) {
+    if (!c.distance) continue;
+    const RaDec point = c.j2000 ? j2000 : RaDec{ra, de};
+    float d = c.distance(point.ra, point.de);
+    if (nearSeam(point.ra)) d = std::min(d, c.distance(otherSide(point.ra), point.de));
+    if (!(d <= reach) || !c.object) continue;
+    Value object = c.object();
+    if (object.isNull()) continue;
+    if (consider(c.kind, {d <= 15.0f * pixel, magnitudeOf(object), d})) result = std::move(object);
+  }
+  // The catalogue records: a star's disc grows with its brightness.
+  const int maximumMagnitude = sources_.maximumDisplayedMagnitude ? sources_.maximumDisplayedMagnitude() : 99;
+  const float starLimit = sources_.starMagnitudeLimitForSelection ? sources_.starMagnitudeLimitForSelection() : 99;
+  visitRecords(j2000, [&](const TouchedRecord& r, float chord) {
+    if (!(chord <= reach)) return;
+    if (!(r.magnitude <= static_cast<float>(maximumMagnitude))) return;  // NaN too
+    if (r.kind == 'M' && !(sources_.meteorIsCurrent && sources_.meteorIsCurrent(r.index))) return;
+    if (r.kind == 'S' && r.magnitude > starLimit) return;
+    if (r.kind != 'S' && r.kind != 'D' && r.kind != 'C' && r.kind != 'M') return;
+    if (consider(r.kind, {chord <= recordRadius(r.kind, drawn(r.magnitude)) * pixel, r.magnitude, chord})) {
+      foundIndex = r.index;
+      result = Value();
+    }
+  });
+  if (foundIndex >= 0 && (found == 'S' || found == 'D' || found == 'C' || found == 'M')) {
+    result = sources_.catalogueObject ? sources_.catalogueObject(found, static_cast<uint32_t>(foundIndex)) : Value();
+  }
+  // A winner whose catalogue can't give it is no result at all.
+  if (result.isNull()) found = '-';
+  if (kind) *kind = found;
+  return result;
+}
+
 Value TouchedObjectSearch::touchedObjectForRightAscension(float ra, float de, char* kind) const {
+  const float pixel = sources_.pixelAngle ? sources_.pixelAngle() : 0.0f;
+  if (std::isfinite(pixel) && pixel > 0) return objectUnderPointer(ra, de, pixel, kind);
   char found = '-';
   if (kind) *kind = found;
   if (!std::isfinite(ra) || !std::isfinite(de)) return Value();
@@ -226,71 +397,26 @@ Value TouchedObjectSearch::touchedObjectForRightAscension(float ra, float de, ch
 
   // The catalogue records of the zones around the point.
   int64_t foundIndex = -1;
-  const std::string path = sources_.touchedPath ? sources_.touchedPath() : std::string();
-  const std::optional<uint64_t> size = path.empty() ? std::nullopt : fileSize(path);
-  if (!size) {
-    logLine("WARNING: catalogue %s (touched_search) could not be opened", path.c_str());
-  } else if (sources_.zoneFirst.size() < static_cast<std::size_t>(kTouchedZonesRa * kTouchedZonesDec) ||
-             sources_.zoneCount.size() < static_cast<std::size_t>(kTouchedZonesRa * kTouchedZonesDec)) {
-    logLine("WARNING: catalogue %s (touched_search) has no zone tables", path.c_str());
-  } else {
-    const int64_t fileRecords = static_cast<int64_t>(*size / TouchedRecord::kSize);
-    const int maximumMagnitude = sources_.maximumDisplayedMagnitude ? sources_.maximumDisplayedMagnitude() : 99;
-    const float starLimit = sources_.starMagnitudeLimitForSelection ? sources_.starMagnitudeLimitForSelection() : 99;
-    const float fov = sources_.fov ? sources_.fov() : 0.0f;
-    const bool weighByMagnitude = fov > static_cast<float>(kPi / 8);
-    const float px = std::cos(j2000.de) * std::cos(j2000.ra);
-    const float py = std::cos(j2000.de) * std::sin(j2000.ra);
-    const float pz = std::sin(j2000.de);
-
-    // Zones of one right-ascension column and neighbouring declinations are
-    // consecutive in the file: one read per column.
-    const std::vector<std::pair<int, int>> zones = zonesAround(j2000.ra, j2000.de);
-    for (std::size_t z = 0; z < zones.size();) {
-      const int a = zones[z].first;
-      int64_t first = -1, count = 0;
-      bool damaged = false;
-      for (; z < zones.size() && zones[z].first == a; ++z) {
-        const std::size_t slot = static_cast<std::size_t>(a * kTouchedZonesDec + zones[z].second);
-        const int32_t f = sources_.zoneFirst[slot], n = sources_.zoneCount[slot];
-        if (f < 0 || n < 0 || n > kMaximumZoneRecords || (first >= 0 && f != first + count)) damaged = true;
-        if (first < 0) first = f;
-        count += n;
-      }
-      if (damaged || first + count > fileRecords) {
-        logLine("WARNING: catalogue %s (touched_search) does not hold the records of its zones", path.c_str());
-        continue;
-      }
-      if (count == 0) continue;
-      std::optional<std::vector<uint8_t>> bytes =
-          readFileRange(path, static_cast<uint64_t>(first) * TouchedRecord::kSize,
-                        static_cast<std::size_t>(count) * TouchedRecord::kSize);
-      if (!bytes) {
-        logLine("WARNING: could not allocate touchedObjectStructures");
-        continue;
-      }
-      for (int64_t i = 0; i < count; ++i) {
-        std::optional<TouchedRecord> r = TouchedRecord::decode(
-            std::span<const uint8_t>(*bytes).subspan(static_cast<std::size_t>(i) * TouchedRecord::kSize));
-        if (!r) break;
-        if (!(r->magnitude <= static_cast<float>(maximumMagnitude))) continue;  // NaN too
-        const float dx = px - r->x, dy = py - r->y, dz = pz - r->z;
-        float dist = std::sqrt(dx * dx + dy * dy + dz * dz);
-        // At wide fields bright objects win over faint ones at equal distance.
-        if (r->magnitude > 0 && weighByMagnitude) dist *= r->magnitude;
-        if (!(dist <= kMaximumDistance)) dist = kNoCandidate;
-        if (r->kind == 'M' && !(sources_.meteorIsCurrent && sources_.meteorIsCurrent(r->index))) continue;
-        if (r->kind == 'S' && r->magnitude > starLimit) continue;
-        if (r->kind != 'S' && r->kind != 'D' && r->kind != 'C' && r->kind != 'M') continue;
-        if (dist < best) {
-          best = dist;
-          found = r->kind;
-          foundIndex = r->index;
-          winner = nullptr;
-        }
-      }
+  const int maximumMagnitude = sources_.maximumDisplayedMagnitude ? sources_.maximumDisplayedMagnitude() : 99;
+  const float starLimit = sources_.starMagnitudeLimitForSelection ? sources_.starMagnitudeLimitForSelection() : 99;
+  const float fov = sources_.fov ? sources_.fov() : 0.0f;
+  const bool weighByMagnitude = fov > static_cast<float>(kPi / 8);
+  visitRecords(j2000, [&](const TouchedRecord& r, float chord) {
+    if (!(r.magnitude <= static_cast<float>(maximumMagnitude))) return;  // NaN too
+    float dist = chord;
+    // At wide fields bright objects win over faint ones at equal distance.
+    if (r.magnitude > 0 && weighByMagnitude) dist *= r.magnitude;
+    if (!(dist <= kMaximumDistance)) dist = kNoCandidate;
+    if (r.kind == 'M' && !(sources_.meteorIsCurrent && sources_.meteorIsCurrent(r.index))) return;
+    if (r.kind == 'S' && r.magnitude > starLimit) return;
+    if (r.kind != 'S' && r.kind != 'D' && r.kind != 'C' && r.kind != 'M') return;
+    if (dist < best) {
+      best = dist;
+      found = r.kind;
+      foundIndex = r.index;
+      winner = nullptr;
     }
-  }
+  });
 
   Value result;
   switch (found) {

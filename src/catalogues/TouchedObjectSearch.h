@@ -4,7 +4,9 @@
 // the selected bright and dark nebula, then the catalogue objects (stars,
 // deep-sky objects, constellations, meteor showers) of touched_search.bin in the
 // zones around the point, filtered by the displayed magnitudes. The nearest within 0.3 wins;
-// on equal distance the earlier candidate stays.
+// on equal distance the earlier candidate stays. On a map of known scale only what lies
+// within kReachPixels of the pointer counts: what is drawn under the pointer wins, then
+// the brighter, then the nearer.
 //
 // Contents
 //   TouchedObjectSearch::Candidate   a moving or selected object weighed before the catalogues
@@ -27,10 +29,14 @@
 
 namespace velmora {
 
+struct TouchedRecord;
+
 class TouchedObjectSearch {
  public:
   static constexpr float kMaximumDistance = 0.3f;
   static constexpr float kNoCandidate = 99.0f;
+  // How far from the pointer (pixels) a tap reaches, on a map whose scale is known.
+  static constexpr float kReachPixels = 16.0f;
 
   struct Candidate {
     char kind = '-';
@@ -61,6 +67,11 @@ class TouchedObjectSearch {
     std::function<Value(char kind, uint32_t index)> catalogueObject;
     // A point of date (radians) on the J2000 equator, where the catalogue records are.
     std::function<RaDec(float ra, float de)> toJ2000;
+    // The map's scale (radians per pixel at its centre) and the radius (pixels) at which
+    // it draws a star of a magnitude. With a scale, only what lies within reach of the
+    // pointer counts, and what is drawn under the pointer wins, then the brighter.
+    std::function<float()> pixelAngle;
+    std::function<float(float magnitude)> drawnRadius;
   };
 
   // The displayed magnitudes and field of the sky map, which lives above the
@@ -69,7 +80,9 @@ class TouchedObjectSearch {
   struct MapLimits {
     std::function<int()> maximumDisplayedMagnitude;
     std::function<float()> starMagnitudeLimitForSelection;
-    std::function<float()> fov;  // radians
+    std::function<float()> fov;                         // radians
+    std::function<float()> pixelAngle;                  // radians per pixel
+    std::function<float(float magnitude)> drawnRadius;  // pixels
   };
   static void setMapLimits(MapLimits limits);
 
@@ -89,6 +102,10 @@ class TouchedObjectSearch {
   static std::vector<std::pair<int, int>> zonesAround(double ra, double de);
 
  private:
+  // Each record of the zones around a J2000 point, with its chord distance to it.
+  void visitRecords(RaDec j2000, const std::function<void(const TouchedRecord&, float chord)>& visit) const;
+  // The search on a map of known scale (radians per pixel).
+  Value objectUnderPointer(float ra, float de, float pixel, char* kind) const;
   Sources sources_;
 };
 

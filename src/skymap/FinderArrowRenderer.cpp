@@ -50,11 +50,22 @@ AnimatedValue& FinderArrowRenderer::colorA() { return mark_->fade().animatedValu
 
 void FinderArrowRenderer::mapSearchRequested(const Value& userInfo) {
   setCanBeRendered(true);
-  searchedObjectRa_ = MapMark::angleOf(userInfo, "rightAscension");
-  searchedObjectDe_ = MapMark::angleOf(userInfo, "declination");
+  const RaDec place = MapMark::searchedPlace(userInfo).value_or(
+      RaDec{MapMark::angleOf(userInfo, "rightAscension"), MapMark::angleOf(userInfo, "declination")});
+  searchedObject_ = MapMark::placeOfMovingObject(userInfo["searchedObject"]) ? userInfo["searchedObject"] : Value();
+  searchedObjectRa_ = place.ra;
+  searchedObjectDe_ = place.de;
   projectionManager().objectHasBeenSelectedAt({searchedObjectRa_, searchedObjectDe_});
   updateAfterEyeViewChange();
   mark_->setKey(true);
+}
+
+void FinderArrowRenderer::updateAfterTimeChange() {
+  const std::optional<RaDec> place = MapMark::placeOfMovingObject(searchedObject_);
+  if (!place) return;
+  searchedObjectRa_ = place->ra;
+  searchedObjectDe_ = place->de;
+  updateAfterEyeViewChange();
 }
 
 void FinderArrowRenderer::mapSearchRequestStop() {

@@ -32,6 +32,9 @@ class FinderArrowRenderer : public OpenGLRenderer {
 
   // userInfo {"rightAscension", "declination"} (radians of date; missing counts as 0).
   void mapSearchRequested(const Value& userInfo);
+  // After a change of the map time: the arrow leads to where a searched body, comet or
+  // asteroid now is.
+  void updateAfterTimeChange();
   void mapSearchRequestStop();
   void finderTargetChanged();
   void fadeIn();
@@ -65,6 +68,7 @@ class FinderArrowRenderer : public OpenGLRenderer {
   vecteur3d<float> flatVec_{{0, 0, 0}};
   float searchedObjectRa_ = 0;
   float searchedObjectDe_ = 0;
+  Value searchedObject_;  // a searched object that moves, or null
   float angle_ = 0;
 };
 

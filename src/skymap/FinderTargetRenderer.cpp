@@ -37,12 +37,22 @@ AnimatedValue& FinderTargetRenderer::colorA() { return mark_->fade().animatedVal
 void FinderTargetRenderer::mapSearchRequested(const Value& userInfo) {
   // The map tools' finder posts a search without a place when none was stored: the ring
   // has nowhere to go (it would land on right ascension and declination 0).
-  if (!userInfo["rightAscension"].isNumber() || !userInfo["declination"].isNumber()) return;
-  const float ra = MapMark::angleOf(userInfo, "rightAscension"), de = MapMark::angleOf(userInfo, "declination");
-  equatorialVec_ = {{std::cos(de) * std::cos(ra), std::cos(de) * std::sin(ra), std::sin(de)}};
-  updateAfterEyeViewChange();
+  const std::optional<RaDec> place = MapMark::searchedPlace(userInfo);
+  if (!place) return;
+  // A body, comet or asteroid moves on with the map time: the ring follows it.
+  searchedObject_ = MapMark::placeOfMovingObject(userInfo["searchedObject"]) ? userInfo["searchedObject"] : Value();
+  placeAt(*place);
   setCanBeRendered(true);
   mark_->setKey(true);
+}
+
+void FinderTargetRenderer::placeAt(RaDec p) {
+  equatorialVec_ = {{std::cos(p.de) * std::cos(p.ra), std::cos(p.de) * std::sin(p.ra), std::sin(p.de)}};
+  updateAfterEyeViewChange();
+}
+
+void FinderTargetRenderer::updateAfterTimeChange() {
+  if (const std::optional<RaDec> place = MapMark::placeOfMovingObject(searchedObject_)) placeAt(*place);
 }
 
 void FinderTargetRenderer::mapSearchRequestStop() { mark_->setKey(false); }

@@ -9,7 +9,8 @@
 //     equatorialVec / flatVec                      the searched place, on the sky and on the map
 //
 // The searched place is a right ascension and declination of date (radians), as the
-// map search carries it. Main thread, with the sky view's GL context current.
+// map search carries it; a searched body, comet or asteroid is followed when the map
+// time changes. Main thread, with the sky view's GL context current.
 #include <memory>
 
 #include "maths/Vectors.h"
@@ -27,6 +28,8 @@ class FinderTargetRenderer : public OpenGLRenderer {
   // userInfo {"rightAscension", "declination"} (radians of date); a search without them is ignored.
   void mapSearchRequested(const Value& userInfo);
   void mapSearchRequestStop();
+  // After a change of the map time: the ring moves with a searched body, comet or asteroid.
+  void updateAfterTimeChange();
   void finderTargetChanged();
   void fadeIn();
   void fadeOut();
@@ -41,9 +44,11 @@ class FinderTargetRenderer : public OpenGLRenderer {
   AnimatedValue& colorA();
 
  private:
+  void placeAt(RaDec place);
   std::unique_ptr<MapMark> mark_;
   vecteur3d<float> equatorialVec_{{1, 0, 0}};
   vecteur3d<float> flatVec_{{0, 0, 0}};
+  Value searchedObject_;  // a searched object that moves, or null
 };
 
 // Whether a flat point (x, y, depth) of the sky projection stands where the map shows

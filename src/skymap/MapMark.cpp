@@ -3,6 +3,9 @@
 #include <cmath>
 #include <utility>
 
+#include "catalogues/AsteroidCatalog.h"
+#include "catalogues/CometCatalog.h"
+#include "catalogues/SolarSystemCatalog.h"
 #include "services/SettingsManager.h"
 #include "skymap/DynamicImageRenderer.h"
 #include "skymap/GridLineFade.h"
@@ -46,6 +49,33 @@ void MapMark::setKey(bool on) { owner_.settingsManager().setBool(key_, on); }
 float MapMark::angleOf(const Value& userInfo, const char* key) {
   const double v = userInfo[key].toDouble(0);
   return std::isfinite(v) ? static_cast<float>(v) : 0.0f;
+}
+
+std::optional<RaDec> MapMark::placeOfMovingObject(const Value& object) {
+  if (!object.isDictionary() || !object["index"].isNumber()) return std::nullopt;
+  const std::string kind = object["kind"].toString();
+  const std::int64_t index = object["index"].toInteger(-1);
+  if (index < 0 || index > 0x7FFFFFFF) return std::nullopt;
+  Value now;
+  if (kind == "P")
+    now = SolarSystemCatalog::sharedCatalog().planetForIndex(static_cast<std::uint32_t>(index));
+  else if (kind == "K")
+    now = CometCatalog::sharedCatalog().cometForIndex(static_cast<std::int32_t>(index));
+  else if (kind == "A")
+    now = AsteroidCatalog::sharedCatalog().asteroidForIndex(static_cast<std::int32_t>(index));
+  else
+    return std::nullopt;
+  const double ra = now["rightAscension"].toDouble(NAN), de = now["declination"].toDouble(NAN);
+  if (!std::isfinite(ra) || !std::isfinite(de)) return std::nullopt;
+  return RaDec{static_cast<float>(ra), static_cast<float>(de)};
+}
+
+std::optional<RaDec> MapMark::searchedPlace(const Value& userInfo) {
+  if (std::optional<RaDec> moving = placeOfMovingObject(userInfo["searchedObject"])) return moving;
+  const Value &ra = userInfo["rightAscension"], &de = userInfo["declination"];
+  if (!ra.isNumber() || !de.isNumber() || !std::isfinite(ra.toDouble()) || !std::isfinite(de.toDouble()))
+    return std::nullopt;
+  return RaDec{static_cast<float>(ra.toDouble()), static_cast<float>(de.toDouble())};
 }
 
 }  // namespace velmora

@@ -12,12 +12,18 @@
 //   setKey                  switches the settings key (its observer then fades the mark)
 //   image / fade            the picture and the fade (GridLineFade, no field-of-view factor)
 //   angleOf                 a finite angle of a search's userInfo, 0 when missing
+//   placeOfMovingObject     where a body, comet or asteroid of a search or a tap is at the
+//                           map time (radians of date); none for an object that stays put
+//   searchedPlace           the place a search marks: its object's present place when it
+//                           moves, else the place it carries; none without one
 //
 // Main thread. A mark stops observing the notifications, then its key, then stops its
 // fade when destroyed.
 #include <functional>
 #include <memory>
+#include <optional>
 
+#include "maths/SkyTypes.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
 
@@ -50,6 +56,12 @@ class MapMark {
 
   // The angle `key` of a search's userInfo (radians): 0 when missing or not finite.
   static float angleOf(const Value& userInfo, const char* key);
+  // A dictionary of kind "P" (bodyIndex "index"), "K" or "A" (catalogue "index"): its
+  // place at the map time; none for other kinds or a place that cannot be had.
+  static std::optional<RaDec> placeOfMovingObject(const Value& object);
+  // The place of a search (userInfo {searchedObject, rightAscension, declination}); none
+  // when it carries no finite place.
+  static std::optional<RaDec> searchedPlace(const Value& userInfo);
 
  private:
   OpenGLRenderer& owner_;

@@ -22,15 +22,27 @@ SelectionTargetRenderer::SelectionTargetRenderer() : mark_(std::make_unique<MapM
 
 SelectionTargetRenderer::~SelectionTargetRenderer() { mark_.reset(); }
 
-void SelectionTargetRenderer::select(RaDec p) {
+void SelectionTargetRenderer::select(RaDec p, const Value& object) {
   // A place of no number would put the mark nowhere: keep the selection as it was.
   if (!std::isfinite(p.ra) || !std::isfinite(p.de)) return;
-  equatorialVec_ = {{std::cos(p.de) * std::cos(p.ra), std::cos(p.de) * std::sin(p.ra), std::sin(p.de)}};
-  updateAfterEyeViewChange();
+  followed_ = MapMark::placeOfMovingObject(object) ? object : Value();
+  placeAt(p);
   setCanBeRendered(true);
 }
 
-void SelectionTargetRenderer::deselect() { setCanBeRendered(false); }
+void SelectionTargetRenderer::placeAt(RaDec p) {
+  equatorialVec_ = {{std::cos(p.de) * std::cos(p.ra), std::cos(p.de) * std::sin(p.ra), std::sin(p.de)}};
+  updateAfterEyeViewChange();
+}
+
+void SelectionTargetRenderer::deselect() {
+  setCanBeRendered(false);
+  followed_ = Value();
+}
+
+void SelectionTargetRenderer::updateAfterTimeChange() {
+  if (const std::optional<RaDec> place = MapMark::placeOfMovingObject(followed_)) placeAt(*place);
+}
 
 void SelectionTargetRenderer::updateAfterEyeViewChange() {
   projectionManager().setFlatEquatorialCoordinates(equatorialVec_.v, flatVec_.v, 1);

@@ -6,6 +6,7 @@
 // Contents
 //   SelectionTargetRenderer   the layer (drawSelectionTarget in the flat group)
 //     select / deselect       the tapped place (radians, true equator of date) / none
+//     updateAfterTimeChange   a marked body, comet or asteroid followed to its new place
 //     equatorialVec / flatVec the place on the sky and on the map
 //
 // Main thread, with the sky view's GL context current.
@@ -23,9 +24,12 @@ class SelectionTargetRenderer : public OpenGLRenderer {
   SelectionTargetRenderer();
   ~SelectionTargetRenderer() override;
 
-  // Marks the place (radians, true equator and equinox of date).
-  void select(RaDec position);
+  // Marks the place (radians, true equator and equinox of date). `object`: the marked
+  // object's dictionary; a body, comet or asteroid is followed when the map time changes.
+  void select(RaDec position, const Value& object = Value());
   void deselect();
+  // After a change of the map time: the mark moves with a marked body, comet or asteroid.
+  void updateAfterTimeChange();
   void updateAfterEyeViewChange() override;
   // The mark while something is selected and its place is in front of the observer.
   void drawSelectionTarget();
@@ -40,9 +44,11 @@ class SelectionTargetRenderer : public OpenGLRenderer {
   AnimatedValue& colorA();
 
  private:
+  void placeAt(RaDec position);
   std::unique_ptr<MapMark> mark_;
   vecteur3d<float> equatorialVec_{{1, 0, 0}};
   vecteur3d<float> flatVec_{{0, 0, 0}};
+  Value followed_;  // a marked object that moves, or null
 };
 
 }  // namespace velmora

@@ -16,6 +16,7 @@
 #include "services/SettingsManager.h"
 #include "skymap/FontsManager.h"
 #include "skymap/MapAppearanceProxy.h"
+#include "skymap/MapMark.h"
 #include "skymap/MilkyWayRenderer.h"
 #include "skymap/OpenGLTextureProxy.h"
 #include "skymap/SkyProjectionFrames.h"
@@ -378,17 +379,23 @@ void Skyview::attitudeManagerHasUpdatedAttitude(AttitudeManager&, AltAz attitude
 }
 
 void Skyview::mapSearchRequested(const Value& userInfo) {
-  // The map follows the device: a search does not move it.
-  if (attitudeManager_->mapControlIsActive()) return;
-  const Value& ra = userInfo["rightAscension"];
-  const Value& de = userInfo["declination"];
-  double raValue = ra.toDouble(NAN), deValue = de.toDouble(NAN);
-  if (!ra.isNumber() || !de.isNumber() || !std::isfinite(raValue) || !std::isfinite(deValue) ||
-      std::fabs(deValue) > kHalfPi + 1e-6) {
+  // A searched body, comet or asteroid is where it is at the map time, whatever place a
+  // search stored earlier carries.
+  const std::optional<RaDec> place = MapMark::searchedPlace(userInfo);
+  if (!place || !std::isfinite(place->ra) || !std::isfinite(place->de) || std::fabs(place->de) > kHalfPi + 1e-6) {
     logLine("Skyview: a map search without a valid rightAscension and declination is ignored");
     return;
   }
-  projectionManager_->setEyeViewEq({float(raValue), float(deValue)});
+  // An object's go-to marks it: the selection leaves what was tapped before. A search
+  // for a bare place (a story's, the time slider's) leaves the selection alone.
+  if (const Value& object = userInfo["searchedObject"]; object.isDictionary() && object.size() > 0)
+    SkyviewLayerCalls::select(*this, *place, object);
+  // The map follows the device: a search does not move it.
+  if (attitudeManager_->mapControlIsActive()) {
+    drawView();
+    return;
+  }
+  projectionManager_->setEyeViewEq(*place);
   dispatchEyeViewChange();
   dispatchFovChange();
   drawView();

@@ -313,6 +313,11 @@ void SkyviewLayerCalls::updatePositionsAfterTimeChange(Skyview& view) {
   if (auto* comet = layer<CometRenderer>(view, kCometRenderer)) comet->updatePosition();
   // The radiants shown are those of the showers active at the new date.
   if (auto* meteors = layer<MeteorsRenderer>(view, kMeteorsRenderer)) meteors->updateMeteors();
+  // The marks on a body, comet or asteroid stay on it.
+  if (auto* selection = layer<SelectionTargetRenderer>(view, kSelectionTargetRenderer))
+    selection->updateAfterTimeChange();
+  if (auto* target = layer<FinderTargetRenderer>(view, kFinderTargetRenderer)) target->updateAfterTimeChange();
+  if (auto* arrow = layer<FinderArrowRenderer>(view, kFinderArrowRenderer)) arrow->updateAfterTimeChange();
 }
 
 namespace {
@@ -339,8 +344,8 @@ std::array<std::uint8_t, 3> SkyviewLayerCalls::frameClearColor(Skyview& view) {
   return clear;
 }
 
-void SkyviewLayerCalls::select(Skyview& view, RaDec position) {
-  if (auto* l = layer<SelectionTargetRenderer>(view, kSelectionTargetRenderer)) l->select(position);
+void SkyviewLayerCalls::select(Skyview& view, RaDec position, const Value& object) {
+  if (auto* l = layer<SelectionTargetRenderer>(view, kSelectionTargetRenderer)) l->select(position, object);
 }
 
 void SkyviewLayerCalls::deselect(Skyview& view) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "maths/SkyTypes.h"
+#include "platform/foundation/Value.h"
 
 namespace velmora {
 
@@ -136,10 +137,12 @@ const std::vector<SkyviewDrawGroup>& skyviewDrawOrder();
 struct SkyviewLayerCalls {
   // Moon: recompute its map after creation, a frame change and a time change.
   static void refreshMap(Skyview& view);
-  // After a change of time or place: planets, their moons, asteroid and comet.
+  // After a change of time or place: planets, their moons, asteroid and comet, and the
+  // marks that follow a body, comet or asteroid.
   static void updatePositionsAfterTimeChange(Skyview& view);
-  // The selection marker at a tapped object (radians), or removed.
-  static void select(Skyview& view, RaDec position);
+  // The selection marker at a tapped or searched object (radians; the object's dictionary
+  // when it is to be followed in time), or removed.
+  static void select(Skyview& view, RaDec position, const Value& object = Value());
   static void deselect(Skyview& view);
   // The artificial-satellite layer asks the view to redraw through this.
   static void setSatelliteRendererDelegate(Skyview& view);

@@ -318,7 +318,7 @@ void Skyview::displayTouchedObject(const ui::Touch& touch) {
       // Catalogue places are J2000; the marks and the eyepiece centre go on the map of
       // date. The Sun, Moon, planets, comets and asteroids are computed of date.
       if (kind != 'P' && kind != 'K' && kind != 'A') at = CatalogPlace::shared().toDate(at.ra, at.de);
-      SkyviewLayerCalls::select(*this, at);
+      SkyviewLayerCalls::select(*this, at, object);
       projectionManager_->objectHasBeenSelectedAt(at);
       break;
     }

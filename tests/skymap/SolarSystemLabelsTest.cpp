@@ -14,7 +14,7 @@
 namespace velmora::testing {
 namespace {
 
-constexpr int kPlanetsAlpha = 18;
+constexpr int kSolarLabelsAlpha = 18;
 
 class SolarSystemLabelsTest : public SolarSystemViewFixture {
  protected:
@@ -29,7 +29,7 @@ class SolarSystemLabelsTest : public SolarSystemViewFixture {
 TEST_F(SolarSystemLabelsTest, APlanetsNameStartsUpRightOfItTurnedInItsColourAndGoesWithThePlanetsAlpha) {
   makeView(320, 240);
   drawOnly({kSolarSystemTextRenderer});
-  paint(kPlanetsAlpha, 250, 158, 66, 0, 1, 0);  // Jupiter's colour 12 in green
+  paint(kSolarLabelsAlpha, 250, 158, 66, 0, 1, 0);  // Jupiter's colour 12 in green
   const auto at = centreOnBody(kJupiter, 20);
   ASSERT_TRUE(inside(at, 40));
 
@@ -65,7 +65,7 @@ TEST_F(SolarSystemLabelsTest, APlanetsNameStartsUpRightOfItTurnedInItsColourAndG
   ASSERT_GT(nFar, 0);
   EXPECT_LT(double(ySumFar) / nFar, double(ySumNear) / nNear - 5);
 
-  appearance().setImmediateValue(0, kPlanetsAlpha);
+  appearance().setImmediateValue(0, kSolarLabelsAlpha);
   EXPECT_EQ(litPixels(frame()), 0);
 }
 
@@ -83,7 +83,7 @@ TEST_F(SolarSystemLabelsTest, EveryBodyOfTheTableHasItsLocalisedNameAndColour) {
     EXPECT_EQ(l.bodyIndex, rows[i].body);
     EXPECT_TRUE(l.hasPlace) << rows[i].name;
     EXPECT_EQ(l.label->nbChars(), std::string(rows[i].name).size()) << rows[i].name;
-    EXPECT_EQ(l.label->colorA(), appearance().valueForIndex(kPlanetsAlpha));
+    EXPECT_EQ(l.label->colorA(), appearance().valueForIndex(kSolarLabelsAlpha));
     EXPECT_EQ(l.label->boxType(), DynamicText::kPointLeftBox);
     EXPECT_EQ(l.label->justification(), DynamicText::kLeft);
     // The body's place as a unit vector.
@@ -95,7 +95,7 @@ TEST_F(SolarSystemLabelsTest, EveryBodyOfTheTableHasItsLocalisedNameAndColour) {
 TEST_F(SolarSystemLabelsTest, JupitersMoonsAreNamedDownRightOfEachMoonOnlyOnNarrowFields) {
   makeView(320, 240);
   drawOnly({kPlanetsSatellitesTextRenderer});
-  paint(kPlanetsAlpha, 324, 232, 140, 1, 1, 1);
+  paint(kSolarLabelsAlpha, 324, 232, 140, 1, 1, 1);
   centreOnBody(kJupiter, 0.3);
   graphics::Image& image = frame();
   for (int moon = 12; moon <= 15; ++moon) {
@@ -130,14 +130,14 @@ TEST_F(SolarSystemLabelsTest, JupitersMoonsAreNamedDownRightOfEachMoonOnlyOnNarr
 
   centreOnBody(kJupiter, 0.3);
   EXPECT_GT(litPixels(frame()), 30);
-  appearance().setImmediateValue(0, kPlanetsAlpha);
+  appearance().setImmediateValue(0, kSolarLabelsAlpha);
   EXPECT_EQ(litPixels(frame()), 0);
 }
 
 TEST_F(SolarSystemLabelsTest, ABodyBehindTheObserverHasNoLabelOnTheScreen) {
   makeView(320, 240);
   drawOnly({kSolarSystemTextRenderer});
-  paint(kPlanetsAlpha, 250, 158, 66, 0, 1, 0);
+  paint(kSolarLabelsAlpha, 250, 158, 66, 0, 1, 0);
   const RaDec p = placeOf(kJupiter);
   // Looking at the point of the sky opposite Jupiter, with a field wide enough that a
   // flipped projection of it would land on the screen.
