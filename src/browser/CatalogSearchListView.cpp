@@ -40,6 +40,9 @@ CatalogSearchCell::CatalogSearchCell() : ui::TableViewCell(ui::TableViewCellStyl
   label_ = std::make_shared<ui::Label>();
   label_->setBackgroundColor(std::nullopt);
   label_->setTextAlignment(ui::TextAlignment::Left);
+  // A long name takes a smaller font rather than lose its end.
+  label_->setAdjustsFontSizeToFitWidth(true);
+  label_->setMinimumScaleFactor(0.5);
   addSubview(label_);
   setBackgroundColor(std::nullopt);
   setSelectionStyle(ui::TableViewCellSelectionStyle::None);
@@ -102,10 +105,25 @@ void CatalogSearchListView::startSearching(const std::string& typed) {
   std::optional<std::string> text = searchText(typed);
   if (!text) {
     logLine("CatalogSearchListView: nothing to search for");
+    clearResults();
     return;
   }
   if (*text != typed) logLine("CatalogSearchListView: search text trimmed to %zu bytes", text->size());
+  searchedText_ = text;
   search_.searchFor(*text);
+}
+
+void CatalogSearchListView::searchFieldChanged(const std::string& typed) {
+  if (searchText(typed) != searchedText_) clearResults();
+}
+
+void CatalogSearchListView::clearResults() {
+  search_.clearResults();
+  searchedText_.reset();
+  hasSearchedOnce_ = false;
+  if (activityIndicator_) activityIndicator_->stopAnimating();
+  showOnlineFailure(false);
+  reload();
 }
 
 void CatalogSearchListView::catalogSearchIsNowSearching(const std::optional<std::string>& sectionName) {
@@ -150,7 +168,7 @@ void CatalogSearchListView::loadView() {
   onlineFailureLabel_->setBackgroundColor(std::nullopt);
   onlineFailureLabel_->setTextColor(proxy_.textColor());
   onlineFailureLabel_->setFont(proxy_.catalogListSmallFontAttributes().font.value_or(graphics::Font::systemFont(12)));
-  onlineFailureLabel_->setNumberOfLines(2);
+  onlineFailureLabel_->setNumberOfLines(0);  // as many lines as the page's width needs
   onlineFailureLabel_->setText(
       localized("The online look-up (SIMBAD) failed: only the catalogues on this computer were searched."));
   onlineFailureLabel_->setHidden(true);

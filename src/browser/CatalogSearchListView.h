@@ -10,6 +10,8 @@
 //   startSearching(text)     searches for the text, stripped of control characters and of
 //                            the spaces round it and cut to kMaximumSearchLength characters
 //                            (logged when it had to be); an empty text searches nothing
+//                            and empties the list
+//   searchFieldChanged       the list keeps only results of the field's own text
 //   objectHasBeenSelected    the recent entry by kind (a deep-sky object without a name is
 //                            filed under its catalogue number, with the attributed name kept
 //                            as runs of text and font); other kinds are ignored
@@ -58,6 +60,11 @@ class CatalogSearchListView : public CatalogsMenuContent,
   // The text searched for `typed`, or nothing.
   static std::optional<std::string> searchText(const std::string& typed);
   void startSearching(const std::string& text);
+  // The search field's text changed: results of another text than the field's go (an
+  // emptied field shows none).
+  void searchFieldChanged(const std::string& text);
+  // The text the shown results were searched for; none when no results are shown.
+  const std::optional<std::string>& searchedText() const { return searchedText_; }
   void stopSearching() {}
   void objectHasBeenSelected(const Value& entry);
   bool hasSearchedOnce() const { return hasSearchedOnce_; }
@@ -97,6 +104,7 @@ class CatalogSearchListView : public CatalogsMenuContent,
   bool showsNothingFound() const;
   void reload();
   void showOnlineFailure(bool shown);
+  void clearResults();
 
   CatalogSearch& search_;
   std::shared_ptr<ui::TableView> tableView_;
@@ -105,6 +113,7 @@ class CatalogSearchListView : public CatalogsMenuContent,
   std::shared_ptr<ui::Label> onlineFailureLabel_;
   std::shared_ptr<ui::SwipeGestureRecognizer> swipe_;
   bool hasSearchedOnce_ = false;
+  std::optional<std::string> searchedText_;
 };
 
 }  // namespace velmora

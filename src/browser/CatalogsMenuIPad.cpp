@@ -477,6 +477,11 @@ void CatalogsMenuIPad::createHeaderBar() {
   searchBar_ = std::make_shared<SearchBar>(ui::Rect{});
   searchBar_->addTarget([this](ui::Control&) { searchBarRequiresOpenning(); }, ui::kTouchDown);
   searchBar_->addTarget([this](ui::Control&) { searchBarRequiresSearch(); }, ui::kValueChanged);
+  searchBar_->addTarget(
+      [this](ui::Control&) {
+        if (searchPage_ && searchBar_) searchPage_->searchFieldChanged(searchBar_->text());
+      },
+      ui::kEditingChanged);
   header.addSubview(searchBar_);
   backButton_ = std::make_shared<ui::Button>(ui::Rect{});
   backButton_->addTarget([this](ui::Control&) { backButtonPressed(); }, ui::kTouchDown);

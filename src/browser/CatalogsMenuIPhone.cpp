@@ -178,6 +178,11 @@ void CatalogsMenuIPhone::createHeaderBar() {
   searchBar_ = std::make_shared<SearchBar>(ui::Rect{});
   searchBar_->addTarget([this](ui::Control&) { searchBarRequiresOpenning(); }, ui::kTouchDown);
   searchBar_->addTarget([this](ui::Control&) { searchBarRequiresSearch(); }, ui::kValueChanged);
+  searchBar_->addTarget(
+      [this](ui::Control&) {
+        if (searchPage_ && searchBar_) searchPage_->searchFieldChanged(searchBar_->text());
+      },
+      ui::kEditingChanged);
   header.addSubview(searchBar_);
   shortMenuTitle_ = std::make_shared<ShortMenuTitle>(ui::Rect{});
   shortMenuTitle_->setTitle(title());

@@ -42,6 +42,9 @@ SearchBar::SearchBar(ui::Rect frame) : ui::Control(frame) {
   searchedText_->setKeyboardAppearance(ui::KeyboardAppearance::Dark);
   searchedText_->setReturnKeyType(ui::ReturnKeyType::Search);
   searchedText_->setDelegate(this);
+  // What is typed reaches the owner as the bar's own editing change.
+  searchedText_->addTarget([this](ui::Control&) { sendActionsForControlEvents(ui::kEditingChanged); },
+                           ui::kEditingChanged);
   addSubview(searchedText_);
 }
 
@@ -52,14 +55,22 @@ void SearchBar::setIsClosed(bool closed) {
   setNeedsLayout();
 }
 
-void SearchBar::showKeyboard() { searchedText_->becomeFirstResponder(); }
+void SearchBar::showKeyboard() {
+  searchedText_->becomeFirstResponder();
+  // A text kept from the last search is selected: typing replaces it.
+  searchedText_->selectAll();
+}
 void SearchBar::hideKeyboard() { searchedText_->resignFirstResponder(); }
 
 void SearchBar::magnifierButtonPressed() { sendActionsForControlEvents(ui::kTouchDown); }
 
 void SearchBar::deleteButtonPressed() {
-  if (searchedText_->text().empty()) sendActionsForControlEvents(ui::kTouchDown);
+  if (searchedText_->text().empty()) {
+    sendActionsForControlEvents(ui::kTouchDown);
+    return;
+  }
   searchedText_->setText("");
+  sendActionsForControlEvents(ui::kEditingChanged);
 }
 
 bool SearchBar::textFieldShouldReturn(ui::TextField&) {

@@ -1,13 +1,15 @@
 #pragma once
 // The name field of the catalogue menus' header: closed, a round magnifier button; open,
 // a pill-shaped text field between the magnifier and a delete button. It tells its owner
-// through two control events: touch-down (open or close me) and value-changed (search for
-// my text, sent by the keyboard's search key).
+// through three control events: touch-down (open or close me), value-changed (search for
+// my text, sent by the keyboard's search key) and editing-changed (my text changed).
 //
 //   setIsClosed        stores the state and lays the bar out again (a closed bar is one
 //                      searchBarHeight wide, so only the magnifier shows)
-//   show / hideKeyboard   the field becomes or resigns the first responder
-//   deleteButtonPressed   an empty field: touch-down (as the magnifier); then the text is emptied
+//   show / hideKeyboard   the field becomes or resigns the first responder; shown, its
+//                      text (the last search's) is selected, so typing replaces it
+//   deleteButtonPressed   an empty field: touch-down (as the magnifier); otherwise the text
+//                      is emptied (editing-changed)
 // Main thread only.
 #include <memory>
 #include <string>

@@ -767,6 +767,21 @@ void CatalogSearch::searchFor(const std::string& query) {
   Dispatch::background().async([run] { run->execute(); });
 }
 
+void CatalogSearch::clearResults() {
+  if (run_) run_->stop = true;
+  ++generation_;  // whatever the scan still posts is dropped
+  run_.reset();
+  if (simbadRequester_) {
+    simbadRequester_->setDelegate(nullptr);
+    simbadRequester_->stopSearching();
+    simbadRequester_.reset();
+  }
+  localSearchIsComplete_ = true;
+  simbadSearchIsComplete_ = true;
+  onlineLookupHasFailed_ = false;
+  searchedResults_.clear();
+}
+
 void CatalogSearch::stopSearching() {
   if (run_) run_->stop = true;
 }

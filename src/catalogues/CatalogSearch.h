@@ -155,6 +155,9 @@ class CatalogSearch : public SimbadRequesterDelegate {
 
   // Starts a search for the text; a search still running is superseded.
   void searchFor(const std::string& query);
+  // Ends the present search (its scan and online look-up give nothing more) and empties
+  // the results; the delegate hears no more of it.
+  void clearResults();
   // Cuts the present scan short: the results already here stay, nothing it finds joins
   // them afterwards (whatever was still on its way is dropped); the completion still
   // comes. The online look-up goes on.

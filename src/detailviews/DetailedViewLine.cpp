@@ -28,6 +28,11 @@ DetailedViewLine::DetailedViewLine(bool mini)
   legendLabel_->setTextAlignment(graphics::TextAlignment::Left);
   valueLabel_->setBackgroundColor(std::nullopt);
   valueLabel_->setTextAlignment(graphics::TextAlignment::Right);
+  // A legend and a value longer together than the line share it, both a little smaller.
+  for (const auto& label : {legendLabel_, valueLabel_}) {
+    label->setAdjustsFontSizeToFitWidth(true);
+    label->setMinimumScaleFactor(0.5);
+  }
   addSubview(legendLabel_);
   addSubview(valueLabel_);
 }
@@ -39,22 +44,33 @@ graphics::TextAttributes DetailedViewLine::lineFont() const {
 void DetailedViewLine::setLegend(const std::string& legend) {
   legend_ = legend;
   legendLabel_->setAttributedText(graphics::AttributedString(legend, lineFont()));
+  layoutSubviews();
 }
 
 void DetailedViewLine::setValue(const std::string& value) {
   if (!valuePrefix_) {
     valueLabel_->setAttributedText(graphics::AttributedString(value, lineFont()));
-    return;
+  } else {
+    graphics::AttributedString text(*valuePrefix_ + " ", proxy_.catalogListInfoFontAttributes());
+    text.append(value, lineFont());
+    valueLabel_->setAttributedText(std::move(text));
   }
-  graphics::AttributedString text(*valuePrefix_ + " ", proxy_.catalogListInfoFontAttributes());
-  text.append(value, lineFont());
-  valueLabel_->setAttributedText(std::move(text));
+  layoutSubviews();
 }
 
 void DetailedViewLine::layoutSubviews() {
   const ui::Rect r{margin(), 0, bounds().size.width - 2 * margin(), bounds().size.height};
-  legendLabel_->setFrame(r);
-  valueLabel_->setFrame(r);
+  constexpr double kGap = 6;
+  const double legend = legendLabel_->sizeThatFits({0, 0}).width, value = valueLabel_->sizeThatFits({0, 0}).width;
+  if (legend <= 0 || value <= 0 || legend + kGap + value <= r.width()) {
+    legendLabel_->setFrame(r);
+    valueLabel_->setFrame(r);
+    return;
+  }
+  // Too long for the line together: each takes its share, so that neither runs into the other.
+  const double room = std::max(0.0, r.width() - kGap), legendWidth = std::floor(room * legend / (legend + value));
+  legendLabel_->setFrame({r.x(), r.y(), legendWidth, r.height()});
+  valueLabel_->setFrame({r.x() + legendWidth + kGap, r.y(), room - legendWidth, r.height()});
 }
 
 // --- typed lines ---------------------------------------------------------------------------

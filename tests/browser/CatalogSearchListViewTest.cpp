@@ -20,6 +20,7 @@
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
 #include "support/LogCapture.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/TemporaryFolder.h"
@@ -321,4 +322,54 @@ TEST_F(SearchPageTest, ASearchRequestOpensTheMenuOnItsResults) {
   EXPECT_TRUE(menu->searchBar()->isClosed());
   EXPECT_GE(menu->catalogSearchListView()->tableView()->numberOfSections(), 3);
   manager->menuContainer().removeMenu(false);
+}
+
+// The field reopened over the results of its last text: that text is selected, so typing
+// replaces it (not "M31Kochab"); the results shown are always those of the field's text:
+// a changed or emptied field takes the old ones away.
+TEST_F(SearchPageTest, AReopenedFieldIsReplacedByTypingAndTheResultsFollowIt) {
+  auto window = std::make_shared<ui::Window>(ui::Screen::main().bounds());
+  window->makeKeyAndVisible();
+  auto menu = std::make_shared<CatalogsMenuIPhone>();
+  window->addSubview(menu->view());
+  menu->layoutSubviews();
+  SearchBar& bar = *menu->searchBar();
+  CatalogSearchListView& page = *menu->catalogSearchListView();
+  const auto searchTyped = [&](const std::string& typed) {
+    ASSERT_TRUE(ui::Application::shared().typeText(typed));
+    ASSERT_TRUE(ui::Application::shared().typeText("\n"));  // the keyboard's search key
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return !CatalogSearch::sharedCatalog().isSearching(); }, 120.0));
+    RunLoop::main().runFor(0.6);
+  };
+  bar.magnifierButtonPressed();
+  RunLoop::main().runFor(0.6);
+  ASSERT_TRUE(bar.searchedText()->isEditing());
+  searchTyped("M31");
+  EXPECT_GT(page.tableView()->numberOfSections(), 0);
+  EXPECT_EQ(page.searchedText(), std::optional<std::string>("M31"));
+
+  bar.magnifierButtonPressed();
+  RunLoop::main().runFor(0.6);
+  ASSERT_TRUE(bar.searchedText()->isEditing());
+  EXPECT_EQ(bar.text(), "M31");
+  EXPECT_TRUE(bar.searchedText()->isAllSelected());
+  ASSERT_TRUE(ui::Application::shared().typeText("K"));
+  EXPECT_EQ(bar.text(), "K");
+  // The field no longer says M31: its results are gone.
+  EXPECT_EQ(page.tableView()->numberOfSections(), 0);
+  searchTyped("ochab");
+  EXPECT_EQ(bar.text(), "Kochab");
+  EXPECT_EQ(page.searchedText(), std::optional<std::string>("Kochab"));
+  EXPECT_GT(page.tableView()->numberOfSections(), 0);
+
+  // Reopened and emptied (a backspace over the selected text, then the search key): no
+  // results stay under the empty field.
+  bar.magnifierButtonPressed();
+  RunLoop::main().runFor(0.6);
+  ASSERT_TRUE(ui::Application::shared().pressKey(ui::KeyboardKey::Backspace));
+  EXPECT_EQ(bar.text(), "");
+  EXPECT_EQ(page.tableView()->numberOfSections(), 0);
+  ASSERT_TRUE(ui::Application::shared().typeText("\n"));
+  RunLoop::main().runFor(0.6);
+  EXPECT_EQ(page.tableView()->numberOfSections(), 0);
 }

@@ -49,6 +49,7 @@ TextField::~TextField() {
 }
 
 void TextField::setText(const std::string& text) {
+  allSelected_ = false;
   if (text == text_) return;
   text_ = text;
   setNeedsDisplay();
@@ -159,6 +160,7 @@ bool TextField::resignFirstResponder() {
 void TextField::endEditing() {
   if (!editing_) return;
   editing_ = false;
+  allSelected_ = false;
   setNeedsDisplay();
   sendActionsForControlEvents(kEditingDidEnd);
   if (delegate_) delegate_->textFieldDidEndEditing(*this);
@@ -168,26 +170,40 @@ void TextField::didMoveToWindow() {
   // Out of its window the field can edit no more: its keyboard goes.
   if (editing_ && !window()) {
     editing_ = false;
+    allSelected_ = false;
     Keyboard::shared().hide();
     if (delegate_) delegate_->textFieldDidEndEditing(*this);
   }
 }
 
+void TextField::selectAll() {
+  if (!editing_ || text_.empty()) return;
+  allSelected_ = true;
+  setNeedsDisplay();
+}
+
 void TextField::insertText(const std::string& utf8) {
   if (!editing_) return;
+  // A selected text goes first: a number pad's separator may be typed again.
+  const std::string kept = text_;
+  if (allSelected_) text_.clear();
   std::string accepted = filteredForKeyboard(utf8);
+  text_ = kept;
   if (accepted.empty()) return;
-  if (delegate_ && !delegate_->textFieldShouldChangeCharacters(*this, text_.size(), 0, accepted)) return;
-  text_ += accepted;
+  const std::size_t start = allSelected_ ? 0 : text_.size(), length = allSelected_ ? text_.size() : 0;
+  if (delegate_ && !delegate_->textFieldShouldChangeCharacters(*this, start, length, accepted)) return;
+  text_.replace(start, length, accepted);
+  allSelected_ = false;
   setNeedsDisplay();
   sendActionsForControlEvents(kEditingChanged);
 }
 
 void TextField::deleteBackward() {
   if (!editing_ || text_.empty()) return;
-  std::size_t start = lastCharStart(text_);
+  std::size_t start = allSelected_ ? 0 : lastCharStart(text_);
   if (delegate_ && !delegate_->textFieldShouldChangeCharacters(*this, start, text_.size() - start, "")) return;
   text_.erase(start);
+  allSelected_ = false;
   setNeedsDisplay();
   sendActionsForControlEvents(kEditingChanged);
 }
@@ -275,6 +291,17 @@ void TextField::drawRect(graphics::Context& context, const Rect&) {
   if (!text.empty()) {
     graphics::TextLayout layout(text, b.width(), 1);
     double y = b.y() + (b.height() - layout.size().height) / 2;
+    if (allSelected_ && !text_.empty()) {
+      // The selection: the tint, lightened, behind the text it covers.
+      const double width = std::min(b.width(), graphics::measureText(text).width);
+      const double x = alignment_ == graphics::TextAlignment::Center  ? b.x() + (b.width() - width) / 2
+                       : alignment_ == graphics::TextAlignment::Right ? b.maxX() - width
+                                                                      : b.x();
+      Color selection = tint_;
+      selection.alpha *= 0.35;
+      context.setFillColor(selection);
+      context.fillRect({x, y, width, layout.size().height});
+    }
     context.drawLayout(layout, {b.x(), y});
   }
   Rect caret = caretRect();

@@ -18,7 +18,8 @@
 //
 // Keyboard kinds restrict what may be typed: the number pad takes digits, the decimal pad
 // digits and one decimal separator ("." or ","); other characters are dropped before the
-// delegate is asked. The caret stands at the end of the text. Main thread only; the
+// delegate is asked. The caret stands at the end of the text; selectAll marks the whole
+// text, which typing then replaces. Main thread only; the
 // delegate is not owned (clear it before it goes).
 #include <memory>
 #include <optional>
@@ -104,6 +105,11 @@ class TextField : public Control {
   void setDelegate(TextFieldDelegate* delegate) { delegate_ = delegate; }
 
   bool isEditing() const { return editing_; }
+  // Selects the whole text while the field edits (nothing for an empty text): the next
+  // typed text replaces it and a backspace empties the field. Any edit, a new text or the
+  // end of editing drops the selection.
+  void selectAll();
+  bool isAllSelected() const { return allSelected_; }
   // The text as drawn: bullets for secure entry.
   std::string displayedText() const;
   // Where the caret is drawn (bounds coordinates); empty when none shows.
@@ -134,6 +140,7 @@ class TextField : public Control {
   Color tint_ = Color::rgba(0, 0.48, 1);
   graphics::TextAlignment alignment_ = graphics::TextAlignment::Left;
   bool adjusts_ = false, clearsOnBegin_ = false, secure_ = false, autocorrects_ = true, autocapitalizes_ = true;
+  bool allSelected_ = false;
   double minimumFontSize_ = 0;
   KeyboardType keyboardType_ = KeyboardType::Default;
   KeyboardAppearance appearance_ = KeyboardAppearance::Default;

@@ -116,6 +116,39 @@ TEST(TextField, TypedTextBackspaceAndReturnReachFieldAndDelegate) {
   EXPECT_EQ(field->text(), "Orionabc");
 }
 
+// A selected text is replaced by what is typed (the delegate is asked for the whole
+// range) and emptied by a backspace; an edit, a new text or the end of editing drops it.
+TEST(TextField, TypingReplacesTheSelectedText) {
+  FieldScene scene;
+  auto field = scene.field({100, 100, 300, 40});
+  DelegateLog d;
+  field->setText("M31");
+  field->selectAll();
+  EXPECT_FALSE(field->isAllSelected()) << "nothing is selected out of editing";
+  tap({150, 120}, 1);
+  ASSERT_TRUE(field->isEditing());
+  field->setDelegate(&d);
+  field->selectAll();
+  EXPECT_TRUE(field->isAllSelected());
+  Application::shared().typeText("Ko");
+  EXPECT_FALSE(field->isAllSelected());
+  Application::shared().typeText("chab");
+  EXPECT_EQ(field->text(), "Kochab");
+  field->selectAll();
+  Application::shared().pressKey(KeyboardKey::Backspace);
+  EXPECT_EQ(field->text(), "");
+  Application::shared().pressKey(KeyboardKey::Backspace);  // nothing left to delete
+  EXPECT_EQ(d.log, (std::vector<std::string>{"change 0+3 'Ko'", "change 2+0 'chab'", "change 0+6 ''"}));
+  Application::shared().typeText("M42");
+  field->selectAll();
+  field->setText("M42");
+  EXPECT_FALSE(field->isAllSelected());
+  field->selectAll();
+  Application::shared().pressKey(KeyboardKey::Escape);
+  EXPECT_FALSE(field->isAllSelected());
+  field->setDelegate(nullptr);
+}
+
 TEST(TextField, KeyboardKindsDropWhatTheirKeysCannotType) {
   FieldScene scene;
   struct Case {
