@@ -183,8 +183,46 @@ product() {  # product ID KIND: a descriptor with two files
 mkdir -p "$seeds/ProductList"
 plist "<array>$(product com.velmora.extensions.comets CometsPackage)$(product com.velmora.stories.orion \
   StoryProduct)</array>" >"$seeds/ProductList/twoProducts.xml"
+# A story whose files carry the downloader's own names: an update's list of moves (lines
+# from the home, where the entry point works, moving the user's file out and a package
+# file over it), a staged copy and the transfer's temporary file.
+{
+  printf '<dict><key>id</key><string>com.velmora.stories.own</string><key>kind</key><string>StoryProduct</string>'
+  printf '<key>Version</key><string>2015-03-01T10:00:00+00:00</string><key>files</key><array>'
+  for f in productDescription.xml data.bin .update-commit .update.data.bin tempFile.bin; do
+    printf '<dict><key>filename</key><string>%s</string><key>filesize</key><integer>120</integer>' "$f"
+    if [ "$f" = .update-commit ]; then
+      printf '<key>fileURLInBaseRepository</key><string>Documents/notes.txt&#9;Caches/moved.txt\n'
+      printf 'Caches/Products/StoriesFolder/com.velmora.stories.own/data.bin&#9;Documents/notes.txt\n</string>'
+    else
+      printf '<key>fileURLInBaseRepository</key><string>http://127.0.0.1:9/base/%s</string>' "$f"
+    fi
+    printf '</dict>'
+  done
+  printf '</array></dict>'
+} >"$seeds/ownNames.part"
+plist "<array>$(cat "$seeds/ownNames.part")</array>" >"$seeds/ProductList/ownNames.xml"
+rm "$seeds/ownNames.part"
 mkdir -p "$seeds/ProductListCache"
 cp "$seeds/ProductList/twoProducts.xml" "$seeds/ProductListCache/"
+# An update's list of moves: bytes 1, 2 and 3 stand for the package's files folder, its
+# descriptor folder and a folder beside the home (see the entry point).
+mkdir -p "$seeds/UpdateCommitList"
+printf '\001/.update.data.bin\t\001/data.bin\n\002/.update.productDescription.xml\t\002/productDescription.xml\n' \
+  >"$seeds/UpdateCommitList/update"
+printf '\003/victim.txt\t\001/stolen.bin\n\001/data.bin\t\003/victim.txt\n\001/outside/victim.txt\t\001/x\n' \
+  >"$seeds/UpdateCommitList/hostile"
+printf '\001/.update.link.bin\t\001/link.bin\n../../beside/victim.txt\t../moved\n' >"$seeds/UpdateCommitList/links"
+# The bundled stories' descriptors, as the install reads them.
+mkdir -p "$seeds/BundledStoryInstall"
+cp "$seeds"/StoryDescriptor/*.xml "$seeds/BundledStoryInstall/" 2>/dev/null || true
+# A places index of one place (the entry point makes its checksum right).
+mkdir -p "$seeds/PlacesIndex"
+printf 'VPIX\001\000\000\000\001\000\000\000\026\000\000\000\000\000\000\000\000\000\000\000' \
+  >"$seeds/PlacesIndex/onePlace"
+printf '\315\314\314\314\314\154\110\100\315\314\314\314\314\314\002\100\000\000\000\000\006\000\000\000' \
+  >>"$seeds/PlacesIndex/onePlace"
+printf '\011\000\000\000\000\000\000\000Lumen\000FR\000Europe/Paris\000' >>"$seeds/PlacesIndex/onePlace"
 # Photo-sharing answers: a photo's descriptor, and an extract's placement.
 mkdir -p "$seeds/ShareAnswers"
 plist '<dict><key>imageWidth</key><integer>4000</integer><key>imageHeight</key><integer>3000</integer>

@@ -4,6 +4,7 @@
 // removed, never handed on.
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <string_view>
 
 #include "FuzzSupport.h"
@@ -51,5 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   manager.requestVicinityAtLat(kLatitude, kLongitude);
   manager.cancelLoading();
   manager.setDelegate(nullptr);
+  // Handed on, the file stays for the next time; not handed on, it was damaged and goes.
+  std::error_code ec;
+  fuzz::require(std::filesystem::exists(path, ec) == (listener.answers > 0),
+                "a cached vicinity is handed on and kept, or removed");
   return 0;
 }

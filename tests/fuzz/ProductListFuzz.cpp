@@ -3,11 +3,19 @@
 // to a list request, merged by both product managers as they merge a reply. Product
 // identifiers and file names name folders and files, so the merge writes nothing
 // outside the managers' folders and leaves the user's files as they were; each
-// package's files lie inside its folder; and managers made afresh rebuild the same
-// products from what the merge stored.
+// package's files lie inside its folder; once every package's files are on the device
+// (each holding bytes of the list: a file's base address) and the packages are checked
+// again, as after a download and at each start, nothing outside the package folders
+// was written or renamed; and managers made afresh rebuild the same products from what
+// the merge stored. The process works from the home, as a program started there: a
+// relative path in what a package holds is taken from it.
+#include <unistd.h>
+
+#include <fstream>
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ShopSupport.h"
 #include "content/ExtensionsProductManager.h"
@@ -41,11 +49,34 @@ std::set<std::string> merge(ProductManager& manager, const Value::Array& list) {
   return identifiers;
 }
 
+void addPackageFolders(ProductManager& manager, std::vector<std::string>& folders) {
+  for (const auto& product : manager.products()) {
+    folders.push_back(product->productFolder());
+    folders.push_back(product->packageDownloader().destinationFolderPath());
+  }
+}
+
+// What a download leaves: every file the package may have, with bytes its server chose,
+// the package's descriptor being the one the list gave.
+void installAsDownloaded(ProductManager& manager) {
+  for (const auto& product : manager.products()) {
+    PackageDownloader& package = product->packageDownloader();
+    package.setPackageDescriptor(product->packageDownloaderDescriptor());
+    const Value& shop = product->shopProductDescription();
+    const std::string descriptor = writeXmlPropertyList(shop).valueOr(std::string());
+    for (const auto& entry : PackageDownloader::fileEntriesOf(shop))
+      std::ofstream(package.fullPathForFile(entry.filename), std::ios::binary | std::ios::trunc)
+          << (entry.filename == kProductDescriptionFile ? descriptor : entry.urlInBaseRepository);
+    product->contentStatusCheck();  // as after the download, and at the next start
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   static const bool ready = [] {
     fuzz::makeShopHome("http://127.0.0.1:9/shop");  // never asked: no update check is due
+    if (::chdir(fuzz::shopHome().c_str()) != 0) std::abort();
     return true;
   }();
   (void)ready;
@@ -57,12 +88,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   fs::remove_all(Paths::caches(), ec);
   std::set<std::string> extensions, stories;
   {
-    ExtensionsProductManager manager;
-    extensions = merge(manager, reply->array());
-  }
-  {
-    StoriesProductManager manager;
-    stories = merge(manager, reply->array());
+    ExtensionsProductManager extensionsManager;
+    extensions = merge(extensionsManager, reply->array());
+    StoriesProductManager storiesManager;
+    stories = merge(storiesManager, reply->array());
+    std::vector<std::string> packageFolders;
+    addPackageFolders(extensionsManager, packageFolders);
+    addPackageFolders(storiesManager, packageFolders);
+    const auto before = fuzz::treeOutside(packageFolders);
+    installAsDownloaded(extensionsManager);
+    installAsDownloaded(storiesManager);
+    fuzz::requireSameTree(before, fuzz::treeOutside(packageFolders),
+                          "what a package holds writes and renames nothing outside the package folders");
   }
   RunLoop::main().runFor(0);
   fuzz::checkShopHome();

@@ -1,16 +1,21 @@
 #pragma once
 // What the product-list entry points share: a home in the scratch folder with a file
-// of the user's, settings that hold no update check due, and a check that the product
-// managers wrote only inside their folders and left the user's file as it was.
+// of the user's, settings that hold no update check due, a check that the product
+// managers wrote only inside their folders and left the user's file as it was, and
+// what the scratch folder holds outside a set of folders, to compare before and after.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "FuzzSupport.h"
 #include "content/ProductManager.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/UserDefaults.h"
 #include "services/SettingsManager.h"
 
 namespace velmora::fuzz {
@@ -31,6 +36,47 @@ inline void makeShopHome(const std::string& shopURL) {
   setProductsShopURL(shopURL);
   for (const char* m : {"ExtensionsProductManager", "StoriesProductManager"})
     SettingsManager::sharedManager().setDouble(std::string("LastUpdateCheckingDate_") + m, Clock::current()->now());
+}
+
+// Every entry of the scratch folder (links not followed) outside `folders`, once the
+// settings are saved: relative path -> "file <bytes>", "link <target>" or "folder".
+inline std::map<std::string, std::string> treeOutside(const std::vector<std::string>& folders) {
+  namespace fs = std::filesystem;
+  UserDefaults::standard().synchronize();  // the settings' file as it stands, not half-way to a save
+  std::map<std::string, std::string> out;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(scratchFolder(), ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    bool excluded = false;
+    for (const std::string& folder : folders)
+      excluded = excluded || it->path().lexically_normal() == fs::path(folder).lexically_normal() ||
+                 liesInside(it->path().string(), folder);
+    if (excluded) {
+      if (it->is_directory(ec) && !it->is_symlink(ec)) it.disable_recursion_pending();
+      continue;
+    }
+    const std::string name = it->path().lexically_relative(scratchFolder()).string();
+    if (it->is_symlink(ec)) {
+      out[name] = "link " + fs::read_symlink(it->path(), ec).string();
+    } else if (it->is_directory(ec)) {
+      out[name] = "folder";
+    } else {
+      std::ifstream in(it->path(), std::ios::binary);
+      out[name] = "file " + std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+  }
+  return out;
+}
+
+// Stops the run when two trees differ, naming the first entry that differs.
+inline void requireSameTree(const std::map<std::string, std::string>& before,
+                            const std::map<std::string, std::string>& after, const char* what) {
+  if (before == after) return;
+  auto a = before.begin(), b = after.begin();
+  while (a != before.end() && b != after.end() && *a == *b) ++a, ++b;
+  const std::string& name = a == before.end() ? b->first : b == after.end() ? a->first : std::min(a->first, b->first);
+  std::fprintf(stderr, "fuzz: %s changed\n", name.c_str());
+  require(false, what);
 }
 
 // Whether a path is a folder or lies inside it.

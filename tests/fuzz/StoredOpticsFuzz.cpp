@@ -3,7 +3,9 @@
 // anything; every element that defines the field then has a field of more than 0 and at
 // most 180 degrees (and an eyepiece or camera a finite magnification), in ascending
 // order of field, what it saves back can be written to the settings file, and a manager
-// opened on what was saved computes the same fields.
+// opened on what was saved computes the same fields. An element that can define the
+// field but is left out of them has a field of 0.
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 #include <vector>
@@ -30,6 +32,22 @@ std::vector<float> fields(const OpticsManager& manager) {
       fuzz::require(std::isfinite(magnification) && magnification > 0, "a magnification is finite");
     }
     out.push_back(fov);
+  }
+  // The elements left out are those that cannot give a field: theirs is 0, never a
+  // value of their own nor NaN. Without a telescope, eyepieces and cameras keep theirs.
+  const bool telescope = manager.selectedElementOfKind(kOpticsElementTelescope) != nullptr;
+  for (const OpticElementPtr& element : manager.opticElements()) {
+    const int kind = element->kind();
+    if (!definesField(kind) ||
+        std::count(manager.opticElementsByFov().begin(), manager.opticElementsByFov().end(), element) > 0)
+      continue;
+    const bool telescopePart = kind == kOpticsElementEyePiece || kind == kOpticsElementCamera;
+    if (telescopePart && !telescope) continue;
+    fuzz::require(element->number("fov") == 0, "an element left out of the fields has a field of 0");
+    if (telescopePart)
+      fuzz::require(element->number("magnification") == 0, "an element left out of the fields magnifies 0 times");
+    else
+      fuzz::require(manager.isIncomplete(*element), "a finder or binoculars is left out only when incomplete");
   }
   return out;
 }
