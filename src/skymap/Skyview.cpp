@@ -390,6 +390,14 @@ void Skyview::mapSearchRequested(const Value& userInfo) {
   // for a bare place (a story's, the time slider's) leaves the selection alone.
   if (const Value& object = userInfo["searchedObject"]; object.isDictionary() && object.size() > 0)
     SkyviewLayerCalls::select(*this, *place, object);
+  // With the time slider open the map keeps its chosen object in the centre as the time
+  // moves: the searched one is that object now (the one chosen before would pull the map
+  // back at the next change of time).
+  if (timeSliderIsActive_) {
+    timeSliderSelectedCoordinates_ = *place;
+    timeSliderSelectedIsJ2000_ = false;
+    timeSliderHasSelectedCoordinates_ = true;
+  }
   // The map follows the device: a search does not move it.
   if (attitudeManager_->mapControlIsActive()) {
     drawView();

@@ -91,5 +91,29 @@ TEST_F(MarksFollowTheirObjectTest, MarksStayOnAPlanetAndItsGoToTurnsTheMapAndMar
   EXPECT_LT(offBy(ring.equatorialVec(), march), 0.01 * kDeg);
 }
 
+// The time slider open with Uranus chosen: a go-to to Jupiter holds the map on Jupiter as
+// the time moves, not back on Uranus.
+TEST_F(MarksFollowTheirObjectTest, AGoToWithTheTimeSliderOpenHoldsTheMapOnItsObject) {
+  setMapDate(kDecemberEvening);
+  makeView(320, 240);
+  setMapDate(kDecemberEvening);
+  NotificationCenter::defaultCenter().post(kTargetToolRequestTimeSlider, nullptr);
+  Skyview::setTouchedObjectSearch([](float, float, unsigned char* kind) {
+    *kind = 'P';
+    return SolarSystemCatalog::sharedCatalog().planetForIndex(kUranus);
+  });
+  centreOnDate(placeOf(kUranus).ra, placeOf(kUranus).de, 40);
+  Fingers f(*view);
+  f.begin({{160, 120}}, 2.0);
+  f.endAll(2.1);
+  ASSERT_TRUE(view->timeSliderHasSelectedCoordinates());
+
+  goToJupiterFromItsPage();
+  setMapDate(kDecemberEvening + 3600);  // the slider moves the time on by an hour
+  EXPECT_LT(separation(projection().eyeViewEq(), placeOf(kJupiter)), 0.5 * kDeg);
+  EXPECT_GT(separation(projection().eyeViewEq(), placeOf(kUranus)), 20 * kDeg);
+  NotificationCenter::defaultCenter().post(kTargetToolRequestTimeSliderClosed, nullptr);
+}
+
 }  // namespace
 }  // namespace velmora::testing
