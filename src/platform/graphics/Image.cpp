@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 #include <png.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <bit>
@@ -226,14 +227,37 @@ std::shared_ptr<Image> decodeJPEG(const std::uint8_t* bytes, std::size_t length,
 
 }  // namespace
 
-void Image::FreeBytes::operator()(std::uint8_t* bytes) const { std::free(bytes); }
+void Image::FreeBytes::operator()(std::uint8_t* bytes) const {
+  if (mapped)
+    ::munmap(bytes, mapped);
+  else
+    std::free(bytes);
+}
+
+namespace {
+
+// From this size a picture has pages of its own (a screen of a tablet is 3 MiB): fresh
+// zero pages that stay unresident until drawn on, where the heap would have to clear
+// every byte first. The pictures made at every frame (the composition, the GL
+// read-back) are reused, so this mapping is made at a start or a redraw, not per frame.
+constexpr std::size_t kOwnPagesFrom = std::size_t(2) << 20;
+
+std::unique_ptr<std::uint8_t[], Image::FreeBytes> zeroedBytes(std::size_t size) {
+  if (size >= kOwnPagesFrom) {
+    void* pages = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pages != MAP_FAILED) return {static_cast<std::uint8_t*>(pages), Image::FreeBytes{size}};
+  }
+  return {static_cast<std::uint8_t*>(std::calloc(size, 1)), Image::FreeBytes{}};
+}
+
+}  // namespace
 
 Image::Image(int w, int h, int stride, double scale)
     : width_(w),
       height_(h),
       stride_(stride),
       scale_(scale > 0 ? scale : 1),
-      data_(static_cast<std::uint8_t*>(std::calloc(std::size_t(stride) * std::size_t(h), 1))) {}
+      data_(zeroedBytes(std::size_t(stride) * std::size_t(h))) {}
 
 std::shared_ptr<Image> Image::create(int pixelWidth, int pixelHeight, double scale) {
   if (pixelWidth <= 0 || pixelHeight <= 0 || pixelWidth > kMaxSide || pixelHeight > kMaxSide) return nullptr;

@@ -70,15 +70,17 @@ class Image {
 
   Image(int w, int h, int stride, double scale);
 
- private:
   struct FreeBytes {
+    std::size_t mapped = 0;  // bytes of a mapping of their own; 0: from the heap
     void operator()(std::uint8_t* bytes) const;
   };
+
+ private:
   int width_, height_, stride_;
   double scale_;
-  // Zeroed by the allocator rather than written: a large image gets fresh pages that
-  // stay unresident until something is drawn on them, so a mostly clear drawing (an
-  // overlay with a few marks) costs only the rows it touches.
+  // Zeroed rather than written: a large image gets fresh pages of its own that stay
+  // unresident until something is drawn on them, so a mostly clear drawing (an overlay
+  // with a few marks) costs only the rows it touches.
   std::unique_ptr<std::uint8_t[], FreeBytes> data_;
 };
 

@@ -1,6 +1,9 @@
 // Image decoding and encoding: PNG and JPEG, round trips, and untrusted data.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -8,6 +11,7 @@
 #include <iterator>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/graphics/Image.h"
 #include "support/LogCapture.h"
@@ -63,6 +67,27 @@ TEST(Image, ANewImageIsClearEvenWhereAFreedOneWasPainted) {
     for (int y = 0; y < h && clear; ++y)
       for (int x = 0; x < w && clear; ++x) clear = image->row(y)[x] == 0;
     EXPECT_TRUE(clear);
+  }
+}
+
+// A screen-sized picture holds memory only where something was drawn on it: a mostly
+// clear overlay (a few marks) does not cost a whole screen, nor a clearing of every byte,
+// whatever the allocator did with the large blocks freed before it.
+TEST(Image, AScreenSizedPictureIsResidentOnlyWhereDrawnOn) {
+  const long page = sysconf(_SC_PAGESIZE);
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    Image::create(1024, 768)->fill({200, 100, 50, 255});  // a painted screen freed just before
+    auto image = Image::create(1024, 768);
+    ASSERT_NE(image, nullptr);
+    for (int y = 10; y < 20; ++y) image->row(y)[5] = 0xFFFFFFFFu;  // a mark on ten rows
+    const auto start = reinterpret_cast<std::uintptr_t>(image->data()) / page * page;
+    const auto end = reinterpret_cast<std::uintptr_t>(image->data()) + std::size_t(image->stride()) * 768;
+    std::vector<unsigned char> resident((end - start + page - 1) / page);
+    ASSERT_EQ(mincore(reinterpret_cast<void*>(start), end - start, resident.data()), 0);
+    std::size_t pages = 0;
+    for (unsigned char r : resident) pages += r & 1;
+    EXPECT_LE(pages, 16u) << "of " << resident.size() << " pages";
   }
 }
 
