@@ -13,6 +13,7 @@
 #include "app/LaunchOptions.h"
 #include "app/ProgramStart.h"
 #include "browser/CatalogBrowser.h"
+#include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
@@ -168,19 +169,23 @@ int main(int argc, char** argv) {
     // Settings left changed by a story that never closed come back before the place
     // and the date given replace theirs.
     BookSettingsManager::restoreSettingsLeftByInterruptedStory();
-    // A place given replaces the stored one; later location requests answer it too.
-    if (launchOptions.location) GeolocationManager::sharedManager().takeLocationFix(*launchOptions.location);
-    // The map reads its time as clock time at the place: it is given the time that
-    // reads as the instant asked for.
+    // The place first: the device's time zone is the present place's from its creation
+    // on, so that every clock reads the place's time. A place given replaces the stored
+    // one; later location requests answer it too.
+    GeolocationManager& place = GeolocationManager::sharedManager();
+    if (launchOptions.location) place.takeLocationFix(*launchOptions.location);
+    // --date names an instant, which the map then shows (whatever the computer's zone).
     if (launchOptions.date) TimeManager::sharedManager().setDate(TimeManager::dateShowingInstant(*launchOptions.date));
     delegate.didFinishLaunching();
-    if (launchOptions.date) {
-      // The place the map was computed for, not the one stored in the settings.
-      GeolocationManager& place = GeolocationManager::sharedManager();
+    {
+      // The place the map was computed for, not the one stored in the settings, and the
+      // map's time on that place's clock.
       std::string zone = place.presentLocation()["TimeZone"]["FullName"].string();
-      logLine("velmora: the map shows JD %.6f at %.4f,%.4f (%s)", TimeManager::sharedManager().julianDate(),
-              place.presentLocationLatitude(), place.presentLocationLongitude(),
-              zone.empty() ? "the computer's time zone" : zone.c_str());
+      const DateFormatter clock("yyyy-MM-dd HH:mm:ss");
+      logLine("velmora: the map shows JD %.6f at %.4f,%.4f (%s), %s on the place's clock",
+              TimeManager::sharedManager().julianDate(), place.presentLocationLatitude(),
+              place.presentLocationLongitude(), zone.empty() ? "unknown" : zone.c_str(),
+              clock.string(TimeManager::sharedManager().date()).c_str());
     }
     if (launchOptions.lookAt || launchOptions.animation || launchOptions.story || launchOptions.sharePhoto)
       RunLoop::main().post([&] { showOnTheMap(launchOptions); });

@@ -438,10 +438,9 @@ Date SolarSystemComputer::mapDate() {
 double SolarSystemComputer::julianDateOfMapTime() const { return julianDate(mapDate()); }
 
 int32_t SolarSystemComputer::yearOfDate(Date date) {
-  std::time_t t = static_cast<std::time_t>(std::floor(date + kUnixEpochOffset));
-  std::tm local{};
-  if (!localtime_r(&t, &local)) return 2001;
-  return local.tm_year + 1900;
+  CalendarDateTime local;
+  if (!gmtCalendarDateTime(date + TimeZone::systemSecondsFromGMT(date), local)) return 2001;
+  return local.year;
 }
 
 double SolarSystemComputer::deltaT(double jd) {

@@ -127,4 +127,9 @@ bool StandardLegendedMenuLabel::textFieldShouldReturn(ui::TextField& field) {
   return true;
 }
 
+bool StandardLegendedMenuLabel::textFieldShouldChangeCharacters(ui::TextField& field, std::size_t, std::size_t,
+                                                                const std::string&) {
+  return field.inputView() == nullptr;
+}
+
 }  // namespace velmora

@@ -42,6 +42,10 @@ class StandardLegendedMenuLabel : public MenuLabel, public ui::TextFieldDelegate
   bool textFieldShouldBeginEditing(ui::TextField& field) override;
   bool textFieldShouldEndEditing(ui::TextField& field) override;
   bool textFieldShouldReturn(ui::TextField& field) override;
+  // Typed text is taken only by a field without a picker (the keyboard's): a picker's
+  // field is invisible over the value, and typing into it would be drawn over the label.
+  bool textFieldShouldChangeCharacters(ui::TextField& field, std::size_t start, std::size_t length,
+                                       const std::string& replacement) override;
 
  private:
   std::shared_ptr<ui::Label> legendNameLabel_;

@@ -141,12 +141,15 @@ Value GeolocationManager::timeZoneDescription(std::string_view zoneName) {
 }
 
 Value GeolocationManager::defaultLocation() {
+  // Paris in decimal degrees (48 deg 51' 24" N, 2 deg 21' 8" E).
+  constexpr float kLatitude = 48.8566f, kLongitude = 2.3522f;
   return Value(Value::Dictionary{
-      {"Latitude", 48.52f},
-      {"Longitude", 2.2f},
+      {"Latitude", kLatitude},
+      {"Longitude", kLongitude},
       {"TimeZone", timeZoneDescription("Europe/Paris")},
       {"closestCity",
-       Value(Value::Dictionary{{"city", ""}, {"crty", ""}, {"lat", 48.52f}, {"lon", 2.2f}, {"tzID", "Europe/Paris"}})},
+       Value(Value::Dictionary{
+           {"city", ""}, {"crty", ""}, {"lat", kLatitude}, {"lon", kLongitude}, {"tzID", "Europe/Paris"}})},
       {"automaticName", "Paris"},
       {"automaticNameDistance", 0},
       {"userName", ""},
@@ -218,9 +221,14 @@ GeolocationManager::GeolocationManager() {
   SettingsManager& settings = SettingsManager::sharedManager();
   locations_ = settings.objectForKey(kLocationsKey);
   // The place of the last run comes back: every change of the place stored it.
+  const bool presentWasStored = storedPresentPlace().has_value();
   presentLocation_ = placeAtStart(settings.objectForKey(kPresentLocationKey), locations_);
   bool restored = !presentLocation_.isNull();
   if (!restored) presentLocation_ = defaultLocation();
+  // A place taken from the head of the list is the present one from now on: stored, so
+  // that the computers, which read the stored place, see the one the user sees.
+  if (restored && !presentWasStored) storePresentLocation();
+  followPlaceZone();
   LocationProvider& provider = LocationProvider::shared();
   provider.setDelegate(this);
   isGeolocating_ = false;
@@ -230,6 +238,16 @@ GeolocationManager::GeolocationManager() {
   // A restored place lost its conditions on the way; ask for them again now that
   // the requester exists.
   if (restored) requestConditions(presentLocationLatitude(), presentLocationLongitude());
+}
+
+GeolocationManager::~GeolocationManager() {
+  // The computer's zone again: no place is looked from any more.
+  TimeZone::setDeviceZone(std::nullopt);
+}
+
+void GeolocationManager::followPlaceZone() {
+  // A zone the database does not know is Greenwich's, as the location menu shows it.
+  TimeZone::setDeviceZone(presentTimeZone());
 }
 
 Value::Dictionary& GeolocationManager::present() {
@@ -493,10 +511,14 @@ void GeolocationManager::requestConditions(float latitude, float longitude) {
 }
 
 void GeolocationManager::storePresentLocation() {
+  // Every change of the place is stored: the device's zone follows it here, before the
+  // observers recompute.
+  followPlaceZone();
   SettingsManager::sharedManager().setObject(kPresentLocationKey, presentLocation_);
 }
 
 void GeolocationManager::notifyPresentLocation() {
+  followPlaceZone();  // the observers read the place's clock
   Value snapshot = presentLocation_;
   observers_.dispatch([this, &snapshot](GeolocationManagerObserver* o) {
     o->geolocationManagerHasUpdatedPresentLocation(*this, snapshot);

@@ -19,6 +19,12 @@
 //
 // The present location is a dictionary (keys below) stored in the settings under
 // kPresentLocationKey at each change; the stored places go under kLocationsKey.
+//
+// The device's time zone (TimeZone::device) is the present place's while the manager
+// lives, set at each change of the place: on a desktop the computer's zone says nothing
+// about the place looked from, so every clock shown reads the place's time and the
+// map's "now" is the present instant there. A place whose zone the database does not
+// know reads Greenwich's clock (presentTimeZone).
 #include <optional>
 #include <string>
 #include <string_view>
@@ -119,6 +125,7 @@ class GeolocationManager : private LocationProviderDelegate, private Observation
   static int32_t storedPresentZoneSecondsFromGMT(Date date);
 
   void conditionsHaveChanged(const Value* conditions) override;
+  ~GeolocationManager() override;
 
   void addObserver(GeolocationManagerObserver* observer) { observers_.addObserver(observer); }
   void removeObserver(GeolocationManagerObserver* observer) { observers_.removeObserver(observer); }
@@ -140,6 +147,8 @@ class GeolocationManager : private LocationProviderDelegate, private Observation
   void reverseGeocode();
   void requestConditions(float latitude, float longitude);
   void storePresentLocation();
+  // The device's time zone becomes the present place's (TimeZone::setDeviceZone).
+  void followPlaceZone();
   void notifyPresentLocation();
   Value::Dictionary& present();
 

@@ -59,7 +59,8 @@ class TimeManager {
 
   // The map time, seconds since 2001-01-01 UTC.
   Date date() const { return presentDate_.load(); }
-  // Year, month, day, hour, minute, second of the map time in the device's time zone.
+  // Year, month, day, hour, minute, second of the map time in the device's time zone
+  // (the present place's).
   DateComponents dateComponents() const;
   // Julian date of the map time as the present place's clock reads it (days, UT).
   double julianDate() const;
@@ -89,7 +90,9 @@ class TimeManager {
   // Fixes the map time (mode 1) and asks for a recomputation.
   void setDate(Date date);
   // The map reads its time as clock time at the present place (julianDate), so a
-  // map time shows the instant it names only when the device's zone is the place's.
+  // map time shows the instant it names only when the device's zone is the place's,
+  // as it is while the geolocation manager lives (it sets the device's zone): then
+  // this is the instant itself, and "now" is the present instant at the place.
   // This is the map time whose Julian date is the instant's, for the stored place
   // and the device's zone as they are now. Where a change of either zone's offset
   // leaves an hour that no map time reads as (once a year at most), the nearest

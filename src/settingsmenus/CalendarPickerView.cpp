@@ -7,7 +7,8 @@ namespace velmora {
 CalendarPickerView::CalendarPickerView(ui::Rect frame) : PickerFrameView(frame) {}
 
 void CalendarPickerView::setDate(Date date) {
-  calendar_ = Calendar();  // the device's zone as it is now
+  // The device's zone as it is now, kept while the wheels edit these fields.
+  calendar_ = Calendar(TimeZone::device().resolved());
   components_ = calendar_.components(date);
   showComponents();
 }

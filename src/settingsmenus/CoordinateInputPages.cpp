@@ -75,7 +75,7 @@ bool CoordinateInputPage::apply(float degrees) {
   return true;
 }
 
-std::optional<float> CoordinateInputPage::readTypedAngle(const std::string& typed) const {
+std::optional<float> readTypedCoordinate(const std::string& typed, bool latitude) {
   std::string text = typed;
   auto trim = [&text] {
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
@@ -85,7 +85,7 @@ std::optional<float> CoordinateInputPage::readTypedAngle(const std::string& type
   double sign = 1;
   if (!text.empty()) {
     const char last = char(std::toupper(static_cast<unsigned char>(text.back())));
-    const char positive = latitude_ ? 'N' : 'E', negative = latitude_ ? 'S' : 'W';
+    const char positive = latitude ? 'N' : 'E', negative = latitude ? 'S' : 'W';
     if (last == positive || last == negative) {
       sign = last == negative ? -1 : 1;
       text.pop_back();
@@ -98,18 +98,27 @@ std::optional<float> CoordinateInputPage::readTypedAngle(const std::string& type
   if (!number) return std::nullopt;
   const double degrees = sign * *number;
   if (sign < 0 && *number < 0) return std::nullopt;  // "-33.5 S" says south twice
-  if (!std::isfinite(degrees) || std::fabs(degrees) > (latitude_ ? 90.0 : 180.0)) return std::nullopt;
+  if (!std::isfinite(degrees) || std::fabs(degrees) > (latitude ? 90.0 : 180.0)) return std::nullopt;
   return float(degrees);
+}
+
+bool isTypedCoordinateText(const std::string& text, bool latitude) {
+  for (char c : text) {
+    const char u = char(std::toupper(static_cast<unsigned char>(c)));
+    if (!std::isdigit(static_cast<unsigned char>(c)) && c != '.' && c != ',' && c != '-' && c != '+' && c != ' ' &&
+        u != (latitude ? 'N' : 'E') && u != (latitude ? 'S' : 'W'))
+      return false;
+  }
+  return true;
+}
+
+std::optional<float> CoordinateInputPage::readTypedAngle(const std::string& typed) const {
+  return readTypedCoordinate(typed, latitude_);
 }
 
 bool CoordinateInputPage::textFieldShouldChangeCharacters(ui::TextField&, std::size_t, std::size_t,
                                                           const std::string& replacement) {
-  for (char c : replacement) {
-    const char u = char(std::toupper(static_cast<unsigned char>(c)));
-    if (!std::isdigit(static_cast<unsigned char>(c)) && c != '.' && c != ',' && c != '-' && c != '+' && c != ' ' &&
-        u != (latitude_ ? 'N' : 'E') && u != (latitude_ ? 'S' : 'W'))
-      return false;
-  }
+  if (!isTypedCoordinateText(replacement, latitude_)) return false;
   typed_ = true;
   return true;
 }

@@ -18,6 +18,14 @@
 
 namespace velmora {
 
+// Degrees of a typed angle ("-33.5", "33.5 S", "48,85 n"), or nothing when it is no angle
+// within 90 degrees (a latitude) or 180 (a longitude). Shared by the pages and the
+// location menu's coordinate rows.
+std::optional<float> readTypedCoordinate(const std::string& text, bool latitude);
+// Whether every character may be part of such an angle: digits, separators, signs,
+// blanks and the two hemisphere letters.
+bool isTypedCoordinateText(const std::string& text, bool latitude);
+
 class CoordinateInputPage : public InputFieldPage {
  public:
   ~CoordinateInputPage() override;

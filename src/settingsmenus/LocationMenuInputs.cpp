@@ -7,10 +7,12 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/Localized.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/TimeZone.h"
 #include "services/Formatters.h"
 #include "services/GeolocationManager.h"
 #include "services/TimeManager.h"
+#include "settingsmenus/CoordinateInputPages.h"
 #include "settingsmenus/CoordinatePickerView.h"
 #include "settingsmenus/DatePickerView.h"
 #include "settingsmenus/TimePickerView.h"
@@ -155,10 +157,15 @@ void MenuCoordinateInput::showValue(float degrees) {
 }
 
 void MenuCoordinateInput::valueHasChanged() {
+  dropTypedText();  // the wheels have the last word
   const float degrees = picker_->value();
   MenuLabel::setText(textOf(degrees));
   updateAppearance();
   computeNeededSizes();
+  applyToPlace(degrees);
+}
+
+void MenuCoordinateInput::applyToPlace(float degrees) {
   GeolocationManager& place = GeolocationManager::sharedManager();
   if (longitude_)
     place.setLocationLongitude(degrees);
@@ -167,6 +174,40 @@ void MenuCoordinateInput::valueHasChanged() {
 }
 
 void MenuCoordinateInput::coordinatePickerRequestClosing() { endEditing(*this); }
+
+bool MenuCoordinateInput::textFieldShouldChangeCharacters(ui::TextField& field, std::size_t, std::size_t,
+                                                          const std::string& replacement) {
+  if (!picker_ || !field.isEditing() || !isTypedCoordinateText(replacement, !longitude_)) return false;
+  // The typed text takes the value's place instead of being drawn over it.
+  typed_ = true;
+  label()->setHidden(true);
+  return true;
+}
+
+void MenuCoordinateInput::dropTypedText() {
+  if (!typed_) return;
+  typed_ = false;
+  fakeTextfield()->setText("");
+  label()->setHidden(false);
+}
+
+void MenuCoordinateInput::applyTypedText() {
+  if (!typed_) return;
+  const std::string typed = fakeTextfield()->text();
+  dropTypedText();
+  std::optional<float> degrees = readTypedCoordinate(typed, !longitude_);
+  if (!degrees) {
+    if (!typed.empty()) logLine("inputs: \"%s\" refused as a %s", typed.c_str(), longitude_ ? "longitude" : "latitude");
+    return;  // the place keeps its angle
+  }
+  showValue(*degrees);
+  applyToPlace(*degrees);
+}
+
+bool MenuCoordinateInput::textFieldShouldEndEditing(ui::TextField& field) {
+  applyTypedText();
+  return StandardLegendedMenuLabel::textFieldShouldEndEditing(field);
+}
 
 // --- time zone ------------------------------------------------------------------------------------------
 

@@ -14,12 +14,18 @@
 //                                        ("21h 5m 9s"); while their wheels turn the map clock
 //                                        stops, and ending the edit restarts the timer of the
 //                                        time mode then in force
-//   MenuLatitudeInput / MenuLongitudeInput   an angle, in degrees, north and east positive
+//   MenuLatitudeInput / MenuLongitudeInput   an angle, in degrees, north and east positive;
+//                                        a desktop keyboard may type one while the wheels
+//                                        are open ("48.8566", "2.35 W"): the typed text
+//                                        shows in the value's place and the place takes it
+//                                        when the edit ends, or keeps its angle when the
+//                                        text is no angle within the limit
 //   MenuTimeZoneInput                    the zone's offset from GMT now ("GMT +5 30",
 //                                        "GMT -3 30", "GMT +1") and, as its legend, the
 //                                        zone's name with blanks for "_" and whether daylight
 //                                        saving is in force now
 //   MenuTextInput                        the place's own name, typed on the keyboard
+// The date, time and time-zone rows take no typed text: their wheels edit them.
 // Main thread only.
 #include <memory>
 #include <optional>
@@ -89,6 +95,10 @@ class MenuCoordinateInput : public StandardLegendedMenuLabel {
   void valueHasChanged();
   void coordinatePickerRequestClosing();
 
+  bool textFieldShouldChangeCharacters(ui::TextField& field, std::size_t start, std::size_t length,
+                                       const std::string& replacement) override;
+  bool textFieldShouldEndEditing(ui::TextField& field) override;
+
  protected:
   explicit MenuCoordinateInput(bool longitude);
   ~MenuCoordinateInput() override;
@@ -96,8 +106,14 @@ class MenuCoordinateInput : public StandardLegendedMenuLabel {
   std::string textOf(float degrees) const;
 
  private:
+  // Typed text gone: the value's label shows again.
+  void dropTypedText();
+  // The typed angle, if any, becomes the value and the place's.
+  void applyTypedText();
+  void applyToPlace(float degrees);
   bool longitude_;
   std::shared_ptr<CoordinatePickerView> picker_;
+  bool typed_ = false;
 };
 
 class MenuLatitudeInput : public MenuCoordinateInput {

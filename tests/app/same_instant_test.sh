@@ -1,6 +1,7 @@
 #!/bin/sh
 # --date names an instant: the same --date under four computer time zones gives the
-# same Julian date and the same screen, for places in three zones.
+# same Julian date, the same screen and the same clock (the place's), for places in
+# three zones. Without --date the map shows the present instant, whatever the zones.
 # usage: same_instant_test.sh PROGRAM BUNDLE WORKDIR
 set -u
 program=$1 bundle=$2 work=$3
@@ -9,6 +10,14 @@ rm -rf "$work" && mkdir -p "$work" || exit 1
 export VELMORA_CONTENT_SERVER=http://127.0.0.1:9/
 failures=0
 date=2026-12-12T21:00:00Z
+# 2026-12-12 21:00 UTC on each place's clock.
+clock_of() {
+  case $1 in
+    *Europe/Paris) echo "2026-12-12 22:00:00" ;;
+    *America/New_York) echo "2026-12-12 16:00:00" ;;
+    *Asia/Kolkata) echo "2026-12-13 02:30:00" ;;
+  esac
+}
 for place in 48.85,2.35,Europe/Paris 40.71,-74.01,America/New_York 22.57,88.36,Asia/Kolkata; do
   first=
   for zone in UTC Europe/Paris America/Santiago Asia/Tokyo; do
@@ -27,6 +36,11 @@ for place in 48.85,2.35,Europe/Paris 40.71,-74.01,America/New_York 22.57,88.36,A
       echo "FAILED: $place under TZ=$zone shows JD $jd"
       failures=$((failures + 1))
     fi
+    clock=$(sed -n "s/.*, \(.*\) on the place's clock.*/\1/p" "$run.log")
+    if [ "$clock" != "$(clock_of "$place")" ]; then
+      echo "FAILED: $place under TZ=$zone reads \"$clock\" on the place's clock"
+      failures=$((failures + 1))
+    fi
     if [ -z "$first" ]; then
       first=$run.png
     elif ! cmp -s "$first" "$run.png"; then
@@ -34,6 +48,23 @@ for place in 48.85,2.35,Europe/Paris 40.71,-74.01,America/New_York 22.57,88.36,A
       failures=$((failures + 1))
     fi
   done
+done
+# Now: the map's Julian date is the present one (give or take the run's start), with the
+# place in Paris and the computer in Greenwich's zone or in Tokyo's.
+for zone in UTC Asia/Tokyo; do
+  run=$work/now-$(echo "$zone" | tr '/' '_')
+  before=$(date +%s)
+  TZ=$zone "$program" --home "$run" --bundle "$bundle" --headless --location 48.85,2.35,Europe/Paris \
+    --seconds 0.1 2>"$run.log"
+  status=$?
+  after=$(date +%s)
+  jd=$(sed -n 's/.*the map shows JD \([0-9.]*\).*/\1/p' "$run.log")
+  if [ "$status" != 0 ] || [ -z "$jd" ] ||
+    ! awk -v jd="$jd" -v a="$before" -v b="$after" \
+      'BEGIN { exit !(jd >= 2440587.5 + (a - 1) / 86400 && jd <= 2440587.5 + (b + 1) / 86400) }'; then
+    echo "FAILED: now under TZ=$zone: exit $status, JD \"$jd\" outside $before..$after"
+    failures=$((failures + 1))
+  fi
 done
 [ "$failures" = 0 ] && echo "same instant in every zone: all good"
 exit "$failures"

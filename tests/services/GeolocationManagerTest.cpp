@@ -6,6 +6,8 @@
 #include "PlaceTestSupport.h"
 #include "formats/PlacesIndex.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/TimeZone.h"
+#include "services/Formatters.h"
 #include "services/GeolocationManager.h"
 #include "services/SettingsManager.h"
 #include "support/LogCapture.h"
@@ -145,18 +147,27 @@ TEST_F(GeolocationManagerTest, PlacesIndexAnswersAsTheListAndADamagedOneNamesNoP
 }
 
 TEST_F(GeolocationManagerTest, DefaultPlaceIsParisAndNotStored) {
+  ::setenv("TZ", "America/New_York", 1);  // the computer's zone, which says nothing of the place
   GeolocationManager& manager = GeolocationManager::sharedManager();
-  EXPECT_FLOAT_EQ(manager.presentLocationLatitude(), 48.52f);
-  EXPECT_FLOAT_EQ(manager.presentLocationLongitude(), 2.2f);
+  // Paris itself, in decimal degrees: 48 deg 51' 24" N, 2 deg 21' 8" E (not 48 deg 31', 2 deg 12').
+  EXPECT_FLOAT_EQ(manager.presentLocationLatitude(), 48.8566f);
+  EXPECT_FLOAT_EQ(manager.presentLocationLongitude(), 2.3522f);
+  EXPECT_EQ(LatitudeFormatter::stringForAngleInDegree(manager.presentLocationLatitude()), "48\u00b0 51' 24\" N ");
+  EXPECT_EQ(LongitudeFormatter::stringForAngleInDegree(manager.presentLocationLongitude()), "2\u00b0 21' 8\" E ");
   EXPECT_EQ(manager.presentLocation()["automaticName"].string(), "Paris");
   EXPECT_EQ(manager.presentLocation()["TimeZone"]["FullName"].string(), "Europe/Paris");
   EXPECT_EQ(manager.presentTimeZone().name(), "Europe/Paris");
+  // The device's clock is the place's from the start, and follows each change of zone.
+  EXPECT_EQ(TimeZone::device().name(), "Europe/Paris");
   EXPECT_TRUE(stored().isNull());
   manager.setLocationTimezoneName("UTC");  // no region: "unknown", which reads as UTC
   EXPECT_EQ(manager.presentLocation()["TimeZone"]["FullName"].string(), "unknown");
   EXPECT_EQ(manager.presentTimeZone().secondsFromGMT(0), 0);
+  EXPECT_EQ(TimeZone::device().secondsFromGMT(0), 0);
   manager.setLocationTimezoneName("Asia/Kolkata");
   EXPECT_EQ(manager.presentTimeZone().secondsFromGMT(0), 19800);
+  EXPECT_EQ(TimeZone::device().secondsFromGMT(0), 19800);
+  EXPECT_EQ(TimeZone::systemSecondsFromGMT(0), 19800);
   EXPECT_EQ(stored()["TimeZone"]["DisplayedName"].string(), "Kolkata");
   EXPECT_EQ(manager.numberOfLocations(), 0);
   EXPECT_EQ(manager.maximumLocations(), 30);
@@ -387,6 +398,20 @@ TEST(GeolocationStartTest, ARunStartsAtThePlaceTheLastRunStored) {
   }
 }
 
+TEST_F(GeolocationManagerTest, AStoredPlaceIsNeverRewritten) {
+  // A place stored by an earlier run at the former default's coordinates stays where the
+  // user had it; only a run with nothing stored starts at the default.
+  Value former = GeolocationManager::defaultLocation();
+  former.asDictionary()->set("Latitude", 48.52f);
+  former.asDictionary()->set("Longitude", 2.2f);
+  SettingsManager::sharedManager().setObject(kPresentLocationKey, former);
+  GeolocationManager& manager = GeolocationManager::sharedManager();
+  EXPECT_FLOAT_EQ(manager.presentLocationLatitude(), 48.52f);
+  EXPECT_FLOAT_EQ(manager.presentLocationLongitude(), 2.2f);
+  EXPECT_FLOAT_EQ(float(stored()["Latitude"].toDouble()), 48.52f);
+  EXPECT_FLOAT_EQ(float(stored()["Longitude"].toDouble()), 2.2f);
+}
+
 TEST_F(GeolocationManagerTest, TheHeadOfTheStoredListIsRestoredAtCreation) {
   Value list(Value::Array{GeolocationManager::defaultLocation(), GeolocationManager::defaultLocation()});
   list.asArray()->at(0).asDictionary()->set("automaticName", "Tromso");
@@ -395,6 +420,8 @@ TEST_F(GeolocationManagerTest, TheHeadOfTheStoredListIsRestoredAtCreation) {
   GeolocationManager& manager = GeolocationManager::sharedManager();
   EXPECT_EQ(manager.presentLocation()["automaticName"].string(), "Tromso");
   EXPECT_EQ(manager.numberOfLocations(), 1);
+  // It is the present place from now on, for the computers too, which read the stored one.
+  EXPECT_FLOAT_EQ(float(GeolocationManager::storedPresentPlaceOrDefault().latitude), 69.65f);
   // The restored place asks for its conditions again.
   ASSERT_TRUE(RunLoop::current().runUntil(
       [&] { return manager.presentLocation()["ObservationConditions"].isDictionary(); }, 20.0));

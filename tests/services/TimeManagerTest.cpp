@@ -270,27 +270,27 @@ TEST(HourAngle, LocalSiderealTimeMinusRightAscension) {
   EXPECT_NEAR(HourAngleComputer::hourAngle(10, 3.6e6f + 350), 20, 1e-3);
 }
 
-// The place lies in another time zone than the device (TZ): the map time is read
-// as the place's clock time, and the sidereal time follows that Julian date.
-TEST_F(TimeManagerTest, JulianDateReadsTheClockOfThePlace) {
+// The place lies in another time zone than the computer (TZ): the map time is the
+// instant itself, read on the place's clock, and the sidereal time is that instant's.
+TEST_F(TimeManagerTest, TheMapTimeIsTheInstantReadOnThePlacesClock) {
   ::setenv("TZ", "America/New_York", 1);
   ::tzset();
-  // The default place: Paris, 2.2 degrees east.
+  // The default place: Paris, 2.3522 degrees east.
   GeolocationManager::sharedManager().setLocationTimezoneName("Europe/Paris");
 
   create();
-  manager->setDate(kMinute);  // 03:00 UTC = 22:00 in New York, shown as 22:00 in Paris
+  manager->setDate(kMinute);  // 03:00 UTC: 22:00 in New York, 04:00 in Paris
   const double instant = 2461386.5 + 3.0 / 24;
-  // Paris (UTC+1) is six hours ahead of New York (UTC-5) in December.
-  EXPECT_NEAR(manager->julianDate(), instant - 6.0 / 24, 1e-9);
+  EXPECT_NEAR(manager->julianDate(), instant, 1e-9);
   DateComponents c = manager->dateComponents();
-  EXPECT_EQ(c.day, 11);
-  EXPECT_EQ(c.hour, 22);
-  double lst = normalizeDegrees360(apparentSiderealTime(instant - 6.0 / 24) + 2.2f);
+  EXPECT_EQ(c.day, 12);
+  EXPECT_EQ(c.hour, 4);
+  double lst = normalizeDegrees360(apparentSiderealTime(instant) + 2.3522f);
   EXPECT_NEAR(manager->localSiderealTime(), lst, 1e-9);
-  // Summer: Paris UTC+2, New York UTC-4: still six hours.
+  // Summer: Paris UTC+2.
   manager->setDate(kMinute + 200 * 86400.0);
-  EXPECT_NEAR(manager->julianDate(), instant + 200 - 6.0 / 24, 1e-9);
+  EXPECT_NEAR(manager->julianDate(), instant + 200, 1e-9);
+  EXPECT_EQ(manager->dateComponents().hour, 5);
   ::unsetenv("TZ");
   ::tzset();
 }
@@ -345,9 +345,9 @@ TEST_F(TimeManagerTest, DateShowingAnInstantReadsAsItInEveryZone) {
       }
     }
   }
-  // With the device in UTC and the place in Paris, the map time that reads 00:00 UTC on
-  // 25 October 2026 (the change back to winter time at 01:00 UTC) reads 23:00 UTC just
-  // before it: the hour between is never shown, and its instants get the nearest one.
+  // With the computer in UTC and the place in Paris, every instant around the change back
+  // to winter time (01:00 UTC on 25 October 2026) is shown, the repeated hour included:
+  // the device's clock is the place's, so no hour is skipped.
   ::setenv("TZ", "UTC", 1);
   ::tzset();
   GeolocationManager::sharedManager().setLocationTimezoneName("Europe/Paris");
@@ -356,7 +356,7 @@ TEST_F(TimeManagerTest, DateShowingAnInstantReadsAsItInEveryZone) {
   for (double before : {7200.0 + 600, 5400.0, 3600.0 - 600}) {
     time.setDate(TimeManager::dateShowingInstant(change - before));
     double error = (time.julianDate() - jd(change - before)) * 86400.0;
-    EXPECT_LE(std::fabs(error), before == 5400.0 ? 1801.5 : 0.5) << before;  // whole seconds
+    EXPECT_LE(std::fabs(error), 0.5) << before;  // whole seconds
   }
   ::unsetenv("TZ");
   ::tzset();

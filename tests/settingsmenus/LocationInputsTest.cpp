@@ -3,6 +3,8 @@
 // that take no touch.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "InputsTestSupport.h"
 #include "platform/foundation/Calendar.h"
 #include "services/GeolocationManager.h"
@@ -124,6 +126,80 @@ TEST_F(LocationInputs, TimeRowShowsHoursMinutesSecondsAndCoordinateRowsMoveThePl
   EXPECT_NE(latitude->text(), "");
   latitude->setSelected(false);  // the menu deselects it: the picker closes
   EXPECT_FALSE(latitude->fakeTextfield()->isEditing());
+}
+
+// Keys typed while a row's wheels are open: a coordinate row takes an angle, which shows
+// in the value's place (never over it) and moves the place when the edit ends; the date,
+// time and zone rows take nothing.
+TEST_F(LocationInputs, TypedKeysEditACoordinateAndNeverDrawOverTheValue) {
+  GeolocationManager& place = GeolocationManager::sharedManager();
+  auto latitude = addRow(std::make_shared<MenuLatitudeInput>());
+  latitude->setLatitude(place.presentLocationLatitude());
+  auto longitude = addRow(std::make_shared<MenuLongitudeInput>());
+  longitude->setLongitude(place.presentLocationLongitude());
+  auto date = addRow(std::make_shared<MenuDateInput>());
+  date->setDate(TimeManager::sharedManager().date());
+  auto zone = addRow(std::make_shared<MenuTimeZoneInput>());
+  zone->setTimeZoneInfo(GeolocationManager::timeZoneDescription("Europe/Paris"));
+  // Nothing is drawn over the value: the field shows no text while the label shows.
+  auto noOverlap = [](StandardLegendedMenuLabel& row) {
+    return row.label()->isHidden() || row.fakeTextfield()->text().empty();
+  };
+  auto press = [&](ui::KeyboardKey key) {
+    ui::Application::shared().pressKey(key);
+    advance(0.1);
+  };
+  struct Case {
+    MenuCoordinateInput* row;
+    const char* typed;
+    std::optional<float> taken;  // nothing: refused, the place keeps its angle
+    ui::KeyboardKey end;
+  } cases[] = {
+      {latitude.get(), "45.5", 45.5f, ui::KeyboardKey::Return},
+      {longitude.get(), "2.25 w", -2.25f, ui::KeyboardKey::Return},
+      {latitude.get(), "95", std::nullopt, ui::KeyboardKey::Return},  // beyond the pole
+      {latitude.get(), "33.5 S", -33.5f, ui::KeyboardKey::Escape},    // the edit ends another way
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const float before = c.row == latitude.get() ? place.presentLocationLatitude() : place.presentLocationLongitude();
+    touchValue(*c.row);
+    ASSERT_TRUE(c.row->fakeTextfield()->isEditing());
+    ui::Application::shared().typeText("x!");  // no angle's characters: not taken
+    EXPECT_EQ(c.row->fakeTextfield()->text(), "");
+    ui::Application::shared().typeText(c.typed);
+    EXPECT_EQ(c.row->fakeTextfield()->text(), c.typed);
+    EXPECT_TRUE(noOverlap(*c.row));
+    if (c.end == ui::KeyboardKey::Return)
+      press(ui::KeyboardKey::Return);
+    else
+      c.row->coordinatePickerRequestClosing();
+    EXPECT_FALSE(c.row->fakeTextfield()->isEditing());
+    EXPECT_TRUE(noOverlap(*c.row));
+    EXPECT_FALSE(c.row->label()->isHidden());
+    const float now = c.row == latitude.get() ? place.presentLocationLatitude() : place.presentLocationLongitude();
+    EXPECT_FLOAT_EQ(now, c.taken.value_or(before));
+    EXPECT_FLOAT_EQ(c.row->value(), c.taken.value_or(before));
+  }
+  // A wheel turned after typing has the last word, and the typed text goes.
+  touchValue(*latitude);
+  ui::Application::shared().typeText("12");
+  turnTo(*latitude->picker(), 0, 40);
+  EXPECT_EQ(latitude->fakeTextfield()->text(), "");
+  EXPECT_FALSE(latitude->label()->isHidden());
+  EXPECT_NEAR(place.presentLocationLatitude(), latitude->value(), 1e-4);
+  latitude->setSelected(false);
+  EXPECT_NEAR(place.presentLocationLatitude(), latitude->value(), 1e-4);
+  // The date and zone rows take no typed text at all.
+  for (StandardLegendedMenuLabel* row :
+       {static_cast<StandardLegendedMenuLabel*>(date.get()), static_cast<StandardLegendedMenuLabel*>(zone.get())}) {
+    touchValue(*row);
+    ASSERT_TRUE(row->fakeTextfield()->isEditing());
+    ui::Application::shared().typeText("12");
+    EXPECT_EQ(row->fakeTextfield()->text(), "");
+    EXPECT_TRUE(noOverlap(*row));
+    row->setSelected(false);
+  }
 }
 
 TEST_F(LocationInputs, NameRowEditsTheUsersOwnNameAndAnEmptyNameIsStored) {

@@ -400,6 +400,45 @@ TEST_F(LocationMenuTest, OnAPhoneOnItsSideTheSummaryKeepsTheDateAndTimeInItsPane
   }
 }
 
+// The date and time rows show what their wheels show after each turn, while the picker
+// stays open, on the screen as in their text.
+TEST_F(LocationMenuTest, DateAndTimeRowsFollowTheirWheelsAsTheyTurn) {
+  TimeManager& time = TimeManager::sharedManager();
+  time.setDate(Calendar().date({2026, 3, 19, 21, 30, 0}));
+  LocationMenu& menu = open();
+  auto shoot = [&] {
+    window().layoutIfNeeded();
+    advance(0.5, 10);
+    window().layoutIfNeeded();
+    return ui::Application::shared().composeScreen();
+  };
+  shoot();
+  struct Turn {
+    bool dateRow;
+    int component;
+    const char* text;
+  } turns[] = {{true, 1, "Mar 20, 2026"},
+               {true, 1, "Mar 21, 2026"},
+               {false, 1, "21h 31m 0s"},
+               {false, 1, "21h 32m 0s"},
+               {false, 0, "22h 32m 0s"}};
+  for (const Turn& t : turns) {
+    SCOPED_TRACE(t.text);
+    MenuCalendarInput& row = t.dateRow ? static_cast<MenuCalendarInput&>(*menu.dateLabel())
+                                       : static_cast<MenuCalendarInput&>(*menu.timeLabel());
+    if (!row.fakeTextfield()->isEditing()) {
+      tap(*row.fakeTextfield(), row.fakeTextfield()->bounds().center());
+      advance(0.5, 10);
+    }
+    ASSERT_TRUE(row.fakeTextfield()->isEditing());
+    turnOneRowDown(*row.picker(), t.component);
+    EXPECT_EQ(row.text(), t.text);
+    EXPECT_EQ(row.text(), DateFormatter(t.dateRow ? "MMM d, y" : "H'h' m'm' s's'").string(*row.date()));
+    EXPECT_EQ(*row.date(), time.date());
+    shoot();
+  }
+}
+
 // A latitude row whose value shrinks (11 degrees to 9) shows exactly what a menu opened
 // on 9 degrees shows: nothing of the longer text stays behind, whether the place changed
 // elsewhere or a wheel of the tablet's picker turned.

@@ -15,6 +15,7 @@
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/SharedInstances.h"
+#include "platform/foundation/TimeZone.h"
 #include "support/TemporaryFolder.h"
 
 extern char** environ;
@@ -71,6 +72,8 @@ class CleanStateListener : public ::testing::EmptyTestEventListener {
     // A case that replaced the clock (a manual one) and failed before putting it back
     // would leave the next case's timers waiting on a clock that never moves.
     Clock::setCurrent(nullptr);
+    // The device's zone is the computer's again (a place or a case set its own).
+    TimeZone::setDeviceZone(std::nullopt);
     Paths::setHome("");
     Paths::setBundle("");
     restoreEnvironment();

@@ -6,8 +6,8 @@
 //                   (the buses' addresses set once, see kTestSystemBusSocket)
 //   after a case    the background pool settled, then every shared instance (settings,
 //                   managers, catalogues, caches) and the settings domain dropped, the
-//                   system clock back, the home and bundle overrides cleared and the
-//                   home folder removed
+//                   system clock and the device's time zone back, the home and bundle
+//                   overrides cleared and the home folder removed
 //
 // A case that needs its own home or bundle sets it as before (TemporaryHome,
 // Paths::setBundle); what it sets is undone after it.

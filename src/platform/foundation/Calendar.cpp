@@ -12,6 +12,9 @@ namespace velmora {
 struct Calendar::Impl {
   mutable std::mutex mutex;
   std::unique_ptr<icu::Calendar> calendar;
+  // The fixed zone the ICU calendar was made in (for a calendar following the device,
+  // the device's zone then): made again when the device's zone is another.
+  std::optional<TimeZone> builtIn;
 };
 
 namespace {
@@ -39,8 +42,14 @@ void splitSeconds(double seconds, int* whole, int* millis) {
 }
 }  // namespace
 
-Calendar::Calendar(TimeZone zone) : zone_(std::move(zone)), impl_(std::make_unique<Impl>()) {
-  impl_->calendar = makeCalendar(zone_);
+Calendar::Calendar(TimeZone zone) : zone_(std::move(zone)), impl_(std::make_unique<Impl>()) { rebuildIfNeeded(); }
+
+void Calendar::rebuildIfNeeded() const {
+  if (impl_->builtIn && !zone_.followsDevice()) return;
+  TimeZone now = zone_.resolved();
+  if (impl_->builtIn && impl_->builtIn->sameZoneAs(now)) return;
+  impl_->calendar = makeCalendar(now);
+  impl_->builtIn = std::move(now);
 }
 
 Calendar::Calendar(const Calendar& other) : Calendar(other.zone_) {}
@@ -55,12 +64,14 @@ Calendar::~Calendar() = default;
 void Calendar::setTimeZone(TimeZone zone) {
   std::lock_guard<std::mutex> lock(impl_->mutex);
   zone_ = std::move(zone);
-  impl_->calendar = makeCalendar(zone_);
+  impl_->builtIn.reset();
+  rebuildIfNeeded();
 }
 
 DateComponents Calendar::components(Date date) const {
   DateComponents c;
   std::lock_guard<std::mutex> lock(impl_->mutex);
+  rebuildIfNeeded();
   icu::Calendar* cal = impl_->calendar.get();
   if (!cal || !std::isfinite(date)) return c;
   UErrorCode status = U_ZERO_ERROR;
@@ -79,6 +90,7 @@ DateComponents Calendar::components(Date date) const {
 
 Date Calendar::date(const DateComponents& c) const {
   std::lock_guard<std::mutex> lock(impl_->mutex);
+  rebuildIfNeeded();
   icu::Calendar* cal = impl_->calendar.get();
   if (!cal) return 0;
   int whole, millis;
@@ -103,6 +115,7 @@ Date Calendar::date(const DateComponents& c) const {
 
 Date Calendar::dateByAdding(const DateDelta& d, Date date) const {
   std::lock_guard<std::mutex> lock(impl_->mutex);
+  rebuildIfNeeded();
   icu::Calendar* cal = impl_->calendar.get();
   if (!cal || d.isZero()) return date;
   int whole, millis;

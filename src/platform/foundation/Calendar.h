@@ -5,7 +5,8 @@
 //   DateComponents              year (astronomical: 1 BC = 0), month 1-12, day, hour,
 //                               minute, second (with fraction), weekday 1 = Sunday, day of year
 //   DateDelta                   amounts to add (years ... seconds), for stepping dates
-//   Calendar(zone)              a Gregorian calendar in a zone (the device's by default)
+//   Calendar(zone)              a Gregorian calendar in a zone (the device's by default,
+//                               followed when it changes: TimeZone::device)
 //   components                  the fields of a date in the calendar's zone
 //   date                        a date from fields (fields out of range carry over:
 //                               month 13 is January of the next year, minute -1 the last of the hour before)
@@ -56,6 +57,9 @@ class Calendar {
   Date startOfDay(Date date) const;
 
  private:
+  // Makes the ICU calendar again if it is not in the zone's present zone (the caller
+  // holds the mutex, or is the constructor).
+  void rebuildIfNeeded() const;
   struct Impl;
   TimeZone zone_;
   std::unique_ptr<Impl> impl_;

@@ -17,6 +17,21 @@ struct DateFormatter::Impl {
   TimeZone zone = TimeZone::utc();
   std::string locale;
   std::unique_ptr<icu::SimpleDateFormat> format;
+  // The fixed zone the format is in (for a formatter following the device, the
+  // device's zone when it was last set).
+  std::optional<TimeZone> formatZone;
+  // The format in the zone's present zone (the caller holds the mutex).
+  void follow() {
+    if (!format || !zone.followsDevice()) return;
+    TimeZone now = zone.resolved();
+    if (formatZone && formatZone->sameZoneAs(now)) return;
+    format->setTimeZone(*now.impl().zone);
+    formatZone = std::move(now);
+  }
+  void setFormatZone() {
+    formatZone = zone.resolved();
+    if (format) format->setTimeZone(*formatZone->impl().zone);
+  }
 };
 
 DateFormatter::DateFormatter(std::string pattern, TimeZone zone, std::string locale) : impl_(std::make_unique<Impl>()) {
@@ -37,14 +52,15 @@ void DateFormatter::rebuild() {
     impl_->format.reset();
     return;
   }
-  format->setTimeZone(*impl_->zone.impl().zone);
   format->setLenient(false);
   impl_->format = std::move(format);
+  impl_->setFormatZone();
 }
 
 std::string DateFormatter::string(Date date) const {
   std::lock_guard<std::mutex> lock(impl_->mutex);
   if (!impl_->format || !std::isfinite(date)) return {};
+  impl_->follow();
   icu::UnicodeString out;
   impl_->format->format(icu_support::toUDate(date), out);
   return icu_support::toUtf8(out);
@@ -53,6 +69,7 @@ std::string DateFormatter::string(Date date) const {
 std::optional<Date> DateFormatter::date(std::string_view text) const {
   std::lock_guard<std::mutex> lock(impl_->mutex);
   if (!impl_->format) return std::nullopt;
+  impl_->follow();
   icu::UnicodeString u = icu_support::toUnicode(text);
   icu::ParsePosition pos(0);
   UDate d = impl_->format->parse(u, pos);
@@ -79,7 +96,7 @@ TimeZone DateFormatter::timeZone() const {
 void DateFormatter::setTimeZone(TimeZone zone) {
   std::lock_guard<std::mutex> lock(impl_->mutex);
   impl_->zone = std::move(zone);
-  if (impl_->format) impl_->format->setTimeZone(*impl_->zone.impl().zone);
+  impl_->setFormatZone();
 }
 
 std::string DateFormatter::mediumDatePattern(const std::string& locale) {

@@ -2,7 +2,9 @@
 // Pattern-based date formatting and parsing in a time zone (through ICU).
 //
 // Contents
-//   DateFormatter(pattern, zone, locale)   e.g. "yyyy-MM-dd HH:mm:ss", "EEE d MMM", "HH:mm z"
+//   DateFormatter(pattern, zone, locale)   e.g. "yyyy-MM-dd HH:mm:ss", "EEE d MMM", "HH:mm z"; in
+//                                          the device's zone by default, followed as it
+//                                          changes (TimeZone::device)
 //   string                                 a date as text
 //   date                                   text back to a date; empty when it does not match
 //   pattern / setPattern / timeZone / setTimeZone

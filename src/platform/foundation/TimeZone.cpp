@@ -49,7 +49,7 @@ TimeZone TimeZone::withOffset(int offsetSeconds) {
   return TimeZone(std::move(impl), name);
 }
 
-TimeZone TimeZone::device() {
+TimeZone TimeZone::computer() {
   // TZ first (":Europe/Paris", "Europe/Paris", or a path into the zone database).
   if (const char* tz = std::getenv("TZ"); tz && *tz) {
     std::string name = tz[0] == ':' ? tz + 1 : tz;
@@ -79,7 +79,79 @@ TimeZone TimeZone::device() {
   return utc();
 }
 
+namespace {
+
+// The device's zone: the one set, else the computer's, kept while TZ names the same
+// (so that a calendar or formatter following the device rebuilds only on a change).
+struct DeviceZone {
+  std::mutex mutex;
+  std::shared_ptr<const TimeZone> set;  // shared: the offset of each step reads it without a copy
+  std::optional<TimeZone> computer;
+  std::string computerTZ;  // the TZ the computer's zone was read under ("\1" for none)
+};
+
+DeviceZone& deviceZone() {
+  static DeviceZone& zone = *new DeviceZone;
+  return zone;
+}
+
+}  // namespace
+
+TimeZone TimeZone::following() {
+  TimeZone zone(nullptr, std::string());
+  zone.followsDevice_ = true;
+  return zone;
+}
+
+TimeZone TimeZone::device() {
+  static const TimeZone& zone = *new TimeZone(following());
+  return zone;
+}
+
+void TimeZone::setDeviceZone(std::optional<TimeZone> zone) {
+  if (zone && zone->followsDevice()) zone = zone->resolved();
+  std::shared_ptr<const TimeZone> set = zone ? std::make_shared<const TimeZone>(std::move(*zone)) : nullptr;
+  DeviceZone& device = deviceZone();
+  std::lock_guard<std::mutex> lock(device.mutex);
+  device.set.swap(set);  // the former zone goes outside the lock
+}
+
+namespace {
+
+std::shared_ptr<const TimeZone> deviceZoneShared() {
+  DeviceZone& device = deviceZone();
+  std::lock_guard<std::mutex> lock(device.mutex);
+  return device.set;
+}
+
+}  // namespace
+
+std::optional<TimeZone> TimeZone::deviceZoneSet() {
+  if (std::shared_ptr<const TimeZone> set = deviceZoneShared()) return *set;
+  return std::nullopt;
+}
+
+TimeZone TimeZone::resolved() const {
+  if (!followsDevice_) return *this;
+  DeviceZone& device = deviceZone();
+  std::lock_guard<std::mutex> lock(device.mutex);
+  if (device.set) return *device.set;
+  const char* tz = std::getenv("TZ");
+  std::string key = tz ? tz : "\1";
+  if (!device.computer || device.computerTZ != key) {
+    device.computer = computer();
+    device.computerTZ = std::move(key);
+  }
+  return *device.computer;
+}
+
+std::string TimeZone::name() const { return followsDevice_ ? resolved().name_ : name_; }
+
 void TimeZone::offsets(Date date, int* raw, int* dst) const {
+  if (followsDevice_) {
+    resolved().offsets(date, raw, dst);
+    return;
+  }
   UErrorCode status = U_ZERO_ERROR;
   int32_t r = 0, d = 0;
   impl_->zone->getOffset(icu_support::toUDate(date), false, r, d, status);
@@ -102,6 +174,7 @@ int TimeZone::daylightSavingTimeOffset(Date date) const {
 }
 
 std::string TimeZone::abbreviation(Date date) const {
+  if (followsDevice_) return resolved().abbreviation(date);
   UErrorCode status = U_ZERO_ERROR;
   icu::SimpleDateFormat format(icu::UnicodeString("z"), icu::Locale("en_US"), status);
   if (U_FAILURE(status)) return name_;
@@ -197,6 +270,7 @@ std::string TimeZone::canonicalName(std::string_view name) {
 
 int TimeZone::systemSecondsFromGMT(Date date) {
   if (!std::isfinite(date) || std::fabs(date) > 1e15) return 0;
+  if (std::shared_ptr<const TimeZone> set = deviceZoneShared()) return set->secondsFromGMT(date);
   std::time_t t = static_cast<std::time_t>(std::floor(date + kUnixEpochOffset));
   std::tm local{};
   if (!localtime_r(&t, &local)) return 0;

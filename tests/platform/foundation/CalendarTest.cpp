@@ -65,6 +65,39 @@ TEST(TimeZone, DeviceZoneFollowsTZ) {
   ::unsetenv("TZ");
 }
 
+// The device's zone set by the program (the place looked from) wins over TZ, and what
+// was made with the device's zone follows it as it changes; a named zone stays put.
+TEST(TimeZone, DeviceZoneSetFollowedByCalendarsAndFormatters) {
+  ::setenv("TZ", "UTC", 1);
+  const Calendar device;
+  const Calendar paris(*TimeZone::named("Europe/Paris"));
+  const DateFormatter clock("HH:mm");
+  EXPECT_EQ(clock.string(kJuly2021), "12:00");
+  struct Case {
+    const char* set;  // nullptr: none, TZ again
+    const char* name;
+    int hour;
+  } cases[] = {{"Asia/Tokyo", "Asia/Tokyo", 21},
+               {"America/New_York", "America/New_York", 8},
+               {"Pacific/Kiritimati", "Pacific/Kiritimati", 2},
+               {nullptr, "UTC", 12}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TimeZone::setDeviceZone(c.set ? TimeZone::named(c.set) : std::nullopt);
+    EXPECT_EQ(TimeZone::device().name(), c.name);
+    EXPECT_EQ(device.components(kJuly2021).hour, c.hour);
+    EXPECT_EQ(clock.string(kJuly2021), (c.hour < 10 ? "0" : "") + std::to_string(c.hour) + ":00");
+    EXPECT_EQ(TimeZone::systemSecondsFromGMT(kJuly2021), TimeZone::device().secondsFromGMT(kJuly2021));
+    EXPECT_EQ(paris.components(kJuly2021).hour, 14);
+    // A fixed value taken now keeps this zone.
+    EXPECT_EQ(TimeZone::device().resolved().followsDevice(), false);
+  }
+  // Cleared, the device's zone follows TZ again.
+  ::setenv("TZ", "Asia/Kolkata", 1);
+  EXPECT_EQ(device.components(kJuly2021).minute, 30);
+  ::unsetenv("TZ");
+}
+
 TEST(Calendar, ComponentsAndBackInAZone) {
   Calendar utc(TimeZone::utc());
   DateComponents c = utc.components(0);
