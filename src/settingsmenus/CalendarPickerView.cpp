@@ -13,4 +13,13 @@ void CalendarPickerView::setDate(Date date) {
   showComponents();
 }
 
+void CalendarPickerView::didShowRow(ui::PickerView& picker, int row, int component) {
+  didSelectRow(picker, row, component);
+}
+
+void CalendarPickerView::didSelectRow(ui::PickerView&, int row, int component) {
+  const Date before = date();
+  if (selectedRow(row, component) && date() != before) tellChangeTarget();
+}
+
 }  // namespace velmora

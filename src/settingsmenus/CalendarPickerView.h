@@ -30,6 +30,11 @@ class CalendarPickerView : public PickerFrameView {
 
  protected:
   explicit CalendarPickerView(ui::Rect frame);
+  // The date follows the wheel as it turns: each row passing the middle is the value at
+  // once, and the change target hears of each new date (not again when the wheel rests
+  // on the date it already has).
+  void didShowRow(ui::PickerView& picker, int row, int component) override;
+  void didSelectRow(ui::PickerView& picker, int row, int component) override;
   // Selects, without animation, the row of each wheel's value.
   virtual void showComponents() = 0;
   DateComponents components_;

@@ -67,7 +67,9 @@ std::shared_ptr<ui::View> MenuCalendarInput::inputView() {
 }
 
 void MenuCalendarInput::setDate(Date date) {
-  if (picker_) picker_->setDate(date);
+  // A date the picker already shows (its own, coming back through the time manager) leaves
+  // the wheels where the user is turning them.
+  if (picker_ && picker_->date() != date) picker_->setDate(date);
   MenuLabel::setText(format_.string(date));
   updateAppearance();
   computeNeededSizes();

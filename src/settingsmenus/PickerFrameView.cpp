@@ -67,11 +67,16 @@ void PickerFrameView::didSelectRow(ui::PickerView&, int row, int component) {
 
 void PickerFrameView::tellChangeTarget() {
   if (!changeTarget_) return;
-  // Told on the next pass of the loop, and only if the picker is still there then.
+  // Told on the next pass of the loop, and only if the picker is still there then; the
+  // changes of one pass (rows passing a spinning wheel) are told once, with the last value.
+  if (changePending_) return;
+  changePending_ = true;
   std::weak_ptr<View> self = weak_from_this();
   RunLoop::main().post([self] {
     auto picker = std::static_pointer_cast<PickerFrameView>(self.lock());
-    if (picker && picker->changeTarget_) picker->changeTarget_(*picker);
+    if (!picker) return;
+    picker->changePending_ = false;
+    if (picker->changeTarget_) picker->changeTarget_(*picker);
   });
 }
 

@@ -6,7 +6,8 @@
 //   PickerFrameView(frame)    the bar, the wheels (the subclass answers their questions)
 //                             and the close button, shown on a tablet only
 //   setTargetForChange        told after every wheel turn, on the next pass of the main
-//                             run loop (not at all once the picker is gone)
+//                             run loop (once for the turns of one pass; not at all once
+//                             the picker is gone)
 //   setTargetOnClose          told at once when the close button is touched
 //   pickers / closeButton     the parts, for the owner and the tests
 //   kRowHeight                every wheel's rows
@@ -62,6 +63,7 @@ class PickerFrameView : public ui::View, public ui::PickerViewDataSource, public
   std::shared_ptr<ui::Button> closeButton_;
   Target changeTarget_, closeTarget_;
   bool nightVision_ = false;
+  bool changePending_ = false;  // the change target is to be told on the next pass
 };
 
 }  // namespace velmora

@@ -402,7 +402,7 @@ TEST(SolarSystemComputerTime, DeltaTAndJulianDate) {
   tzset();
   {
     SolarSystemComputer unplaced(1), paris(1);
-    paris.setObserverPlace(ObserverPlace{2.2f, 48.52f});
+    paris.setObserverPlace(ObserverPlace{2.3522f, 48.8566f});
     for (SolarSystemComputer* s : {&unplaced, &paris}) {
       s->computeCoordinatesInTheSky();
       s->computeFromJDStart(2461000.5, 2461000.5, false);

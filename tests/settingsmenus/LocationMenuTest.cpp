@@ -11,7 +11,10 @@
 #include "menus/MenuAppearanceProxy.h"
 #include "menus/MenuContainer.h"
 #include "menus/ModalViewController.h"
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/Locale.h"
 #include "platform/foundation/Localized.h"
+#include "platform/ui/PickerView.h"
 #include "services/GeolocationManager.h"
 #include "services/SettingsManager.h"
 #include "services/TimeManager.h"
@@ -400,43 +403,65 @@ TEST_F(LocationMenuTest, OnAPhoneOnItsSideTheSummaryKeepsTheDateAndTimeInItsPane
   }
 }
 
-// The date and time rows show what their wheels show after each turn, while the picker
-// stays open, on the screen as in their text.
+// The date and time rows show what their wheels show as they turn, while the picker stays
+// open: each row passing the middle under the finger, and each turn once it rests.
 TEST_F(LocationMenuTest, DateAndTimeRowsFollowTheirWheelsAsTheyTurn) {
   TimeManager& time = TimeManager::sharedManager();
   time.setDate(Calendar().date({2026, 3, 19, 21, 30, 0}));
   LocationMenu& menu = open();
-  auto shoot = [&] {
-    window().layoutIfNeeded();
-    advance(0.5, 10);
-    window().layoutIfNeeded();
-    return ui::Application::shared().composeScreen();
+  window().layoutIfNeeded();
+  advance(0.5, 10);
+  const std::string medium = DateFormatter::mediumDatePattern(Locale::identifier());
+  auto dayText = [&](int day) {
+    return DateFormatter(medium, TimeZone::device(), Locale::identifier())
+        .string(Calendar().date({2026, 3, day, 21, 30, 0}));
   };
-  shoot();
-  struct Turn {
-    bool dateRow;
-    int component;
-    const char* text;
-  } turns[] = {{true, 1, "Mar 20, 2026"},
-               {true, 1, "Mar 21, 2026"},
-               {false, 1, "21h 31m 0s"},
-               {false, 1, "21h 32m 0s"},
-               {false, 0, "22h 32m 0s"}};
-  for (const Turn& t : turns) {
-    SCOPED_TRACE(t.text);
-    MenuCalendarInput& row = t.dateRow ? static_cast<MenuCalendarInput&>(*menu.dateLabel())
-                                       : static_cast<MenuCalendarInput&>(*menu.timeLabel());
-    if (!row.fakeTextfield()->isEditing()) {
-      tap(*row.fakeTextfield(), row.fakeTextfield()->bounds().center());
-      advance(0.5, 10);
-    }
+  auto openPicker = [&](MenuCalendarInput& row) {
+    tap(*row.fakeTextfield(), row.fakeTextfield()->bounds().center());
+    advance(0.5, 10);
     ASSERT_TRUE(row.fakeTextfield()->isEditing());
-    turnOneRowDown(*row.picker(), t.component);
-    EXPECT_EQ(row.text(), t.text);
-    EXPECT_EQ(row.text(), DateFormatter(t.dateRow ? "MMM d, y" : "H'h' m'm' s's'").string(*row.date()));
-    EXPECT_EQ(*row.date(), time.date());
-    shoot();
+    ui::Application::shared().layoutIfNeeded();  // the keyboard's window sizes the picker
+  };
+
+  // Taps: the row the wheel comes to rest on, one after the other.
+  MenuDateInput& date = *menu.dateLabel();
+  openPicker(date);
+  for (int day : {20, 21}) {
+    turnOneRowDown(*date.picker(), 1);
+    EXPECT_EQ(date.text(), dayText(day));
+    EXPECT_EQ(*date.date(), time.date());
   }
+  MenuTimeInput& clock = *menu.timeLabel();
+  openPicker(clock);
+  for (const char* text : {"21h 31m 0s", "21h 32m 0s"}) {
+    turnOneRowDown(*clock.picker(), 1);
+    EXPECT_EQ(clock.text(), text);
+    EXPECT_EQ(*clock.date(), time.date());
+  }
+
+  // A finger drags the day wheel up, slowly, over three rows: the row shows each day as it
+  // reaches the middle, while the finger is still down.
+  openPicker(date);
+  ui::PickerView& wheels = date.picker()->pickers();
+  const ui::Point start = wheels.convertPointTo(wheels.rectForComponent(1).center(), nullptr);
+  const ui::Point from = wheels.window()->convertToScreen(start);
+  double t = clock_->monotonic();
+  ui::Application::shared().sendTouches({{1, ui::TouchPhase::Began, from}}, t);
+  for (int step = 1; step <= 30; ++step) {
+    t += 0.1;
+    clock_->advance(0.1);
+    const ui::Point at{from.x, from.y - step * PickerFrameView::kRowHeight / 10};
+    ui::Application::shared().sendTouches({{1, ui::TouchPhase::Moved, at}}, t);
+    RunLoop::main().runFor(0);
+    EXPECT_EQ(date.text(), dayText(wheels.rowShownInComponent(1) % 31 + 1)) << "step " << step;
+  }
+  EXPECT_EQ(date.text(), dayText(24));
+  EXPECT_TRUE(wheels.isMoving(1)) << "the finger still holds the wheel";
+  ui::Application::shared().sendTouches(
+      {{1, ui::TouchPhase::Ended, {from.x, from.y - 3 * PickerFrameView::kRowHeight}}}, t + 0.5);
+  advance(2, 120);
+  EXPECT_EQ(date.text(), dayText(24));
+  EXPECT_EQ(*date.date(), time.date());
 }
 
 // A latitude row whose value shrinks (11 degrees to 9) shows exactly what a menu opened

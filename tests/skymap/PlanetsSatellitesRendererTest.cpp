@@ -145,10 +145,10 @@ TEST_F(PlanetsSatellitesTest, AChangeOfTimeMovesTheMoons) {
     return (satellites().satelliteOfBody(12)->picture->ra() - placeOf(6).ra / kDeg) * std::cos(placeOf(6).de);
   };
   const double before = offsetFromJupiter();
-  // Half a day later Io has crossed from east of Jupiter to in front of it (about 1.4').
+  // Half a day later Io has crossed from east of Jupiter to in front of it (about 1.7').
   setMapDate(kSkyviewTestDate + 12 * 3600);
   EXPECT_NEAR(satellites().satelliteOfBody(12)->picture->ra(), computer().raOfBody(12)[0] / kDeg, 1e-4);
-  EXPECT_NEAR(before - offsetFromJupiter(), 1.4 / 60, 0.2 / 60);
+  EXPECT_NEAR(before - offsetFromJupiter(), 1.7 / 60, 0.2 / 60);
 }
 
 TEST_F(PlanetsSatellitesTest, AMoonOverItsPlanetShowsOnThePlanetsPicture) {

@@ -61,6 +61,9 @@ TEST_F(SpaceViewPixelsTest, JupitersDiscIsWhereTheProjectionPutsItLitOnTheSunsSi
 }
 
 TEST_F(SpaceViewPixelsTest, SaturnsRingsLieInItsEquatorialPlane) {
+  // An hour when no moon stands 2.6 radii beside the globe, where the test looks past
+  // the rings.
+  clock->setNow(kSpaceTestDate - 3600);
   makeView(320, 240);
   scene().selectBody(7);
   const vecteur3d<float> P = body(7).heliocentricPosition();

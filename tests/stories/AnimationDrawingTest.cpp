@@ -126,7 +126,11 @@ TEST_F(AnimationDrawingTest, ALineItsArrowATextAndAPictureLightTheProjectedPixel
   int red = 0;
   for (const Pixel& p : polyline) red += reddish(at(p));
   EXPECT_GE(red, 27) << "of " << polyline.size() << " vertices";
-  EXPECT_TRUE(reddish(at(tip))) << "the arrow's tip";
+  // The tip is a point: its pixel, or one beside it, as the antialiasing falls.
+  bool tipLit = false;
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx) tipLit = tipLit || reddish(at({tip.x + dx, tip.y + dy}));
+  EXPECT_TRUE(tipLit) << "the arrow's tip";
 
   // Every pixel that turned red lies on the line or its arrow (within half the widest stroke).
   int turnedRed = 0, astray = 0;

@@ -195,9 +195,19 @@ void PickerView::startTimer() {
       RunLoop::main());
 }
 
+std::optional<int> PickerView::newlyShownRow(int component) {
+  Wheel& w = wheels_[std::size_t(component)];
+  if (!w.byUser) return std::nullopt;
+  const int row = rowShownInComponent(component);
+  if (row < 0 || row == w.shown) return std::nullopt;
+  w.shown = row;
+  return row;
+}
+
 void PickerView::step(double t) {
   bool moving = false;
   std::vector<std::pair<int, int>> settled;  // (component, row) reported after the loop
+  std::vector<std::pair<int, int>> shown;    // (component, row) passing the middle
   for (int c = 0; c < numberOfComponents(); ++c) {
     Wheel& w = wheels_[std::size_t(c)];
     if (w.motion != Wheel::Motion::Moving) {
@@ -216,6 +226,7 @@ void PickerView::step(double t) {
     } else {
       w.position = p;
       moving = true;
+      if (std::optional<int> row = newlyShownRow(c)) shown.emplace_back(c, *row);
     }
   }
   setNeedsDisplay();
@@ -223,8 +234,10 @@ void PickerView::step(double t) {
     timer_->invalidate();
     timer_.reset();
   }
-  if (delegate_)
+  if (delegate_) {
+    for (auto [c, row] : shown) delegate_->didShowRow(*this, row, c);
     for (auto [c, row] : settled) delegate_->didSelectRow(*this, row, c);
+  }
 }
 
 // --- touches ----------------------------------------------------------------------------------
@@ -241,6 +254,7 @@ void PickerView::touchesBegan(const TouchSet& touches, const Event& event) {
   // A touch catches a moving wheel where it is.
   w.motion = Wheel::Motion::Dragged;
   w.byUser = true;
+  w.shown = w.selected;
   drag_ = {c, p.y, w.position, p.y, touches.front()->timestamp(), 0, false};
 }
 
@@ -267,6 +281,8 @@ void PickerView::touchesMoved(const TouchSet& touches, const Event& event) {
   if (p0 > hi) p0 = hi + (p0 - hi) / 2;
   w.position = p0;
   setNeedsDisplay();
+  if (std::optional<int> row = newlyShownRow(drag_.component))
+    if (delegate_) delegate_->didShowRow(*this, *row, drag_.component);
 }
 
 void PickerView::touchesEnded(const TouchSet& touches, const Event& event) {

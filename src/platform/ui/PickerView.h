@@ -4,7 +4,8 @@
 // Contents
 //   PickerViewDataSource   number of components, rows of a component
 //   PickerViewDelegate     component width, row height, a row's title (plain or attributed),
-//                          didSelectRow once a wheel the user turned has settled on a new row
+//                          didShowRow as each row passes the middle of a wheel the user turns,
+//                          didSelectRow once that wheel has settled on a new row
 //   PickerView             selectRow (animated or at once; reports nothing), selectedRow,
 //                          reloadComponent / reloadAllComponents, selection indicator
 //
@@ -49,6 +50,9 @@ class PickerViewDelegate {
     return std::nullopt;
   }
   virtual void didSelectRow(PickerView&, int /*row*/, int /*component*/) {}
+  // While a wheel the user turns moves (dragged or coasting), another row came to its
+  // middle; didSelectRow still follows once the wheel rests.
+  virtual void didShowRow(PickerView&, int /*row*/, int /*component*/) {}
 };
 
 class PickerView : public View {
@@ -112,6 +116,7 @@ class PickerView : public View {
     // Moving: position(t) = target + (start - target) * e^(-k (t - t0)), k from the rate or the duration.
     double start = 0, target = 0, t0 = 0, k = 0;
     bool byUser = false;  // the motion came from a touch: report its row when it settles
+    int shown = -1;       // the row in the middle last told to the delegate during that motion
   };
   struct Drag {
     int component = -1;
@@ -123,6 +128,8 @@ class PickerView : public View {
   double clampedPosition(const Wheel& w, double p) const;
   void moveTo(int component, double target, double k, bool byUser, double now);
   void startTimer();
+  // The row now in the middle of a wheel the user turns, when another than last told.
+  std::optional<int> newlyShownRow(int component);
   graphics::AttributedString titleFor(int row, int component);
   PickerViewDataSource* dataSource_ = nullptr;
   PickerViewDelegate* delegate_ = nullptr;
