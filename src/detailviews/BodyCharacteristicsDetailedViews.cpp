@@ -137,12 +137,11 @@ PlanetsCharacteristicsDetailedView::PlanetsCharacteristicsDetailedView()
       distance1_(legendedLine("Distance")),
       distance2_(legendedLine(nullptr)),
       magnitude_(std::make_shared<MagnitudeDetailedViewLine>()),
-      moonPhaseText_(legendedLine(nullptr)),
+      moonPhaseText_(legendedLine("Lunar phase")),
       illumination_(legendedLine("Illumination")),
       phase_(legendedLine("Phase")),
       elongation_(legendedLine("Elongation")),
       apparentRadius_(legendedLine("Apparent radius")) {
-  moonPhaseText_->setLegend("");
   addElement(header_);
   addElement(distance1_);
   distance2_->setVisibleOnExtension(true);
@@ -160,6 +159,8 @@ void PlanetsCharacteristicsDetailedView::setObject(const Value& object) {
   const bool moon = index == 2;
   // A value the object lacks (or holds as a non-number) leaves its lines empty.
   const std::optional<double> d = finiteNumber(object, "distance");
+  // The second distance line says what it gives: the Moon's light time, a planet's kilometres.
+  distance2_->setLegend(localized(moon ? "Light time" : "Distance"));
   if (!d) {
     distance1_->setValue("");
     distance2_->setValue("");

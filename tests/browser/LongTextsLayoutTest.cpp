@@ -10,6 +10,8 @@
 #include "browser/CatalogRootView.h"
 #include "browser/CatalogSearchListView.h"
 #include "browser/CatalogsMenuIPad.h"
+#include "catalogues/SolarSystemCatalog.h"
+#include "detailviews/BodyCharacteristicsDetailedViews.h"
 #include "detailviews/DetailedViewLine.h"
 #include "detailviews/SatellitesDataDetailedViews.h"
 #include "detailviews/SolarSystemDetailedViews.h"
@@ -151,18 +153,23 @@ TEST(LongTexts, SatelliteAndMoonLinesAreWholeAndApartOnBothDevices) {
       line->setFrame({0, 0, width, line->neededHeight()});
       expectLineReadable(*line);
     }
-    // The Moon's page: each of its lines.
+    // The Moon's page at the map time, its characteristics opened: each of its lines.
+    SolarSystemCatalog::sharedCatalog().refreshEphemeris();
     PlanetDetailedView moon;
     moon.setObjectIndex(2);
     moon.view()->setFrame({0, 0, width, 2000});
+    ASSERT_TRUE(moon.planetsCharacteristicsDetailedView());
+    moon.planetsCharacteristicsDetailedView()->setExtented(true);
     moon.contentDidAppear();
-    int lines = 0;
+    int lines = 0, valued = 0;
     forEachLine(*moon.view(), [&](DetailedViewLine& line) {
       if (line.bounds().width() <= 0) line.setFrame({0, 0, width, line.neededHeight()});
       expectLineReadable(line);
       ++lines;
+      valued += !line.value().empty();
     });
     EXPECT_GT(lines, 5);
+    EXPECT_GT(valued, 5);
     moon.cancelPendingInternetAccesses();
   }
 }
