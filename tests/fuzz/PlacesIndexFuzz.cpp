@@ -22,8 +22,8 @@ std::vector<PlaceRecord> placesOf(const PlacesIndex& index) {
   for (std::size_t i = 0; i < index.size(); ++i) {
     const PlaceView place = index.place(i);
     const PlaceCoordinates at = index.coordinates(i);
-    fuzz::require(std::isfinite(place.latitude) && std::fabs(place.latitude) <= 90 &&
-                      std::isfinite(place.longitude) && std::fabs(place.longitude) <= 180,
+    fuzz::require(std::isfinite(place.latitude) && std::fabs(place.latitude) <= 90 && std::isfinite(place.longitude) &&
+                      std::fabs(place.longitude) <= 180,
                   "a place lies within the latitudes and longitudes");
     fuzz::require(at.latitude == place.latitude && at.longitude == place.longitude,
                   "a place's coordinates are the same read either way");
