@@ -320,7 +320,7 @@ void AnalyticsBatchingDispatcher::dispatchOnThread(CompletionHandler handler) {
     deleteHits(hits);
     return report(handler, kAnalyticsDispatchGood);
   }
-  ANALYTICS_LOG_VERBOSE("Sending hit(s) %s: %s", request->method.c_str(), request->url.c_str());
+  ANALYTICS_LOG_VERBOSE("Sending hit(s) %s: %s", request->method.c_str(), urlForLog(request->url).c_str());
   std::weak_ptr<AnalyticsBatchingDispatcher> weak = weak_from_this();
   connection_ = AnalyticsURLConnection::create(
       std::move(*request), analyticsThread(),

@@ -10,6 +10,7 @@
 #include "menus/MapOverlay.h"
 #include "menus/MenuContainer.h"
 #include "menus/MenuManager.h"
+#include "platform/foundation/DebugLog.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Screen.h"
 #include "projection/FOVComputer.h"
@@ -156,7 +157,7 @@ void MainViewController::loadView() {
 
 void MainViewController::viewWillAppear(bool) {
   if (SettingsManager::sharedManager().objectForKey(kPresentLocationKey).isNull()) {
-    logLine("viewWillAppear startGeolocation");
+    debugLine("no place stored: the location source is asked for one");
     if (services_.startGeolocation) services_.startGeolocation();
   }
 }

@@ -14,6 +14,7 @@
 #include "app/ProgramStart.h"
 #include "browser/CatalogBrowser.h"
 #include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Paths.h"
@@ -109,6 +110,7 @@ void showOnTheMap(const velmora::LaunchOptions& options) {
 int main(int argc, char** argv) {
   using namespace velmora;
   applyProgramHeapPolicy();
+  makeNewFilesPrivate();
   std::vector<std::string> args(argv, argv + argc);
   for (std::size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--help" || args[i] == "-h") {

@@ -1,5 +1,6 @@
 #include "browser/CatalogPhotosView.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "browser/CatalogCells.h"
@@ -11,6 +12,7 @@
 #include "menus/MenuAppearanceProxy.h"
 #include "menus/MenuImages.h"
 #include "platform/foundation/Files.h"
+#include "platform/foundation/Localized.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/graphics/Image.h"
@@ -122,7 +124,53 @@ void CatalogPhotosView::loadCacheIndexes() {
 
 CatalogListRows CatalogPhotosView::fetchRows() {
   loadCacheIndexes();
+  showEmptyText();
   return {};
+}
+
+void CatalogPhotosView::loadView() {
+  CatalogListView::loadView();
+  MenuAppearanceProxy& proxy = MenuAppearanceProxy::proxy();
+  emptyLabel_ = std::make_shared<ui::Label>();
+  emptyLabel_->setBackgroundColor(std::nullopt);
+  emptyLabel_->setTextColor(proxy.textColor());
+  emptyLabel_->setTextAlignment(ui::TextAlignment::Left);
+  emptyLabel_->setNumberOfLines(0);
+  emptyLabel_->setLineBreakMode(graphics::LineBreakMode::WordWrap);
+  emptyLabel_->setHidden(true);
+  view()->addSubview(emptyLabel_);
+  layoutSubviews();
+}
+
+void CatalogPhotosView::layoutSubviews() {
+  CatalogListView::layoutSubviews();
+  if (!emptyLabel_ || !isViewLoaded()) return;
+  const ui::Rect b = view()->bounds();
+  const double m = MenuAppearanceProxy::proxy().menuItemsMargin();
+  const double top = MenuAppearanceProxy::proxy().menuHandleHeight() + m;
+  // As high as its words need, from the top of the page.
+  const double width = std::max(0.0, b.width() - 4 * m);
+  const double height = std::min(emptyLabel_->sizeThatFits({width, 10000}).height, std::max(0.0, b.height() - top));
+  emptyLabel_->setFrame({b.x() + 2 * m, b.y() + top, width, height});
+}
+
+void CatalogPhotosView::showEmptyText() {
+  if (!emptyLabel_) return;
+  bool empty = true;
+  for (const auto& section : hashes_) empty = empty && section.empty();
+  std::string text;
+  if (empty) {
+    // The list is the device's cache: a try-again would fetch nothing into it.
+    switch (velmoraShareServiceState()) {
+      case VelmoraShareServiceState::NotSet: text = localized("photosNoServerHint"); break;
+      case VelmoraShareServiceState::Failed: text = localized("photosServerFailedHint"); break;
+      default: text = localized("photosEmptyHint"); break;
+    }
+  }
+  MenuAppearanceProxy& proxy = MenuAppearanceProxy::proxy();
+  emptyLabel_->setAttributedText(graphics::AttributedString(text, proxy.catalogListFontAttributes()));
+  emptyLabel_->setHidden(!empty);
+  layoutSubviews();
 }
 
 void CatalogPhotosView::viewDidDisappear(bool animated) {

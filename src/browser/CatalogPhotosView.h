@@ -5,7 +5,9 @@
 // deep-sky page of its object, found through the photo's descriptor (its Messier number
 // first, then NGC, then IC, whatever the section); a photo whose descriptor is missing or
 // names no object opens nothing (logged). The page only reads the cache: its identifier
-// indexes when it shows, a descriptor and a picture per drawn row.
+// indexes when it shows, a descriptor and a picture per drawn row. With no photo at all
+// it says why in words: no photo-sharing service is set, the service could not be
+// reached, or none has been kept yet.
 // Main thread only.
 #include <array>
 #include <memory>
@@ -54,6 +56,10 @@ class CatalogPhotosView : public CatalogListView {
 
   // The photo hashes of the three sections, read again at each showing.
   void loadCacheIndexes();
+  void loadView() override;
+  void layoutSubviews() override;
+  // What the page says over an empty list (hidden while there are photos).
+  const std::shared_ptr<ui::Label>& emptyLabel() const { return emptyLabel_; }
 
  protected:
   CatalogListRows fetchRows() override;
@@ -63,8 +69,10 @@ class CatalogPhotosView : public CatalogListView {
 
  private:
   const std::string* hashAt(ui::IndexPath path) const;
+  void showEmptyText();
 
   std::string cacheRoot_, imagesFolder_, descriptorsFolder_;
+  std::shared_ptr<ui::Label> emptyLabel_;
   std::array<std::vector<std::string>, 3> hashes_;
 };
 

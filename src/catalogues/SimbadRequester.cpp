@@ -110,6 +110,7 @@ class SimbadRequester::Receiver : public URLConnectionDelegate {
   void connectionDidReceiveResponse(URLConnection&, const URLResponse& response) override {
     owner_.receivedData_.clear();
     owner_.statusCode_ = response.statusCode;
+    noteServerAnswered(owner_.url_);
   }
   void connectionDidReceiveData(URLConnection& c, std::string_view data) override {
     if (owner_.receivedData_.size() + data.size() > kMaximumAnswerBytes) {
@@ -122,9 +123,10 @@ class SimbadRequester::Receiver : public URLConnectionDelegate {
   }
   void connectionDidFinishLoading(URLConnection&) override { owner_.finished(); }
   void connectionDidFail(URLConnection&, const URLError& error) override {
-    if (!owner_.toUnnamedServer_)
-      logLine("WARNING: SIMBAD look-up failed: %s", error.message.c_str());
-    else if (!unnamedServerNoticeLogged.exchange(true))
+    // A server that cannot be reached fails every look-up: said once, until it answers.
+    if (!owner_.toUnnamedServer_) {
+      if (isNewServerFailure(owner_.url_)) logLine("WARNING: SIMBAD look-up failed: %s", error.message.c_str());
+    } else if (!unnamedServerNoticeLogged.exchange(true))
       logLine("No SIMBAD server is set (VELMORA_SIMBAD_SERVER): online name look-ups are not available");
     owner_.failed();
   }
@@ -138,6 +140,7 @@ SimbadRequester::SimbadRequester(std::string identifier, SimbadRequesterDelegate
   if (server.empty()) server = simbadServer();
   toUnnamedServer_ = server == kDefaultServer && !simbadServerIsNamed();
   URLRequest request(server + kScriptPath + "?script=" + scriptForIndex(searchedIndex_), kTimeoutSeconds);
+  url_ = request.url;
   simbadConnection_ = URLConnection::start(std::move(request), receiver_.get());
 }
 

@@ -92,6 +92,7 @@ class SimbadRequester {
   std::string receivedData_;
   SimbadRequesterDelegate* delegate_;
   std::string searchedIndex_;
+  std::string url_;               // the look-up's address
   bool toUnnamedServer_ = false;  // the built-in address while no service is named
   int statusCode_ = 0;            // HTTP status of the answer
 };

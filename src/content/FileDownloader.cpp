@@ -207,7 +207,7 @@ void StandardFileDownloader::fail(const std::string& reason) {
   if (presentConnection_) presentConnection_->cancel();
   presentConnection_.reset();
   discardTemporaryFile();
-  logLine("FileDownloader: %s into %s: %s", remoteURL_.c_str(), localFilename_.c_str(), reason.c_str());
+  logLine("FileDownloader: %s into %s: %s", urlForLog(remoteURL_).c_str(), localFilename_.c_str(), reason.c_str());
   closeDownload();
   if (delegate_) delegate_->fileDownloaderDidFail(*this, reason);
 }

@@ -32,6 +32,7 @@ void ServiceRequest::cancel() {
 }
 
 void ServiceRequest::connectionDidReceiveResponse(URLConnection&, const URLResponse& response) {
+  noteServerAnswered(url_);
   reply_.statusCode = response.statusCode;
   if (response.expectedContentLength > static_cast<long long>(maximumBytes_))
     fail("a reply of " + std::to_string(response.expectedContentLength) + " bytes is larger than allowed");
@@ -47,11 +48,15 @@ void ServiceRequest::connectionDidReceiveData(URLConnection&, std::string_view d
 
 void ServiceRequest::connectionDidFinishLoading(URLConnection&) { complete(); }
 
-void ServiceRequest::connectionDidFail(URLConnection&, const URLError& error) { fail(error.message); }
+void ServiceRequest::connectionDidFail(URLConnection&, const URLError& error) {
+  // A server that cannot be reached is said once, not at every request sent to it.
+  fail(error.message, isNewServerFailure(url_));
+}
 
-void ServiceRequest::fail(const std::string& why) {
+void ServiceRequest::fail(const std::string& why, bool logged) {
   if (connection_) connection_->cancel();
-  logLine("ServiceRequest: %s: %s", url_.c_str(), why.c_str());
+  // The path only: the query carries the password's hash, the keys and the device code.
+  if (logged) logLine("ServiceRequest: %s: %s", urlForLog(url_).c_str(), why.c_str());
   reply_.failure = why;
   reply_.body.clear();
   complete();

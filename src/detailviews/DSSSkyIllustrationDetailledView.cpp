@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <numbers>
 
+#include "platform/foundation/DebugLog.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
@@ -67,7 +68,7 @@ DSSSkyIllustrationDetailledView::~DSSSkyIllustrationDetailledView() { cancelLoad
 void DSSSkyIllustrationDetailledView::setObject(const Value& object) {
   IllustrationDetailedView::setObject(object);
   if (object.isNull()) return;
-  logLine("DSSSkyIllustrationDetailledView object=%s", object["name"].toString().c_str());
+  debugLine("sky-survey picture asked for %s", object["name"].toString().c_str());
   constexpr double toDegrees = 180.0 / std::numbers::pi;
   requestImageForRa(object["rightAscension"].toDouble() * toDegrees, object["declination"].toDouble() * toDegrees,
                     kFieldDegrees);

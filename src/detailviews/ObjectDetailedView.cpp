@@ -20,6 +20,7 @@
 #include "detailviews/VisibilityDetailedViewGraph.h"
 #include "detailviews/YearVisibilityDetailedViewGraph.h"
 #include "menus/MenuAppearanceProxy.h"
+#include "platform/foundation/DebugLog.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/ScrollView.h"
@@ -257,7 +258,8 @@ void ObjectDetailedView::simbadRequesterHasReceivedData(SimbadRequester& request
 
 void ObjectDetailedView::simbadRequesterHasFailed(SimbadRequester& requester) {
   if (&requester != simbadRequester_.get()) return;
-  logLine("simbadRequesterHasFailed");
+  // The requester has said why in its own line.
+  debugLine("object page: the online look-up ended without an answer");
   lookupEndedWithoutAnswer();
 }
 

@@ -33,7 +33,7 @@ FOVComputer& FOVComputer::sharedComputer() {
 float* FOVComputer::fovMulitplierWithFov00(float fov00, float fov01, float fov11, float fov10, float value00,
                                            float value10) {
   if (nbParameters_ >= kCapacity) {
-    logLine("WARNING FOVComputer dooes not have enough room");
+    logLine("Field-of-view factors: no room for another; the one asked for is left out");
     return nullptr;
   }
   uint32_t i = nbParameters_++;

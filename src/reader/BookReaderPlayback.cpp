@@ -3,6 +3,7 @@
 // compass setting and the idle timer.
 #include "menus/IconContainer.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/DebugLog.h"
 #include "platform/foundation/Log.h"
 #include "projection/ProjectionManager.h"
 #include "reader/BookMessageView.h"
@@ -161,7 +162,7 @@ void BookReader::playFirstTime() {
   }
   if (book_->isTutorial()) {
     bookIsReadInRealTime_ = book_->bookCanBeReadInRealTime();
-    logLine("Book reader: Book is the tutorial");
+    debugLine("story reader: a tutorial, played at its own date and place");
     TimeManager::sharedManager().setDate(book_->bestDate());
     GeolocationManager::sharedManager().setLocationLatitude(book_->bestLatitude());
     play();
@@ -177,10 +178,10 @@ void BookReader::playFirstTime() {
 void BookReader::bookReaderModeViewIsFinished(BookReaderModeView& view) {
   bookIsReadInRealTime_ = view.bookInRealTime();
   if (bookIsReadInRealTime_) {
-    logLine("Book reader: Working in real time");
+    debugLine("story reader: played in real time");
     TimeManager::sharedManager().setAsRealTime();
   } else {
-    logLine("Book reader: setting best but fixed date");
+    debugLine("story reader: played at the story's best date");
     TimeManager::sharedManager().setDate(book_->bestDate());
     GeolocationManager::sharedManager().setLocationLatitude(book_->bestLatitude());
   }
@@ -245,7 +246,7 @@ void BookReader::fastForward() {
     state_ = kSkippingForward;
     book_->stop();
   } else {
-    logLine("BOOK READER: BOOK fastForward state %d ?", state_);
+    debugLine("story reader: skip forward ignored in state %d", state_);
   }
 }
 
@@ -263,7 +264,7 @@ void BookReader::fastRewind() {
     state_ = kRewinding;
     book_->stop();
   } else {
-    logLine("BOOK READER: BOOK fastRewind state %d ?", state_);
+    debugLine("story reader: skip back ignored in state %d", state_);
   }
 }
 

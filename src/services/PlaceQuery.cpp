@@ -43,15 +43,16 @@ void PlaceQuery::fail() {
 
 void PlaceQuery::connectionDidReceiveResponse(URLConnection&, const URLResponse& response) {
   receivedData_.clear();
+  noteServerAnswered(url_);
   if (response.statusCode < 200 || response.statusCode > 299) {
-    logLine("%s: HTTP status %d for %s", label_.c_str(), response.statusCode, url_.c_str());
+    logLine("%s: HTTP status %d for %s", label_.c_str(), response.statusCode, urlForLog(url_).c_str());
     fail();
   }
 }
 
 void PlaceQuery::connectionDidReceiveData(URLConnection&, std::string_view data) {
   if (receivedData_.size() + data.size() > kMaximumAnswerBytes) {
-    logLine("%s: answer of %s larger than %zu bytes", label_.c_str(), url_.c_str(), kMaximumAnswerBytes);
+    logLine("%s: answer of %s larger than %zu bytes", label_.c_str(), urlForLog(url_).c_str(), kMaximumAnswerBytes);
     fail();
     return;
   }
@@ -59,8 +60,9 @@ void PlaceQuery::connectionDidReceiveData(URLConnection&, std::string_view data)
 }
 
 void PlaceQuery::connectionDidFail(URLConnection&, const URLError& error) {
-  if (!isExpectedContentServerFailure(url_))
-    logLine("%s: request %s failed: %s", label_.c_str(), url_.c_str(), error.message.c_str());
+  // A server that cannot be reached fails every query: said once, not at each place.
+  if (!isExpectedContentServerFailure(url_) && isNewServerFailure(url_))
+    logLine("%s: request %s failed: %s", label_.c_str(), urlForLog(url_).c_str(), error.message.c_str());
   fail();
 }
 
@@ -70,7 +72,7 @@ void PlaceQuery::connectionDidFinishLoading(URLConnection&) {
   connection_.reset();
   Result<Value> parsed = parsePropertyList(body);
   if (!parsed || !parsed->isDictionary()) {
-    logLine("%s: answer of %s is not a property-list dictionary (%s)", label_.c_str(), url_.c_str(),
+    logLine("%s: answer of %s is not a property-list dictionary (%s)", label_.c_str(), urlForLog(url_).c_str(),
             parsed ? "another type" : parsed.error().c_str());
     if (answer_) answer_(nullptr);
     return;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/foundation/DebugLog.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/SharedInstances.h"
@@ -75,7 +76,11 @@ void SettingsManager::resetDefaultsIfNeeded(UserDefaults& defaults, const std::s
   }
   Value full = defaults.object(kFullDefaultsReset);
   if (full.isNull() || full.toBool()) {
-    logLine("SettingsManager will make a full reset of Velmora");
+    // A first run writes the defaults as a matter of course; only a reset asked for is news.
+    if (full.isNull())
+      debugLine("settings: first run, the default settings are written and the caches cleared");
+    else
+      logLine("Settings reset to their defaults, as asked; downloaded content and caches cleared");
     defaults.removePersistentDomain();
     for (const char* folder : {"FilesRepository", "Products", "ShopProducts", "VelmoraShareRemenantCache",
                                "VelmoraShareTransientCache", "vicinitiesRepository"}) {
@@ -91,7 +96,7 @@ void SettingsManager::resetDefaultsIfNeeded(UserDefaults& defaults, const std::s
     return;
   }
   if (defaults.boolForKey(kFullStoriesReset)) {
-    logLine("SettingsManager will erase stories ");
+    debugLine("settings: the stories' reset flag is cleared");
     defaults.set(kFullStoriesReset, Value(false));
   }
 }

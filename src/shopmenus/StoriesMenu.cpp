@@ -2,6 +2,7 @@
 
 #include "content/CentralProductManager.h"
 #include "menus/MenuAppearanceProxy.h"
+#include "platform/foundation/DebugLog.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/Log.h"
 #include "shopmenus/ShopTexts.h"
@@ -45,7 +46,7 @@ void StoriesMenu::displayStoryWithReference(const std::optional<std::string>& re
   if (!reference || reference->empty()) return;
   view();  // the menu may just have been made by the request
   const std::string identifier = storyIdentifierForReference(*reference);
-  logLine("displayStoryWithReference referenceIdentifier=%s", identifier.c_str());
+  debugLine("stories menu: showing the story %s", identifier.c_str());
   std::optional<int> row;
   for (std::size_t i = 0; i < products_.size(); ++i)
     if (products_[i]->identifier() == identifier) row = static_cast<int>(i);  // the last match wins

@@ -1,5 +1,6 @@
 #include "stories/Media.h"
 
+#include "platform/foundation/DebugLog.h"
 #include "platform/foundation/Log.h"
 #include "stories/BookFolder.h"
 
@@ -37,9 +38,9 @@ std::optional<std::string> Media::startTimeAndFileRef(const Value& dictionary, c
   return fileRefOf(dictionary, bookFolder);
 }
 
-void Media::play() { logLine("%s", description().c_str()); }
-void Media::stop() { logLine("%s", description().c_str()); }
-void Media::pause() { logLine("%s", description().c_str()); }
+void Media::play() { debugLine("story media plays: %s", description().c_str()); }
+void Media::stop() { debugLine("story media stops: %s", description().c_str()); }
+void Media::pause() { debugLine("story media pauses: %s", description().c_str()); }
 
 std::string unreadableStoryFileMessage(const std::string& what, const std::string& file) {
   return "This story's " + what + " \"" + file + "\" cannot be read: the story goes on without it.";

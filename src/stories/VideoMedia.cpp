@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "platform/foundation/DebugLog.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "stories/BookFolder.h"
@@ -114,7 +115,7 @@ void VideoMedia::videoPlayerPlaybackStateDidChange(VideoPlayer& player) {
         NotificationCenter::defaultCenter().post(SHOW_VIDEO_MEDIA, this, Value(std::move(info)));
         if (delegate()) delegate()->didStartPlaying(*this);
       } else {
-        logLine("MPMoviePlayerPlaybackStateDidChange MPMoviePlaybackStatePlaying unprocessed");
+        debugLine("story video: a \"playing\" report nobody waited for is ignored");
       }
       return;
     case VideoPlaybackState::Paused:
@@ -133,9 +134,7 @@ void VideoMedia::videoPlayerPlaybackStateDidChange(VideoPlayer& player) {
         delegate()->didPausePlaying(*this);
       }
       return;
-    default:
-      logLine("MPMoviePlayerPlaybackStateDidChange: Unprocessed playback state: %d", int(player.playbackState()));
-      return;
+    default: debugLine("story video: playback state %d ignored", int(player.playbackState())); return;
   }
 }
 

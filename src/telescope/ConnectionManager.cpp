@@ -5,6 +5,7 @@
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/DebugLog.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
@@ -64,7 +65,7 @@ ConnectionManager::~ConnectionManager() {
 void ConnectionManager::autoReconnection() {
   const int status = Reachability::sharedReachability().localWiFiConnectionStatus();
   if (status != kReachable) {
-    logLine("autoReconnection: NO wifi. Waiting for reachability to change networkStatus=%d", status);
+    debugLine("telescope: no local network (status %d); the link is made again once there is one", status);
     autoReconnectionPending_ = true;
     return;
   }
@@ -94,9 +95,9 @@ void ConnectionManager::autoReconnection() {
 }
 
 void ConnectionManager::reachabilityChanged() {
-  logLine("reachabilityChanged");
+  debugLine("telescope: the network changed");
   if (!autoReconnectionPending_) return;
-  logLine("reachabilityChanged. Auto reconnection was pending");
+  debugLine("telescope: the network changed while a link waited to be made again");
   autoReconnection();
 }
 

@@ -302,7 +302,7 @@ void Lx200StyleProtocol::handleTimeOut() {
   if (operationInProgress_ == 0)
     logDebugMessage(formatText("%s:handleTimeOut:a timeout is received, but nothing is awaited.", className()));
   else
-    logFailure(formatText("%s:handleTimeOut:%s", className(), stateName(state)));
+    logFailure("the mount did not answer in time", formatText("%s:handleTimeOut:%s", className(), stateName(state)));
   finish();
   telescopeIsMoving_ = false;
   clearReceptionBuffer();
@@ -313,7 +313,8 @@ void Lx200StyleProtocol::handleCommandNotSent() {
   if (operationInProgress_ == 0)
     logDebugMessage(formatText("%s:handleCommandNotSent: a timeout is received, but nothing is awaited", className()));
   else
-    logFailure(formatText("%s:handleCommandNotSent:%s", className(), stateName(stateOfOperation_)));
+    logFailure("a command could not be sent to the mount",
+               formatText("%s:handleCommandNotSent:%s", className(), stateName(stateOfOperation_)));
   clearReceptionBuffer();
   stopTimeout();
   finish();

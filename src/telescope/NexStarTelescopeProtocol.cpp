@@ -401,7 +401,7 @@ void NexStarTelescopeProtocol::handleTimeOut() {
   if (operationInProgress_ == 0)
     logDebugMessage(formatText("%s:handleTimeOut:a timeout is received, but nothing is awaited.", className()));
   else
-    logFailure(formatText("%s:handleTimeOut:%s", className(), stateName(state)));
+    logFailure("the mount did not answer in time", formatText("%s:handleTimeOut:%s", className(), stateName(state)));
   telescopeIsMoving_ = false;
   clearReceptionBuffer();
   stopGotoCheckLoop();
@@ -418,7 +418,8 @@ void NexStarTelescopeProtocol::handleCommandNotSent() {
   if (operationInProgress_ == 0)
     logDebugMessage(formatText("%s:handleCommandNotSent: a timeout is received, but nothing is awaited", className()));
   else
-    logFailure(formatText("%s:handleCommandNotSent:%s", className(), stateName(stateOfOperation_)));
+    logFailure("a command could not be sent to the mount",
+               formatText("%s:handleCommandNotSent:%s", className(), stateName(stateOfOperation_)));
   clearReceptionBuffer();
   stopTimeout();
   stopGotoCheckLoop();

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/DebugLog.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/SharedInstances.h"
@@ -112,8 +113,8 @@ std::size_t OpticsManager::countOfKind(int kind) const {
 void OpticsManager::addOpticElement(const OpticElementPtr& element) {
   if (!element) return;
   if (holds(element)) {
-    logLine("OpticsManager:addOpticElement WARNING this element is already stored %s",
-            describe(Value(element->values())).c_str());
+    debugLine("optics: an element already stored is added again; kept once (%s)",
+              describe(Value(element->values())).c_str());
     refreshOpticalCharacteristics();
     return;
   }
@@ -130,8 +131,7 @@ void OpticsManager::addOpticElement(const OpticElementPtr& element) {
 void OpticsManager::deleteOpticElement(const OpticElementPtr& element) {
   if (!element) return;
   const int kind = element->kind();
-  logLine("deleteOpticElement kind=%d", kind);
-  if (kind == kOpticsElementFocalReducer) logLine("deleteOpticElement kOpticsElementFocalReducer");
+  debugLine("optics: deleting an element of kind %d", kind);
   const std::size_t eyepieces = countOfKind(kOpticsElementEyePiece), cameras = countOfKind(kOpticsElementCamera),
                     telescopes = countOfKind(kOpticsElementTelescope), finders = countOfKind(kOpticsElementFinderScope),
                     binoculars = countOfKind(kOpticsElementBinoculars);
@@ -217,7 +217,7 @@ OpticElementPtr OpticsManager::selectedElementOfKind(int kind) const {
       ++count;
     }
   }
-  if (count > 1) logLine("OpticsManager:selectedElementOfKind WARNING several elements of kind %d are selected", kind);
+  if (count > 1) debugLine("optics: %d elements of kind %d are selected; the last is used", count, kind);
   return found;
 }
 
@@ -230,7 +230,7 @@ OpticElementPtr OpticsManager::selectedElementDefiningFov() const {
       ++count;
     }
   }
-  if (count > 1) logLine("OpticsManager:selectedElementDefiningFov WARNING several field elements are selected");
+  if (count > 1) debugLine("optics: %d elements giving the field of view are selected; the last is used", count);
   return found;
 }
 

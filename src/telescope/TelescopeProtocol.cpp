@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/foundation/DebugLog.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "services/GeolocationManager.h"
@@ -129,9 +130,11 @@ void TelescopeProtocol::logDebugMessage(const std::string& text) const {
   NotificationCenter::defaultCenter().post(kTelescopeDebugMessage, this, Value(std::move(info)));
 }
 
-void TelescopeProtocol::logFailure(const std::string& text) const {
-  logLine("%s", text.c_str());
-  logDebugMessage(text);
+void TelescopeProtocol::logFailure(const std::string& plain, const std::string& trace) const {
+  logLine("Telescope: %s", plain.c_str());
+  // Which step of which exchange: for the developers and the telescope debug log.
+  debugLine("%s", trace.c_str());
+  logDebugMessage(trace);
 }
 
 bool TelescopeProtocol::inDataEquals(const char* text) const {

@@ -122,8 +122,10 @@ class TelescopeProtocol {
   void sendCommandData(const std::vector<std::uint8_t>& command);
   void startTimeout();
   void logDebugMessage(const std::string& text) const;
-  // A failure worth the program's log whatever the debug setting (time-outs).
-  void logFailure(const std::string& text) const;
+  // A failure worth the program's log whatever the debug setting (time-outs): `plain`
+  // says what happened in the user's words; `trace` (the exchange and its step) goes to
+  // the developers' traces and the telescope debug log.
+  void logFailure(const std::string& plain, const std::string& trace) const;
   bool inDataEquals(const char* text) const;
   // Starts an operation unless one runs (then only logs, under `selector`).
   bool begin(int operation, const char* selector);

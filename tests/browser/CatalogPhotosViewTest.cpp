@@ -1,15 +1,19 @@
 // The shared-photos page over a permanent cache written with the photo-sharing client's
 // own index code: sections, titles, pictures, and which deep-sky object a photo opens.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "BrowserTestSupport.h"
 #include "ListPagesTestSupport.h"
 #include "browser/CatalogPhotosView.h"
 #include "catalogues/DeepSkyCatalog.h"
 #include "content/share/VelmoraShareCacheFiles.h"
+#include "content/share/VelmoraShareRequests.h"
+#include "platform/foundation/Localized.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
 
@@ -138,4 +142,45 @@ TEST(CatalogPhotosView, NoCacheIsAnEmptyPage) {
   EXPECT_FALSE(page->hasBackButton());
   velmora::testing::showListPage(*page, menu);
   for (int s = 0; s < 3; ++s) EXPECT_EQ(page->numberOfRowsInSection(*page->tableView(), s), 0);
+}
+
+// An empty list says why, in the words of what the program knows of the service.
+TEST(CatalogPhotosView, AnEmptyListSaysWhy) {
+  velmora::testing::BrowserEnvironment env(ui::UserInterfaceIdiom::Pad);
+  ListPagesMenu menu;
+  const struct {
+    const char* what;
+    const char* server;
+    std::optional<bool> answered;
+    const char* key;
+  } cases[] = {
+      {"no service set", nullptr, std::nullopt, "photosNoServerHint"},
+      {"a service that did not answer", "http://127.0.0.1:9/share", false, "photosServerFailedHint"},
+      {"a service that answered", "http://127.0.0.1:9/share", true, "photosEmptyHint"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    resetVelmoraShareServerNotice();
+    if (c.server)
+      setenv("VELMORA_SHARE_SERVER", c.server, 1);
+    else
+      unsetenv("VELMORA_SHARE_SERVER");
+    if (c.answered) noteVelmoraShareServiceReply(*c.answered);
+    auto page = std::make_shared<CatalogPhotosView>();
+    velmora::testing::showListPage(*page, menu);
+    ASSERT_NE(page->emptyLabel(), nullptr);
+    EXPECT_FALSE(page->emptyLabel()->isHidden());
+    EXPECT_EQ(page->emptyLabel()->text(), localized(c.key));
+    EXPECT_NE(localized(c.key), c.key);  // the words are in the bundle's table
+    EXPECT_GT(page->emptyLabel()->frame().height(), 0);
+  }
+  unsetenv("VELMORA_SHARE_SERVER");
+  resetVelmoraShareServerNotice();
+
+  // With photos the words go.
+  velmora::testing::TemporaryFolder cache("photowords");
+  writePhotoCache(cache.path(), {{"aa11", photoDescriptor("", 31, 0, 0)}});
+  auto page = std::make_shared<CatalogPhotosView>(cache.path());
+  velmora::testing::showListPage(*page, menu);
+  EXPECT_TRUE(page->emptyLabel()->isHidden());
 }

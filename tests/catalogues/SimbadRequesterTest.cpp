@@ -232,9 +232,11 @@ TEST(SimbadRequester, WithoutANamedServiceAFailedLookUpIsNoError) {
   EXPECT_EQ(log.count("No SIMBAD server is set (VELMORA_SIMBAD_SERVER)"), 1u) << log.text();
   EXPECT_FALSE(log.contains("WARNING")) << log.text();
 
-  // Named, even at that address, the service is expected to answer: a refusal is a fault.
+  // Named, even at that address, the service is expected to answer: a refusal is a fault,
+  // said once however many look-ups it refuses.
   ::setenv("VELMORA_SIMBAD_SERVER", simbadServer().c_str(), 1);
   EXPECT_EQ(lookUpAtTheDefault("M 31"), 1);
+  EXPECT_EQ(lookUpAtTheDefault("Vega"), 1);
   EXPECT_EQ(log.count("WARNING: SIMBAD look-up failed"), 1u) << log.text();
   EXPECT_EQ(log.count("No SIMBAD server is set"), 1u);
   ::unsetenv("VELMORA_SIMBAD_SERVER");

@@ -1,8 +1,12 @@
 // The photo-sharing content manager against a loopback service: answers from the
 // caches inside the call, one service request at a time in order, subscribers hearing
 // only of their own requests, area lists, identifiers, extracts and the trace.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <numbers>
@@ -12,6 +16,7 @@
 #include "content/share/VelmoraShareContentManager.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Paths.h"
+#include "platform/net/URLConnection.h"
 #include "services/SettingsManager.h"
 #include "support/LogCapture.h"
 #include "support/TemporaryFolder.h"
@@ -288,6 +293,59 @@ TEST_F(ShareContentManagerTest, AGoingSubscriberIsNeverCalledAndItsReplyStillCac
   }                     // destroyed while its thumbnail is in flight
   ASSERT_TRUE(idle());  // ASan would catch a call into the destroyed subscriber
   EXPECT_TRUE(std::filesystem::exists(transient_.thumbs + "/late1.jpg"));
+}
+
+// With no service named, or one nobody answers at, every request fails at once: the log
+// says so in one line, names no request by its query, and holds none of the credentials
+// every request carries (the password, its hash, the keys, the device's code).
+TEST(ShareServiceFailureTest, ANamelessOrSilentServiceIsLoggedOnceWithoutCredentials) {
+  int closedPort = 0;
+  {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    closedPort = ntohs(address.sin_port);
+    close(fd);
+  }
+  const struct {
+    const char* name;
+    std::optional<std::string> server;
+    const char* said;
+  } cases[] = {
+      {"unset", std::nullopt, "No photo-sharing service is set"},
+      {"silent", "http://127.0.0.1:" + std::to_string(closedPort) + "/share", "ServiceRequest"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TemporaryHome home(std::string("share-failure-") + c.name);
+    resetVelmoraShareServerNotice();
+    resetServerFailures();
+    if (c.server)
+      setenv("VELMORA_SHARE_SERVER", c.server->c_str(), 1);
+    else
+      unsetenv("VELMORA_SHARE_SERVER");
+    SettingsManager::sharedManager().setObject(kPasswordSettingsKey, Value("hunter2-secret"));
+    LogCapture log;
+    VelmoraShareContentManager manager(Paths::caches());
+    ShareSubscriber subscriber;
+    manager.requestImageListForRa(1.0, 0.5, 0.2, &subscriber);
+    manager.requestThumbImage("pa", &subscriber, 0);
+    manager.requestFullImageByIdentifier(31, "messier", &subscriber, 0);
+    ASSERT_TRUE(runUntil([&] { return !manager.hasActiveRequest() && manager.pendingRequestCount() == 0; }));
+    EXPECT_EQ(subscriber.events,
+              (std::vector<std::string>{"list 0", "list broken", "broken 1", "broken 4", "broken 2", "broken 4"}));
+    const std::string text = log.text();
+    EXPECT_EQ(log.count(c.said), 1u) << text;
+    const VelmoraShareCrypto& crypto = manager.crypto();
+    for (const std::string& secret : {std::string("hunter2-secret"), crypto.encryptedPassword(), crypto.securityKey(),
+                                      crypto.UIIDKey(), std::string("password=")})
+      EXPECT_EQ(text.find(secret), std::string::npos) << secret << " in\n" << text;
+    unsetenv("VELMORA_SHARE_SERVER");
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <cmath>
+#include <functional>
 
 #include "ContentTestSupport.h"
 #include "ShareTestSupport.h"
@@ -13,10 +14,12 @@
 #include "menus/MenuAppearanceProxy.h"
 #include "menus/MenuContainer.h"
 #include "platform/foundation/Files.h"
+#include "platform/foundation/Localized.h"
 #include "platform/foundation/Paths.h"
 #include "platform/ui/Screen.h"
 #include "services/SettingsManager.h"
 #include "skymap/VelmoraShareImageSource.h"
+#include "support/LoopbackHttpServer.h"
 #include "support/TemporaryFolder.h"
 
 namespace velmora {
@@ -88,11 +91,77 @@ TEST_F(ShareSliderTest, StatusFollowsTheLocalListThenTheServices) {
   }
   EXPECT_FALSE(slider->statusImage().isHidden());
   EXPECT_NE(slider->statusImage().image(), nullptr);  // the bundle's sign or the drawn one
-  // A broken service list leaves the status as it was.
+  // A broken service list ends the wait: no spinning on for a list that will not come.
   slider->velmoraShareUpdatesImageList({});
   slider->velmoraShareManagerStartsLoadingImageList();
   slider->velmoraShareManagerHasBrokenImageList();
-  EXPECT_EQ(slider->status(), Status::Pending);
+  EXPECT_EQ(slider->status(), Status::ServiceFailed);
+  // With photos of its own the device shows them.
+  slider->velmoraShareUpdatesImageList(some);
+  slider->velmoraShareManagerHasBrokenImageList();
+  EXPECT_EQ(slider->status(), Status::Clear);
+}
+
+// No service set, one that does not answer, one that answers with an error: the strip
+// stops spinning and says which in words, with a try-again where trying again can help.
+TEST_F(ShareSliderTest, AServiceNotSetOrNotReachedIsSaidInWordsNotSpunOn) {
+  int closedPort = 0;
+  {
+    testing::LoopbackHttpServer probe;
+    probe.start();
+    closedPort = probe.port();
+  }  // closed again: nothing answers there now
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    Status status;
+    const char* words;
+    bool retry;
+  } cases[] = {
+      {"no service set", [] { unsetenv("VELMORA_SHARE_SERVER"); }, Status::NoService, "shareNoServerHint", false},
+      {"a silent service",
+       [&] { setenv("VELMORA_SHARE_SERVER", ("http://127.0.0.1:" + std::to_string(closedPort)).c_str(), 1); },
+       Status::ServiceFailed, "shareServerFailedHint", true},
+      {"an error page", [&] { service_.setReply("velmora_getImageListForRaDecFov.php", "<html>down</html>", 503); },
+       Status::ServiceFailed, "shareServerFailedHint", true},
+      {"a reply that is no list",
+       [&] { service_.setReply("velmora_getImageListForRaDecFov.php", "<plist><string>x</string></plist>"); },
+       Status::ServiceFailed, "shareServerFailedHint", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    manager_.reset();
+    setenv("VELMORA_SHARE_SERVER", service_.base().c_str(), 1);
+    c.arrange();
+    auto slider = std::make_shared<VelmoraSharePhotoSlider>(manager());
+    slider->setFrame({0, 0, 1024, 96});
+    slider->refreshListFor({1.0, 0.5}, 0.2f);
+    ASSERT_TRUE(idle());
+    slider->layoutIfNeeded();
+    EXPECT_EQ(slider->status(), c.status);
+    EXPECT_FALSE(slider->activityIndicator().isAnimating());
+    EXPECT_FALSE(slider->statusLabel().isHidden());
+    EXPECT_EQ(slider->statusLabel().text(), localized(c.words));
+    EXPECT_NE(localized(c.words), c.words);  // the words are in the bundle's table
+    EXPECT_EQ(slider->retryButton().isHidden(), !c.retry);
+    EXPECT_GT(slider->statusLabel().frame().width(), 0);
+  }
+
+  // The service is back: trying again asks for the list anew and shows its photos.
+  service_.setReply("velmora_getImageListForRaDecFov.php", descriptorXml(Value(Value::Array{Value("abc1")})));
+  manager_.reset();
+  setenv("VELMORA_SHARE_SERVER", ("http://127.0.0.1:" + std::to_string(closedPort)).c_str(), 1);
+  auto slider = std::make_shared<VelmoraSharePhotoSlider>(manager());
+  slider->refreshListFor({1.0, 0.5}, 0.2f);
+  ASSERT_TRUE(idle());
+  ASSERT_EQ(slider->status(), Status::ServiceFailed);
+  setenv("VELMORA_SHARE_SERVER", service_.base().c_str(), 1);
+  slider->retryButton().sendActionsForControlEvents(ui::kTouchUpInside);
+  ASSERT_TRUE(idle());
+  EXPECT_EQ(slider->status(), Status::Clear);
+  EXPECT_EQ(slider->imageList(), std::vector<std::string>{"abc1"});
+  EXPECT_TRUE(slider->statusLabel().isHidden());
+  EXPECT_TRUE(slider->retryButton().isHidden());
 }
 
 TEST_F(ShareSliderTest, TheContainerShowsOnceHidesOnceAndLetsTouchesThroughWhileHidden) {

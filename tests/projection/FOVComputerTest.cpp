@@ -52,7 +52,7 @@ TEST(FOVComputer, FullRegistryRefusesAndClearReusesSlots) {
     lines = log.lines();
   }
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0], "WARNING FOVComputer dooes not have enough room");
+  EXPECT_EQ(lines[0], "Field-of-view factors: no room for another; the one asked for is left out");
   EXPECT_EQ(computer.nbParameters(), FOVComputer::kCapacity);
   computer.computeForFov(radians(200));
   for (uint32_t i = 0; i < FOVComputer::kCapacity; ++i) EXPECT_NEAR(*slots[i], static_cast<float>(i) / 400, 1e-5) << i;

@@ -106,10 +106,10 @@ TEST_F(BookReaderPlaybackTest, SkippingPastTheLastParagraphIdlesAndTheNaturalEnd
   EXPECT_FALSE(screenKeptAwake()) << "the end lets the screen sleep again";
 }
 
-TEST_F(BookReaderPlaybackTest, SkipWhilePausedRestartsTheParagraphAndRewindWhileIdleOnlyLogs) {
+TEST_F(BookReaderPlaybackTest, SkipWhilePausedRestartsTheParagraphAndRewindWhileIdleDoesNothing) {
   BookReader* reader = open();
   reader->fastRewind();
-  EXPECT_TRUE(log_.contains("BOOK READER: BOOK fastRewind state 0 ?"));
+  EXPECT_FALSE(log_.contains("state 0"));  // a developer's trace only
   EXPECT_EQ(reader->state(), BookReader::kIdle);
   start(false);
   advance(1.0);
@@ -233,7 +233,6 @@ TEST_F(BookReaderPlaybackTest, TheTutorialStartsAtOnceStoresZeroAndClosesOnPause
   BookReader* reader = open(ReaderBookPlan{.id = "com.example.stories.tutorial0000"});
   ASSERT_NE(reader, nullptr);
   EXPECT_EQ(reader->bookReaderModeView(), nullptr) << "no start panel";
-  EXPECT_TRUE(log_.contains("Book reader: Book is the tutorial"));
   advance(1.0);
   EXPECT_EQ(reader->state(), BookReader::kPlaying);
   reader->fastForward();

@@ -52,7 +52,8 @@ TEST_F(SettingsManagerTest, FirstLaunchClearsEverythingAndWritesTheSixFirstRunVa
 
   SettingsManager::resetDefaultsIfNeeded();
 
-  EXPECT_EQ(log.lines(), (std::vector<std::string>{"SettingsManager will make a full reset of Velmora"}));
+  // Writing the defaults is what a first run does: nothing a user would take for a fault.
+  EXPECT_TRUE(log.lines().empty()) << log.text();
   for (const char* f : kCacheFolders) EXPECT_FALSE(fs::exists(Paths::caches() + "/" + f)) << f;
   EXPECT_TRUE(fs::exists(Paths::caches() + "/OtherCache"));
   // Exactly the first-run table, in its order, with its types.
@@ -75,7 +76,9 @@ TEST_F(SettingsManagerTest, FirstLaunchClearsEverythingAndWritesTheSixFirstRunVa
   s.setBool(kFullDefaultsReset, true);
   defaults.reload();
   SettingsManager::resetDefaultsIfNeeded();
-  EXPECT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(
+      log.lines(),
+      (std::vector<std::string>{"Settings reset to their defaults, as asked; downloaded content and caches cleared"}));
   EXPECT_FALSE(s.boolForKey("NightVision"));
   EXPECT_EQ(s.integerForKey(kHorizonSilhouetteType), 3);
 }
@@ -116,7 +119,7 @@ TEST_F(SettingsManagerTest, ASettingsFileThatCannotBeReadOutlivesTheFirstRunRese
   }
 }
 
-TEST_F(SettingsManagerTest, StoriesResetOnlyLogsAndClearsItsFlag) {
+TEST_F(SettingsManagerTest, StoriesResetOnlyClearsItsFlag) {
   SettingsManager& s = SettingsManager::sharedManager();
   std::vector<std::string> posted;
   auto token = recordPosts(s, posted);
@@ -125,7 +128,7 @@ TEST_F(SettingsManagerTest, StoriesResetOnlyLogsAndClearsItsFlag) {
   s.setBool("NightVision", true);
   posted.clear();
   SettingsManager::resetDefaultsIfNeeded();
-  EXPECT_EQ(log.lines(), (std::vector<std::string>{"SettingsManager will erase stories "}));
+  EXPECT_TRUE(log.lines().empty()) << log.text();  // nothing is erased: nothing to tell
   EXPECT_FALSE(s.boolForKey(kFullStoriesReset));
   EXPECT_TRUE(s.objectForKey(kFullStoriesReset).isBool());
   EXPECT_TRUE(s.boolForKey("NightVision"));

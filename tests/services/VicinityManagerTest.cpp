@@ -138,11 +138,15 @@ TEST_F(VicinityManagerTest, WithoutANamedServerARefusedRequestIsNoError) {
   EXPECT_EQ(log.count("No content server is set"), 1u) << log.text();
   EXPECT_FALSE(log.contains("failed")) << log.text();
 
-  // A named server that refuses is a fault worth a line per request.
+  // A named server that refuses is a fault worth a line, once: not at every place the
+  // location wheel passes, and never with the query (the place, the device's code).
   setenv("VELMORA_CONTENT_SERVER", "http://127.0.0.1:1/", 1);
   manager.requestVicinityAtLat(-45.25f, 170.75f);
   ASSERT_TRUE(answers.waitFor(3));
-  EXPECT_EQ(log.count("request http://127.0.0.1:1/cities.php"), 1u) << log.text();
+  manager.requestVicinityAtLat(-46.25f, 169.75f);
+  ASSERT_TRUE(answers.waitFor(4));
+  EXPECT_EQ(log.count("request http://127.0.0.1:1/cities.php failed"), 1u) << log.text();
+  EXPECT_FALSE(log.contains("?")) << log.text();
   EXPECT_EQ(log.count("No content server is set"), 1u);
   manager.setDelegate(nullptr);
 }

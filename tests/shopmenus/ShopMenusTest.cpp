@@ -265,6 +265,30 @@ TEST_F(ShopMenusTest, StoriesMenuDownloadsAStoryPlaysItAndFindsItsRow) {
   EXPECT_FALSE(menu->retryButton().isHidden());
 }
 
+// The stories that come with the program are listed with their picture and their title,
+// whatever the language: a row without either is a blank box the user cannot place.
+TEST_F(ShopMenusTest, EveryInstalledStoryIsListedWithItsPictureAndTitle) {
+  shop_.server_.script("/shop", {velmora::testing::Answer::status_(500)});
+  StoriesProductManager& manager = CentralProductManager::sharedManager().storiesProductManager();
+  ASSERT_EQ(manager.installBundledStories(), 3);
+  auto menu = std::make_shared<StoriesMenu>();
+  ShopAreaRecorder recorder(*menu);
+  ASSERT_TRUE(open(*menu, recorder, manager));
+  EXPECT_FALSE(menu->products().empty());
+  for (const char* language : {"English", "French"}) {
+    const std::vector<StoryProduct*> installed = manager.storiesInLanguage(language, 3);
+    EXPECT_FALSE(installed.empty()) << language;
+    for (StoryProduct* story : installed) {
+      SCOPED_TRACE(story->identifier());
+      auto cell = std::make_shared<StoriesCellTableViewCell>();
+      cell->setProduct(story);
+      EXPECT_FALSE(cell->titleLabel().text().empty());
+      EXPECT_NE(cell->productIcon().image(), nullptr);
+      cell->setProduct(nullptr);
+    }
+  }
+}
+
 TEST_F(ShopMenusTest, AReusedCellKeepsNothingOfThePreviousProduct) {
   const Value comets = withSize(ShopHome::product("com.velmora.extensions.comets", "CometsPackage", kShopVersion), 999);
   const Value moon = ShopHome::product("com.velmora.extensions.moon", "MoonMapPackage", kShopVersion);

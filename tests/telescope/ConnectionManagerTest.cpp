@@ -98,7 +98,7 @@ TEST_F(ManagerNetworkTest, TheStoredWifiLinkWaitsForTheLinkLocalNetworkThenComes
   ManagerReports reports(*manager_);
   EXPECT_TRUE(manager_->autoReconnectionPending());
   EXPECT_EQ(manager_->activeConnection(), nullptr);
-  EXPECT_TRUE(log_.contains("autoReconnection: NO wifi. Waiting for reachability to change networkStatus=0"));
+  EXPECT_FALSE(log_.contains("network")) << log_.text();  // waiting for a network is no fault
   // Start-up switches the notifications on after making the manager.
   Reachability::sharedReachability().setNetworkStatusNotificationsEnabled(true);
   turn();

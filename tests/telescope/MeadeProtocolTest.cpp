@@ -4,6 +4,7 @@
 
 #include "MountSimulator.h"
 #include "platform/foundation/Calendar.h"
+#include "platform/foundation/DebugLog.h"
 #include "telescope/MeadeTelescopeProtocol.h"
 
 namespace velmora {
@@ -170,7 +171,10 @@ TEST_F(MeadeLinkTest, BadAnswersEndTheOperationAtTheTimeOut) {
     EXPECT_NE(protocol(link).operationInProgress(), 0) << "ended before 5 s";
     advance(0.1);
     EXPECT_EQ(protocol(link).operationInProgress(), 0);
-    EXPECT_TRUE(log_.contains(std::string("MeadeTelescopeProtocol:handleTimeOut:") + c.logged)) << log_.text();
+    // The user reads what happened; the exchange's step is a developer's trace.
+    EXPECT_TRUE(log_.contains("Telescope: the mount did not answer in time")) << log_.text();
+    EXPECT_EQ(log_.contains(std::string("MeadeTelescopeProtocol:handleTimeOut:") + c.logged), debugLogging())
+        << log_.text();
     EXPECT_TRUE(protocol(link).receptionBuffer().empty());
     log_.clear();
   }

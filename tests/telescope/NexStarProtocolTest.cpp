@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "MountSimulator.h"
+#include "platform/foundation/DebugLog.h"
 #include "telescope/NexStarTelescopeProtocol.h"
 
 namespace velmora {
@@ -219,7 +220,10 @@ TEST_F(NexStarLinkTest, BadAnswersEndTheOperationAtTheTimeOut) {
     EXPECT_NE(protocol(link).operationInProgress(), 0);
     advance(0.1);
     EXPECT_EQ(protocol(link).operationInProgress(), 0);
-    EXPECT_TRUE(log_.contains(std::string("NexStarTelescopeProtocol:handleTimeOut:") + c.logged)) << log_.text();
+    // The user reads what happened; the exchange's step is a developer's trace.
+    EXPECT_TRUE(log_.contains("Telescope: the mount did not answer in time")) << log_.text();
+    EXPECT_EQ(log_.contains(std::string("NexStarTelescopeProtocol:handleTimeOut:") + c.logged), debugLogging())
+        << log_.text();
     EXPECT_FALSE(link.telescopeIsMoving());
     log_.clear();
   }

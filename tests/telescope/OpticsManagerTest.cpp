@@ -407,7 +407,7 @@ TEST_F(OpticsManagerTest, AddingTwiceOnlyRecomputes) {
   const std::size_t count = m.opticElements().size();
   m.addOpticElement(camera);
   EXPECT_EQ(m.opticElements().size(), count);
-  EXPECT_TRUE(log_.contains("already stored"));
+  EXPECT_FALSE(log_.contains("already stored"));  // a developer's trace, not the user's
   EXPECT_FALSE(newElementOfKind(9));
   EXPECT_EQ(elementNameForKind(9), "");
 }

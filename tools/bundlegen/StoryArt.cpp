@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -166,6 +167,64 @@ bool writeClipFrames(const std::string& dir, int count) {
     }
   }
   return true;
+}
+
+cairo_surface_t* drawTutorialCover() {
+  constexpr int kWidth = 320, kHeight = 480;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
+  cairo_t* cr = cairo_create(surface);
+  cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, kHeight);
+  cairo_pattern_add_color_stop_rgb(sky, 0, 0.01, 0.02, 0.07);
+  cairo_pattern_add_color_stop_rgb(sky, 1, 0.05, 0.09, 0.20);
+  cairo_set_source(cr, sky);
+  cairo_paint(cr);
+  cairo_pattern_destroy(sky);
+  // The same stars at every build: a fixed linear congruential sequence.
+  std::uint32_t seed = 20261213;
+  const auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return double(seed >> 8) / double(1u << 24);
+  };
+  for (int i = 0; i < 140; ++i) {
+    const double x = next() * kWidth, y = next() * kHeight * 0.75, r = 0.4 + 1.4 * next() * next();
+    cairo_set_source_rgba(cr, 1, 1, 0.95, 0.45 + 0.55 * next());
+    cairo_arc(cr, x, y, r, 0, 2 * M_PI);
+    cairo_fill(cr);
+  }
+  // The icon bar: back, pause (with the contents), forward, in the controls' orange.
+  const double barY = kHeight * 0.80, barH = 64, cx = kWidth / 2.0, cy = barY + barH / 2;
+  cairo_set_source_rgba(cr, 0.05, 0.08, 0.14, 0.9);
+  cairo_rectangle(cr, 16, barY, kWidth - 32, barH);
+  cairo_fill(cr);
+  cairo_set_source_rgb(cr, 0.93, 0.55, 0.16);
+  cairo_set_line_width(cr, 2);
+  cairo_rectangle(cr, 16, barY, kWidth - 32, barH);
+  cairo_stroke(cr);
+  const auto triangle = [cr](double tipX, double y, double size, double direction) {
+    cairo_move_to(cr, tipX, y);
+    cairo_line_to(cr, tipX - direction * size, y - size * 0.8);
+    cairo_line_to(cr, tipX - direction * size, y + size * 0.8);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+  };
+  const double s = 16, gap = 90;
+  // Back: a bar and two triangles pointing left.
+  cairo_rectangle(cr, cx - gap - s * 1.3, cy - s * 0.8, 3, s * 1.6);
+  cairo_fill(cr);
+  triangle(cx - gap - s, cy, s * 0.9, -1);
+  triangle(cx - gap, cy, s * 0.9, -1);
+  // Pause: two bars.
+  cairo_rectangle(cr, cx - 9, cy - s, 6, 2 * s);
+  cairo_rectangle(cr, cx + 3, cy - s, 6, 2 * s);
+  cairo_fill(cr);
+  // Forward: two triangles pointing right and a bar.
+  triangle(cx + gap, cy, s * 0.9, 1);
+  triangle(cx + gap + s, cy, s * 0.9, 1);
+  cairo_rectangle(cr, cx + gap + s * 1.3 - 3, cy - s * 0.8, 3, s * 1.6);
+  cairo_fill(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  return surface;
 }
 
 }  // namespace velmora::bundlegen

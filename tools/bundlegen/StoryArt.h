@@ -6,6 +6,7 @@
 //                      animation's picture)
 //   writeClipFrames    the frames of the story's movie: a slow zoom into the nebula,
 //                      encoded into Ogg Theora by the build
+//   drawTutorialCover  the tutorial's cover: a starry sky over the reader's three controls
 #include <cairo.h>
 
 #include <string>
@@ -30,6 +31,10 @@ cairo_surface_t* drawChart(const std::vector<StarRecord>& stars);
 
 // A square ARGB picture `size` pixels wide, transparent around the glow.
 cairo_surface_t* drawNebula(int size);
+
+// 320 x 480 pixels, RGB: a night sky with a fixed scatter of stars, and the story reader's
+// controls (back, pause with contents, forward) as the reader's icon bar shows them.
+cairo_surface_t* drawTutorialCover();
 
 // Frame files "clipFrame00.png" ... in `dir`, `count` of them, 160 x 120.
 bool writeClipFrames(const std::string& dir, int count);

@@ -65,16 +65,34 @@ const Tutorial kTutorials[] = {
 };
 
 constexpr char kFolder[] = "velmoraMediaTutorialStories";
+// The tutorials' cover, under each one's id where the stories list finds covers.
+const char* const kTutorialCovers[] = {"com.velmora.stories.tutorial0000.jpg", "com.velmora.stories.tutorial1000.jpg"};
 // The version of the stories the program brings: a later one on the content server is
 // offered as an update of the installed copy.
 constexpr char kBundledStoryVersion[] = "2026-01-01T00:00:00+00:00";
 constexpr char kSection[] = "section0.plist";
 
+std::vector<uint8_t> rgbOfSurface(cairo_surface_t* surface) {
+  const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  std::vector<uint8_t> rgb(std::size_t(w) * h * 3);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const uint32_t px = *reinterpret_cast<const uint32_t*>(data + y * stride + x * 4);
+      uint8_t* o = &rgb[(std::size_t(y) * w + x) * 3];
+      o[0] = uint8_t(px >> 16);
+      o[1] = uint8_t(px >> 8);
+      o[2] = uint8_t(px);
+    }
+  return rgb;
+}
+
 }  // namespace
 
 const std::vector<std::string>& tutorialStoryFiles() {
   static const std::vector<std::string> files = [] {
-    std::vector<std::string> f;
+    std::vector<std::string> f(std::begin(kTutorialCovers), std::end(kTutorialCovers));
     for (const Tutorial& t : kTutorials) {
       f.push_back(std::string(kFolder) + "/" + t.folder + "/productDescription.xml");
       f.push_back(std::string(kFolder) + "/" + t.folder + "/" + kSection);
@@ -85,6 +103,11 @@ const std::vector<std::string>& tutorialStoryFiles() {
 }
 
 bool writeTutorialStories(const std::string& bundle) {
+  cairo_surface_t* cover = drawTutorialCover();
+  const std::vector<uint8_t> coverBytes = encodeJpeg(rgbOfSurface(cover), 320, 480, 85);
+  cairo_surface_destroy(cover);
+  for (const char* name : kTutorialCovers)
+    if (!writeBundleFile(bundle, name, coverBytes)) return false;
   for (const Tutorial& t : kTutorials) {
     const std::string dir = bundle + "/" + kFolder + "/" + t.folder;
     std::error_code error;
@@ -123,22 +146,6 @@ constexpr char kSampleFolder[] = "velmoraSampleStories/com.velmora.stories.orion
 constexpr char kSampleId[] = "com.velmora.stories.orion";
 constexpr double kOrionRa = 5.6, kOrionDe = -1.0;  // hours, degrees
 constexpr double kStoryDegree = M_PI / 180;
-
-std::vector<uint8_t> rgbOf(cairo_surface_t* surface) {
-  const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  const unsigned char* data = cairo_image_surface_get_data(surface);
-  std::vector<uint8_t> rgb(std::size_t(w) * h * 3);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const uint32_t px = *reinterpret_cast<const uint32_t*>(data + y * stride + x * 4);
-      uint8_t* o = &rgb[(std::size_t(y) * w + x) * 3];
-      o[0] = uint8_t(px >> 16);
-      o[1] = uint8_t(px >> 8);
-      o[2] = uint8_t(px);
-    }
-  return rgb;
-}
 
 Value orionMasks(int latitude) {
   A masks;
@@ -274,7 +281,7 @@ bool writeSampleStory(const std::string& bundle) {
       cairo_surface_write_to_png(chart, (dir + "/orionChart.png").c_str()) == CAIRO_STATUS_SUCCESS &&
       cairo_surface_write_to_png(nebulaPicture, (dir + "/nebula.png").c_str()) == CAIRO_STATUS_SUCCESS;
   cairo_surface_destroy(nebulaPicture);
-  const std::vector<uint8_t> cover = encodeJpeg(rgbOf(chart), 320, 480, 85);
+  const std::vector<uint8_t> cover = encodeJpeg(rgbOfSurface(chart), 320, 480, 85);
   cairo_surface_destroy(chart);
   // The cover also lies at the top of the bundle, where the stories list finds covers by id.
   if (!chartWritten || !writeBundleFile(dir, std::string(kSampleId) + ".jpg", cover) ||

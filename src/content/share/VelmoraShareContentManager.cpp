@@ -26,6 +26,19 @@ constexpr int kFirstErrorStatus = 400;
 
 using Kind = VelmoraShareRequestKind;
 
+const char* kindInWords(Kind k) {
+  switch (k) {
+    case Kind::Thumbnail: return "a thumbnail";
+    case Kind::FullImage: return "a photo";
+    case Kind::LargeImage: return "a large photo";
+    case Kind::Descriptor: return "a photo's description";
+    case Kind::AreaList: return "the photos of a sky area";
+    case Kind::Trace: return "the sky it covers";
+    case Kind::Extraction: return "a photo's part for the map";
+  }
+  return "a photo";
+}
+
 bool isPhotoKind(Kind k) { return k == Kind::Thumbnail || k == Kind::FullImage || k == Kind::LargeImage; }
 
 std::string fileName(Kind kind, const std::string& name) { return name + (kind == Kind::Descriptor ? ".xml" : ".jpg"); }
@@ -192,7 +205,9 @@ void VelmoraShareContentManager::processPendingRequests() {
     case Kind::Extraction: path = extractionPath(r.hash, r.ra, r.de, r.fov, credentials); break;
   }
   networkActivity_ = ui::SwitchHold(ui::ApplicationSwitch::NetworkActivityIndicator);
-  transfer_ = ServiceRequest::send(velmoraShareRequest(path), [this](const ServiceRequest::Reply& reply) {
+  const bool serviceSet = !velmoraShareBaseURL().empty();
+  transfer_ = ServiceRequest::send(velmoraShareRequest(path), [this, serviceSet](const ServiceRequest::Reply& reply) {
+    if (serviceSet) noteVelmoraShareServiceReply(reply.ok() && reply.statusCode < kFirstErrorStatus);
     if (!reply.ok())
       requestFinished(nullptr, 0);
     else
@@ -241,8 +256,8 @@ void VelmoraShareContentManager::requestFinished(const std::string* body, int st
   networkActivity_.release();
 
   if (body && statusCode >= kFirstErrorStatus) {
-    logLine("VelmoraShare: request of kind %d answered with status %d; nothing stored", static_cast<int>(r.kind),
-            statusCode);
+    logLine("Photo sharing: the service answered the request for %s with status %d; nothing stored",
+            kindInWords(r.kind), statusCode);
     body = nullptr;
   }
   if (!body) {
@@ -292,7 +307,9 @@ void VelmoraShareContentManager::storeReply(const Request& r, const std::string&
     case Kind::AreaList: {
       auto list = parsePropertyList(body);
       if (!list || !list->isArray()) {
-        logLine("VelmoraShare: photo list of the area is not an array; dropped");
+        logLine("Photo sharing: the service's photo list of the area is not a list; dropped");
+        // Its subscriber would otherwise wait for the list for ever.
+        if (r.caller) r.caller->velmoraShareManagerHasBrokenImageList();
         return;
       }
       writeFileAtomically(transient_.root + "/" + kWebImageListFileName, body);

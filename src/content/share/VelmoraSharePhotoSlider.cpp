@@ -1,11 +1,13 @@
 #include "content/share/VelmoraSharePhotoSlider.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
 #include "catalogues/DeepSkyCatalog.h"
 #include "menus/MenuAppearanceProxy.h"
 #include "menus/MenuImages.h"
+#include "platform/foundation/Localized.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/Context.h"
 #include "platform/ui/Screen.h"
@@ -162,6 +164,26 @@ VelmoraSharePhotoSlider::VelmoraSharePhotoSlider(VelmoraShareContentManager& man
   tableView_->setSeparatorStyle(ui::TableViewSeparatorStyle::None);
   tableView_->setShowsVerticalScrollIndicator(false);
   addSubview(tableView_);
+  statusLabel_ = std::make_shared<ui::Label>();
+  statusLabel_->setBackgroundColor(std::nullopt);
+  statusLabel_->setTextColor(proxy.textColor());
+  statusLabel_->setFont(graphics::Font::systemFont(13));
+  statusLabel_->setTextAlignment(graphics::TextAlignment::Center);
+  statusLabel_->setNumberOfLines(0);
+  statusLabel_->setLineBreakMode(graphics::LineBreakMode::WordWrap);
+  statusLabel_->setHidden(true);
+  addSubview(statusLabel_);
+  retryButton_ = std::make_shared<ui::Button>();
+  retryButton_->setBackgroundColor(std::nullopt);
+  retryButton_->setTitle(localized("shopRetry"));
+  retryButton_->setTitleColor(proxy.actuatorColor());
+  retryButton_->setFont(graphics::Font::systemFont(13));
+  retryButton_->setBorderWidth(1);
+  retryButton_->setBorderColor(proxy.actuatorColor());
+  retryButton_->setCornerRadius(6);
+  retryButton_->addTarget([this](ui::Control&) { refreshListFor(point_, fov_); }, ui::kTouchUpInside);
+  retryButton_->setHidden(true);
+  addSubview(retryButton_);
   closeButton_ = std::make_shared<ui::Button>();
   closeButton_->setTitleColor(proxy.actuatorColor());
   // The phone's picture on a tablet and the tablet's on a phone: the small one fits the
@@ -182,6 +204,8 @@ VelmoraSharePhotoSlider::~VelmoraSharePhotoSlider() {
 }
 
 void VelmoraSharePhotoSlider::refreshListFor(RaDec point, float fov) {
+  point_ = point;
+  fov_ = fov;
   webListHasBeenRequested_ = false;
   manager_.requestImageListForRa(point.ra, point.de, fov, this);
   tableView_->reloadData();
@@ -202,6 +226,20 @@ void VelmoraSharePhotoSlider::layoutSubviews() {
   const ui::Rect centre{(b.width() - s) / 2, (b.height() - s) / 2, s, s};
   activityIndicator_->setFrame(centre);
   statusImage_->setFrame(centre);
+  // The words, and the button under them in a column or beside them in a band, clear of
+  // the close button's corner.
+  const double m = 8, buttonWidth = 110, buttonHeight = 30;
+  const bool withButton = !retryButton_->isHidden();
+  if (b.width() > b.height()) {
+    const double right = b.width() - 30 - m - (withButton ? buttonWidth + m : 0);
+    statusLabel_->setFrame({m, m, std::max(0.0, right - m), std::max(0.0, b.height() - 2 * m)});
+    retryButton_->setFrame({right + m, (b.height() - buttonHeight) / 2, buttonWidth, buttonHeight});
+  } else {
+    const double bottom = b.height() - m - (withButton ? buttonHeight + m : 0);
+    statusLabel_->setFrame({m, 30, std::max(0.0, b.width() - 2 * m), std::max(0.0, bottom - 30)});
+    retryButton_->setFrame({(b.width() - std::min(buttonWidth, b.width() - 2 * m)) / 2, bottom + m,
+                            std::min(buttonWidth, b.width() - 2 * m), buttonHeight});
+  }
 }
 
 std::shared_ptr<ui::TableViewCell> VelmoraSharePhotoSlider::cellForRowAtIndexPath(ui::TableView& table,
@@ -228,6 +266,18 @@ void VelmoraSharePhotoSlider::didSelectRowAtIndexPath(ui::TableView&, ui::IndexP
 
 void VelmoraSharePhotoSlider::setStatus(Status status) {
   status_ = status;
+  const bool said = status == Status::NoService || status == Status::ServiceFailed;
+  statusLabel_->setText(status == Status::NoService       ? localized("shareNoServerHint")
+                        : status == Status::ServiceFailed ? localized("shareServerFailedHint")
+                                                          : std::string());
+  statusLabel_->setHidden(!said);
+  retryButton_->setHidden(status != Status::ServiceFailed);
+  if (said) {
+    statusImage_->setHidden(true);
+    activityIndicator_->stopAnimating();
+    setNeedsLayout();
+    return;
+  }
   switch (status) {
     case Status::Pending:
       statusImage_->setHidden(true);
@@ -241,6 +291,8 @@ void VelmoraSharePhotoSlider::setStatus(Status status) {
       setNeedsLayout();
       break;
     case Status::Clear:
+    case Status::NoService:
+    case Status::ServiceFailed:
       statusImage_->setHidden(true);
       activityIndicator_->stopAnimating();
       break;
@@ -265,6 +317,15 @@ void VelmoraSharePhotoSlider::velmoraShareUpdatesImageList(const std::vector<std
 void VelmoraSharePhotoSlider::velmoraShareManagerStartsLoadingImageList() {
   webListHasBeenRequested_ = true;
   setStatus(Status::Pending);
+}
+
+void VelmoraSharePhotoSlider::velmoraShareManagerHasBrokenImageList() {
+  // No more is coming for this area: the device's photos show alone, and without any
+  // the strip says why rather than spinning on.
+  if (!imageList_.empty())
+    setStatus(Status::Clear);
+  else
+    setStatus(velmoraShareBaseURL().empty() ? Status::NoService : Status::ServiceFailed);
 }
 
 void VelmoraSharePhotoSlider::velmoraShareManagerProvidesImageDescriptor(const Value& descriptor, int) {

@@ -6,8 +6,10 @@
 //                                 the map's view and slides it up (0.3 s); hideSlider slides it
 //                                 down and lets it go; touches pass through while hidden
 //   VelmoraSharePhotoSlider       the list of the area's photos (local, then merged with the
-//                                 service's), its status (pending, no photo, clear), the close
-//                                 button; a picked photo posts DISPLAY_VELMORASHARE_IMAGE_ON_MAP
+//                                 service's), its status (pending, no photo, clear, no service
+//                                 set, service not reached: the last two said in words, the
+//                                 last with a try-again button), the close button; a picked
+//                                 photo posts DISPLAY_VELMORASHARE_IMAGE_ON_MAP
 //                                 {"imageHash"} and, once its descriptor comes,
 //                                 DISPLAY_OBJECT_INFOVIEW {"kind", "object", "imageHash"}
 //   VelmoraSharePhotoCell         one round thumbnail with the photo's name; a reused cell
@@ -73,7 +75,9 @@ class VelmoraSharePhotoSlider : public ui::View,
                                 public ui::TableViewDataSource,
                                 public ui::TableViewDelegate {
  public:
-  enum class Status { Clear, Pending, NoImage };
+  // NoService and ServiceFailed: the service's list could not be had and the device has
+  // no photo of the area; the strip says why instead of spinning.
+  enum class Status { Clear, Pending, NoImage, NoService, ServiceFailed };
 
   explicit VelmoraSharePhotoSlider(VelmoraShareContentManager& manager);
   ~VelmoraSharePhotoSlider() override;
@@ -86,6 +90,10 @@ class VelmoraSharePhotoSlider : public ui::View,
   ui::TableView& tableView() const { return *tableView_; }
   ui::Button& closeButton() const { return *closeButton_; }
   ColoredImageView& statusImage() const { return *statusImage_; }
+  ui::Label& statusLabel() const { return *statusLabel_; }
+  const ui::ActivityIndicator& activityIndicator() const { return *activityIndicator_; }
+  // Asks for the area's list again; shown when the service could not be reached.
+  ui::Button& retryButton() const { return *retryButton_; }
 
   void layoutSubviews() override;
 
@@ -98,6 +106,7 @@ class VelmoraSharePhotoSlider : public ui::View,
   // --- content manager ---
   void velmoraShareUpdatesImageList(const std::vector<std::string>& hashes) override;
   void velmoraShareManagerStartsLoadingImageList() override;
+  void velmoraShareManagerHasBrokenImageList() override;
   void velmoraShareManagerProvidesImageDescriptor(const Value& descriptor, int) override;
   void velmoraShareManagerProvidesImage(const std::shared_ptr<graphics::Image>&, int, Kind) override;
   void velmoraShareManagerCancelsImage(int, Kind) override;
@@ -108,12 +117,16 @@ class VelmoraSharePhotoSlider : public ui::View,
 
   VelmoraShareContentManager& manager_;
   bool webListHasBeenRequested_ = false;
+  RaDec point_{};
+  float fov_ = 0;
   std::vector<std::string> imageList_;
   std::string touchedImageHash_;
   Status status_ = Status::Clear;
   std::shared_ptr<ui::TableView> tableView_;
   std::shared_ptr<ui::ActivityIndicator> activityIndicator_;
   std::shared_ptr<ColoredImageView> statusImage_;
+  std::shared_ptr<ui::Label> statusLabel_;
+  std::shared_ptr<ui::Button> retryButton_;
   std::shared_ptr<ui::Button> closeButton_;
 };
 

@@ -1,10 +1,12 @@
 #include "content/share/VelmoraShareRequests.h"
 
+#include <atomic>
 #include <charconv>
 #include <cstdlib>
 
 #include "content/TransferTimeouts.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/SharedInstances.h"
 #include "services/ContentServer.h"
 
 namespace velmora {
@@ -12,6 +14,10 @@ namespace velmora {
 namespace {
 
 constexpr const char* kScripts = "velmoraScripts/";
+
+std::atomic<bool> unsetShareServerNoticeLogged{false};
+// 0 not asked yet, 1 answered, 2 failed.
+std::atomic<int> lastShareServiceReply{0};
 
 // A number with a fixed count of decimals and a '.' as printf's "%.Nf" writes it in
 // the C locale.
@@ -97,12 +103,34 @@ std::string velmoraShareBaseURL() {
 std::optional<URLRequest> velmoraShareRequest(std::string_view pathAndQuery) {
   std::string base = velmoraShareBaseURL();
   if (base.empty()) {
-    logLine("VelmoraShare: no photo-sharing server (VELMORA_SHARE_SERVER is not set); %.*s not sent",
-            static_cast<int>(std::min<std::size_t>(pathAndQuery.find('?'), pathAndQuery.size())), pathAndQuery.data());
+    // Every photo, list and trace asked for would say the same: said once.
+    if (!unsetShareServerNoticeLogged.exchange(true)) {
+      SharedInstances::onReset(resetVelmoraShareServerNotice);
+      logLine("No photo-sharing service is set (VELMORA_SHARE_SERVER): shared photos can't be fetched");
+    }
     return std::nullopt;
   }
   while (!pathAndQuery.empty() && pathAndQuery.front() == '/') pathAndQuery.remove_prefix(1);
   return URLRequest(base + std::string(pathAndQuery), transferTimeout(kServiceRequestTimeout));
+}
+
+void resetVelmoraShareServerNotice() {
+  unsetShareServerNoticeLogged = false;
+  lastShareServiceReply = 0;
+}
+
+VelmoraShareServiceState velmoraShareServiceState() {
+  if (velmoraShareBaseURL().empty()) return VelmoraShareServiceState::NotSet;
+  switch (lastShareServiceReply.load()) {
+    case 1: return VelmoraShareServiceState::Answered;
+    case 2: return VelmoraShareServiceState::Failed;
+    default: return VelmoraShareServiceState::NotAskedYet;
+  }
+}
+
+void noteVelmoraShareServiceReply(bool answered) {
+  // A test harness starting afresh forgets it, as a new process would.
+  if (lastShareServiceReply.exchange(answered ? 1 : 2) == 0) SharedInstances::onReset(resetVelmoraShareServerNotice);
 }
 
 }  // namespace velmora

@@ -9,8 +9,10 @@
 //   cache... / photoRequestPath / areaListPath / tracePath / extractionPath
 //                                    path and query of each of the twelve requests
 //   velmoraShareBaseURL              VELMORA_SHARE_SERVER ("" when unset)
-//   velmoraShareRequest              the GET of a path: 60 s time-out; nullopt and one log
-//                                    line when no base address is set
+//   velmoraShareServiceState         none set, not asked yet, answered, or not reached:
+//                                    what the pages say when they have no photo
+//   velmoraShareRequest              the GET of a path: 60 s time-out; nullopt when no base
+//                                    address is set (one log line for the whole run)
 //
 // Values enter the queries as they are, unescaped (hashes, device keys, numbers and
 // identifier kinds need none); numbers are written with a '.' whatever the locale.
@@ -69,7 +71,22 @@ std::string extractionPath(std::string_view photoHash, double raDegrees, double 
 // The service's web root from VELMORA_SHARE_SERVER, normalised to end with '/'
 // ("http://" added to a bare host); "" when unset or empty.
 std::string velmoraShareBaseURL();
-// A GET of base + path with the service time-out; nullopt (one log line) without base.
+// A GET of base + path with the service time-out; nullopt without base (the first such
+// call of the process logs one line saying no service is set).
 std::optional<URLRequest> velmoraShareRequest(std::string_view pathAndQuery);
+// The next request without base logs its line again, and the service counts as not
+// asked yet (a fresh process's state, for tests).
+void resetVelmoraShareServerNotice();
+
+// What the program knows of the service, for the pages that have no photo to show.
+enum class VelmoraShareServiceState {
+  NotSet,       // no VELMORA_SHARE_SERVER
+  NotAskedYet,  // set, and no request has come back yet
+  Answered,     // its last request came back with what was asked for
+  Failed,       // its last request could not reach it, or it answered with an error
+};
+VelmoraShareServiceState velmoraShareServiceState();
+// How a request to the service ended (the content manager calls it for each).
+void noteVelmoraShareServiceReply(bool answered);
 
 }  // namespace velmora

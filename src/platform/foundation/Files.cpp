@@ -79,15 +79,20 @@ Result<std::string> resolveSymbolicLinks(const std::string& path) {
 }
 
 Status writeFileAtomically(const std::string& linkOrPath, std::string_view bytes) {
+  return writeFileAtomically(linkOrPath, bytes, false);
+}
+
+Status writeFileAtomically(const std::string& linkOrPath, std::string_view bytes, bool ownerOnly) {
   static std::atomic<unsigned> counter{0};
   // Renaming over a link would replace the link and leave its target stale.
   Result<std::string> resolved = resolveSymbolicLinks(linkOrPath);
   if (!resolved) return Status::failure(resolved.error());
   const std::string& path = *resolved;
   std::string tmp = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, ownerOnly ? 0600 : 0644);
   if (fd < 0) return Status::failure(tmp + ": " + errnoText(errno));
-  if (!writeAll(fd, bytes) || ::fsync(fd) != 0) {
+  // Exactly 0600 before a byte is written, whatever the umask gave.
+  if ((ownerOnly && ::fchmod(fd, 0600) != 0) || !writeAll(fd, bytes) || ::fsync(fd) != 0) {
     int err = errno;
     ::close(fd);
     ::unlink(tmp.c_str());
@@ -119,6 +124,20 @@ bool makeDirectories(const std::string& path) {
   std::filesystem::create_directories(path, ec);
   return std::filesystem::is_directory(path, ec);
 }
+
+bool makePrivateDirectory(const std::string& path) {
+  if (!makeDirectories(path)) return false;
+  return narrowToOwner(path);
+}
+
+bool narrowToOwner(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return false;
+  if (S_ISLNK(st.st_mode) || (st.st_mode & 077) == 0) return true;
+  return ::chmod(path.c_str(), st.st_mode & 07700) == 0;
+}
+
+void makeNewFilesPrivate() { ::umask(077); }
 
 bool isPlainFileName(std::string_view name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&

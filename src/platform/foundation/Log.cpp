@@ -1,8 +1,13 @@
 #include "platform/foundation/Log.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
+#include <string_view>
+
+#include "platform/foundation/DebugLog.h"
 
 namespace velmora {
 namespace {
@@ -16,9 +21,11 @@ LogSink& currentSink() {
 }
 }  // namespace
 
-void logLine(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
+namespace {
+// -1 not decided yet (VELMORA_DEBUG is read at the first trace), 0 off, 1 on.
+std::atomic<int> debugSwitch{-1};
+
+void writeLine(const char* format, va_list args) {
   va_list copy;
   va_copy(copy, args);
   int n = std::vsnprintf(nullptr, 0, format, copy);
@@ -29,7 +36,6 @@ void logLine(const char* format, ...) {
     std::vsnprintf(line.data(), line.size(), format, args);
     line.resize(static_cast<size_t>(n));
   }
-  va_end(args);
   if (!line.empty() && line.back() == '\n') line.pop_back();
 
   std::lock_guard<std::mutex> lock(logMutex());
@@ -38,6 +44,35 @@ void logLine(const char* format, ...) {
   } else {
     std::fprintf(stderr, "%s\n", line.c_str());
   }
+}
+}  // namespace
+
+void logLine(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  writeLine(format, args);
+  va_end(args);
+}
+
+bool debugLogging() {
+  int on = debugSwitch.load();
+  if (on < 0) {
+    const char* value = std::getenv("VELMORA_DEBUG");
+    on = value && *value && std::string_view(value) != "0" ? 1 : 0;
+    int undecided = -1;
+    if (!debugSwitch.compare_exchange_strong(undecided, on)) on = undecided;
+  }
+  return on == 1;
+}
+
+void setDebugLogging(bool on) { debugSwitch = on ? 1 : 0; }
+
+void debugLine(const char* format, ...) {
+  if (!debugLogging()) return;
+  va_list args;
+  va_start(args, format);
+  writeLine(format, args);
+  va_end(args);
 }
 
 LogSink setLogSink(LogSink sink) {

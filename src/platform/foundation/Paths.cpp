@@ -27,8 +27,10 @@ std::string env(const char* name) {
   const char* v = std::getenv(name);
   return v ? std::string(v) : std::string();
 }
+// The home and its folders hold the settings (the photo-sharing password among them):
+// their owner's alone, narrowed when found wider.
 std::string ensured(std::string path) {
-  makeDirectories(path);
+  makePrivateDirectory(path);
   return path;
 }
 std::string executableFolder() {
@@ -64,7 +66,7 @@ void setHome(std::string path) {
 std::string documents() { return ensured(home() + "/Documents"); }
 std::string caches() { return ensured(home() + "/Caches"); }
 std::string library() { return ensured(home() + "/Library"); }
-std::string preferences() { return ensured(home() + "/Library/Preferences"); }
+std::string preferences() { return ensured(library() + "/Preferences"); }
 
 std::string bundle() {
   std::string path;

@@ -77,6 +77,10 @@ void UserDefaults::loadLocked() {
   }
   struct stat st {};
   if (::stat(path_.c_str(), &st) != 0 && errno == ENOENT) return;  // no file yet (or a link to none)
+  // It may hold a password: a file others could read (an earlier version's) is narrowed.
+  if ((st.st_mode & 077) != 0 && !narrowToOwner(file.string()))
+    logLine("settings: %s is readable by other users and could not be made private: %s", path_.c_str(),
+            std::strerror(errno));
 
   // A file that cannot be read is the user's all the same: it is set aside like a
   // corrupt one, never taken for an empty store and overwritten.
@@ -178,7 +182,7 @@ void UserDefaults::saveOnce() {
   } else if (*bytes != previous) {
     fs::path dir = fs::path(path_).parent_path();
     if (!dir.empty()) makeDirectories(dir.string());
-    status = writeFileAtomically(path_, *bytes);
+    status = writeFileAtomically(path_, *bytes, /*ownerOnly=*/true);
   }
   if (!status && refusal.empty()) logLine("settings: %s not saved: %s", path_.c_str(), status.error().c_str());
 

@@ -8,10 +8,12 @@
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <set>
 #include <unordered_map>
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/SharedInstances.h"
 
 namespace velmora {
 
@@ -424,6 +426,55 @@ void TransferEngine::deliver() {
 
 }  // namespace
 
+std::string urlForLog(std::string_view url) {
+  url = url.substr(0, url.find_first_of("?#"));
+  const std::size_t scheme = url.find("://");
+  const std::size_t authority = scheme == std::string_view::npos ? 0 : scheme + 3;
+  const std::size_t path = url.find('/', authority);
+  const std::size_t at = url.substr(0, path).rfind('@');
+  if (at == std::string_view::npos || at < authority) return std::string(url);
+  return std::string(url.substr(0, authority)) + std::string(url.substr(at + 1));
+}
+
+namespace {
+std::mutex& serverFailuresMutex() {
+  static std::mutex& m = *new std::mutex;
+  return m;
+}
+std::set<std::string>& failingServers() {
+  static std::set<std::string>& s = *new std::set<std::string>;
+  return s;
+}
+std::string serverOf(std::string_view url) {
+  std::string shown = urlForLog(url);
+  const std::size_t scheme = shown.find("://");
+  const std::size_t path = shown.find('/', scheme == std::string::npos ? 0 : scheme + 3);
+  return path == std::string::npos ? shown : shown.substr(0, path);
+}
+}  // namespace
+
+bool isNewServerFailure(std::string_view url) {
+  bool first = false, isNew = false;
+  {
+    std::lock_guard<std::mutex> lock(serverFailuresMutex());
+    first = failingServers().empty();
+    isNew = failingServers().insert(serverOf(url)).second;
+  }
+  // A test harness starting afresh forgets them, as a new process would.
+  if (first) SharedInstances::onReset(resetServerFailures);
+  return isNew;
+}
+
+void noteServerAnswered(std::string_view url) {
+  std::lock_guard<std::mutex> lock(serverFailuresMutex());
+  failingServers().erase(serverOf(url));
+}
+
+void resetServerFailures() {
+  std::lock_guard<std::mutex> lock(serverFailuresMutex());
+  failingServers().clear();
+}
+
 std::string URLResponse::valueForHeader(std::string_view field) const {
   for (const auto& [name, value] : headers)
     if (equalsIgnoringCase(name, field)) return value;
@@ -440,7 +491,7 @@ std::unique_ptr<URLConnection> URLConnection::start(URLRequest request, URLConne
   TransferEngine& engine = TransferEngine::forCurrentThread();
   if (!engine.add(transfer)) {
     // Reported like any other failure: on the loop, after start returns.
-    logLine("URLConnection: cannot start %s", transfer->request.url.c_str());
+    logLine("URLConnection: cannot start %s", urlForLog(transfer->request.url).c_str());
     std::weak_ptr<Transfer> weak = transfer;
     transfer->running = true;
     engine.loop().post([weak] {

@@ -9,6 +9,8 @@
 //   URLConnection::sendRequest  whole-body completion in one callback
 //   URLConnection::cancel   no callback is delivered after it (also on destruction)
 //   URLConnection::initialiseTransfers  the transfer library's one-time set-up, ahead of the first request
+//   urlForLog               what a log line may show of a URL: no query, no user or password
+//   isNewServerFailure / noteServerAnswered   one log line per unreachable server, not per request
 //
 // Every run loop that starts requests drives its own transfer engine, fed by the
 // loop's file-descriptor sources and timers; callbacks always arrive on that loop,
@@ -68,6 +70,20 @@ struct URLError {
 };
 
 class URLConnection;
+
+// Scheme, host, port and path of a URL; its user and password, query and fragment are
+// left out, for they carry passwords, keys, device codes and places. Log lines name a
+// request by this and its answer by its status.
+std::string urlForLog(std::string_view url);
+
+// A server that cannot be reached fails every request sent to it: its first failure is
+// worth a log line, the next ones are not. isNewServerFailure(url) is true for the first
+// failure of url's server (scheme, host and port) since it last answered, or ever;
+// noteServerAnswered(url) says it answered (with any status). Safe from any thread.
+bool isNewServerFailure(std::string_view url);
+void noteServerAnswered(std::string_view url);
+// Forgets every failure (a fresh process's state, for tests).
+void resetServerFailures();
 
 class URLConnectionDelegate {
  public:

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -383,6 +384,48 @@ TEST(UserDefaultsStandard, LivesUnderTheHomeFoldersPreferences) {
   auto onDisk = readPropertyListFile(d.filePath());
   ASSERT_TRUE(onDisk);
   EXPECT_EQ((*onDisk)["FlatMode"], Value(true));
+}
+
+// The settings hold the photo-sharing password: the file and the home's folders are
+// their owner's alone, whatever the umask, on a fresh home and on one an earlier version
+// left readable by everybody.
+TEST(UserDefaultsStandard, TheSettingsAndTheHomesFoldersAreTheirOwnersAlone) {
+  const std::string homeBefore = Paths::home();
+  const mode_t umaskBefore = ::umask(022);  // the usual one: new files 0644, folders 0755
+  testing::TemporaryFolder root("private-home");
+  auto modesUnder = [](const std::string& home) {
+    std::vector<std::pair<std::string, unsigned>> modes{{".", unsigned(fs::status(home).permissions())}};
+    for (const auto& entry : fs::recursive_directory_iterator(home))
+      modes.emplace_back(fs::relative(entry.path(), home).string(), unsigned(entry.symlink_status().permissions()));
+    return modes;
+  };
+  for (bool earlierVersion : {false, true}) {
+    SCOPED_TRACE(earlierVersion ? "a home left open by an earlier version" : "a fresh home");
+    const std::string home = root.path() + (earlierVersion ? "/earlier" : "/fresh");
+    const std::string file = home + "/Library/Preferences/" + Paths::bundleIdentifier() + ".plist";
+    if (earlierVersion) {
+      fs::create_directories(home + "/Library/Preferences");
+      for (const char* folder : {"", "/Library", "/Library/Preferences"})
+        fs::permissions(home + folder, fs::perms(0755));
+      std::ofstream(file) << "<plist><dict><key>VelmoraSharePassword</key><string>old</string></dict></plist>";
+      fs::permissions(file, fs::perms(0644));
+    }
+    Paths::setHome(home);
+    {
+      UserDefaults d(Paths::preferences() + "/" + Paths::bundleIdentifier() + ".plist");
+      if (earlierVersion) EXPECT_EQ(unsigned(fs::status(file).permissions()) & 0777, 0600u) << "at loading";
+      d.set("VelmoraSharePassword", "s3cret");
+      ASSERT_TRUE(d.synchronize());
+    }
+    auto modes = modesUnder(home);
+    EXPECT_GE(modes.size(), 4u);  // the home, Library, Preferences, the settings
+    for (const auto& [name, mode] : modes) {
+      const bool folder = fs::is_directory(home + "/" + name);
+      EXPECT_EQ(mode & 0777, folder ? 0700u : 0600u) << name;
+    }
+  }
+  Paths::setHome(homeBefore);
+  ::umask(umaskBefore);
 }
 
 }  // namespace

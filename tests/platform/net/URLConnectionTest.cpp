@@ -248,5 +248,31 @@ TEST_F(URLConnectionTest, ConcurrentRequestsOnOneLoopAndOnAnotherThread) {
   EXPECT_NE(callbackThread, std::this_thread::get_id());
 }
 
+TEST(URLForLogTest, ShowsWhereARequestWentNeverItsSecrets) {
+  const struct {
+    const char* url;
+    const char* shown;
+  } cases[] = {
+      {"http://127.0.0.1:8700/share/velmoraScripts/velmora_getTraceForCache.php?user=&password=ab12&key=cd34&code=EF56",
+       "http://127.0.0.1:8700/share/velmoraScripts/velmora_getTraceForCache.php"},
+      {"https://someone:secret@example.invalid/a/b#part", "https://example.invalid/a/b"},
+      {"https://someone@example.invalid?key=1", "https://example.invalid"},
+      {"http://host/path/with@sign?x=1", "http://host/path/with@sign"},
+      {"velmoraScripts/list.php?password=p", "velmoraScripts/list.php"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(urlForLog(c.url), c.shown) << c.url;
+}
+
+TEST(URLForLogTest, AServerIsSaidUnreachableOnceUntilItAnswers) {
+  resetServerFailures();
+  EXPECT_TRUE(isNewServerFailure("http://127.0.0.1:9/a?x=1"));
+  EXPECT_FALSE(isNewServerFailure("http://127.0.0.1:9/b"));  // same server, another request
+  EXPECT_TRUE(isNewServerFailure("http://127.0.0.1:10/a"));  // another port, another server
+  noteServerAnswered("http://127.0.0.1:9/c");
+  EXPECT_TRUE(isNewServerFailure("http://127.0.0.1:9/a"));
+  resetServerFailures();
+}
+
 }  // namespace
 }  // namespace velmora
