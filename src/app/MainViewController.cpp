@@ -13,6 +13,7 @@
 #include "platform/foundation/DebugLog.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
 #include "projection/FOVComputer.h"
 #include "projection/ProjectionManager.h"
 #include "projection/SpaceProjectionManager.h"
@@ -68,6 +69,12 @@ MainViewController::MainViewController(PlaceServices services) : services_(std::
   registerSettingsMenus(*menuManager_);
   registerTelescopeMenus(*menuManager_);
   registerShopMenus(*menuManager_);
+  // Esc on a computer closes what the menus have open, one thing a press.
+  std::weak_ptr<MenuManager> menus = menuManager_;
+  ui::Application::shared().setBackHandler([menus] {
+    auto shown = menus.lock();
+    return shown && shown->backOut();
+  });
   trace("MenuManager");
 
   timeManager_ = &TimeManager::sharedManager();
@@ -117,6 +124,7 @@ MainViewController::~MainViewController() {
   if (timeManager_) timeManager_->removeObserver(this);
   if (services_.detachGeolocation) services_.detachGeolocation(*this);
   if (menuManager_) menuManager_->setViewModeDelegate(nullptr);
+  ui::Application::shared().setBackHandler(nullptr);
 }
 
 void MainViewController::loadView() {

@@ -92,6 +92,16 @@ const std::string& CatalogsMenuIPad::title() const {
   return listViewContent_ ? listViewContent_->title() : emptyTitle_;
 }
 
+bool CatalogsMenuIPad::goBack() {
+  if (searchBarIsOpen()) {
+    closeSearchBar();
+    return true;
+  }
+  if (!(hasBackButton())) return false;
+  backButtonPressed();
+  return true;
+}
+
 bool CatalogsMenuIPad::hasBackButton() const { return listViewContent_ && listViewContent_->hasBackButton(); }
 
 // --- view life ---------------------------------------------------------------------------

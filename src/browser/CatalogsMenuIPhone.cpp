@@ -208,6 +208,16 @@ void CatalogsMenuIPhone::clearHeaderBar() {
 
 const std::string& CatalogsMenuIPhone::title() const { return displayed_ ? displayed_->title() : emptyTitle_; }
 
+bool CatalogsMenuIPhone::goBack() {
+  if (searchBarIsOpen()) {
+    searchBarRequiresOpenning();  // as the magnifier closes it
+    return true;
+  }
+  if (!(hasBackButton() && !minimal())) return false;
+  backButtonPressed();
+  return true;
+}
+
 bool CatalogsMenuIPhone::hasBackButton() const { return displayed_ && displayed_->hasBackButton(); }
 
 bool CatalogsMenuIPhone::needsAttitudeManagerPause() { return !(displayed_ && displayed_->isShortView()); }

@@ -83,6 +83,8 @@ class CatalogsMenuIPhone : public Menu, public CatalogsMenuContentManager, publi
   // --- the menu base's hooks ------------------------------------------------------------------
   const std::string& title() const;
   bool hasBackButton() const;
+  // Esc: an open search bar closes, else the shown page goes back to its parent.
+  bool goBack() override;
   bool needsAttitudeManagerPause() override;
   void setLayoutWithIcons(bool animated) override;
   void setLayoutWithoutIcons(bool animated) override;

@@ -3,6 +3,7 @@
 #include "menus/MenuAppearanceProxy.h"
 #include "menus/MenuImages.h"
 #include "platform/foundation/Localized.h"
+#include "platform/ui/Window.h"
 #include "services/SettingsManager.h"
 
 namespace velmora {
@@ -56,6 +57,9 @@ void SearchBar::setIsClosed(bool closed) {
 }
 
 void SearchBar::showKeyboard() {
+  // Typing began before the bar finished opening (a computer's keyboard): what is being
+  // typed stays, unselected.
+  if (searchedText_->isEditing()) return;
   searchedText_->becomeFirstResponder();
   // A text kept from the last search is selected: typing replaces it.
   searchedText_->selectAll();
@@ -76,6 +80,24 @@ void SearchBar::deleteButtonPressed() {
 bool SearchBar::textFieldShouldReturn(ui::TextField&) {
   sendActionsForControlEvents(ui::kValueChanged);
   return true;
+}
+
+void SearchBar::didMoveToWindow() {
+  ui::Control::didMoveToWindow();
+  if (!window()) return;
+  std::weak_ptr<SearchBar> self = std::static_pointer_cast<SearchBar>(shared_from_this());
+  ui::Application::shared().setTypingTarget(shared_from_this(), [self]() -> ui::View* {
+    auto bar = self.lock();
+    return bar ? bar->beginTyping() : nullptr;
+  });
+}
+
+ui::View* SearchBar::beginTyping() {
+  if (isClosed_) sendActionsForControlEvents(ui::kTouchDown);  // the owner opens the bar
+  if (isClosed_) return nullptr;
+  searchedText_->setText("");
+  if (!searchedText_->becomeFirstResponder()) return nullptr;
+  return searchedText_.get();
 }
 
 void SearchBar::layoutSubviews() {

@@ -10,6 +10,9 @@
 //                      text (the last search's) is selected, so typing replaces it
 //   deleteButtonPressed   an empty field: touch-down (as the magnifier); otherwise the text
 //                      is emptied (editing-changed)
+//   beginTyping        letters typed on a computer's keyboard while the bar is shown: a closed
+//                      bar asks to be opened (touch-down), and the emptied field edits; the
+//                      bar is the application's typing target while it is in a window
 // Main thread only.
 #include <memory>
 #include <string>
@@ -34,6 +37,8 @@ class SearchBar : public ui::Control, public ui::TextFieldDelegate {
   void deleteButtonPressed();
   bool textFieldShouldReturn(ui::TextField&) override;
   void layoutSubviews() override;
+  ui::View* beginTyping();
+  void didMoveToWindow() override;
 
   const std::shared_ptr<ui::Button>& magnifierButton() const { return magnifierButton_; }
   const std::shared_ptr<ui::Button>& deleteButton() const { return deleteButton_; }

@@ -27,9 +27,9 @@ CompassIconView::CompassIconView(ui::Rect frame, AttitudeManager& attitude)
   bottomNeedlePath_.lineTo({0, -h / 2});
   bottomNeedlePath_.lineTo({h / 8, 0});
   bottomNeedlePath_.close();
-  compassIsActing_ = settings_.boolForKey(kCompassIsActivated);
+  compassIsActing_ = settings_.boolForKey(kCompassIsActivated) && attitude_.sensorsAvailable();
   activation_ = settings_.addObserver(kCompassIsActivated, nullptr, [this](const Notification&) {
-    compassIsActing_ = settings_.boolForKey(kCompassIsActivated);
+    compassIsActing_ = settings_.boolForKey(kCompassIsActivated) && attitude_.sensorsAvailable();
     setNeedsDisplay();
   });
   nightVision_ = settings_.addObserver(kNightVision, nullptr, [this](const Notification&) { setNeedsDisplay(); });
@@ -67,6 +67,8 @@ void CompassIconView::drawRect(graphics::Context& context, const ui::Rect&) {
 }
 
 void CompassIconView::touchesBegan(const ui::TouchSet&, const ui::Event&) {
+  // Nothing to follow without the sensors: the stored choice stays for a machine that has them.
+  if (!attitude_.sensorsAvailable()) return;
   settings_.setBool(kCompassIsActivated, !compassIsActing_);
 }
 

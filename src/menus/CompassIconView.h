@@ -3,11 +3,13 @@
 // a needle turned to the azimuth of the centre of view. Its pointing half is filled in
 // the actuator colour while the map follows the device's attitude (compass mode), in
 // the ring's colour otherwise, and only outlined while the device lies flat. A touch
-// toggles compass mode through the settings key CompassIsActivated.
+// toggles compass mode through the settings key CompassIsActivated; on a machine without
+// the sensors (a desktop) the mode is not offered: the touch does nothing and the
+// needle shows the mode off.
 //
 //   CompassIconView(frame, attitude)   square, of the look's compassIconSize
 //   azimuth / setAzimuth               radians from north through east
-//   compassIsActing                    the last value of CompassIsActivated
+//   compassIsActing                    the last value of CompassIsActivated, false without sensors
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/Path.h"
 #include "platform/ui/View.h"

@@ -69,6 +69,14 @@ HelpDisplayManager::HelpDisplayManager(SettingsManager& settings) : ui::View(ui:
   paragraphStyle_.lineSpacing = -20;  // tighter than the text system draws: counts as 0
   paragraphStyle_.lineBreakMode = graphics::LineBreakMode::WordWrap;
   paragraphStyle_.alignment = TextAlignment::Left;
+  for (auto* backing : {&textBacking_, &touchDescriptorBacking_}) {
+    *backing = std::make_shared<ui::View>(ui::Rect{});
+    (*backing)->setBackgroundColor(graphics::Color{0, 0, 0, 0.6});
+    (*backing)->setCornerRadius(kBackingPadding * 1.5);
+    (*backing)->setUserInteractionEnabled(false);
+    (*backing)->setHidden(true);
+    addSubview(*backing);
+  }
 }
 
 bool HelpDisplayManager::helpNeededForKey(const std::string& key) const {
@@ -140,8 +148,20 @@ void HelpDisplayManager::replaceLabel(const std::string& text) {
   addSubview(textLabel_);
 }
 
+void HelpDisplayManager::forgetOtherHelp(HelpContentProvider* delegate, int helpTag) {
+  if (delegate == delegate_ && helpTag == helpTag_) return;
+  // One help at a time: nothing of the last one (its pictogram, its arrow) stays.
+  for (auto* v : {&touchDescriptor_, &helpArrow_}) {
+    if (*v) (*v)->removeFromSuperview();
+    v->reset();
+  }
+  if (textLabel_) textLabel_->removeFromSuperview();
+  textLabel_.reset();
+}
+
 void HelpDisplayManager::displayHelp(const std::string& text, ui::Point arrowTarget, int arrowOrientation,
                                      HelpContentProvider* delegate, int helpTag) {
+  forgetOtherHelp(delegate, helpTag);
   if (arrowOrientation < 0 || arrowOrientation > 7) {
     logLine("HelpDisplayManager: unknown arrow orientation %d, the text goes above the target", arrowOrientation);
     arrowOrientation = 2;
@@ -161,6 +181,7 @@ void HelpDisplayManager::displayHelp(const std::string& text, ui::Point arrowTar
 
 void HelpDisplayManager::displayHelp(const std::string& text, ui::Point textPosition, int textAlignment,
                                      int verticalTextAlignment, HelpContentProvider* delegate, int helpTag) {
+  forgetOtherHelp(delegate, helpTag);
   paragraphStyle_.alignment = alignmentOf(textAlignment);
   replaceLabel(text);
   textPosition_ = textPosition;
@@ -198,6 +219,7 @@ ui::Rect HelpDisplayManager::touchDescriptorFrame(int type, ui::Point c) {
 
 void HelpDisplayManager::displayTouchDescriptor(int type, ui::Point center, HelpContentProvider* delegate,
                                                 int helpTag) {
+  forgetOtherHelp(delegate, helpTag);
   if (touchDescriptor_) touchDescriptor_->removeFromSuperview();
   touchDescriptor_.reset();
   touchDescriptorCenter_ = center;
@@ -247,6 +269,11 @@ void HelpDisplayManager::layoutSubviews() {
     textLabel_->setFrame(keptOnScreen({textPosition_.x + dx, textPosition_.y + dy, w, h}));
   }
   if (touchDescriptor_) touchDescriptor_->setFrame(touchDescriptorFrame(touchDescriptorType_, touchDescriptorCenter_));
+  textBacking_->setHidden(!textLabel_);
+  if (textLabel_) textBacking_->setFrame(textLabel_->frame().insetBy(-kBackingPadding, -kBackingPadding));
+  touchDescriptorBacking_->setHidden(!touchDescriptor_);
+  if (touchDescriptor_)
+    touchDescriptorBacking_->setFrame(touchDescriptor_->frame().insetBy(-kBackingPadding, -kBackingPadding));
   setHidden(!isDisplayingHelp());
 }
 
@@ -254,6 +281,15 @@ ui::View* HelpDisplayManager::hitTest(ui::Point p, const ui::Event* event) {
   // Every touch on the shown overlay is its own: nothing under it is reached.
   if (isHidden() || !isUserInteractionEnabled() || !pointInside(p, event)) return nullptr;
   return this;
+}
+
+bool HelpDisplayManager::acknowledgeShownHelp() {
+  if (!isDisplayingHelp()) return false;
+  if (delegate_)
+    delegate_->helpHasBeenAcknownleged(helpTag_);
+  else
+    clearHelpScreen();
+  return true;
 }
 
 void HelpDisplayManager::touchesBegan(const ui::TouchSet&, const ui::Event&) {

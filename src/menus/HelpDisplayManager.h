@@ -20,6 +20,7 @@
 //   displayHelp(text, textPosition, alignment, verticalAlignment ...)   text at a point
 //   displayTouchDescriptor(type ...)  gesture pictogram 1..8 (others: none)
 //   clearHelpScreen / closeHelpSession   remove everything and hide
+//   acknowledgeShownHelp             as a touch on the shown help
 //   isDisplayingHelp
 //
 // The delegate is not owned. Main thread only.
@@ -61,6 +62,9 @@ class HelpDisplayManager : public ui::View {
   // too tall shrinks, down to kSmallestTextSize.
   static constexpr double kMargin = 10;
   static constexpr double kSmallestTextSize = 16;
+  // Behind the text and the pictogram, a dark rounded backing this far around them keeps
+  // them readable over lists and star names.
+  static constexpr double kBackingPadding = 8;
 
   static const std::shared_ptr<HelpDisplayManager>& sharedManager();
   explicit HelpDisplayManager(SettingsManager& settings);
@@ -76,6 +80,9 @@ class HelpDisplayManager : public ui::View {
   void displayTouchDescriptor(int type, ui::Point center, HelpContentProvider* delegate, int helpTag);
   void clearHelpScreen();
   void closeHelpSession() { clearHelpScreen(); }
+  // Acknowledges the help on screen as a touch on it does (Esc on a computer); false when
+  // none shows.
+  bool acknowledgeShownHelp();
   bool isDisplayingHelp() const { return textLabel_ || helpArrow_ || touchDescriptor_; }
 
   // The picture of a pictogram type ("" outside 1..8) and its frame around a centre.
@@ -85,6 +92,9 @@ class HelpDisplayManager : public ui::View {
   const std::shared_ptr<ui::Label>& textLabel() const { return textLabel_; }
   const std::shared_ptr<ui::ImageView>& helpArrow() const { return helpArrow_; }
   const std::shared_ptr<ui::ImageView>& touchDescriptor() const { return touchDescriptor_; }
+  // The backings of the text and of the pictogram (hidden without them).
+  const std::shared_ptr<ui::View>& textBacking() const { return textBacking_; }
+  const std::shared_ptr<ui::View>& touchDescriptorBacking() const { return touchDescriptorBacking_; }
   int helpTextArrowOrientation() const { return helpTextArrowOrientation_; }
   HelpContentProvider* delegate() const { return delegate_; }
 
@@ -97,6 +107,8 @@ class HelpDisplayManager : public ui::View {
 
  private:
   void replaceLabel(const std::string& text);
+  // A help of another delegate or tag takes the screen: the pieces of the last one go.
+  void forgetOtherHelp(HelpContentProvider* delegate, int helpTag);
   graphics::AttributedString attributedText() const;
   ui::Size measuredText() const;
   double wrapWidth() const;
@@ -107,6 +119,7 @@ class HelpDisplayManager : public ui::View {
   HelpContentProvider* delegate_ = nullptr;
   std::shared_ptr<ui::Label> textLabel_;
   std::shared_ptr<ui::ImageView> helpArrow_, touchDescriptor_;
+  std::shared_ptr<ui::View> textBacking_, touchDescriptorBacking_;
   std::string text_;
   graphics::ParagraphStyle paragraphStyle_;
   double textSize_ = kTextSize;

@@ -1,5 +1,7 @@
 #include "menus/IconContainer.h"
 
+#include <cmath>
+
 #include "menus/Icon.h"
 #include "menus/MenuAppearanceProxy.h"
 #include "platform/ui/Screen.h"
@@ -8,10 +10,10 @@
 namespace velmora {
 
 namespace {
-// Seconds between two positions of the icons in the slow demonstration turn: it runs
-// for most of the time the bar is first shown, and smoother steps would only cost
-// redraws.
-constexpr double kDemonstrationStep = 0.05;
+// Seconds between two positions of the icons in the demonstration turn: it comes back
+// for as long as the bar is first shown, and smoother steps would only cost redraws
+// (three a second at most).
+constexpr double kDemonstrationStep = 0.1;
 }  // namespace
 
 IconContainer::IconContainer(ui::Rect frame) : ui::View(frame) {
@@ -29,6 +31,22 @@ IconContainer::IconContainer(ui::Rect frame) : ui::View(frame) {
   right_ = make(ui::SwipeGestureRecognizer::Right);
   down_ = make(ui::SwipeGestureRecognizer::Down);
   up_ = make(ui::SwipeGestureRecognizer::Up);
+  // A mouse drags more slowly than a swipe: a drag along the bar turns it too, and takes
+  // the touch from the icon it began on.
+  drag_ = std::make_shared<ui::PanGestureRecognizer>(
+      [this](ui::GestureRecognizer& g) { dragged(static_cast<ui::PanGestureRecognizer&>(g)); });
+  drag_->maximumNumberOfTouches = 1;
+  // Only along the bar: a drag off the bar leaves the touch to the icon it began on.
+  drag_->shouldBegin = [this](ui::GestureRecognizer& g) {
+    const ui::Point t = static_cast<ui::PanGestureRecognizer&>(g).translationInView(this);
+    const bool land = ui::mainScreenIsLandscape();
+    return swipesEnabled_ && std::abs(land ? t.y : t.x) > std::abs(land ? t.x : t.y);
+  };
+  // A quick swipe is a drag too: the drag turns the bar, the swipe is not needed then.
+  drag_->shouldRecognizeSimultaneously = [this](ui::GestureRecognizer&, ui::GestureRecognizer& other) {
+    return &other == left_.get() || &other == right_.get() || &other == up_.get() || &other == down_.get();
+  };
+  addGestureRecognizer(drag_);
 
   auto& settings = SettingsManager::sharedManager();
   if (!settings.boolForKey(kMenuIconsHaveBeenSwappedOnce))
@@ -149,11 +167,46 @@ void IconContainer::swipesDetected(ui::GestureRecognizer& sender) {
   stopDemonstration();
   SettingsManager::sharedManager().setBool(kMenuIconsHaveBeenSwappedOnce, true);
   if (iconsSets_.size() < 2) return;
+  // A swipe is a drag along the bar too: the drag turns the bar (once), unless it failed.
+  if (drag_->state() != ui::GestureRecognizer::State::Failed) return;
   const bool land = ui::mainScreenIsLandscape();
   if (&sender == (land ? static_cast<ui::GestureRecognizer*>(down_.get()) : right_.get()))
     swipeNextAnimation();
   else if (&sender == (land ? static_cast<ui::GestureRecognizer*>(up_.get()) : left_.get()))
     swipePreviousAnimation();
+}
+
+void IconContainer::userTurn(bool forward) {
+  stopDemonstration();
+  SettingsManager::sharedManager().setBool(kMenuIconsHaveBeenSwappedOnce, true);
+  if (forward)
+    swipePreviousAnimation();
+  else
+    swipeNextAnimation();
+}
+
+// One turn a drag, once it has gone kDragTurn along the bar: towards the start of the
+// bar brings the following set, as a swipe that way does.
+void IconContainer::dragged(ui::PanGestureRecognizer& pan) {
+  using State = ui::GestureRecognizer::State;
+  if (pan.state() == State::Began) dragTurned_ = false;
+  if (!swipesEnabled_ || dragTurned_ || iconsSets_.size() < 2) return;
+  if (pan.state() != State::Began && pan.state() != State::Changed && pan.state() != State::Ended) return;
+  const ui::Point t = pan.translationInView(this);
+  const double along = ui::mainScreenIsLandscape() ? t.y : t.x;
+  if (std::abs(along) < kDragTurn) return;
+  dragTurned_ = true;
+  userTurn(along < 0);
+}
+
+bool IconContainer::scrollWheel(const ui::WheelInput& wheel) {
+  if (iconsHidden_ || !swipesEnabled_ || iconsSets_.size() < 2) return true;
+  wheelNotches_ += wheel.dy + wheel.dx;
+  const double turns = std::trunc(wheelNotches_);
+  wheelNotches_ -= turns;
+  // Towards the user (or right): the following set, as the bar's demonstration turns.
+  for (int k = 0; k < int(std::abs(turns)) && k < int(iconsSets_.size()); ++k) userTurn(turns > 0);
+  return true;
 }
 
 void IconContainer::turn(std::size_t appearing, Layout appearFrom, Layout vanishTo, double duration) {

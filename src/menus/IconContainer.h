@@ -1,8 +1,10 @@
 #pragma once
 // The icon bar: a strip of menu icons along the bottom of the screen (the left edge in
-// landscape). It holds several sets of icons and shows one at a time; a swipe along the
-// bar turns to the next or the previous set (wrapping round), and until the user has
-// once swiped or pressed an icon a demonstration turns the sets by itself every 1.7 s.
+// landscape). It holds several sets of icons and shows one at a time; a swipe or a drag
+// along the bar (a drag that starts on an icon moves the bar and opens nothing), or the
+// mouse wheel over it, turns to the next or the previous set (wrapping round), and until
+// the user has once turned the bar or pressed an icon a demonstration turns the sets by
+// itself every kDemonstrationInterval seconds.
 // The whole bar slides out of view and back when a menu or a slider needs the room.
 //
 //   setIcons(sets)            replaces every set; the first one is shown (at least one set)
@@ -34,9 +36,12 @@ class IconContainer : public ui::View {
  public:
   using IconSet = std::vector<std::shared_ptr<Icon>>;
   static constexpr double kDemonstrationInterval = 1.7;  // seconds between demonstration turns
-  static constexpr double kDemonstrationTurn = 1.5;      // seconds of one demonstration turn
-  static constexpr double kSwipeTurn = 0.2;              // seconds of a turn the user asked for
-  static constexpr double kPushDuration = 0.3;           // seconds to slide the bar in or out
+  // Seconds of one demonstration turn: short, so that the screen stands still most of the
+  // time (a turn redraws the screen at each of its steps while the first-use help shows).
+  static constexpr double kDemonstrationTurn = 0.4;
+  static constexpr double kDragTurn = 40;       // points a drag goes along the bar to turn it
+  static constexpr double kSwipeTurn = 0.2;     // seconds of a turn the user asked for
+  static constexpr double kPushDuration = 0.3;  // seconds to slide the bar in or out
 
   explicit IconContainer(ui::Rect frame);
   ~IconContainer() override;
@@ -69,11 +74,15 @@ class IconContainer : public ui::View {
   void touchesMoved(const ui::TouchSet&, const ui::Event&) override {}
   void touchesEnded(const ui::TouchSet&, const ui::Event&) override {}
   void touchesCancelled(const ui::TouchSet&, const ui::Event&) override {}
+  bool scrollWheel(const ui::WheelInput& wheel) override;
 
  private:
   enum class Layout { Standard, Hidden, Next, Previous };
   void layoutSet(const IconSet& set, Layout layout);
   void swipesDetected(ui::GestureRecognizer& sender);
+  void dragged(ui::PanGestureRecognizer& pan);
+  // The user turned the bar: towards the sets after the shown one (forward) or before.
+  void userTurn(bool forward);
   void tutorialAnimationAction();
   void cancelAutomaticMenuSwipe();
   void stopDemonstration();
@@ -81,6 +90,9 @@ class IconContainer : public ui::View {
   void turn(std::size_t appearing, Layout appearFrom, Layout vanishTo, double duration);
 
   std::shared_ptr<ui::SwipeGestureRecognizer> left_, right_, down_, up_;
+  std::shared_ptr<ui::PanGestureRecognizer> drag_;
+  bool dragTurned_ = false;  // the drag under way turned the bar already
+  double wheelNotches_ = 0;  // a touchpad's fractions of a notch not used yet
   std::vector<IconSet> iconsSets_;
   std::size_t displayed_ = 0;
   std::shared_ptr<Timer> tutorialTimer_;

@@ -73,6 +73,10 @@ class Menu : public ui::ViewController, public HelpContentProvider {
   virtual void didStopResizing() { isInLiveResize_ = false; }
   virtual void defineTitleVisitility() {}
   virtual void willClose() {}
+  // Backs out one step inside the menu (a page to its parent, an open search bar closed):
+  // what Esc does on a computer before it closes the menu. False when there is nothing
+  // to back out of inside it.
+  virtual bool goBack() { return false; }
   // The stories menu selects the story a reader asked for; other menus ignore it.
   virtual void displayStoryWithReference(const std::optional<std::string>& /*reference*/) {}
   void helpHasBeenAcknownleged(int) override {}

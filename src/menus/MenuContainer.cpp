@@ -489,6 +489,8 @@ void MenuContainer::setStoryIsOpen(bool open) {
 void MenuContainer::displayHelp() {
   if (storyIsOpen_) return;
   HelpDisplayManager& help = *helpDisplayManager_;
+  // One help at a time: a menu's help on screen is left to be acknowledged first.
+  if (help.isDisplayingHelp() && help.delegate() != this) return;
   auto& proxy = MenuAppearanceProxy::proxy();
   const double W = frame().width(), H = frame().height(), I = proxy.iconContainerSize();
   if (help.helpNeededForKey(kHelpIconSwipeKey)) {
@@ -506,7 +508,7 @@ void MenuContainer::displayHelp() {
       help.displayHelp(text, {W / 2, H - I}, 1, 2, this, 0);
       help.displayTouchDescriptor(1, {W / 2, H - I / 2}, this, 0);
     }
-  } else if (help.helpNeededForKey(kHelpCompassToggleKey)) {
+  } else if (help.helpNeededForKey(kHelpCompassToggleKey) && AttitudeManager::sharedManager().sensorsAvailable()) {
     const double c = proxy.compassIconSize();
     help.displayHelp(localized("helpMessage12", "text"), ui::Point{W - c, c}, 1, this, 1);
   } else if (help.helpNeededForKey(kHelpDoubleTapKey)) {

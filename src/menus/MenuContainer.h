@@ -93,6 +93,7 @@ class MenuContainer : public ui::View, public DynamicBehaviorDelegate, public He
   // The parts, for those who look at the panel.
   IconContainer& iconContainer() { return *iconContainer_; }
   TimeSliderContainer& timeSliderContainer() { return *timeSliderContainer_; }
+  HelpDisplayManager& helpDisplayManager() { return *helpDisplayManager_; }
   MenuContainerHandle& handle() { return *handle_; }
   ui::View& menuZone() { return *menuZone_; }
   ui::View& headerClippedMenuZone() { return *headerZone_; }

@@ -49,6 +49,11 @@ MenuManager::MenuManager() {
   on("REQUEST_VELMORASHARE_SLIDERCLOSED",
      [this](const Notification&) { menuContainer().hideVelmoraSharePhotoSlider(); });
   on("MAP_SEARCH_REQUESTED", [this](const Notification&) { mapSearchRequested(); });
+  on(kMapSelectionDropped, [this](const Notification&) {
+    // The page the map's tap opened (not a catalogue menu the user opened) closes.
+    auto opened = objectMenuFromMap_.lock();
+    if (opened && menuContainer().menu() == opened.get()) menuContainer().removeMenu(true);
+  });
   on("STORY_SHOP_DISPLAY_REQUEST", [this](const Notification& n) {
     auto menu = menuForTag(4);
     if (!menu) return;
@@ -178,6 +183,27 @@ void MenuManager::showModalView(const Notification& n) {
   presentViewController(panel->shared_from_this(), true);
 }
 
+bool MenuManager::backOut() {
+  MenuContainer& container = menuContainer();
+  if (container.helpDisplayManager().acknowledgeShownHelp()) return true;
+  if (presentedViewController()) {
+    dismissViewController(true);
+    return true;
+  }
+  if (Menu* shown = container.menu()) {
+    if (shown->goBack()) return true;
+    container.removeMenu(true);
+    container.deselectIcons();
+    return true;
+  }
+  if (!container.timeSliderContainer().isHidden()) {
+    // Closed as its close button does.
+    NotificationCenter::defaultCenter().post(kTargetToolRequestTimeSliderClosed, nullptr);
+    return true;
+  }
+  return false;
+}
+
 void MenuManager::hideModalView() {
   if (presentedViewController()) dismissViewController(true);
 }
@@ -199,6 +225,7 @@ void MenuManager::showCatalogObject(const Notification& n) {
   if (!catalogObjectMaker_) return;
   if (auto menu = catalogObjectMaker_(object, kind, true)) {
     // No icon is selected: the object came from the map, not from the find icon.
+    objectMenuFromMap_ = menu;
     container.setMenu(menu);
     addChildViewController(menu);
   }

@@ -20,7 +20,8 @@
 // Observed on the default centre: SHOW_MODAL_VIEW, HIDE_MODAL_VIEW, SHOW_CATALOG_OBJECT,
 // SHOW_BOOK_READER, HIDE_BOOK_READER, TARGET_TOOL_REQUEST_TELESCOPE(_CONTROL),
 // TARGET_TOOL_REQUEST_TIME_SLIDER(_CLOSED), TARGET_TOOL_TOGGLE_VELMORASHARE_SLIDER,
-// REQUEST_VELMORASHARE_SLIDERCLOSED, MAP_SEARCH_REQUESTED, STORY_SHOP_DISPLAY_REQUEST.
+// REQUEST_VELMORASHARE_SLIDERCLOSED, MAP_SEARCH_REQUESTED, STORY_SHOP_DISPLAY_REQUEST,
+// MAP_SELECTION_DROPPED (the page a tap on the map opened closes).
 // Main thread only.
 #include <functional>
 #include <map>
@@ -66,6 +67,10 @@ class MenuManager : public ui::ViewController, public IconTarget {
   bool showsSkyViewIcons() const { return skyViewIcons_; }
   void switchToSkyView();
   void switchToSpaceView();
+  // Closes the topmost thing open, one a call: a help (acknowledged), the modal panel, a
+  // step inside the menu, the menu, the time slider. False when nothing was open. What Esc
+  // does on a computer.
+  bool backOut();
 
   void willRotateToInterfaceOrientation(ui::InterfaceOrientation to, double duration) override;
   void didRotateFromInterfaceOrientation(ui::InterfaceOrientation from) override;
@@ -85,6 +90,7 @@ class MenuManager : public ui::ViewController, public IconTarget {
   std::vector<ObserverToken> observers_;
   std::map<int, MenuMaker> makers_;
   CatalogObjectMenuMaker catalogObjectMaker_;
+  std::weak_ptr<Menu> objectMenuFromMap_;  // the last page a tap on the map opened
 };
 
 }  // namespace velmora

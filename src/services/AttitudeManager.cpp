@@ -50,6 +50,8 @@ AttitudeManager::AttitudeManager() {
   userWantsFlatMode_ = settings.boolForKey(kFlatMode);
 }
 
+bool AttitudeManager::sensorsAvailable() const { return MotionProvider::shared().magnetometerAvailable(); }
+
 bool AttitudeManager::usesTrueNorth() const {
   return MotionProvider::shared().attitudeReferenceFrame() == AttitudeReferenceFrame::XTrueNorthZVertical;
 }

@@ -11,7 +11,8 @@
 //   pauseForRotation / restartAfterRotation
 //   status()        1 true north, 2 magnetic north, 3 magnetic north with location
 //                   access refused, 4 no magnetometer (recomputed and sent to observers)
-//   mapControlIsActive(), cancelledForFlatMode(), usesTrueNorth(), geolocationIsPossible()
+//   mapControlIsActive(), cancelledForFlatMode(), usesTrueNorth(), geolocationIsPossible(),
+//   sensorsAvailable()
 //   addObserver / removeObserver, AttitudeManagerObserver (attitude in radians)
 #include <memory>
 
@@ -50,6 +51,9 @@ class AttitudeManager : private GeolocationManagerObserver {
   bool mapControlIsActive() const { return userWantsCompass_ && mapControlIsEnabled_ && !cancelledForFlatMode_; }
   int status();  // recomputes and tells the observers
   bool cancelledForFlatMode() const { return cancelledForFlatMode_; }
+  // Whether the machine has the sensors the compass mode follows (a desktop has none:
+  // the mode is then not offered).
+  bool sensorsAvailable() const;
   bool inFlatMode() const { return false; }
 
   float smoothedAltitude() const { return smoothedAltitude_; }                                 // radians

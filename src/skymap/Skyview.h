@@ -61,6 +61,9 @@ inline constexpr char kTargetToolRequestTimeSliderClosed[] = "TARGET_TOOL_REQUES
 inline constexpr char kMapSearchRequested[] = "MAP_SEARCH_REQUESTED";
 inline constexpr char kMapSearchRequestStop[] = "MAP_SEARCH_REQUEST_STOP";
 inline constexpr char kRequestVelmorashareSliderClosed[] = "REQUEST_VELMORASHARE_SLIDERCLOSED";
+// A double tap dropped the selection: the page a tap on the map opened for it goes too
+// (the first tap of the double tap opened one).
+inline constexpr char kMapSelectionDropped[] = "MAP_SELECTION_DROPPED";
 inline constexpr char kShowCatalogObject[] = "SHOW_CATALOG_OBJECT";
 inline constexpr char kShowStatusBarTime[] = "SHOW_STATUS_BAR_TIME";
 inline constexpr char kFingerSwipesEnabled[] = "FingerSwipesEnabled";
@@ -171,6 +174,12 @@ class Skyview : public ui::GLView,
   void mapMove(const ui::Touch& touch);
   void mapSlide(const TouchSpeed& speed);
   void pinchAndZoom(const ui::TouchSet& touches);
+  // The mouse wheel: the field grows by kWheelZoomStep a notch towards the user (shrinks
+  // away from the user) about the pointer; in the eyepiece view a notch steps the optics.
+  bool scrollWheel(const ui::WheelInput& wheel) override;
+  static constexpr float kWheelZoomStep = 1.1f;
+  // Multiplies the field by `factor` keeping the sky under `at` (view points) where it is.
+  void zoomAbout(ui::Point at, float factor);
   void fullZoomOut();
   void processSingleTap(const ui::Touch& touch);
   void displayTouchedObject(const ui::Touch& touch);

@@ -219,12 +219,51 @@ void Skyview::pinchAndZoom(const ui::TouchSet& touches) {
   // The turn of the fingers, taken the short way round (a pair crossing the
   // horizontal would otherwise turn the map by a whole revolution more).
   double turnAngle = std::remainder(std::atan2(dy1, dx1) - std::atan2(dy0, dx0), kTwoPi);
-  projectionManager_->setFov(projectionManager_->fov() * f);
+  // The sky between the fingers stays between them.
+  zoomAbout({(a1.x + b1.x) / 2, (a1.y + b1.y) / 2}, f);
   float turn = float(turnAngle) * projectionManager_->flipHorizontal() * projectionManager_->flipVertical();
   projectionManager_->setPsi(projectionManager_->psi() - turn);
   dispatchFovChange();
   dispatchEyeViewChange();
   drawView();
+}
+
+void Skyview::zoomAbout(ui::Point at, float factor) {
+  bool valid = false;
+  const vecteur3d<float> held = projectionManager_->localVectorForPixel(at, &valid);
+  const float before = projectionManager_->fov();
+  projectionManager_->setFov(before * factor);
+  if (!valid || projectionManager_->fov() == before) return;
+  // The held direction moved towards or away from the centre: the map is dragged back
+  // under the point (again while the projection's curvature leaves it off by a point).
+  for (int pass = 0; pass < 12; ++pass) {
+    const vecteur3d<float> flat = projectionManager_->flatVectorFromLocalVec(held);
+    if (!(flat[2] > 0) || !std::isfinite(flat[0]) || !std::isfinite(flat[1])) return;
+    const ui::Point now{bounds().width() / 2 + flat[0], bounds().height() / 2 - flat[1]};
+    if (std::hypot(now.x - at.x, now.y - at.y) < 0.5) return;
+    projectionManager_->moveEyeViewByPixelsDX(float(at.x - now.x), float(at.y - now.y), at);
+  }
+}
+
+bool Skyview::scrollWheel(const ui::WheelInput& wheel) {
+  if (bookReaderIsActive_ || !std::isfinite(wheel.dy) || wheel.dy == 0) return true;
+  if (projectionManager_->eyePieceIsDisplayed()) {
+    // A notch steps the optics as a pinch past its threshold does.
+    if (EyepieceOptics* optics = projectionManager_->optics()) {
+      if (wheel.dy > 0)
+        optics->selectLargerFovElement();
+      else
+        optics->selectSmallerFovElement();
+    }
+    projectionManager_->applyOpticsConfiguration();
+    drawView();
+    return true;
+  }
+  zoomAbout(convertPointFrom(wheel.location, nullptr), std::pow(kWheelZoomStep, float(wheel.dy)));
+  dispatchFovChange();
+  dispatchEyeViewChange();
+  drawView();
+  return true;
 }
 
 void Skyview::fullZoomOut() {
@@ -242,7 +281,9 @@ void Skyview::fullZoomOut() {
   auto& center = NotificationCenter::defaultCenter();
   center.post(kMapSearchRequestStop, nullptr);
   center.post(kRequestVelmorashareSliderClosed, nullptr);
-  projectionManager_->setFov(isIPad_ ? kFullZoomOutFovPad : kFullZoomOutFovPhone);
+  if (!bookReaderIsActive_) center.post(kMapSelectionDropped, nullptr);
+  // Out to the whole sky: a view already wider stays as it is.
+  projectionManager_->setFov(std::max(projectionManager_->fov(), isIPad_ ? kFullZoomOutFovPad : kFullZoomOutFovPhone));
   dispatchFovChange();
   dispatchEyeViewChange();
   drawView();

@@ -293,6 +293,50 @@ TEST_F(SearchPageTest, TheBarOpensSearchesAndGoesBackWithItsDeleteButton) {
   EXPECT_GT(menu->menuTitle()->frame().x(), 0);
 }
 
+// On a computer, letters typed while the catalogue shows its search bar go into it, even
+// after a search closed it: the bar opens and the name starts anew (no key acts on the
+// window meanwhile). Esc closes the open bar, back on the page the search began from.
+TEST_F(SearchPageTest, LettersTypedWhileTheBarIsShownSearchAndEscBacksOut) {
+  auto window = std::make_shared<ui::Window>(ui::Screen::main().bounds());
+  window->makeKeyAndVisible();
+  auto menu = std::make_shared<CatalogsMenuIPhone>();
+  window->addSubview(menu->view());
+  menu->layoutSubviews();
+  auto root = menu->displayedViewContent();
+  SearchBar& bar = *menu->searchBar();
+  auto& app = ui::Application::shared();
+  ASSERT_TRUE(bar.isClosed());
+  EXPECT_TRUE(app.takesTyping()) << "the bar is shown: the keys are text";
+  EXPECT_FALSE(app.isEditingText());
+  ASSERT_TRUE(app.typeText("Mar"));
+  EXPECT_FALSE(bar.isClosed());
+  EXPECT_EQ(bar.text(), "Mar");
+  ASSERT_TRUE(app.typeText("s"));
+  EXPECT_EQ(bar.text(), "Mars");
+  RunLoop::main().runFor(0.6);
+  EXPECT_EQ(menu->displayedViewContent(), menu->catalogSearchListView());
+  app.pressKey(ui::KeyboardKey::Return);  // searches and closes the bar
+  EXPECT_TRUE(bar.isClosed());
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return !CatalogSearch::sharedCatalog().isSearching(); }, 120.0));
+  RunLoop::main().runFor(0.6);
+  // After the search, another name: the bar opens again on a new text.
+  ASSERT_TRUE(app.typeText("Saturn"));
+  EXPECT_FALSE(bar.isClosed());
+  EXPECT_EQ(bar.text(), "Saturn");
+  RunLoop::main().runFor(0.6);
+  // Esc: editing ends (the window host's first answer), then the bar closes, back on the
+  // page the search began from.
+  app.pressKey(ui::KeyboardKey::Escape);
+  EXPECT_FALSE(app.isEditingText());
+  EXPECT_TRUE(menu->goBack());
+  EXPECT_TRUE(bar.isClosed());
+  RunLoop::main().runFor(0.6);
+  EXPECT_EQ(menu->displayedViewContent(), root);
+  EXPECT_FALSE(menu->goBack()) << "at the root page: the menu itself closes next";
+  menu->view()->removeFromSuperview();
+  EXPECT_FALSE(app.takesTyping());
+}
+
 TEST_F(SearchPageTest, ASearchOutlivingItsMenuCallsNothing) {
   delay_ = 0.5;
   {

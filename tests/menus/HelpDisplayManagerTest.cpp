@@ -223,3 +223,46 @@ TEST(HelpDisplayManager, AcknowledgedKeysSurviveARestartAndDamagedOnesAskAgain) 
   EXPECT_TRUE(help.helpNeededForKey("Damaged_help"));
   EXPECT_TRUE(log.contains("Damaged_help"));
 }
+
+// One help at a time: a help of another delegate or tag takes the whole overlay (no
+// pictogram or arrow of the last one stays); each text and pictogram has a dark backing
+// that keeps it readable over a light list; Esc acknowledges the shown help as a touch does.
+TEST(HelpDisplayManager, OneHelpAtATimeOnADarkBackingAndEscAcknowledgesIt) {
+  velmora::testing::MenusEnvironment env;
+  auto window = std::make_shared<ui::Window>(ui::Screen::main().bounds());
+  window->makeKeyAndVisible();
+  auto list = std::make_shared<ui::View>(Rect{0, 0, 768, 1024});
+  list->setBackgroundColor(ui::Color::whiteColor());
+  window->addSubview(list);
+  auto help = helpOverlay();
+  window->addSubview(help);
+  HelpAcknowledgements menu, container;
+  // A menu's help: its text and the pictogram of the gesture.
+  help->displayHelp("Slide the orange bar down to close the menu.", Point{384, 600}, 1, 2, &menu, 0);
+  help->displayTouchDescriptor(HelpDisplayManager::kSlideDownFinger, {384, 700}, &menu, 0);
+  window->layoutIfNeeded();
+  ASSERT_TRUE(help->touchDescriptor());
+  // Then the container's own help, with an arrow at the compass.
+  help->displayHelp("Touch the compass.", Point{700, 60}, 1, &container, 1);
+  window->layoutIfNeeded();
+  EXPECT_FALSE(help->touchDescriptor()) << "the last help's pictogram stayed";
+  ASSERT_TRUE(help->textLabel());
+  EXPECT_TRUE(help->helpArrow());
+  // The text is drawn on a dark backing over the white list: the margin around the
+  // text, where no glyph is, is dark.
+  auto screen = ui::Application::shared().composeScreen();
+  ASSERT_NE(screen, nullptr);
+  const Rect text = help->textLabel()->convertRectTo(help->textLabel()->bounds(), nullptr);
+  const double s = ui::Screen::main().scale();
+  for (Point p : {Point{text.x() - 4, text.midY()}, Point{text.maxX() + 4, text.midY()},
+                  Point{text.midX(), text.y() - 4}, Point{text.midX(), text.maxY() + 4}}) {
+    auto pixel = screen->pixel(int(p.x * s), int(p.y * s));
+    EXPECT_LT(int(pixel.r) + pixel.g + pixel.b, 3 * 150) << p.x << "," << p.y;
+  }
+  // Esc: the shown help is acknowledged, as by a touch; nothing shown, nothing to do.
+  EXPECT_TRUE(help->acknowledgeShownHelp());
+  EXPECT_EQ(container.tags, (std::vector<int>{1}));
+  EXPECT_TRUE(menu.tags.empty());
+  help->clearHelpScreen();
+  EXPECT_FALSE(help->acknowledgeShownHelp());
+}

@@ -90,17 +90,55 @@ TEST(IconBar, SwipesAlongTheBarTurnTheSetsRoundInBothDirections) {
   }
 }
 
+// A mouse steers the bar: a slow drag along it (too slow for a swipe), even one that
+// begins on an icon, turns it once and opens nothing; the wheel over it turns it a set a
+// notch (a touchpad's fractions add up). Both end the demonstration.
+TEST(IconBar, ASlowDragAlongTheBarAndTheWheelOverItTurnTheSets) {
+  for (auto orientation : {ui::InterfaceOrientation::Portrait, ui::InterfaceOrientation::LandscapeRight}) {
+    SCOPED_TRACE(int(orientation));
+    IconBarFixture f(orientation, false);
+    const bool land = ui::isLandscape(orientation);
+    const Icon& icon = *f.bar->iconsSets()[0][1];
+    const ui::Point p = icon.convertPointTo(icon.bounds().center(), nullptr);
+    auto& app = ui::Application::shared();
+    double t = f.env.now();
+    // 150 points towards the bar's start over 1.5 s, in small steps: the following set.
+    app.sendTouches({{1, ui::TouchPhase::Began, p}}, t);
+    for (int k = 1; k <= 30; ++k) {
+      const double d = -5.0 * k;
+      app.sendTouches({{1, ui::TouchPhase::Moved, land ? ui::Point{p.x, p.y + d} : ui::Point{p.x + d, p.y}}},
+                      t + 0.05 * k);
+    }
+    app.sendTouches({{1, ui::TouchPhase::Ended, land ? ui::Point{p.x, p.y - 150} : ui::Point{p.x - 150, p.y}}},
+                    t + 1.6);
+    EXPECT_TRUE(f.presses.tags.empty()) << "the drag opened the icon it began on";
+    EXPECT_FALSE(f.bar->demonstrationIsRunning());
+    f.env.advance(0.3);
+    f.expectShown(1);
+    // The wheel over the bar: towards the user the following set, away the one before.
+    EXPECT_TRUE(app.scrollWheel(f.screenCentre(), 0, 1, f.env.now()));
+    f.env.advance(0.3);
+    f.expectShown(2);
+    EXPECT_TRUE(app.scrollWheel(f.screenCentre(), 0, -2, f.env.now()));
+    f.env.advance(0.3);
+    f.expectShown(0);
+    for (int k = 0; k < 3; ++k) app.scrollWheel(f.screenCentre(), 0, 0.4, f.env.now());
+    f.env.advance(0.3);
+    f.expectShown(1);
+    EXPECT_TRUE(f.presses.tags.empty());
+  }
+}
+
 TEST(IconBar, DemonstrationTurnsSlowlyUntilTheFirstSwipe) {
   IconBarFixture f(ui::InterfaceOrientation::Portrait, false);
   ASSERT_TRUE(f.bar->demonstrationIsRunning());
   f.env.advance(1.6);
   f.expectShown(0);
-  f.env.advance(0.2);  // the first demonstration turn: 1.5 s long
+  f.env.advance(0.2);  // the first demonstration turn: 0.4 s long
   EXPECT_EQ(f.bar->displayedSetIndex(), 1u);
-  f.env.advance(0.7);
   const Icon& coming = *f.bar->iconsSets()[1][0];
   EXPECT_NE(coming.presentationFrame(), coming.frame()) << "still sliding in";
-  f.env.advance(0.8);  // past its end (3.2 s), before the next turn (3.4 s)
+  f.env.advance(0.8);  // past its end (2.1 s), before the next turn (3.4 s)
   f.expectShown(1);
 
   const ui::Point o = f.screenCentre();
@@ -111,6 +149,26 @@ TEST(IconBar, DemonstrationTurnsSlowlyUntilTheFirstSwipe) {
   f.expectShown(2);
   f.env.advance(6);  // and no demonstration any more
   f.expectShown(2);
+}
+
+// The demonstration runs for as long as the first-use help shows: it redraws the screen
+// a few times a second at most (each redraw composes and presents the whole screen).
+TEST(IconBar, TheDemonstrationRedrawsTheScreenAFewTimesASecondAtMost) {
+  IconBarFixture f(ui::InterfaceOrientation::Portrait, false);
+  ASSERT_TRUE(f.bar->demonstrationIsRunning());
+  f.env.advance(0.1);
+  ui::takeScreenNeedsDisplay();
+  // As a window's loop does: whatever came due, then a frame when the screen changed.
+  int frames = 0, turns = 0;
+  std::size_t shown = f.bar->displayedSetIndex();
+  const double seconds = 4 * IconContainer::kDemonstrationInterval;
+  for (int k = 0; k < int(seconds * 60); ++k) {
+    f.env.advance(1.0 / 60, 1);
+    if (ui::takeScreenNeedsDisplay()) ++frames;
+    if (f.bar->displayedSetIndex() != shown) ++turns, shown = f.bar->displayedSetIndex();
+  }
+  EXPECT_GE(turns, 3) << "the demonstration stood still";
+  EXPECT_LE(frames / seconds, 3.5) << frames << " frames in " << seconds << " s";
 }
 
 // The first press lands on a still bar: the demonstration stops at the touch, the icon

@@ -12,6 +12,7 @@
 #include "menus/TimeAndCoordinatesOverlay.h"
 #include "menus/TimeAndDistanceOverlay.h"
 #include "platform/graphics/Image.h"
+#include "platform/sensors/MotionProvider.h"
 #include "projection/ProjectionManager.h"
 #include "projection/SpaceProjectionManager.h"
 #include "services/SettingsManager.h"
@@ -99,6 +100,18 @@ TEST_F(MapTextOverlaysTest, CompassNeedlePointsToTheAzimuthAndTouchesToggleCompa
   EXPECT_EQ(left.a, 0);
   EXPECT_EQ(shot->pixel(cx, cy - 8).a, 0);  // inside the ring, off the needle
 
+  // Without the attitude sensors (a desktop) the mode is not offered: a touch changes
+  // nothing, and a stored choice of the mode shows it off.
+  compass->touchesBegan({}, ui::Event(0, {}));
+  EXPECT_FALSE(settings.boolForKey(kCompassIsActivated));
+  EXPECT_FALSE(compass->compassIsActing());
+  settings.setBool(kCompassIsActivated, true);
+  EXPECT_FALSE(compass->compassIsActing());
+  compass->touchesBegan({}, ui::Event(0, {}));
+  EXPECT_TRUE(settings.boolForKey(kCompassIsActivated)) << "kept for a machine with the sensors";
+  settings.setBool(kCompassIsActivated, false);
+
+  MotionProvider::shared().setSensorsAvailable(true, true);
   compass->touchesBegan({}, ui::Event(0, {}));
   EXPECT_TRUE(settings.boolForKey(kCompassIsActivated));
   EXPECT_TRUE(compass->compassIsActing());
@@ -109,6 +122,7 @@ TEST_F(MapTextOverlaysTest, CompassNeedlePointsToTheAzimuthAndTouchesToggleCompa
   compass->touchesBegan({}, ui::Event(0, {}));
   EXPECT_FALSE(settings.boolForKey(kCompassIsActivated));
   EXPECT_FALSE(compass->compassIsActing());
+  MotionProvider::shared().setSensorsAvailable(false, false);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "menus/MenuAppearanceProxy.h"
 #include "menus/MenuContainer.h"
 #include "platform/foundation/Localized.h"
+#include "platform/sensors/MotionProvider.h"
 #include "services/SettingsManager.h"
 #include "skymap/Skyview.h"
 
@@ -161,25 +162,36 @@ TEST(MenuPanel, TheMaskLetsTheBodysTabRiseIntoTheHeaderAtTheMiddle) {
   EXPECT_GT(shot->pixel(aside, int(seam + 10)).a, 100) << "the body below the seam";
 }
 
+// The first-use helps come one at a time, in order; the compass help only where the
+// compass mode is offered (a machine with the attitude sensors).
 TEST(MenuPanel, TheThreeHelpsComeInOrderAndNeverAgainOnceAcknowledged) {
-  std::vector<std::string> texts;
-  {
-    MenuPanelFixture f(false);
-    auto help = HelpDisplayManager::sharedManager();
-    for (int i = 0; i < 3; ++i) {
-      ASSERT_TRUE(help->isDisplayingHelp()) << i;
-      texts.push_back(help->textLabel() ? help->textLabel()->text() : "");
-      f.env.tap({100, 500});  // anywhere: the overlay takes it
+  for (bool sensors : {true, false}) {
+    SCOPED_TRACE(sensors ? "with sensors" : "without sensors");
+    std::vector<std::string> texts;
+    {
+      MenuPanelFixture f(false);
+      MotionProvider::shared().setSensorsAvailable(sensors, sensors);
+      f.container->setNeedsLayout();
+      f.container->layoutIfNeeded();
+      auto help = HelpDisplayManager::sharedManager();
+      for (int i = 0; i < 3 && help->isDisplayingHelp(); ++i) {
+        texts.push_back(help->textLabel() ? help->textLabel()->text() : "");
+        f.env.tap({100, 500});  // anywhere: the overlay takes it
+      }
+      EXPECT_FALSE(help->isDisplayingHelp());
+      MotionProvider::shared().setSensorsAvailable(false, false);
     }
-    EXPECT_FALSE(help->isDisplayingHelp());
+    std::vector<std::string> expected{localized("helpMessage11", "text")};
+    if (sensors) expected.push_back(localized("helpMessage12", "text"));
+    expected.push_back(localized("helpMessage13", "text"));
+    EXPECT_EQ(texts, expected);
+    for (const char* key : {kHelpIconSwipeKey, kHelpDoubleTapKey})
+      EXPECT_TRUE(SettingsManager::sharedManager().boolForKey(key)) << key;
+    EXPECT_EQ(SettingsManager::sharedManager().boolForKey(kHelpCompassToggleKey), sensors);
+    MenuContainer again(ui::Screen::main().bounds());
+    again.layoutIfNeeded();
+    EXPECT_FALSE(HelpDisplayManager::sharedManager()->isDisplayingHelp());
   }
-  EXPECT_EQ(texts, (std::vector<std::string>{localized("helpMessage11", "text"), localized("helpMessage12", "text"),
-                                             localized("helpMessage13", "text")}));
-  for (const char* key : {kHelpIconSwipeKey, kHelpCompassToggleKey, kHelpDoubleTapKey})
-    EXPECT_TRUE(SettingsManager::sharedManager().boolForKey(key)) << key;
-  MenuContainer again(ui::Screen::main().bounds());
-  again.layoutIfNeeded();
-  EXPECT_FALSE(HelpDisplayManager::sharedManager()->isDisplayingHelp());
 }
 
 TEST(MenuPanel, TouchesOutsideWhatItShowsReachTheMap) {

@@ -112,6 +112,42 @@ TEST(MenuManager, APressOpensTheSameIconClosesAndAnotherReplaces) {
   EXPECT_TRUE(f.selected().empty());
 }
 
+// Esc backs out of what is open, one thing a press, topmost first: a help (acknowledged),
+// a step inside the menu, then the menu; with nothing open it does nothing (and so the
+// program does not quit).
+TEST(MenuManager, BackingOutClosesTheTopmostThingOpenOneAPress) {
+  ManagerFixture f;
+  struct SteppedMenu : MenuFrameTestMenu {
+    using MenuFrameTestMenu::MenuFrameTestMenu;
+    int steps = 1;  // pages above the first
+    bool goBack() override { return steps > 0 && steps-- > 0; }
+  };
+  std::shared_ptr<SteppedMenu> stepped;
+  f.manager->setMenuMaker(1, [&] { return stepped = std::make_shared<SteppedMenu>(1); });
+  f.press(1);
+  f.env.advance(0.6);
+  ASSERT_EQ(f.container().displayedTag(), 1);
+  struct Acknowledged : HelpContentProvider {
+    int count = 0;
+    void helpHasBeenAcknownleged(int) override {
+      ++count;
+      HelpDisplayManager::sharedManager()->clearHelpScreen();
+    }
+  } helpDelegate;
+  HelpDisplayManager::sharedManager()->displayHelp("Slide the orange bar", ui::Point{300, 300}, 0, 0, &helpDelegate, 3);
+  EXPECT_TRUE(f.manager->backOut());
+  EXPECT_EQ(helpDelegate.count, 1);
+  EXPECT_EQ(f.container().displayedTag(), 1) << "the help first";
+  EXPECT_TRUE(f.manager->backOut());
+  EXPECT_EQ(stepped->steps, 0);
+  EXPECT_EQ(f.container().displayedTag(), 1) << "a page back inside the menu first";
+  EXPECT_TRUE(f.manager->backOut());
+  f.env.advance(0.3);
+  EXPECT_EQ(f.container().displayedTag(), -1);
+  EXPECT_TRUE(f.selected().empty());
+  EXPECT_FALSE(f.manager->backOut()) << "nothing left open";
+}
+
 TEST(MenuManager, ViewIconsSwitchViewsAndIconSets) {
   ManagerFixture f;
   f.press(1);
@@ -230,6 +266,17 @@ TEST(MenuManager, AnObjectFromTheMapOpensTheCatalogueMenuOrGoesToTheOpenOne) {
   show("M 31", 'D');
   EXPECT_EQ(opened.size(), 1u) << "no second catalogue menu";
   EXPECT_EQ(catalogue->shown, std::vector<std::string>{"M 31 D short"});
+  // A double tap on the map drops the selection: the page its first tap opened closes.
+  NotificationCenter::defaultCenter().post(kMapSelectionDropped, nullptr);
+  f.env.advance(0.3);
+  EXPECT_EQ(f.container().displayedTag(), -1);
+  // A catalogue menu the user opened stays.
+  f.press(0);
+  f.env.advance(0.6);
+  ASSERT_EQ(f.container().displayedTag(), 0);
+  NotificationCenter::defaultCenter().post(kMapSelectionDropped, nullptr);
+  f.env.advance(0.3);
+  EXPECT_EQ(f.container().displayedTag(), 0);
 }
 
 }  // namespace

@@ -298,6 +298,56 @@ TEST_F(SkyviewTouchTest, DoubleTapZoomsOutToTheWholeSky) {
   EXPECT_EQ(searches, 0) << "a double tap selects nothing";
 }
 
+// The mouse wheel and a pinch zoom about the pointer or the fingers, wherever they are:
+// the sky under them stays under them (as the window's right drag, a pinch about the
+// pressed point, promises); a double tap zooms out and never narrows a wider view.
+TEST_F(SkyviewTouchTest, WheelAndPinchZoomAboutThePointerAndADoubleTapNeverNarrows) {
+  struct Case {
+    ui::Point at;
+    double notches;         // the wheel (0: a pinch about `at` instead)
+    double fromGap, toGap;  // the pinch's fingers
+    float fovDegrees, expectedFovDegrees;
+  };
+  const Case cases[] = {
+      {{60, 50}, -3, 0, 0, 60, float(60 / std::pow(1.1, 3))},  // away from the user: in
+      {{280, 200}, 2, 0, 0, 40, float(40 * 1.21)},             // towards the user: out
+      {{160, 120}, -1, 0, 0, 20, float(20 / 1.1)},             // at the centre as before
+      {{240, 180}, 0, 60, 120, 50, 25},                        // fingers spreading off centre
+      {{70, 190}, 0, 100, 50, 10, 20},                         // closing
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.at.x) + "," + std::to_string(c.at.y) + " notches " + std::to_string(c.notches));
+    Skyview& sky = makeView();
+    projection().setEyeView({float(30 * kDeg), float(120 * kDeg)});
+    projection().setFov(float(c.fovDegrees * kDeg));
+    projection().setPsi(0);
+    bool valid = false;
+    const RaDec under = projection().raDecFromPixel(c.at, &valid);
+    ASSERT_TRUE(valid);
+    if (c.notches != 0) {
+      EXPECT_TRUE(sky.scrollWheel(ui::WheelInput{c.at, 0, c.notches, 1.0}));
+    } else {
+      Fingers f(sky);
+      f.begin({{c.at.x - c.fromGap / 2, c.at.y}, {c.at.x + c.fromGap / 2, c.at.y}}, 1.0);
+      f.move({0, 1}, {{c.at.x - c.toGap / 2, c.at.y}, {c.at.x + c.toGap / 2, c.at.y}}, 1.1);
+      f.endAll(1.2);
+    }
+    EXPECT_NEAR(projection().fov() / kDeg, c.expectedFovDegrees, 1e-3 * c.expectedFovDegrees);
+    const RaDec after = projection().raDecFromPixel(c.at, &valid);
+    ASSERT_TRUE(valid);
+    // Within a point of the view: the field spread over its 240 points.
+    EXPECT_LT(separation(under, after), projection().fov() / 240) << "the sky slid from under the pointer";
+    view.reset();
+  }
+  // A double tap from a view wider than the whole-sky field leaves the field as it is.
+  Skyview& sky = makeView();
+  projection().setFov(float(150 * kDeg));
+  Fingers f(sky);
+  f.begin({{160, 120}}, 3.0, 2);
+  EXPECT_NEAR(projection().fov() / kDeg, 150, 1e-3);
+  f.endAll(3.1);
+}
+
 TEST_F(SkyviewTouchTest, GestureStatesFollowTheFingers) {
   // Each case is a sequence of phases: 'b' n t (n fingers begin with tap count t),
   // 'e' k (k fingers lift), 'c' k (k fingers cancelled), with the state after each.

@@ -14,7 +14,8 @@ namespace {
 constexpr int kMouseFinger = SdlEventTranslator::kMouseFinger;
 constexpr int kPinchFingerA = 1001, kPinchFingerB = 1002;
 constexpr int kTouchFingerBase = 2000;
-constexpr double kWheelStep = 1.1;  // pinch factor of one wheel notch
+
+bool controlHeld(const SDL_Keysym& key) { return (key.mod & KMOD_CTRL) != 0; }
 }  // namespace
 
 SDL_Event leftMouseEvent(Uint32 type, int x, int y) {
@@ -101,6 +102,9 @@ HostAction SdlEventTranslator::translate(const SDL_Event& e, std::vector<std::ve
       typed_.assign(e.text.text, strnlen(e.text.text, sizeof e.text.text));
       return HostAction::TypeText;
     case SDL_KEYDOWN:
+      // Ctrl+Q quits, whatever has the keys; a bare Q is a letter.
+      if (e.key.keysym.sym == SDLK_q && controlHeld(e.key.keysym))
+        return e.key.repeat ? HostAction::None : HostAction::Quit;
       if (editing_) {
         // The letters come as text input; only the editing keys act here (repeating when held).
         switch (e.key.keysym.sym) {
@@ -113,10 +117,12 @@ HostAction SdlEventTranslator::translate(const SDL_Event& e, std::vector<std::ve
       }
       if (e.key.repeat) return HostAction::None;
       switch (e.key.keysym.sym) {
-        case SDLK_ESCAPE:
-        case SDLK_q: return HostAction::Quit;
-        case SDLK_r: return HostAction::Rotate;
-        case SDLK_k: return HostAction::ToggleKeyboard;
+        case SDLK_ESCAPE: return HostAction::Back;
+        // The commands are bare letters: with a modifier they are some other shortcut.
+        case SDLK_r:
+          return e.key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI) ? HostAction::None : HostAction::Rotate;
+        case SDLK_k:
+          return e.key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI) ? HostAction::None : HostAction::ToggleKeyboard;
         default: return HostAction::None;
       }
     case SDL_MOUSEBUTTONDOWN:
@@ -150,15 +156,15 @@ HostAction SdlEventTranslator::translate(const SDL_Event& e, std::vector<std::ve
       return HostAction::None;
     }
     case SDL_MOUSEWHEEL: {
-      if (e.wheel.y == 0 || left_ || right_) return HostAction::None;
-      int x = 0, y = 0;
-      SDL_GetMouseState(&x, &y);
-      Point c = toPoints(x, y);
-      double factor = std::pow(kWheelStep, e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y);
-      events.push_back(pinchAt(TouchPhase::Began, c, kPinchHalfSpan));
-      events.push_back(pinchAt(TouchPhase::Moved, c, kPinchHalfSpan * factor));
-      events.push_back(pinchAt(TouchPhase::Ended, c, kPinchHalfSpan * factor));
-      return HostAction::None;
+      if (e.wheel.which == SDL_TOUCH_MOUSEID || left_ || right_) return HostAction::None;
+      // A touchpad gives fractions of a notch (the precise values); SDL turned up is
+      // positive, towards the content's top.
+      double flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+      double dx = e.wheel.preciseX != 0 ? e.wheel.preciseX : e.wheel.x;
+      double dy = e.wheel.preciseY != 0 ? e.wheel.preciseY : e.wheel.y;
+      if (!(std::isfinite(dx) && std::isfinite(dy)) || (dx == 0 && dy == 0)) return HostAction::None;
+      wheel_ = {toPoints(e.wheel.mouseX, e.wheel.mouseY), flip * dx, -flip * dy};
+      return HostAction::Wheel;
     }
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:

@@ -44,6 +44,19 @@ constexpr double kLookAgainAtMost = 30.0;
 
 std::uint64_t presentedInProcess = 0;
 
+// The widths of the window manager's frame around the window (all 0 without one, or
+// before it framed the window).
+struct FrameBorders {
+  int top = 0, left = 0, bottom = 0, right = 0;
+  bool any() const { return top > 0 || left > 0 || bottom > 0 || right > 0; }
+};
+
+FrameBorders frameBorders(SDL_Window* window) {
+  FrameBorders b;
+  if (SDL_GetWindowBordersSize(window, &b.top, &b.left, &b.bottom, &b.right) != 0) return {};
+  return b;
+}
+
 }  // namespace
 
 std::unique_ptr<WindowSession> WindowSession::open(const HostOptions& options, const std::function<void()>& launch) {
@@ -111,6 +124,9 @@ std::unique_ptr<WindowSession> WindowSession::open(const HostOptions& options, c
   applySwitches();
   if (launch) launch();
   auto session = std::unique_ptr<WindowSession>(new WindowSession(window));
+  // A window manager frames the window once shown: the frame goes on the display too
+  // (else a tall window's bottom, or its title bar, is off the screen).
+  session->keepFrameOnDisplay();
   session->watchDisplayConnection();
   SDL_StopTextInput();  // until a text field edits
   session->followTextEditing();
@@ -118,10 +134,12 @@ std::unique_ptr<WindowSession> WindowSession::open(const HostOptions& options, c
   return session;
 }
 
-SDL_Point WindowSession::fittedWindowSize(int display, graphics::Size pixels) {
+SDL_Point WindowSession::fittedWindowSize(int display, graphics::Size pixels, SDL_Point frame) {
   SDL_Point size{std::max(1, int(std::lround(pixels.width))), std::max(1, int(std::lround(pixels.height)))};
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return size;
+  usable.w = std::max(1, usable.w - std::max(0, frame.x));
+  usable.h = std::max(1, usable.h - std::max(0, frame.y));
   double fit = std::min({1.0, double(usable.w) / size.x, double(usable.h) / size.y});
   if (fit >= 1) return size;
   return {std::max(kMinimumWindowSize, int(std::floor(size.x * fit))),
@@ -215,11 +233,17 @@ void WindowSession::apply(const SDL_Event& event) {
   HostAction action = input_.translate(event, touches);
   double at = now();
   // A click held back lets go before anything else touches the screen.
-  if (!touches.empty()) sendHeldClick(at, true);
+  if (!touches.empty() || action == HostAction::Wheel) sendHeldClick(at, true);
   clicks_.filter(touches, at);
   for (auto& t : touches) ui::Application::shared().sendTouches(t, at);
   switch (action) {
     case HostAction::Quit: running_ = false; break;
+    case HostAction::Back: ui::Application::shared().goBack(); break;
+    case HostAction::Wheel: {
+      const WheelTurn& w = input_.wheel();
+      ui::Application::shared().scrollWheel(w.location, w.dx, w.dy, at);
+      break;
+    }
     case HostAction::ToggleKeyboard: ui::Keyboard::shared().toggle(); break;
     case HostAction::Rotate:
       ui::Application::shared().rotateTo(nextOrientation(screen.orientation()));
@@ -228,19 +252,25 @@ void WindowSession::apply(const SDL_Event& event) {
     case HostAction::TypeText: ui::Application::shared().typeText(input_.typedText()); break;
     case HostAction::Backspace: ui::Application::shared().pressKey(ui::KeyboardKey::Backspace); break;
     case HostAction::Return: ui::Application::shared().pressKey(ui::KeyboardKey::Return); break;
-    case HostAction::EndEditing: ui::Application::shared().pressKey(ui::KeyboardKey::Escape); break;
+    case HostAction::EndEditing:
+      // Esc ends the editing; at a search field shown but not edited, it backs out.
+      if (!ui::Application::shared().pressKey(ui::KeyboardKey::Escape)) ui::Application::shared().goBack();
+      break;
     case HostAction::None: break;
   }
   if (event.type == SDL_WINDOWEVENT) {
+    // The frame a window manager puts around the window is known once it framed it.
+    if (!frameKnown_ && frameBorders(window_).any()) keepFrameOnDisplay();
     if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) fitScreenToWindow();
     if (event.window.event == SDL_WINDOWEVENT_EXPOSED) exposed_ = true;
   }
 }
 
 // SDL composes text (dead keys, input methods) only while asked to; it is asked while a
-// text field edits, and the keys go to the field meanwhile.
+// text field edits or a search field that takes the letters is shown, and the keys go to
+// the field meanwhile.
 void WindowSession::followTextEditing() {
-  bool editing = ui::Application::shared().isEditingText();
+  bool editing = ui::Application::shared().takesTyping();
   if (editing == input_.isEditingText()) return;
   input_.setEditingText(editing);
   if (editing)
@@ -261,19 +291,41 @@ void WindowSession::followOrientation() {
     graphics::Size device = screen.bounds().size;
     device.width *= deviceScale_;
     device.height *= deviceScale_;
-    SDL_Point size = fittedWindowSize(display < 0 ? 0 : display, device);
+    FrameBorders b = frameBorders(window_);
+    SDL_Point size = fittedWindowSize(display < 0 ? 0 : display, device, {b.left + b.right, b.top + b.bottom});
     SDL_SetWindowSize(window_, size.x, size.y);
-    // Kept on the display: a window taller than wide may otherwise start below its top.
-    int x = 0, y = 0;
-    SDL_Rect usable;
-    SDL_GetWindowPosition(window_, &x, &y);
-    if (SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &usable) == 0) {
-      int nx = std::clamp(x, usable.x, std::max(usable.x, usable.x + usable.w - size.x));
-      int ny = std::clamp(y, usable.y, std::max(usable.y, usable.y + usable.h - size.y));
-      if (nx != x || ny != y) SDL_SetWindowPosition(window_, nx, ny);
-    }
+    // Kept on the display with its frame: a window taller than wide may otherwise start
+    // below its top, or have its title bar above it.
+    keepFrameOnDisplay();
   }
   fitScreenToWindow();
+}
+
+void WindowSession::keepFrameOnDisplay() {
+  if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN)) return;
+  int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
+  const FrameBorders b = frameBorders(window_);
+  frameKnown_ = frameKnown_ || b.any();
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  if (w <= 0 || h <= 0) return;
+  // Too large with its frame: smaller, keeping its shape (the screen's).
+  const int roomW = std::max(1, usable.w - b.left - b.right), roomH = std::max(1, usable.h - b.top - b.bottom);
+  if (w > roomW || h > roomH) {
+    double fit = std::min(double(roomW) / w, double(roomH) / h);
+    w = std::max(kMinimumWindowSize, int(std::floor(w * fit)));
+    h = std::max(kMinimumWindowSize, int(std::floor(h * fit)));
+    SDL_SetWindowSize(window_, w, h);
+  }
+  // SDL places the window's own area: the frame lies around it.
+  int x = 0, y = 0;
+  SDL_GetWindowPosition(window_, &x, &y);
+  const int left = usable.x + b.left, top = usable.y + b.top;
+  int nx = std::clamp(x, left, std::max(left, usable.x + usable.w - b.right - w));
+  int ny = std::clamp(y, top, std::max(top, usable.y + usable.h - b.bottom - h));
+  if (nx != x || ny != y) SDL_SetWindowPosition(window_, nx, ny);
 }
 
 bool WindowSession::waitForWork(double maxWait) {
@@ -322,7 +374,7 @@ bool WindowSession::turn(double idleWait) {
       double untilDue = std::max(1e-3, *due - now());
       idleWait = idleWait < 0 ? untilDue : std::min(idleWait, untilDue);
     }
-    if (!hadInput_ && idleWait != 0) {
+    if (!hadInput_ && idleWait != 0 && !stopping()) {
       // Idle: sleep until there is something to do.
       if (waitForWork(idleWait)) hadInput_ = true;
       hadInput_ = sendHeldClick(now()) || hadInput_;
@@ -332,6 +384,9 @@ bool WindowSession::turn(double idleWait) {
     // Views that asked for layout get it once, at the end of the turn that asked.
     ui::Application::shared().layoutIfNeeded();
   }
+  // Asked to quit: the window goes as it is, without one more frame (composing the
+  // screen is the longest part of a turn).
+  if (stopping()) return false;
   if (ui::takeScreenNeedsDisplay() || exposed_) {
     if (present()) {
       ++framesPresented_;
@@ -426,6 +481,7 @@ int runWindow(const HostOptions& options, const std::function<void()>& launch) {
   QuitSignals quit;
   auto session = WindowSession::open(options, launch);
   if (!session) return 1;
+  session->setStopRequested([&quit] { return quit.received() != 0; });
   double start = now();
   // A turn without events sleeps until the next event, task, timer or descriptor of the
   // main loop (or the end of the run asked for); while events keep coming, turns follow

@@ -332,6 +332,24 @@ void PickerView::touchesCancelled(const TouchSet& touches, const Event& event) {
   moveTo(c, clampedPosition(w, std::round(w.position)), kSettleRate, true, now());
 }
 
+bool PickerView::scrollWheel(const WheelInput& wheel) {
+  int c = componentAt(convertPointFrom(wheel.location, nullptr));
+  if (c < 0 || wheels_[std::size_t(c)].rows == 0 || drag_.component >= 0) return View::scrollWheel(wheel);
+  Wheel& w = wheels_[std::size_t(c)];
+  wheelNotches_ += wheel.dy;
+  double rows = std::trunc(wheelNotches_);
+  wheelNotches_ -= rows;
+  if (rows == 0) return true;
+  // Notches add up while the wheel still turns to the row of the previous ones.
+  double from = w.motion == Wheel::Motion::Moving ? w.target : std::round(w.position);
+  double target = clampedPosition(w, from + rows);
+  if (target == from && w.motion != Wheel::Motion::Moving) return true;
+  double k =
+      std::max(kSettleRate, std::log(std::max(1.0, std::abs(w.position - target)) / kRestDistance) / kSelectDuration);
+  moveTo(c, target, k, true, wheel.timestamp);
+  return true;
+}
+
 // --- drawing ----------------------------------------------------------------------------------
 
 void PickerView::layoutSubviews() { setNeedsDisplay(); }

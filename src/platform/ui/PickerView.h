@@ -13,7 +13,8 @@
 // costs no more than one of ten: no view or table exists per row. A drag turns the wheel
 // under the finger; on release it coasts with the finger's speed, slowing down, and comes
 // to rest exactly on a row (the row nearest to where the coasting would stop); a tap on
-// a row above or below the middle turns the wheel to it. A row asked for beyond a wheel's
+// a row above or below the middle turns the wheel to it. The mouse wheel over a wheel turns
+// it a row a notch (the delegate hears the row it settles on). A row asked for beyond a wheel's
 // count selects its last row (before the first: the first).
 //
 // Main thread only. The data source and delegate are not owned: clear them before they go.
@@ -104,6 +105,7 @@ class PickerView : public View {
   void touchesMoved(const TouchSet& touches, const Event& event) override;
   void touchesEnded(const TouchSet& touches, const Event& event) override;
   void touchesCancelled(const TouchSet& touches, const Event& event) override;
+  bool scrollWheel(const WheelInput& wheel) override;
   void layoutSubviews() override;
   void drawRect(graphics::Context& context, const Rect& rect) override;
 
@@ -135,6 +137,7 @@ class PickerView : public View {
   PickerViewDelegate* delegate_ = nullptr;
   std::vector<Wheel> wheels_;
   Drag drag_;
+  double wheelNotches_ = 0;  // a touchpad's fractions of a row not turned yet
   bool indicator_ = true;
   graphics::Font font_ = graphics::Font::systemFont(21);
   Color textColor_ = Color::black();

@@ -47,5 +47,9 @@ void Responder::touchesEnded(const TouchSet& touches, const Event& event) {
 void Responder::touchesCancelled(const TouchSet& touches, const Event& event) {
   if (Responder* next = nextResponder()) next->touchesCancelled(touches, event);
 }
+bool Responder::scrollWheel(const WheelInput& wheel) {
+  Responder* next = nextResponder();
+  return next && next->scrollWheel(wheel);
+}
 
 }  // namespace velmora::ui

@@ -5,9 +5,10 @@
 //   TouchPhase, Touch        one finger from touch-down to lift: locations (current and
 //                            previous) in any view, timestamp, tap count, phase, hit view
 //   TouchSet, Event          the touches of one event phase, and the event (all its touches)
-//   Responder                touchesBegan / Moved / Ended / Cancelled; by default a responder
-//                            passes touches to its next responder (a view's controller, then
-//                            its superview)
+//   WheelInput               a turn of a mouse wheel or a touchpad's two-finger scroll
+//   Responder                touchesBegan / Moved / Ended / Cancelled, scrollWheel; by default
+//                            a responder passes them to its next responder (a view's
+//                            controller, then its superview)
 #include <memory>
 #include <vector>
 
@@ -74,6 +75,15 @@ class Event {
   TouchSet all_;
 };
 
+// A turn of a mouse wheel (or a touchpad's two-finger scroll) over a view, in notches
+// (a touchpad gives fractions), in the direction the user scrolls the content: dy > 0
+// towards its end (the wheel turned towards the user), dx > 0 towards its right.
+struct WheelInput {
+  Point location;  // window coordinates
+  double dx = 0, dy = 0;
+  double timestamp = 0;  // seconds on the monotonic clock
+};
+
 class Responder {
  public:
   virtual ~Responder() = default;
@@ -82,6 +92,9 @@ class Responder {
   virtual void touchesMoved(const TouchSet& touches, const Event& event);
   virtual void touchesEnded(const TouchSet& touches, const Event& event);
   virtual void touchesCancelled(const TouchSet& touches, const Event& event);
+  // True when the wheel was used (a list scrolled, the map zoomed); by default the next
+  // responder is asked.
+  virtual bool scrollWheel(const WheelInput& wheel);
 };
 
 }  // namespace velmora::ui

@@ -189,6 +189,23 @@ bool ScrollView::canScrollVertically() const {
   return alwaysBounceVertical_ || maximumContentOffset().y > minimumContentOffset().y;
 }
 
+// --- wheel ------------------------------------------------------------------------------------
+
+bool ScrollView::scrollWheel(const WheelInput& wheel) {
+  const Point lo = minimumContentOffset(), hi = maximumContentOffset();
+  const bool across = hi.x > lo.x, along = hi.y > lo.y;
+  if (!scrollEnabled_ || dragging_ || (!across && !along)) return View::scrollWheel(wheel);
+  double dx = wheel.dx, dy = wheel.dy;
+  if (!along && dx == 0) std::swap(dx, dy);  // a strip that only scrolls sideways
+  if ((dx == 0 || !across) && (dy == 0 || !along)) return View::scrollWheel(wheel);
+  stopMotion(true);
+  Point at = contentOffset();
+  Point to{across ? std::clamp(at.x + dx * kWheelStep, lo.x, hi.x) : at.x,
+           along ? std::clamp(at.y + dy * kWheelStep, lo.y, hi.y) : at.y};
+  if (to != at) moveTo(to);
+  return true;
+}
+
 // --- touches ----------------------------------------------------------------------------------
 
 View* ScrollView::hitTest(Point p, const Event* event) {

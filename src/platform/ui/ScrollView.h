@@ -20,6 +20,11 @@
 // the view scrolls along is left to other recognisers (a page's swipe, swipe-to-delete).
 // A touch that lands while the content moves stops it and reaches nothing else.
 //
+// Wheel. A mouse wheel (or a touchpad's two-finger scroll) over the view moves the
+// content by kWheelStep points a notch, within the resting offsets, as a drag would
+// (the delegate hears the scroll); the vertical wheel scrolls sideways a view that only
+// scrolls sideways. A view with nothing to scroll along passes the wheel on.
+//
 // Motion. Released, the content keeps the finger's speed and slows down by
 // decelerationRate each millisecond (0.998: about two seconds for a quick flick) until it
 // stops. Dragged past an edge it follows the finger less and less (rubber band); past an
@@ -63,6 +68,7 @@ class ScrollView : public View {
   static constexpr double kDecelerationNormal = 0.998;  // speed kept per millisecond
   static constexpr double kDecelerationFast = 0.99;
   static constexpr double kScrollAnimationDuration = 0.3;  // seconds, animated offsets
+  static constexpr double kWheelStep = 40;                 // points a notch of the wheel
 
   explicit ScrollView(Rect frame = {});
   ~ScrollView() override;
@@ -115,6 +121,7 @@ class ScrollView : public View {
 
   void setBounds(const Rect& bounds) override;
   View* hitTest(Point p, const Event* event) override;
+  bool scrollWheel(const WheelInput& wheel) override;
 
  protected:
   void renderOverlay(graphics::Context& context) override;

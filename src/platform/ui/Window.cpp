@@ -181,6 +181,23 @@ void Application::sendTouches(const std::vector<TouchInput>& inputs, double time
   for (auto& t : cancelled) active_.erase(t->identifier());
 }
 
+bool Application::scrollWheel(Point location, double dx, double dy, double timestamp) {
+  if (!(std::isfinite(dx) && std::isfinite(dy)) || (dx == 0 && dy == 0)) return false;
+  std::vector<Window*> order = windows_;
+  std::stable_sort(order.begin(), order.end(),
+                   [](Window* a, Window* b) { return a->windowLevel() < b->windowLevel(); });
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    Window* w = *it;
+    if (w->isHidden()) continue;
+    Point p = w->convertFromScreen(location);
+    if (View* v = w->hitTest(p, nullptr)) {
+      std::shared_ptr<View> hold = v->shared_from_this();  // a view may leave while it scrolls
+      return hold->scrollWheel(WheelInput{p, dx, dy, timestamp});
+    }
+  }
+  return false;
+}
+
 void Application::cancelAllTouches(double timestamp) {
   std::vector<TouchInput> inputs;
   for (auto& [id, t] : active_) {
@@ -393,8 +410,27 @@ View* textResponder() {
 
 bool Application::isEditingText() const { return textResponder() != nullptr; }
 
+View* Application::shownTypingTarget() const {
+  auto shown = typingTarget_.lock();
+  if (!shown || !beginTyping_) return nullptr;
+  const View* v = shown.get();
+  for (; v->superview(); v = v->superview())
+    if (v->isHidden() || v->alpha() <= 0) return nullptr;
+  auto* window = dynamic_cast<const Window*>(v);
+  if (!window || window->isHidden() || window->alpha() <= 0 ||
+      std::find(windows_.begin(), windows_.end(), window) == windows_.end())
+    return nullptr;
+  return shown.get();
+}
+
 bool Application::typeText(const std::string& utf8) {
   View* v = textResponder();
+  if (!v && shownTypingTarget()) {
+    // Letters typed while a search bar is shown go into it.
+    auto begin = beginTyping_;
+    View* field = begin();
+    if (field && textResponder() == field) v = field;
+  }
   if (!v) return false;
   int dropped = 0;
   std::string text = validUtf8(utf8, dropped);

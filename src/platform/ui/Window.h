@@ -10,7 +10,9 @@
 //                       sendTouches (hit-testing, tap counts, gesture recognisers first, then the
 //                       views), rotateTo (the device turned), setScreenScale (the window host
 //                       resized), displayIfNeeded / composeScreen; typeText and pressKey (the
-//                       keyboard's text and keys, for the key window's first responder)
+//                       keyboard's text and keys, for the key window's first responder);
+//                       scrollWheel (a mouse wheel over a view); goBack (Esc: close what is
+//                       open); setTypingTarget (a search bar that takes the letters while shown)
 #include <functional>
 #include <map>
 #include <memory>
@@ -111,6 +113,30 @@ class Application {
   // The key window's first responder takes text: the window host then sends the keys to it.
   bool isEditingText() const;
 
+  // Where the keyboard's letters go while it is shown, before the user clicked a field (a
+  // search bar): the first text typed while no field edits calls `beginTyping`, which
+  // makes a field first responder (opening what it must) and returns it; the text goes
+  // there. `shown` is not owned; a newer target replaces the last.
+  void setTypingTarget(const std::shared_ptr<View>& shown, std::function<View*()> beginTyping) {
+    typingTarget_ = shown;
+    beginTyping_ = std::move(beginTyping);
+  }
+  // That target's view when it is on a visible window, with no hidden view above it.
+  View* shownTypingTarget() const;
+  // Whether typed letters are text now (a field edits, or the typing target is shown): the
+  // window host then does not take them as commands.
+  bool takesTyping() const { return isEditingText() || shownTypingTarget() != nullptr; }
+
+  // A mouse wheel over the screen point `location` (notches, see WheelInput): offered to
+  // the view under it and then along its responder chain. True when one used it.
+  bool scrollWheel(Point location, double dx, double dy, double timestamp);
+
+  // The user asks to back out of what is open (Esc on a desktop): the handler the program
+  // set closes the topmost thing open (a help, a picker, a menu, a page) and tells
+  // whether there was one. False without a handler.
+  void setBackHandler(std::function<bool()> handler) { backHandler_ = std::move(handler); }
+  bool goBack() { return backHandler_ && backHandler_(); }
+
   // Lays out every window that asked for it.
   void layoutIfNeeded();
   // The whole screen as shown now (black where no window draws), at the screen's pixel size.
@@ -126,6 +152,9 @@ class Application {
   std::vector<Window*> windows_;
   Window* key_ = nullptr;
   std::function<void(InterfaceOrientation)> rotationRequest_;
+  std::function<bool()> backHandler_;
+  std::weak_ptr<View> typingTarget_;
+  std::function<View*()> beginTyping_;
   std::map<int, std::shared_ptr<Touch>> active_;
   std::shared_ptr<graphics::Image> composition_;  // the last composed screen, drawn over again
   struct LastTap {

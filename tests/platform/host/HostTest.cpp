@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
 
 #include "DemoScene.h"
 #include "platform/foundation/Clock.h"
@@ -27,6 +28,7 @@
 #include "platform/ui/ApplicationSwitches.h"
 #include "platform/ui/GLView.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 #include "support/TemporaryFolder.h"
@@ -162,7 +164,7 @@ TEST(HeadlessHost, ComposesWhatNeedsDisplayAtMostSixtyTimesASecond) {
   spinner.reset();
 }
 
-TEST(WindowHostInput, MouseWheelAndRightDragBecomeTouches) {
+TEST(WindowHostInput, MouseButtonsBecomeTouchesTheWheelAndKeysActions) {
   SdlEventTranslator input(2, 2048, 1536);
   std::vector<std::vector<ui::TouchInput>> events;
   SDL_Event e{};
@@ -199,33 +201,57 @@ TEST(WindowHostInput, MouseWheelAndRightDragBecomeTouches) {
   EXPECT_NEAR(events[0][1].location.x - events[0][0].location.x, 100, 1e-9);
   EXPECT_NEAR(events[1][1].location.x - events[1][0].location.x, 100 * std::exp(1.0), 1e-6);
   EXPECT_NEAR((events[1][1].location.x + events[1][0].location.x) / 2, 200, 1e-9);
-  // The wheel: a whole pinch per notch.
+  // The wheel is no pinch (a list would take it for a tap): a wheel action at the pointer,
+  // in notches the way the content scrolls, a touchpad's fractions kept.
   events.clear();
   e.type = SDL_MOUSEBUTTONUP;
   input.translate(e, events);
   events.clear();
-  e.type = SDL_MOUSEWHEEL;
-  e.wheel.y = 1;
-  e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
-  input.translate(e, events);
-  ASSERT_EQ(events.size(), 3u);
-  EXPECT_EQ(events[2][0].phase, ui::TouchPhase::Ended);
-  EXPECT_NEAR(events[1][1].location.x - events[1][0].location.x, 110, 1e-9);
-  // Keys.
+  struct Wheel {
+    int x, y;
+    float preciseX, preciseY;
+    Uint32 direction;
+    double dx, dy;                                           // expected notches: dy > 0 towards the content's end
+  } wheels[] = {{0, -1, 0, 0, SDL_MOUSEWHEEL_NORMAL, 0, 1},  // turned towards the user: down
+                {0, 2, 0, 0, SDL_MOUSEWHEEL_NORMAL, 0, -2},  // away: up
+                {0, 1, 0, 0, SDL_MOUSEWHEEL_FLIPPED, 0, 1},  // "natural" scrolling
+                {1, 0, 0, 0, SDL_MOUSEWHEEL_NORMAL, 1, 0},   // sideways
+                {0, 0, 0, -0.25f, SDL_MOUSEWHEEL_NORMAL, 0, 0.25}};  // a touchpad's fraction
+  for (const Wheel& w : wheels) {
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.x = w.x;
+    wheel.wheel.y = w.y;
+    wheel.wheel.preciseX = w.preciseX;
+    wheel.wheel.preciseY = w.preciseY;
+    wheel.wheel.direction = w.direction;
+    wheel.wheel.mouseX = 300;
+    wheel.wheel.mouseY = 120;
+    ASSERT_EQ(input.translate(wheel, events), HostAction::Wheel);
+    EXPECT_EQ(input.wheel().location, (ui::Point{150, 60}));
+    EXPECT_DOUBLE_EQ(input.wheel().dx, w.dx);
+    EXPECT_DOUBLE_EQ(input.wheel().dy, w.dy);
+  }
+  EXPECT_TRUE(events.empty()) << "no touch from the wheel";
+  // Keys: Esc backs out and never quits; Ctrl+Q quits, a bare Q does nothing.
   SDL_Event key{};
   key.type = SDL_KEYDOWN;
-  for (auto [sym, action] : {std::pair{SDLK_r, HostAction::Rotate},
-                             {SDLK_k, HostAction::ToggleKeyboard},
-                             {SDLK_ESCAPE, HostAction::Quit},
-                             {SDLK_a, HostAction::None}}) {
+  for (auto [sym, mod, action] : {std::tuple{SDLK_r, KMOD_NONE, HostAction::Rotate},
+                                  {SDLK_k, KMOD_NONE, HostAction::ToggleKeyboard},
+                                  {SDLK_ESCAPE, KMOD_NONE, HostAction::Back},
+                                  {SDLK_q, KMOD_NONE, HostAction::None},
+                                  {SDLK_q, KMOD_LCTRL, HostAction::Quit},
+                                  {SDLK_r, KMOD_LCTRL, HostAction::None},
+                                  {SDLK_a, KMOD_NONE, HostAction::None}}) {
     key.key.keysym.sym = sym;
-    EXPECT_EQ(input.translate(key, events), action);
+    key.key.keysym.mod = Uint16(mod);
+    EXPECT_EQ(input.translate(key, events), action) << SDL_GetKeyName(sym) << " " << mod;
   }
   EXPECT_EQ(nextOrientation(ui::InterfaceOrientation::LandscapeRight), ui::InterfaceOrientation::Portrait);
 }
 
-// While a text field edits, the letters that act on the host (R, K, Q) are typed and
-// Escape ends the editing instead of quitting.
+// While a text field edits, the letters that act on the host (R, K) are typed and
+// Escape ends the editing; Ctrl+Q quits either way.
 TEST(SdlInput, KeysTypeIntoTheEditedField) {
   SdlEventTranslator input(1, 1024, 768);
   std::vector<std::vector<ui::TouchInput>> events;
@@ -240,21 +266,24 @@ TEST(SdlInput, KeysTypeIntoTheEditedField) {
   key.type = SDL_KEYDOWN;
   struct Case {
     SDL_Keycode sym;
+    Uint16 mod;
     bool repeat;
     HostAction editing, notEditing;
   } cases[] = {
-      {SDLK_r, false, HostAction::None, HostAction::Rotate},
-      {SDLK_k, false, HostAction::None, HostAction::ToggleKeyboard},
-      {SDLK_q, false, HostAction::None, HostAction::Quit},
-      {SDLK_ESCAPE, false, HostAction::EndEditing, HostAction::Quit},
-      {SDLK_BACKSPACE, false, HostAction::Backspace, HostAction::None},
-      {SDLK_BACKSPACE, true, HostAction::Backspace, HostAction::None},  // held: it repeats
-      {SDLK_RETURN, false, HostAction::Return, HostAction::None},
-      {SDLK_KP_ENTER, false, HostAction::Return, HostAction::None},
-      {SDLK_RETURN, true, HostAction::None, HostAction::None},
+      {SDLK_r, KMOD_NONE, false, HostAction::None, HostAction::Rotate},
+      {SDLK_k, KMOD_NONE, false, HostAction::None, HostAction::ToggleKeyboard},
+      {SDLK_q, KMOD_NONE, false, HostAction::None, HostAction::None},
+      {SDLK_q, KMOD_RCTRL, false, HostAction::Quit, HostAction::Quit},
+      {SDLK_ESCAPE, KMOD_NONE, false, HostAction::EndEditing, HostAction::Back},
+      {SDLK_BACKSPACE, KMOD_NONE, false, HostAction::Backspace, HostAction::None},
+      {SDLK_BACKSPACE, KMOD_NONE, true, HostAction::Backspace, HostAction::None},  // held: it repeats
+      {SDLK_RETURN, KMOD_NONE, false, HostAction::Return, HostAction::None},
+      {SDLK_KP_ENTER, KMOD_NONE, false, HostAction::Return, HostAction::None},
+      {SDLK_RETURN, KMOD_NONE, true, HostAction::None, HostAction::None},
   };
   for (const Case& c : cases) {
     key.key.keysym.sym = c.sym;
+    key.key.keysym.mod = c.mod;
     key.key.repeat = c.repeat;
     input.setEditingText(true);
     EXPECT_EQ(input.translate(key, events), c.editing) << SDL_GetKeyName(c.sym);
@@ -802,6 +831,161 @@ TEST(WindowHost, QuickClicksLastAsLongAsATap) {
   Clock::setCurrent(nullptr);
 }
 
+namespace {
+
+// A view that records the wheel turned over it.
+class WheelWatcher : public ui::View {
+ public:
+  using ui::View::View;
+  bool scrollWheel(const ui::WheelInput& wheel) override {
+    turns.push_back(wheel);
+    return true;
+  }
+  std::vector<ui::WheelInput> turns;
+};
+
+void pushWheel(int x, int y, int notches) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEWHEEL;
+  e.wheel.y = notches;
+  e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+  e.wheel.mouseX = x;
+  e.wheel.mouseY = y;
+  ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+void pushKey(SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = sym;
+  e.key.keysym.mod = mod;
+  ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+void pushText(const char* text) {
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  std::snprintf(e.text.text, sizeof e.text.text, "%s", text);
+  ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+}  // namespace
+
+// The wheel scrolls what is under the pointer and selects nothing there; Esc backs out
+// of what is open and never quits, Ctrl+Q quits; letters typed while a search field is
+// shown go into it instead of turning the device (synthetic events, manual clock).
+TEST(WindowHost, TheWheelScrollsEscBacksOutAndLettersGoToTheShownSearchField) {
+  VirtualDisplay x;
+  if (!x.problem.empty()) GTEST_SKIP() << "window host not tested: " << x.problem;
+  setenv("DISPLAY", x.display.c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  auto clock = std::make_shared<ManualClock>(100.0);
+  Clock::setCurrent(clock);
+  std::shared_ptr<ui::Window> window;
+  std::shared_ptr<ui::ScrollView> list;
+  std::shared_ptr<TapWatcher> row;
+  std::shared_ptr<WheelWatcher> map;
+  std::shared_ptr<ui::TextField> search;
+  auto session = WindowSession::open(HostOptions{}, [&] {
+    window = std::make_shared<ui::Window>(ui::Screen::main().bounds());
+    list = std::make_shared<ui::ScrollView>(ui::Rect{0, 0, 400, 600});
+    list->setContentSize({400, 3000});
+    row = std::make_shared<TapWatcher>(ui::Rect{0, 0, 400, 3000});
+    list->addSubview(row);
+    window->addSubview(list);
+    map = std::make_shared<WheelWatcher>(ui::Rect{400, 0, 624, 600});
+    window->addSubview(map);
+    search = std::make_shared<ui::TextField>(ui::Rect{400, 650, 400, 40});
+    window->addSubview(search);
+    window->makeKeyAndVisible();
+  });
+  ASSERT_NE(session, nullptr);
+  for (int k = 0; k < 50 && (k < 2 || session->hadInput()); ++k) session->turn(0.05);
+  auto turnFor = [&](double seconds) {
+    for (double t = 0; t < seconds; t += 0.02) {
+      clock->advance(0.02);
+      if (!session->turn()) return false;
+    }
+    return true;
+  };
+
+  // Three notches towards the user over the list, one away: it scrolls, nothing is touched.
+  pushWheel(200, 300, -3);
+  ASSERT_TRUE(turnFor(0.5));
+  EXPECT_DOUBLE_EQ(list->contentOffset().y, 3 * ui::ScrollView::kWheelStep);
+  pushWheel(200, 300, 1);
+  ASSERT_TRUE(turnFor(0.5));
+  EXPECT_DOUBLE_EQ(list->contentOffset().y, 2 * ui::ScrollView::kWheelStep);
+  EXPECT_EQ(row->began, -1) << "the wheel touched the row under the pointer";
+  // Over another view (the map), the wheel reaches it at the pointer, in notches.
+  pushWheel(800, 200, 2);
+  ASSERT_TRUE(turnFor(0.1));
+  ASSERT_EQ(map->turns.size(), 1u);
+  EXPECT_EQ(map->turns[0].location, (ui::Point{800, 200}));
+  EXPECT_DOUBLE_EQ(map->turns[0].dy, -2);
+
+  // Esc asks the program to back out, and the window stays.
+  int backs = 0;
+  ui::Application::shared().setBackHandler([&] { return ++backs == 1; });
+  pushKey(SDLK_ESCAPE);
+  ASSERT_TRUE(turnFor(0.1)) << "Esc quit";
+  pushKey(SDLK_ESCAPE);
+  pushKey(SDLK_q);
+  ASSERT_TRUE(turnFor(0.1)) << "Esc with nothing open, or Q, quit";
+  EXPECT_EQ(backs, 2);
+
+  // A search field shown: the letters go into it, R turns nothing.
+  const auto orientation = ui::Screen::main().orientation();
+  ui::Application::shared().setTypingTarget(search, [&]() -> ui::View* {
+    search->setText("");
+    return search->becomeFirstResponder() ? search.get() : nullptr;
+  });
+  ASSERT_TRUE(turnFor(0.05));
+  pushKey(SDLK_r);
+  pushText("r");
+  pushKey(SDLK_k);
+  pushText("k");
+  ASSERT_TRUE(turnFor(0.1));
+  EXPECT_EQ(search->text(), "rk");
+  EXPECT_EQ(ui::Screen::main().orientation(), orientation);
+  EXPECT_FALSE(ui::Keyboard::shared().isVisible());
+  // Esc ends the editing, the next backs out; Ctrl+Q quits.
+  pushKey(SDLK_ESCAPE);
+  ASSERT_TRUE(turnFor(0.05));
+  EXPECT_FALSE(ui::Application::shared().isEditingText());
+  EXPECT_EQ(backs, 2);
+  pushKey(SDLK_ESCAPE);
+  ASSERT_TRUE(turnFor(0.05));
+  EXPECT_EQ(backs, 3);
+  // A quit asked for (Ctrl+Q, or a signal the loop read) ends the turn without another
+  // frame, however much the screen would change (a spinning view).
+  auto spinner = std::make_shared<HostSelfRedrawingView>(ui::Rect{900, 650, 40, 40});
+  window->addSubview(spinner);
+  ASSERT_TRUE(turnFor(0.1));
+  std::uint64_t presented = session->framesPresented();
+  ASSERT_TRUE(turnFor(0.04));
+  EXPECT_GT(session->framesPresented(), presented) << "the spinner does not redraw";
+  presented = session->framesPresented();
+  bool signalled = true;
+  session->setStopRequested([&] { return signalled; });
+  clock->advance(0.02);
+  EXPECT_FALSE(session->turn(5)) << "a signal read did not end the turn";
+  EXPECT_EQ(session->framesPresented(), presented);
+  signalled = false;
+  ASSERT_TRUE(turnFor(0.04));
+  presented = session->framesPresented();
+  pushKey(SDLK_q, KMOD_LCTRL);
+  clock->advance(0.02);
+  EXPECT_FALSE(session->turn()) << "Ctrl+Q did not quit";
+  EXPECT_EQ(session->framesPresented(), presented);
+  session->setStopRequested(nullptr);
+  ui::Application::shared().setBackHandler(nullptr);
+  ui::Application::shared().setTypingTarget(nullptr, nullptr);
+  session.reset();
+  window.reset();
+  Clock::setCurrent(nullptr);
+}
+
 // A tablet held upright is taller than a laptop's screen: the window's first size is
 // scaled down to the display, and turning the device (R, or the program's invitation to
 // hold it upright) keeps the turned window on the display too.
@@ -855,6 +1039,107 @@ TEST(WindowHost, TheWindowFitsASmallDisplayUprightAndTurned) {
   expectOnTheDisplay(576, 768);
   session.reset();
   EXPECT_FALSE(ui::Application::shared().canTurnScreen()) << "no window left to turn";
+  ui::Screen::main().configure(ui::UserInterfaceIdiom::Pad, ui::InterfaceOrientation::LandscapeRight, 1);
+}
+
+namespace {
+
+// A window manager (openbox) on a virtual display, stopped by its process id: it frames
+// the windows with a title bar, as a desktop does.
+struct WindowManager {
+  pid_t pid = -1;
+  std::string problem;
+  explicit WindowManager(const std::string& display) {
+    const char* openbox = "/usr/bin/openbox";
+    if (access(openbox, X_OK) != 0) {
+      problem = "openbox is not installed";
+      return;
+    }
+    pid = fork();
+    if (pid == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
+      int devnull = open("/dev/null", O_WRONLY);
+      dup2(devnull, 1);
+      dup2(devnull, 2);
+      setenv("DISPLAY", display.c_str(), 1);
+      execl(openbox, "openbox", "--sm-disable", nullptr);
+      _exit(127);
+    }
+    if (pid < 0) problem = "cannot start openbox";
+  }
+  ~WindowManager() {
+    if (pid > 0) {
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+};
+
+}  // namespace
+
+// With a window manager, the whole window, its frame (title bar) included, lies on a
+// 1366 x 768 display: at first, upright (taller than the display), and after each turn.
+TEST(WindowHost, TheFramedWindowStaysOnTheDisplayUprightAndTurned) {
+  VirtualDisplay x("1366x768x24");
+  if (!x.problem.empty()) GTEST_SKIP() << "window host not tested: " << x.problem;
+  WindowManager wm(x.display);
+  if (!wm.problem.empty()) GTEST_SKIP() << "framed window not tested: " << wm.problem;
+  setenv("DISPLAY", x.display.c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  // The window manager takes the display once it runs: a window opened before would go
+  // unframed. It announces itself on the root window (_NET_SUPPORTING_WM_CHECK).
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  HostOptions upright;
+  upright.orientation = ui::InterfaceOrientation::Portrait;
+  std::shared_ptr<FingerMark> mark;
+  std::unique_ptr<WindowSession> session;
+  int top = 0, left = 0, bottom = 0, right = 0;
+  for (int attempt = 0; attempt < 50 && top == 0; ++attempt) {
+    session = WindowSession::open(upright, [&] { mark = launchFingerMark(); });
+    ASSERT_NE(session, nullptr);
+    for (int k = 0; k < 40 && top == 0; ++k) {
+      session->turn(0.05);
+      SDL_GetWindowBordersSize(session->window(), &top, &left, &bottom, &right);
+    }
+    if (top == 0) {
+      session.reset();
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));  // openbox still starting
+    }
+  }
+  ASSERT_GT(top, 0) << "the window manager never framed the window";
+  auto settle = [&] {
+    for (int k = 0; k < 20; ++k) session->turn(0.02);
+  };
+  auto expectFramedOnTheDisplay = [&](const char* when) {
+    SCOPED_TRACE(when);
+    int w = 0, h = 0, wx = 0, wy = 0;
+    SDL_GetWindowSize(session->window(), &w, &h);
+    SDL_GetWindowPosition(session->window(), &wx, &wy);
+    SDL_GetWindowBordersSize(session->window(), &top, &left, &bottom, &right);
+    EXPECT_GT(top, 0);
+    EXPECT_GE(wx - left, 0);
+    EXPECT_GE(wy - top, 0) << "the title bar is above the display";
+    EXPECT_LE(wx + w + right, 1366);
+    EXPECT_LE(wy + h + bottom, 768) << "the window's bottom is below the display";
+    // The whole screen is still shown in it, keeping its shape.
+    SDL_Rect shown = session->screenRect();
+    EXPECT_LE(std::abs(shown.w - w) + std::abs(shown.h - h), 1) << w << "x" << h;
+  };
+  settle();
+  expectFramedOnTheDisplay("upright at first");
+  SDL_Event r{};
+  r.type = SDL_KEYDOWN;
+  r.key.keysym.sym = SDLK_r;
+  ASSERT_EQ(SDL_PushEvent(&r), 1);
+  settle();
+  EXPECT_EQ(ui::Screen::main().orientation(), ui::InterfaceOrientation::LandscapeLeft);
+  expectFramedOnTheDisplay("turned to landscape");
+  ui::Application::shared().requestRotation(ui::InterfaceOrientation::Portrait);
+  settle();
+  EXPECT_EQ(ui::Screen::main().orientation(), ui::InterfaceOrientation::Portrait);
+  expectFramedOnTheDisplay("turned upright again");
+  session.reset();
   ui::Screen::main().configure(ui::UserInterfaceIdiom::Pad, ui::InterfaceOrientation::LandscapeRight, 1);
 }
 

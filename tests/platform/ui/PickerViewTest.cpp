@@ -205,3 +205,27 @@ TEST(PickerView, SelectionsFromCodeAndTapsStayWithinTheWheel) {
   s.picker->selectRow(0, 2, true);
   EXPECT_EQ(s.picker->snapshot() != nullptr, true);
 }
+
+// The mouse wheel over a wheel turns it a row a notch (a touchpad's fractions add up),
+// within the wheel, and reports the row it settles on once.
+TEST(PickerView, TheMouseWheelTurnsTheWheelUnderThePointerARowANotch) {
+  PickerScene s;
+  s.wheels.rows = {24, 60, 60};
+  s.picker->reloadAllComponents();
+  s.picker->selectRow(10, 1, false);
+  const Point over{s.picker->rectForComponent(1).midX(), 590};
+  auto& app = Application::shared();
+  EXPECT_TRUE(app.scrollWheel(over, 0, 1, s.time.now()));
+  EXPECT_TRUE(app.scrollWheel(over, 0, 1, s.time.now()));  // while it turns: one more
+  s.time.advance(1, 60);
+  EXPECT_EQ(s.picker->selectedRowInComponent(1), 12);
+  EXPECT_EQ(s.picker->rowShownInComponent(1), 12);
+  for (int k = 0; k < 4; ++k) app.scrollWheel(over, 0, -0.25, s.time.now());
+  s.time.advance(1, 60);
+  EXPECT_EQ(s.picker->selectedRowInComponent(1), 11);
+  app.scrollWheel(over, 0, -100, s.time.now());
+  s.time.advance(2, 120);
+  EXPECT_EQ(s.picker->selectedRowInComponent(1), 0);
+  EXPECT_EQ(s.picker->selectedRowInComponent(0), 0) << "only the wheel under the pointer turns";
+  EXPECT_EQ(s.wheels.selected, (std::vector<std::pair<int, int>>{{1, 12}, {1, 11}, {1, 0}}));
+}

@@ -270,3 +270,46 @@ TEST(Scroll, UntrustedSizesAndOffsetsAreClamped) {
   EXPECT_EQ(f.scroll->contentOffset(), (Point{0, 0}));
   EXPECT_EQ(f.delegate.beginDrags, 0);
 }
+
+// The mouse wheel over a scroll view moves the content a step a notch within its resting
+// offsets (the delegate hears it), from wherever the pointer is over the content; a
+// strip that only scrolls sideways takes the vertical wheel sideways; a view with
+// nothing to scroll passes the wheel on to its superview.
+TEST(Scroll, TheWheelScrollsWithinTheContentAndOtherwisePassesOn) {
+  ScrollFixture f;
+  auto& app = Application::shared();
+  const double step = ScrollView::kWheelStep;
+  struct Case {
+    double dx, dy, expectedY;
+  } cases[] = {{0, 3, 3 * step}, {0, -1, 2 * step}, {0, -10, 0}, {0, 0.5, step / 2}, {0, 1000, f.maxY()}};
+  for (const Case& c : cases) {
+    EXPECT_TRUE(app.scrollWheel({300, 250}, c.dx, c.dy, f.t)) << c.dy;
+    EXPECT_DOUBLE_EQ(f.scroll->contentOffset().y, c.expectedY) << c.dy;
+  }
+  EXPECT_EQ(f.delegate.scrolls, 5);
+  EXPECT_EQ(f.delegate.beginDrags, 0);
+
+  // A row of buttons that only scrolls sideways: the wheel turns it along.
+  auto strip = std::make_shared<ScrollView>(Rect{600, 100, 300, 50});
+  strip->setContentSize({1200, 50});
+  f.window->addSubview(strip);
+  EXPECT_TRUE(app.scrollWheel({700, 120}, 0, 2, f.t));
+  EXPECT_DOUBLE_EQ(strip->contentOffset().x, 2 * step);
+
+  // Nothing to scroll: the superview (a view that takes the wheel) hears it.
+  struct Taker : View {
+    using View::View;
+    int turns = 0;
+    bool scrollWheel(const WheelInput&) override { return ++turns > 0; }
+  };
+  auto taker = std::make_shared<Taker>(Rect{100, 450, 400, 200});
+  auto full = std::make_shared<ScrollView>(Rect{0, 0, 400, 200});
+  full->setContentSize({400, 100});
+  taker->addSubview(full);
+  f.window->addSubview(taker);
+  EXPECT_TRUE(app.scrollWheel({200, 500}, 0, 1, f.t));
+  EXPECT_EQ(taker->turns, 1);
+  EXPECT_DOUBLE_EQ(full->contentOffset().y, 0);
+  // Over nothing that takes the wheel, it is not used.
+  EXPECT_FALSE(app.scrollWheel({50, 700}, 0, 1, f.t));
+}

@@ -6,10 +6,13 @@
 //   touch screen fingers     fingers (ids from 2000)
 //   right drag               a two-finger pinch around the press point (ids 1001, 1002):
 //                            dragging up spreads the fingers, down closes them
-//   wheel                    one quick pinch per notch around the pointer (10% a notch)
-//   keys                     R turns the device, K shows or hides the keyboard, Esc or Q quits
-//   while a text field edits the keys are the keyboard's: typed text (SDL text input),
-//                            Backspace, Return (or Enter), Escape ends the editing
+//   wheel                    a wheel action at the pointer (notches; a touchpad's two-finger
+//                            scroll gives fractions): what is under it scrolls, the map zooms
+//   keys                     Esc backs out of what is open (never quits), Ctrl+Q quits,
+//                            R turns the device, K shows or hides the on-screen keyboard
+//   while text is typed      (a field edits, or a search field is shown) the letters are
+//                            text (SDL text input): Backspace, Return (or Enter), Escape ends
+//                            the editing; Ctrl+Q still quits
 #include <SDL.h>
 
 #include <optional>
@@ -20,7 +23,14 @@
 
 namespace velmora::host {
 
-enum class HostAction { None, Quit, Rotate, ToggleKeyboard, TypeText, Backspace, Return, EndEditing };
+enum class HostAction { None, Quit, Back, Rotate, ToggleKeyboard, TypeText, Backspace, Return, EndEditing, Wheel };
+
+// A wheel action: where (points) and how far, in notches in the direction the content
+// scrolls (dy > 0 towards its end: the wheel turned towards the user).
+struct WheelTurn {
+  ui::Point location;
+  double dx = 0, dy = 0;
+};
 
 class SdlEventTranslator {
  public:
@@ -41,6 +51,8 @@ class SdlEventTranslator {
   bool isEditingText() const { return editing_; }
   // The text of the last TypeText action (UTF-8 as SDL gives it; checked by the application).
   const std::string& typedText() const { return typed_; }
+  // The last Wheel action.
+  const WheelTurn& wheel() const { return wheel_; }
 
  private:
   ui::Point toPoints(double pixelX, double pixelY) const {
@@ -52,6 +64,7 @@ class SdlEventTranslator {
   int width_, height_;
   bool left_ = false, right_ = false, editing_ = false;
   std::string typed_;
+  WheelTurn wheel_;
   ui::Point pinchCentre_;
   double pinchStartY_ = 0;
 };

@@ -47,6 +47,9 @@ class WindowSession {
   // `idleWait` seconds (< 0: without limit) for an event or for the main loop's next
   // task, timer or descriptor, whichever comes first. False once the user asked to quit.
   bool turn(double idleWait = 0);
+  // Asked during a turn whether the program is to end (a signal came): the turn then
+  // neither idles nor draws, so that the quit is not kept waiting by a frame.
+  void setStopRequested(std::function<bool()> stop) { stopRequested_ = std::move(stop); }
   // Whether the last turn applied any event.
   bool hadInput() const { return hadInput_; }
   // Frames put on the window since it opened.
@@ -55,8 +58,10 @@ class WindowSession {
   bool writeScreenshot(const std::string& path) const;
   SDL_Window* window() const { return window_; }
   // The window's size for a screen of `pixels`: that size, or scaled down keeping its
-  // shape to fit the usable area of `display` (a portrait tablet on a laptop's screen).
-  static SDL_Point fittedWindowSize(int display, graphics::Size pixels);
+  // shape to fit the usable area of `display` (a portrait tablet on a laptop's screen)
+  // with room for the window manager's frame (`frame`: the borders' widths added up,
+  // left and right in x, title bar and bottom in y).
+  static SDL_Point fittedWindowSize(int display, graphics::Size pixels, SDL_Point frame = {0, 0});
   // Where the screen is shown in the window (pixels).
   SDL_Rect screenRect() const { return screenRect_; }
 
@@ -66,6 +71,9 @@ class WindowSession {
   void fitScreenToWindow();
   // Turns the window when the screen turned (R, or the program asked for it).
   void followOrientation();
+  // Shrinks and moves the window so that all of it, the window manager's frame included,
+  // lies on the usable area of its display (not a maximised or full-screen window).
+  void keepFrameOnDisplay();
   bool drainEvents();        // applies every queued event; false when there was none
   void followTextEditing();  // SDL text input on while a text field edits
   void apply(const SDL_Event& event);
@@ -92,9 +100,12 @@ class WindowSession {
   SdlEventTranslator input_;
   ClickLengthener clicks_;
   bool running_ = true;
+  std::function<bool()> stopRequested_;
+  bool stopping() const { return !running_ || (stopRequested_ && stopRequested_()); }
   bool hadInput_ = false;
   SDL_Rect screenRect_{0, 0, 0, 0};
-  bool exposed_ = true;  // the window must be painted whether or not the screen changed
+  bool exposed_ = true;      // the window must be painted whether or not the screen changed
+  bool frameKnown_ = false;  // the window manager's frame was measured once
   std::uint64_t framesPresented_ = 0;
 };
 
