@@ -17,6 +17,7 @@
 #include "detailviews/ShortPagesByKind.h"
 #include "detailviews/SkyObjectDetailedViews.h"
 #include "detailviews/SolarSystemDetailedViews.h"
+#include "services/GeolocationManager.h"
 
 namespace velmora {
 namespace {
@@ -192,6 +193,9 @@ TEST(ShortPages, StarShortPageGrowsIntoItsDetailedPageAndShrinksBack) {
 // Sun's set is the sky's (its upper limb on the horizon) to a minute.
 TEST(ShortPages, ABodysShortAndDetailedPagesGiveTheSameTimes) {
   DetailEnvironment env(ui::UserInterfaceIdiom::Pad);
+  // The place and its clock set first, as at the program's start: both pages read the
+  // same sky.
+  GeolocationManager::sharedManager();
   for (const std::uint32_t body : {0u, 2u, 6u}) {
     SCOPED_TRACE(body);
     auto shortPage = std::dynamic_pointer_cast<ObjectShortView>(
