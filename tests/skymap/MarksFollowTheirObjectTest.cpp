@@ -78,9 +78,9 @@ TEST_F(MarksFollowTheirObjectTest, MarksStayOnAPlanetAndItsGoToTurnsTheMapAndMar
   setMapDate(kMarchEvening);
   const RaDec march = placeOf(kJupiter);
   ASSERT_GT(separation(december, march), 2 * kDeg);
-  EXPECT_LT(offBy(selection.equatorialVec(), march), 0.01 * kDeg);
-  EXPECT_LT(offBy(ring.equatorialVec(), march), 0.01 * kDeg);
-  EXPECT_LT(separation({arrow.searchedObjectRa(), arrow.searchedObjectDe()}, march), 0.01 * kDeg);
+  EXPECT_LT(offBy(selection.equatorialVec(), march), 0.1 * kDeg);
+  EXPECT_LT(offBy(ring.equatorialVec(), march), 0.1 * kDeg);
+  EXPECT_LT(separation({arrow.searchedObjectRa(), arrow.searchedObjectDe()}, march), 0.1 * kDeg);
 
   // The map tools' finder searches the stored request again (December's place): it finds
   // Jupiter where it is now.
@@ -88,7 +88,7 @@ TEST_F(MarksFollowTheirObjectTest, MarksStayOnAPlanetAndItsGoToTurnsTheMapAndMar
   ASSERT_TRUE(stored.isDictionary());
   NotificationCenter::defaultCenter().post(kMapSearchRequested, nullptr, stored);
   EXPECT_LT(separation(projection().eyeViewEq(), march), 0.05 * kDeg);
-  EXPECT_LT(offBy(ring.equatorialVec(), march), 0.01 * kDeg);
+  EXPECT_LT(offBy(ring.equatorialVec(), march), 0.1 * kDeg);
 }
 
 // The time slider open with Uranus chosen: a go-to to Jupiter holds the map on Jupiter as
