@@ -1,5 +1,7 @@
 #include "JpegEncoder.h"
 
+#include <cairo.h>
+
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +40,23 @@ std::vector<uint8_t> encodeJpeg(const std::vector<uint8_t>& pixels, int width, i
   jpeg_destroy_compress(&info);
   std::free(buffer);
   return out;
+}
+
+std::vector<uint8_t> rgbOfSurface(cairo_surface_t* surface) {
+  cairo_surface_flush(surface);
+  const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  std::vector<uint8_t> rgb(std::size_t(w) * h * 3);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const uint32_t px = *reinterpret_cast<const uint32_t*>(data + y * stride + x * 4);
+      uint8_t* o = &rgb[(std::size_t(y) * w + x) * 3];
+      o[0] = uint8_t(px >> 16);
+      o[1] = uint8_t(px >> 8);
+      o[2] = uint8_t(px);
+    }
+  return rgb;
 }
 
 }  // namespace velmora::bundlegen

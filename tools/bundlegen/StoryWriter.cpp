@@ -72,22 +72,6 @@ const char* const kTutorialCovers[] = {"com.velmora.stories.tutorial0000.jpg", "
 constexpr char kBundledStoryVersion[] = "2026-01-01T00:00:00+00:00";
 constexpr char kSection[] = "section0.plist";
 
-std::vector<uint8_t> rgbOfSurface(cairo_surface_t* surface) {
-  const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  const unsigned char* data = cairo_image_surface_get_data(surface);
-  std::vector<uint8_t> rgb(std::size_t(w) * h * 3);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const uint32_t px = *reinterpret_cast<const uint32_t*>(data + y * stride + x * 4);
-      uint8_t* o = &rgb[(std::size_t(y) * w + x) * 3];
-      o[0] = uint8_t(px >> 16);
-      o[1] = uint8_t(px >> 8);
-      o[2] = uint8_t(px);
-    }
-  return rgb;
-}
-
 }  // namespace
 
 const std::vector<std::string>& tutorialStoryFiles() {

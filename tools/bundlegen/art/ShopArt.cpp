@@ -43,17 +43,7 @@ bool writePng(const std::string& bundle, const std::string& name, int w, int h, 
 
 bool shopWriteJpeg(const std::string& bundle, const std::string& name, int w, int h, const Draw& draw) {
   cairo_surface_t* surface = render(w, h, draw);
-  const int stride = cairo_image_surface_get_stride(surface);
-  const unsigned char* data = cairo_image_surface_get_data(surface);
-  std::vector<uint8_t> rgb(std::size_t(w) * h * 3);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const uint32_t px = *reinterpret_cast<const uint32_t*>(data + y * stride + x * 4);
-      uint8_t* o = &rgb[(std::size_t(y) * w + x) * 3];
-      o[0] = uint8_t(px >> 16);
-      o[1] = uint8_t(px >> 8);
-      o[2] = uint8_t(px);
-    }
+  const std::vector<uint8_t> rgb = rgbOfSurface(surface);
   cairo_surface_destroy(surface);
   return writeBundleFile(bundle, name, encodeJpeg(rgb, w, h, 85));
 }
