@@ -209,8 +209,7 @@ TEST_F(PageLookup, FailedOrUnreadableLookupsLeaveNoPlaceholders) {
     waitForLookup(*page, [&] { return !characteristics.parallaxDetailedViewLine().value().starts_with(" __"); });
     // An unreadable answer is read and refused; an error status or a refused connection
     // is a failed look-up.
-    EXPECT_TRUE(log.contains(std::string(name) == "garbage" ? "could not be read" : "simbadRequesterHasFailed"))
-        << name;
+    EXPECT_TRUE(log.contains(std::string(name) == "garbage" ? "could not be read" : "SIMBAD look-up failed")) << name;
     EXPECT_TRUE(characteristics.parallaxDetailedViewLine().isHidden()) << name;
     EXPECT_TRUE(characteristics.flux(0).isHidden()) << name;
     EXPECT_EQ(coordinates.galacticLatitude().value(), "") << name;
