@@ -14,6 +14,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -1087,7 +1089,20 @@ TEST(WindowHost, TheFramedWindowStaysOnTheDisplayUprightAndTurned) {
   setenv("DISPLAY", x.display.c_str(), 1);
   setenv("SDL_VIDEODRIVER", "x11", 1);
   // The window manager takes the display once it runs: a window opened before would go
-  // unframed. It announces itself on the root window (_NET_SUPPORTING_WM_CHECK).
+  // unframed, and one mapped while it is taking the display can wait for ever for its
+  // map notice. It announces itself on the root window (_NET_SUPPORTING_WM_CHECK): no
+  // window opens before that.
+  const std::string wmCheck = "xprop -display " + x.display + " -root _NET_SUPPORTING_WM_CHECK 2>/dev/null";
+  bool announced = false;
+  for (int k = 0; k < 300 && !announced; ++k) {
+    if (FILE* p = popen(wmCheck.c_str(), "r")) {
+      char line[256] = {};
+      announced = fgets(line, sizeof line, p) && std::strstr(line, "window id #");
+      pclose(p);
+    }
+    if (!announced) std::this_thread::sleep_for(std::chrono::milliseconds(100));  // openbox still starting
+  }
+  ASSERT_TRUE(announced) << "the window manager never announced itself on the display";
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   HostOptions upright;
