@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/NetworkState.h"
@@ -42,6 +44,18 @@ class ReachabilityTest : public ::testing::Test {
   bool waitForNotification(int count) {
     return RunLoop::current().runUntil([&] { return notifications_ >= count; }, 10.0);
   }
+  // A link's running flag is set by the kernel's link watcher from a work queue after
+  // ip(8) has returned (and held back up to a second when events follow each other), so
+  // on a busy machine a link just set up still reads as down. Ask until the answer is
+  // the expected one; a status that never comes still fails.
+  static int settlesAt(const std::function<int()>& status, int expected) {
+    int seen = status();
+    for (int tries = 0; seen != expected && tries < 250; ++tries) {
+      RunLoop::current().runFor(0.02);
+      seen = status();
+    }
+    return seen;
+  }
   ObserverToken token_;
   int notifications_ = 0;
 };
@@ -53,24 +67,26 @@ TEST_F(ReachabilityTest, StatusesFollowTheNetwork) {
 
   // A private address without a router (a wired or wireless home network): the local
   // network is there, the internet is not.
+  auto local = [&] { return reachability.localWiFiConnectionStatus(); };
+  auto internet = [&] { return reachability.internetConnectionStatus(); };
   ASSERT_TRUE(testing::ipCommand("addr add 192.168.50.2/24 dev v0"));
-  EXPECT_EQ(reachability.localWiFiConnectionStatus(), kReachable);
-  EXPECT_EQ(reachability.internetConnectionStatus(), kNotReachable);
+  EXPECT_EQ(settlesAt(local, kReachable), kReachable);
+  EXPECT_EQ(internet(), kNotReachable);
   ASSERT_TRUE(testing::ipCommand("link set v0 down"));
-  EXPECT_EQ(reachability.localWiFiConnectionStatus(), kNotReachable) << "a link that is down is no network";
+  EXPECT_EQ(settlesAt(local, kNotReachable), kNotReachable) << "a link that is down is no network";
   ASSERT_TRUE(testing::ipCommand("link set v0 up"));
-  EXPECT_EQ(reachability.localWiFiConnectionStatus(), kReachable);
+  EXPECT_EQ(settlesAt(local, kReachable), kReachable);
 
   // A self-assigned address too: the ad-hoc network is there, the internet still not.
   ASSERT_TRUE(testing::ipCommand("addr add 169.254.10.20/16 dev v0"));
-  EXPECT_EQ(reachability.localWiFiConnectionStatus(), kReachable);
-  EXPECT_EQ(reachability.internetConnectionStatus(), kNotReachable);
+  EXPECT_EQ(settlesAt(local, kReachable), kReachable);
+  EXPECT_EQ(internet(), kNotReachable);
 
   ASSERT_TRUE(testing::ipCommand("route add default via 192.168.50.1"));
-  EXPECT_EQ(reachability.internetConnectionStatus(), kReachable);
+  EXPECT_EQ(settlesAt(internet, kReachable), kReachable);
   EXPECT_EQ(reachability.hostConnectionStatus("content.example.org"), kReachable);
   EXPECT_EQ(reachability.hostConnectionStatus("192.168.50.7"), kReachable);
-  EXPECT_EQ(reachability.localWiFiConnectionStatus(), kReachable);
+  EXPECT_EQ(local(), kReachable);
 
   // Notifications were off: nothing was watched and nothing posted.
   RunLoop::current().runFor(0.1);
@@ -100,18 +116,18 @@ TEST_F(ReachabilityTest, WatchedQueriesAnnounceChanges) {
   EXPECT_EQ(reachability.reachabilityQueries().at("169.254.0.0")->runLoops.size(), 1u);
   ASSERT_TRUE(testing::ipCommand("addr add 192.168.50.2/24 dev v0"));
   ASSERT_TRUE(waitForNotification(1));
-  EXPECT_EQ(reachability.localWiFiConnectionStatus(), kReachable);
+  EXPECT_EQ(settlesAt([&] { return reachability.localWiFiConnectionStatus(); }, kReachable), kReachable);
   EXPECT_EQ(reachability.internetConnectionStatus(), kNotReachable);
 
   int before = notifications_;
   ASSERT_TRUE(testing::ipCommand("route add default via 192.168.50.1"));
   ASSERT_TRUE(waitForNotification(before + 1));
-  EXPECT_EQ(reachability.internetConnectionStatus(), kReachable);
+  EXPECT_EQ(settlesAt([&] { return reachability.internetConnectionStatus(); }, kReachable), kReachable);
 
   before = notifications_;
   ASSERT_TRUE(testing::ipCommand("link set v0 down"));
   ASSERT_TRUE(waitForNotification(before + 1));
-  EXPECT_EQ(reachability.localWiFiConnectionStatus(), kNotReachable);
+  EXPECT_EQ(settlesAt([&] { return reachability.localWiFiConnectionStatus(); }, kNotReachable), kNotReachable);
   EXPECT_EQ(reachability.internetConnectionStatus(), kNotReachable);
 }
 
