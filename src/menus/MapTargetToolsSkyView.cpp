@@ -139,8 +139,10 @@ void MapTargetToolsSkyView::touchesBegan(const ui::TouchSet& touches, const ui::
 
 void MapTargetToolsSkyView::touchesMoved(const ui::TouchSet& touches, const ui::Event&) {
   if (isActive_ || touches.empty()) return;
-  const ui::Point now = touches.front()->locationInView(this), before = touches.front()->previousLocationInView(this);
-  if (std::hypot(now.x - before.x, now.y - before.y) <= kMoveTolerance) return;
+  // Measured from where the finger came down: a slow drag moves a point or two per
+  // event and is a drag all the same, not a finger held still.
+  const ui::Point now = touches.front()->locationInView(this);
+  if (std::hypot(now.x - touchPoint_.x, now.y - touchPoint_.y) <= kMoveTolerance) return;
   if (!stopDelayTimer()) contractToTouchedPointAnimation();
 }
 

@@ -39,7 +39,7 @@ class MapTargetToolsSkyView : public ui::View, public SkyMapTools {
  public:
   static constexpr double kLongTouchDelay = 0.4;  // seconds the finger rests before the flower opens
   static constexpr double kAnimationDuration = 0.2;
-  static constexpr double kMoveTolerance = 5;  // points per touch event that keep the long touch
+  static constexpr double kMoveTolerance = 5;  // points from the touch-down that keep the long touch
   static constexpr int kCloseTag = 12;
 
   explicit MapTargetToolsSkyView(ui::Rect frame);

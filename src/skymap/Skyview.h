@@ -226,6 +226,9 @@ class Skyview : public ui::GLView,
   int touchState_ = kTouchIdle;
   bool sliding_ = false;
   double touchtStartTime_ = 0;  // monotonic seconds
+  ui::Point touchStartPoint_;   // where the gesture's finger came down, in this view
+  ui::Point panFrom_;           // where the map last followed the dragging finger
+  bool panFromSet_ = false;     // (else it follows from the finger's previous place)
   bool hasMoved_ = false;
   float cumulatedScaleFactor_ = 1.0f;
   double lastTouchedTimestamp_ = 0;  // touch event time, seconds

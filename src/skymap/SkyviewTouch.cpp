@@ -17,7 +17,7 @@
 namespace velmora {
 
 namespace {
-constexpr float kMoveThreshold = 5.0f;  // points in one move event
+constexpr float kMoveThreshold = 5.0f;  // points from where the finger came down
 constexpr float kSlowestMove = 6.0f;    // points per second
 constexpr float kFlickSpeed = 1500.0f;  // points per second
 constexpr double kShortestTap = 0.09;   // seconds
@@ -50,6 +50,7 @@ void Skyview::touchesBegan(const ui::TouchSet& touches, const ui::Event& event) 
   bool toTools =
       mapTargetTools_ && !projectionManager_->eyePieceIsDisplayed() && !bookReaderIsActive_ && !timeSliderIsActive_;
   if (toTools) mapTargetTools_->touchesBegan(touches, event);
+  panFromSet_ = false;
 
   std::size_t n = touches.size();
   int t = touches.empty() ? 0 : touches.front()->tapCount();
@@ -70,6 +71,8 @@ void Skyview::touchesBegan(const ui::TouchSet& touches, const ui::Event& event) 
           touchState_ = kTouchDoubleTapDone;
         } else if (t == 1) {
           touchState_ = kTouchOneFinger;
+          touchStartPoint_ = panFrom_ = touches.front()->locationInView(this);
+          panFromSet_ = true;
         }
       }
       break;
@@ -96,15 +99,22 @@ void Skyview::touchesMoved(const ui::TouchSet& touches, const ui::Event& event) 
   if (touches.empty()) return;
 
   const ui::Touch& m = *touches.front();
-  ui::Point previous = m.previousLocationInView(this), current = m.locationInView(this);
-  if (std::hypot(current.x - previous.x, current.y - previous.y) > kMoveThreshold) hasMoved_ = true;
+  // A finger that left the tap slop drags, however slowly it got there (a slow drag
+  // moves a point or two per event).
+  ui::Point current = m.locationInView(this);
+  if (touchState_ != kTouchOneFinger ||
+      std::hypot(current.x - touchStartPoint_.x, current.y - touchStartPoint_.y) > kMoveThreshold)
+    hasMoved_ = true;
 
   switch (touchState_) {
     case kTouchTwoFingers: pinchAndZoom(touches); break;
     case kTouchOneFinger: {
       TouchSpeed s = speed(m);
       if (sliding_) break;
-      if (s.magnitude < kSlowestMove) break;
+      // A resting finger's jitter moves nothing; once the finger drags, every move does:
+      // moves read at one instant (a burst a busy frame queued) measure no speed.
+      if (s.magnitude < kSlowestMove && !hasMoved_) break;
+
       bool flicksStop = settingsManager_->boolForKey(kFingerSwipesEnabled) || projectionManager_->eyePieceIsDisplayed();
       if (s.magnitude > kFlickSpeed && flicksStop)
         mapSlide(s);
@@ -124,6 +134,7 @@ void Skyview::touchesEnded(const ui::TouchSet& touches, const ui::Event& event) 
   bool toTools =
       mapTargetTools_ && !projectionManager_->eyePieceIsDisplayed() && !bookReaderIsActive_ && !timeSliderIsActive_;
   if (toTools) mapTargetTools_->touchesEnded(touches, event);
+  panFromSet_ = false;
 
   std::size_t n = touches.size();
   auto& center = NotificationCenter::defaultCenter();
@@ -161,6 +172,7 @@ void Skyview::touchesEnded(const ui::TouchSet& touches, const ui::Event& event) 
 }
 
 void Skyview::touchesCancelled(const ui::TouchSet& touches, const ui::Event& event) {
+  panFromSet_ = false;
   // Without this the gesture would never end (no lift follows a cancel) and the
   // map would stop following the device for good.
   if (fingersStillDown(touches, event) == 0) {
@@ -177,7 +189,12 @@ TouchSpeed Skyview::speed(const ui::Touch& touch) { return touchSpeed(touch, thi
 
 void Skyview::mapMove(const ui::Touch& touch) {
   if (timeSliderIsActive_ && timeSliderHasSelectedCoordinates_) timeSliderHasSelectedCoordinates_ = false;
-  ui::Point previous = touch.previousLocationInView(this), current = touch.locationInView(this);
+  // From where the map last followed the finger: the moves of a resting finger it let
+  // pass count once the finger drags, so the sky first grabbed stays under it.
+  ui::Point current = touch.locationInView(this);
+  ui::Point previous = panFromSet_ ? panFrom_ : touch.previousLocationInView(this);
+  panFrom_ = current;
+  panFromSet_ = true;
   projectionManager_->moveEyeViewByPixelsDX(float(current.x - previous.x), float(current.y - previous.y), current);
   dispatchEyeViewChange();
   drawView();

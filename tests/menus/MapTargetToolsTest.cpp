@@ -132,14 +132,32 @@ TEST_F(MapTargetToolsTest, LiftMoveSecondFingerOrCancelKeepTheFlowerShut) {
   EXPECT_FALSE(tools_->isActive());
 }
 
-TEST_F(MapTargetToolsTest, SmallStepsDoNotCancelHoweverFarTheyGo) {
-  fingers_->begin({ui::Point{300, 400}}, t_);
-  for (int i = 1; i <= 20; ++i) {
-    fingers_->move(ui::Point{300.0 + 4 * i, 400}, t_);
-    advance(0.02);
+// A slow drag (a mouse dragged slowly gives a point or two per event) leaves the place
+// the finger came down and is a drag, not a long touch; a finger that trembles about
+// that place is held still.
+TEST_F(MapTargetToolsTest, ASlowDragKeepsTheFlowerShutATremblingFingerOpensIt) {
+  struct Case {
+    const char* what;
+    double step;  // points per event, alternating in sign when trembling
+    bool trembles, opens;
+  };
+  for (const Case& c :
+       {Case{"a drag of 1-point steps", 1, false, false}, Case{"a drag of 4-point steps", 4, false, false},
+        Case{"a finger trembling by 4 points", 4, true, true}}) {
+    SCOPED_TRACE(c.what);
+    tools_ = std::make_shared<MapTargetToolsSkyView>(ui::Rect(0, 0, 768, 1024));
+    fingers_ = std::make_unique<testing::Fingers>(*tools_);
+    fingers_->begin({ui::Point{300, 400}}, t_);
+    for (int i = 1; i <= 20; ++i) {
+      const double x = c.trembles ? 300 + c.step * (i % 2) : 300 + c.step * i;
+      fingers_->move(ui::Point{x, 400}, t_);
+      advance(0.02);
+    }
+    advance(0.3);
+    EXPECT_EQ(tools_->isActive(), c.opens);
+    fingers_->endAll(t_);
+    advance(0.5);
   }
-  advance(0.3);
-  EXPECT_TRUE(tools_->isActive());
 }
 
 // Icon i of n sits 2 pi i / n clockwise from the right of the centre (screen y down),

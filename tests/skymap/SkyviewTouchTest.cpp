@@ -209,6 +209,45 @@ TEST_F(SkyviewTouchTest, OnlyAShortStillTapSelects) {
   EXPECT_EQ(n.userInfo["Object"]["name"].string(), "Test star");
 }
 
+// A finger that leaves the place it came down drags the sky however slowly it goes: a
+// mouse dragged slowly moves a point or two per event, and a busy frame hands a burst
+// of moves over at one instant (the window host stamps them as it handles them). The
+// sky first grabbed stays under the finger and the lift selects nothing.
+TEST_F(SkyviewTouchTest, ASlowDragPansTheSkyAndSelectsNothing) {
+  struct Case {
+    const char* what;
+    double step;  // points per move, to the right
+    int moves;
+    double interval;  // seconds between moves
+  };
+  auto shown = record(kShowCatalogObject);
+  double t = 10;
+  for (const Case& c :
+       {Case{"3-point steps, lifted within a tap's time", 3, 10, 0.04},
+        Case{"1-point steps at 4 points a second", 1, 20, 0.25}, Case{"a burst of moves at one instant", 3, 10, 0}}) {
+    SCOPED_TRACE(c.what);
+    Skyview& sky = makeView();
+    projection().setEyeView({float(20 * kDeg), float(200 * kDeg)});
+    projection().setFov(float(60 * kDeg));
+    const ui::Point from{130, 120}, to{130 + c.step * c.moves, 120};
+    bool valid = false;
+    const RaDec grabbed = projection().raDecFromPixel(from, &valid);
+    ASSERT_TRUE(valid);
+    const double dragged = separation(grabbed, projection().raDecFromPixel(to, &valid));
+    const std::size_t before = shown->posted.size();
+    Fingers f(sky);
+    f.begin({from}, t);
+    for (int k = 1; k <= c.moves; ++k) f.move({from.x + c.step * k, from.y}, t + c.interval * k);
+    f.endAll(t + c.interval * c.moves + 0.05);
+    EXPECT_LT(separation(grabbed, projection().raDecFromPixel(to, &valid)), 0.1 * dragged)
+        << "the sky grabbed is not under the finger";
+    EXPECT_EQ(shown->posted.size(), before) << "the drag selected an object";
+    EXPECT_EQ(sky.touchState(), Skyview::kTouchIdle);
+    t += 10;
+    view.reset();
+  }
+}
+
 // M31 tapped with the time slider open stays in the centre while the date moves 50
 // years, where the deep-sky layer draws it (its J2000 place carried by the layer's own
 // rotation to the date), not at its J2000 place taken as of date (0.7 degrees away).
