@@ -143,7 +143,9 @@ void ProductButton::updateAppearance() {
     label_->setTextColor(look().titleColor());
     show(false, false);
   } else if (product_->productState() == 2 || product_->productTransitionStatus() == 1) {
-    label_->setText(productPercentText(product_->downloadProgress()));
+    // After a failure the arrow alone offers the retry (the cell says why it failed):
+    // the share the cut transfer had reached is no progress any more.
+    label_->setText(product_->productTransitionStatus() == 1 ? "" : productPercentText(product_->downloadProgress()));
     label_->setTextColor(look().actuatorColor());
     show(false, true);
   } else if (product_->productVersionStatus() == 1) {
@@ -215,7 +217,7 @@ void StoryProductButton::updateAppearance() {
     label_->setTextColor(look().titleColor());
     show(false);
   } else if (product_->productState() == 2) {
-    label_->setText(productPercentText(product_->downloadProgress()));
+    label_->setText(product_->productTransitionStatus() == 1 ? "" : productPercentText(product_->downloadProgress()));
     label_->setTextColor(look().actuatorColor());
     show(true);
   } else if (product_->productState() == 3) {

@@ -61,8 +61,10 @@ TEST_F(ProductButtonTest, StatesLabelsPicturesAndTouches) {
     bool check, arrow, touchCounts;
   } cases[] = {
       {"transferring", 0, 2, 2, 1, "50%", false, false, false},
-      {"failed, old package whole", 1, 3, 1, 1, "50%", false, true, true},
-      {"failed", 1, 1, 2, 1, "50%", false, true, true},
+      // A failed transfer offers the retry arrow alone: the share it had reached is stale.
+      {"failed, old package whole", 1, 3, 1, 1, "", false, true, true},
+      {"failed", 1, 1, 2, 1, "", false, true, true},
+      {"failed, part of the package here", 1, 2, 2, 1, "", false, true, true},
       {"incomplete", 3, 2, 2, 1, "50%", false, true, true},
       {"update available", 3, 3, 1, 1, "", false, true, true},
       {"installed, up to date", 3, 3, 2, 1, "", true, false, false},
@@ -101,6 +103,12 @@ TEST_F(ProductButtonTest, StoryButtonPlaysInstalledStories) {
   EXPECT_EQ(button.label().text(), "25%");
   touch(button);
   EXPECT_EQ(product_.touches, 1);
+  // Cut short with part of it here: the arrow retries, without the stale share.
+  product_.set(1, 2, 2, 1, 0.25f);
+  EXPECT_EQ(button.label().text(), "");
+  EXPECT_TRUE(button.arrowShown());
+  product_.set(3, 2, 2, 1, 0.25f);
+  EXPECT_EQ(button.label().text(), "25%");
 }
 
 TEST_F(ProductButtonTest, RingPercentWarningAndNightRed) {
