@@ -7,6 +7,7 @@
 #include "menus/MenuImages.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/SharedInstances.h"
+#include "platform/ui/Window.h"
 #include "services/SettingsManager.h"
 
 namespace velmora {
@@ -290,6 +291,20 @@ bool HelpDisplayManager::acknowledgeShownHelp() {
   else
     clearHelpScreen();
   return true;
+}
+
+bool HelpDisplayManager::scrollWheel(const ui::WheelInput& wheel) {
+  ui::Window* window = this->window();
+  if (!window) return false;
+  // The view the wheel would reach without the help: found with the overlay out of
+  // the hit test for the moment.
+  const bool interactive = isUserInteractionEnabled();
+  setUserInteractionEnabled(false);
+  ui::View* under = window->hitTest(wheel.location, nullptr);
+  setUserInteractionEnabled(interactive);
+  if (!under || under == this) return false;
+  std::shared_ptr<ui::View> hold = under->shared_from_this();  // it may leave while it scrolls
+  return hold->scrollWheel(wheel);
 }
 
 void HelpDisplayManager::touchesBegan(const ui::TouchSet&, const ui::Event&) {

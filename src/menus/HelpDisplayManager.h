@@ -3,7 +3,8 @@
 // with an arrow aimed at a control, and a pictogram of the gesture to make. Each help
 // has a key, a boolean setting that stays NO until the user has acknowledged the help
 // once. While it shows something the overlay takes every touch; a touch that begins on
-// it tells the delegate (with the help's tag), which decides what comes next. It hides
+// it tells the delegate (with the help's tag), which decides what comes next. A mouse
+// wheel turned over it scrolls (or zooms) what lies under it; the help stays. It hides
 // itself at layout when it shows nothing.
 //
 // Contents
@@ -104,6 +105,8 @@ class HelpDisplayManager : public ui::View {
   void touchesMoved(const ui::TouchSet&, const ui::Event&) override {}
   void touchesEnded(const ui::TouchSet&, const ui::Event&) override {}
   void touchesCancelled(const ui::TouchSet&, const ui::Event&) override {}
+  // The wheel is no touch: it reaches what the help covers, as it would without it.
+  bool scrollWheel(const ui::WheelInput& wheel) override;
 
  private:
   void replaceLabel(const std::string& text);

@@ -6,6 +6,7 @@
 #include "menus/HelpDisplayManager.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Window.h"
 #include "services/SettingsManager.h"
 #include "support/Fingers.h"
@@ -197,6 +198,34 @@ TEST(HelpDisplayManager, AnyTouchAcknowledgesAndTheHelpStaysUntilCleared) {
   EXPECT_EQ(provider.tags.size(), 1u);
   help->closeHelpSession();
   EXPECT_TRUE(help->isHidden());
+}
+
+// A mouse wheel turned over a shown help scrolls the list under it, as it would without
+// the help; the help stays for a touch to acknowledge. (The wheel comes as the window
+// host hands it over.)
+TEST(HelpDisplayManager, TheWheelReachesWhatTheHelpCovers) {
+  velmora::testing::MenusEnvironment env;
+  auto window = std::make_shared<ui::Window>(ui::Screen::main().bounds());
+  window->makeKeyAndVisible();
+  auto list = std::make_shared<ui::ScrollView>(Rect{0, 0, 768, 1024});
+  list->setContentSize({768, 5000});
+  window->addSubview(list);
+  auto help = helpOverlay();
+  window->addSubview(help);
+  HelpAcknowledgements provider;
+  help->displayHelp("Swipe the bar", Point{384, 900}, 1, 2, &provider, 3);
+  help->displayTouchDescriptor(HelpDisplayManager::kSlideFingerHorizontally, {384, 980}, &provider, 3);
+  window->layoutIfNeeded();
+  ASSERT_TRUE(help->isDisplayingHelp());
+  for (Point at : {Point{384, 980}, Point{100, 100}}) {  // on the pictogram, and beside the help
+    const double before = list->contentOffset().y;
+    EXPECT_TRUE(ui::Application::shared().scrollWheel(at, 0, 2, 1.0));
+    EXPECT_DOUBLE_EQ(list->contentOffset().y, before + 2 * ui::ScrollView::kWheelStep);
+  }
+  EXPECT_TRUE(help->isDisplayingHelp());
+  EXPECT_TRUE(provider.tags.empty());
+  EXPECT_EQ(window->hitTest({100, 100}, nullptr), help.get()) << "a touch still acknowledges the help";
+  help->clearHelpScreen();
 }
 
 TEST(HelpDisplayManager, AcknowledgedKeysSurviveARestartAndDamagedOnesAskAgain) {
