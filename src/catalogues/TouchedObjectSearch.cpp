@@ -29,6 +29,11 @@ float wrapToPi(float angle) {
   float a = std::remainder(angle, kTwoPiF);
   return std::isfinite(a) ? a : 0.0f;
 }
+// The candidates measure flat distances in right ascension from -pi to pi: near the
+// ends of that range a point is also measured across it, so that an object just over
+// the 12 h meridian is not 2 pi away.
+bool nearRightAscensionSeam(float ra) { return std::fabs(ra) > kPiF - TouchedObjectSearch::kMaximumDistance; }
+float acrossRightAscensionSeam(float ra) { return ra > 0 ? ra - kTwoPiF : ra + kTwoPiF; }
 // Angular reach (degrees) of the zones read around a point: the angle whose chord
 // is the largest distance at which anything is found, so that no object within it
 // hides behind a zone border.
@@ -267,15 +272,19 @@ void TouchedObjectSearch::visitRecords(RaDec j2000,
   }
 }
 
-Value TouchedObjectSearch::objectUnderPointer(float ra, float de, float pixel, char* kind) const {
-  if (kind) *kind = '-';
-  if (!std::isfinite(ra) || !std::isfinite(de)) return Value();
+bool TouchedObjectSearch::pointedPlace(float& ra, float& de, RaDec& j2000) const {
+  if (!std::isfinite(ra) || !std::isfinite(de)) return false;
   de = std::clamp(de, -kHalfPiF, kHalfPiF);
   ra = wrapToPi(ra);
-  RaDec j2000 = sources_.toJ2000 ? sources_.toJ2000(ra, de) : RaDec{ra, de};
+  j2000 = sources_.toJ2000 ? sources_.toJ2000(ra, de) : RaDec{ra, de};
   j2000.ra = wrapToPi(j2000.ra);
-  const auto nearSeam = [](float r) { return std::fabs(r) > kPiF - kMaximumDistance; };
-  const auto otherSide = [](float r) { return r > 0 ? r - kTwoPiF : r + kTwoPiF; };
+  return true;
+}
+
+Value TouchedObjectSearch::objectUnderPointer(float ra, float de, float pixel, char* kind) const {
+  if (kind) *kind = '-';
+  RaDec j2000;
+  if (!pointedPlace(ra, de, j2000)) return Value();
   const float reach = std::min(kMaximumDistance, kReachPixels * pixel);
   const auto drawn = [&](float magnitude) { return sources_.drawnRadius ? sources_.drawnRadius(magnitude) : 0.0f; };
 
@@ -295,9 +304,9 @@ Value TouchedObjectSearch::objectUnderPointer(float ra, float de, float pixel, c
     float distance = kNoCandidate;
     Value body = sources_.body(ra, de, &distance);
     if (body.isNull()) distance = kNoCandidate;
-    if (nearSeam(ra)) {
+    if (nearRightAscensionSeam(ra)) {
       float across = kNoCandidate;
-      Value other = sources_.body(otherSide(ra), de, &across);
+      Value other = sources_.body(acrossRightAscensionSeam(ra), de, &across);
       if (!other.isNull() && across < distance) {
         body = std::move(other);
         distance = across;
@@ -316,7 +325,7 @@ Value TouchedObjectSearch::objectUnderPointer(float ra, float de, float pixel, c
     if (!c.distance) continue;
     const RaDec point = c.j2000 ? j2000 : RaDec{ra, de};
     float d = c.distance(point.ra, point.de);
-    if (nearSeam(point.ra)) d = std::min(d, c.distance(otherSide(point.ra), point.de));
+    if (nearRightAscensionSeam(point.ra)) d = std::min(d, c.distance(acrossRightAscensionSeam(point.ra), point.de));
     if (!(d <= reach) || !c.object) continue;
     Value object = c.object();
     if (object.isNull()) continue;
@@ -350,17 +359,8 @@ Value TouchedObjectSearch::touchedObjectForRightAscension(float ra, float de, ch
   if (std::isfinite(pixel) && pixel > 0) return objectUnderPointer(ra, de, pixel, kind);
   char found = '-';
   if (kind) *kind = found;
-  if (!std::isfinite(ra) || !std::isfinite(de)) return Value();
-  de = std::clamp(de, -kHalfPiF, kHalfPiF);
-
-  // The candidates measure flat distances in right ascension from -pi to pi: the
-  // point is taken into that range, and near its ends also measured across it,
-  // so that an object just over the 12 h meridian is not 2 pi away.
-  ra = wrapToPi(ra);
-  RaDec j2000 = sources_.toJ2000 ? sources_.toJ2000(ra, de) : RaDec{ra, de};
-  j2000.ra = wrapToPi(j2000.ra);
-  const auto nearSeam = [](float r) { return std::fabs(r) > kPiF - kMaximumDistance; };
-  const auto otherSide = [](float r) { return r > 0 ? r - kTwoPiF : r + kTwoPiF; };
+  RaDec j2000;
+  if (!pointedPlace(ra, de, j2000)) return Value();
 
   // Solar-system body, then the displayed and selected objects.
   float best = kNoCandidate;
@@ -369,9 +369,9 @@ Value TouchedObjectSearch::touchedObjectForRightAscension(float ra, float de, ch
     float distance = kNoCandidate;
     body = sources_.body(ra, de, &distance);
     if (body.isNull()) distance = kNoCandidate;
-    if (nearSeam(ra)) {
+    if (nearRightAscensionSeam(ra)) {
       float across = kNoCandidate;
-      Value other = sources_.body(otherSide(ra), de, &across);
+      Value other = sources_.body(acrossRightAscensionSeam(ra), de, &across);
       if (!other.isNull() && across < distance) {
         body = std::move(other);
         distance = across;
@@ -387,7 +387,7 @@ Value TouchedObjectSearch::touchedObjectForRightAscension(float ra, float de, ch
     if (!c.distance) continue;
     const RaDec point = c.j2000 ? j2000 : RaDec{ra, de};
     float d = c.distance(point.ra, point.de);
-    if (nearSeam(point.ra)) d = std::min(d, c.distance(otherSide(point.ra), point.de));
+    if (nearRightAscensionSeam(point.ra)) d = std::min(d, c.distance(acrossRightAscensionSeam(point.ra), point.de));
     if (d < kMaximumDistance && d < best) {
       found = c.kind;
       best = d;

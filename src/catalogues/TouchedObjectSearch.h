@@ -104,6 +104,9 @@ class TouchedObjectSearch {
  private:
   // Each record of the zones around a J2000 point, with its chord distance to it.
   void visitRecords(RaDec j2000, const std::function<void(const TouchedRecord&, float chord)>& visit) const;
+  // The pointed place taken into range (declination clamped, right ascension in
+  // -pi..pi) and its J2000 position; false for a place that is no number.
+  bool pointedPlace(float& ra, float& de, RaDec& j2000) const;
   // The search on a map of known scale (radians per pixel).
   Value objectUnderPointer(float ra, float de, float pixel, char* kind) const;
   Sources sources_;
