@@ -15,6 +15,17 @@ stage() {
   stage_start=$now
 }
 
+# Every case that skipped in a test run, with the reason it gave, so that nothing goes
+# unrun unseen (CTest shows the output of failed programs only).
+report_skips() {
+  local log="$1/Testing/Temporary/LastTest.log"
+  [ -f "$log" ] || return 0
+  awk '/: Skipped$/ { if ((getline reason) > 0) why = reason; next }
+       /^\[  SKIPPED \] [A-Za-z0-9_]+\.[A-Za-z0-9_\/]+ \(/ { n++; list = list "   " $4 ": " why "\n"; why = "" }
+       END { if (n) printf "== %d case(s) skipped in %s:\n%s", n, dir, list; else printf "== no case skipped in %s\n", dir }' \
+    dir="$(basename "$1")" "$log"
+}
+
 "$root/scripts/install-deps.sh"
 stage "install-deps"
 
@@ -36,6 +47,7 @@ stage "release build"
 seed="${VELMORA_TEST_SEED:-20261213}"
 echo "== release tests shuffled with seed $seed (GTEST_RANDOM_SEED=$seed GTEST_SHUFFLE=1 reruns this order)"
 (cd "$root/build" && GTEST_SHUFFLE=1 GTEST_RANDOM_SEED="$seed" ctest -j"$jobs" --output-on-failure --timeout 900)
+report_skips "$root/build"
 stage "release tests"
 
 # The fuzz entry points (tests/fuzz) are built in the sanitizer tree, whose libraries
@@ -58,6 +70,7 @@ if [ "${VELMORA_SANITIZE:-0}" = "1" ] || [ -n "${CI:-}" ]; then
   cmake --build "$root/build-asan" -j"$jobs"
   stage "sanitizer build"
   (cd "$root/build-asan" && ctest -j"$jobs" --output-on-failure --timeout 1200 ${VELMORA_SANITIZE_TESTS:+-R "$VELMORA_SANITIZE_TESTS"})
+  report_skips "$root/build-asan"
   stage "sanitizer tests"
   fuzz_tree="$root/build-asan"
 else
