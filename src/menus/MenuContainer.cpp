@@ -413,7 +413,8 @@ bool MenuContainer::pointInside(ui::Point p, const ui::Event*) const {
       photoSliderContainer_->pointInside(p - photoSliderContainer_->frame().origin, nullptr))
     return true;
   if (!timeSliderContainer_->isHidden() && timeSliderContainer_->frame().contains(p)) return true;
-  return helpDisplayManager_->isDisplayingHelp();
+  // A help claims the whole screen while it takes touches (it steps aside for the wheel).
+  return helpDisplayManager_->isDisplayingHelp() && helpDisplayManager_->isUserInteractionEnabled();
 }
 
 void MenuContainer::touchesBegan(const ui::TouchSet& touches, const ui::Event&) {

@@ -1,14 +1,17 @@
 // The time slider and the scale slider in the running application: a drag of the wheel
 // moves the stars of the sky map, and a lift on the scale slider flies the space view's
-// camera to the distance under the finger.
+// camera to the distance under the finger. The mouse wheel zooms the map under a
+// first-use help.
 #include <cmath>
 
 #include "AppTestSupport.h"
+#include "menus/HelpDisplayManager.h"
 #include "menus/MapOverlay.h"
 #include "menus/SkyviewTimeSliderView.h"
 #include "menus/SpaceViewSlider.h"
 #include "menus/TimeSliderContainer.h"
 #include "platform/ui/Window.h"
+#include "projection/ProjectionManager.h"
 #include "projection/SpaceProjectionManager.h"
 #include "services/TimeManager.h"
 #include "skymap/Skyview.h"
@@ -53,6 +56,24 @@ TEST_F(MapToolsAppTest, DraggingTheWheelMovesTheStars) {
       changed += std::abs(int(p.r) - q.r) + std::abs(int(p.g) - q.g) + std::abs(int(p.b) - q.b) > 60;
     }
   EXPECT_GT(changed, 50);
+}
+
+// A fresh home greets the user with a help over the whole screen; the wheel turned over
+// the map zooms it as it would without the help (the wheel is no touch: the help stays).
+TEST_F(MapToolsAppTest, TheWheelZoomsTheMapUnderAFirstUseHelp) {
+  MainViewController& c = launch();
+  advance(1.0);
+  auto& app = ui::Application::shared();
+  app.layoutIfNeeded();
+  HelpDisplayManager& help = *HelpDisplayManager::sharedManager();
+  ASSERT_TRUE(help.isDisplayingHelp()) << "no first-use help in a fresh home";
+  ProjectionManager& projection = ProjectionManager::sharedManager();
+  const ui::Rect sky = c.skyview()->convertRectTo(c.skyview()->bounds(), nullptr);
+  const ui::Point at{sky.origin.x + sky.size.width * 0.7, sky.origin.y + sky.size.height * 0.3};
+  const float before = projection.fov();
+  EXPECT_TRUE(app.scrollWheel(at, 0, -2, clock->monotonic()));  // two notches away from the user
+  EXPECT_NEAR(projection.fov(), before / (1.1f * 1.1f), 1e-3 * before);
+  EXPECT_TRUE(help.isDisplayingHelp());
 }
 
 TEST_F(MapToolsAppTest, ScaleSliderLiftFliesTheCameraThere) {
