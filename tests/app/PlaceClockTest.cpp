@@ -61,6 +61,14 @@ const Place kPlaces[] = {
 
 const char* const kComputerZones[] = {"UTC", "Asia/Tokyo", "America/New_York", "Europe/Paris"};
 
+// The place's own zone first (the reference: the computer's clock is the place's),
+// then every other zone a computer may be in.
+std::vector<std::string> computerZonesFor(const Place& place) {
+  std::vector<std::string> zones = {place.zone};
+  zones.insert(zones.end(), std::begin(kComputerZones), std::end(kComputerZones));
+  return zones;
+}
+
 // The space station, 2008 day 264 (a widely published element set).
 constexpr const char* kIss1 = "1 25544U 98067A   08264.51782528 -.00002182  00000-0 -11606-4 0  2927";
 constexpr const char* kIss2 = "2 25544  51.6416 247.4627 0006703 130.5360 325.0288 15.72125391563537";
@@ -131,9 +139,7 @@ TEST_F(PlaceClock, RiseAndSetOfAPageAreThePlacesOnItsClock) {
   // the computer's clock is the place's); every other computer zone finds the same.
   for (const Place& place : kPlaces) {
     std::optional<Value> reference;
-    std::vector<std::string> computers = {place.zone};
-    computers.insert(computers.end(), std::begin(kComputerZones), std::end(kComputerZones));
-    for (const std::string& computer : computers) {
+    for (const std::string& computer : computerZonesFor(place)) {
       SCOPED_TRACE(std::string(place.zone) + " on a computer in " + computer);
       lookFrom(computer.c_str(), place);
       nowAt(kWinter);
@@ -176,9 +182,7 @@ TEST_F(PlaceClock, SatellitePassesAreShownOnThePlacesClock) {
 
   for (const Place& place : kPlaces) {
     std::optional<Value> reference;
-    std::vector<std::string> computers = {place.zone};
-    computers.insert(computers.end(), std::begin(kComputerZones), std::end(kComputerZones));
-    for (const std::string& computer : computers) {
+    for (const std::string& computer : computerZonesFor(place)) {
       SCOPED_TRACE(std::string(place.zone) + " on a computer in " + computer);
       lookFrom(computer.c_str(), place);
       nowAt(halfADayAfterTheEpoch);

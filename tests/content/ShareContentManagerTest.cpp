@@ -19,6 +19,7 @@
 #include "platform/net/URLConnection.h"
 #include "services/SettingsManager.h"
 #include "support/LogCapture.h"
+#include "support/LoopbackPorts.h"
 #include "support/TemporaryFolder.h"
 
 namespace velmora {
@@ -299,18 +300,8 @@ TEST_F(ShareContentManagerTest, AGoingSubscriberIsNeverCalledAndItsReplyStillCac
 // says so in one line, names no request by its query, and holds none of the credentials
 // every request carries (the password, its hash, the keys, the device's code).
 TEST(ShareServiceFailureTest, ANamelessOrSilentServiceIsLoggedOnceWithoutCredentials) {
-  int closedPort = 0;
-  {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    closedPort = ntohs(address.sin_port);
-    close(fd);
-  }
+  const int closedPort = testing::closedLoopbackPort();
+  ASSERT_NE(closedPort, 0);
   const struct {
     const char* name;
     std::optional<std::string> server;

@@ -34,6 +34,17 @@ class MarksFollowTheirObjectTest : public SolarSystemEveningFixture {
     const double len = std::sqrt(double(mark[0]) * mark[0] + double(mark[1]) * mark[1] + double(mark[2]) * mark[2]);
     return separation({float(std::atan2(mark[1], mark[0])), float(std::asin(mark[2] / len))}, place);
   }
+  // The map centred on Uranus, which a tap at the centre then selects.
+  void tapUranus() {
+    Skyview::setTouchedObjectSearch([](float, float, unsigned char* kind) {
+      *kind = 'P';
+      return SolarSystemCatalog::sharedCatalog().planetForIndex(kUranus);
+    });
+    centreOnDate(placeOf(kUranus).ra, placeOf(kUranus).de, 40);
+    Fingers f(*view);
+    f.begin({{160, 120}}, 2.0);
+    f.endAll(2.1);
+  }
   // Jupiter's page, as the catalogue opens it, and its go-to button pressed.
   void goToJupiterFromItsPage() {
     PlanetDetailedView page;
@@ -54,14 +65,7 @@ TEST_F(MarksFollowTheirObjectTest, MarksStayOnAPlanetAndItsGoToTurnsTheMapAndMar
   FinderArrowRenderer& arrow = layer<FinderArrowRenderer>(kFinderArrowRenderer);
 
   // Uranus tapped first: the selection is on it.
-  Skyview::setTouchedObjectSearch([](float, float, unsigned char* kind) {
-    *kind = 'P';
-    return SolarSystemCatalog::sharedCatalog().planetForIndex(kUranus);
-  });
-  centreOnDate(placeOf(kUranus).ra, placeOf(kUranus).de, 40);
-  Fingers f(*view);
-  f.begin({{160, 120}}, 2.0);
-  f.endAll(2.1);
+  tapUranus();
   ASSERT_TRUE(selection.canBeRendered());
   EXPECT_LT(offBy(selection.equatorialVec(), placeOf(kUranus)), 0.01 * kDeg);
 
@@ -98,14 +102,7 @@ TEST_F(MarksFollowTheirObjectTest, AGoToWithTheTimeSliderOpenHoldsTheMapOnItsObj
   makeView(320, 240);
   setMapDate(kDecemberEvening);
   NotificationCenter::defaultCenter().post(kTargetToolRequestTimeSlider, nullptr);
-  Skyview::setTouchedObjectSearch([](float, float, unsigned char* kind) {
-    *kind = 'P';
-    return SolarSystemCatalog::sharedCatalog().planetForIndex(kUranus);
-  });
-  centreOnDate(placeOf(kUranus).ra, placeOf(kUranus).de, 40);
-  Fingers f(*view);
-  f.begin({{160, 120}}, 2.0);
-  f.endAll(2.1);
+  tapUranus();
   ASSERT_TRUE(view->timeSliderHasSelectedCoordinates());
 
   goToJupiterFromItsPage();

@@ -9,6 +9,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/URLConnection.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/LoopbackPorts.h"
 
 namespace velmora {
 namespace {
@@ -134,18 +135,8 @@ TEST_F(URLConnectionTest, FailuresAreReportedWithTheirKind) {
   EXPECT_EQ(badUrl.error->code, URLErrorCode::BadURL);
 
   // A port nobody listens on: bind one, note it, close it.
-  int closedPort = 0;
-  {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    closedPort = ntohs(address.sin_port);
-    close(fd);
-  }
+  const int closedPort = testing::closedLoopbackPort();
+  ASSERT_NE(closedPort, 0);
   auto refused = fetch(URLRequest("http://127.0.0.1:" + std::to_string(closedPort) + "/"));
   ASSERT_TRUE(refused.error);
   EXPECT_EQ(refused.error->code, URLErrorCode::CannotConnect);
