@@ -36,6 +36,8 @@ class ReachabilityTest : public ::testing::Test {
     ASSERT_TRUE(testing::ipCommand("link set lo up") && testing::ipCommand("link add v0 type veth peer name v1") &&
                 testing::ipCommand("link set v1 up") && testing::ipCommand("link set v0 up"))
         << "ip(8) cannot configure the namespace (iproute2)";
+    // Every case starts on a running link (see waitUntilLinkRuns).
+    ASSERT_TRUE(testing::waitUntilLinkRuns("v0")) << "the link v0 never came up";
     Reachability::sharedReachability().reset();  // whatever an earlier case left
     token_ = NotificationCenter::defaultCenter().addObserver(kNetworkReachabilityChangedNotification, nullptr,
                                                              [this](const Notification&) { ++notifications_; });

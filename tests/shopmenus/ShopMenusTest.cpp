@@ -362,6 +362,9 @@ class ShopMenusNetworkTest : public ::testing::Test {
                 velmora::testing::ipCommand("link add s0 type veth peer name s1") &&
                 velmora::testing::ipCommand("link set s1 up") && velmora::testing::ipCommand("link set s0 up"))
         << "ip(8) cannot configure the namespace (iproute2)";
+    // The case's networks are made on a running link: read too early, an address and a
+    // router on s0 would still be no network (see waitUntilLinkRuns).
+    ASSERT_TRUE(velmora::testing::waitUntilLinkRuns("s0")) << "the link s0 never came up";
     ui::Screen::main().configure(ui::UserInterfaceIdiom::Phone, ui::InterfaceOrientation::Portrait, 1);
     shop_ = std::make_unique<ShopHome>();
   }

@@ -11,20 +11,27 @@
 //                                where the kernel refuses one; fails where the kernel
 //                                allows one and only this process was refused
 //   ipCommand                    "ip <arguments>", quietly; true on success
+//   waitUntilLinkRuns            true once the named link is up and running (10 s at most)
 //
 // The kernel refuses a new user namespace to a process that has started a thread, so a
 // suite that enters one runs each case in a process of its own: name it in the
 // OWN_PROCESS list of its program's velmora_test (the test programs' main then runs
 // each of its cases in a fresh copy of the program, and CTest has an entry per suite).
 #include <fcntl.h>
+#include <net/if.h>
 #include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <thread>
 
 namespace velmora::testing {
 
@@ -61,6 +68,31 @@ inline bool kernelAllowsPrivateNetwork() {
 inline bool ipCommand(const std::string& arguments) {
   std::string command = "ip " + arguments + " >/dev/null 2>&1";
   return std::system(command.c_str()) == 0;
+}
+
+// ip(8) returns once a link is up, but the kernel's link watcher marks it running
+// (IFF_RUNNING, what the program reads as "connected") later, from a work queue that
+// holds such events back up to a second when others came just before, from any
+// namespace of the machine. A case that means "the network is there" waits for it; the
+// bound is only reached by a link that never runs.
+inline bool linkIsRunning(const std::string& name) {
+  int probe = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (probe < 0) return false;
+  ifreq request{};
+  std::strncpy(request.ifr_name, name.c_str(), IFNAMSIZ - 1);
+  const bool running =
+      ::ioctl(probe, SIOCGIFFLAGS, &request) == 0 && (request.ifr_flags & IFF_UP) && (request.ifr_flags & IFF_RUNNING);
+  ::close(probe);
+  return running;
+}
+
+inline bool waitUntilLinkRuns(const std::string& name, double seconds = 10.0) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!linkIsRunning(name)) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));  // polled: the flag comes with no event of its own here
+  }
+  return true;
 }
 
 }  // namespace velmora::testing

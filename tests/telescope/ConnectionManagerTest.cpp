@@ -77,6 +77,9 @@ class ManagerNetworkTest : public testing::LinkTest {
     ASSERT_TRUE(testing::ipCommand("link set lo up") && testing::ipCommand("link add d0 type veth peer name d1") &&
                 testing::ipCommand("link set d1 up") && testing::ipCommand("link set d0 up"))
         << "ip(8) cannot configure the namespace (iproute2)";
+    // A manager made at once reads the network once: the link must be running by then
+    // for an address on it to be a network (see waitUntilLinkRuns).
+    ASSERT_TRUE(testing::waitUntilLinkRuns("d0")) << "the link d0 never came up";
     testing::LinkTest::SetUp();
     mount_ = std::make_unique<testing::NexStarMount>();
     settings().setObject(kWifiSerialIpAddress, Value("127.0.0.1"));
