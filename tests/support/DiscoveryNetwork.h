@@ -7,8 +7,11 @@
 //                         and a veth pair whose v0 carries kHostAddress (127.0.0.5, with
 //                         loopback addresses allowed off lo), mounts a private /run,
 //                         writes the daemons' configurations and starts a D-Bus system bus
-//                         and an Avahi daemon bound to v0 only; false with skipReason()
-//                         when the kernel, the tools or the daemons refuse
+//                         and an Avahi daemon bound to v0 only, once v0 runs; false with
+//                         problem() when the kernel, the tools or the daemons refuse
+//   unavailable()         after a false start(): whether this machine cannot have such a
+//                         network at all (no daemons installed, no private namespaces), the
+//                         one reason for a case to skip rather than fail
 //   ~DiscoveryNetwork     stops both daemons by their process ids
 //
 // The host name is kHostName, so the device's discovery name is predictable. Nothing of
@@ -53,20 +56,30 @@ class DiscoveryNetwork {
     stopDaemon(busPid_);
   }
 
-  const std::string& skipReason() const { return why_; }
+  const std::string& problem() const { return why_; }
+  bool unavailable() const { return unavailable_; }
 
   bool start() {
     const char* busDaemon = "/usr/bin/dbus-daemon";
     const char* avahiDaemon = "/usr/sbin/avahi-daemon";
-    if (access(busDaemon, X_OK) != 0 || access(avahiDaemon, X_OK) != 0)
+    if (access(busDaemon, X_OK) != 0 || access(avahiDaemon, X_OK) != 0) {
+      unavailable_ = true;
       return refuse("dbus-daemon or avahi-daemon is not installed (scripts/install-deps.sh)");
+    }
     // As root, no user namespace: the daemon hands its runtime folder to its own user,
     // which a one-user mapping cannot express.
     if (geteuid() == 0) {
-      if (unshare(CLONE_NEWNET | CLONE_NEWNS | CLONE_NEWUTS) != 0)
+      if (unshare(CLONE_NEWNET | CLONE_NEWNS | CLONE_NEWUTS) != 0) {
+        unavailable_ = true;
         return refuse("no private network namespace: " + errorText());
+      }
     } else {
-      if (!enterPrivateNetwork()) return refuse("no private network namespace on this kernel");
+      if (!enterPrivateNetwork()) {
+        unavailable_ = !kernelAllowsPrivateNetwork();
+        return refuse(unavailable_ ? "no private network namespace on this kernel"
+                                   : "a private network namespace is refused to this process, which has "
+                                     "started threads: start the network before any");
+      }
       if (unshare(CLONE_NEWNS | CLONE_NEWUTS) != 0) return refuse("no private mount namespace: " + errorText());
     }
     // Private before anything is mounted, so that nothing reaches the machine's /run.
@@ -82,6 +95,8 @@ class DiscoveryNetwork {
       writeProcFile((std::string("/proc/sys/net/ipv4/conf/") + link + "/route_localnet").c_str(), "1");
     if (!ipCommand(std::string("addr add ") + kHostAddress + "/32 dev v0"))
       return refuse("ip(8) cannot give v0 its address");
+    // The daemon starts on a running link, as on a machine whose network is up.
+    if (!waitUntilLinkRuns("v0")) return refuse("the link v0 never came up");
 
     mkdir("/run/dbus", 0755);
     mkdir("/run/velmora-discovery", 0755);
@@ -136,8 +151,10 @@ class DiscoveryNetwork {
   }
   template <class Done>
   static bool waitFor(Done done) {
-    // Daemon start-up, not a test's synchronisation: a bounded poll of its traces.
-    for (int i = 0; i < 1000; ++i) {
+    // Daemon start-up, not a test's synchronisation: a bounded poll of its traces. The
+    // daemon probes its host name on the network before it says it runs, which takes
+    // seconds on a busy machine: only a daemon that never starts reaches 30 s.
+    for (int i = 0; i < 6000; ++i) {
       if (done()) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -172,6 +189,7 @@ class DiscoveryNetwork {
   }
 
   std::string why_;
+  bool unavailable_ = false;
   pid_t busPid_ = -1, avahiPid_ = -1;
 };
 

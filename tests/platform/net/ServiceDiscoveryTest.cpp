@@ -75,14 +75,17 @@ class ServiceDiscoveryTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     network_ = new testing::DiscoveryNetwork();
-    if (!network_->start()) skip_ = network_->skipReason();
+    if (!network_->start()) problem_ = network_->problem();
   }
   static void TearDownTestSuite() {
     delete network_;
     network_ = nullptr;
   }
   void SetUp() override {
-    if (!skip_.empty()) GTEST_SKIP() << skip_;
+    // Skipped only where the machine cannot have the network; a daemon that did not
+    // start, or any other fault, fails the case.
+    if (!problem_.empty() && network_->unavailable()) GTEST_SKIP() << problem_;
+    ASSERT_TRUE(problem_.empty()) << problem_ << "\n" << network_->daemonLog();
   }
   template <class Done>
   static bool until(Done done) {
@@ -90,7 +93,7 @@ class ServiceDiscoveryTest : public ::testing::Test {
   }
 
   static inline testing::DiscoveryNetwork* network_ = nullptr;
-  static inline std::string skip_;
+  static inline std::string problem_;
 };
 
 TEST_F(ServiceDiscoveryTest, APublishedServiceIsFoundResolvedAndRemoved) {
