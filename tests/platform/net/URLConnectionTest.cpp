@@ -177,12 +177,15 @@ TEST_F(URLConnectionTest, DelegateHearsResponseThenDataThenFinish) {
 
 TEST_F(URLConnectionTest, CancelledConnectionNeverCallsBack) {
   Recorder recorder;
-  auto connection = URLConnection::start(URLRequest(server_.url("/slow"), 0.3), &recorder);
-  RunLoop::current().runFor(0.05);
+  // Cancelled once the server holds the request. The time-out is what a connection left
+  // running would end by, so it must not come first on a busy machine: 2 s.
+  auto connection = URLConnection::start(URLRequest(server_.url("/slow"), 2.0), &recorder);
+  ASSERT_TRUE(RunLoop::current().runUntil([&] { return server_.requestCount.load() >= 1; }, 20.0));
+  ASSERT_TRUE(recorder.events.empty()) << "the held request was answered";
   connection->cancel();
   EXPECT_FALSE(connection->isRunning());
   // Past the time-out: a connection left running would have failed by now.
-  RunLoop::current().runFor(0.6);
+  RunLoop::current().runFor(2.5);
   EXPECT_TRUE(recorder.events.empty());
 }
 
