@@ -34,7 +34,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-for _ in $(seq 100); do
+for _ in $(seq 600); do  # up to 60 s: a busy machine starts the server late
   [ -z "$display" ] && [ -s "$work/display" ] && display="$(cat "$work/display")"
   [ -n "$display" ] && [ -e "/tmp/.X11-unix/X$display" ] && break
   sleep 0.1

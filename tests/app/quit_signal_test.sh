@@ -46,8 +46,10 @@ if [ -x /usr/bin/Xvfb ]; then
   /usr/bin/Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
   xvfb=$!
   exec 3>&-
+  # Up to 60 s: a busy machine starts it late, and only a server that never starts
+  # takes that long.
   tries=0
-  until [ -s "$work/display" ] || [ "$tries" -gt 150 ]; do
+  until [ -s "$work/display" ] || [ "$tries" -gt 600 ]; do
     tries=$((tries + 1))
     sleep 0.1
   done

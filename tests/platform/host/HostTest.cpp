@@ -303,11 +303,13 @@ struct VirtualDisplay {
   int readFd = -1;
   std::string display;
   std::string problem;
+  bool missing = false;  // Xvfb is not installed: the one reason to skip a case
 
   explicit VirtualDisplay(const char* screen = "1280x1024x24") {
     const char* xvfb = "/usr/bin/Xvfb";
     if (access(xvfb, X_OK) != 0) {
       problem = "Xvfb is not installed";
+      missing = true;
       return;
     }
     int fds[2];
@@ -335,7 +337,7 @@ struct VirtualDisplay {
       pollfd p{readFd, POLLIN, 0};
       char buffer[16];
       ssize_t n = 0;
-      if (poll(&p, 1, 15000) != 1 || (n = read(readFd, buffer, sizeof buffer)) <= 0) break;
+      if (poll(&p, 1, 60000) != 1 || (n = read(readFd, buffer, sizeof buffer)) <= 0) break;
       number.append(buffer, std::size_t(n));
     }
     if (number.find('\n') != std::string::npos)
@@ -379,7 +381,8 @@ struct VirtualDisplay {
 
 TEST(WindowHost, ShowsTheComposedScreenInAnXWindow) {
   VirtualDisplay x;
-  if (!x.problem.empty()) GTEST_SKIP() << "window host not tested: " << x.problem;
+  if (x.missing) GTEST_SKIP() << "window host not tested: " << x.problem;
+  ASSERT_TRUE(x.problem.empty()) << x.problem;
   setenv("DISPLAY", x.display.c_str(), 1);
   setenv("SDL_VIDEODRIVER", "x11", 1);
   HostOptions o;
@@ -482,7 +485,8 @@ void pushMouse(Uint32 type, int x, int y) {
 
 TEST(WindowHost, DragBurstsAreAppliedEveryOneAndShownAsOneFrameEach) {
   VirtualDisplay x;
-  if (!x.problem.empty()) GTEST_SKIP() << "window host not tested: " << x.problem;
+  if (x.missing) GTEST_SKIP() << "window host not tested: " << x.problem;
+  ASSERT_TRUE(x.problem.empty()) << x.problem;
   setenv("DISPLAY", x.display.c_str(), 1);
   setenv("SDL_VIDEODRIVER", "x11", 1);
   auto clock = std::make_shared<ManualClock>(0.0);
@@ -534,7 +538,8 @@ TEST(WindowHost, DragBurstsAreAppliedEveryOneAndShownAsOneFrameEach) {
 
 TEST(WindowHost, ResizedWindowShowsTheScreenScaledToFitAtItsOwnPixels) {
   VirtualDisplay x;
-  if (!x.problem.empty()) GTEST_SKIP() << "window host not tested: " << x.problem;
+  if (x.missing) GTEST_SKIP() << "window host not tested: " << x.problem;
+  ASSERT_TRUE(x.problem.empty()) << x.problem;
   setenv("DISPLAY", x.display.c_str(), 1);
   setenv("SDL_VIDEODRIVER", "x11", 1);
   std::shared_ptr<FingerMark> mark;
@@ -608,7 +613,8 @@ TEST(WindowHost, ResizedWindowShowsTheScreenScaledToFitAtItsOwnPixels) {
 // screen saver until the last hold goes, and its title tells network activity.
 TEST(WindowHost, TheScreenSaverWaitsWhileTheIdleTimerIsOff) {
   VirtualDisplay x;
-  if (!x.problem.empty()) GTEST_SKIP() << "window host not tested: " << x.problem;
+  if (x.missing) GTEST_SKIP() << "window host not tested: " << x.problem;
+  ASSERT_TRUE(x.problem.empty()) << x.problem;
   setenv("DISPLAY", x.display.c_str(), 1);
   setenv("SDL_VIDEODRIVER", "x11", 1);
   auto session = WindowSession::open(HostOptions{}, nullptr);
@@ -636,7 +642,8 @@ TEST(WindowHost, TheScreenSaverWaitsWhileTheIdleTimerIsOff) {
 // (turns that apply the window's own late events are not counted).
 TEST(WindowHost, AnIdleWindowSleepsUntilTheNextTimerOrEvent) {
   VirtualDisplay x;
-  if (!x.problem.empty()) GTEST_SKIP() << "window host not tested: " << x.problem;
+  if (x.missing) GTEST_SKIP() << "window host not tested: " << x.problem;
+  ASSERT_TRUE(x.problem.empty()) << x.problem;
   setenv("DISPLAY", x.display.c_str(), 1);
   setenv("SDL_VIDEODRIVER", "x11", 1);
   auto session = WindowSession::open(HostOptions{}, nullptr);
@@ -695,7 +702,8 @@ TEST(WindowHost, KeysTypedOnTheDisplayReachTheEditedField) {
   const char* xdotool = "/usr/bin/xdotool";
   if (access(xdotool, X_OK) != 0) GTEST_SKIP() << "window host typing not tested: xdotool is not installed";
   VirtualDisplay x;
-  if (!x.problem.empty()) GTEST_SKIP() << "window host typing not tested: " << x.problem;
+  if (x.missing) GTEST_SKIP() << "window host typing not tested: " << x.problem;
+  ASSERT_TRUE(x.problem.empty()) << x.problem;
   setenv("DISPLAY", x.display.c_str(), 1);
   setenv("SDL_VIDEODRIVER", "x11", 1);
   std::shared_ptr<ui::Window> window;
@@ -773,7 +781,8 @@ class TapWatcher : public ui::View {
 // as long as the shortest tap of a finger; a drag and a long press keep their own length.
 TEST(WindowHost, QuickClicksLastAsLongAsATap) {
   VirtualDisplay x;
-  if (!x.problem.empty()) GTEST_SKIP() << "window host not tested: " << x.problem;
+  if (x.missing) GTEST_SKIP() << "window host not tested: " << x.problem;
+  ASSERT_TRUE(x.problem.empty()) << x.problem;
   setenv("DISPLAY", x.display.c_str(), 1);
   setenv("SDL_VIDEODRIVER", "x11", 1);
   auto clock = std::make_shared<ManualClock>(100.0);
@@ -878,7 +887,8 @@ void pushText(const char* text) {
 // shown go into it instead of turning the device (synthetic events, manual clock).
 TEST(WindowHost, TheWheelScrollsEscBacksOutAndLettersGoToTheShownSearchField) {
   VirtualDisplay x;
-  if (!x.problem.empty()) GTEST_SKIP() << "window host not tested: " << x.problem;
+  if (x.missing) GTEST_SKIP() << "window host not tested: " << x.problem;
+  ASSERT_TRUE(x.problem.empty()) << x.problem;
   setenv("DISPLAY", x.display.c_str(), 1);
   setenv("SDL_VIDEODRIVER", "x11", 1);
   auto clock = std::make_shared<ManualClock>(100.0);
@@ -993,7 +1003,8 @@ TEST(WindowHost, TheWheelScrollsEscBacksOutAndLettersGoToTheShownSearchField) {
 // hold it upright) keeps the turned window on the display too.
 TEST(WindowHost, TheWindowFitsASmallDisplayUprightAndTurned) {
   VirtualDisplay x("1366x768x24");
-  if (!x.problem.empty()) GTEST_SKIP() << "window host not tested: " << x.problem;
+  if (x.missing) GTEST_SKIP() << "window host not tested: " << x.problem;
+  ASSERT_TRUE(x.problem.empty()) << x.problem;
   setenv("DISPLAY", x.display.c_str(), 1);
   setenv("SDL_VIDEODRIVER", "x11", 1);
   HostOptions upright;
@@ -1051,10 +1062,12 @@ namespace {
 struct WindowManager {
   pid_t pid = -1;
   std::string problem;
+  bool missing = false;  // openbox is not installed: the one reason to skip the case
   explicit WindowManager(const std::string& display) {
     const char* openbox = "/usr/bin/openbox";
     if (access(openbox, X_OK) != 0) {
       problem = "openbox is not installed";
+      missing = true;
       return;
     }
     pid = fork();
@@ -1083,9 +1096,11 @@ struct WindowManager {
 // 1366 x 768 display: at first, upright (taller than the display), and after each turn.
 TEST(WindowHost, TheFramedWindowStaysOnTheDisplayUprightAndTurned) {
   VirtualDisplay x("1366x768x24");
-  if (!x.problem.empty()) GTEST_SKIP() << "window host not tested: " << x.problem;
+  if (x.missing) GTEST_SKIP() << "window host not tested: " << x.problem;
+  ASSERT_TRUE(x.problem.empty()) << x.problem;
   WindowManager wm(x.display);
-  if (!wm.problem.empty()) GTEST_SKIP() << "framed window not tested: " << wm.problem;
+  if (wm.missing) GTEST_SKIP() << "framed window not tested: " << wm.problem;
+  ASSERT_TRUE(wm.problem.empty()) << wm.problem;
   setenv("DISPLAY", x.display.c_str(), 1);
   setenv("SDL_VIDEODRIVER", "x11", 1);
   // The window manager takes the display once it runs: a window opened before would go
@@ -1123,8 +1138,22 @@ TEST(WindowHost, TheFramedWindowStaysOnTheDisplayUprightAndTurned) {
     }
   }
   ASSERT_GT(top, 0) << "the window manager never framed the window";
-  auto settle = [&] {
-    for (int k = 0; k < 20; ++k) session->turn(0.02);
+  // Each size or place the window asks for goes through the window manager, which
+  // answers in its own time, and a frame's size known sets off another request: turn
+  // until the window has the shape of its orientation and lies framed on the display
+  // (what is then checked), for 10 s at most, a bound only a fault reaches.
+  auto framedOnTheDisplay = [&](bool landscape) {
+    int w = 0, h = 0, wx = 0, wy = 0, t = 0, l = 0, b = 0, r = 0;
+    SDL_GetWindowSize(session->window(), &w, &h);
+    SDL_GetWindowPosition(session->window(), &wx, &wy);
+    SDL_GetWindowBordersSize(session->window(), &t, &l, &b, &r);
+    SDL_Rect shown = session->screenRect();
+    return t > 0 && (w > h) == landscape && wx - l >= 0 && wy - t >= 0 && wx + w + r <= 1366 && wy + h + b <= 768 &&
+           std::abs(shown.w - w) + std::abs(shown.h - h) <= 1;
+  };
+  auto settle = [&](bool landscape) {
+    for (int k = 0; k < 500 && !framedOnTheDisplay(landscape); ++k) session->turn(0.02);
+    for (int k = 0; k < 5; ++k) session->turn(0.02);  // anything that still follows
   };
   auto expectFramedOnTheDisplay = [&](const char* when) {
     SCOPED_TRACE(when);
@@ -1141,17 +1170,17 @@ TEST(WindowHost, TheFramedWindowStaysOnTheDisplayUprightAndTurned) {
     SDL_Rect shown = session->screenRect();
     EXPECT_LE(std::abs(shown.w - w) + std::abs(shown.h - h), 1) << w << "x" << h;
   };
-  settle();
+  settle(false);
   expectFramedOnTheDisplay("upright at first");
   SDL_Event r{};
   r.type = SDL_KEYDOWN;
   r.key.keysym.sym = SDLK_r;
   ASSERT_EQ(SDL_PushEvent(&r), 1);
-  settle();
+  settle(true);
   EXPECT_EQ(ui::Screen::main().orientation(), ui::InterfaceOrientation::LandscapeLeft);
   expectFramedOnTheDisplay("turned to landscape");
   ui::Application::shared().requestRotation(ui::InterfaceOrientation::Portrait);
-  settle();
+  settle(false);
   EXPECT_EQ(ui::Screen::main().orientation(), ui::InterfaceOrientation::Portrait);
   expectFramedOnTheDisplay("turned upright again");
   session.reset();
@@ -1177,7 +1206,8 @@ TEST(HostQuitSignals, EndTheRunAsItsOwnEndDoes) {
     SCOPED_TRACE(std::string(c.window ? "window, " : "headless, ") + strsignal(c.signal));
     if (c.window && !x) {
       x.emplace();
-      if (!x->problem.empty()) GTEST_SKIP() << "window host not tested: " << x->problem;
+      if (x->missing) GTEST_SKIP() << "window host not tested: " << x->problem;
+      ASSERT_TRUE(x->problem.empty()) << x->problem;
       setenv("DISPLAY", x->display.c_str(), 1);
       setenv("SDL_VIDEODRIVER", "x11", 1);
     }
