@@ -69,11 +69,14 @@ MainViewController::MainViewController(PlaceServices services) : services_(std::
   registerSettingsMenus(*menuManager_);
   registerTelescopeMenus(*menuManager_);
   registerShopMenus(*menuManager_);
-  // Esc on a computer closes what the menus have open, one thing a press.
+  // Esc on a computer closes what the menus have open, one thing a press, then the map's
+  // ring of tools.
   std::weak_ptr<MenuManager> menus = menuManager_;
-  ui::Application::shared().setBackHandler([menus] {
+  ui::Application::shared().setBackHandler([this, menus] {
     auto shown = menus.lock();
-    return shown && shown->backOut();
+    if (shown && shown->backOut()) return true;
+    SkyMapTools* tools = skyview_ ? skyview_->mapTargetTools() : nullptr;
+    return tools && tools->close();
   });
   trace("MenuManager");
 

@@ -175,6 +175,12 @@ void MapTargetToolsSkyView::viewModeWillChange() {
 
 // --- tools ---------------------------------------------------------------------------
 
+bool MapTargetToolsSkyView::close() {
+  if (!isActive_) return false;
+  iconPressed(kCloseTag);
+  return true;
+}
+
 void MapTargetToolsSkyView::iconPressed(int tag) {
   auto& center = NotificationCenter::defaultCenter();
   auto& settings = SettingsManager::sharedManager();

@@ -12,6 +12,7 @@
 //   pointInside                    only inside the open flower
 //   iconPressed                    a tool's action (notification or settings toggle), then
 //                                  the flower closes and the tool's analytics event is sent
+//   close                          the open flower closes as on its close button
 //   touches*                       the long-touch recogniser; a cancelled touch ends it
 //                                  like a lift
 // Main thread only.
@@ -46,6 +47,7 @@ class MapTargetToolsSkyView : public ui::View, public SkyMapTools {
   ~MapTargetToolsSkyView() override;
 
   bool isActive() const override { return isActive_; }
+  bool close() override;
   bool isWaiting() const { return delayTimer_ != nullptr; }
   ui::Rect targetFrame() const { return targetFrame_; }
   const std::vector<MapTargetIcon*>& icons() const { return icons_; }

@@ -5,6 +5,8 @@
 //
 //   isActive     a tool is in use: the view passes its touches on and selects nothing
 //   touches*     (ui::Responder) the touches the view passes on
+//   close        closes the open tools as their own close button does (Esc on a
+//                computer); false when none was open
 // Main thread only.
 #include "platform/ui/Responder.h"
 
@@ -13,6 +15,7 @@ namespace velmora {
 class SkyMapTools : public ui::Responder {
  public:
   virtual bool isActive() const = 0;
+  virtual bool close() { return false; }
 };
 
 }  // namespace velmora

@@ -1,12 +1,13 @@
 // The time slider and the scale slider in the running application: a drag of the wheel
 // moves the stars of the sky map, and a lift on the scale slider flies the space view's
 // camera to the distance under the finger. The mouse wheel zooms the map under a
-// first-use help.
+// first-use help; Esc closes the ring of map tools.
 #include <cmath>
 
 #include "AppTestSupport.h"
 #include "menus/HelpDisplayManager.h"
 #include "menus/MapOverlay.h"
+#include "menus/MapTargetToolsSkyView.h"
 #include "menus/SkyviewTimeSliderView.h"
 #include "menus/SpaceViewSlider.h"
 #include "menus/TimeSliderContainer.h"
@@ -74,6 +75,34 @@ TEST_F(MapToolsAppTest, TheWheelZoomsTheMapUnderAFirstUseHelp) {
   EXPECT_TRUE(app.scrollWheel(at, 0, -2, clock->monotonic()));  // two notches away from the user
   EXPECT_NEAR(projection.fov(), before / (1.1f * 1.1f), 1e-3 * before);
   EXPECT_TRUE(help.isDisplayingHelp());
+}
+
+// The ring of tools a press held still opens on the map closes on Esc (the program's
+// back), as on its close button; a second Esc has nothing more to close.
+TEST_F(MapToolsAppTest, EscClosesTheRingOfMapTools) {
+  MainViewController& c = launch();
+  advance(0.5);
+  auto& app = ui::Application::shared();
+  HelpDisplayManager& help = *HelpDisplayManager::sharedManager();
+  // The first-use helps of a fresh home, acknowledged one after the other.
+  for (int i = 0; i < 8; ++i) {
+    app.layoutIfNeeded();
+    if (!help.acknowledgeShownHelp()) break;
+  }
+  ASSERT_FALSE(help.isDisplayingHelp());
+  SkyMapTools* tools = c.skyview()->mapTargetTools();
+  ASSERT_NE(tools, nullptr);
+  const ui::Rect sky = c.skyview()->convertRectTo(c.skyview()->bounds(), nullptr);
+  const ui::Point at{sky.origin.x + sky.size.width * 0.6, sky.origin.y + sky.size.height * 0.4};
+  app.sendTouches({{1, ui::TouchPhase::Began, at}}, clock->monotonic());
+  advance(0.8);
+  app.sendTouches({{1, ui::TouchPhase::Ended, at}}, clock->monotonic());
+  advance(0.1);
+  ASSERT_TRUE(tools->isActive()) << "the held press opened no tools";
+  EXPECT_TRUE(app.goBack());
+  advance(0.5);
+  EXPECT_FALSE(tools->isActive());
+  EXPECT_FALSE(app.goBack()) << "nothing was left open";
 }
 
 TEST_F(MapToolsAppTest, ScaleSliderLiftFliesTheCameraThere) {
