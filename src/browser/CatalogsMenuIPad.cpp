@@ -97,9 +97,14 @@ bool CatalogsMenuIPad::goBack() {
     closeSearchBar();
     return true;
   }
-  if (!(hasBackButton())) return false;
+  // As the back arrow on show does: beside a list, an object page's own arrow closes it.
+  if (minimal() || !backButtonShown()) return false;
   backButtonPressed();
   return true;
+}
+
+bool CatalogsMenuIPad::backButtonShown() const {
+  return mode() == 2 ? objectViewContent_->hasBackButton() : hasBackButton();
 }
 
 bool CatalogsMenuIPad::hasBackButton() const { return listViewContent_ && listViewContent_->hasBackButton(); }
@@ -445,8 +450,7 @@ void CatalogsMenuIPad::layoutSubviews() {
     setFrame(separator2_, m == 2 ? r.separator1 : r.separator2);
     setAlpha(separator2_, m == 2 ? 1 : 0);
     setAlpha(hologram_, 0);
-    const bool back = m == 2 ? objectViewContent_->hasBackButton() : hasBackButton();
-    setAlpha(backButton_, back ? 1 : 0);
+    setAlpha(backButton_, backButtonShown() ? 1 : 0);
     showToggles(nullptr);
     setAlpha(searchBar_, m == 2 ? 0 : 1);
     setTitleFrom(*objectViewContent_, false);

@@ -72,6 +72,8 @@ class CatalogsMenuIPad : public Menu, public CatalogsMenuContentManager, public 
   // --- the menu base's hooks -----------------------------------------------------------------
   const std::string& title() const;
   bool hasBackButton() const;
+  // The back arrow shows: the list's, or beside a list the object page's own.
+  bool backButtonShown() const;
   // Esc: an open search bar closes, else the shown page goes back to its parent.
   bool goBack() override;
   bool needsAttitudeManagerPause() override { return !shortView_; }

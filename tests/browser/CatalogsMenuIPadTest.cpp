@@ -259,6 +259,27 @@ TEST_F(CatalogsMenuIPadTest, SearchBarOpensTheSearchPageAndAChosenResultDoesNotS
   EXPECT_EQ(menu->mode(), 2);
 }
 
+// Back (Esc on a computer) does what the back arrow on show does: an object page opened
+// from a list without a way back of its own (the search results) closes to that list,
+// and only then is there nothing left for the menu to go back to.
+TEST_F(CatalogsMenuIPadTest, BackClosesAnObjectPageBesideAListWithoutItsOwnBack) {
+  velmora::testing::BrowserEnvironment env(ui::UserInterfaceIdiom::Pad);
+  auto menu = openIPadMenu();
+  auto results = std::make_shared<IPadSamplePage>("Results", false, false);
+  menu->pushContentView(results);
+  ipadSettle(env);
+  menu->pushObjectContent(ipadObject());
+  ipadSettle(env);
+  ASSERT_EQ(menu->mode(), 2);
+  EXPECT_EQ(menu->backButton()->alpha(), 1) << "the page shows its back arrow";
+  EXPECT_TRUE(menu->goBack());
+  ipadSettle(env);
+  EXPECT_EQ(menu->mode(), 1);
+  EXPECT_EQ(menu->listViewContent(), results);
+  EXPECT_EQ(menu->backButton()->alpha(), 0);
+  EXPECT_FALSE(menu->goBack()) << "the results list has no way back: the menu closes next";
+}
+
 TEST_F(CatalogsMenuIPadTest, OffersItsHelpInOrderAndNoneOverAShortPage) {
   velmora::testing::BrowserEnvironment env(ui::UserInterfaceIdiom::Pad);
   auto menu = openIPadMenu();
