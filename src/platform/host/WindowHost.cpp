@@ -238,7 +238,7 @@ void WindowSession::apply(const SDL_Event& event) {
   for (auto& t : touches) ui::Application::shared().sendTouches(t, at);
   switch (action) {
     case HostAction::Quit: running_ = false; break;
-    case HostAction::Back: ui::Application::shared().goBack(); break;
+    case HostAction::Back: backOut(); break;
     case HostAction::Wheel: {
       const WheelTurn& w = input_.wheel();
       ui::Application::shared().scrollWheel(w.location, w.dx, w.dy, at);
@@ -254,7 +254,7 @@ void WindowSession::apply(const SDL_Event& event) {
     case HostAction::Return: ui::Application::shared().pressKey(ui::KeyboardKey::Return); break;
     case HostAction::EndEditing:
       // Esc ends the editing; at a search field shown but not edited, it backs out.
-      if (!ui::Application::shared().pressKey(ui::KeyboardKey::Escape)) ui::Application::shared().goBack();
+      if (!ui::Application::shared().pressKey(ui::KeyboardKey::Escape)) backOut();
       break;
     case HostAction::None: break;
   }
@@ -264,6 +264,16 @@ void WindowSession::apply(const SDL_Event& event) {
     if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) fitScreenToWindow();
     if (event.window.event == SDL_WINDOWEVENT_EXPOSED) exposed_ = true;
   }
+}
+
+// Esc: the on-screen keys the user asked for (K) lie over everything, so they go first;
+// then the program backs out of what it has open.
+void WindowSession::backOut() {
+  ui::Keyboard& keys = ui::Keyboard::shared();
+  if (keys.isVisible() && !keys.inputView())
+    keys.toggle();
+  else
+    ui::Application::shared().goBack();
 }
 
 // SDL composes text (dead keys, input methods) only while asked to; it is asked while a

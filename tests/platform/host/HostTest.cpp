@@ -945,6 +945,14 @@ TEST(WindowHost, TheWheelScrollsEscBacksOutAndLettersGoToTheShownSearchField) {
   pushKey(SDLK_q);
   ASSERT_TRUE(turnFor(0.1)) << "Esc with nothing open, or Q, quit";
   EXPECT_EQ(backs, 2);
+  // The keys shown on request (K) lie over everything: Esc puts them away first.
+  pushKey(SDLK_k);
+  ASSERT_TRUE(turnFor(0.1));
+  ASSERT_TRUE(ui::Keyboard::shared().isVisible());
+  pushKey(SDLK_ESCAPE);
+  ASSERT_TRUE(turnFor(0.4));
+  EXPECT_FALSE(ui::Keyboard::shared().isVisible()) << "Esc left the keys shown";
+  EXPECT_EQ(backs, 2);
 
   // A search field shown: the letters go into it, R turns nothing.
   const auto orientation = ui::Screen::main().orientation();

@@ -76,6 +76,7 @@ class WindowSession {
   void keepFrameOnDisplay();
   bool drainEvents();        // applies every queued event; false when there was none
   void followTextEditing();  // SDL text input on while a text field edits
+  void backOut();            // Esc: the keys shown on request, else the program's back
   void apply(const SDL_Event& event);
   // Sends the release of a quick click once due (at once with `force`); whether it did.
   bool sendHeldClick(double at, bool force = false);
