@@ -15,7 +15,7 @@
 //   disableIconsSwipe / enableIconsSwipe   while off, swipes are not even recognised
 //   displayedSetIndex         which set is on display
 //   demonstrationIsRunning    the first-use demonstration timer exists
-// Touches on the bar between the icons go nowhere. The first-use flag is the setting
+// Touches on the bar between the icons go nowhere (but stop the demonstration). The first-use flag is the setting
 // "menuIconsHaveBeenSwappedOnce". Main thread only.
 #include <memory>
 #include <utility>
@@ -70,7 +70,9 @@ class IconContainer : public ui::View {
   void swipeNextAnimation();
 
   void layoutSubviews() override;
-  void touchesBegan(const ui::TouchSet&, const ui::Event&) override {}
+  // A touch between the icons is the user reaching for the bar: the demonstration stops
+  // there, so that the icons stand still under the pointer (the first-use flag stays).
+  void touchesBegan(const ui::TouchSet&, const ui::Event&) override { stopDemonstration(); }
   void touchesMoved(const ui::TouchSet&, const ui::Event&) override {}
   void touchesEnded(const ui::TouchSet&, const ui::Event&) override {}
   void touchesCancelled(const ui::TouchSet&, const ui::Event&) override {}

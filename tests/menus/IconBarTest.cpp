@@ -197,6 +197,25 @@ TEST(IconBar, APressOnAnIconStopsTheDemonstrationAsASwipeDoes) {
   EXPECT_FALSE(again.demonstrationIsRunning());
 }
 
+// A click a moment late, between the icons the demonstration has just turned away:
+// the bar holds still for the next one. Only a turn or a press counts as learnt.
+TEST(IconBar, ATouchBetweenTheIconsHoldsTheDemonstrationStill) {
+  IconBarFixture f(ui::InterfaceOrientation::Portrait, false);
+  ASSERT_TRUE(f.bar->demonstrationIsRunning());
+  const ui::Rect first = f.bar->iconsSets()[0][0]->frame();
+  const ui::Point between = f.bar->convertPointTo({first.x() - 4, first.center().y}, nullptr);
+  ASSERT_EQ(ui::Application::shared().keyWindow()->hitTest(between, nullptr), f.bar.get());
+  double t = f.env.now();
+  auto& app = ui::Application::shared();
+  app.sendTouches({{1, ui::TouchPhase::Began, between}}, t);
+  app.sendTouches({{1, ui::TouchPhase::Ended, between}}, t + 0.1);
+  EXPECT_FALSE(f.bar->demonstrationIsRunning());
+  EXPECT_FALSE(SettingsManager::sharedManager().boolForKey(kMenuIconsHaveBeenSwappedOnce));
+  EXPECT_TRUE(f.presses.tags.empty());
+  f.env.advance(2.5);  // past one more turn of the demonstration
+  f.expectShown(0);
+}
+
 TEST(IconBar, OneSetOrAStoredFlagEndTheDemonstrationWithoutTurning) {
   IconBarFixture f(ui::InterfaceOrientation::Portrait, false);
   f.bar->setIcons({{std::make_shared<Icon>(&f.presses, "findIconIpad.png", "findIconBorderIpad.png", 7)}}, false);
