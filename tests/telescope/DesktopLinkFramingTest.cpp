@@ -155,10 +155,12 @@ TEST_F(DesktopFramingTest, ABurstArrivesInOrderEachOnceAndStrayAcknowledgementsR
   receiver.sendByte(0x11);
   receiver.sendByte(0x22);
 
+  // Both bytes read (a busy machine may deliver them later than a few turns), then a
+  // few turns more for anything they would wrongly set off.
+  EXPECT_TRUE(framingUntil([&] { return log_.count("out of turn") >= 2; })) << log_.text();
   framingSettle();
   EXPECT_EQ(receiver.lengths().size(), 10u);
   EXPECT_EQ(client.clientState(), ClientSide::IDLE);
-  EXPECT_TRUE(log_.contains("out of turn"));
 }
 
 TEST_F(DesktopFramingTest, ClientRefusesWhatCannotBeSentAndReportsALostChannel) {
