@@ -467,7 +467,7 @@ TEST_F(SkyviewTouchTest, TheMapFollowsTheDeviceAgainAfterATouchEndsOrIsCancelled
   }
 }
 
-TEST_F(SkyviewTouchTest, FastFlickFreezesTheMapOnlyWhenSwipesAreEnabled) {
+TEST_F(SkyviewTouchTest, FastFlickFreezesTheMapOnlyWhenSwipesAreEnabledAndABurstIsNoFlick) {
   for (bool swipes : {false, true}) {
     SettingsManager::sharedManager().setBool(kFingerSwipesEnabled, swipes);
     Skyview& sky = makeView();
@@ -483,6 +483,19 @@ TEST_F(SkyviewTouchTest, FastFlickFreezesTheMapOnlyWhenSwipesAreEnabled) {
     EXPECT_FALSE(sky.sliding());
     view.reset();
   }
+  // Moves a busy frame queued, handed over microseconds apart, are no flick: the map
+  // follows them, also where a flick would freeze it.
+  SettingsManager::sharedManager().setBool(kFingerSwipesEnabled, true);
+  Skyview& sky = makeView();
+  Fingers f(sky);
+  f.begin({{60, 120}}, 2.0);
+  f.move({61, 120}, 2.01);
+  const AltAz before = projection().eyeView();
+  for (int k = 1; k <= 10; ++k) f.move({61.0 + 3 * k, 120}, 2.02 + 1e-5 * k);
+  EXPECT_FALSE(sky.sliding()) << "a burst read as a flick";
+  EXPECT_GT(std::fabs(projection().eyeView().az - before.az), 1e-4);
+  f.endAll(2.1);
+  view.reset();
 }
 
 TEST_F(SkyviewTouchTest, PinchInTheEyepieceViewStepsThroughTheOptics) {
