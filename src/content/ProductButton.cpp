@@ -156,8 +156,8 @@ void ProductButton::updateAppearance() {
     label_->setText("");
     show(true, false);
   } else if (product_->productShopState() == 1) {
-    // Listed but not on the device: nothing of it is here yet.
-    label_->setText(productPercentText(0));
+    // Listed but not on the device: an offer to fetch it, not a transfer stuck at its start.
+    label_->setText(localized("Get"));
     label_->setTextColor(look().actuatorColor());
     show(false, false);
   } else {
@@ -225,7 +225,7 @@ void StoryProductButton::updateAppearance() {
     label_->setTextColor(look().actuatorColor());
     show(false);
   } else if (product_->productShopState() == 1) {
-    label_->setText(productPercentText(0));
+    label_->setText(localized("Get"));
     label_->setTextColor(look().actuatorColor());
     show(false);
   } else {

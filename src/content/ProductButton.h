@@ -4,7 +4,8 @@
 // Contents
 //   CircleProgressView    a ring with a centred percentage, or a warning sign
 //   ProductButton         the state button of one product: check mark, arrow, ring
-//                         with the transfer's percentage; a touch starts the download
+//                         with the transfer's percentage, "Get" while only listed; a
+//                         touch starts the download
 //   StoryProductButton    the same for a story: "Play" once installed, a touch opens it
 //   productPercentText    "%d%%" of a transfer: progress x 99, so a transfer shows 99% at most
 //

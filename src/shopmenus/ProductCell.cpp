@@ -110,9 +110,17 @@ ProductCellTableViewCell::~ProductCellTableViewCell() {
   productButton_->setProduct(nullptr);
 }
 
+// Read at each showing: the product tells the cell whenever it is fetched or updated.
+std::string ProductCellTableViewCell::infoText() const {
+  static const Value none;
+  const Value& d = product_ ? product_->shopProductDescription() : none;
+  if (!d.isDictionary()) return sizeText_;
+  return sizeText_ + productVersionText(d["Version"], product_->productVersionStatus(), product_->productState());
+}
+
 void ProductCellTableViewCell::showInfoText() {
   const std::string failure = product_ ? product_->failureText() : std::string();
-  const std::string text = failure.empty() ? infoText_ : failure;
+  const std::string text = failure.empty() ? infoText() : failure;
   if (text == infoLabel_->text()) return;
   infoLabel_->setText(text);
   infoLabel_->setTextColor(failure.empty() ? proxy_.titleColor() : proxy_.actuatorColor());
@@ -139,7 +147,7 @@ void ProductCellTableViewCell::setProduct(Product* product, bool extended) {
       size = packageSizeText(100000000);
     else if (d["packageSize"].isNumber() || d["packageSize"].isString())
       size = packageSizeText(static_cast<uint64_t>(std::max<long long>(0, d["packageSize"].toInteger())));
-    infoText_ = size + productVersionText(d["Version"], product->productVersionStatus());
+    sizeText_ = size;
     showInfoText();
     const std::string thumbnail = product->shopThumbnail();
     productIcon_->setImage(thumbnail.empty() ? nullptr : menuImage(thumbnail));
@@ -148,7 +156,7 @@ void ProductCellTableViewCell::setProduct(Product* product, bool extended) {
     // Nothing to show: a reused cell must not go on showing the row it showed before.
     titleLabel_->setText("");
     legendLabel_->setText("");
-    infoText_.clear();
+    sizeText_.clear();
     infoLabel_->setText("");
     productIcon_->setImage(nullptr);
     velmoraShareCredentialButton_->setHidden(true);

@@ -74,7 +74,9 @@ class ProductCellTableViewCell : public ui::TableViewCell {
   bool isNightVision_ = false;
   std::function<void(Product*)> plusButtonAction_;
   std::string locale_;
-  std::string infoText_;
+  // The size part of the info line; the version part follows the product's state.
+  std::string sizeText_;
+  std::string infoText() const;
 };
 
 }  // namespace velmora

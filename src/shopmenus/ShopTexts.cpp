@@ -21,14 +21,17 @@ std::string packageSizeText(uint64_t bytes) {
   return text;
 }
 
-std::string productVersionText(const Value& version, int versionStatus) {
+std::string productVersionText(const Value& version, int versionStatus, int productState) {
   // Versions are UTC stamps: read and shown in UTC, so the day shown is the one written.
   static const DateFormatter reader("yyyy-MM-dd'T'HH:mm:ss+00:00", TimeZone::utc());
   static const DateFormatter shortDate("M/d/yy", TimeZone::utc());
   std::string date;
   if (version.isString())
     if (std::optional<Date> d = reader.date(version.string())) date = shortDate.string(*d);
-  return versionStatus == 1 ? "Update available " + date + " " : "Up-to-date (" + date + ") ";
+  if (versionStatus == 1) return "Update available " + date + " ";
+  // Only a whole package on the device is up to date; any other is still to be fetched.
+  if (productState == 3) return "Up-to-date (" + date + ") ";
+  return "Available " + date + " ";
 }
 
 const Value& shopTextsForLocale(const Value& descriptor, const std::string& locale) {

@@ -4,8 +4,10 @@
 //
 // Contents
 //   packageSizeText        "999 bytes. ", "1 Kb. ", "999 Kb. ", "1 Mb. " (integer divisions)
-//   productVersionText     "Update available <date> " or "Up-to-date (<date>) "; the
-//                          date of "Version" in the short style, "" when it does not read
+//   productVersionText     "Update available <date> ", "Up-to-date (<date>) " (package
+//                          whole on the device) or "Available <date> " (not yet, or
+//                          not wholly, fetched); the date of "Version" in the short
+//                          style, "" when it does not read
 //   shopTextsForLocale     the descriptor's "localization" entry of a language, or the
 //                          descriptor itself ("en", no such entry, no "localization")
 //   userLanguageCode       "fr" of the locale identifier "fr_FR"
@@ -31,7 +33,8 @@ inline constexpr char kVelmoraSharePackageListedId[] = "dravo.velmora2.extension
 inline constexpr char kStoryIdentifierPrefix[] = "com.velmora.stories.";
 
 std::string packageSizeText(uint64_t bytes);
-std::string productVersionText(const Value& version, int versionStatus);
+// `versionStatus` and `productState` as Product reports them.
+std::string productVersionText(const Value& version, int versionStatus, int productState);
 const Value& shopTextsForLocale(const Value& descriptor, const std::string& locale);
 std::string userLanguageCode();
 std::string storyLanguage(const std::string& locale);

@@ -133,9 +133,17 @@ StoriesCellTableViewCell::~StoriesCellTableViewCell() {
   productButton_->setProduct(nullptr);
 }
 
+// Read at each showing: the product tells the cell whenever it is fetched or updated.
+std::string StoriesCellTableViewCell::infoText() const {
+  static const Value none;
+  const Value& d = product_ ? product_->shopProductDescription() : none;
+  if (!d.isDictionary()) return sizeText_;
+  return sizeText_ + productVersionText(d["Version"], product_->productVersionStatus(), product_->productState());
+}
+
 void StoriesCellTableViewCell::showInfoText() {
   const std::string failure = product_ ? product_->failureText() : std::string();
-  infoLabel_->setText(failure.empty() ? infoText_ : failure);
+  infoLabel_->setText(failure.empty() ? infoText() : failure);
   infoLabel_->setTextColor(failure.empty() ? proxy_.titleColor() : proxy_.actuatorColor());
 }
 
@@ -155,7 +163,7 @@ void StoriesCellTableViewCell::setProduct(Product* product) {
     std::string size;
     if (d["packageSize"].isNumber() || d["packageSize"].isString())
       size = packageSizeText(static_cast<uint64_t>(std::max<long long>(0, d["packageSize"].toInteger())));
-    infoText_ = size + productVersionText(d["Version"], product->productVersionStatus());
+    sizeText_ = size;
     showInfoText();
 
     GeolocationManager& place = GeolocationManager::sharedManager();
@@ -173,7 +181,7 @@ void StoriesCellTableViewCell::setProduct(Product* product) {
   } else {
     titleLabel_->setText("");
     legendLabel_->setText("");
-    infoText_.clear();
+    sizeText_.clear();
     infoLabel_->setText("");
     visibilityLabel_->setText("");
     productIcon_->setImage(nullptr);

@@ -86,7 +86,9 @@ class StoriesCellTableViewCell : public ui::TableViewCell {
   std::shared_ptr<StoriesCellBestViewIndicator> storiesCellBestViewIndicator_;
   std::shared_ptr<ColoredImageView> horizontalGradient_;
   Product* product_ = nullptr;
-  std::string infoText_;
+  // The size part of the info line; the version part follows the product's state.
+  std::string sizeText_;
+  std::string infoText() const;
   ui::Rect titleLabelRect_, topDownloadBarRect_, infoLabelRect_, productIconRect_, productButtonRect_, legendLabelRect_,
       visibilityLabelRect_, storiesCellBestViewIndicatorRect_, horizontalGradientRect_;
 };

@@ -68,7 +68,8 @@ TEST_F(ProductButtonTest, StatesLabelsPicturesAndTouches) {
       {"incomplete", 3, 2, 2, 1, "50%", false, true, true},
       {"update available", 3, 3, 1, 1, "", false, true, true},
       {"installed, up to date", 3, 3, 2, 1, "", true, false, false},
-      {"listed, not installed", 3, 1, 2, 1, "0%", false, false, true},
+      // Nothing of it is here: an offer to fetch it, no transfer share.
+      {"listed, not installed", 3, 1, 2, 1, "Get", false, false, true},
   };
   // Views live in shared pointers (their subviews refer back to them).
   auto shared = std::make_shared<ProductButton>(ui::Rect{{0, 0}, {53, 53}});
@@ -109,6 +110,11 @@ TEST_F(ProductButtonTest, StoryButtonPlaysInstalledStories) {
   EXPECT_TRUE(button.arrowShown());
   product_.set(3, 2, 2, 1, 0.25f);
   EXPECT_EQ(button.label().text(), "25%");
+  // Listed, nothing here: an offer to fetch it, no transfer share.
+  product_.set(3, 1, 2, 1);
+  EXPECT_EQ(button.label().text(), localized("Get"));
+  touch(button);
+  EXPECT_EQ(product_.touches, 2);
 }
 
 TEST_F(ProductButtonTest, RingPercentWarningAndNightRed) {

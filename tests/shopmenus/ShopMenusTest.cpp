@@ -136,7 +136,9 @@ TEST_F(ShopMenusTest, DownloadsMenuListsThePackagesAndInstallsOneFromItsRow) {
   }
   ASSERT_TRUE(cometsCell && shareCell);
   EXPECT_EQ(cometsCell->titleLabel().text(), "com.velmora.extensions.comets");
-  EXPECT_EQ(cometsCell->infoLabel().text(), "2 Mb. Up-to-date (3/1/26) ");
+  // Not installed: offered, neither up to date nor a transfer at 0%.
+  EXPECT_EQ(cometsCell->infoLabel().text(), "2 Mb. Available 3/1/26 ");
+  EXPECT_EQ(cometsCell->productButton().label().text(), localized("Get"));
   EXPECT_TRUE(cometsCell->credentialButton().isHidden());
   EXPECT_EQ(shareCell->infoLabel().text().substr(0, 8), "100 Mb. ") << "whatever its descriptor says";
   EXPECT_FALSE(shareCell->credentialButton().isHidden());
@@ -164,6 +166,7 @@ TEST_F(ShopMenusTest, DownloadsMenuListsThePackagesAndInstallsOneFromItsRow) {
   EXPECT_EQ(posted.size(), 1u);
   EXPECT_EQ(CometCatalog::cometsElementsPath(), manager.filesRepositoryFolder() + "/cometsDataV2.bin");
   EXPECT_TRUE(cometsCell->productButton().checkShown());
+  EXPECT_EQ(cometsCell->infoLabel().text(), "2 Mb. Up-to-date (3/1/26) ") << "the shown row follows the install";
 }
 
 // The photo-sharing package is known by either id a server may list it under: both get
@@ -240,11 +243,12 @@ TEST_F(ShopMenusTest, StoriesMenuDownloadsAStoryPlaysItAndFindsItsRow) {
   // Its button downloads it (the ring grows), then "Play" opens the reader on its folder.
   auto cell = std::dynamic_pointer_cast<StoriesCellTableViewCell>(menu->cellForRowAtIndexPath(table, {0, 0}));
   ASSERT_NE(cell, nullptr);
-  EXPECT_EQ(cell->infoLabel().text(), "4 Kb. Up-to-date (3/1/26) ");
+  EXPECT_EQ(cell->infoLabel().text(), "4 Kb. Available 3/1/26 ");
   EXPECT_NE(cell->visibilityLabel().text().find("°"), std::string::npos);
   cell->productButton().touchesBegan({}, ui::Event(0, {}));
   ASSERT_TRUE(velmora::testing::runUntil([&] { return product->productState() == 3; }, 30));
   EXPECT_EQ(cell->productButton().label().text(), "Play");
+  EXPECT_EQ(cell->infoLabel().text(), "4 Kb. Up-to-date (3/1/26) ");
   std::vector<std::string> folders;
   ObserverToken token = NotificationCenter::defaultCenter().addObserver(
       "SHOW_BOOK_READER", nullptr,
@@ -303,9 +307,9 @@ TEST_F(ShopMenusTest, AReusedCellKeepsNothingOfThePreviousProduct) {
   ShopMenusBareProduct bare(manager);
   auto cell = std::make_shared<ProductCellTableViewCell>();
   cell->setProduct(manager.moonMapProduct(), false);
-  EXPECT_EQ(cell->infoLabel().text(), "Up-to-date (3/1/26) ") << "no size, no size text";
+  EXPECT_EQ(cell->infoLabel().text(), "Available 3/1/26 ") << "no size, no size text";
   cell->setProduct(manager.cometsProduct(), false);
-  EXPECT_EQ(cell->infoLabel().text(), "999 bytes. Up-to-date (3/1/26) ");
+  EXPECT_EQ(cell->infoLabel().text(), "999 bytes. Available 3/1/26 ");
   cell->setProduct(&bare, false);
   EXPECT_EQ(cell->titleLabel().text(), "");
   EXPECT_EQ(cell->infoLabel().text(), "");

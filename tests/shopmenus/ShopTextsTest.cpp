@@ -41,9 +41,21 @@ TEST_F(ShopTextsTest, PackageSizesAndVersions) {
   for (const auto& c : sizes) EXPECT_EQ(packageSizeText(c.bytes), c.text) << c.bytes;
 
   const Value version("2026-03-01T00:00:00+00:00");
-  EXPECT_EQ(productVersionText(version, 1), "Update available 3/1/26 ");
-  EXPECT_EQ(productVersionText(version, 2), "Up-to-date (3/1/26) ");
-  EXPECT_EQ(productVersionText(Value("yesterday"), 2), "Up-to-date () ") << "an unreadable date shows no date";
+  // Product states: 1 not on the device, 2 there but incomplete, 3 whole.
+  const struct {
+    const char* what;
+    int versionStatus, productState;
+    const char* text;
+  } versions[] = {
+      {"newer in the shop", 1, 3, "Update available 3/1/26 "},
+      {"installed and current", 2, 3, "Up-to-date (3/1/26) "},
+      {"not installed", 2, 1, "Available 3/1/26 "},
+      {"partly fetched", 2, 2, "Available 3/1/26 "},
+      {"no shop descriptor, not installed", 0, 1, "Available 3/1/26 "},
+  };
+  for (const auto& c : versions)
+    EXPECT_EQ(productVersionText(version, c.versionStatus, c.productState), c.text) << c.what;
+  EXPECT_EQ(productVersionText(Value("yesterday"), 2, 3), "Up-to-date () ") << "an unreadable date shows no date";
 }
 
 TEST_F(ShopTextsTest, LocalizedShopTextsFallBackToTheBaseTexts) {
