@@ -110,16 +110,29 @@ void CatalogSearchListView::startSearching(const std::string& typed) {
   }
   if (*text != typed) logLine("CatalogSearchListView: search text trimmed to %zu bytes", text->size());
   searchedText_ = text;
+  unsearchedText_.reset();
   search_.searchFor(*text);
 }
 
 void CatalogSearchListView::searchFieldChanged(const std::string& typed) {
-  if (searchText(typed) != searchedText_) clearResults();
+  std::optional<std::string> text = searchText(typed);
+  if (text == searchedText_) {
+    if (unsearchedText_) {
+      unsearchedText_.reset();
+      reload();
+    }
+    return;
+  }
+  clearResults();
+  // The search runs on Return only: until then the list says so instead of staying blank.
+  unsearchedText_ = std::move(text);
+  reload();
 }
 
 void CatalogSearchListView::clearResults() {
   search_.clearResults();
   searchedText_.reset();
+  unsearchedText_.reset();
   hasSearchedOnce_ = false;
   if (activityIndicator_) activityIndicator_->stopAnimating();
   showOnlineFailure(false);
@@ -225,6 +238,10 @@ void CatalogSearchListView::swipesDetected() {
 
 // --- table ---------------------------------------------------------------------------------
 
+bool CatalogSearchListView::showsSearchHint() const {
+  return results().empty() && unsearchedText_ && !search_.isSearching();
+}
+
 bool CatalogSearchListView::showsNothingFound() const {
   // Not while a later search is still running: nothing has been found yet, not nothing at all.
   return results().empty() && hasSearchedOnce_ && !search_.isSearching();
@@ -232,11 +249,11 @@ bool CatalogSearchListView::showsNothingFound() const {
 
 int CatalogSearchListView::numberOfSectionsInTableView(ui::TableView&) {
   if (!results().empty()) return int(results().size());
-  return showsNothingFound() ? 1 : 0;
+  return showsSearchHint() || showsNothingFound() ? 1 : 0;
 }
 
 int CatalogSearchListView::numberOfRowsInSection(ui::TableView&, int section) {
-  if (results().empty()) return showsNothingFound() ? 1 : 0;
+  if (results().empty()) return showsSearchHint() || showsNothingFound() ? 1 : 0;
   if (section < 0 || std::size_t(section) >= results().size()) return 0;
   const Value& found = results()[std::size_t(section)]["foundObjects"];
   return found.isArray() ? int(found.array().size()) : 0;
@@ -257,7 +274,8 @@ std::shared_ptr<ui::TableViewCell> CatalogSearchListView::cellForRowAtIndexPath(
   if (const Value* entry = entryAt(path))
     cell->setDataDictionary(*entry);
   else
-    cell->setDataDictionary(Value(Value::Dictionary{{"name", Value(localized("No items found."))}}));
+    cell->setDataDictionary(Value(Value::Dictionary{
+        {"name", Value(localized(showsSearchHint() ? "Press Return to search." : "No items found."))}}));
   return cell;
 }
 

@@ -4,6 +4,8 @@
 // then "Planets", "Constellations", "Stars", "Deep sky", "Comets", "Asteroids"), growing
 // while the search runs; once a search has ended with nothing found, one row "No items
 // found." under an empty header (not while a search runs, even after an earlier one).
+// While the field holds a text not yet searched (the search runs on Return), the list
+// shows one row "Press Return to search." instead of staying blank.
 // A search whose online look-up failed says so once, in a line above its results.
 // A chosen result files its recent entry and opens its object page.
 //
@@ -61,7 +63,7 @@ class CatalogSearchListView : public CatalogsMenuContent,
   static std::optional<std::string> searchText(const std::string& typed);
   void startSearching(const std::string& text);
   // The search field's text changed: results of another text than the field's go (an
-  // emptied field shows none).
+  // emptied field shows none); a text not yet searched shows the Return hint.
   void searchFieldChanged(const std::string& text);
   // The text the shown results were searched for; none when no results are shown.
   const std::optional<std::string>& searchedText() const { return searchedText_; }
@@ -101,6 +103,7 @@ class CatalogSearchListView : public CatalogsMenuContent,
  private:
   const Value::Array& results() const { return search_.searchedResults(); }
   const Value* entryAt(ui::IndexPath path) const;
+  bool showsSearchHint() const;
   bool showsNothingFound() const;
   void reload();
   void showOnlineFailure(bool shown);
@@ -114,6 +117,8 @@ class CatalogSearchListView : public CatalogsMenuContent,
   std::shared_ptr<ui::SwipeGestureRecognizer> swipe_;
   bool hasSearchedOnce_ = false;
   std::optional<std::string> searchedText_;
+  // The field's text while it is not the one searched; none once searched or emptied.
+  std::optional<std::string> unsearchedText_;
 };
 
 }  // namespace velmora

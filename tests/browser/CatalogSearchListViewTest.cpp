@@ -10,6 +10,7 @@
 #include "browser/CatalogBrowser.h"
 #include "browser/CatalogCells.h"
 #include "browser/CatalogSearchListView.h"
+#include "browser/CatalogsMenuIPad.h"
 #include "browser/CatalogsMenuIPhone.h"
 #include "browser/SearchBar.h"
 #include "catalogues/FavoritesCatalog.h"
@@ -399,8 +400,8 @@ TEST_F(SearchPageTest, AReopenedFieldIsReplacedByTypingAndTheResultsFollowIt) {
   EXPECT_TRUE(bar.searchedText()->isAllSelected());
   ASSERT_TRUE(ui::Application::shared().typeText("K"));
   EXPECT_EQ(bar.text(), "K");
-  // The field no longer says M31: its results are gone.
-  EXPECT_EQ(page.tableView()->numberOfSections(), 0);
+  // The field no longer says M31: its results are gone, the list says how to search.
+  EXPECT_EQ(shown(page), (std::vector<std::string>{"[]", localized("Press Return to search.")}));
   searchTyped("ochab");
   EXPECT_EQ(bar.text(), "Kochab");
   EXPECT_EQ(page.searchedText(), std::optional<std::string>("Kochab"));
@@ -416,4 +417,59 @@ TEST_F(SearchPageTest, AReopenedFieldIsReplacedByTypingAndTheResultsFollowIt) {
   ASSERT_TRUE(ui::Application::shared().typeText("\n"));
   RunLoop::main().runFor(0.6);
   EXPECT_EQ(page.tableView()->numberOfSections(), 0);
+}
+
+// The search runs on Return only: while a typed name waits for it, the list says so
+// rather than staying blank, on both devices; the results of a search replace the hint,
+// and an emptied field shows nothing at all.
+TEST_F(SearchPageTest, ATypedNameNotYetSearchedShowsHowToSearch) {
+  const std::vector<std::string> hint{"[]", localized("Press Return to search.")};
+  for (ui::UserInterfaceIdiom idiom : {ui::UserInterfaceIdiom::Phone, ui::UserInterfaceIdiom::Pad}) {
+    SCOPED_TRACE(idiom == ui::UserInterfaceIdiom::Pad ? "tablet" : "phone");
+    ui::Screen::main().configure(idiom, ui::InterfaceOrientation::Portrait, 1);
+    auto window = std::make_shared<ui::Window>(ui::Screen::main().bounds());
+    window->makeKeyAndVisible();
+    std::shared_ptr<Menu> menu;
+    SearchBar* bar = nullptr;
+    CatalogSearchListView* page = nullptr;
+    if (idiom == ui::UserInterfaceIdiom::Pad) {
+      auto pad = std::make_shared<CatalogsMenuIPad>();
+      window->addSubview(pad->view());
+      pad->layoutSubviews();
+      bar = pad->searchBar().get();
+      page = pad->catalogSearchListView().get();
+      menu = pad;
+    } else {
+      auto phone = std::make_shared<CatalogsMenuIPhone>();
+      window->addSubview(phone->view());
+      phone->layoutSubviews();
+      bar = phone->searchBar().get();
+      page = phone->catalogSearchListView().get();
+      menu = phone;
+    }
+    ASSERT_TRUE(bar && page);
+    auto& app = ui::Application::shared();
+    ASSERT_TRUE(app.typeText("Mar"));
+    RunLoop::main().runFor(0.6);
+    ASSERT_EQ(bar->text(), "Mar");
+    EXPECT_FALSE(CatalogSearch::sharedCatalog().isSearching()) << "typing alone searches nothing";
+    EXPECT_EQ(shown(*page), hint);
+    ASSERT_TRUE(app.typeText("s"));
+    EXPECT_EQ(shown(*page), hint);
+
+    app.pressKey(ui::KeyboardKey::Return);
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return !CatalogSearch::sharedCatalog().isSearching(); }, 120.0));
+    RunLoop::main().runFor(0.6);
+    const std::vector<std::string> found = shown(*page);
+    ASSERT_FALSE(found.empty());
+    EXPECT_EQ(std::count(found.begin(), found.end(), hint[1]), 0);
+
+    // Another name: the old results go, the hint is back until Return.
+    ASSERT_TRUE(app.typeText("Saturn"));
+    EXPECT_EQ(shown(*page), hint);
+    // Emptied: nothing to search, nothing to say.
+    bar->deleteButtonPressed();
+    EXPECT_EQ(page->tableView()->numberOfSections(), 0);
+    menu->view()->removeFromSuperview();
+  }
 }
