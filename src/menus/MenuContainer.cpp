@@ -496,8 +496,9 @@ void MenuContainer::displayHelp() {
   const double W = frame().width(), H = frame().height(), I = proxy.iconContainerSize();
   if (help.helpNeededForKey(kHelpIconSwipeKey)) {
     // It shows the bar to swipe: while a menu or a slider keeps the bar out of view it
-    // would point at nothing over that panel, so it waits for the bar to come back.
-    if (iconContainer_->iconsHidden()) {
+    // would point at nothing over that panel, and with a menu open beside the bar it
+    // would lie over the menu the user is reading; it waits for both to be over.
+    if (iconContainer_->iconsHidden() || menu_) {
       if (help.delegate() == this) help.clearHelpScreen();
       return;
     }

@@ -253,27 +253,46 @@ TEST(MenuPanel, AMenuOpenedWhileAnotherSlidesOutKeepsTheIconBarOffItsPanel) {
 }
 
 // The help on swiping the icon bar waits while a panel keeps the bar out of view, instead
-// of pointing at nothing over the panel, and comes back with the bar.
-TEST(MenuPanel, TheIconBarsHelpWaitsWhileTheBarIsOutOfView) {
-  MenuPanelFixture f(false);
-  auto help = HelpDisplayManager::sharedManager();
-  auto swipeHelpShown = [&] {
-    return help->isDisplayingHelp() && help->delegate() == f.container.get() && help->textLabel() &&
-           help->textLabel()->text() == localized("helpMessage11", "text");
+// of pointing at nothing over the panel, and while a menu is open beside the bar (a
+// catalogue opened on a search, in landscape), instead of lying over the menu; it comes
+// back once the menu has closed.
+TEST(MenuPanel, TheIconBarsHelpWaitsWhileAMenuIsOpen) {
+  struct Case {
+    const char* what;
+    ui::InterfaceOrientation orientation;
+    bool barHidden;
+  } cases[] = {
+      {"a panel over the bar, portrait", ui::InterfaceOrientation::Portrait, true},
+      {"a menu beside the bar, landscape", ui::InterfaceOrientation::LandscapeLeft, false},
+      {"a menu above the bar, portrait", ui::InterfaceOrientation::Portrait, false},
   };
-  ASSERT_TRUE(swipeHelpShown());
-  f.container->setMenu(std::make_shared<IconlessMenu>(3));
-  f.env.advance(1);
-  f.container->layoutIfNeeded();  // as the window does at the end of a turn
-  EXPECT_TRUE(f.container->iconContainer().iconsHidden());
-  EXPECT_FALSE(swipeHelpShown()) << "over the panel";
-  f.container->removeMenu(true);
-  f.env.advance(1);
-  f.container->layoutIfNeeded();
-  EXPECT_FALSE(f.container->iconContainer().iconsHidden());
-  EXPECT_TRUE(swipeHelpShown()) << "with the bar back";
-  EXPECT_FALSE(SettingsManager::sharedManager().boolForKey(kHelpIconSwipeKey)) << "not acknowledged meanwhile";
-  help->clearHelpScreen();  // the overlay is shared: the next case starts without it
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MenuPanelFixture f(false, c.orientation);
+    auto help = HelpDisplayManager::sharedManager();
+    auto swipeHelpShown = [&] {
+      return help->isDisplayingHelp() && help->delegate() == f.container.get() && help->textLabel() &&
+             help->textLabel()->text() == localized("helpMessage11", "text");
+    };
+    ASSERT_TRUE(swipeHelpShown());
+    if (c.barHidden)
+      f.container->setMenu(std::make_shared<IconlessMenu>(3));
+    else
+      f.open(0);
+    f.env.advance(1);
+    if (!c.barHidden) f.container->showIcons();  // as the catalogue's panel leaves it
+    f.container->layoutIfNeeded();               // as the window does at the end of a turn
+    EXPECT_EQ(f.container->iconContainer().iconsHidden(), c.barHidden);
+    EXPECT_FALSE(swipeHelpShown()) << "over the menu";
+    EXPECT_FALSE(help->isDisplayingHelp() && help->delegate() == f.container.get()) << "nor the next help";
+    f.container->removeMenu(true);
+    f.env.advance(1);
+    f.container->layoutIfNeeded();
+    EXPECT_FALSE(f.container->iconContainer().iconsHidden());
+    EXPECT_TRUE(swipeHelpShown()) << "with the menu closed";
+    EXPECT_FALSE(SettingsManager::sharedManager().boolForKey(kHelpIconSwipeKey)) << "not acknowledged meanwhile";
+    help->clearHelpScreen();  // the overlay is shared: the next case starts without it
+  }
 }
 
 }  // namespace
