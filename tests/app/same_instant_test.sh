@@ -18,10 +18,25 @@ clock_of() {
     *Asia/Kolkata) echo "2026-12-13 02:30:00" ;;
   esac
 }
+# Every run starts from a copy of one home whose first-use help was seen: on a first
+# start the icon bar's demonstration turns the bar on a timer from the moment the bar is
+# made, so a start that took longer (a busy machine) would be shown further into it.
+seen=$work/help-seen
+"$program" --home "$seen" --bundle "$bundle" --headless --date "$date" 2>"$seen.log" ||
+  { echo "FAILED: the first start: $(tail -1 "$seen.log")"; exit 1; }
+settings=$seen/Library/Preferences/org.velmora.Velmora.plist
+help=
+for key in menuIconsHaveBeenSwappedOnce MenuContainer_help_iconSwipe MenuContainer_help_compassToggle \
+  MenuContainer_help_doubleTap; do
+  grep -q "<key>$key</key>" "$settings" && { echo "FAILED: the settings already hold $key"; exit 1; }
+  help="$help<key>$key</key><true/>"
+done
+sed -i "0,/<dict>/s||<dict>$help|" "$settings" || exit 1
 for place in 48.85,2.35,Europe/Paris 40.71,-74.01,America/New_York 22.57,88.36,Asia/Kolkata; do
   first=
   for zone in UTC Europe/Paris America/Santiago Asia/Tokyo; do
     run=$work/$(echo "$place-$zone" | tr '/,' '__')
+    cp -R "$seen" "$run" || exit 1
     TZ=$zone "$program" --home "$run" --bundle "$bundle" --headless --date "$date" --location "$place" \
       --screenshot "$run.png" 2>"$run.log"
     status=$?
