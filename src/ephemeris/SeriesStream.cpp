@@ -58,8 +58,11 @@ void SeriesStream::compile() {
     double c, s;
   };
   std::vector<Pair> pairs;
+  pairs.reserve(pairCount_);
   parent_.clear();
   power_.clear();
+  parent_.reserve(nodes_);
+  power_.reserve(nodes_);
   std::vector<int32_t> stack;
   const uint8_t* p = bytes_;
   const double* c = pairs_;
@@ -79,25 +82,21 @@ void SeriesStream::compile() {
     for (unsigned k = 0; k < n; ++k, c += 2) pairs.push_back({p[k], node, c[0], c[1]});
     p += n;
   }
-  std::stable_sort(pairs.begin(), pairs.end(),
-                   [](const Pair& x, const Pair& y) { return x.accumulator < y.accumulator; });
+  // Grouped by accumulator, in stream order within each: the accumulators are few, so
+  // each pair goes straight to its place (a sort of the tens of thousands of pairs at
+  // every start cost more than the rest of this).
   accumulatorStart_.assign(accumulators_ + 1, 0);
   for (const Pair& q : pairs) accumulatorStart_[q.accumulator + 1]++;
   for (size_t a = 0; a < accumulators_; ++a) accumulatorStart_[a + 1] += accumulatorStart_[a];
-  // Kept for every evaluation: sized to what they hold (grown pair by pair, they kept up
-  // to twice that, a few MB over the planets and the Moon).
-  parent_.shrink_to_fit();
-  power_.shrink_to_fit();
-  pairNode_.clear();
-  pairC_.clear();
-  pairS_.clear();
-  pairNode_.reserve(pairs.size());
-  pairC_.reserve(pairs.size());
-  pairS_.reserve(pairs.size());
+  pairNode_.assign(pairs.size(), 0);
+  pairC_.assign(pairs.size(), 0.0);
+  pairS_.assign(pairs.size(), 0.0);
+  std::vector<size_t> next(accumulatorStart_.begin(), accumulatorStart_.end() - 1);
   for (const Pair& q : pairs) {
-    pairNode_.push_back(q.node);
-    pairC_.push_back(q.c);
-    pairS_.push_back(q.s);
+    const size_t at = next[static_cast<size_t>(q.accumulator)]++;
+    pairNode_[at] = q.node;
+    pairC_[at] = q.c;
+    pairS_[at] = q.s;
   }
 }
 
