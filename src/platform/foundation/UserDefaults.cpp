@@ -1,5 +1,6 @@
 #include "platform/foundation/UserDefaults.h"
 
+#include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,8 +11,10 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <new>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
@@ -32,7 +35,11 @@ Status entryForm(std::string_view key, const Value& value) {
 
 namespace {
 std::atomic<UserDefaults*> standardDefaults{nullptr};
-}
+// The settings held across a fork. A child forked while the writer saves would find the
+// file lock held by a thread it does not have, and its first save would wait for ever:
+// a fork waits for the save to end, and the child starts with both locks free.
+UserDefaults* settingsHeldForFork = nullptr;
+}  // namespace
 
 UserDefaults& UserDefaults::standard() {
   // Made in the home of the moment; a test harness starting afresh (a new home) drops
@@ -43,6 +50,16 @@ UserDefaults& UserDefaults::standard() {
       std::atexit([] {
         if (UserDefaults* d = standardDefaults.load()) d->synchronize();
       });
+      ::pthread_atfork(
+          [] {
+            if ((settingsHeldForFork = standardDefaults.load())) settingsHeldForFork->holdForFork();
+          },
+          [] {
+            if (UserDefaults* d = std::exchange(settingsHeldForFork, nullptr)) d->releaseAfterFork();
+          },
+          [] {
+            if (UserDefaults* d = std::exchange(settingsHeldForFork, nullptr)) d->releaseInForkedChild();
+          });
     });
     return new UserDefaults(Paths::preferences() + "/" + Paths::bundleIdentifier() + ".plist");
   });
@@ -120,6 +137,24 @@ void UserDefaults::loadLocked() {
   // Neither readable nor movable: the file is left alone for the whole run.
   saveRefusal_ = path_ + " " + problem + " and could not be set aside (" + std::strerror(errno) + ")";
   logLine("settings: %s; starting empty, nothing will be saved", saveRefusal_.c_str());
+}
+
+void UserDefaults::holdForFork() {
+  fileMutex_.lock();
+  mutex_.lock();
+}
+
+void UserDefaults::releaseAfterFork() {
+  mutex_.unlock();
+  fileMutex_.unlock();
+}
+
+void UserDefaults::releaseInForkedChild() {
+  // The parent's threads that waited on the condition are not in the child, yet it still
+  // counts them, and a notify would wait for them for ever: the child gets a fresh one
+  // (the old one is not destroyed, which would wait for them too).
+  new (&cv_) std::condition_variable();
+  releaseAfterFork();
 }
 
 void UserDefaults::changedLocked() {

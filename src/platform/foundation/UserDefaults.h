@@ -95,6 +95,10 @@ class UserDefaults {
   void startWriterLocked();
   void writerLoop();
   void saveOnce();  // one save of everything pending (takes both locks)
+  // Both locks, taken before a fork and given back after it in the parent and the child.
+  void holdForFork();
+  void releaseAfterFork();
+  void releaseInForkedChild();
 
   const std::string path_;
   std::mutex fileMutex_;  // held by a save and by whatever deletes or reads the file; taken before mutex_

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -195,6 +196,37 @@ TEST_F(UserDefaultsTest, ProcessKilledWhileSavingLeavesTheLastGoodFile) {
     EXPECT_TRUE(check == generation || check == generation - 1) << check << " vs " << generation;
     for (const auto& name : filesInDir()) EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name;
   }
+}
+
+// A child forked while the writer thread saves starts with the settings' locks free:
+// its own saves end (it waited for ever on the file lock the parent's writer held).
+TEST_F(UserDefaultsTest, AChildForkedWhileTheWriterSavesCanSave) {
+  UserDefaults& settings = UserDefaults::standard();
+  const std::string payload(2000000, 'x');
+  for (int round = 0; round < 10; ++round) {
+    settings.set("payload", Value(payload + std::to_string(round)));  // the writer saves 2 MB now
+    int answer[2];
+    ASSERT_EQ(::pipe(answer), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(answer[0]);
+      UserDefaults::standard().set("child", round);
+      const bool saved = UserDefaults::standard().synchronize().ok();
+      ::_exit(::write(answer[1], saved ? "y" : "n", 1) == 1 ? 0 : 2);
+    }
+    ::close(answer[1]);
+    pollfd wait{answer[0], POLLIN, 0};
+    char c = 0;
+    const bool answered = ::poll(&wait, 1, 20000) == 1 && ::read(answer[0], &c, 1) == 1;
+    ::close(answer[0]);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(answered) << "round " << round << ": the child's save never ended";
+    EXPECT_EQ(c, 'y') << "round " << round;
+  }
+  EXPECT_TRUE(settings.synchronize().ok());
 }
 
 TEST_F(UserDefaultsTest, ReadsFromBackgroundThreadsWhileTheMainThreadWrites) {
