@@ -302,7 +302,11 @@ TEST(PlanetCloseupSection, OneComputationAtATimeTheNewestWinning) {
   const Date shown = section.planetsSatelittesDateArrows()->date();
   EXPECT_EQ(shown - kCloseupDate, 2 * (20 * 60 + 1));
   auto reference = closeupComputer(6, shown);
-  EXPECT_NEAR(section.planetsSatellitesGraph()->planetCloseupDisplay()->centralRa(), reference->raOfBody(6)[0], 1e-12);
+  // The planet series are evaluated once every few days on each thread and carried on
+  // along the orbit in between, so two computations of one instant agree to about 1e-8
+  // radian, depending on where their thread last evaluated them. One step of the arrows
+  // moves Saturn about 3e-6 radian here: 1e-7 still tells the steps apart.
+  EXPECT_NEAR(section.planetsSatellitesGraph()->planetCloseupDisplay()->centralRa(), reference->raOfBody(6)[0], 1e-7);
   // A section gone before its computation ends drops the result.
   {
     PlanetsSatellitesDetailedViewGraph gone;
