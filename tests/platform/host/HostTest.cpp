@@ -377,14 +377,19 @@ struct VirtualDisplay {
   }
 };
 
+// A window case's start: a virtual X server for SDL's x11 driver. The case skips only
+// where no X server is installed; one that is installed and does not start fails it.
+#define VELMORA_OPEN_VIRTUAL_DISPLAY(x)                                   \
+  VirtualDisplay x;                                                       \
+  if (x.missing) GTEST_SKIP() << "window host not tested: " << x.problem; \
+  ASSERT_TRUE(x.problem.empty()) << x.problem;                            \
+  setenv("DISPLAY", x.display.c_str(), 1);                                \
+  setenv("SDL_VIDEODRIVER", "x11", 1)
+
 }  // namespace
 
 TEST(WindowHost, ShowsTheComposedScreenInAnXWindow) {
-  VirtualDisplay x;
-  if (x.missing) GTEST_SKIP() << "window host not tested: " << x.problem;
-  ASSERT_TRUE(x.problem.empty()) << x.problem;
-  setenv("DISPLAY", x.display.c_str(), 1);
-  setenv("SDL_VIDEODRIVER", "x11", 1);
+  VELMORA_OPEN_VIRTUAL_DISPLAY(x);
   HostOptions o;
   o.seconds = 0.5;
   velmora::testing::TemporaryFolder folder("host");
@@ -484,11 +489,7 @@ void pushMouse(Uint32 type, int x, int y) {
 }  // namespace
 
 TEST(WindowHost, DragBurstsAreAppliedEveryOneAndShownAsOneFrameEach) {
-  VirtualDisplay x;
-  if (x.missing) GTEST_SKIP() << "window host not tested: " << x.problem;
-  ASSERT_TRUE(x.problem.empty()) << x.problem;
-  setenv("DISPLAY", x.display.c_str(), 1);
-  setenv("SDL_VIDEODRIVER", "x11", 1);
+  VELMORA_OPEN_VIRTUAL_DISPLAY(x);
   auto clock = std::make_shared<ManualClock>(0.0);
   Clock::setCurrent(clock);
   std::shared_ptr<FingerMark> mark;
@@ -537,11 +538,7 @@ TEST(WindowHost, DragBurstsAreAppliedEveryOneAndShownAsOneFrameEach) {
 }
 
 TEST(WindowHost, ResizedWindowShowsTheScreenScaledToFitAtItsOwnPixels) {
-  VirtualDisplay x;
-  if (x.missing) GTEST_SKIP() << "window host not tested: " << x.problem;
-  ASSERT_TRUE(x.problem.empty()) << x.problem;
-  setenv("DISPLAY", x.display.c_str(), 1);
-  setenv("SDL_VIDEODRIVER", "x11", 1);
+  VELMORA_OPEN_VIRTUAL_DISPLAY(x);
   std::shared_ptr<FingerMark> mark;
   auto session = WindowSession::open(HostOptions{}, [&] { mark = launchFingerMark(); });
   ASSERT_NE(session, nullptr);
@@ -612,11 +609,7 @@ TEST(WindowHost, ResizedWindowShowsTheScreenScaledToFitAtItsOwnPixels) {
 // Work that keeps the screen awake holds the idle timer off: the window inhibits the
 // screen saver until the last hold goes, and its title tells network activity.
 TEST(WindowHost, TheScreenSaverWaitsWhileTheIdleTimerIsOff) {
-  VirtualDisplay x;
-  if (x.missing) GTEST_SKIP() << "window host not tested: " << x.problem;
-  ASSERT_TRUE(x.problem.empty()) << x.problem;
-  setenv("DISPLAY", x.display.c_str(), 1);
-  setenv("SDL_VIDEODRIVER", "x11", 1);
+  VELMORA_OPEN_VIRTUAL_DISPLAY(x);
   auto session = WindowSession::open(HostOptions{}, nullptr);
   ASSERT_NE(session, nullptr);
   EXPECT_TRUE(SDL_IsScreenSaverEnabled());
@@ -641,11 +634,7 @@ TEST(WindowHost, TheScreenSaverWaitsWhileTheIdleTimerIsOff) {
 // looked every 8 ms would take over 35 turns that find nothing to reach a 0.3 s timer
 // (turns that apply the window's own late events are not counted).
 TEST(WindowHost, AnIdleWindowSleepsUntilTheNextTimerOrEvent) {
-  VirtualDisplay x;
-  if (x.missing) GTEST_SKIP() << "window host not tested: " << x.problem;
-  ASSERT_TRUE(x.problem.empty()) << x.problem;
-  setenv("DISPLAY", x.display.c_str(), 1);
-  setenv("SDL_VIDEODRIVER", "x11", 1);
+  VELMORA_OPEN_VIRTUAL_DISPLAY(x);
   auto session = WindowSession::open(HostOptions{}, nullptr);
   ASSERT_NE(session, nullptr);
   for (int settle = 0; settle < 20 && session->turn(0.05) && session->hadInput();)
@@ -701,11 +690,7 @@ class TypingLog : public ui::TextFieldDelegate {
 TEST(WindowHost, KeysTypedOnTheDisplayReachTheEditedField) {
   const char* xdotool = "/usr/bin/xdotool";
   if (access(xdotool, X_OK) != 0) GTEST_SKIP() << "window host typing not tested: xdotool is not installed";
-  VirtualDisplay x;
-  if (x.missing) GTEST_SKIP() << "window host typing not tested: " << x.problem;
-  ASSERT_TRUE(x.problem.empty()) << x.problem;
-  setenv("DISPLAY", x.display.c_str(), 1);
-  setenv("SDL_VIDEODRIVER", "x11", 1);
+  VELMORA_OPEN_VIRTUAL_DISPLAY(x);
   std::shared_ptr<ui::Window> window;
   std::shared_ptr<ui::TextField> field;
   TypingLog log;
@@ -780,11 +765,7 @@ class TapWatcher : public ui::View {
 // A mouse click, however quick (a touchpad tap lets go after a few milliseconds), lasts
 // as long as the shortest tap of a finger; a drag and a long press keep their own length.
 TEST(WindowHost, QuickClicksLastAsLongAsATap) {
-  VirtualDisplay x;
-  if (x.missing) GTEST_SKIP() << "window host not tested: " << x.problem;
-  ASSERT_TRUE(x.problem.empty()) << x.problem;
-  setenv("DISPLAY", x.display.c_str(), 1);
-  setenv("SDL_VIDEODRIVER", "x11", 1);
+  VELMORA_OPEN_VIRTUAL_DISPLAY(x);
   auto clock = std::make_shared<ManualClock>(100.0);
   Clock::setCurrent(clock);
   std::shared_ptr<ui::Window> window;
@@ -886,11 +867,7 @@ void pushText(const char* text) {
 // of what is open and never quits, Ctrl+Q quits; letters typed while a search field is
 // shown go into it instead of turning the device (synthetic events, manual clock).
 TEST(WindowHost, TheWheelScrollsEscBacksOutAndLettersGoToTheShownSearchField) {
-  VirtualDisplay x;
-  if (x.missing) GTEST_SKIP() << "window host not tested: " << x.problem;
-  ASSERT_TRUE(x.problem.empty()) << x.problem;
-  setenv("DISPLAY", x.display.c_str(), 1);
-  setenv("SDL_VIDEODRIVER", "x11", 1);
+  VELMORA_OPEN_VIRTUAL_DISPLAY(x);
   auto clock = std::make_shared<ManualClock>(100.0);
   Clock::setCurrent(clock);
   std::shared_ptr<ui::Window> window;
