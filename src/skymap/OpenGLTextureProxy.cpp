@@ -3,11 +3,13 @@
 #include <GLES/gl.h>
 #include <GLES/glext.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <future>
 #include <mutex>
+#include <span>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -53,7 +55,14 @@ bool isFile(const std::string& path) {
 
 // Uploads level 0 of a new texture; kNoTexture (and nothing left behind) when the
 // GL implementation refuses it (no context, too large, a side it cannot take).
-unsigned upload(const std::string& path, int width, int height, GLenum format, const void* pixels, bool mipmap) {
+// Fills `out` with whole texture rows from row `first` on; false when it cannot.
+using RowBands = std::function<bool(int first, std::span<std::uint8_t> out)>;
+
+// With `bands`, the texture's rows are made a band at a time into a small buffer and
+// handed to GL band by band (`pixels` unused), so that a large texture is never held
+// twice over, once here and once by GL.
+unsigned upload(const std::string& path, int width, int height, GLenum format, const void* pixels, bool mipmap,
+                const RowBands* bands = nullptr, std::size_t rowBytes = 0) {
   if (!graphics::GLContext::current()) {
     logLine("Texture %s not loaded: no current GL context", path.c_str());
     return kNoTexture;
@@ -76,9 +85,28 @@ unsigned upload(const std::string& path, int width, int height, GLenum format, c
   GLint alignment = 4;
   glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), width, height, 0, format, GL_UNSIGNED_BYTE, pixels);
+  bool made = true;
+  if (!bands) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), width, height, 0, format, GL_UNSIGNED_BYTE, pixels);
+  } else {
+    glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), width, height, 0, format, GL_UNSIGNED_BYTE, nullptr);
+    constexpr std::size_t kBandBytes = 64 * 1024;
+    const int bandRows = int(std::clamp<std::size_t>(kBandBytes / std::max<std::size_t>(rowBytes, 1), 1, height));
+    std::vector<std::uint8_t> band(rowBytes * std::size_t(bandRows));
+    for (int first = 0; first < height && made; first += bandRows) {
+      const int count = std::min(bandRows, height - first);
+      const std::span<std::uint8_t> rows(band.data(), rowBytes * std::size_t(count));
+      made = (*bands)(first, rows);
+      if (made) glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, width, count, format, GL_UNSIGNED_BYTE, rows.data());
+    }
+  }
   glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
   GLenum error = glGetError();
+  if (!made) {
+    logLine("Texture %s of %d x %d pixels could not be made", path.c_str(), width, height);
+    glDeleteTextures(1, &name);
+    return kNoTexture;
+  }
   if (error != GL_NO_ERROR) {
     logLine("Texture %s of %d x %d pixels refused by GL (error 0x%04x)", path.c_str(), width, height, unsigned(error));
     glDeleteTextures(1, &name);
@@ -299,21 +327,40 @@ unsigned OpenGLTextureProxy::finerTexture(const std::string& path, const graphic
     return kNoTexture;
   }
   if (!texels) {
-    const std::vector<std::uint8_t> rgba = rgbaBytes(image);
+    // Straight from the decoded rows (premultiplied 0xAARRGGBB), as rgbaBytes would
+    // give them, without an RGBA copy of the whole picture.
     bool grey = true;
-    for (std::size_t i = 0; i < rgba.size() && grey; i += 4) grey = rgba[i] == rgba[i + 1] && rgba[i] == rgba[i + 2];
+    for (int y = 0; y < h && grey; ++y) {
+      const std::uint32_t* row = image.row(y);
+      for (int x = 0; x < w && grey; ++x) {
+        const std::uint32_t p = row[x];
+        grey = ((p >> 16) & 0xff) == ((p >> 8) & 0xff) && ((p >> 16) & 0xff) == (p & 0xff);
+      }
+    }
     // A grey picture takes a quarter of the memory as luminance; a coloured one keeps
     // its colour (its alpha is dropped: such pictures are drawn opaque or added).
     texels.emplace();
     texels->channels = grey ? 1 : 3;
     texels->bytes.resize(std::size_t(w) * std::size_t(h) * std::size_t(texels->channels));
-    for (std::size_t t = 0, i = 0; i < rgba.size(); i += 4)
-      for (int c = 0; c < texels->channels; ++c) texels->bytes[t++] = rgba[i + std::size_t(c)];
+    std::uint8_t* t = texels->bytes.data();
+    for (int y = 0; y < h; ++y) {
+      const std::uint32_t* row = image.row(y);
+      for (int x = 0; x < w; ++x) {
+        const std::uint32_t p = row[x];
+        *t++ = std::uint8_t(p >> 16);
+        if (!grey) {
+          *t++ = std::uint8_t(p >> 8);
+          *t++ = std::uint8_t(p);
+        }
+      }
+    }
   }
   const int channels = texels->channels;
-  const std::vector<std::uint8_t> finer = resampleFiner(texels->bytes, w, h, channels, widthFactor, heightFactor);
-  if (finer.empty()) return kNoTexture;
-  return upload(path, w * widthFactor, h * heightFactor, channels == 1 ? GL_LUMINANCE : GL_RGB, finer.data(), false);
+  FinerResampler resampler(texels->bytes, w, h, channels, widthFactor, heightFactor);
+  if (!resampler.valid()) return kNoTexture;
+  const RowBands bands = [&resampler](int first, std::span<std::uint8_t> out) { return resampler.rows(first, out); };
+  return upload(path, resampler.finerWidth(), resampler.finerHeight(), channels == 1 ? GL_LUMINANCE : GL_RGB, nullptr,
+                false, &bands, resampler.finerRowBytes());
 }
 
 unsigned OpenGLTextureProxy::loadAlphaTexture(const std::string& path, bool mipmap) {

@@ -197,6 +197,14 @@ void Skyview::destroyFramebuffer() { graphics::GLContext::destroyViewFramebuffer
 
 void Skyview::layoutSubviews() {
   if (!context_ || !context_->makeCurrent()) return;
+  // A layout that leaves the pixel size as it was keeps the framebuffer: making it
+  // again would only fault in and clear a screen's worth of fresh storage (the first
+  // layout after creation is such a one).
+  if (framebuffer_.framebuffer && framebuffer_.status == GL_FRAMEBUFFER_COMPLETE_OES &&
+      framebuffer_.width == drawablePixelWidth() && framebuffer_.height == drawablePixelHeight()) {
+    drawView();
+    return;
+  }
   destroyFramebuffer();
   // A failed framebuffer leaves nothing bound: frames are skipped until the next layout.
   if (!createFramebuffer()) {
