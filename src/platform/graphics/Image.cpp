@@ -36,21 +36,89 @@ RGBA8 unpremultiply(std::uint32_t p) {
   return {un((p >> 16) & 0xFF), un((p >> 8) & 0xFF), un(p & 0xFF), a};
 }
 
-struct ReadCursor {
+struct PngSource {
   const std::uint8_t* data;
   std::size_t length, offset;
+  char error[160];  // the decoder's message, copied: it may stand in a frame the jump leaves
 };
 
-cairo_status_t readChunk(void* closure, unsigned char* out, unsigned int n) {
-  auto* c = static_cast<ReadCursor*>(closure);
-  if (c->length - c->offset < n) return CAIRO_STATUS_READ_ERROR;
-  std::memcpy(out, c->data + c->offset, n);
-  c->offset += n;
-  return CAIRO_STATUS_SUCCESS;
+void pngReadBytes(png_structp png, png_bytep out, png_size_t n) {
+  auto* s = static_cast<PngSource*>(png_get_io_ptr(png));
+  if (s->length - s->offset < n) png_error(png, "the data ends early");
+  std::memcpy(out, s->data + s->offset, n);
+  s->offset += n;
+}
+
+void pngReadError(png_structp png, png_const_charp message) {
+  auto* s = static_cast<PngSource*>(png_get_error_ptr(png));
+  std::snprintf(s->error, sizeof s->error, "%s", message ? message : "");
+  png_longjmp(png, 1);
+}
+
+void pngReadWarning(png_structp, png_const_charp) {}
+
+// Decodes the PNG of `source` into `rows` (height row pointers of width premultiplied
+// 0xAARRGGBB pixels, as drawing surfaces hold them), as cairo's PNG reader gives them: 16-bit samples cut to 8, grey
+// spread to red, green and blue, a palette or transparent colour expanded, no gamma.
+// Only plain data and pointers live in this frame across setjmp, so the jump skips no
+// destructor.
+bool readPngRows(PngSource& source, png_uint_32 width, png_uint_32 height, png_bytep* rows) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, pngReadError, pngReadWarning);
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  png_set_read_fn(png, &source, pngReadBytes);
+  png_read_info(png, info);
+  png_uint_32 w = 0, h = 0;
+  int depth = 0, colorType = 0, interlace = 0;
+  png_get_IHDR(png, info, &w, &h, &depth, &colorType, &interlace, nullptr, nullptr);
+  if (w != width || h != height) png_error(png, "the header changed its size");
+  const bool alpha = (colorType & PNG_COLOR_MASK_ALPHA) || png_get_valid(png, info, PNG_INFO_tRNS);
+  png_set_expand(png);
+  if (depth == 16) png_set_strip_16(png);
+  if (depth < 8) png_set_packing(png);
+  if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+  // A pixel in memory as the 32-bit 0xAARRGGBB word of this machine.
+  if constexpr (std::endian::native == std::endian::little) {
+    png_set_bgr(png);
+    png_set_filler(png, 0xff, PNG_FILLER_AFTER);
+  } else {
+    png_set_filler(png, 0xff, PNG_FILLER_BEFORE);
+    png_set_swap_alpha(png);
+  }
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  if (png_get_rowbytes(png, info) != png_size_t(width) * 4) png_error(png, "unexpected row size");
+  png_read_image(png, rows);
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  if (alpha) {
+    for (png_uint_32 y = 0; y < height; ++y) {
+      auto* row = reinterpret_cast<std::uint32_t*>(rows[y]);
+      for (png_uint_32 x = 0; x < width; ++x) {
+        const std::uint32_t p = row[x];
+        const std::uint32_t a = p >> 24;
+        if (a == 0xff) continue;
+        if (a == 0) {
+          row[x] = 0;
+          continue;
+        }
+        auto times = [a](std::uint32_t c) {
+          const std::uint32_t t = a * c + 0x80;
+          return (t + (t >> 8)) >> 8;
+        };
+        row[x] = (a << 24) | (times((p >> 16) & 0xff) << 16) | (times((p >> 8) & 0xff) << 8) | times(p & 0xff);
+      }
+    }
+  }
+  return true;
 }
 
 std::shared_ptr<Image> decodePNG(const std::uint8_t* bytes, std::size_t length, double scale) {
-  // The header's size is checked before cairo allocates anything for it.
+  // The header's size is checked before anything is allocated for it.
   if (length < 24 || std::memcmp(bytes + 12, "IHDR", 4) != 0) {
     logLine("Image: PNG data without a header (%zu bytes)", length);
     return nullptr;
@@ -64,29 +132,16 @@ std::shared_ptr<Image> decodePNG(const std::uint8_t* bytes, std::size_t length, 
     logLine("Image: PNG of unsupported size %ux%u", w, h);
     return nullptr;
   }
-  ReadCursor cursor{bytes, length, 0};
-  cairo_surface_t* s = cairo_image_surface_create_from_png_stream(readChunk, &cursor);
-  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-    logLine("Image: unreadable PNG (%s)", cairo_status_to_string(cairo_surface_status(s)));
-    cairo_surface_destroy(s);
+  // Decoded straight into the image's rows: no second copy of the picture is made.
+  auto image = Image::create(int(w), int(h), scale);
+  if (!image) return nullptr;
+  std::vector<png_bytep> rows(h);
+  for (std::uint32_t y = 0; y < h; ++y) rows[y] = reinterpret_cast<png_bytep>(image->row(int(y)));
+  PngSource source{bytes, length, 0, {}};
+  if (!readPngRows(source, w, h, rows.data())) {
+    logLine("Image: unreadable PNG (%s)", source.error[0] ? source.error : "no memory");
     return nullptr;
   }
-  int iw = cairo_image_surface_get_width(s), ih = cairo_image_surface_get_height(s);
-  auto image = Image::create(iw, ih, scale);
-  if (!image) {
-    cairo_surface_destroy(s);
-    return nullptr;
-  }
-  cairo_surface_flush(s);
-  cairo_format_t format = cairo_image_surface_get_format(s);
-  const unsigned char* src = cairo_image_surface_get_data(s);
-  int srcStride = cairo_image_surface_get_stride(s);
-  for (int y = 0; y < ih; ++y) {
-    const std::uint32_t* in = reinterpret_cast<const std::uint32_t*>(src + std::size_t(y) * srcStride);
-    std::uint32_t* out = image->row(y);
-    for (int x = 0; x < iw; ++x) out[x] = format == CAIRO_FORMAT_RGB24 ? (in[x] | 0xFF000000u) : in[x];
-  }
-  cairo_surface_destroy(s);
   return image;
 }
 

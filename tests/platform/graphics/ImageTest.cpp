@@ -1,5 +1,6 @@
 // Image decoding and encoding: PNG and JPEG, round trips, and untrusted data.
 #include <gtest/gtest.h>
+#include <png.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -50,6 +51,45 @@ std::vector<std::uint8_t> encodeJPEG(int w, int h, std::uint8_t r, std::uint8_t 
   jpeg_destroy_compress(&info);
   free(out);
   return bytes;
+}
+
+// A PNG of the given kind from packed rows as the format stores them.
+struct PngKind {
+  const char* name;
+  int width, height, colorType, depth;
+  bool interlaced;
+  std::vector<std::vector<std::uint8_t>> rows;
+  std::vector<png_color> palette;
+  std::vector<png_byte> paletteAlpha;  // tRNS of a palette
+  int transparentGrey = -1;            // tRNS of a grey picture
+};
+
+void appendPng(png_structp png, png_bytep data, png_size_t n) {
+  auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + n);
+}
+
+std::vector<std::uint8_t> encodePng(const PngKind& k) {
+  std::vector<std::uint8_t> out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_set_write_fn(png, &out, appendPng, nullptr);
+  png_set_IHDR(png, info, png_uint_32(k.width), png_uint_32(k.height), k.depth, k.colorType,
+               k.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  if (!k.palette.empty()) png_set_PLTE(png, info, k.palette.data(), int(k.palette.size()));
+  if (!k.paletteAlpha.empty()) png_set_tRNS(png, info, k.paletteAlpha.data(), int(k.paletteAlpha.size()), nullptr);
+  if (k.transparentGrey >= 0) {
+    png_color_16 grey{};
+    grey.gray = png_uint_16(k.transparentGrey);
+    png_set_tRNS(png, info, nullptr, 0, &grey);
+  }
+  std::vector<png_bytep> rows;
+  for (const auto& r : k.rows) rows.push_back(const_cast<png_bytep>(r.data()));
+  png_set_rows(png, info, rows.data());
+  png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return out;
 }
 
 using velmora::testing::LogCapture;
@@ -139,6 +179,80 @@ TEST(Image, PNGColourTypeFollowsOpacityAndPixelsReadBack) {
     EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
     EXPECT_FALSE(image->writePNG(folder.file("missing/written.png")));
     EXPECT_FALSE(std::filesystem::exists(folder.file("missing")));
+  }
+}
+
+// Pictures come from packages and photo services in every PNG kind: each decodes to the
+// colours it holds, grey spread to the three channels, palettes and transparent colours
+// expanded, 16-bit samples cut to their high byte, interlaced rows in their places.
+TEST(Image, EveryKindOfPNGDecodesToItsColours) {
+  std::vector<std::uint8_t> interlacedRow(9 * 4);
+  std::vector<std::vector<std::uint8_t>> interlacedRows;
+  for (int y = 0; y < 9; ++y) {
+    for (int x = 0; x < 9; ++x) {
+      interlacedRow[std::size_t(x) * 4 + 0] = std::uint8_t(x * 20);
+      interlacedRow[std::size_t(x) * 4 + 1] = std::uint8_t(y * 20);
+      interlacedRow[std::size_t(x) * 4 + 2] = std::uint8_t(x + y);
+      interlacedRow[std::size_t(x) * 4 + 3] = 255;
+    }
+    interlacedRows.push_back(interlacedRow);
+  }
+  struct Case {
+    PngKind kind;
+    std::vector<RGBA8> expected;  // row by row; alpha exact, colours within 1
+  };
+  const std::vector<Case> cases = {
+      {{"grey", 2, 2, PNG_COLOR_TYPE_GRAY, 8, false, {{0, 128}, {255, 7}}, {}, {}, -1},
+       {{0, 0, 0, 255}, {128, 128, 128, 255}, {255, 255, 255, 255}, {7, 7, 7, 255}}},
+      {{"1-bit grey", 2, 2, PNG_COLOR_TYPE_GRAY, 1, false, {{0x40}, {0x80}}, {}, {}, -1},
+       {{0, 0, 0, 255}, {255, 255, 255, 255}, {255, 255, 255, 255}, {0, 0, 0, 255}}},
+      {{"grey with alpha", 2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, {{100, 128, 50, 0}}, {}, {}, -1},
+       {{100, 100, 100, 128}, {0, 0, 0, 0}}},
+      {{"grey with a transparent value", 2, 1, PNG_COLOR_TYPE_GRAY, 8, false, {{9, 60}}, {}, {}, 9},
+       {{0, 0, 0, 0}, {60, 60, 60, 255}}},
+      {{"palette with transparency",
+        3,
+        1,
+        PNG_COLOR_TYPE_PALETTE,
+        8,
+        false,
+        {{0, 1, 2}},
+        {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}},
+        {255, 0}},
+       {{255, 0, 0, 255}, {0, 0, 0, 0}, {0, 0, 255, 255}}},
+      {{"16-bit colour", 1, 1, PNG_COLOR_TYPE_RGB, 16, false, {{0x12, 0x34, 0xAB, 0xCD, 0xFF, 0x00}}, {}, {}, -1},
+       {{0x12, 0xAB, 0xFF, 255}}},
+      {{"16-bit colour with alpha",
+        1,
+        1,
+        PNG_COLOR_TYPE_RGB_ALPHA,
+        16,
+        false,
+        {{0xC8, 0x00, 0x28, 0x00, 0x5A, 0x00, 0x80, 0x00}},
+        {},
+        {},
+        -1},
+       {{200, 40, 90, 128}}},
+      {{"interlaced", 9, 9, PNG_COLOR_TYPE_RGB_ALPHA, 8, true, interlacedRows, {}, {}, -1}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind.name);
+    const std::vector<std::uint8_t> png = encodePng(c.kind);
+    auto image = Image::decode(png.data(), png.size());
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(image->pixelWidth(), c.kind.width);
+    ASSERT_EQ(image->pixelHeight(), c.kind.height);
+    for (int y = 0; y < c.kind.height; ++y)
+      for (int x = 0; x < c.kind.width; ++x) {
+        const RGBA8 want = c.expected.empty()
+                               ? RGBA8{std::uint8_t(x * 20), std::uint8_t(y * 20), std::uint8_t(x + y), 255}
+                               : c.expected[std::size_t(y * c.kind.width + x)];
+        const RGBA8 got = image->pixel(x, y);
+        EXPECT_EQ(got.a, want.a) << x << "," << y;
+        EXPECT_NEAR(got.r, want.r, 1) << x << "," << y;
+        EXPECT_NEAR(got.g, want.g, 1) << x << "," << y;
+        EXPECT_NEAR(got.b, want.b, 1) << x << "," << y;
+      }
   }
 }
 
