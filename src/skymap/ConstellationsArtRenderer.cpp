@@ -113,10 +113,18 @@ void ConstellationsArtRenderer::refreshConstellationsDisplay() {
       // the picture goes back to the cache (loaded again on a later refresh).
       release(r);
       r.weight = 0;
+      r.pending = false;
       continue;
     }
-    // A description that failed to load is not read again until the constellation has left.
-    if (r.weight == 0) load(int(i));
+    // A description that failed to load is not read again until the constellation has
+    // left. While the artworks are hidden (their setting off, or a field too narrow)
+    // nothing is read: the first frame that shows them reads what it needs.
+    if (r.weight == 0) {
+      if (presence_->alpha() > 0)
+        load(int(i));
+      else
+        r.pending = true;
+    }
     r.weight = w;
   }
 }
@@ -126,6 +134,11 @@ void ConstellationsArtRenderer::drawConstellationArt() {
   if (!(alpha > 0)) return;
   ProjectionManager& projection = projectionManager();
   if (projection.bookReaderIsDisplayed() || projection.eyePieceIsDisplayed()) return;
+  for (size_t i = 0; i < records_.size(); ++i)
+    if (records_[i].pending) {
+      records_[i].pending = false;
+      load(int(i));
+    }
 
   // The descriptions place the artworks on the J2000 sky; the equatorial frame is of date.
   float toDate[16];
@@ -155,6 +168,7 @@ void ConstellationsArtRenderer::releaseAllTextureAndVertices() {
   for (ArtDescription& r : records_) {
     release(r);
     r.weight = 0;
+    r.pending = false;
   }
 }
 

@@ -39,6 +39,7 @@ class ConstellationsArtRenderer : public OpenGLRenderer {
     float size = 0;                              // width, radians
     float ratio = 1;                             // height / width
     float weight = 0;                            // proximity weight of the last refresh (0: not loaded)
+    bool pending = false;                        // came near while the artworks were hidden: loaded once shown
     unsigned texture;                            // texture cache name; kNoTexture when none
     std::optional<std::vector<float>> vertices;  // kMeshVertices x 3 floats
     ArtDescription();

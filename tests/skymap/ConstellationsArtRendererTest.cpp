@@ -184,6 +184,29 @@ TEST_F(ConstellationArtTest, PicturesAreHeldNearTheCentreAndNeverUnderABookReade
   EXPECT_EQ(cache.retainCountForFileName(image), 0);
 }
 
+// Hidden artworks cost nothing: a start with them off reads no picture, and switching
+// them on shows the one near the centre at once.
+TEST_F(ConstellationArtTest, HiddenArtworksAreReadOnlyOnceShown) {
+  SettingsManager::sharedManager().setBool("ConstellationArtworks", false);
+  ConstellationsArtRenderer& art = makeArtView();
+  appearance().setImmediateValue(0, 33);  // hidden, as the setting leaves its slot
+  const int ori = catalogueIndexOf("Ori");
+  auto artwork = bundledArtwork("Ori");
+  ASSERT_TRUE(artwork && ori >= 0);
+  const std::string image = constellationArtworkImageName(*artwork);
+  OpenGLTextureProxy& cache = OpenGLTextureProxy::sharedProxy();
+  centreOnJ2000(artwork->ra * kDeg, artwork->de * kDeg, 50);
+  EXPECT_EQ(litPixels(frame()), 0);
+  EXPECT_FALSE(art.isLoaded(ori));
+  EXPECT_EQ(cache.retainCountForFileName(image), 0);
+
+  SettingsManager::sharedManager().setBool("ConstellationArtworks", true);
+  advance(0.6);
+  EXPECT_GT(litPixels(frame()), 1000);
+  EXPECT_TRUE(art.isLoaded(ori));
+  EXPECT_EQ(cache.retainCountForFileName(image), 1);
+}
+
 TEST_F(ConstellationArtTest, ArtworksFadeAwayOnNarrowFields) {
   ConstellationsArtRenderer& art = makeArtView();
   struct Case {
