@@ -2,12 +2,16 @@
 
 #include <GLES/gl.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
+#include "formats/PvrTexture.h"
+#include "maths/Angles.h"
+#include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "projection/FOVComputer.h"
 #include "services/SettingsManager.h"
-#include "skymap/GridGeometry.h"
 #include "skymap/OpenGLTextureProxy.h"
 
 namespace velmora {
@@ -16,7 +20,75 @@ namespace {
 
 const float kSilhouetteNoFactor = 0;
 
+// Quad q spans the azimuths 90 + 6 q .. 96 + 6 q deg (angles from the north-facing
+// axis); u runs 0.5 .. 1 over the first half, then 0 .. 0.5.
+double quadStartDegrees(int quad) { return 90.0 + 6 * quad; }
+
 }  // namespace
+
+std::pair<float, float> HorizonSilhouetteRenderer::quadU(int quad) {
+  if (quad < kPanoramaQuads / 2) return {float((180.0 + 6 * quad) / 360.0), float((180.0 + 6 * (quad + 1)) / 360.0)};
+  return {float((6 * quad - 180.0) / 360.0), float((6 * (quad + 1) - 180.0) / 360.0)};
+}
+
+std::array<float, HorizonSilhouetteRenderer::kPanoramaQuads> HorizonSilhouetteRenderer::quadTops(
+    const AlphaImage* panorama) {
+  std::array<float, kPanoramaQuads> tops;
+  tops.fill(kPanoramaTopV);
+  if (!panorama || panorama->width == 0 || panorama->height == 0 ||
+      panorama->pixels.size() < std::size_t(panorama->width) * panorama->height)
+    return tops;
+  const int w = int(panorama->width), h = int(panorama->height);
+  for (int q = 0; q < kPanoramaQuads; ++q) {
+    auto [u0, u1] = quadU(q);
+    // A linear sample at u reads the texels floor(u w - 1/2) and the next one, wrapping
+    // round; one more on each side for the rounding of the interpolated u.
+    const int first = int(std::floor(double(u0) * w - 0.5)) - 1;
+    const int last = int(std::floor(double(u1) * w - 0.5)) + 2;
+    int top = -1;
+    for (int row = h - 1; row > top; --row) {
+      const std::uint8_t* texels = panorama->pixels.data() + std::size_t(row) * w;
+      for (int x = first; x <= last; ++x)
+        if (texels[((x % w) + w) % w] != 0) {
+          top = row;
+          break;
+        }
+    }
+    // A sample at v reads the rows floor(v h - 1/2) and the next: v from (top + 1.5) / h
+    // up reads only rows above the highest non-zero one; half a row more of margin.
+    tops[size_t(q)] = std::min(kPanoramaTopV, float((top + 2.0) / h));
+  }
+  return tops;
+}
+
+void HorizonSilhouetteRenderer::buildMesh(const std::array<float, kPanoramaQuads>& tops) {
+  for (int q = 0; q < kPanoramaQuads; ++q) {
+    auto [u0, u1] = quadU(q);
+    const float v = tops[size_t(q)];
+    // The quad keeps the whole cylinder's mapping, v growing with the height: cut lower,
+    // it samples the same texture coordinates at the same places.
+    const float y = v >= kPanoramaTopV ? kPanoramaHeight : kPanoramaHeight * v / kPanoramaTopV;
+    const double t0 = quadStartDegrees(q) * kDegToRad, t1 = quadStartDegrees(q + 1) * kDegToRad;
+    struct Corner {
+      double t;
+      float height, u, v;
+    };
+    // Bottom left, bottom right, top right, top left.
+    const Corner corners[4] = {{t0, 0, u0, 0}, {t1, 0, u1, 0}, {t1, y, u1, v}, {t0, y, u0, v}};
+    for (int c = 0; c < 4; ++c) {
+      const int i = 4 * q + c;
+      vertices_[size_t(3 * i)] = float(std::sin(corners[c].t));
+      vertices_[size_t(3 * i + 1)] = corners[c].height;
+      vertices_[size_t(3 * i + 2)] = float(-std::cos(corners[c].t));
+      textureCoordinates_[size_t(2 * i)] = corners[c].u;
+      textureCoordinates_[size_t(2 * i + 1)] = corners[c].v;
+    }
+    const auto b0 = std::uint16_t(4 * q), b1 = std::uint16_t(b0 + 1), t1i = std::uint16_t(b0 + 2),
+               t0i = std::uint16_t(b0 + 3);
+    const std::uint16_t quad[6] = {b0, b1, t1i, b0, t1i, t0i};
+    for (int k = 0; k < 6; ++k) indices_[size_t(6 * q + k)] = quad[k];
+  }
+}
 
 HorizonSilhouetteRenderer::HorizonSilhouetteRenderer() : horizonSilhouetteTextureName_(kNoTexture) {
   GLint maxSize = 0;
@@ -35,32 +107,6 @@ HorizonSilhouetteRenderer::HorizonSilhouetteRenderer() : horizonSilhouetteTextur
   if (!alphaForFov_) {
     logLine("HorizonSilhouetteRenderer: no field-of-view factor left, the panorama is not drawn");
     alphaForFov_ = &kSilhouetteNoFactor;
-  }
-
-  // Columns from the north-facing angle 90 deg round once; u runs 0.5 .. 1 then 0 .. 0.5,
-  // the column where it wraps (270 deg) standing twice, once with u 1 and once with u 0.
-  int column = 0;
-  auto addColumn = [&](double degrees, float u) {
-    double t = degrees * kDegToRad;
-    for (int ring = 0; ring < 2; ++ring) {
-      int v = 2 * column + ring;
-      vertices_[3 * v] = float(std::sin(t));
-      vertices_[3 * v + 1] = ring ? kPanoramaHeight : 0.0f;
-      vertices_[3 * v + 2] = float(-std::cos(t));
-      textureCoordinates_[2 * v] = u;
-      textureCoordinates_[2 * v + 1] = ring ? 0.98f : 0.0f;
-    }
-    ++column;
-  };
-  for (int k = 0; k <= 30; ++k) addColumn(90.0 + 6 * k, float((180.0 + 6 * k) / 360.0));
-  for (int k = 30; k <= 60; ++k) addColumn(90.0 + 6 * k, float((6 * k - 180.0) / 360.0));
-  int n = 0;
-  for (int c = 0; c + 1 < kPanoramaColumns; ++c) {
-    if (c == 30) continue;  // the two seam columns stand at the same angle
-    std::uint16_t b0 = std::uint16_t(2 * c), t0 = std::uint16_t(b0 + 1);
-    std::uint16_t b1 = std::uint16_t(2 * c + 2), t1 = std::uint16_t(b1 + 1);
-    const std::uint16_t quad[6] = {b0, b1, t1, b0, t1, t0};
-    for (std::uint16_t index : quad) indices_[n++] = index;
   }
 
   loadTexture();
@@ -92,6 +138,15 @@ void HorizonSilhouetteRenderer::loadTexture() {
   }
   std::string file = textureFileName(horizonSilhouetteType_, use2048Textures_);
   if (!file.empty()) horizonSilhouetteTextureName_ = openGLTextureProxy().textureNamed(file, true, false);
+  // The skyline is read from the file the texture came from; whole quads when it does not read.
+  std::optional<AlphaImage> panorama;
+  if (horizonSilhouetteTextureName_ != kNoTexture)
+    if (std::optional<std::string> path = openGLTextureProxy().pathOfFileNamed(file)) {
+      constexpr std::size_t kMaxBytes = kPvrHeaderSize + std::size_t(kPvrMaxSide) * kPvrMaxSide;
+      if (Result<std::string> bytes = readFile(*path, kMaxBytes))
+        panorama = decodeAlphaPvr({reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()});
+    }
+  buildMesh(quadTops(panorama ? &*panorama : nullptr));
 }
 
 void HorizonSilhouetteRenderer::visibleOnlyHasChanged() { visibleOnly_ = settingsManager().boolForKey(kVisibleOnly); }

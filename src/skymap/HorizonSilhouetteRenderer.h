@@ -8,24 +8,29 @@
 //   drawHorizonSilhouette / loadTexture
 //   visibleOnlyHasChanged / horizonSilhouetteTypeHasChanged
 //   imageNameForType / textureFileName   "countrySide" -> "countrySide2048.pvr"
-//   kPanorama*                           the static mesh (columns every 6 deg)
+//   kPanorama*                           the mesh: a quad every 6 deg, each cut down to
+//                                        the panorama's skyline over it (quadTops)
 // Main thread only; the panorama texture is given back to the texture cache when
 // replaced and at destruction.
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "platform/foundation/NotificationCenter.h"
 #include "skymap/OpenGLRenderer.h"
 
 namespace velmora {
 
+struct AlphaImage;
+
 class HorizonSilhouetteRenderer : public OpenGLRenderer {
  public:
-  static constexpr int kPanoramaColumns = 62;                     // 61 angles, the seam column twice
-  static constexpr int kPanoramaVertices = 2 * kPanoramaColumns;  // 124
-  static constexpr int kPanoramaTriangles = 120;
+  static constexpr int kPanoramaQuads = 60;                     // 6 deg of azimuth each
+  static constexpr int kPanoramaVertices = 4 * kPanoramaQuads;  // 240: each quad its own corners
+  static constexpr int kPanoramaTriangles = 2 * kPanoramaQuads;
   static constexpr float kPanoramaHeight = 0.19f;  // unit-cylinder height of the upper ring
+  static constexpr float kPanoramaTopV = 0.98f;    // the texture row at that height
 
   HorizonSilhouetteRenderer();
   ~HorizonSilhouetteRenderer() override;
@@ -42,6 +47,15 @@ class HorizonSilhouetteRenderer : public OpenGLRenderer {
   // The panorama file of a type: image name then "2048" or "1024", ".pvr"; empty for none.
   static std::string textureFileName(std::int64_t type, bool use2048Textures);
 
+  // The texture u of each quad's left and right edges (the picture wraps at 270 deg).
+  static std::pair<float, float> quadU(int quad);
+  // For each quad, the texture v up to which it is drawn: past the highest row that any
+  // linear sample in its columns reads as non-zero (a texel of margin on every side),
+  // at most kPanoramaTopV. Above it every sample is transparent and the blend leaves the
+  // sky as it was, so the cut quads draw the same pixels as whole ones, with a fraction
+  // of the rasterising. No picture: whole quads.
+  static std::array<float, kPanoramaQuads> quadTops(const AlphaImage* panorama);
+
   unsigned horizonSilhouetteTextureName() const { return horizonSilhouetteTextureName_; }
   bool use2048Textures() const { return use2048Textures_; }
   bool visibleOnly() const { return visibleOnly_; }
@@ -49,6 +63,9 @@ class HorizonSilhouetteRenderer : public OpenGLRenderer {
   const float* alphaForFov() const { return alphaForFov_; }
 
  private:
+  // Lays out the quads cut at these heights.
+  void buildMesh(const std::array<float, kPanoramaQuads>& tops);
+
   unsigned horizonSilhouetteTextureName_;
   bool use2048Textures_ = true;
   bool visibleOnly_ = false;

@@ -196,6 +196,12 @@ std::optional<std::string> OpenGLTextureProxy::findFile(std::string_view name, c
   return std::nullopt;
 }
 
+std::optional<std::string> OpenGLTextureProxy::pathOfFileNamed(std::string_view name) const {
+  const std::string key = keyOf(name);
+  if (key.empty()) return std::nullopt;
+  return findFile(name, key);
+}
+
 unsigned OpenGLTextureProxy::textureNamed(std::string_view name, bool stencilMode, bool mipmap) {
   return retainOrLoad(name, {}, [&](const std::string& path, const std::string& key) {
     const std::string extension = extensionOf(lastPathComponent(key));

@@ -82,6 +82,9 @@ class OpenGLTextureProxy {
   // Lets go of the pictures decoded ahead that no load took.
   void dropDecodedAhead();
 
+  // The file a load of this name reads (found as described above), nothing when none.
+  std::optional<std::string> pathOfFileNamed(std::string_view name) const;
+
   // Gives one reference back; the last one deletes the GL texture and the entry.
   // A name the cache does not hold, and kNoTexture itself, are ignored.
   void releaseTexture(unsigned textureName);

@@ -1,4 +1,6 @@
 // The ground, its ring and the landscape panorama in the real sky view on Mesa.
+#include "formats/PvrTexture.h"
+#include "platform/foundation/Files.h"
 #include "skymap/GridTestSupport.h"
 #include "skymap/HorizonRenderer.h"
 #include "skymap/HorizonSilhouetteRenderer.h"
@@ -93,6 +95,58 @@ TEST_F(HorizonRendererTest, PanoramaFileFollowsTheTypeAndTheTextureSize) {
                         {-1, false, ""}};
   for (const Case& c : cases)
     EXPECT_EQ(HorizonSilhouetteRenderer::textureFileName(c.type, c.use2048), c.file) << c.type;
+}
+
+// The texels a linear sample anywhere in quad q at v from `from` to the cylinder's top
+// reads: all transparent, or the cut quad would leave out part of the skyline.
+bool transparentAbove(const AlphaImage& image, int q, float from) {
+  if (from >= HorizonSilhouetteRenderer::kPanoramaTopV) return true;  // a whole quad leaves nothing out
+  const int w = int(image.width), h = int(image.height);
+  auto [u0, u1] = HorizonSilhouetteRenderer::quadU(q);
+  const int firstRow = int(std::floor(from * h - 0.5f));
+  const int lastRow = int(std::floor(HorizonSilhouetteRenderer::kPanoramaTopV * h - 0.5f)) + 1;
+  for (int row = firstRow; row <= lastRow; ++row)
+    for (int x = int(std::floor(u0 * w - 0.5f)); x <= int(std::floor(u1 * w - 0.5f)) + 1; ++x)
+      if (image.pixels[size_t(((row % h) + h) % h) * w + size_t(((x % w) + w) % w)] != 0) return false;
+  return true;
+}
+
+TEST_F(HorizonRendererTest, PanoramaQuadsStopAboveTheSkylineOverThem) {
+  using R = HorizonSilhouetteRenderer;
+  // A small picture, two texels a quad: one texel lit in quad 32's columns, and one on
+  // the picture's top row at u = 0, which the quads on both sides of the seam read.
+  AlphaImage small{120, 10, std::vector<std::uint8_t>(1200, 0)};
+  small.pixels[3 * 120 + 5] = 40;
+  small.pixels[9 * 120 + 0] = 255;
+  const auto tops = R::quadTops(&small);
+  EXPECT_GE(tops[32], 4.5f / 10) << "the lit texel's row and the filter's reach above it";
+  EXPECT_LT(tops[32], R::kPanoramaTopV);
+  EXPECT_FLOAT_EQ(tops[29], R::kPanoramaTopV) << "the seam's last quad reads u = 0 through the wrap";
+  EXPECT_FLOAT_EQ(tops[30], R::kPanoramaTopV);
+  for (int q : {0, 10, 45, 59}) EXPECT_LE(tops[size_t(q)], 0.2f) << q;
+  for (int q = 0; q < R::kPanoramaQuads; ++q) EXPECT_TRUE(transparentAbove(small, q, tops[size_t(q)])) << q;
+
+  // No picture, or one that is not whole: the whole cylinder.
+  const AlphaImage torn{120, 10, std::vector<std::uint8_t>(50, 255)};
+  for (const AlphaImage* image : {static_cast<const AlphaImage*>(nullptr), &torn})
+    for (float top : R::quadTops(image)) EXPECT_FLOAT_EQ(top, R::kPanoramaTopV);
+
+  // The bundle's panoramas: every quad cut above its skyline, most of the cylinder left out.
+  for (std::int64_t type = 1; type <= 5; ++type)
+    for (bool use2048 : {true, false}) {
+      const std::string file = R::textureFileName(type, use2048);
+      Result<std::string> bytes = readFile(Paths::bundleResource(file));
+      ASSERT_TRUE(bytes) << file;
+      auto image = decodeAlphaPvr({reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()});
+      ASSERT_TRUE(image) << file;
+      const auto cut = R::quadTops(&*image);
+      float sum = 0;
+      for (int q = 0; q < R::kPanoramaQuads; ++q) {
+        EXPECT_TRUE(transparentAbove(*image, q, cut[size_t(q)])) << file << " quad " << q;
+        sum += cut[size_t(q)];
+      }
+      EXPECT_LT(sum / R::kPanoramaQuads, 0.5f * R::kPanoramaTopV) << file;
+    }
 }
 
 TEST_F(HorizonRendererTest, PanoramaShowsOnWideViewsWithItsTypeAndVisibleOnly) {
