@@ -77,6 +77,20 @@ class ConstellationArtTest : public GridViewFixture {
     if (!list) return std::nullopt;
     return readConstellationArtwork(*list);
   }
+  // Orion's artwork centred in a 50-degree field: its catalogue index, description and
+  // picture name (none when the bundle lacks it).
+  struct Orion {
+    int index;
+    ConstellationArtwork artwork;
+    std::string image;
+  };
+  std::optional<Orion> centreOnOrion() {
+    const int ori = catalogueIndexOf("Ori");
+    auto artwork = bundledArtwork("Ori");
+    if (!artwork || ori < 0) return std::nullopt;
+    centreOnJ2000(artwork->ra * kDeg, artwork->de * kDeg, 50);
+    return Orion{ori, *artwork, constellationArtworkImageName(*artwork)};
+  }
   // Pixel of a point of an artwork's picture (u from its left, t from its top).
   std::pair<int, int> pixelOfPicturePoint(const ConstellationArtwork& a, double u, double t) {
     auto d = constellationArtworkDirection(a, u, t);
@@ -152,29 +166,29 @@ TEST_F(ConstellationArtTest, OrionPictureIsLaidOnTheSkyTheRightWayRoundAndGoesWi
 
 TEST_F(ConstellationArtTest, PicturesAreHeldNearTheCentreAndNeverUnderABookReader) {
   ConstellationsArtRenderer& art = makeArtView();
-  const int ori = catalogueIndexOf("Ori");
-  auto artwork = bundledArtwork("Ori");
-  ASSERT_TRUE(artwork && ori >= 0);
-  const std::string image = constellationArtworkImageName(*artwork);
+  const std::optional<Orion> orion = centreOnOrion();
+  ASSERT_TRUE(orion);
+  const int ori = orion->index;
+  const ConstellationArtwork& artwork = orion->artwork;
+  const std::string& image = orion->image;
   OpenGLTextureProxy& cache = OpenGLTextureProxy::sharedProxy();
-  centreOnJ2000(artwork->ra * kDeg, artwork->de * kDeg, 50);
   ASSERT_TRUE(art.isLoaded(ori));
   EXPECT_EQ(cache.retainCountForFileName(image), 1);
 
   // 90 degrees away: given back.
-  centreOnJ2000(artwork->ra * kDeg + M_PI / 2, 0, 50);
+  centreOnJ2000(artwork.ra * kDeg + M_PI / 2, 0, 50);
   EXPECT_FALSE(art.isLoaded(ori));
   EXPECT_EQ(art.descriptionForIndex(ori).weight, 0);
   EXPECT_EQ(cache.retainCountForFileName(image), 0);
 
   // Back with a book reader shown: nothing held, nothing drawn; after it, all back.
   projection().showBookReader();
-  centreOnJ2000(artwork->ra * kDeg, artwork->de * kDeg, 20);  // a story keeps the field at 20 degrees
+  centreOnJ2000(artwork.ra * kDeg, artwork.de * kDeg, 20);  // a story keeps the field at 20 degrees
   EXPECT_FALSE(art.isLoaded(ori));
   EXPECT_EQ(cache.retainCountForFileName(image), 0);
   EXPECT_EQ(litPixels(frame()), 0);
   projection().hideBookReader();
-  centreOnJ2000(artwork->ra * kDeg, artwork->de * kDeg, 50);
+  centreOnJ2000(artwork.ra * kDeg, artwork.de * kDeg, 50);
   EXPECT_TRUE(art.isLoaded(ori));
   EXPECT_EQ(cache.retainCountForFileName(image), 1);
   EXPECT_GT(litPixels(frame()), 1000);
@@ -190,12 +204,11 @@ TEST_F(ConstellationArtTest, HiddenArtworksAreReadOnlyOnceShown) {
   SettingsManager::sharedManager().setBool("ConstellationArtworks", false);
   ConstellationsArtRenderer& art = makeArtView();
   appearance().setImmediateValue(0, 33);  // hidden, as the setting leaves its slot
-  const int ori = catalogueIndexOf("Ori");
-  auto artwork = bundledArtwork("Ori");
-  ASSERT_TRUE(artwork && ori >= 0);
-  const std::string image = constellationArtworkImageName(*artwork);
+  const std::optional<Orion> orion = centreOnOrion();
+  ASSERT_TRUE(orion);
+  const int ori = orion->index;
+  const std::string& image = orion->image;
   OpenGLTextureProxy& cache = OpenGLTextureProxy::sharedProxy();
-  centreOnJ2000(artwork->ra * kDeg, artwork->de * kDeg, 50);
   EXPECT_EQ(litPixels(frame()), 0);
   EXPECT_FALSE(art.isLoaded(ori));
   EXPECT_EQ(cache.retainCountForFileName(image), 0);
