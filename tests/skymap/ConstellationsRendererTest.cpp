@@ -109,6 +109,37 @@ TEST_F(ConstellationsRendererTest, NarrowViewsFadeTheFiguresAway) {
   }
 }
 
+TEST_F(ConstellationsRendererTest, EverySegmentInAWideViewGetsItsThreePasses) {
+  makeLinesView();
+  // Half opacity: three passes over a pixel give 1 - (1 - 1/2)^3 = 0.875 of full green,
+  // fewer give 0.75 or 0.5.
+  appearance().setImmediateValue(0.5f, 6);
+  const ConstellationLineTable& table = constellationLineTable();
+  // Views reaching over several quadrants of the table, neighbours and not.
+  const Direction centres[] = {{84, -1}, {0, 60}, {200, -30}, {300, 20}};
+  for (const Direction& centre : centres) {
+    SCOPED_TRACE(centre.ra);
+    centreNear(centre, 70);
+    graphics::Image& image = frame();
+    int checked = 0;
+    for (size_t i = 0; i + 6 <= table.vertices.size(); i += 6) {
+      const float* p = &table.vertices[i];
+      // Short segments only: the drawn chord of a long one passes off its middle direction.
+      if (p[0] * p[3] + p[1] * p[4] + p[2] * p[5] < std::cos(6 * kDeg)) continue;
+      const double x = p[0] + p[3], y = p[1] + p[4], z = p[2] + p[5];
+      const Direction middle{std::atan2(y, x) / kDeg, std::atan2(z, std::hypot(x, y)) / kDeg};
+      RaDec date = CatalogPlace::shared().toDate(middle.ra * kDeg, middle.de * kDeg);
+      if (!onScreen(float(date.ra / kDeg), float(date.de / kDeg))) continue;
+      const auto at = pixelOfRaDec(float(date.ra / kDeg), float(date.de / kDeg));
+      if (!inside(at, 12)) continue;
+      ++checked;
+      EXPECT_TRUE(near(image, at, 1, [](graphics::RGBA8 c) { return c.g >= 215; }))
+          << "segment " << i / 6 << " at " << at.first << "," << at.second;
+    }
+    EXPECT_GT(checked, 20);
+  }
+}
+
 TEST_F(ConstellationsRendererTest, LineScaleIsTwoOnlyOnDoubleScaleScreens) {
   makeView(120, 90);
   for (auto [scale, expected] : {std::pair{1.0, 1}, {2.0, 2}, {3.0, 1}}) {
