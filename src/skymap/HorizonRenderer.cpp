@@ -17,13 +17,24 @@ namespace {
 struct Ring {
   float y, r, v;
 };
+constexpr Ring kLowest = {-0.5f, 1.0479f, 0.9988f}, kLow = {-0.2588f, 1.0142f, 0.9847f};
+// The point of the band from the lowest ring to the low one where v is this: a ring there
+// splits the band without changing where it samples the picture.
+constexpr float kOpaqueFromV = 0.995f;
+constexpr float kOpaqueFrom = (kOpaqueFromV - kLow.v) / (kLowest.v - kLow.v);
+constexpr float splitAt(float low, float lowest) { return low + kOpaqueFrom * (lowest - low); }
 constexpr Ring kGround[HorizonRenderer::kGroundRings] = {
-    {-0.5f, 1.0479f, 0.9988f}, {-0.2588f, 1.0142f, 0.9847f}, {0.0f, 1.0f, 0.9714f}, {0.03f, 0.9961f, 0.05f}};
-// The band from ring 1 up to the horizon samples only rows of the ground picture that
-// are opaque: it is drawn black without the picture and the blend, the same pixels at
-// half the cost on a software rasteriser. The band below it reaches the picture's last
-// row, where the repeat wrap mixes in the transparent first one.
-constexpr int kOpaqueBand = 1;
+    kLowest,
+    {splitAt(kLow.y, kLowest.y), splitAt(kLow.r, kLowest.r), kOpaqueFromV},
+    kLow,
+    {0.0f, 1.0f, 0.9714f},
+    {0.03f, 0.9961f, 0.05f}};
+// From ring 1 up to the horizon the ground samples only rows of the picture that are
+// opaque (the texture's last eight): the two bands there are drawn black without the
+// picture and the blend, the same pixels at half the cost on a software rasteriser.
+// The band below them reaches the picture's last row, where the repeat wrap mixes in
+// the transparent first one.
+constexpr int kOpaqueBands[] = {1, 2};
 constexpr float kMaskHeight = 0.01f;
 constexpr float kMaskRadii[2] = {1.0f, 1.1272f};
 
@@ -59,10 +70,10 @@ HorizonRenderer::HorizonRenderer() {
       groundTexture_[2 * v + 1] = kGround[ring].v;
     }
   }
-  // The bands between rings: the two drawn through the picture first, then the one
+  // The bands between rings: the two drawn through the picture first, then the two
   // drawn plain (see drawHorizon).
   int n = 0;
-  for (int ring : {0, kGroundRings - 2, kOpaqueBand}) {
+  for (int ring : {0, kGroundRings - 2, kOpaqueBands[0], kOpaqueBands[1]}) {
     for (int k = 0; k < kRingPoints; ++k) {
       auto at = [&](int r, int i) { return std::uint16_t(r * kRingPoints + (i % kRingPoints)); };
       const std::uint16_t quad[6] = {at(ring, k), at(ring, k + 1),     at(ring + 1, k + 1),
@@ -96,6 +107,14 @@ HorizonRenderer::~HorizonRenderer() {
   openGLTextureProxy().releaseTexture(horizonTextureName_);
 }
 
+std::optional<float> HorizonRenderer::opaqueGroundDownTo() const {
+  if (!visibleOnly_) return std::nullopt;
+  // The opaque bands end at ring 1, whose chords dip lowest at their middles.
+  const Ring& ring = kGround[kOpaqueBands[0]];
+  const double chordMiddle = ring.r * std::cos(0.5 * 7.5 * kDegToRad);
+  return float(std::atan2(double(ring.y), chordMiddle));
+}
+
 void HorizonRenderer::visibleOnlyHasChanged() { visibleOnly_ = settingsManager().boolForKey(kVisibleOnly); }
 
 void HorizonRenderer::drawHorizon() {
@@ -118,7 +137,7 @@ void HorizonRenderer::drawHorizon() {
     glDisable(GL_TEXTURE_2D);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glDisable(GL_BLEND);
-    glDrawElements(GL_TRIANGLES, kBandIndices, GL_UNSIGNED_SHORT, groundIndices_.data() + 2 * kBandIndices);
+    glDrawElements(GL_TRIANGLES, 2 * kBandIndices, GL_UNSIGNED_SHORT, groundIndices_.data() + 2 * kBandIndices);
   } else {
     glDrawElements(GL_TRIANGLES, 3 * kGroundTriangles, GL_UNSIGNED_SHORT, groundIndices_.data());
   }

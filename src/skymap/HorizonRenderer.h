@@ -10,6 +10,7 @@
 // Main thread only; the ground texture is given back to the texture cache at destruction.
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "platform/foundation/NotificationCenter.h"
 #include "skymap/OpenGLRenderer.h"
@@ -19,9 +20,9 @@ namespace velmora {
 class HorizonRenderer : public OpenGLRenderer {
  public:
   static constexpr int kRingPoints = 48;
-  static constexpr int kGroundRings = 4;
-  static constexpr int kGroundVertices = kGroundRings * kRingPoints;             // 192
-  static constexpr int kGroundTriangles = 2 * (kGroundRings - 1) * kRingPoints;  // 288
+  static constexpr int kGroundRings = 5;
+  static constexpr int kGroundVertices = kGroundRings * kRingPoints;             // 240
+  static constexpr int kGroundTriangles = 2 * (kGroundRings - 1) * kRingPoints;  // 384
   static constexpr int kMaskVertices = 2 * kRingPoints;                          // 96
   static constexpr int kMaskTriangles = 4 * kRingPoints;                         // 192: both windings
 
@@ -32,6 +33,9 @@ class HorizonRenderer : public OpenGLRenderer {
   void drawHorizonCircularMask();
   void visibleOnlyHasChanged();
   bool visibleOnly() const { return visibleOnly_; }
+  // While the ground is drawn, the altitude (radians, negative) down to which it is
+  // opaque black from the horizon: what a layer drawn before it puts there is hidden.
+  std::optional<float> opaqueGroundDownTo() const;
   unsigned horizonTextureName() const { return horizonTextureName_; }
 
  private:

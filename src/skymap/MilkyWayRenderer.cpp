@@ -41,6 +41,13 @@ constexpr int kFinerColumns = 4, kFinerRows = 2;
 constexpr double kNearestUpToPixels = 1.5;
 // The shipped picture goes round the sky in this many texels.
 constexpr double kPictureColumns = 1024;
+// Below the horizon the band is cut a little under it (a plane this far below the
+// observer on the unit sphere, about 0.3 deg), never right at the ground's edge; and
+// only while the view keeps this far above the depth the ground hides, for the sky
+// between the points where the view is sampled.
+constexpr float kCutBelowHorizon = 0.005f;
+constexpr double kViewMarginDegrees = 3;
+constexpr int kViewSamples = 16;  // per side of the view
 // Outline files larger than this are refused (the finest level holds some 100,000 points).
 constexpr std::size_t kMaxOutlineBytes = 16u << 20;
 
@@ -242,6 +249,25 @@ bool MilkyWayRenderer::samplesNearest() {
   return pixelsPerDegree * 360 / (kPictureColumns * kFinerColumns) <= kNearestUpToPixels;
 }
 
+bool MilkyWayRenderer::viewStaysAbove(float altitude) {
+  ProjectionManager& projection = projectionManager();
+  const float w = projection.viewWidth(), h = projection.viewHeight();
+  if (!(w > 0) || !(h > 0)) return false;
+  // A grid over the whole view: its lowest point is on an edge, or the nadir inside it,
+  // and the grid's points near the nadir are far below any ground. A direction (north,
+  // west, zenith) is above the altitude when its zenith part is.
+  const float sine = std::sin(altitude);
+  for (int i = 0; i <= kViewSamples; ++i)
+    for (int j = 0; j <= kViewSamples; ++j) {
+      bool valid = false;
+      const vecteur3d<float> d =
+          projection.localVectorForPixel({w * float(i) / kViewSamples, h * float(j) / kViewSamples}, &valid);
+      const float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+      if (!valid || !(d[2] > sine * length)) return false;
+    }
+  return true;
+}
+
 void MilkyWayRenderer::releaseMilkywayTexture() {
   if (milkywayTextureName_ == kNoTexture) return;
   openGLTextureProxy().releaseTexture(milkywayTextureName_);
@@ -309,10 +335,21 @@ void MilkyWayRenderer::updateAfterFovChange() {
 
 void MilkyWayRenderer::drawMilkyway() {
   const std::optional<std::array<std::uint8_t, 3>> below = std::exchange(backgroundBelow_, std::nullopt);
+  const std::optional<float> ground = std::exchange(groundDownTo_, std::nullopt);
   if (milkywayTextureName_ == kNoTexture) return;
   const float a = *alphaForFov_;
   const float p = a * *colorA_;
   if (!(p > 0)) return;
+  // Cut off where the ground will cover it: in the band's own (galactic) frame, the
+  // half-space above a plane just under the observer, normal to the zenith.
+  const bool cut = ground && viewStaysAbove(float(*ground + kViewMarginDegrees * M_PI / 180));
+  if (cut) {
+    const LatLon zenith = projectionManager().galLatLonFromAltAz({float(M_PI / 2), 0});
+    const float plane[4] = {std::cos(zenith.lat) * std::sin(zenith.lon), std::cos(zenith.lat) * std::cos(zenith.lon),
+                            std::sin(zenith.lat), kCutBelowHorizon};
+    glClipPlanef(GL_CLIP_PLANE0, plane);
+    glEnable(GL_CLIP_PLANE0);
+  }
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
   // In night vision the band is red and brighter than the day's grey; the blend ignores
   // alpha, so the style's fade has to act on the red level itself.
@@ -353,6 +390,7 @@ void MilkyWayRenderer::drawMilkyway() {
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   glPopMatrix();
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  if (cut) glDisable(GL_CLIP_PLANE0);
   if (below) {
     // Back to the stage's defaults: other layers' GL_BLEND texture mode reads the
     // constant colour.

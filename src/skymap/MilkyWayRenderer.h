@@ -57,6 +57,11 @@ class MilkyWayRenderer : public OpenGLRenderer {
   // back, which is most of the band's cost on a software rasteriser. Holds for the next
   // drawMilkyway only; nullopt (the default) blends over whatever is below.
   void setBackgroundBelow(std::optional<std::array<std::uint8_t, 3>> colour) { backgroundBelow_ = colour; }
+  // An opaque ground drawn later in the frame hides everything from the horizon down to
+  // this altitude (radians): while the whole view stays above it, the band is cut off
+  // just below the horizon instead of being shaded where the ground covers it. Holds for
+  // the next drawMilkyway only; nullopt (the default) draws the band whole.
+  void setGroundBelow(std::optional<float> opaqueDownTo) { groundDownTo_ = opaqueDownTo; }
 
   void updateAfterFovChange() override;
   void valueHasAnimated(AnimatedValue* animation) override;
@@ -97,6 +102,8 @@ class MilkyWayRenderer : public OpenGLRenderer {
  private:
   // The finer copy now: it is held and its texels are small on screen.
   bool samplesNearest();
+  // Every point of the view is above this altitude (radians).
+  bool viewStaysAbove(float altitude);
 
   unsigned milkywayTextureName_;  // the picture, linear filter
   unsigned finerTextureName_;     // its finer copy, nearest filter
@@ -119,6 +126,7 @@ class MilkyWayRenderer : public OpenGLRenderer {
   int nbOutlinePoints_[kOutlineLevels] = {0, 0, 0};
   ObserverToken plainToken_, dottedToken_, nightVisionToken_;
   std::optional<std::array<std::uint8_t, 3>> backgroundBelow_;
+  std::optional<float> groundDownTo_;
 };
 
 }  // namespace velmora

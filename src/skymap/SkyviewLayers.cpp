@@ -329,6 +329,16 @@ bool milkywayFollowsTheBackground() {
          !order[1].steps.empty() && order[1].steps[0].slot == kMilkyWayRenderer &&
          std::string_view(order[1].steps[0].method) == "drawMilkyway";
 }
+// The ground hides what the band puts below the horizon only when it is drawn after it.
+bool groundFollowsTheMilkyway() {
+  bool band = false;
+  for (const SkyviewDrawGroup& group : skyviewDrawOrder())
+    for (const SkyviewDrawStep& step : group.steps) {
+      if (step.slot == kMilkyWayRenderer && std::string_view(step.method) == "drawMilkyway") band = true;
+      if (step.slot == kHorizonRenderer && std::string_view(step.method) == "drawHorizon") return band;
+    }
+  return false;
+}
 }  // namespace
 
 std::array<std::uint8_t, 3> SkyviewLayerCalls::frameClearColor(Skyview& view) {
@@ -339,8 +349,14 @@ std::array<std::uint8_t, 3> SkyviewLayerCalls::frameClearColor(Skyview& view) {
     uniform = background->flatBackgroundLeavesClearUniform();
   }
   static const bool follows = milkywayFollowsTheBackground();
-  if (auto* milkyway = layer<MilkyWayRenderer>(view, kMilkyWayRenderer))
+  static const bool groundAfter = groundFollowsTheMilkyway();
+  std::optional<float> ground;
+  if (auto* horizon = layer<HorizonRenderer>(view, kHorizonRenderer); horizon && groundAfter)
+    ground = horizon->opaqueGroundDownTo();
+  if (auto* milkyway = layer<MilkyWayRenderer>(view, kMilkyWayRenderer)) {
     milkyway->setBackgroundBelow(uniform && follows ? std::optional(clear) : std::nullopt);
+    milkyway->setGroundBelow(ground);
+  }
   return clear;
 }
 

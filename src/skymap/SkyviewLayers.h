@@ -149,7 +149,8 @@ struct SkyviewLayerCalls {
   // The colour a frame is cleared to (bytes): black, or the flat background over black
   // when it holds the whole view (its drawing step of that frame then draws nothing).
   // Tells the Milky Way layer the colour under it when the frame is still that colour
-  // everywhere as the band is drawn.
+  // everywhere as the band is drawn, and how far below the horizon the ground drawn
+  // after it hides the sky.
   static std::array<std::uint8_t, 3> frameClearColor(Skyview& view);
 };
 

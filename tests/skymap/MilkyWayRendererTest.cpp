@@ -279,6 +279,49 @@ TEST_F(MilkyWayRendererTest, OverTheFlatBackgroundTheBandAddsAsOverBlack) {
   }
 }
 
+TEST_F(MilkyWayRendererTest, GroundCutLeavesTheBandAboveTheHorizonAsItWas) {
+  // With the ground drawn after it the band is cut off below the horizon; without the
+  // ground it is drawn whole. Above the ground's hills the two frames are the same.
+  appearance();
+  SettingsManager::sharedManager().setBool(kVisibleOnly, true);
+  SettingsManager::sharedManager().setInteger(kHorizonSilhouetteType, 0);
+  chooseStyles(true, false);
+  makeView(320, 240);
+  drawOnly({kMilkyWayRenderer, kHorizonRenderer});
+  appearance().setImmediateValue(1, 29);
+  const float azimuths[] = {0, 60, 120, 180, 240, 300};
+  auto frames = [&] {
+    std::vector<std::vector<graphics::RGBA8>> all;
+    for (float az : azimuths) {
+      graphics::Image& image = look(30, az, 90);
+      std::vector<graphics::RGBA8> pixels;
+      for (int y = 0; y < image.pixelHeight(); ++y)
+        for (int x = 0; x < image.pixelWidth(); ++x) pixels.push_back(image.pixel(x, y));
+      all.push_back(std::move(pixels));
+    }
+    return all;
+  };
+  const auto withGround = frames();
+  view->setRenderer(kHorizonRenderer, nullptr);
+  const auto whole = frames();
+  int compared = 0, lit = 0, differ = 0;
+  for (size_t k = 0; k < std::size(azimuths); ++k) {
+    look(30, azimuths[k], 90);
+    for (int y = 0; y < 240; ++y)
+      for (int x = 0; x < 320; ++x) {
+        bool valid = false;
+        const AltAz a = projection().altAzFromPixel({float(x), float(y)}, &valid);
+        if (!valid || a.alt < 2.5 * kDeg) continue;  // the ground's hills stand up to 1.7 degrees
+        const graphics::RGBA8 g = withGround[k][size_t(y * 320 + x)], w = whole[k][size_t(y * 320 + x)];
+        ++compared;
+        lit += w.r >= 8;
+        differ += std::max({std::abs(g.r - w.r), std::abs(g.g - w.g), std::abs(g.b - w.b)}) > 1;
+      }
+  }
+  EXPECT_GT(lit, compared / 10) << "the band stands in some of the views";
+  EXPECT_EQ(differ, 0);
+}
+
 TEST_F(MilkyWayRendererTest, OutlineLevelWeightsFollowTheField) {
   MilkyWayRenderer& renderer = makeMilkyWayView(false, true);
   struct Case {
