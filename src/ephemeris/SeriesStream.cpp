@@ -52,52 +52,59 @@ bool SeriesStream::load(TableBytes stream, TableBytes pairs, Format format, int 
 }
 
 void SeriesStream::compile() {
-  struct Pair {
-    int accumulator;
-    int32_t node;
-    double c, s;
+  // Two walks of the stream: the first makes the tree and counts the pairs of each
+  // accumulator, the second puts each pair straight into its place, grouped by
+  // accumulator and in stream order within each (no list of every pair is made in
+  // between, nor sorted: at every start that cost more than the rest of this).
+  auto walk = [this](auto&& onNode) {
+    const uint8_t* p = bytes_;
+    for (;;) {
+      const unsigned b = *p++;
+      if (b >= 253) {
+        if (b == 255) break;
+        onNode(-1, 0u, nullptr, 0u);
+        continue;
+      }
+      unsigned index, n;
+      p = readNode(format_, b, p, index, n);
+      onNode(1, index, p, n);
+      p += n;
+    }
   };
-  std::vector<Pair> pairs;
-  pairs.reserve(pairCount_);
   parent_.clear();
   power_.clear();
   parent_.reserve(nodes_);
   power_.reserve(nodes_);
+  accumulatorStart_.assign(accumulators_ + 1, 0);
   std::vector<int32_t> stack;
-  const uint8_t* p = bytes_;
-  const double* c = pairs_;
-  for (;;) {
-    const unsigned b = *p++;
-    if (b >= 253) {
-      if (b == 255) break;
+  walk([&](int step, unsigned index, const uint8_t* accumulators, unsigned n) {
+    if (step < 0) {
       stack.pop_back();
-      continue;
+      return;
     }
-    unsigned index, n;
-    p = readNode(format_, b, p, index, n);
     const int32_t node = static_cast<int32_t>(parent_.size());
     parent_.push_back(stack.empty() ? -1 : stack.back());
     power_.push_back(static_cast<uint16_t>(index));
     stack.push_back(node);
-    for (unsigned k = 0; k < n; ++k, c += 2) pairs.push_back({p[k], node, c[0], c[1]});
-    p += n;
-  }
-  // Grouped by accumulator, in stream order within each: the accumulators are few, so
-  // each pair goes straight to its place (a sort of the tens of thousands of pairs at
-  // every start cost more than the rest of this).
-  accumulatorStart_.assign(accumulators_ + 1, 0);
-  for (const Pair& q : pairs) accumulatorStart_[q.accumulator + 1]++;
+    for (unsigned k = 0; k < n; ++k) accumulatorStart_[size_t(accumulators[k]) + 1]++;
+  });
   for (size_t a = 0; a < accumulators_; ++a) accumulatorStart_[a + 1] += accumulatorStart_[a];
-  pairNode_.assign(pairs.size(), 0);
-  pairC_.assign(pairs.size(), 0.0);
-  pairS_.assign(pairs.size(), 0.0);
+  pairNode_.resize(pairCount_);
+  pairC_.resize(pairCount_);
+  pairS_.resize(pairCount_);
   std::vector<size_t> next(accumulatorStart_.begin(), accumulatorStart_.end() - 1);
-  for (const Pair& q : pairs) {
-    const size_t at = next[static_cast<size_t>(q.accumulator)]++;
-    pairNode_[at] = q.node;
-    pairC_[at] = q.c;
-    pairS_[at] = q.s;
-  }
+  const double* c = pairs_;
+  int32_t node = -1;
+  walk([&](int step, unsigned, const uint8_t* accumulators, unsigned n) {
+    if (step < 0) return;
+    ++node;  // nodes are numbered in stream order, as the first walk made them
+    for (unsigned k = 0; k < n; ++k, c += 2) {
+      const size_t at = next[accumulators[k]]++;
+      pairNode_[at] = node;
+      pairC_[at] = c[0];
+      pairS_[at] = c[1];
+    }
+  });
 }
 
 }  // namespace velmora
