@@ -254,6 +254,9 @@ for f in "$bundle"/en/*.strings.xml; do
   { head -n 40 "$f" | grep -v '</dict>\|</plist>' | sed '${/<key>/d}'; printf '</dict>\n</plist>\n'; } \
     >"$seeds/StringsTable/${f##*/}"
 done
+# Pictures: small PNG files of both colour types the bundle holds (RGBA, RGB), and a small JPEG.
+seed Pictures "$bundle"/sunSymbol.png "$bundle"/telradIconIpad.png "$bundle"/testTite.png \
+  "$bundle"/artwork-triangulum.jpg
 # The space view's files: the slider's stops, the star field, and the smaller tables whole.
 seed SpaceViewFiles "$bundle"/spaceSliderDistancesDescriptors.xml "$bundle"/SpaceStarsPositions.bin \
   "$bundle"/localGroupGalaxies.bin "$bundle"/neighborhoodStars.bin
