@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/LaunchOptions.h"
+#include "app/ProgramStart.h"
 #include "app/ServiceWiring.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Log.h"
@@ -32,6 +33,7 @@ namespace {
 // A fresh home folder and the sky view, made once for the whole run.
 struct Scene {
   Scene() {
+    applyProgramHeapPolicy();  // as the program does first
     setLogSink([](std::string_view) {});
     // The nearby-towns request is refused at once: no network in a benchmark.
     setenv("VELMORA_CONTENT_SERVER", "http://127.0.0.1:9/", 1);

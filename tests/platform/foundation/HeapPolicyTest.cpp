@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/foundation/HeapPolicy.h"
 
@@ -32,6 +33,28 @@ TEST(HeapPolicy, AScreenSizedPictureIsNotMappedAfreshAtEveryFrame) {
       std::free(pixels);
       if (frame > 0) EXPECT_EQ(during, before) << "frame " << frame << " was given a mapping of its own";
     }
+  }
+}
+
+// The GL driver's blocks of a frame (a few hundred KiB each, several MiB together) are
+// made and freed at every frame. The heap keeps them between frames, whatever large
+// block the start happened to free first: given back at each frame's end, they were
+// faulted in again, page by page, at the next.
+TEST(HeapPolicy, AFramesWorthOfBlocksStaysInTheHeapBetweenFrames) {
+  applyHeapPolicy();
+  constexpr std::size_t kBlock = 256 * 1024, kBlocks = 24;
+  for (int frame = 0; frame < 3; ++frame) {
+    SCOPED_TRACE(frame);
+    const std::size_t mappedBefore = mallinfo2().hblks;
+    std::vector<unsigned char*> blocks;
+    for (std::size_t i = 0; i < kBlocks; ++i) {
+      blocks.push_back(static_cast<unsigned char*>(std::malloc(kBlock)));
+      ASSERT_NE(blocks.back(), nullptr);
+      blocks.back()[0] = blocks.back()[kBlock - 1] = 1;
+    }
+    EXPECT_EQ(mallinfo2().hblks, mappedBefore) << "a block was given a mapping of its own";
+    for (unsigned char* b : blocks) std::free(b);
+    EXPECT_GE(mallinfo2().arena, kBlock * kBlocks) << "the heap was given back at the frame's end";
   }
 }
 #endif
