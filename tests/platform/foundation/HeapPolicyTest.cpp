@@ -36,6 +36,17 @@ TEST(HeapPolicy, AScreenSizedPictureIsNotMappedAfreshAtEveryFrame) {
   }
 }
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELMORA_HEAP_IS_THE_SANITIZERS 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define VELMORA_HEAP_IS_THE_SANITIZERS 1
+#endif
+#if !defined(VELMORA_HEAP_IS_THE_SANITIZERS)
+// (Under AddressSanitizer the sanitizer's allocator keeps the heap and this allocator
+// reports none: the case is left out of such a build.)
 // The GL driver's blocks of a frame (a few hundred KiB each, several MiB together) are
 // made and freed at every frame. The heap keeps them between frames, whatever large
 // block the start happened to free first: given back at each frame's end, they were
@@ -57,4 +68,5 @@ TEST(HeapPolicy, AFramesWorthOfBlocksStaysInTheHeapBetweenFrames) {
     EXPECT_GE(mallinfo2().arena, kBlock * kBlocks) << "the heap was given back at the frame's end";
   }
 }
+#endif  // !VELMORA_HEAP_IS_THE_SANITIZERS
 #endif
