@@ -2,7 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/foundation/HeapPolicy.h"
@@ -67,6 +73,58 @@ TEST(HeapPolicy, AFramesWorthOfBlocksStaysInTheHeapBetweenFrames) {
     for (unsigned char* b : blocks) std::free(b);
     EXPECT_GE(mallinfo2().arena, kBlock * kBlocks) << "the heap was given back at the frame's end";
   }
+}
+
+// The mapping of this process that holds an address: its first line and its flags.
+struct Mapping {
+  std::string range;
+  std::string flags;
+};
+Mapping mappingHolding(const void* address) {
+  const auto at = reinterpret_cast<std::uintptr_t>(address);
+  std::ifstream maps("/proc/self/smaps");
+  std::string line;
+  Mapping found;
+  bool inside = false;
+  while (std::getline(maps, line)) {
+    std::uintptr_t from = 0, to = 0;
+    char dash = 0;
+    std::istringstream head(line);
+    if (line.find(':') > line.find(' ') && (head >> std::hex >> from >> dash >> to) && dash == '-') {
+      inside = from <= at && at < to;
+      if (inside) found.range = line;
+    } else if (inside && line.rfind("VmFlags:", 0) == 0) {
+      found.flags = line.substr(8) + " ";
+      return found;
+    }
+  }
+  return found;
+}
+
+// Run first thing in a process of its own (as the program applies it first thing in
+// main): the heap a start fills, from the main thread and from the others (the GL
+// driver's set-up, pictures decoded on another core), lies in one span asked to be
+// backed by large pages. In small pages a start took ten thousand page faults more.
+TEST(HeapAtStart, EveryThreadsBlocksLieInOneSpanOfLargePages) {
+  applyHeapPolicy();
+  constexpr std::size_t kBlock = 4 << 20;
+  auto* mainBlock = static_cast<unsigned char*>(std::malloc(kBlock));
+  unsigned char* threadBlock = nullptr;
+  std::thread([&] { threadBlock = static_cast<unsigned char*>(std::malloc(kBlock)); }).join();
+  ASSERT_NE(mainBlock, nullptr);
+  ASSERT_NE(threadBlock, nullptr);
+  std::memset(mainBlock, 1, kBlock);
+  std::memset(threadBlock, 1, kBlock);
+
+  const Mapping mainMapping = mappingHolding(mainBlock + kBlock - 1);
+  const Mapping threadMapping = mappingHolding(threadBlock + kBlock - 1);
+  EXPECT_EQ(threadMapping.range, mainMapping.range) << "a block made on another thread came from a heap of its own";
+  // A system built without large pages refuses the request; the heap is then as it was.
+  const bool systemHasLargePages = std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled").good();
+  EXPECT_EQ(mainMapping.flags.find(" hg ") != std::string::npos, systemHasLargePages)
+      << mainMapping.range << " flags:" << mainMapping.flags;
+  std::free(mainBlock);
+  std::free(threadBlock);
 }
 #endif  // !VELMORA_HEAP_IS_THE_SANITIZERS
 #endif
