@@ -40,6 +40,31 @@ status=$?
 [ "$status" != 0 ] || fail "without a display the program exits 0"
 grep -q "no display" "$work/err" || fail "without a display: $(tail -1 "$work/err")"
 
+# A headless run never loads the window system library (it and the libraries behind it
+# cost every start time before the first frame).
+LD_DEBUG=files LD_DEBUG_OUTPUT="$work/loaded" "$program" --home "$work/headless" --bundle "$bundle" --headless \
+  --seconds 0 >"$work/out" 2>"$work/err"
+status=$?
+[ "$status" = 0 ] || fail "headless run exits $status: $(tail -1 "$work/err")"
+ls "$work"/loaded.* >/dev/null 2>&1 || fail "the loader's list of files was not written"
+! grep -q "file=libSDL2" "$work"/loaded.* || fail "a headless run loaded the window system library"
+rm -f "$work"/loaded.*
+
+# A window system library without the entry points the window needs is refused whole,
+# with a message, before anything of it is called.
+mkdir -p "$work/brokensdl"
+echo 'int SDL_InitSubSystem(unsigned flags) { return (int)flags; }' >"$work/brokensdl/stub.c"
+if ${CC:-cc} -shared -fPIC -o "$work/brokensdl/libSDL2-2.0.so.0" "$work/brokensdl/stub.c" 2>"$work/err"; then
+  LD_LIBRARY_PATH="$work/brokensdl" DISPLAY=:0 "$program" --home "$work/brokensdl/home" --bundle "$bundle" \
+    --seconds 2 >"$work/out" 2>"$work/err"
+  status=$?
+  [ "$status" != 0 ] || fail "with a broken window system library the program exits 0"
+  grep -q "the window system library libSDL2-2.0.so.0 lacks SDL_AddEventWatch" "$work/err" ||
+    fail "broken window system library: $(tail -1 "$work/err")"
+else
+  fail "no C compiler to build a stand-in library: $(cat "$work/err")"
+fi
+
 # --location applies whether or not a place is stored.
 home=$work/home
 run --home "$home" --bundle "$bundle" --headless --date 2026-12-12T21:00:00Z --location 48.85,2.35,Europe/Paris

@@ -18,6 +18,7 @@
 #include "platform/host/internal/DisplayConnection.h"
 #include "platform/host/internal/QuitSignals.h"
 #include "platform/host/internal/SdlEvents.h"
+#include "platform/host/internal/SdlLibrary.h"
 #include "platform/host/internal/WindowSession.h"
 #include "platform/ui/ApplicationSwitches.h"
 #include "platform/ui/GLView.h"
@@ -53,7 +54,7 @@ struct FrameBorders {
 
 FrameBorders frameBorders(SDL_Window* window) {
   FrameBorders b;
-  if (SDL_GetWindowBordersSize(window, &b.top, &b.left, &b.bottom, &b.right) != 0) return {};
+  if (sdl().SDL_GetWindowBordersSize(window, &b.top, &b.left, &b.bottom, &b.right) != 0) return {};
   return b;
 }
 
@@ -62,16 +63,6 @@ FrameBorders frameBorders(SDL_Window* window) {
 std::unique_ptr<WindowSession> WindowSession::open(const HostOptions& options, const std::function<void()>& launch) {
   ui::Screen& screen = ui::Screen::main();
   screen.configure(options.idiom, options.orientation, options.scale);
-  // The window's surface stays a plain bitmap: SDL must not back it with a GL context of
-  // its own, which would take the thread from the GL views' contexts.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-  // The screen saver may start as on a device whose idle timer runs; work that must
-  // keep the screen awake switches the idle timer off (ApplicationSwitches).
-  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  // SIGINT and SIGTERM are the host's (QuitSignals): SDL's own handlers would only
-  // queue a quit that no sleeping loop sees until its next event.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // Without a display the program would find no window system, or one that shows
   // nothing: it says so rather than run unseen. SDL_VIDEODRIVER picks another driver.
   bool chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
@@ -81,38 +72,49 @@ std::unique_ptr<WindowSession> WindowSession::open(const HostOptions& options, c
         "--headless runs without one and writes the screen to a PNG");
     return nullptr;
   }
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    logLine("velmora: cannot open a window (%s); --headless runs without a display", SDL_GetError());
+  if (!loadSdlLibrary()) return nullptr;
+  // The window's surface stays a plain bitmap: SDL must not back it with a GL context of
+  // its own, which would take the thread from the GL views' contexts.
+  sdl().SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  sdl().SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  // The screen saver may start as on a device whose idle timer runs; work that must
+  // keep the screen awake switches the idle timer off (ApplicationSwitches).
+  sdl().SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // SIGINT and SIGTERM are the host's (QuitSignals): SDL's own handlers would only
+  // queue a quit that no sleeping loop sees until its next event.
+  sdl().SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (sdl().SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    logLine("velmora: cannot open a window (%s); --headless runs without a display", sdl().SDL_GetError());
     return nullptr;
   }
-  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* driver = sdl().SDL_GetCurrentVideoDriver();
   if (!chosen && driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy")) {
     logLine("velmora: no display to open a window on (only SDL's %s driver); --headless runs without one", driver);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    sdl().SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
   // The device's screen at its own pixels, unless the display is smaller: a portrait
   // tablet is taller than a laptop's screen.
   SDL_Point first = fittedWindowSize(0, screen.pixelSize());
-  SDL_Window* window = SDL_CreateWindow("Velmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, first.x, first.y,
-                                        SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+  SDL_Window* window = sdl().SDL_CreateWindow("Velmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, first.x,
+                                              first.y, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
   if (!window) {
-    logLine("host: cannot create the window (%s)", SDL_GetError());
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    logLine("host: cannot create the window (%s)", sdl().SDL_GetError());
+    sdl().SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
-  SDL_SetWindowMinimumSize(window, kMinimumWindowSize, kMinimumWindowSize);
+  sdl().SDL_SetWindowMinimumSize(window, kMinimumWindowSize, kMinimumWindowSize);
   auto applySwitches = [window] {
     auto& switches = ui::ApplicationSwitches::shared();
     if (switches.isOn(ui::ApplicationSwitch::IdleTimerDisabled)) {
-      SDL_DisableScreenSaver();
+      sdl().SDL_DisableScreenSaver();
     } else {
-      SDL_EnableScreenSaver();
+      sdl().SDL_EnableScreenSaver();
     }
     // No status bar to spin an indicator in: the title says that the network is in use.
-    SDL_SetWindowTitle(window, switches.isOn(ui::ApplicationSwitch::NetworkActivityIndicator)
-                                   ? "Velmora (network activity)"
-                                   : "Velmora");
+    sdl().SDL_SetWindowTitle(window, switches.isOn(ui::ApplicationSwitch::NetworkActivityIndicator)
+                                         ? "Velmora (network activity)"
+                                         : "Velmora");
   };
   ui::ApplicationSwitches::shared().setObserver([applySwitches](ui::ApplicationSwitch, bool) { applySwitches(); });
   // A desktop has its keyboard: the on-screen keys show only when asked for (K).
@@ -128,7 +130,7 @@ std::unique_ptr<WindowSession> WindowSession::open(const HostOptions& options, c
   // (else a tall window's bottom, or its title bar, is off the screen).
   session->keepFrameOnDisplay();
   session->watchDisplayConnection();
-  SDL_StopTextInput();  // until a text field edits
+  sdl().SDL_StopTextInput();  // until a text field edits
   session->followTextEditing();
   session->fitScreenToWindow();
   return session;
@@ -137,7 +139,7 @@ std::unique_ptr<WindowSession> WindowSession::open(const HostOptions& options, c
 SDL_Point WindowSession::fittedWindowSize(int display, graphics::Size pixels, SDL_Point frame) {
   SDL_Point size{std::max(1, int(std::lround(pixels.width))), std::max(1, int(std::lround(pixels.height)))};
   SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return size;
+  if (sdl().SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return size;
   usable.w = std::max(1, usable.w - std::max(0, frame.x));
   usable.h = std::max(1, usable.h - std::max(0, frame.y));
   double fit = std::min({1.0, double(usable.w) / size.x, double(usable.h) / size.y});
@@ -155,11 +157,11 @@ WindowSession::WindowSession(SDL_Window* window)
 
 void WindowSession::fitScreenToWindow() {
   int width = 0, height = 0;
-  if (SDL_Surface* surface = SDL_GetWindowSurface(window_)) {
+  if (SDL_Surface* surface = sdl().SDL_GetWindowSurface(window_)) {
     width = surface->w;
     height = surface->h;
   } else {
-    SDL_GetWindowSize(window_, &width, &height);
+    sdl().SDL_GetWindowSize(window_, &width, &height);
   }
   if (width <= 0 || height <= 0) return;
   ui::Screen& screen = ui::Screen::main();
@@ -202,7 +204,7 @@ void WindowSession::watchDisplayConnection() {
       foundSinceAnnounced_ = false;
     }
   });
-  SDL_AddEventWatch(&WindowSession::eventQueued, this);
+  sdl().SDL_AddEventWatch(&WindowSession::eventQueued, this);
 }
 
 int WindowSession::eventQueued(void* session, SDL_Event*) {
@@ -213,7 +215,7 @@ int WindowSession::eventQueued(void* session, SDL_Event*) {
 
 WindowSession::~WindowSession() {
   if (displaySource_) {
-    SDL_DelEventWatch(&WindowSession::eventQueued, this);
+    sdl().SDL_DelEventWatch(&WindowSession::eventQueued, this);
     RunLoop::main().removeFdSource(*displaySource_);
     RunLoop::main().removeFdSource(*wakeSource_);
     ::close(wakePipe_[0]);
@@ -222,8 +224,8 @@ WindowSession::~WindowSession() {
   ui::ApplicationSwitches::shared().setObserver(nullptr);
   ui::Application::shared().setRotationRequestHandler(nullptr);
   ui::Keyboard::shared().setHardwareKeyboard(false);
-  SDL_DestroyWindow(window_);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  sdl().SDL_DestroyWindow(window_);
+  sdl().SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 void WindowSession::apply(const SDL_Event& event) {
@@ -284,9 +286,9 @@ void WindowSession::followTextEditing() {
   if (editing == input_.isEditingText()) return;
   input_.setEditingText(editing);
   if (editing)
-    SDL_StartTextInput();
+    sdl().SDL_StartTextInput();
   else
-    SDL_StopTextInput();
+    sdl().SDL_StopTextInput();
 }
 
 // The window turns with the device, unless the user gave it a size of its own
@@ -295,15 +297,15 @@ void WindowSession::followOrientation() {
   ui::Screen& screen = ui::Screen::main();
   if (screen.orientation() == shownOrientation_) return;
   shownOrientation_ = screen.orientation();
-  if (!(SDL_GetWindowFlags(window_) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN))) {
-    int display = SDL_GetWindowDisplayIndex(window_);
+  if (!(sdl().SDL_GetWindowFlags(window_) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN))) {
+    int display = sdl().SDL_GetWindowDisplayIndex(window_);
     // The device's own pixels (the screen's scale now follows the window).
     graphics::Size device = screen.bounds().size;
     device.width *= deviceScale_;
     device.height *= deviceScale_;
     FrameBorders b = frameBorders(window_);
     SDL_Point size = fittedWindowSize(display < 0 ? 0 : display, device, {b.left + b.right, b.top + b.bottom});
-    SDL_SetWindowSize(window_, size.x, size.y);
+    sdl().SDL_SetWindowSize(window_, size.x, size.y);
     // Kept on the display with its frame: a window taller than wide may otherwise start
     // below its top, or have its title bar above it.
     keepFrameOnDisplay();
@@ -312,14 +314,14 @@ void WindowSession::followOrientation() {
 }
 
 void WindowSession::keepFrameOnDisplay() {
-  if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN)) return;
-  int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+  if (sdl().SDL_GetWindowFlags(window_) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN)) return;
+  int display = std::max(0, sdl().SDL_GetWindowDisplayIndex(window_));
   SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
+  if (sdl().SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
   const FrameBorders b = frameBorders(window_);
   frameKnown_ = frameKnown_ || b.any();
   int w = 0, h = 0;
-  SDL_GetWindowSize(window_, &w, &h);
+  sdl().SDL_GetWindowSize(window_, &w, &h);
   if (w <= 0 || h <= 0) return;
   // Too large with its frame: smaller, keeping its shape (the screen's).
   const int roomW = std::max(1, usable.w - b.left - b.right), roomH = std::max(1, usable.h - b.top - b.bottom);
@@ -327,15 +329,15 @@ void WindowSession::keepFrameOnDisplay() {
     double fit = std::min(double(roomW) / w, double(roomH) / h);
     w = std::max(kMinimumWindowSize, int(std::floor(w * fit)));
     h = std::max(kMinimumWindowSize, int(std::floor(h * fit)));
-    SDL_SetWindowSize(window_, w, h);
+    sdl().SDL_SetWindowSize(window_, w, h);
   }
   // SDL places the window's own area: the frame lies around it.
   int x = 0, y = 0;
-  SDL_GetWindowPosition(window_, &x, &y);
+  sdl().SDL_GetWindowPosition(window_, &x, &y);
   const int left = usable.x + b.left, top = usable.y + b.top;
   int nx = std::clamp(x, left, std::max(left, usable.x + usable.w - b.right - w));
   int ny = std::clamp(y, top, std::max(top, usable.y + usable.h - b.bottom - h));
-  if (nx != x || ny != y) SDL_SetWindowPosition(window_, nx, ny);
+  if (nx != x || ny != y) sdl().SDL_SetWindowPosition(window_, nx, ny);
 }
 
 bool WindowSession::waitForWork(double maxWait) {
@@ -343,7 +345,7 @@ bool WindowSession::waitForWork(double maxWait) {
     // No descriptor to watch: SDL's wait, in slices short enough for the loop's timers.
     SDL_Event event;
     double slice = maxWait < 0 ? 1.0 / 120 : std::min(maxWait, 1.0 / 120);
-    bool any = SDL_WaitEventTimeout(&event, int(std::ceil(slice * 1000))) != 0;
+    bool any = sdl().SDL_WaitEventTimeout(&event, int(std::ceil(slice * 1000))) != 0;
     if (any) {
       apply(event);
       drainEvents();
@@ -353,8 +355,8 @@ bool WindowSession::waitForWork(double maxWait) {
   }
   // Events the last look at the connection already read (drawing reads replies too)
   // wait in SDL's queue rather than on the descriptor.
-  SDL_PumpEvents();
-  if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
+  sdl().SDL_PumpEvents();
+  if (sdl().SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
     foundSinceAnnounced_ = true;
     return drainEvents();
   }
@@ -402,7 +404,7 @@ bool WindowSession::turn(double idleWait) {
       ++framesPresented_;
       ++presentedInProcess;
     } else
-      logLine("host: cannot present the screen (%s)", SDL_GetError());
+      logLine("host: cannot present the screen (%s)", sdl().SDL_GetError());
     exposed_ = false;
   }
   return running_;
@@ -422,7 +424,7 @@ bool WindowSession::drainEvents() {
   // found (SDL marks it in the queue); the next poll looks again. So the queue is
   // empty after two polls in a row without an event.
   for (int empty = 0; empty < 2;) {
-    if (SDL_PollEvent(&event)) {
+    if (sdl().SDL_PollEvent(&event)) {
       any = true;
       empty = 0;
       apply(event);
@@ -436,51 +438,51 @@ bool WindowSession::drainEvents() {
 // Copies the composed screen onto the window's surface (no GL: the GL views were read back).
 bool WindowSession::present() {
   auto image = ui::Application::shared().composeScreen();
-  SDL_Surface* target = SDL_GetWindowSurface(window_);
+  SDL_Surface* target = sdl().SDL_GetWindowSurface(window_);
   if (!image || !target) return false;
-  SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(image->data(), image->pixelWidth(), image->pixelHeight(), 32,
-                                                           image->stride(), SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* source = sdl().SDL_CreateRGBSurfaceWithFormatFrom(
+      image->data(), image->pixelWidth(), image->pixelHeight(), 32, image->stride(), SDL_PIXELFORMAT_ARGB8888);
   if (!source) return false;
   // The composition is opaque (black below every window) and already premultiplied: it
   // is copied, not blended over what the window showed before.
-  SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+  sdl().SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
   SDL_Rect to = screenRect_;
   // Black only around the screen, where the window is larger than the screen's shape.
-  const Uint32 black = SDL_MapRGB(target->format, 0, 0, 0);
+  const Uint32 black = sdl().SDL_MapRGB(target->format, 0, 0, 0);
   const SDL_Rect around[] = {{0, 0, target->w, to.y},
                              {0, to.y + to.h, target->w, target->h - (to.y + to.h)},
                              {0, to.y, to.x, to.h},
                              {to.x + to.w, to.y, target->w - (to.x + to.w), to.h}};
   for (const SDL_Rect& bar : around)
-    if (bar.w > 0 && bar.h > 0) SDL_FillRect(target, &bar, black);
+    if (bar.w > 0 && bar.h > 0) sdl().SDL_FillRect(target, &bar, black);
   if (image->pixelWidth() == to.w && image->pixelHeight() == to.h)
-    SDL_BlitSurface(source, nullptr, target, &to);
+    sdl().SDL_BlitSurface(source, nullptr, target, &to);
   else
-    SDL_BlitScaled(source, nullptr, target, &to);
-  SDL_FreeSurface(source);
-  return SDL_UpdateWindowSurface(window_) == 0;
+    sdl().SDL_BlitScaled(source, nullptr, target, &to);
+  sdl().SDL_FreeSurface(source);
+  return sdl().SDL_UpdateWindowSurface(window_) == 0;
 }
 
 // What the window shows, read back from its surface.
 bool WindowSession::writeScreenshot(const std::string& path) const {
-  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  SDL_Surface* surface = sdl().SDL_GetWindowSurface(window_);
   if (!surface) return false;
-  SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_Surface* argb = sdl().SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
   if (!argb) return false;
   auto image = graphics::Image::create(argb->w, argb->h, ui::Screen::main().scale());
   bool ok = false;
   if (image) {
-    SDL_LockSurface(argb);
+    sdl().SDL_LockSurface(argb);
     for (int y = 0; y < argb->h; ++y) {
       const auto* in = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(argb->pixels) +
                                                               std::size_t(y) * argb->pitch);
       std::uint32_t* out = image->row(y);
       for (int x = 0; x < argb->w; ++x) out[x] = in[x] | 0xFF000000u;  // the window is opaque
     }
-    SDL_UnlockSurface(argb);
+    sdl().SDL_UnlockSurface(argb);
     ok = image->writePNG(path);
   }
-  SDL_FreeSurface(argb);
+  sdl().SDL_FreeSurface(argb);
   return ok;
 }
 
