@@ -40,14 +40,15 @@ status=$?
 [ "$status" != 0 ] || fail "without a display the program exits 0"
 grep -q "no display" "$work/err" || fail "without a display: $(tail -1 "$work/err")"
 
-# A headless run never loads the window system library (it and the libraries behind it
-# cost every start time before the first frame).
+# A headless run loads neither the window system library nor the discovery client's
+# (they and the libraries behind them cost every start time before the first frame).
 LD_DEBUG=files LD_DEBUG_OUTPUT="$work/loaded" "$program" --home "$work/headless" --bundle "$bundle" --headless \
   --seconds 0 >"$work/out" 2>"$work/err"
 status=$?
 [ "$status" = 0 ] || fail "headless run exits $status: $(tail -1 "$work/err")"
 ls "$work"/loaded.* >/dev/null 2>&1 || fail "the loader's list of files was not written"
 ! grep -q "file=libSDL2" "$work"/loaded.* || fail "a headless run loaded the window system library"
+! grep -q "file=libavahi-client" "$work"/loaded.* || fail "a headless run loaded the discovery client library"
 rm -f "$work"/loaded.*
 
 # A window system library without the entry points the window needs is refused whole,

@@ -1,12 +1,9 @@
 #include "platform/host/internal/SdlLibrary.h"
 
-#include <dlfcn.h>
-
 #include <cstdlib>
-#include <string>
-#include <type_traits>
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/SystemLibrary.h"
 
 namespace velmora::host {
 
@@ -16,27 +13,14 @@ namespace {
 constexpr const char* kLibraryName = "libSDL2-2.0.so.0";
 
 const SdlLibrary* load() {
-  void* handle = dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL);
-  if (!handle) {
-    const char* why = dlerror();
-    logLine("velmora: cannot load the window system library (%s); --headless runs without it",
-            why ? why : kLibraryName);
-    return nullptr;
-  }
   static SdlLibrary library;
-  std::string missing;
-  auto find = [&](auto& pointer, const char* name) {
-    pointer = reinterpret_cast<std::remove_reference_t<decltype(pointer)>>(dlsym(handle, name));
-    if (!pointer) missing += std::string(missing.empty() ? "" : ", ") + name;
-  };
-#define VELMORA_SDL_FIND(name) find(library.name, #name);
+  SystemLibrary system(kLibraryName);
+#define VELMORA_SDL_FIND(name) system.find(library.name, #name);
   VELMORA_SDL_ENTRY_POINTS(VELMORA_SDL_FIND)
 #undef VELMORA_SDL_FIND
-  find(library.SDL_GetWindowWMInfo, "SDL_GetWindowWMInfo");
-  if (!missing.empty()) {
-    logLine("velmora: the window system library %s lacks %s; --headless runs without it", kLibraryName,
-            missing.c_str());
-    dlclose(handle);
+  system.find(library.SDL_GetWindowWMInfo, "SDL_GetWindowWMInfo");
+  if (!system.usable()) {
+    logLine("velmora: the window system library %s; --headless runs without it", system.failure().c_str());
     return nullptr;
   }
   return &library;

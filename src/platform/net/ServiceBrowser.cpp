@@ -9,6 +9,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/net/internal/AvahiLibrary.h"
 #include "platform/net/internal/AvahiLoop.h"
 
 namespace velmora {
@@ -48,9 +49,9 @@ struct ServiceBrowser::Impl {
 
   void dropLookups() {
     for (Resolution& r : resolutions)
-      if (r.resolver) avahi_service_resolver_free(r.resolver);
+      if (r.resolver) discovery().avahi_service_resolver_free(r.resolver);
     resolutions.clear();
-    if (browser) avahi_service_browser_free(browser);
+    if (browser) discovery().avahi_service_browser_free(browser);
     browser = nullptr;
   }
 
@@ -87,8 +88,9 @@ struct ServiceBrowser::Impl {
 
   void startBrowsing() {
     if (!client || !client->client()) return;
-    browser = avahi_service_browser_new(client->client(), AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC, type.c_str(),
-                                        domain.c_str(), static_cast<AvahiLookupFlags>(0), browseCallback, this);
+    browser =
+        discovery().avahi_service_browser_new(client->client(), AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC, type.c_str(),
+                                              domain.c_str(), static_cast<AvahiLookupFlags>(0), browseCallback, this);
     if (!browser) {
       std::string reason = client->lastError();
       logLine("ServiceBrowser: cannot search for %s: %s", type.c_str(), reason.c_str());
@@ -140,7 +142,7 @@ struct ServiceBrowser::Impl {
     Impl* self = resolution->owner;
     ResolveHandler handler = std::move(resolution->handler);
     // One answer per resolver: it is freed before the handler runs, which may stop everything.
-    avahi_service_resolver_free(resolver);
+    discovery().avahi_service_resolver_free(resolver);
     self->resolutions.remove_if([resolution](const Resolution& r) { return &r == resolution; });
     if (event != AVAHI_RESOLVER_FOUND || !address) {
       logLine("ServiceBrowser: \"%s\" could not be resolved: %s", name ? name : "",
@@ -148,7 +150,7 @@ struct ServiceBrowser::Impl {
       return;
     }
     char text[AVAHI_ADDRESS_STR_MAX] = "";
-    avahi_address_snprint(text, sizeof text, address);
+    discovery().avahi_address_snprint(text, sizeof text, address);
     if (handler) handler({name ? name : "", hostName ? hostName : "", text, port});
   }
 };
@@ -197,9 +199,9 @@ bool ServiceBrowser::resolve(const std::string& name, ResolveHandler handler) {
     Resolution& r = impl_->resolutions.emplace_back();
     r.owner = impl_.get();
     r.handler = handler;
-    r.resolver = avahi_service_resolver_new(impl_->client->client(), i.interfaceIndex, i.protocol, i.name.c_str(),
-                                            i.type.c_str(), i.domain.c_str(), i.protocol,
-                                            static_cast<AvahiLookupFlags>(0), Impl::resolveCallback, &r);
+    r.resolver = discovery().avahi_service_resolver_new(impl_->client->client(), i.interfaceIndex, i.protocol,
+                                                        i.name.c_str(), i.type.c_str(), i.domain.c_str(), i.protocol,
+                                                        static_cast<AvahiLookupFlags>(0), Impl::resolveCallback, &r);
     if (!r.resolver) {
       logLine("ServiceBrowser: cannot resolve \"%s\": %s", name.c_str(), impl_->client->lastError().c_str());
       impl_->resolutions.pop_back();

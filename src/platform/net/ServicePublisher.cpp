@@ -6,6 +6,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/net/internal/AvahiLibrary.h"
 #include "platform/net/internal/AvahiLoop.h"
 
 namespace velmora {
@@ -27,7 +28,7 @@ struct ServicePublisher::Impl {
   }
 
   void dropGroup() {
-    if (group) avahi_entry_group_free(group);
+    if (group) discovery().avahi_entry_group_free(group);
     group = nullptr;
     outer->published_ = false;
   }
@@ -59,7 +60,7 @@ struct ServicePublisher::Impl {
       case AVAHI_CLIENT_S_COLLISION:
       case AVAHI_CLIENT_S_REGISTERING:
         // The host's own name is being (re)negotiated: our records go out again after.
-        if (group) avahi_entry_group_reset(group);
+        if (group) discovery().avahi_entry_group_reset(group);
         break;
       case AVAHI_CLIENT_FAILURE: fail(client ? client->lastError() : "discovery daemon lost"); break;
       case AVAHI_CLIENT_CONNECTING: break;
@@ -68,16 +69,16 @@ struct ServicePublisher::Impl {
 
   void publish() {
     if (!client || !client->client()) return;
-    group = avahi_entry_group_new(client->client(), groupCallback, this);
+    group = discovery().avahi_entry_group_new(client->client(), groupCallback, this);
     if (!group) {
       fail(client->lastError());
       return;
     }
-    int error =
-        avahi_entry_group_add_service(group, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC, static_cast<AvahiPublishFlags>(0),
-                                      outer->name_.c_str(), type.c_str(), domain.c_str(), nullptr, port, nullptr);
-    if (error >= 0) error = avahi_entry_group_commit(group);
-    if (error < 0) fail(avahi_strerror(error));
+    int error = discovery().avahi_entry_group_add_service(group, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC,
+                                                          static_cast<AvahiPublishFlags>(0), outer->name_.c_str(),
+                                                          type.c_str(), domain.c_str(), nullptr, port, nullptr);
+    if (error >= 0) error = discovery().avahi_entry_group_commit(group);
+    if (error < 0) fail(discovery().avahi_strerror(error));
   }
 
   static void groupCallback(AvahiEntryGroup* group, AvahiEntryGroupState state, void* data) {

@@ -8,6 +8,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/net/internal/AvahiLibrary.h"
 
 // Avahi names these structures but leaves them to the poll provider.
 struct AvahiWatch {
@@ -117,14 +118,16 @@ LoopPoll::LoopPoll(RunLoop& loop) : loop_(loop) {
 LoopPoll::~LoopPoll() = default;
 
 std::unique_ptr<LoopClient> LoopClient::create(RunLoop& loop, StateHandler stateChanged) {
+  if (!loadAvahiLibrary()) return nullptr;
   std::unique_ptr<LoopClient> self(new LoopClient(loop));
   self->stateChanged_ = std::move(stateChanged);
   int error = 0;
   // NO_FAIL: without a daemon the client waits for one instead of failing, so a search
   // started before the daemon runs still finds what is published later.
-  self->client_ = avahi_client_new(self->poll_.api(), AVAHI_CLIENT_NO_FAIL, stateCallback, self.get(), &error);
+  self->client_ =
+      discovery().avahi_client_new(self->poll_.api(), AVAHI_CLIENT_NO_FAIL, stateCallback, self.get(), &error);
   if (!self->client_) {
-    logLine("Service discovery: no client for the discovery daemon: %s", avahi_strerror(error));
+    logLine("Service discovery: no client for the discovery daemon: %s", discovery().avahi_strerror(error));
     return nullptr;
   }
   return self;
@@ -132,7 +135,7 @@ std::unique_ptr<LoopClient> LoopClient::create(RunLoop& loop, StateHandler state
 
 LoopClient::~LoopClient() {
   stateChanged_ = nullptr;
-  if (client_) avahi_client_free(client_);
+  if (client_) discovery().avahi_client_free(client_);
 }
 
 void LoopClient::stateCallback(AvahiClient* client, AvahiClientState state, void* data) {
@@ -142,13 +145,17 @@ void LoopClient::stateCallback(AvahiClient* client, AvahiClientState state, void
   if (self->stateChanged_) self->stateChanged_(state);
 }
 
-bool LoopClient::isRunning() const { return client_ && avahi_client_get_state(client_) == AVAHI_CLIENT_S_RUNNING; }
-
-bool LoopClient::isWaitingForDaemon() const {
-  return client_ && avahi_client_get_state(client_) == AVAHI_CLIENT_CONNECTING;
+bool LoopClient::isRunning() const {
+  return client_ && discovery().avahi_client_get_state(client_) == AVAHI_CLIENT_S_RUNNING;
 }
 
-std::string LoopClient::lastError() const { return client_ ? avahi_strerror(avahi_client_errno(client_)) : ""; }
+bool LoopClient::isWaitingForDaemon() const {
+  return client_ && discovery().avahi_client_get_state(client_) == AVAHI_CLIENT_CONNECTING;
+}
+
+std::string LoopClient::lastError() const {
+  return client_ ? discovery().avahi_strerror(discovery().avahi_client_errno(client_)) : "";
+}
 
 std::string withoutTrailingDot(std::string name) {
   while (!name.empty() && name.back() == '.') name.pop_back();
