@@ -6,6 +6,7 @@
 //   SystemLibrary library("libfoo.so.1");
 //   library.find(table.foo_open, "foo_open");   // for each entry point
 //   if (!library.usable()) log(library.failure());
+#include <cstdlib>
 #include <string>
 
 namespace velmora {
@@ -40,5 +41,23 @@ class SystemLibrary {
   std::string failure_;
   bool kept_ = false;
 };
+
+// A library's table of entry points, filled by `fill` the first time it is asked for
+// (on whichever thread): the table, or null ever after when `fill` found the library
+// unusable (and said why).
+template <typename Table, bool (*fill)(Table&)>
+const Table* entryPointsOnce() {
+  static Table table;
+  static const Table* const filled = fill(table) ? &table : nullptr;
+  return filled;
+}
+
+// The table, for callers that exist only once entryPointsOnce() has given it.
+template <typename Table, bool (*fill)(Table&)>
+const Table& filledEntryPoints() {
+  const Table* table = entryPointsOnce<Table, fill>();
+  if (!table) std::abort();
+  return *table;
+}
 
 }  // namespace velmora

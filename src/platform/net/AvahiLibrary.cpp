@@ -1,7 +1,5 @@
 #include "platform/net/internal/AvahiLibrary.h"
 
-#include <cstdlib>
-
 #include "platform/foundation/Log.h"
 #include "platform/foundation/SystemLibrary.h"
 
@@ -11,30 +9,21 @@ namespace {
 
 constexpr const char* kLibraryName = "libavahi-client.so.3";
 
-const AvahiLibrary* load() {
-  static AvahiLibrary library;
+bool fill(AvahiLibrary& library) {
   SystemLibrary system(kLibraryName);
 #define VELMORA_AVAHI_FIND(name) system.find(library.name, #name);
   VELMORA_AVAHI_ENTRY_POINTS(VELMORA_AVAHI_FIND)
 #undef VELMORA_AVAHI_FIND
-  if (!system.usable()) {
-    logLine("Service discovery: the discovery client library %s", system.failure().c_str());
-    return nullptr;
-  }
-  return &library;
+  if (system.usable()) return true;
+  logLine("Service discovery: the discovery client library %s", system.failure().c_str());
+  return false;
 }
 
 }  // namespace
 
-const AvahiLibrary* loadAvahiLibrary() {
-  static const AvahiLibrary* const library = load();
-  return library;
-}
+const AvahiLibrary* loadAvahiLibrary() { return entryPointsOnce<AvahiLibrary, fill>(); }
 
-const AvahiLibrary& discovery() {
-  const AvahiLibrary* library = loadAvahiLibrary();
-  if (!library) std::abort();  // a discovery client exists only once the library was loaded
-  return *library;
-}
+// A discovery client exists only once the library was loaded.
+const AvahiLibrary& discovery() { return filledEntryPoints<AvahiLibrary, fill>(); }
 
 }  // namespace velmora
