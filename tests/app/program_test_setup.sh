@@ -11,4 +11,9 @@ failures=0
 fail() {
   echo "FAILED: $*"
   failures=$((failures + 1))
+  # The sanitizer's leak checker crashed as the program exited (see run_program_test.sh).
+  if grep -rqs "LeakSanitizer has encountered a fatal error" "$work"; then
+    echo "  (the leak checker crashed at the program's exit)"
+    : >"$work.sanitizer-crashed"
+  fi
 }
