@@ -386,10 +386,17 @@ bool WindowSession::turn(double idleWait) {
       double untilDue = std::max(1e-3, *due - now());
       idleWait = idleWait < 0 ? untilDue : std::min(idleWait, untilDue);
     }
-    if (!hadInput_ && idleWait != 0 && !stopping()) {
-      // Idle: sleep until there is something to do.
+    // Idle: sleep until there is something to do, unless what the main loop just ran
+    // changed the screen. A task or timer may have made a view (the map's release at the
+    // end of the turn that removed it brings the space view): it gets its layout and
+    // first frame now, since no event may come for a long while to end the sleep.
+    if (!hadInput_ && idleWait != 0 && !stopping() && !ui::screenNeedsDisplay()) {
       if (waitForWork(idleWait)) hadInput_ = true;
       hadInput_ = sendHeldClick(now()) || hadInput_;
+      // What the click let go just now set going (a view released at the end of the
+      // turn that removed it, and the one that replaces it) happens before this turn's
+      // frame, so that the frame never shows the screen half-way through the change.
+      RunLoop::main().runFor(0);
       followTextEditing();
       followOrientation();
     }

@@ -37,6 +37,7 @@ void releaseLater(std::shared_ptr<View> view) {
 
 void setScreenNeedsDisplay() { screenDirty = true; }
 bool takeScreenNeedsDisplay() { return screenDirty.exchange(false); }
+bool screenNeedsDisplay() { return screenDirty.load(); }
 
 // --- animation machinery -------------------------------------------------------------
 

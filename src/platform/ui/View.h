@@ -304,5 +304,7 @@ class View : public Responder, public std::enable_shared_from_this<View> {
 void setScreenNeedsDisplay();
 // True once since the last call when something visible changed.
 bool takeScreenNeedsDisplay();
+// Whether something visible changed since the last take, without taking it.
+bool screenNeedsDisplay();
 
 }  // namespace velmora::ui

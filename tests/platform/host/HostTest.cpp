@@ -34,10 +34,12 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 #include "support/TemporaryFolder.h"
+#include "support/VirtualDisplay.h"
 
 using namespace velmora;
 using namespace velmora::host;
 using graphics::RGBA8;
+using velmora::testing::VirtualDisplay;
 
 namespace {
 
@@ -294,99 +296,6 @@ TEST(SdlInput, KeysTypeIntoTheEditedField) {
   }
   EXPECT_TRUE(events.empty());
 }
-
-namespace {
-
-// A virtual X server on a free display, stopped by its process id.
-struct VirtualDisplay {
-  pid_t pid = -1;
-  int readFd = -1;
-  std::string display;
-  std::string problem;
-  bool missing = false;  // Xvfb is not installed: the one reason to skip a case
-
-  explicit VirtualDisplay(const char* screen = "1280x1024x24") {
-    const char* xvfb = "/usr/bin/Xvfb";
-    if (access(xvfb, X_OK) != 0) {
-      problem = "Xvfb is not installed";
-      missing = true;
-      return;
-    }
-    int fds[2];
-    if (pipe(fds) != 0) {
-      problem = "no pipe for Xvfb";
-      return;
-    }
-    pid = fork();
-    if (pid == 0) {
-      prctl(PR_SET_PDEATHSIG, SIGTERM);  // never outlives a test that crashed
-      close(fds[0]);
-      std::string fd = std::to_string(fds[1]);
-      int devnull = open("/dev/null", O_WRONLY);
-      dup2(devnull, 1);
-      dup2(devnull, 2);
-      execl(xvfb, "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp", "-noreset", nullptr);
-      _exit(127);
-    }
-    close(fds[1]);
-    readFd = fds[0];  // kept open while the server runs: it may still write to it
-    // Xvfb writes its display number and a newline once it listens; -noreset keeps it
-    // from resetting (and refusing clients for a moment) whenever its last client leaves.
-    std::string number;
-    while (pid > 0 && number.find('\n') == std::string::npos) {
-      pollfd p{readFd, POLLIN, 0};
-      char buffer[16];
-      ssize_t n = 0;
-      if (poll(&p, 1, 60000) != 1 || (n = read(readFd, buffer, sizeof buffer)) <= 0) break;
-      number.append(buffer, std::size_t(n));
-    }
-    if (number.find('\n') != std::string::npos)
-      display = ":" + number.substr(0, number.find('\n'));
-    else
-      problem = "Xvfb did not start";
-    if (problem.empty() && !accepting()) problem = "Xvfb on " + display + " accepts no connection";
-  }
-  // Whether the server completes an X connection setup (its answer awaited up to 10 s):
-  // a connection that opens is not enough, a server may still refuse clients. The
-  // display number comes once the server listens and is set up, so one try tells.
-  bool accepting() const {
-    std::string path = "/tmp/.X11-unix/X" + display.substr(1);
-    int s = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (s < 0) return false;
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
-    bool ok = false;
-    if (connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-      // Setup request: little-endian, protocol 11.0, no authorisation.
-      const unsigned char setup[12] = {'l', 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-      unsigned char reply = 0;
-      pollfd p{s, POLLIN, 0};
-      ok = write(s, setup, sizeof setup) == sizeof setup && poll(&p, 1, 10000) == 1 && read(s, &reply, 1) == 1 &&
-           reply == 1;  // 1: success
-    }
-    close(s);
-    return ok;
-  }
-  ~VirtualDisplay() {
-    if (readFd >= 0) close(readFd);
-    if (pid > 0) {
-      kill(pid, SIGTERM);
-      waitpid(pid, nullptr, 0);
-    }
-  }
-};
-
-// A window case's start: a virtual X server for SDL's x11 driver. The case skips only
-// where no X server is installed; one that is installed and does not start fails it.
-#define VELMORA_OPEN_VIRTUAL_DISPLAY(x)                                   \
-  VirtualDisplay x;                                                       \
-  if (x.missing) GTEST_SKIP() << "window host not tested: " << x.problem; \
-  ASSERT_TRUE(x.problem.empty()) << x.problem;                            \
-  setenv("DISPLAY", x.display.c_str(), 1);                                \
-  setenv("SDL_VIDEODRIVER", "x11", 1)
-
-}  // namespace
 
 TEST(WindowHost, ShowsTheComposedScreenInAnXWindow) {
   VELMORA_OPEN_VIRTUAL_DISPLAY(x);
@@ -821,6 +730,70 @@ TEST(WindowHost, QuickClicksLastAsLongAsATap) {
   session.reset();
   window.reset();
   Clock::setCurrent(nullptr);
+}
+
+namespace {
+
+// A screen that a tap replaces as the map makes way for the space view: the tapped view
+// leaves at once, and a task of the main loop puts its replacement in its place (the
+// old view is let go at the end of the turn, and its going brings the new one).
+class ReplacedOnTap : public ui::View {
+ public:
+  ReplacedOnTap(ui::Rect frame, std::shared_ptr<ui::View> replacement)
+      : View(frame), replacement_(std::move(replacement)) {
+    setBackgroundColor(graphics::Color::red_());
+  }
+  void touchesEnded(const ui::TouchSet&, const ui::Event&) override {
+    if (!superview()) return;
+    ui::View* parent = superview();
+    RunLoop::main().post([parent, next = replacement_] { parent->addSubview(next); });
+    tapped = true;
+    removeFromSuperview();
+  }
+  bool tapped = false;
+
+ private:
+  std::shared_ptr<ui::View> replacement_;
+};
+
+}  // namespace
+
+// The frame shown after a click that replaces the screen is the new screen, drawn, and not
+// the screen half-way through the change (nothing where the old view was); and the window
+// does not sleep before showing it. The click lets go after the loop waited for it, as a
+// quick click held as long as a tap does.
+TEST(WindowHost, AScreenReplacedByAClickIsShownWholeInTheClicksFrame) {
+  VELMORA_OPEN_VIRTUAL_DISPLAY(x);
+  std::shared_ptr<ui::Window> window;
+  std::shared_ptr<ReplacedOnTap> old;
+  auto session = WindowSession::open(HostOptions{}, [&] {
+    window = std::make_shared<ui::Window>(ui::Screen::main().bounds());
+    auto next = std::make_shared<ui::View>(window->bounds());
+    next->setBackgroundColor(graphics::Color::rgba(0, 1, 0));
+    old = std::make_shared<ReplacedOnTap>(window->bounds(), next);
+    window->addSubview(old);
+    window->makeKeyAndVisible();
+  });
+  ASSERT_NE(session, nullptr);
+  for (int k = 0; k < 50 && (k < 2 || session->hadInput()); ++k) session->turn(0.05);
+  velmora::testing::TemporaryFolder folder("host");
+  const std::string shot = folder.file("replaced.png");
+  auto shown = [&] {
+    EXPECT_TRUE(session->writeScreenshot(shot));
+    auto image = graphics::Image::load(shot);
+    return image ? image->pixel(300, 300) : RGBA8{};
+  };
+  ASSERT_EQ(shown(), (RGBA8{255, 0, 0, 255}));
+
+  pushMouse(SDL_MOUSEBUTTONDOWN, 300, 300);
+  pushMouse(SDL_MOUSEBUTTONUP, 300, 300);
+  // Each turn sleeps at most until the held click is due.
+  for (int k = 0; k < 20 && !old->tapped; ++k) session->turn(-1);
+  ASSERT_TRUE(old->tapped) << "the click never let go";
+  EXPECT_EQ(shown(), (RGBA8{0, 255, 0, 255})) << "the click's frame shows the new screen";
+  session.reset();
+  old.reset();
+  window.reset();
 }
 
 namespace {
