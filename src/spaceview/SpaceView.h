@@ -21,7 +21,8 @@
 //   find requests                 mapSearchRequested (by the searched object's kind); a sky
 //                                 object is placed by its distance at the scale that holds
 //                                 it; one without a place or a distance leaves the camera
-//   touches                       gesture state machine, drag, pinch, double tap, tap selection
+//   touches                       gesture state machine, drag, pinch, double tap, tap selection;
+//                                 the mouse wheel as a pinch of kWheelZoomStep a notch
 // Main thread only; the view's GL context is current while it lives.
 #include <array>
 #include <cstdint>
@@ -63,6 +64,12 @@ class SpaceView : public ui::GLView, public OpenGLRendererDelegate {
   // The scales, in the order the view tells them of changes.
   enum SceneSlot : int { kSolarSystem = 0, kNeighborhood, kMilkyway, kLocalGroup, kSuperCluster, kSceneCount };
   static constexpr double kAnimationTimerInterval = 0.05;  // seconds
+  // The camera distance is multiplied by this a notch of the wheel turned towards the
+  // user (divided the other way): the scales span many powers of ten, so a notch goes
+  // further than on the map.
+  static constexpr double kWheelZoomStep = 1.2;
+  // Notches one wheel event may move at most (a flung wheel or a faulty device).
+  static constexpr double kMostWheelNotches = 10;
 
   // The view with its context current, its framebuffer made and its scenes built;
   // nullptr (with a log line) when no GL context or framebuffer can be made.
@@ -127,6 +134,10 @@ class SpaceView : public ui::GLView, public OpenGLRendererDelegate {
   TouchSpeed speed(const ui::Touch& touch);
   void mapMove(const ui::Touch& touch);
   void pinchAndZoom(const ui::TouchSet& touches);
+  // A wheel notch is a pinch of kWheelZoomStep (a touchpad's fraction, a fraction of it):
+  // it moves the camera, changes scale past a scale's limits, and is refused while a
+  // step that may not be interrupted plays, as a pinch is.
+  bool scrollWheel(const ui::WheelInput& wheel) override;
   void fullZoomOut();
   void processSingleTap(const ui::Touch& touch);
   void displayTouchedObject(const ui::Touch& touch);
@@ -143,6 +154,8 @@ class SpaceView : public ui::GLView, public OpenGLRendererDelegate {
   void flyToSkyPosition(const Value& userInfo, const std::string& name, double knownDistance);
   // Whether a touch may go on with an animation playing (stopping it when it may).
   bool animationAllowsTouch();
+  // Multiplies the camera distance as a pinch of that ratio does, then redraws.
+  void zoomByFactor(double factor);
 
   std::unique_ptr<graphics::GLContext> context_;
   graphics::GLContext::ViewFramebuffer framebuffer_;  // colour and depth

@@ -1,7 +1,8 @@
 // Touch navigation of the space view: one finger turns the camera around its target,
-// two fingers move it nearer or farther (switching scale at the limits), a one-finger
-// double tap flies back to the view of the inner solar system and a short still tap
-// selects the solar-system body under the finger, in every view mode.
+// two fingers (or the mouse wheel) move it nearer or farther (switching scale at the
+// limits), a one-finger double tap flies back to the view of the inner solar system and
+// a short still tap selects the solar-system body under the finger, in every view mode.
+#include <algorithm>
 #include <cmath>
 
 #include "projection/SpaceProjectionManager.h"
@@ -113,8 +114,20 @@ void SpaceView::pinchAndZoom(const ui::TouchSet& touches) {
   ui::Point b0 = b.previousLocationInView(this), b1 = b.locationInView(this);
   const double previousDistance = std::hypot(double(a0.x) - b0.x, double(a0.y) - b0.y);
   const double currentDistance = std::hypot(double(a1.x) - b1.x, double(a1.y) - b1.y);
+  zoomByFactor(previousDistance / currentDistance);
+}
+
+bool SpaceView::scrollWheel(const ui::WheelInput& wheel) {
+  if (!std::isfinite(wheel.dy) || wheel.dy == 0) return true;
+  if (!animationAllowsTouch()) return true;
+  const double notches = std::clamp(wheel.dy, -kMostWheelNotches, kMostWheelNotches);
+  zoomByFactor(std::pow(kWheelZoomStep, notches));
+  return true;
+}
+
+void SpaceView::zoomByFactor(double factor) {
   // The camera refuses a ratio that is not a positive number (fingers on one point).
-  projectionManager_->pinchAndZoomAction(float(previousDistance / currentDistance));
+  projectionManager_->pinchAndZoomAction(float(factor));
   dispatchFovChange();
   dispatchEyeViewChange();
   updateViewsAfterTouch();
