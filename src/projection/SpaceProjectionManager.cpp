@@ -184,9 +184,11 @@ void SpaceProjectionManager::pinchAndZoomAction(float factor) {
       break;
     default: break;
   }
-  postChange();
   placeCamera();
   computeProjectionMatrices();
+  // Observers (the distance legend) read the camera that the zoom left, not the one
+  // before it: a wheel notch moves it a fifth at once.
+  postChange();
 }
 
 float SpaceProjectionManager::sunDistanceToCamera() const { return norm(cameraPosition_) * mainViewUnitScale_; }

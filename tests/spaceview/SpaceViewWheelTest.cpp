@@ -14,7 +14,7 @@ namespace {
 using namespace CameraStep;
 
 constexpr double kWheelWidth = 480, kWheelHeight = 320;  // points, one pixel each
-constexpr double kNotchRatio = 1.2;                       // of the camera distance, a notch
+constexpr double kNotchRatio = 1.2;                      // of the camera distance, a notch
 constexpr double kMostNotchesAnEvent = 10;
 
 class SpaceViewWheelTest : public SpaceViewFixture {
@@ -80,12 +80,20 @@ TEST_F(SpaceViewWheelTest, NotchesMoveTheCameraAsAPinchOfTheSameRatioAndDrawAFra
       {"a touchpad's quarter notch", -0.25f, true, std::pow(step, 0.25)},
       {"a device gone wrong: at most a burst's worth", -100000, false, std::pow(step, kMostNotchesAnEvent)},
   };
+  // What the distance legend reads when told of the change.
+  std::vector<float> told;
+  ObserverToken legend = camera().addObserver(SPACEVIEW_PROJECTION_HAS_CHANGED, nullptr, [&](const Notification&) {
+    told.push_back(camera().sunDistanceToCamera());
+  });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     camera().setCameraDistance(1.0f);
+    told.clear();
     EXPECT_EQ(turnWheel(c.sdlY, c.precise), 1u) << "one frame for the notch";
     EXPECT_NEAR(camera().cameraDistance(), c.ratio, 1e-5 * c.ratio);
     EXPECT_EQ(camera().viewMode(), 0);
+    ASSERT_FALSE(told.empty());
+    EXPECT_FLOAT_EQ(told.back(), camera().sunDistanceToCamera()) << "the legend read the camera before the notch";
   }
 
   // The same as two fingers of that ratio: 240 points apart closing to 200.
@@ -119,8 +127,8 @@ TEST_F(SpaceViewWheelTest, PastAScaleLimitANotchStartsTheTransitionToTheNeighbou
     int endMode;     // -1: no transition
   };
   const Case cases[] = {
-      {0, 50, -1, -1},     {0, 90, -1, 1},     {1, 0.0045f, 1, 0}, {1, 100, -1, 2},  {2, 0.035f, 1, 1},
-      {2, 6, -1, 3},       {3, 0.28f, 1, 2},   {3, 3.5f, -1, 4},   {4, 0.4f, 1, 3},  {4, 15, -1, -1},
+      {0, 50, -1, -1}, {0, 90, -1, 1},   {1, 0.0045f, 1, 0}, {1, 100, -1, 2}, {2, 0.035f, 1, 1},
+      {2, 6, -1, 3},   {3, 0.28f, 1, 2}, {3, 3.5f, -1, 4},   {4, 0.4f, 1, 3}, {4, 15, -1, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " at " << c.distance << ", " << c.sdlY);
