@@ -100,11 +100,10 @@ struct VirtualDisplay {
 // A window case's start: a virtual X server for SDL's x11 driver. The case skips only
 // where no X server is installed; one that is installed and does not start fails it.
 #define VELMORA_OPEN_VIRTUAL_DISPLAY(x)                                   \
-  ::velmora::testing::VirtualDisplay x;                                                   \
+  ::velmora::testing::VirtualDisplay x;                                   \
   if (x.missing) GTEST_SKIP() << "window host not tested: " << x.problem; \
   ASSERT_TRUE(x.problem.empty()) << x.problem;                            \
   setenv("DISPLAY", x.display.c_str(), 1);                                \
   setenv("SDL_VIDEODRIVER", "x11", 1)
-
 
 }  // namespace velmora::testing
