@@ -114,8 +114,12 @@ void AttitudeManager::restartAfterTouch() {
 
 void AttitudeManager::touchTimerAction() {
   touchTimer_.reset();
-  mapControlIsEnabled_ = true;
+  // Steering comes back only where it ran: without sensors (or with it stopped) the map
+  // stays the user's, and a go-to still turns it.
+  mapControlIsEnabled_ = motionTimer_ != nullptr;
 }
+
+void AttitudeManager::restartAfterRotation() { mapControlIsEnabled_ = motionTimer_ != nullptr; }
 
 void AttitudeManager::compassHasChanged(bool activated) {
   userWantsCompass_ = activated;

@@ -44,11 +44,15 @@ class AttitudeManager : private GeolocationManagerObserver {
   void pauseForTouch();
   void restartAfterTouch();
   void pauseForRotation() { mapControlIsEnabled_ = false; }
-  void restartAfterRotation() { mapControlIsEnabled_ = true; }
+  void restartAfterRotation();
 
   bool usesTrueNorth() const;
   bool geolocationIsPossible() const;
-  bool mapControlIsActive() const { return userWantsCompass_ && mapControlIsEnabled_ && !cancelledForFlatMode_; }
+  // The device steers the map now: only while the sensors are sampled (never on a machine
+  // without them), the compass wanted, no finger or rotation pausing it, not lying flat.
+  bool mapControlIsActive() const {
+    return motionTimer_ && userWantsCompass_ && mapControlIsEnabled_ && !cancelledForFlatMode_;
+  }
   int status();  // recomputes and tells the observers
   bool cancelledForFlatMode() const { return cancelledForFlatMode_; }
   // Whether the machine has the sensors the compass mode follows (a desktop has none:

@@ -467,6 +467,59 @@ TEST_F(SkyviewTouchTest, TheMapFollowsTheDeviceAgainAfterATouchEndsOrIsCancelled
   }
 }
 
+// On a computer without sensors the map is the user's alone: the compass setting is on
+// (its default), yet after drags, taps, pinches and a rotation, and the pause after each,
+// every go-to turns the map to its object.
+TEST_F(SkyviewTouchTest, WithoutSensorsAGoToAfterTouchesTurnsTheMap) {
+  MotionProvider::shared().setSensorsAvailable(false, false);
+  SettingsManager::sharedManager().setBool(kCompassIsActivated, true);
+  findStar = false;
+  Skyview& sky = makeView();
+  AttitudeManager& attitude = AttitudeManager::sharedManager();
+  attitude.startEvents();  // as the root view controller does; nothing to sample here
+  auto goTo = [](RaDec at) {
+    Value::Dictionary info;
+    info.set("rightAscension", double(at.ra));
+    info.set("declination", double(at.de));
+    info.set("searchedObject", Value(Value::Dictionary{{"name", Value("target")}}));
+    NotificationCenter::defaultCenter().post(kMapSearchRequested, nullptr, Value(std::move(info)));
+  };
+  struct Case {
+    const char* touch;
+    RaDec target;
+  };
+  const Case cases[] = {
+      {"drag", {float(10.68 * kDeg), float(41.27 * kDeg)}},    {"tap", {float(279.23 * kDeg), float(38.78 * kDeg)}},
+      {"pinch", {float(101.29 * kDeg), float(-16.72 * kDeg)}}, {"rotation", {float(88.79 * kDeg), float(7.41 * kDeg)}},
+      {"drag", {float(213.92 * kDeg), float(19.18 * kDeg)}},
+  };
+  double t = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.touch);
+    const std::string touch = c.touch;
+    Fingers f(sky);
+    if (touch == "drag") {
+      f.begin({{100, 120}}, t);
+      for (int k = 1; k <= 5; ++k) f.move({100.0 + 12 * k, 120.0 + 3 * k}, t + 0.02 * k);
+      f.endAll(t + 0.2);
+    } else if (touch == "tap") {
+      tap(f, {200, 80}, t, 0.2);
+    } else if (touch == "pinch") {
+      f.begin({{120, 120}, {200, 120}}, t);
+      f.move({0, 1}, {{100, 120}, {220, 120}}, t + 0.1);
+      f.endAll(t + 0.2);
+    } else {
+      attitude.pauseForRotation();
+      attitude.restartAfterRotation();
+    }
+    advance(3.5, 0.05);  // the pause after a touch runs out
+    t += 4;
+    EXPECT_FALSE(attitude.mapControlIsActive());
+    goTo(c.target);
+    EXPECT_LT(separation(projection().eyeViewEq(), c.target), 0.01 * kDeg) << "the go-to left the map where it was";
+  }
+}
+
 TEST_F(SkyviewTouchTest, FastFlickFreezesTheMapOnlyWhenSwipesAreEnabledAndABurstIsNoFlick) {
   for (bool swipes : {false, true}) {
     SettingsManager::sharedManager().setBool(kFingerSwipesEnabled, swipes);
