@@ -24,9 +24,11 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "maths/SkyTypes.h"
+#include "maths/Vectors.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
 #include "platform/graphics/GLContext.h"
@@ -180,6 +182,8 @@ class Skyview : public ui::GLView,
   static constexpr float kWheelZoomStep = 1.1f;
   // Multiplies the field by `factor` keeping the sky under `at` (view points) where it is.
   void zoomAbout(ui::Point at, float factor);
+  // The same for a sky direction (local frame) grabbed earlier: it is brought back under `at`.
+  void zoomHolding(const vecteur3d<float>& held, ui::Point at, float factor);
   void fullZoomOut();
   void processSingleTap(const ui::Touch& touch);
   void displayTouchedObject(const ui::Touch& touch);
@@ -232,6 +236,15 @@ class Skyview : public ui::GLView,
   bool hasMoved_ = false;
   float cumulatedScaleFactor_ = 1.0f;
   double lastTouchedTimestamp_ = 0;  // touch event time, seconds
+  // The sky direction a pinch holds under its fingers' midpoint, and that midpoint. It is
+  // kept from one step to the next while the midpoint stays (a window's right drag never
+  // moves it): grabbed afresh at each step, the fraction of a point each step leaves
+  // would add up to tens of points over a long pinch.
+  struct PinchHold {
+    ui::Point at;
+    vecteur3d<float> direction;
+  };
+  std::optional<PinchHold> pinchHold_;
 
   std::vector<ObserverToken> observers_;
 };

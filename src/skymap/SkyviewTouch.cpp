@@ -24,6 +24,7 @@ constexpr double kShortestTap = 0.09;   // seconds
 constexpr double kLongestTap = 0.9;     // seconds
 constexpr float kLargerOpticsRatio = 1.2f;
 constexpr float kSmallerOpticsRatio = 0.8f;
+constexpr double kPinchMidpointSlop = 1.0;  // points the fingers' midpoint may wander and still hold its sky
 
 // Fingers of the event still on the screen once `leaving` (ended or cancelled) are gone.
 std::size_t fingersStillDown(const ui::TouchSet& leaving, const ui::Event& event) {
@@ -47,6 +48,7 @@ void Skyview::setTouchedObjectSearch(TouchedObjectSearch search) { touchedObject
 
 void Skyview::touchesBegan(const ui::TouchSet& touches, const ui::Event& event) {
   attitudeManager_->pauseForTouch();
+  pinchHold_.reset();
   bool toTools =
       mapTargetTools_ && !projectionManager_->eyePieceIsDisplayed() && !bookReaderIsActive_ && !timeSliderIsActive_;
   if (toTools) mapTargetTools_->touchesBegan(touches, event);
@@ -135,6 +137,7 @@ void Skyview::touchesEnded(const ui::TouchSet& touches, const ui::Event& event) 
       mapTargetTools_ && !projectionManager_->eyePieceIsDisplayed() && !bookReaderIsActive_ && !timeSliderIsActive_;
   if (toTools) mapTargetTools_->touchesEnded(touches, event);
   panFromSet_ = false;
+  pinchHold_.reset();
 
   std::size_t n = touches.size();
   auto& center = NotificationCenter::defaultCenter();
@@ -173,6 +176,7 @@ void Skyview::touchesEnded(const ui::TouchSet& touches, const ui::Event& event) 
 
 void Skyview::touchesCancelled(const ui::TouchSet& touches, const ui::Event& event) {
   panFromSet_ = false;
+  pinchHold_.reset();
   // Without this the gesture would never end (no lift follows a cancel) and the
   // map would stop following the device for good.
   if (fingersStillDown(touches, event) == 0) {
@@ -236,10 +240,22 @@ void Skyview::pinchAndZoom(const ui::TouchSet& touches) {
   // The turn of the fingers, taken the short way round (a pair crossing the
   // horizontal would otherwise turn the map by a whole revolution more).
   double turnAngle = std::remainder(std::atan2(dy1, dx1) - std::atan2(dy0, dx0), kTwoPi);
-  // The sky between the fingers stays between them.
-  zoomAbout({(a1.x + b1.x) / 2, (a1.y + b1.y) / 2}, f);
+  // The sky between the fingers stays between them: the direction grabbed where the
+  // midpoint came to rest, as long as it rests there.
+  const ui::Point mid{(a1.x + b1.x) / 2, (a1.y + b1.y) / 2};
+  if (pinchHold_ && std::hypot(mid.x - pinchHold_->at.x, mid.y - pinchHold_->at.y) > kPinchMidpointSlop)
+    pinchHold_.reset();
+  if (!pinchHold_) {
+    bool valid = false;
+    const vecteur3d<float> under = projectionManager_->localVectorForPixel(mid, &valid);
+    if (valid) pinchHold_ = PinchHold{mid, under};
+  }
   float turn = float(turnAngle) * projectionManager_->flipHorizontal() * projectionManager_->flipVertical();
   projectionManager_->setPsi(projectionManager_->psi() - turn);
+  if (pinchHold_)
+    zoomHolding(pinchHold_->direction, mid, f);
+  else
+    projectionManager_->setFov(projectionManager_->fov() * f);  // beyond the rim of a whole-sky map
   dispatchFovChange();
   dispatchEyeViewChange();
   drawView();
@@ -248,11 +264,17 @@ void Skyview::pinchAndZoom(const ui::TouchSet& touches) {
 void Skyview::zoomAbout(ui::Point at, float factor) {
   bool valid = false;
   const vecteur3d<float> held = projectionManager_->localVectorForPixel(at, &valid);
-  const float before = projectionManager_->fov();
-  projectionManager_->setFov(before * factor);
-  if (!valid || projectionManager_->fov() == before) return;
-  // The held direction moved towards or away from the centre: the map is dragged back
-  // under the point (again while the projection's curvature leaves it off by a point).
+  if (valid)
+    zoomHolding(held, at, factor);
+  else
+    projectionManager_->setFov(projectionManager_->fov() * factor);
+}
+
+void Skyview::zoomHolding(const vecteur3d<float>& held, ui::Point at, float factor) {
+  projectionManager_->setFov(projectionManager_->fov() * factor);
+  // The held direction moved towards or away from the centre (or turned about it with a
+  // roll): the map is dragged back under the point, again while the projection's
+  // curvature leaves it off by a point.
   for (int pass = 0; pass < 12; ++pass) {
     const vecteur3d<float> flat = projectionManager_->flatVectorFromLocalVec(held);
     if (!(flat[2] > 0) || !std::isfinite(flat[0]) || !std::isfinite(flat[1])) return;

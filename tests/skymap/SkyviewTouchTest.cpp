@@ -387,6 +387,52 @@ TEST_F(SkyviewTouchTest, WheelAndPinchZoomAboutThePointerAndADoubleTapNeverNarro
   f.endAll(3.1);
 }
 
+// A window's right drag is a pinch about the pressed point made of many small steps (a
+// motion event each): the star under the point stays under it, zooming in as zooming
+// out, to the end of a long drag and back.
+TEST_F(SkyviewTouchTest, ALongPinchKeepsTheSkyUnderItsMidpoint) {
+  struct Case {
+    ui::Point at;
+    float fovDegrees, psi;
+    std::vector<double> dragTo;  // the pointer's rise at the end of each leg, points (up: in)
+  };
+  const Case cases[] = {
+      {{700, 250}, 60, 0, {70}},       // in by 1.6
+      {{700, 250}, 60, 0, {-70}},      // out by 1.6
+      {{900, 150}, 30, 0, {70, -40}},  // in, then part of the way out
+      {{300, 600}, 45, 0.5f, {70}},    // on a rolled map
+      {{150, 700}, 90, 0, {-50, 90}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.at.x) + "," + std::to_string(c.at.y) + " fov " + std::to_string(c.fovDegrees));
+    Skyview& sky = makeView(1024, 768);
+    projection().setEyeView({float(30 * kDeg), float(120 * kDeg)});
+    projection().setFov(float(c.fovDegrees * kDeg));
+    projection().setPsi(c.psi);
+    bool valid = false;
+    const vecteur3d<float> pressed = projection().localVectorForPixel(c.at, &valid);
+    ASSERT_TRUE(valid);
+    Fingers f(sky);
+    constexpr double kHalfSpan = 50;  // the window's two fingers, either side of the pointer
+    double t = 1, rise = 0;
+    f.begin({{c.at.x - kHalfSpan, c.at.y}, {c.at.x + kHalfSpan, c.at.y}}, t);
+    for (double target : c.dragTo) {
+      while (std::fabs(target - rise) > 1e-9) {  // two points per motion event
+        rise += std::clamp(target - rise, -2.0, 2.0);
+        const double half = kHalfSpan * std::exp(rise / 150);
+        f.move({0, 1}, {{c.at.x - half, c.at.y}, {c.at.x + half, c.at.y}}, t += 0.016);
+      }
+    }
+    f.endAll(t + 0.016);
+    const double expectedFov = c.fovDegrees * std::exp(-rise / 150);
+    EXPECT_NEAR(projection().fov() / kDeg, expectedFov, 1e-3 * expectedFov);
+    const vecteur3d<float> flat = projection().flatVectorFromLocalVec(pressed);
+    const double dx = 512 + flat[0] - c.at.x, dy = 384 - flat[1] - c.at.y;
+    EXPECT_LT(std::hypot(dx, dy), 1.0) << "the sky slid by " << dx << ", " << dy << " points";
+    view.reset();
+  }
+}
+
 TEST_F(SkyviewTouchTest, GestureStatesFollowTheFingers) {
   // Each case is a sequence of phases: 'b' n t (n fingers begin with tap count t),
   // 'e' k (k fingers lift), 'c' k (k fingers cancelled), with the state after each.
