@@ -557,13 +557,14 @@ void LocationMenu::attitudeManagerUpdatedStatus(AttitudeManager&, int status) {
   refreshAttitudeManagerStatusString(status);
 }
 
-void LocationMenu::timeManagerHasChangedTimeMode(TimeManager&, int) {
-  refreshTimeAndDateLabels();
-  layoutSubviews();
-}
+void LocationMenu::timeManagerHasChangedTimeMode(TimeManager&, int) { refreshTimeTexts(); }
 
-void LocationMenu::timeManagerTimeHasChanged(TimeManager&, Date, int) {
+void LocationMenu::timeManagerTimeHasChanged(TimeManager&, Date, int) { refreshTimeTexts(); }
+
+void LocationMenu::refreshTimeTexts() {
   refreshTimeAndDateLabels();
+  // The summary on the side shows the time too: it follows the clock as the rows do.
+  refreshValuesSingleColumn();
   layoutSubviews();
 }
 

@@ -149,6 +149,8 @@ class LocationMenu : public Menu,
   void createMenuTitle();
   void refreshValuesDualColumns();
   void refreshValuesSingleColumn();
+  // The date and time of either face after a change of the map time.
+  void refreshTimeTexts();
   void showSummaryInLabelWidth();
   void singleColumLayout();
   void dualColumnLayout();

@@ -403,6 +403,38 @@ TEST_F(LocationMenuTest, OnAPhoneOnItsSideTheSummaryKeepsTheDateAndTimeInItsPane
   }
 }
 
+// On its side the menu is a summary whose last lines are the map's date and time: in real
+// time they follow the clock as the map's do, and a date the user sets shows at once.
+TEST_F(LocationMenuTest, TheSummaryOnItsSideFollowsTheClock) {
+  ui::Screen::main().configure(ui::UserInterfaceIdiom::Pad, ui::InterfaceOrientation::LandscapeLeft, 2);
+  TimeManager& time = TimeManager::sharedManager();
+  time.setAsRealTime();
+  LocationMenu& menu = open();
+  menu.view()->setFrame({0, 0, 300, ui::Screen::main().bounds().height()});
+  menu.layoutSubviews();
+  ASSERT_EQ(menu.nbColumns(), 1);
+  auto summaryTime = [&menu] {
+    const auto& text = menu.locationInfoLabel()->attributedText();
+    if (!text) return std::string();
+    const std::vector<std::string> lines = locationMenuLines(text->string());
+    return lines.empty() ? std::string() : lines.back();
+  };
+  // The map's time on the device's clock, as the summary writes it.
+  auto clockTime = [&time] {
+    const DateComponents c = Calendar().components(time.date());
+    return std::to_string(c.hour) + "h " + std::to_string(c.minute) + "m " + std::to_string(int(c.second)) + "s";
+  };
+  const std::string first = summaryTime();
+  EXPECT_EQ(first, clockTime());
+  advance(6, 6);
+  EXPECT_EQ(summaryTime(), clockTime());
+  EXPECT_NE(summaryTime(), first) << "the summary's clock stood still";
+  advance(61, 61);
+  EXPECT_EQ(summaryTime(), clockTime());
+  time.setDate(Calendar().date({2026, 3, 14, 23, 5, 9}));
+  EXPECT_EQ(summaryTime(), "23h 5m 9s");
+}
+
 // The date and time rows show what their wheels show as they turn, while the picker stays
 // open: each row passing the middle under the finger, and each turn once it rests.
 TEST_F(LocationMenuTest, DateAndTimeRowsFollowTheirWheelsAsTheyTurn) {
