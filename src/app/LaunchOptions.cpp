@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "catalogues/CatalogPlace.h"
 #include "platform/foundation/CivilDate.h"
 #include "platform/foundation/TimeZone.h"
 
@@ -88,6 +89,18 @@ std::optional<LaunchOptions::SkyPoint> parseSkyPoint(std::string_view text) {
     return std::nullopt;
   if (point.rightAscension < 0 || point.rightAscension >= 360 || std::fabs(point.declination) > 90) return std::nullopt;
   return point;
+}
+
+Value lookAtMapSearch(const LaunchOptions::SkyPoint& j2000) {
+  constexpr double kRadiansPerDegree = M_PI / 180;
+  // A quarter of a century of precession is some 20': a catalogue place taken as one of
+  // date would land beside its object.
+  const RaDec ofDate =
+      CatalogPlace::shared().toDate(j2000.rightAscension * kRadiansPerDegree, j2000.declination * kRadiansPerDegree);
+  Value::Dictionary where;
+  where.set("rightAscension", double(ofDate.ra));
+  where.set("declination", double(ofDate.de));
+  return Value(std::move(where));
 }
 
 bool parseLaunchOptions(std::vector<std::string>& args, LaunchOptions& options, std::string& error) {

@@ -8,8 +8,8 @@
 //                            from kFirstYear to kLastYear
 //   --location LAT,LON[,TZ]  the place (degrees, north and east positive; TZ a zone of
 //                            the time-zone database)
-//   --look-at RA,DEC         the map turns to this point of the sky once started (degrees),
-//                            as a story's map search turns it
+//   --look-at RA,DEC         the map turns to this point of the sky once started (degrees,
+//                            J2000 as catalogues give them), as a story's map search turns it
 //   --animation FILE         the sky map plays this animation descriptor once started (its
 //                            folder stands for the story's book folder): a story animation
 //                            can be tried without its story
@@ -53,6 +53,11 @@ struct LaunchOptions {
 
 // "RA,DEC" in degrees (0 <= RA < 360, |DEC| <= 90); nullopt when malformed.
 std::optional<LaunchOptions::SkyPoint> parseSkyPoint(std::string_view text);
+
+// The map search --look-at asks for: the J2000 point carried to the equator and equinox
+// of the map's date, where the map measures its places ({rightAscension, declination}
+// in radians).
+Value lookAtMapSearch(const LaunchOptions::SkyPoint& j2000);
 
 // Seconds since 2001-01-01 UTC of an ISO-8601 date; nullopt when malformed or out of range.
 std::optional<Date> parseISODate(std::string_view text);

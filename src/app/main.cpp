@@ -45,7 +45,7 @@ void usage(std::FILE* out) {
                "  --date DATE              the map stands at this instant, ISO-8601 (no zone: UTC),\n"
                "                           years %d to %d\n"
                "  --location LAT,LON[,TZ]  the place: degrees north and east, time-zone name\n"
-               "  --look-at RA,DEC         the map turns to this point of the sky (degrees)\n"
+               "  --look-at RA,DEC         the map turns to this point of the sky (degrees, J2000)\n"
                "  --animation FILE         the map plays this story animation descriptor\n"
                "  --story FOLDER[,MODE]    the story of this folder opens; MODE couch or live plays it\n"
                "  --share-photo HASH       the map shows this shared photo\n"
@@ -62,12 +62,8 @@ void usage(std::FILE* out) {
 // post them.
 void showOnTheMap(const velmora::LaunchOptions& options) {
   using namespace velmora;
-  if (options.lookAt) {
-    Value::Dictionary where;
-    where.set("rightAscension", options.lookAt->rightAscension * M_PI / 180);
-    where.set("declination", options.lookAt->declination * M_PI / 180);
-    NotificationCenter::defaultCenter().post(kMapSearchRequested, nullptr, Value(std::move(where)));
-  }
+  if (options.lookAt)
+    NotificationCenter::defaultCenter().post(kMapSearchRequested, nullptr, lookAtMapSearch(*options.lookAt));
   if (options.sharePhoto)
     NotificationCenter::defaultCenter().post(kDisplayVelmorashareImageOnMap, nullptr,
                                              Value(Value::Dictionary{{"imageHash", Value(*options.sharePhoto)}}));

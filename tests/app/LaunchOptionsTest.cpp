@@ -1,6 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
+#include "AppTestSupport.h"
 #include "app/LaunchOptions.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "projection/ProjectionManager.h"
+#include "services/TimeManager.h"
+#include "skymap/Skyview.h"
 
 namespace velmora {
 namespace {
@@ -109,6 +117,56 @@ TEST(LaunchOptions, TakesItsOptionsAndLeavesTheRest) {
     LaunchOptions o;
     error.clear();
     EXPECT_TRUE(parseLaunchOptions(good, o, error)) << error;
+  }
+}
+
+// The J2000 place (radians) carried to the mean equator and equinox of a Julian date by
+// the 1976 precession angles (nutation left out: at most some 20").
+RaDec precessedFromJ2000(double ra, double de, double jd) {
+  const double t = (jd - 2451545.0) / 36525, arcsec = M_PI / 180 / 3600;
+  const double zeta = (2306.2181 * t + 0.30188 * t * t + 0.017998 * t * t * t) * arcsec;
+  const double z = (2306.2181 * t + 1.09468 * t * t + 0.018203 * t * t * t) * arcsec;
+  const double theta = (2004.3109 * t - 0.42665 * t * t - 0.041833 * t * t * t) * arcsec;
+  const double a = std::cos(de) * std::sin(ra + zeta);
+  const double b = std::cos(theta) * std::cos(de) * std::cos(ra + zeta) - std::sin(theta) * std::sin(de);
+  const double c = std::sin(theta) * std::cos(de) * std::cos(ra + zeta) + std::cos(theta) * std::sin(de);
+  return {float(std::atan2(a, b) + z), float(std::asin(std::clamp(c, -1.0, 1.0)))};
+}
+
+double separation(RaDec a, RaDec b) {
+  const double c = std::sin(a.de) * std::sin(b.de) + std::cos(a.de) * std::cos(b.de) * std::cos(a.ra - b.ra);
+  return std::acos(std::clamp(c, -1.0, 1.0));
+}
+
+using LookAtTest = testing::AppFixture;
+
+// --look-at takes catalogue (J2000) places: in 2026 the map centres on the object, not
+// on the point a quarter of a century of precession away from it.
+TEST_F(LookAtTest, TheMapCentresOnTheJ2000PlaceCarriedToTheMapDate) {
+  const double arcmin = M_PI / 180 / 60;
+  struct Case {
+    const char* name;
+    LaunchOptions::SkyPoint j2000;  // degrees
+  };
+  const Case cases[] = {
+      {"M81", {148.888221, 69.065295}},
+      {"Polaris", {37.954561, 89.264109}},
+      {"M44", {130.1, 19.666667}},
+      {"M3", {205.548417, 28.377278}},
+  };
+  MainViewController& c = launch();
+  ASSERT_NE(c.skyview(), nullptr);
+  const double jd = TimeManager::sharedManager().julianDate();
+  ASSERT_NEAR(jd, 2461120.4, 0.1);  // 2026-03-20
+  // A narrow field: the map centres on any object well above the horizon.
+  ProjectionManager::sharedManager().setFov(float(10 * M_PI / 180));
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const double ra = k.j2000.rightAscension * M_PI / 180, de = k.j2000.declination * M_PI / 180;
+    NotificationCenter::defaultCenter().post(kMapSearchRequested, nullptr, lookAtMapSearch(k.j2000));
+    const RaDec centre = ProjectionManager::sharedManager().eyeViewEq();
+    EXPECT_LT(separation(centre, precessedFromJ2000(ra, de, jd)), 0.5 * arcmin);
+    EXPECT_GT(separation(centre, {float(ra), float(de)}), 5 * arcmin) << "the place was taken as one of date";
   }
 }
 
