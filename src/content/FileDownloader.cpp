@@ -207,7 +207,9 @@ void StandardFileDownloader::fail(const std::string& reason) {
   if (presentConnection_) presentConnection_->cancel();
   presentConnection_.reset();
   discardTemporaryFile();
-  logLine("FileDownloader: %s into %s: %s", urlForLog(remoteURL_).c_str(), localFilename_.c_str(), reason.c_str());
+  // The address and the name came from a server, and the reason may quote it.
+  logLine("FileDownloader: %s into %s: %s", logText(urlForLog(remoteURL_)).c_str(), logText(localFilename_).c_str(),
+          logText(reason, 2 * kLogTextLimit).c_str());
   closeDownload();
   if (delegate_) delegate_->fileDownloaderDidFail(*this, reason);
 }

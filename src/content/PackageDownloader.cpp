@@ -3,7 +3,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <set>
 
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
@@ -13,9 +16,11 @@ namespace velmora {
 
 namespace {
 
-bool fileExists(const std::string& path) {
+// A package's file counts as there only when it is a regular file itself: a link
+// standing at its place (to anywhere) or a folder is not the file, and is fetched over.
+bool isPackageFile(const std::string& path) {
   struct stat st;
-  return ::stat(path.c_str(), &st) == 0;
+  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 // An update fetches every file under this prefix beside the file it replaces; the
@@ -28,11 +33,31 @@ constexpr const char* kCommitFileName = ".update-commit";
 // Every name the downloader keeps for itself in a package's folders starts so: the
 // staged files, the commit list and the temporary files written beside it.
 constexpr std::string_view kOwnNamesPrefix = ".update";
+// The longest name a file system gives a file (NAME_MAX on Linux's own file systems);
+// a package file's staged copy must fit in it too.
+constexpr std::size_t kLongestName = 255;
+// The commit list is read back whole when it is no larger than this, or than the list
+// the package's update writes, whichever is larger.
+constexpr std::size_t kCommitListReadLimit = 1u << 20;
 
 }  // namespace
 
 bool PackageDownloader::isOwnFileName(std::string_view name) {
   return name.substr(0, kOwnNamesPrefix.size()) == kOwnNamesPrefix || name == kTemporaryDownloadName;
+}
+
+std::size_t PackageDownloader::longestFileName() { return kLongestName - std::string_view(kStagedPrefix).size(); }
+
+std::string PackageDownloader::unstorableNameReason(std::string_view name) {
+  if (std::any_of(name.begin(), name.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7F;
+      }))
+    return "holds a control character";
+  if (name.size() > longestFileName())
+    return "is " + std::to_string(name.size()) + " bytes long, more than the " + std::to_string(longestFileName()) +
+           " a package's file may have";
+  return {};
 }
 
 std::string PackageDownloader::stagedName(const std::string& filename) { return kStagedPrefix + filename; }
@@ -41,54 +66,114 @@ std::string PackageDownloader::commitFilePath() const {
   return (descriptorFolderPath_.empty() ? destinationFolderPath_ : descriptorFolderPath_) + "/" + kCommitFileName;
 }
 
-std::optional<std::pair<std::string, std::string>> PackageDownloader::commitMoveOf(std::string_view line) const {
+std::vector<PackageDownloader::CommitMove> PackageDownloader::commitPlan() const {
+  // The descriptor last: until it moves, the old version stays recorded. A name the
+  // list gives twice is one file, moved once.
+  std::vector<FileEntry> entries = fileEntriesOf(packageDescription_, false);
+  std::stable_partition(entries.begin(), entries.end(),
+                        [](const FileEntry& e) { return e.filename != kProductDescriptionFileName; });
+  std::vector<CommitMove> moves;
+  std::set<std::string> seen;
+  for (const FileEntry& e : entries) {
+    if (!seen.insert(e.filename).second) continue;
+    moves.push_back({e.filename, pathForFile(e.filename) + "/" + stagedName(e.filename), fullPathForFile(e.filename)});
+  }
+  return moves;
+}
+
+std::string PackageDownloader::commitListText(const std::vector<CommitMove>& moves) {
+  std::string text;
+  for (const CommitMove& m : moves) text += m.staged + "\t" + m.final + "\n";
+  return text;
+}
+
+PackageDownloader::CommitLine PackageDownloader::commitMoveOf(std::string_view line, CommitMove& move) const {
   const std::size_t tab = line.find('\t');
-  if (tab == std::string_view::npos) return std::nullopt;
+  if (tab == std::string_view::npos) return CommitLine::Refused;
   const std::string_view staged = line.substr(0, tab), final = line.substr(tab + 1);
   // The only moves an update makes: "<folder>/.update.<name>" to "<folder>/<name>", in
   // the folder that holds <name>, for a name a package may have.
   const std::size_t slash = final.rfind('/');
-  if (slash == std::string_view::npos) return std::nullopt;
+  if (slash == std::string_view::npos) return CommitLine::Refused;
   const std::string name(final.substr(slash + 1));
-  if (!isPlainFileName(name) || isOwnFileName(name)) return std::nullopt;
-  if (final != fullPathForFile(name) || staged != pathForFile(name) + "/" + stagedName(name)) return std::nullopt;
+  if (!isPlainFileName(name) || isOwnFileName(name)) return CommitLine::Refused;
+  if (final != fullPathForFile(name) || staged != pathForFile(name) + "/" + stagedName(name))
+    return CommitLine::Refused;
+  move = {name, std::string(staged), std::string(final)};
   // Renaming moves the link itself, never its target; still only a file the update
-  // fetched is a staged file, so a link or a folder under a staged name is left.
+  // fetched is a staged file, so a link or a folder under a staged name is left. No
+  // staged file at all: it took its place before the run stopped.
   struct stat st;
-  if (::lstat(std::string(staged).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-  return std::make_pair(std::string(staged), std::string(final));
+  if (::lstat(move.staged.c_str(), &st) != 0) return errno == ENOENT ? CommitLine::Done : CommitLine::Refused;
+  return S_ISREG(st.st_mode) ? CommitLine::Move : CommitLine::Refused;
 }
 
-void PackageDownloader::replayCommitList(bool interrupted) {
+bool PackageDownloader::stagedFilesLeftBesideTheDescriptor() const {
+  for (const FileEntry& entry : fileEntriesOf(packageDescription_, false))
+    if (entry.filename != kProductDescriptionFileName &&
+        isPackageFile(pathForFile(entry.filename) + "/" + stagedName(entry.filename)))
+      return true;
+  return false;
+}
+
+void PackageDownloader::replayCommitList() {
   const std::string path = commitFilePath();
   struct stat st;
   if (::lstat(path.c_str(), &st) != 0) return;
-  Result<std::string> text =
-      S_ISREG(st.st_mode) ? readFile(path, 1u << 20) : Result<std::string>::failure("not a file");
-  if (text.ok()) {
-    std::size_t moved = 0;
-    std::size_t start = 0;
-    const std::string& lines = text.value();
-    while (start < lines.size()) {
-      std::size_t end = lines.find('\n', start);
-      if (end == std::string::npos) end = lines.size();
-      const std::string_view line = std::string_view(lines).substr(start, end - start);
-      start = end + 1;
-      if (line.empty()) continue;
-      const auto move = commitMoveOf(line);
-      if (!move) {
+  const std::size_t limit = std::max(kCommitListReadLimit, commitListText(commitPlan()).size());
+  Result<std::string> text = S_ISREG(st.st_mode) ? readFile(path, limit) : Result<std::string>::failure("not a file");
+  bool whole = text.ok();
+  std::size_t moved = 0;
+  std::optional<CommitMove> descriptorMove;
+  if (!whole) logLine("PackageDownloader: the update list %s cannot be read (%s)", path.c_str(), text.error().c_str());
+  const std::string lines = whole ? text.value() : std::string();
+  for (std::size_t start = 0; start < lines.size();) {
+    std::size_t end = lines.find('\n', start);
+    if (end == std::string::npos) end = lines.size();
+    const std::string_view line = std::string_view(lines).substr(start, end - start);
+    start = end + 1;
+    if (line.empty()) continue;
+    CommitMove move;
+    switch (commitMoveOf(line, move)) {
+      case CommitLine::Refused:
         logLine(
             "PackageDownloader: a line of the update list in %s is not a staged file of the package taking its "
-            "place; dropped: \"%.*s\"",
-            path.c_str(), static_cast<int>(std::min<std::size_t>(line.size(), 300)), line.data());
-        continue;
-      }
-      if (std::rename(move->first.c_str(), move->second.c_str()) == 0) ++moved;
+            "place; dropped: \"%s\"",
+            path.c_str(), logText(line, 2 * kLogTextLimit).c_str());
+        whole = false;
+        break;
+      case CommitLine::Done: break;
+      case CommitLine::Move:
+        if (move.name == kProductDescriptionFileName) {
+          descriptorMove = move;  // once every other file is in place
+        } else if (std::rename(move.staged.c_str(), move.final.c_str()) == 0) {
+          ++moved;
+        } else {
+          logLine("PackageDownloader: the new \"%s\" cannot take its place: %s", logText(move.name).c_str(),
+                  std::strerror(errno));
+          whole = false;
+        }
+        break;
     }
-    if (interrupted)
-      logLine("PackageDownloader: an update stopped while its files took their places; %zu more put in place", moved);
+  }
+  // The version is recorded only once every other new file stands in its place.
+  if (descriptorMove) {
+    if (whole && !stagedFilesLeftBesideTheDescriptor() &&
+        std::rename(descriptorMove->staged.c_str(), descriptorMove->final.c_str()) == 0)
+      ++moved;
+    else
+      whole = false;
+  }
+  // What is still staged is no part of a version: an update fetches all its files again.
+  removeStagedFiles();
+  if (whole) {
+    logLine("PackageDownloader: an update stopped while its files took their places; %zu more put in place", moved);
   } else {
-    logLine("PackageDownloader: the update list %s cannot be read; removed", path.c_str());
+    // The old version stays recorded, so the update is offered and fetched again.
+    logLine(
+        "PackageDownloader: an update stopped while its files took their places is left unfinished (%zu more put in "
+        "place); the old version stays recorded and the update will be fetched again",
+        moved);
   }
   std::remove(path.c_str());
 }
@@ -97,52 +182,76 @@ void PackageDownloader::removeStagedFiles() {
   for (const FileEntry& entry : fileEntriesOf(packageDescription_, false)) {
     const std::string staged = pathForFile(entry.filename) + "/" + stagedName(entry.filename);
     struct stat st;
-    if (::lstat(staged.c_str(), &st) == 0) std::remove(staged.c_str());
+    if (::lstat(staged.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) std::remove(staged.c_str());
   }
 }
 
 bool PackageDownloader::commitStagedFiles() {
-  // The descriptor last: until it moves, the old version stays recorded.
-  std::vector<FileEntry> entries = fileEntriesOf(packageDescription_, false);
-  std::stable_partition(entries.begin(), entries.end(),
-                        [](const FileEntry& e) { return e.filename != kProductDescriptionFileName; });
-  std::string plan;
-  for (const FileEntry& e : entries)
-    plan += pathForFile(e.filename) + "/" + stagedName(e.filename) + "\t" + fullPathForFile(e.filename) + "\n";
+  const std::vector<CommitMove> moves = commitPlan();
+  auto fail = [this](const std::string& reason) {
+    logLine("PackageDownloader: the update of the package of %s is not made: %s",
+            (descriptorFolderPath_.empty() ? destinationFolderPath_ : descriptorFolderPath_).c_str(), reason.c_str());
+    removeStagedFiles();
+    std::remove(commitFilePath().c_str());
+    failureReason_ = reason;
+    return false;
+  };
+  // Every move is checked before the first is made, so that what stands in the way
+  // fails the update with nothing moved: the old version with its old files.
+  for (const CommitMove& m : moves) {
+    struct stat st;
+    if (::lstat(m.staged.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+      return fail("the new \"" + logText(m.name) + "\" is missing");
+    if (::lstat(m.final.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+      return fail("a folder stands where the new \"" + logText(m.name) + "\" goes");
+  }
   // The list is written as a new file, never through whatever stands under its name.
   std::remove(commitFilePath().c_str());
-  if (!writeFileAtomically(commitFilePath(), plan).ok()) {
-    logLine("PackageDownloader: the update's file list cannot be written; the update is dropped");
-    removeStagedFiles();
-    return false;
-  }
-  replayCommitList(false);
+  if (!writeFileAtomically(commitFilePath(), commitListText(moves)).ok())
+    return fail("the list of the new files cannot be written");
+  for (const CommitMove& m : moves)
+    if (std::rename(m.staged.c_str(), m.final.c_str()) != 0)
+      return fail("the new \"" + logText(m.name) + "\" cannot take its place: " + std::strerror(errno));
+  std::remove(commitFilePath().c_str());
   return true;
 }
 
 PackageDownloader::~PackageDownloader() { alive_.reset(); }
 
-std::vector<PackageDownloader::FileEntry> PackageDownloader::fileEntriesOf(const Value& descriptor, bool log) {
+std::vector<PackageDownloader::FileEntry> PackageDownloader::fileEntriesOf(const Value& descriptor, bool log,
+                                                                           std::string* unstorable) {
   std::vector<FileEntry> entries;
+  const auto packageFolder = [&descriptor] {
+    return descriptor[kPackageDescriptorFolderKey].string().empty() ? descriptor[kPackageDestinationFolderKey].string()
+                                                                    : descriptor[kPackageDescriptorFolderKey].string();
+  };
   for (const Value& file : descriptor[kPackageFilesKey].array()) {
     const std::string& name = file[kFileNameKey].string();
+    if (const std::string why = file.isDictionary() ? unstorableNameReason(name) : std::string(); !why.empty()) {
+      // A name that cannot be stored, or written on one line of the update's list: the
+      // package cannot be brought whole, so it is not fetched at all.
+      if (log)
+        logLine("PackageDownloader: the package of %s lists a file named \"%s\", whose name %s; left out",
+                packageFolder().c_str(), logText(name).c_str(), why.c_str());
+      if (unstorable && unstorable->empty())
+        *unstorable = "the package lists a file whose name " + why + " (\"" + logText(name, 60) + "\")";
+      continue;
+    }
     if (!file.isDictionary() || !isPlainFileName(name)) {
-      if (log) logLine("PackageDownloader: a file entry named \"%s\" is not a plain file name; left out", name.c_str());
+      if (log)
+        logLine("PackageDownloader: a file entry named \"%s\" is not a plain file name; left out",
+                logText(name).c_str());
       continue;
     }
     if (isOwnFileName(name)) {
       // The downloader's own files (staged copies, the update list, the transfer's
       // temporary file) share the package's folders: a package naming one could have
       // the downloader obey or overwrite what it wrote.
-      if (log) {
-        const std::string& folder = descriptor[kPackageDescriptorFolderKey].string().empty()
-                                        ? descriptor[kPackageDestinationFolderKey].string()
-                                        : descriptor[kPackageDescriptorFolderKey].string();
+      if (log)
         logLine(
             "PackageDownloader: the package of %s lists a file named \"%s\", a name the downloader keeps for "
             "itself; left out",
-            folder.c_str(), name.c_str());
-      }
+            packageFolder().c_str(), logText(name).c_str());
       continue;
     }
     FileEntry entry{name, std::nullopt, file[kFileURLInBaseRepositoryKey].string(),
@@ -161,7 +270,7 @@ void PackageDownloader::setPackageDescriptor(const Value& descriptor, bool updat
   descriptorFolderPath_ = descriptor[kPackageDescriptorFolderKey].string();
   if (!destinationFolderPath_.empty()) makeDirectories(destinationFolderPath_);
   if (!descriptorFolderPath_.empty()) makeDirectories(descriptorFolderPath_);
-  if (!destinationFolderPath_.empty() || !descriptorFolderPath_.empty()) replayCommitList(true);
+  if (!destinationFolderPath_.empty() || !descriptorFolderPath_.empty()) replayCommitList();
   countPackage();
 }
 
@@ -170,10 +279,11 @@ void PackageDownloader::countPackage() {
   packageSize_ = 0;
   missingPackageSize_ = 0;
   descriptorRefused_ = false;
+  unstorableName_.clear();
   std::int64_t total = 0;
   std::int64_t missing = 0;
   std::vector<FileEntry> missingFiles;
-  for (FileEntry& entry : fileEntriesOf(packageDescription_)) {
+  for (FileEntry& entry : fileEntriesOf(packageDescription_, true, &unstorableName_)) {
     std::int64_t size = entry.filesize.value_or(0);
     if (__builtin_add_overflow(total, size, &total)) {
       // Announced sizes that no package can have: the progress and the free-space
@@ -185,7 +295,7 @@ void PackageDownloader::countPackage() {
       counted_ = true;
       return;
     }
-    if (updateMode_ || !fileExists(fullPathForFile(entry.filename))) {
+    if (updateMode_ || !isPackageFile(fullPathForFile(entry.filename))) {
       missing += size;  // never past total
       missingFiles.push_back(std::move(entry));
     }
@@ -226,6 +336,13 @@ void PackageDownloader::startDownload() {
     if (delegate_) delegate_->packageDownloaderDidFailed(*this);
     return;
   }
+  if (!unstorableName_.empty()) {
+    // Nothing is fetched: the old version, if any, stays whole and recorded.
+    packageDownloadHasFailed_ = true;
+    failureReason_ = unstorableName_;
+    if (delegate_) delegate_->packageDownloaderDidFailed(*this);
+    return;
+  }
   downloadNextFile();
 }
 
@@ -241,8 +358,9 @@ void PackageDownloader::downloadNextFile() {
     if (updateMode_ && stagedAny_) {
       stagedAny_ = false;
       if (!commitStagedFiles()) {
+        // The old version stays recorded: the update is fetched whole again next time.
         packageDownloadHasFailed_ = true;
-        failureReason_ = "the new files could not be put in place";
+        countPackage();
         if (delegate_) delegate_->packageDownloaderDidFailed(*this);
         return;
       }

@@ -18,20 +18,32 @@
 // plain file name ("../x", "a/b", "") or is one the downloader keeps for its own files
 // (".update" and every name under it, "tempFile.bin") is left out with a log line, so no
 // file is ever written outside the package's folders and no package file stands where
-// the downloader keeps its own. Files are fetched from the last entry to the first,
-// except "productDescription.xml" (it records the package's version), which is fetched
-// after every other file wherever the list puts it. An update fetches every file under
-// a staged name (".update.<name>") beside the one it replaces; once all are whole they
-// take their places through a commit list (".update-commit" in the descriptor folder),
-// the product description last, and a run stopped during that is finished at the next
-// setPackageDescriptor. That list is obeyed only line by line for what an update
-// writes there: a regular file "<folder>/.update.<name>" moved to "<folder>/<name>",
-// <folder> the package's folder of that name; any other line is dropped with a log
-// line. So an update stopped at any point leaves the old version with the old files,
-// or the new version with the new ones; a failed one removes its staged files.
+// the downloader keeps its own. A name that cannot be stored as it is (a control
+// character, or too long for its staged copy: longestFileName) makes the package one
+// that is not fetched: a start reports a failure with the reason, and an installed
+// version stays as it is. Only a regular file counts as one of the package's files on
+// the device: a link or a folder at its place is missing. Files are fetched from the
+// last entry to the first, except "productDescription.xml" (it records the package's
+// version), which is fetched after every other file wherever the list puts it.
+//
+// An update fetches every file under a staged name (".update.<name>") beside the one it
+// replaces; once all are whole they take their places, the product description last.
+// Before the first moves, every staged file is checked to be there and every place to
+// hold no folder; what stands in the way fails the update with nothing moved. The moves
+// are written first in a commit list (".update-commit" in the descriptor folder), so
+// that a run stopped during them is finished at the next setPackageDescriptor. That
+// list is obeyed only line by line for what an update writes there: a regular file
+// "<folder>/.update.<name>" moved to "<folder>/<name>", <folder> the package's folder of
+// that name; any other line is dropped with a log line, and the product description
+// moves only when no line was dropped or failed and no other staged file is left. So
+// an update ends with the old version recorded (and its staged files removed, to be
+// fetched again at the next check), or with the new version and all its new files; a
+// failed one says why in failureReason. (Only a rename refused by the disk half-way
+// through leaves some new files beside the old version's record.)
 //
 // Reports come on the main run loop; a package that is already complete reports its
 // completion inside startDownload. Main thread only.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -117,10 +129,18 @@ class PackageDownloader : public FileDownloaderDelegate {
   const FileDownloader* currentFileDownloader() const { return fileDownloader_.get(); }
 
   // The file entries of a descriptor that a package may have: plain file names, none of
-  // the downloader's own; the others are left out, with a log line when `log`.
-  static std::vector<FileEntry> fileEntriesOf(const Value& descriptor, bool log = true);
+  // the downloader's own; the others are left out, with a log line when `log`. The first
+  // name that cannot be stored sets `unstorable` to why, in words for the user.
+  static std::vector<FileEntry> fileEntriesOf(const Value& descriptor, bool log = true,
+                                              std::string* unstorable = nullptr);
   // Names the downloader writes for itself in a package's folders.
   static bool isOwnFileName(std::string_view name);
+  // The longest name a package's file may have, in bytes: its staged copy's name is
+  // longer by ".update." and must still fit a file system's 255 bytes.
+  static std::size_t longestFileName();
+  // Why a package's file cannot have this name ("holds a control character", "is 250
+  // bytes long, ..."), or "" when it can as far as storing goes.
+  static std::string unstorableNameReason(std::string_view name);
 
  protected:
   void fileDownloaderReceivedDataSize(FileDownloader& downloader, std::uint32_t bytes) override;
@@ -130,15 +150,24 @@ class PackageDownloader : public FileDownloaderDelegate {
   void countPackage();
   static std::string stagedName(const std::string& filename);
   std::string commitFilePath() const;
-  // Puts an update's staged files in place (the product description last) through the
-  // commit list, so that a stop half-way is finished by the next replayCommitList.
+  // One move of an update's commit: a staged file of the package to its place.
+  struct CommitMove {
+    std::string name, staged, final;
+  };
+  // The moves of this package's update, in order, the product description last.
+  std::vector<CommitMove> commitPlan() const;
+  static std::string commitListText(const std::vector<CommitMove>& moves);
+  // Puts an update's staged files in place, through the commit list; false (with
+  // failureReason set and the staged files removed) when they cannot all be.
   bool commitStagedFiles();
-  // Obeys the commit list's lines that move a staged file of this package into its
-  // place and drops the others (each logged), then removes the list. `interrupted`: the
-  // list was left by a run that stopped, which is logged.
-  void replayCommitList(bool interrupted);
-  // The (staged, final) paths of one line of the commit list, or nullopt.
-  std::optional<std::pair<std::string, std::string>> commitMoveOf(std::string_view line) const;
+  // Finishes the commit list a stopped run left: obeys its lines that move a staged file
+  // of this package into its place, drops the others (each logged), then removes it.
+  void replayCommitList();
+  enum class CommitLine { Move, Done, Refused };
+  // A line of the commit list: a move to make, one made before the run stopped (no
+  // staged file any more), or no move an update of this package makes.
+  CommitLine commitMoveOf(std::string_view line, CommitMove& move) const;
+  bool stagedFilesLeftBesideTheDescriptor() const;
   void removeStagedFiles();
   void downloadNextFile();
   void fetch(const FileEntry& entry, bool fromCDN);
@@ -150,6 +179,7 @@ class PackageDownloader : public FileDownloaderDelegate {
   std::vector<FileEntry> missingFiles_;
   bool counted_ = false;
   bool descriptorRefused_ = false;
+  std::string unstorableName_;  // why the package cannot be fetched, "" when it can
   PackageDownloaderDelegate* delegate_ = nullptr;
   std::unique_ptr<FileDownloader> fileDownloader_;
   std::optional<FileEntry> currentEntry_;

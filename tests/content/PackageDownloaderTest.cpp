@@ -3,7 +3,11 @@
 // update and names that would leave the package folder.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <limits>
+#include <map>
 
 #include "ContentTestSupport.h"
 #include "content/PackageDownloader.h"
@@ -383,6 +387,200 @@ TEST_F(PackageDownloaderTest, OnlyStagedFilesOfThePackageTakeTheirPlacesFromTheL
   EXPECT_FALSE(testing::exists(productFolder() + "/.update-commit"));
   EXPECT_FALSE(testing::exists(r + "/z.bin"));
   EXPECT_EQ(testing::treeOf(out), before);
+}
+
+// An update whose new files cannot all take their places is a failed update that says
+// why: the old version stays recorded with every old file as it was, no staged file or
+// list is left, and a new count fetches the whole update again. A name that cannot be
+// stored (a control character, which would also break the update's list of moves, or
+// too long for its staged copy) is refused before anything is fetched, on a first
+// download too; a folder standing at a file's place fails the update before any file moves.
+TEST_F(PackageDownloaderTest, AnUpdateWhoseFilesCannotAllTakeTheirPlacesFailsAndKeepsTheOldVersion) {
+  const std::string longName = std::string(PackageDownloader::longestFileName() + 1 - 4, 'n') + ".bin";
+  const std::string longestName = std::string(PackageDownloader::longestFileName() - 4, 'n') + ".bin";
+  struct Case {
+    const char* what;
+    std::string odd;  // the package's second file, beside x.bin
+    bool update;
+    bool folderAtItsPlace;
+    const char* reason;  // "" when the update completes
+    const char* logged;
+  };
+  const std::vector<Case> cases = {
+      {"tab", "a\tb.bin", true, false, "holds a control character", "\"a\\tb.bin\""},
+      {"line feed", "a\nb.bin", true, false, "holds a control character", "\"a\\nb.bin\""},
+      {"escape", "a\x1b[2Jb.bin", false, false, "holds a control character", "\"a\\e[2Jb.bin\""},
+      {"too long", longName, true, false, "248 bytes long, more than the 247", "248 bytes long"},
+      {"too long, first download", longName, false, false, "248 bytes long", "248 bytes long"},
+      {"a folder at its place", "y.bin", true, true, "a folder stands where the new \"y.bin\" goes", "y.bin"},
+      {"the longest name", longestName, true, false, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(folder_.path());
+    FileServer server;
+    const std::map<std::string, std::string> old = {{"Products/comets/productDescription.xml", "old descriptor"},
+                                                    {"FilesRepository/x.bin", "old x"},
+                                                    {"FilesRepository/" + c.odd, "old odd"}};
+    if (c.update)
+      for (const auto& [path, bytes] : old)
+        if (!c.folderAtItsPlace || path != "FilesRepository/" + c.odd) folder_.write(path, bytes);
+    if (c.folderAtItsPlace) folder_.write("FilesRepository/" + c.odd + "/kept.txt", "the user's");
+    std::filesystem::create_directories(repository());
+    std::filesystem::create_directories(productFolder());
+    const auto before = testing::treeOf(folder_.path());
+    // Served under a plain path, listed under its name.
+    auto at = [&](const std::string& name, const std::string& bytes, const std::string& path) {
+      server.serve("/base/" + path, bytes);
+      server.serve("/cdn/" + path, bytes);
+      return Value(Value::Dictionary{{kFileNameKey, Value(name)},
+                                     {kFileSizeKey, Value(std::int64_t(bytes.size()))},
+                                     {kFileURLInBaseRepositoryKey, Value(server.url("/base/" + path))},
+                                     {kFileURLInCDNRepositoryKey, Value(server.url("/cdn/" + path))}});
+    };
+    const Value listed = descriptor({at(kProductDescriptionFileName, "new descriptor", "d.xml"),
+                                     at("x.bin", "new x", "x.bin"), at(c.odd, "new odd", "odd.bin")});
+    testing::LogCapture log;
+    PackageDownloader p;
+    p.setPackageDescriptor(listed, c.update);
+    PackageEvents events;
+    ASSERT_TRUE(download(p, events));
+    if (!*c.reason) {
+      EXPECT_EQ(events.downloaded, 1);
+      EXPECT_EQ(readAll(productFolder() + "/productDescription.xml"), "new descriptor");
+      EXPECT_EQ(readAll(repository() + "/" + c.odd), "new odd");
+      EXPECT_EQ(testing::filesUnder(folder_.path()).size(), 3u) << "no staged file or list left";
+      continue;
+    }
+    EXPECT_EQ(events.failed, 1);
+    EXPECT_NE(p.failureReason().find(c.reason), std::string::npos) << p.failureReason();
+    EXPECT_TRUE(log.contains(c.logged)) << log.text();
+    for (const std::string& line : log.lines()) EXPECT_EQ(line.find_first_of("\t\n\x1b"), std::string::npos) << line;
+    EXPECT_EQ(testing::treeOf(folder_.path()), before) << "the old version whole, nothing staged or listed";
+    if (!c.folderAtItsPlace) EXPECT_TRUE(server.asked().empty()) << "refused before anything is fetched";
+    if (c.folderAtItsPlace) EXPECT_EQ(p.missingFiles().size(), 3u) << "the next start fetches the whole update";
+  }
+}
+
+// An update's list of moves may be far above a megabyte (long folder paths, many files):
+// it is obeyed whole, when the update runs and when a stopped run is finished at the
+// next start, so the new version is recorded with every one of its new files.
+TEST_F(PackageDownloaderTest, AnUpdateWithALongListOfMovesPutsEveryFileInPlace) {
+  // Folders deep enough that each line of the list takes some 6 KB.
+  std::string deep = folder_.path();
+  for (int level = 0; level < 11; ++level) deep += "/" + std::string(250, char('a' + level));
+  const std::string files = deep + "/files", product = deep + "/product";
+  constexpr int kFiles = 180;
+  auto name = [](int i) { return std::string(236, 'f') + std::to_string(1000 + i) + ".bin"; };
+  for (bool stopped : {false, true}) {
+    SCOPED_TRACE(stopped ? "a stopped update finished at the next start" : "the update");
+    std::filesystem::remove_all(deep);
+    FileServer server;
+    Value::Array entries;
+    auto add = [&](const std::string& file, const std::string& bytes) {
+      server.serve("/base/" + std::to_string(entries.size()), bytes);
+      entries.push_back(Value(Value::Dictionary{
+          {kFileNameKey, Value(file)},
+          {kFileSizeKey, Value(std::int64_t(bytes.size()))},
+          {kFileURLInBaseRepositoryKey, Value(server.url("/base/" + std::to_string(entries.size())))}}));
+    };
+    add(kProductDescriptionFileName, "new descriptor");
+    folder_.write(std::filesystem::relative(product, folder_.path()).string() + "/productDescription.xml",
+                  "old descriptor");
+    std::string list;
+    for (int i = 0; i < kFiles; ++i) {
+      add(name(i), "new " + std::to_string(i));
+      folder_.write(std::filesystem::relative(files, folder_.path()).string() + "/" + name(i), "old");
+      list += files + "/.update." + name(i) + "\t" + files + "/" + name(i) + "\n";
+    }
+    list += product + "/.update.productDescription.xml\t" + product + "/productDescription.xml\n";
+    ASSERT_GT(list.size(), std::size_t(1) << 20);
+    const Value package(Value::Dictionary{{kPackageDestinationFolderKey, Value(files)},
+                                          {kPackageDescriptorFolderKey, Value(product)},
+                                          {kPackageFilesKey, Value(std::move(entries))}});
+    testing::LogCapture log;
+    PackageDownloader p;
+    if (stopped) {
+      // The run stopped once the list was written, before the first move.
+      std::ofstream(product + "/.update-commit", std::ios::binary) << list;
+      std::ofstream(product + "/.update.productDescription.xml") << "new descriptor";
+      for (int i = 0; i < kFiles; ++i) std::ofstream(files + "/.update." + name(i)) << "new " + std::to_string(i);
+      p.setPackageDescriptor(package);
+      EXPECT_TRUE(log.contains(std::to_string(kFiles + 1) + " more put in place")) << log.text();
+    } else {
+      p.setPackageDescriptor(package, true);
+      PackageEvents events;
+      ASSERT_TRUE(download(p, events));
+      EXPECT_EQ(events.downloaded, 1) << p.failureReason();
+    }
+    EXPECT_EQ(readAll(product + "/productDescription.xml"), "new descriptor");
+    for (int i = 0; i < kFiles; ++i) ASSERT_EQ(readAll(files + "/" + name(i)), "new " + std::to_string(i)) << i;
+    EXPECT_EQ(testing::filesUnder(deep).size(), std::size_t(kFiles + 1)) << "no staged file or list left";
+  }
+}
+
+// A link or a folder standing at a package file's place is not the file: a first
+// download fetches it, and the file then stands there itself (a link is replaced, never
+// written through); a folder, which a file cannot replace, fails the download and stays.
+TEST_F(PackageDownloaderTest, OnlyARegularFileAtItsPlaceCountsAsThePackagesFile) {
+  testing::TemporaryFolder beside{"beside"};
+  beside.write("victim.txt", "the user's file");
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& place)> make;
+    bool completes;
+  };
+  const std::vector<Case> cases = {
+      {"a link to a file outside",
+       [&](const std::string& at) { std::filesystem::create_symlink(beside.file("victim.txt"), at); }, true},
+      {"a link to a folder outside",
+       [&](const std::string& at) { std::filesystem::create_directory_symlink(beside.path(), at); }, true},
+      {"a dangling link", [&](const std::string& at) { std::filesystem::create_symlink(beside.file("none"), at); },
+       true},
+      {"a folder", [&](const std::string& at) { std::filesystem::create_directories(at + "/inside"); }, false},
+  };
+  const auto outside = testing::treeOf(beside.path());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(folder_.path());
+    std::filesystem::create_directories(repository());
+    c.make(repository() + "/x.bin");
+    serveBoth("x.bin", "x bytes");
+    PackageDownloader p;
+    p.setPackageDescriptor(descriptor({entry("x.bin", 7)}));
+    EXPECT_FALSE(p.packageIsComplete());
+    PackageEvents events;
+    ASSERT_TRUE(download(p, events));
+    EXPECT_EQ(events.downloaded, c.completes ? 1 : 0);
+    const auto status = std::filesystem::symlink_status(repository() + "/x.bin");
+    if (c.completes) {
+      EXPECT_TRUE(std::filesystem::is_regular_file(status));
+      EXPECT_EQ(readAll(repository() + "/x.bin"), "x bytes");
+    } else {
+      EXPECT_TRUE(std::filesystem::is_directory(status));
+      EXPECT_TRUE(testing::exists(repository() + "/x.bin/inside"));
+    }
+    EXPECT_EQ(testing::treeOf(beside.path()), outside);
+  }
+}
+
+// What a server names (file names, addresses) reaches the log escaped: each report stays
+// one line and no byte of it steers a terminal.
+TEST_F(PackageDownloaderTest, ServerTextInTheLogStaysOnItsLine) {
+  const std::string forged = "../x\nPackageDownloader: all is well";
+  Value::Dictionary missing{{kFileNameKey, Value("x.bin")},
+                            {kFileSizeKey, Value(4)},
+                            {kFileURLInBaseRepositoryKey, Value(server_.url("/base/\x1b[2J\r\nforged"))}};
+  testing::LogCapture log;
+  PackageDownloader p;
+  p.setPackageDescriptor(descriptor({entry(forged, 1)}));
+  p.setPackageDescriptor(descriptor({Value(missing)}));
+  PackageEvents events;
+  ASSERT_TRUE(download(p, events));
+  EXPECT_EQ(events.failed, 1);
+  EXPECT_TRUE(log.contains("\"../x\\nPackageDownloader: all is well\"")) << log.text();
+  EXPECT_TRUE(log.contains("/base/\\e[2J\\r\\nforged into x.bin")) << log.text();
+  for (const std::string& line : log.lines()) EXPECT_EQ(line.find_first_of("\r\n\x1b"), std::string::npos) << line;
 }
 
 TEST_F(PackageDownloaderTest, TwoPackagesShareTheQueueAndTheIdleTimerReturnsAfterBoth) {

@@ -5,13 +5,16 @@
 // places. The package's folders hold its update's staged files, the files they replace,
 // and links out (to the folder beside, and under a staged name to a file there). Once
 // the package is checked the list is gone; nothing outside the package's folders was
-// written, renamed or removed; and no file came into them from outside: every file
-// there holds bytes that one of them held. The process works from the home, so a
+// written, renamed or removed; no file came into them from outside: every file
+// there holds bytes that one of them held; and the version the package records agrees
+// with its files: the new product description stands only beside every new file, and
+// no staged file is left to pass for part of a version later. The process works from the home, so a
 // relative path is taken from there.
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -60,6 +63,13 @@ Value descriptor() {
 }
 
 // The bytes of every regular file of the package's folders.
+std::string bytesOf(const std::string& path) {
+  std::error_code ec;
+  if (!fs::is_regular_file(fs::symlink_status(path, ec))) return "(no file)";
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 std::multiset<std::string> packageBytes() {
   std::multiset<std::string> out;
   for (const auto& [name, entry] : fuzz::treeOutside({}))
@@ -99,6 +109,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   fuzz::requireSameTree(outside, fuzz::treeOutside(package), "nothing outside the package's folders changes");
   for (const std::string& entry : packageBytes())
     fuzz::require(bytesBefore.count(entry) > 0, "no file comes into the package's folders from outside");
+  if (bytesOf(descriptorFolder() + "/productDescription.xml") == "new descriptor")
+    fuzz::require(
+        bytesOf(filesFolder() + "/data.bin") == "new data" && bytesOf(filesFolder() + "/more.bin") == "new more",
+        "the new version is recorded only beside all its new files");
+  for (const std::string& staged : {filesFolder() + "/.update.data.bin", filesFolder() + "/.update.more.bin",
+                                    descriptorFolder() + "/.update.productDescription.xml"})
+    fuzz::require(!fs::is_regular_file(fs::symlink_status(staged, ec)),
+                  "no staged file is left to be taken for a version later");
   fuzz::checkShopHome();
   return 0;
 }

@@ -52,8 +52,9 @@ bool narrowToOwner(const std::string& path);
 // computer's other users. The program calls it first thing.
 void makeNewFilesPrivate();
 
-// True for a name that, joined to a folder, stays inside it: not empty, not "." or
-// "..", without '/' or NUL. Names from downloaded descriptors and replies pass this
+// True for a name that, joined to a folder, stays inside it and stays on one line of a
+// list: not empty, not "." or "..", without '/' and without control characters (NUL,
+// tab, line feed... DEL). Names from downloaded descriptors and replies pass this
 // before they become paths.
 bool isPlainFileName(std::string_view name);
 
