@@ -98,12 +98,21 @@ void CatalogPhotosCell::layoutSubviews() {
 
 // --- the page ------------------------------------------------------------------------------
 
-CatalogPhotosView::CatalogPhotosView(std::string cacheRoot)
+CatalogPhotosView::CatalogPhotosView(std::string cacheRoot, VelmoraShareContentManager* manager)
     : CatalogListView(kPhotosClassName, "Photos"),
-      cacheRoot_(cacheRoot.empty() ? Paths::caches() + "/" + kVelmoraShareRemenantCacheFolder : std::move(cacheRoot)) {
+      cacheRoot_(cacheRoot.empty() ? Paths::caches() + "/" + kVelmoraShareRemenantCacheFolder : std::move(cacheRoot)),
+      manager_(manager) {
   const VelmoraShareFolders folders = VelmoraShareFolders::under(cacheRoot_);
   imagesFolder_ = folders.largeDisplay;
   descriptorsFolder_ = folders.descriptors;
+}
+
+CatalogPhotosView::~CatalogPhotosView() {
+  if (asking_) manager().cancelRequestFor(this, true);
+}
+
+VelmoraShareContentManager& CatalogPhotosView::manager() const {
+  return manager_ ? *manager_ : VelmoraShareContentManager::sharedManager();
 }
 
 void CatalogPhotosView::loadCacheIndexes() {
@@ -139,6 +148,18 @@ void CatalogPhotosView::loadView() {
   emptyLabel_->setLineBreakMode(graphics::LineBreakMode::WordWrap);
   emptyLabel_->setHidden(true);
   view()->addSubview(emptyLabel_);
+  // As the photo strip's: the service is asked again, and the words say what came of it.
+  retryButton_ = std::make_shared<ui::Button>();
+  retryButton_->setBackgroundColor(std::nullopt);
+  retryButton_->setTitle(localized("shopRetry"));
+  retryButton_->setTitleColor(proxy.actuatorColor());
+  retryButton_->setFont(graphics::Font::systemFont(13));
+  retryButton_->setBorderWidth(1);
+  retryButton_->setBorderColor(proxy.actuatorColor());
+  retryButton_->setCornerRadius(6);
+  retryButton_->addTarget([this](ui::Control&) { retryPressed(); }, ui::kTouchUpInside);
+  retryButton_->setHidden(true);
+  view()->addSubview(retryButton_);
   layoutSubviews();
 }
 
@@ -152,6 +173,7 @@ void CatalogPhotosView::layoutSubviews() {
   const double width = std::max(0.0, b.width() - 4 * m);
   const double height = std::min(emptyLabel_->sizeThatFits({width, 10000}).height, std::max(0.0, b.height() - top));
   emptyLabel_->setFrame({b.x() + 2 * m, b.y() + top, width, height});
+  if (retryButton_) retryButton_->setFrame({b.x() + 2 * m, b.y() + top + height + m, std::min(width, 110.0), 30});
 }
 
 void CatalogPhotosView::showEmptyText() {
@@ -160,7 +182,6 @@ void CatalogPhotosView::showEmptyText() {
   for (const auto& section : hashes_) empty = empty && section.empty();
   std::string text;
   if (empty) {
-    // The list is the device's cache: a try-again would fetch nothing into it.
     switch (velmoraShareServiceState()) {
       case VelmoraShareServiceState::NotSet: text = localized("photosNoServerHint"); break;
       case VelmoraShareServiceState::Failed: text = localized("photosServerFailedHint"); break;
@@ -170,7 +191,24 @@ void CatalogPhotosView::showEmptyText() {
   MenuAppearanceProxy& proxy = MenuAppearanceProxy::proxy();
   emptyLabel_->setAttributedText(graphics::AttributedString(text, proxy.catalogListFontAttributes()));
   emptyLabel_->setHidden(!empty);
+  if (retryButton_)
+    retryButton_->setHidden(!empty || asking_ || velmoraShareServiceState() != VelmoraShareServiceState::Failed);
   layoutSubviews();
+}
+
+void CatalogPhotosView::retryPressed() {
+  if (asking_) return;
+  asking_ = true;
+  showEmptyText();
+  manager().requestServiceTrace(this);  // may end inside the call
+}
+
+void CatalogPhotosView::velmoraShareManagerEndsTraceRequest() {
+  asking_ = false;
+  // Photos kept meanwhile show; without any, the words follow what the service did.
+  loadCacheIndexes();
+  showEmptyText();
+  if (tableView()) tableView()->reloadData();
 }
 
 void CatalogPhotosView::viewDidDisappear(bool animated) {

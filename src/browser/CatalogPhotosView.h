@@ -7,7 +7,8 @@
 // names no object opens nothing (logged). The page only reads the cache: its identifier
 // indexes when it shows, a descriptor and a picture per drawn row. With no photo at all
 // it says why in words: no photo-sharing service is set, the service could not be
-// reached, or none has been kept yet.
+// reached (with a try-again that asks the service once more and says what came of it),
+// or none has been kept yet.
 // Main thread only.
 #include <array>
 #include <memory>
@@ -15,7 +16,9 @@
 #include <vector>
 
 #include "browser/CatalogListView.h"
+#include "content/share/VelmoraShareContentManager.h"
 #include "menus/ColoredImageView.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"
 
@@ -42,10 +45,12 @@ class CatalogPhotosCell : public ui::TableViewCell {
   std::string imagesFolder_, descriptorsFolder_;
 };
 
-class CatalogPhotosView : public CatalogListView {
+class CatalogPhotosView : public CatalogListView, public VelmoraShareContentSubscriber {
  public:
-  // cacheRoot: the permanent cache's folder (the photo-sharing client's by default).
-  explicit CatalogPhotosView(std::string cacheRoot = {});
+  // cacheRoot: the permanent cache's folder (the photo-sharing client's by default); the
+  // try-again asks the shared photo-sharing client unless another is given (tests).
+  explicit CatalogPhotosView(std::string cacheRoot = {}, VelmoraShareContentManager* manager = nullptr);
+  ~CatalogPhotosView() override;
 
   void viewDidDisappear(bool animated) override;
   int numberOfSectionsInTableView(ui::TableView&) override { return 3; }
@@ -60,6 +65,9 @@ class CatalogPhotosView : public CatalogListView {
   void layoutSubviews() override;
   // What the page says over an empty list (hidden while there are photos).
   const std::shared_ptr<ui::Label>& emptyLabel() const { return emptyLabel_; }
+  // Under the words while the service could not be reached (hidden while it is asked).
+  const std::shared_ptr<ui::Button>& retryButton() const { return retryButton_; }
+  void velmoraShareManagerEndsTraceRequest() override;
 
  protected:
   CatalogListRows fetchRows() override;
@@ -70,9 +78,14 @@ class CatalogPhotosView : public CatalogListView {
  private:
   const std::string* hashAt(ui::IndexPath path) const;
   void showEmptyText();
+  void retryPressed();
+  VelmoraShareContentManager& manager() const;
 
   std::string cacheRoot_, imagesFolder_, descriptorsFolder_;
+  VelmoraShareContentManager* manager_ = nullptr;
+  bool asking_ = false;  // the service is being asked again
   std::shared_ptr<ui::Label> emptyLabel_;
+  std::shared_ptr<ui::Button> retryButton_;
   std::array<std::vector<std::string>, 3> hashes_;
 };
 

@@ -71,13 +71,18 @@ HelpDisplayManager::HelpDisplayManager(SettingsManager& settings) : ui::View(ui:
   paragraphStyle_.lineBreakMode = graphics::LineBreakMode::WordWrap;
   paragraphStyle_.alignment = TextAlignment::Left;
   for (auto* backing : {&textBacking_, &touchDescriptorBacking_}) {
-    *backing = std::make_shared<ui::View>(ui::Rect{});
-    (*backing)->setBackgroundColor(graphics::Color{0, 0, 0, 0.6});
-    (*backing)->setCornerRadius(kBackingPadding * 1.5);
-    (*backing)->setUserInteractionEnabled(false);
+    *backing = makeBacking();
     (*backing)->setHidden(true);
     addSubview(*backing);
   }
+}
+
+std::shared_ptr<ui::View> HelpDisplayManager::makeBacking(double alpha) {
+  auto backing = std::make_shared<ui::View>(ui::Rect{});
+  backing->setBackgroundColor(graphics::Color{0, 0, 0, alpha});
+  backing->setCornerRadius(kBackingPadding * 1.5);
+  backing->setUserInteractionEnabled(false);
+  return backing;
 }
 
 bool HelpDisplayManager::helpNeededForKey(const std::string& key) const {

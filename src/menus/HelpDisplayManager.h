@@ -23,6 +23,9 @@
 //   clearHelpScreen / closeHelpSession   remove everything and hide
 //   acknowledgeShownHelp             as a touch on the shown help
 //   isDisplayingHelp
+//   makeBacking                      the dark rounded backing of a help's text, for other
+//                                    words shown over the sky (the photo strip's, the time
+//                                    slider's) to stand on
 //
 // The delegate is not owned. Main thread only.
 #include <memory>
@@ -85,6 +88,12 @@ class HelpDisplayManager : public ui::View {
   // none shows.
   bool acknowledgeShownHelp();
   bool isDisplayingHelp() const { return textLabel_ || helpArrow_ || touchDescriptor_; }
+
+  // A backing as the help's text stands on: place it kBackingPadding around the words,
+  // behind them. It takes no touch. Words that stay on screen over the sky's own labels
+  // (a slider's) take the denser kSolidBackingAlpha, through which those barely show.
+  static constexpr double kBackingAlpha = 0.6, kSolidBackingAlpha = 0.85;
+  static std::shared_ptr<ui::View> makeBacking(double alpha = kBackingAlpha);
 
   // The picture of a pictogram type ("" outside 1..8) and its frame around a centre.
   static std::string touchDescriptorImageName(int type);

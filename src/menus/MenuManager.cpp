@@ -201,6 +201,11 @@ bool MenuManager::backOut() {
     NotificationCenter::defaultCenter().post(kTargetToolRequestTimeSliderClosed, nullptr);
     return true;
   }
+  if (PhotoSliderContainer* photos = container.photoSliderContainer(); photos && !photos->sliderIsHidden()) {
+    // Closed as its close button does.
+    NotificationCenter::defaultCenter().post(kRequestVelmorashareSliderClosed, nullptr);
+    return true;
+  }
   return false;
 }
 

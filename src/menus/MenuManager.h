@@ -68,8 +68,8 @@ class MenuManager : public ui::ViewController, public IconTarget {
   void switchToSkyView();
   void switchToSpaceView();
   // Closes the topmost thing open, one a call: a help (acknowledged), the modal panel, a
-  // step inside the menu, the menu, the time slider. False when nothing was open. What Esc
-  // does on a computer.
+  // step inside the menu, the menu, the time slider, the photo strip. False when nothing
+  // was open. What Esc does on a computer.
   bool backOut();
 
   void willRotateToInterfaceOrientation(ui::InterfaceOrientation to, double duration) override;

@@ -2,9 +2,12 @@
 // moves the stars of the sky map, and a lift on the scale slider flies the space view's
 // camera to the distance under the finger. The mouse wheel zooms the map under a
 // first-use help; Esc closes the ring of map tools.
+#include <stdlib.h>
+
 #include <cmath>
 
 #include "AppTestSupport.h"
+#include "content/share/VelmoraSharePhotoSlider.h"
 #include "menus/HelpDisplayManager.h"
 #include "menus/MapOverlay.h"
 #include "menus/MapTargetToolsSkyView.h"
@@ -102,6 +105,51 @@ TEST_F(MapToolsAppTest, EscClosesTheRingOfMapTools) {
   EXPECT_TRUE(app.goBack());
   advance(0.5);
   EXPECT_FALSE(tools->isActive());
+  EXPECT_FALSE(app.goBack()) << "nothing was left open";
+}
+
+// The photo strip opened from the map tools without a photo-sharing service says so on
+// a dark backing (not faint, straight on the stars); Esc closes it as its close button
+// does, and the icon bar comes back.
+TEST_F(MapToolsAppTest, EscClosesThePhotoStripWhoseWordsStandOnABacking) {
+  unsetenv("VELMORA_SHARE_SERVER");
+  MainViewController& c = launch();
+  advance(0.5);
+  auto& app = ui::Application::shared();
+  HelpDisplayManager& help = *HelpDisplayManager::sharedManager();
+  for (int i = 0; i < 8; ++i) {
+    app.layoutIfNeeded();
+    if (!help.acknowledgeShownHelp()) break;
+  }
+  MenuContainer& container = c.menuManager()->menuContainer();
+  NotificationCenter::defaultCenter().post("TARGET_TOOL_TOGGLE_VELMORASHARE_SLIDER", nullptr);
+  advance(1.0);
+  app.layoutIfNeeded();
+  auto* strip = dynamic_cast<VelmoraShareSliderContainer*>(container.photoSliderContainer());
+  ASSERT_NE(strip, nullptr);
+  ASSERT_FALSE(strip->sliderIsHidden());
+  VelmoraSharePhotoSlider* slider = strip->slider();
+  ASSERT_NE(slider, nullptr);
+  ASSERT_EQ(slider->status(), VelmoraSharePhotoSlider::Status::NoService);
+  // Drawn on their own (the strip's snapshot over nothing), the words' room is dark: the
+  // sky does not show through behind them.
+  const ui::Label& words = slider->statusLabel();
+  ASSERT_FALSE(words.isHidden());
+  auto shot = slider->snapshot();
+  ASSERT_NE(shot, nullptr);
+  const ui::Rect r = words.frame();
+  int covered = 0, all = 0;
+  for (int y = int(r.minY()) + 1; y < int(r.maxY()) - 1; ++y)
+    for (int x = int(r.minX()) + 1; x < int(r.maxX()) - 1; ++x, ++all) covered += shot->pixel(x, y).a >= 200;
+  ASSERT_GT(all, 0);
+  EXPECT_GT(covered, all * 9 / 10) << "the words lie straight on the sky";
+
+  // Esc, as the window passes it on when no text is being typed.
+  ASSERT_FALSE(app.pressKey(ui::KeyboardKey::Escape));
+  EXPECT_TRUE(app.goBack());
+  advance(0.5);
+  EXPECT_TRUE(strip->sliderIsHidden()) << "Esc left the strip open";
+  EXPECT_FALSE(container.iconContainer().iconsHidden());
   EXPECT_FALSE(app.goBack()) << "nothing was left open";
 }
 

@@ -12,10 +12,14 @@
 #include "browser/CatalogPhotosView.h"
 #include "catalogues/DeepSkyCatalog.h"
 #include "content/share/VelmoraShareCacheFiles.h"
+#include "content/share/VelmoraShareContentManager.h"
 #include "content/share/VelmoraShareRequests.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/RunLoop.h"
+#include "support/LoopbackHttpServer.h"
+#include "support/TemporaryFolder.h"
 
 using namespace velmora;
 using velmora::testing::ListPagesMenu;
@@ -153,10 +157,11 @@ TEST(CatalogPhotosView, AnEmptyListSaysWhy) {
     const char* server;
     std::optional<bool> answered;
     const char* key;
+    bool retry;  // a try-again offered
   } cases[] = {
-      {"no service set", nullptr, std::nullopt, "photosNoServerHint"},
-      {"a service that did not answer", "http://127.0.0.1:9/share", false, "photosServerFailedHint"},
-      {"a service that answered", "http://127.0.0.1:9/share", true, "photosEmptyHint"},
+      {"no service set", nullptr, std::nullopt, "photosNoServerHint", false},
+      {"a service that did not answer", "http://127.0.0.1:9/share", false, "photosServerFailedHint", true},
+      {"a service that answered", "http://127.0.0.1:9/share", true, "photosEmptyHint", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -173,6 +178,9 @@ TEST(CatalogPhotosView, AnEmptyListSaysWhy) {
     EXPECT_EQ(page->emptyLabel()->text(), localized(c.key));
     EXPECT_NE(localized(c.key), c.key);  // the words are in the bundle's table
     EXPECT_GT(page->emptyLabel()->frame().height(), 0);
+    ASSERT_NE(page->retryButton(), nullptr);
+    EXPECT_EQ(!page->retryButton()->isHidden(), c.retry);
+    if (c.retry) EXPECT_FALSE(page->retryButton()->frame().intersects(page->emptyLabel()->frame())) << "over the words";
   }
   unsetenv("VELMORA_SHARE_SERVER");
   resetVelmoraShareServerNotice();
@@ -183,4 +191,45 @@ TEST(CatalogPhotosView, AnEmptyListSaysWhy) {
   auto page = std::make_shared<CatalogPhotosView>(cache.path());
   velmora::testing::showListPage(*page, menu);
   EXPECT_TRUE(page->emptyLabel()->isHidden());
+}
+
+// The try-again under "could not be reached" asks the service once more, as the photo
+// strip's does: while it is asked the button goes, and the words then follow its answer.
+TEST(CatalogPhotosView, TryAgainAsksTheServiceOnceMoreAndSaysWhatCameOfIt) {
+  velmora::testing::BrowserEnvironment env(ui::UserInterfaceIdiom::Pad);
+  ListPagesMenu menu;
+  int closedPort = 0;
+  {
+    velmora::testing::LoopbackHttpServer probe;
+    probe.start();
+    closedPort = probe.port();
+  }  // closed again: nothing answers there now
+  resetVelmoraShareServerNotice();
+  setenv("VELMORA_SHARE_SERVER", ("http://127.0.0.1:" + std::to_string(closedPort) + "/share").c_str(), 1);
+  velmora::testing::TemporaryFolder caches("photoretry");
+  VelmoraShareContentManager manager(caches.path());  // its first transfer, the trace, finds nobody
+  auto idle = [&] {
+    return RunLoop::main().runUntil([&] { return !manager.hasActiveRequest() && manager.pendingRequestCount() == 0; },
+                                    30.0);
+  };
+  ASSERT_TRUE(idle());
+  ASSERT_EQ(velmoraShareServiceState(), VelmoraShareServiceState::Failed);
+  auto page = std::make_shared<CatalogPhotosView>(manager.remenant().root, &manager);
+  velmora::testing::showListPage(*page, menu);
+  EXPECT_EQ(page->emptyLabel()->text(), localized("photosServerFailedHint"));
+  ASSERT_FALSE(page->retryButton()->isHidden());
+
+  velmora::testing::LoopbackHttpServer service;
+  service.server().Get(".*", [](const httplib::Request&, httplib::Response& res) { res.set_content("x", "text/xml"); });
+  service.start();
+  setenv("VELMORA_SHARE_SERVER", service.url("/share").c_str(), 1);
+  page->retryButton()->sendActionsForControlEvents(ui::kTouchUpInside);
+  EXPECT_TRUE(page->retryButton()->isHidden()) << "asked twice at once";
+  ASSERT_TRUE(idle());
+  EXPECT_GE(service.requestCount.load(), 1);
+  EXPECT_EQ(velmoraShareServiceState(), VelmoraShareServiceState::Answered);
+  EXPECT_EQ(page->emptyLabel()->text(), localized("photosEmptyHint"));
+  EXPECT_TRUE(page->retryButton()->isHidden());
+  unsetenv("VELMORA_SHARE_SERVER");
+  resetVelmoraShareServerNotice();
 }

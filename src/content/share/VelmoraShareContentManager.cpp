@@ -245,6 +245,8 @@ void VelmoraShareContentManager::reportFailure(const Request& r) {
     r.caller->velmoraShareManagerHasBrokenLinkDescriptor(r.tag);
   else if (r.kind == Kind::AreaList)
     r.caller->velmoraShareManagerHasBrokenImageList();
+  else if (r.kind == Kind::Trace)
+    r.caller->velmoraShareManagerEndsTraceRequest();
 }
 
 void VelmoraShareContentManager::requestFinished(const std::string* body, int statusCode) {
@@ -317,8 +319,11 @@ void VelmoraShareContentManager::storeReply(const Request& r, const std::string&
       return;
     }
     case Kind::Trace: {
-      if (!VelmoraShareTrace::fromBytes(body, "from the service")) return;  // the earlier file stays
-      if (writeFileAtomically(transient_.root + "/" + kWebTraceFileName, body)) refreshTrace();
+      // The earlier file stays when the reply is no trace.
+      if (VelmoraShareTrace::fromBytes(body, "from the service") &&
+          writeFileAtomically(transient_.root + "/" + kWebTraceFileName, body))
+        refreshTrace();
+      if (r.caller) r.caller->velmoraShareManagerEndsTraceRequest();
       return;
     }
     case Kind::Extraction: {
@@ -423,6 +428,11 @@ bool VelmoraShareContentManager::cacheContainsImages() const {
 
 bool VelmoraShareContentManager::velmoraShareImageIsAvailableFor(AltAz point, double fov) const {
   return trace_.imageIsAvailable(point.alt, point.az, fov);
+}
+
+void VelmoraShareContentManager::requestServiceTrace(Subscriber* caller) {
+  queue(Request{caller, 0, Kind::Trace, {}, 0, {}, 0, 0, 0, {}});
+  processPendingRequests();
 }
 
 void VelmoraShareContentManager::refreshTrace() {

@@ -15,6 +15,9 @@
 //     imageHashForIdentifier           the permanent cache's photo of a catalogue object
 //     velmoraShareImageIsAvailableFor  the coverage trace's answer for an area
 //     refreshTrace                     rebuilds the trace from its two files
+//     requestServiceTrace              asks the service for its trace once more (a try-again
+//                                      after it could not be reached); the caller hears when
+//                                      the request has ended, whichever way
 //
 // Answers from the caches come inside the request call, before it returns. Service
 // requests queue first in, first out; a subscriber hears only about its own requests.
@@ -75,6 +78,9 @@ class VelmoraShareContentSubscriber {
   // "fovRa", "fovDe", "angle" in degrees, "flipVertical", "flipHorizontal", "credit").
   virtual void velmoraShareManagerProvidesTexture(const std::string& /*jpegPath*/, const Value& /*placement*/,
                                                   int /*tag*/) {}
+  // The trace asked for with requestServiceTrace came back or failed: what the service
+  // did is in velmoraShareServiceState().
+  virtual void velmoraShareManagerEndsTraceRequest() {}
 };
 
 class VelmoraShareContentManager {
@@ -116,6 +122,7 @@ class VelmoraShareContentManager {
   // alt holds a declination and az a right ascension, radians; field of view in radians.
   bool velmoraShareImageIsAvailableFor(AltAz point, double fov) const;
   void refreshTrace();
+  void requestServiceTrace(Subscriber* caller);
   const VelmoraShareTrace& trace() const { return trace_; }
 
   const std::vector<std::string>& imageList() const { return imageList_; }

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "catalogues/DeepSkyCatalog.h"
+#include "menus/HelpDisplayManager.h"
 #include "menus/MenuAppearanceProxy.h"
 #include "menus/MenuImages.h"
 #include "platform/foundation/Localized.h"
@@ -164,9 +165,14 @@ VelmoraSharePhotoSlider::VelmoraSharePhotoSlider(VelmoraShareContentManager& man
   tableView_->setSeparatorStyle(ui::TableViewSeparatorStyle::None);
   tableView_->setShowsVerticalScrollIndicator(false);
   addSubview(tableView_);
+  // The words lie over the sky and its star names: on the helps' dark backing, in the
+  // menus' title colour, they stay readable.
+  statusBacking_ = HelpDisplayManager::makeBacking(HelpDisplayManager::kSolidBackingAlpha);
+  statusBacking_->setHidden(true);
+  addSubview(statusBacking_);
   statusLabel_ = std::make_shared<ui::Label>();
   statusLabel_->setBackgroundColor(std::nullopt);
-  statusLabel_->setTextColor(proxy.textColor());
+  statusLabel_->setTextColor(proxy.titleColor());
   statusLabel_->setFont(graphics::Font::systemFont(13));
   statusLabel_->setTextAlignment(graphics::TextAlignment::Center);
   statusLabel_->setNumberOfLines(0);
@@ -227,19 +233,34 @@ void VelmoraSharePhotoSlider::layoutSubviews() {
   activityIndicator_->setFrame(centre);
   statusImage_->setFrame(centre);
   // The words, and the button under them in a column or beside them in a band, clear of
-  // the close button's corner.
+  // the close button's corner; the backing just round them (and the button).
   const double m = 8, buttonWidth = 110, buttonHeight = 30;
   const bool withButton = !retryButton_->isHidden();
+  ui::Rect words, said;
   if (b.width() > b.height()) {
-    const double right = b.width() - 30 - m - (withButton ? buttonWidth + m : 0);
-    statusLabel_->setFrame({m, m, std::max(0.0, right - m), std::max(0.0, b.height() - 2 * m)});
-    retryButton_->setFrame({right + m, (b.height() - buttonHeight) / 2, buttonWidth, buttonHeight});
+    // Words and button side by side, the pair centred in the band left of the close button.
+    const double band = std::max(0.0, b.width() - 30 - 2 * m), button = withButton ? buttonWidth + m : 0;
+    const double room = std::max(0.0, band - button), h = std::max(0.0, b.height() - 2 * m);
+    const double w = std::min(room, std::ceil(statusLabel_->sizeThatFits({room, h}).width));
+    const double x = m + (band - w - button) / 2;
+    words = {x, m, w, h};
+    retryButton_->setFrame({x + w + m, (b.height() - buttonHeight) / 2, buttonWidth, buttonHeight});
+    said = withButton ? words.unionWith(retryButton_->frame()) : words;
   } else {
     const double bottom = b.height() - m - (withButton ? buttonHeight + m : 0);
-    statusLabel_->setFrame({m, 30, std::max(0.0, b.width() - 2 * m), std::max(0.0, bottom - 30)});
-    retryButton_->setFrame({(b.width() - std::min(buttonWidth, b.width() - 2 * m)) / 2, bottom + m,
-                            std::min(buttonWidth, b.width() - 2 * m), buttonHeight});
+    const ui::Rect room{m, 30, std::max(0.0, b.width() - 2 * m), std::max(0.0, bottom - 30)};
+    const double h = std::min(room.height(), std::ceil(statusLabel_->sizeThatFits({room.width(), 10000}).height));
+    // Down the middle of the column, the button right under the words.
+    const double top = room.y() + (room.height() - h) / 2;
+    words = {room.x(), top, room.width(), h};
+    const double bw = std::min(buttonWidth, b.width() - 2 * m);
+    retryButton_->setFrame({(b.width() - bw) / 2, words.maxY() + m, bw, buttonHeight});
+    said = withButton ? words.unionWith(retryButton_->frame()) : words;
   }
+  statusLabel_->setFrame(words);
+  const double pad = HelpDisplayManager::kBackingPadding;
+  statusBacking_->setFrame(said.insetBy(-pad, -pad).intersection(b));
+  statusBacking_->setHidden(statusLabel_->isHidden());
 }
 
 std::shared_ptr<ui::TableViewCell> VelmoraSharePhotoSlider::cellForRowAtIndexPath(ui::TableView& table,
@@ -271,6 +292,7 @@ void VelmoraSharePhotoSlider::setStatus(Status status) {
                         : status == Status::ServiceFailed ? localized("shareServerFailedHint")
                                                           : std::string());
   statusLabel_->setHidden(!said);
+  statusBacking_->setHidden(!said);
   retryButton_->setHidden(status != Status::ServiceFailed);
   if (said) {
     statusImage_->setHidden(true);

@@ -7,11 +7,12 @@
 //                                 down and lets it go; touches pass through while hidden
 //   VelmoraSharePhotoSlider       the list of the area's photos (local, then merged with the
 //                                 service's), its status (pending, no photo, clear, no service
-//                                 set, service not reached: the last two said in words, the
-//                                 last with a try-again button), the close button; a picked
-//                                 photo posts DISPLAY_VELMORASHARE_IMAGE_ON_MAP
-//                                 {"imageHash"} and, once its descriptor comes,
-//                                 DISPLAY_OBJECT_INFOVIEW {"kind", "object", "imageHash"}
+//                                 set, service not reached: the last two said in words on a
+//                                 dark backing, the last with a try-again button), the close
+//                                 button; a picked photo posts
+//                                 DISPLAY_VELMORASHARE_IMAGE_ON_MAP {"imageHash"} and, once
+//                                 its descriptor comes, DISPLAY_OBJECT_INFOVIEW {"kind",
+//                                 "object", "imageHash"}
 //   VelmoraSharePhotoCell         one round thumbnail with the photo's name; a reused cell
 //                                 withdraws its requests, so an earlier photo's thumbnail never
 //                                 lands on it
@@ -125,6 +126,7 @@ class VelmoraSharePhotoSlider : public ui::View,
   std::shared_ptr<ui::TableView> tableView_;
   std::shared_ptr<ui::ActivityIndicator> activityIndicator_;
   std::shared_ptr<ColoredImageView> statusImage_;
+  std::shared_ptr<ui::View> statusBacking_;
   std::shared_ptr<ui::Label> statusLabel_;
   std::shared_ptr<ui::Button> retryButton_;
   std::shared_ptr<ui::Button> closeButton_;
