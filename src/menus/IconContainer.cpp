@@ -1,6 +1,7 @@
 #include "menus/IconContainer.h"
 
 #include <cmath>
+#include <optional>
 
 #include "menus/Icon.h"
 #include "menus/MenuAppearanceProxy.h"
@@ -142,8 +143,29 @@ void IconContainer::hideIcons(bool) {
 }
 
 void IconContainer::selectIconWithTag(int tag) {
-  for (auto& set : iconsSets_)
-    for (auto& icon : set) icon->setSelected(icon->tag() == tag);
+  std::optional<std::size_t> lit;
+  for (std::size_t k = 0; k < iconsSets_.size(); ++k)
+    for (auto& icon : iconsSets_[k]) {
+      icon->setSelected(icon->tag() == tag);
+      // The set on display first: an icon in two sets is lit where the user sees it.
+      if (icon->tag() == tag && (!lit || k == displayed_)) lit = k;
+    }
+  // A menu opened from elsewhere (a search, an object from the map) lights an icon the
+  // bar may have turned away: its set comes back, so that the menu's help on closing it
+  // points at a lit icon.
+  if (!lit || *lit == displayed_) return;
+  if (iconsHidden_) {
+    // Out of view: the set is swapped at once, and stays out until the bar comes back.
+    ui::View::performWithoutAnimation([&] {
+      for (auto& icon : iconsSets_[displayed_]) icon->setHidden(true);
+      displayed_ = *lit;
+      layoutSet(iconsSets_[displayed_], Layout::Hidden);
+      for (auto& icon : iconsSets_[displayed_]) icon->setHidden(false);
+    });
+    return;
+  }
+  const bool after = *lit > displayed_;
+  turn(*lit, after ? Layout::Next : Layout::Previous, after ? Layout::Previous : Layout::Next, kSwipeTurn);
 }
 
 void IconContainer::deselectIcons() {
@@ -225,7 +247,10 @@ void IconContainer::turn(std::size_t appearing, Layout appearFrom, Layout vanish
         layoutSet(vanishing, vanishTo);
         layoutSet(coming, Layout::Standard);
       },
-      [vanishing](bool) {
+      [this, vanishing, alive = std::weak_ptr<ui::View>(weak_from_this())](bool) {
+        // A later turn may have brought this set back before this one ended (a wheel
+        // notch back during a demonstration turn): the set on display never hides.
+        if (!alive.expired() && displayed_ < iconsSets_.size() && iconsSets_[displayed_] == vanishing) return;
         for (auto& icon : vanishing) icon->setHidden(true);
       },
       0, options);
@@ -244,7 +269,7 @@ void IconContainer::swipeNextAnimation() {
 }
 
 void IconContainer::tutorialAnimationAction() {
-  if (!iconsHidden_) swipePreviousAnimation();
+  if (!iconsHidden_ && !demonstrationHeld_) swipePreviousAnimation();
 }
 
 void IconContainer::cancelAutomaticMenuSwipe() {

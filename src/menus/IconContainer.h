@@ -10,11 +10,15 @@
 //   setIcons(sets)            replaces every set; the first one is shown (at least one set)
 //   showIcons / hideIcons     slide the bar in or out (0.3 s); nothing when already there
 //   iconsHidden               the bar is pushed out of view (and lets touches through)
-//   selectIconWithTag         selects the icons of that tag, deselects the others
+//   selectIconWithTag         selects the icons of that tag, deselects the others, and
+//                             turns the bar to the set holding the lit icon when another
+//                             set is on display (a menu opened without a press on the bar)
 //   deselectIcons, showIconsBorder
 //   disableIconsSwipe / enableIconsSwipe   while off, swipes are not even recognised
 //   displayedSetIndex         which set is on display
 //   demonstrationIsRunning    the first-use demonstration timer exists
+//   holdDemonstration         while held (a menu is open beside or above the bar) the
+//                             demonstration turns nothing; it goes on once let go
 // Touches on the bar between the icons go nowhere (but stop the demonstration). The first-use flag is the setting
 // "menuIconsHaveBeenSwappedOnce". Main thread only.
 #include <memory>
@@ -63,6 +67,8 @@ class IconContainer : public ui::View {
   const std::vector<IconSet>& iconsSets() const { return iconsSets_; }
   std::size_t displayedSetIndex() const { return displayed_; }
   bool demonstrationIsRunning() const { return tutorialTimer_ != nullptr; }
+  void holdDemonstration(bool held) { demonstrationHeld_ = held; }
+  bool demonstrationIsHeld() const { return demonstrationHeld_; }
 
   // The sets turn: the previous one leaves towards the start of the bar and the next
   // comes in from its end (swipePrevious), or the other way round (swipeNext).
@@ -100,7 +106,7 @@ class IconContainer : public ui::View {
   std::shared_ptr<Timer> tutorialTimer_;
   std::vector<std::pair<std::weak_ptr<Icon>, int>> pressTargets_;
   ObserverToken swappedOnce_;
-  bool iconsHidden_ = false, swipesEnabled_ = true;
+  bool iconsHidden_ = false, swipesEnabled_ = true, demonstrationHeld_ = false;
 };
 
 }  // namespace velmora

@@ -70,6 +70,9 @@ void MenuContainer::setMenu(std::shared_ptr<Menu> menu) {
   hideVelmoraSharePhotoSlider();
   if (!menu) return;
   menu_ = std::move(menu);
+  // The bar's first-use demonstration would turn the icons beside the menu the user reads
+  // (and away from its lit icon): it waits until the menu has gone.
+  iconContainer_->holdDemonstration(true);
   menu_->setHeaderView(headerZone_.get());
   auto& view = menu_->view();
   mainZone_->addSubview(view);
@@ -121,6 +124,7 @@ void MenuContainer::removeMenu(bool animated) {
   if (menu->isViewLoaded()) menu->view()->removeFromSuperview();
   menu->removeFromParentViewController();
   iconContainer_->deselectIcons();
+  iconContainer_->holdDemonstration(false);
   setNeedsLayout();
   layoutIfNeeded();
   NotificationCenter::defaultCenter().post(kStartAnimationTimer, nullptr);

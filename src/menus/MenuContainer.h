@@ -12,7 +12,9 @@
 // Contents
 //   MenuContainer(frame)          the icon bar along the bottom of `frame`, the help overlay
 //   setMenu(menu)                 shows it (any shown menu goes at once); posts
-//                                 MENU_CONTAINER_WILL_DISPLAY_MENU and STOP_ANIMATION_TIMER
+//                                 MENU_CONTAINER_WILL_DISPLAY_MENU and STOP_ANIMATION_TIMER;
+//                                 the icon bar's first-use demonstration waits until the
+//                                 menu has gone
 //   removeMenu(animated)          animated: the 0.2 s closing slide, then at once: the menu
 //                                 leaves, the icons deselect, START_ANIMATION_TIMER is posted
 //   menu / displayedTag           the shown menu and its tag (-1 when none)

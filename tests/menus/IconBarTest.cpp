@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "MenuFrameTestSupport.h"
 #include "menus/Icon.h"
@@ -149,6 +150,33 @@ TEST(IconBar, DemonstrationTurnsSlowlyUntilTheFirstSwipe) {
   f.expectShown(2);
   f.env.advance(6);  // and no demonstration any more
   f.expectShown(2);
+}
+
+// A turn asked for while a demonstration turn is still under way (a wheel notch over the
+// swipe help lying on the bar, a menu lighting an icon of another set): the bar ends on
+// one set, at rest and shown, never on none.
+TEST(IconBar, ATurnDuringADemonstrationTurnNeverLeavesTheBarEmpty) {
+  struct Case {
+    const char* what;
+    std::function<void(IconBarFixture&)> ask;
+    std::size_t shown;
+  } cases[] = {
+      {"a wheel notch back",
+       [](IconBarFixture& f) { ui::Application::shared().scrollWheel(f.screenCentre(), 0, -1, f.env.now()); }, 0},
+      {"a wheel notch on",
+       [](IconBarFixture& f) { ui::Application::shared().scrollWheel(f.screenCentre(), 0, 1, f.env.now()); }, 2},
+      {"the first set's icon lit", [](IconBarFixture& f) { f.bar->selectIconWithTag(0); }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    IconBarFixture f(ui::InterfaceOrientation::LandscapeRight, false);
+    f.env.advance(1.8, 18);  // 0.1 s into the first demonstration turn, from set 0 to set 1
+    ASSERT_EQ(f.bar->displayedSetIndex(), 1u);
+    ASSERT_TRUE(f.bar->iconsSets()[1][0]->hasAnimations());
+    c.ask(f);
+    f.env.advance(1.0);
+    f.expectShown(c.shown);
+  }
 }
 
 // The demonstration runs for as long as the first-use help shows: it redraws the screen

@@ -18,12 +18,13 @@ namespace {
 // A tablet in portrait (768 x 1024) with a container over the screen, its helps already
 // seen unless asked, and a menu resting at its minimal 270 points.
 struct MenuPanelFixture {
-  explicit MenuPanelFixture(bool helpsSeen = true, ui::InterfaceOrientation o = ui::InterfaceOrientation::Portrait)
+  explicit MenuPanelFixture(bool helpsSeen = true, ui::InterfaceOrientation o = ui::InterfaceOrientation::Portrait,
+                            bool barTurnedOnce = true)
       : env(ui::UserInterfaceIdiom::Pad, o) {
     auto& settings = SettingsManager::sharedManager();
     for (const char* key : {kHelpIconSwipeKey, kHelpCompassToggleKey, kHelpDoubleTapKey})
       settings.setBool(key, helpsSeen);
-    settings.setBool(kMenuIconsHaveBeenSwappedOnce, true);
+    settings.setBool(kMenuIconsHaveBeenSwappedOnce, barTurnedOnce);
     container = std::make_shared<MenuContainer>(ui::Screen::main().bounds());
     env.window().addSubview(container);
     container->layoutIfNeeded();
@@ -292,6 +293,45 @@ TEST(MenuPanel, TheIconBarsHelpWaitsWhileAMenuIsOpen) {
     EXPECT_TRUE(swipeHelpShown()) << "with the menu closed";
     EXPECT_FALSE(SettingsManager::sharedManager().boolForKey(kHelpIconSwipeKey)) << "not acknowledged meanwhile";
     help->clearHelpScreen();  // the overlay is shared: the next case starts without it
+  }
+}
+
+// A first-use bar beside a menu opened without a press on it (a catalogue opened on a
+// search): the bar turns back to the set of the lit icon and its demonstration waits,
+// so the icons stand still at rest inside the screen while the menu is open; the
+// demonstration goes on once the menu has gone.
+TEST(MenuPanel, TheBarsDemonstrationWaitsWhileAMenuIsOpenShowingTheLitIcon) {
+  for (auto o : {ui::InterfaceOrientation::Portrait, ui::InterfaceOrientation::LandscapeLeft}) {
+    SCOPED_TRACE(ui::isLandscape(o) ? "landscape" : "portrait");
+    MenuPanelFixture f(true, o, false);
+    auto icon = [](int tag) {
+      return std::make_shared<Icon>(nullptr, "findIconIpad.png", "findIconBorderIpad.png", tag);
+    };
+    f.container->showIconSet({{icon(0), icon(9)}, {icon(1), icon(2), icon(3)}, {icon(5), icon(4)}});
+    IconContainer& bar = f.container->iconContainer();
+    ASSERT_TRUE(bar.demonstrationIsRunning());
+    f.env.advance(2.5, 50);  // one demonstration turn
+    ASSERT_EQ(bar.displayedSetIndex(), 1u);
+    f.open(0);
+    f.container->showIcons();  // as the catalogue's panel leaves the bar, beside or under it
+    f.container->selectIconWithTag(0);
+    const Icon& lit = *bar.iconsSets()[0][0];
+    const ui::Rect screen = f.env.window().bounds();
+    for (int k = 0; k < 12; ++k) {  // 6 s: more than three demonstration intervals
+      f.env.advance(0.5, 10);
+      SCOPED_TRACE(k);
+      ASSERT_EQ(bar.displayedSetIndex(), 0u) << "the bar turned behind the menu";
+      EXPECT_FALSE(lit.isHidden());
+      EXPECT_TRUE(lit.isSelected());
+      EXPECT_EQ(lit.presentationFrame(), lit.frame()) << "moving";
+      const ui::Rect shown = lit.convertRectTo(lit.bounds(), nullptr);
+      EXPECT_TRUE(screen.contains(shown.origin) && screen.contains({shown.maxX(), shown.maxY()}))
+          << "the lit icon is cut by the screen's edge";
+    }
+    EXPECT_TRUE(bar.demonstrationIsRunning()) << "it waits, it is not over";
+    f.container->removeMenu(true);
+    f.env.advance(3.5, 70);
+    EXPECT_NE(bar.displayedSetIndex(), 0u) << "the demonstration goes on without the menu";
   }
 }
 
