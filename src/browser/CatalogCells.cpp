@@ -12,6 +12,10 @@ CatalogCell::CatalogCell() : ui::TableViewCell(ui::TableViewCellStyle::Default, 
   label_ = std::make_shared<ui::Label>();
   label_->setBackgroundColor(std::nullopt);
   label_->setTextAlignment(ui::TextAlignment::Right);
+  // A name longer than the list is wide ("Lynds Bright Nebulae" on a tablet) takes a
+  // smaller font rather than lose its end.
+  label_->setAdjustsFontSizeToFitWidth(true);
+  label_->setMinimumScaleFactor(0.6);
   label_->setAlpha(1);
   addSubview(label_);
   setBackgroundColor(std::nullopt);

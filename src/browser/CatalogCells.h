@@ -2,8 +2,9 @@
 // Small views shared by the catalogue pages and menus, in the shared look.
 //
 //   CatalogCell            a row of the root list: the catalogue's name, right-aligned over
-//                          the whole content; the font (selected or not) is chosen when the
-//                          row is handed over, from the cell's selection at that moment
+//                          the whole content (a name too long for it shrinks to fit); the
+//                          font (selected or not) is chosen when the row is handed over,
+//                          from the cell's selection at that moment
 //   CatalogSectionHeader   a table section's title over a 205-point bar along the bottom
 //                          edge; inset by the menu margin on a phone (the text by twice it)
 //   ShortMenuTitle         the one-line title on the bottom edge of the menu's header while

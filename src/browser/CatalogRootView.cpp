@@ -1,5 +1,7 @@
 #include "browser/CatalogRootView.h"
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "browser/CatalogCells.h"
@@ -9,6 +11,7 @@
 #include "catalogues/RootCatalog.h"
 #include "menus/MenuAppearanceProxy.h"
 #include "platform/foundation/Localized.h"
+#include "platform/graphics/Text.h"
 #include "services/SettingsManager.h"
 
 namespace velmora {
@@ -31,6 +34,7 @@ CatalogRootView::CatalogRootView() : CatalogsMenuContent(kRootClassName) {
   productsObserver_ =
       NotificationCenter::defaultCenter().addObserver(SOME_PRODUCTS_HAVE_UPDATED, nullptr, [this](const Notification&) {
         loadRows();
+        layoutSubviews();  // a new catalogue's name may be the longest
         if (tableView_) tableView_->reloadData();
       });
 }
@@ -129,6 +133,9 @@ void CatalogRootView::layoutSubviews() {
   double m = proxy_.menuItemsMargin();
   double width = b.size.width - 2 * m;
   if (ui::mainScreenIsLandscape()) width = b.size.width - 3 * m - (proxy_.isIPad() ? 0 : proxy_.topScreenGapSize());
+  // A name longer than that ("Planetary nebulae" on a tablet held sideways) takes the
+  // room up to one margin from the column's edge rather than being cut.
+  width = std::max(width, std::min(widestRowName(), b.size.width - m));
   tableView_->setFrame({0, 0, width, b.size.height});
   if (gradient_) gradient_->setFrame(b);
 }
@@ -143,6 +150,19 @@ std::shared_ptr<ui::TableViewCell> CatalogRootView::cellForRowAtIndexPath(ui::Ta
   const Value& row = rows_[std::size_t(path.row)];
   cell->setDataDictionary(row.isDictionary() ? row.dictionary() : Value::Dictionary());
   return cell;
+}
+
+double CatalogRootView::widestRowName() const {
+  double widest = 0;
+  for (const Value& row : rows_) {
+    if (!row.isDictionary()) continue;
+    const Value* name = row.dictionary().find("entryName");
+    if (!name || !name->isString()) continue;
+    // The lit row is drawn with the other attributes: the wider of the two counts.
+    for (const auto& attributes : {proxy_.catalogListFontAttributes(), proxy_.catalogListSelectedFontAttributes()})
+      widest = std::max(widest, graphics::measureText(graphics::AttributedString(name->string(), attributes)).width);
+  }
+  return std::ceil(widest);
 }
 
 double CatalogRootView::heightForRowAtIndexPath(ui::TableView&, ui::IndexPath) { return proxy_.isIPad() ? 40 : 35; }

@@ -14,7 +14,8 @@
 //   selectRow(row)                  what a tap on the row does
 // The rows are read when the page is about to appear and when extension content arrives
 // ("SOME_PRODUCTS_HAVE_UPDATED"), dropped once it has gone; the list's scroll offset is
-// kept under "CatalogRootView0". Main thread only.
+// kept under "CatalogRootView0". The list is as wide as its longest name needs, up to a
+// margin from the page's edge. Main thread only.
 #include <memory>
 #include <string>
 
@@ -58,6 +59,8 @@ class CatalogRootView : public CatalogsMenuContent, public ui::TableViewDataSour
  private:
   void loadRows();
   std::string rowId(int row) const;
+  // The width of the longest row name in the list's fonts, points.
+  double widestRowName() const;
 
   std::shared_ptr<ui::TableView> tableView_;
   std::shared_ptr<CatalogGradientBackground> gradient_;

@@ -129,6 +129,12 @@ void CatalogSearchListView::searchFieldChanged(const std::string& typed) {
   reload();
 }
 
+void CatalogSearchListView::searchBarClosed() {
+  if (!unsearchedText_) return;
+  unsearchedText_.reset();
+  reload();
+}
+
 void CatalogSearchListView::clearResults() {
   search_.clearResults();
   searchedText_.reset();

@@ -5,7 +5,8 @@
 // while the search runs; once a search has ended with nothing found, one row "No items
 // found." under an empty header (not while a search runs, even after an earlier one).
 // While the field holds a text not yet searched (the search runs on Return), the list
-// shows one row "Press Return to search." instead of staying blank.
+// shows one row "Press Return to search." instead of staying blank; the row goes with
+// the search bar.
 // A search whose online look-up failed says so once, in a line above its results.
 // A chosen result files its recent entry and opens its object page.
 //
@@ -65,6 +66,9 @@ class CatalogSearchListView : public CatalogsMenuContent,
   // The search field's text changed: results of another text than the field's go (an
   // emptied field shows none); a text not yet searched shows the Return hint.
   void searchFieldChanged(const std::string& text);
+  // The search bar was put away without a search (Esc, the magnifier): there is no Return
+  // to press any more, so the hint goes.
+  void searchBarClosed();
   // The text the shown results were searched for; none when no results are shown.
   const std::optional<std::string>& searchedText() const { return searchedText_; }
   void stopSearching() {}

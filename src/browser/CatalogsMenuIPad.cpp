@@ -553,6 +553,7 @@ void CatalogsMenuIPad::closeSearchBar() {
   if (!searchBar_) return;
   searchBar_->setIsClosed(true);
   searchBar_->hideKeyboard();
+  if (searchPage_) searchPage_->searchBarClosed();
   const ui::Rect closed = rects_.closedSearchBar;
   ui::View::animate(kSearchBarSeconds, [this, closed] {
     setFrame(searchBar_, closed);

@@ -343,6 +343,7 @@ void CatalogsMenuIPhone::closeSearchBar() {
   if (!searchBar_) return;
   searchBar_->setIsClosed(true);
   searchBar_->hideKeyboard();
+  if (searchPage_) searchPage_->searchBarClosed();
   const double W = view()->bounds().width(), T = proxy_.topScreenGapSize(), s = proxy_.searchBarHeight();
   const double c = (T - s) * 0.5;
   std::weak_ptr<ui::ViewController> alive = weak_from_this();

@@ -39,6 +39,10 @@ CharacteristicsDetailedView::CharacteristicsDetailedView()
   header_->setLegend(localized("Characteristics"));
   header_->setSection(this);
   morphologicalType_->setLegend(localized("Morphological Type"));
+  // The kind and the morphological type come from the online lookup only: no rows until
+  // it names them.
+  kind_->setHidden(true);
+  morphologicalType_->setHidden(true);
   parallax_->setLegend(localized("Parallax"));
   properMotionRa_->setLegend(localized("Proper motion R.A."));
   properMotionDec_->setLegend(localized("Proper motion Dec."));
@@ -120,11 +124,15 @@ void CharacteristicsDetailedView::setSpectrumAddition(const std::string& spectru
   spectrum_->setSpectrumString(spectrum, static_cast<std::uint32_t>(object()["starColor"].toInteger()));
 }
 
-void CharacteristicsDetailedView::setKind(const std::string& kind) { kind_->setValue(kind); }
+void CharacteristicsDetailedView::setKind(const std::string& kind) {
+  kind_->setValue(kind);
+  kind_->setHidden(kind.empty());  // a blank row otherwise, under the header
+}
 
 void CharacteristicsDetailedView::setMorphologicalType(const std::optional<std::string>& type) {
   morphologicalType_->setValue(type.value_or(""));
-  morphologicalType_->setHidden(type && type->empty());
+  // A type the lookup did not give is no row at all, as an empty one is.
+  morphologicalType_->setHidden(!type || type->empty());
 }
 
 void CharacteristicsDetailedView::setProperMotionRa(float value) {

@@ -8,7 +8,9 @@
 //                    without a spectral code), distance (hidden when 0), dimensions in
 //                    arc minutes (hidden without dimAMin)
 //   lookup setters   setFluxes (bands U B V R I J H K L fill the first lines, no gaps),
-//                    setSpectrumAddition, setKind, setMorphologicalType, setProperMotionRa
+//                    setSpectrumAddition, setKind and setMorphologicalType (the line
+//                    only with a text: none before the answer, nor for an empty or
+//                    missing one), setProperMotionRa
 //                    / De (mas/yr), setRadialVelocity (km/s), setParallax (mas: a positive
 //                    finite parallax also gives the distance), setMagnitude (99: none)
 //   markAsLoading    placeholders in the lookup's lines until the answer;

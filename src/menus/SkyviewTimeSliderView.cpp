@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "menus/HelpDisplayManager.h"
 #include "menus/MenuAppearanceProxy.h"
 #include "menus/MenuImages.h"
 #include "platform/foundation/Clock.h"
@@ -31,6 +32,11 @@ SkyviewTimeSliderView::SkyviewTimeSliderView(ui::Rect frame, TimeManager& timeMa
   const bool night = SettingsManager::sharedManager().boolForKey(kNightVision);
   const bool pad = proxy.isIPad();
   initialTimeInterval_ = timeManager_.date();
+  // The time and the date lie over the horizon's letters and the star names: on the
+  // helps' dark backing they stay readable.
+  auto backing = HelpDisplayManager::makeBacking(HelpDisplayManager::kSolidBackingAlpha);
+  backing_ = backing.get();
+  addSubview(backing);
 
   auto button = [&](ui::Button*& field, std::function<void()> action) {
     auto b = std::make_shared<ui::Button>(ui::Rect());
@@ -89,6 +95,9 @@ void SkyviewTimeSliderView::layoutSubviews() {
   separator_->setFrame(ui::Rect(b + (c - sw) / 2, 30, sw, 1));
   const ui::Rect chosen = modeButton(updateMode_).frame();
   marker_->setFrame(ui::Rect(chosen.origin.x + (chosen.size.width - 22) / 2, 32, 22, 17));
+  // Behind the row of buttons and the marker's track under it.
+  const double p = HelpDisplayManager::kBackingPadding / 2;
+  backing_->setFrame(ui::Rect(b - p, -p, c + 2 * p, 49 + 2 * p));
   wheel_->setFrame(ui::Rect(0, H - 40, W, 40));
 }
 

@@ -12,7 +12,8 @@
 //   flywheelHasMovedBy               the date from the wheel's phase (offsets in double precision)
 //   willBeRemoved                    stops the wheel and leaves the stored fast-time mode for
 //                                    the fixed date, as the close button does
-// Night vision is read at creation. Main thread only.
+// The buttons stand on the helps' dark backing. Night vision is read at creation. Main
+// thread only.
 #include <memory>
 
 #include "menus/ColoredImageView.h"
@@ -61,6 +62,7 @@ class SkyviewTimeSliderView : public ui::View, public FlyWheelViewDelegate {
   DateFormatter dateFormatter_{"MMM d"};
   // Children owned by the view tree.
   FlyWheelView* wheel_ = nullptr;
+  ui::View* backing_ = nullptr;  // behind the buttons: the time and date stay readable over the sky
   ui::Button *now_ = nullptr, *hour_ = nullptr, *day_ = nullptr, *month_ = nullptr, *close_ = nullptr;
   ColoredImageView *separator_ = nullptr, *marker_ = nullptr;
 };

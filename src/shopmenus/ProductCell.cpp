@@ -1,5 +1,8 @@
 #include "shopmenus/ProductCell.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "menus/MenuAppearanceProxy.h"
 #include "menus/MenuImages.h"
 #include "menus/ModalViewController.h"
@@ -197,16 +200,25 @@ void ProductCellTableViewCell::layoutSubviews() {
   const double legendHeight =
       graphics::measureText(textIn(legendLabel_->text(), legendLabel_->font()), std::max(1.0, L)).height;
 
-  titleLabel_->setFrame({m, 0, W - 2 * m, 40});
+  // "More..." ends at the row's right margin, as wide as its words; the title and its
+  // plus button take the room left of it (the title cut only where that room runs out).
+  const bool more = !velmoraShareCredentialButton_->isHidden();
+  const graphics::Font moreFont = velmoraShareCredentialButton_->font();
+  const double moreWidth =
+      iPad ? bw : std::ceil(graphics::measureText(textIn(velmoraShareCredentialButton_->title(), moreFont)).width) + 8;
+  const double moreX = W - m - moreWidth;
+  const double titleRoom = std::max(0.0, (more ? moreX - m : W - m) - (m + m + 17));
+  const double titleWidth = std::min(std::ceil(titleSize.width), titleRoom);
+  titleLabel_->setFrame({m, 0, more ? titleWidth : W - 2 * m, 40});
   topDownloadBar_->setFrame({0, cm, 660, 1});
   const double barBottom = cm + 1;
   infoLabel_->setFrame({iw + m, barBottom, L - (iw + 2 * m), infoSize.height});
   productIcon_->setFrame({0, barBottom, iw, iw});
   horizontalGradient_->setFrame({0, barBottom + iw - 40, iw, 40});
   if (iPad)
-    button_->setFrame({m + titleSize.width + m, titleSize.height - 17 + titleLabel_->font().descender(), 17, 17});
+    button_->setFrame({m + titleWidth + m, titleSize.height - 17 + titleLabel_->font().descender(), 17, 17});
   else
-    button_->setFrame({m + titleSize.width + m, 13, 17, 17});
+    button_->setFrame({m + titleWidth + m, 13, 17, 17});
   const double infoBottom = barBottom + infoSize.height;
   const double legendX = iPad ? iw + m : m;
   const double legendH = isExtented_ ? legendHeight + (iPad ? 30 : 150) : iw;
@@ -215,10 +227,7 @@ void ProductCellTableViewCell::layoutSubviews() {
   productButton_->setFrame({W - bw - m, infoBottom, bw, bw});
   productButton_->setNeedsDisplay();
   const ui::Rect b = button_->frame();
-  if (iPad)
-    velmoraShareCredentialButton_->setFrame({W - bw - m, b.maxY() - 20, bw, 20});
-  else
-    velmoraShareCredentialButton_->setFrame({L - 200, b.maxY() - 14, 200, 14});
+  velmoraShareCredentialButton_->setFrame({moreX, b.maxY() - (iPad ? 20.0 : 14.0), moreWidth, iPad ? 20.0 : 14.0});
   bottomDownloadBar_->setFrame({0, infoBottom + legendH, 660, 1});
 }
 

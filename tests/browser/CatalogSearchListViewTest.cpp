@@ -470,6 +470,15 @@ TEST_F(SearchPageTest, ATypedNameNotYetSearchedShowsHowToSearch) {
     // Emptied: nothing to search, nothing to say.
     bar->deleteButtonPressed();
     EXPECT_EQ(page->tableView()->numberOfSections(), 0);
+    // A name typed, then the bar put away with Esc: there is no Return to press any more.
+    ASSERT_TRUE(app.typeText("Vega"));
+    EXPECT_EQ(shown(*page), hint);
+    app.pressKey(ui::KeyboardKey::Escape);  // the editing ends
+    EXPECT_TRUE(menu->goBack());            // the bar closes
+    RunLoop::main().runFor(0.6);
+    EXPECT_TRUE(bar->isClosed());
+    EXPECT_TRUE(shown(*page).empty()) << "the hint stayed after the bar was put away";
+    EXPECT_EQ(page->tableView()->numberOfSections(), 0);
     menu->view()->removeFromSuperview();
   }
 }

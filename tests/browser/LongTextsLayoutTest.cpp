@@ -1,12 +1,13 @@
 // The longest texts of the bundle in the room the pages give them, on both devices and in
 // both orientations: the search results' names, the online look-up's failure line, the
-// satellite page's information lines and the Moon page's lines. Nothing is cut that the
+// satellite page's information lines, the Moon page's lines and the catalogue list's names. Nothing is cut that the
 // room could hold (a long text takes a smaller font first), and no two texts overlap.
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "BrowserTestSupport.h"
+#include "browser/CatalogCells.h"
 #include "browser/CatalogRootView.h"
 #include "browser/CatalogSearchListView.h"
 #include "browser/CatalogsMenuIPad.h"
@@ -129,6 +130,40 @@ TEST(LongTexts, SearchNamesAndTheLookUpFailureAreWholeOnBothDevices) {
     page->layoutSubviews();
     EXPECT_FALSE(cutsItsText(*page->onlineFailureLabel()));
     EXPECT_LE(page->onlineFailureLabel()->frame().maxY(), page->tableView()->frame().y() + 0.5);
+  }
+}
+
+// The catalogue list of the first page: every catalogue's name whole in the column the
+// menu gives the list ("Planetary nebulae" on a tablet held sideways was cut while the
+// column had room beside it).
+TEST(LongTexts, CatalogueNamesAreWholeInTheirColumnOnBothDevices) {
+  for (const Room& room : kRooms) {
+    SCOPED_TRACE(room.name);
+    velmora::testing::BrowserEnvironment env(room.idiom, room.orientation);
+    double column = ui::Screen::main().bounds().width();
+    if (room.idiom == ui::UserInterfaceIdiom::Pad) {
+      CatalogsMenuContent::setRootPageMaker([] { return std::make_shared<CatalogRootView>(); });
+      auto menu = std::make_shared<CatalogsMenuIPad>();
+      menu->view();
+      menu->layoutSubviews();
+      column = menu->rects().leftList.width();
+    }
+    auto root = std::make_shared<CatalogRootView>();
+    root->view()->setFrame({0, 0, column, 600});
+    root->viewWillAppear(false);
+    ui::TableView& table = *root->tableView();
+    ASSERT_LE(table.frame().maxX(), column);
+    bool planetaryNebulae = false;
+    for (int row = 0; row < root->numberOfRowsInSection(table, 0); ++row) {
+      auto cell = std::dynamic_pointer_cast<CatalogCell>(root->cellForRowAtIndexPath(table, {0, row}));
+      ASSERT_NE(cell, nullptr);
+      cell->setFrame({0, 0, table.frame().width(), 40});
+      cell->layoutSubviews();
+      SCOPED_TRACE(cell->label()->text());
+      EXPECT_FALSE(cutsItsText(*cell->label()));
+      planetaryNebulae = planetaryNebulae || cell->label()->text() == localized("Planetary nebulae");
+    }
+    EXPECT_TRUE(planetaryNebulae) << "the longest name is not in the list";
   }
 }
 

@@ -193,10 +193,22 @@ TEST(DetailLines, CatalogueValuesOfTheCharacteristics) {
   EXPECT_TRUE(c.spectrumDetailedViewLine().isHidden());
   c.setMagnitude(99.f);
   EXPECT_TRUE(c.magnitudeDetailedViewLine().isHidden());
+  // The kind and the morphological type are rows only with a value: not before the lookup
+  // answers, not for an empty one, not for one the answer lacks (a star's type).
+  EXPECT_TRUE(c.kindDetailedViewLine().isHidden()) << "before any lookup";
+  c.setKind("Double or multiple star");
+  EXPECT_FALSE(c.kindDetailedViewLine().isHidden());
+  c.setKind("");
+  EXPECT_TRUE(c.kindDetailedViewLine().isHidden());
+  EXPECT_TRUE(c.morphologicalTypeDetailedViewLine().isHidden()) << "before any lookup";
+  c.setMorphologicalType(std::string("SA(s)b"));
+  EXPECT_FALSE(c.morphologicalTypeDetailedViewLine().isHidden());
+  EXPECT_EQ(c.morphologicalTypeDetailedViewLine().value(), "SA(s)b");
   c.setMorphologicalType(std::string());
   EXPECT_TRUE(c.morphologicalTypeDetailedViewLine().isHidden());
+  c.setMorphologicalType(std::string("E0"));
   c.setMorphologicalType(std::nullopt);
-  EXPECT_FALSE(c.morphologicalTypeDetailedViewLine().isHidden());
+  EXPECT_TRUE(c.morphologicalTypeDetailedViewLine().isHidden());
 }
 
 // Rise, transit and set times follow the user's locale: its order of day and month and

@@ -10,6 +10,7 @@
 #include "menus/SkyviewTimeSliderView.h"
 #include "menus/TimeSliderContainer.h"
 #include "platform/foundation/Clock.h"
+#include "platform/ui/Screen.h"
 #include "services/TimeManager.h"
 #include "skymap/Skyview.h"
 #include "support/Fingers.h"
@@ -195,6 +196,30 @@ TEST_F(TimeSliderTest, ButtonsShowTheDateAndNowReturnsToRealTime) {
   EXPECT_TRUE(timeManager_.isRealTime());
   EXPECT_EQ(slider_->flyWheelView().phase(), 0);
   EXPECT_NEAR(timeManager_.date(), Clock::current()->now(), 60);
+}
+
+// The time and the date lie over the horizon's letters and the star names: drawn on their
+// own (the slider's snapshot over nothing), the room behind each of them is dark, not the
+// sky showing through, on both devices.
+TEST_F(TimeSliderTest, TheTimeAndDateStandOnADarkBacking) {
+  for (auto idiom : {ui::UserInterfaceIdiom::Pad, ui::UserInterfaceIdiom::Phone}) {
+    SCOPED_TRACE(idiom == ui::UserInterfaceIdiom::Pad ? "tablet" : "phone");
+    ui::Screen::main().configure(idiom, ui::InterfaceOrientation::LandscapeRight, 1);
+    const double width = ui::Screen::main().bounds().width();
+    auto slider = std::make_shared<SkyviewTimeSliderView>(ui::Rect(0, 0, width, 96), timeManager_);
+    slider->layoutSubviews();
+    auto shot = slider->snapshot();
+    ASSERT_NE(shot, nullptr);
+    for (ui::Button* b : {&slider->hourModeButton(), &slider->dayModeButton(), &slider->monthModeButton()}) {
+      SCOPED_TRACE(b->title());
+      const ui::Rect r = b->frame();
+      int covered = 0, all = 0;
+      for (int y = int(r.minY()) + 1; y < int(r.maxY()) - 1; ++y)
+        for (int x = int(r.minX()) + 1; x < int(r.maxX()) - 1; ++x, ++all) covered += shot->pixel(x, y).a >= 200;
+      ASSERT_GT(all, 0);
+      EXPECT_GT(covered, all * 9 / 10) << "the sky shows through behind the words";
+    }
+  }
 }
 
 TEST(TimeSliderContainer, OpensOnceClosesToTheFixedDateAndStopsTheWheelWhenRemoved) {

@@ -12,6 +12,7 @@
 #include "menus/MenuManager.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/graphics/Text.h"
 #include "platform/ui/Window.h"
 #include "services/ContentServer.h"
 #include "services/Reachability.h"
@@ -509,6 +510,56 @@ TEST_F(ShopMenusTest, AnExpandedRowIsNeverShorterThanFoldedNorCovered) {
       EXPECT_LE(cell->productButton().frame().maxY(), expanded);
     }
   }
+  ui::Screen::main().configure(ui::UserInterfaceIdiom::Phone, ui::InterfaceOrientation::Portrait, 1);
+}
+
+// The photo-sharing row's title, its plus button and its "More..." button on one line, in
+// the width the downloads list has on each device and orientation: a title that fits is
+// whole, a longer one is cut before the plus button, and the plus button never lies over
+// "More..." (a 15-letter title put it there on a phone).
+TEST_F(ShopMenusTest, ThePhotoSharingRowsTitleAndButtonsStayApart) {
+  auto titled = [](const char* id, const char* title) {
+    Value d = ShopHome::product(id, "VelmoraSharePackage", kShopVersion);
+    d.asDictionary()->set("title", Value(title));
+    return d;
+  };
+  const char* fifteen = "SHARED PHOTOS 2";
+  const char* longest = "Shared photos of the whole sky, by every observer of the world";
+  shop_.answerList({titled(kVelmoraSharePackageId, fifteen), titled(kVelmoraSharePackageListedId, longest)});
+  auto menu = std::make_shared<DownloadsMenu>();
+  ShopAreaRecorder recorder(*menu);
+  ASSERT_TRUE(open(*menu, recorder, CentralProductManager::sharedManager().extensionsProductManager()));
+  ASSERT_EQ(menu->products().size(), 2u);
+  for (auto idiom : {ui::UserInterfaceIdiom::Phone, ui::UserInterfaceIdiom::Pad})
+    for (auto orientation : {ui::InterfaceOrientation::Portrait, ui::InterfaceOrientation::LandscapeLeft}) {
+      SCOPED_TRACE(std::string(idiom == ui::UserInterfaceIdiom::Pad ? "tablet " : "phone ") +
+                   (ui::isLandscape(orientation) ? "landscape" : "portrait"));
+      ui::Screen::main().configure(idiom, orientation, 1);
+      menu->layoutSubviews();
+      const double width = menu->tableView().frame().width();
+      ASSERT_GT(width, 200);
+      for (Product* product : menu->products()) {
+        auto cell = std::make_shared<ProductCellTableViewCell>();
+        cell->setFrame({0, 0, width, 300});
+        cell->setProduct(product, false);
+        cell->layoutIfNeeded();
+        const std::string title = cell->titleLabel().text();
+        SCOPED_TRACE(title);
+        ASSERT_FALSE(cell->credentialButton().isHidden());
+        const ui::Rect plus = cell->plusButton().frame(), more = cell->credentialButton().frame();
+        const ui::Rect moreWords = cell->credentialButton().titleRect().offsetBy(more.x(), more.y());
+        EXPECT_FALSE(plus.intersects(moreWords)) << "the plus button lies over \"More...\"";
+        EXPECT_FALSE(cell->titleLabel().frame().intersects(more)) << "the title runs under \"More...\"";
+        EXPECT_LE(cell->titleLabel().frame().maxX(), plus.x());
+        EXPECT_LE(more.maxX(), width) << "\"More...\" beyond the row";
+        EXPECT_GE(more.width(), cell->credentialButton().sizeThatFits({1000, 100}).width - 0.5) << "\"More...\" cut";
+        const double needed =
+            graphics::measureText(
+                graphics::AttributedString(title, graphics::TextAttributes{.font = cell->titleLabel().font()}))
+                .width;
+        if (title == fifteen) EXPECT_GE(cell->titleLabel().frame().width(), needed - 0.5) << "cut with room to spare";
+      }
+    }
   ui::Screen::main().configure(ui::UserInterfaceIdiom::Phone, ui::InterfaceOrientation::Portrait, 1);
 }
 
