@@ -1,11 +1,17 @@
 #include "analytics/AnalyticsStoreContext.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <set>
 
 #include "analytics/AnalyticsLogger.h"
+#include "platform/foundation/Files.h"
 
 namespace velmora {
 namespace {
@@ -92,14 +98,63 @@ AnalyticsStoreContext::~AnalyticsStoreContext() {
 }
 
 void AnalyticsStoreContext::removeStoreFiles(const std::string& path) {
-  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) ::unlink((path + suffix).c_str());
+  // In the store's own folder only, and the entries themselves (a link, never its target).
+  const std::filesystem::path asPath(path);
+  Result<OwnFolder> folder = OwnFolder::open(asPath.parent_path().empty() ? "." : asPath.parent_path().string());
+  if (!folder) return;
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+    ::unlinkat(folder->fd(), (asPath.filename().string() + suffix).c_str(), 0);
 }
+
+namespace {
+// SQLite follows links, and opens the journal files beside the store whatever is there
+// already. The store is opened only in a folder of the user's own and only as the user's
+// own plain files: a link of another user at its name, and whatever is not the user's own
+// plain file at the name of the store or of a journal file (a link, another user's file,
+// which SQLite would otherwise write through or replay into the store), is removed first,
+// the entry itself and never what a link leads to. Returns the path to open: through the
+// user's own link, the target's.
+Result<std::string> ownStorePath(const std::string& path) {
+  const std::filesystem::path asPath(path);
+  Result<OwnFolder> folder = OwnFolder::open(asPath.parent_path().empty() ? "." : asPath.parent_path().string());
+  if (!folder) return Result<std::string>::failure(folder.error());
+  Result<OwnFilePlace> place = locateOwnFile(path);
+  if (!place) {
+    ANALYTICS_LOG_WARNING("Store %s is not used: %s; a new store is made in its place", path.c_str(),
+                          place.error().c_str());
+    if (::unlinkat(folder->fd(), asPath.filename().c_str(), 0) != 0)
+      return Result<std::string>::failure(path + ": " + std::strerror(errno));
+    place = locateOwnFile(path);
+    if (!place) return Result<std::string>::failure(place.error());
+  }
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+    const std::string name = place->name + suffix;
+    struct stat st {};
+    if (::fstatat(place->folder.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) continue;
+    const std::string what = S_ISLNK(st.st_mode)   ? std::string("a link")
+                             : S_ISREG(st.st_mode) ? "a file of " + ownerDescription(st.st_uid)
+                                                   : std::string("not a plain file");
+    ANALYTICS_LOG_WARNING("Store file %s is %s and is removed", place->folder.file(name).c_str(), what.c_str());
+    if (::unlinkat(place->folder.fd(), name.c_str(), 0) != 0)
+      return Result<std::string>::failure(place->folder.file(name) + " is " + what +
+                                          " and stays: " + std::strerror(errno));
+  }
+  return place->path();
+}
+}  // namespace
 
 std::unique_ptr<AnalyticsStoreContext> AnalyticsStoreContext::open(const std::string& path, const AnalyticsModel& model,
                                                                    AnalyticsError* error) {
+  Result<std::string> own = ownStorePath(path);
+  if (!own) {
+    if (error) *error = sqliteError(SQLITE_CANTOPEN, own.error());
+    return nullptr;
+  }
   sqlite3* db = nullptr;
   int rc =
-      sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+      sqlite3_open_v2(own->c_str(), &db,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr);
   if (rc != SQLITE_OK) {
     if (error) *error = sqliteError(rc, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
     sqlite3_close_v2(db);

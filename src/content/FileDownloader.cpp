@@ -150,10 +150,13 @@ void StandardFileDownloader::connectionDidReceiveResponse(URLConnection&, const 
          std::to_string(sizeLimit_) + " allowed");
     return;
   }
-  // The destination stays as it is until the whole body is in the temporary file.
-  ::unlink(tempDstFileRef_.c_str());
-  downloadedFileOutput_ = std::fopen(tempDstFileRef_.c_str(), "wb");
-  if (!downloadedFileOutput_) fail("cannot write " + tempDstFileRef_ + ": " + std::strerror(errno));
+  // The destination stays as it is until the whole body is in the temporary file, made
+  // new in a folder of the user's own (never through a link another user left there).
+  Result<int> temporary = createOwnFile(tempDstFileRef_);
+  if (temporary) downloadedFileOutput_ = ::fdopen(*temporary, "wb");
+  if (temporary && !downloadedFileOutput_) ::close(*temporary);
+  if (!downloadedFileOutput_)
+    fail("cannot write " + tempDstFileRef_ + ": " + (temporary ? std::strerror(errno) : temporary.error()));
 }
 
 void StandardFileDownloader::connectionDidReceiveData(URLConnection&, std::string_view data) {

@@ -33,26 +33,16 @@ double modificationTime(const std::string& path) {
 
 // A descriptor is written whole under a temporary name and renamed over the old one,
 // so a reader never sees half of it; without a sync to disk, since a list merge writes
-// hundreds of them and a lost descriptor is fetched again with the next list.
+// hundreds of them and a lost descriptor is fetched again with the next list. Only in a
+// folder of the user's own, never through another user's link.
 bool writeDescriptor(const std::string& path, const Value& descriptor) {
   Result<std::string> xml = writeXmlPropertyList(descriptor);
   if (!xml.ok()) {
     logLine("Product descriptor %s not written: it has no property-list form", path.c_str());
     return false;
   }
-  const std::string temporary = path + ".part";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << xml.value();
-    if (!out.flush()) {
-      logLine("Product descriptor %s not written", path.c_str());
-      std::remove(temporary.c_str());
-      return false;
-    }
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    logLine("Product descriptor %s not written", path.c_str());
-    std::remove(temporary.c_str());
+  if (Status written = writeFileAtomically(path, xml.value(), {.durable = false}); !written) {
+    logLine("Product descriptor %s not written: %s", path.c_str(), written.error().c_str());
     return false;
   }
   return true;

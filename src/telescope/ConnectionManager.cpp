@@ -6,6 +6,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/DebugLog.h"
+#include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/RunLoop.h"
@@ -27,8 +28,7 @@ ConnectionManager::ConnectionManager() {
   std::string caches = Paths::caches();
   if (!caches.empty()) {
     std::string path = caches + "/telescopeDebugLog.txt";
-    std::ofstream log(path, std::ios::app);
-    if (log) debugLogPath_ = path;
+    if (appendToOwnFile(path, "")) debugLogPath_ = path;
   }
   if (debugLogPath_.empty()) logLine("ConnectionManager: the telescope debug log could not be opened");
   // Only the user's own disconnection ("") keeps the last link down at start-up.
@@ -108,8 +108,7 @@ void ConnectionManager::telescopeControlShouldDebug() {
 
 void ConnectionManager::clearDebugLog() {
   if (debugLogPath_.empty()) return;
-  std::error_code error;
-  std::filesystem::remove(debugLogPath_, error);
+  removeOwnFile(debugLogPath_);
 }
 
 void ConnectionManager::makeActive(std::shared_ptr<Connection> connection) {
@@ -122,11 +121,9 @@ void ConnectionManager::makeActive(std::shared_ptr<Connection> connection) {
 
 void ConnectionManager::addToDebugLog(const std::string& message) {
   if (debugLogPath_.empty()) return;
-  std::ofstream log(debugLogPath_, std::ios::app);
-  if (!log) return;
   static const DateFormatter time("HH:mm");
-  log << time.string(Clock::current()->now()) << ": " << message << '\n';
-  log.close();
+  // Never through a link or into a folder another user could have put in the way.
+  if (!appendToOwnFile(debugLogPath_, time.string(Clock::current()->now()) + ": " + message + "\n")) return;
   keepDebugLogSizeToLimit();
 }
 
@@ -134,7 +131,7 @@ void ConnectionManager::keepDebugLogSizeToLimit() {
   std::error_code error;
   std::uintmax_t size = std::filesystem::file_size(debugLogPath_, error);
   if (error || size <= kDebugLogLimit) return;
-  // Only the newest part stays; it goes through a scratch file so that a failure
+  // Only the newest part stays, written whole in place of the log, so that a failure
   // leaves the whole log rather than none.
   std::string tail(kDebugLogKept, '\0');
   {
@@ -143,14 +140,7 @@ void ConnectionManager::keepDebugLogSizeToLimit() {
     in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
     if (!in) return;
   }
-  std::string scratch = std::filesystem::path(debugLogPath_).replace_filename("temp.txt").string();
-  {
-    std::ofstream out(scratch, std::ios::binary | std::ios::trunc);
-    out.write(tail.data(), static_cast<std::streamsize>(tail.size()));
-    if (!out) return;
-  }
-  std::filesystem::rename(scratch, debugLogPath_, error);
-  if (error) std::filesystem::remove(scratch, error);
+  writeFileAtomically(debugLogPath_, tail, {.durable = false});
 }
 
 std::shared_ptr<WifiSerialConnection> ConnectionManager::makeWifiSerialConnection() {

@@ -13,9 +13,11 @@
 #include "analytics/AnalyticsDataStore.h"
 #include "analytics/AnalyticsLogger.h"
 #include "analytics/AnalyticsThread.h"
+#include "platform/foundation/Files.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
 #include "support/LogCapture.h"
+#include "support/OtherUser.h"
 
 namespace velmora {
 namespace {
@@ -65,6 +67,70 @@ TEST(AnalyticsStoreContext, DamagedOrForeignFilesAreRefused) {
   ASSERT_NE(AnalyticsStoreContext::open(path, AnalyticsCoreDataUtil::oldModel(), &error), nullptr);
   EXPECT_EQ(AnalyticsStoreContext::open(path, AnalyticsCoreDataUtil::model(), &error), nullptr);
   EXPECT_NE(error.description.find("schema version 2"), std::string::npos) << error.description;
+}
+
+// SQLite follows links and opens the journal files beside the store whatever is there.
+// What another user left at the names of a store and of its journal files is removed
+// (the entry, never what a link leads to) and the user told; the reports go into files
+// of the user's own; the user's own link to a store of the user's is followed.
+TEST(AnalyticsStoreContext, NothingIsWrittenThroughWhatAnotherUserLeftAtAStoresNames) {
+  VELMORA_REQUIRE_ROOT();
+  AnalyticsHome home;
+  const std::string mine = home.file("mine");  // a folder of the user's, with a file
+  std::filesystem::create_directories(mine);
+  std::ofstream(mine + "/data.bin") << "the user's data";
+  testing::othersFolder(home.file("drop"), 0777);  // the other user's, open to all
+  struct Case {
+    const char* what;
+    const char* name;    // at which name of the store, in Library
+    std::string target;  // where another user's link leads ("": their file is there)
+    const char* told;
+  } cases[] = {
+      {"a link to a file of the user's at the store", "a.sql", mine + "/data.bin", "is a link another user made"},
+      {"a link into the other user's folder at the store", "b.sql", home.file("drop/b.sql"),
+       "is a link another user made"},
+      {"a link into the other user's folder at the write-ahead log", "c.sql-wal", home.file("drop/c.sql-wal"),
+       "is a link"},
+      {"the other user's journal", "d.sql-journal", "", "is a file of user nobody"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string at = home.library() + "/" + c.name;
+    if (c.target.empty())
+      testing::othersFile(at, "a journal to replay", 0666);
+    else
+      testing::othersLink(c.target, at);
+    std::string store = at.substr(0, at.find(".sql") + 4);
+    testing::LogCapture log;
+    AnalyticsError error;
+    auto context = AnalyticsStoreContext::open(store, AnalyticsCoreDataUtil::model(), &error);
+    ASSERT_TRUE(context) << error.description;
+    ASSERT_TRUE(context->insertHit(1.0e9, "{}", &error)) << error.description;
+    ASSERT_TRUE(context->save(&error)) << error.description;
+    EXPECT_TRUE(log.contains(c.told)) << log.text();
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+      const std::string file = store + suffix;
+      if (std::filesystem::exists(std::filesystem::symlink_status(file)))
+        EXPECT_EQ(testing::ownerOf(file), ::geteuid()) << file;
+      EXPECT_FALSE(std::filesystem::is_symlink(file)) << file;
+    }
+  }
+  EXPECT_EQ(*readFile(mine + "/data.bin"), "the user's data");
+  EXPECT_TRUE(std::filesystem::is_empty(home.file("drop")));
+
+  // The user's own link to a store kept elsewhere is followed, journal files beside it.
+  std::filesystem::create_symlink(mine + "/kept.sql", home.library() + "/kept.sql");
+  {
+    AnalyticsError error;
+    auto context = AnalyticsStoreContext::open(home.library() + "/kept.sql", AnalyticsCoreDataUtil::model(), &error);
+    ASSERT_TRUE(context) << error.description;
+    ASSERT_TRUE(context->insertHit(1.0e9, "{}", &error));
+    ASSERT_TRUE(context->save(&error));
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(home.library() + "/kept.sql"));
+  auto again = AnalyticsStoreContext::open(mine + "/kept.sql", AnalyticsCoreDataUtil::model(), nullptr);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->countHits(nullptr), 1);
 }
 
 TEST(AnalyticsDataStore, FirstLaunch) {

@@ -2,13 +2,17 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/foundation/Files.h"
 #include "platform/foundation/Paths.h"
 #include "services/SettingsManager.h"
 #include "support/LogCapture.h"
+#include "support/OtherUser.h"
 #include "support/TemporaryFolder.h"
 
 namespace velmora {
@@ -116,6 +120,114 @@ TEST_F(SettingsManagerTest, ASettingsFileThatCannotBeReadOutlivesTheFirstRunRese
     EXPECT_TRUE(log.contains("settings unreadable; no reset")) << log.text();
     EXPECT_EQ(fs::file_size(path), UserDefaults::kMaximumFileBytes + 1);
     EXPECT_TRUE(fs::exists(caches + "/FilesRepository"));
+  }
+}
+
+// What another user left at the settings path while an earlier version kept Preferences
+// open to all (0777), met by a launch and its first-run reset: the link (or file) is set
+// aside unfollowed as "<file>.corrupt", what it leads to is neither read, re-moded,
+// deleted nor written, the user is told, and the settings (a password among them) go
+// into a fresh file of the user's alone, in a Preferences folder narrowed to 0700.
+TEST_F(SettingsManagerTest, ALinkAnotherUserLeftAtTheSettingsPathIsSetAsideNotFollowed) {
+  VELMORA_REQUIRE_ROOT();
+  struct Case {
+    const char* what;
+    // Prepares the thing at the settings path; returns what it leads to (or may reach).
+    std::function<std::string(const std::string& settings, const std::string& mine, const std::string& drop)> prepare;
+    const char* told;
+  } cases[] = {
+      {"another user's link to a property list of the user's",
+       [](const std::string& settings, const std::string& mine, const std::string&) {
+         std::ofstream(mine + "/earlier.plist") << "<plist><dict><key>NightVision</key><true/></dict></plist>";
+         testing::othersLink(mine + "/earlier.plist", settings);
+         return mine + "/earlier.plist";
+       },
+       "is a link another user made"},
+      {"another user's link to a text file of the user's",
+       [](const std::string& settings, const std::string& mine, const std::string&) {
+         std::ofstream(mine + "/notes.txt") << "the user's notes";
+         testing::othersLink(mine + "/notes.txt", settings);
+         return mine + "/notes.txt";
+       },
+       "is a link another user made"},
+      {"another user's link to a folder of the user's",
+       [](const std::string& settings, const std::string& mine, const std::string&) {
+         fs::create_directories(mine + "/photos");
+         std::ofstream(mine + "/photos/sky.jpg") << "a photo";
+         testing::othersLink(mine + "/photos", settings);
+         return mine + "/photos";
+       },
+       "is a link another user made"},
+      {"another user's link to a missing file in their folder",
+       [](const std::string& settings, const std::string&, const std::string& drop) {
+         testing::othersLink(drop + "/settings.plist", settings);
+         return drop + "/settings.plist";
+       },
+       "is a link another user made"},
+      {"the user's own link to a missing file in another user's folder",
+       [](const std::string& settings, const std::string&, const std::string& drop) {
+         fs::create_symlink(drop + "/settings.plist", settings);
+         return drop + "/settings.plist";
+       },
+       "belongs to user nobody"},
+      {"a settings file another user put there",
+       [](const std::string& settings, const std::string&, const std::string& drop) {
+         testing::othersFile(settings,
+                             "<plist><dict><key>VelmoraShareLogin</key><string>theirs</string></dict></plist>", 0666);
+         return drop;
+       },
+       "belongs to user nobody"},
+  };
+  // A folder, file or link with everything in it: content, owner and mode.
+  auto state = [](const std::string& path) {
+    std::string text = std::to_string(testing::ownerOf(path)) + " " + std::to_string(testing::modeOf(path));
+    if (fs::is_regular_file(fs::symlink_status(path))) text += " " + readFile(path).valueOr("unreadable");
+    if (fs::is_directory(fs::symlink_status(path)))
+      for (const auto& entry : fs::recursive_directory_iterator(path))
+        text += " " + entry.path().string() + " " + std::to_string(testing::modeOf(entry.path().string()));
+    return text;
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string base = home.file(std::to_string(n++));
+    const std::string mine = base + "/mine";  // a folder of the user's, 0755
+    const std::string drop = base + "/drop";  // the other user's, open to all
+    fs::create_directories(mine);
+    fs::permissions(mine, fs::perms(0755));
+    testing::othersFolder(drop, 0777);
+    Paths::setHome(base + "/home");
+    const std::string preferences = base + "/home/Library/Preferences";
+    fs::create_directories(preferences);
+    fs::permissions(preferences, fs::perms(0777));  // left open by an earlier version
+    const std::string settings = preferences + "/" + Paths::bundleIdentifier() + ".plist";
+    const std::string target = c.prepare(settings, mine, drop);
+    const std::string targetBefore = state(target), mineBefore = state(mine), dropBefore = state(drop);
+    const std::string atPathBefore = state(settings);
+
+    log.clear();
+    {
+      UserDefaults defaults(Paths::preferences() + "/" + Paths::bundleIdentifier() + ".plist");
+      SettingsManager::resetDefaultsIfNeeded(defaults, Paths::caches());
+      defaults.set("VelmoraSharePassword", "s3cret");
+      ASSERT_TRUE(defaults.synchronize());
+    }
+    EXPECT_TRUE(log.contains(c.told)) << log.text();
+    EXPECT_TRUE(log.contains("kept as " + settings + ".corrupt")) << log.text();
+    EXPECT_EQ(state(target), targetBefore);
+    EXPECT_EQ(state(mine), mineBefore);
+    EXPECT_EQ(state(drop), dropBefore);
+    EXPECT_EQ(state(settings + ".corrupt"), atPathBefore);  // set aside as it was
+    // The settings: a fresh plain file of the user's alone, the only place the password is.
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(settings)));
+    EXPECT_EQ(testing::modeOf(settings), 0600u);
+    EXPECT_EQ(testing::modeOf(preferences), 0700u);
+    UserDefaults relaunched(settings);
+    EXPECT_EQ(relaunched.stringForKey("VelmoraSharePassword"), "s3cret");
+    EXPECT_TRUE(relaunched.hasStoredValue(kFullDefaultsReset));
+    for (const auto& entry : fs::recursive_directory_iterator(base))
+      if (entry.is_regular_file() && entry.path() != settings)
+        EXPECT_EQ(readFile(entry.path()).valueOr("").find("s3cret"), std::string::npos) << entry.path();
   }
 }
 

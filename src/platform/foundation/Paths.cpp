@@ -28,9 +28,9 @@ std::string env(const char* name) {
   return v ? std::string(v) : std::string();
 }
 // The home and its folders hold the settings (the photo-sharing password among them):
-// their owner's alone, narrowed when found wider.
+// their owner's alone, narrowed when found wider; another user's is left as it is.
 std::string ensured(std::string path) {
-  makePrivateDirectory(path);
+  (void)OwnFolder::makePrivate(path);
   return path;
 }
 std::string executableFolder() {

@@ -1,5 +1,7 @@
 #include "platform/foundation/UserDefaults.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -61,7 +63,10 @@ UserDefaults& UserDefaults::standard() {
             if (UserDefaults* d = std::exchange(settingsHeldForFork, nullptr)) d->releaseInForkedChild();
           });
     });
-    return new UserDefaults(Paths::preferences() + "/" + Paths::bundleIdentifier() + ".plist");
+    // No home at all (HOME unset and no user database entry): a store that saves nothing.
+    const std::string preferences = Paths::preferences();
+    return new UserDefaults(preferences.empty() ? std::string()
+                                                : preferences + "/" + Paths::bundleIdentifier() + ".plist");
   });
 }
 
@@ -71,41 +76,86 @@ UserDefaults::UserDefaults(std::string filePath) : path_(std::move(filePath)) {
   loadLocked();
 }
 
+namespace {
+// Temp files of a save interrupted by a crash ("<file>.tmp-<pid>-<n>" beside the file):
+// the file itself is the last good state. The temp files of live writers stay.
+void removeStaleTempFiles(const OwnFolder& folder, const std::string& name) {
+  const std::string tmpPrefix = name + ".tmp-";
+  int copy = ::dup(folder.fd());
+  DIR* entries = copy >= 0 ? ::fdopendir(copy) : nullptr;
+  if (!entries) {
+    if (copy >= 0) ::close(copy);
+    return;
+  }
+  ::rewinddir(entries);
+  while (const dirent* entry = ::readdir(entries)) {
+    const std::string entryName = entry->d_name;
+    if (entryName.rfind(tmpPrefix, 0) != 0) continue;
+    long pid = std::strtol(entryName.c_str() + tmpPrefix.size(), nullptr, 10);
+    bool writerAlive = pid > 0 && (pid == ::getpid() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+    if (!writerAlive) {
+      logLine("settings: removing %s left by an interrupted save", folder.file(entryName).c_str());
+      ::unlinkat(folder.fd(), entryName.c_str(), 0);
+    }
+  }
+  ::closedir(entries);
+}
+}  // namespace
+
 void UserDefaults::loadLocked() {
   values_.clear();
   lastSaved_.clear();
   saveRefusal_.clear();
+  const fs::path asPath(path_);
+  const std::string name = asPath.filename().string();
+  const std::string folderPath = asPath.parent_path().empty() ? std::string(".") : asPath.parent_path().string();
   std::error_code ec;
-  // Saves go through a link to its target, and so do their temp files.
-  fs::path file(resolveSymbolicLinks(path_).valueOr(path_));
-  fs::path dir = file.parent_path().empty() ? fs::path(".") : file.parent_path();
-  // Temp files of a save interrupted by a crash: the file itself is the last good state.
-  std::string tmpPrefix = file.filename().string() + ".tmp-";
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    std::string name = it->path().filename().string();
-    if (name.rfind(tmpPrefix, 0) != 0) continue;
-    // "<file>.tmp-<pid>-<n>": leave the temp files of live writers alone.
-    long pid = std::strtol(name.c_str() + tmpPrefix.size(), nullptr, 10);
-    bool writerAlive = pid > 0 && (pid == ::getpid() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
-    if (!writerAlive) {
-      logLine("settings: removing %s left by an interrupted save", it->path().c_str());
-      fs::remove(it->path(), ec);
-    }
+  if (name.empty()) {
+    saveRefusal_ = "no settings file named (the home folder is unknown)";
+    logLine("settings: %s; starting empty, nothing will be saved", saveRefusal_.c_str());
+    return;
   }
-  struct stat st {};
-  if (::stat(path_.c_str(), &st) != 0 && errno == ENOENT) return;  // no file yet (or a link to none)
-  // It may hold a password: a file others could read (an earlier version's) is narrowed.
-  if ((st.st_mode & 077) != 0 && !narrowToOwner(file.string()))
-    logLine("settings: %s is readable by other users and could not be made private: %s", path_.c_str(),
-            std::strerror(errno));
+  if (!fs::exists(fs::symlink_status(folderPath, ec))) return;  // no folder yet: the first save makes it
+  // The folder must be the user's own: a file there could be replaced by anybody.
+  Result<OwnFolder> folder = OwnFolder::open(folderPath);
+  if (!folder) {
+    saveRefusal_ = path_ + " cannot be kept safe: " + folder.error();
+    logLine("settings: %s; starting empty, nothing will be saved", saveRefusal_.c_str());
+    return;
+  }
 
-  // A file that cannot be read is the user's all the same: it is set aside like a
-  // corrupt one, never taken for an empty store and overwritten.
-  auto bytes = readFile(path_, kMaximumFileBytes);
+  // What is at the path is read only when it is the user's: a link of another user (or
+  // one leading through folders others own or can change) is set aside unread, its
+  // target neither read, re-moded nor deleted, like a file that cannot be read.
   std::string problem;
-  if (!bytes) {
-    problem = "cannot be read: " + bytes.error();
+  Result<std::string> bytes = Result<std::string>::failure("not read");
+  if (Result<OwnFilePlace> place = locateOwnFile(path_); !place) {
+    problem = "is not followed: " + place.error();
   } else {
+    // Saves go through the user's own link to its target, and so do their temp files.
+    removeStaleTempFiles(place->folder, place->name);
+    int fd = ::openat(place->folder.fd(), place->name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 && errno == ENOENT) return;  // no file yet (or the user's link to none)
+    if (fd < 0) {
+      problem = "cannot be read: " + place->path() + ": " + std::strerror(errno);
+    } else if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      problem = "cannot be read: " + place->path() + ": not a regular file";
+    } else if (st.st_uid != ::geteuid()) {
+      problem = "belongs to " + ownerDescription(st.st_uid);
+    } else {
+      // It may hold a password: a file others could read (an earlier version's) is narrowed.
+      if ((st.st_mode & 077) != 0 && ::fchmod(fd, st.st_mode & 07700) != 0)
+        logLine("settings: %s is readable by other users and could not be made private: %s", path_.c_str(),
+                std::strerror(errno));
+      // A file that cannot be read is the user's all the same: it is set aside like a
+      // corrupt one, never taken for an empty store and overwritten.
+      bytes = readFile(fd, path_, kMaximumFileBytes);
+      if (!bytes) problem = "cannot be read: " + bytes.error();
+    }
+    if (fd >= 0) ::close(fd);
+  }
+  if (problem.empty()) {
     auto parsed = parsePropertyList(*bytes);
     if (!parsed)
       problem = "is corrupt: " + parsed.error();
@@ -128,10 +178,13 @@ void UserDefaults::loadLocked() {
     values_ = std::move(kept);
     return;
   }
-  std::string kept = path_ + ".corrupt";
-  for (int n = 1; fs::exists(fs::symlink_status(kept, ec)); ++n) kept = path_ + ".corrupt." + std::to_string(n);
-  if (std::rename(path_.c_str(), kept.c_str()) == 0) {
-    logLine("settings: %s %s; kept as %s, starting empty", path_.c_str(), problem.c_str(), kept.c_str());
+  // Set aside is the entry at the path itself (a link stays a link), in its own folder.
+  std::string kept = name + ".corrupt";
+  struct stat taken {};
+  for (int n = 1; ::fstatat(folder->fd(), kept.c_str(), &taken, AT_SYMLINK_NOFOLLOW) == 0; ++n)
+    kept = name + ".corrupt." + std::to_string(n);
+  if (::renameat(folder->fd(), name.c_str(), folder->fd(), kept.c_str()) == 0) {
+    logLine("settings: %s %s; kept as %s, starting empty", path_.c_str(), problem.c_str(), folder->file(kept).c_str());
     return;
   }
   // Neither readable nor movable: the file is left alone for the whole run.
@@ -217,7 +270,7 @@ void UserDefaults::saveOnce() {
   } else if (*bytes != previous) {
     fs::path dir = fs::path(path_).parent_path();
     if (!dir.empty()) makeDirectories(dir.string());
-    status = writeFileAtomically(path_, *bytes, /*ownerOnly=*/true);
+    status = writeFileAtomically(path_, *bytes, {.ownerOnly = true});
   }
   if (!status && refusal.empty()) logLine("settings: %s not saved: %s", path_.c_str(), status.error().c_str());
 
@@ -327,14 +380,11 @@ Status UserDefaults::removePersistentDomain() {
     logLine("settings: %s left alone: %s", path_.c_str(), saveRefusal_.c_str());
     return Status::failure(saveRefusal_);
   }
-  // Through a link: the link stays and the next save makes its target again.
-  std::error_code ec;
-  fs::remove(resolveSymbolicLinks(path_).valueOr(path_), ec);
-  if (ec) {
-    logLine("settings: %s could not be removed: %s", path_.c_str(), ec.message().c_str());
-    return Status::failure(ec.message());
-  }
-  return Status::success();
+  // Through the user's own link: the link stays and the next save makes its target
+  // again. Nothing is deleted through another user's link.
+  Status removed = removeOwnFile(path_);
+  if (!removed) logLine("settings: %s could not be removed: %s", path_.c_str(), removed.error().c_str());
+  return removed;
 }
 
 void UserDefaults::reload() {

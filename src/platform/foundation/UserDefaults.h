@@ -24,8 +24,13 @@
 // logged and renamed "<file>.corrupt" (".corrupt.1", ... when taken), and the store
 // starts empty; when it cannot be renamed either, nothing is saved or deleted for the
 // rest of the run. Stored values without an XML form are dropped at loading with a
-// log line. Temp files left by a crash are removed. A file that is a symbolic link is
-// read and written through the link (see writeFileAtomically).
+// log line. Temp files left by a crash are removed. The file is the user's own: the store
+// reads, narrows (0600), writes and deletes it only in a folder of the user's own (see
+// Files.h). A symbolic link at its path that the user made, leading through folders of
+// the user's, is read and written through; a link another user made, or one leading
+// into another user's folder, is set aside as "<file>.corrupt" like a file that cannot
+// be read, its target left as it was, and a file of another user there too. A folder
+// that is not the user's own saves nothing.
 // Every operation is safe from any thread (one mutex per store).
 #include <condition_variable>
 #include <cstddef>

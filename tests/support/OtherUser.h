@@ -1,0 +1,118 @@
+#pragma once
+// Files, folders and links as another user of the computer would leave them, for the
+// cases of what the program must refuse to follow, use or change.
+//
+//   kOtherUser                    uid and gid 65534 (nobody): the fixtures' owner
+//   VELMORA_REQUIRE_ROOT()        in a test body: skips, saying why, when not run as root
+//                                 (handing a file to another user takes root)
+//   othersFolder(path, mode)      mkdir -p, then path is the other user's with that mode
+//   othersLink(target, link)      a symbolic link the other user made
+//   othersFile(path, text, mode)  a file of the other user's
+//   ownerOf(path) / modeOf(path)  lstat's owner and permission bits (0 when missing)
+//   runInPrivateMounts(body)      body in a forked child with a private /tmp and a private
+//                                 home folder of the user database (tmpfs): "" or a failure
+//
+// The tests run as root (here and in CI), and root may read and write anything: checks
+// are on owners and modes, never on access errors.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+namespace velmora::testing {
+
+inline constexpr uid_t kOtherUser = 65534;
+
+#define VELMORA_REQUIRE_ROOT()                                                            \
+  do {                                                                                    \
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to hand fixtures to another user"; \
+  } while (0)
+
+inline void othersFolder(const std::string& path, mode_t mode) {
+  std::filesystem::create_directories(path);
+  ASSERT_EQ(::chown(path.c_str(), kOtherUser, kOtherUser), 0) << path << ": " << std::strerror(errno);
+  ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path;
+}
+
+inline void othersLink(const std::string& target, const std::string& link) {
+  std::filesystem::create_symlink(target, link);
+  ASSERT_EQ(::lchown(link.c_str(), kOtherUser, kOtherUser), 0) << link << ": " << std::strerror(errno);
+}
+
+inline void othersFile(const std::string& path, const std::string& text, mode_t mode) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+  ASSERT_EQ(::chown(path.c_str(), kOtherUser, kOtherUser), 0) << path;
+  ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path;
+}
+
+inline uid_t ownerOf(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 ? st.st_uid : static_cast<uid_t>(-1);
+}
+
+inline unsigned modeOf(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 ? static_cast<unsigned>(st.st_mode & 07777) : 0u;
+}
+
+// Runs body in a forked child that has its own mount namespace, in which /tmp and the
+// home folder the user database gives the user are empty tmpfs: what the body makes and
+// what the code under test writes there reaches neither the machine's shared /tmp nor
+// the user's real home. The body returns "" or what went wrong; a child that cannot have
+// the namespace returns "no private mounts: ..." (the caller skips, saying so).
+inline std::string runInPrivateMounts(const std::function<std::string()>& body) {
+  int answer[2];
+  if (::pipe(answer) != 0) return std::string("pipe: ") + std::strerror(errno);
+  const pid_t child = ::fork();
+  if (child < 0) return std::string("fork: ") + std::strerror(errno);
+  if (child == 0) {
+    ::close(answer[0]);
+    auto reply = [&](const std::string& text) {
+      ssize_t written = ::write(answer[1], text.data(), text.size());
+      ::_exit(written == static_cast<ssize_t>(text.size()) ? 0 : 2);
+    };
+    const struct passwd* user = ::getpwuid(::geteuid());
+    const std::string userHome = user && user->pw_dir ? user->pw_dir : "";
+    if (::unshare(CLONE_NEWNS) != 0) reply(std::string("no private mounts: ") + std::strerror(errno));
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+      reply(std::string("no private mounts: ") + std::strerror(errno));
+    if (::mount("tmpfs", "/tmp", "tmpfs", 0, "mode=1777") != 0)
+      reply(std::string("no private mounts: /tmp: ") + std::strerror(errno));
+    if (userHome.empty() || userHome == "/" || ::mount("tmpfs", userHome.c_str(), "tmpfs", 0, "mode=700") != 0)
+      reply("no private mounts: the user's home \"" + userHome + "\": " + std::strerror(errno));
+    std::string failure;
+    try {
+      failure = body();
+    } catch (const std::exception& e) {
+      failure = std::string("exception: ") + e.what();
+    }
+    reply(failure);
+  }
+  ::close(answer[1]);
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(answer[0], buffer, sizeof buffer)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    text.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(answer[0]);
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return "the child ended abnormally (status " + std::to_string(status) + "): " + text;
+  return text;
+}
+
+}  // namespace velmora::testing
