@@ -1,12 +1,30 @@
-// Speed of a package download: 200 files fetched one after another through the transfer
-// queue from a loopback HTTP server, each written to a temporary file and renamed into
-// place. Printed, never asserted; the machine may be shared.
+// Transfers from a loopback HTTP server. Printed, never asserted; the machine may be shared.
+//
+//   BM_DownloadPackageFromLoopback   a package of 200 files fetched one after another
+//                                    through the transfer queue, each written to a
+//                                    temporary file and renamed into place
+//   BM_InflatingAnswer/<reader>      a gzip answer of half a megabyte that inflates to
+//                                    512 MiB of zeros, sent to each reader of server
+//                                    answers until it refuses it: the time that takes,
+//                                    the most the transfer took of it (taken_MiB,
+//                                    decoded) and how far the process's peak resident
+//                                    memory rose (peak_rise_MiB)
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
 
+#include "catalogues/SimbadRequester.h"
+#include "content/FileDownloader.h"
 #include "content/PackageDownloader.h"
+#include "content/ProductRequester.h"
+#include "content/ServiceRequest.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/net/URLConnection.h"
+#include "services/PlaceQuery.h"
+#include "support/CompressedBodies.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/TemporaryFolder.h"
 
@@ -63,6 +81,131 @@ BENCHMARK(BM_DownloadPackageFromLoopback)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(5);
+
+// The process's peak resident memory (kB), which the kernel lets a process set back to
+// what it holds now; -1 where either cannot be done.
+long peakResidentKiB() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  return -1;
+}
+bool resetPeakResident() {
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5";
+  return static_cast<bool>(clear.flush());
+}
+
+enum class Reader { ProductList, NearbyTowns, PhotoService, Simbad, PackageFile };
+
+struct ProductEnd : ProductRequesterDelegate {
+  bool ended = false, failed = false;
+  void productRequesterStartsRequesting(StandardProductRequester&) override {}
+  void productRequesterHasReturnedProducts(StandardProductRequester&, const std::optional<Value::Array>&) override {
+    ended = true;
+  }
+  void productRequesterHasFailedWithError(StandardProductRequester&, const std::optional<std::string>&) override {
+    ended = failed = true;
+  }
+  void productRequesterDidReceivePercent(StandardProductRequester&, float) override {}
+};
+struct SimbadEnd : SimbadRequesterDelegate {
+  bool ended = false, failed = false;
+  void simbadRequesterHasReceivedData(SimbadRequester&, const Value&) override { ended = true; }
+  void simbadRequesterHasFailed(SimbadRequester&) override { ended = failed = true; }
+};
+struct FileEnd : FileDownloaderDelegate {
+  bool ended = false, failed = false;
+  void fileDownloaderReceivedDataSize(FileDownloader&, std::uint32_t) override {}
+  void fileDownloaderDidFinishLoading(FileDownloader&) override { ended = true; }
+  void fileDownloaderDidFail(FileDownloader&, const std::string&) override { ended = failed = true; }
+};
+
+// Runs one request of the reader against the server; whether it reported a failure.
+bool refuses(Reader reader, const testing::LoopbackHttpServer& server, const std::string& folder) {
+  auto until = [](const std::function<bool()>& done) { return RunLoop::current().runUntil(done, 120); };
+  switch (reader) {
+    case Reader::ProductList: {
+      StandardProductRequester requester(server.url("/shop"), "Extensions");
+      ProductEnd end;
+      requester.setDelegate(&end);
+      requester.requestProducts();
+      return until([&] { return end.ended; }) && end.failed;
+    }
+    case Reader::NearbyTowns: {
+      bool ended = false, failed = false;
+      PlaceQuery query("Vicinity", [&](const Value* answer) { ended = true, failed = !answer; });
+      query.start(PlaceQuery::urlFor(server.url("/cities.php"), 48.85f, 2.35f));
+      return until([&] { return ended; }) && failed;
+    }
+    case Reader::PhotoService: {
+      bool ended = false, failed = false;
+      auto request =
+          ServiceRequest::send(URLRequest(server.url("/share/velmoraScripts/velmora_getTraceForCache.php")),
+                               [&](const ServiceRequest::Reply& reply) { ended = true, failed = !reply.ok(); });
+      return until([&] { return ended; }) && failed;
+    }
+    case Reader::Simbad: {
+      SimbadEnd end;
+      SimbadRequester requester("M 31", &end, server.base());
+      return until([&] { return end.ended; }) && end.failed;
+    }
+    case Reader::PackageFile: {
+      FileEnd end;
+      auto downloader = StandardFileDownloader::create("stars.bin", folder, server.url("/cdn/stars.bin"), &end, false,
+                                                       std::int64_t(4000));
+      return until([&] { return end.ended; }) && end.failed;
+    }
+  }
+  return false;
+}
+
+void BM_InflatingAnswer(benchmark::State& state, Reader reader) {
+  static const std::string& bomb = *new std::string(testing::compressedZeros(std::size_t(512) << 20));
+  testing::LoopbackHttpServer server;
+  server.server().Get(R"(/.*)",
+                      [&](const httplib::Request&, httplib::Response& res) { testing::serveCompressed(res, bomb); });
+  server.start();
+  testing::TemporaryFolder folder("inflating-answer");
+  long peakRise = -1;
+  std::size_t taken = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    resetLargestBodyTaken();
+    const long before = resetPeakResident() ? peakResidentKiB() : -1;
+    state.ResumeTiming();
+    const bool refused = refuses(reader, server, folder.path());
+    state.PauseTiming();
+    if (!refused) state.SkipWithError("the reader took the answer");
+    if (before >= 0) peakRise = std::max(peakRise, peakResidentKiB() - before);
+    taken = std::max(taken, largestBodyTaken());
+    state.ResumeTiming();
+  }
+  state.counters["taken_MiB"] = double(taken) / (1 << 20);
+  if (peakRise >= 0) state.counters["peak_rise_MiB"] = double(peakRise) / 1024;
+  state.counters["compressed_KiB"] = double(bomb.size()) / 1024;
+}
+BENCHMARK_CAPTURE(BM_InflatingAnswer, product_list, Reader::ProductList)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_InflatingAnswer, nearby_towns, Reader::NearbyTowns)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_InflatingAnswer, photo_service, Reader::PhotoService)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_InflatingAnswer, simbad, Reader::Simbad)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_InflatingAnswer, package_file, Reader::PackageFile)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 }  // namespace
 }  // namespace velmora

@@ -112,17 +112,16 @@ class SimbadRequester::Receiver : public URLConnectionDelegate {
     owner_.statusCode_ = response.statusCode;
     noteServerAnswered(owner_.url_);
   }
-  void connectionDidReceiveData(URLConnection& c, std::string_view data) override {
-    if (owner_.receivedData_.size() + data.size() > kMaximumAnswerBytes) {
-      logLine("WARNING: SIMBAD answer beyond %zu bytes; look-up abandoned", kMaximumAnswerBytes);
-      c.cancel();
-      owner_.failed();
-      return;
-    }
-    owner_.receivedData_.append(data);
+  void connectionDidReceiveOwnedData(URLConnection&, std::string& data) override {
+    appendTaking(owner_.receivedData_, data);
   }
   void connectionDidFinishLoading(URLConnection&) override { owner_.finished(); }
   void connectionDidFail(URLConnection&, const URLError& error) override {
+    if (error.code == URLErrorCode::AnswerTooLarge) {
+      logLine("WARNING: SIMBAD answer beyond %zu bytes; look-up abandoned", kMaximumAnswerBytes);
+      owner_.failed();
+      return;
+    }
     // A server that cannot be reached fails every look-up: said once, until it answers.
     if (!owner_.toUnnamedServer_) {
       if (isNewServerFailure(owner_.url_)) logLine("WARNING: SIMBAD look-up failed: %s", error.message.c_str());
@@ -140,6 +139,8 @@ SimbadRequester::SimbadRequester(std::string identifier, SimbadRequesterDelegate
   if (server.empty()) server = simbadServer();
   toUnnamedServer_ = server == kDefaultServer && !simbadServerIsNamed();
   URLRequest request(server + kScriptPath + "?script=" + scriptForIndex(searchedIndex_), kTimeoutSeconds);
+  // Bounded as it arrives, decoded: a compressed answer is stopped at the bound.
+  request.maximumBodyBytes = kMaximumAnswerBytes;
   url_ = request.url;
   simbadConnection_ = URLConnection::start(std::move(request), receiver_.get());
 }

@@ -125,6 +125,8 @@ void StandardFileDownloader::startDownload() {
   }
   // There is no URL cache: a transfer that may be answered from one simply loads again.
   urlRequest_ = URLRequest(escapedURL(remoteURL_), transferTimeout(kFileDownloadTimeout));
+  // Bounded as it arrives, decoded: a compressed answer is stopped at the bound.
+  urlRequest_.maximumBodyBytes = static_cast<std::size_t>(sizeLimit_);
   startTransfer();
 }
 
@@ -203,7 +205,10 @@ void StandardFileDownloader::connectionDidFail(URLConnection&, const URLError& e
     startTransfer();
     return;
   }
-  fail(error.message);
+  if (error.code == URLErrorCode::AnswerTooLarge)
+    fail("the file grew larger than the " + std::to_string(sizeLimit_) + " bytes allowed");
+  else
+    fail(error.message);
 }
 
 void StandardFileDownloader::fail(const std::string& reason) {

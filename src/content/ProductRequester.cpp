@@ -58,6 +58,8 @@ void StandardProductRequester::cancelProductsRequest() {
 void StandardProductRequester::requestProducts() {
   cancelProductsRequest();
   urlRequest_ = URLRequest(queryURL(), transferTimeout(kProductListTimeout));
+  // Bounded as it arrives, decoded: a compressed reply is stopped at the bound.
+  urlRequest_.maximumBodyBytes = kProductListReplyLimit;
   if (delegate_) delegate_->productRequesterStartsRequesting(*this);
   maxNbTimeout_ = kProductListTimeoutRetries;
   startTransfer();
@@ -81,20 +83,20 @@ void StandardProductRequester::connectionDidReceiveResponse(URLConnection&, cons
   }
 }
 
-void StandardProductRequester::connectionDidReceiveData(URLConnection&, std::string_view data) {
-  if (receivedData_.size() + data.size() > kProductListReplyLimit) {
-    logLine("Product list of %s: the reply exceeds %zu bytes; the cached list stays in use", productsKind_.c_str(),
-            kProductListReplyLimit);
-    fail(std::nullopt);
-    return;
-  }
-  receivedData_.append(data);
+void StandardProductRequester::connectionDidReceiveOwnedData(URLConnection&, std::string& data) {
+  appendTaking(receivedData_, data);
   if (delegate_)
     delegate_->productRequesterDidReceivePercent(*this,
                                                  static_cast<float>(receivedData_.size()) / expectedSize_ * 100.0f);
 }
 
 void StandardProductRequester::connectionDidFail(URLConnection&, const URLError& error) {
+  if (error.code == URLErrorCode::AnswerTooLarge) {
+    logLine("Product list of %s: the reply exceeds %zu bytes; the cached list stays in use", productsKind_.c_str(),
+            kProductListReplyLimit);
+    fail(std::nullopt);
+    return;
+  }
   if (error.code == URLErrorCode::TimedOut && maxNbTimeout_ > 0) {
     --maxNbTimeout_;
     if (connection_) connection_->cancel();

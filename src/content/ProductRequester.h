@@ -75,7 +75,7 @@ class StandardProductRequester : private URLConnectionDelegate {
 
  private:
   void connectionDidReceiveResponse(URLConnection&, const URLResponse& response) override;
-  void connectionDidReceiveData(URLConnection&, std::string_view data) override;
+  void connectionDidReceiveOwnedData(URLConnection&, std::string& data) override;
   void connectionDidFinishLoading(URLConnection&) override;
   void connectionDidFail(URLConnection&, const URLError& error) override;
   void startTransfer();

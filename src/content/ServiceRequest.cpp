@@ -20,6 +20,8 @@ std::unique_ptr<ServiceRequest> ServiceRequest::send(std::optional<URLRequest> r
     return self;
   }
   self->url_ = request->url;
+  // Bounded as it arrives, decoded: a compressed reply is stopped at the bound.
+  request->maximumBodyBytes = maximumBytes;
   self->connection_ = URLConnection::start(std::move(*request), self.get());
   return self;
 }
@@ -38,17 +40,17 @@ void ServiceRequest::connectionDidReceiveResponse(URLConnection&, const URLRespo
     fail("a reply of " + std::to_string(response.expectedContentLength) + " bytes is larger than allowed");
 }
 
-void ServiceRequest::connectionDidReceiveData(URLConnection&, std::string_view data) {
-  if (reply_.body.size() + data.size() > maximumBytes_) {
-    fail("the reply grew larger than " + std::to_string(maximumBytes_) + " bytes");
-    return;
-  }
-  reply_.body.append(data);
+void ServiceRequest::connectionDidReceiveOwnedData(URLConnection&, std::string& data) {
+  appendTaking(reply_.body, data);
 }
 
 void ServiceRequest::connectionDidFinishLoading(URLConnection&) { complete(); }
 
 void ServiceRequest::connectionDidFail(URLConnection&, const URLError& error) {
+  if (error.code == URLErrorCode::AnswerTooLarge) {
+    fail("the reply grew larger than " + std::to_string(maximumBytes_) + " bytes");
+    return;
+  }
   // A server that cannot be reached is said once, not at every request sent to it.
   fail(error.message, isNewServerFailure(url_));
 }

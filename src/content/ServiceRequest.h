@@ -9,11 +9,12 @@
 //   kServiceReplyLimit        the default bound on a reply, in bytes
 //
 // The completion runs once on the run loop that sent the request, never inside send(),
-// and may destroy the request. A reply larger than its bound, a broken or stalled
-// transfer, or no request at all (an address that cannot be formed) is a failure; its
-// log line names the request's path, never its query, and a server that cannot be
-// reached is logged at its first failure only (until it answers again). An HTTP error
-// status is a reply: the body is taken whatever the status.
+// and may destroy the request. A reply larger than its bound (counted decoded, as it
+// arrives: a compressed reply is stopped there), a broken or stalled transfer, or no
+// request at all (an address that cannot be formed) is a failure; its log line names
+// the request's path, never its query, and a server that cannot be reached is logged at
+// its first failure only (until it answers again). An HTTP error status is a reply: the
+// body is taken whatever the status.
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -49,7 +50,7 @@ class ServiceRequest : private URLConnectionDelegate {
  private:
   ServiceRequest() = default;
   void connectionDidReceiveResponse(URLConnection&, const URLResponse& response) override;
-  void connectionDidReceiveData(URLConnection&, std::string_view data) override;
+  void connectionDidReceiveOwnedData(URLConnection&, std::string& data) override;
   void connectionDidFinishLoading(URLConnection&) override;
   void connectionDidFail(URLConnection&, const URLError& error) override;
   void fail(const std::string& why, bool logged = true);

@@ -86,6 +86,8 @@ std::string DSSSkyIllustrationDetailledView::cacheFilePath() const {
 void DSSSkyIllustrationDetailledView::requestImageForRa(double ra, double de, double fov) {
   cancelLoading();
   URLRequest request(skySurveyServer() + "/" + scriptForRa(ra, de, fov), kTimeoutSeconds);
+  // Bounded as it arrives, decoded: a compressed answer is stopped at the bound.
+  request.maximumBodyBytes = kMaximumReplyBytes;
   loading_ = true;
   status_ = 0;
   connection_ = URLConnection::start(std::move(request), receiver_.get());

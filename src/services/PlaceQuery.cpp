@@ -8,11 +8,6 @@
 
 namespace velmora {
 
-namespace {
-// Answers of these pages are a few kilobytes; anything far larger is not one.
-constexpr size_t kMaximumAnswerBytes = 4u << 20;
-}  // namespace
-
 PlaceQuery::~PlaceQuery() { cancel(); }
 
 std::string PlaceQuery::urlFor(std::string_view pageURL, float latitude, float longitude) {
@@ -27,7 +22,10 @@ void PlaceQuery::start(const std::string& url, double timeoutSeconds) {
   cancel();
   url_ = url;
   receivedData_.clear();
-  connection_ = URLConnection::start(URLRequest(url, timeoutSeconds), this);
+  URLRequest request(url, timeoutSeconds);
+  // Bounded as it arrives, decoded: a compressed answer is stopped at the bound.
+  request.maximumBodyBytes = kMaximumAnswerBytes;
+  connection_ = URLConnection::start(std::move(request), this);
 }
 
 void PlaceQuery::cancel() {
@@ -50,16 +48,14 @@ void PlaceQuery::connectionDidReceiveResponse(URLConnection&, const URLResponse&
   }
 }
 
-void PlaceQuery::connectionDidReceiveData(URLConnection&, std::string_view data) {
-  if (receivedData_.size() + data.size() > kMaximumAnswerBytes) {
+void PlaceQuery::connectionDidReceiveOwnedData(URLConnection&, std::string& data) { appendTaking(receivedData_, data); }
+
+void PlaceQuery::connectionDidFail(URLConnection&, const URLError& error) {
+  if (error.code == URLErrorCode::AnswerTooLarge) {
     logLine("%s: answer of %s larger than %zu bytes", label_.c_str(), urlForLog(url_).c_str(), kMaximumAnswerBytes);
     fail();
     return;
   }
-  receivedData_.append(data);
-}
-
-void PlaceQuery::connectionDidFail(URLConnection&, const URLError& error) {
   // A server that cannot be reached fails every query: said once, not at each place.
   if (!isExpectedContentServerFailure(url_) && isNewServerFailure(url_))
     logLine("%s: request %s failed: %s", label_.c_str(), urlForLog(url_).c_str(), error.message.c_str());

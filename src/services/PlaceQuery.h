@@ -9,7 +9,9 @@
 //   PlaceQuery::cancel     no answer follows
 //   PlaceQuery::Answer     called once per request: the dictionary, or nullptr on
 //                          any failure (HTTP status outside 200-299, transfer error,
-//                          a body that is not a property-list dictionary)
+//                          an answer beyond kMaximumAnswerBytes once decoded, a body
+//                          that is not a property-list dictionary)
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,6 +25,8 @@ namespace velmora {
 class PlaceQuery : private URLConnectionDelegate {
  public:
   using Answer = std::function<void(const Value* dictionary)>;
+  // Answers of these pages are a few kilobytes; anything far larger is not one.
+  static constexpr std::size_t kMaximumAnswerBytes = 4u << 20;
 
   // `label` names the client in log lines.
   PlaceQuery(std::string label, Answer answer) : label_(std::move(label)), answer_(std::move(answer)) {}
@@ -37,7 +41,7 @@ class PlaceQuery : private URLConnectionDelegate {
 
  private:
   void connectionDidReceiveResponse(URLConnection&, const URLResponse& response) override;
-  void connectionDidReceiveData(URLConnection&, std::string_view data) override;
+  void connectionDidReceiveOwnedData(URLConnection&, std::string& data) override;
   void connectionDidFinishLoading(URLConnection&) override;
   void connectionDidFail(URLConnection&, const URLError& error) override;
   void fail();

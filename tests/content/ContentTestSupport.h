@@ -4,7 +4,8 @@
 //
 //   Answer / FileServer        each path answers a scripted sequence (the last answer
 //                              repeats): a file, a status, a cut body, a stall, an
-//                              oversized body; files under "/base/" and "/cdn/"
+//                              oversized body, an encoded (compressed) body; files under
+//                              "/base/" and "/cdn/"
 //   FileEvents                 a FileDownloaderDelegate that records its reports
 //   PackageEvents              a PackageDownloaderDelegate that records its reports
 //   ShortTimeouts              content time-outs of 0.5 s for the life of the object
@@ -26,6 +27,7 @@
 #include "content/PackageDownloader.h"
 #include "content/TransferTimeouts.h"
 #include "platform/foundation/RunLoop.h"
+#include "support/CompressedBodies.h"
 #include "support/LoopbackHttpServer.h"
 
 namespace velmora::testing {
@@ -92,10 +94,11 @@ class WorkingFolder {
 };
 
 struct Answer {
-  enum Kind { File, Status, Cut, Stall, Oversized };
+  enum Kind { File, Status, Cut, Stall, Oversized, Encoded };
   Kind kind = File;
   std::string body;
   int status = 200;
+  BodyEncoding encoding = BodyEncoding::Gzip;
   static Answer file(std::string body) { return {File, std::move(body), 200}; }
   static Answer status_(int code) { return {Status, "<html>error page</html>", code}; }
   // Announces the whole body, sends its first half, then drops the connection.
@@ -104,6 +107,8 @@ struct Answer {
   static Answer stall() { return {Stall, {}, 200}; }
   // A body of `bytes` sent in chunks without a length.
   static Answer oversized(std::size_t bytes) { return {Oversized, std::string(bytes, 'x'), 200}; }
+  // A body already compressed, sent as it is with its Content-Encoding.
+  static Answer encoded(std::string body, BodyEncoding encoding) { return {Encoded, std::move(body), 200, encoding}; }
 };
 
 class FileServer {
@@ -142,6 +147,7 @@ class FileServer {
     Answer a = next(req.path);
     switch (a.kind) {
       case Answer::File: res.set_content(a.body, "application/octet-stream"); break;
+      case Answer::Encoded: serveCompressed(res, a.body, a.encoding); break;
       case Answer::Status:
         res.status = a.status;
         res.set_content(a.body, "text/html");

@@ -4,6 +4,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <map>
@@ -62,7 +63,7 @@ class CollectingDelegate : public URLConnectionDelegate {
   void connectionDidReceiveResponse(URLConnection&, const URLResponse& response) override {
     result_.response = response;
   }
-  void connectionDidReceiveData(URLConnection&, std::string_view data) override { result_.body.append(data); }
+  void connectionDidReceiveOwnedData(URLConnection&, std::string& data) override { appendTaking(result_.body, data); }
   void connectionDidFinishLoading(URLConnection&) override { finish(); }
   void connectionDidFail(URLConnection&, const URLError& error) override {
     result_.error = error;
@@ -97,6 +98,8 @@ struct URLConnection::Transfer {
   bool responseDelivered = false;
   HeaderFields receivedHeaders;  // of the answer being received
   std::string pendingData;       // received, not yet handed to the delegate
+  std::size_t bodyBytes = 0;     // of the body taken so far, decoded
+  bool bodyTooLarge = false;     // the body passed request.maximumBodyBytes: refused
 
   double lastActivity = 0;  // monotonic clock, seconds
   long long bytesMoved = 0;
@@ -205,11 +208,30 @@ class TransferEngine {
   std::shared_ptr<Timer> curlTimer_;
 };
 
+std::atomic<std::size_t> largestBody{0};
+
+void noteBodyTaken(std::size_t bytes) {
+  std::size_t seen = largestBody.load(std::memory_order_relaxed);
+  while (bytes > seen && !largestBody.compare_exchange_weak(seen, bytes, std::memory_order_relaxed)) {}
+}
+
 size_t writeCallback(char* data, size_t size, size_t count, void* userp) {
   auto* transfer = static_cast<URLConnection::Transfer*>(userp);
-  transfer->pendingData.append(data, size * count);
+  const std::size_t bytes = size * count;
   transfer->lastActivity = monotonicNow();
-  return size * count;
+  // The bound holds on the decoded bytes, piece by piece as the library inflates them
+  // (a few of its buffers at a time): a compressed answer of half a megabyte can stand
+  // for gigabytes, and its whole would otherwise be inflated here before the requester
+  // has seen any of it.
+  const std::size_t bound = transfer->request.maximumBodyBytes;
+  if (bound && bytes > bound - transfer->bodyBytes) {
+    transfer->bodyTooLarge = true;
+    return 0;  // the library stops the transfer at once with a write error
+  }
+  transfer->bodyBytes += bytes;
+  noteBodyTaken(transfer->bodyBytes);
+  transfer->pendingData.append(data, bytes);
+  return bytes;
 }
 
 size_t headerCallback(char* data, size_t size, size_t count, void* userp) {
@@ -373,7 +395,7 @@ void TransferEngine::deliverPending(const std::shared_ptr<URLConnection::Transfe
   if (!t->pendingData.empty()) {
     std::string data;
     data.swap(t->pendingData);
-    t->delegate->connectionDidReceiveData(*t->owner, data);
+    t->delegate->connectionDidReceiveOwnedData(*t->owner, data);
   }
 }
 
@@ -384,22 +406,32 @@ void TransferEngine::finish(const std::shared_ptr<URLConnection::Transfer>& t, C
   data.swap(t->pendingData);
   bool owesResponse = !t->responseDelivered;
   t->responseDelivered = true;
-  std::string reason = t->errorBuffer[0] ? t->errorBuffer : curl_easy_strerror(result);
+  // A body refused at its bound: the server did answer, and the delegate hears that
+  // answer and the body's start, as with any answer, before the failure.
+  const bool refused = result == CURLE_WRITE_ERROR && t->bodyTooLarge;
+  std::string reason =
+      refused ? "the answer's body grew beyond " + std::to_string(t->request.maximumBodyBytes) + " bytes (decoded)"
+      : t->errorBuffer[0] ? t->errorBuffer
+                          : curl_easy_strerror(result);
   freeHandle(*t);
-  if (result == CURLE_OK) {
+  if (result == CURLE_OK || refused) {
     if (owesResponse) t->delegate->connectionDidReceiveResponse(*t->owner, response);
     if (!t->running) return;
-    if (!data.empty()) t->delegate->connectionDidReceiveData(*t->owner, data);
+    if (!data.empty()) t->delegate->connectionDidReceiveOwnedData(*t->owner, data);
     if (!t->running) return;
-    t->running = false;
-    t->delegate->connectionDidFinishLoading(*t->owner);
-    return;
+    if (result == CURLE_OK) {
+      t->running = false;
+      t->delegate->connectionDidFinishLoading(*t->owner);
+      return;
+    }
+  } else if (!owesResponse && !data.empty()) {
+    // A transfer that broke off mid-answer hands over what it had, then fails.
+    t->delegate->connectionDidReceiveOwnedData(*t->owner, data);
+    if (!t->running) return;
   }
-  // A transfer that broke off mid-answer hands over what it had, then fails.
-  if (!owesResponse && !data.empty()) t->delegate->connectionDidReceiveData(*t->owner, data);
-  if (!t->running) return;
   t->running = false;
-  t->delegate->connectionDidFail(*t->owner, URLError{errorCodeFor(result), reason});
+  t->delegate->connectionDidFail(*t->owner,
+                                 URLError{refused ? URLErrorCode::AnswerTooLarge : errorCodeFor(result), reason});
 }
 
 void TransferEngine::deliver() {
@@ -474,6 +506,10 @@ void resetServerFailures() {
   std::lock_guard<std::mutex> lock(serverFailuresMutex());
   failingServers().clear();
 }
+
+std::size_t largestBodyTaken() { return largestBody.load(std::memory_order_relaxed); }
+
+void resetLargestBodyTaken() { largestBody.store(0, std::memory_order_relaxed); }
 
 std::string URLResponse::valueForHeader(std::string_view field) const {
   for (const auto& [name, value] : headers)

@@ -5,17 +5,20 @@
 //   URLResponse             status code, final URL, header fields of the final answer
 //   URLError                why a request failed
 //   URLConnectionDelegate   response, data chunks, completion or failure
+//   appendTaking            a body that a delegate keeps grows by taking each piece handed to it
 //   URLConnection::start    stream the answer to a delegate
 //   URLConnection::sendRequest  whole-body completion in one callback
 //   URLConnection::cancel   no callback is delivered after it (also on destruction)
 //   URLConnection::initialiseTransfers  the transfer library's one-time set-up, ahead of the first request
 //   urlForLog               what a log line may show of a URL: no query, no user or password
 //   isNewServerFailure / noteServerAnswered   one log line per unreachable server, not per request
+//   largestBodyTaken        the most answer bytes one transfer took (tests and benchmarks)
 //
 // Every run loop that starts requests drives its own transfer engine, fed by the
 // loop's file-descriptor sources and timers; callbacks always arrive on that loop,
 // never inside another call of this interface. A delegate may cancel or destroy the
 // connection from inside any callback.
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -38,6 +41,10 @@ struct URLRequest {
   double timeoutInterval = 60.0;
   bool followRedirects = true;
   int maximumRedirects = 10;
+  // Most bytes of the answer's body the requester takes, counted after decoding (answers
+  // may come gzip- or deflate-encoded) as they arrive: a body that passes it stops the
+  // transfer at once, which fails with URLErrorCode::AnswerTooLarge. 0: no bound.
+  std::size_t maximumBodyBytes = 0;
 
   URLRequest() = default;
   explicit URLRequest(std::string u, double timeout = 60.0) : url(std::move(u)), timeoutInterval(timeout) {}
@@ -61,6 +68,7 @@ enum class URLErrorCode {
   ConnectionLost,     // the peer closed or reset the connection mid-answer (truncated body)
   BadServerResponse,  // not an HTTP answer
   TooManyRedirects,
+  AnswerTooLarge,  // the decoded body passed the request's maximumBodyBytes
   Other,
 };
 
@@ -85,15 +93,35 @@ void noteServerAnswered(std::string_view url);
 // Forgets every failure (a fresh process's state, for tests).
 void resetServerFailures();
 
+// The most body bytes (decoded) that one transfer of this process took from the network
+// since the start or the last reset: what a transfer held at most of an answer before
+// its requester could refuse it. For tests and benchmarks; safe from any thread.
+std::size_t largestBodyTaken();
+void resetLargestBodyTaken();
+
 class URLConnectionDelegate {
  public:
   virtual ~URLConnectionDelegate() = default;
   // The final answer's status line and header fields; once, before any data.
   virtual void connectionDidReceiveResponse(URLConnection&, const URLResponse&) {}
   virtual void connectionDidReceiveData(URLConnection&, std::string_view) {}
+  // The same data, which the delegate may take (leaving `data` empty) instead of copying
+  // it: a delegate that keeps a whole body then holds one copy of it, not two. By default
+  // handed to connectionDidReceiveData.
+  virtual void connectionDidReceiveOwnedData(URLConnection& connection, std::string& data) {
+    connectionDidReceiveData(connection, data);
+  }
   virtual void connectionDidFinishLoading(URLConnection&) {}
   virtual void connectionDidFail(URLConnection&, const URLError&) {}
 };
+
+// Appends `data` to `body`, taking it whole (no copy) while the body is still empty.
+inline void appendTaking(std::string& body, std::string& data) {
+  if (body.empty())
+    body.swap(data);
+  else
+    body.append(data);
+}
 
 class URLConnection {
  public:

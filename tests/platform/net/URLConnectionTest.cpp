@@ -4,10 +4,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <mutex>
+#include <optional>
 #include <thread>
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/URLConnection.h"
+#include "support/CompressedBodies.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/LoopbackPorts.h"
 
@@ -56,7 +59,21 @@ class URLConnectionTest : public ::testing::Test {
         return true;
       });
     });
+    s.Get("/encoded", [this](const httplib::Request&, httplib::Response& res) {
+      std::lock_guard<std::mutex> lock(encodedMutex_);
+      if (encoding_)
+        testing::serveCompressed(res, encodedBody_, *encoding_);
+      else
+        res.set_content(encodedBody_, "application/octet-stream");
+    });
     server_.start();
+  }
+
+  // What "/encoded" answers: `body` as it is, with the encoding it is in (none: plain).
+  void setEncodedAnswer(std::string body, std::optional<testing::BodyEncoding> encoding) {
+    std::lock_guard<std::mutex> lock(encodedMutex_);
+    encodedBody_ = std::move(body);
+    encoding_ = encoding;
   }
 
   // Runs the calling thread's loop until the connection reports its end.
@@ -71,6 +88,9 @@ class URLConnectionTest : public ::testing::Test {
     return out;
   }
 
+  std::mutex encodedMutex_;
+  std::string encodedBody_;
+  std::optional<testing::BodyEncoding> encoding_;
   LoopbackHttpServer server_;
 };
 
@@ -140,6 +160,42 @@ TEST_F(URLConnectionTest, FailuresAreReportedWithTheirKind) {
   auto refused = fetch(URLRequest("http://127.0.0.1:" + std::to_string(closedPort) + "/"));
   ASSERT_TRUE(refused.error);
   EXPECT_EQ(refused.error->code, URLErrorCode::CannotConnect);
+}
+
+// A body's bound counts its decoded bytes as they arrive: one that fits arrives whole
+// whatever its encoding; one a byte longer stops at the bound, after its answer and its
+// start were handed over, and fails as too large. Without a bound everything arrives.
+TEST_F(URLConnectionTest, BodyBoundCountsDecodedBytes) {
+  constexpr std::size_t kBound = (std::size_t(1) << 20) + 7;
+  const std::optional<testing::BodyEncoding> encodings[] = {std::nullopt, testing::BodyEncoding::Gzip,
+                                                            testing::BodyEncoding::Deflate};
+  for (const auto& encoding : encodings) {
+    for (std::size_t decoded : {kBound, kBound + 1}) {
+      SCOPED_TRACE((encoding ? testing::contentEncodingName(*encoding) : "plain") + std::string(", ") +
+                   std::to_string(decoded) + " bytes");
+      setEncodedAnswer(encoding ? testing::compressedZeros(decoded, *encoding) : std::string(decoded, '\0'), encoding);
+      URLRequest request(server_.url("/encoded"));
+      request.maximumBodyBytes = kBound;
+      resetLargestBodyTaken();
+      auto result = fetch(request);
+      EXPECT_EQ(result.response.statusCode, 200);
+      EXPECT_LE(largestBodyTaken(), kBound);
+      EXPECT_EQ(result.body.find_first_not_of('\0'), std::string::npos);
+      if (decoded <= kBound) {
+        EXPECT_FALSE(result.error);
+        EXPECT_EQ(result.body.size(), decoded);
+      } else {
+        ASSERT_TRUE(result.error);
+        EXPECT_EQ(result.error->code, URLErrorCode::AnswerTooLarge);
+        EXPECT_NE(result.error->message.find(std::to_string(kBound)), std::string::npos) << result.error->message;
+        EXPECT_LE(result.body.size(), kBound);
+      }
+    }
+  }
+  setEncodedAnswer(testing::compressedZeros(3 * kBound), testing::BodyEncoding::Gzip);
+  auto unbounded = fetch(URLRequest(server_.url("/encoded")));
+  EXPECT_FALSE(unbounded.error);
+  EXPECT_EQ(unbounded.body.size(), 3 * kBound);
 }
 
 // Records the order of delegate callbacks.

@@ -1,0 +1,155 @@
+// Answer bodies through the transfer layer with each encoding a server may choose (gzip,
+// deflate, none), from a server on 127.0.0.1: whatever the stream (a bomb, a damaged or
+// cut one), the decoded bytes handed to the reader never pass the bound its request set,
+// the transfer never holds more, and it ends exactly once. A body this entry compressed
+// itself also arrives whole when it fits and fails as too large when it does not.
+//
+// Input: byte 0 picks the encoding (bits 0-1: none, gzip, deflate) and whether the rest
+// is sent as it is (bit 2: a stream the fuzzer made) or compressed here first; bytes 1-2
+// the bound less one (1 to 65536 bytes); byte 3 how many times the payload is repeated
+// before it is compressed (1 to 256, so that a short input decodes far beyond its
+// bound); the rest the payload.
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "FuzzSupport.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/net/URLConnection.h"
+
+using namespace velmora;
+
+namespace {
+
+// Answers every connection with the body of the moment, then closes it.
+class OneAnswerServer {
+ public:
+  OneAnswerServer() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd_, 8) != 0 ||
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+      std::abort();
+    port_ = ntohs(addr.sin_port);
+    std::thread([this] { serve(); }).detach();  // lives as long as the process
+  }
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/answer"; }
+  void setAnswer(std::string encoding, std::string body) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    encoding_ = std::move(encoding);
+    body_ = std::move(body);
+  }
+
+ private:
+  void serve() {
+    while (true) {
+      int client = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (client < 0) continue;
+      std::string request;
+      char buffer[4096];
+      while (request.find("\r\n\r\n") == std::string::npos) {
+        ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
+        if (n <= 0) break;
+        request.append(buffer, static_cast<std::size_t>(n));
+      }
+      std::string answer;
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        answer = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n";
+        if (!encoding_.empty()) answer += "Content-Encoding: " + encoding_ + "\r\n";
+        answer += "Content-Length: " + std::to_string(body_.size()) + "\r\n\r\n" + body_;
+      }
+      // The reader may hang up once it has had enough: no signal for that.
+      for (std::size_t sent = 0; sent < answer.size();) {
+        ssize_t n = ::send(client, answer.data() + sent, answer.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) break;
+        sent += static_cast<std::size_t>(n);
+      }
+      ::close(client);
+    }
+  }
+
+  int fd_ = -1;
+  int port_ = 0;
+  std::mutex mutex_;
+  std::string encoding_, body_;
+};
+
+std::string deflated(const std::string& bytes, bool gzip) {
+  z_stream z{};
+  if (deflateInit2(&z, 6, Z_DEFLATED, gzip ? 31 : 15, 8, Z_DEFAULT_STRATEGY) != Z_OK) std::abort();
+  std::string out(deflateBound(&z, static_cast<uLong>(bytes.size())), '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+  z.avail_in = static_cast<uInt>(bytes.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  if (deflate(&z, Z_FINISH) != Z_STREAM_END) std::abort();
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+struct Reader : URLConnectionDelegate {
+  std::string body;
+  int finished = 0, failed = 0;
+  std::optional<URLErrorCode> failure;
+  void connectionDidReceiveData(URLConnection&, std::string_view data) override { body.append(data); }
+  void connectionDidFinishLoading(URLConnection&) override { ++finished; }
+  void connectionDidFail(URLConnection&, const URLError& error) override {
+    ++failed;
+    failure = error.code;
+  }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  static OneAnswerServer& server = *new OneAnswerServer;
+  if (size < 4) return 0;
+  const int encoding = data[0] & 3;
+  if (encoding == 3) return 0;
+  const bool asItIs = data[0] & 4;
+  const std::size_t bound = (std::size_t(data[1]) << 8 | data[2]) + 1;
+  const std::size_t repeats = std::size_t(data[3]) + 1;
+  const std::string payload(reinterpret_cast<const char*>(data) + 4, size - 4);
+
+  std::string decoded, body;
+  if (asItIs) {
+    body = payload;
+  } else {
+    for (std::size_t i = 0; i < repeats; ++i) decoded += payload;
+    body = encoding == 0 ? decoded : deflated(decoded, encoding == 1);
+  }
+  server.setAnswer(encoding == 0 ? "" : encoding == 1 ? "gzip" : "deflate", body);
+
+  URLRequest request(server.url(), 10.0);
+  request.maximumBodyBytes = bound;
+  Reader reader;
+  resetLargestBodyTaken();
+  auto connection = URLConnection::start(request, &reader);
+  const bool ended = RunLoop::current().runUntil([&] { return reader.finished + reader.failed > 0; }, 20.0);
+  fuzz::require(ended, "the transfer ends");
+  fuzz::require(reader.finished + reader.failed == 1, "the transfer ends once");
+  fuzz::require(reader.body.size() <= bound, "the reader is handed no more than its bound");
+  fuzz::require(largestBodyTaken() <= bound, "the transfer holds no more than its bound");
+  if (!asItIs || encoding == 0) {
+    const std::string& expected = asItIs ? payload : decoded;
+    if (expected.size() <= bound) {
+      fuzz::require(reader.finished == 1 && reader.body == expected, "a body within its bound arrives whole");
+    } else {
+      fuzz::require(reader.failure == URLErrorCode::AnswerTooLarge, "a body beyond its bound fails as too large");
+      fuzz::require(reader.body == expected.substr(0, reader.body.size()), "what arrives is the body's start");
+    }
+  }
+  return 0;
+}
