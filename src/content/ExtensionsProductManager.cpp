@@ -48,4 +48,18 @@ void ExtensionsProductManager::productAdded(Product& product) {
   if (auto* p = dynamic_cast<UniverseMapProduct*>(&product)) universeMap_ = p;
 }
 
+void ExtensionsProductManager::productRemoved(Product& product) {
+  // Each kind's field goes to the last other product of that kind, as if it had never been.
+  asteroid_ = nullptr;
+  comets_ = nullptr;
+  satellites_ = nullptr;
+  telescopeControl_ = nullptr;
+  moonMap_ = nullptr;
+  extentedMap_ = nullptr;
+  velmoraShare_ = nullptr;
+  universeMap_ = nullptr;
+  for (const auto& p : products_)
+    if (p.get() != &product) productAdded(*p);
+}
+
 }  // namespace velmora

@@ -53,6 +53,7 @@ class ExtensionsProductManager : public ProductManager {
  protected:
   std::unique_ptr<Product> makeProduct(const Value& descriptor) override;
   void productAdded(Product& product) override;
+  void productRemoved(Product& product) override;
 
  private:
   AsteroidProduct* asteroid_ = nullptr;

@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 #include "analytics/Analytics.h"
@@ -93,18 +95,53 @@ Product::~Product() {
 bool Product::initWithProductDescription(const Value& descriptor, bool inShop) {
   std::string id = descriptor[kProductIdKey].toString();
   if (!isReverseDomainIdentifier(id)) {
-    logLine("Product descriptor refused: its id \"%s\" is no reverse-domain identifier", id.c_str());
+    logLine("Product descriptor refused: its id \"%s\" is no reverse-domain identifier", logText(id).c_str());
     return false;
   }
   identifier_ = id;
   productFolder_ = manager_.productsFolder() + "/" + identifier_;
   shopProductFolder_ = manager_.shopProductsFolder() + "/" + identifier_;
-  makeDirectories(productFolder_);
-  makeDirectories(shopProductFolder_);
   repositoryFolder_ = manager_.filesRepositoryFolder();
-  writeDescriptor((inShop ? shopProductFolder_ : productFolder_) + "/" + kProductDescriptionFile, descriptor);
+  if (inShop) {
+    // Held in memory: the shop's descriptor is stored (with the product's folders) only
+    // once the product must be kept, or when a copy stored earlier is kept current.
+    shop_.value = descriptor;
+    shop_.timeStamp = 0.0;
+    if (modificationTime(shopProductFolder_ + "/" + kProductDescriptionFile) >= 0) {
+      shopDescriptorStored_ = true;
+      writeShopProductDescription(descriptor);
+    }
+  } else {
+    makeDirectories(productFolder_);
+    writeDescriptor(productFolder_ + "/" + kProductDescriptionFile, descriptor);
+  }
   contentStatusCheck();
   return true;
+}
+
+bool Product::isInstalled() const {
+  return !productFolder_.empty() && modificationTime(productFolder_ + "/" + kProductDescriptionFile) >= 0;
+}
+
+bool Product::mustBeKept() const {
+  return isInstalled() || productTransitionStatus_ == 0 || (packageDownloader_ && packageDownloader_->isDownloading());
+}
+
+void Product::keepOnDisk() {
+  if (shopDescriptorStored_ || shopProductFolder_.empty() || !shop_.value.isDictionary()) return;
+  makeDirectories(productFolder_);
+  makeDirectories(shopProductFolder_);
+  const std::string path = shopProductFolder_ + "/" + kProductDescriptionFile;
+  if (!writeDescriptor(path, shop_.value)) return;
+  shopDescriptorStored_ = true;
+  if (const double stamp = modificationTime(path); stamp >= 0) shop_.timeStamp = stamp;
+}
+
+void Product::removeFromDisk() {
+  std::error_code ec;
+  if (!shopProductFolder_.empty()) std::filesystem::remove_all(shopProductFolder_, ec);
+  if (!productFolder_.empty() && !isInstalled()) std::filesystem::remove_all(productFolder_, ec);
+  shopDescriptorStored_ = false;
 }
 
 const Value& Product::readDescriptor(const std::string& folder, CachedDescriptor& cache) {
@@ -128,6 +165,11 @@ const Value& Product::shopProductDescription() { return readDescriptor(shopProdu
 
 void Product::writeShopProductDescription(const Value& descriptor) {
   if (shopProductFolder_.empty()) return;
+  if (!shopDescriptorStored_) {
+    shop_.value = descriptor;
+    shop_.timeStamp = std::max(shop_.timeStamp, 0.0);
+    return;
+  }
   // Most lists repeat what the device holds: an unchanged descriptor is not rewritten.
   if (shopProductDescription() == descriptor) return;
   const std::string path = shopProductFolder_ + "/" + kProductDescriptionFile;
@@ -151,6 +193,8 @@ Value Product::packageDownloaderDescriptor() {
 }
 
 void Product::contentStatusCheck() {
+  // An installed package keeps its shop descriptor, by which it is rebuilt at the next start.
+  if (isInstalled()) keepOnDisk();
   const Value& shop = shopProductDescription();
   if (productDescription().isDictionary()) {
     packageDownloader_->setPackageDescriptor(packageDownloaderDescriptor(), false);
@@ -181,6 +225,7 @@ void Product::versionCheck() {
 }
 
 void Product::startPackageDownload() {
+  keepOnDisk();
   productTransitionStatus_ = 0;
   failureText_.clear();
   runIsUpdate_ = productVersionStatus_ == 1;
@@ -218,7 +263,7 @@ void Product::packageDownloaderDidFailed(PackageDownloader& downloader) {
   const std::string& reason = downloader.failureReason();
   failureText_ = localized(runIsUpdate_ ? "The update could not be made" : "The download could not be made") +
                  (reason.empty() ? std::string(".") : ": " + reason + ".");
-  logLine("Product %s: %s", identifier_.c_str(), failureText_.c_str());
+  logLine("Product %s: %s", identifier_.c_str(), logText(failureText_, 2 * kLogTextLimit).c_str());
   // Files replace their old copies only once whole, so an update cut short may leave the
   // old package complete: the disk decides the state, not the failure.
   contentStatusCheck();

@@ -58,16 +58,30 @@ class Product : public PackageDownloaderDelegate {
   Product(const Product&) = delete;
   Product& operator=(const Product&) = delete;
 
-  // The managers' creation: takes the identifier, makes both folders, writes the
-  // descriptor into the shop folder (inShop) or the product folder, and checks the
-  // content. False (with a log line) when the descriptor has no acceptable "id".
+  // The managers' creation: takes the identifier and the descriptor, and checks the
+  // content. A shop descriptor (inShop) is held in memory; it is stored, with the
+  // product's folders, only once the product must be kept (keepOnDisk), or written
+  // over the copy an earlier run stored. Otherwise the descriptor is installed in the
+  // product folder. False (with a log line) when the descriptor has no acceptable "id".
   bool initWithProductDescription(const Value& descriptor, bool inShop);
+
+  // The installed descriptor is on the disk.
+  bool isInstalled() const;
+  // Installed, or being downloaded: a list that no longer names it leaves it.
+  bool mustBeKept() const;
+  // Makes the product's folders and stores its shop descriptor (a download starts, or the
+  // package is found installed), so that the next start builds the product again.
+  void keepOnDisk();
+  // Removes what the product stored, its folders with them, except an installed descriptor
+  // and its folder: a list no longer names it.
+  void removeFromDisk();
 
   // The installed and the shop descriptor (null when missing or unreadable); a file is
   // read again only when it changed since the copy in memory was read.
   const Value& productDescription();
   const Value& shopProductDescription();
-  // Writes a new shop descriptor (a failed write keeps the old one).
+  // Takes a new shop descriptor, written over the stored one when there is one (a
+  // failed write keeps the old one).
   void writeShopProductDescription(const Value& descriptor);
 
   void contentStatusCheck();
@@ -131,6 +145,7 @@ class Product : public PackageDownloaderDelegate {
   bool isAutomaticallyUpdated_ = false;
   bool productIsRegularlyUpdated_ = false;
   bool runIsUpdate_ = false;
+  bool shopDescriptorStored_ = false;  // the shop descriptor has a copy on the disk
   std::string failureText_;
 };
 

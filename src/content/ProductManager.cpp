@@ -18,6 +18,11 @@ namespace velmora {
 namespace {
 
 constexpr double kUpdateCheckInterval = 86400.0;
+// Descriptors of a list whose id is refused are each logged up to this many; the rest
+// are counted in one line.
+constexpr std::size_t kLoggedRefusals = 5;
+// Folders stored for no product that one list removes at most (see pruneProducts).
+constexpr std::size_t kMostStaleFoldersRemoved = 1000;
 
 std::mutex& shopURLMutex() {
   static std::mutex& m = *new std::mutex();
@@ -91,26 +96,97 @@ void ProductManager::initProducts() {
   products_.clear();
   shopReadyProducts_.clear();
   std::error_code ec;
-  std::vector<std::string> entries;
+  std::vector<std::string> installed, others;
   for (auto it = std::filesystem::directory_iterator(shopProductsFolder_, ec);
-       !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
-    entries.push_back(it->path().filename().string());
-  std::sort(entries.begin(), entries.end());
-  for (const std::string& entry : entries) {
+       !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    std::string entry = it->path().filename().string();
     // A folder named otherwise was not made by a product; leave it alone.
     if (!isReverseDomainIdentifier(entry)) continue;
-    std::string path = shopProductsFolder_ + "/" + entry + "/" + kProductDescriptionFile;
     std::error_code missing;
-    if (!std::filesystem::is_regular_file(path, missing)) continue;
-    Result<Value> descriptor = readPropertyListFile(path, 4u << 20);
-    if (!descriptor.ok() || !descriptor.value().isDictionary()) continue;
-    if (descriptor.value()[kProductIdKey].toString() != entry) {
-      logLine("Shop descriptor %s names another product; skipped", path.c_str());
+    const bool isInstalled =
+        std::filesystem::is_regular_file(productsFolder_ + "/" + entry + "/" + kProductDescriptionFile, missing);
+    (isInstalled ? installed : others).push_back(std::move(entry));
+  }
+  std::sort(installed.begin(), installed.end());
+  std::sort(others.begin(), others.end());
+  // The installed packages first: the bound leaves out only what an earlier version
+  // stored for products never installed, which the next list prunes.
+  std::size_t skipped = 0;
+  for (const std::vector<std::string>* group : {&installed, &others}) {
+    for (const std::string& entry : *group) {
+      if (group == &others && products_.size() >= kMostListedProducts) {
+        ++skipped;
+        continue;
+      }
+      std::string path = shopProductsFolder_ + "/" + entry + "/" + kProductDescriptionFile;
+      std::error_code missing;
+      if (!std::filesystem::is_regular_file(path, missing)) continue;
+      Result<Value> descriptor = readPropertyListFile(path, 4u << 20);
+      if (!descriptor.ok() || !descriptor.value().isDictionary()) continue;
+      if (descriptor.value()[kProductIdKey].toString() != entry) {
+        logLine("Shop descriptor %s names another product; skipped", path.c_str());
+        continue;
+      }
+      addProduct(descriptor.value());
+    }
+  }
+  if (skipped > 0)
+    logLine("Products of %s: %zu stored products beyond the %zu a list may hold are not loaded", managerName().c_str(),
+            skipped, kMostListedProducts);
+  defineDisplayedProducts();
+}
+
+void ProductManager::pruneProducts(const std::set<std::string>& named) {
+  std::size_t pruned = 0;
+  for (std::size_t i = 0; i < products_.size();) {
+    Product& product = *products_[i];
+    if (named.count(product.identifier()) || product.mustBeKept()) {
+      ++i;
       continue;
     }
-    addProduct(descriptor.value());
+    shopReadyProducts_.erase(std::remove(shopReadyProducts_.begin(), shopReadyProducts_.end(), &product),
+                             shopReadyProducts_.end());
+    std::unique_ptr<Product> gone = std::move(products_[i]);
+    products_.erase(products_.begin() + static_cast<std::ptrdiff_t>(i));
+    productRemoved(*gone);
+    gone->removeFromDisk();
+    ++pruned;
   }
-  defineDisplayedProducts();
+  // What earlier runs or versions stored for products that are none of these, unless
+  // its package is installed: a shop folder, a product folder. A version that made
+  // folders for every id a list named may have left tens of thousands, and removing a
+  // folder costs a write to the disk: each list removes at most so many, the next the rest.
+  std::set<std::string> known;
+  for (const auto& p : products_) known.insert(p->identifier());
+  std::size_t removed = 0, left = 0;
+  for (const std::string* root : {&shopProductsFolder_, &productsFolder_}) {
+    std::error_code ec;
+    std::vector<std::string> stale;
+    for (auto it = std::filesystem::directory_iterator(*root, ec); !ec && it != std::filesystem::directory_iterator();
+         it.increment(ec)) {
+      const std::string entry = it->path().filename().string();
+      if (!isReverseDomainIdentifier(entry) || known.count(entry)) continue;
+      std::error_code statError;
+      if (!it->is_directory(statError) || it->is_symlink(statError)) continue;
+      if (std::filesystem::exists(std::filesystem::symlink_status(
+              productsFolder_ + "/" + entry + "/" + kProductDescriptionFile, statError)))
+        continue;
+      stale.push_back(entry);
+    }
+    for (const std::string& entry : stale) {
+      if (removed >= kMostStaleFoldersRemoved) {
+        ++left;
+        continue;
+      }
+      std::error_code removeError;
+      std::filesystem::remove_all(*root + "/" + entry, removeError);
+      ++removed;
+    }
+  }
+  if (pruned == 0 && removed == 0) return;
+  const std::string rest = left > 0 ? " (" + std::to_string(left) + " more are left for the next lists)" : "";
+  logLine("Products of %s: %zu no longer listed were removed, and %zu folders stored for none%s", managerName().c_str(),
+          pruned, removed, rest.c_str());
 }
 
 void ProductManager::defineDisplayedProducts() {
@@ -152,17 +228,31 @@ void ProductManager::productRequesterHasFailedWithError(StandardProductRequester
 void ProductManager::productRequesterHasReturnedProducts(StandardProductRequester&,
                                                          const std::optional<Value::Array>& list) {
   if (list) {
+    std::set<std::string> named;
+    for (const Value& descriptor : *list)
+      if (std::string id = descriptor[kProductIdKey].toString(); isReverseDomainIdentifier(id))
+        named.insert(std::move(id));
+    // First what the list no longer names: it makes room for what it names anew.
+    pruneProducts(named);
     std::set<std::string> known;
     for (const auto& p : products_) known.insert(p->identifier());
+    std::set<std::string> present = known;  // with the products this list adds
+    std::size_t refused = 0, cut = 0;
     for (const Value& descriptor : *list) {
       std::string id = descriptor[kProductIdKey].toString();
       if (!isReverseDomainIdentifier(id)) {
-        logLine("Product list: a descriptor with id \"%s\" is skipped", id.c_str());
+        if (++refused <= kLoggedRefusals)
+          logLine("Product list: a descriptor with id \"%s\" is skipped", logText(id).c_str());
         continue;
       }
       Product* product = known.count(id) ? productForIdentifier(id) : nullptr;
       if (!product) {
-        if (!productForIdentifier(id)) addProduct(descriptor);
+        if (present.count(id)) continue;
+        if (products_.size() >= kMostListedProducts) {
+          ++cut;
+          continue;
+        }
+        if (addProduct(descriptor)) present.insert(std::move(id));
         continue;
       }
       product->writeShopProductDescription(descriptor);
@@ -170,6 +260,11 @@ void ProductManager::productRequesterHasReturnedProducts(StandardProductRequeste
       if (isCheckingForUpdates_ && product->productVersionStatus() == 1 && updatesAutomatically(*product))
         product->downloadContent();
     }
+    if (refused > kLoggedRefusals)
+      logLine("Product list: %zu more descriptors with an unacceptable id are skipped", refused - kLoggedRefusals);
+    if (cut > 0)
+      logLine("Product list of %s: %zu products past the %zu a list may hold are left out", managerName().c_str(), cut,
+              kMostListedProducts);
   }
   defineDisplayedProducts();
   isCheckingForUpdates_ = false;

@@ -12,11 +12,17 @@
 //
 // Folders: <Caches>/Products/<name> (installed descriptors), <Caches>/ShopProducts/<name>
 // (the shop's descriptors), <Caches>/FilesRepository/<name> (downloaded files), with
-// <name> the manager's folder name. Products are never removed while the program runs.
+// <name> the manager's folder name. A product the server lists is held in memory; its
+// folders and shop descriptor are stored only once it must be kept (a download of it
+// starts, or it is installed), and a merged list prunes every product it no longer
+// names that is neither installed nor being downloaded, with what it stored. A list
+// holds at most kMostListedProducts products; the rest are left out with a log line.
 // An observer is not owned; adding it twice gets every report twice, and one removal
 // takes all its entries away. Main thread only.
+#include <cstddef>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +53,12 @@ void setProductsShopURL(std::optional<std::string> url);
 
 class ProductManager : public ProductRequesterDelegate {
  public:
+  // The most products a manager takes from lists (installed ones are always kept). A real
+  // shop lists one package of each of the eight extension kinds, and a few stories a
+  // month in each of its two languages: a few hundred after a decade. A list of more is
+  // no shop's: each product costs memory, a row and (once kept) folders.
+  static constexpr std::size_t kMostListedProducts = 1000;
+
   ~ProductManager() override;
   ProductManager(const ProductManager&) = delete;
   ProductManager& operator=(const ProductManager&) = delete;
@@ -89,10 +101,15 @@ class ProductManager : public ProductRequesterDelegate {
   // A product of the descriptor's kind, or nullptr when this manager has no such kind.
   virtual std::unique_ptr<Product> makeProduct(const Value& descriptor) = 0;
   virtual void productAdded(Product&) {}
+  // The product leaves `products` (still alive during the call).
+  virtual void productRemoved(Product&) {}
   virtual void defineDisplayedProducts();
   // Whether a known product starts its update when a list merges under the update mark.
   virtual bool updatesAutomatically(const Product& product) const;
   Product* addProduct(const Value& descriptor);
+  // Drops the products `named` does not hold that need not be kept, and what they (or
+  // products that are none of this manager's) stored on the disk.
+  void pruneProducts(const std::set<std::string>& named);
 
   template <class F>
   void dispatch(F&& call) {

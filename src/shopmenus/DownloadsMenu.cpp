@@ -1,5 +1,7 @@
 #include "shopmenus/DownloadsMenu.h"
 
+#include <algorithm>
+
 #include "content/CentralProductManager.h"
 #include "menus/MenuAppearanceProxy.h"
 #include "platform/foundation/Localized.h"
@@ -56,7 +58,9 @@ void DownloadsMenu::productManagerShopRequestsHasFailedWithError(ProductManager&
   showListFailure(!products_.empty());
 }
 
-void DownloadsMenu::productManagerHasUpdatedProducts(ProductManager&, const std::vector<Product*>&) {
+void DownloadsMenu::productManagerHasUpdatedProducts(ProductManager&, const std::vector<Product*>& products) {
+  // A list may have pruned the product whose row was open.
+  if (std::find(products.begin(), products.end(), extentedProduct_) == products.end()) extentedProduct_ = nullptr;
   if (!isViewLoaded()) return;
   activityIndicator_->stopAnimating();
   circleProgressView_->setHidden(true);

@@ -71,7 +71,7 @@ TEST(ProductShop, TheShopIsAPageOfTheContentServer) {
     unsetenv("VELMORA_CONTENT_SERVER");
 }
 
-TEST_F(ProductManagerTest, MergeKeepsVanishedProductsAndRefusesFolderEscapes) {
+TEST_F(ProductManagerTest, MergePrunesVanishedProductsAndRefusesFolderEscapes) {
   ExtensionsProductManager manager;
   EXPECT_TRUE(manager.products().empty());
   ASSERT_TRUE(merge(manager, {ShopHome::product("a.b.comets", "CometsPackage", kMarch1),
@@ -89,22 +89,137 @@ TEST_F(ProductManagerTest, MergeKeepsVanishedProductsAndRefusesFolderEscapes) {
   EXPECT_EQ(comets->productVersionStatus(), 2);
   EXPECT_EQ(comets->shopThumbnail(), "downloadProductsComets.jpg");
 
-  // A new package appears, the moon map vanishes from the list, the comets change.
+  // A new package appears, the moon map (never installed) vanishes from the list and
+  // goes, the comets change.
   ASSERT_TRUE(merge(manager, {ShopHome::product("a.b.comets", "CometsPackage", kMarch2),
                               ShopHome::product("a.b.satellites", "SatellitesPackage", kMarch1)}));
-  EXPECT_EQ(events_.lastProducts.size(), 3u);
+  EXPECT_EQ(events_.lastProducts.size(), 2u);
   EXPECT_EQ(manager.cometsProduct(), comets);
   ASSERT_NE(manager.satellitesProduct(), nullptr);
-  ASSERT_NE(manager.moonMapProduct(), nullptr);
-  EXPECT_EQ(manager.moonMapProduct()->shopProductDescription()["Version"].toString(), kMarch1);
+  EXPECT_EQ(manager.moonMapProduct(), nullptr);
+  EXPECT_EQ(manager.productForIdentifier("a.b.moon"), nullptr);
   EXPECT_EQ(comets->shopProductDescription()["Version"].toString(), kMarch2);
   EXPECT_EQ(manager.productForIdentifier("a.b.none"), nullptr);
 
-  // A new manager builds the same products from the shop folder.
+  // An installed package the list no longer names stays, with its last shop descriptor,
+  // and a new manager builds it again from what it stored.
+  const Value satellites = shop_.package("a.b.satellites", "SatellitesPackage", kMarch1, {{"tle.txt", "1 2 3"}});
+  ASSERT_TRUE(merge(manager, {ShopHome::product("a.b.comets", "CometsPackage", kMarch2), satellites}));
+  ASSERT_TRUE(download(*manager.satellitesProduct()));
+  ASSERT_EQ(manager.satellitesProduct()->productState(), 3);
+  ASSERT_TRUE(merge(manager, {ShopHome::product("a.b.comets", "CometsPackage", kMarch2)}));
+  ASSERT_NE(manager.satellitesProduct(), nullptr);
+  EXPECT_EQ(manager.satellitesProduct()->shopProductDescription()["Version"].toString(), kMarch1);
   ExtensionsProductManager again;
-  EXPECT_EQ(again.products().size(), 3u);
-  ASSERT_NE(again.cometsProduct(), nullptr);
-  EXPECT_EQ(again.cometsProduct()->identifier(), "a.b.comets");
+  ASSERT_EQ(again.products().size(), 1u);
+  ASSERT_NE(again.satellitesProduct(), nullptr);
+  EXPECT_EQ(again.satellitesProduct()->productState(), 3);
+  EXPECT_EQ(again.cometsProduct(), nullptr) << "never installed: held in memory only";
+}
+
+// A list of many ids (a broken or hostile shop) gives a bounded number of products, and
+// nothing is stored for a product until it is downloaded or installed; the products a
+// new list no longer names go, with what an earlier version stored for them, unless
+// they are installed.
+TEST_F(ProductManagerTest, AListHoldsABoundedNumberOfProductsAndThoseItNoLongerNamesArePruned) {
+  namespace fs = std::filesystem;
+  constexpr std::size_t kMost = ProductManager::kMostListedProducts;
+  const std::string shopFolder = Paths::caches() + "/ShopProducts/StoriesFolder",
+                    productsFolder = Paths::caches() + "/Products/StoriesFolder";
+  auto entries = [](const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  // What an earlier version left: folders and a shop descriptor for every story it was
+  // ever listed, folders that make no product (a product folder alone, an unreadable
+  // shop descriptor), and one installed story.
+  const std::string legacyDescriptor =
+      writeXmlPropertyList(ShopHome::product("a.b.legacy0", "StoryProduct", kMarch1)).value();
+  for (int i = 0; i < 40; ++i) {
+    const std::string id = "a.b.legacy" + std::to_string(i);
+    fs::create_directories(productsFolder + "/" + id);
+    std::string descriptor = legacyDescriptor;
+    descriptor.replace(descriptor.find("a.b.legacy0"), 11, id);
+    shop_.home_.write(fs::relative(shopFolder + "/" + id, shop_.home_.path()).string() + "/productDescription.xml",
+                      descriptor);
+  }
+  const std::string installedXml =
+      writeXmlPropertyList(ShopHome::product("a.b.installed", "StoryProduct", kMarch1)).value();
+  for (const std::string& folder : {shopFolder, productsFolder})
+    shop_.home_.write(fs::relative(folder, shop_.home_.path()).string() + "/a.b.installed/productDescription.xml",
+                      installedXml);
+  fs::create_directories(productsFolder + "/a.b.orphan");
+  shop_.home_.write(fs::relative(shopFolder, shop_.home_.path()).string() + "/a.b.broken/productDescription.xml",
+                    "<plist><dict><key>id</key>");
+  StoriesProductManager stories;
+  ASSERT_EQ(stories.products().size(), 41u);
+
+  struct Step {
+    const char* what;
+    std::size_t listed;     // stories the list names, "a.b.story<n>"
+    bool downloadTheFirst;  // then the first listed story is downloaded
+    std::size_t products;
+    std::vector<std::string> stored;  // folders in the shop and the products folders
+  };
+  const std::vector<Step> steps = {
+      {"a list far past the bound", kMost + 200, true, kMost, {"a.b.installed", "a.b.story0"}},
+      {"a list of three others", 3, false, 5, {"a.b.installed", "a.b.story0"}},
+      {"an empty list", 0, false, 2, {"a.b.installed", "a.b.story0"}},
+  };
+  std::size_t first = 0;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    std::vector<Value> list;
+    for (std::size_t i = 0; i < step.listed; ++i)
+      list.push_back(ShopHome::product("a.b.story" + std::to_string(first + i), "StoryProduct", kMarch1));
+    if (step.downloadTheFirst)
+      list[0] = shop_.package("a.b.story" + std::to_string(first), "StoryProduct", kMarch1, {{"book.plist", "b"}});
+    velmora::testing::LogCapture log;
+    ASSERT_TRUE(merge(stories, list));
+    if (step.listed > kMost) EXPECT_TRUE(log.contains("201 products past the 1000 a list may hold are left out"));
+    if (step.downloadTheFirst) ASSERT_TRUE(download(*stories.productForIdentifier("a.b.story0")));
+    EXPECT_EQ(stories.products().size(), step.products);
+    EXPECT_EQ(entries(shopFolder), step.stored);
+    EXPECT_EQ(entries(productsFolder), step.stored);
+    first += step.listed;
+  }
+  // The next start builds what was kept.
+  StoriesProductManager again;
+  std::vector<std::string> rebuilt;
+  for (const auto& p : again.products()) rebuilt.push_back(p->identifier());
+  std::sort(rebuilt.begin(), rebuilt.end());
+  EXPECT_EQ(rebuilt, (std::vector<std::string>{"a.b.installed", "a.b.story0"}));
+}
+
+// An id from the server reaches the log escaped and cut: its line stays one line,
+// whole, and cannot steer a terminal.
+TEST_F(ProductManagerTest, AHostileIdIsLoggedOnOneLineWithItsControlsEscaped) {
+  using namespace std::string_literals;
+  const std::vector<std::pair<std::string, std::string>> ids = {
+      {"a.b\nProduct a.b.comets: installed", "\"a.b\\nProduct a.b.comets: installed\""},
+      {"\x1b]0;owned\x07"
+       "a.b",
+       "\"\\e]0;owned\\x07a.b\""},
+      {"a.b\0hidden"s, "\"a.b\\0hidden\""},
+      {std::string(5000, 'x'), "...(4840 more bytes)\""},
+  };
+  std::vector<Value> list;
+  for (const auto& [id, shown] : ids) list.push_back(ShopHome::product(id, "StoryProduct", kMarch1));
+  shop_.server_.serve("/shop", writeBinaryPropertyList(Value(Value::Array(list))).value());
+  StoriesProductManager stories;
+  velmora::testing::LogCapture log;
+  events_ = ShopEvents();
+  stories.addObserver(&events_);
+  ASSERT_TRUE(ShopHome::waitFor(events_, stories));
+  stories.removeObserver(&events_);
+  EXPECT_TRUE(stories.products().empty());
+  for (const auto& [id, shown] : ids) EXPECT_EQ(log.count(shown), 1u) << shown << "\n" << log.text();
+  for (const std::string& line : log.lines()) {
+    EXPECT_EQ(line.find_first_of("\n\x1b\x07"s + '\0'), std::string::npos) << line;
+    EXPECT_LT(line.size(), 300u);
+  }
 }
 
 TEST_F(ProductManagerTest, FailedListsTellObserversAndChangeNothing) {
@@ -230,14 +345,15 @@ TEST_F(ProductManagerTest, CometPackageInstalledUpdatedAutomaticallyAndKeptWhole
 TEST_F(ProductManagerTest, StoriesCompleteFirstThenByOrderAndExactLanguage) {
   StoriesProductManager stories;
   const Value b = shop_.package("a.b.story0042", "StoryProduct", kMarch1, {{"book.plist", "b"}});
-  ASSERT_TRUE(merge(stories, {ShopHome::product("a.b.story0043", "StoryProduct", kMarch1),               // A
-                              b, ShopHome::product("a.b.story0000", "StoryProduct", kMarch1, "French"),  // C
-                              ShopHome::product("a.b.story1999", "CometsPackage", kMarch1)}));
+  const std::vector<Value> list = {ShopHome::product("a.b.story0043", "StoryProduct", kMarch1),               // A
+                                   b, ShopHome::product("a.b.story0000", "StoryProduct", kMarch1, "French"),  // C
+                                   ShopHome::product("a.b.story1999", "CometsPackage", kMarch1)};
+  ASSERT_TRUE(merge(stories, list));
   ASSERT_EQ(stories.products().size(), 3u);
   ASSERT_TRUE(download(*stories.productForIdentifier("a.b.story0042")));
   // The whole book lies in the story's product folder.
   EXPECT_TRUE(velmora::testing::exists(stories.productsFolder() + "/a.b.story0042/book.plist"));
-  ASSERT_TRUE(merge(stories, {}));
+  ASSERT_TRUE(merge(stories, list));
   std::vector<std::string> order;
   for (Product* p : stories.shopReadyProducts()) order.push_back(p->identifier());
   EXPECT_EQ(order, (std::vector<std::string>{"a.b.story0042", "a.b.story0000", "a.b.story0043"}));
@@ -357,6 +473,7 @@ TEST_F(ProductManagerTest, AHostileContentServerWritesNothingOutsideThePackageFo
   velmora::testing::WorkingFolder working(home);
   velmora::testing::LogCapture log;
   ASSERT_TRUE(merge(stories, {hostile}));
+  std::filesystem::create_directories(story);
   std::filesystem::create_directory_symlink(out, story + "/outside");  // left by an earlier package
   Product& product = *stories.productForIdentifier(id);
   ASSERT_TRUE(download(product));

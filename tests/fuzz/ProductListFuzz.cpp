@@ -6,9 +6,9 @@
 // package's files lie inside its folder; once every package's files are on the device
 // (each holding bytes of the list: a file's base address) and the packages are checked
 // again, as after a download and at each start, nothing outside the package folders
-// was written or renamed; and managers made afresh rebuild the same products from what
-// the merge stored. The process works from the home, as a program started there: a
-// relative path in what a package holds is taken from it.
+// was written or renamed; a list gives a manager at most its bound of products; and
+// managers made afresh rebuild the products that were installed, from what they stored. The process works from the
+// home, as a program started there: a relative path in what a package holds is taken from it.
 #include <unistd.h>
 
 #include <fstream>
@@ -28,12 +28,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::set<std::string> merge(ProductManager& manager, const Value::Array& list) {
+void merge(ProductManager& manager, const Value::Array& list) {
   manager.productRequesterHasReturnedProducts(manager.productRequester(), list);
-  std::set<std::string> identifiers;
+  fuzz::require(manager.products().size() <= ProductManager::kMostListedProducts, "a list's products are bounded");
   for (const auto& product : manager.products()) {
     fuzz::require(isReverseDomainIdentifier(product->identifier()), "a product's identifier names a folder");
-    identifiers.insert(product->identifier());
     PackageDownloader& package = product->packageDownloader();
     package.setPackageDescriptor(product->packageDownloaderDescriptor());  // as a download starts
     const std::string folder = package.destinationFolderPath();
@@ -46,6 +45,15 @@ std::set<std::string> merge(ProductManager& manager, const Value::Array& list) {
     const float progress = package.downloadProgress();
     fuzz::require(progress >= 0 && progress <= 1, "a package's progress is 0 to 1");
   }
+}
+
+// The products a start builds again: installed, their shop descriptor stored.
+std::set<std::string> kept(const ProductManager& manager) {
+  std::set<std::string> identifiers;
+  std::error_code ec;
+  for (const auto& product : manager.products())
+    if (product->isInstalled() && fs::is_regular_file(product->shopProductFolder() + "/" + kProductDescriptionFile, ec))
+      identifiers.insert(product->identifier());
   return identifiers;
 }
 
@@ -89,9 +97,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::set<std::string> extensions, stories;
   {
     ExtensionsProductManager extensionsManager;
-    extensions = merge(extensionsManager, reply->array());
+    merge(extensionsManager, reply->array());
     StoriesProductManager storiesManager;
-    stories = merge(storiesManager, reply->array());
+    merge(storiesManager, reply->array());
     std::vector<std::string> packageFolders;
     addPackageFolders(extensionsManager, packageFolders);
     addPackageFolders(storiesManager, packageFolders);
@@ -100,6 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     installAsDownloaded(storiesManager);
     fuzz::requireSameTree(before, fuzz::treeOutside(packageFolders),
                           "what a package holds writes and renames nothing outside the package folders");
+    extensions = kept(extensionsManager);
+    stories = kept(storiesManager);
   }
   RunLoop::main().runFor(0);
   fuzz::checkShopHome();
