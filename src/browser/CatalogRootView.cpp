@@ -131,11 +131,13 @@ void CatalogRootView::layoutSubviews() {
   if (!isViewLoaded() || !tableView_) return;
   ui::Rect b = view()->bounds();
   double m = proxy_.menuItemsMargin();
+  // The phone held sideways keeps the band along the right edge free for the handle.
+  const double band = ui::mainScreenIsLandscape() && !proxy_.isIPad() ? proxy_.topScreenGapSize() : 0;
   double width = b.size.width - 2 * m;
-  if (ui::mainScreenIsLandscape()) width = b.size.width - 3 * m - (proxy_.isIPad() ? 0 : proxy_.topScreenGapSize());
+  if (ui::mainScreenIsLandscape()) width = b.size.width - 3 * m - band;
   // A name longer than that ("Planetary nebulae" on a tablet held sideways) takes the
   // room up to one margin from the column's edge rather than being cut.
-  width = std::max(width, std::min(widestRowName(), b.size.width - m));
+  width = std::max(width, std::min(widestRowName(), b.size.width - m - band));
   tableView_->setFrame({0, 0, width, b.size.height});
   if (gradient_) gradient_->setFrame(b);
 }
