@@ -148,6 +148,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "velmora: no data bundle: %s (give its folder with --bundle)\n", problem.c_str());
     return 1;
   }
+  // The home holds the settings and a password: one that another user could reach is
+  // refused before a byte is written there.
+  if (std::string problem = Paths::homeProblem(); !problem.empty()) {
+    std::fprintf(stderr, "velmora: the home folder cannot be used: %s (give one of your own with --home)\n",
+                 problem.c_str());
+    return 1;
+  }
   startProgramServices();
   if (launchOptions.location) LocationProvider::shared().setFixedLocation(*launchOptions.location);
   // Headless, sound and movies play to fake sinks.

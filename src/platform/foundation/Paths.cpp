@@ -1,12 +1,15 @@
 #include "platform/foundation/Paths.h"
 
+#include <pwd.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <set>
 
 #include "platform/foundation/Files.h"
+#include "platform/foundation/Log.h"
 
 namespace velmora {
 namespace Paths {
@@ -27,12 +30,35 @@ std::string env(const char* name) {
   const char* v = std::getenv(name);
   return v ? std::string(v) : std::string();
 }
+// The home folder the user database gives the effective user ("" when it gives none).
+const std::string& userDatabaseHome() {
+  static const std::string& home = *new std::string([] {
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    std::vector<char> buffer(16384);
+    if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir)
+      return std::string();
+    return std::string(found->pw_dir);
+  }());
+  return home;
+}
 // The home and its folders hold the settings (the photo-sharing password among them):
-// their owner's alone, narrowed when found wider; another user's is left as it is.
+// their owner's alone, made so or narrowed when found wider. One that cannot be (another
+// user's, or in a folder others can change) is left as it is and said once; the program
+// asks homeProblem() before it writes anything and stops there.
 std::string ensured(std::string path) {
-  (void)OwnFolder::makePrivate(path);
+  if (path.empty()) return path;
+  Result<OwnFolder> folder = OwnFolder::makePrivate(path);
+  if (!folder) {
+    static std::mutex& saidMutex = *new std::mutex;
+    static std::set<std::string>& said = *new std::set<std::string>;
+    std::lock_guard<std::mutex> lock(saidMutex);
+    if (said.insert(folder.error()).second)
+      logLine("velmora: the home folder cannot be used: %s", folder.error().c_str());
+  }
   return path;
 }
+std::string below(const std::string& home, const char* folder) { return home.empty() ? home : home + folder; }
 std::string executableFolder() {
   std::error_code ec;
   auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -40,7 +66,9 @@ std::string executableFolder() {
 }
 }  // namespace
 
-std::string home() {
+namespace {
+// Where the home is, made or checked by nobody yet.
+std::string homeLocation() {
   std::string path;
   {
     std::lock_guard<std::mutex> lock(pathMutex());
@@ -52,10 +80,27 @@ std::string home() {
     if (!xdg.empty()) path = xdg + "/velmora";
   }
   if (path.empty()) {
+    // Without HOME (some service managers, env -i, launchers) the user's own home as
+    // the system knows it: never a folder every user shares.
     std::string h = env("HOME");
-    path = (h.empty() ? std::string("/tmp") : h) + "/.local/share/velmora";
+    if (h.empty()) h = userDatabaseHome();
+    if (!h.empty()) path = (h == "/" ? std::string() : h) + "/.local/share/velmora";
   }
-  return ensured(path);
+  return path;
+}
+}  // namespace
+
+std::string home() { return ensured(homeLocation()); }
+
+std::string homeProblem() {
+  const std::string home = homeLocation();
+  if (home.empty())
+    return "HOME is unset and the user database has no home folder for uid " + std::to_string(::geteuid());
+  for (const char* folder : {"", "/Library", "/Library/Preferences", "/Documents", "/Caches"}) {
+    Result<OwnFolder> checked = OwnFolder::makePrivate(home + folder);
+    if (!checked) return checked.error();
+  }
+  return {};
 }
 
 void setHome(std::string path) {
@@ -63,10 +108,10 @@ void setHome(std::string path) {
   homeOverride() = std::move(path);
 }
 
-std::string documents() { return ensured(home() + "/Documents"); }
-std::string caches() { return ensured(home() + "/Caches"); }
-std::string library() { return ensured(home() + "/Library"); }
-std::string preferences() { return ensured(library() + "/Preferences"); }
+std::string documents() { return ensured(below(home(), "/Documents")); }
+std::string caches() { return ensured(below(home(), "/Caches")); }
+std::string library() { return ensured(below(home(), "/Library")); }
+std::string preferences() { return ensured(below(library(), "/Preferences")); }
 
 std::string bundle() {
   std::string path;

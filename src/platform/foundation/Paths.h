@@ -3,7 +3,9 @@
 //
 // Contents
 //   Paths::home / setHome          user data root: --home, VELMORA_HOME,
-//                                  $XDG_DATA_HOME/velmora, ~/.local/share/velmora
+//                                  $XDG_DATA_HOME/velmora, ~/.local/share/velmora (~ from
+//                                  the user database when HOME is unset)
+//   Paths::homeProblem             why the home cannot be used ("" when it can)
 //   Paths::documents / caches / library / preferences   folders under home
 //   Paths::bundle / setBundle      the generated application bundle: --bundle,
 //                                  VELMORA_BUNDLE, "bundle" beside the executable
@@ -12,8 +14,8 @@
 //   Paths::bundleIdentifier        the name of the settings domain
 //   Paths::applyArguments          takes --home/--bundle out of a command line
 //
-// Folders are created on demand by the accessors that return them. All of this is
-// safe to call from any thread.
+// Folders are created on demand by the accessors that return them, their owner's alone
+// (0700, narrowed when wider). All of this is safe to call from any thread.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,7 +23,15 @@
 namespace velmora {
 namespace Paths {
 
+// "" only when HOME is unset and the user database has no home for the user; then the
+// folders below are "" too.
 std::string home();
+// "" when the home and its folders are the user's own and private (made so when they
+// were missing or wider); otherwise a sentence naming the folder and what is wrong: it is
+// missing with no home to be had, another user's, in a folder others can change or
+// reached through another user's link, or cannot be made 0700. The program asks it
+// before it writes anything, and stops when it is not "".
+std::string homeProblem();
 // Overrides the home folder (the command line and tests); "" returns to the default.
 void setHome(std::string path);
 std::string documents();    // <home>/Documents

@@ -1,12 +1,20 @@
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Files.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/UserDefaults.h"
+#include "support/LogCapture.h"
+#include "support/OtherUser.h"
 #include "support/TemporaryFolder.h"
 
 namespace velmora {
@@ -88,6 +96,154 @@ TEST(Paths, ABundleFolderThatIsMissingEmptyOrAFileIsNamed) {
       EXPECT_EQ(problem, c.folder + " " + c.problem);
   }
   Paths::setBundle("");
+}
+
+// Every file and folder under root with its owner and mode, to show nothing was made,
+// removed, given away or re-moded.
+std::vector<std::string> treeState(const std::string& root) {
+  std::vector<std::string> state;
+  for (auto it = std::filesystem::recursive_directory_iterator(root);
+       it != std::filesystem::recursive_directory_iterator(); ++it) {
+    const std::string path = it->path().string();
+    state.push_back(path + " " + std::to_string(testing::ownerOf(path)) + " " + std::to_string(testing::modeOf(path)));
+  }
+  std::sort(state.begin(), state.end());
+  return state;
+}
+
+// Homes another user of the computer prepared, or could reach: each is refused with its
+// reason before the program writes a byte, and what is there stays as it was (the
+// accessors library code calls make nothing in it and re-mode nothing of it).
+TEST(Paths, AHomeAnotherUserCouldReachIsRefusedAndLeftAlone) {
+  VELMORA_REQUIRE_ROOT();
+  testing::TemporaryFolder folder("paths-others");
+  const std::string& root = folder.path();
+  struct Case {
+    const char* what;
+    std::function<std::string(const std::string& base)> prepare;  // returns the home
+    const char* why;
+  } cases[] = {
+      {"the home is another user's, open to all",
+       [](const std::string& base) {
+         testing::othersFolder(base + "/home", 0777);
+         return base + "/home";
+       },
+       "belongs to user nobody (uid 65534)"},
+      {"the home would be made in another user's folder open to all",
+       [](const std::string& base) {
+         testing::othersFolder(base + "/shared", 0777);
+         return base + "/shared/velmora";
+       },
+       "can be changed by other users"},
+      {"the home's Preferences folder is another user's",
+       [](const std::string& base) {
+         for (const char* mine : {"/home", "/home/Library", "/home/Documents", "/home/Caches"}) {
+           std::filesystem::create_directories(base + mine);
+           std::filesystem::permissions(base + mine, std::filesystem::perms::owner_all);  // private already
+         }
+         testing::othersFolder(base + "/home/Library/Preferences", 0777);
+         return base + "/home";
+       },
+       "Preferences belongs to user nobody"},
+      {"the home is reached through a link another user made",
+       [](const std::string& base) {
+         std::filesystem::create_directories(base + "/mine");
+         testing::othersLink(base + "/mine", base + "/home");
+         return base + "/home";
+       },
+       "is a link another user made"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string base = root + "/" + std::to_string(n++);
+    std::filesystem::create_directories(base);
+    const std::string home = c.prepare(base);
+    const std::vector<std::string> before = treeState(base);
+    testing::LogCapture log;
+    Paths::setHome(home);
+    const std::string problem = Paths::homeProblem();
+    EXPECT_NE(problem.find(c.why), std::string::npos) << problem;
+    for (const std::string& made : {Paths::preferences(), Paths::documents(), Paths::caches()})
+      EXPECT_FALSE(made.empty());
+    EXPECT_EQ(treeState(base), before);
+  }
+  Paths::setHome("");
+}
+
+// With HOME unset (some service managers, env -i, launchers) the home is under the user's
+// own home as the user database gives it, never under the shared temporary folder, even
+// when another user prepared a home there with a link at the settings path; without an
+// entry in the user database there is no home at all, and nothing is written.
+TEST(Paths, WithoutHOMETheHomeIsUnderTheUsersOwnHomeNeverInASharedFolder) {
+  VELMORA_REQUIRE_ROOT();
+  // What another user leaves in the shared folder: the home the program used to fall back
+  // on, open to all, its settings a link into the other user's folder.
+  auto prepareSharedFolder = []() -> std::string {
+    const std::string shared = "/tmp/.local/share/velmora";
+    for (const std::string& f : {std::string("/tmp/.local"), std::string("/tmp/.local/share"), shared,
+                                 shared + "/Library", shared + "/Library/Preferences", std::string("/tmp/drop")}) {
+      if (::mkdir(f.c_str(), 0777) != 0 || ::chown(f.c_str(), testing::kOtherUser, testing::kOtherUser) != 0 ||
+          ::chmod(f.c_str(), 0777) != 0)
+        return "cannot prepare " + f;
+    }
+    const std::string link = shared + "/Library/Preferences/" + Paths::bundleIdentifier() + ".plist";
+    if (::symlink("/tmp/drop/settings.plist", link.c_str()) != 0 ||
+        ::lchown(link.c_str(), testing::kOtherUser, testing::kOtherUser) != 0)
+      return "cannot prepare " + link;
+    return {};
+  };
+  // Nothing of the user's reached the shared folder or the other user's.
+  auto sharedFolderUntouched = []() -> std::string {
+    if (std::filesystem::exists("/tmp/drop/settings.plist")) return "the settings were written into /tmp/drop";
+    for (const auto& entry : std::filesystem::recursive_directory_iterator("/tmp"))
+      if (testing::ownerOf(entry.path().string()) != testing::kOtherUser)
+        return entry.path().string() + " was made in the shared folder";
+    if (testing::modeOf("/tmp/.local/share/velmora") != 0777) return "the shared folder was re-moded";
+    return {};
+  };
+  auto saveASecret = [] {
+    UserDefaults& settings = UserDefaults::standard();
+    settings.set("VelmoraSharePassword", "s3cret");
+    settings.synchronize();
+  };
+  auto unsetEverything = [] {
+    for (const char* name : {"HOME", "XDG_DATA_HOME", "VELMORA_HOME"}) ::unsetenv(name);
+    Paths::setHome("");
+  };
+
+  // As the user running the tests, whose home the user database knows.
+  std::string failure = testing::runInPrivateMounts([&]() -> std::string {
+    if (std::string e = prepareSharedFolder(); !e.empty()) return e;
+    unsetEverything();
+    const std::string expected = std::string(::getpwuid(::geteuid())->pw_dir) + "/.local/share/velmora";
+    if (Paths::home() != expected) return "the home is " + Paths::home() + ", not " + expected;
+    if (std::string problem = Paths::homeProblem(); !problem.empty()) return "refused: " + problem;
+    saveASecret();
+    const std::string file = expected + "/Library/Preferences/" + Paths::bundleIdentifier() + ".plist";
+    if (readFile(file).valueOr("").find("s3cret") == std::string::npos) return "the settings are not in " + file;
+    if (testing::modeOf(file) != 0600) return "the settings file is not the user's alone";
+    return sharedFolderUntouched();
+  });
+  if (failure.rfind("no private mounts", 0) == 0) GTEST_SKIP() << failure;
+  EXPECT_EQ(failure, "") << "as the user";
+
+  // As a second user the user database does not know.
+  failure = testing::runInPrivateMounts([&]() -> std::string {
+    if (std::string e = prepareSharedFolder(); !e.empty()) return e;
+    uid_t unknown = 54321;
+    while (::getpwuid(unknown)) ++unknown;
+    if (::setresgid(unknown, unknown, unknown) != 0 || ::setresuid(unknown, unknown, unknown) != 0)
+      return "cannot become uid " + std::to_string(unknown);
+    unsetEverything();
+    testing::LogCapture log;
+    if (!Paths::home().empty()) return "the home is " + Paths::home();
+    if (Paths::homeProblem().find("HOME is unset") == std::string::npos) return "not refused: " + Paths::homeProblem();
+    saveASecret();
+    if (!log.contains("nothing will be saved")) return "the settings did not say they are not saved: " + log.text();
+    return sharedFolderUntouched();
+  });
+  EXPECT_EQ(failure, "") << "as a second user";
 }
 
 }  // namespace
