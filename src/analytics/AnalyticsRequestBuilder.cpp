@@ -65,6 +65,7 @@ std::string AnalyticsRequestBuilder::encodeParameter(std::string_view key, std::
 URLRequest AnalyticsRequestBuilder::baseRequest() const {
   URLRequest request;
   request.timeoutInterval = timeoutInterval_;
+  request.maximumBodyBytes = kMaximumAnswerBytes;
   request.setValue("application/x-www-form-urlencoded; charset=UTF-8", "Content-Type");
   request.setValue(userAgent_, "User-Agent");
   // Nothing is cached on either side.

@@ -6,6 +6,7 @@
 //   encodeParameters / encodeParameter / parameterValueToString
 //   requestGetUrl(url, payload)       GET url?payload
 //   requestPostUrl(url, payload, c)   POST with the payload as body: c 0 plain, 1 deflate (zlib), 2 gzip
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,10 @@ namespace velmora {
 
 class AnalyticsRequestBuilder {
  public:
+  // Most bytes of a service's answer a request takes (decoded): the answer is never read,
+  // and a service's is a few bytes or a small picture.
+  static constexpr std::size_t kMaximumAnswerBytes = 64 * 1024;
+
   AnalyticsRequestBuilder();
 
   // Uses the current clock for the queue time.

@@ -104,6 +104,7 @@ void ConnectionManagerDebugger::sendDebugLog() {
   request.setValue("application/x-www-form-urlencoded", "Content-Type");
   request.setValue(std::to_string(body.size()), "Content-Length");
   request.body = body;
+  request.maximumBodyBytes = kMaximumAnswerBytes;
   if (sendButton_) {
     sendButton_->setEnabled(false);
     sendButton_->setAlpha(0.3);
@@ -112,7 +113,9 @@ void ConnectionManagerDebugger::sendDebugLog() {
 }
 
 void ConnectionManagerDebugger::connectionDidFail(URLConnection&, const URLError& error) {
-  logLine("ConnectionManagerDebugger: the debug log could not be sent: %s", error.message.c_str());
+  // An answer cut short came after the server had the whole log: the upload went.
+  if (error.code != URLErrorCode::AnswerTooLarge)
+    logLine("ConnectionManagerDebugger: the debug log could not be sent: %s", error.message.c_str());
   transferEnded();
 }
 

@@ -13,6 +13,7 @@
 //                               not read
 //   debugLogUploadBody(text)    that body
 // Main thread only.
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -27,6 +28,9 @@ std::string debugLogUploadBody(const std::string& log);
 
 class ConnectionManagerDebugger : public ModalViewContent, private URLConnectionDelegate {
  public:
+  // Most bytes of the server's answer the upload takes (decoded): the answer is not read.
+  static constexpr std::size_t kMaximumAnswerBytes = 64 * 1024;
+
   explicit ConnectionManagerDebugger(std::string logPath);
   ~ConnectionManagerDebugger() override;
 

@@ -121,6 +121,22 @@ TEST(AnalyticsDispatch, BatchIsDeliveredOnce) {
   EXPECT_EQ(service.requests.load(), 1);
 }
 
+// The service's answer is never read: one that inflates far beyond anything a service
+// says is cut short at a small bound, and the hits it took still count as sent.
+TEST(AnalyticsDispatch, AnAnswerInflatingWithoutEndIsCutShort) {
+  AnalyticsHome home;
+  AnalyticsTestService service;
+  service.answerBody = testing::compressedZeros(std::size_t(256) << 20);
+  service.start();
+  Client client(service.base());
+  client.sendScreens(3);
+  resetLargestBodyTaken();
+  EXPECT_EQ(dispatchAndWait(*client.dispatcher), 2);  // the cut answer is reported as a failed dispatch
+  EXPECT_LE(largestBodyTaken(), AnalyticsRequestBuilder::kMaximumAnswerBytes);
+  EXPECT_EQ(client.stored(), 0) << "the service had taken the hits: they are not sent twice";
+  EXPECT_EQ(service.hits().size(), 3u);
+}
+
 TEST(AnalyticsDispatch, SingleHitsGoToCollect) {
   AnalyticsHome home;
   AnalyticsTestService service;

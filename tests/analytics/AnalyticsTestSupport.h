@@ -11,6 +11,7 @@
 #include "analytics/AnalyticsStringUtil.h"
 #include "analytics/AnalyticsThread.h"
 #include "platform/foundation/Paths.h"
+#include "support/CompressedBodies.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/TemporaryFolder.h"
 
@@ -78,6 +79,8 @@ class AnalyticsTestService {
   std::atomic<double> delaySeconds{0.0};
   std::atomic<int> requests{0};
   std::atomic<int> badRequests{0};  // malformed bodies or headers
+  // A gzip body the service answers hits with (none when empty); set before it starts.
+  std::string answerBody;
 
   std::vector<ReceivedHit> hits() const {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -141,6 +144,7 @@ class AnalyticsTestService {
       for (const auto& line : lines) hits_.push_back(ReceivedHit{req.path, req.method, line});
       ++successfulRequests_;
     }
+    if (!answerBody.empty()) serveCompressed(res, answerBody);
   }
 
   LoopbackHttpServer server_;

@@ -5,6 +5,8 @@
 #include <fstream>
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/net/URLConnection.h"
+#include "support/CompressedBodies.h"
 #include "support/LogCapture.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/TemporaryFolder.h"
@@ -20,7 +22,10 @@ class DebugLogPageTest : public ::testing::Test {
     std::ofstream(logPath_) << "21:30: NexStar answered #\n21:31: rate=2&dir=3 + Ω\n";
     server_.server().Post("/receiveDebugLog.php", [this](const httplib::Request&, httplib::Response& response) {
       if (hold_) server_.holdFor(5.0);
-      response.set_content("thanks", "text/plain");
+      if (!answer_.empty())
+        testing::serveCompressed(response, answer_);
+      else
+        response.set_content("thanks", "text/plain");
     });
     server_.start();
     setenv("VELMORA_CONTENT_SERVER", server_.base().c_str(), 1);
@@ -31,6 +36,7 @@ class DebugLogPageTest : public ::testing::Test {
   testing::LogCapture log_;
   std::string logPath_;
   std::atomic<bool> hold_{false};
+  std::string answer_;                  // a gzip answer instead of the plain one, set before a request
   testing::LoopbackHttpServer server_;  // last: its threads stop before the members they read
 };
 
@@ -80,6 +86,20 @@ TEST_F(DebugLogPageTest, AFailedUploadOrAMissingLogStillEndsWithTheButtonOn) {
   ASSERT_TRUE(RunLoop::main().runUntil([&] { return page.sendButton()->isEnabled(); }, 10));
   EXPECT_TRUE(log_.contains("the debug log could not be sent"));
   EXPECT_EQ(debugLogUploadBody(""), "userName=Unknown&debugLog=");
+}
+
+// The answer is never read: one that inflates without end is cut short at a small bound,
+// and the upload, which the server had whole, ends as a sent one.
+TEST_F(DebugLogPageTest, AnAnswerInflatingWithoutEndIsCutShort) {
+  answer_ = testing::compressedZeros(std::size_t(256) << 20);
+  ConnectionManagerDebugger page(logPath_);
+  page.view();
+  resetLargestBodyTaken();
+  page.sendDebugLog();
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return page.sendButton()->isEnabled(); }, 60));
+  EXPECT_LE(largestBodyTaken(), ConnectionManagerDebugger::kMaximumAnswerBytes);
+  EXPECT_EQ(server_.requestCount.load(), 1);
+  EXPECT_FALSE(log_.contains("could not be sent")) << log_.text();
 }
 
 }  // namespace
