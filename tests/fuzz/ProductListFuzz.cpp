@@ -5,10 +5,12 @@
 // outside the managers' folders and leaves the user's files as they were; each
 // package's files lie inside its folder; once every package's files are on the device
 // (each holding bytes of the list: a file's base address) and the packages are checked
-// again, as after a download and at each start, nothing outside the package folders
-// was written or renamed; a list gives a manager at most its bound of products; and
-// managers made afresh rebuild the products that were installed, from what they stored. The process works from the
-// home, as a program started there: a relative path in what a package holds is taken from it.
+// again, as after a download and at each start, nothing outside the products' folders
+// (a product's shop folder is stored once it is installed) was written or renamed; a
+// list gives a manager at most its bound of products; and managers made afresh rebuild
+// the products that were installed, from what they stored. The process works from the
+// home, as a program started there: a relative path in what a package holds is taken
+// from it.
 #include <unistd.h>
 
 #include <fstream>
@@ -60,6 +62,7 @@ std::set<std::string> kept(const ProductManager& manager) {
 void addPackageFolders(ProductManager& manager, std::vector<std::string>& folders) {
   for (const auto& product : manager.products()) {
     folders.push_back(product->productFolder());
+    folders.push_back(product->shopProductFolder());  // stored once the package is installed
     folders.push_back(product->packageDownloader().destinationFolderPath());
   }
 }
@@ -107,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     installAsDownloaded(extensionsManager);
     installAsDownloaded(storiesManager);
     fuzz::requireSameTree(before, fuzz::treeOutside(packageFolders),
-                          "what a package holds writes and renames nothing outside the package folders");
+                          "what a package holds writes and renames nothing outside the products' folders");
     extensions = kept(extensionsManager);
     stories = kept(storiesManager);
   }
