@@ -202,6 +202,11 @@ TEST_F(UserDefaultsTest, ProcessKilledWhileSavingLeavesTheLastGoodFile) {
 // its own saves end (it waited for ever on the file lock the parent's writer held).
 TEST_F(UserDefaultsTest, AChildForkedWhileTheWriterSavesCanSave) {
   UserDefaults& settings = UserDefaults::standard();
+  // The writer thread is running before the first fork, as in a program that has saved
+  // once. (The sanitizers' allocator holds no lock across a fork: a child forked while a
+  // thread is being set up in the parent can find that allocator locked for good.)
+  settings.set("started", true);
+  ASSERT_TRUE(settings.synchronize().ok());
   const std::string payload(2000000, 'x');
   for (int round = 0; round < 10; ++round) {
     settings.set("payload", Value(payload + std::to_string(round)));  // the writer saves 2 MB now
