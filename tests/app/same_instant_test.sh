@@ -4,11 +4,7 @@
 # three zones. Without --date the map shows the present instant, whatever the zones.
 # usage: same_instant_test.sh PROGRAM BUNDLE WORKDIR
 set -u
-program=$1 bundle=$2 work=$3
-rm -rf "$work" && mkdir -p "$work" || exit 1
-# Requests for nearby towns and observing conditions are refused at once on loopback.
-export VELMORA_CONTENT_SERVER=http://127.0.0.1:9/
-failures=0
+. "$(dirname "$0")/program_test_setup.sh"
 date=2026-12-12T21:00:00Z
 # 2026-12-12 21:00 UTC on each place's clock.
 clock_of() {
@@ -23,7 +19,7 @@ clock_of() {
 # made, so a start that took longer (a busy machine) would be shown further into it.
 seen=$work/help-seen
 "$program" --home "$seen" --bundle "$bundle" --headless --date "$date" 2>"$seen.log" ||
-  { echo "FAILED: the first start: $(tail -1 "$seen.log")"; exit 1; }
+  { fail "the first start: $(tail -1 "$seen.log")"; exit 1; }
 settings=$seen/Library/Preferences/org.velmora.Velmora.plist
 help=
 for key in menuIconsHaveBeenSwappedOnce MenuContainer_help_iconSwipe MenuContainer_help_compassToggle \
@@ -42,25 +38,21 @@ for place in 48.85,2.35,Europe/Paris 40.71,-74.01,America/New_York 22.57,88.36,A
     status=$?
     jd=$(sed -n 's/.*the map shows JD \([0-9.]*\).*/\1/p' "$run.log")
     if [ "$status" != 0 ] || [ -z "$jd" ]; then
-      echo "FAILED: $place under TZ=$zone: exit $status, $(tail -1 "$run.log")"
-      failures=$((failures + 1))
+      fail "$place under TZ=$zone: exit $status, $(tail -1 "$run.log")"
       continue
     fi
     # 2026-12-12 21:00 UTC
     if [ "$jd" != 2461387.375000 ]; then
-      echo "FAILED: $place under TZ=$zone shows JD $jd"
-      failures=$((failures + 1))
+      fail "$place under TZ=$zone shows JD $jd"
     fi
     clock=$(sed -n "s/.*, \(.*\) on the place's clock.*/\1/p" "$run.log")
     if [ "$clock" != "$(clock_of "$place")" ]; then
-      echo "FAILED: $place under TZ=$zone reads \"$clock\" on the place's clock"
-      failures=$((failures + 1))
+      fail "$place under TZ=$zone reads \"$clock\" on the place's clock"
     fi
     if [ -z "$first" ]; then
       first=$run.png
     elif ! cmp -s "$first" "$run.png"; then
-      echo "FAILED: $place under TZ=$zone: the screen differs from under TZ=UTC"
-      failures=$((failures + 1))
+      fail "$place under TZ=$zone: the screen differs from under TZ=UTC"
     fi
   done
 done
@@ -77,8 +69,7 @@ for zone in UTC Asia/Tokyo; do
   if [ "$status" != 0 ] || [ -z "$jd" ] ||
     ! awk -v jd="$jd" -v a="$before" -v b="$after" \
       'BEGIN { exit !(jd >= 2440587.5 + (a - 1) / 86400 && jd <= 2440587.5 + (b + 1) / 86400) }'; then
-    echo "FAILED: now under TZ=$zone: exit $status, JD \"$jd\" outside $before..$after"
-    failures=$((failures + 1))
+    fail "now under TZ=$zone: exit $status, JD \"$jd\" outside $before..$after"
   fi
 done
 [ "$failures" = 0 ] && echo "same instant in every zone: all good"
