@@ -11,6 +11,7 @@
 #include "content/share/VelmoraShareContentManager.h"
 #include "menus/MenuAppearanceProxy.h"
 #include "menus/MenuImages.h"
+#include "menus/RetryButton.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/Log.h"
@@ -149,16 +150,7 @@ void CatalogPhotosView::loadView() {
   emptyLabel_->setHidden(true);
   view()->addSubview(emptyLabel_);
   // As the photo strip's: the service is asked again, and the words say what came of it.
-  retryButton_ = std::make_shared<ui::Button>();
-  retryButton_->setBackgroundColor(std::nullopt);
-  retryButton_->setTitle(localized("shopRetry"));
-  retryButton_->setTitleColor(proxy.actuatorColor());
-  retryButton_->setFont(graphics::Font::systemFont(13));
-  retryButton_->setBorderWidth(1);
-  retryButton_->setBorderColor(proxy.actuatorColor());
-  retryButton_->setCornerRadius(6);
-  retryButton_->addTarget([this](ui::Control&) { retryPressed(); }, ui::kTouchUpInside);
-  retryButton_->setHidden(true);
+  retryButton_ = makeRetryButton(graphics::Font::systemFont(13), [this] { retryPressed(); });
   view()->addSubview(retryButton_);
   layoutSubviews();
 }

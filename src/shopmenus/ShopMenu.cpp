@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "menus/MenuAppearanceProxy.h"
+#include "menus/RetryButton.h"
 #include "platform/foundation/Localized.h"
 #include "platform/ui/Screen.h"
 #include "services/ContentServer.h"
@@ -100,16 +101,8 @@ void ShopMenu::loadView() {
   circleProgressView_->setHidden(true);
   root->addSubview(circleProgressView_);
 
-  retryButton_ = std::make_shared<ui::Button>();
-  retryButton_->setBackgroundColor(std::nullopt);
-  retryButton_->setTitle(localized("shopRetry"));
-  retryButton_->setTitleColor(proxy_.actuatorColor());
-  retryButton_->setFont(shopFontOf(proxy_.catalogListFontAttributes()));
-  retryButton_->setBorderWidth(1);
-  retryButton_->setBorderColor(proxy_.actuatorColor());
-  retryButton_->setCornerRadius(6);
-  retryButton_->addTarget([this](ui::Control&) { manager_.requestProducts(); }, ui::kTouchUpInside);
-  retryButton_->setHidden(true);
+  retryButton_ =
+      makeRetryButton(shopFontOf(proxy_.catalogListFontAttributes()), [this] { manager_.requestProducts(); });
   root->addSubview(retryButton_);
 
   createIconSeparator();

@@ -27,6 +27,14 @@ namespace {
 class MapToolsAppTest : public AppFixture {
  protected:
   void advance(double seconds) { AppFixture::advance(seconds, 0.01); }
+  // The first-use helps of a fresh home, acknowledged one after the other.
+  static void acknowledgeFirstUseHelps() {
+    HelpDisplayManager& help = *HelpDisplayManager::sharedManager();
+    for (int i = 0; i < 8; ++i) {
+      ui::Application::shared().layoutIfNeeded();
+      if (!help.acknowledgeShownHelp()) break;
+    }
+  }
 };
 
 TEST_F(MapToolsAppTest, DraggingTheWheelMovesTheStars) {
@@ -86,13 +94,8 @@ TEST_F(MapToolsAppTest, EscClosesTheRingOfMapTools) {
   MainViewController& c = launch();
   advance(0.5);
   auto& app = ui::Application::shared();
-  HelpDisplayManager& help = *HelpDisplayManager::sharedManager();
-  // The first-use helps of a fresh home, acknowledged one after the other.
-  for (int i = 0; i < 8; ++i) {
-    app.layoutIfNeeded();
-    if (!help.acknowledgeShownHelp()) break;
-  }
-  ASSERT_FALSE(help.isDisplayingHelp());
+  acknowledgeFirstUseHelps();
+  ASSERT_FALSE(HelpDisplayManager::sharedManager()->isDisplayingHelp());
   SkyMapTools* tools = c.skyview()->mapTargetTools();
   ASSERT_NE(tools, nullptr);
   const ui::Rect sky = c.skyview()->convertRectTo(c.skyview()->bounds(), nullptr);
@@ -116,11 +119,7 @@ TEST_F(MapToolsAppTest, EscClosesThePhotoStripWhoseWordsStandOnABacking) {
   MainViewController& c = launch();
   advance(0.5);
   auto& app = ui::Application::shared();
-  HelpDisplayManager& help = *HelpDisplayManager::sharedManager();
-  for (int i = 0; i < 8; ++i) {
-    app.layoutIfNeeded();
-    if (!help.acknowledgeShownHelp()) break;
-  }
+  acknowledgeFirstUseHelps();
   MenuContainer& container = c.menuManager()->menuContainer();
   NotificationCenter::defaultCenter().post("TARGET_TOOL_TOGGLE_VELMORASHARE_SLIDER", nullptr);
   advance(1.0);

@@ -8,6 +8,7 @@
 #include "menus/HelpDisplayManager.h"
 #include "menus/MenuAppearanceProxy.h"
 #include "menus/MenuImages.h"
+#include "menus/RetryButton.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/Context.h"
@@ -179,16 +180,7 @@ VelmoraSharePhotoSlider::VelmoraSharePhotoSlider(VelmoraShareContentManager& man
   statusLabel_->setLineBreakMode(graphics::LineBreakMode::WordWrap);
   statusLabel_->setHidden(true);
   addSubview(statusLabel_);
-  retryButton_ = std::make_shared<ui::Button>();
-  retryButton_->setBackgroundColor(std::nullopt);
-  retryButton_->setTitle(localized("shopRetry"));
-  retryButton_->setTitleColor(proxy.actuatorColor());
-  retryButton_->setFont(graphics::Font::systemFont(13));
-  retryButton_->setBorderWidth(1);
-  retryButton_->setBorderColor(proxy.actuatorColor());
-  retryButton_->setCornerRadius(6);
-  retryButton_->addTarget([this](ui::Control&) { refreshListFor(point_, fov_); }, ui::kTouchUpInside);
-  retryButton_->setHidden(true);
+  retryButton_ = makeRetryButton(graphics::Font::systemFont(13), [this] { refreshListFor(point_, fov_); });
   addSubview(retryButton_);
   closeButton_ = std::make_shared<ui::Button>();
   closeButton_->setTitleColor(proxy.actuatorColor());
