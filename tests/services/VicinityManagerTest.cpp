@@ -179,8 +179,8 @@ TEST_F(VicinityManagerTest, DamagedCacheFileIsFetchedAgain) {
   const char* damaged[] = {
       "<plist><dict><key>",
       "<plist><dict><key>Cities</key><array/></dict></plist>",
-      "<plist><dict><key>Latitude</key><real>40</real><key>Longitude</key><real>2</real><key>Cities</key>"
-      "<array/></dict></plist>",
+      ("<plist><dict><key>Latitude</key><real>40</real><key>Longitude</key><real>2</real><key>Cities</key>"
+       "<array/></dict></plist>"),
   };
   VicinityManager& manager = VicinityManager::sharedManager();
   std::filesystem::create_directories(cachesFolder() + "/vicinitiesRepository");
