@@ -1,10 +1,12 @@
 #include "platform/foundation/Paths.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <set>
 
@@ -46,9 +48,35 @@ const std::string& userDatabaseHome() {
 // their owner's alone, made so or narrowed when found wider. One that cannot be (another
 // user's, or in a folder others can change) is left as it is and said once; the program
 // asks homeProblem() before it writes anything and stops there.
+// Folders this process has walked and found (or made) private, by the identity of the
+// folder found: asked for again, one stat shows it is still that folder, still private,
+// and the walk from "/" is spared (the accessors are called for every resource file
+// looked up). A folder removed or put back by anyone is walked anew.
+struct CheckedFolder {
+  dev_t device;
+  ino_t inode;
+};
+bool stillChecked(const std::string& path, std::map<std::string, CheckedFolder>& checked) {
+  auto found = checked.find(path);
+  if (found == checked.end()) return false;
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_dev == found->second.device &&
+         st.st_ino == found->second.inode && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+}
 std::string ensured(std::string path) {
   if (path.empty()) return path;
+  static std::mutex& checkedMutex = *new std::mutex;
+  static auto& checked = *new std::map<std::string, CheckedFolder>;
+  {
+    std::lock_guard<std::mutex> lock(checkedMutex);
+    if (stillChecked(path, checked)) return path;
+  }
   Result<OwnFolder> folder = OwnFolder::makePrivate(path);
+  struct stat st {};
+  if (folder && ::fstat(folder->fd(), &st) == 0) {
+    std::lock_guard<std::mutex> lock(checkedMutex);
+    checked[path] = CheckedFolder{st.st_dev, st.st_ino};
+  }
   if (!folder) {
     static std::mutex& saidMutex = *new std::mutex;
     static std::set<std::string>& said = *new std::set<std::string>;

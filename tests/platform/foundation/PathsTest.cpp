@@ -171,6 +171,37 @@ TEST(Paths, AHomeAnotherUserCouldReachIsRefusedAndLeftAlone) {
   Paths::setHome("");
 }
 
+// The folders are asked for at every turn; what happened to one since its last use (made
+// wider, removed, put back as another folder) is seen at the next.
+TEST(Paths, AFolderChangedSinceItsLastUseIsMadePrivateAgain) {
+  testing::TemporaryFolder folder("paths-again");
+  Paths::setHome(folder.path() + "/home");
+  namespace fs = std::filesystem;
+  const auto privateFolder = [](const std::string& path) {
+    std::error_code ec;
+    return fs::is_directory(path, ec) && (fs::status(path, ec).permissions() & fs::perms::mask) == fs::perms::owner_all;
+  };
+  const std::string caches = Paths::caches();
+  ASSERT_TRUE(privateFolder(caches));
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"made wider", [&] { fs::permissions(caches, fs::perms::all); }},
+      {"removed", [&] { fs::remove_all(caches); }},
+      {"put back as another, wider folder",
+       [&] {
+         fs::rename(caches, caches + ".old");
+         fs::create_directory(caches);
+         fs::permissions(caches, fs::perms::all);
+       }},
+  };
+  for (const auto& [what, change] : changes) {
+    SCOPED_TRACE(what);
+    change();
+    EXPECT_EQ(Paths::caches(), caches);
+    EXPECT_TRUE(privateFolder(caches));
+  }
+  Paths::setHome("");
+}
+
 // With HOME unset (some service managers, env -i, launchers) the home is under the user's
 // own home as the user database gives it, never under the shared temporary folder, even
 // when another user prepared a home there with a link at the settings path; without an
