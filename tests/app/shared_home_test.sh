@@ -51,17 +51,23 @@ grep -q "the home folder cannot be used: $work/open can be changed by other user
 
 # Without HOME, in a mount namespace of its own where /tmp and the user's home from the
 # user database are empty: another user made the home the program used to fall back on
-# (/tmp/.local/share/velmora), open to all, with a link at the settings path.
+# (/tmp/.local/share/velmora), open to all, with a link at the settings path. The clone,
+# the program, its bundle and this work folder may lie under either (a clone in the
+# user's home or under /tmp): they are bound back in at their own names, and what the
+# check of the shared folder finds of them is theirs, not the program's.
 user_home=$(getent passwd "$(id -u)" | cut -d: -f6)
 if [ -z "$user_home" ] || [ "$user_home" = / ] || ! unshare -m true 2>/dev/null; then
   echo "SKIPPED: no private mount namespace or no home for $(id -un) in the user database"
   exit 77
 fi
-unshare -m sh -s "$program" "$bundle" "$work" "$user_home" "$other" <<'EOF' || fail "without HOME: $(cat "$work/ns-log")"
+clone=$(cd "$(dirname "$0")/../.." && pwd)
+unshare -m bash -s "$program" "$bundle" "$work" "$user_home" "$other" "$clone" <<'EOF' || fail "without HOME: $(cat "$work/ns-log")"
 program=$1 bundle=$2 work=$3 user_home=$4 other=$5
-exec >"$work/ns-log" 2>&1
-mount --make-rprivate / && mount -t tmpfs -o mode=1777 tmpfs /tmp && mount -t tmpfs -o mode=700 tmpfs "$user_home" ||
-  exit 3
+kept=("$(dirname "$program")" "$bundle" "$work" "$6")
+exec >"$work/ns-log" 2>&1 # opened before the mounts: it stays this file
+. "$6/tests/app/private_mounts.sh"
+mount --make-rprivate / && empty_folder_keeping /tmp 1777 "${kept[@]}" &&
+  empty_folder_keeping "$user_home" 700 "${kept[@]}" || exit 3
 shared=/tmp/.local/share/velmora
 for f in /tmp/.local /tmp/.local/share $shared $shared/Library $shared/Library/Preferences /tmp/drop; do
   mkdir "$f" && chown "$other:$other" "$f" && chmod 777 "$f" || exit 3
@@ -73,7 +79,7 @@ env -u HOME -u XDG_DATA_HOME -u VELMORA_HOME "$program" --bundle "$bundle" --hea
 mine=$user_home/.local/share/velmora/Library/Preferences/org.velmora.Velmora.plist
 [ -f "$mine" ] || { echo "no settings in $mine"; exit 1; }
 [ ! -e /tmp/drop/settings.plist ] || { echo "the settings were written into another user's folder"; exit 1; }
-made=$(find /tmp -mindepth 1 ! -user "$other")
+made=$(not_kept_under /tmp ! -user "$other")
 [ -z "$made" ] || { echo "made in the shared folder: $made"; exit 1; }
 [ "$(stat -c %a $shared)" = 777 ] || { echo "the shared folder was re-moded"; exit 1; }
 exit 0

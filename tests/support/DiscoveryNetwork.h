@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "support/CleanState.h"
+#include "support/PrivateMounts.h"
 #include "support/PrivateNetwork.h"
 
 extern char** environ;
@@ -85,7 +86,9 @@ class DiscoveryNetwork {
     // Private before anything is mounted, so that nothing reaches the machine's /run.
     if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
       return refuse("mounts cannot be made private: " + errorText());
-    if (mount("tmpfs", "/run", "tmpfs", 0, "mode=755") != 0) return refuse("no private /run: " + errorText());
+    // What the test runs from stays reachable should it lie under /run.
+    if (std::string e = emptyFolderKeeping("/run", "755", testRunPaths()); !e.empty())
+      return refuse("no private /run: " + e);
     if (sethostname(kHostName, std::char_traits<char>::length(kHostName)) != 0)
       return refuse("the host name cannot be set: " + errorText());
     if (!ipCommand("link set lo up") || !ipCommand("link add v0 type veth peer name v1") ||

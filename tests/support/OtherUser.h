@@ -10,7 +10,8 @@
 //   othersFile(path, text, mode)  a file of the other user's
 //   ownerOf(path) / modeOf(path)  lstat's owner and permission bits (0 when missing)
 //   runInPrivateMounts(body)      body in a forked child with a private /tmp and a private
-//                                 home folder of the user database (tmpfs): "" or a failure
+//                                 home folder of the user database (tmpfs): "" or a failure;
+//                                 what the test runs from is kept there (keptInPrivateMounts)
 //
 // The tests run as root (here and in CI), and root may read and write anything: checks
 // are on owners and modes, never on access errors.
@@ -29,6 +30,8 @@
 #include <fstream>
 #include <functional>
 #include <string>
+
+#include "support/PrivateMounts.h"
 
 namespace velmora::testing {
 
@@ -66,11 +69,20 @@ inline unsigned modeOf(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0 ? static_cast<unsigned>(st.st_mode & 07777) : 0u;
 }
 
+// In the child of runInPrivateMounts: the paths of testRunPaths() that lay under the
+// emptied folders and were bound back in (a clone in the user's home or under /tmp).
+inline KeptPaths& keptInPrivateMounts() {
+  static KeptPaths kept;
+  return kept;
+}
+
 // Runs body in a forked child that has its own mount namespace, in which /tmp and the
 // home folder the user database gives the user are empty tmpfs: what the body makes and
 // what the code under test writes there reaches neither the machine's shared /tmp nor
-// the user's real home. The body returns "" or what went wrong; a child that cannot have
-// the namespace returns "no private mounts: ..." (the caller skips, saying so).
+// the user's real home. What the test program runs from stays reachable at its own name
+// (testRunPaths); a check of what was made there skips it (keptInPrivateMounts). The body
+// returns "" or what went wrong; a child that cannot have the namespace returns "no
+// private mounts: ..." (the caller skips, saying so).
 inline std::string runInPrivateMounts(const std::function<std::string()>& body) {
   int answer[2];
   if (::pipe(answer) != 0) return std::string("pipe: ") + std::strerror(errno);
@@ -87,10 +99,12 @@ inline std::string runInPrivateMounts(const std::function<std::string()>& body) 
     if (::unshare(CLONE_NEWNS) != 0) reply(std::string("no private mounts: ") + std::strerror(errno));
     if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
       reply(std::string("no private mounts: ") + std::strerror(errno));
-    if (::mount("tmpfs", "/tmp", "tmpfs", 0, "mode=1777") != 0)
-      reply(std::string("no private mounts: /tmp: ") + std::strerror(errno));
-    if (userHome.empty() || userHome == "/" || ::mount("tmpfs", userHome.c_str(), "tmpfs", 0, "mode=700") != 0)
-      reply("no private mounts: the user's home \"" + userHome + "\": " + std::strerror(errno));
+    if (userHome.empty() || userHome == "/") reply("no private mounts: the user database gives no home");
+    const std::vector<std::string> keep = testRunPaths();
+    if (std::string e = emptyFolderKeeping("/tmp", "1777", keep, &keptInPrivateMounts()); !e.empty())
+      reply("no private mounts: " + e);
+    if (std::string e = emptyFolderKeeping(userHome, "700", keep, &keptInPrivateMounts()); !e.empty())
+      reply("no private mounts: the user's home: " + e);
     std::string failure;
     try {
       failure = body();

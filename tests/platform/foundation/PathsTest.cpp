@@ -227,9 +227,18 @@ TEST(Paths, WithoutHOMETheHomeIsUnderTheUsersOwnHomeNeverInASharedFolder) {
   // Nothing of the user's reached the shared folder or the other user's.
   auto sharedFolderUntouched = []() -> std::string {
     if (std::filesystem::exists("/tmp/drop/settings.plist")) return "the settings were written into /tmp/drop";
-    for (const auto& entry : std::filesystem::recursive_directory_iterator("/tmp"))
-      if (testing::ownerOf(entry.path().string()) != testing::kOtherUser)
-        return entry.path().string() + " was made in the shared folder";
+    // What the test runs from may lie under /tmp (a clone there): it is not the program's.
+    const testing::KeptPaths& kept = testing::keptInPrivateMounts();
+    for (auto it = std::filesystem::recursive_directory_iterator("/tmp");
+         it != std::filesystem::recursive_directory_iterator(); ++it) {
+      const std::string path = it->path().string();
+      if (kept.isKept(path)) {
+        it.disable_recursion_pending();
+        continue;
+      }
+      if (!kept.holdsKept(path) && testing::ownerOf(path) != testing::kOtherUser)
+        return path + " was made in the shared folder";
+    }
     if (testing::modeOf("/tmp/.local/share/velmora") != 0777) return "the shared folder was re-moded";
     return {};
   };
