@@ -76,6 +76,7 @@ void StandardProductRequester::fail(const std::optional<std::string>& error) {
 }
 
 void StandardProductRequester::connectionDidReceiveResponse(URLConnection&, const URLResponse& response) {
+  noteServerAnswered(productsShopURL_);
   if (response.statusCode >= 400 && response.statusCode <= 598) {
     // The error page is no list and no "up to date": one failure, and the transfer ends.
     logLine("Product list of %s: the server answered status %d", productsKind_.c_str(), response.statusCode);
@@ -104,7 +105,9 @@ void StandardProductRequester::connectionDidFail(URLConnection&, const URLError&
     startTransfer();
     return;
   }
-  if (!isExpectedContentServerFailure(productsShopURL_))
+  // A server that cannot be reached fails the list at every menu opening: said once, until
+  // it answers again.
+  if (!isExpectedContentServerFailure(productsShopURL_) && isNewServerFailure(productsShopURL_))
     logLine("Product list of %s failed: %s", productsKind_.c_str(), error.message.c_str());
   fail(error.message);
 }

@@ -14,7 +14,8 @@
 // dictionaries; it replaces the cache and is returned. Every failed request is reported
 // exactly once: an error status, a reply that is no such list, a reply beyond the limit,
 // a broken transfer, or an eleventh time-out in a row (ten are retried silently). A
-// failure leaves the cache as it was. Main thread only; reports come on the main loop.
+// failure leaves the cache as it was. A server out of reach is logged at its first failed
+// request, not again at every request until it has answered. Main thread only; reports come on the main loop.
 #include <cstddef>
 #include <cstdint>
 #include <memory>

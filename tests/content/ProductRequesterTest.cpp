@@ -6,6 +6,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+
 #include "ProductsTestSupport.h"
 #include "content/FileDownloadArbiter.h"
 #include "content/ProductRequester.h"
@@ -13,6 +15,7 @@
 #include "platform/foundation/Locale.h"
 #include "services/ContentServer.h"
 #include "support/LogCapture.h"
+#include "support/LoopbackHttpServer.h"
 #include "support/LoopbackPorts.h"
 
 using namespace velmora;
@@ -159,6 +162,38 @@ TEST_F(ProductRequesterTest, ASecondRequestCancelsTheFirstSilently) {
   EXPECT_EQ(events_.failed, 0);
   ASSERT_TRUE(events_.products);
   EXPECT_EQ((*events_.products)[0]["id"].toString(), "a.b.second");
+}
+
+// A named server that nothing answers fails the list each time a menu asks for it: the
+// menus hear each failure, the log says it once; once the server has answered, its next
+// failure is said again.
+TEST_F(ProductRequesterTest, AServerOutOfReachIsLoggedOnceNotAtEveryRequest) {
+  velmora::testing::LogCapture log;
+  velmora::testing::LoopbackHttpServer server;
+  server.reservePort();  // refused until it starts
+  std::atomic<int> status{200};
+  server.server().Get("/shop", [&status](const httplib::Request&, httplib::Response& response) {
+    response.status = status;
+    response.set_content("UP-TO-DATE", "text/plain");
+  });
+  StandardProductRequester stories(server.url("/shop"), "Stories");
+  auto ask = [&](int expectedFailures) {
+    RequesterEvents events;
+    stories.setDelegate(&events);
+    stories.requestProducts();
+    ASSERT_TRUE(velmora::testing::runUntil([&] { return events.ended(); }, 40));
+    EXPECT_EQ(events.failed, expectedFailures);
+    stories.setDelegate(nullptr);
+  };
+  for (int opening = 0; opening < 3; ++opening) ask(1);
+  EXPECT_EQ(log.count("Product list of Stories failed"), 1u) << log.text();
+  // Once it answers, each failure it answers is said.
+  server.start();
+  ask(0);
+  status = 503;
+  ask(1);
+  EXPECT_EQ(log.count("Product list of Stories: the server answered status 503"), 1u) << log.text();
+  EXPECT_EQ(log.count("Product list of Stories failed"), 1u) << log.text();
 }
 
 // A first run names no content server: the shop query to the built-in address is refused.
