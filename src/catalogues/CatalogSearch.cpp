@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cstring>
 #include <mutex>
+#include <set>
 #include <span>
 
 #include "catalogues/CatalogPlace.h"
@@ -303,6 +304,15 @@ struct StarIndex {
   std::vector<FoldedText> designations, names;  // the records that have one, in record order
   // {number, record} sorted, per catalogue (SAO, HD, HIP); 0 (none) left out.
   std::array<std::vector<std::pair<uint32_t, uint32_t>>, 3> numbers;
+  // {record, HIP number} of the records whose HIP number other records share (the
+  // components of one Hipparcos star), sorted by record.
+  std::vector<std::pair<uint32_t, uint32_t>> sharedHip;
+
+  // The HIP number of a record that shares it with others, else 0.
+  uint32_t sharedHipOf(uint32_t record) const {
+    auto it = std::lower_bound(sharedHip.begin(), sharedHip.end(), std::pair<uint32_t, uint32_t>(record, 0));
+    return it != sharedHip.end() && it->first == record ? it->second : 0;
+  }
 
   static std::optional<StarIndex> build(const std::string& path) {
     StarIndex index;
@@ -324,6 +334,11 @@ struct StarIndex {
       std::sort(list.begin(), list.end());
       list.shrink_to_fit();
     }
+    const auto& hips = index.numbers[CatalogSearchQuery::kHip];
+    for (std::size_t k = 0; k < hips.size(); ++k)
+      if ((k > 0 && hips[k - 1].first == hips[k].first) || (k + 1 < hips.size() && hips[k + 1].first == hips[k].first))
+        index.sharedHip.emplace_back(hips[k].second, hips[k].first);
+    std::sort(index.sharedHip.begin(), index.sharedHip.end());
     index.designations.shrink_to_fit();
     index.names.shrink_to_fit();
     return index;
@@ -570,8 +585,13 @@ struct CatalogSearch::Run {
     std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
       return a.record != b.record ? a.record < b.record : a.order < b.order;
     });
+    // The components of one Hipparcos star are listed once under a text they share (its
+    // name or HIP number): rows that read the same open the same star for the user.
+    std::set<std::pair<uint32_t, std::string>> listedOfHip;
     for (Hit& hit : hits) {
       if (stopped()) break;
+      const uint32_t hip = index->sharedHipOf(hit.record);
+      if (hip != 0 && !listedOfHip.emplace(hip, hit.name).second) continue;
       section.add(foundEntry("S", hit.record, std::move(hit.name)));
     }
     section.finish();

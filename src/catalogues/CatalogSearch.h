@@ -23,6 +23,10 @@
 // the scan of the one before and drops whatever it still had on its way; a
 // delegate that cleared itself (removeDelegate) is never called again.
 //
+// Stars: each record gives its designation, its name and its SAO, HD and HIP numbers as
+// rows; records of one HIP number (the components of a Hipparcos star) give a text they
+// share once, as a row of the brightest of them.
+//
 // Index: the star, deep-sky and comet files are decoded and their names folded
 // once, by the first search that reads them (on the background queue), and kept
 // in memory while the file stays the same (device, inode, size and modification

@@ -42,7 +42,7 @@ struct DoubleStarBlock {
   struct Component {
     std::string component;  // letters, at most 3 bytes
     float mag = 0;          // magnitude; 99 when the source has none
-    float x = 0, y = 0;     // arcseconds from the primary, x toward the east, y toward the north
+    float x = 0, y = 0;     // arcseconds from the primary, x toward the north, y toward the west
   };
   struct Pair {
     float positionAngle = 0;  // degrees, from the north through the east

@@ -7,7 +7,9 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <thread>
 
 #include "CatalogTestSupport.h"
@@ -319,6 +321,9 @@ TEST_F(BundleSearch, IndexedSectionsEqualARecordScan) {
         stars.push_back({static_cast<int64_t>(i), std::move(*r)});
     }
   }
+  std::map<uint32_t, int> hipRecords;
+  for (const Star& s : stars)
+    if (s.record.hip != 0) ++hipRecords[s.record.hip];
   auto deepSkyFile = readWholeFile(bundleFile("deepsky_search.bin"));
   auto cometFile = readWholeFile(bundleFile("cometsDataV2.bin"));
   ASSERT_TRUE(deepSkyFile && cometFile);
@@ -335,16 +340,23 @@ TEST_F(BundleSearch, IndexedSectionsEqualARecordScan) {
   CatalogSearch search(bundleSources(kAll));
   Page page;
   search.setDelegate(&page);
-  for (const char* q : {"Sir",      "a",      "alp",   "α",      "Alpha",  "bet Ori", "é",          "Orion", "M 31",
-                        "31",       "HD 487", "hd487", "HIP 99", "sao 12", "1",       "4294967295", "031",   "hd",
-                        "NGC 7000", "ic 4",   "pgc 1", "C/2020", "P/",     "halley",  "12a"}) {
+  for (const char* q :
+       {"Sir",      "a",      "alp",   "α",      "Alpha",  "bet Ori", "é",          "Orion", "M 31",
+        "31",       "HD 487", "hd487", "HIP 99", "sao 12", "1",       "4294967295", "031",   "hd",
+        "NGC 7000", "ic 4",   "pgc 1", "C/2020", "P/",     "halley",  "12a",        "Mizar", "HIP 95947"}) {
     const CatalogSearchQuery query(q);
     Entries starsExpected, deepSkyExpected, cometsExpected;
+    // A text shared by records of one HIP number is one row, the first record's.
+    std::set<std::pair<uint32_t, std::string>> listedOfHip;
     for (const Star& s : stars) {
-      if (query.containedIn(s.record.designation)) starsExpected.emplace_back(s.index, s.record.designation);
-      if (query.prefixOf(s.record.name)) starsExpected.emplace_back(s.index, s.record.name);
+      Entries rows;
+      if (query.containedIn(s.record.designation)) rows.emplace_back(s.index, s.record.designation);
+      if (query.prefixOf(s.record.name)) rows.emplace_back(s.index, s.record.name);
       for (std::string& n : query.starNumberNames({s.record.sao, s.record.hd, s.record.hip}))
-        starsExpected.emplace_back(s.index, std::move(n));
+        rows.emplace_back(s.index, std::move(n));
+      for (auto& row : rows)
+        if (hipRecords[s.record.hip] < 2 || listedOfHip.emplace(s.record.hip, row.second).second)
+          starsExpected.push_back(std::move(row));
     }
     for (std::size_t i = 0; (i + 1) * DeepSkyRecord::kSize <= deepSkyFile->size(); ++i) {
       auto o = DeepSkyRecord::decode(
@@ -364,6 +376,53 @@ TEST_F(BundleSearch, IndexedSectionsEqualARecordScan) {
     EXPECT_EQ(entriesIn(search, localized("Stars")), starsExpected) << q;
     EXPECT_EQ(entriesIn(search, localized("Deep sky")), deepSkyExpected) << q;
     EXPECT_EQ(entriesIn(search, localized("Comets")), cometsExpected) << q;
+  }
+}
+
+// The components of one Hipparcos star, stored as records that share its number (and, in
+// files written before, its name and designation), are one row under each text they share;
+// what tells them apart (their own SAO numbers) still gives a row each.
+TEST(CatalogSearch, ComponentsOfOneHipparcosStarAreOneRow) {
+  TemporaryFolder folder;
+  const std::string path = folder.file("stars.bin");
+  auto star = [](const char* name, const char* designation, uint32_t hip, uint32_t sao) {
+    StarRecord r;
+    r.name = name;
+    r.designation = designation;
+    r.hip = hip;
+    r.sao = sao;
+    return r.encode();
+  };
+  std::vector<uint8_t> bytes;
+  for (const auto& record : {star("Mizar", "\xCE\xB6 UMa", 65378, 28737), star("Alcor", "g UMa", 65477, 28751),
+                             star("Mizar", "\xCE\xB6 UMa", 65378, 28738), star("", "", 65378, 0)})
+    bytes.insert(bytes.end(), record.begin(), record.end());
+  writeFixture(path, bytes);
+  CatalogSearch::Sources s;
+  s.starsPath = [&] { return path; };
+  s.onlineLookup = false;
+  CatalogSearch search(s);
+  Page page;
+  search.setDelegate(&page);
+  using Rows = std::vector<std::pair<int64_t, std::string>>;
+  struct Case {
+    const char* query;
+    Rows rows;  // {record, name}
+  };
+  const Case cases[] = {
+      {"Mizar", {{0, "Mizar"}}},
+      {"\xCE\xB6", {{0, "\xCE\xB6 UMa"}}},
+      {"HIP 65378", {{0, "HIP 65378"}}},
+      {"SAO 2873", {{0, "SAO 28737"}, {2, "SAO 28738"}}},
+      {"UMa", {{0, "\xCE\xB6 UMa"}, {1, "g UMa"}}},
+  };
+  for (const Case& c : cases) {
+    runSearch(search, page, c.query);
+    Rows rows;
+    if (const Value* section = sectionNamed(search, localized("Stars")))
+      for (const Value& e : (*section)["foundObjects"].array())
+        rows.emplace_back(e["index"].toInteger(), e["name"].toString());
+    EXPECT_EQ(rows, c.rows) << c.query;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "DetailViewsTestSupport.h"
+#include "catalogues/StarsCatalog.h"
 #include "detailviews/DetailedViewLine.h"
 #include "detailviews/DetailedViewSectionHeader.h"
 #include "detailviews/DoubleStarDetailedView.h"
@@ -176,6 +177,61 @@ TEST(DoubleStarSection, LinesOfComponentsAndPairs) {
   }
   EXPECT_EQ(diagram.starImages()[1]->alpha(), 1);
   EXPECT_NEAR(dotCentre(diagram, 1).y, 0, 1e-9);
+}
+
+// Mizar and Albireo as the star catalogue gives them: each component under its own letter,
+// each pair at its own separation (Mizar A-B 14", Alcor as C 709" away; Albireo's close
+// pair Aa-Ab and its famous B 34" away), and the diagram's names clear of one another.
+TEST(DoubleStarSection, MizarAndAlbireoFromTheStarCatalogue) {
+  DetailEnvironment env;
+  struct Pair {
+    const char* legend;
+    double separation;  // arcseconds
+  };
+  struct System {
+    const char* name;
+    std::vector<std::string> components;
+    std::vector<Pair> pairs;
+  };
+  const System systems[] = {
+      {"Mizar", {"A mag 2.20", "B mag 3.85", "C mag 3.95"}, {{"A-B", 14.4}, {"A-C", 709}}},
+      {"Albireo", {"Aa mag 3.35", "Ab mag 5.45", "B mag 5.10"}, {{"Aa-Ab", 0.37}, {"A-B", 34.5}}},
+  };
+  for (const System& system : systems) {
+    SCOPED_TRACE(system.name);
+    Value star;
+    for (std::uint32_t i = 0; i < 5000 && star.isNull(); ++i) {
+      Value candidate = StarsCatalog::sharedCatalog().starForIndex(i);
+      if (candidate["name"].toString() == system.name) star = std::move(candidate);
+    }
+    ASSERT_FALSE(star.isNull());
+    auto section = std::make_shared<DoubleStarDetailedView>();
+    section->setFrame({0, 0, 320, 0});
+    section->setObject(star);
+    std::vector<std::string> components;
+    for (const auto& line : section->componentsLines()) components.push_back(line->value());
+    EXPECT_EQ(components, system.components);
+    ASSERT_EQ(section->positionLines().size(), system.pairs.size());
+    for (std::size_t k = 0; k < system.pairs.size(); ++k) {
+      const auto& line = *section->positionLines()[k];
+      EXPECT_EQ(line.legend(), system.pairs[k].legend);
+      // "<angle>° N — <separation>\""
+      const std::string value = line.value();
+      const std::size_t dash = value.find("\u2014 ");
+      ASSERT_NE(dash, std::string::npos) << value;
+      const double separation = std::stod(value.substr(dash + std::string("\u2014 ").size()));
+      EXPECT_NEAR(separation, system.pairs[k].separation, system.pairs[k].separation * 0.02 + 0.05) << value;
+    }
+    auto& diagram = *section->doubleStarDiagramView();
+    diagram.setFrame({0, 0, 300, 300});
+    diagram.defineStarImagePosition();
+    for (std::size_t a = 0; a < system.components.size(); ++a) {
+      EXPECT_EQ(diagram.labels()[a]->text(), system.components[a].substr(0, system.components[a].find(' ')));
+      for (std::size_t b = 0; b < a; ++b)
+        EXPECT_FALSE(diagram.labels()[a]->frame().intersects(diagram.labels()[b]->frame()))
+            << diagram.labels()[a]->text() << " on " << diagram.labels()[b]->text();
+    }
+  }
 }
 
 }  // namespace

@@ -115,6 +115,88 @@ TEST(BundleStars, DoubleBlocksAndProgramTablesPointAtRealRecords) {
   }
 }
 
+// A double or multiple system: the brightest member is A, the companions lettered outwards
+// from it (a close pair Aa-Ab), each pair measured from A. Mizar's companion at 14" is B and
+// Alcor, 12' away, C; Albireo's close companion is Ab and its famous companion B. Every
+// block letters its components once, and a Hipparcos star split into component records
+// carries its name and designation on one record only.
+TEST(BundleStars, DoubleSystemsLetterTheirComponentsOutwardsFromTheBrightest) {
+  auto stars = all<StarRecord>("stars_search.bin");
+  auto additions = whole("doubleStarsAdditions.bin");
+  ASSERT_GT(stars.size(), 590000u);
+  struct Component {
+    const char* letter;
+    float mag;
+  };
+  struct Pair {
+    const char *star1, *star2;
+    double positionAngle, separation;  // degrees, arcseconds
+  };
+  struct System {
+    const char* name;
+    uint32_t hip;
+    const char* wds;
+    std::vector<Component> components;
+    std::vector<Pair> pairs;
+  };
+  const System systems[] = {
+      {"Mizar",
+       65378,
+       "13239+5456",
+       {{"A", 2.20f}, {"B", 3.85f}, {"C", 3.95f}},
+       {{"A", "B", 152.0, 14.4}, {"A", "C", 71.5, 709.0}}},
+      {"Albireo",
+       95947,
+       "19307+2758",
+       {{"Aa", 3.35f}, {"Ab", 5.45f}, {"B", 5.10f}},
+       {{"Aa", "Ab", 130.0, 0.4}, {"A", "B", 54.3, 34.5}}},
+  };
+  for (const System& system : systems) {
+    SCOPED_TRACE(system.name);
+    std::vector<std::size_t> named, ofHip;
+    for (std::size_t i = 0; i < stars.size(); ++i) {
+      if (stars[i].name == system.name) named.push_back(i);
+      if (stars[i].hip == system.hip) ofHip.push_back(i);
+    }
+    ASSERT_EQ(named.size(), 1u);
+    ASSERT_GE(ofHip.size(), 2u);  // the Hipparcos star in two component records
+    EXPECT_EQ(named[0], ofHip[0]);
+    const StarRecord& star = stars[named[0]];
+    ASSERT_NE(star.doubleBlockOffset, -1);
+    auto block = DoubleStarBlock::decode(std::span(additions).subspan(star.doubleBlockOffset, star.doubleBlockSize));
+    ASSERT_TRUE(block);
+    EXPECT_EQ(block->wdsId, system.wds);
+    ASSERT_EQ(block->components.size(), system.components.size());
+    for (std::size_t k = 0; k < system.components.size(); ++k) {
+      EXPECT_EQ(block->components[k].component, system.components[k].letter) << k;
+      EXPECT_NEAR(block->components[k].mag, system.components[k].mag, 0.03) << k;
+    }
+    EXPECT_EQ(block->components[0].x, 0);
+    EXPECT_EQ(block->components[0].y, 0);
+    ASSERT_EQ(block->pairs.size(), system.pairs.size());
+    for (std::size_t k = 0; k < system.pairs.size(); ++k) {
+      const Pair& p = system.pairs[k];
+      EXPECT_EQ(block->pairs[k].star1, p.star1) << k;
+      EXPECT_EQ(block->pairs[k].star2, p.star2) << k;
+      EXPECT_NEAR(block->pairs[k].separation, p.separation, p.separation * 0.02 + 0.1) << k;
+      EXPECT_NEAR(block->pairs[k].positionAngle, p.positionAngle, 2.0) << k;
+    }
+  }
+
+  std::set<std::size_t> blocksSeen;
+  std::map<uint32_t, int> namedOfHip;
+  for (const StarRecord& star : stars) {
+    if (star.hip != 0 && (!star.name.empty() || !star.designation.empty()))
+      EXPECT_EQ(++namedOfHip[star.hip], 1) << "HIP " << star.hip << " named twice: " << star.name;
+    if (star.doubleBlockOffset < 0 || !blocksSeen.insert(std::size_t(star.doubleBlockOffset)).second) continue;
+    auto block = DoubleStarBlock::decode(std::span(additions).subspan(star.doubleBlockOffset, star.doubleBlockSize));
+    ASSERT_TRUE(block);
+    std::set<std::string> letters;
+    for (const auto& c : block->components)
+      EXPECT_TRUE(letters.insert(c.component).second) << block->wdsId << " letters " << c.component << " twice";
+  }
+}
+
 class BundleDeepSky : public ::testing::Test {
  protected:
   void SetUp() override {

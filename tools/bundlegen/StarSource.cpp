@@ -256,7 +256,7 @@ bool StarSource::load(const std::string& starDir, const std::string& cultureDir)
     // Columns: HIP, component, SAO, HD, HR.
     uint32_t sao = static_cast<uint32_t>(std::strtoul(f[2].c_str(), nullptr, 10));
     uint32_t hd = static_cast<uint32_t>(std::strtoul(f[3].c_str(), nullptr, 10));
-    if (hip && !crossIds.count(hip)) crossIds[hip] = {sao, hd};
+    if (hip) crossIds.emplace(std::pair(hip, starTrim(f[1])), std::pair(sao, hd));
   });
   ok &= eachLine(starDir + "/wds_hip_part.dat", [&](const std::string& line) {
     std::istringstream ss(line);

@@ -28,11 +28,13 @@ struct DoubleEntry {
 
 struct StarSource {
   std::vector<SourceStar> stars;
-  std::map<uint32_t, std::string> properNames;                 // HIP -> name
-  std::map<uint32_t, std::string> designations;                // HIP -> "α And"
-  std::map<uint32_t, std::pair<uint32_t, uint32_t>> crossIds;  // HIP -> (SAO, HD)
-  std::map<uint32_t, DoubleEntry> doubles;                     // HIP -> WDS entry
-  std::map<uint32_t, bool> variables;                          // HIP -> listed
+  std::map<uint32_t, std::string> properNames;   // HIP -> name
+  std::map<uint32_t, std::string> designations;  // HIP -> "α And"
+  // (HIP, component letter or "") -> (SAO, HD): a component of a Hipparcos star may have
+  // numbers of its own.
+  std::map<std::pair<uint32_t, std::string>, std::pair<uint32_t, uint32_t>> crossIds;
+  std::map<uint32_t, DoubleEntry> doubles;  // HIP -> WDS entry
+  std::map<uint32_t, bool> variables;       // HIP -> listed
 
   // Reads everything below the star folder and the western sky culture folder.
   // Returns false (after logging) when a required file is missing or corrupt.

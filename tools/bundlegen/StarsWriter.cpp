@@ -22,8 +22,82 @@ constexpr double kBestDoubleMinSeparation = 2.0, kBestDoubleMaxSeparation = 60.0
 constexpr float kBestDoubleMaxMagnitude = 6.5f;
 // The double-star lists by constellation: systems whose brightest member shows in binoculars.
 constexpr float kDoubleListMaxMagnitude = 7.0f;
+// A companion closer than this to the primary is one of a close pair Aa-Ab (arcseconds).
+constexpr double kCloseCompanionSeparation = 1.0;
 
 }  // namespace
+
+DoubleStarBlock doubleStarBlockOf(const std::string& wds, const std::vector<const SourceStar*>& members,
+                                  const DoubleEntry& entry) {
+  DoubleStarBlock block;
+  block.wdsId = wds;
+  if (members.empty()) return block;
+  // The brightest member is the primary; the others are lettered B, C, ... outwards, as
+  // the double-star catalogues letter a system's companions. A companion too close to the
+  // primary to be told apart from it in a telescope makes the primary a pair itself: Aa,
+  // with its close companions Ab, Ac, ...
+  const SourceStar* primary = members.front();
+  for (const SourceStar* m : members)
+    if (m->magnitude < primary->magnitude) primary = m;
+  const double cosDec = std::cos(primary->dec * std::numbers::pi / 180.0);
+  struct Placed {
+    const SourceStar* star;
+    double north, east;  // arcseconds from the primary
+    double separation() const { return std::hypot(north, east); }
+  };
+  std::vector<Placed> others;
+  for (const SourceStar* m : members) {
+    if (m == primary) continue;
+    double dra = m->ra - primary->ra;
+    if (dra > 180) dra -= 360;
+    if (dra < -180) dra += 360;
+    others.push_back({m, (m->dec - primary->dec) * 3600.0, dra * cosDec * 3600.0});
+  }
+  std::stable_sort(others.begin(), others.end(),
+                   [](const Placed& a, const Placed& b) { return a.separation() < b.separation(); });
+  const bool closePrimary = !others.empty() && others.front().separation() < kCloseCompanionSeparation;
+  // The chart reads like the sky: north up (x), east to the left (y toward the west).
+  auto component = [](std::string name, float mag, double north, double east) {
+    return DoubleStarBlock::Component{std::move(name), mag, static_cast<float>(north), static_cast<float>(-east)};
+  };
+  auto pair = [](const std::string& a, const std::string& b, double positionAngle, double separation) {
+    DoubleStarBlock::Pair p;
+    p.star1 = a;
+    p.star2 = b;
+    p.positionAngle = static_cast<float>(positionAngle);
+    p.separation = static_cast<float>(separation);
+    p.isVisualPair = 1;
+    return p;
+  };
+  block.components.push_back(component(closePrimary ? "Aa" : "A", primary->magnitude, 0, 0));
+  char closeLetter = 'b', wideLetter = 'B';
+  for (const Placed& o : others) {
+    const bool close = o.separation() < kCloseCompanionSeparation;
+    if ((close && closeLetter > 'z') || (!close && wideLetter > 'Z')) continue;
+    const std::string name = close ? std::string("A") + closeLetter++ : std::string(1, wideLetter++);
+    block.components.push_back(component(name, o.star->magnitude, o.north, o.east));
+    double pa = std::atan2(o.east, o.north) * 180.0 / std::numbers::pi;
+    block.pairs.push_back(pair(close ? "Aa" : "A", name, pa < 0 ? pa + 360 : pa, o.separation()));
+  }
+  if (others.empty() && entry.separation > 0 && entry.separation < 999.0) {
+    // Only the primary is in the star catalogue: place the companion from the measured
+    // position angle and separation; its magnitude is not known.
+    const double pa = entry.positionAngle * std::numbers::pi / 180.0;
+    block.components.push_back(
+        component("B", kUnknownMagnitude, entry.separation * std::cos(pa), entry.separation * std::sin(pa)));
+    block.pairs.push_back(pair("A", "B", entry.positionAngle, entry.separation));
+  }
+  block.isMultipleSystem = block.components.size() > 2 ? 1 : 0;
+  block.minX = block.maxX = block.components[0].x;
+  block.minY = block.maxY = block.components[0].y;
+  for (const auto& c : block.components) {
+    block.minX = std::min(block.minX, c.x);
+    block.maxX = std::max(block.maxX, c.x);
+    block.minY = std::min(block.minY, c.y);
+    block.maxY = std::max(block.maxY, c.y);
+  }
+  return block;
+}
 
 std::vector<const SourceStar*> starRecordOrder(const StarSource& source) {
   // Brightest first, so the record numbers of the program's tables stay small.
@@ -83,71 +157,15 @@ bool writeStars(const StarSource& source, const std::string& dir, GeneratedTable
   }
   std::vector<uint8_t> additions;
   std::map<std::string, std::pair<int32_t, int32_t>> blockOf;
-  for (auto& [wds, members] : systems) {
-    std::sort(members.begin(), members.end(), [](const SourceStar* a, const SourceStar* b) {
-      return a->component != b->component ? a->component < b->component : a->hip < b->hip;
-    });
-    const SourceStar* primary = members.front();
-    const DoubleEntry& entry = source.doubles.at(primary->hip);
-    DoubleStarBlock block;
-    block.wdsId = wds;
-    double cosDec = std::cos(primary->dec * std::numbers::pi / 180.0);
-    char letter = 'A';
-    for (const SourceStar* m : members) {
-      DoubleStarBlock::Component c;
-      c.component = m->component.empty() ? std::string(1, letter) : m->component;
-      letter = static_cast<char>(std::max<int>(letter, c.component[0]) + 1);
-      c.mag = m->magnitude;
-      double dra = m->ra - primary->ra;
-      if (dra > 180) dra -= 360;
-      if (dra < -180) dra += 360;
-      c.x = static_cast<float>(dra * cosDec * 3600.0);
-      c.y = static_cast<float>((m->dec - primary->dec) * 3600.0);
-      block.components.push_back(c);
-    }
-    bool measured = entry.separation > 0 && entry.separation < 999.0;
-    if (members.size() == 1 && measured) {
-      // Only the primary is in the star catalogue: place the companion from the
-      // measured position angle and separation; its magnitude is not known.
-      double pa = entry.positionAngle * std::numbers::pi / 180.0;
-      block.components.push_back({"B", kUnknownMagnitude, static_cast<float>(entry.separation * std::sin(pa)),
-                                  static_cast<float>(entry.separation * std::cos(pa))});
-    }
-    for (std::size_t k = 1; k < block.components.size(); ++k) {
-      const auto& a = block.components[0];
-      const auto& b = block.components[k];
-      DoubleStarBlock::Pair p;
-      p.star1 = a.component.substr(0, 2);
-      p.star2 = b.component.substr(0, 3);
-      if (members.size() == 1) {
-        p.positionAngle = static_cast<float>(entry.positionAngle);
-        p.separation = static_cast<float>(entry.separation);
-      } else {
-        double pa = std::atan2(b.x - a.x, b.y - a.y) * 180.0 / std::numbers::pi;
-        p.positionAngle = static_cast<float>(pa < 0 ? pa + 360 : pa);
-        p.separation = static_cast<float>(std::hypot(b.x - a.x, b.y - a.y));
-      }
-      p.isVisualPair = 1;
-      block.pairs.push_back(p);
-    }
-    block.isMultipleSystem = block.components.size() > 2 ? 1 : 0;
-    if (!block.components.empty()) {
-      block.minX = block.maxX = block.components[0].x;
-      block.minY = block.maxY = block.components[0].y;
-      for (const auto& c : block.components) {
-        block.minX = std::min(block.minX, c.x);
-        block.maxX = std::max(block.maxX, c.x);
-        block.minY = std::min(block.minY, c.y);
-        block.maxY = std::max(block.maxY, c.y);
-      }
-    }
-    std::vector<uint8_t> bytes = block.encode();
+  for (const auto& [wds, members] : systems) {
+    std::vector<uint8_t> bytes = doubleStarBlockOf(wds, members, source.doubles.at(members.front()->hip)).encode();
     blockOf[wds] = {static_cast<int32_t>(additions.size()), static_cast<int32_t>(bytes.size())};
     additions.insert(additions.end(), bytes.begin(), bytes.end());
   }
 
   std::vector<uint8_t> out;
   out.reserve(order.size() * StarRecord::kSize);
+  std::set<uint32_t> namedHips;
   for (const SourceStar* s : order) {
     StarRecord r;
     r.rightAscension = static_cast<float>(s->ra);
@@ -159,11 +177,19 @@ bool writeStars(const StarSource& source, const std::string& dir, GeneratedTable
     r.starColor = colorFromBV(s->bv);
     r.distance = s->parallaxMas > 0 ? static_cast<float>(1000.0 / s->parallaxMas * kLightYearsPerParsec) : 0.0f;
     if (s->hip) {
-      if (auto it = source.properNames.find(s->hip); it != source.properNames.end()) r.name = it->second;
-      if (auto it = source.designations.find(s->hip); it != source.designations.end()) r.designation = it->second;
-      if (auto it = source.crossIds.find(s->hip); it != source.crossIds.end()) {
-        r.sao = it->second.first;
-        r.hd = it->second.second;
+      // The brightest record of a Hipparcos number carries its name and designation; its
+      // other components are other stars, found by their own numbers, not a second star of
+      // that name in the search and on the map.
+      const bool firstOfHip = namedHips.insert(s->hip).second;
+      if (firstOfHip) {
+        if (auto it = source.properNames.find(s->hip); it != source.properNames.end()) r.name = it->second;
+        if (auto it = source.designations.find(s->hip); it != source.designations.end()) r.designation = it->second;
+      }
+      auto ids = source.crossIds.find({s->hip, s->component});
+      if (ids == source.crossIds.end() && firstOfHip) ids = source.crossIds.lower_bound({s->hip, std::string()});
+      if (ids != source.crossIds.end() && ids->first.first == s->hip) {
+        r.sao = ids->second.first;
+        r.hd = ids->second.second;
       }
       r.variableStar = source.variables.count(s->hip) ? 1 : 0;
       if (auto d = source.doubles.find(s->hip); d != source.doubles.end()) {

@@ -5,11 +5,20 @@
 #include "Bundle.h"
 #include "Sky.h"
 #include "StarSource.h"
+#include "formats/StarRecords.h"
 
 namespace velmora::bundlegen {
 
 // stars_search.bin, doubleStarsAdditions.bin and the main- and bright-star tables.
 bool writeStars(const StarSource& source, const std::string& bundleDir, GeneratedTables& tables);
+
+// The double-star block of one WDS system from its catalogued members (at least one) and
+// the system's catalogue entry: the brightest member is A, the others lettered B, C, ...
+// by their distance from it, those within an arcsecond Ab, Ac, ... beside it as Aa; one
+// pair per companion, from the catalogued positions. A system of one catalogued member
+// gets a companion B at the entry's measured place, when it has one.
+DoubleStarBlock doubleStarBlockOf(const std::string& wds, const std::vector<const SourceStar*>& members,
+                                  const DoubleEntry& entry);
 
 // The stars in record order of stars_search.bin: brightest first.
 std::vector<const SourceStar*> starRecordOrder(const StarSource& source);
