@@ -128,6 +128,7 @@ MainViewController::~MainViewController() {
   if (services_.detachGeolocation) services_.detachGeolocation(*this);
   if (menuManager_) menuManager_->setViewModeDelegate(nullptr);
   ui::Application::shared().setBackHandler(nullptr);
+  ui::Application::shared().setDefaultTypingTarget(nullptr);
 }
 
 void MainViewController::loadView() {

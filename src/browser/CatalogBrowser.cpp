@@ -17,35 +17,57 @@
 #include "browser/CatalogsMenuIPad.h"
 #include "browser/CatalogsMenuIPhone.h"
 #include "browser/ObjectDetailPage.h"
+#include "menus/IconContainer.h"
 #include "menus/MenuAppearanceProxy.h"
 #include "menus/MenuContainer.h"
 #include "menus/MenuManager.h"
+#include "menus/TimeSliderContainer.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Window.h"
 
 namespace velmora {
 
 namespace {
 
+// The catalogue menu, opened as the find icon opens it; null (logged) when the device has
+// none of this kind.
+template <class CatalogsMenu>
+CatalogsMenu* openCatalogueMenu(MenuManager& manager) {
+  MenuContainer& container = manager.menuContainer();
+  auto made = std::dynamic_pointer_cast<CatalogsMenu>(manager.menuForTag(MenuManager::kFindIconTag));
+  if (!made) {
+    logLine("CatalogBrowser: no catalogue menu to search in on this device");
+    return nullptr;
+  }
+  container.setMenu(made);
+  manager.addChildViewController(made);
+  container.selectIconWithTag(MenuManager::kFindIconTag);
+  return made.get();
+}
+
 template <class CatalogsMenu>
 void searchInCatalogueMenu(MenuManager& manager, const std::string& text) {
-  MenuContainer& container = manager.menuContainer();
-  auto* menu = dynamic_cast<CatalogsMenu*>(container.menu());
-  if (!menu) {
-    auto made = std::dynamic_pointer_cast<CatalogsMenu>(manager.menuForTag(MenuManager::kFindIconTag));
-    if (!made) {
-      logLine("CatalogBrowser: no catalogue menu to search in on this device");
-      return;
-    }
-    container.setMenu(made);
-    manager.addChildViewController(made);
-    container.selectIconWithTag(MenuManager::kFindIconTag);
-    menu = made.get();
-  }
-  if (!menu->searchBar()) return;
+  auto* menu = dynamic_cast<CatalogsMenu*>(manager.menuContainer().menu());
+  if (!menu) menu = openCatalogueMenu<CatalogsMenu>(manager);
+  if (!menu || !menu->searchBar()) return;
   if (!menu->searchBarIsOpen()) menu->searchBarRequiresOpenning();
   menu->searchBar()->searchedText()->setText(text);
   menu->searchBarRequiresSearch();
+}
+
+// A name typed on the map (no menu, panel or slider open, the icon bar in view): the
+// catalogue menu opens as the find icon opens it, and its search takes the letters. With
+// anything else open the letters mean nothing (they are no commands either).
+template <class CatalogsMenu>
+ui::View* beginTypingAName(MenuManager& manager) {
+  MenuContainer& container = manager.menuContainer();
+  if (container.menu() || manager.presentedViewController() || container.iconContainer().iconsHidden() ||
+      !container.timeSliderContainer().isHidden())
+    return nullptr;
+  CatalogsMenu* menu = openCatalogueMenu<CatalogsMenu>(manager);
+  if (!menu || !menu->searchBar()) return nullptr;
+  return menu->searchBar()->beginTyping();
 }
 
 template <class Page>
@@ -121,6 +143,12 @@ void registerCatalogBrowser(MenuManager& menuManager) {
         else
           searchInCatalogueMenu<CatalogsMenuIPhone>(*alive, text.string());
       });
+  ui::Application::shared().setDefaultTypingTarget([manager]() -> ui::View* {
+    auto alive = std::dynamic_pointer_cast<MenuManager>(manager.lock());
+    if (!alive) return nullptr;
+    if (MenuAppearanceProxy::proxy().isIPad()) return beginTypingAName<CatalogsMenuIPad>(*alive);
+    return beginTypingAName<CatalogsMenuIPhone>(*alive);
+  });
   registerCatalogPages();
   CatalogsMenuIPhone::setTonightFiltersPageMaker([] { return std::make_shared<BestObjectsFiltersModalView>(); });
   menuManager.setMenuMaker(MenuManager::kFindIconTag, []() -> std::shared_ptr<Menu> {

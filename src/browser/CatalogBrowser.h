@@ -4,7 +4,9 @@
 // catalogue menu of the device (the tablet's three columns or the phone's page stack)
 // behind the find icon (tag 0) and behind an object shown from the map.
 // It also answers CATALOG_SEARCH_REQUESTED (default centre, userInfo {"text"}): the
-// catalogue menu opens (or stays) and searches the text, as if typed in its bar.
+// catalogue menu opens (or stays) and searches the text, as if typed in its bar; and it
+// takes the letters typed on a computer's keyboard while nothing else does (the map shown,
+// no menu open): the catalogue menu opens with its search taking them.
 // Main thread only.
 namespace velmora {
 

@@ -71,6 +71,12 @@ void CatalogRootView::setSelectedCatalogId(const std::string& id) {
   if (tableView_) tableView_->reloadData();
 }
 
+void CatalogRootView::setChoiceShown(bool shown) {
+  if (shown == choiceShown_) return;
+  choiceShown_ = shown;
+  if (tableView_) tableView_->reloadData();
+}
+
 std::string CatalogRootView::rowId(int row) const {
   if (row < 0 || row >= int(rows_.size()) || !rows_[std::size_t(row)].isDictionary()) return {};
   const Value* id = rows_[std::size_t(row)].dictionary().find("id");
@@ -81,7 +87,7 @@ void CatalogRootView::selectRow(int row) {
   std::string id = rowId(row);
   if (id.empty()) return;
   Value stored = settingsManager_.objectForKey(kCatalogRootViewSelectedId);
-  if (proxy_.isIPad() && stored.isString() && stored.string() == id) return;
+  if (proxy_.isIPad() && choiceShown_ && stored.isString() && stored.string() == id) return;
   setSelectedCatalogId(id);
   if (id == "Sun" || id == "Moon") {
     Value::Dictionary recent;
@@ -147,7 +153,7 @@ std::shared_ptr<ui::TableViewCell> CatalogRootView::cellForRowAtIndexPath(ui::Ta
       std::dynamic_pointer_cast<CatalogCell>(table.dequeueReusableCellWithIdentifier(CatalogCell::reuseIdentifier()));
   if (!cell) cell = std::make_shared<CatalogCell>();
   Value stored = settingsManager_.objectForKey(kCatalogRootViewSelectedId);
-  bool marked = proxy_.isIPad() && stored.isString() && stored.string() == rowId(path.row);
+  bool marked = proxy_.isIPad() && choiceShown_ && stored.isString() && stored.string() == rowId(path.row);
   cell->setSelected(marked);
   const Value& row = rows_[std::size_t(path.row)];
   cell->setDataDictionary(row.isDictionary() ? row.dictionary() : Value::Dictionary());

@@ -2,7 +2,8 @@
 // The first page of the catalogue browser: one row per catalogue, in the root catalogue's
 // order. Choosing a row stores its id under "CatalogRootViewSelectedId" and opens its
 // page; the Sun and the Moon are filed as recent objects and open their object page from
-// the root. On a tablet the stored choice is marked and choosing it again does nothing.
+// the root. On a tablet the stored choice is marked and choosing it again does nothing,
+// while its list is the one shown (not under the search's results).
 //
 // Contents
 //   registerCatalogPage(id, maker)  the page a catalogue id opens; ids without one open
@@ -39,6 +40,11 @@ class CatalogRootView : public CatalogsMenuContent, public ui::TableViewDataSour
   static std::shared_ptr<CatalogsMenuContent> catalogsMenuContentForKey(const std::string& id);
   std::shared_ptr<CatalogsMenuContent> selectedCatalogsMenuContent();
   void setSelectedCatalogId(const std::string& id);
+  // On a tablet, whether the stored choice's list is the one shown beside the root list
+  // (YES at first): the search's results are no catalogue's, and under them no row is lit
+  // and choosing the stored catalogue opens it again.
+  void setChoiceShown(bool shown);
+  bool choiceShown() const { return choiceShown_; }
   void selectRow(int row);
 
   void loadView() override;
@@ -65,6 +71,7 @@ class CatalogRootView : public CatalogsMenuContent, public ui::TableViewDataSour
   std::shared_ptr<ui::TableView> tableView_;
   std::shared_ptr<CatalogGradientBackground> gradient_;
   Value::Array rows_;
+  bool choiceShown_ = true;
   ObserverToken productsObserver_;
 };
 

@@ -97,10 +97,27 @@ bool CatalogsMenuIPad::goBack() {
     closeSearchBar();
     return true;
   }
+  if (minimal()) return false;
+  // The search's results have no back arrow on a tablet (the root list beside them is the
+  // way out): one step back leaves them for the catalogue chosen in the root list.
+  if (listViewContent_ == searchPage_ && !objectViewContent_) {
+    auto* root = dynamic_cast<CatalogRootView*>(catalogRootView_.get());
+    auto chosen = root ? root->selectedCatalogsMenuContent() : nullptr;
+    if (!chosen) return false;
+    popContentView(chosen);
+    return true;
+  }
   // As the back arrow on show does: beside a list, an object page's own arrow closes it.
-  if (minimal() || !backButtonShown()) return false;
+  if (!backButtonShown()) return false;
   backButtonPressed();
   return true;
+}
+
+void CatalogsMenuIPad::listPaneChanged() {
+  // The root list lights the catalogue whose list is shown; the search's results are
+  // none of them.
+  if (auto* root = dynamic_cast<CatalogRootView*>(catalogRootView_.get()))
+    root->setChoiceShown(!listViewContent_ || listViewContent_ != searchPage_);
 }
 
 bool CatalogsMenuIPad::backButtonShown() const {
@@ -274,6 +291,7 @@ void CatalogsMenuIPad::createFullLayout(std::shared_ptr<CatalogsMenuContent> pag
     root.addSubview(page->view());
     if (menuTitle_) menuTitle_->setTitle(page->title(), page->subtitle(), false, 1);
   }
+  listPaneChanged();
   separator1_ = makeLine();
   separator2_ = makeLine();
   landscapeMenuBar_ = makeLine();

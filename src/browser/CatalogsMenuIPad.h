@@ -74,7 +74,8 @@ class CatalogsMenuIPad : public Menu, public CatalogsMenuContentManager, public 
   bool hasBackButton() const;
   // The back arrow shows: the list's, or beside a list the object page's own.
   bool backButtonShown() const;
-  // Esc: an open search bar closes, else the shown page goes back to its parent.
+  // Esc: an open search bar closes; the search's results give way to the catalogue chosen
+  // in the root list; else the shown page goes back to its parent.
   bool goBack() override;
   bool needsAttitudeManagerPause() override { return !shortView_; }
   void hasMinimalLayout() override { switchToMinimalView(); }
@@ -150,6 +151,8 @@ class CatalogsMenuIPad : public Menu, public CatalogsMenuContentManager, public 
   std::shared_ptr<ui::Button> makeToggleButton(std::function<void()> press);
   std::shared_ptr<ColoredImageView> makeLine();
   void defineSeparatorImages();
+  // Tells the root list whether the list shown is a catalogue's (lit) or the search's.
+  void listPaneChanged();
   void layoutMenuTitle();
   void openSearchBar();
   void closeSearchBar();

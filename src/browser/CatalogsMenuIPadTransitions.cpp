@@ -25,6 +25,7 @@ void CatalogsMenuIPad::bringIn(std::shared_ptr<CatalogsMenuContent>& pane,
   pane = page;
   adopt(page);
   if (page != catalogRootView_) view()->insertSubviewBelow(page->view(), separator2_.get());
+  if (&pane == &listViewContent_) listPaneChanged();
 }
 
 // --- what the pages ask ------------------------------------------------------------------------
@@ -282,7 +283,10 @@ void CatalogsMenuIPad::animateMode1toMode3WithNewObject(std::shared_ptr<Catalogs
   phase([oldView] { setAlpha(oldView, 0); },
         [this, oldList, page] {
           if (oldList != catalogRootView_) dropPage(oldList);
-          if (listViewContent_ == oldList) listViewContent_.reset();
+          if (listViewContent_ == oldList) {
+            listViewContent_.reset();
+            listPaneChanged();
+          }
           bringIn(objectViewContent_, page);
           page->view()->setFrame(rects_.object);
           page->layoutSubviews();
@@ -311,6 +315,7 @@ void CatalogsMenuIPad::animateMode3toMode1WithNewList(std::shared_ptr<CatalogsMe
           }
           if (page == catalogRootView_) {
             listViewContent_ = page;
+            listPaneChanged();
           } else {
             if (listViewContent_ && listViewContent_ != catalogRootView_ && listViewContent_ != page)
               dropPage(listViewContent_);

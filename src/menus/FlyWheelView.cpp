@@ -45,6 +45,15 @@ void FlyWheelView::stopWheel() {
   wheelSpeed_ = 0;
 }
 
+void FlyWheelView::turnBy(float points) {
+  if (!std::isfinite(points) || points == 0) return;
+  stopSliderStopTimer();
+  stopWheel();
+  phase_ += points;
+  if (delegate_) delegate_->flywheelHasMovedBy(*this, phase_);
+  setNeedsDisplay();
+}
+
 void FlyWheelView::refreshTimerAction() {
   if (delegate_ && wheelSpeed_ != 0) delegate_->flywheelHasMovedBy(*this, phase_);
   setNeedsDisplay();

@@ -8,6 +8,8 @@
 //   phase / setPhase / resetPhase  the accumulated phase; setting it calls nobody
 //   wheelSpeed                     points per second while it spins, 0 when still
 //   startWheel / stopWheel         the 0.011 s spin timer
+//   turnBy(points)                 a mouse wheel's turn: a spin stops, the phase moves on by
+//                                  that much and the delegate hears it, as after a slow drag
 //   touches*                       slow moves drive the phase directly; a release at
 //                                  500 points/s or more flings (speed += finger / 30);
 //                                  a finger resting 0.1 s stops a spin; a cancelled
@@ -51,6 +53,7 @@ class FlyWheelView : public ui::View {
   bool isSpinning() const { return animationTimer_ != nullptr; }
   void startWheel();
   void stopWheel();
+  void turnBy(float points);
 
   void layoutSubviews() override;
   void drawRect(graphics::Context& context, const ui::Rect& rect) override;

@@ -107,6 +107,7 @@ class HelpDisplayManager : public ui::View {
   const std::shared_ptr<ui::View>& touchDescriptorBacking() const { return touchDescriptorBacking_; }
   int helpTextArrowOrientation() const { return helpTextArrowOrientation_; }
   HelpContentProvider* delegate() const { return delegate_; }
+  int helpTag() const { return helpTag_; }
 
   void layoutSubviews() override;
   ui::View* hitTest(ui::Point p, const ui::Event* event) override;

@@ -188,6 +188,7 @@ void IconContainer::swipesDetected(ui::GestureRecognizer& sender) {
   if (!swipesEnabled_) return;
   stopDemonstration();
   SettingsManager::sharedManager().setBool(kMenuIconsHaveBeenSwappedOnce, true);
+  if (userTurnHandler_) userTurnHandler_();
   if (iconsSets_.size() < 2) return;
   // A swipe is a drag along the bar too: the drag turns the bar (once), unless it failed.
   if (drag_->state() != ui::GestureRecognizer::State::Failed) return;
@@ -201,6 +202,10 @@ void IconContainer::swipesDetected(ui::GestureRecognizer& sender) {
 void IconContainer::userTurn(bool forward) {
   stopDemonstration();
   SettingsManager::sharedManager().setBool(kMenuIconsHaveBeenSwappedOnce, true);
+  if (userTurnHandler_) {
+    auto handler = userTurnHandler_;  // it may lay the screen out again
+    handler();
+  }
   if (forward)
     swipePreviousAnimation();
   else

@@ -19,8 +19,11 @@
 //   demonstrationIsRunning    the first-use demonstration timer exists
 //   holdDemonstration         while held (a menu is open beside or above the bar) the
 //                             demonstration turns nothing; it goes on once let go
+//   setUserTurnHandler        told each time the user turns the bar (a swipe, a drag, the
+//                             wheel): the help that teaches the swipe has been learnt
 // Touches on the bar between the icons go nowhere (but stop the demonstration). The first-use flag is the setting
 // "menuIconsHaveBeenSwappedOnce". Main thread only.
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -69,6 +72,7 @@ class IconContainer : public ui::View {
   bool demonstrationIsRunning() const { return tutorialTimer_ != nullptr; }
   void holdDemonstration(bool held) { demonstrationHeld_ = held; }
   bool demonstrationIsHeld() const { return demonstrationHeld_; }
+  void setUserTurnHandler(std::function<void()> handler) { userTurnHandler_ = std::move(handler); }
 
   // The sets turn: the previous one leaves towards the start of the bar and the next
   // comes in from its end (swipePrevious), or the other way round (swipeNext).
@@ -106,6 +110,7 @@ class IconContainer : public ui::View {
   std::shared_ptr<Timer> tutorialTimer_;
   std::vector<std::pair<std::weak_ptr<Icon>, int>> pressTargets_;
   ObserverToken swappedOnce_;
+  std::function<void()> userTurnHandler_;
   bool iconsHidden_ = false, swipesEnabled_ = true, demonstrationHeld_ = false;
 };
 

@@ -40,6 +40,7 @@ MenuContainer::MenuContainer(ui::Rect frame) : ui::View(frame) {
   addSubview(menuZone_);
   const double I = MenuAppearanceProxy::proxy().iconContainerSize();
   iconContainer_ = std::make_shared<IconContainer>(ui::Rect{0, frame.height() - I, frame.width(), I});
+  iconContainer_->setUserTurnHandler([this] { iconBarTurnedByUser(); });
   addSubview(iconContainer_);
   timeSliderContainer_ = std::make_shared<TimeSliderContainer>(ui::Rect{0, frame.height() - I, frame.width(), I});
   addSubview(timeSliderContainer_);
@@ -51,6 +52,7 @@ MenuContainer::MenuContainer(ui::Rect frame) : ui::View(frame) {
 }
 
 MenuContainer::~MenuContainer() {
+  iconContainer_->setUserTurnHandler(nullptr);
   nightVision_.reset();
   if (swipeTimer_) swipeTimer_->invalidate();
   if (menu_) {
@@ -521,6 +523,17 @@ void MenuContainer::displayHelp() {
     help.displayHelp(localized("helpMessage13", "text"), {W / 2, H / 2 - 50}, 1, 2, this, 2);
     help.displayTouchDescriptor(5, {W / 2, H / 2}, this, 2);
   }
+}
+
+// However the user turned the bar (the wheel reaches it through the help, a drag or a
+// swipe once the help has gone), the swipe the help teaches has been made.
+void MenuContainer::iconBarTurnedByUser() {
+  HelpDisplayManager& help = *helpDisplayManager_;
+  if (!help.helpNeededForKey(kHelpIconSwipeKey)) return;
+  if (help.isDisplayingHelp() && help.delegate() == this && help.helpTag() == 0)
+    helpHasBeenAcknownleged(0);
+  else
+    help.helpHasBeenDisplayedForKey(kHelpIconSwipeKey);
 }
 
 void MenuContainer::helpHasBeenAcknownleged(int tag) {

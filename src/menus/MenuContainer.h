@@ -125,6 +125,8 @@ class MenuContainer : public ui::View, public DynamicBehaviorDelegate, public He
   void dynamicBehaviorBecomesMaximal(DynamicBehavior& behavior) override;
 
   void helpHasBeenAcknownleged(int tag) override;
+  // The user turned the icon bar: its help counts as acknowledged.
+  void iconBarTurnedByUser();
 
  private:
   bool storyIsOpen_ = false;

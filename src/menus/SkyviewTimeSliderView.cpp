@@ -128,6 +128,11 @@ void SkyviewTimeSliderView::flywheelHasMovedBy(FlyWheelView&, float phase) {
   updateButtons();
 }
 
+bool SkyviewTimeSliderView::scrollWheel(const ui::WheelInput& wheel) {
+  wheel_->turnBy(float(kPointsPerNotch * (wheel.dy + wheel.dx)));
+  return true;
+}
+
 void SkyviewTimeSliderView::nowButtonPressed() {
   wheel_->stopWheel();
   wheel_->resetPhase();

@@ -10,6 +10,10 @@
 //   flyWheelView, nowButton, hourModeButton, dayModeButton, monthModeButton, closeButton
 //   nowButtonPressed ...             the buttons' actions (on touch-down)
 //   flywheelHasMovedBy               the date from the wheel's phase (offsets in double precision)
+//   scrollWheel                      a mouse wheel anywhere over the slider (its strip, its
+//                                    buttons) turns the fly wheel a graduation a notch (6
+//                                    minutes, a day or 30 days), towards the user (or
+//                                    rightwards) later, as a picker's wheel turns a row
 //   willBeRemoved                    stops the wheel and leaves the stored fast-time mode for
 //                                    the fixed date, as the close button does
 // The buttons stand on the helps' dark backing. Night vision is read at creation. Main
@@ -29,6 +33,7 @@ class TimeManager;
 class SkyviewTimeSliderView : public ui::View, public FlyWheelViewDelegate {
  public:
   static constexpr double kMarkerAnimation = 0.3;  // seconds for the marker to reach its button
+  static constexpr float kPointsPerNotch = 10;     // one short graduation of the wheel
 
   explicit SkyviewTimeSliderView(ui::Rect frame, TimeManager& timeManager = sharedTimeManager());
   ~SkyviewTimeSliderView() override;
@@ -51,6 +56,7 @@ class SkyviewTimeSliderView : public ui::View, public FlyWheelViewDelegate {
 
   void flywheelHasMovedBy(FlyWheelView& wheel, float phase) override;
   void layoutSubviews() override;
+  bool scrollWheel(const ui::WheelInput& wheel) override;
 
  private:
   static TimeManager& sharedTimeManager();

@@ -280,6 +280,73 @@ TEST_F(CatalogsMenuIPadTest, BackClosesAnObjectPageBesideAListWithoutItsOwnBack)
   EXPECT_FALSE(menu->goBack()) << "the results list has no way back: the menu closes next";
 }
 
+// Under the search's results no catalogue of the root list is lit (they are no
+// catalogue's list), and choosing the one chosen before opens it again; Esc (back) leaves
+// the results one step, for the catalogue chosen in the root list, lit again, before
+// the menu itself closes.
+TEST_F(CatalogsMenuIPadTest, UnderASearchNoCatalogueIsLitAndBackLeavesTheResultsForTheChosenOne) {
+  velmora::testing::BrowserEnvironment env(ui::UserInterfaceIdiom::Pad);
+  auto window = std::make_shared<ui::Window>(ui::Screen::main().bounds());
+  window->makeKeyAndVisible();
+  auto manager = std::make_shared<MenuManager>();
+  window->addSubview(manager->view());
+  registerCatalogBrowser(*manager);
+  auto menu = std::dynamic_pointer_cast<CatalogsMenuIPad>(manager->menuForTag(MenuManager::kFindIconTag));
+  ASSERT_TRUE(menu);
+  manager->menuContainer().setMenu(menu);
+  manager->addChildViewController(menu);
+  auto* root = dynamic_cast<CatalogRootView*>(menu->catalogRootView().get());
+  ASSERT_TRUE(root);
+  auto rowOf = [&](const std::string& id) {
+    for (std::size_t i = 0; i < root->rows().size(); ++i)
+      if (root->rows()[i]["id"].toString() == id) return int(i);
+    return -1;
+  };
+  auto litRows = [&] {
+    std::vector<std::string> lit;
+    for (int i = 0; i < int(root->rows().size()); ++i)
+      if (root->cellForRowAtIndexPath(*root->tableView(), {0, i})->isSelected())
+        lit.push_back(root->rows()[std::size_t(i)]["id"].toString());
+    return lit;
+  };
+  using Ids = std::vector<std::string>;
+  root->selectRow(rowOf("Planets"));
+  ipadSettle(env);
+  ASSERT_EQ(menu->listViewContent()->className(), "CatalogPlanetsView");
+  EXPECT_EQ(litRows(), Ids{"Planets"});
+
+  // The bar opened shows the results page; Esc closes the bar first (as Return does), the
+  // results staying.
+  menu->searchBarRequiresOpenning();
+  ipadSettle(env);
+  ASSERT_EQ(menu->listViewContent(), menu->catalogSearchListView());
+  EXPECT_EQ(litRows(), Ids{}) << "a category lit under the search";
+  EXPECT_TRUE(menu->goBack());
+  ipadSettle(env);
+  EXPECT_FALSE(menu->searchBarIsOpen());
+  ASSERT_EQ(menu->listViewContent(), menu->catalogSearchListView());
+  EXPECT_EQ(litRows(), Ids{});
+  // The next Esc: back to the catalogue chosen, lit again; then nothing is left to leave.
+  EXPECT_TRUE(menu->goBack()) << "the menu would close from the search's results";
+  ipadSettle(env);
+  EXPECT_EQ(menu->listViewContent()->className(), "CatalogPlanetsView");
+  EXPECT_EQ(menu->mode(), 1);
+  EXPECT_EQ(litRows(), Ids{"Planets"});
+  EXPECT_FALSE(menu->goBack());
+
+  // Under the results, the catalogue chosen before opens again when chosen.
+  menu->searchBarRequiresOpenning();
+  ipadSettle(env);
+  menu->goBack();
+  ipadSettle(env);
+  ASSERT_EQ(menu->listViewContent(), menu->catalogSearchListView());
+  root->selectRow(rowOf("Planets"));
+  ipadSettle(env);
+  EXPECT_EQ(menu->listViewContent()->className(), "CatalogPlanetsView");
+  EXPECT_EQ(litRows(), Ids{"Planets"});
+  manager->menuContainer().removeMenu(false);
+}
+
 TEST_F(CatalogsMenuIPadTest, OffersItsHelpInOrderAndNoneOverAShortPage) {
   velmora::testing::BrowserEnvironment env(ui::UserInterfaceIdiom::Pad);
   auto menu = openIPadMenu();

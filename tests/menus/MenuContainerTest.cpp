@@ -296,6 +296,48 @@ TEST(MenuPanel, TheIconBarsHelpWaitsWhileAMenuIsOpen) {
   }
 }
 
+// The help teaching the swipe along the icon bar goes once the bar has been turned, as a
+// swipe through the help does: by the wheel over the bar (which reaches it through the
+// help), in either direction and orientation; the next help follows.
+TEST(MenuPanel, AWheelTurnOfTheIconBarCountsAsTheSwipeItsHelpTeaches) {
+  struct Case {
+    const char* what;
+    ui::InterfaceOrientation orientation;
+    double notches;
+  } cases[] = {
+      {"towards the user, portrait", ui::InterfaceOrientation::Portrait, 1},
+      {"away, landscape", ui::InterfaceOrientation::LandscapeLeft, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MenuPanelFixture f(false, c.orientation);
+    auto icon = [](int tag) {
+      return std::make_shared<Icon>(nullptr, "findIconIpad.png", "findIconBorderIpad.png", tag);
+    };
+    auto help = HelpDisplayManager::sharedManager();
+    f.container->showIconSet({{icon(0), icon(9)}, {icon(1), icon(2), icon(3)}, {icon(5), icon(4)}});
+    f.container->layoutIfNeeded();
+    IconContainer& bar = f.container->iconContainer();
+    const std::string swipeText = localized("helpMessage11", "text");
+    auto swipeHelpShown = [&] {
+      return help->isDisplayingHelp() && help->delegate() == f.container.get() && help->textLabel() &&
+             help->textLabel()->text() == swipeText;
+    };
+    ASSERT_TRUE(swipeHelpShown());
+    const ui::Point onBar = bar.convertPointTo(bar.bounds().center(), nullptr);
+    EXPECT_TRUE(ui::Application::shared().scrollWheel(onBar, 0, c.notches, f.env.now()));
+    f.env.advance(0.5);
+    f.container->layoutIfNeeded();
+    EXPECT_NE(bar.displayedSetIndex(), 0u) << "the wheel did not turn the bar";
+    EXPECT_FALSE(swipeHelpShown()) << "the help stays up after the bar was turned";
+    EXPECT_TRUE(SettingsManager::sharedManager().boolForKey(kHelpIconSwipeKey));
+    // The next one (double tap, on a machine without sensors) comes in its place.
+    EXPECT_TRUE(help->isDisplayingHelp() && help->textLabel() &&
+                help->textLabel()->text() == localized("helpMessage13", "text"));
+    help->clearHelpScreen();  // the overlay is shared: the next case starts without it
+  }
+}
+
 // A first-use bar beside a menu opened without a press on it (a catalogue opened on a
 // search): the bar turns back to the set of the lit icon and its demonstration waits,
 // so the icons stand still at rest inside the screen while the menu is open; the

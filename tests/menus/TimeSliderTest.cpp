@@ -11,6 +11,7 @@
 #include "menus/TimeSliderContainer.h"
 #include "platform/foundation/Clock.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
 #include "services/TimeManager.h"
 #include "skymap/Skyview.h"
 #include "support/Fingers.h"
@@ -172,6 +173,45 @@ TEST_F(TimeSliderTest, EachModeTurnsTheWheelIntoItsSteps) {
     EXPECT_NEAR(timeManager_.date() - kStart, c.seconds, 1e-3);
     EXPECT_EQ(timeManager_.timeMode(), TimeManager::kTimeModeFixedDate);
   }
+}
+
+// The mouse wheel over the slider, on its strip or on the labels of its buttons, turns the
+// fly wheel a short graduation a notch, as a picker's wheel turns a row: towards the user
+// (or rightwards) later. A touchpad's fraction of a notch moves a fraction of a step.
+TEST_F(TimeSliderTest, TheMouseWheelOverTheStripOrItsLabelsMovesTheTime) {
+  auto window = std::make_shared<ui::Window>(ui::Rect(0, 0, 1024, 768));
+  window->makeKeyAndVisible();
+  slider_->setFrame(ui::Rect(0, 672, 1024, 96));
+  window->addSubview(slider_);
+  slider_->layoutSubviews();
+  auto centreOf = [](ui::View& v) { return v.convertPointTo(v.bounds().center(), nullptr); };
+  const ui::Point strip = slider_->convertPointTo(ui::Point{300, 96 - 20}, nullptr);
+  struct Case {
+    int mode;
+    const char* where;
+    ui::Point at;
+    double dx, dy;
+    double seconds;
+  } cases[] = {
+      {0, "strip", strip, 0, 3, 3 * 360},
+      {0, "hour label", centreOf(slider_->hourModeButton()), 0, -1, -360},
+      {0, "strip, a touchpad's half notch", strip, 0, 0.5, 180},
+      {0, "strip, sideways", strip, 2, 0, 2 * 360},
+      {1, "day label", centreOf(slider_->dayModeButton()), 0, 2, 2 * 86400},
+      {2, "year label", centreOf(slider_->monthModeButton()), 0, 1, 30 * 86400},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "mode " << c.mode << ", " << c.where);
+    timeManager_.setDate(kStart);
+    slider_->modeButtonPressed(c.mode);
+    const std::string before = slider_->hourModeButton().title() + slider_->dayModeButton().title();
+    EXPECT_TRUE(ui::Application::shared().scrollWheel(c.at, c.dx, c.dy, t_));
+    EXPECT_NEAR(timeManager_.date() - kStart, c.seconds, 1e-3);
+    EXPECT_EQ(timeManager_.timeMode(), TimeManager::kTimeModeFixedDate);
+    EXPECT_NE(slider_->hourModeButton().title() + slider_->dayModeButton().title(), before)
+        << "the labels still show the time before";
+  }
+  slider_->removeFromSuperview();
 }
 
 // A float offset holds whole seconds only up to 194 days: a long month-mode drag must

@@ -8,8 +8,9 @@
 //                         needs display (60 times a second at most), then writes --screenshot
 //   runWindow             an SDL2 window showing the composed screen (software surface, no
 //                         GL); mouse and touch become touches, wheel or right drag a pinch;
-//                         keys: R turns the device, K shows or hides the keyboard, Esc/Q quits;
-//                         while a text field edits, the keys type into it (Esc ends the editing)
+//                         keys: Esc backs out, Ctrl+R turns the device, Ctrl+K shows or hides
+//                         the keyboard, Ctrl+Q quits; letters are text for the application (a
+//                         field that edits, or the search they open), Esc ends the editing
 //   lastQuitSignal        the signal (SIGINT, SIGTERM, SIGHUP) that ended the last run early;
 //                         both hosts end on one as on their own end: the loop stops, the
 //                         screenshot is written and runHost returns 0 (a second signal of

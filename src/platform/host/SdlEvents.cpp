@@ -15,7 +15,8 @@ constexpr int kMouseFinger = SdlEventTranslator::kMouseFinger;
 constexpr int kPinchFingerA = 1001, kPinchFingerB = 1002;
 constexpr int kTouchFingerBase = 2000;
 
-bool controlHeld(const SDL_Keysym& key) { return (key.mod & KMOD_CTRL) != 0; }
+// Ctrl, without Alt or the system key (which make some other shortcut of the desktop's).
+bool commandHeld(const SDL_Keysym& key) { return (key.mod & KMOD_CTRL) != 0 && (key.mod & (KMOD_ALT | KMOD_GUI)) == 0; }
 }  // namespace
 
 SDL_Event leftMouseEvent(Uint32 type, int x, int y) {
@@ -98,13 +99,21 @@ HostAction SdlEventTranslator::translate(const SDL_Event& e, std::vector<std::ve
   switch (e.type) {
     case SDL_QUIT: return HostAction::Quit;
     case SDL_TEXTINPUT:
-      if (!editing_) return HostAction::None;
+      // Letters are text, whether a field edits or not (the application decides where
+      // they go: a name typed on the map opens the search).
       typed_.assign(e.text.text, strnlen(e.text.text, sizeof e.text.text));
       return HostAction::TypeText;
     case SDL_KEYDOWN:
-      // Ctrl+Q quits, whatever has the keys; a bare Q is a letter.
-      if (e.key.keysym.sym == SDLK_q && controlHeld(e.key.keysym))
-        return e.key.repeat ? HostAction::None : HostAction::Quit;
+      // The commands take Ctrl, whatever has the keys: a bare letter is a letter.
+      if (commandHeld(e.key.keysym)) {
+        if (e.key.repeat) return HostAction::None;
+        switch (e.key.keysym.sym) {
+          case SDLK_q: return HostAction::Quit;
+          case SDLK_r: return HostAction::Rotate;
+          case SDLK_k: return HostAction::ToggleKeyboard;
+          default: return HostAction::None;
+        }
+      }
       if (editing_) {
         // The letters come as text input; only the editing keys act here (repeating when held).
         switch (e.key.keysym.sym) {
@@ -116,15 +125,7 @@ HostAction SdlEventTranslator::translate(const SDL_Event& e, std::vector<std::ve
         }
       }
       if (e.key.repeat) return HostAction::None;
-      switch (e.key.keysym.sym) {
-        case SDLK_ESCAPE: return HostAction::Back;
-        // The commands are bare letters: with a modifier they are some other shortcut.
-        case SDLK_r:
-          return e.key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI) ? HostAction::None : HostAction::Rotate;
-        case SDLK_k:
-          return e.key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI) ? HostAction::None : HostAction::ToggleKeyboard;
-        default: return HostAction::None;
-      }
+      return e.key.keysym.sym == SDLK_ESCAPE ? HostAction::Back : HostAction::None;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       if (e.button.which == SDL_TOUCH_MOUSEID) return HostAction::None;  // a finger, handled below

@@ -130,7 +130,10 @@ std::unique_ptr<WindowSession> WindowSession::open(const HostOptions& options, c
   // (else a tall window's bottom, or its title bar, is off the screen).
   session->keepFrameOnDisplay();
   session->watchDisplayConnection();
-  sdl().SDL_StopTextInput();  // until a text field edits
+  // Letters are always text: on the map a typed name opens the search, and letters typed
+  // quickly while it opens are not lost as bare key presses (SDL makes text of a key only
+  // while asked to, as it reads the key from the display).
+  sdl().SDL_StartTextInput();
   session->followTextEditing();
   session->fitScreenToWindow();
   return session;
@@ -278,26 +281,32 @@ void WindowSession::backOut() {
     ui::Application::shared().goBack();
 }
 
-// SDL composes text (dead keys, input methods) only while asked to; it is asked while a
-// text field edits or a search field that takes the letters is shown, and the keys go to
-// the field meanwhile.
-void WindowSession::followTextEditing() {
-  bool editing = ui::Application::shared().takesTyping();
-  if (editing == input_.isEditingText()) return;
-  input_.setEditingText(editing);
-  if (editing)
-    sdl().SDL_StartTextInput();
-  else
-    sdl().SDL_StopTextInput();
+// While a text field edits or a search field that takes the letters is shown, Backspace,
+// Return and Escape go to the field.
+void WindowSession::followTextEditing() { input_.setEditingText(ui::Application::shared().takesTyping()); }
+
+// Maximised or full screen: the window's size is the user's, not the device's. The window
+// manager's own full screen (asked for from its menu or by a tool) is not one SDL knows
+// of: SDL reports neither flag for it, and a size asked for then is refused without a
+// word, SDL keeping the size it asked for while the window stays as large as the display
+// (the turned screen was drawn at one side, the rest of the window left as it was). A
+// window that covers its whole display counts as full screen.
+bool WindowSession::hasSizeOfItsOwn() const {
+  if (sdl().SDL_GetWindowFlags(window_) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN)) return true;
+  SDL_Rect display;
+  if (sdl().SDL_GetDisplayBounds(std::max(0, sdl().SDL_GetWindowDisplayIndex(window_)), &display) != 0) return false;
+  int w = 0, h = 0;
+  sdl().SDL_GetWindowSize(window_, &w, &h);
+  return display.w > 0 && display.h > 0 && w >= display.w && h >= display.h;
 }
 
 // The window turns with the device, unless the user gave it a size of its own
-// (maximised, full screen): then the turned screen is fitted into it.
+// (maximised, full screen): then the turned screen is fitted into it, centred.
 void WindowSession::followOrientation() {
   ui::Screen& screen = ui::Screen::main();
   if (screen.orientation() == shownOrientation_) return;
   shownOrientation_ = screen.orientation();
-  if (!(sdl().SDL_GetWindowFlags(window_) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN))) {
+  if (!hasSizeOfItsOwn()) {
     int display = sdl().SDL_GetWindowDisplayIndex(window_);
     // The device's own pixels (the screen's scale now follows the window).
     graphics::Size device = screen.bounds().size;
@@ -314,7 +323,7 @@ void WindowSession::followOrientation() {
 }
 
 void WindowSession::keepFrameOnDisplay() {
-  if (sdl().SDL_GetWindowFlags(window_) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN)) return;
+  if (hasSizeOfItsOwn()) return;
   int display = std::max(0, sdl().SDL_GetWindowDisplayIndex(window_));
   SDL_Rect usable;
   if (sdl().SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;

@@ -1,6 +1,7 @@
 #include "platform/ui/Window.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -400,6 +401,14 @@ std::string validUtf8(const std::string& in, int& dropped) {
   return out;
 }
 
+// A name begins with a letter or a digit (any character beyond ASCII counts as a letter):
+// a space, a punctuation mark or a control key typed on the map opens nothing.
+bool startsAName(const std::string& utf8) {
+  if (utf8.empty()) return false;
+  const unsigned char c = static_cast<unsigned char>(utf8[0]);
+  return c >= 0x80 || std::isalnum(c);
+}
+
 View* textResponder() {
   Window* key = Application::shared().keyWindow();
   View* v = key ? key->firstResponder() : nullptr;
@@ -428,6 +437,12 @@ bool Application::typeText(const std::string& utf8) {
   if (!v && shownTypingTarget()) {
     // Letters typed while a search bar is shown go into it.
     auto begin = beginTyping_;
+    View* field = begin();
+    if (field && textResponder() == field) v = field;
+  }
+  if (!v && defaultTyping_ && startsAName(utf8)) {
+    // Nothing takes them: the program opens the field they are meant for, if any.
+    auto begin = defaultTyping_;
     View* field = begin();
     if (field && textResponder() == field) v = field;
   }

@@ -12,7 +12,8 @@
 //                       resized), displayIfNeeded / composeScreen; typeText and pressKey (the
 //                       keyboard's text and keys, for the key window's first responder);
 //                       scrollWheel (a mouse wheel over a view); goBack (Esc: close what is
-//                       open); setTypingTarget (a search bar that takes the letters while shown)
+//                       open); setTypingTarget (a search bar that takes the letters while shown),
+//                       setDefaultTypingTarget (where letters go when nothing takes them)
 #include <functional>
 #include <map>
 #include <memory>
@@ -121,6 +122,11 @@ class Application {
     typingTarget_ = shown;
     beginTyping_ = std::move(beginTyping);
   }
+  // Where letters go when nothing takes them (no field edits, no typing target shown):
+  // `beginTyping` opens what the program searches with (a name typed on the map opens
+  // the catalogue's search) and returns its field, or nullptr where the letters mean
+  // nothing. Asked only for text that starts with a letter or a digit.
+  void setDefaultTypingTarget(std::function<View*()> beginTyping) { defaultTyping_ = std::move(beginTyping); }
   // That target's view when it is on a visible window, with no hidden view above it.
   View* shownTypingTarget() const;
   // Whether typed letters are text now (a field edits, or the typing target is shown): the
@@ -155,6 +161,7 @@ class Application {
   std::function<bool()> backHandler_;
   std::weak_ptr<View> typingTarget_;
   std::function<View*()> beginTyping_;
+  std::function<View*()> defaultTyping_;
   std::map<int, std::shared_ptr<Touch>> active_;
   std::shared_ptr<graphics::Image> composition_;  // the last composed screen, drawn over again
   struct LastTap {

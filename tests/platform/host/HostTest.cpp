@@ -237,15 +237,20 @@ TEST(WindowHostInput, MouseButtonsBecomeTouchesTheWheelAndKeysActions) {
     EXPECT_DOUBLE_EQ(input.wheel().dy, w.dy);
   }
   EXPECT_TRUE(events.empty()) << "no touch from the wheel";
-  // Keys: Esc backs out and never quits; Ctrl+Q quits, a bare Q does nothing.
+  // Keys: Esc backs out and never quits; the commands take Ctrl (Ctrl+Q quits, Ctrl+R
+  // turns, Ctrl+K shows the keys); bare letters are no commands (their text comes apart),
+  // nor are letters with Alt or the system key.
   SDL_Event key{};
   key.type = SDL_KEYDOWN;
-  for (auto [sym, mod, action] : {std::tuple{SDLK_r, KMOD_NONE, HostAction::Rotate},
-                                  {SDLK_k, KMOD_NONE, HostAction::ToggleKeyboard},
+  for (auto [sym, mod, action] : {std::tuple{SDLK_r, KMOD_LCTRL, HostAction::Rotate},
+                                  {SDLK_k, KMOD_RCTRL, HostAction::ToggleKeyboard},
                                   {SDLK_ESCAPE, KMOD_NONE, HostAction::Back},
                                   {SDLK_q, KMOD_NONE, HostAction::None},
                                   {SDLK_q, KMOD_LCTRL, HostAction::Quit},
-                                  {SDLK_r, KMOD_LCTRL, HostAction::None},
+                                  {SDLK_r, KMOD_NONE, HostAction::None},
+                                  {SDLK_k, KMOD_NONE, HostAction::None},
+                                  {SDLK_r, SDL_Keymod(KMOD_LCTRL | KMOD_LALT), HostAction::None},
+                                  {SDLK_r, KMOD_LGUI, HostAction::None},
                                   {SDLK_a, KMOD_NONE, HostAction::None}}) {
     key.key.keysym.sym = sym;
     key.key.keysym.mod = Uint16(mod);
@@ -254,18 +259,20 @@ TEST(WindowHostInput, MouseButtonsBecomeTouchesTheWheelAndKeysActions) {
   EXPECT_EQ(nextOrientation(ui::InterfaceOrientation::LandscapeRight), ui::InterfaceOrientation::Portrait);
 }
 
-// While a text field edits, the letters that act on the host (R, K) are typed and
-// Escape ends the editing; Ctrl+Q quits either way.
+// Letters are text whether a field edits or not (the application places them), never
+// commands: R and K turn nothing and show nothing; the commands take Ctrl whatever has
+// the keys; while a field edits, Escape ends the editing.
 TEST(SdlInput, KeysTypeIntoTheEditedField) {
   SdlEventTranslator input(1, 1024, 768);
   std::vector<std::vector<ui::TouchInput>> events;
   SDL_Event text{};
   text.type = SDL_TEXTINPUT;
   std::snprintf(text.text.text, sizeof text.text.text, "%s", "rq\xC3\xA9");
-  EXPECT_EQ(input.translate(text, events), HostAction::None) << "no field edits";
-  input.setEditingText(true);
-  EXPECT_EQ(input.translate(text, events), HostAction::TypeText);
-  EXPECT_EQ(input.typedText(), "rq\xC3\xA9");
+  for (bool editing : {false, true}) {
+    input.setEditingText(editing);
+    EXPECT_EQ(input.translate(text, events), HostAction::TypeText) << (editing ? "editing" : "no field edits");
+    EXPECT_EQ(input.typedText(), "rq\xC3\xA9");
+  }
   SDL_Event key{};
   key.type = SDL_KEYDOWN;
   struct Case {
@@ -274,8 +281,11 @@ TEST(SdlInput, KeysTypeIntoTheEditedField) {
     bool repeat;
     HostAction editing, notEditing;
   } cases[] = {
-      {SDLK_r, KMOD_NONE, false, HostAction::None, HostAction::Rotate},
-      {SDLK_k, KMOD_NONE, false, HostAction::None, HostAction::ToggleKeyboard},
+      {SDLK_r, KMOD_NONE, false, HostAction::None, HostAction::None},
+      {SDLK_k, KMOD_NONE, false, HostAction::None, HostAction::None},
+      {SDLK_r, KMOD_LCTRL, false, HostAction::Rotate, HostAction::Rotate},
+      {SDLK_r, KMOD_LCTRL, true, HostAction::None, HostAction::None},  // held: turned once
+      {SDLK_k, KMOD_LCTRL, false, HostAction::ToggleKeyboard, HostAction::ToggleKeyboard},
       {SDLK_q, KMOD_NONE, false, HostAction::None, HostAction::None},
       {SDLK_q, KMOD_RCTRL, false, HostAction::Quit, HostAction::Quit},
       {SDLK_ESCAPE, KMOD_NONE, false, HostAction::EndEditing, HostAction::Back},
@@ -895,8 +905,8 @@ TEST(WindowHost, TheWheelScrollsEscBacksOutAndLettersGoToTheShownSearchField) {
   pushKey(SDLK_q);
   ASSERT_TRUE(turnFor(0.1)) << "Esc with nothing open, or Q, quit";
   EXPECT_EQ(backs, 2);
-  // The keys shown on request (K) lie over everything: Esc puts them away first.
-  pushKey(SDLK_k);
+  // The keys shown on request (Ctrl+K) lie over everything: Esc puts them away first.
+  pushKey(SDLK_k, KMOD_LCTRL);
   ASSERT_TRUE(turnFor(0.1));
   ASSERT_TRUE(ui::Keyboard::shared().isVisible());
   pushKey(SDLK_ESCAPE);
@@ -957,7 +967,7 @@ TEST(WindowHost, TheWheelScrollsEscBacksOutAndLettersGoToTheShownSearchField) {
 }
 
 // A tablet held upright is taller than a laptop's screen: the window's first size is
-// scaled down to the display, and turning the device (R, or the program's invitation to
+// scaled down to the display, and turning the device (Ctrl+R, or the program's invitation to
 // hold it upright) keeps the turned window on the display too.
 TEST(WindowHost, TheWindowFitsASmallDisplayUprightAndTurned) {
   VirtualDisplay x("1366x768x24");
@@ -994,10 +1004,11 @@ TEST(WindowHost, TheWindowFitsASmallDisplayUprightAndTurned) {
   // 768 x 1024 points upright: 576 x 768 pixels on a 768-pixel-high display.
   expectOnTheDisplay(576, 768);
   EXPECT_EQ(mark->drawablePixelHeight(), 768);
-  // R: landscape, the device's own size fits.
+  // Ctrl+R: landscape, the device's own size fits.
   SDL_Event r{};
   r.type = SDL_KEYDOWN;
   r.key.keysym.sym = SDLK_r;
+  r.key.keysym.mod = KMOD_LCTRL;
   ASSERT_EQ(SDL_PushEvent(&r), 1);
   for (int k = 0; k < 40 && windowSize().first != 1024; ++k) session->turn(0.05);
   EXPECT_EQ(ui::Screen::main().orientation(), ui::InterfaceOrientation::LandscapeLeft);
@@ -1048,6 +1059,57 @@ struct WindowManager {
   }
 };
 
+// Waits for the window manager (openbox) to announce itself on the display, then opens a
+// session of `options` showing one FingerMark, until the window manager framed it; null
+// (the failure added) when it never does.
+std::unique_ptr<WindowSession> openFramedWindow(const std::string& display, const HostOptions& options,
+                                                std::shared_ptr<FingerMark>& mark) {
+  setenv("DISPLAY", display.c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  // The window manager takes the display once it runs: a window opened before would go
+  // unframed, and one mapped while it is taking the display can wait for ever for its
+  // map notice. It announces itself on the root window (_NET_SUPPORTING_WM_CHECK): no
+  // window opens before that.
+  const std::string wmCheck = "xprop -display " + display + " -root _NET_SUPPORTING_WM_CHECK 2>/dev/null";
+  bool announced = false;
+  for (int k = 0; k < 300 && !announced; ++k) {
+    if (FILE* p = popen(wmCheck.c_str(), "r")) {
+      char line[256] = {};
+      announced = fgets(line, sizeof line, p) && std::strstr(line, "window id #");
+      pclose(p);
+    }
+    if (!announced) std::this_thread::sleep_for(std::chrono::milliseconds(100));  // openbox still starting
+  }
+  if (!announced) {
+    ADD_FAILURE() << "the window manager never announced itself on the display";
+    return nullptr;
+  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    ADD_FAILURE() << SDL_GetError();
+    return nullptr;
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  std::unique_ptr<WindowSession> session;
+  int top = 0, left = 0, bottom = 0, right = 0;
+  for (int attempt = 0; attempt < 50 && top == 0; ++attempt) {
+    session = WindowSession::open(options, [&] { mark = launchFingerMark(); });
+    if (!session) {
+      ADD_FAILURE() << "no window";
+      return nullptr;
+    }
+    for (int k = 0; k < 40 && top == 0; ++k) {
+      session->turn(0.05);
+      SDL_GetWindowBordersSize(session->window(), &top, &left, &bottom, &right);
+    }
+    if (top == 0) {
+      session.reset();
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));  // openbox still starting
+    }
+  }
+  if (top == 0) ADD_FAILURE() << "the window manager never framed the window";
+  return top > 0 ? std::move(session) : nullptr;
+}
+
 }  // namespace
 
 // With a window manager, the whole window, its frame (title bar) included, lies on a
@@ -1059,43 +1121,12 @@ TEST(WindowHost, TheFramedWindowStaysOnTheDisplayUprightAndTurned) {
   WindowManager wm(x.display);
   if (wm.missing) GTEST_SKIP() << "framed window not tested: " << wm.problem;
   ASSERT_TRUE(wm.problem.empty()) << wm.problem;
-  setenv("DISPLAY", x.display.c_str(), 1);
-  setenv("SDL_VIDEODRIVER", "x11", 1);
-  // The window manager takes the display once it runs: a window opened before would go
-  // unframed, and one mapped while it is taking the display can wait for ever for its
-  // map notice. It announces itself on the root window (_NET_SUPPORTING_WM_CHECK): no
-  // window opens before that.
-  const std::string wmCheck = "xprop -display " + x.display + " -root _NET_SUPPORTING_WM_CHECK 2>/dev/null";
-  bool announced = false;
-  for (int k = 0; k < 300 && !announced; ++k) {
-    if (FILE* p = popen(wmCheck.c_str(), "r")) {
-      char line[256] = {};
-      announced = fgets(line, sizeof line, p) && std::strstr(line, "window id #");
-      pclose(p);
-    }
-    if (!announced) std::this_thread::sleep_for(std::chrono::milliseconds(100));  // openbox still starting
-  }
-  ASSERT_TRUE(announced) << "the window manager never announced itself on the display";
-  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
   HostOptions upright;
   upright.orientation = ui::InterfaceOrientation::Portrait;
   std::shared_ptr<FingerMark> mark;
-  std::unique_ptr<WindowSession> session;
+  std::unique_ptr<WindowSession> session = openFramedWindow(x.display, upright, mark);
+  ASSERT_NE(session, nullptr);
   int top = 0, left = 0, bottom = 0, right = 0;
-  for (int attempt = 0; attempt < 50 && top == 0; ++attempt) {
-    session = WindowSession::open(upright, [&] { mark = launchFingerMark(); });
-    ASSERT_NE(session, nullptr);
-    for (int k = 0; k < 40 && top == 0; ++k) {
-      session->turn(0.05);
-      SDL_GetWindowBordersSize(session->window(), &top, &left, &bottom, &right);
-    }
-    if (top == 0) {
-      session.reset();
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));  // openbox still starting
-    }
-  }
-  ASSERT_GT(top, 0) << "the window manager never framed the window";
   // Each size or place the window asks for goes through the window manager, which
   // answers in its own time, and a frame's size known sets off another request: turn
   // until the window has the shape of its orientation and lies framed on the display
@@ -1133,6 +1164,7 @@ TEST(WindowHost, TheFramedWindowStaysOnTheDisplayUprightAndTurned) {
   SDL_Event r{};
   r.type = SDL_KEYDOWN;
   r.key.keysym.sym = SDLK_r;
+  r.key.keysym.mod = KMOD_LCTRL;
   ASSERT_EQ(SDL_PushEvent(&r), 1);
   settle(true);
   EXPECT_EQ(ui::Screen::main().orientation(), ui::InterfaceOrientation::LandscapeLeft);
@@ -1141,6 +1173,74 @@ TEST(WindowHost, TheFramedWindowStaysOnTheDisplayUprightAndTurned) {
   settle(false);
   EXPECT_EQ(ui::Screen::main().orientation(), ui::InterfaceOrientation::Portrait);
   expectFramedOnTheDisplay("turned upright again");
+  session.reset();
+  ui::Screen::main().configure(ui::UserInterfaceIdiom::Pad, ui::InterfaceOrientation::LandscapeRight, 1);
+}
+
+// A window the window manager made full screen (its own full screen, as wmctrl asks for
+// it, which SDL does not report as full screen): Ctrl+R turns the screen within the
+// window, drawn centred and whole, the window keeping the display's size, and back.
+TEST(WindowHost, AWindowFullScreenByTheWindowManagerTurnsCentredAndWhole) {
+  const char* wmctrl = "/usr/bin/wmctrl";
+  if (access(wmctrl, X_OK) != 0) GTEST_SKIP() << "full screen not tested: wmctrl is not installed";
+  VirtualDisplay x("1366x768x24");
+  if (x.missing) GTEST_SKIP() << "window host not tested: " << x.problem;
+  ASSERT_TRUE(x.problem.empty()) << x.problem;
+  WindowManager wm(x.display);
+  if (wm.missing) GTEST_SKIP() << "full screen not tested: " << wm.problem;
+  ASSERT_TRUE(wm.problem.empty()) << wm.problem;
+  std::shared_ptr<FingerMark> mark;
+  std::unique_ptr<WindowSession> session = openFramedWindow(x.display, HostOptions{}, mark);
+  ASSERT_NE(session, nullptr);
+  for (int k = 0; k < 20; ++k) session->turn(0.02);
+  const std::string fullScreen = std::string(wmctrl) + " -r Velmora -b add,fullscreen";
+  ASSERT_EQ(std::system(fullScreen.c_str()), 0) << fullScreen;
+  auto windowSize = [&] {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(session->window(), &w, &h);
+    return std::pair{w, h};
+  };
+  // The window manager answers in its own time: 10 s at most, a bound only a fault reaches.
+  for (int k = 0; k < 500 && windowSize() != std::pair{1366, 768}; ++k) session->turn(0.02);
+  ASSERT_EQ(windowSize(), (std::pair{1366, 768})) << "the window manager did not make the window full screen";
+  velmora::testing::TemporaryFolder folder("host");
+  const std::string shot = folder.file("fullscreen.png");
+  struct Step {
+    ui::InterfaceOrientation orientation;
+    SDL_Rect shown;
+  } steps[] = {{ui::InterfaceOrientation::Portrait, {395, 0, 576, 768}},
+               {ui::InterfaceOrientation::LandscapeLeft, {171, 0, 1024, 768}}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(ui::isLandscape(step.orientation) ? "back to landscape" : "turned upright");
+    SDL_Event r{};
+    r.type = SDL_KEYDOWN;
+    r.key.keysym.sym = SDLK_r;
+    r.key.keysym.mod = KMOD_LCTRL;
+    ASSERT_EQ(SDL_PushEvent(&r), 1);
+    for (int k = 0; k < 100 && ui::Screen::main().orientation() != step.orientation; ++k) session->turn(0.02);
+    ASSERT_EQ(ui::Screen::main().orientation(), step.orientation);
+    // A size asked of the window manager would be refused in its own time: the window
+    // is given a moment to show any.
+    for (int k = 0; k < 25; ++k) session->turn(0.02);
+    EXPECT_EQ(windowSize(), (std::pair{1366, 768})) << "the window was asked for the device's size";
+    const SDL_Rect shown = session->screenRect();
+    EXPECT_EQ(shown.x, step.shown.x);
+    EXPECT_EQ(shown.y, step.shown.y);
+    EXPECT_EQ(shown.w, step.shown.w);
+    EXPECT_EQ(shown.h, step.shown.h);
+    // What the window shows: the screen (the mark's sky) in the middle, black bars beside.
+    ASSERT_TRUE(session->writeScreenshot(shot));
+    auto image = graphics::Image::load(shot);
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(image->pixelWidth(), 1366);
+    expectSky(*image, 683, 384);
+    expectSky(*image, step.shown.x + 2, 384);
+    expectSky(*image, step.shown.x + step.shown.w - 3, 384);
+    for (int xb : {step.shown.x - 3, step.shown.x + step.shown.w + 2}) {
+      const RGBA8 p = image->pixel(xb, 384);
+      EXPECT_EQ(p.r + p.g + p.b, 0) << "beside the screen at x " << xb;
+    }
+  }
   session.reset();
   ui::Screen::main().configure(ui::UserInterfaceIdiom::Pad, ui::InterfaceOrientation::LandscapeRight, 1);
 }

@@ -8,11 +8,14 @@
 //                            dragging up spreads the fingers, down closes them
 //   wheel                    a wheel action at the pointer (notches; a touchpad's two-finger
 //                            scroll gives fractions): what is under it scrolls, the map zooms
-//   keys                     Esc backs out of what is open (never quits), Ctrl+Q quits,
-//                            R turns the device, K shows or hides the on-screen keyboard
-//   while text is typed      (a field edits, or a search field is shown) the letters are
-//                            text (SDL text input): Backspace, Return (or Enter), Escape ends
-//                            the editing; Ctrl+Q still quits
+//   keys                     Esc backs out of what is open (never quits); the commands take
+//                            Ctrl, whatever has the keys: Ctrl+Q quits, Ctrl+R turns the
+//                            device, Ctrl+K shows or hides the on-screen keyboard
+//   letters                  always text (SDL text input), for the application to place: the
+//                            field that edits, the search shown, or the search a name typed
+//                            on the map opens
+//   while text is typed      (a field edits, or a search field is shown) Backspace, Return
+//                            (or Enter) and Escape are editing keys: Escape ends the editing
 #include <SDL.h>
 
 #include <optional>
@@ -46,7 +49,7 @@ class SdlEventTranslator {
 
   // The touch events (each one call of sendTouches) and the action an SDL event stands for.
   HostAction translate(const SDL_Event& event, std::vector<std::vector<ui::TouchInput>>& events);
-  // While a text field edits, the keys type into it instead of acting on the host.
+  // While a text field edits, Backspace, Return and Escape edit instead of acting on the host.
   void setEditingText(bool on) { editing_ = on; }
   bool isEditingText() const { return editing_; }
   // The text of the last TypeText action (UTF-8 as SDL gives it; checked by the application).

@@ -22,6 +22,7 @@ struct SDL_SysWMinfo;
   X(SDL_FillRect)                       \
   X(SDL_FreeSurface)                    \
   X(SDL_GetCurrentVideoDriver)          \
+  X(SDL_GetDisplayBounds)               \
   X(SDL_GetDisplayUsableBounds)         \
   X(SDL_GetError)                       \
   X(SDL_GetWindowBordersSize)           \
@@ -44,7 +45,6 @@ struct SDL_SysWMinfo;
   X(SDL_SetWindowSize)                  \
   X(SDL_SetWindowTitle)                 \
   X(SDL_StartTextInput)                 \
-  X(SDL_StopTextInput)                  \
   X(SDL_UnlockSurface)                  \
   X(SDL_UpdateWindowSurface)            \
   X(SDL_UpperBlit)                      \

@@ -69,13 +69,15 @@ class WindowSession {
   explicit WindowSession(SDL_Window* window);
   // Scales the screen to the window's size, keeping its shape, and draws it at that size.
   void fitScreenToWindow();
-  // Turns the window when the screen turned (R, or the program asked for it).
+  // Turns the window when the screen turned (Ctrl+R, or the program asked for it).
   void followOrientation();
+  // Maximised or full screen, SDL's or the window manager's (a window covering its display).
+  bool hasSizeOfItsOwn() const;
   // Shrinks and moves the window so that all of it, the window manager's frame included,
   // lies on the usable area of its display (not a maximised or full-screen window).
   void keepFrameOnDisplay();
   bool drainEvents();        // applies every queued event; false when there was none
-  void followTextEditing();  // SDL text input on while a text field edits
+  void followTextEditing();  // the editing keys go to a field while one takes the typing
   void backOut();            // Esc: the keys shown on request, else the program's back
   void apply(const SDL_Event& event);
   // Sends the release of a quick click once due (at once with `force`); whether it did.
