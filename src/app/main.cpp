@@ -149,10 +149,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   // The home holds the settings and a password: one that another user could reach is
-  // refused before a byte is written there.
+  // refused before a byte is written there, saying why and what to do.
   if (std::string problem = Paths::homeProblem(); !problem.empty()) {
-    std::fprintf(stderr, "velmora: the home folder cannot be used: %s (give one of your own with --home)\n",
-                 problem.c_str());
+    std::fprintf(stderr, "velmora: the home folder cannot be used: %s\n", problem.c_str());
     return 1;
   }
   startProgramServices();

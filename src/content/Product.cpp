@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 
 #include "analytics/Analytics.h"
 #include "analytics/AnalyticsDictionaryBuilder.h"
@@ -138,9 +136,13 @@ void Product::keepOnDisk() {
 }
 
 void Product::removeFromDisk() {
-  std::error_code ec;
-  if (!shopProductFolder_.empty()) std::filesystem::remove_all(shopProductFolder_, ec);
-  if (!productFolder_.empty() && !isInstalled()) std::filesystem::remove_all(productFolder_, ec);
+  // Through the user's own folders only, no link followed: a link put at a product's
+  // folder is removed, never what it leads to.
+  for (const std::string* folder : {&shopProductFolder_, &productFolder_}) {
+    if (folder->empty() || (folder == &productFolder_ && isInstalled())) continue;
+    if (Status removed = removeOwnTree(*folder); !removed)
+      logLine("Product %s: %s", identifier_.c_str(), removed.error().c_str());
+  }
   shopDescriptorStored_ = false;
 }
 

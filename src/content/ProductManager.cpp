@@ -1,5 +1,7 @@
 #include "content/ProductManager.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <mutex>
@@ -23,6 +25,19 @@ constexpr double kUpdateCheckInterval = 86400.0;
 constexpr std::size_t kLoggedRefusals = 5;
 // Folders stored for no product that one list removes at most (see pruneProducts).
 constexpr std::size_t kMostStaleFoldersRemoved = 1000;
+
+// The folders of the user's in a manager's folder that a product may have made (named
+// by an identifier); none when the folder is not the user's own (a link of another user's
+// at it) or cannot be read.
+std::vector<FolderEntry> productFolderEntries(const std::string& folder) {
+  std::vector<FolderEntry> found;
+  Result<std::vector<FolderEntry>> entries = listOwnFolder(folder);
+  if (!entries) return found;
+  for (FolderEntry& entry : *entries)
+    if (entry.kind == FolderEntry::Kind::Folder && entry.owner == ::geteuid() && isReverseDomainIdentifier(entry.name))
+      found.push_back(std::move(entry));
+  return found;
+}
 
 std::mutex& shopURLMutex() {
   static std::mutex& m = *new std::mutex();
@@ -95,17 +110,14 @@ Product* ProductManager::addProduct(const Value& descriptor) {
 void ProductManager::initProducts() {
   products_.clear();
   shopReadyProducts_.clear();
-  std::error_code ec;
   std::vector<std::string> installed, others;
-  for (auto it = std::filesystem::directory_iterator(shopProductsFolder_, ec);
-       !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
-    std::string entry = it->path().filename().string();
-    // A folder named otherwise was not made by a product; leave it alone.
-    if (!isReverseDomainIdentifier(entry)) continue;
+  // Only the user's own folder is read, and only the folders of the user's in it: a link
+  // there (another user's, or put in place of a product's folder) is none of a product's.
+  for (const FolderEntry& entry : productFolderEntries(shopProductsFolder_)) {
     std::error_code missing;
     const bool isInstalled =
-        std::filesystem::is_regular_file(productsFolder_ + "/" + entry + "/" + kProductDescriptionFile, missing);
-    (isInstalled ? installed : others).push_back(std::move(entry));
+        std::filesystem::is_regular_file(productsFolder_ + "/" + entry.name + "/" + kProductDescriptionFile, missing);
+    (isInstalled ? installed : others).push_back(entry.name);
   }
   std::sort(installed.begin(), installed.end());
   std::sort(others.begin(), others.end());
@@ -160,26 +172,23 @@ void ProductManager::pruneProducts(const std::set<std::string>& named) {
   for (const auto& p : products_) known.insert(p->identifier());
   std::size_t removed = 0, left = 0;
   for (const std::string* root : {&shopProductsFolder_, &productsFolder_}) {
-    std::error_code ec;
     std::vector<std::string> stale;
-    for (auto it = std::filesystem::directory_iterator(*root, ec); !ec && it != std::filesystem::directory_iterator();
-         it.increment(ec)) {
-      const std::string entry = it->path().filename().string();
-      if (!isReverseDomainIdentifier(entry) || known.count(entry)) continue;
+    for (const FolderEntry& entry : productFolderEntries(*root)) {
+      if (known.count(entry.name)) continue;
       std::error_code statError;
-      if (!it->is_directory(statError) || it->is_symlink(statError)) continue;
       if (std::filesystem::exists(std::filesystem::symlink_status(
-              productsFolder_ + "/" + entry + "/" + kProductDescriptionFile, statError)))
+              productsFolder_ + "/" + entry.name + "/" + kProductDescriptionFile, statError)))
         continue;
-      stale.push_back(entry);
+      stale.push_back(entry.name);
     }
     for (const std::string& entry : stale) {
       if (removed >= kMostStaleFoldersRemoved) {
         ++left;
         continue;
       }
-      std::error_code removeError;
-      std::filesystem::remove_all(*root + "/" + entry, removeError);
+      // Removed through the user's own folders only, no link followed.
+      if (Status gone = removeOwnTree(*root + "/" + entry); !gone)
+        logLine("Products of %s: %s", managerName().c_str(), gone.error().c_str());
       ++removed;
     }
   }

@@ -1,9 +1,7 @@
 #include "services/SettingsManager.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "platform/foundation/DebugLog.h"
+#include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/SharedInstances.h"
@@ -84,8 +82,9 @@ void SettingsManager::resetDefaultsIfNeeded(UserDefaults& defaults, const std::s
     defaults.removePersistentDomain();
     for (const char* folder : {"FilesRepository", "Products", "ShopProducts", "VelmoraShareRemenantCache",
                                "VelmoraShareTransientCache", "vicinitiesRepository"}) {
-      std::error_code ec;  // a folder that cannot be deleted is skipped
-      std::filesystem::remove_all(cachesFolder + "/" + folder, ec);
+      // Only the user's own, no link followed: another user's link there is removed, never
+      // what it leads to. A folder that cannot be deleted is skipped.
+      static_cast<void>(removeOwnTree(cachesFolder + "/" + folder));
     }
     defaults.set(kFullDefaultsReset, Value(false));
     defaults.set(kVisibleOnly, Value(true));

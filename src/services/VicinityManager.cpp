@@ -47,10 +47,10 @@ std::string VicinityManager::pageURL() { return contentServerURL("cities.php"); 
 
 void VicinityManager::initVicinityRepository() {
   std::string folder = Paths::caches() + "/" + kRepositoryFolder;
-  struct stat info {};
-  bool created = mkdir(folder.c_str(), 0755) == 0;
-  if (!created && !(errno == EEXIST && stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode))) {
-    logLine("VicinityManager: cannot create the folder %s; nearby towns are not cached", folder.c_str());
+  // The user's own and private, never made through another user's link.
+  if (Result<OwnFolder> made = OwnFolder::makePrivate(folder); !made) {
+    logLine("VicinityManager: cannot create the folder %s; nearby towns are not cached (%s)", folder.c_str(),
+            made.error().c_str());
     vicinityRepositoryPath_.clear();
     return;
   }
@@ -85,7 +85,7 @@ std::optional<Value> VicinityManager::cachedVicinity(float latitude, float longi
   if (cached && cached->isDictionary() && isVicinity(*cached, latitude, longitude)) return std::move(cached).value();
   // A damaged cache file is dropped and the place fetched again.
   logLine("VicinityManager: cached vicinity %s is not the towns of this place; removed", path.c_str());
-  std::remove(path.c_str());
+  static_cast<void>(removeOwnTree(path));
   return std::nullopt;
 }
 

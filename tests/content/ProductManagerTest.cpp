@@ -14,6 +14,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "projection/ProjectionManager.h"
 #include "support/LogCapture.h"
+#include "support/OtherUser.h"
 
 using namespace velmora;
 using velmora::testing::Answer;
@@ -191,6 +192,47 @@ TEST_F(ProductManagerTest, AListHoldsABoundedNumberOfProductsAndThoseItNoLongerN
   for (const auto& p : again.products()) rebuilt.push_back(p->identifier());
   std::sort(rebuilt.begin(), rebuilt.end());
   EXPECT_EQ(rebuilt, (std::vector<std::string>{"a.b.installed", "a.b.story0"}));
+}
+
+// A link another user put at a folder the product managers make, walk or prune (in a
+// home an earlier version or a shared umask left open), leading to a folder of the
+// user's whose folders have dotted names like products' (a browser profile, an
+// application's notes): the managers build, merge, prune and download without following
+// it, and the user's folder stays as it was.
+TEST_F(ProductManagerTest, AnotherUsersLinkAtAProductFolderIsNeverFollowed) {
+  VELMORA_REQUIRE_ROOT();
+  namespace fs = std::filesystem;
+  velmora::testing::TemporaryFolder users{"users-files"};
+  users.write("org.mozilla.firefox/prefs.js", "the user's browser settings");
+  users.write("com.example.Notes/notes.txt", "the user's notes");
+  users.write("org.example.planted/productDescription.xml",
+              writeXmlPropertyList(ShopHome::product("org.example.planted", "StoryProduct", kMarch1)).value());
+  const auto before = velmora::testing::treeOf(users.path());
+  const std::string caches = Paths::caches();
+  for (const char* place : {"/Products", "/Products/StoriesFolder", "/Products/ExtensionsFolder", "/ShopProducts",
+                            "/ShopProducts/StoriesFolder", "/ShopProducts/ExtensionsFolder", "/FilesRepository",
+                            "/FilesRepository/StoriesFolder", "/FilesRepository/ExtensionsFolder",
+                            "/Products/StoriesFolder/a.b.story", "/ShopProducts/StoriesFolder/a.b.story"}) {
+    SCOPED_TRACE(place);
+    fs::remove_all(caches);
+    fs::create_directories(fs::path(Paths::caches() + place).parent_path());
+    velmora::testing::othersLink(users.path(), caches + place);
+    {
+      StoriesProductManager stories;
+      ExtensionsProductManager extensions;
+      EXPECT_EQ(stories.productForIdentifier("org.example.planted"), nullptr);
+      // The list names a story to download and no longer names one stored before.
+      ASSERT_TRUE(merge(stories, {shop_.package("a.b.story", "StoryProduct", kMarch1, {{"book.plist", "b"}})}));
+      ASSERT_TRUE(merge(extensions, {shop_.package("a.b.comets", "CometsPackage", kMarch1, {{"c.bin", "c"}})}));
+      download(*stories.productForIdentifier("a.b.story"));
+      download(*extensions.cometsProduct());
+      ASSERT_TRUE(merge(stories, {}));
+      ASSERT_TRUE(merge(extensions, {}));
+    }
+    StoriesProductManager again;
+    EXPECT_EQ(again.productForIdentifier("org.example.planted"), nullptr);
+    EXPECT_EQ(velmora::testing::treeOf(users.path()), before);
+  }
 }
 
 // An id from the server reaches the log escaped and cut: its line stays one line,

@@ -20,6 +20,7 @@
 #include "services/SettingsManager.h"
 #include "support/LogCapture.h"
 #include "support/LoopbackPorts.h"
+#include "support/OtherUser.h"
 #include "support/TemporaryFolder.h"
 
 namespace velmora {
@@ -336,6 +337,26 @@ TEST(ShareServiceFailureTest, ANamelessOrSilentServiceIsLoggedOnceWithoutCredent
                                       crypto.UIIDKey(), std::string("password=")})
       EXPECT_EQ(text.find(secret), std::string::npos) << secret << " in\n" << text;
     unsetenv("VELMORA_SHARE_SERVER");
+  }
+}
+
+// A link another user put at a folder of the transient photo cache (in a home left
+// open), leading to a folder of the user's holding photos and descriptors: the start's
+// purge of that cache deletes nothing there.
+TEST_F(ShareContentManagerTest, TheTransientCachesPurgeNeverFollowsAnotherUsersLink) {
+  VELMORA_REQUIRE_ROOT();
+  testing::TemporaryFolder users("users-photos");
+  for (const char* name : {"holiday1.jpg", "holiday1.xml", "sub/holiday2.jpg"}) users.write(name, "the user's own");
+  const auto before = testing::treeOf(users.path());
+  for (const std::string* place :
+       {&transient_.root, &transient_.images, &transient_.thumbs, &transient_.largeDisplay, &transient_.descriptors}) {
+    SCOPED_TRACE(*place);
+    manager_.reset();
+    std::filesystem::remove_all(transient_.root);
+    std::filesystem::create_directories(std::filesystem::path(*place).parent_path());
+    testing::othersLink(users.path(), *place);
+    manager();
+    EXPECT_EQ(testing::treeOf(users.path()), before);
   }
 }
 

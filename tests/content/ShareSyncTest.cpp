@@ -15,6 +15,7 @@
 #include "platform/ui/ApplicationSwitches.h"
 #include "services/SettingsManager.h"
 #include "support/LogCapture.h"
+#include "support/OtherUser.h"
 #include "support/TemporaryFolder.h"
 
 namespace velmora {
@@ -203,6 +204,27 @@ TEST_F(ShareSyncTest, AFailureAnywhereKeepsTheEarlierCacheWhole) {
       EXPECT_EQ(now[file], bytes) << file;
     }
     EXPECT_TRUE(coherent());
+  }
+}
+
+// A link another user put at a folder of the photo cache (in a home left open), leading
+// to a folder of the user's holding files named like cached photos: a synchronisation
+// whose list names none of them deletes and writes nothing there.
+TEST_F(ShareSyncTest, AnotherUsersLinkInThePhotoCacheIsNeverFollowed) {
+  VELMORA_REQUIRE_ROOT();
+  testing::TemporaryFolder users("users-photos");
+  for (const char* name : {"holiday1.jpg", "holiday1.xml", "sub/holiday2.jpg"}) users.write(name, "the user's own");
+  const auto before = testing::treeOf(users.path());
+  publish("m42", "100", 83.8, -5.4, 42);
+  list({{"m42", "100"}});
+  for (const std::string* place :
+       {&cache_.root, &cache_.images, &cache_.thumbs, &cache_.largeDisplay, &cache_.descriptors}) {
+    SCOPED_TRACE(*place);
+    std::filesystem::remove_all(cache_.root);
+    std::filesystem::create_directories(std::filesystem::path(*place).parent_path());
+    testing::othersLink(users.path(), *place);
+    sync();
+    EXPECT_EQ(testing::treeOf(users.path()), before);
   }
 }
 

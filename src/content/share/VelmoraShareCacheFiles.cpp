@@ -6,6 +6,7 @@
 #include <limits>
 #include <tuple>
 
+#include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
 
@@ -81,10 +82,9 @@ VelmoraShareFolders VelmoraShareFolders::under(const std::string& root) {
 bool VelmoraShareFolders::create() const {
   bool ok = true;
   for (const std::string* folder : {&root, &thumbs, &largeDisplay, &descriptors, &images}) {
-    std::error_code ec;
-    std::filesystem::create_directories(*folder, ec);
-    if (!std::filesystem::is_directory(*folder, ec)) {
-      logLine("VelmoraShare: cannot create the folder %s", folder->c_str());
+    // The user's own, private, never made through another user's link or in their folder.
+    if (Result<OwnFolder> made = OwnFolder::makePrivate(*folder); !made) {
+      logLine("VelmoraShare: cannot create the folder %s: %s", folder->c_str(), made.error().c_str());
       ok = false;
     }
   }
@@ -121,11 +121,11 @@ std::optional<Value> readShareDescriptor(const std::string& path) {
 
 std::vector<std::pair<std::string, Value>> cachedDescriptors(const std::string& folder) {
   std::vector<std::pair<std::string, Value>> out;
-  std::error_code ec;
-  for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
-       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-    const auto& path = it->path();
-    if (!it->is_regular_file(ec) || path.extension() != ".xml") continue;
+  // The user's own files in the user's own folders: no link followed, nothing another
+  // user put there read.
+  for (const std::string& relative : listOwnFilesBelow(folder)) {
+    const std::filesystem::path path = std::filesystem::path(folder) / relative;
+    if (path.extension() != ".xml") continue;
     std::string hash = path.stem().string();
     if (!isValidShareHash(hash)) {
       logLine("VelmoraShare: descriptor %s skipped: its name is not a photo hash", path.c_str());

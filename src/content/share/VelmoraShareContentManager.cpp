@@ -470,14 +470,11 @@ const std::string& VelmoraShareContentManager::remenantFolderOf(Kind kind) const
 void VelmoraShareContentManager::purgeTransientCache() {
   for (const std::string* folder :
        {&transient_.thumbs, &transient_.largeDisplay, &transient_.descriptors, &transient_.images}) {
-    std::error_code ec;
-    std::vector<std::filesystem::path> doomed;
-    for (auto it = std::filesystem::recursive_directory_iterator(*folder, ec);
-         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-      auto ext = it->path().extension();
-      if (it->is_regular_file(ec) && (ext == ".jpg" || ext == ".xml")) doomed.push_back(it->path());
+    // The user's own files in the user's own folders, no link followed.
+    for (const std::string& relative : listOwnFilesBelow(*folder)) {
+      const auto ext = std::filesystem::path(relative).extension();
+      if (ext == ".jpg" || ext == ".xml") static_cast<void>(removeOwnTree(*folder + "/" + relative));
     }
-    for (const auto& path : doomed) std::filesystem::remove(path, ec);
   }
 }
 

@@ -35,11 +35,10 @@ int compareIgnoringCase(const std::string& a, const std::string& b) {
 // case-insensitive order.
 std::vector<std::string> localPhotoNames(const std::string& folder) {
   std::vector<std::string> names;
-  std::error_code ec;
-  for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
-       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-    if (!it->is_regular_file(ec) || it->path().extension() != ".jpg") continue;
-    std::string name = it->path().stem().string();
+  for (const std::string& relative : listOwnFilesBelow(folder)) {
+    const std::filesystem::path path(relative);
+    if (path.extension() != ".jpg") continue;
+    std::string name = path.stem().string();
     if (isValidShareHash(name)) names.push_back(std::move(name));
   }
   std::sort(names.begin(), names.end(),
@@ -229,11 +228,12 @@ void VelmoraSharePackageDownloader::nextImageDescriptorDownload() {
 }
 
 void VelmoraSharePackageDownloader::deleteObsoleteImages() {
+  // Only from the user's own folders, a link removed rather than followed; failures
+  // are ignored, as a photo the next list names no more is tried again.
   for (const std::string& hash : deletionCandidate_) {
-    std::error_code ec;
     for (const std::string* folder : {&cache_.images, &cache_.thumbs, &cache_.largeDisplay})
-      std::filesystem::remove(*folder + "/" + hash + ".jpg", ec);
-    std::filesystem::remove(cache_.descriptors + "/" + hash + ".xml", ec);
+      static_cast<void>(removeOwnTree(*folder + "/" + hash + ".jpg"));
+    static_cast<void>(removeOwnTree(cache_.descriptors + "/" + hash + ".xml"));
   }
 }
 

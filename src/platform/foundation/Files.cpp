@@ -1,15 +1,21 @@
 #include "platform/foundation/Files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <pwd.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -75,14 +81,141 @@ std::string ownerDescription(uid_t uid) {
 }
 
 namespace {
-constexpr int kMaximumLinks = 40;  // as the kernel's own limit on a path
+constexpr int kMaximumLinks = 40;   // as the kernel's own limit on a path
+constexpr int kMostTreeDepth = 64;  // folders below a tree's top that are looked into
 
 bool rootOrSelf(uid_t uid) { return uid == 0 || uid == ::geteuid(); }
 
-// Others may add, remove or rename entries: write for the group or others, without the
-// sticky bit that keeps each one's entries their own.
-bool othersMayChange(const struct stat& st) {
-  return (st.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (st.st_mode & S_ISVTX) == 0;
+std::string groupName(gid_t gid) {
+  struct group entry {};
+  struct group* found = nullptr;
+  std::vector<char> buffer(1 << 16);
+  int error;
+  while ((error = ::getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found)) == ERANGE &&
+         buffer.size() < (1u << 24))
+    buffer.resize(buffer.size() * 2);
+  return error == 0 && found ? std::string(found->gr_name) : "gid " + std::to_string(gid);
+}
+
+// The users other than the effective user and root who may write where the group may:
+// its listed members and the users whose primary group it is, by name. Asked once per
+// group and user: no call finds users by primary group, so the whole user database is
+// read, which is slow where it is remote.
+std::vector<std::string> othersInGroup(gid_t gid) {
+  static std::mutex& mutex = *new std::mutex;
+  static auto& known = *new std::map<std::pair<uid_t, gid_t>, std::vector<std::string>>;
+  const uid_t self = ::geteuid();
+  std::lock_guard<std::mutex> lock(mutex);
+  if (auto found = known.find({self, gid}); found != known.end()) return found->second;
+  std::vector<std::string> names;
+  auto add = [&names](const char* name) {
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.emplace_back(name);
+  };
+  std::vector<char> buffer(1 << 16);
+  struct group group {};
+  struct group* listed = nullptr;
+  int error;
+  while ((error = ::getgrgid_r(gid, &group, buffer.data(), buffer.size(), &listed)) == ERANGE &&
+         buffer.size() < (1u << 24))
+    buffer.resize(buffer.size() * 2);
+  if (error == 0 && listed) {
+    for (char** member = listed->gr_mem; member && *member; ++member) {
+      struct passwd entry {};
+      struct passwd* user = nullptr;
+      std::vector<char> userBuffer(16384);
+      if (::getpwnam_r(*member, &entry, userBuffer.data(), userBuffer.size(), &user) == 0 && user &&
+          (user->pw_uid == self || user->pw_uid == 0))
+        continue;
+      add(*member);
+    }
+  }
+  std::vector<char> userBuffer(1 << 16);
+  ::setpwent();
+  for (;;) {
+    struct passwd entry {};
+    struct passwd* user = nullptr;
+    error = ::getpwent_r(&entry, userBuffer.data(), userBuffer.size(), &user);
+    if (error == ERANGE && userBuffer.size() < (1u << 24)) {
+      userBuffer.resize(userBuffer.size() * 2);
+      continue;
+    }
+    if (error != 0 || !user) break;
+    if (user->pw_gid == gid && user->pw_uid != self && user->pw_uid != 0) add(user->pw_name);
+  }
+  ::endpwent();
+  return known[{self, gid}] = names;
+}
+
+// A path as a shell reads it back: quoted when it holds anything but plain characters.
+std::string shellWord(const std::string& path) {
+  const bool plain = !path.empty() && std::all_of(path.begin(), path.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || std::strchr("/._-+,:@%=", c) != nullptr;
+  });
+  if (plain) return path;
+  std::string quoted = "'";
+  for (char c : path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// Why others may add, remove or rename the entries of a folder (write for others, or for
+// a group someone else is in), with who may and what to run; "" when nobody else may.
+// stickyCounts: the sticky bit keeps each one's entries their own (a folder on the way);
+// in the folder a file is written in, nobody else may add one at all.
+std::string openToOthers(const std::string& shown, const struct stat& st, bool stickyCounts) {
+  if (stickyCounts && (st.st_mode & S_ISVTX) != 0) return {};
+  const bool everyone = (st.st_mode & S_IWOTH) != 0;
+  const std::vector<std::string> members =
+      (st.st_mode & S_IWGRP) != 0 ? othersInGroup(st.st_gid) : std::vector<std::string>();
+  if (!everyone && members.empty()) return {};
+  std::string who = "every user of the computer may write in it";
+  if (!everyone) {
+    who = "the members of group " + groupName(st.st_gid) + " (";
+    for (std::size_t i = 0; i < members.size() && i < 5; ++i) who += (i ? ", " : "") + members[i];
+    if (members.size() > 5) who += " and " + std::to_string(members.size() - 5) + " more";
+    who += ") may write in it";
+  }
+  const char* bits = !everyone ? "g-w" : (st.st_mode & S_IWGRP) != 0 ? "go-w" : "o-w";
+  const std::string command = std::string("chmod ") + bits + " " + shellWord(shown);
+  const std::string fix = st.st_uid == ::geteuid()
+                              ? "run " + command
+                              : "its owner, " + ownerDescription(st.st_uid) + ", can run " + command;
+  return shown + " can be changed by other users: " + who + " (" + fix + ")";
+}
+
+// Folders withdrawn from use in this run, and why (absolute, normalised).
+std::mutex& withdrawnMutex() {
+  static std::mutex& m = *new std::mutex;
+  return m;
+}
+std::vector<std::pair<std::string, std::string>>& withdrawnFolders() {
+  static auto& folders = *new std::vector<std::pair<std::string, std::string>>;
+  return folders;
+}
+std::atomic<bool> anyWithdrawn{false};
+
+std::string absoluteNormal(const std::string& path) {
+  std::filesystem::path p(path);
+  if (p.is_relative()) {
+    std::error_code ec;
+    p = std::filesystem::current_path(ec) / p;
+  }
+  std::string normal = p.lexically_normal().string();
+  while (normal.size() > 1 && normal.back() == '/') normal.pop_back();
+  return normal;
+}
+
+bool atOrBelow(const std::string& path, const std::string& folder) {
+  if (folder == "/") return true;
+  return path.compare(0, folder.size(), folder) == 0 && (path.size() == folder.size() || path[folder.size()] == '/');
+}
+
+// Fails when path (absolute and normalised) lies in a withdrawn folder.
+Status notWithdrawn(const std::string& path) {
+  if (!anyWithdrawn.load()) return Status::success();
+  std::lock_guard<std::mutex> lock(withdrawnMutex());
+  for (const auto& [folder, reason] : withdrawnFolders())
+    if (atOrBelow(path, folder)) return Status::failure(folder + kWithdrawnText + reason);
+  return Status::success();
 }
 
 std::string joined(const std::string& folder, const std::string& name) {
@@ -153,10 +286,10 @@ OwnFolder::~OwnFolder() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-Result<OwnFolder> OwnFolder::open(const std::string& path) { return walk(path, false, false); }
-Result<OwnFolder> OwnFolder::makePrivate(const std::string& path) { return walk(path, true, false); }
+Result<OwnFolder> OwnFolder::open(const std::string& path) { return walk(path, false); }
+Result<OwnFolder> OwnFolder::makePrivate(const std::string& path) { return walk(path, true); }
 
-Result<OwnFolder> OwnFolder::walk(const std::string& path, bool make, bool pastLink) {
+Result<OwnFolder> OwnFolder::walk(const std::string& path, bool make) {
   using Failure = Result<OwnFolder>;
   if (path.empty()) return Failure::failure("no folder named");
   std::string absolute = path;
@@ -165,6 +298,7 @@ Result<OwnFolder> OwnFolder::walk(const std::string& path, bool make, bool pastL
     absolute = std::filesystem::current_path(ec).string() + "/" + path;
     if (ec) return Failure::failure(path + ": " + ec.message());
   }
+  if (Status used = notWithdrawn(absoluteNormal(absolute)); !used) return Failure::failure(used.error());
   // Components still to walk, the next one last.
   std::vector<std::string> ahead;
   auto push = [&ahead](const std::string& more) {
@@ -184,17 +318,17 @@ Result<OwnFolder> OwnFolder::walk(const std::string& path, bool make, bool pastL
   Descriptor here(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (here.get() < 0) return Failure::failure("/: " + errnoText(errno));
   std::string herePath = "/";
-  bool ownersChecked = pastLink;
   int links = 0;
-  // Checks a folder on the way, held open.
+  // Checks a folder on the way, held open: its owner could rename what it holds, and so
+  // swap the rest of the way, as could those who may write in it.
   auto folderOnTheWay = [&](int fd, const std::string& shown) -> Status {
     struct stat st {};
     if (::fstat(fd, &st) != 0) return Status::failure(shown + ": " + errnoText(errno));
     if (!S_ISDIR(st.st_mode)) return Status::failure(shown + " is not a folder");
-    if (ownersChecked && !rootOrSelf(st.st_uid))
-      return Status::failure(shown + " belongs to " + ownerDescription(st.st_uid));
-    if (othersMayChange(st)) return Status::failure(shown + " can be changed by other users");
-    return Status::success();
+    if (std::string open = openToOthers(shown, st, true); !open.empty()) return Status::failure(open);
+    if (!rootOrSelf(st.st_uid))
+      return Status::failure(shown + " belongs to " + ownerDescription(st.st_uid) + ", who can rename what it holds");
+    return notWithdrawn(shown);
   };
   if (Status root = folderOnTheWay(here.get(), "/"); !root) return Failure::failure(root.error());
 
@@ -232,7 +366,6 @@ Result<OwnFolder> OwnFolder::walk(const std::string& path, bool make, bool pastL
         herePath = "/";
       }
       push(*target);
-      ownersChecked = true;
       continue;
     }
     // O_NOFOLLOW: a link put in its place since it was looked at is refused, not followed.
@@ -261,7 +394,8 @@ Result<OwnFolder> OwnFolder::walk(const std::string& path, bool make, bool pastL
     if (::fstat(folder.get(), &st) != 0 || (st.st_mode & 077) != 0)
       return Failure::failure(herePath + " cannot be made private (its file system keeps it open to others)");
   }
-  if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) return Failure::failure(herePath + " can be changed by other users");
+  if (std::string open = openToOthers(herePath, st, false); !open.empty()) return Failure::failure(open);
+  if (Status used = notWithdrawn(herePath); !used) return Failure::failure(used.error());
   return OwnFolder(folder.release(), path);
 }
 
@@ -271,7 +405,7 @@ Result<OwnFilePlace> locateOwnFile(const std::string& path) {
   for (int links = 0; links <= kMaximumLinks; ++links) {
     auto [folderPath, name] = splitLast(at);
     if (name.empty() || name == "." || name == "..") return Failure::failure(at + " names no file");
-    Result<OwnFolder> folder = OwnFolder::walk(folderPath, false, links > 0);
+    Result<OwnFolder> folder = OwnFolder::walk(folderPath, false);
     if (!folder) return Failure::failure(folder.error());
     struct stat st {};
     if (::fstatat(folder->fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -363,10 +497,190 @@ Status removeOwnFile(const std::string& path) {
   return Status::success();
 }
 
-bool makeDirectories(const std::string& path) {
-  std::error_code ec;
-  std::filesystem::create_directories(path, ec);
-  return std::filesystem::is_directory(path, ec);
+bool makeDirectories(const std::string& path) { return OwnFolder::makePrivate(path).ok(); }
+
+namespace {
+// The entries of the folder open at fd, by name; shown names it in failures.
+Result<std::vector<FolderEntry>> entriesOf(int fd, const std::string& shown) {
+  using Failure = Result<std::vector<FolderEntry>>;
+  // The copy shares the position of fd: rewound before it is read.
+  int copy = ::dup(fd);
+  DIR* folder = copy >= 0 ? ::fdopendir(copy) : nullptr;
+  if (!folder) {
+    const int err = errno;
+    if (copy >= 0) ::close(copy);
+    return Failure::failure(shown + ": " + errnoText(err));
+  }
+  ::rewinddir(folder);
+  std::vector<FolderEntry> entries;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(folder);
+    if (!entry) break;
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    struct stat st {};
+    if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone meanwhile
+    FolderEntry::Kind kind = S_ISREG(st.st_mode)   ? FolderEntry::Kind::File
+                             : S_ISDIR(st.st_mode) ? FolderEntry::Kind::Folder
+                             : S_ISLNK(st.st_mode) ? FolderEntry::Kind::Link
+                                                   : FolderEntry::Kind::Other;
+    entries.push_back({name, kind, st.st_uid});
+  }
+  const int err = errno;
+  ::closedir(folder);
+  if (err != 0) return Failure::failure(shown + ": " + errnoText(err));
+  std::sort(entries.begin(), entries.end(), [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+  return entries;
+}
+
+void collectOwnFiles(int fd, const std::string& prefix, int depth, std::vector<std::string>& files) {
+  Result<std::vector<FolderEntry>> entries = entriesOf(fd, prefix);
+  if (!entries) return;
+  for (const FolderEntry& entry : *entries) {
+    if (entry.owner != ::geteuid()) continue;
+    const std::string relative = prefix.empty() ? entry.name : prefix + "/" + entry.name;
+    if (entry.kind == FolderEntry::Kind::File) files.push_back(relative);
+    if (entry.kind != FolderEntry::Kind::Folder || depth >= kMostTreeDepth) continue;
+    Descriptor folder(::openat(fd, entry.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st {};
+    if (folder.get() < 0 || ::fstat(folder.get(), &st) != 0 || st.st_uid != ::geteuid()) continue;
+    collectOwnFiles(folder.get(), relative, depth + 1, files);
+  }
+}
+
+// Removes the entry name of the folder open at fd and, when it is a folder of the
+// user's, everything in it first; no link is followed.
+Status removeEntry(int fd, const std::string& name, const std::string& shown, int depth) {
+  struct stat st {};
+  if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    return errno == ENOENT ? Status::success() : Status::failure(shown + ": " + errnoText(errno));
+  if (!S_ISDIR(st.st_mode)) {
+    if (::unlinkat(fd, name.c_str(), 0) != 0 && errno != ENOENT)
+      return Status::failure(shown + ": " + errnoText(errno));
+    return Status::success();
+  }
+  if (st.st_uid != ::geteuid()) return Status::failure(shown + " belongs to " + ownerDescription(st.st_uid) + "; left");
+  if (depth > kMostTreeDepth) return Status::failure(shown + ": more than 64 folders deep; left");
+  // O_NOFOLLOW: a link put in its place since is not followed; what is opened is checked.
+  Descriptor folder(::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (folder.get() < 0) return Status::failure(shown + ": " + errnoText(errno));
+  struct stat opened {};
+  if (::fstat(folder.get(), &opened) != 0 || opened.st_ino != st.st_ino || opened.st_dev != st.st_dev)
+    return Status::failure(shown + " changed while it was removed; left");
+  // Nobody else adds to it while it is emptied.
+  if ((opened.st_mode & 077) != 0) ::fchmod(folder.get(), opened.st_mode & 07700);
+  Result<std::vector<FolderEntry>> entries = entriesOf(folder.get(), shown);
+  if (!entries) return Status::failure(entries.error());
+  Status first = Status::success();
+  for (const FolderEntry& entry : *entries) {
+    Status removed = removeEntry(folder.get(), entry.name, joined(shown, entry.name), depth + 1);
+    if (!removed && first) first = removed;
+  }
+  if (::unlinkat(fd, name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT && first)
+    first = Status::failure(shown + ": " + errnoText(errno));
+  return first;
+}
+
+// Renames another user's entry name of the folder open at fd to "<name> (another user's)"
+// (or "... 2)" and on), beside it; "" when it cannot be.
+std::string setAside(int fd, const std::string& name) {
+  // A name the program never takes: no identifier, hash or file of its has a space.
+  std::string base = name.substr(0, 200);
+  for (int n = 1; n <= 100; ++n) {
+    const std::string kept = base + kSetAsideSuffix + (n == 1 ? std::string() : " " + std::to_string(n)) + ")";
+    if (::renameat2(fd, name.c_str(), fd, kept.c_str(), RENAME_NOREPLACE) == 0) return kept;
+    if (errno != EEXIST) return {};
+  }
+  return {};
+}
+
+void repairTree(int fd, const std::string& shown, int depth, TreeRepair& repair) {
+  Result<std::vector<FolderEntry>> entries = entriesOf(fd, shown);
+  if (!entries) {
+    repair.problems.push_back(entries.error());
+    return;
+  }
+  for (const FolderEntry& entry : *entries) {
+    const std::string at = joined(shown, entry.name);
+    if (!rootOrSelf(entry.owner)) {
+      if (entry.name.find(kSetAsideSuffix) != std::string::npos) continue;  // set aside at an earlier start
+      if (std::string kept = setAside(fd, entry.name); !kept.empty())
+        repair.setAside.emplace_back(at, joined(shown, kept));
+      else
+        repair.problems.push_back(at + ", another user's, could not be set aside: " + errnoText(errno));
+      continue;
+    }
+    if (entry.kind != FolderEntry::Kind::Folder || entry.owner != ::geteuid()) continue;
+    if (depth >= kMostTreeDepth) {
+      repair.problems.push_back(at + ": more than 64 folders deep; not looked into");
+      continue;
+    }
+    Descriptor folder(::openat(fd, entry.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st {};
+    if (folder.get() < 0 || ::fstat(folder.get(), &st) != 0) {
+      repair.problems.push_back(at + ": " + errnoText(errno));
+      continue;
+    }
+    if (st.st_uid != ::geteuid()) continue;  // swapped since it was listed: seen at the next start
+    // Narrowed before it is read: nothing is added to it afterwards.
+    if ((st.st_mode & 077) != 0) {
+      if (::fchmod(folder.get(), st.st_mode & 07700) == 0)
+        repair.narrowed.push_back(at);
+      else
+        repair.problems.push_back(at + " cannot be made private: " + errnoText(errno));
+    }
+    repairTree(folder.get(), at, depth + 1, repair);
+  }
+}
+}  // namespace
+
+Result<std::vector<FolderEntry>> listOwnFolder(const std::string& path) {
+  Result<OwnFolder> folder = OwnFolder::open(path);
+  if (!folder) return Result<std::vector<FolderEntry>>::failure(folder.error());
+  return entriesOf(folder->fd(), path);
+}
+
+std::vector<std::string> listOwnFilesBelow(const std::string& path) {
+  std::vector<std::string> files;
+  if (Result<OwnFolder> folder = OwnFolder::open(path)) collectOwnFiles(folder->fd(), "", 0, files);
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+Status removeOwnTree(const std::string& path) {
+  std::string trimmed = path;
+  while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+  auto [folderPath, name] = splitLast(trimmed);
+  if (name.empty() || name == "." || name == "..") return Status::failure(path + " names no entry of a folder");
+  Result<OwnFolder> folder = OwnFolder::open(folderPath);
+  if (!folder) {
+    // A folder that is not there holds nothing to remove.
+    struct stat st {};
+    if (::lstat(folderPath.c_str(), &st) != 0 && errno == ENOENT) return Status::success();
+    return Status::failure(folder.error());
+  }
+  return removeEntry(folder->fd(), name, trimmed, 0);
+}
+
+Result<TreeRepair> makeOwnTreePrivate(const std::string& path) {
+  Result<OwnFolder> top = OwnFolder::makePrivate(path);
+  if (!top) return Result<TreeRepair>::failure(top.error());
+  TreeRepair repair;
+  repairTree(top->fd(), path, 0, repair);
+  return repair;
+}
+
+void withdrawFolder(const std::string& path, const std::string& reason) {
+  std::lock_guard<std::mutex> lock(withdrawnMutex());
+  withdrawnFolders().emplace_back(absoluteNormal(path), reason);
+  anyWithdrawn = true;
+}
+
+void clearWithdrawnFolders() {
+  std::lock_guard<std::mutex> lock(withdrawnMutex());
+  withdrawnFolders().clear();
+  anyWithdrawn = false;
 }
 
 void makeNewFilesPrivate() { ::umask(077); }

@@ -10,6 +10,11 @@
 //   appendToOwnFile       appends to a file of the user's own folder
 //   createOwnFile         a new empty file in the user's own folder, open for writing
 //   removeOwnFile         deletes a file of the user's own folder
+//   listOwnFolder         the entries of the user's own folder, no link followed
+//   listOwnFilesBelow     the user's files in a tree of the user's own folders
+//   removeOwnTree         deletes an entry of the user's own folder and all below it
+//   makeOwnTreePrivate    narrows a tree of the user's folders, sets aside what others put in
+//   withdrawFolder        a folder no helper here uses again in this run
 //   ownerDescription      "user nobody (uid 65534)", for messages
 //   makeDirectories       mkdir -p
 //   makeNewFilesPrivate   every file and folder the process makes, its owner's alone
@@ -19,14 +24,18 @@
 // have left links and folders in the way. A path is walked from "/" one folder at a time,
 // each held open (openat with O_NOFOLLOW, fstat), so that what is checked is what is used
 // even when something is swapped meanwhile:
-//   - a folder on the way must not be writable by its group or others, unless it is
-//     sticky (/tmp: nobody moves another's entries there);
-//   - a symbolic link is followed only when it is root's or the user's, and every folder
-//     past it must be root's or the user's as well;
+//   - a folder on the way must be root's or the user's (its owner may rename what it
+//     holds, and so swap the rest of the way), and not writable by others, nor by a
+//     group anyone but the user (and root) is in, unless it is sticky (/tmp: nobody
+//     moves another's entries there);
+//   - a symbolic link is followed only when it is root's or the user's;
 //   - the folder a file is written in is the user's own (its owner the effective user)
 //     and writable by nobody else.
-// What fails names the path and what is wrong with it ("... belongs to user nobody
-// (uid 65534)", "... can be changed by other users", "... is a link another user made").
+// A group is the user's alone when the group database lists no other member and no
+// other user has it as primary group (the private group each user gets): write for it
+// is no danger. What fails names the path and what is wrong with it ("... belongs to
+// user nobody (uid 65534)", "... can be changed by other users: ... (run chmod g-w
+// ...)", "... is a link another user made").
 // Ownership and modes are checked, not access: root may write anywhere, which is no reason
 // to write there.
 #include <sys/types.h>
@@ -35,6 +44,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/foundation/Result.h"
 
@@ -68,9 +78,8 @@ class OwnFolder {
 
  private:
   OwnFolder(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
-  // make: missing folders made and the last narrowed; pastLink: every folder's owner
-  // checked from the start (a link's target).
-  static Result<OwnFolder> walk(const std::string& path, bool make, bool pastLink);
+  // make: missing folders made and the last narrowed.
+  static Result<OwnFolder> walk(const std::string& path, bool make);
   friend Result<OwnFilePlace> locateOwnFile(const std::string& path);
   int fd_ = -1;
   std::string path_;
@@ -114,8 +123,58 @@ Status removeOwnFile(const std::string& path);
 // "user nobody (uid 65534)": the owner of a file, for messages.
 std::string ownerDescription(uid_t uid);
 
-// Creates path and its missing parents; true when the folder exists afterwards.
+// Creates path and its missing parents as OwnFolder::makePrivate does (0700, checked on
+// the way, never through another user's link or in another user's folder); true when
+// the user's own folder is there afterwards.
 bool makeDirectories(const std::string& path);
+
+// An entry of a folder as found there: a link is a link, never what it leads to.
+struct FolderEntry {
+  enum class Kind { File, Folder, Link, Other };
+  std::string name;
+  Kind kind = Kind::Other;
+  uid_t owner = 0;
+};
+// The entries of the user's own folder at path (checked as OwnFolder::open), by name;
+// fails when the folder fails the checks or cannot be read.
+Result<std::vector<FolderEntry>> listOwnFolder(const std::string& path);
+
+// The regular files of the user's own in the user's own folder at path and in the
+// user's folders below it (no link followed, at most 64 folders deep), as paths from
+// path ("a.jpg", "sub/b.jpg"), sorted; none when the folder fails the checks.
+std::vector<std::string> listOwnFilesBelow(const std::string& path);
+
+// Deletes the entry at path from its folder (checked as OwnFolder::open) and, when it
+// is a folder of the user's, everything in it, no link followed: a link is removed, not
+// what it leads to, and a folder of another user's found inside is left with what holds
+// it (the failure names it). Success when there was nothing; at most 64 folders deep.
+Status removeOwnTree(const std::string& path);
+
+// What makeOwnTreePrivate did: the folders narrowed, and each entry another user made
+// with the name it was set aside under.
+struct TreeRepair {
+  std::vector<std::string> narrowed;
+  std::vector<std::pair<std::string, std::string>> setAside;  // path, where it now is
+  std::vector<std::string> problems;                          // what could not be done
+};
+// Makes the user's folder at path private (OwnFolder::makePrivate), then every folder of
+// the user's below it, however deep, no link followed: each is narrowed to its owner's
+// alone before it is read, and each entry in it that another user made (a link, a file,
+// a folder; root's are root's) is renamed "<name> (another user's)" in place, neither
+// followed, read nor deleted, so that nothing the program makes, walks or prunes ever
+// reaches it. Fails only when path itself fails the checks.
+Result<TreeRepair> makeOwnTreePrivate(const std::string& path);
+// The suffix of an entry set aside by makeOwnTreePrivate (a number may follow it).
+inline constexpr const char* kSetAsideSuffix = " (another user's";
+
+// From now on the helpers here refuse path and everything below it, naming the reason:
+// a folder found unusable while in use (the home swapped for another user's link) is
+// written into no more in this run, even when it looks usable again. Paths are compared
+// as given, made absolute; clearWithdrawnFolders forgets them all (a home chosen anew).
+void withdrawFolder(const std::string& path, const std::string& reason);
+// What the refusal of a path in a withdrawn folder says, after the folder.
+inline constexpr const char* kWithdrawnText = " is no longer used in this run: ";
+void clearWithdrawnFolders();
 
 // From here on every file and folder the process makes is its owner's alone (umask 077):
 // the home holds a password, usage reports, favourites and downloads, nothing for the

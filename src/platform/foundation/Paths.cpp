@@ -48,41 +48,66 @@ const std::string& userDatabaseHome() {
 // their owner's alone, made so or narrowed when found wider. One that cannot be (another
 // user's, or in a folder others can change) is left as it is and said once; the program
 // asks homeProblem() before it writes anything and stops there.
-// Folders this process has walked and found (or made) private, by the identity of the
-// folder found: asked for again, one stat shows it is still that folder, still private,
-// and the walk from "/" is spared (the accessors are called for every resource file
-// looked up). A folder removed or put back by anyone is walked anew.
+// Folders this process has walked and found (or made) private, by the identity of what
+// is at the path (a link of the user's is itself checked, and what it leads to) and of
+// the folder found: asked for again, two stats show it is still that entry and that
+// folder, still private, and the walk from "/" is spared (the accessors are called for
+// every resource file looked up). A folder removed or put back by anyone is walked anew;
+// each accessor asks for the folder above first, so every level is looked at.
 struct CheckedFolder {
+  dev_t entryDevice;
+  ino_t entryInode;
   dev_t device;
   ino_t inode;
 };
-bool stillChecked(const std::string& path, std::map<std::string, CheckedFolder>& checked) {
+bool stillChecked(const std::string& path, const std::map<std::string, CheckedFolder>& checked) {
   auto found = checked.find(path);
   if (found == checked.end()) return false;
+  struct stat entry {};
   struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_dev == found->second.device &&
-         st.st_ino == found->second.inode && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+  return ::lstat(path.c_str(), &entry) == 0 && entry.st_dev == found->second.entryDevice &&
+         entry.st_ino == found->second.entryInode && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+         st.st_dev == found->second.device && st.st_ino == found->second.inode && st.st_uid == ::geteuid() &&
+         (st.st_mode & 077) == 0;
 }
+std::mutex& checkedMutex() {
+  static std::mutex& m = *new std::mutex;
+  return m;
+}
+std::map<std::string, CheckedFolder>& checkedFolders() {
+  static auto& checked = *new std::map<std::string, CheckedFolder>;
+  return checked;
+}
+// The folder at path, made private. A folder found usable earlier in the run that is
+// not any more (its home swapped for another user's link, a folder above opened to
+// others) is withdrawn: nothing is written there again in this run, and it is said once.
 std::string ensured(std::string path) {
   if (path.empty()) return path;
-  static std::mutex& checkedMutex = *new std::mutex;
-  static auto& checked = *new std::map<std::string, CheckedFolder>;
+  bool usedBefore = false;
   {
-    std::lock_guard<std::mutex> lock(checkedMutex);
-    if (stillChecked(path, checked)) return path;
+    std::lock_guard<std::mutex> lock(checkedMutex());
+    if (stillChecked(path, checkedFolders())) return path;
+    usedBefore = checkedFolders().erase(path) > 0;
   }
   Result<OwnFolder> folder = OwnFolder::makePrivate(path);
+  struct stat entry {};
   struct stat st {};
-  if (folder && ::fstat(folder->fd(), &st) == 0) {
-    std::lock_guard<std::mutex> lock(checkedMutex);
-    checked[path] = CheckedFolder{st.st_dev, st.st_ino};
+  if (folder && ::lstat(path.c_str(), &entry) == 0 && ::fstat(folder->fd(), &st) == 0) {
+    std::lock_guard<std::mutex> lock(checkedMutex());
+    checkedFolders()[path] = CheckedFolder{entry.st_dev, entry.st_ino, st.st_dev, st.st_ino};
   }
-  if (!folder) {
+  // In a folder withdrawn already: that was said.
+  if (!folder && folder.error().find(kWithdrawnText) == std::string::npos) {
     static std::mutex& saidMutex = *new std::mutex;
     static std::set<std::string>& said = *new std::set<std::string>;
     std::lock_guard<std::mutex> lock(saidMutex);
-    if (said.insert(folder.error()).second)
+    if (usedBefore) {
+      withdrawFolder(path, folder.error());
+      logLine("velmora: %s can no longer be used: %s; nothing more is written there in this run", path.c_str(),
+              folder.error().c_str());
+    } else if (said.insert(folder.error()).second) {
       logLine("velmora: the home folder cannot be used: %s", folder.error().c_str());
+    }
   }
   return path;
 }
@@ -120,18 +145,58 @@ std::string homeLocation() {
 
 std::string home() { return ensured(homeLocation()); }
 
+namespace {
+// The home's own folders left open by an earlier version are narrowed, and what another
+// user put in them while they were open is set aside: said in the log, a few by name.
+void repairHome(const std::string& home) {
+  Result<TreeRepair> repair = makeOwnTreePrivate(home);
+  if (!repair) return;  // the checks before said why
+  constexpr std::size_t kNamed = 5, kSetAsideNamed = 10;
+  if (!repair->narrowed.empty()) {
+    std::string named;
+    for (std::size_t i = 0; i < repair->narrowed.size() && i < kNamed; ++i)
+      named += (i ? ", " : "") + repair->narrowed[i];
+    if (repair->narrowed.size() > kNamed) named += " and " + std::to_string(repair->narrowed.size() - kNamed) + " more";
+    logLine("velmora: %zu folders of the home were open to other users and are now yours alone: %s",
+            repair->narrowed.size(), named.c_str());
+  }
+  for (std::size_t i = 0; i < repair->setAside.size(); ++i) {
+    if (i == kSetAsideNamed) {
+      logLine("velmora: and %zu more entries of other users in the home were set aside the same way",
+              repair->setAside.size() - kSetAsideNamed);
+      break;
+    }
+    logLine("velmora: %s was put in the home by another user: set aside unread as %s",
+            repair->setAside[i].first.c_str(), repair->setAside[i].second.c_str());
+  }
+  for (const std::string& problem : repair->problems) logLine("velmora: the home: %s", problem.c_str());
+}
+
+// What to do about a home refused for reason.
+std::string advice(const std::string& reason) {
+  if (reason.find("chmod ") != std::string::npos) return {};  // the reason says what to run
+  if (::geteuid() == 0 && reason.find(" belongs to user ") != std::string::npos)
+    return std::string("; as root, give a home of root's own with --home") +
+           (env("SUDO_USER").empty() ? "" : " (sudo -E keeps the user's HOME, sudo -H gives root's)");
+  return " (give one of your own with --home)";
+}
+}  // namespace
+
 std::string homeProblem() {
   const std::string home = homeLocation();
   if (home.empty())
     return "HOME is unset and the user database has no home folder for uid " + std::to_string(::geteuid());
   for (const char* folder : {"", "/Library", "/Library/Preferences", "/Documents", "/Caches"}) {
     Result<OwnFolder> checked = OwnFolder::makePrivate(home + folder);
-    if (!checked) return checked.error();
+    if (!checked) return checked.error() + advice(checked.error());
   }
+  repairHome(home);
   return {};
 }
 
 void setHome(std::string path) {
+  // A home chosen anew is looked at afresh, even one withdrawn earlier in the run.
+  clearWithdrawnFolders();
   std::lock_guard<std::mutex> lock(pathMutex());
   homeOverride() = std::move(path);
 }

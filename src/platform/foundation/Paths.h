@@ -15,7 +15,9 @@
 //   Paths::applyArguments          takes --home/--bundle out of a command line
 //
 // Folders are created on demand by the accessors that return them, their owner's alone
-// (0700, narrowed when wider). All of this is safe to call from any thread.
+// (0700, narrowed when wider). One found usable earlier in the run that no longer is (the
+// home swapped for another user's link) is withdrawn for the rest of the run: said once,
+// and no helper of Files.h writes there again. All of this is safe to call from any thread.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,10 +29,14 @@ namespace Paths {
 // folders below are "" too.
 std::string home();
 // "" when the home and its folders are the user's own and private (made so when they
-// were missing or wider); otherwise a sentence naming the folder and what is wrong: it is
-// missing with no home to be had, another user's, in a folder others can change or
-// reached through another user's link, or cannot be made 0700. The program asks it
-// before it writes anything, and stops when it is not "".
+// were missing or wider); otherwise a sentence naming the folder, what is wrong and what
+// to do: it is missing with no home to be had, another user's, in a folder another user
+// owns or others can change (a group of the user's alone may write: no danger), reached
+// through another user's link, or cannot be made 0700. As root, a home in another
+// user's folder (HOME kept by sudo -E) is refused like any other. When it is "", every
+// folder below the home is narrowed to the user's alone too, and what another user put
+// in one while it was open is set aside ("<name> (another user's)"), both logged. The
+// program asks it before it writes anything, and stops when it is not "".
 std::string homeProblem();
 // Overrides the home folder (the command line and tests); "" returns to the default.
 void setHome(std::string path);

@@ -1,3 +1,4 @@
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <unistd.h>
@@ -5,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -152,6 +154,20 @@ TEST(Paths, AHomeAnotherUserCouldReachIsRefusedAndLeftAlone) {
          return base + "/home";
        },
        "is a link another user made"},
+      // Not writable by others, but its owner may rename the home and put a link there.
+      {"the home would be made in another user's folder",
+       [](const std::string& base) {
+         testing::othersFolder(base + "/theirs", 0755);
+         return base + "/theirs/velmora";
+       },
+       "theirs belongs to user nobody (uid 65534), who can rename what it holds"},
+      {"the home is in the user's folder inside another user's sticky folder",
+       [](const std::string& base) {
+         testing::othersFolder(base + "/sticky", 01777);
+         std::filesystem::create_directories(base + "/sticky/mine/velmora");
+         return base + "/sticky/mine/velmora";
+       },
+       "sticky belongs to user nobody (uid 65534), who can rename what it holds"},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -168,6 +184,191 @@ TEST(Paths, AHomeAnotherUserCouldReachIsRefusedAndLeftAlone) {
       EXPECT_FALSE(made.empty());
     EXPECT_EQ(treeState(base), before);
   }
+  Paths::setHome("");
+}
+
+// Run as root with another user's HOME (sudo -E), the home would be made in that user's
+// home: it is refused with the reason and what to do instead, and nothing is made there
+// (a root-owned ~/.local would keep the user from making anything in it).
+TEST(Paths, AsRootAHOMEOfAnotherUserIsRefusedAndNothingIsMadeInIt) {
+  VELMORA_REQUIRE_ROOT();
+  testing::TemporaryFolder folder("paths-sudo");
+  const std::string users = folder.path() + "/alice";
+  testing::othersFolder(users, 0755);
+  const std::vector<std::string> before = treeState(folder.path());
+  const char* keptHome = std::getenv("HOME");
+  const std::string kept = keptHome ? keptHome : "";
+  for (const char* name : {"VELMORA_HOME", "XDG_DATA_HOME"}) ::unsetenv(name);
+  ::setenv("HOME", users.c_str(), 1);
+  Paths::setHome("");
+  testing::LogCapture log;
+  const std::string problem = Paths::homeProblem();
+  EXPECT_NE(problem.find(users + " belongs to user nobody (uid 65534)"), std::string::npos) << problem;
+  EXPECT_NE(problem.find("as root, give a home of root's own with --home"), std::string::npos) << problem;
+  for (const std::string& made : {Paths::preferences(), Paths::documents(), Paths::caches()})
+    EXPECT_FALSE(makeDirectories(made + "/more"));
+  EXPECT_EQ(treeState(folder.path()), before);
+  ::setenv("HOME", kept.c_str(), 1);
+}
+
+// A folder above the home writable by its group: no danger when the group is the user's
+// alone (nobody else is in it, listed or by primary group), as in a home of a system
+// whose users each have their own group and umask 002; otherwise the refusal names the
+// folder, who may change it and what to run. The folder, not the home's, is left as it
+// was.
+TEST(Paths, AGroupWritableFolderAboveTheHomeIsAcceptedOnlyWhenTheGroupIsTheUsersAlone) {
+  VELMORA_REQUIRE_ROOT();
+  testing::TemporaryFolder folder("paths-group");
+  const gid_t own = ::getegid();
+  struct passwd* other = ::getpwuid(testing::kOtherUser);
+  ASSERT_NE(other, nullptr) << "no user " << testing::kOtherUser << " to share a group with";
+  struct Case {
+    const char* what;
+    gid_t group;
+    bool accepted;
+  } cases[] = {
+      {"the user's own group", own, true},
+      {"a group another user is in", other->pw_gid, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string above = folder.path() + "/" + std::to_string(c.group) + " home";
+    std::filesystem::create_directories(above);
+    ASSERT_EQ(::chown(above.c_str(), ::geteuid(), c.group), 0);
+    ASSERT_EQ(::chmod(above.c_str(), 0775), 0);
+    Paths::setHome(above + "/velmora");
+    const std::string problem = Paths::homeProblem();
+    if (c.accepted) {
+      EXPECT_EQ(problem, "");
+      EXPECT_EQ(testing::modeOf(above + "/velmora"), 0700u);
+    } else {
+      const std::string groupName = ::getgrgid(c.group) ? ::getgrgid(c.group)->gr_name : std::to_string(c.group);
+      EXPECT_NE(problem.find(above + " can be changed by other users: the members of group " + groupName + " ("),
+                std::string::npos)
+          << problem;
+      EXPECT_NE(problem.find(other->pw_name), std::string::npos) << problem;
+      EXPECT_NE(problem.find("(run chmod g-w '" + above + "')"), std::string::npos) << problem;
+      EXPECT_EQ(problem.find("--home"), std::string::npos) << "advice that cannot help: " << problem;
+      EXPECT_FALSE(std::filesystem::exists(above + "/velmora"));
+    }
+    EXPECT_EQ(testing::modeOf(above), 0775u);
+  }
+  Paths::setHome("");
+}
+
+// A home an earlier version left open (made under umask 002 or wider: folders 0775 and
+// 0777 at every depth) in which another user put links to the user's own folders, and a
+// file, while it was open: at the start every folder of the home is narrowed to the
+// user's alone, and each entry of the other user's is set aside unread and unfollowed,
+// whatever its depth; what the links lead to and the user's files beside them are left
+// as they were, the home's folders work again (a list cache is written where it was
+// "not written" at every start), and the next start has nothing more to do.
+TEST(Paths, AHomeLeftOpenIsNarrowedAndWhatAnotherUserPutInItSetAside) {
+  VELMORA_REQUIRE_ROOT();
+  namespace fs = std::filesystem;
+  testing::TemporaryFolder folder("paths-open-home");
+  const std::string home = folder.path() + "/home", outside = folder.path() + "/user-files";
+  for (const char* f : {"/org.mozilla.firefox", "/com.example.Notes"}) fs::create_directories(outside + f);
+  std::ofstream(outside + "/com.example.Notes/notes.txt") << "the user's notes";
+  const std::vector<std::pair<std::string, mode_t>> folders = {
+      {"", 0775},
+      {"/Library", 0775},
+      {"/Library/Preferences", 0775},
+      {"/Documents", 0777},
+      {"/Caches", 0775},
+      {"/Caches/ShopProducts", 0775},
+      {"/Caches/ShopProducts/StoriesFolder", 0777},
+      {"/Caches/Products", 0775},
+      {"/Caches/Products/ExtensionsFolder", 0777},
+      {"/Caches/Products/ExtensionsFolder/a.b.comets", 0777},
+      {"/Caches/FilesRepository", 0775},
+      {"/Caches/VelmoraShareRemenantCache", 0777},
+  };
+  for (const auto& [name, mode] : folders) {
+    fs::create_directories(home + name);
+    fs::permissions(home + name, fs::perms(mode));
+  }
+  std::ofstream(home + "/Documents/featureObjectList.xml") << "the user's favourites";
+  std::ofstream(home + "/Caches/Products/ExtensionsFolder/a.b.comets/productDescription.xml") << "installed";
+  const std::vector<std::string> planted = {
+      "/Caches/Products/StoriesFolder",                          // the kind folder the prune walks
+      "/Caches/ShopProducts/StoriesFolder/org.mozilla.firefox",  // a product's folder it removes
+      "/Caches/FilesRepository/ExtensionsFolder",                // where downloaded files go
+      "/Caches/VelmoraShareRemenantCache/images",                // a photo cache
+      "/Caches/Products/ExtensionsFolder/a.b.comets/cometsDataV2.bin",
+  };
+  for (const std::string& link : planted) testing::othersLink(outside, home + link);
+  testing::othersFile(home + "/Documents/recentObjectList.xml", "another user's list", 0666);
+  const std::vector<std::string> outsideBefore = treeState(outside);
+
+  testing::LogCapture log;
+  Paths::setHome(home);
+  ASSERT_EQ(Paths::homeProblem(), "");
+  for (const auto& [name, mode] : folders) EXPECT_EQ(testing::modeOf(home + name), 0700u) << name;
+  for (std::string name : planted) {
+    name += " (another user's)";
+    EXPECT_EQ(testing::ownerOf(home + name), testing::kOtherUser) << name << " set aside";
+    EXPECT_EQ(fs::read_symlink(home + name), outside) << name;
+  }
+  for (const std::string& gone : planted) EXPECT_FALSE(fs::exists(fs::symlink_status(home + gone))) << gone;
+  EXPECT_TRUE(fs::exists(home + "/Documents/recentObjectList.xml (another user's)"));
+  EXPECT_EQ(treeState(outside), outsideBefore);
+  EXPECT_EQ(readFile(home + "/Documents/featureObjectList.xml").valueOr(""), "the user's favourites");
+  EXPECT_EQ(readFile(home + "/Caches/Products/ExtensionsFolder/a.b.comets/productDescription.xml").valueOr(""),
+            "installed");
+  // The home and its four folders of old are narrowed as they are made private; the others below.
+  EXPECT_TRUE(log.contains("7 folders of the home were open to other users and are now yours alone")) << log.text();
+  EXPECT_EQ(log.count("was put in the home by another user: set aside unread"), 6u) << log.text();
+  EXPECT_TRUE(writeFileAtomically(home + "/Caches/ShopProducts/en_ExtensionsProductManager_cache.xml", "<plist/>"));
+
+  // The next start finds the home private and leaves what was set aside as it is.
+  const std::vector<std::string> repaired = treeState(home);
+  log.clear();
+  ASSERT_EQ(Paths::homeProblem(), "");
+  EXPECT_EQ(treeState(home), repaired);
+  EXPECT_FALSE(log.contains("set aside")) << log.text();
+  EXPECT_FALSE(log.contains("now yours alone")) << log.text();
+  Paths::setHome("");
+}
+
+// A home found usable at the start that another user swaps for a link during the run is
+// written into no more: said once in the log, nothing is made in the other user's
+// folder, and nothing is written there even once the home looks usable again.
+TEST(Paths, AHomeSwappedForAnotherUsersLinkDuringARunIsWrittenIntoNoMore) {
+  VELMORA_REQUIRE_ROOT();
+  namespace fs = std::filesystem;
+  testing::TemporaryFolder folder("paths-swapped");
+  const std::string home = folder.path() + "/home", theirs = folder.path() + "/theirs";
+  Paths::setHome(home);
+  ASSERT_EQ(Paths::homeProblem(), "");
+  ASSERT_TRUE(makeDirectories(Paths::caches() + "/Products/StoriesFolder"));
+  testing::othersFolder(theirs, 0755);
+  fs::rename(home, home + ".moved");
+  testing::othersLink(theirs, home);
+
+  testing::LogCapture log;
+  // What the run goes on asking for and making, as its managers and caches do.
+  auto useTheHome = [] {
+    for (const char* kind : {"/Products/", "/ShopProducts/", "/FilesRepository/"})
+      for (const char* name : {"ExtensionsFolder", "StoriesFolder"}) makeDirectories(Paths::caches() + kind + name);
+    makeDirectories(Paths::caches() + "/VelmoraShareRemenantCache/images");
+    makeDirectories(Paths::preferences());
+    makeDirectories(Paths::documents());
+    return writeFileAtomically(Paths::caches() + "/telescopeDebugLog.txt", "a line");
+  };
+  EXPECT_FALSE(useTheHome());
+  EXPECT_TRUE(fs::is_empty(theirs)) << "made in the other user's folder";
+  EXPECT_EQ(log.count(home + " can no longer be used: " + home + " is a link another user made"), 1u) << log.text();
+
+  // Put back as it was: the run still leaves it alone.
+  fs::remove(home);
+  fs::rename(home + ".moved", home);
+  EXPECT_FALSE(useTheHome());
+  EXPECT_FALSE(fs::exists(home + "/Caches/telescopeDebugLog.txt"));
+  EXPECT_EQ(log.count("can no longer be used"), 1u) << log.text();
+  // Chosen anew (the next run), it is used.
+  Paths::setHome(home);
+  EXPECT_TRUE(useTheHome());
   Paths::setHome("");
 }
 
