@@ -139,7 +139,8 @@ void StandardFileDownloader::discardTemporaryFile() {
   if (!downloadedFileOutput_) return;
   std::fclose(downloadedFileOutput_);
   downloadedFileOutput_ = nullptr;
-  ::unlink(tempDstFileRef_.c_str());
+  if (folder_) ::unlinkat(folder_->fd(), kTemporaryDownloadName, 0);
+  folder_.reset();
 }
 
 void StandardFileDownloader::connectionDidReceiveResponse(URLConnection&, const URLResponse& response) {
@@ -153,12 +154,21 @@ void StandardFileDownloader::connectionDidReceiveResponse(URLConnection&, const 
     return;
   }
   // The destination stays as it is until the whole body is in the temporary file, made
-  // new in a folder of the user's own (never through a link another user left there).
-  Result<int> temporary = createOwnFile(tempDstFileRef_);
+  // new in a folder of the user's own, held open until the file takes its place: what
+  // stood under the temporary name (a stale file, a link: never what it leads to) goes.
+  Result<OwnFolder> folder = OwnFolder::open(localFolder_);
+  if (!folder) {
+    fail("cannot write " + tempDstFileRef_ + ": " + folder.error());
+    return;
+  }
+  Result<int> temporary = createFreshFile(*folder, kTemporaryDownloadName);
   if (temporary) downloadedFileOutput_ = ::fdopen(*temporary, "wb");
   if (temporary && !downloadedFileOutput_) ::close(*temporary);
-  if (!downloadedFileOutput_)
+  if (!downloadedFileOutput_) {
     fail("cannot write " + tempDstFileRef_ + ": " + (temporary ? std::strerror(errno) : temporary.error()));
+    return;
+  }
+  folder_.emplace(std::move(*folder));
 }
 
 void StandardFileDownloader::connectionDidReceiveData(URLConnection&, std::string_view data) {
@@ -182,11 +192,14 @@ void StandardFileDownloader::connectionDidFinishLoading(URLConnection&) {
   }
   std::FILE* file = downloadedFileOutput_;
   downloadedFileOutput_ = nullptr;
+  std::optional<OwnFolder> folder = std::move(folder_);
+  folder_.reset();
   bool written = std::fflush(file) == 0 && ::fsync(fileno(file)) == 0;
   written = std::fclose(file) == 0 && written;
-  if (!written || std::rename(tempDstFileRef_.c_str(), dstFileRef_.c_str()) != 0) {
+  // In the folder the temporary file was made in, whatever its path leads to now.
+  if (!written || ::renameat(folder->fd(), kTemporaryDownloadName, folder->fd(), localFilename_.c_str()) != 0) {
     std::string why = std::strerror(errno);
-    ::unlink(tempDstFileRef_.c_str());
+    ::unlinkat(folder->fd(), kTemporaryDownloadName, 0);
     fail("cannot put the file in place at " + dstFileRef_ + ": " + why);
     return;
   }

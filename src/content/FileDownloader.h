@@ -12,7 +12,9 @@
 //
 // A transfer writes "tempFile.bin" in the destination folder and renames it over the
 // destination only once the whole body has arrived, so a cut or refused transfer leaves
-// the file that was there untouched (and removes its temporary file). Only a 2xx answer
+// the file that was there untouched (and removes its temporary file). The folder must be
+// the user's own (checked, then held open); the temporary file is made new there, never
+// written through what stood under its name. Only a 2xx answer
 // is a file. A time-out or a lost connection restarts the file from its first byte, at
 // most 10 times. A body larger than its bound (the expected size plus a margin, else
 // kFileSizeLimit) fails the transfer. Each failure is one log line.
@@ -28,6 +30,7 @@
 #include <string_view>
 
 #include "content/FileDownloadArbiter.h"
+#include "platform/foundation/Files.h"
 #include "platform/net/URLConnection.h"
 
 namespace velmora {
@@ -113,6 +116,7 @@ class StandardFileDownloader : public FileDownloader, private URLConnectionDeleg
   std::string dstFileRef_;
   std::string tempDstFileRef_;
   std::FILE* downloadedFileOutput_ = nullptr;
+  std::optional<OwnFolder> folder_;  // localFolder_, checked and held open while a file is written
   std::unique_ptr<URLConnection> presentConnection_;
   URLRequest urlRequest_;
   int maxNbTimeout_ = 0;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 
 namespace velmora {
@@ -40,20 +41,14 @@ std::optional<std::vector<uint8_t>> readWholeFile(const std::string& path, uint6
 }
 
 bool writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::string temp = path + ".tmp";
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) {
-    logLine("could not create %s: %s", temp.c_str(), std::strerror(errno));
-    return false;
-  }
-  bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = (std::fclose(f) == 0) && ok;
-  if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
-    logLine("could not write %s: %s", path.c_str(), std::strerror(errno));
-    std::remove(temp.c_str());
-    return false;
-  }
-  return true;
+  // Through a new file of a name nobody else chose: never through what stands at a
+  // guessable temporary name.
+  Status written = writeOutputFile(path, [&bytes](std::FILE* f) {
+    if (bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size()) return Status::success();
+    return Status::failure(std::strerror(errno));
+  });
+  if (!written) logLine("could not write %s: %s", path.c_str(), written.error().c_str());
+  return written.ok();
 }
 
 }  // namespace velmora

@@ -23,8 +23,8 @@ std::optional<std::vector<uint8_t>> readRecord(const std::string& path, uint64_t
 // The whole file, refused (nullopt) above maxBytes.
 std::optional<std::vector<uint8_t>> readWholeFile(const std::string& path, uint64_t maxBytes = 256u << 20);
 
-// Writes the bytes to path through a temporary file and a rename, so a reader
-// never sees a half-written file. Returns false (and logs) on failure.
+// Writes the bytes to path through a new temporary file and a rename (writeOutputFile),
+// so a reader never sees a half-written file. Returns false (and logs) on failure.
 bool writeWholeFile(const std::string& path, const std::vector<uint8_t>& bytes);
 
 }  // namespace velmora

@@ -2,6 +2,9 @@
 // answers: order, bad answers, retries, what stays on disk, the application switches.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
 #include "ContentTestSupport.h"
 #include "content/FileDownloader.h"
 #include "platform/ui/ApplicationSwitches.h"
@@ -139,6 +142,50 @@ TEST_F(FileDownloaderTest, ATimeOutOrALostConnectionRetriesFromTheFirstByte) {
   EXPECT_EQ(readAll(local("a.dat")), "after a stall");
   EXPECT_EQ(readAll(local("b.dat")), std::string(10000, 'y'));  // nothing of the cut body
   EXPECT_FALSE(testing::exists(local(kTemporaryDownloadName)));
+}
+
+// Whatever stands under the temporary name in the destination folder (the user's link
+// to a file or to nowhere, a file a stopped run left) goes, the link itself and never
+// what it leads to: the transfer writes a new file of its own, which takes the
+// destination's place. A folder there fails the transfer, and stays.
+TEST_F(FileDownloaderTest, TheTemporaryFileIsMadeNewNeverThroughALink) {
+  namespace fs = std::filesystem;
+  testing::TemporaryFolder beside("beside");
+  const std::string notes = beside.write("notes.txt", "the user's notes");
+  const std::string nowhere = beside.file("nowhere.txt");
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& at)> plant;
+    bool arrives;
+  };
+  const Case cases[] = {
+      {"the user's link to a file", [&](const std::string& at) { fs::create_symlink(notes, at); }, true},
+      {"the user's link to nowhere", [&](const std::string& at) { fs::create_symlink(nowhere, at); }, true},
+      {"a file a stopped run left", [&](const std::string&) { folder_.write(kTemporaryDownloadName, "stale"); }, true},
+      {"a folder", [&](const std::string& at) { fs::create_directories(at + "/inside"); }, false},
+  };
+  server_.serve("/file", "the download");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string temporary = local(kTemporaryDownloadName);
+    c.plant(temporary);
+    FileEvents events;
+    auto d = download("file.bin", "/file", events);
+    ASSERT_TRUE(runUntil([&] { return events.ended(); }));
+    EXPECT_EQ(events.finished, c.arrives ? 1 : 0) << events.reason;
+    EXPECT_EQ(readAll(notes), "the user's notes");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(nowhere)));
+    if (c.arrives) {
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(local("file.bin"))));
+      EXPECT_EQ(readAll(local("file.bin")), "the download");
+      EXPECT_FALSE(fs::exists(fs::symlink_status(temporary)));
+    } else {
+      EXPECT_NE(events.reason.find(temporary), std::string::npos) << events.reason;
+      EXPECT_TRUE(fs::is_directory(temporary + "/inside"));
+      fs::remove_all(temporary);
+    }
+    fs::remove(local("file.bin"));
+  }
 }
 
 TEST_F(FileDownloaderTest, NamesThatAreNotPlainFileNamesAreRefused) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "formats/BestObjectRecord.h"
@@ -282,6 +283,24 @@ TEST(RecordFile, PositionedReadsStopAtTheEndOfTheFile) {
   EXPECT_FALSE(readRecord(path, UINT64_MAX / 2, 100));
   EXPECT_FALSE(readRecord(path + ".missing", 0, 100));
   EXPECT_FALSE(readWholeFile(path, 100));  // above the size limit
+}
+
+// A whole file is written to a new file of a name nobody else chose, then renamed into
+// place: a link at the name the old writer used for its temporary file ("<name>.tmp")
+// is neither written through nor moved into the file's place.
+TEST(RecordFile, AWholeFileIsNeverWrittenThroughALinkAtATemporaryName) {
+  testing::TemporaryFolder folder("records-link");
+  const std::string victim = folder.write("victim.txt", "kept");
+  const std::string path = folder.file("records.bin");
+  std::filesystem::create_symlink(victim, path + ".tmp");
+  ASSERT_TRUE(writeWholeFile(path, std::vector<uint8_t>(20, 7)));
+  EXPECT_EQ(readWholeFile(victim), (std::vector<uint8_t>{'k', 'e', 'p', 't'}));
+  EXPECT_TRUE(std::filesystem::is_symlink(path + ".tmp"));
+  EXPECT_FALSE(std::filesystem::is_symlink(path));
+  EXPECT_EQ(readWholeFile(path), std::vector<uint8_t>(20, 7));
+  std::size_t entries = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path())) ++entries;
+  EXPECT_EQ(entries, 3u) << "a temporary file was left";
 }
 
 }  // namespace

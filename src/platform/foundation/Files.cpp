@@ -5,6 +5,7 @@
 #include <grp.h>
 #include <pwd.h>
 #include <stdio.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,8 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -289,7 +292,7 @@ OwnFolder::~OwnFolder() {
 Result<OwnFolder> OwnFolder::open(const std::string& path) { return walk(path, false); }
 Result<OwnFolder> OwnFolder::makePrivate(const std::string& path) { return walk(path, true); }
 
-Result<OwnFolder> OwnFolder::walk(const std::string& path, bool make) {
+Result<OwnFolder> OwnFolder::walk(const std::string& path, bool make, bool rootsToo) {
   using Failure = Result<OwnFolder>;
   if (path.empty()) return Failure::failure("no folder named");
   std::string absolute = path;
@@ -387,6 +390,13 @@ Result<OwnFolder> OwnFolder::walk(const std::string& path, bool make) {
   if (folder.get() < 0) return Failure::failure(herePath + ": " + errnoText(errno));
   struct stat st {};
   if (::fstat(folder.get(), &st) != 0) return Failure::failure(herePath + ": " + errnoText(errno));
+  if (rootsToo) {
+    // As a folder on the way: nobody but root and the user may move what the user makes there.
+    if (!rootOrSelf(st.st_uid)) return Failure::failure(herePath + " belongs to " + ownerDescription(st.st_uid));
+    if (std::string open = openToOthers(herePath, st, true); !open.empty()) return Failure::failure(open);
+    if (Status used = notWithdrawn(herePath); !used) return Failure::failure(used.error());
+    return OwnFolder(folder.release(), path);
+  }
   if (st.st_uid != ::geteuid()) return Failure::failure(herePath + " belongs to " + ownerDescription(st.st_uid));
   if (make && (st.st_mode & 077) != 0) {
     if (::fchmod(folder.get(), st.st_mode & 07700) != 0)
@@ -681,6 +691,116 @@ void clearWithdrawnFolders() {
   std::lock_guard<std::mutex> lock(withdrawnMutex());
   withdrawnFolders().clear();
   anyWithdrawn = false;
+}
+
+Result<UniqueFile> createUniqueFile(int folderFd, std::string_view stem, mode_t mode) {
+  static std::atomic<unsigned> counter{0};
+  // Room for ".tmp-<pid>-<16 hex digits>" within a name's 255 bytes.
+  const std::string base = std::string(stem.substr(0, 200)) + ".tmp-" + std::to_string(::getpid()) + "-";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::uint64_t random = 0;
+    if (::getrandom(&random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) random = 0;
+    random ^= counter++;
+    char suffix[17];
+    std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(random));
+    std::string name = base + suffix;
+    int fd = ::openat(folderFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd >= 0) return UniqueFile{fd, std::move(name)};
+    // Someone else's entry under that name stays as it is: another name is drawn.
+    if (errno != EEXIST) return Result<UniqueFile>::failure(name + ": " + errnoText(errno));
+  }
+  return Result<UniqueFile>::failure(base + "*: " + errnoText(EEXIST));
+}
+
+Result<int> createFreshFile(const OwnFolder& folder, const std::string& name) {
+  // The folder is the user's alone: nothing can stand under the name again between the
+  // removal and the exclusive creation.
+  if (::unlinkat(folder.fd(), name.c_str(), 0) != 0 && errno != ENOENT)
+    return Result<int>::failure(folder.file(name) + ": " + errnoText(errno));
+  int fd = ::openat(folder.fd(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return Result<int>::failure(folder.file(name) + ": " + errnoText(errno));
+  return fd;
+}
+
+namespace {
+// Hands an open file to write(), then closes it; the first failure is the result.
+Status writeInto(int fd, const std::string& shown, const std::function<Status(std::FILE*)>& write) {
+  std::FILE* file = ::fdopen(fd, "wb");
+  if (!file) {
+    const int err = errno;
+    ::close(fd);
+    return Status::failure(shown + ": " + errnoText(err));
+  }
+  Status written = write(file);
+  const bool flushed = std::fflush(file) == 0;
+  const int err = errno;
+  const bool closed = std::fclose(file) == 0;
+  if (!written) return written;
+  if (!flushed || !closed) return Status::failure(shown + ": " + errnoText(flushed ? errno : err));
+  return Status::success();
+}
+}  // namespace
+
+Status writeOutputFile(const std::string& path, const std::function<Status(std::FILE*)>& write) {
+  std::string at = path;
+  for (int links = 0; links <= kMaximumLinks; ++links) {
+    auto [folderPath, name] = splitLast(at);
+    if (name.empty() || name == "." || name == "..") return Status::failure(at + " names no file");
+    Result<OwnFolder> folder = OwnFolder::walk(folderPath, false, true);
+    if (!folder) return Status::failure(folder.error());
+    const std::string shown = folder->file(name);
+    struct stat st {};
+    const bool missing = ::fstatat(folder->fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0;
+    if (missing && errno != ENOENT) return Status::failure(shown + ": " + errnoText(errno));
+    if (!missing && S_ISLNK(st.st_mode)) {
+      if (!rootOrSelf(st.st_uid))
+        return Status::failure(shown + " is a link another user made (" + ownerDescription(st.st_uid) + ")");
+      Result<std::string> target = linkTarget(folder->fd(), name, shown);
+      if (!target) return Status::failure(target.error());
+      if (target->empty()) return Status::failure(shown + ": " + errnoText(ENOENT));
+      at = (*target)[0] == '/' ? *target : joined(folderPath, *target);
+      continue;
+    }
+    if (!missing && (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode))) {
+      // A device or a pipe takes the bytes as they come; what stands there stays. Another
+      // user's (a pipe left where the user's picture was to go, a terminal) gets nothing.
+      if (!rootOrSelf(st.st_uid)) return Status::failure(shown + " belongs to " + ownerDescription(st.st_uid));
+      Descriptor fd(::openat(folder->fd(), name.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+      if (fd.get() < 0) return Status::failure(shown + ": " + errnoText(errno));
+      struct stat opened {};
+      if (::fstat(fd.get(), &opened) != 0 || opened.st_ino != st.st_ino || opened.st_dev != st.st_dev)
+        return Status::failure(shown + " changed while it was opened; not written");
+      return writeInto(fd.release(), shown, write);
+    }
+    if (!missing) {
+      if (S_ISDIR(st.st_mode)) return Status::failure(shown + " is a folder");
+      if (S_ISBLK(st.st_mode)) return Status::failure(shown + " is a disk; not written");
+      if (!S_ISREG(st.st_mode)) return Status::failure(shown + " is not a file");
+      if (st.st_uid != ::geteuid()) return Status::failure(shown + " belongs to " + ownerDescription(st.st_uid));
+    }
+    // Made as a new file would be by any program (0666 less the umask).
+    Result<UniqueFile> fresh = createUniqueFile(folder->fd(), name, 0666);
+    if (!fresh) return Status::failure(folder->file(fresh.error()));
+    const std::string temporary = fresh->name;
+    auto discard = [&](Status failure) {
+      ::unlinkat(folder->fd(), temporary.c_str(), 0);
+      return failure;
+    };
+    if (Status written = writeInto(fresh->fd, folder->file(temporary), write); !written) return discard(written);
+    // Over a missing name, only while it is still missing: a file someone made there
+    // meanwhile is not replaced.
+    int renamed = missing ? ::renameat2(folder->fd(), temporary.c_str(), folder->fd(), name.c_str(), RENAME_NOREPLACE)
+                          : ::renameat(folder->fd(), temporary.c_str(), folder->fd(), name.c_str());
+    if (renamed != 0 && missing && errno == EINVAL)  // a file system that cannot say so
+      renamed = ::renameat(folder->fd(), temporary.c_str(), folder->fd(), name.c_str());
+    if (renamed != 0) {
+      const int err = errno;
+      return discard(Status::failure(err == EEXIST ? shown + " was made by someone else meanwhile; not replaced"
+                                                   : shown + ": " + errnoText(err)));
+    }
+    return Status::success();
+  }
+  return Status::failure(path + ": " + errnoText(ELOOP));
 }
 
 void makeNewFilesPrivate() { ::umask(077); }

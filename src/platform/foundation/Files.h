@@ -15,6 +15,10 @@
 //   removeOwnTree         deletes an entry of the user's own folder and all below it
 //   makeOwnTreePrivate    narrows a tree of the user's folders, sets aside what others put in
 //   withdrawFolder        a folder no helper here uses again in this run
+//   createUniqueFile      a new file of a name nobody else chose, beside another
+//   createFreshFile       a new file under a name the program keeps in its own folder
+//   writeOutputFile       a file the user names for an output (a screenshot): written
+//                         beside it, then put in its place; a device written into
 //   ownerDescription      "user nobody (uid 65534)", for messages
 //   makeDirectories       mkdir -p
 //   makeNewFilesPrivate   every file and folder the process makes, its owner's alone
@@ -41,6 +45,8 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -78,9 +84,11 @@ class OwnFolder {
 
  private:
   OwnFolder(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
-  // make: missing folders made and the last narrowed.
-  static Result<OwnFolder> walk(const std::string& path, bool make);
+  // make: missing folders made and the last narrowed; rootsToo: the last is checked as a
+  // folder on the way, and may be root's.
+  static Result<OwnFolder> walk(const std::string& path, bool make, bool rootsToo = false);
   friend Result<OwnFilePlace> locateOwnFile(const std::string& path);
+  friend Status writeOutputFile(const std::string& path, const std::function<Status(std::FILE*)>& write);
   int fd_ = -1;
   std::string path_;
 };
@@ -119,6 +127,34 @@ Result<int> createOwnFile(const std::string& path);
 // Deletes the file at path (through the user's own link, its target; the link stays).
 // Success when there was none.
 Status removeOwnFile(const std::string& path);
+
+// A new empty file in the folder open as folderFd, named "<stem>.tmp-<pid>-<random>"
+// (the stem cut to fit a name's 255 bytes), made exclusively without following a link
+// (mode less the umask): a name someone put in the way is passed over for another, never
+// written through nor removed. Its descriptor (open for writing) and name are the caller's.
+struct UniqueFile {
+  int fd = -1;
+  std::string name;
+};
+Result<UniqueFile> createUniqueFile(int folderFd, std::string_view stem, mode_t mode = 0600);
+
+// A new empty file `name` in the folder, open for writing (0600 less the umask), made
+// exclusively without following a link: whatever entry stood under the name (a stale
+// file, a link: the link itself, never what it leads to) is removed first; a folder there
+// fails. For a name the program keeps for its own file in a folder of its own.
+Result<int> createFreshFile(const OwnFolder& folder, const std::string& name);
+
+// Writes a file the user names for an output (a screenshot). Its folder is walked as
+// above, and checked as a folder on the way: the user's own or root's, writable by nobody
+// else unless it is sticky (/tmp), so that nobody but root moves or removes what the user
+// makes there. write() fills a new file of a unique name beside it (createUniqueFile),
+// which then takes the place of a missing file or of a regular file of the user's; a link
+// of root's or the user's there, its target's place. A character device or a pipe of
+// root's or the user's there is written into directly, never replaced. A folder, a disk,
+// a socket, or another user's file or link there is refused, saying why; so is a file
+// made at a missing name meanwhile. Nothing of a failed write is left. A new file has
+// 0666 less the umask. Not synced to disk.
+Status writeOutputFile(const std::string& path, const std::function<Status(std::FILE*)>& write);
 
 // "user nobody (uid 65534)": the owner of a file, for messages.
 std::string ownerDescription(uid_t uid);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 
 // jpeglib.h uses FILE and size_t without declaring them.
@@ -450,25 +452,23 @@ std::vector<std::uint8_t> Image::encodePNG() const {
 
 bool Image::writePNG(const std::string& path) const {
   // Encoded straight into the file, not into memory first: a screenshot is written
-  // while the screen composed for it and the map's frame are held.
-  std::string temp = path + ".tmp";
-  std::FILE* file = std::fopen(temp.c_str(), "wb");
-  if (!file) {
-    logLine("Image: cannot write %s", path.c_str());
-    return false;
-  }
-  const bool opaque = isOpaque();
-  std::vector<std::uint8_t> rowBytes(std::size_t(width_) * (opaque ? 3 : 4));
-  const bool encoded = encodePNGRows(*this, opaque, rowBytes.data(), file, pngWriteFile);
-  const bool closed = std::fclose(file) == 0;
-  if (!encoded || !closed) {
-    logLine(encoded ? "Image: cannot write %s" : "Image: PNG encoding failed for %s", path.c_str());
-    std::remove(temp.c_str());
-    return false;
-  }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    logLine("Image: cannot write %s", path.c_str());
-    std::remove(temp.c_str());
+  // while the screen composed for it and the map's frame are held. The file is one of
+  // the program's own making beside the target, put in its place once whole; a device or
+  // a pipe named takes the picture directly.
+  bool encoded = true;
+  Status written = writeOutputFile(path, [&](std::FILE* file) {
+    const bool opaque = isOpaque();
+    std::vector<std::uint8_t> rowBytes(std::size_t(width_) * (opaque ? 3 : 4));
+    if (encodePNGRows(*this, opaque, rowBytes.data(), file, pngWriteFile)) return Status::success();
+    if (std::ferror(file)) return Status::failure(path + ": " + std::strerror(errno));  // a write fell short
+    encoded = false;
+    return Status::failure("PNG encoding failed");
+  });
+  if (!written) {
+    if (encoded)
+      logLine("Image: picture not written: %s", written.error().c_str());  // it names the path
+    else
+      logLine("Image: PNG encoding failed for %s", path.c_str());
     return false;
   }
   return true;

@@ -1,14 +1,20 @@
 // Image decoding and encoding: PNG and JPEG, round trips, and untrusted data.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <png.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -16,6 +22,7 @@
 
 #include "platform/graphics/Image.h"
 #include "support/LogCapture.h"
+#include "support/OtherUser.h"
 #include "support/TemporaryFolder.h"
 
 // jpeglib.h uses FILE and size_t without declaring them.
@@ -180,6 +187,117 @@ TEST(Image, PNGColourTypeFollowsOpacityAndPixelsReadBack) {
     EXPECT_FALSE(image->writePNG(folder.file("missing/written.png")));
     EXPECT_FALSE(std::filesystem::exists(folder.file("missing")));
   }
+}
+
+// A screenshot goes into a shared sticky folder (/tmp) where another user may have left
+// things: a link at the name the old writer used for its temporary file, a file or a link
+// at the picture's own name. The picture is written to a new file of its own making and
+// put in its place; another user's file or link there is refused, saying why; nothing a
+// link leads to changes, and the user's own file is replaced.
+TEST(Image, AScreenshotIsNeverWrittenThroughWhatAnotherUserLeftBesideIt) {
+  VELMORA_REQUIRE_ROOT();
+  namespace fs = std::filesystem;
+  using velmora::testing::othersFile;
+  using velmora::testing::othersLink;
+  velmora::testing::TemporaryFolder folder("screenshot-shared");
+  const std::string thesis = folder.write("mine/thesis.txt", "the user's thesis");
+  const std::string shared = folder.file("shared");
+  fs::create_directories(shared);
+  fs::permissions(shared, fs::perms(01777));
+  auto image = Image::create(6, 4);
+  ASSERT_NE(image, nullptr);
+  image->fill({20, 40, 60, 255});
+  const std::vector<std::uint8_t> encoded = image->encodePNG();
+  const std::string png(encoded.begin(), encoded.end());
+  auto bytesOf = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& shot)> plant;
+    const char* refusal;  // nullptr: written
+  };
+  const Case cases[] = {
+      {"another user's link at the old temporary name",
+       [&](const std::string& shot) { othersLink(thesis, shot + ".tmp"); }, nullptr},
+      {"the user's own file", [&](const std::string& shot) { std::ofstream(shot) << "an older shot"; }, nullptr},
+      {"another user's file", [&](const std::string& shot) { othersFile(shot, "theirs", 0644); }, "belongs to user"},
+      {"another user's link", [&](const std::string& shot) { othersLink(thesis, shot); },
+       "is a link another user made"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string shot = shared + "/shot" + std::to_string(n++) + ".png";
+    c.plant(shot);
+    const std::string before = fs::is_symlink(shot) ? std::string() : bytesOf(shot);
+    velmora::testing::LogCapture log;
+    EXPECT_EQ(image->writePNG(shot), c.refusal == nullptr);
+    EXPECT_EQ(bytesOf(thesis), "the user's thesis");
+    if (c.refusal) {
+      EXPECT_TRUE(log.contains(c.refusal)) << log.text();
+      EXPECT_EQ(velmora::testing::ownerOf(shot), velmora::testing::kOtherUser);
+      if (!fs::is_symlink(shot)) EXPECT_EQ(bytesOf(shot), before);
+    } else {
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(shot)));
+      EXPECT_EQ(bytesOf(shot), png);
+    }
+  }
+  // Another user's link stays where it was, and the program left nothing of its own.
+  EXPECT_TRUE(fs::is_symlink(shared + "/shot0.png.tmp"));
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(shared)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"shot0.png", "shot0.png.tmp", "shot1.png", "shot2.png", "shot3.png"}));
+}
+
+// A screenshot named onto a device or a pipe goes into it, and what stands there stays
+// (run as root, the old writer replaced the computer's /dev/null with a file of its own).
+// A disk or a folder is refused. Devices are made in a private /tmp, never the machine's.
+TEST(Image, AScreenshotOntoADeviceOrAPipeIsWrittenIntoItNeverReplacesIt) {
+  VELMORA_REQUIRE_ROOT();
+  auto image = Image::create(6, 4);
+  ASSERT_NE(image, nullptr);
+  image->fill({20, 40, 60, 255});
+  const std::vector<std::uint8_t> png = image->encodePNG();
+  const std::string failure = velmora::testing::runInPrivateMounts([&]() -> std::string {
+    const std::string dev = "/tmp/dev";
+    if (::mkdir(dev.c_str(), 0755) != 0) return "mkdir: " + std::string(std::strerror(errno));
+    if (::mknod((dev + "/null").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) != 0)
+      return "no private mounts: mknod: " + std::string(std::strerror(errno));
+    if (::mknod((dev + "/disk").c_str(), S_IFBLK | 0660, ::makedev(7, 250)) != 0)
+      return "mknod: " + std::string(std::strerror(errno));
+    if (::mkfifo((dev + "/pipe").c_str(), 0600) != 0) return "mkfifo: " + std::string(std::strerror(errno));
+    if (::mkdir((dev + "/folder").c_str(), 0755) != 0) return "mkdir: " + std::string(std::strerror(errno));
+    // The reader is there before the picture comes, and the pipe holds a small picture whole.
+    const int reader = ::open((dev + "/pipe").c_str(), O_RDONLY | O_NONBLOCK);
+    if (reader < 0) return "open the pipe: " + std::string(std::strerror(errno));
+    std::string out;
+    struct Case {
+      const char* name;
+      bool written;
+      mode_t kind;
+    } cases[] = {
+        {"null", true, S_IFCHR}, {"pipe", true, S_IFIFO}, {"disk", false, S_IFBLK}, {"folder", false, S_IFDIR}};
+    for (const Case& c : cases) {
+      const std::string path = dev + "/" + c.name;
+      if (image->writePNG(path) != c.written) out += path + (c.written ? " not written; " : " written; ");
+      struct stat st {};
+      if (::lstat(path.c_str(), &st) != 0 || (st.st_mode & S_IFMT) != c.kind) out += path + " was replaced; ";
+    }
+    std::vector<std::uint8_t> got(png.size() + 1);
+    const ssize_t n = ::read(reader, got.data(), got.size());
+    got.resize(n > 0 ? std::size_t(n) : 0);
+    if (got != png) out += "the pipe carried " + std::to_string(got.size()) + " bytes, not the picture; ";
+    ::close(reader);
+    std::size_t left = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dev)) left += entry.path().filename() != "folder";
+    if (left != 3) out += "the program left files of its own; ";
+    return out;
+  });
+  if (failure.rfind("no private mounts", 0) == 0) GTEST_SKIP() << failure;
+  EXPECT_EQ(failure, "");
 }
 
 // Pictures come from packages and photo services in every PNG kind: each decodes to the
