@@ -9,11 +9,13 @@
 //                                    the most the transfer took of it (taken_MiB,
 //                                    decoded) and how far the process's peak resident
 //                                    memory rose (peak_rise_MiB)
+//   BM_LargePackageFile/<stated>     a package file of 448 MiB to disk: the time and the
+//                                    rise of the peak resident memory
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 
 #include "catalogues/SimbadRequester.h"
@@ -26,6 +28,7 @@
 #include "services/PlaceQuery.h"
 #include "support/CompressedBodies.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/PeakMemory.h"
 #include "support/TemporaryFolder.h"
 
 namespace velmora {
@@ -81,21 +84,6 @@ BENCHMARK(BM_DownloadPackageFromLoopback)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(5);
-
-// The process's peak resident memory (kB), which the kernel lets a process set back to
-// what it holds now; -1 where either cannot be done.
-long peakResidentKiB() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-  return -1;
-}
-bool resetPeakResident() {
-  std::ofstream clear("/proc/self/clear_refs");
-  clear << "5";
-  return static_cast<bool>(clear.flush());
-}
 
 enum class Reader { ProductList, NearbyTowns, PhotoService, Simbad, PackageFile };
 
@@ -173,12 +161,13 @@ void BM_InflatingAnswer(benchmark::State& state, Reader reader) {
   for (auto _ : state) {
     state.PauseTiming();
     resetLargestBodyTaken();
-    const long before = resetPeakResident() ? peakResidentKiB() : -1;
+    testing::PeakResident peak;
+    peak.start();
     state.ResumeTiming();
     const bool refused = refuses(reader, server, folder.path());
     state.PauseTiming();
     if (!refused) state.SkipWithError("the reader took the answer");
-    if (before >= 0) peakRise = std::max(peakRise, peakResidentKiB() - before);
+    peakRise = std::max(peakRise, peak.riseKiB());
     taken = std::max(taken, largestBodyTaken());
     state.ResumeTiming();
   }
@@ -206,6 +195,44 @@ BENCHMARK_CAPTURE(BM_InflatingAnswer, package_file, Reader::PackageFile)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
+
+// A package file of 448 MiB of zeros, sent gzip-compressed (under half a megabyte): with
+// its size stated (/1) it arrives whole; with none (/0) it is refused at the 256 MiB a
+// file of unknown size may have. The time either takes and how far the process's peak
+// resident memory rose meanwhile (peak_rise_MiB): a file goes to disk as it arrives, so
+// the rise stays the same whatever the file's size.
+void BM_LargePackageFile(benchmark::State& state) {
+  constexpr std::size_t kFileBytes = std::size_t(448) << 20;
+  static const std::string& body = *new std::string(testing::compressedZeros(kFileBytes));
+  const bool stated = state.range(0) != 0;
+  testing::LoopbackHttpServer server;
+  server.server().Get(R"(/.*)",
+                      [&](const httplib::Request&, httplib::Response& res) { testing::serveCompressed(res, body); });
+  server.start();
+  testing::TemporaryFolder folder("large-package-file");
+  long peakRise = -1;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::filesystem::remove(folder.file("large.bin"));
+    testing::PeakResident peak;
+    peak.start();
+    state.ResumeTiming();
+    FileEnd end;
+    std::optional<std::int64_t> size;
+    if (stated) size = static_cast<std::int64_t>(kFileBytes);
+    auto downloader =
+        StandardFileDownloader::create("large.bin", folder.path(), server.url("/cdn/large.bin"), &end, false, size);
+    RunLoop::current().runUntil([&] { return end.ended; }, 300);
+    state.PauseTiming();
+    if (!end.ended || end.failed == stated) state.SkipWithError(stated ? "the file did not arrive" : "not refused");
+    peakRise = std::max(peakRise, peak.riseKiB());
+    state.ResumeTiming();
+  }
+  if (peakRise >= 0) state.counters["peak_rise_MiB"] = double(peakRise) / 1024;
+  state.counters["file_MiB"] = double(kFileBytes) / (1 << 20);
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kFileBytes));
+}
+BENCHMARK(BM_LargePackageFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 }  // namespace
 }  // namespace velmora

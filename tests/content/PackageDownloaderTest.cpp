@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <cstdio>
 #include <functional>
 #include <limits>
 #include <map>
@@ -13,6 +14,7 @@
 #include "content/PackageDownloader.h"
 #include "platform/ui/ApplicationSwitches.h"
 #include "support/LogCapture.h"
+#include "support/PeakMemory.h"
 #include "support/TemporaryFolder.h"
 
 namespace velmora {
@@ -286,6 +288,68 @@ TEST_F(PackageDownloaderTest, AnUpdateStoppedWhileItsFilesTakeTheirPlacesIsFinis
                                       "Products/comets/productDescription.xml"}));
   EXPECT_TRUE(p.packageIsComplete());
   EXPECT_EQ(log.count("2 more put in place"), 1u);
+}
+
+// A package file goes to disk as it arrives, however large: the transfer is held back
+// while what came is written, so the memory the process takes stays far below the file's
+// size, and the bound holds on the bytes written. Bodies come gzip-compressed: a few
+// hundred kilobytes inflate to a quarter gigabyte, and each buffer read can inflate to a
+// thousand times its size. The runs of one byte each, numbered, show a piece lost,
+// doubled or out of order.
+TEST_F(PackageDownloaderTest, AFileGoesToDiskAsItArrivesWhateverItsSize) {
+  constexpr std::size_t kZeros = std::size_t(240) << 20;  // under the bound of a file of no stated size
+  std::string runs;
+  for (int block = 0; block < 512; ++block) {
+    std::string run(64 * 1024, static_cast<char>('a' + block % 26));
+    const std::string number = "[" + std::to_string(block) + "]";
+    run.replace(0, number.size(), number);
+    runs += run;
+  }
+  struct Case {
+    const char* name;
+    std::string body;  // compressed
+    std::size_t bytes;
+    bool sizeStated, update;
+  };
+  const Case cases[] = {
+      {"zeros, no size stated, an update", testing::compressedZeros(kZeros), kZeros, false, true},
+      {"numbered runs, size stated", testing::compressed(runs), runs.size(), true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_LT(c.body.size(), c.bytes / 50);
+    server_.script("/cdn/large.bin", {Answer::encoded(c.body, testing::BodyEncoding::Gzip)});
+    Value file = entry("large.bin", static_cast<std::int64_t>(c.bytes));
+    if (!c.sizeStated) file.asDictionary()->remove(kFileSizeKey);
+    testing::PeakResident peak;
+    const bool measured = peak.start();
+    PackageDownloader p;
+    p.setPackageDescriptor(descriptor({file}), c.update);
+    PackageEvents events;
+    ASSERT_TRUE(download(p, events));
+    const long riseKiB = peak.riseKiB();
+    ASSERT_EQ(events.downloaded, 1) << p.failureReason();
+    EXPECT_EQ(testing::filesUnder(folder_.path()), std::vector<std::string>{"FilesRepository/large.bin"});
+    std::ifstream in(repository() + "/large.bin", std::ios::binary);
+    std::string piece(1 << 20, '\0');
+    std::size_t at = 0;
+    bool same = true;
+    while (same && in.read(piece.data(), piece.size()).gcount() > 0) {
+      const std::size_t n = static_cast<std::size_t>(in.gcount());
+      const std::string_view got = std::string_view(piece).substr(0, n);
+      same = c.sizeStated ? std::string_view(runs).substr(at, n) == got
+                          : got.find_first_not_of('\0') == std::string_view::npos;
+      at += n;
+    }
+    EXPECT_TRUE(same) << "the file differs from the answer at about byte " << at;
+    EXPECT_EQ(at, c.bytes);
+    // The rise allows for the library's and the loop's buffers, a few MiB each. (Under
+    // AddressSanitizer freed blocks stay resident for a while: the figure says little.)
+    std::printf("%s: the peak resident memory rose by %ld KiB for a file of %zu KiB\n", c.name, riseKiB, c.bytes >> 10);
+    if (measured && riseKiB >= 0 && !testing::kHeapIsTheSanitizers && c.bytes == kZeros)
+      EXPECT_LT(std::size_t(riseKiB) << 10, c.bytes / 4) << "the file was held in memory";
+    std::filesystem::remove(repository() + "/large.bin");
+  }
 }
 
 TEST_F(PackageDownloaderTest, NamesThatLeaveThePackageFolderAreRefused) {

@@ -100,6 +100,8 @@ struct URLConnection::Transfer {
   std::string pendingData;       // received, not yet handed to the delegate
   std::size_t bodyBytes = 0;     // of the body taken so far, decoded
   bool bodyTooLarge = false;     // the body passed request.maximumBodyBytes: refused
+  bool paused = false;           // the library holds the body back until the delegate took pendingData
+  bool resuming = false;         // the library hands over what it held back
 
   double lastActivity = 0;  // monotonic clock, seconds
   long long bytesMoved = 0;
@@ -197,6 +199,7 @@ class TransferEngine {
   void deliver();
   void finish(const std::shared_ptr<URLConnection::Transfer>& transfer, CURLcode result);
   void deliverPending(const std::shared_ptr<URLConnection::Transfer>& transfer);
+  void resume(const std::shared_ptr<URLConnection::Transfer>& transfer);
   void armIdleTimer(const std::shared_ptr<URLConnection::Transfer>& transfer, double delay);
   void release(URLConnection::Transfer& transfer);
   static URLResponse responseOf(const URLConnection::Transfer& transfer);
@@ -215,10 +218,23 @@ void noteBodyTaken(std::size_t bytes) {
   while (bytes > seen && !largestBody.compare_exchange_weak(seen, bytes, std::memory_order_relaxed)) {}
 }
 
+// Decoded body bytes a transfer holds for its delegate before the library is paused: a
+// body goes to its delegate (to disk, for a file) a piece at a time, however large it is
+// and however fast it comes. One turn of the library reads up to a hundred buffers, and a
+// compressed buffer can inflate to a thousand times its size.
+constexpr std::size_t kHeldBodyBytes = 256 * 1024;
+
 size_t writeCallback(char* data, size_t size, size_t count, void* userp) {
   auto* transfer = static_cast<URLConnection::Transfer*>(userp);
   const std::size_t bytes = size * count;
   transfer->lastActivity = monotonicNow();
+  // Paused, the library keeps these bytes and hands them over again once resumed. What
+  // it held back is taken whole when it resumes: pausing again then would copy the rest
+  // once for every pause (at most one buffer's inflated bytes, a few MiB).
+  if (transfer->pendingData.size() >= kHeldBodyBytes && !transfer->resuming) {
+    transfer->paused = true;
+    return CURL_WRITEFUNC_PAUSE;
+  }
   // The bound holds on the decoded bytes, piece by piece as the library inflates them
   // (a few of its buffers at a time): a compressed answer of half a megabyte can stand
   // for gigabytes, and its whole would otherwise be inflated here before the requester
@@ -396,7 +412,31 @@ void TransferEngine::deliverPending(const std::shared_ptr<URLConnection::Transfe
     std::string data;
     data.swap(t->pendingData);
     t->delegate->connectionDidReceiveOwnedData(*t->owner, data);
+    // A delegate that wrote the piece out leaves its block: the next piece goes into it,
+    // so a large body takes no new block per piece.
+    if (t->pendingData.empty()) {
+      data.clear();
+      t->pendingData.swap(data);
+    }
   }
+}
+
+void TransferEngine::resume(const std::shared_ptr<URLConnection::Transfer>& t) {
+  if (!t->paused || !t->running || !t->easy || !t->pendingData.empty()) return;
+  t->paused = false;
+  t->resuming = true;
+  // The held-back bytes come through writeCallback before this returns; the library then
+  // asks for a turn (its timer) to read on.
+  const CURLcode result = curl_easy_pause(t->easy, CURLPAUSE_CONT);
+  t->resuming = false;
+  if (result != CURLE_OK) {
+    // The held-back bytes passed the bound, or could not be handed over: the transfer ends.
+    curl_multi_remove_handle(multi_, t->easy);
+    transfers_.erase(t->easy);
+    finish(t, result);
+    return;
+  }
+  deliverPending(t);
 }
 
 void TransferEngine::finish(const std::shared_ptr<URLConnection::Transfer>& t, CURLcode result) {
@@ -451,7 +491,10 @@ void TransferEngine::deliver() {
   active.reserve(transfers_.size());
   for (auto& [easy, transfer] : transfers_)
     if (!transfer->pendingData.empty()) active.push_back(transfer);
-  for (auto& transfer : active) deliverPending(transfer);
+  for (auto& transfer : active) {
+    deliverPending(transfer);
+    resume(transfer);
+  }
   for (auto& [transfer, result] : done)
     if (transfer->running && transfer->owner) finish(transfer, result);
 }
