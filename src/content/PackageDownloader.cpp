@@ -219,28 +219,33 @@ bool PackageDownloader::commitStagedFiles() {
 PackageDownloader::~PackageDownloader() { alive_.reset(); }
 
 std::vector<PackageDownloader::FileEntry> PackageDownloader::fileEntriesOf(const Value& descriptor, bool log,
-                                                                           std::string* unstorable) {
+                                                                           std::string* refused) {
   std::vector<FileEntry> entries;
   const auto packageFolder = [&descriptor] {
     return descriptor[kPackageDescriptorFolderKey].string().empty() ? descriptor[kPackageDestinationFolderKey].string()
                                                                     : descriptor[kPackageDescriptorFolderKey].string();
   };
+  // A package with a file left out cannot be brought whole: the first refusal is why.
+  const auto refuse = [&refused](const std::string& why) {
+    if (refused && refused->empty()) *refused = why;
+  };
   for (const Value& file : descriptor[kPackageFilesKey].array()) {
     const std::string& name = file[kFileNameKey].string();
     if (const std::string why = file.isDictionary() ? unstorableNameReason(name) : std::string(); !why.empty()) {
-      // A name that cannot be stored, or written on one line of the update's list: the
-      // package cannot be brought whole, so it is not fetched at all.
+      // A name that cannot be stored, or written on one line of the update's list.
       if (log)
         logLine("PackageDownloader: the package of %s lists a file named \"%s\", whose name %s; left out",
                 packageFolder().c_str(), logText(name).c_str(), why.c_str());
-      if (unstorable && unstorable->empty())
-        *unstorable = "the package lists a file whose name " + why + " (\"" + logText(name, 60) + "\")";
+      refuse("the package lists a file whose name " + why + " (\"" + logText(name, 60) + "\")");
       continue;
     }
     if (!file.isDictionary() || !isPlainFileName(name)) {
       if (log)
         logLine("PackageDownloader: a file entry named \"%s\" is not a plain file name; left out",
                 logText(name).c_str());
+      refuse(file.isDictionary()
+                 ? "the package lists a file named \"" + logText(name, 60) + "\", which is not a plain file name"
+                 : std::string("the package's list of files holds an entry that is no file"));
       continue;
     }
     if (isOwnFileName(name)) {
@@ -252,6 +257,7 @@ std::vector<PackageDownloader::FileEntry> PackageDownloader::fileEntriesOf(const
             "PackageDownloader: the package of %s lists a file named \"%s\", a name the downloader keeps for "
             "itself; left out",
             packageFolder().c_str(), logText(name).c_str());
+      refuse("the package lists a file named \"" + logText(name, 60) + "\", a name the downloader keeps for itself");
       continue;
     }
     FileEntry entry{name, std::nullopt, file[kFileURLInBaseRepositoryKey].string(),
@@ -279,11 +285,11 @@ void PackageDownloader::countPackage() {
   packageSize_ = 0;
   missingPackageSize_ = 0;
   descriptorRefused_ = false;
-  unstorableName_.clear();
+  refusedEntry_.clear();
   std::int64_t total = 0;
   std::int64_t missing = 0;
   std::vector<FileEntry> missingFiles;
-  for (FileEntry& entry : fileEntriesOf(packageDescription_, true, &unstorableName_)) {
+  for (FileEntry& entry : fileEntriesOf(packageDescription_, true, &refusedEntry_)) {
     std::int64_t size = entry.filesize.value_or(0);
     if (__builtin_add_overflow(total, size, &total)) {
       // Announced sizes that no package can have: the progress and the free-space
@@ -330,20 +336,19 @@ std::string PackageDownloader::fullPathForFile(std::string_view filename) const 
 void PackageDownloader::startDownload() {
   packageDownloadHasFailed_ = false;
   failureReason_.clear();
-  if (descriptorRefused_) {
-    packageDownloadHasFailed_ = true;
-    failureReason_ = "the package's file list is damaged";
-    if (delegate_) delegate_->packageDownloaderDidFailed(*this);
-    return;
-  }
-  if (!unstorableName_.empty()) {
-    // Nothing is fetched: the old version, if any, stays whole and recorded.
-    packageDownloadHasFailed_ = true;
-    failureReason_ = unstorableName_;
-    if (delegate_) delegate_->packageDownloaderDidFailed(*this);
-    return;
-  }
   downloadNextFile();
+}
+
+void PackageDownloader::stopRun(const std::string& reason) {
+  packageDownloadHasFailed_ = true;
+  failureReason_ = reason;
+  cancelLoading();
+  // A stopped update keeps the old files and the old version: its new files go.
+  if (updateMode_ && stagedAny_) {
+    removeStagedFiles();
+    stagedAny_ = false;
+  }
+  if (delegate_) delegate_->packageDownloaderDidFailed(*this);
 }
 
 void PackageDownloader::cancelLoading() {
@@ -352,7 +357,11 @@ void PackageDownloader::cancelLoading() {
 }
 
 void PackageDownloader::downloadNextFile() {
-  if (!counted_ || descriptorRefused_) return;
+  if (!counted_) return;
+  // A list that cannot be brought whole, at the start or set again during the run: nothing
+  // more of it is fetched, and the old version, if any, stays whole and recorded.
+  if (descriptorRefused_) return stopRun("the package's file list is damaged");
+  if (!refusedEntry_.empty()) return stopRun(refusedEntry_);
   if (missingFiles_.empty()) {
     cancelLoading();
     if (updateMode_ && stagedAny_) {

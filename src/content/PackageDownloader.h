@@ -15,13 +15,13 @@
 // the folder of its "productDescription.xml" (the destination folder when absent), and
 // the file entries {"filename", "filesize", "fileURLInBaseRepository",
 // "fileURLInCDNRepository"}. Entries come from a server: one whose "filename" is not a
-// plain file name ("../x", "a/b", "") or is one the downloader keeps for its own files
-// (".update" and every name under it, "tempFile.bin") is left out with a log line, so no
-// file is ever written outside the package's folders and no package file stands where
-// the downloader keeps its own. A name that cannot be stored as it is (a control
-// character, or too long for its staged copy: longestFileName) makes the package one
-// that is not fetched: a start reports a failure with the reason, and an installed
-// version stays as it is. Only a regular file counts as one of the package's files on
+// plain file name ("../x", "a/b", ""), is one the downloader keeps for its own files
+// (".update" and every name under it, "tempFile.bin"), or cannot be stored as it is (a
+// control character, or too long for its staged copy: longestFileName) is left out with a
+// log line, so no file is ever written outside the package's folders and no package file
+// stands where the downloader keeps its own. Such a package cannot be brought whole: it
+// never counts as complete, nothing of it is fetched, a start reports a failure with the
+// reason, and an installed version stays as it is. Only a regular file counts as one of the package's files on
 // the device: a link or a folder at its place is missing. Files are fetched from the
 // last entry to the first, except "productDescription.xml" (it records the package's
 // version), which is fetched after every other file wherever the list puts it.
@@ -96,7 +96,9 @@ class PackageDownloader : public FileDownloaderDelegate {
   // mode every file counts as missing. A download under way goes on with the new count.
   virtual void setPackageDescriptor(const Value& descriptor, bool updateMode);
 
-  bool packageIsComplete() const { return counted_ && !descriptorRefused_ && missingFiles_.empty(); }
+  bool packageIsComplete() const {
+    return counted_ && !descriptorRefused_ && refusedEntry_.empty() && missingFiles_.empty();
+  }
   // The list announced file sizes whose sum does not fit: nothing of it is fetched and
   // a start reports a failure.
   bool descriptorRefused() const { return descriptorRefused_; }
@@ -128,11 +130,10 @@ class PackageDownloader : public FileDownloaderDelegate {
   bool isDownloading() const { return static_cast<bool>(fileDownloader_); }
   const FileDownloader* currentFileDownloader() const { return fileDownloader_.get(); }
 
-  // The file entries of a descriptor that a package may have: plain file names, none of
-  // the downloader's own; the others are left out, with a log line when `log`. The first
-  // name that cannot be stored sets `unstorable` to why, in words for the user.
-  static std::vector<FileEntry> fileEntriesOf(const Value& descriptor, bool log = true,
-                                              std::string* unstorable = nullptr);
+  // The file entries of a descriptor that a package may have: plain file names that can
+  // be stored, none of the downloader's own; the others are left out, with a log line
+  // when `log`. The first left out sets `refused` to why, in words for the user.
+  static std::vector<FileEntry> fileEntriesOf(const Value& descriptor, bool log = true, std::string* refused = nullptr);
   // Names the downloader writes for itself in a package's folders.
   static bool isOwnFileName(std::string_view name);
   // The longest name a package's file may have, in bytes: its staged copy's name is
@@ -170,6 +171,9 @@ class PackageDownloader : public FileDownloaderDelegate {
   bool stagedFilesLeftBesideTheDescriptor() const;
   void removeStagedFiles();
   void downloadNextFile();
+  // Ends the run on a failure, with the reason: the transfer dropped, an update's staged
+  // files removed, the delegate told.
+  void stopRun(const std::string& reason);
   void fetch(const FileEntry& entry, bool fromCDN);
   bool regularlyUpdated() const { return packageDescription_[kProductIsRegularlyUpdatedKey].toBool(); }
 
@@ -179,7 +183,7 @@ class PackageDownloader : public FileDownloaderDelegate {
   std::vector<FileEntry> missingFiles_;
   bool counted_ = false;
   bool descriptorRefused_ = false;
-  std::string unstorableName_;  // why the package cannot be fetched, "" when it can
+  std::string refusedEntry_;  // why the package cannot be fetched (an entry left out), "" when it can
   PackageDownloaderDelegate* delegate_ = nullptr;
   std::unique_ptr<FileDownloader> fileDownloader_;
   std::optional<FileEntry> currentEntry_;

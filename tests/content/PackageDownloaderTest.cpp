@@ -3,9 +3,9 @@
 // update and names that would leave the package folder.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <cstdio>
 #include <functional>
 #include <limits>
 #include <map>
@@ -352,30 +352,53 @@ TEST_F(PackageDownloaderTest, AFileGoesToDiskAsItArrivesWhateverItsSize) {
   }
 }
 
+// A name that would leave the package's folder is left out of the list, and a package
+// with a file left out cannot be brought whole: it is never complete, and a start fetches
+// nothing of it and fails with the first name refused, whatever the other entries.
 TEST_F(PackageDownloaderTest, NamesThatLeaveThePackageFolderAreRefused) {
   serveBoth("good.bin", "good");
-  std::vector<Value> files = {
-      entry("../x", 1),    entry("a/b", 1), entry("", 1), entry("..", 1), entry(kTemporaryDownloadName, 1),
-      entry("good.bin", 4)};
-  files.push_back(Value("not a dictionary"));
+  const std::vector<std::pair<Value, std::string>> refused = {
+      {entry("../x", 1), "a file named \"../x\", which is not a plain file name"},
+      {entry("a/b", 1), "a file named \"a/b\", which is not a plain file name"},
+      {entry("", 1), "a file named \"\", which is not a plain file name"},
+      {entry("..", 1), "a file named \"..\", which is not a plain file name"},
+      {entry(kTemporaryDownloadName, 1), "a file named \"tempFile.bin\", a name the downloader keeps for itself"},
+      {Value("not a dictionary"), "an entry that is no file"},
+  };
   testing::LogCapture log;
+  for (const auto& [bad, why] : refused) {
+    SCOPED_TRACE(why);
+    log.clear();
+    PackageDownloader p;
+    p.setPackageDescriptor(descriptor({bad, entry("good.bin", 4)}));
+    EXPECT_EQ(log.count("not a plain file name") + log.count("a name the downloader keeps for itself"), 1u);
+    ASSERT_EQ(p.missingFiles().size(), 1u);
+    EXPECT_EQ(p.packageSize(), 4);
+    EXPECT_FALSE(p.packageIsComplete());
+    PackageEvents events;
+    ASSERT_TRUE(download(p, events));
+    EXPECT_EQ(events.failed, 1);
+    EXPECT_EQ(events.downloaded, 0);
+    EXPECT_NE(p.failureReason().find(why), std::string::npos) << p.failureReason();
+  }
+  // Left out with its neighbours in one list, the first is the reason given.
+  std::vector<Value> all;
+  for (const auto& [bad, why] : refused) all.push_back(bad);
+  all.push_back(entry("good.bin", 4));
   PackageDownloader p;
-  p.setPackageDescriptor(descriptor(files));
-  EXPECT_EQ(log.count("not a plain file name"), 5u);
-  EXPECT_EQ(log.count("a name the downloader keeps for itself"), 1u);
-  ASSERT_EQ(p.missingFiles().size(), 1u);
-  EXPECT_EQ(p.packageSize(), 4);
+  p.setPackageDescriptor(descriptor(all));
   PackageEvents events;
   ASSERT_TRUE(download(p, events));
-  EXPECT_EQ(events.downloaded, 1);
-  EXPECT_EQ(server_.asked(), std::vector<std::string>{"/cdn/good.bin"});
-  EXPECT_EQ(testing::filesUnder(folder_.path()), std::vector<std::string>{"FilesRepository/good.bin"});
+  EXPECT_EQ(events.failed, 1);
+  EXPECT_NE(p.failureReason().find(refused.front().second), std::string::npos) << p.failureReason();
+  EXPECT_TRUE(server_.asked().empty());
+  EXPECT_EQ(testing::filesUnder(folder_.path()), std::vector<std::string>{});
 }
 
 // The names the downloader writes for itself in the package's folders (the update's
 // list of moves, staged copies, the transfer's temporary file) are no package's: a list
-// naming them gets its other files, and an update of it leaves each file with its own
-// bytes, whatever the order of the entries.
+// naming them is not fetched, neither as a first download nor as an update, and each
+// file keeps its own bytes, whatever the order of the entries.
 TEST_F(PackageDownloaderTest, APackageNamesNoneOfTheDownloadersOwnFiles) {
   const std::vector<std::string> own = {".update-commit", ".update.x.bin",          ".update.productDescription.xml",
                                         ".update",        ".update-commit.tmp-1-1", kTemporaryDownloadName};
@@ -390,20 +413,24 @@ TEST_F(PackageDownloaderTest, APackageNamesNoneOfTheDownloadersOwnFiles) {
   for (bool update : {false, true}) {
     SCOPED_TRACE(update ? "update" : "first download");
     log.clear();
+    if (update) {
+      folder_.write("FilesRepository/x.bin", "old x");
+      folder_.write("Products/comets/productDescription.xml", "old descriptor");
+    }
     PackageDownloader p;
     p.setPackageDescriptor(descriptor(files), update);
+    const auto before = testing::treeOf(folder_.path());
     EXPECT_EQ(log.count("a name the downloader keeps for itself"), own.size());
     EXPECT_EQ(p.packageSize(), 17);
+    EXPECT_FALSE(p.packageIsComplete());
     PackageEvents events;
     ASSERT_TRUE(download(p, events));
-    EXPECT_EQ(events.downloaded, 1);
-    EXPECT_EQ(testing::filesUnder(folder_.path()),
-              (std::vector<std::string>{"FilesRepository/x.bin", "Products/comets/productDescription.xml"}));
-    EXPECT_EQ(readAll(repository() + "/x.bin"), "x bytes");
-    p.setPackageDescriptor(descriptor(files));
-    EXPECT_TRUE(p.packageIsComplete());
+    EXPECT_EQ(events.failed, 1);
+    EXPECT_NE(p.failureReason().find("\".update-commit\", a name the downloader keeps for itself"), std::string::npos)
+        << p.failureReason();
+    EXPECT_EQ(testing::treeOf(folder_.path()), before);
   }
-  for (const std::string& name : own) EXPECT_EQ(server_.timesAsked("/cdn/" + name), 0) << name;
+  EXPECT_TRUE(server_.asked().empty());
 }
 
 // A list of moves left in the descriptor folder (by a run stopped during an update,

@@ -479,9 +479,10 @@ TEST_F(ProductManagerTest, TheBundlesStoriesAreInstalledStoriesWithoutTheShop) {
 // Whoever answers as the content server offers a story whose files include the name the
 // downloader keeps for an update's list of moves, filled with moves out of the story:
 // absolute paths, paths from the working folder, paths through "..", and through a link
-// to outside that an earlier package left in the story's folder. The story installs
-// without that file (logged with the story's folder), and nothing beside the home
-// changes, neither at the download nor at the next start.
+// to outside that an earlier package left in the story's folder. The story is not
+// installed without that file: its download fails saying why (logged with the story's
+// folder), and nothing beside the home changes, neither at the download nor at the next
+// start.
 TEST_F(ProductManagerTest, AHostileContentServerWritesNothingOutsideThePackageFolders) {
   velmora::testing::TemporaryFolder beside{"beside"};
   beside.write("victim.txt", "the user's file");
@@ -519,15 +520,20 @@ TEST_F(ProductManagerTest, AHostileContentServerWritesNothingOutsideThePackageFo
   std::filesystem::create_directory_symlink(out, story + "/outside");  // left by an earlier package
   Product& product = *stories.productForIdentifier(id);
   ASSERT_TRUE(download(product));
-  EXPECT_EQ(product.productState(), 3) << "installed without the file it may not have";
-  EXPECT_EQ(velmora::testing::readAll(story + "/book.plist"), "the book");
+  // Never installed without the file it may not have: the download fails, saying why.
+  EXPECT_EQ(product.productTransitionStatus(), 1);
+  EXPECT_EQ(product.productState(), 1);
+  EXPECT_NE(product.failureText().find("\".update-commit\", a name the downloader keeps for itself"), std::string::npos)
+      << product.failureText();
+  EXPECT_FALSE(velmora::testing::exists(story + "/book.plist"));
   EXPECT_FALSE(velmora::testing::exists(story + "/.update-commit"));
   EXPECT_TRUE(log.contains(story + " lists a file named \".update-commit\""));
 
   StoriesProductManager again;  // the next start checks the story again
-  EXPECT_EQ(again.productForIdentifier(id)->productState(), 3);
+  const Product* checked = again.productForIdentifier(id);
+  EXPECT_TRUE(!checked || checked->productState() != 3);
   EXPECT_EQ(velmora::testing::treeOf(out), before);
-  EXPECT_EQ(velmora::testing::readAll(story + "/book.plist"), "the book");
+  EXPECT_FALSE(velmora::testing::exists(story + "/.update-commit"));
 }
 
 // An installation whose bundle is a tree of links to the files (a story folder of links,

@@ -605,3 +605,50 @@ TEST_F(ShopMenusTest, WithoutAServerTheMenusAndRowsSaySoAndOfferNothingThatCanno
   EXPECT_EQ(product.failureText(), "The download could not be made: no content server is set.");
   EXPECT_EQ(cell->infoLabel().text(), product.failureText()) << "the row says it";
 }
+
+// A package that lists a file the downloader refuses (a name out of the package's
+// folder) cannot be brought whole: its download, and an update to such a version, fail
+// without fetching anything, and the row says why, instead of listing the package
+// "Up-to-date" without its files. An update that fails keeps the installed version.
+TEST_F(ShopMenusTest, ARefusedFileEntryFailsTheDownloadOrTheUpdateWithTheReasonOnItsRow) {
+  ExtensionsProductManager& manager = CentralProductManager::sharedManager().extensionsProductManager();
+  const std::string id = "com.velmora.extensions.comets";
+  const std::string reason =
+      "the package lists a file named \"../../../../escape.txt\", which is not a plain file name";
+  auto withEscape = [&](Value d) {
+    Value::Array files = d["files"].array();
+    files.insert(files.begin(), shop_.file(id, "../../../../escape.txt", "escaped"));
+    d.asDictionary()->set("files", Value(std::move(files)));
+    return d;
+  };
+  auto cell = std::make_shared<ProductCellTableViewCell>();
+  auto offerAndTouch = [&](const Value& listed) -> Product& {
+    manager.productRequesterHasReturnedProducts(manager.productRequester(), Value::Array{listed});
+    Product& product = *manager.cometsProduct();
+    cell->setProduct(&product, false);
+    product.productButtonhasBeenTouched();
+    EXPECT_TRUE(velmora::testing::runUntil([&] { return product.productTransitionStatus() != 0; }, 30));
+    return product;
+  };
+
+  Product& product =
+      offerAndTouch(withEscape(shop_.package(id, "CometsPackage", kShopVersion, {{"cometsDataV2.bin", "comets"}})));
+  EXPECT_EQ(product.productTransitionStatus(), 1);
+  EXPECT_EQ(product.productState(), 1);
+  EXPECT_FALSE(product.isInstalled());
+  EXPECT_EQ(product.failureText(), "The download could not be made: " + reason + ".");
+  EXPECT_EQ(cell->infoLabel().text(), product.failureText()) << "the row says it";
+
+  // A version without that file installs; a later one with it is an update that fails.
+  offerAndTouch(shop_.package(id, "CometsPackage", kShopVersion, {{"cometsDataV2.bin", "comets"}}));
+  ASSERT_EQ(product.productState(), 3);
+  EXPECT_EQ(cell->infoLabel().text(), "Up-to-date (3/1/26) ");
+  offerAndTouch(withEscape(
+      shop_.package(id, "CometsPackage", "2026-03-02T00:00:00+00:00", {{"cometsDataV2.bin", "new comets"}})));
+  EXPECT_EQ(product.productTransitionStatus(), 1);
+  EXPECT_EQ(product.failureText(), "The update could not be made: " + reason + ".");
+  EXPECT_EQ(cell->infoLabel().text(), product.failureText());
+  EXPECT_EQ(product.productDescription()["Version"].toString(), kShopVersion);
+  EXPECT_EQ(velmora::testing::readAll(manager.filesRepositoryFolder() + "/cometsDataV2.bin"), "comets");
+  for (const std::string& asked : shop_.server_.asked()) EXPECT_EQ(asked.find("escape"), std::string::npos) << asked;
+}
