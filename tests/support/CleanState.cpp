@@ -23,10 +23,11 @@ extern char** environ;
 namespace velmora::testing {
 namespace {
 
-// The variables through which tests steer the program (servers, folders, zone, locale).
+// The variables through which tests steer the program (servers, folders, zone and zone
+// files, locale).
 bool watched(const std::string& name) {
-  return name.rfind("VELMORA_", 0) == 0 || name == "TZ" || name == "LANG" || name == "LC_ALL" || name == "LC_NUMERIC" ||
-         name == "HOME" || name == "XDG_DATA_HOME" || name == "DBUS_SYSTEM_BUS_ADDRESS" ||
+  return name.rfind("VELMORA_", 0) == 0 || name == "TZ" || name == "TZDIR" || name == "LANG" || name == "LC_ALL" ||
+         name == "LC_NUMERIC" || name == "HOME" || name == "XDG_DATA_HOME" || name == "DBUS_SYSTEM_BUS_ADDRESS" ||
          name == "DBUS_SESSION_BUS_ADDRESS";
 }
 

@@ -14,25 +14,52 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/internal/IcuSupport.h"
+#include "platform/foundation/internal/SystemZoneRules.h"
 
 namespace velmora {
 
 TimeZone::TimeZone(std::shared_ptr<const Impl> impl, std::string name)
     : impl_(std::move(impl)), name_(std::move(name)) {}
 
+namespace {
+
+std::shared_ptr<TimeZone::Impl> systemImpl(std::unique_ptr<SystemZoneRules> rules) {
+  auto impl = std::make_shared<TimeZone::Impl>();
+  impl->rules = rules.get();
+  impl->zone = std::move(rules);
+  return impl;
+}
+
+}  // namespace
+
 std::optional<TimeZone> TimeZone::named(std::string_view ianaName) {
   if (ianaName.empty()) return std::nullopt;
+  const std::string name(ianaName);
+  // The system's zone files first: the distribution keeps them current, while ICU's
+  // copy is as old as the library. Their leap-second variants are no civil time.
+  const bool civil = name.rfind("right/", 0) != 0;
+  if (civil)
+    if (auto rules = SystemZoneRules::load(name)) return TimeZone(systemImpl(std::move(rules)), name);
   auto impl = std::make_shared<Impl>();
   impl->zone.reset(icu::TimeZone::createTimeZone(icu_support::toUnicode(ianaName)));
   if (!impl->zone) return std::nullopt;
   icu::UnicodeString id;
   impl->zone->getID(id);
   if (id == icu::UnicodeString(UCAL_UNKNOWN_ZONE_ID)) return std::nullopt;
-  return TimeZone(std::move(impl), std::string(ianaName));
+  // A name the system's files no longer hold (an old alias): the zone ICU says it stands for.
+  const std::string canonical = canonicalName(name);
+  if (civil && !canonical.empty() && canonical != name)
+    if (auto rules = SystemZoneRules::load(canonical, name)) return TimeZone(systemImpl(std::move(rules)), name);
+  return TimeZone(std::move(impl), name);
 }
 
 TimeZone TimeZone::utc() {
-  static const TimeZone& z = *new TimeZone(*named("UTC"));
+  // UTC has no rules to keep current: ICU's, whatever the system's zone files.
+  static const TimeZone& z = *[] {
+    auto impl = std::make_shared<Impl>();
+    impl->zone.reset(icu::TimeZone::createTimeZone(icu::UnicodeString("UTC")));
+    return new TimeZone(std::move(impl), "UTC");
+  }();
   return z;
 }
 
@@ -152,6 +179,12 @@ void TimeZone::offsets(Date date, int* raw, int* dst) const {
     resolved().offsets(date, raw, dst);
     return;
   }
+  if (impl_->rules) {
+    const SystemZoneRules::Period p = impl_->rules->periodAt(date + kUnixEpochOffset);
+    *raw = p.offset - p.daylight;
+    *dst = p.daylight;
+    return;
+  }
   UErrorCode status = U_ZERO_ERROR;
   int32_t r = 0, d = 0;
   impl_->zone->getOffset(icu_support::toUDate(date), false, r, d, status);
@@ -173,8 +206,28 @@ int TimeZone::daylightSavingTimeOffset(Date date) const {
   return dst;
 }
 
+namespace {
+
+// The database writes a zone without an abbreviation of its own as its offset ("+05",
+// "-0330", "-00" for an unknown one): "GMT+5", "GMT-3:30", "GMT", as ICU names them.
+std::string readableAbbreviation(const std::string& abbreviation) {
+  if (abbreviation.empty() || (abbreviation[0] != '+' && abbreviation[0] != '-')) return abbreviation;
+  const std::string digits = abbreviation.substr(1);
+  if (digits.empty() || digits.size() > 6 || digits.find_first_not_of("0123456789") != std::string::npos)
+    return abbreviation;
+  const int hours = std::stoi(digits.substr(0, std::min<std::size_t>(2, digits.size())));
+  const int minutes = digits.size() >= 4 ? std::stoi(digits.substr(2, 2)) : 0;
+  if (hours == 0 && minutes == 0) return "GMT";
+  std::string out = "GMT" + abbreviation.substr(0, 1) + std::to_string(hours);
+  if (minutes) out += (minutes < 10 ? ":0" : ":") + std::to_string(minutes);
+  return out;
+}
+
+}  // namespace
+
 std::string TimeZone::abbreviation(Date date) const {
   if (followsDevice_) return resolved().abbreviation(date);
+  if (impl_->rules) return readableAbbreviation(impl_->rules->periodAt(date + kUnixEpochOffset).abbreviation);
   UErrorCode status = U_ZERO_ERROR;
   icu::SimpleDateFormat format(icu::UnicodeString("z"), icu::Locale("en_US"), status);
   if (U_FAILURE(status)) return name_;

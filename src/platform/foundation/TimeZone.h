@@ -1,5 +1,9 @@
 #pragma once
-// Time zones of the system tz database (through ICU).
+// Time zones of the system tz database: offsets, daylight saving and abbreviations from
+// the system's own zone files (TZDIR, else /usr/share/zoneinfo), which the distribution
+// keeps current; ICU's built-in copy of the database, as old as the ICU library, only
+// where the system has no file for a zone (a folder without any zone file is logged
+// once). Names, and the calendars and formats built on a zone, are ICU's.
 //
 // Contents
 //   TimeZone::named                 by IANA name ("Europe/Paris"); empty when unknown
@@ -12,8 +16,8 @@
 //   name                            the IANA name (or "GMT+hh:mm" of a fixed offset)
 //   secondsFromGMT                  total offset at a date, daylight saving included
 //   isDaylightSavingTime / daylightSavingTimeOffset
-//   abbreviation                    short name at a date ("CEST"; "GMT+2" where the database has none)
-//   knownTimeZoneNames              every IANA name of the database
+//   abbreviation                    short name at a date ("CEST"; "GMT+5" where the database has none)
+//   knownTimeZoneNames              every IANA name of ICU's copy of the database
 //   canonicalTimeZoneNames          the database's own zones, in name order: its links (old
 //                                   and alias names such as America/Buenos_Aires) left out
 //   canonicalName                   the zone a name stands for, links followed; "" when unknown
@@ -32,6 +36,8 @@ namespace velmora {
 
 class TimeZone {
  public:
+  // The system's zone of that name (an old name ICU knows as an alias: the zone it stands
+  // for, under the name asked), else ICU's; empty when neither knows it.
   static std::optional<TimeZone> named(std::string_view ianaName);
   // The device's zone. On a phone it is the zone of where the user is; on a desktop the
   // computer's zone says nothing about the place the user looks from, so the program
@@ -81,8 +87,9 @@ class TimeZone {
   bool operator!=(const TimeZone& other) const { return !(*this == other); }
 
   // The ICU zone behind a fixed zone, for the calendar and the date formatter
-  // (IcuSupport.h). A following value has none: use that of resolved(), kept alive
-  // while it is used.
+  // (IcuSupport.h): one that reads the system's rules when the zone has them, so that
+  // their wall clocks are the system's. A following value has none: use that of
+  // resolved(), kept alive while it is used.
   struct Impl;
   const Impl& impl() const { return *impl_; }
   // Two values share one ICU zone: a Calendar or DateFormatter built on `other` still

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 
 #include "platform/foundation/Calendar.h"
@@ -9,6 +11,8 @@
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/TextCompare.h"
 #include "platform/foundation/TimeZone.h"
+#include "support/LogCapture.h"
+#include "support/TemporaryFolder.h"
 
 namespace velmora {
 namespace {
@@ -43,6 +47,104 @@ TEST(TimeZone, OffsetsAndDaylightSavingFromTheZoneDatabase) {
   EXPECT_GT(names.size(), 300u);
   EXPECT_NE(std::find(names.begin(), names.end(), "Europe/Paris"), names.end());
   EXPECT_TRUE(TimeZone::named("America/Argentina/Buenos_Aires"));
+}
+
+// 2026-07-01 00:00 UTC and 2026-01-15 12:00 UTC.
+constexpr Date kJuly2026 = 804556800.0;
+constexpr Date kJanuary2026 = 790171200.0;
+
+// What the system's C library reads from the system's zone files for a zone at a date:
+// its offset (seconds east) and its wall clock.
+struct SystemClock {
+  int offset = 0;
+  std::string wall;
+};
+
+SystemClock systemClock(const char* zone, Date date) {
+  const char* former = std::getenv("TZ");
+  const std::string kept = former ? former : "";
+  ::setenv("TZ", (std::string(":") + zone).c_str(), 1);
+  ::tzset();
+  const std::time_t t = static_cast<std::time_t>(date + kUnixEpochOffset);
+  std::tm local{};
+  localtime_r(&t, &local);
+  char wall[32];
+  std::strftime(wall, sizeof wall, "%Y-%m-%d %H:%M", &local);
+  former ? ::setenv("TZ", kept.c_str(), 1) : ::unsetenv("TZ");
+  ::tzset();
+  return {static_cast<int>(local.tm_gmtoff), wall};
+}
+
+// Zones whose rules changed after the copy of the tz database built into ICU (2022e):
+// the program's clocks are the system's, whose zone files the distribution keeps
+// current. Offsets and wall clocks are read here through the C library from the same
+// files; the figures in the comments are tzdata 2025b's (ICU 2022e's in brackets).
+TEST(TimeZone, ZonesChangedSince2022FollowTheSystemZoneFiles) {
+  struct Case {
+    const char* zone;
+    Date date;
+    const char* abbreviation;  // tzdata 2025b
+    int daylight;              // seconds of daylight saving
+  } cases[] = {
+      {"America/Mexico_City", kJuly2026, "CST", 0},     // -6 h (-5 h): no more summer time from 2022
+      {"America/Mexico_City", kJanuary2026, "CST", 0},  // -6 h
+      {"Asia/Almaty", kJuly2026, "GMT+5", 0},           // +5 h (+6 h): one zone for Kazakhstan from 2024
+      {"Asia/Almaty", kJanuary2026, "GMT+5", 0},        // +5 h (+6 h)
+      {"America/Nuuk", kJuly2026, "GMT-1", 3600},       // -1 h (-2 h): standard time -2 h from 2023
+      {"America/Nuuk", kJanuary2026, "GMT-2", 0},       // -2 h (-3 h)
+      {"Africa/Cairo", kJuly2026, "EEST", 3600},        // +3 h (+2 h): summer time again from 2023
+      {"Africa/Cairo", kJanuary2026, "EET", 0},         // +2 h
+      {"America/Asuncion", kJuly2026, "GMT-3", 0},      // -3 h (-4 h): -3 h all year from 2024
+      {"America/Asuncion", kJanuary2026, "GMT-3", 0},   // -3 h
+      {"Europe/Dublin", kJuly2026, "IST", 3600},        // +1 h: summer is the saving period...
+      {"Europe/Dublin", kJanuary2026, "GMT", 0},        // 0 h: ...though the files count winter
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.zone) + (c.date == kJuly2026 ? " July" : " January"));
+    const SystemClock expected = systemClock(c.zone, c.date);
+    std::optional<TimeZone> zone = TimeZone::named(c.zone);
+    ASSERT_TRUE(zone);
+    EXPECT_EQ(zone->secondsFromGMT(c.date), expected.offset);
+    EXPECT_EQ(zone->daylightSavingTimeOffset(c.date), c.daylight);
+    EXPECT_EQ(zone->isDaylightSavingTime(c.date), c.daylight != 0);
+    EXPECT_EQ(zone->abbreviation(c.date), c.abbreviation);
+    // Formatters and calendars in the zone show the same wall clock, and read it back.
+    EXPECT_EQ(DateFormatter("yyyy-MM-dd HH:mm", *zone).string(c.date), expected.wall);
+    const Calendar calendar(*zone);
+    const DateComponents fields = calendar.components(c.date);
+    char wall[32];
+    std::snprintf(wall, sizeof wall, "%04d-%02d-%02d %02d:%02d", fields.year, fields.month, fields.day, fields.hour,
+                  fields.minute);
+    EXPECT_EQ(wall, expected.wall);
+    EXPECT_EQ(calendar.date(fields), c.date);
+    // The device's zone, set to the place's, gives the same clock to what follows it.
+    TimeZone::setDeviceZone(zone);
+    EXPECT_EQ(DateFormatter("yyyy-MM-dd HH:mm").string(c.date), expected.wall);
+    EXPECT_EQ(TimeZone::systemSecondsFromGMT(c.date), expected.offset);
+    TimeZone::setDeviceZone(std::nullopt);
+  }
+}
+
+// Without zone files (a system without the tz package) every zone keeps ICU's own
+// rules, and the log says so once; names that could reach outside the zone folder are
+// never zones.
+TEST(TimeZone, WithoutSystemZoneFilesIcuRulesAndOneLogLine) {
+  testing::TemporaryFolder empty("no-zone-files");
+  ::setenv("TZDIR", empty.path().c_str(), 1);
+  testing::LogCapture log;
+  for (int i = 0; i < 3; ++i) {
+    std::optional<TimeZone> paris = TimeZone::named("Europe/Paris");
+    ASSERT_TRUE(paris);
+    EXPECT_EQ(paris->secondsFromGMT(kJuly2026), 7200);
+    EXPECT_EQ(DateFormatter("HH:mm", *paris).string(kJuly2026), "02:00");
+    EXPECT_TRUE(TimeZone::named("Asia/Almaty"));
+  }
+  EXPECT_EQ(log.count("no zone files in " + empty.path()), 1u) << log.text();
+  ::unsetenv("TZDIR");
+  for (const char* name : {"../../../etc/localtime", "/etc/localtime", "Europe/../Europe/Paris", "right/Europe/Paris",
+                           "Europe/Paris/", "zone.tab"})
+    EXPECT_FALSE(TimeZone::named(name)) << name;
+  EXPECT_EQ(TimeZone::named("Europe/Paris")->secondsFromGMT(kJuly2026), 7200);
 }
 
 TEST(TimeZone, DeviceZoneFollowsTZ) {

@@ -233,14 +233,14 @@ TEST(Layering, SystemLibrariesStayWhereTheyAreLinked) {
       {std::regex(R"(^(SDL|SDL2/))"), {"velmora_platform_host"}},
       {std::regex(R"(^(cairo|pango|harfbuzz|fontconfig|ft2build|freetype|jpeglib|EGL/))"),
        {"velmora_platform_graphics"}},
-      {std::regex(R"(^(unicode/|pugixml|openssl/))"), {"velmora_platform_foundation"}},
+      {std::regex(R"(^(unicode/|absl/|pugixml|openssl/))"), {"velmora_platform_foundation"}},
       {std::regex(R"(^(curl/|avahi-))"), {"velmora_platform_net"}},
       {std::regex(R"(^(gst/|glib))"), {"velmora_platform_media"}},
       {std::regex(R"(^sqlite3\.h$)"), {"velmora_analytics"}},
       {std::regex(R"(^GLES/)"), {}},
   };
   const std::regex privateToPlatform(
-      R"(^(SDL|cairo|pango|harfbuzz|fontconfig|ft2build|freetype|jpeglib|unicode/|pugixml|openssl/|curl/|avahi-|EGL/|gst/|glib))");
+      R"(^(SDL|cairo|pango|harfbuzz|fontconfig|ft2build|freetype|jpeglib|unicode/|absl/|pugixml|openssl/|curl/|avahi-|EGL/|gst/|glib))");
   std::vector<std::string> offenders;
   for (const SourceFile& f : sources()) {
     const auto links = table.find(f.library);

@@ -1,6 +1,8 @@
 #pragma once
 // Internal to the platform foundation: the ICU objects behind TimeZone, and string
 // and date conversions shared by Calendar, DateFormatter, TextCompare and Locale.
+// A zone whose rules come from the system's zone files is an ICU zone too
+// (SystemZoneRules), so that calendars and formatters read their wall clocks from it.
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
@@ -13,8 +15,12 @@
 
 namespace velmora {
 
+class SystemZoneRules;
+
 struct TimeZone::Impl {
   std::unique_ptr<icu::TimeZone> zone;
+  // The same zone when its rules are the system's; null for ICU's built-in rules.
+  const SystemZoneRules* rules = nullptr;
 };
 
 namespace icu_support {
