@@ -32,7 +32,8 @@ void BM_StarDetailedPage(benchmark::State& state) {
   const Value stars = StarsCatalog::sharedCatalog().mainStars()["allStars"];
   const Value star = stars.size() ? stars[0] : Value();
   const Value times = SolarSystemCatalog::sharedCatalog().computeRiseAndSetTimesForRightAscension(
-      static_cast<float>(star["rightAscension"].toDouble()), static_cast<float>(star["declination"].toDouble()), false);
+      static_cast<float>(star["rightAscension"].toDouble()), static_cast<float>(star["declination"].toDouble()), false,
+      Equator::j2000);
   for (auto _ : state) {
     auto page = std::make_shared<ObjectDetailedView>("StarDetailedView");
     page->setObject(star);

@@ -22,7 +22,7 @@ void BM_FullScreenNightGraph(benchmark::State& state) {
   ui::Screen::main().configure(ui::UserInterfaceIdiom::Pad, ui::InterfaceOrientation::LandscapeRight, 1);
   SolarSystemCatalog& catalog = SolarSystemCatalog::sharedCatalog();
   // Vega's place: any star would do.
-  const Value times = catalog.computeRiseAndSetTimesForRightAscension(4.8736f, 0.6769f, false);
+  const Value times = catalog.computeRiseAndSetTimesForRightAscension(4.8736f, 0.6769f, false, Equator::j2000);
   const Value twilights = catalog.twilights();
   for (auto _ : state) {
     VisibilityDetailedViewGraph graph({0, 0, 1024, 768}, true);

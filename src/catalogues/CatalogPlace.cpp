@@ -68,38 +68,43 @@ CatalogPlace CatalogPlace::shared() {
   return place;
 }
 
-void CatalogPlace::rotateToDate(double v[3]) const {
-  if (!attitude_) return;
-  const matrice4d<double>* m = attitude_->earthHeliocentricToLocalMat();
-  if (!m) return;
-  // Equatorial J2000 -> ecliptic J2000 (a frame rotation about x by the obliquity).
+std::optional<std::array<double, 9>> j2000ToDateRotation(const matrice4d<double>& heliocentricToLocal) {
+  // Equatorial J2000 -> ecliptic J2000 (a frame rotation about x by the obliquity), then
+  // the rotation block of the heliocentric-ecliptic to equatorial-of-date matrix
+  // (column-major: row i, column j at r[4j + i]); the translation doesn't apply to
+  // directions.
   const double c = std::cos(kEclipticObliquityJ2000), s = std::sin(kEclipticObliquityJ2000);
-  const double e[3] = {v[0], c * v[1] + s * v[2], -s * v[1] + c * v[2]};
-  // The rotation block of the heliocentric-ecliptic to equatorial-of-date matrix
-  // (column-major: row i, column j at r[4j + i]); the translation doesn't apply
-  // to directions.
-  double out[3];
-  for (int i = 0; i < 3; ++i) out[i] = m->r[i] * e[0] + m->r[4 + i] * e[1] + m->r[8 + i] * e[2];
-  const double norm = std::sqrt(out[0] * out[0] + out[1] * out[1] + out[2] * out[2]);
-  // Before its first computation the computer's matrix isn't a rotation: keep J2000.
-  if (!std::isfinite(norm) || std::fabs(norm - 1.0) > 1e-6) return;
-  for (int i = 0; i < 3; ++i) v[i] = out[i];
+  const double toEcliptic[3][3] = {{1, 0, 0}, {0, c, s}, {0, -s, c}};
+  std::array<double, 9> r{};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      double sum = 0;
+      for (int k = 0; k < 3; ++k) sum += heliocentricToLocal.r[4 * k + i] * toEcliptic[k][j];
+      r[3 * i + j] = sum;
+    }
+  // Before its first computation the computer's matrix isn't a rotation.
+  for (int i = 0; i < 3; ++i) {
+    const double norm = std::sqrt(r[3 * i] * r[3 * i] + r[3 * i + 1] * r[3 * i + 1] + r[3 * i + 2] * r[3 * i + 2]);
+    if (!std::isfinite(norm) || std::fabs(norm - 1.0) > 1e-6) return std::nullopt;
+  }
+  return r;
+}
+
+void CatalogPlace::rotateToDate(double v[3]) const {
+  const matrice4d<double>* m = attitude_ ? attitude_->earthHeliocentricToLocalMat() : nullptr;
+  const std::optional<std::array<double, 9>> r = m ? j2000ToDateRotation(*m) : std::nullopt;
+  if (!r) return;  // no computation yet: J2000 stands for the date
+  const double e[3] = {v[0], v[1], v[2]};
+  for (int i = 0; i < 3; ++i) v[i] = (*r)[3 * i] * e[0] + (*r)[3 * i + 1] * e[1] + (*r)[3 * i + 2] * e[2];
 }
 
 void CatalogPlace::rotateToJ2000(double v[3]) const {
-  if (!attitude_) return;
-  const matrice4d<double>* m = attitude_->earthHeliocentricToLocalMat();
-  if (!m) return;
-  // The transposed rotation block takes the equator of date back to the ecliptic
-  // of J2000, and the obliquity rotation back to the equator of J2000.
-  double e[3];
-  for (int j = 0; j < 3; ++j) e[j] = m->r[4 * j] * v[0] + m->r[4 * j + 1] * v[1] + m->r[4 * j + 2] * v[2];
-  const double norm = std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
-  if (!std::isfinite(norm) || std::fabs(norm - 1.0) > 1e-6) return;
-  const double c = std::cos(kEclipticObliquityJ2000), s = std::sin(kEclipticObliquityJ2000);
-  v[0] = e[0];
-  v[1] = c * e[1] - s * e[2];
-  v[2] = s * e[1] + c * e[2];
+  const matrice4d<double>* m = attitude_ ? attitude_->earthHeliocentricToLocalMat() : nullptr;
+  const std::optional<std::array<double, 9>> r = m ? j2000ToDateRotation(*m) : std::nullopt;
+  if (!r) return;
+  // The transposed rotation takes the equator of date back to that of J2000.
+  const double e[3] = {v[0], v[1], v[2]};
+  for (int j = 0; j < 3; ++j) v[j] = (*r)[j] * e[0] + (*r)[3 + j] * e[1] + (*r)[6 + j] * e[2];
 }
 
 RaDec CatalogPlace::toJ2000(double ra, double de) const {

@@ -13,8 +13,10 @@
 //   altAzOfJ2000                 altitude and azimuth of a J2000 position
 //   altAzOfDate                  the same for a position of date
 //   visibleToObserverJ2000       above the horizon test of a J2000 unit vector
+//   j2000ToDateRotation          the J2000 -> date rotation of an ephemeris computation
 //   ResourceLookup               how catalogues find their data files
 //   objectPlace                  the place (radians) a catalogue dictionary holds, if any
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -22,11 +24,18 @@
 
 #include "catalogues/SkyHorizon.h"
 #include "maths/SkyTypes.h"
+#include "maths/Vectors.h"
 #include "platform/foundation/Value.h"
 
 namespace velmora {
 
 class SolarSystemComputer;
+
+// The rotation (row-major 3×3) from the J2000 equator to the true equator and equinox
+// of date (precession and nutation) held in an ephemeris computation's heliocentric-
+// ecliptic to local matrix (SolarSystemComputer::earthHeliocentricToLocalMat); nullopt
+// when that matrix is no rotation (not computed yet).
+std::optional<std::array<double, 9>> j2000ToDateRotation(const matrice4d<double>& heliocentricToLocal);
 
 // The path of a data file ("stars_search.bin"): the downloaded copy first, then
 // the bundle's; nullopt when neither exists.

@@ -4,8 +4,9 @@
 #include <cmath>
 #include <limits>
 
+#include "catalogues/CatalogPlace.h"
+#include "ephemeris/SunMoonSeries.h"
 #include "maths/Angles.h"
-#include "maths/AstroConstants.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/SharedInstances.h"
@@ -130,8 +131,13 @@ std::array<double, 3> HorizonFrame::toLocal(double ra, double de) const {
 std::pair<double, double> HorizonFrame::dateFromJ2000(double ra, double de) const {
   const Vec e{std::cos(de) * std::cos(ra), std::cos(de) * std::sin(ra), std::sin(de)};
   const auto& m = j2000ToDate;
-  const Vec v{m[0] * e[0] + m[1] * e[1] + m[2] * e[2], m[3] * e[0] + m[4] * e[1] + m[5] * e[2],
+  const Vec u{m[0] * e[0] + m[1] * e[1] + m[2] * e[2], m[3] * e[0] + m[4] * e[1] + m[5] * e[2],
               m[6] * e[0] + m[7] * e[1] + m[8] * e[2]};
+  // Annual aberration, to first order in v/c (up to 20.5"; near the pole that is
+  // minutes of right ascension, and of transit time).
+  const Vec& b = earthVelocity;
+  const double ub = dot(u, b);
+  const Vec v{u[0] + b[0] - u[0] * ub, u[1] + b[1] - u[1] * ub, u[2] + b[2] - u[2] * ub};
   return {std::atan2(v[1], v[0]), std::atan2(v[2], std::hypot(v[0], v[1]))};
 }
 
@@ -150,6 +156,42 @@ HorizonFrame frameFromMatrix(Date date, double jd, const matrice4d<double>& m) {
     for (int j = 0; j < 3; ++j) f.equatorialToLocal[3 * i + j] = m.r[4 * j + i];
   f.valid =
       std::all_of(f.equatorialToLocal.begin(), f.equatorialToLocal.end(), [](double x) { return std::isfinite(x); });
+  return f;
+}
+
+// The Earth's heliocentric velocity over the speed of light, equatorial axes of date,
+// at Julian date jd (UT): what shifts a star by its annual aberration. From the
+// truncated VSOP87 Earth series, which keep no state, so that a place comes out the same
+// on every thread whatever was computed there before (the barycentric velocity differs
+// by some 13 m/s, under 0.01").
+Vec earthVelocityOverLightSpeed(double jd) {
+  constexpr double kLightSpeedAUPerDay = 173.1446326846693, kStep = 0.01;  // days
+  const double tt = jd + SolarSystemComputer::deltaT(jd) / kSecondsPerDay;
+  auto position = [](double t) {
+    const double l = EarthEclipticLongitude(t) * kDegToRad, b = EarthEclipticLatitude(t) * kDegToRad;
+    const double r = EarthRadiusVector(t);
+    return Vec{r * std::cos(b) * std::cos(l), r * std::cos(b) * std::sin(l), r * std::sin(b)};
+  };
+  const Vec after = position(tt + kStep), before = position(tt - kStep);
+  Vec v;
+  for (int i = 0; i < 3; ++i) v[i] = (after[i] - before[i]) / (2 * kStep) / kLightSpeedAUPerDay;
+  // Ecliptic of date -> equator of date, by the mean obliquity of date (IAU 1980).
+  const double t = (tt - 2451545.0) / 36525.0;
+  const double eps = (84381.448 - 46.8150 * t - 0.00059 * t * t + 0.001813 * t * t * t) / 3600.0 * kDegToRad;
+  return {v[0], v[1] * std::cos(eps) - v[2] * std::sin(eps), v[1] * std::sin(eps) + v[2] * std::cos(eps)};
+}
+
+// The full frame of step k of a computation: local axes, J2000 to date, aberration.
+HorizonFrame frameOfStep(const SolarSystemComputer& c, std::size_t k, Date date, double jd) {
+  const matrice4d<double>* m = c.earthLocalToAltAzimutalMat();
+  const matrice4d<double>* h = c.earthHeliocentricToLocalMat();
+  if (!m || !h) return HorizonFrame{};
+  HorizonFrame f = frameFromMatrix(date, jd, m[k]);
+  const std::optional<std::array<double, 9>> toDate = j2000ToDateRotation(h[k]);
+  if (!toDate) f.valid = false;
+  f.j2000ToDate = toDate.value_or(std::array<double, 9>{});
+  f.earthVelocity = earthVelocityOverLightSpeed(jd);
+  for (double x : f.earthVelocity) f.valid = f.valid && std::isfinite(x);
   return f;
 }
 
@@ -185,23 +227,7 @@ void RiseSetComputer::configure(SolarSystemComputer& c, int32_t body) {
 HorizonFrame RiseSetComputer::frameAt(Date date) {
   const double jd = SolarSystemComputer::julianDate(date);
   frame_->computeForDates({jd}, false);
-  const matrice4d<double>* m = frame_->earthLocalToAltAzimutalMat();
-  const matrice4d<double>* h = frame_->earthHeliocentricToLocalMat();
-  if (!m || !h) return HorizonFrame{};
-  HorizonFrame f = frameFromMatrix(date, jd, m[0]);
-  // Equatorial J2000 -> ecliptic J2000 (rotation about x by the obliquity of
-  // the ephemeris' ecliptic frame), then the rotation block of the
-  // heliocentric-ecliptic to equatorial-of-date matrix (column-major).
-  const double c = std::cos(kEclipticObliquityJ2000), s = std::sin(kEclipticObliquityJ2000);
-  const double toEcliptic[3][3] = {{1, 0, 0}, {0, c, s}, {0, -s, c}};
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) {
-      double sum = 0;
-      for (int k = 0; k < 3; ++k) sum += h[0].r[4 * k + i] * toEcliptic[k][j];
-      f.j2000ToDate[3 * i + j] = sum;
-    }
-  for (double x : f.j2000ToDate) f.valid = f.valid && std::isfinite(x);
-  return f;
+  return frameOfStep(*frame_, 0, date, jd);
 }
 
 // ======================================================================== fixed positions
@@ -228,14 +254,15 @@ Value RiseSetComputer::geometricalHorizonCrossing(const HorizonFrame& frame, flo
   return Value(std::move(d));
 }
 
-Value RiseSetComputer::computeHorizonCrossingTimes(Date now, float ra, float de) {
+Value RiseSetComputer::computeHorizonCrossingTimes(Date now, float ra, float de, Equator equator) {
   if (!std::isfinite(ra) || !std::isfinite(de)) {
     logLine("WARNING: rise and set of a position without coordinates");
     return Value();
   }
   const HorizonFrame frame = frameAt(now);
   if (!frame.valid) return Value();
-  const Vec v = frame.toLocal(ra, de), p = frame.pole();
+  const auto [raOfDate, deOfDate] = frame.ofDate(ra, de, equator);
+  const Vec v = frame.toLocal(raOfDate, deOfDate), p = frame.pole();
   const DiurnalCircle circle = circleOf(v, p);
 
   std::vector<double> altOrbit, azOrbit;
@@ -273,6 +300,7 @@ Value RiseSetComputer::computeHorizonCrossingTimes(Date now, float ra, float de)
   d.set("neverBestVisible", !bestRise && !bestAbove);
   d.set("altitude", static_cast<float>(circle.altitude));
   d.set("azimuth", static_cast<float>(circle.azimuth));
+  d.set("hourAngle", positiveAngle(circle.hourAngle));
   d.set("dateOrder", dateOrder(rise, transit, set));
   d.set("altOrbit", arrayOf(altOrbit));
   d.set("azOrbit", arrayOf(azOrbit));
@@ -443,15 +471,17 @@ Value RiseSetComputer::computeHorizonCrossingTimesOfBody(Date now, int32_t body)
   d.set("neverBestVisible", !bestRise && !bestSet && !anyBestAbove);
   d.set("altitude", static_cast<float>(s[0].alt));
   d.set("azimuth", static_cast<float>(s[0].az));
+  d.set("hourAngle", positiveAngle(s[0].hourAngle));
   d.set("dateOrder", dateOrder(riseDate, transit ? transitDate : std::numeric_limits<double>::max(), setDate));
   d.set("altOrbit", arrayOf(altOrbit));
   d.set("azOrbit", arrayOf(azOrbit));
   return Value(std::move(d));
 }
 
-Value RiseSetComputer::computeRiseAndSetTimesForRightAscension(float ra, float de, bool useMoonPeriod) {
+Value RiseSetComputer::computeRiseAndSetTimesForRightAscension(float ra, float de, bool useMoonPeriod,
+                                                               Equator equator) {
   const Date now = SolarSystemComputer::mapDate();
-  return useMoonPeriod ? computeHorizonCrossingTimesOfBody(now, 2) : computeHorizonCrossingTimes(now, ra, de);
+  return useMoonPeriod ? computeHorizonCrossingTimesOfBody(now, 2) : computeHorizonCrossingTimes(now, ra, de, equator);
 }
 
 Value RiseSetComputer::computeRiseAndSetTimesForBody(int32_t body) {
@@ -518,19 +548,22 @@ std::vector<Date> RiseSetComputer::yearDates(uint32_t hour) const {
   return dates;
 }
 
-Value RiseSetComputer::altitudesAtMidnightForRightAscension(float ra, float de) {
+Value RiseSetComputer::altitudesAtMidnightForRightAscension(float ra, float de, Equator equator) {
   std::vector<Date> dates = yearDates(0);
   std::vector<double> jds;
   for (Date t : dates) jds.push_back(SolarSystemComputer::julianDate(t));
   configure(*year_, 0);
   year_->computeForDates(jds, true);
-  const matrice4d<double>* m = year_->earthLocalToAltAzimutalMat();
   Value::Array altitudes;
   int maximumIndex = 0;
   double maximum = -std::numeric_limits<double>::infinity();
   for (std::size_t u = 0; u < dates.size(); ++u) {
     double alt = std::numeric_limits<double>::quiet_NaN();
-    if (m) alt = altitudeOf(frameFromMatrix(dates[u], jds[u], m[u]).toLocal(ra, de));
+    const HorizonFrame frame = frameOfStep(*year_, u, dates[u], jds[u]);
+    if (frame.valid) {
+      const auto [raOfDate, deOfDate] = frame.ofDate(ra, de, equator);
+      alt = altitudeOf(frame.toLocal(raOfDate, deOfDate));
+    }
     if (alt > maximum) {
       maximum = alt;
       maximumIndex = static_cast<int>(u);

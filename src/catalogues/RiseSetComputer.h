@@ -6,6 +6,7 @@
 //
 // Contents
 //   HorizonFrame                      the observer's frame at one instant (copyable to any thread)
+//   Equator                           the frame of a position handed in: J2000 or of date
 //   RiseSetComputer::sharedComputer   the main thread's computer (created on first use)
 //   frameAt                           the frame at a date, from the computer's own ephemeris
 //   geometricalHorizonCrossing        crossing of an altitude by a fixed position (pure)
@@ -15,8 +16,11 @@
 //   twilightsForDate, twilights       Sun's rising, setting and the three twilights
 //   altitudesAtMidnightForRightAscension, planetAltitudesAt   the year curves
 //
-// Every time is a date (seconds since 2001-01-01 UTC). Fixed positions turn at
-// the sidereal rate; solar-system bodies are followed in their own motion
+// Every time is a date (seconds since 2001-01-01 UTC). Fixed positions are
+// taken on the true equator of date; a catalogue's J2000 place is first carried to
+// its apparent place of date (precession, nutation, annual aberration: a quarter of
+// a century of precession moves Polaris' transit by more than half an hour). They
+// turn at the sidereal rate; solar-system bodies are followed in their own motion
 // (their ephemeris is sampled every hour and each event refined to a second).
 // Events are the next ones after the reference date: rising and setting within
 // one day of it, and absent when the object does not cross the altitude in that
@@ -35,6 +39,11 @@
 
 namespace velmora {
 
+// The equator and equinox a position is given on: J2000 (catalogues: stars, deep-sky
+// objects, constellations, meteor radiants, online look-ups) or the true equator of
+// date (the ephemeris' places of the Sun, the Moon, planets, comets and asteroids).
+enum class Equator { j2000, ofDate };
+
 struct HorizonFrame {
   Date date = 0;          // the instant, seconds since 2001-01-01 UTC
   double julianDate = 0;  // the same instant (UT) as the ephemeris reads it
@@ -43,11 +52,18 @@ struct HorizonFrame {
   std::array<double, 9> equatorialToLocal{};
   // Equatorial J2000 -> equatorial of date (precession and nutation); row-major.
   std::array<double, 9> j2000ToDate{};
+  // The Earth's velocity over the speed of light, equatorial of date.
+  std::array<double, 3> earthVelocity{};
   bool valid = false;
 
   std::array<double, 3> toLocal(double ra, double de) const;
-  // A J2000 position (radians) carried to the equator and equinox of date (radians, ra in -π..π).
+  // A J2000 catalogue position (radians) carried to its apparent place on the equator
+  // and equinox of date: precession, nutation and annual aberration (radians, ra in -π..π).
   std::pair<double, double> dateFromJ2000(double ra, double de) const;
+  // The place of date of a position given on `equator`.
+  std::pair<double, double> ofDate(double ra, double de, Equator equator) const {
+    return equator == Equator::j2000 ? dateFromJ2000(ra, de) : std::pair<double, double>{ra, de};
+  }
   // The celestial pole in local coordinates, unit length.
   std::array<double, 3> pole() const;
 };
@@ -83,17 +99,20 @@ class RiseSetComputer {
   // transitTime, riseTime, bestSetTime, bestRiseTime (absent when not
   // crossed), alwaysVisible, neverVisible, alwaysBestVisible,
   // neverBestVisible, altitude, azimuth (present, radians, azimuth from north
-  // through east), dateOrder (1 rise first, 2 transit first, 3 set first),
-  // altOrbit, azOrbit (radians, hours 1 to 24 after now)}; null for a
-  // position without finite coordinates.
-  Value computeHorizonCrossingTimes(Date now, float ra, float de);
-  // The same for solar-system body `body` (bodyIndex 0..28) in its own motion;
-  // altOrbit and azOrbit hold 30 hourly samples for the Moon, 24 otherwise.
+  // through east), hourAngle (present, radians 0..2π, growing westward),
+  // dateOrder (1 rise first, 2 transit first, 3 set first), altOrbit, azOrbit
+  // (radians, hours 1 to 24 after now)}; null for a position without finite
+  // coordinates. (α, δ) radians on `equator`.
+  Value computeHorizonCrossingTimes(Date now, float ra, float de, Equator equator = Equator::ofDate);
+  // The same for solar-system body `body` (bodyIndex 0..28) in its own motion
+  // (hourAngle: of its apparent place now); altOrbit and azOrbit hold 30 hourly
+  // samples for the Moon, 24 otherwise.
   // A null Value when the ephemeris cannot compute the body.
   Value computeHorizonCrossingTimesOfBody(Date now, int32_t body);
 
-  // At the map time; useMoonPeriod follows the Moon (body 2) in its own motion.
-  Value computeRiseAndSetTimesForRightAscension(float ra, float de, bool useMoonPeriod);
+  // At the map time, (α, δ) on `equator`; useMoonPeriod follows the Moon (body 2)
+  // in its own motion.
+  Value computeRiseAndSetTimesForRightAscension(float ra, float de, bool useMoonPeriod, Equator equator);
   Value computeRiseAndSetTimesForBody(int32_t body);
 
   // The next crossings of the Sun after `date`: sunSetTime/sunRiseTime (upper
@@ -106,10 +125,10 @@ class RiseSetComputer {
   Value twilightsForDate(Date date);
   Value twilights();  // at the map time
 
-  // Altitude (radians) of a fixed position at local midnight of day 0 and
-  // day 15 of each month of the map year: {altitudes [{altitude, date}],
-  // maximumIndex, hourOfAltitude 0}.
-  Value altitudesAtMidnightForRightAscension(float ra, float de);
+  // Altitude (radians) of a fixed position (on `equator`) at local midnight of
+  // day 0 and day 15 of each month of the map year, each date's own place of
+  // date: {altitudes [{altitude, date}], maximumIndex, hourOfAltitude 0}.
+  Value altitudesAtMidnightForRightAscension(float ra, float de, Equator equator);
   // Altitude (radians) of body `index` at `hour` (local) on the same 24 days:
   // maximumIndex 0, hourOfAltitude hour. A null Value for a body outside 0..28.
   Value planetAltitudesAt(uint32_t hour, uint32_t index);

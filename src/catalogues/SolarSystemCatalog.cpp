@@ -189,14 +189,15 @@ const Value* SolarSystemCatalog::bodyForRightAscension(float ra, float de, float
   return best;
 }
 
-Value SolarSystemCatalog::computeRiseAndSetTimesForRightAscension(float ra, float de, bool useMoonPeriod) {
-  return RiseSetComputer::sharedComputer().computeRiseAndSetTimesForRightAscension(ra, de, useMoonPeriod);
+Value SolarSystemCatalog::computeRiseAndSetTimesForRightAscension(float ra, float de, bool useMoonPeriod,
+                                                                  Equator equator) {
+  return RiseSetComputer::sharedComputer().computeRiseAndSetTimesForRightAscension(ra, de, useMoonPeriod, equator);
 }
 
 Value SolarSystemCatalog::twilights() { return RiseSetComputer::sharedComputer().twilights(); }
 
-Value SolarSystemCatalog::altitudesAtMidnightForRightAscension(float ra, float de) {
-  return RiseSetComputer::sharedComputer().altitudesAtMidnightForRightAscension(ra, de);
+Value SolarSystemCatalog::altitudesAtMidnightForRightAscension(float ra, float de, Equator equator) {
+  return RiseSetComputer::sharedComputer().altitudesAtMidnightForRightAscension(ra, de, equator);
 }
 
 Value SolarSystemCatalog::planetAltitudesAt(uint32_t hour, uint32_t index) {

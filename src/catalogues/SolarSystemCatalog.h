@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogues/RiseSetComputer.h"
 #include "ephemeris/SolarSystemComputer.h"
 #include "platform/foundation/Value.h"
 
@@ -74,9 +75,9 @@ class SolarSystemCatalog {
 
   // Visibility at the map time and place, through the main thread's
   // RiseSetComputer (see there for the keys and units).
-  Value computeRiseAndSetTimesForRightAscension(float ra, float de, bool useMoonPeriod);
+  Value computeRiseAndSetTimesForRightAscension(float ra, float de, bool useMoonPeriod, Equator equator);
   Value twilights();
-  Value altitudesAtMidnightForRightAscension(float ra, float de);
+  Value altitudesAtMidnightForRightAscension(float ra, float de, Equator equator);
   Value planetAltitudesAt(uint32_t hour, uint32_t index);
 
   SolarSystemComputer& attitudeSolarSystemComputer() { return *attitude_; }

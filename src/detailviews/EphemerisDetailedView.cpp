@@ -49,6 +49,11 @@ void EphemerisDetailedView::showHourAngle(double localSiderealTimeDegrees) {
 
 void EphemerisDetailedView::setRiseAndSetTimes(const Value& times) {
   riseAndSetTimes_ = times;
+  // The object's right ascension may be a catalogue's J2000 one, decades of precession
+  // away from the sky of the date (Polaris' by some 37 minutes in 2026): the times' own
+  // hour angle is that of its place of date.
+  if (const Value& h = times["hourAngle"]; h.isNumber() && std::isfinite(h.toDouble()))
+    hourAngle_->setAngleInDegree(static_cast<float>(h.toDouble() * 180.0 / kPi));
   auto show = [&](DateDetailedViewLine& line, const char* key) {
     const Value& date = times[key];
     if (date.isDate() || date.isNumber()) {

@@ -4,9 +4,12 @@
 //
 //   setRiseAndSetTimes    {riseTime, transitTime, setTime (dates), alwaysVisible,
 //                         neverVisible, dateOrder (1 rise first, 2 transit first, else set
-//                         first)}: a circumpolar object shows its transit only, one that
-//                         never rises no time; a missing time hides its line
-//   setObject             the hour angle: local sidereal time minus right ascension, 0..360°
+//                         first), hourAngle (radians)}: a circumpolar object shows its
+//                         transit only, one that never rises no time; a missing time hides
+//                         its line; the hour angle of the object's place of date, the one
+//                         its transit is timed from
+//   setObject             the hour angle until the times come: local sidereal time minus
+//                         right ascension, 0..360°
 //   layoutSubviews        header, the shown times in dateOrder, the hour angle
 // Main thread only.
 #include <memory>

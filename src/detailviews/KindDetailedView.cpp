@@ -40,16 +40,17 @@ void KindDetailedView::loadView() {
   if (ObjectDetailedView::objectIndex() != kNoObjectIndex) getObjectParameters(ObjectDetailedView::objectIndex());
 }
 
-void KindDetailedView::fetchVisibility(double ra, double de, bool moonPeriod) {
+void KindDetailedView::fetchVisibility(double ra, double de, Equator equator, bool moonPeriod) {
   if (!std::isfinite(ra) || !std::isfinite(de)) {
     setRiseAndSetTimes(Value());
     setMidnightAltitudes(Value());
     return;
   }
   SolarSystemCatalog& catalog = SolarSystemCatalog::sharedCatalog();
-  setRiseAndSetTimes(
-      catalog.computeRiseAndSetTimesForRightAscension(static_cast<float>(ra), static_cast<float>(de), moonPeriod));
-  setMidnightAltitudes(catalog.altitudesAtMidnightForRightAscension(static_cast<float>(ra), static_cast<float>(de)));
+  setRiseAndSetTimes(catalog.computeRiseAndSetTimesForRightAscension(static_cast<float>(ra), static_cast<float>(de),
+                                                                     moonPeriod, equator));
+  setMidnightAltitudes(
+      catalog.altitudesAtMidnightForRightAscension(static_cast<float>(ra), static_cast<float>(de), equator));
 }
 
 void KindDetailedView::lookupPlusButtons(bool on) {

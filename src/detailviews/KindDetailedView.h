@@ -7,8 +7,10 @@
 // Contents
 //   KindDetailedView
 //     setObjectIndex             guarded or not (the page says); builds the view first
-//     fetchVisibility(ra, de)    rise, transit, set and the hourly altitudes, the midnight
-//                                altitudes (radians in; non-finite places give none)
+//     fetchVisibility(ra, de, equator)   rise, transit, set and the hourly altitudes, the
+//                                midnight altitudes (radians on the J2000 equator of the
+//                                catalogues, or of date for the ephemeris' bodies;
+//                                non-finite places give none)
 //     lookupPlusButtons          the identifiers' and characteristics' plus buttons on or off
 //     fetchCount                 how many times the page fetched its object
 // Main thread only.
@@ -17,6 +19,7 @@
 #include <string>
 
 #include "browser/ObjectDetailPage.h"
+#include "catalogues/RiseSetComputer.h"
 #include "detailviews/ObjectDetailedView.h"
 
 namespace velmora {
@@ -37,7 +40,7 @@ class KindDetailedView : public ObjectDetailedView, public ObjectIndexedPage {
  protected:
   // Fetches the object of `index` and fills the page (ends with refreshInterface).
   virtual void getObjectParameters(std::uint32_t index) = 0;
-  void fetchVisibility(double ra, double de, bool moonPeriod);
+  void fetchVisibility(double ra, double de, Equator equator, bool moonPeriod = false);
   void lookupPlusButtons(bool on);
   void noteFetch() { ++fetchCount_; }
   // A short page shown by the same menu, given the page's index.

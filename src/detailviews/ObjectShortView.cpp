@@ -93,8 +93,8 @@ void ShortViewDescription::setObject(const Value& object) {
   if (body_)
     times = RiseSetComputer::sharedComputer().computeRiseAndSetTimesForBody(*body_);
   else if (ra && de)
-    times = SolarSystemCatalog::sharedCatalog().computeRiseAndSetTimesForRightAscension(static_cast<float>(*ra),
-                                                                                        static_cast<float>(*de), false);
+    times = SolarSystemCatalog::sharedCatalog().computeRiseAndSetTimesForRightAscension(
+        static_cast<float>(*ra), static_cast<float>(*de), false, equator_);
   const auto show = [&](DateDetailedViewLine& line, const char* key) {
     const Value& date = times[key];
     if (date.isDate() || date.isNumber()) {

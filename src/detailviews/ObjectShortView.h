@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "browser/CatalogsMenuContent.h"
+#include "catalogues/RiseSetComputer.h"
 #include "detailviews/DetailedViewElement.h"
 #include "platform/foundation/Value.h"
 
@@ -58,6 +59,10 @@ class ShortViewDescription : public DetailedViewElement {
   // A solar-system body (bodyIndex) is followed in its own motion for its rise, transit
   // and set, as its detailed page and the sky follow it; none: a fixed sky position.
   void setSolarSystemBody(std::optional<std::int32_t> body) { body_ = body; }
+  // The equator of the object's right ascension and declination for its rise, transit
+  // and set: J2000 (catalogues; the default) or of date (comets and asteroids, placed by
+  // the ephemeris).
+  void setPlaceEquator(Equator equator) { equator_ = equator; }
 
   DegreesDetailedViewLine& altitudeLine() const { return *altitude_; }
   DegreesDetailedViewLine& azimuthLine() const { return *azimuth_; }
@@ -78,6 +83,7 @@ class ShortViewDescription : public DetailedViewElement {
   std::shared_ptr<DateDetailedViewLine> rise_, transit_, set_;
   std::shared_ptr<ShortViewMoreButton> more_;
   std::optional<std::int32_t> body_;
+  Equator equator_ = Equator::j2000;
 };
 
 class ObjectShortView : public CatalogsMenuContent, public DetailedViewElementHolder {

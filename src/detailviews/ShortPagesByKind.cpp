@@ -162,6 +162,7 @@ void ConstellationShortView::contentDidAppear() {
 void AsteroidShortView::getObjectParameters(std::uint32_t index) {
   const Value object = AsteroidCatalog::sharedCatalog().asteroidForIndex(static_cast<std::int32_t>(index));
   const std::string title = object["name"].toString();
+  if (shortViewDescription()) shortViewDescription()->setPlaceEquator(Equator::ofDate);
   showFetched(object, title, {}, recentEntry("A", index, title));
 }
 std::shared_ptr<CatalogsMenuContent> AsteroidShortView::makeDetailedView() const {
@@ -171,6 +172,7 @@ std::shared_ptr<CatalogsMenuContent> AsteroidShortView::makeDetailedView() const
 void CometShortView::getObjectParameters(std::uint32_t index) {
   const Value object = CometCatalog::sharedCatalog().cometForIndex(static_cast<std::int32_t>(index));
   const std::string title = object["code"].toString();
+  if (shortViewDescription()) shortViewDescription()->setPlaceEquator(Equator::ofDate);
   showFetched(object, title, {object["name"].toString(), title}, recentEntry("K", index, title));
 }
 std::shared_ptr<CatalogsMenuContent> CometShortView::makeDetailedView() const {

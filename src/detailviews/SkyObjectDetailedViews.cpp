@@ -115,7 +115,7 @@ void StarDetailedView::getObjectParameters(std::uint32_t index) {
     if (isDouble) doubleStar_->setObject(star);
     doubleStar_->setAlpha(isDouble ? 1 : 0);
   }
-  fetchVisibility(objectRa(star), objectDe(star), false);
+  fetchVisibility(objectRa(star), objectDe(star), Equator::j2000);
   if (identifiersDetailedView()) {
     identifiersDetailedView()->clearIdentifiers();
     identifiersDetailedView()->addIdentifiers(starIdentifiers(star));
@@ -171,7 +171,7 @@ void DeepSkyDetailedView::getObjectParameters(std::uint32_t index) {
   setObject(object);
   if (object.isNull()) logLine("%s", ("DeepSkyDetailedView: no object at index " + std::to_string(index)).c_str());
   setTitle(object.isNull() ? std::string() : DeepSkyCatalog::deepSkyNameForObject(object, false));
-  fetchVisibility(objectRa(object), objectDe(object), false);
+  fetchVisibility(objectRa(object), objectDe(object), Equator::j2000);
   if (identifiersDetailedView()) {
     identifiersDetailedView()->clearIdentifiers();
     identifiersDetailedView()->addIdentifiers(deepSkyIdentifiers(object));
@@ -240,7 +240,7 @@ void ConstellationDetailedView::getObjectParameters(std::uint32_t index) {
   if (object.isNull())
     logLine("%s", ("ConstellationDetailedView: no constellation at index " + std::to_string(index)).c_str());
   setTitle(object[nameKey_].toString());
-  fetchVisibility(objectRa(object), objectDe(object), false);
+  fetchVisibility(objectRa(object), objectDe(object), Equator::j2000);
   if (coordinatesDetailedView())
     coordinatesDetailedView()->setGotoButtonEnabled(settingsManager_.objectForKey(kMapDisplayModeKey).toString() ==
                                                     "skyview");
@@ -317,7 +317,7 @@ void SimbadDetailedView::fill(const Value& object) {
   setObject(object);
   setTitle(object["objectDisplay"]["explainText"].toString());
   const Value& d = object["objectDescription"];
-  fetchVisibility(objectRa(object), objectDe(object), false);
+  fetchVisibility(objectRa(object), objectDe(object), Equator::j2000);
   std::vector<std::string> ids;
   for (const Value& id : d["identifiers"].array())
     if (id.isString()) ids.push_back(id.string());
@@ -368,7 +368,7 @@ void NamedDeepSkyDetailedView::getObjectParameters(std::uint32_t index) {
   displayedName_ = record.isNull() ? std::string() : displayedName(index);
   setTitle(displayedName_);
   const Value shown = shownObject();
-  fetchVisibility(objectRa(shown), objectDe(shown), false);
+  fetchVisibility(objectRa(shown), objectDe(shown), Equator::j2000);
   if (identifiersDetailedView()) {
     identifiersDetailedView()->clearIdentifiers();
     if (!displayedName_.empty()) identifiersDetailedView()->addIdentifier(displayedName_);

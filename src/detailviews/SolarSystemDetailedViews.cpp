@@ -160,7 +160,7 @@ void CometDetailedView::getObjectParameters(std::uint32_t index) {
   setSubtitle(comet["name"].toString());
   setTitle(comet["code"].toString());
   if (catalogsMenuContentManager()) catalogsMenuContentManager()->setTitle(title(), subtitle());
-  fetchVisibility(objectRa(comet), objectDe(comet), false);
+  fetchVisibility(objectRa(comet), objectDe(comet), Equator::ofDate);
   if (cometInfoDetailedView() && !comet.isNull()) cometInfoDetailedView()->setObject(comet);
   refreshInterface();
 }
@@ -202,7 +202,7 @@ void AsteroidDetailedView::getObjectParameters(std::uint32_t index) {
   setObject(asteroid);
   if (asteroid.isNull()) logLine("%s", ("AsteroidDetailedView: no asteroid at index " + std::to_string(index)).c_str());
   setTitle(asteroid["name"].toString());
-  fetchVisibility(objectRa(asteroid), objectDe(asteroid), false);
+  fetchVisibility(objectRa(asteroid), objectDe(asteroid), Equator::ofDate);
   refreshInterface();
 }
 
@@ -243,7 +243,7 @@ void MeteorsDetailedView::getObjectParameters(std::uint32_t index) {
   if (shower.isNull())
     logLine("%s", ("MeteorsDetailedView: no meteor shower at index " + std::to_string(index)).c_str());
   setTitle(shower["name"].toString());
-  fetchVisibility(objectRa(shower), objectDe(shower), false);
+  fetchVisibility(objectRa(shower), objectDe(shower), Equator::j2000);
   // The calendar computes from its second object on: the first waits for the page on screen.
   if (meteorVisibilityDetailedView() && !shower.isNull()) meteorVisibilityDetailedView()->setObject(shower);
   refreshInterface();
@@ -320,7 +320,7 @@ void MoonElementDetailedView::getObjectParameters(std::uint32_t index) {
     logLine("%s", ("MoonElementDetailedView: no lunar feature at index " + std::to_string(index)).c_str());
   setTitle(feature_["name"].toString());
   // A feature rises and sets with the Moon.
-  fetchVisibility(objectRa(moon), objectDe(moon), true);
+  fetchVisibility(objectRa(moon), objectDe(moon), Equator::ofDate, true);
   setMidnightAltitudes(Value());
   setObject(moon);
   if (coordinatesDetailedView()) coordinatesDetailedView()->setGotoButtonEnabled(skyViewIsDisplayed());

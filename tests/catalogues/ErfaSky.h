@@ -1,6 +1,6 @@
 #pragma once
 // An independent reference for places and horizon events, built on ERFA alone:
-// the observer's apparent topocentric place of a body (light time, light
+// the observer's apparent topocentric place of a body or a star (light time, light
 // deflection, aberration, precession-nutation of date, no refraction), and the
 // times at which a body crosses an altitude or the meridian, found by bisection
 // on that place. The system under test shares none of this code.
@@ -63,6 +63,17 @@ inline BarycentricPosition fromHeliocentricEcliptic(std::function<std::array<dou
     std::array<double, 3> e = ecliptic(tt), s = sunBarycentric(tt);
     return std::array<double, 3>{s[0] + e[0], s[1] + e[1] * std::cos(eps) - e[2] * std::sin(eps),
                                  s[2] + e[1] * std::sin(eps) + e[2] * std::cos(eps)};
+  };
+}
+
+// A star at J2000 (ICRS) right ascension and declination (radians) without proper motion
+// or parallax: a body so far away that neither the light time nor the observer's place
+// moves it.
+inline BarycentricPosition fixedStar(double ra, double de) {
+  return [ra, de](double) {
+    const double far = 1e12;  // AU
+    return std::array<double, 3>{far * std::cos(de) * std::cos(ra), far * std::cos(de) * std::sin(ra),
+                                 far * std::sin(de)};
   };
 }
 

@@ -258,7 +258,7 @@ TEST(RiseSetComputer, YearCurves) {
   Site site(now, kParis);
   RiseSetComputer computer;
   const float ra = static_cast<float>(83.8 * kDeg), de = static_cast<float>(-5.4 * kDeg);
-  Value y = computer.altitudesAtMidnightForRightAscension(ra, de);
+  Value y = computer.altitudesAtMidnightForRightAscension(ra, de, Equator::ofDate);
   const Value& a = y["altitudes"];
   ASSERT_EQ(a.size(), 24u);
   EXPECT_EQ(a[0]["date"].dateValue(), utc(2025, 12, 31, 0));
@@ -303,4 +303,65 @@ TEST(RiseSetComputer, PlanetBestNightIsNearOpposition) {
   EXPECT_EQ(saturn["maximumIndex"].toInteger(), static_cast<int64_t>(best));
   EXPECT_GE(saturn["maximumIndex"].toInteger(), 18);
   EXPECT_LE(saturn["maximumIndex"].toInteger(), 19);
+}
+
+// Catalogue stars and nebulae handed over with their J2000 places, as the bundle stores
+// them: transit, hour angle and yearly altitudes against ERFA's apparent place of the same
+// J2000 position (eraApco13, eraAtciqz, eraAtioq: IAU 2006/2000A precession-nutation,
+// annual aberration, light deflection; UT1 taken as UTC, no proper motion, no
+// refraction), the transit found by bisection on ERFA's hour angle. Polaris at Paris on
+// 13 December 2026: place of date 3h08m51s +89°22'51", transit at 21:29 UTC (10:29 PM
+// in Paris); taken as a place of date, its J2000 right ascension (2h31m49s) gave 9:52 PM,
+// and Mizar and M42 transited a minute early.
+TEST(RiseSetComputer, CatalogueStarsTransitFromTheirPlaceOfDate) {
+  struct Case {
+    const char* name;
+    double ra, de;  // J2000, degrees
+    ObserverPlace place;
+    Date now;
+    double tolerance;  // seconds of time (found within 1.2 s for Polaris, 0.1 s for the others)
+  } cases[] = {
+      // Near the pole a second of arc is some 80 seconds of right ascension.
+      {"Polaris Paris", 37.954561, 89.264109, kParis, utc(2026, 12, 13, 12), 5},
+      {"Polaris Tromso", 37.954561, 89.264109, kTromso, utc(2026, 6, 21, 0), 5},
+      {"Mizar Paris", 200.981429, 54.925362, kParis, utc(2026, 12, 13, 12), 1},
+      {"Mizar Santiago", 200.981429, 54.925362, kSantiago, utc(2026, 3, 20, 15), 1},
+      {"M42 Paris", 83.822083, -5.391111, kParis, utc(2026, 12, 13, 12), 1},
+      {"M42 Santiago", 83.822083, -5.391111, kSantiago, utc(2026, 3, 20, 15), 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Site site(c.now, c.place);
+    RiseSetComputer computer;
+    const double ra = c.ra * kDeg, de = c.de * kDeg, jd = jdOf(c.now);
+    const BarycentricPosition star = fixedStar(ra, de);
+    const Value r = computer.computeRiseAndSetTimesForRightAscension(static_cast<float>(ra), static_cast<float>(de),
+                                                                     false, Equator::j2000);
+    ASSERT_TRUE(r.isDictionary());
+    const std::optional<double> transit = erfaTransit(star, jd, c.place.longitude, c.place.latitude, 24);
+    ASSERT_TRUE(transit);
+    EXPECT_NEAR(r["transitTime"].dateValue(), dateOfJd(*transit), c.tolerance);
+    const ErfaPlace now = erfaPlace(star, jd, c.place.longitude, c.place.latitude);
+    const double hourAngleError = std::remainder(r["hourAngle"].toDouble() - now.hourAngle, 2 * M_PI);
+    EXPECT_NEAR(hourAngleError * 43200 / M_PI, 0.0, c.tolerance);  // seconds of time
+    EXPECT_NEAR(r["altitude"].toDouble(), now.alt, 0.002 * kDeg);
+
+    // The midnight altitudes of the year, each from its own date's place.
+    const Value year =
+        computer.altitudesAtMidnightForRightAscension(static_cast<float>(ra), static_cast<float>(de), Equator::j2000);
+    ASSERT_EQ(year["altitudes"].size(), 24u);
+    for (std::size_t u : {0u, 11u, 23u}) {
+      const Value& sample = year["altitudes"][u];
+      EXPECT_NEAR(sample["altitude"].toDouble(),
+                  erfaPlace(star, jdOf(sample["date"].dateValue()), c.place.longitude, c.place.latitude).alt,
+                  0.002 * kDeg)
+          << u;
+    }
+  }
+  // Polaris' place of date at Paris, 13 December 2026, 21:00 UTC.
+  Site site(utc(2026, 12, 13, 21), kParis);
+  RiseSetComputer computer;
+  const auto [ra, de] = computer.frameAt(utc(2026, 12, 13, 21)).dateFromJ2000(37.954561 * kDeg, 89.264109 * kDeg);
+  EXPECT_NEAR(std::remainder(ra, 2 * M_PI) * 43200 / M_PI, 3 * 3600 + 8 * 60 + 51, 1.0);  // seconds of time
+  EXPECT_NEAR(de / kDeg * 3600, 89 * 3600 + 22 * 60 + 51, 1.0);                           // seconds of arc
 }

@@ -100,7 +100,8 @@ TEST(ObjectPagesByKind, BodiesYearGraphHourAndTheMoon) {
   EXPECT_TRUE(moon.midnightAltitudes().isNull());
   const Value& body = solar.planetForIndex(2);
   const Value times = solar.computeRiseAndSetTimesForRightAscension(
-      static_cast<float>(body["rightAscension"].toDouble()), static_cast<float>(body["declination"].toDouble()), true);
+      static_cast<float>(body["rightAscension"].toDouble()), static_cast<float>(body["declination"].toDouble()), true,
+      Equator::ofDate);
   EXPECT_EQ(moon.riseAndSetTimes()["riseTime"].toDouble(), times["riseTime"].toDouble());
 }
 
@@ -112,7 +113,8 @@ TEST(ObjectPagesByKind, LunarFeatureShowsTheMoonsRiseAndSet) {
   SolarSystemCatalog& solar = SolarSystemCatalog::sharedCatalog();
   const Value& body = solar.planetForIndex(2);
   const Value times = solar.computeRiseAndSetTimesForRightAscension(
-      static_cast<float>(body["rightAscension"].toDouble()), static_cast<float>(body["declination"].toDouble()), true);
+      static_cast<float>(body["rightAscension"].toDouble()), static_cast<float>(body["declination"].toDouble()), true,
+      Equator::ofDate);
   EXPECT_EQ(page.riseAndSetTimes()["setTime"].toDouble(), times["setTime"].toDouble());
   EXPECT_EQ(page.object()["kind"].toString(), body["kind"].toString());
   EXPECT_FALSE(page.yearVisibilityGraph());

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <typeinfo>
 
+#include "../catalogues/CatalogTestSupport.h"
+#include "../catalogues/ErfaSky.h"
 #include "DetailViewsTestSupport.h"
 #include "catalogues/FavoritesCatalog.h"
 #include "catalogues/RiseSetComputer.h"
@@ -17,12 +20,14 @@
 #include "detailviews/ShortPagesByKind.h"
 #include "detailviews/SkyObjectDetailedViews.h"
 #include "detailviews/SolarSystemDetailedViews.h"
+#include "platform/foundation/TimeZone.h"
 #include "services/GeolocationManager.h"
 
 namespace velmora {
 namespace {
 
 using testing::DetailEnvironment;
+using namespace velmora::testing;
 
 std::size_t shortPagesRecentCount(const std::string& kind, std::uint32_t index) {
   std::size_t n = 0;
@@ -218,6 +223,55 @@ TEST(ShortPages, ABodysShortAndDetailedPagesGiveTheSameTimes) {
     }
     detailed->cancelPendingInternetAccesses();
   }
+}
+
+// Polaris' pages at Paris on 13 December 2026 (noon UTC): its transit and hour angle
+// are those of its place of date, against ERFA's apparent place of the bundle's J2000
+// position (see ErfaSky.h): transit at 21:29:09 UTC, 10:29 PM in Paris. Read as a place
+// of date, the J2000 right ascension put the transit at 9:52 PM and the hour angle 37
+// minutes ahead.
+TEST(ShortPages, PolarisPagesGiveTheTransitAndHourAngleOfItsPlaceOfDate) {
+  DetailEnvironment env(ui::UserInterfaceIdiom::Pad);
+  const Date now = utc(2026, 12, 13, 12);
+  const std::optional<TimeZone> paris = TimeZone::named("Europe/Paris");
+  ASSERT_TRUE(paris);
+  TimeZone::setDeviceZone(paris);
+  SolarSystemEnvironment sky;
+  sky.mapDate = [now] { return now; };
+  sky.presentPlace = [] { return kParis; };
+  sky.presentZoneSecondsFromGMT = [paris](Date d) { return paris->secondsFromGMT(d); };
+  SolarSystemComputer::setEnvironment(sky);
+
+  std::optional<std::uint32_t> polaris;
+  for (std::uint32_t i = 0; i < 200 && !polaris; ++i)
+    if (StarsCatalog::sharedCatalog().starForIndex(i)["name"].toString() == "Polaris") polaris = i;
+  ASSERT_TRUE(polaris);
+  StarDetailedView page;
+  page.setObjectIndex(*polaris);
+  page.view();
+  ASSERT_TRUE(page.ephemerisDetailedView());
+  const Value& star = page.object();
+  const BarycentricPosition reference = fixedStar(star["rightAscension"].toDouble(), star["declination"].toDouble());
+  const std::optional<double> transit = erfaTransit(reference, jdOf(now), kParis.longitude, kParis.latitude, 24);
+  ASSERT_TRUE(transit);
+  EXPECT_NEAR(page.riseAndSetTimes()["transitTime"].dateValue(), (*transit - 2451910.5) * 86400.0, 60);
+  const EphemerisDetailedView& ephemeris = *page.ephemerisDetailedView();
+  EXPECT_NE(ephemeris.transitTime().value().find("10:29"), std::string::npos) << ephemeris.transitTime().value();
+  // The hour angle line: hours, minutes and seconds of time.
+  int h = 0, m = 0, s = 0;
+  ASSERT_EQ(std::sscanf(ephemeris.hourAngleDetailedViewLine().value().c_str(), "%dh %d' %d", &h, &m, &s), 3)
+      << ephemeris.hourAngleDetailedViewLine().value();
+  const double erfaHourAngle = erfaPlace(reference, jdOf(now), kParis.longitude, kParis.latitude).hourAngle;
+  EXPECT_NEAR(std::remainder((h * 3600 + m * 60 + s) - erfaHourAngle * 43200 / M_PI, 86400), 0, 60);
+
+  // The tablet's short page gives the same transit.
+  StarShortView shortPage;
+  shortPage.setObjectIndex(*polaris);
+  shortPage.view();
+  ASSERT_TRUE(shortPage.shortViewDescription() && shortPage.shortViewDescription()->transitTime());
+  EXPECT_EQ(shortPage.shortViewDescription()->transitTime()->value(), ephemeris.transitTime().value());
+  page.cancelPendingInternetAccesses();
+  SolarSystemComputer::setEnvironment({});
 }
 
 }  // namespace

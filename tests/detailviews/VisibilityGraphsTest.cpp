@@ -323,7 +323,8 @@ TEST_F(YearGraphTest, BestVisibilityNamesTheDayOfTheBestSample) {
   EXPECT_NE(graph.legendText().find("March 15"), std::string::npos) << graph.legendText();
 
   // The year of a real place: the legend names its best sample's day.
-  const Value year = SolarSystemCatalog::sharedCatalog().altitudesAtMidnightForRightAscension(0.186f, 0.72f);
+  const Value year =
+      SolarSystemCatalog::sharedCatalog().altitudesAtMidnightForRightAscension(0.186f, 0.72f, Equator::j2000);
   const std::size_t best = static_cast<std::size_t>(year["maximumIndex"].toInteger());
   const Value& bestSample = year["altitudes"][best];
   ASSERT_TRUE(bestSample["date"].isDate());
@@ -442,8 +443,8 @@ TEST_F(NightGraphTest, PageShowsTheGraphsOnceTheComputedSamplesArrive) {
   RiseSetComputer& computer = RiseSetComputer::sharedComputer();
   const float ra = 4.8736f, de = 0.6769f;
   testing::LookupPage page;
-  page.setRiseAndSetTimes(computer.computeRiseAndSetTimesForRightAscension(ra, de, false));
-  page.setMidnightAltitudes(computer.altitudesAtMidnightForRightAscension(ra, de));
+  page.setRiseAndSetTimes(computer.computeRiseAndSetTimesForRightAscension(ra, de, false, Equator::ofDate));
+  page.setMidnightAltitudes(computer.altitudesAtMidnightForRightAscension(ra, de, Equator::ofDate));
   page.view();
   ASSERT_TRUE(page.visibilityGraph() && page.yearVisibilityGraph());
   EXPECT_FALSE(page.visibilityGraph()->isHidden());
