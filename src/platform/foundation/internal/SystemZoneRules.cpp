@@ -2,9 +2,11 @@
 
 #include <absl/time/civil_time.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <mutex>
 #include <set>
 
@@ -17,6 +19,11 @@ namespace system_zones {
 std::string zoneFolder() {
   const char* dir = std::getenv("TZDIR");
   std::string folder = dir && *dir ? dir : "/usr/share/zoneinfo";
+  // Relative, it would be read under the library's own folder.
+  if (folder.front() != '/') {
+    std::error_code ec;
+    folder = std::filesystem::absolute(folder, ec).string();
+  }
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   return folder;
 }
@@ -58,7 +65,11 @@ void noteFolderWithoutZones(const std::string& folder) {
 
 constexpr int kNeighbourTransitions = 8;
 
-absl::Time instantOfUDate(UDate date) { return absl::FromUnixSeconds(static_cast<int64_t>(std::floor(date / 1000.0))); }
+// Whole seconds of a finite time, within some 30 million years of 1970: far beyond any
+// date the program shows, and clear of the integer's range.
+int64_t wholeSeconds(double seconds) { return static_cast<int64_t>(std::floor(std::clamp(seconds, -1e15, 1e15))); }
+
+absl::Time instantOfUDate(UDate date) { return absl::FromUnixSeconds(wholeSeconds(date / 1000.0)); }
 
 // The instant of a transition given by its civil times.
 absl::Time instantOf(const absl::TimeZone& zone, const absl::TimeZone::CivilTransition& transition) {
@@ -120,7 +131,7 @@ void SystemZoneRules::split(absl::Time t, int* offset, int* daylight) const {
 SystemZoneRules::Period SystemZoneRules::periodAt(double unixSeconds) const {
   Period p;
   if (!std::isfinite(unixSeconds)) return p;
-  const absl::Time t = absl::FromUnixSeconds(static_cast<int64_t>(std::floor(unixSeconds)));
+  const absl::Time t = absl::FromUnixSeconds(wholeSeconds(unixSeconds));
   split(t, &p.offset, &p.daylight);
   p.abbreviation = zone_.At(t).zone_abbr;
   return p;
@@ -149,7 +160,7 @@ void SystemZoneRules::getOffset(UDate date, UBool local, int32_t& rawOffset, int
   } else {
     // A wall time: one that the clocks skipped is read with the offset before the change,
     // one that they showed twice with the offset after it, as ICU's own zones read them.
-    const int64_t wall = static_cast<int64_t>(std::floor(date / 1000.0));
+    const int64_t wall = wholeSeconds(date / 1000.0);
     const absl::CivilSecond civil = absl::CivilSecond(1970, 1, 1, 0, 0, 0) + wall;
     const absl::TimeZone::TimeInfo info = zone_.At(civil);
     absl::Time periodOf = info.pre;
