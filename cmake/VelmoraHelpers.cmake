@@ -112,7 +112,7 @@ function(velmora_test name)
     set(own_filter "--gtest_filter=-${own_patterns}")
   endif()
   set(test_environment
-      "LP_NUM_THREADS=1;EGL_PLATFORM=surfaceless;${VELMORA_TEST_ASAN_OPTIONS};LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+      "LP_NUM_THREADS=1;EGL_PLATFORM=surfaceless;${VELMORA_TEST_ASAN_OPTIONS};LSAN_OPTIONS=suppressions=\"${CMAKE_SOURCE_DIR}/scripts/lsan.supp\";UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
   add_test(NAME ${target} COMMAND ${target} ${own_filter} WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
   set_tests_properties(${target} PROPERTIES LABELS "gtest" ENVIRONMENT "${test_environment}")
   foreach(suite IN LISTS ARG_OWN_PROCESS)
