@@ -94,7 +94,9 @@ void ImageMediaDisplayView::setImage(std::shared_ptr<graphics::Image> image) {
   layoutSubviews();
 }
 
-void ImageMediaDisplayView::layoutSubviews() {
+void ImageMediaDisplayView::layoutSubviews() { layOut(true); }
+
+void ImageMediaDisplayView::layOut(bool layOutPicture) {
   MenuAppearanceProxy& proxy = MenuAppearanceProxy::proxy();
   const ui::Rect b = bounds();
   const double W = b.width(), H = b.height();
@@ -114,11 +116,13 @@ void ImageMediaDisplayView::layoutSubviews() {
     container = ui::Rect(W - 480, 0, 480, 320);
     measureWidth = 480;
   }
-  imageViewContainer_->setFrame(container);
-  place(*imageView_, ui::Rect(0, 0, container.width(), container.height()), turned);
+  if (layOutPicture) {
+    imageViewContainer_->setFrame(container);
+    place(*imageView_, ui::Rect(0, 0, container.width(), container.height()), turned);
+  }
 
-  const ui::Size ch = measured(imageCaption_->text(), font, measureWidth, 20, 1);
-  const ui::Size sh = measured(imageSubtitle_->text(), font, measureWidth, 40, 2);
+  const ui::Size ch = measured(imageCaption_->text(), font, measureWidth, kCaptionHeight, 1);
+  const ui::Size sh = measured(imageSubtitle_->text(), font, measureWidth, kSubtitleHeight, 2);
   imageCaption_->setFrame(ui::Rect(0, 0, ch.width, ch.height));
   imageSubtitle_->setFrame(ui::Rect(0, ch.height, sh.width, sh.height));
   if (pad)
@@ -128,8 +132,7 @@ void ImageMediaDisplayView::layoutSubviews() {
   else
     title = ui::Rect(W - 480, 0, 480, ch.height + sh.height);
   imageTitleContainer_->setFrame(title);
-
-  if (duration_ == 0) return;
+  if (!layOutPicture || duration_ == 0) return;
   const double w = container.width(), h = container.height();
   if (w <= 0) return;
   const double k = kZoomMargin * h / w;
@@ -146,18 +149,12 @@ void ImageMediaDisplayView::showImageCaption(const std::optional<std::string>& c
     imageTitleContainer_->setAlpha(0);
     return;
   }
-  MenuAppearanceProxy& proxy = MenuAppearanceProxy::proxy();
   imageCaption_->setText(*caption);
   imageSubtitle_->setText(subTitle.value_or(""));
-  const double width = proxy.isIPad() ? 320 : bounds().width();
-  const ui::Size ch = measured(*caption, proxy.standardFontAttributes(), width, 20, 1);
-  const ui::Size sh = measured(subTitle.value_or(""), proxy.standardFontAttributes(), width, 40, 2);
-  imageCaption_->setFrame(ui::Rect(0, 0, width, ch.height));
-  imageSubtitle_->setFrame(ui::Rect(0, ch.height, width, sh.height));
-  if (proxy.isIPad())
-    imageTitleContainer_->setFrame(ui::Rect(0, 480 - (ch.height + sh.height), 320, ch.height + sh.height));
-  else
-    imageTitleContainer_->setFrame(ui::Rect(0, 0, bounds().width(), ch.height + sh.height));
+  // The block goes where every layout puts it, along the picture's top edge and measured
+  // in the labels' own fonts (not once at the view's bottom left, in another font, until
+  // the next layout moves it); the picture and its zoom are left as they are.
+  layOut(false);
   imageTitleContainer_->setAlpha(0);
   ui::View::animate(
       kCaptionFadeIn, [this] { imageTitleContainer_->setAlpha(1); }, {}, 0,

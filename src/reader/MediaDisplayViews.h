@@ -1,7 +1,8 @@
 #pragma once
 // The views in which the reader shows a story's pictures:
 //   ImageMediaDisplayView          one image in a bordered frame with a caption block along
-//                                  its top edge; with a duration the picture starts enlarged
+//                                  its top edge (placed there by every layout and by
+//                                  showImageCaption alike); with a duration the picture starts enlarged
 //                                  (50 points wider on each side, proportionally taller) and
 //                                  settles over the duration, ease in and out; every layout
 //                                  starts that zoom again
@@ -29,6 +30,9 @@ class ImageMediaDisplayView : public ui::View {
  public:
   static constexpr double kZoomMargin = 50;      // points the picture starts enlarged by on each side
   static constexpr double kCaptionFadeIn = 0.5;  // seconds
+  // The caption block's lines are at most this tall: it covers at most the top 60 points
+  // of the picture (the bundled story's chart keeps its names below).
+  static constexpr double kCaptionHeight = 20, kSubtitleHeight = 40;
 
   explicit ImageMediaDisplayView(ui::Rect frame);
   void setFrame(const ui::Rect& frame) override;
@@ -45,6 +49,10 @@ class ImageMediaDisplayView : public ui::View {
   const ui::Label& imageSubtitle() const { return *imageSubtitle_; }
 
  private:
+  // The layout of the caption block, and of the picture (its zoom starting again) when
+  // layOutPicture.
+  void layOut(bool layOutPicture);
+
   float duration_ = 0;  // seconds; 0 for no zoom
   std::shared_ptr<ui::View> imageViewContainer_;
   std::shared_ptr<ui::ImageView> imageView_;

@@ -189,5 +189,46 @@ TEST_F(ReaderViewsTest, AnAnimatedPictureStartsEnlargedAndSettlesOverItsDuration
   EXPECT_EQ(view->imageTitleContainer().alpha(), 1);
 }
 
+// A picture's caption block lies along the picture's top edge once shown, on every screen,
+// and covers at most its top 60 points however long its texts (the bundled story's chart
+// writes its names below that band); the shown picture and its zoom stay as they were.
+TEST_F(ReaderViewsTest, ThePicturesCaptionBlockLiesAlongItsTopEdgeOnEveryScreen) {
+  const struct {
+    const char* name;
+    ui::UserInterfaceIdiom idiom;
+    ui::InterfaceOrientation orientation;
+    double blockWidth;  // 0: the screen's width
+  } screens[] = {
+      {"tablet, landscape", ui::UserInterfaceIdiom::Pad, ui::InterfaceOrientation::LandscapeRight, 320},
+      {"tablet, portrait", ui::UserInterfaceIdiom::Pad, ui::InterfaceOrientation::Portrait, 320},
+      {"phone, portrait", ui::UserInterfaceIdiom::Phone, ui::InterfaceOrientation::Portrait, 0},
+      {"phone, landscape", ui::UserInterfaceIdiom::Phone, ui::InterfaceOrientation::LandscapeLeft, 480},
+  };
+  const std::pair<const char*, const char*> captions[] = {
+      {"Orion", "The hunter of the winter sky"},
+      {"A caption far too long to stand on one line of the picture's width",
+       "A subtitle that runs on and on, over two lines and more, far past what the block shows of it"},
+  };
+  for (const auto& screen : screens)
+    for (const auto& [caption, subtitle] : captions) {
+      SCOPED_TRACE(std::string(screen.name) + ": " + caption);
+      ui::Screen::main().configure(screen.idiom, screen.orientation, 1);
+      const graphics::Size size = ui::Screen::main().bounds().size;
+      auto view = std::make_shared<ImageMediaDisplayView>(ui::Rect(0, 0, size.width, size.height));
+      view->setDuration(6);
+      view->setImage(nullptr);
+      advance(1);
+      const ui::Rect zooming = view->imageView().presentationFrame();
+      view->showImageCaption(caption, subtitle);
+      const ui::Rect picture = view->imageViewContainer().frame(), block = view->imageTitleContainer().frame();
+      EXPECT_EQ(block.origin, picture.origin);
+      EXPECT_EQ(block.width(), screen.blockWidth > 0 ? screen.blockWidth : size.width);
+      EXPECT_GT(block.height(), 0);
+      EXPECT_LE(block.height(), 60);
+      EXPECT_LE(view->imageSubtitle().frame().maxY(), block.height());
+      EXPECT_EQ(view->imageView().presentationFrame(), zooming) << "the zoom goes on";
+    }
+}
+
 }  // namespace
 }  // namespace velmora::testing

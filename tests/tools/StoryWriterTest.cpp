@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <set>
 
 #include "Bundle.h"
 #include "StoryArt.h"
@@ -124,6 +125,34 @@ TEST(StoryWriter, TheSampleStoryChartAndAnimationPictureAreThere) {
   const std::string head(clip.begin(), clip.begin() + std::min<std::size_t>(clip.size(), 64));
   EXPECT_EQ(head.substr(0, 4), "OggS");
   EXPECT_NE(head.find("\x80theora"), std::string::npos);
+}
+
+// The chart's names, as the reader shows the chart: the bright stars of the figure are
+// named, no name covers another, and each stays whole in the picture and clear of the
+// caption block ("Orion", "The hunter of the winter sky") from the start of the zoom to
+// its end, on a tablet and on a phone held either way.
+TEST(StoryWriter, TheChartsNamesStandClearOfEachOtherAndOfTheCaption) {
+  std::vector<StarRecord> stars;
+  ASSERT_TRUE(readChartStars(kBundle + "/stars_search.bin", SkyBox{75, 93, -13, 13, 4.5f}, stars));
+  const std::vector<ChartLabel> labels = chartLabels(stars);
+  std::set<std::string> names;
+  for (const ChartLabel& label : labels) names.insert(label.name);
+  for (const char* name : {"Betelgeuse", "Rigel", "Bellatrix", "Alnilam", "Alnitak", "Mintaka", "Saiph"})
+    EXPECT_TRUE(names.count(name)) << name;
+  for (std::size_t a = 0; a < labels.size(); ++a) {
+    const ChartLabel& l = labels[a];
+    SCOPED_TRACE(l.name);
+    EXPECT_LE(l.x + l.width, 320);
+    EXPECT_LE(l.y + l.height, 480);
+    // Below the block, and right of it where a phone held sideways turns the chart.
+    for (double edge : {l.y, chartTopAtZoomStart(l.y), l.x, chartLeftAtZoomStart(l.x)})
+      EXPECT_GE(edge, kChartCaptionBand);
+    for (std::size_t b = 0; b < a; ++b) {
+      const ChartLabel& o = labels[b];
+      EXPECT_FALSE(l.x < o.x + o.width && o.x < l.x + l.width && l.y < o.y + o.height && o.y < l.y + l.height)
+          << "over " << o.name;
+    }
+  }
 }
 
 }  // namespace

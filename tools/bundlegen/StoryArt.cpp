@@ -23,8 +23,16 @@ constexpr uint32_t kFigure[][2] = {{kBetelgeuse, kBellatrix}, {kBetelgeuse, kAln
                                    {kAlnitak, kAlnilam},      {kAlnilam, kMintaka},    {kAlnitak, kSaiph},
                                    {kMintaka, kRigel},        {kBetelgeuse, kMeissa},  {kBellatrix, kMeissa}};
 
-// The chart's centre and scale: the middle of the belt, 22 pixels a degree.
-constexpr double kChartRa = 84.0, kChartDe = -0.5, kPixelsPerDegree = 22;
+// The chart's centre and scale: the belt a little right of and below the middle, 18 pixels
+// a degree, so that Betelgeuse's name stays clear of the reader's caption block all through
+// the zoom (below it, or right of it on a phone held sideways) and Saiph's and Rigel's
+// names inside the picture.
+constexpr double kChartRa = 84.6, kChartDe = 1.0, kPixelsPerDegree = 18;
+constexpr double kChartWidth = 320, kChartHeight = 480;
+constexpr double kLabelFontSize = 11;
+constexpr double kLabelGap = 8;  // pixels between a star's centre and its name
+
+double starRadius(float magnitude) { return std::max(1.0, 7 - 1.5 * double(magnitude)); }
 
 std::pair<double, double> chartPoint(double ra, double de) {
   return {160 - (ra - kChartRa) * std::cos(de * kDegree) * kPixelsPerDegree, 240 - (de - kChartDe) * kPixelsPerDegree};
@@ -54,7 +62,61 @@ void paintNebula(cairo_t* cr, double cx, double cy, double radius) {
   }
 }
 
+bool boxesMeet(const ChartLabel& a, double x, double y, double w, double h) {
+  return a.x < x + w && x < a.x + a.width && a.y < y + h && y < a.y + a.height;
+}
+
 }  // namespace
+
+double chartTopAtZoomStart(double top) { return (top - kChartHeight / 2) * kChartZoomStart + kChartHeight / 2; }
+double chartLeftAtZoomStart(double left) { return (left - kChartWidth / 2) * kChartZoomStart + kChartWidth / 2; }
+
+std::vector<ChartLabel> chartLabels(const std::vector<StarRecord>& stars) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+  cairo_t* cr = cairo_create(surface);
+  cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, kLabelFontSize);
+  cairo_font_extents_t font;
+  cairo_font_extents(cr, &font);
+  // Brightest first: a name that finds no free place is that of the fainter star.
+  std::vector<const StarRecord*> named;
+  for (const StarRecord& s : stars)
+    if (!s.name.empty() && s.magnitude < 2.5f) named.push_back(&s);
+  std::stable_sort(named.begin(), named.end(),
+                   [](const StarRecord* a, const StarRecord* b) { return a->magnitude < b->magnitude; });
+  std::vector<ChartLabel> labels;
+  for (const StarRecord* s : named) {
+    cairo_text_extents_t text;
+    cairo_text_extents(cr, s->name.c_str(), &text);
+    const auto [px, py] = chartPoint(s->rightAscension, s->declination);
+    const double w = text.x_advance, h = font.ascent + font.descent;
+    // Right of the star, left of it, then above or below on the right.
+    const std::pair<double, double> places[] = {{px + kLabelGap, py + 4 - font.ascent},
+                                                {px - kLabelGap - w, py + 4 - font.ascent},
+                                                {px + kLabelGap / 2, py - kLabelGap - h},
+                                                {px + kLabelGap / 2, py + kLabelGap}};
+    for (const auto& [x, y] : places) {
+      const bool inside = x + w <= kChartWidth && y + h <= kChartHeight && y >= kChartCaptionBand &&
+                          chartTopAtZoomStart(y) >= kChartCaptionBand && x >= kChartCaptionBand &&
+                          chartLeftAtZoomStart(x) >= kChartCaptionBand;
+      bool free = inside;
+      for (const ChartLabel& l : labels) free = free && !boxesMeet(l, x, y, w, h);
+      // Nor over a bright star's disc.
+      for (const StarRecord& o : stars) {
+        if (!free || o.magnitude >= 3.5f) continue;
+        const auto [ox, oy] = chartPoint(o.rightAscension, o.declination);
+        const double r = starRadius(o.magnitude);
+        free = !(ox + r > x && ox - r < x + w && oy + r > y && oy - r < y + h);
+      }
+      if (!free) continue;
+      labels.push_back({s->name, x, y, w, h, x, y + font.ascent});
+      break;
+    }
+  }
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+  return labels;
+}
 
 bool readChartStars(const std::string& starFile, const SkyBox& box, std::vector<StarRecord>& out) {
   std::ifstream in(starFile, std::ios::binary);
@@ -79,7 +141,7 @@ bool readChartStars(const std::string& starFile, const SkyBox& box, std::vector<
 }
 
 cairo_surface_t* drawChart(const std::vector<StarRecord>& stars) {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 320, 480);
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, int(kChartWidth), int(kChartHeight));
   cairo_t* cr = cairo_create(surface);
   cairo_set_source_rgb(cr, 0.02, 0.04, 0.10);
   cairo_paint(cr);
@@ -100,17 +162,18 @@ cairo_surface_t* drawChart(const std::vector<StarRecord>& stars) {
   cairo_stroke(cr);
   auto nebula = chartPoint(83.82, -5.39);
   paintNebula(cr, nebula.first, nebula.second, 14);
-  cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cr, 11);
   for (const StarRecord& s : stars) {
     auto p = chartPoint(s.rightAscension, s.declination);
     cairo_set_source_rgb(cr, 1, 0.95, 0.85);
-    cairo_arc(cr, p.first, p.second, std::max(1.0, 7 - 1.5 * double(s.magnitude)), 0, 2 * M_PI);
+    cairo_arc(cr, p.first, p.second, starRadius(s.magnitude), 0, 2 * M_PI);
     cairo_fill(cr);
-    if (s.name.empty() || s.magnitude >= 2.5f) continue;
-    cairo_set_source_rgb(cr, 0.7, 0.75, 0.85);
-    cairo_move_to(cr, p.first + 8, p.second + 4);
-    cairo_show_text(cr, s.name.c_str());
+  }
+  cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, kLabelFontSize);
+  cairo_set_source_rgb(cr, 0.7, 0.75, 0.85);
+  for (const ChartLabel& label : chartLabels(stars)) {
+    cairo_move_to(cr, label.baseX, label.baseY);
+    cairo_show_text(cr, label.name.c_str());
   }
   cairo_destroy(cr);
   cairo_surface_flush(surface);
