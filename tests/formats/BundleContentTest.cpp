@@ -243,6 +243,24 @@ TEST_F(BundleDeepSky, KnownObjectsAtTheirCataloguePositions) {
   EXPECT_GT(byNumber(DeepSkyIndexLayout::kMessier, 31).dimAMin, 100);
 }
 
+// A common name too long for the record's 23 bytes is never stored cut: another of the
+// object's names that fits, the same without a leading "The", or none (the object is then
+// named by its number, "M22").
+TEST_F(BundleDeepSky, CommonNamesAreStoredWholeOrNotAtAll) {
+  struct Case {
+    DeepSkyIndexLayout::Catalogue cat;
+    uint32_t n;
+    const char* name;
+  };
+  const Case cases[] = {
+      {DeepSkyIndexLayout::kMessier, 22, ""},  // "Great Sagittarius Cluster", its only name
+      {DeepSkyIndexLayout::kMessier, 13, "Great Globular Cluster"},
+      {DeepSkyIndexLayout::kMessier, 42, "Great Orion Nebula"},
+      {DeepSkyIndexLayout::kNGC, 891, "Silver Sliver Galaxy"},  // "The Silver Sliver Galaxy"
+  };
+  for (const Case& c : cases) EXPECT_EQ(byNumber(c.cat, c.n).name, c.name) << c.n;
+}
+
 TEST_F(BundleDeepSky, EveryIndexEntryPointsAtTheRecordItNames) {
   for (int cat = 0; cat < DeepSkyIndexLayout::kCatalogueCount; ++cat) {
     auto c = static_cast<DeepSkyIndexLayout::Catalogue>(cat);

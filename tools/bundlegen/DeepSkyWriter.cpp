@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 
 #include "Constellations.h"
 #include "formats/ByteIO.h"
@@ -84,21 +85,33 @@ TypeInfo openNgcTypeInfo(int type) {
 
 std::string key(const char* prefix, int n) { return std::string(prefix) + " " + std::to_string(n); }
 
-// The first common name of the object that fits the record's name field whole;
-// failing that, the first name cut to the field on a character boundary.
+// The record's name field holds 23 bytes: a longer name would be cut mid-word ("Great
+// Sagittarius Clust") on the map, in the space view and in the search.
+constexpr std::size_t kNameBytes = 23;
+
+// The first of the names that fits the name field whole, without a leading "The" if need
+// be; "" when none does (the object is then named by its catalogue numbers).
+std::string wholeName(const std::vector<const std::string*>& candidates) {
+  for (bool withoutArticle : {false, true})
+    for (const std::string* name : candidates) {
+      std::string_view n = *name;
+      if (withoutArticle) {
+        if (!n.starts_with("The ")) continue;
+        n.remove_prefix(4);
+      }
+      if (!n.empty() && n.size() <= kNameBytes) return std::string(n);
+    }
+  return {};
+}
+
+// The object's common names by its catalogue numbers, stored whole or not at all.
 std::string commonName(const std::map<std::string, std::vector<std::string>>& names, const DsoObject& o) {
-  constexpr std::size_t kNameBytes = 23;
   std::vector<const std::string*> candidates;
   for (auto [prefix, n] : {std::pair{"M", o.messier}, {"NGC", o.ngc}, {"IC", o.ic}, {"C", o.caldwell}})
     if (n > 0)
       if (auto it = names.find(key(prefix, n)); it != names.end())
         for (const std::string& name : it->second) candidates.push_back(&name);
-  for (const std::string* name : candidates)
-    if (name->size() <= kNameBytes) return *name;
-  if (candidates.empty()) return {};
-  std::string cut = clipUtf8(*candidates.front(), kNameBytes);
-  while (!cut.empty() && cut.back() == ' ') cut.pop_back();
-  return cut;
+  return wholeName(candidates);
 }
 
 }  // namespace
@@ -156,7 +169,7 @@ bool writeDeepSky(const std::vector<DsoObject>& dso, const std::map<std::string,
     DeepSkyRecord r;
     auto comma = o.longName.find(',');
     std::string first = o.longName.substr(0, comma);
-    if (!first.empty() && first.find_first_of("0123456789") == std::string::npos) r.name = first;
+    if (!first.empty() && first.find_first_of("0123456789") == std::string::npos) r.name = wholeName({&first});
     r.rightAscension = static_cast<float>(o.ra);
     r.declination = static_cast<float>(o.dec);
     r.ngc = static_cast<uint16_t>(ngc);
