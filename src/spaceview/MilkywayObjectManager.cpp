@@ -192,6 +192,8 @@ MilkywayObjectManager::MilkywayObjectManager() : points_(loadPointGroups(PointGr
   const float size = isIPad() ? kMilkyWayLabelSizePad : kMilkyWayLabelSizePhone;
   starsOGLTextsDisplayManager_ = std::make_unique<OGLMilkyWayTextsDisplayManager>(kFontArial, size);
   deepSkyOGLTextsDisplayManager_ = std::make_unique<OGLMilkyWayTextsDisplayManager>(kFontAndaleMono, size);
+  // The Sun's name keeps its place; the deep-sky names make way for it.
+  deepSkyOGLTextsDisplayManager_->setLaidOutAfter(starsOGLTextsDisplayManager_.get());
   spaceViewTargetManager_ = std::make_unique<SpaceViewTargetManager>();
   targetIsActive_ = false;
   starsOGLTextsDisplayManager_->appendLabel(localized("Sun"), {{0, 0, 0}});

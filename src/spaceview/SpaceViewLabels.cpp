@@ -121,6 +121,9 @@ void OGLTextsDisplayManager::layOutTexts() {
   constexpr float kLineSpacing = 1.15f;
   std::vector<OGLTextDisplay::Box> taken;
   taken.reserve(labels_.size());
+  if (earlier_)
+    for (const auto& label : earlier_->labels())
+      if (label->isShown()) taken.push_back(label->textBox());
   for (auto& label : labels_) {
     if (!label->isInFront()) {
       label->placeText(0, true);

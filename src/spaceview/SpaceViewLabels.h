@@ -16,8 +16,10 @@
 // hasLabelNamed first. Names of a set never cover one another: after every camera move
 // the set lays its texts out in order, lifting a text that would cover an earlier one
 // by a line or more (its leader line grows), or leaving it out of the frame when no
-// lift frees it (the first names appended keep their places). Main thread, with the space view's GL context current; a
-// set is drawn in the flat frame (setFlatDisplayMode).
+// lift frees it (the first names appended keep their places). A scene with two sets (the
+// Milky Way's Sun and its deep-sky objects) lays the second out around the first's names.
+// Main thread, with the space view's GL context current; a set is drawn in the flat frame
+// (setFlatDisplayMode).
 #include <array>
 #include <memory>
 #include <string>
@@ -119,8 +121,12 @@ class OGLTextsDisplayManager : public OpenGLRenderer {
   void drawLabels();
   void updateAfterEyeViewChange() override;
   void updateAfterColorChange() override;
-  // Places the texts so that none covers another (see the top of this file).
+  // Places the texts so that none covers another (see the top of this file), nor a text
+  // the set laid out before it shows.
   void layOutTexts();
+  // A set of the same scene whose names this set's names dodge too (they keep their places:
+  // lay that set out first); nullptr for none.
+  void setLaidOutAfter(const OGLTextsDisplayManager* earlier) { earlier_ = earlier; }
 
   const std::vector<std::unique_ptr<OGLTextDisplay>>& labels() const { return labels_; }
   int fontType() const { return fontType_; }
@@ -134,6 +140,7 @@ class OGLTextsDisplayManager : public OpenGLRenderer {
 
  private:
   std::vector<std::unique_ptr<OGLTextDisplay>> labels_;
+  const OGLTextsDisplayManager* earlier_ = nullptr;
   int fontType_;
   float fontSize_;
   float frameAlpha_ = 0;

@@ -18,6 +18,7 @@
 #include "skymap/FontsManager.h"
 #include "skymap/MapAppearanceLayout.h"
 #include "spaceview/LocalGroupObjectManager.h"
+#include "spaceview/MilkywayObjectManager.h"
 #include "spaceview/NeighborhoodObjectManager.h"
 #include "spaceview/SpaceViewLabels.h"
 #include "spaceview/SuperClusterObjectManager.h"
@@ -276,8 +277,9 @@ TEST_F(SpaceScenesTest, NightVisionDrawsALabelInTheGreyLevelOfItsColourInRed) {
   *r = saved[0], *g = saved[1], *b = saved[2];
 }
 
-// Every name a set draws stands clear of the others, in both scales of clusters, on both
-// devices held either way: the names' rectangles, in pixels, never meet.
+// Every name a scale draws stands clear of the others, in both scales of clusters and in the
+// Milky Way's (the Sun's name and those of its deep-sky objects, two sets), on both devices
+// held either way: the names' rectangles, in pixels, never meet.
 TEST_F(SpaceScenesTest, NoNameOfASetCoversAnother) {
   struct Screen {
     ui::UserInterfaceIdiom idiom;
@@ -292,11 +294,9 @@ TEST_F(SpaceScenesTest, NoNameOfASetCoversAnother) {
     float distance;
     AltAz eye;
   };
-  const Look looks[] = {{4, 1, {0.2f, 0.5f}},
-                        {4, 3, {-0.6f, 2.5f}},
-                        {4, 0.5f, {1.2f, 4.0f}},
-                        {3, 1, {0.2f, 0.5f}},
-                        {3, 2.5f, {-0.4f, 1.5f}}};
+  const Look looks[] = {{4, 1, {0.2f, 0.5f}},    {4, 3, {-0.6f, 2.5f}},    {4, 0.5f, {1.2f, 4.0f}},
+                        {3, 1, {0.2f, 0.5f}},    {3, 2.5f, {-0.4f, 1.5f}}, {2, 1, {0.2f, 0.5f}},
+                        {2, 0.5f, {0.9f, 2.0f}}, {2, 2.5f, {-0.3f, 4.5f}}, {2, 0.2f, {0.4f, 1.2f}}};
   for (const Screen& screen : screens) {
     ui::Screen::main().configure(
         screen.idiom,
@@ -304,14 +304,20 @@ TEST_F(SpaceScenesTest, NoNameOfASetCoversAnother) {
         1);
     makeView(screen.width, screen.height);
     auto& localGroup = static_cast<LocalGroupObjectManager&>(*view->scene(SpaceView::kLocalGroup));
+    auto& milkyWay = static_cast<MilkywayObjectManager&>(*view->scene(SpaceView::kMilkyway));
     for (const Look& look : looks) {
       SCOPED_TRACE(::testing::Message() << screen.width << "x" << screen.height << " mode " << look.mode << " at "
                                         << look.distance);
       lookAtOrigin(look.mode, look.distance, look.eye);
-      const OGLTextsDisplayManager& set =
-          look.mode == 4 ? static_cast<OGLTextsDisplayManager&>(superclusters().labels()) : localGroup.labels();
+      std::vector<const OGLTextsDisplayManager*> sets;
+      if (look.mode == 4) sets = {&superclusters().labels()};
+      if (look.mode == 3) sets = {&localGroup.labels()};
+      if (look.mode == 2) sets = {&milkyWay.starLabels(), &milkyWay.deepSkyLabels()};
+      std::vector<const OGLTextDisplay*> labels;
+      for (const OGLTextsDisplayManager* set : sets)
+        for (const auto& label : set->labels()) labels.push_back(label.get());
       std::vector<std::pair<std::string, ui::Rect>> drawn;
-      for (const auto& label : set.labels()) {
+      for (const OGLTextDisplay* label : labels) {
         if (!label->isShown()) continue;
         const OGLTextDisplay::Box b = label->textBox();
         const ui::Point a = pixelOfFlat(b.x0, b.y1), z = pixelOfFlat(b.x1, b.y0);
