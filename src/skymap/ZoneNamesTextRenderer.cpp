@@ -153,23 +153,53 @@ void ZoneNamesTextRenderer::updateAfterEyeViewChange() {
 }
 
 void ZoneNamesTextRenderer::drawZone(uint8_t* header, int limit) {
-  LoadedZoneNames n = loadedZoneNames(header);
-  if (!n.count || !characterMap_) return;
-  const uint32_t c = member_.limit == Limit::All ? n.count : countForLimit(n.table, n.count, limit);
-  if (!c) return;
+  ZoneCursor cursor{loadedZoneNames(header)};
+  cursor.record = cursor.names.records;
+  if (!cursor.names.count) return;
+  layOutLabels(cursor, member_.limit == Limit::All ? cursor.names.count
+                                                   : countForLimit(cursor.names.table, cursor.names.count, limit));
+}
+
+void ZoneNamesTextRenderer::layOutZones(const std::vector<uint8_t*>& subHeaders, int limit) {
+  vertices_.clear();
+  textureUVs_.clear();
+  labelsDrawn_ = labelsLeftOut_ = 0;
+  ProjectionManager& projection = projectionManager();
+  placement_.reset(projection.viewWidth() / 2, projection.viewHeight() / 2);
+  // Brightest first across the zones, magnitude by magnitude (each zone's list runs from
+  // bright to faint): where two names would cover each other, the fainter object's gives way.
+  std::vector<ZoneCursor> zones;
+  for (uint8_t* header : subHeaders) {
+    ZoneCursor cursor{loadedZoneNames(header)};
+    cursor.record = cursor.names.records;
+    if (cursor.names.count) zones.push_back(cursor);
+  }
+  if (member_.limit == Limit::All) {
+    for (ZoneCursor& zone : zones) layOutLabels(zone, zone.names.count);
+    return;
+  }
+  for (int m = 1; m <= std::min(limit, 16); ++m)
+    for (ZoneCursor& zone : zones) layOutLabels(zone, countForLimit(zone.names.table, zone.names.count, m));
+}
+
+void ZoneNamesTextRenderer::layOutLabels(ZoneCursor& cursor, uint32_t end) {
+  const LoadedZoneNames& n = cursor.names;
+  if (!characterMap_) return;
+  end = std::min(end, n.count);
   const CharacterMap& font = *characterMap_;
   const float scale = textScale();
   ProjectionManager& projection = projectionManager();
   const float halfWidth = projection.viewWidth() / 2, halfHeight = projection.viewHeight() / 2;
-  const uint8_t* record = n.records;
-  for (uint32_t i = 0; i < c; ++i) {
+  for (; cursor.index < end; ++cursor.index) {
+    const uint8_t* record = cursor.record;
+    const uint32_t i = cursor.index;
     uint32_t length = 0;
     float width = 0;
     std::memcpy(&length, record, 4);
     std::memcpy(&width, record + 4, 4);
     const uint8_t flags = record[8];
     const uint8_t* glyphs = record + L::kLabelHeaderSize;
-    record += (L::kLabelHeaderSize + std::size_t(length) + 3) / 4 * 4;
+    cursor.record += (L::kLabelHeaderSize + std::size_t(length) + 3) / 4 * 4;
 
     const float* p = n.flat + 3 * i;
     if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) continue;
@@ -182,7 +212,8 @@ void ZoneNamesTextRenderer::drawZone(uint8_t* header, int limit) {
     if (right < -halfWidth || left > halfWidth || p[1] - s * kGlyphReach > halfHeight ||
         p[1] + s * kGlyphReach < -halfHeight)
       continue;
-    ++labelsDrawn_;
+    const std::size_t firstVertex = vertices_.size(), firstUV = textureUVs_.size();
+    LabelPlacement::Box box{INFINITY, INFINITY, -INFINITY, -INFINITY};
     float pen = x0;
     for (uint32_t j = 0; j < length; ++j) {
       const int g = glyphs[j];
@@ -191,18 +222,39 @@ void ZoneNamesTextRenderer::drawZone(uint8_t* header, int limit) {
       const float* v = font.glyphVertices(g);
       const float* uv = font.glyphUVs(g);
       for (int k = 0; k < 6; ++k) {
-        vertices_.push_back(p[0] + s * (v[3 * k] + pen));
-        vertices_.push_back(p[1] + s * (v[3 * k + 1] - kZoneNameGlyphDrop));
+        const float x = p[0] + s * (v[3 * k] + pen), y = p[1] + s * (v[3 * k + 1] - kZoneNameGlyphDrop);
+        vertices_.push_back(x);
+        vertices_.push_back(y);
         vertices_.push_back(p[2] + v[3 * k + 2]);
+        box = {std::min(box.x0, x), std::min(box.y0, y), std::max(box.x1, x), std::max(box.y1, y)};
       }
       textureUVs_.insert(textureUVs_.end(), uv, uv + CharacterMap::kUVFloats);
       pen += font.advance(g);
     }
+    if (firstVertex != vertices_.size() && !placement_.isFree(box)) {
+      // Over a name placed before (a brighter object's): a name written beside its object
+      // goes to the other side, and is left out when that side is taken too.
+      const float shift = (flags & L::kLabelCentred) ? 0
+                          : (flags & L::kLabelLeft)  ? s * (2 * kLabelGap + width)
+                                                     : -s * (2 * kLabelGap + width);
+      const LabelPlacement::Box moved{box.x0 + shift, box.y0, box.x1 + shift, box.y1};
+      if (shift == 0 || !placement_.isFree(moved)) {
+        vertices_.resize(firstVertex);
+        textureUVs_.resize(firstUV);
+        ++labelsLeftOut_;
+        continue;
+      }
+      for (std::size_t k = firstVertex; k < vertices_.size(); k += 3) vertices_[k] += shift;
+      box = moved;
+    }
+    if (firstVertex != vertices_.size()) placement_.take(box);
+    ++labelsDrawn_;
   }
 }
 
 void ZoneNamesTextRenderer::drawNames() {
   labelsDrawn_ = 0;
+  labelsLeftOut_ = 0;
   if (!canBeRendered()) return;
   const float alpha = drawnAlpha();
   if (!(alpha > 0)) return;
@@ -212,10 +264,9 @@ void ZoneNamesTextRenderer::drawNames() {
 
   // Zones loaded since the last eye-view change get their flat points first.
   initializeZones();
-  vertices_.clear();
-  textureUVs_.clear();
-  const int limit = limitMagnitude();
-  for (uint8_t* blob : projectionManager().loadedZones()) drawZone(zoneSubHeader(blob, member_.zoneSlot), limit);
+  std::vector<uint8_t*> headers;
+  for (uint8_t* blob : projectionManager().loadedZones()) headers.push_back(zoneSubHeader(blob, member_.zoneSlot));
+  layOutZones(headers, limitMagnitude());
   if (vertices_.empty()) return;
 
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);

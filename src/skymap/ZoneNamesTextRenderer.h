@@ -18,6 +18,10 @@
 // date, then projected once per eye-view change), 10 font units below it, starting 10
 // units right of it, ending 10 units left of it (flag 2) or centred on it (flag 1), at
 // 0.7 of the size when flag 4 is set. Text keeps its size on screen whatever the field.
+// Names of one kind never cover one another: a frame lays them out brightest first (by
+// whole magnitudes across the zones, in list order within one), and a name that would
+// cover one placed before goes to the other side of its object, or is left out when that
+// side is taken too (a centred name has no other side).
 // Glyph indices are those of formats/GlyphTable.h; an index the font does not hold is
 // drawn as nothing. Main thread, with the sky view's GL context current.
 #include <cstdint>
@@ -25,6 +29,7 @@
 #include <vector>
 
 #include "skymap/GridLineFade.h"
+#include "skymap/LabelPlacement.h"
 #include "skymap/OpenGLRenderer.h"
 
 namespace velmora {
@@ -64,8 +69,12 @@ class ZoneNamesTextRenderer : public OpenGLRenderer {
   // The names of every loaded zone, then the common GL state; touches no GL state
   // while the names are invisible.
   void drawNames();
-  // Lays one zone's labels (the kind's relocated sub-header) up to integer limit
-  // magnitude out into the frame's glyph triangles, which drawNames then draws at once.
+  // A frame's names: the labels of the zones (the kind's relocated sub-headers) up to
+  // integer limit magnitude, laid out brightest first into the frame's glyph triangles,
+  // which drawNames then draws at once.
+  void layOutZones(const std::vector<uint8_t*>& subHeaders, int limitMagnitude);
+  // Lays one zone's labels up to the limit out after those of the frame so far, around
+  // the names already placed.
   void drawZone(uint8_t* subHeader, int limitMagnitude);
 
   void updateAfterEyeViewChange() override;
@@ -84,8 +93,12 @@ class ZoneNamesTextRenderer : public OpenGLRenderer {
   int limitMagnitude();
 
   const Member& member() const { return member_; }
-  // Labels laid out in the last frame (every zone), for tests and statistics.
+  // Labels laid out in the last frame (every zone), for tests and statistics, and those
+  // left out because both their places were taken.
   uint32_t labelsDrawn() const { return labelsDrawn_; }
+  uint32_t labelsLeftOut() const { return labelsLeftOut_; }
+  // The boxes of the names written in the last frame (flat points, y up), in order.
+  const std::vector<LabelPlacement::Box>& labelBoxes() const { return placement_.boxes(); }
   // The frame's glyph triangles: 18 floats (6 flat vertices) per glyph, labels in order.
   const std::vector<float>& glyphVertices() const { return vertices_; }
 
@@ -100,13 +113,23 @@ class ZoneNamesTextRenderer : public OpenGLRenderer {
   float dynamicTextScale_ = 1;
 
  private:
+  // A zone's names block and the next label of it to lay out.
+  struct ZoneCursor {
+    LoadedZoneNames names;
+    const uint8_t* record = nullptr;
+    uint32_t index = 0;
+  };
+  // Lays the cursor's labels out up to (not including) label `end`.
+  void layOutLabels(ZoneCursor& cursor, uint32_t end);
+
   const Member member_;
   std::shared_ptr<const CharacterMap> characterMap_;
   // Zones whose flat points are current (since the last eye-view change).
   std::vector<uint8_t*> computedZones_;
   std::vector<float> dateAnchors_;            // work buffer of one zone's carried anchors
   std::vector<float> vertices_, textureUVs_;  // one frame's glyphs
-  uint32_t labelsDrawn_ = 0;
+  uint32_t labelsDrawn_ = 0, labelsLeftOut_ = 0;
+  LabelPlacement placement_;  // the names placed in this frame
 };
 
 class GlobularClusterTextRenderer : public ZoneNamesTextRenderer {

@@ -73,9 +73,9 @@ class ZoneLabelsTest : public GridViewFixture {
       settings.setBool(key, true);
   }
 
-  // A view (320 x 240) holding only the given layers, names painted pure green.
-  void makeNamesView(std::initializer_list<int> slots) {
-    makeView(320, 240);
+  // A view (320 x 240 unless told) holding only the given layers, names painted pure green.
+  void makeNamesView(std::initializer_list<int> slots, double width = 320, double height = 240) {
+    makeView(width, height);
     drawOnly(slots);
     paint(43, 238 + 74, 146 + 74, 54 + 74, 0, 1, 0);                                      // star names
     for (int c : {25, 60, 64, 14, 27, 55}) paint(10, 238 + c, 146 + c, 54 + c, 0, 1, 0);  // deep-sky names
@@ -151,9 +151,12 @@ TEST_F(ZoneLabelsTest, DeepSkyNamesAreWrittenBesideTheirObjectsAndGoWithTheirSet
   for (const Case& c :
        {Case{kM42Name, "Nebula", 4}, Case{kM31Name, "Galaxies", 1}, Case{kM57, "PlanetaryNebula", 26}}) {
     const auto at = centreOnJ2000(c.object.ra * kDeg, c.object.de * kDeg, 10);
-    auto [right, left] = rightAndLeft(frame(), at);
-    EXPECT_GT(right, 20) << c.object.name;
-    EXPECT_EQ(left, 0) << c.object.name;
+    graphics::Image& image = frame();
+    EXPECT_GT(rightAndLeft(image, at).first, 20) << c.object.name;
+    // Its name starts right of it (a neighbour's that gave way to it may stand on the left).
+    const int start = leftmostX(image, at.first + 1, at.second - 12, at.first + 90, at.second + 12, isGreen);
+    EXPECT_GE(start, at.first + 3) << c.object.name;
+    EXPECT_LE(start, at.first + 12) << c.object.name;
     // The kind's presence gone, its names go.
     appearance().setImmediateValue(0, c.presenceSlot);
     EXPECT_EQ(rightAndLeft(frame(), at).first, 0) << c.object.name;
@@ -166,7 +169,7 @@ TEST_F(ZoneLabelsTest, DeepSkyNamesAreWrittenBesideTheirObjectsAndGoWithTheirSet
   EXPECT_EQ(countIn(frame(), 0, 0, 319, 239, isGreen), 0);
   SettingsManager::sharedManager().setBool("DeepSkyNames", true);
   advance(1);
-  EXPECT_GT(rightAndLeft(frame(), at).first, 40);
+  EXPECT_GT(rightAndLeft(frame(), at).first, 20);
 }
 
 TEST_F(ZoneLabelsTest, GalaxyClusterNamesAreCentredOnTheCluster) {
@@ -296,10 +299,12 @@ TEST_F(ZoneLabelsTest, LabelsArePlacedByTheirFlags) {
   makeView(320, 240);
   auto font = FontsManager::sharedManager().characterMapForFont(kFontAndaleMono);
   ASSERT_TRUE(font);
-  // Two glyphs per label; an empty label between them must not shift the next record.
+  // Two glyphs per label; an empty label between them must not shift the next record. The
+  // labels stand 35 points apart, one above the other, clear of each other; the last one
+  // also 40 points right.
   NamesBlock block({{"M1", 0}, {"M1", 1}, {"M1", 2}, {"M1", 4}, {"", 0}, {"M1", 3}, {"M1", 5}}, *font);
-  block.flat()[3 * 6 + 0] = 40;  // the last label sits 40 points right and 20 up
-  block.flat()[3 * 6 + 1] = 20;
+  for (int i = 0; i < 7; ++i) block.flat()[3 * i + 1] = 105 - 35.0f * float(i);
+  block.flat()[3 * 6 + 0] = 40;
   GalaxyTextRenderer renderer;
   renderer.drawZone(block.header(), 16);
   const std::vector<float>& v = renderer.glyphVertices();
@@ -319,8 +324,8 @@ TEST_F(ZoneLabelsTest, LabelsArePlacedByTheirFlags) {
     float scale;   // size factor
     float dx, dy;  // anchor, points
   };
-  const Case cases[] = {{10, 1, 0, 0},    {-width / 2, 1, 0, 0}, {-10 - width, 1, 0, 0},
-                        {10, 0.7f, 0, 0}, {-width / 2, 1, 0, 0}, {-width / 2, 0.7f, 40, 20}};
+  const Case cases[] = {{10, 1, 0, 105},  {-width / 2, 1, 0, 70},  {-10 - width, 1, 0, 35},
+                        {10, 0.7f, 0, 0}, {-width / 2, 1, 0, -70}, {-width / 2, 0.7f, 40, -105}};
   for (int i = 0; i < 6; ++i) {
     // First glyph of label i: its vertices are those of "M", placed.
     const float* g = v.data() + 2 * 18 * i;
@@ -345,6 +350,7 @@ TEST_F(ZoneLabelsTest, CountTableCutsTheListExceptForGalaxyClusters) {
   ASSERT_TRUE(font);
   const std::array<uint16_t, 16> table{0, 1, 1, 2, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3};
   NamesBlock block({{"M1", 0}, {"M2", 0}, {"M3", 0}}, *font, &table);
+  for (int i = 0; i < 3; ++i) block.flat()[3 * i + 1] = 40.0f * float(i);  // one above the other
   struct Case {
     int limit;
     uint32_t galaxies, clusters;  // labels laid out
@@ -357,6 +363,105 @@ TEST_F(ZoneLabelsTest, CountTableCutsTheListExceptForGalaxyClusters) {
     clusters.drawZone(block.header(), c.limit);
     EXPECT_EQ(clusters.labelsDrawn(), c.clusters) << c.limit;
   }
+}
+
+// The boxes of the labels laid out, each label of `glyphs` glyphs, from the frame's triangles.
+std::vector<LabelPlacement::Box> glyphBoxes(const std::vector<float>& v, std::size_t glyphs) {
+  std::vector<LabelPlacement::Box> boxes;
+  const std::size_t floats = glyphs * 18;
+  for (std::size_t at = 0; at + floats <= v.size(); at += floats) {
+    LabelPlacement::Box b{1e9f, 1e9f, -1e9f, -1e9f};
+    for (std::size_t k = at; k < at + floats; k += 3)
+      b = {std::min(b.x0, v[k]), std::min(b.y0, v[k + 1]), std::max(b.x1, v[k]), std::max(b.y1, v[k + 1])};
+    boxes.push_back(b);
+  }
+  return boxes;
+}
+
+// Names of one kind never cover one another: the brighter object's name keeps its place,
+// a fainter one that would cover it goes to the other side of its object, or is left out
+// when both sides are taken; across zones the brighter comes first whichever zone holds
+// it; a centred name (a galaxy cluster's) has no other side.
+TEST_F(ZoneLabelsTest, ANameThatWouldCoverABrighterOneGoesToItsOtherSideOrIsLeftOut) {
+  makeView(320, 240);
+  auto font = FontsManager::sharedManager().characterMapForFont(kFontAndaleMono);
+  ASSERT_TRUE(font);
+  // Magnitudes 1 to 4, one a label: three almost on one point, the fourth, written left of
+  // its object, well above them.
+  const std::array<uint16_t, 16> table{1, 2, 3, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4};
+  NamesBlock block({{"M1", 0}, {"M2", 0}, {"M3", 0}, {"M4", ZoneDataLayout::kLabelLeft}}, *font, &table);
+  block.flat()[3 * 1 + 1] = 2;
+  block.flat()[3 * 2 + 1] = -2;
+  block.flat()[3 * 3 + 1] = 60;
+  GalaxyTextRenderer galaxies;
+  galaxies.drawZone(block.header(), 16);
+  const std::vector<LabelPlacement::Box> drawn = glyphBoxes(galaxies.glyphVertices(), 2);
+  ASSERT_EQ(drawn.size(), 3u) << "M3 has no free side";
+  for (std::size_t a = 0; a < drawn.size(); ++a)
+    for (std::size_t b = 0; b < a; ++b) EXPECT_FALSE(drawn[a].meets(drawn[b])) << a << " on " << b;
+  EXPECT_GT(drawn[0].x0, 0) << "M1 right of its object";
+  EXPECT_LT(drawn[1].x1, 0) << "M2 gone to the left";
+  EXPECT_LT(drawn[2].x1, 0) << "M4 left of its object, as its flag says";
+  EXPECT_EQ(galaxies.labelsLeftOut(), 1u);
+
+  // Two zones, the fainter name (two letters) in the first: the brighter (four) still keeps
+  // the right side.
+  const std::array<uint16_t, 16> faint{0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+  const std::array<uint16_t, 16> bright{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+  NamesBlock first({{"M5", 0}}, *font, &faint), second({{"M666", 0}}, *font, &bright);
+  galaxies.layOutZones({first.header(), second.header()}, 16);
+  const auto& boxes = galaxies.labelBoxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_GT(boxes[0].x0, 0) << "a name on the right";
+  EXPECT_LT(boxes[1].x1, 0) << "a name on the left";
+  EXPECT_GT(boxes[0].x1 - boxes[0].x0, 1.5f * (boxes[1].x1 - boxes[1].x0)) << "the brighter's on the right";
+
+  // Centred names over each other: the second is left out.
+  NamesBlock clusters({{"M1", ZoneDataLayout::kLabelCentred}, {"M2", ZoneDataLayout::kLabelCentred}}, *font);
+  GalaxiesClustersTextRenderer clusterNames;
+  clusterNames.layOutZones({clusters.header()}, 16);
+  EXPECT_EQ(clusterNames.labelsDrawn(), 1u);
+  EXPECT_EQ(clusterNames.labelsLeftOut(), 1u);
+}
+
+// Facing north, Kochab and Pherkad (3.2 degrees apart) lie across the screen one way or
+// another as the sky turns round the pole (here the view is turned instead): at wide
+// fields their names would cover each other whenever the pair lies along the screen's
+// rows. No star name covers another; Kochab's (the brighter star's) always shows right
+// of it; Pherkad's makes way when it has to.
+TEST_F(ZoneLabelsTest, KochabAndPherkadAreNamedClearOfEachOther) {
+  makeNamesView({kStarsTextRenderer}, 1024, 768);
+  constexpr Named kKochab{"Kochab", 222.6764, 74.1555}, kPherkad{"Pherkad", 230.1822, 71.8340};
+  auto* stars = dynamic_cast<StarsTextRenderer*>(view->renderer(kStarsTextRenderer));
+  ASSERT_NE(stars, nullptr);
+  const auto pixelOfJ2000 = [&](const Named& star) {
+    const RaDec date = CatalogPlace::shared().toDate(star.ra * kDeg, star.de * kDeg);
+    return pixelOfRaDec(float(date.ra / kDeg), float(date.de / kDeg));
+  };
+  int madeWay = 0;
+  for (int turn = 0; turn < 360; turn += 30)
+    for (float fov : {120.0f, 90.0f}) {
+      SCOPED_TRACE(::testing::Message() << "turned " << turn << " degrees, field " << fov);
+      projection().setPsi(float(turn * kDeg));
+      look(40, 0, fov);
+      const auto kochab = pixelOfJ2000(kKochab), pherkad = pixelOfJ2000(kPherkad);
+      ASSERT_TRUE(inside(kochab, 60));
+      const auto& boxes = stars->labelBoxes();
+      ASSERT_GT(boxes.size(), 10u);
+      for (std::size_t a = 0; a < boxes.size(); ++a)
+        for (std::size_t b = 0; b < a; ++b) ASSERT_FALSE(boxes[a].meets(boxes[b])) << a << " on " << b;
+      // A name starting just right of a star (flat coordinates: y up from the centre).
+      const auto namedOnItsRight = [&](std::pair<int, int> p) {
+        const float x = float(p.first) - 512, y = 384 - float(p.second);
+        return std::any_of(boxes.begin(), boxes.end(), [&](const LabelPlacement::Box& b) {
+          return b.x0 > x && b.x0 < x + 12 && b.y0 < y && b.y1 > y - 20;
+        });
+      };
+      EXPECT_TRUE(namedOnItsRight(kochab));
+      if (!namedOnItsRight(pherkad)) ++madeWay;
+    }
+  projection().setPsi(0);
+  EXPECT_GT(madeWay, 0) << "the pair never lay along the rows";
 }
 
 TEST_F(ZoneLabelsTest, LabelsOffTheViewOrWithoutAPlaceAreNotLaidOut) {
