@@ -49,6 +49,68 @@ grep -q "the home folder cannot be used: $work/open can be changed by other user
   fail "a home in a folder open to all: no reason given: $(head -3 "$work/err")"
 [ -z "$(ls -A "$work/open")" ] || fail "something was made in another user's folder: $(ls -A "$work/open")"
 
+# A home in another user's folder that others cannot write (0755, or sticky 1777): its
+# owner could still rename it and put a link in its place during the run.
+mkdir -p "$work/sticky" && chown "$other:$other" "$work/sticky" && chmod 1777 "$work/sticky" &&
+  mkdir "$work/sticky/mine" && others_folders "$work/theirs755" && chmod 755 "$work/theirs755" ||
+  fail "cannot prepare the folders of another user's"
+for home in "$work/theirs755/velmora" "$work/sticky/mine/velmora"; do
+  above=$(dirname "$home")
+  [ "$above" = "$work/sticky/mine" ] && above=$work/sticky
+  run_with_home "$home"
+  [ "$status" = 1 ] || fail "a home in $above: exit $status"
+  grep -q "the home folder cannot be used: $above belongs to user nobody (uid 65534), who can rename" "$work/err" ||
+    fail "a home in $above: no reason given: $(head -3 "$work/err")"
+  [ ! -e "$home" ] || fail "a home was made in $above"
+done
+
+# As root with another user's HOME (sudo -E): refused, saying what to do, and no
+# root-owned ~/.local left in that user's home.
+others_folders "$work/alice" && chmod 755 "$work/alice" || fail "cannot prepare another user's home"
+env -u VELMORA_HOME -u XDG_DATA_HOME HOME="$work/alice" SUDO_USER=alice "$program" --bundle "$bundle" --headless \
+  --seconds 1 >"$work/out" 2>"$work/err"
+status=$?
+[ "$status" = 1 ] || fail "another user's HOME as root: exit $status"
+grep -q "$work/alice belongs to user nobody (uid 65534).*as root, give a home of root's own with --home" "$work/err" ||
+  fail "another user's HOME as root: no reason given: $(head -3 "$work/err")"
+[ -z "$(ls -A "$work/alice")" ] || fail "made in another user's home: $(ls -A "$work/alice")"
+
+# A folder above the home writable by its group: the user's own group (nobody else in
+# it) is no danger; a group another user is in is refused with the command that helps.
+mkdir -p "$work/own group" "$work/shared group" && chgrp "$(id -g)" "$work/own group" &&
+  chgrp "$(id -g "$other")" "$work/shared group" && chmod 775 "$work/own group" "$work/shared group" ||
+  fail "cannot prepare the group-writable folders"
+run_with_home "$work/own group/velmora"
+[ "$status" = 0 ] || fail "a home below a folder of the user's own group: exit $status: $(head -3 "$work/err")"
+run_with_home "$work/shared group/velmora"
+[ "$status" = 1 ] || fail "a home below a folder of a shared group: exit $status"
+grep -q "$work/shared group can be changed by other users: the members of group .*nobody.*(run chmod g-w '$work/shared group')" \
+  "$work/err" || fail "a home below a folder of a shared group: no advice that helps: $(head -3 "$work/err")"
+! grep -q -- "--home" "$work/err" || fail "a home below a folder of a shared group: advice that cannot help"
+
+# A home an earlier version left open, in which another user put links to a folder of
+# the user's at the folders the product managers make, walk and prune: the program runs,
+# the folders are the user's alone, the links are set aside, and the user's folder, with
+# folders named like products, is as it was.
+home=$work/left-open
+mkdir -p "$work/users-files/org.mozilla.firefox" "$work/users-files/com.example.Notes" &&
+  echo "the user's notes" >"$work/users-files/com.example.Notes/notes.txt" || fail "cannot prepare the user's files"
+for f in "" /Caches /Caches/Products /Caches/ShopProducts /Caches/ShopProducts/ExtensionsFolder /Caches/FilesRepository; do
+  mkdir -p "$home$f" && chmod 777 "$home$f" || fail "cannot prepare $home$f"
+done
+for link in Caches/Products/StoriesFolder Caches/ShopProducts/ExtensionsFolder/org.mozilla.firefox \
+  Caches/FilesRepository/ExtensionsFolder Caches/VelmoraShareRemenantCache; do
+  ln -s "$work/users-files" "$home/$link" && chown -h "$other:$other" "$home/$link" || fail "cannot plant $link"
+done
+before=$(state "$work/users-files")
+run_with_home "$home"
+[ "$status" = 0 ] || fail "a home left open: exit $status: $(head -3 "$work/err")"
+[ "$(state "$work/users-files")" = "$before" ] || fail "the user's files changed through another user's link"
+[ "$(grep -c "was put in the home by another user: set aside unread" "$work/err")" = 4 ] ||
+  fail "the links were not set aside: $(head -5 "$work/err")"
+open=$(find "$home" -type d -perm /077)
+[ -z "$open" ] || fail "folders of the home left open: $open"
+
 # Without HOME, in a mount namespace of its own where /tmp and the user's home from the
 # user database are empty: another user made the home the program used to fall back on
 # (/tmp/.local/share/velmora), open to all, with a link at the settings path. The clone,

@@ -4,7 +4,9 @@
 // links). The install writes only in the stories' folders and leaves the user's files
 // as they were; a story said to be installed is whole in its folder (its descriptor and
 // every file of the bundle's folder, as files with the same bytes) and complete; none
-// is installed twice, neither by the same manager nor by one made afresh.
+// is installed twice, neither by the same manager nor by one made afresh. Run as root,
+// another user's link may stand at one of the managers' folders (ShopSupport.h): nothing
+// it leads to changes.
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -42,6 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   (void)ready;
   std::error_code ec;
   fs::remove_all(Paths::caches(), ec);
+  fuzz::plantOthersLink(size);
   std::ofstream(storyInBundle() + "/" + kProductDescriptionFile, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   const auto outside = fuzz::treeOutside({Paths::caches()});

@@ -2,7 +2,8 @@
 // the list kept from the last request, and the shop, a server of this process on
 // loopback, answers that the list has not changed, so the kept list is what the manager
 // merges. Only a list of descriptors is merged; nothing is written outside the managers'
-// folders; the user's files and the kept list are left as they were.
+// folders; the user's files and the kept list are left as they were, also where another
+// user's link stands at one of the managers' folders (as root, ShopSupport.h).
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -18,6 +19,7 @@
 
 #include "ShopSupport.h"
 #include "content/ExtensionsProductManager.h"
+#include "platform/foundation/Files.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/RunLoop.h"
 
@@ -91,11 +93,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   (void)ready;
   std::error_code ec;
   std::filesystem::remove_all(Paths::caches(), ec);
+  fuzz::plantOthersLink(size);
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   ExtensionsProductManager manager;
   const std::string cache = manager.productRequester().cacheFilePath();
-  std::filesystem::create_directories(std::filesystem::path(cache).parent_path(), ec);
-  std::ofstream(cache, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(size));
+  // Kept as the requester keeps it: in the user's own folder, or not at all.
+  makeDirectories(std::filesystem::path(cache).parent_path().string());
+  const bool kept = writeFileAtomically(cache, bytes).ok();
 
   Events events;
   manager.addObserver(&events);
@@ -109,6 +113,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     for (const Value& entry : list->array()) descriptors = descriptors && entry.isDictionary();
   if (!descriptors) fuzz::require(manager.products().empty(), "only a list of descriptors is merged");
   fuzz::checkShopHome();
-  fuzz::require(contents(cache) == bytes, "the kept list is left as it was");
+  if (kept) fuzz::require(contents(cache) == bytes, "the kept list is left as it was");
   return 0;
 }

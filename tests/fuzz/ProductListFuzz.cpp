@@ -10,10 +10,10 @@
 // list gives a manager at most its bound of products; and managers made afresh rebuild
 // the products that were installed, from what they stored. The process works from the
 // home, as a program started there: a relative path in what a package holds is taken
-// from it.
+// from it. Run as root, another user's link may stand at one of the managers' folders
+// (ShopSupport.h): nothing it leads to changes.
 #include <unistd.h>
 
-#include <fstream>
 #include <set>
 #include <string>
 #include <string_view>
@@ -22,6 +22,7 @@
 #include "ShopSupport.h"
 #include "content/ExtensionsProductManager.h"
 #include "content/StoriesProductManager.h"
+#include "platform/foundation/Files.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/RunLoop.h"
 
@@ -75,9 +76,11 @@ void installAsDownloaded(ProductManager& manager) {
     package.setPackageDescriptor(product->packageDownloaderDescriptor());
     const Value& shop = product->shopProductDescription();
     const std::string descriptor = writeXmlPropertyList(shop).valueOr(std::string());
+    // Written as the downloader writes, into the user's own folders only.
     for (const auto& entry : PackageDownloader::fileEntriesOf(shop))
-      std::ofstream(package.fullPathForFile(entry.filename), std::ios::binary | std::ios::trunc)
-          << (entry.filename == kProductDescriptionFile ? descriptor : entry.urlInBaseRepository);
+      static_cast<void>(
+          writeFileAtomically(package.fullPathForFile(entry.filename),
+                              entry.filename == kProductDescriptionFile ? descriptor : entry.urlInBaseRepository));
     product->contentStatusCheck();  // as after the download, and at the next start
   }
 }
@@ -97,6 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (!entry.isDictionary()) return 0;  // the requester refuses such a reply whole
   std::error_code ec;
   fs::remove_all(Paths::caches(), ec);
+  fuzz::plantOthersLink(size);
   std::set<std::string> extensions, stories;
   {
     ExtensionsProductManager extensionsManager;

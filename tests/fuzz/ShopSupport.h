@@ -3,6 +3,13 @@
 // of the user's, settings that hold no update check due, a check that the product
 // managers wrote only inside their folders and left the user's file as it was, and
 // what the scratch folder holds outside a set of folders, to compare before and after.
+// Beside the home, a folder of the user's whose folders have dotted names like products'
+// (a browser profile, an application's notes); run as root, each run may find a link
+// another user left, while an earlier version kept the caches open, at one of the
+// folders the managers make, walk or prune, leading there: the check also finds that
+// folder as it was.
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +31,72 @@ inline constexpr char kUserFileText[] = "the user's own notes";
 
 inline std::string shopHome() { return scratchFolder() + "/home"; }
 inline std::string userFile() { return shopHome() + "/Documents/notes.txt"; }
+inline std::string usersFolder() { return scratchFolder() + "/users-files"; }
+
+// Every entry below a folder (links not followed): relative path -> "file <bytes>",
+// "link <target>" or "folder".
+inline std::map<std::string, std::string> treeOf(const std::string& folder) {
+  namespace fs = std::filesystem;
+  std::map<std::string, std::string> out;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    const std::string name = it->path().lexically_relative(folder).string();
+    if (it->is_symlink(ec)) {
+      out[name] = "link " + fs::read_symlink(it->path(), ec).string();
+    } else if (it->is_directory(ec)) {
+      out[name] = "folder";
+    } else {
+      std::ifstream in(it->path(), std::ios::binary);
+      out[name] = "file " + std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+  }
+  return out;
+}
+
+inline const std::map<std::string, std::string>& usersFolderAsMade() {
+  static const auto& made = *new std::map<std::string, std::string>([] {
+    namespace fs = std::filesystem;
+    for (const char* folder : {"/org.mozilla.firefox", "/com.example.Notes", "/a.b.c"})
+      fs::create_directories(usersFolder() + folder);
+    std::ofstream(usersFolder() + "/org.mozilla.firefox/prefs.js") << "the user's browser settings";
+    std::ofstream(usersFolder() + "/com.example.Notes/notes.txt") << "the user's notes";
+    std::ofstream(usersFolder() + "/productDescription.xml") << "the user's own file of that name";
+    return treeOf(usersFolder());
+  }());
+  return made;
+}
+
+// Where in the caches another user may have left a link: the managers' folders, and a
+// product's folder under a name a list may give.
+inline constexpr const char* kPlantedLinks[] = {
+    "Products",
+    "Products/StoriesFolder",
+    "Products/ExtensionsFolder",
+    "ShopProducts",
+    "ShopProducts/StoriesFolder",
+    "ShopProducts/ExtensionsFolder",
+    "FilesRepository",
+    "FilesRepository/StoriesFolder",
+    "FilesRepository/ExtensionsFolder",
+    "Products/StoriesFolder/a.b.c",
+    "ShopProducts/ExtensionsFolder/a.b.c",
+};
+
+// Plants another user's link (uid 65534) to the user's folder at the place of the
+// caches `which` picks (a number from the input: the same input plants the same link),
+// or none for one number in twelve, so that most runs still reach the managers' own
+// folders. Handing a link to another user takes root: as anybody else, nothing is planted.
+inline void plantOthersLink(std::size_t which) {
+  namespace fs = std::filesystem;
+  constexpr std::size_t kPlaces = std::size(kPlantedLinks);
+  if (::geteuid() != 0 || which % (kPlaces + 1) == kPlaces) return;
+  const std::string link = Paths::caches() + "/" + kPlantedLinks[which % (kPlaces + 1)];
+  std::error_code ec;
+  fs::create_directories(fs::path(link).parent_path(), ec);
+  fs::create_symlink(usersFolder(), link, ec);
+  if (ec || ::lchown(link.c_str(), 65534, 65534) != 0) std::abort();
+}
 
 // Once per process: the home, the user's file, a shop nobody is asked about unless
 // an entry point says so, and no daily check due.
@@ -33,6 +106,7 @@ inline void makeShopHome(const std::string& shopURL) {
   std::filesystem::create_directories(scratchFolder() + "/bundle");
   std::filesystem::create_directories(shopHome() + "/Documents");
   std::ofstream(userFile()) << kUserFileText;
+  usersFolderAsMade();
   setProductsShopURL(shopURL);
   for (const char* m : {"ExtensionsProductManager", "StoriesProductManager"})
     SettingsManager::sharedManager().setDouble(std::string("LastUpdateCheckingDate_") + m, Clock::current()->now());
@@ -85,7 +159,8 @@ inline bool within(const std::filesystem::path& path, const std::string& folder)
          liesInside(path.string(), folder);
 }
 
-// Everything under the home is the user's file, the settings, or inside the caches.
+// Everything under the home is the user's file, the settings, or inside the caches; the
+// user's folder beside the home is as it was made.
 inline void checkShopHome() {
   namespace fs = std::filesystem;
   std::error_code ec;
@@ -100,6 +175,7 @@ inline void checkShopHome() {
   std::ifstream in(userFile());
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   require(text == kUserFileText, "the user's files are left as they were");
+  require(treeOf(usersFolder()) == usersFolderAsMade(), "what another user's link leads to is left as it was");
 }
 
 }  // namespace velmora::fuzz

@@ -3,7 +3,8 @@
 // the package is checked at a start. The bytes 1, 2 and 3 stand for the package's files
 // folder, its descriptor folder and a folder beside the home, so that lines name real
 // places. The package's folders hold its update's staged files, the files they replace,
-// and links out (to the folder beside, and under a staged name to a file there). Once
+// and links out (to the folder beside, and under a staged name to a file there), the
+// user's own and, run as root, another user's left while the caches were open. Once
 // the package is checked the list is gone; nothing outside the package's folders was
 // written, renamed or removed; no file came into them from outside: every file
 // there holds bytes that one of them held; and the version the package records agrees
@@ -51,6 +52,13 @@ void makeFolders() {
   put(besideFolder() + "/.update.victim.txt", "the user's other file");
   fs::create_directory_symlink(besideFolder(), filesFolder() + "/outside", ec);
   fs::create_symlink(besideFolder() + "/victim.txt", filesFolder() + "/.update.link.bin", ec);
+  if (::geteuid() != 0) return;  // handing a link to another user takes root
+  for (const auto& [target, link] :
+       {std::pair{besideFolder(), filesFolder() + "/theirs"},
+        std::pair{besideFolder() + "/victim.txt", descriptorFolder() + "/.update.theirs.xml"}}) {
+    fs::create_symlink(target, link, ec);
+    if (ec || ::lchown(link.c_str(), 65534, 65534) != 0) std::abort();
+  }
 }
 
 Value descriptor() {
