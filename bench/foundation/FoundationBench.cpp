@@ -6,9 +6,12 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/foundation/Calendar.h"
+#include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/TextCompare.h"
+#include "platform/foundation/TimeZone.h"
 #include "platform/foundation/UserDefaults.h"
 
 namespace velmora {
@@ -71,6 +74,39 @@ void BM_TextContains(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(TextCompare::contains("Galaxie d'Andromède (M31)", "andromede"));
 }
 BENCHMARK(BM_TextContains);
+
+// The place's clock, as the time manager asks for it at every step: a zone's offset from
+// the system's zone files, in summer time (the daylight-saving part looked up too), an
+// hour further each call.
+void BM_ZoneOffset(benchmark::State& state) {
+  const TimeZone paris = *TimeZone::named("Europe/Paris");
+  Date date = 804556800.0;  // 2026-07-01 00:00 UTC
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(paris.secondsFromGMT(date));
+    date += 3600;
+  }
+}
+BENCHMARK(BM_ZoneOffset);
+
+// A date's fields and its formatted wall clock in a zone of the system's files.
+void BM_CalendarAndFormatterInAZone(benchmark::State& state) {
+  const TimeZone almaty = *TimeZone::named("Asia/Almaty");
+  const Calendar calendar(almaty);
+  const DateFormatter clock("yyyy-MM-dd HH:mm:ss", almaty);
+  Date date = 804556800.0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(calendar.components(date));
+    benchmark::DoNotOptimize(clock.string(date));
+    date += 3600;
+  }
+}
+BENCHMARK(BM_CalendarAndFormatterInAZone);
+
+// A zone made from its name, as the place's offset is asked through its stored name.
+void BM_NamedZone(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(TimeZone::named("America/Mexico_City"));
+}
+BENCHMARK(BM_NamedZone);
 
 }  // namespace
 }  // namespace velmora
