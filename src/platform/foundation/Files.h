@@ -20,7 +20,7 @@
 //   writeOutputFile       a file the user names for an output (a screenshot): written
 //                         beside it, then put in its place; a device written into
 //   ownerDescription      "user nobody (uid 65534)", for messages
-//   makeDirectories       mkdir -p
+//   makeDirectories       mkdir -p, checked as OwnFolder::makePrivate
 //   makeNewFilesPrivate   every file and folder the process makes, its owner's alone
 //   isPlainFileName       one path component that names a file inside its folder
 //
