@@ -146,11 +146,11 @@ void PackageDownloader::replayCommitList() {
       case CommitLine::Move:
         if (move.name == kProductDescriptionFileName) {
           descriptorMove = move;  // once every other file is in place
-        } else if (std::rename(move.staged.c_str(), move.final.c_str()) == 0) {
+        } else if (Status done = moveOwnEntry(move.staged, move.final); done.ok()) {
           ++moved;
         } else {
           logLine("PackageDownloader: the new \"%s\" cannot take its place: %s", logText(move.name).c_str(),
-                  std::strerror(errno));
+                  done.error().c_str());
           whole = false;
         }
         break;
@@ -159,7 +159,7 @@ void PackageDownloader::replayCommitList() {
   // The version is recorded only once every other new file stands in its place.
   if (descriptorMove) {
     if (whole && !stagedFilesLeftBesideTheDescriptor() &&
-        std::rename(descriptorMove->staged.c_str(), descriptorMove->final.c_str()) == 0)
+        moveOwnEntry(descriptorMove->staged, descriptorMove->final).ok())
       ++moved;
     else
       whole = false;
@@ -175,14 +175,14 @@ void PackageDownloader::replayCommitList() {
         "place); the old version stays recorded and the update will be fetched again",
         moved);
   }
-  std::remove(path.c_str());
+  removeOwnEntry(path);
 }
 
 void PackageDownloader::removeStagedFiles() {
   for (const FileEntry& entry : fileEntriesOf(packageDescription_, false)) {
     const std::string staged = pathForFile(entry.filename) + "/" + stagedName(entry.filename);
     struct stat st;
-    if (::lstat(staged.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) std::remove(staged.c_str());
+    if (::lstat(staged.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) removeOwnEntry(staged);
   }
 }
 
@@ -192,7 +192,7 @@ bool PackageDownloader::commitStagedFiles() {
     logLine("PackageDownloader: the update of the package of %s is not made: %s",
             (descriptorFolderPath_.empty() ? destinationFolderPath_ : descriptorFolderPath_).c_str(), reason.c_str());
     removeStagedFiles();
-    std::remove(commitFilePath().c_str());
+    removeOwnEntry(commitFilePath());
     failureReason_ = reason;
     return false;
   };
@@ -206,13 +206,13 @@ bool PackageDownloader::commitStagedFiles() {
       return fail("a folder stands where the new \"" + logText(m.name) + "\" goes");
   }
   // The list is written as a new file, never through whatever stands under its name.
-  std::remove(commitFilePath().c_str());
+  removeOwnEntry(commitFilePath());
   if (!writeFileAtomically(commitFilePath(), commitListText(moves)).ok())
     return fail("the list of the new files cannot be written");
   for (const CommitMove& m : moves)
-    if (std::rename(m.staged.c_str(), m.final.c_str()) != 0)
-      return fail("the new \"" + logText(m.name) + "\" cannot take its place: " + std::strerror(errno));
-  std::remove(commitFilePath().c_str());
+    if (Status done = moveOwnEntry(m.staged, m.final); !done.ok())
+      return fail("the new \"" + logText(m.name) + "\" cannot take its place: " + done.error());
+  removeOwnEntry(commitFilePath());
   return true;
 }
 

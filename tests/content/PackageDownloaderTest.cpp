@@ -14,6 +14,7 @@
 #include "content/PackageDownloader.h"
 #include "platform/ui/ApplicationSwitches.h"
 #include "support/LogCapture.h"
+#include "support/OtherUser.h"
 #include "support/PeakMemory.h"
 #include "support/TemporaryFolder.h"
 
@@ -478,6 +479,28 @@ TEST_F(PackageDownloaderTest, OnlyStagedFilesOfThePackageTakeTheirPlacesFromTheL
   EXPECT_FALSE(testing::exists(productFolder() + "/.update-commit"));
   EXPECT_FALSE(testing::exists(r + "/z.bin"));
   EXPECT_EQ(testing::treeOf(out), before);
+}
+
+// The moves of an unfinished update are made in the package's own folders only: when
+// another user has put a link where the repository stood (a folder of the home swapped
+// meanwhile), a staged file of that user's folder never takes a file's place there, nor
+// is anything of it removed.
+TEST_F(PackageDownloaderTest, AnUnfinishedUpdateMovesNothingThroughAnotherUsersLink) {
+  VELMORA_REQUIRE_ROOT();
+  testing::TemporaryFolder theirs{"theirs"};
+  theirs.write(".update.y.bin", "their staged file");
+  theirs.write("y.bin", "the file it would replace");
+  theirs.write(".update.z.bin", "their other file");
+  folder_.write("Products/comets/productDescription.xml", "old descriptor");
+  folder_.write("Products/comets/.update-commit", repository() + "/.update.y.bin\t" + repository() + "/y.bin\n");
+  testing::othersLink(theirs.path(), repository());
+  const auto before = testing::treeOf(theirs.path());
+  testing::LogCapture log;
+  PackageDownloader p;
+  p.setPackageDescriptor(descriptor({entry("y.bin", 3), entry("z.bin", 3)}));
+  EXPECT_EQ(testing::treeOf(theirs.path()), before);
+  EXPECT_TRUE(log.contains("left unfinished")) << log.text();
+  EXPECT_FALSE(testing::exists(productFolder() + "/.update-commit"));
 }
 
 // An update whose new files cannot all take their places is a failed update that says

@@ -507,6 +507,36 @@ Status removeOwnFile(const std::string& path) {
   return Status::success();
 }
 
+namespace {
+// The checked folder holding the entry at path, and the entry's name there.
+Result<std::pair<OwnFolder, std::string>> entryPlace(const std::string& path) {
+  using Failure = Result<std::pair<OwnFolder, std::string>>;
+  auto [folderPath, name] = splitLast(path);
+  if (name.empty() || name == "." || name == "..") return Failure::failure(path + " names no entry of a folder");
+  Result<OwnFolder> folder = OwnFolder::open(folderPath);
+  if (!folder) return Failure::failure(folder.error());
+  return std::make_pair(std::move(folder.value()), std::move(name));
+}
+}  // namespace
+
+Status moveOwnEntry(const std::string& from, const std::string& to) {
+  auto source = entryPlace(from);
+  if (!source) return Status::failure(source.error());
+  auto destination = entryPlace(to);
+  if (!destination) return Status::failure(destination.error());
+  if (::renameat(source->first.fd(), source->second.c_str(), destination->first.fd(), destination->second.c_str()) != 0)
+    return Status::failure(from + " -> " + to + ": " + errnoText(errno));
+  return Status::success();
+}
+
+Status removeOwnEntry(const std::string& path) {
+  auto place = entryPlace(path);
+  if (!place) return Status::failure(place.error());
+  if (::unlinkat(place->first.fd(), place->second.c_str(), 0) != 0 && errno != ENOENT)
+    return Status::failure(path + ": " + errnoText(errno));
+  return Status::success();
+}
+
 bool makeDirectories(const std::string& path) { return OwnFolder::makePrivate(path).ok(); }
 
 namespace {

@@ -10,6 +10,8 @@
 //   appendToOwnFile       appends to a file of the user's own folder
 //   createOwnFile         a new empty file in the user's own folder, open for writing
 //   removeOwnFile         deletes a file of the user's own folder
+//   moveOwnEntry          renames an entry from one of the user's folders to another
+//   removeOwnEntry        deletes an entry (never what a link leads to) of such a folder
 //   listOwnFolder         the entries of the user's own folder, no link followed
 //   listOwnFilesBelow     the user's files in a tree of the user's own folders
 //   removeOwnTree         deletes an entry of the user's own folder and all below it
@@ -127,6 +129,15 @@ Result<int> createOwnFile(const std::string& path);
 // Deletes the file at path (through the user's own link, its target; the link stays).
 // Success when there was none.
 Status removeOwnFile(const std::string& path);
+
+// Renames the entry at from (a file, or a link as a link: never what it leads to) to
+// to, each in a folder checked as OwnFolder::open; what stood at to is replaced, as
+// rename(2) does. Both folders must be on one file system.
+Status moveOwnEntry(const std::string& from, const std::string& to);
+
+// Deletes the entry at path (a file, or a link itself) from its folder, checked as
+// OwnFolder::open; a folder there is left and fails. Success when there was none.
+Status removeOwnEntry(const std::string& path);
 
 // A new empty file in the folder open as folderFd, named "<stem>.tmp-<pid>-<random>"
 // (the stem cut to fit a name's 255 bytes), made exclusively without following a link
