@@ -137,6 +137,13 @@ double DoubleStarDiagramView::extentOf(const Value& record) {
     const double v = record[key].toDouble(0);
     if (std::isfinite(v)) e = std::max(e, std::fabs(v));
   }
+  // A component off both axes lies farther out than its bounds say (Alcor, 709" from Mizar
+  // at 225" north and 672" east, would stand outside the outer circle): the scale takes the
+  // farthest component's distance.
+  const Value& stars = record["individualStars"];
+  for (std::size_t j = 0; stars.isArray() && j < stars.size(); ++j)
+    if (doubleStarNumber(stars[j]["x"]) && doubleStarNumber(stars[j]["y"]))
+      e = std::max(e, std::hypot(stars[j]["x"].toDouble(), stars[j]["y"].toDouble()));
   return e == 0 ? 1 : e;
 }
 

@@ -7,7 +7,7 @@
 //   DoubleStarDiagramView   300 points high: three scale circles and three bars through the
 //                           centre, a glow, up to ten dots and labels
 //     defineStarImagePosition   places the components of the star's record: x up, y right,
-//                               the farthest on the outer circle; dot 14 - 0.8 mag points,
+//                               the farthest on the outer circle (diagonal ones too); dot 14 - 0.8 mag points,
 //                               2..10 (2 for magnitude 0); the unused dots and labels hidden
 //     labelRectForX             a label right of its dot, else left, else 12 points higher;
 //                               the other labels' present frames are the obstacles
@@ -56,7 +56,8 @@ class DoubleStarDiagramView : public DetailedViewElement {
   // Where a component at (x, y) of a record of extent `extent` goes in a w x h diagram.
   static ui::Point componentCenter(double x, double y, double extent, double w, double h);
   static double dotSize(double magnitude);
-  // The largest of |minX|, |maxX|, |minY|, |maxY|; 1 when all are 0.
+  // The largest of |minX|, |maxX|, |minY|, |maxY| and of the components' distances from
+  // the primary; 1 when all are 0.
   static double extentOf(const Value& record);
 
   const std::array<std::shared_ptr<ColoredImageView>, kMaximumComponents>& starImages() const { return starImages_; }

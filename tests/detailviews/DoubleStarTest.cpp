@@ -181,7 +181,8 @@ TEST(DoubleStarSection, LinesOfComponentsAndPairs) {
 
 // Mizar and Albireo as the star catalogue gives them: each component under its own letter,
 // each pair at its own separation (Mizar A-B 14", Alcor as C 709" away; Albireo's close
-// pair Aa-Ab and its famous B 34" away), and the diagram's names clear of one another.
+// pair Aa-Ab and its famous B 34" away), and the diagram's components within its circles
+// and their names clear of one another.
 TEST(DoubleStarSection, MizarAndAlbireoFromTheStarCatalogue) {
   DetailEnvironment env;
   struct Pair {
@@ -225,6 +226,13 @@ TEST(DoubleStarSection, MizarAndAlbireoFromTheStarCatalogue) {
     auto& diagram = *section->doubleStarDiagramView();
     diagram.setFrame({0, 0, 300, 300});
     diagram.defineStarImagePosition();
+    // Every component inside the outer circle, the farthest on it (Alcor lies off the axes).
+    double farthest = 0;
+    for (std::size_t a = 0; a < system.components.size(); ++a) {
+      const ui::Point c = dotCentre(diagram, a);
+      farthest = std::max(farthest, std::hypot(c.x - 150, c.y - 150));
+    }
+    EXPECT_NEAR(farthest, 150, 1e-6);
     for (std::size_t a = 0; a < system.components.size(); ++a) {
       EXPECT_EQ(diagram.labels()[a]->text(), system.components[a].substr(0, system.components[a].find(' ')));
       for (std::size_t b = 0; b < a; ++b)
