@@ -1,5 +1,6 @@
 #include "browser/CatalogStarsBackground.h"
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -72,6 +73,7 @@ void CatalogStarsBackground::resetStars(bool tablet) {
           star.drift = star.size / 6;
           break;
       }
+      star.shownX = star.position.x;
       stars_.push_back(star);
     }
   };
@@ -103,11 +105,34 @@ void CatalogStarsBackground::timerFired(Timer&) {
 }
 
 void CatalogStarsBackground::tick() {
+  // Only where a star was drawn and where it is drawn now changes: the rest of the screen
+  // (the lists and texts over the field, the map under the panel) is not drawn again.
+  const double pixel = 1 / (shrunkScale_ > 0 ? shrunkScale_ : 1);
+  changed_.clear();
+  changed_.reserve(stars_.size() + 8);
   for (Star& star : stars_) {
     star.position.x -= star.drift;
-    if (star.position.x < 0) star.position.x = areaSize_;
+    if (star.position.x < 0) {
+      star.position.x = areaSize_;
+      changed_.push_back(spriteArea(star.shownX, star));
+      changed_.push_back(spriteArea(star.position.x, star));
+      star.shownX = star.position.x;
+    } else if (star.drift >= kSmoothDrift * pixel || star.shownX - star.position.x >= kVisibleStep * pixel) {
+      // The place before and the place after, one rectangle.
+      ui::Rect area = spriteArea(star.position.x, star);
+      area.size.width += star.shownX - star.position.x;
+      changed_.push_back(area);
+      star.shownX = star.position.x;
+    }
   }
-  setNeedsDisplay();
+  if (!changed_.empty()) setNeedsDisplayInRects(changed_);
+}
+
+// The pixels a sprite with its left edge at `x` touches: its square, with the clear pixel
+// around its picture and the one more a placement between pixels spreads it into.
+ui::Rect CatalogStarsBackground::spriteArea(double x, const Star& star) const {
+  const double pixel = 1 / (shrunkScale_ > 0 ? shrunkScale_ : 1);
+  return {x - 2 * pixel, star.position.y - 2 * pixel, star.size + 5 * pixel, star.size + 5 * pixel};
 }
 
 void CatalogStarsBackground::pauseAnimation() { animationPauseIsRequested_ = true; }
@@ -133,9 +158,63 @@ void CatalogStarsBackground::setHidden(bool hidden) {
 }
 
 void CatalogStarsBackground::drawRect(graphics::Context& context, const ui::Rect&) {
-  for (const Star& star : stars_) {
+  // Pixels per point of the picture drawn into.
+  const graphics::AffineTransform ctm = context.ctm();
+  const double scale = std::hypot(ctm.a, ctm.b) * context.image()->scale();
+  if (!(scale > 0) || !std::isfinite(scale)) return;
+  if (std::abs(scale - shrunkScale_) > 1e-9 || shrunk_.size() != stars_.size()) shrinkSprites(scale);
+  // Each star's sprite made once at its size: a step only moves it. While only parts of
+  // the screen are composed again, only the stars in them are drawn.
+  const std::optional<std::vector<ui::Rect>> parts = partsBeingComposed(context);
+  const double margin = 1 / scale;
+  std::vector<bool> inParts;
+  if (parts) inParts = starsMeeting(*parts);
+  for (std::size_t i = 0; i < stars_.size(); ++i)
+    if (shrunk_[i] && (!parts || inParts[i]))
+      context.drawSprite(*shrunk_[i], {stars_[i].shownX - margin, stars_[i].position.y - margin});
+}
+
+// Which stars' squares (as drawn) meet one of `parts` (bounds coordinates), through a
+// grid of cells over the area holding the parts that meet each cell.
+std::vector<bool> CatalogStarsBackground::starsMeeting(const std::vector<ui::Rect>& parts) const {
+  constexpr double kCell = 32;
+  const int cells = std::max(1, int(std::ceil(areaSize_ / kCell)));
+  auto cellOf = [&](double v) { return std::clamp(int(std::floor(v / kCell)), 0, cells - 1); };
+  std::vector<std::vector<std::size_t>> grid(std::size_t(cells * cells));
+  for (std::size_t k = 0; k < parts.size(); ++k) {
+    const ui::Rect& p = parts[k];
+    for (int cy = cellOf(p.minY()); cy <= cellOf(p.maxY()); ++cy)
+      for (int cx = cellOf(p.minX()); cx <= cellOf(p.maxX()); ++cx) grid[std::size_t(cy * cells + cx)].push_back(k);
+  }
+  std::vector<bool> meets(stars_.size(), false);
+  for (std::size_t i = 0; i < stars_.size(); ++i) {
+    const ui::Rect square = spriteArea(stars_[i].shownX, stars_[i]);
+    for (int cy = cellOf(square.minY()); cy <= cellOf(square.maxY()) && !meets[i]; ++cy)
+      for (int cx = cellOf(square.minX()); cx <= cellOf(square.maxX()) && !meets[i]; ++cx)
+        for (std::size_t k : grid[std::size_t(cy * cells + cx)])
+          if (parts[k].intersects(square)) {
+            meets[i] = true;
+            break;
+          }
+  }
+  return meets;
+}
+
+// Every star's sprite drawn once at the star's size and `scale`, with a clear pixel around
+// it (a sprite placed between pixels spreads into it).
+void CatalogStarsBackground::shrinkSprites(double scale) {
+  shrunk_.assign(stars_.size(), nullptr);
+  shrunkScale_ = scale;
+  for (std::size_t i = 0; i < stars_.size(); ++i) {
+    const Star& star = stars_[i];
     const std::shared_ptr<graphics::Image>& image = sprite(star.group);
-    if (image) context.drawImage(*image, {star.position.x, star.position.y, star.size, star.size});
+    if (!image) continue;
+    const int side = int(std::ceil(star.size * scale)) + 2;
+    auto context = graphics::Context::create({side / scale, side / scale}, scale);
+    if (!context) continue;
+    context->drawImage(*image, {1 / scale, 1 / scale, star.size, star.size});
+    context->flush();
+    shrunk_[i] = context->image();
   }
 }
 

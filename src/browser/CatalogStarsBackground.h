@@ -14,12 +14,17 @@
 //   setHidden                     hiding pauses; showing restarts the field (also when a
 //                                 tick already stopped it while hidden)
 //   tick                          one step: every star drifts left, a star past the left
-//                                 edge comes back at x = areaSize, same height
+//                                 edge comes back at x = areaSize, same height; a star is
+//                                 drawn where it is at every tick, the slowest ones once
+//                                 they drifted a visible step, and only the places before
+//                                 and after are drawn again on screen (the rest of the
+//                                 screen is kept as it was composed)
 //
 // The sprites are chosen by night vision when the field is made; a later switch leaves
 // them. Ticks hold the view weakly: none reaches a destroyed field. setFrame keeps the
 // stars and the area. Main thread only.
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/foundation/RunLoop.h"
@@ -39,7 +44,13 @@ class CatalogStarsBackground : public ui::View {
     double size;               // side, points
     double drift;              // leftward, points per tick
     Group group;
+    // Where it is drawn: at every tick where it is, when it drifts kSmoothDrift of a
+    // pixel a tick or more; a slower one (a faint star a pixel wide at most) once it has
+    // drifted kVisibleStep from there, rather than a fiftieth of a pixel at every tick.
+    double shownX;
   };
+  static constexpr double kSmoothDrift = 0.25;  // pixels a tick
+  static constexpr double kVisibleStep = 0.5;   // pixels
 
   // Use make(): the ticks need the view's shared pointer.
   static std::shared_ptr<CatalogStarsBackground> make(ui::Rect frame);
@@ -64,11 +75,18 @@ class CatalogStarsBackground : public ui::View {
 
  private:
   void resetStars(bool tablet);
+  ui::Rect spriteArea(double x, const Star& star) const;
+  void shrinkSprites(double scale);
+  std::vector<bool> starsMeeting(const std::vector<ui::Rect>& parts) const;
   void startAnimationTimer();
   void timerFired(Timer&);
 
   double areaSize_ = 568;
   std::vector<Star> stars_;
+  std::vector<ui::Rect> changed_;  // the parts a tick changed (kept for its memory)
+  // Each star's sprite at its size, made at shrunkScale_ pixels a point.
+  std::vector<std::shared_ptr<graphics::Image>> shrunk_;
+  double shrunkScale_ = 0;
   std::shared_ptr<graphics::Image> halo_, flare_, standard_;
   std::shared_ptr<Timer> timer_;
   bool animationPauseIsRequested_ = false;

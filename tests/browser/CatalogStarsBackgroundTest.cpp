@@ -6,6 +6,7 @@
 #include "browser/CatalogArtwork.h"
 #include "browser/CatalogStarsBackground.h"
 #include "menus/MenuAppearanceProxy.h"
+#include "platform/ui/Window.h"
 
 using namespace velmora;
 using Group = CatalogStarsBackground::Group;
@@ -91,6 +92,59 @@ TEST(CatalogStarsBackground, HoldsTheDevicesStarsAndDriftsAndWrapsEveryOne) {
     for (int y = 0; y < shot->pixelHeight(); ++y)
       for (int x = 0; x < shot->pixelWidth(); ++x) lit += shot->pixel(x, y).a > 0;
     EXPECT_GT(lit, 0);
+  }
+}
+
+// On screen, a tick draws again only the stars' places before and after: the screen so
+// composed is the one a whole composition gives (no star left where it was, none cut
+// short), at whole and fractional pixels a point; stars drifting less than a visible step
+// are left where they are drawn until they have drifted one.
+TEST(CatalogStarsBackground, EachTickRedrawsOnlyThePlacesOfItsStarsAndTheScreenStaysWhole) {
+  for (double scale : {1.0, 0.97}) {
+    SCOPED_TRACE(scale);
+    velmora::testing::BrowserEnvironment env(ui::UserInterfaceIdiom::Pad, ui::InterfaceOrientation::LandscapeRight);
+    auto window = std::make_shared<ui::Window>(ui::Screen::main().bounds());
+    window->setBackgroundColor(graphics::Color::rgba(0.05, 0.08, 0.12));
+    window->makeKeyAndVisible();
+    auto field = CatalogStarsBackground::make({96, 70, 945, 698});
+    field->pauseAnimation();  // ticked by hand below
+    window->addSubview(field);
+    auto& app = ui::Application::shared();
+    app.setScreenScale(scale);
+    app.composeScreen();
+    auto pixels = [](const graphics::Image& image) {
+      std::vector<graphics::RGBA8> out;
+      for (int y = 0; y < image.pixelHeight(); ++y)
+        for (int x = 0; x < image.pixelWidth(); ++x) out.push_back(image.pixel(x, y));
+      return out;
+    };
+    for (int t = 0; t < 6; ++t) {
+      SCOPED_TRACE(t);
+      const auto before = field->stars();
+      field->tick();
+      int left = 0;
+      for (std::size_t i = 0; i < before.size(); ++i) {
+        const auto& star = field->stars()[i];
+        if (star.shownX == before[i].shownX) {
+          ++left;
+          EXPECT_LT(star.drift, CatalogStarsBackground::kSmoothDrift / scale) << "a star moving smoothly left behind";
+          EXPECT_LT(before[i].shownX - star.position.x, CatalogStarsBackground::kVisibleStep / scale) << "star " << i;
+        }
+      }
+      EXPECT_GT(left, 0) << "every star is drawn again at every tick, however little it drifted";
+      const auto partial = pixels(*app.composeScreen());
+      ASSERT_TRUE(app.lastComposedParts().has_value()) << "the whole screen was composed for a tick";
+      ui::setScreenNeedsDisplay();
+      const auto whole = pixels(*app.composeScreen());
+      ASSERT_EQ(partial.size(), whole.size());
+      int differing = 0;
+      for (std::size_t i = 0; i < whole.size(); ++i)
+        differing += std::abs(partial[i].r - whole[i].r) > 1 || std::abs(partial[i].g - whole[i].g) > 1 ||
+                     std::abs(partial[i].b - whole[i].b) > 1;
+      EXPECT_EQ(differing, 0) << "stars left where they were, or cut";
+    }
+    app.setScreenScale(1);
+    field->removeFromSuperview();
   }
 }
 

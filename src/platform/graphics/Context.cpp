@@ -519,6 +519,24 @@ void Context::drawImage(const Image& image, const Rect& r) {
   cairo_surface_destroy(src);
 }
 
+void Context::drawSprite(const Image& image, Point origin) {
+  if (image.pixelWidth() == 0 || image.pixelHeight() == 0) return;
+  const State s = states_.back();
+  cairo_surface_t* src = surfaceOver(image);
+  composite([&](cairo_t* cr) {
+    cairo_save(cr);
+    cairo_translate(cr, origin.x, origin.y);
+    cairo_scale(cr, 1 / image.scale(), 1 / image.scale());
+    cairo_set_source_surface(cr, src, 0, 0);
+    // Clear beyond its pixels: the paint is bounded by them, without a clip.
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_NONE);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+    cairo_paint_with_alpha(cr, s.alpha);
+    cairo_restore(cr);
+  });
+  cairo_surface_destroy(src);
+}
+
 // --- text --------------------------------------------------------------------------
 
 void Context::drawLayout(const TextLayout& layout, Point p) {

@@ -151,6 +151,11 @@ class Context {
 
   // --- images ----------------------------------------------------------------
   void drawImage(const Image& image, const Rect& r);
+  // An image at its own size (points: its pixels over its scale) with its top-left corner
+  // at `origin`, which may fall between pixels: nothing beyond its pixels is drawn, so no
+  // clip is made (a cheap draw for the many small sprites of a picture drawn anew often,
+  // made at the context's scale).
+  void drawSprite(const Image& image, Point origin);
 
   // --- text --------------------------------------------------------------------
   // Lays the text out in the rectangle's width (lines beyond its height are still drawn

@@ -416,12 +416,16 @@ bool WindowSession::turn(double idleWait) {
   // screen is the longest part of a turn).
   if (stopping()) return false;
   if (ui::takeScreenNeedsDisplay() || exposed_) {
-    if (present()) {
+    // A frame that could not be shown leaves the window's picture behind the composition:
+    // the next one is shown whole.
+    const bool shown = present();
+    if (shown) {
       ++framesPresented_;
       ++presentedInProcess;
     } else
       logLine("host: cannot present the screen (%s)", sdl().SDL_GetError());
     exposed_ = false;
+    showWholeNext_ = !shown;
   }
   return running_;
 }
@@ -452,8 +456,11 @@ bool WindowSession::drainEvents() {
 }
 
 // Copies the composed screen onto the window's surface (no GL: the GL views were read back).
+// When the composition drew only parts anew over the one this window shows, and the
+// window's surface still holds that one, only those parts are copied and shown.
 bool WindowSession::present() {
-  auto image = ui::Application::shared().composeScreen();
+  ui::Application& app = ui::Application::shared();
+  auto image = app.composeScreen();
   SDL_Surface* target = sdl().SDL_GetWindowSurface(window_);
   if (!image || !target) return false;
   SDL_Surface* source = sdl().SDL_CreateRGBSurfaceWithFormatFrom(
@@ -463,6 +470,21 @@ bool WindowSession::present() {
   // is copied, not blended over what the window showed before.
   sdl().SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
   SDL_Rect to = screenRect_;
+  const auto& parts = app.lastComposedParts();
+  const bool follows = app.compositionCount() == presentedComposition_ + 1;
+  presentedComposition_ = app.compositionCount();
+  if (parts && follows && !exposed_ && !showWholeNext_ && image->pixelWidth() == to.w && image->pixelHeight() == to.h) {
+    std::vector<SDL_Rect> shown;
+    shown.reserve(parts->size());
+    for (const ui::Application::PixelRect& p : *parts) {
+      SDL_Rect from{p.x, p.y, p.width, p.height};
+      SDL_Rect into{to.x + p.x, to.y + p.y, p.width, p.height};
+      sdl().SDL_UpperBlit(source, &from, target, &into);
+      shown.push_back({to.x + p.x, to.y + p.y, p.width, p.height});
+    }
+    sdl().SDL_FreeSurface(source);
+    return sdl().SDL_UpdateWindowSurfaceRects(window_, shown.data(), int(shown.size())) == 0;
+  }
   // Black only around the screen, where the window is larger than the screen's shape.
   const Uint32 black = sdl().SDL_MapRGB(target->format, 0, 0, 0);
   const SDL_Rect around[] = {{0, 0, target->w, to.y},

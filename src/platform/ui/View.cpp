@@ -5,11 +5,13 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <mutex>
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/SharedInstances.h"
+#include "platform/ui/ComposedParts.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
@@ -21,6 +23,28 @@ namespace {
 
 // Atomic: a view tree snapshot on another thread marks it too.
 std::atomic<bool> screenDirty{true};
+// The next composition draws the whole screen (set with screenDirty, taken by it).
+std::atomic<bool> composeWholeScreen{true};
+// The parts of the screen changed since the last composition, when only parts were.
+std::mutex damageMutex;
+std::vector<Rect>& screenDamage() {
+  static auto& damage = *new std::vector<Rect>();
+  return damage;
+}
+// Beyond this many parts one composition of the whole screen costs less.
+constexpr std::size_t kMostDamagedParts = 4096;
+// The parts of the screen the composition under way on this thread draws into
+// composingContext (null: all of it, or none under way). Another picture drawn meanwhile
+// (on another thread, or into another context) is drawn whole.
+thread_local const ComposedParts* partsComposed = nullptr;
+thread_local const graphics::Context* composingContext = nullptr;
+
+// Whether drawing `r` (user space of `context`) can change a pixel of the composition
+// under way: false only when it is that composition's and `r` meets none of its parts.
+bool mayShow(const graphics::Context& context, const Rect& r) {
+  if (!partsComposed || &context != composingContext) return true;
+  return partsComposed->meets(context.ctm().apply(r));
+}
 
 // Whether a view is in a window that shows (its controllers have appeared).
 bool inShownWindow(const View* v) {
@@ -35,9 +59,41 @@ void releaseLater(std::shared_ptr<View> view) {
 
 }  // namespace
 
-void setScreenNeedsDisplay() { screenDirty = true; }
+void setScreenNeedsDisplay() {
+  composeWholeScreen = true;
+  screenDirty = true;
+}
+
+void addScreenDamage(const Rect& screenRect) {
+  if (!(screenRect.width() > 0 && screenRect.height() > 0)) return;
+  {
+    std::lock_guard<std::mutex> lock(damageMutex);
+    std::vector<Rect>& damage = screenDamage();
+    if (damage.size() < kMostDamagedParts)
+      damage.push_back(screenRect);
+    else
+      composeWholeScreen = true;
+  }
+  screenDirty = true;
+}
+
 bool takeScreenNeedsDisplay() { return screenDirty.exchange(false); }
 bool screenNeedsDisplay() { return screenDirty.load(); }
+
+void setPartsBeingComposed(const ComposedParts* parts, const graphics::Context* context) {
+  partsComposed = parts;
+  composingContext = parts ? context : nullptr;
+}
+
+std::optional<std::vector<Rect>> takeScreenDamage() {
+  std::vector<Rect> damage;
+  {
+    std::lock_guard<std::mutex> lock(damageMutex);
+    damage.swap(screenDamage());
+  }
+  if (composeWholeScreen.exchange(false) || damage.empty()) return std::nullopt;
+  return damage;
+}
 
 // --- animation machinery -------------------------------------------------------------
 
@@ -725,6 +781,64 @@ const std::shared_ptr<graphics::Image>& View::cachedDrawing() {
   return drawing_;
 }
 
+View::ShownPlace View::placeOnScreen(AffineTransform& toScreen) const {
+  toScreen = AffineTransform();
+  const View* v = this;
+  for (; v; v = v->superview_) {
+    if (v->isHidden() || v->model_.alpha < 0.01) return ShownPlace::Hidden;
+    if (!v->animations_.empty()) return ShownPlace::Moving;
+    // As render() places it: the centre moved by the tilt, the transform about it.
+    Point center = v->model_.center;
+    if (v->motion_) center = center + v->motion_->offsetFor(MotionEffect::currentTilt());
+    toScreen = toScreen.concat(AffineTransform::translation(-v->model_.bounds.midX(), -v->model_.bounds.midY())
+                                   .concat(v->model_.transform)
+                                   .concat(AffineTransform::translation(center.x, center.y)));
+    if (!v->superview_) break;
+  }
+  // Only a window that shows is composed.
+  const auto* window = dynamic_cast<const Window*>(v);
+  if (!window || !inShownWindow(window)) return ShownPlace::Hidden;
+  const auto& windows = Application::shared().windows();
+  if (std::find(windows.begin(), windows.end(), window) == windows.end()) return ShownPlace::Hidden;
+  return ShownPlace::Shown;
+}
+
+std::optional<std::vector<Rect>> View::partsBeingComposed(const graphics::Context& context) const {
+  if (!partsComposed || &context != composingContext) return std::nullopt;
+  AffineTransform toScreen;
+  if (placeOnScreen(toScreen) != ShownPlace::Shown) return std::nullopt;
+  const AffineTransform fromScreen = toScreen.inverted();
+  std::vector<Rect> parts;
+  for (const Rect& p : partsComposed->rects()) {
+    const Rect r = fromScreen.apply(p);
+    if (r.intersects(model_.bounds)) parts.push_back(r);
+  }
+  return parts;
+}
+
+void View::setNeedsDisplayInRects(const std::vector<Rect>& rects) {
+  if (!drawsIntoComposition_) {
+    setNeedsDisplay();
+    return;
+  }
+  AffineTransform toScreen;
+  switch (placeOnScreen(toScreen)) {
+    case ShownPlace::Hidden: needsDisplay_ = true; return;
+    case ShownPlace::Moving: setNeedsDisplay(); return;
+    case ShownPlace::Shown: break;
+  }
+  needsDisplay_ = true;
+  drawsNothing_ = false;
+  const Rect own = model_.bounds;
+  for (const Rect& r : rects) {
+    // What the view shows of it: its drawing is clipped to its bounds.
+    const double x0 = std::max(r.minX(), own.minX()), y0 = std::max(r.minY(), own.minY());
+    const double x1 = std::min(r.maxX(), own.maxX()), y1 = std::min(r.maxY(), own.maxY());
+    if (x1 <= x0 || y1 <= y0) continue;
+    addScreenDamage(toScreen.apply(Rect{x0, y0, x1 - x0, y1 - y0}));
+  }
+}
+
 void View::setDrawsIntoComposition(bool direct) {
   if (direct == drawsIntoComposition_) return;
   drawsIntoComposition_ = direct;
@@ -750,6 +864,8 @@ void View::renderContent(graphics::Context& context) {
     context.restore();
     return;
   }
+  // A picture meeting none of the parts a composition draws again is left as it is there.
+  if (!mayShow(context, renderBounds())) return;
   const auto& image = cachedDrawing();
   if (image) context.drawImage(*image, renderBounds());
 }
@@ -785,7 +901,7 @@ void View::renderLayer(graphics::Context& context, const Look& look) {
       context.clipToRect(look.bounds);
     }
   }
-  if (look.background && !look.background->isClear()) {
+  if (look.background && !look.background->isClear() && mayShow(context, look.bounds)) {
     context.setFillColor(*look.background);
     if (cornerRadius_ > 0) {
       context.beginPath();

@@ -182,6 +182,17 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   // copying or destination modes): what lies under the view is there as it draws.
   void setDrawsIntoComposition(bool direct);
   bool drawsIntoComposition() const { return drawsIntoComposition_; }
+  // Such a view whose drawing changed only inside `rects` (bounds coordinates: a sprite's
+  // place before and after a step): while it stands still on screen (no animation of it or
+  // above it), only those parts of the screen are composed and shown again, the rest kept
+  // from the last composition; otherwise, as setNeedsDisplay. A view not on screen marks
+  // nothing.
+  void setNeedsDisplayInRects(const std::vector<Rect>& rects);
+  // While a composition into `context` draws only parts of the screen: those that meet
+  // this view's bounds, in its bounds coordinates (for a view drawn into the composition
+  // to leave out what would fall elsewhere); nothing while the whole screen is composed,
+  // or when `context` is another picture.
+  std::optional<std::vector<Rect>> partsBeingComposed(const graphics::Context& context) const;
 
   // --- hit-testing -------------------------------------------------------------------
   // The deepest visible, interactive descendant containing `p` (bounds coordinates), or nullptr.
@@ -271,6 +282,11 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   // Background, content, subviews, overlay and border, in bounds coordinates.
   void renderLayer(graphics::Context& context, const Look& look);
   AffineTransform toSuperview(bool presentation) const;  // bounds coords -> superview coords
+  // Bounds coordinates to the screen's points, as composed now (motion offsets included):
+  // Shown with `toScreen`, or Hidden (it composes to nothing), or Moving (an animation of
+  // it or of a view above it: its place is not one).
+  enum class ShownPlace { Shown, Hidden, Moving };
+  ShownPlace placeOnScreen(AffineTransform& toScreen) const;
   void attach(std::shared_ptr<View> view, std::size_t index);
   void resizeSubviews(Size oldSize);
   void windowChanged();
@@ -300,11 +316,22 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   Rect renderedBounds_;
 };
 
-// Marks the screen as needing to be composed again (any visible change does it).
+// Marks the screen as needing to be composed again (any visible change does it): the
+// next composition draws all of it.
 void setScreenNeedsDisplay();
+// Marks only a part of the screen (points) as changed: unless something else marks the
+// whole screen meanwhile, the next composition draws only the parts so marked.
+void addScreenDamage(const Rect& screenRect);
 // True once since the last call when something visible changed.
 bool takeScreenNeedsDisplay();
 // Whether something visible changed since the last take, without taking it.
 bool screenNeedsDisplay();
+// For the composition: the parts of the screen changed since the last composition, or
+// nothing when the whole screen is to be drawn (also when nothing was marked). Takes them.
+std::optional<std::vector<Rect>> takeScreenDamage();
+class ComposedParts;
+// Set by the composition while it draws only these parts of the screen into `context`
+// (null: all of it): what meets none of them is not drawn.
+void setPartsBeingComposed(const ComposedParts* parts, const graphics::Context* context);
 
 }  // namespace velmora::ui

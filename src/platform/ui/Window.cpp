@@ -9,6 +9,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/SharedInstances.h"
 #include "platform/graphics/Context.h"
+#include "platform/ui/ComposedParts.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Keyboard.h"
 
@@ -334,6 +335,30 @@ void Application::layoutIfNeeded() {
     if (!w->isHidden()) w->layoutIfNeeded();
 }
 
+namespace {
+
+// The screen's parts (points) as whole pixels of a composition `width` x `height` at
+// `scale`, widened to whole pixels; empty when they cover too much of it to be worth
+// composing apart (then the whole screen is composed).
+std::vector<Application::PixelRect> pixelParts(const std::vector<Rect>& parts, double scale, int width, int height) {
+  std::vector<Application::PixelRect> out;
+  out.reserve(parts.size());
+  double area = 0;
+  for (const Rect& r : parts) {
+    const int x0 = std::max(0, int(std::floor(r.minX() * scale))), y0 = std::max(0, int(std::floor(r.minY() * scale)));
+    const int x1 = std::min(width, int(std::ceil(r.maxX() * scale))),
+              y1 = std::min(height, int(std::ceil(r.maxY() * scale)));
+    if (x1 <= x0 || y1 <= y0) continue;
+    out.push_back({x0, y0, x1 - x0, y1 - y0});
+    area += double(x1 - x0) * double(y1 - y0);
+  }
+  // Parts that add up to half the screen: one pass over all of it is cheaper.
+  if (out.empty() || area > 0.5 * double(width) * double(height)) return {};
+  return out;
+}
+
+}  // namespace
+
 std::shared_ptr<graphics::Image> Application::composeScreen() {
   layoutIfNeeded();
   Screen& screen = Screen::main();
@@ -342,27 +367,63 @@ std::shared_ptr<graphics::Image> Application::composeScreen() {
   // Pixels as Context::create counts them (rounded up).
   const double exactWidth = b.width() * scale, exactHeight = b.height() * scale;
   const int width = int(std::ceil(exactWidth - 1e-6)), height = int(std::ceil(exactHeight - 1e-6));
+  // What changed since the last composition (taken after the layout, which may change more).
+  const std::optional<std::vector<Rect>> damage = takeScreenDamage();
   // The screen is composed at every frame of a drag: the last composition's pixels are
   // drawn over once nobody else holds them (the host has shown or written them), instead
   // of a whole screen of fresh memory each time.
-  if (composition_ && composition_.use_count() == 1 && composition_->pixelWidth() == width &&
-      composition_->pixelHeight() == height) {
+  const bool reused = composition_ && composition_.use_count() == 1 && composition_->pixelWidth() == width &&
+                      composition_->pixelHeight() == height;
+  std::vector<PixelRect> parts;
+  // Only parts changed (a drifting star field): they alone are composed again over the
+  // last composition, which holds the rest as it is still.
+  if (reused && damage && composedScale_ == scale) parts = pixelParts(*damage, scale, width, height);
+  if (reused) {
     composition_->setScale(scale);
     // The black below covers every pixel whole only when the screen's size in pixels is
     // whole; otherwise the edge is cleared first, as a fresh picture would be.
-    if (double(width) != exactWidth || double(height) != exactHeight)
+    if (parts.empty() && (double(width) != exactWidth || double(height) != exactHeight))
       std::memset(composition_->data(), 0, std::size_t(composition_->stride()) * std::size_t(height));
   } else {
     composition_ = graphics::Image::create(width, height, scale);
   }
+  composedScale_ = scale;
+  ++compositions_;
   auto ctx = graphics::Context::forImage(composition_);
-  if (!ctx) return nullptr;
+  if (!ctx) {
+    composedParts_.reset();
+    return nullptr;
+  }
+  if (parts.empty()) {
+    composedParts_.reset();
+  } else {
+    // Whole pixels: the clip is a set of boxes, every pixel in or out.
+    ctx->beginPath();
+    for (const PixelRect& p : parts) ctx->addRect({p.x / scale, p.y / scale, p.width / scale, p.height / scale});
+    ctx->clip();
+    // The screen's last column and row, covered by a fraction only when its size in
+    // pixels is not whole, are cleared as in a fresh picture: else each composition
+    // would be laid over the one before there.
+    if (double(width) != exactWidth) ctx->clearRect({(width - 1) / scale, 0, 1 / scale, height / scale});
+    if (double(height) != exactHeight) ctx->clearRect({0, (height - 1) / scale, width / scale, 1 / scale});
+    composedParts_ = std::move(parts);
+  }
   ctx->setFillColor(graphics::Color::black());
   ctx->fillRect(b);
   std::vector<Window*> order = windows_;
   std::stable_sort(order.begin(), order.end(),
                    [](Window* a, Window* c) { return a->windowLevel() < c->windowLevel(); });
+  std::optional<ComposedParts> drawn;
+  if (composedParts_) {
+    std::vector<Rect> inPoints;
+    inPoints.reserve(composedParts_->size());
+    for (const PixelRect& p : *composedParts_)
+      inPoints.push_back({p.x / scale, p.y / scale, p.width / scale, p.height / scale});
+    drawn.emplace(std::move(inPoints));
+  }
+  setPartsBeingComposed(drawn ? &*drawn : nullptr, ctx.get());
   for (Window* w : order) w->render(*ctx);
+  setPartsBeingComposed(nullptr, nullptr);
   ctx->flush();
   return ctx->image();
 }

@@ -14,9 +14,11 @@
 //                       scrollWheel (a mouse wheel over a view); goBack (Esc: close what is
 //                       open); setTypingTarget (a search bar that takes the letters while shown),
 //                       setDefaultTypingTarget (where letters go when nothing takes them)
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/graphics/Image.h"
@@ -146,7 +148,21 @@ class Application {
   // Lays out every window that asked for it.
   void layoutIfNeeded();
   // The whole screen as shown now (black where no window draws), at the screen's pixel size.
+  // When only parts of the screen were marked changed since the last composition
+  // (addScreenDamage) and its picture is there to draw over, only those parts are composed
+  // again over it.
   std::shared_ptr<graphics::Image> composeScreen();
+  // A part of the composed screen, in its pixels.
+  struct PixelRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const PixelRect&) const = default;
+  };
+  // What the last composeScreen drew anew: nothing when it drew the whole screen, else
+  // those parts (the rest is the composition before, pixel for pixel).
+  const std::optional<std::vector<PixelRect>>& lastComposedParts() const { return composedParts_; }
+  // Compositions made since the process started: one who shows them knows whether the
+  // last one follows the one it showed.
+  std::uint64_t compositionCount() const { return compositions_; }
 
   // --- used by windows ---
   void addWindow(Window* w);
@@ -164,6 +180,9 @@ class Application {
   std::function<View*()> defaultTyping_;
   std::map<int, std::shared_ptr<Touch>> active_;
   std::shared_ptr<graphics::Image> composition_;  // the last composed screen, drawn over again
+  double composedScale_ = 0;                      // its pixels per point
+  std::optional<std::vector<PixelRect>> composedParts_;
+  std::uint64_t compositions_ = 0;
   struct LastTap {
     Point location;
     double time = -1e9;

@@ -525,6 +525,101 @@ TEST(WindowHost, ResizedWindowShowsTheScreenScaledToFitAtItsOwnPixels) {
   ui::Screen::main().configure(ui::UserInterfaceIdiom::Pad, ui::InterfaceOrientation::LandscapeRight, 1);
 }
 
+namespace {
+
+// Bright dots over a dark ground, drawn straight into the composition and moved by hand;
+// each step marks only the parts it changed (as the catalogue's drifting star field does).
+class DriftingDots : public ui::View {
+ public:
+  explicit DriftingDots(ui::Rect frame) : ui::View(frame) {
+    setOpaque(false);
+    setBackgroundColor(std::nullopt);
+    setDrawsIntoComposition(true);
+    for (int i = 0; i < 80; ++i) dots.push_back({40 + (i * 71) % 900 + 0.3 * i, 30 + (i * 97) % 650 + 0.6});
+  }
+  void drawRect(graphics::Context& c, const ui::Rect&) override {
+    c.setFillColor(graphics::Color::rgba(1, 0.9, 0.5, 0.9));
+    for (ui::Point p : dots) c.fillEllipseInRect({p.x, p.y, 7, 7});
+  }
+  void step(double dx) {
+    std::vector<ui::Rect> changed;
+    for (ui::Point& p : dots) {
+      p.x -= dx;
+      changed.push_back({p.x - 1, p.y - 1, 9 + dx, 9});
+    }
+    setNeedsDisplayInRects(changed);
+  }
+  std::vector<ui::Point> dots;
+};
+
+}  // namespace
+
+// Steps that change only parts of the screen are composed and put on the window as those
+// parts alone, and the window then shows the whole screen as it is: the same picture as
+// the screen drawn whole, in a window of the screen's size and in a larger one (the screen
+// centred at a fraction of a pixel a point); the whole window again once exposed.
+TEST(WindowHost, PartsChangedAloneAreShownAndTheWindowShowsTheWholeScreen) {
+  VELMORA_OPEN_VIRTUAL_DISPLAY(x);
+  std::shared_ptr<ui::Window> window;
+  std::shared_ptr<DriftingDots> dots;
+  auto session = WindowSession::open(HostOptions{}, [&] {
+    window = std::make_shared<ui::Window>(ui::Screen::main().bounds());
+    window->setBackgroundColor(graphics::Color::rgba(0.05, 0.1, 0.2));
+    auto label = std::make_shared<ui::View>(ui::Rect{300, 200, 300, 120});
+    label->setBackgroundColor(graphics::Color::rgba(0.2, 0.6, 0.9));
+    label->setAlpha(0.6);
+    dots = std::make_shared<DriftingDots>(window->bounds());
+    window->addSubview(dots);
+    window->addSubview(label);
+    window->makeKeyAndVisible();
+  });
+  ASSERT_NE(session, nullptr);
+  for (int k = 0; k < 50 && (k < 2 || session->hadInput()); ++k) session->turn(0.05);
+  velmora::testing::TemporaryFolder folder("host");
+  const std::string shot = folder.file("parts.png");
+  for (ui::Size size : {ui::Size{1024, 768}, ui::Size{1100, 800}}) {
+    SCOPED_TRACE(std::to_string(int(size.width)) + "x" + std::to_string(int(size.height)));
+    SDL_SetWindowSize(session->window(), int(size.width), int(size.height));
+    for (int k = 0; k < 40 && session->screenRect().h != int(size.height); ++k) session->turn(0.05);
+    ASSERT_EQ(session->screenRect().h, int(size.height));
+    for (int k = 0; k < 5; ++k) session->turn(0.02);
+    for (int step = 0; step < 3; ++step) {
+      SCOPED_TRACE(step);
+      dots->step(2.5);
+      const std::uint64_t presented = session->framesPresented();
+      session->turn(0.02);
+      ASSERT_EQ(session->framesPresented(), presented + 1);
+      ASSERT_TRUE(ui::Application::shared().lastComposedParts().has_value()) << "the whole screen was composed";
+      // What the window shows, against the screen drawn whole on its own.
+      ASSERT_TRUE(session->writeScreenshot(shot));
+      auto shown = graphics::Image::load(shot);
+      auto whole = window->snapshot();
+      ASSERT_NE(shown, nullptr);
+      ASSERT_NE(whole, nullptr);
+      const SDL_Rect at = session->screenRect();
+      ASSERT_EQ(whole->pixelWidth(), at.w);
+      // The screen's last column is a fraction of a pixel at 800 / 768: compared are the
+      // pixels it covers whole (that column shows on black in the window, on nothing in
+      // the picture drawn apart).
+      const ui::Rect screen = ui::Screen::main().bounds();
+      const double scale = ui::Screen::main().scale();
+      const int wide = int(std::floor(screen.width() * scale + 1e-9)),
+                high = int(std::floor(screen.height() * scale + 1e-9));
+      int differing = 0;
+      for (int y = 0; y < high; ++y)
+        for (int x = 0; x < wide; ++x) {
+          const RGBA8 a = shown->pixel(at.x + x, at.y + y), b = whole->pixel(x, y);
+          differing += std::abs(a.r - b.r) > 1 || std::abs(a.g - b.g) > 1 || std::abs(a.b - b.b) > 1;
+        }
+      EXPECT_EQ(differing, 0) << "the window shows pixels of before, or misplaced";
+    }
+  }
+  session.reset();
+  dots.reset();
+  window.reset();
+  ui::Screen::main().configure(ui::UserInterfaceIdiom::Pad, ui::InterfaceOrientation::LandscapeRight, 1);
+}
+
 // Work that keeps the screen awake holds the idle timer off: the window inhibits the
 // screen saver until the last hold goes, and its title tells network activity.
 TEST(WindowHost, TheScreenSaverWaitsWhileTheIdleTimerIsOff) {

@@ -371,3 +371,125 @@ TEST(View, AViewOffTheScreenHoldsNoDrawing) {
   Application::shared().composeScreen();
   EXPECT_EQ(overlay->draws, 2) << "drawn once back, then cached";
 }
+
+namespace {
+
+// Dots drawn straight into the composition, each moved by hand; it tells the screen
+// which parts changed, as a drifting star field does.
+class Dots : public View {
+ public:
+  using View::View;
+  std::vector<Point> dots;
+  static constexpr double kSide = 5.5;
+  static Rect square(Point p) { return {p.x, p.y, kSide, kSide}; }
+  void drawRect(graphics::Context& c, const Rect&) override {
+    c.setFillColor(Color::rgba(1, 1, 0.6, 0.8));
+    for (Point p : dots) c.fillEllipseInRect(square(p));
+  }
+  // Every dot `dx` to the left: the parts before and after are marked.
+  void step(double dx) {
+    std::vector<Rect> changed;
+    for (Point& p : dots) {
+      p.x -= dx;
+      changed.push_back({p.x - 1, p.y - 1, kSide + dx + 2, kSide + 2});  // with the smoothed edges
+    }
+    setNeedsDisplayInRects(changed);
+  }
+};
+
+std::vector<std::uint32_t> pixelsOf(const graphics::Image& image) {
+  std::vector<std::uint32_t> out;
+  for (int y = 0; y < image.pixelHeight(); ++y)
+    for (int x = 0; x < image.pixelWidth(); ++x) {
+      const RGBA8 p = image.pixel(x, y);
+      out.push_back(std::uint32_t(p.r) << 16 | std::uint32_t(p.g) << 8 | p.b);
+    }
+  return out;
+}
+
+}  // namespace
+
+// A view drawing straight into the composition that marks only the parts it changed (a
+// drifting star field): the composition draws those parts alone over the last one, and
+// the screen is then the very one a whole composition gives, pixel for pixel (views
+// under and over it, a translucent one, its bounds' origin, at whole and fractional
+// pixels a point). While a view above it moves, or while it is hidden, it marks nothing
+// partial.
+TEST(View, ACompositionOfTheChangedPartsAloneMatchesAWholeOne) {
+  for (double scale : {1.0, 0.97, 2.0}) {
+    SCOPED_TRACE(scale);
+    ManualTime time;
+    auto window = screenWindow();
+    window->setBackgroundColor(Color::rgba(0, 0, 0));
+    auto under = std::make_shared<CountingView>(Rect{0, 0, 400, 300});
+    auto holder = std::make_shared<View>(Rect{30, 40, 320, 220});
+    holder->setBackgroundColor(Color::rgba(0.1, 0.2, 0.3));
+    auto dots = std::make_shared<Dots>(Rect{10, 10, 300, 200});
+    dots->setOpaque(false);
+    dots->setBackgroundColor(std::nullopt);
+    dots->setBounds({5, 3, 300, 200});
+    dots->setDrawsIntoComposition(true);
+    for (int i = 0; i < 60; ++i) dots->dots.push_back({20 + (i * 37) % 260 + 0.3 * i, 10 + (i * 53) % 170 + 0.7});
+    auto over = std::make_shared<View>(Rect{100, 60, 120, 90});
+    over->setBackgroundColor(Color::rgba(1, 0, 0));
+    over->setAlpha(0.5);
+    auto label = std::make_shared<OverlayView>(Rect{40, 150, 200, 30});
+    label->showing = true;
+    // Dots at the screen's right edge, a fraction of a pixel at 0.97.
+    auto edge = std::make_shared<Dots>(Rect{990, 300, 60, 60});
+    edge->setOpaque(false);
+    edge->setBackgroundColor(std::nullopt);
+    edge->setDrawsIntoComposition(true);
+    edge->dots = {{36, 10}, {40, 30}};
+    window->addSubview(under);
+    window->addSubview(edge);
+    window->addSubview(holder);
+    holder->addSubview(dots);
+    holder->addSubview(over);
+    holder->addSubview(label);
+    Application::shared().setScreenScale(scale);
+    Application::shared().composeScreen();
+    for (int k = 0; k < 4; ++k) {
+      SCOPED_TRACE(k);
+      takeScreenNeedsDisplay();
+      dots->step(1.3 + 0.25 * k);
+      edge->step(0.6);
+      ASSERT_TRUE(takeScreenNeedsDisplay()) << "the screen is not marked";
+      std::vector<std::uint32_t> partial = pixelsOf(*Application::shared().composeScreen());
+      const auto& parts = Application::shared().lastComposedParts();
+      ASSERT_TRUE(parts.has_value()) << "the whole screen was composed again";
+      double area = 0;
+      for (const auto& p : *parts) area += double(p.width) * p.height;
+      EXPECT_LT(area, 0.1 * Screen::main().bounds().width() * Screen::main().bounds().height() * scale * scale);
+      setScreenNeedsDisplay();
+      std::vector<std::uint32_t> whole = pixelsOf(*Application::shared().composeScreen());
+      EXPECT_FALSE(Application::shared().lastComposedParts().has_value());
+      ASSERT_EQ(partial.size(), whole.size());
+      std::size_t differing = 0;
+      // An edge smoothed over a part's edge at a fraction of a pixel may round a channel one
+      // step apart; a pixel kept from before, or drawn amiss, is further off.
+      for (std::size_t i = 0; i < whole.size(); ++i)
+        for (int shift : {0, 8, 16})
+          if (std::abs(int((partial[i] >> shift) & 0xFF) - int((whole[i] >> shift) & 0xFF)) > 1) {
+            ++differing;
+            break;
+          }
+      EXPECT_EQ(differing, 0u) << "pixels left from before, or drawn amiss";
+    }
+    // A view above moving: its place is none; the whole screen is composed.
+    View::animate(1, [&] { holder->setCenter({200, 160}); });
+    time.advance(0.1);
+    dots->step(1);
+    Application::shared().composeScreen();
+    EXPECT_FALSE(Application::shared().lastComposedParts().has_value());
+    time.advance(1);
+    Application::shared().composeScreen();
+    // Hidden: nothing of it shows, nothing is marked.
+    dots->setHidden(true);
+    Application::shared().composeScreen();
+    takeScreenNeedsDisplay();
+    dots->step(1);
+    EXPECT_FALSE(takeScreenNeedsDisplay());
+    Application::shared().setScreenScale(1);
+  }
+}

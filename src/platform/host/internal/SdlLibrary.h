@@ -47,6 +47,7 @@ struct SDL_SysWMinfo;
   X(SDL_StartTextInput)                 \
   X(SDL_UnlockSurface)                  \
   X(SDL_UpdateWindowSurface)            \
+  X(SDL_UpdateWindowSurfaceRects)       \
   X(SDL_UpperBlit)                      \
   X(SDL_UpperBlitScaled)                \
   X(SDL_WaitEventTimeout)

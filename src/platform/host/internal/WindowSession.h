@@ -107,8 +107,10 @@ class WindowSession {
   bool stopping() const { return !running_ || (stopRequested_ && stopRequested_()); }
   bool hadInput_ = false;
   SDL_Rect screenRect_{0, 0, 0, 0};
-  bool exposed_ = true;      // the window must be painted whether or not the screen changed
-  bool frameKnown_ = false;  // the window manager's frame was measured once
+  bool exposed_ = true;                     // the window must be painted whole, whether or not the screen changed
+  bool showWholeNext_ = false;              // the last frame was not shown: the window's picture lags
+  std::uint64_t presentedComposition_ = 0;  // the application's count of the composition shown last
+  bool frameKnown_ = false;                 // the window manager's frame was measured once
   std::uint64_t framesPresented_ = 0;
 };
 
