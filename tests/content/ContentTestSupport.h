@@ -28,6 +28,7 @@
 #include "content/TransferTimeouts.h"
 #include "platform/foundation/RunLoop.h"
 #include "support/CompressedBodies.h"
+#include "support/FolderTree.h"
 #include "support/LoopbackHttpServer.h"
 
 namespace velmora::testing {
@@ -53,26 +54,6 @@ inline std::vector<std::string> filesUnder(const std::string& folder) {
        !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
     if (it->is_regular_file()) out.push_back(std::filesystem::relative(it->path(), folder).string());
   std::sort(out.begin(), out.end());
-  return out;
-}
-
-// Every entry below a folder (links not followed): relative path -> "file <bytes>",
-// "link <target>" or "folder".
-inline std::map<std::string, std::string> treeOf(const std::string& folder) {
-  namespace fs = std::filesystem;
-  std::map<std::string, std::string> out;
-  std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
-       it.increment(ec)) {
-    const std::string name = fs::relative(it->path(), folder).string();
-    if (it->is_symlink()) {
-      out[name] = "link " + fs::read_symlink(it->path()).string();
-    } else if (it->is_directory()) {
-      out[name] = "folder";
-    } else {
-      out[name] = "file " + readAll(it->path().string());
-    }
-  }
   return out;
 }
 

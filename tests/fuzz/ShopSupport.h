@@ -24,6 +24,7 @@
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/UserDefaults.h"
 #include "services/SettingsManager.h"
+#include "support/FolderTree.h"
 
 namespace velmora::fuzz {
 
@@ -33,26 +34,7 @@ inline std::string shopHome() { return scratchFolder() + "/home"; }
 inline std::string userFile() { return shopHome() + "/Documents/notes.txt"; }
 inline std::string usersFolder() { return scratchFolder() + "/users-files"; }
 
-// Every entry below a folder (links not followed): relative path -> "file <bytes>",
-// "link <target>" or "folder".
-inline std::map<std::string, std::string> treeOf(const std::string& folder) {
-  namespace fs = std::filesystem;
-  std::map<std::string, std::string> out;
-  std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
-       it.increment(ec)) {
-    const std::string name = it->path().lexically_relative(folder).string();
-    if (it->is_symlink(ec)) {
-      out[name] = "link " + fs::read_symlink(it->path(), ec).string();
-    } else if (it->is_directory(ec)) {
-      out[name] = "folder";
-    } else {
-      std::ifstream in(it->path(), std::ios::binary);
-      out[name] = "file " + std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
-  }
-  return out;
-}
+using testing::treeOf;
 
 inline const std::map<std::string, std::string>& usersFolderAsMade() {
   static const auto& made = *new std::map<std::string, std::string>([] {
@@ -129,15 +111,7 @@ inline std::map<std::string, std::string> treeOutside(const std::vector<std::str
       if (it->is_directory(ec) && !it->is_symlink(ec)) it.disable_recursion_pending();
       continue;
     }
-    const std::string name = it->path().lexically_relative(scratchFolder()).string();
-    if (it->is_symlink(ec)) {
-      out[name] = "link " + fs::read_symlink(it->path(), ec).string();
-    } else if (it->is_directory(ec)) {
-      out[name] = "folder";
-    } else {
-      std::ifstream in(it->path(), std::ios::binary);
-      out[name] = "file " + std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
+    out[it->path().lexically_relative(scratchFolder()).string()] = testing::describeEntry(*it);
   }
   return out;
 }
