@@ -16,6 +16,7 @@
 
 #include <string>
 
+#include "ProgramBench.h"
 #include "app/AppDelegate.h"
 #include "app/MainViewController.h"
 #include "app/ProgramStart.h"
@@ -53,18 +54,8 @@ Reading readNow() {
 }
 
 void BM_CatalogueIdle(benchmark::State& state) {
-  applyProgramHeapPolicy();  // as the program does first
-  setLogSink([](std::string_view) {});
-  setenv("VELMORA_CONTENT_SERVER", "http://127.0.0.1:9/", 1);
   if (!getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "dummy", 1);
-  char pattern[] = "/tmp/velmora-catalogue-idle-XXXXXX";
-  if (!mkdtemp(pattern)) {
-    state.SkipWithError("no temporary home");
-    return;
-  }
-  Paths::setHome(pattern);
-  Paths::setBundle(VELMORA_BUNDLE_DIR);
-  startProgramServices();  // as the program does once its folders are known
+  if (startAsTheProgramDoes(state, "catalogue-idle", VELMORA_BUNDLE_DIR).empty()) return;
   for (auto _ : state) {
     static AppDelegate& delegate = *new AppDelegate();
     bool opened = false;

@@ -19,6 +19,7 @@
 #include <sstream>
 #include <string>
 
+#include "ProgramBench.h"
 #include "app/AppDelegate.h"
 #include "app/MainViewController.h"
 #include "app/ProgramStart.h"
@@ -72,18 +73,9 @@ void settle(double seconds) {
 void post(const char* name, Value info = {}) { NotificationCenter::defaultCenter().post(name, nullptr, info); }
 
 void BM_EverySubsystemOnce(benchmark::State& state) {
-  setLogSink([](std::string_view) {});
-  setenv("VELMORA_CONTENT_SERVER", "http://127.0.0.1:9/", 1);
   setMediaOutput(MediaOutput::Fake);
-  applyProgramHeapPolicy();  // as the program does at its start
-  char pattern[] = "/tmp/velmora-every-subsystem-XXXXXX";
-  if (!mkdtemp(pattern)) {
-    state.SkipWithError("no temporary home");
-    return;
-  }
-  Paths::setHome(pattern);
-  Paths::setBundle(VELMORA_BUNDLE_DIR);
-  startProgramServices();  // as the program does at its start
+  const std::string home = startAsTheProgramDoes(state, "every-subsystem", VELMORA_BUNDLE_DIR);
+  if (home.empty()) return;
   ui::Screen::main().configure(ui::UserInterfaceIdiom::Pad, ui::InterfaceOrientation::LandscapeRight, 1);
   for (auto _ : state) {
     static AppDelegate& delegate = *new AppDelegate();
@@ -148,7 +140,7 @@ void BM_EverySubsystemOnce(benchmark::State& state) {
     state.counters["7_telescope_MiB"] = peakMiB();
     if (!missed.empty()) state.SkipWithError(missed.c_str());
   }
-  std::filesystem::remove_all(pattern);
+  std::filesystem::remove_all(home);
 }
 BENCHMARK(BM_EverySubsystemOnce)->Iterations(1)->Unit(benchmark::kSecond);
 

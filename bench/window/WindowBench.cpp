@@ -21,6 +21,7 @@
 #include <string>
 #include <thread>
 
+#include "ProgramBench.h"
 #include "app/AppDelegate.h"
 #include "app/ProgramStart.h"
 #include "menus/IconContainer.h"
@@ -62,18 +63,8 @@ struct Counts {
 };
 
 void BM_WindowDrag(benchmark::State& state) {
-  applyProgramHeapPolicy();  // as the program does first
-  setLogSink([](std::string_view) {});
-  setenv("VELMORA_CONTENT_SERVER", "http://127.0.0.1:9/", 1);
   if (!getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "dummy", 1);
-  char pattern[] = "/tmp/velmora-window-bench-XXXXXX";
-  if (!mkdtemp(pattern)) {
-    state.SkipWithError("no temporary home");
-    return;
-  }
-  Paths::setHome(pattern);
-  Paths::setBundle(VELMORA_BUNDLE_DIR);
-  startProgramServices();  // as the program does once its folders are known
+  if (startAsTheProgramDoes(state, "window-bench", VELMORA_BUNDLE_DIR).empty()) return;
   for (auto _ : state) {
     static AppDelegate& delegate = *new AppDelegate();
     Skyview* sky = nullptr;
