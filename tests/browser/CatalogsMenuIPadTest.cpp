@@ -113,15 +113,10 @@ TEST_F(CatalogsMenuIPadTest, ComputesItsRectanglesInBothOrientations) {
 
 TEST_F(CatalogsMenuIPadTest, TheFindIconOpensTheRootListAndTheListLastChosen) {
   velmora::testing::BrowserEnvironment env(ui::UserInterfaceIdiom::Pad);
-  auto window = std::make_shared<ui::Window>(ui::Screen::main().bounds());
-  window->makeKeyAndVisible();
-  auto manager = std::make_shared<MenuManager>();
-  window->addSubview(manager->view());
-  registerCatalogBrowser(*manager);
-  auto menu = std::dynamic_pointer_cast<CatalogsMenuIPad>(manager->menuForTag(MenuManager::kFindIconTag));
+  auto opened = velmora::testing::openFindMenu<CatalogsMenuIPad>();
+  auto& manager = opened.manager;
+  auto& menu = opened.menu;
   ASSERT_TRUE(menu);
-  manager->menuContainer().setMenu(menu);
-  manager->addChildViewController(menu);
   EXPECT_FALSE(menu->dynamicBehavior()->hasMinimalLayout());
   ASSERT_TRUE(dynamic_cast<CatalogRootView*>(menu->catalogRootView().get()));
   ASSERT_TRUE(menu->listViewContent());
@@ -286,15 +281,10 @@ TEST_F(CatalogsMenuIPadTest, BackClosesAnObjectPageBesideAListWithoutItsOwnBack)
 // the menu itself closes.
 TEST_F(CatalogsMenuIPadTest, UnderASearchNoCatalogueIsLitAndBackLeavesTheResultsForTheChosenOne) {
   velmora::testing::BrowserEnvironment env(ui::UserInterfaceIdiom::Pad);
-  auto window = std::make_shared<ui::Window>(ui::Screen::main().bounds());
-  window->makeKeyAndVisible();
-  auto manager = std::make_shared<MenuManager>();
-  window->addSubview(manager->view());
-  registerCatalogBrowser(*manager);
-  auto menu = std::dynamic_pointer_cast<CatalogsMenuIPad>(manager->menuForTag(MenuManager::kFindIconTag));
+  auto opened = velmora::testing::openFindMenu<CatalogsMenuIPad>();
+  auto& manager = opened.manager;
+  auto& menu = opened.menu;
   ASSERT_TRUE(menu);
-  manager->menuContainer().setMenu(menu);
-  manager->addChildViewController(menu);
   auto* root = dynamic_cast<CatalogRootView*>(menu->catalogRootView().get());
   ASSERT_TRUE(root);
   auto rowOf = [&](const std::string& id) {

@@ -73,15 +73,10 @@ bool menuShows(CatalogsMenuIPhone& menu, CatalogsMenuContent& page) {
 
 TEST(CatalogsMenuIPhone, TheFindIconOpensTheRootListAtFullHeight) {
   velmora::testing::BrowserEnvironment env(ui::UserInterfaceIdiom::Phone);
-  auto window = std::make_shared<ui::Window>(ui::Screen::main().bounds());
-  window->makeKeyAndVisible();
-  auto manager = std::make_shared<MenuManager>();
-  window->addSubview(manager->view());
-  registerCatalogBrowser(*manager);
-  auto menu = std::dynamic_pointer_cast<CatalogsMenuIPhone>(manager->menuForTag(MenuManager::kFindIconTag));
+  auto opened = velmora::testing::openFindMenu<CatalogsMenuIPhone>();
+  auto& manager = opened.manager;
+  auto& menu = opened.menu;
   ASSERT_TRUE(menu);
-  manager->menuContainer().setMenu(menu);
-  manager->addChildViewController(menu);
 
   auto* root = dynamic_cast<CatalogRootView*>(menu->displayedViewContent().get());
   ASSERT_TRUE(root);
