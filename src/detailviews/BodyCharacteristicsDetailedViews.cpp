@@ -178,7 +178,9 @@ void PlanetsCharacteristicsDetailedView::setObject(const Value& object) {
   illumination_->setHidden(!moon);
   if (moon) {
     moonPhaseText_->setValue(phase ? localized(moonPhaseName(static_cast<float>(*phase))) : "");
-    const int percent = phase ? static_cast<int>((std::cos(*phase + std::numbers::pi) + 1.0) / 2.0 * 100.0) : 0;
+    // Rounded, not cut: a Moon 16.8 % lit reads 17 %.
+    const int percent =
+        phase ? static_cast<int>(std::lround((std::cos(*phase + std::numbers::pi) + 1.0) / 2.0 * 100.0)) : 0;
     char text[16];
     std::snprintf(text, sizeof text, "%d%%", percent);
     illumination_->setValue(phase ? text : "");

@@ -96,12 +96,17 @@ void DoubleStarDiagramView::setObject(const Value& object) {
 }
 
 void DoubleStarDiagramView::setFrame(const ui::Rect& frame) {
+  const ui::Size before = bounds().size;
   DetailedViewElement::setFrame(frame);
   createScalePath();
   defineBarPositions();
   const double side = proxy_.isIPad() ? 310 : 176;
   const ui::Size size = bounds().size;
   centralGlow_->setFrame({(size.width - side) / 2, (size.height - side) / 2, side, side});
+  // The circles follow the new size: so must the components, or the primary stands off
+  // the axes' crossing and the farthest companion off its circle (a page laid out again
+  // wider after its components were placed).
+  if (size != before && placed_) defineStarImagePosition();
   setNeedsDisplay();
 }
 
@@ -179,6 +184,7 @@ ui::Rect DoubleStarDiagramView::labelRectForX(double x, double y, double starSiz
 void DoubleStarDiagramView::defineStarImagePosition() {
   const Value& record = object()["doubleStarAddition"];
   if (!record.isDictionary()) return;
+  placed_ = true;
   const ui::Size size = bounds().size;
   const double extent = extentOf(record);
   const Value& stars = record["individualStars"];

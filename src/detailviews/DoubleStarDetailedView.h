@@ -5,7 +5,8 @@
 //
 // Contents
 //   DoubleStarDiagramView   300 points high: three scale circles and three bars through the
-//                           centre, a glow, up to ten dots and labels
+//                           centre, a glow, up to ten dots and labels; a new size moves
+//                           circles and placed components alike
 //     defineStarImagePosition   places the components of the star's record: x up, y right,
 //                               the farthest on the outer circle (diagonal ones too); dot 14 - 0.8 mag points,
 //                               2..10 (2 for magnitude 0); the unused dots and labels hidden
@@ -76,6 +77,7 @@ class DoubleStarDiagramView : public DetailedViewElement {
   std::array<std::shared_ptr<ui::Label>, kMaximumComponents> labels_;
   std::array<std::shared_ptr<ui::ImageView>, 3> barImages_;
   std::array<double, 3> scaleRadii_{};
+  bool placed_ = false;  // components placed once: a new size places them again
 };
 
 class DoubleStarDetailedView : public DetailedViewElement {

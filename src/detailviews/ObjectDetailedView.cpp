@@ -1,5 +1,7 @@
 #include "detailviews/ObjectDetailedView.h"
 
+#include <algorithm>
+
 #include "browser/CatalogGradientBackground.h"
 #include "catalogues/SolarSystemCatalog.h"
 #include "detailviews/BodyCharacteristicsDetailedViews.h"
@@ -172,8 +174,16 @@ void ObjectDetailedView::refreshInterface() {
 void ObjectDetailedView::layoutSubviews() {
   if (!isViewLoaded() || !scrollView_) return;
   const std::shared_ptr<ui::View>& root = view();
-  const double width = root->bounds().size.width, height = root->bounds().size.height;
+  const double height = root->bounds().size.height;
+  // The tablet's menu gives its object pane the handle's width more, which lies past the
+  // screen's edge: the sections take the width one sees, else a chart is centred and a
+  // graph ends off the screen.
+  const double visible = proxy_.catalogContentBounds().width();
+  const double width = visible > 0 ? std::min(root->bounds().size.width, visible) : root->bounds().size.width;
   if (gradient_) gradient_->setFrame(root->bounds());
+  // An object without catalogue names (M45 has no NGC number) shows no empty header: the
+  // section comes back when the online lookup brings names.
+  if (identifiers_) identifiers_->setHidden(identifiers_->labels().empty() && identifiers_->simbadLabels().empty());
   double y = illustration_ ? 0 : 20;
   for (const auto& section : elements_) {
     // The width first: a section whose height follows its width measures the page's.
@@ -186,7 +196,7 @@ void ObjectDetailedView::layoutSubviews() {
   }
   container_->setFrame({0, 0, width, y});
   scrollView_->setContentSize({width, y});
-  scrollView_->setFrame({0, 0, width, height});
+  scrollView_->setFrame({0, 0, root->bounds().size.width, height});
 }
 
 void ObjectDetailedView::setTitle(const std::string& title) {

@@ -81,11 +81,13 @@ void ShortViewDescription::setObject(const Value& object) {
   radians(*azimuth_, "azimuth", true);
   radians(*rightAscension_, "rightAscension", false);
   radians(*declination_, "declination", false);
-  if (const std::optional<double> m = shortNumber(object["magnitude"]))
-    magnitude_->setMagnitude(static_cast<float>(*m));
+  const std::optional<double> magnitude = shortNumber(object["magnitude"]);
+  if (magnitude)
+    magnitude_->setMagnitude(static_cast<float>(*magnitude));
   else
     magnitude_->setValue(std::string());
-  magnitude_->setHidden(object["kind"].toString() == "C");
+  // No row without a value: a constellation has no magnitude, nor has a meteor shower.
+  magnitude_->setHidden(object["kind"].toString() == "C" || !magnitude);
   if (!rise_) return;
 
   const std::optional<double> ra = shortNumber(object["rightAscension"]), de = shortNumber(object["declination"]);

@@ -9,7 +9,7 @@
 //   AsteroidShortView, CometShortView, MeteorsShortView, BrightNebulaShortView,
 //   DarkNebulaShortView, GalaxyClustersShortView, SimbadShortView
 //   objectShortViewForKindLetter   A C D G K M N P S make a page; any other letter nothing
-//   deepSkyIdentifiers             NGC, IC, Caldwell and PGC numbers that are not 0
+//   deepSkyIdentifiers             Messier, NGC, IC, Caldwell and PGC numbers that are not 0
 // Main thread only.
 #include <memory>
 #include <string>

@@ -51,7 +51,7 @@ std::vector<std::string> deepSkyIdentifiers(const Value& object) {
   const struct {
     const char* key;
     const char* prefix;
-  } numbers[] = {{"NGC", "NGC"}, {"IC", "IC"}, {"caldwell", "Caldwell "}, {"PGC", "PGC "}};
+  } numbers[] = {{"messier", "M"}, {"NGC", "NGC"}, {"IC", "IC"}, {"caldwell", "Caldwell "}, {"PGC", "PGC "}};
   for (const auto& n : numbers)
     if (const std::uint32_t v = catalogNumber(object, n.key)) ids.push_back(numbered(n.prefix, v));
   return ids;

@@ -117,18 +117,19 @@ std::string LongitudeFormatter::stringForAngleInRadian(float radians) {
 // ---------------------------------------------------------------- distances
 
 std::string DistanceFormatter::stringForDistance(float distance, std::string_view unit) {
+  // The unit stands apart from its number, and every figure is rounded to the digits shown.
   const int ulen = static_cast<int>(unit.size());
   const double d = distance;
   if (std::isfinite(d) && d > 100000000.0) {
-    double millions = std::ceil(d / 1000000.0);
+    double millions = std::round(d / 1000000.0);
     // Whole millions; beyond the integer range print them without the int cast.
-    if (millions <= INT_MAX) return format("%dM%.*s", static_cast<int>(millions), ulen, unit.data());
-    return format("%.0fM%.*s", millions, ulen, unit.data());
+    if (millions <= INT_MAX) return format("%d M%.*s", static_cast<int>(millions), ulen, unit.data());
+    return format("%.0f M%.*s", millions, ulen, unit.data());
   }
-  if (d > 10000000.0 && std::isfinite(d)) return format("%.1fM%.*s", d / 1000000.0, ulen, unit.data());
-  if (d > 1000000.0 && std::isfinite(d)) return format("%.2fM%.*s", d / 1000000.0, ulen, unit.data());
-  if (d > 1000.0 && std::isfinite(d)) return format("%.2fK%.*s", d / 1000.0, ulen, unit.data());
-  return format("%.2f%.*s", d, ulen, unit.data());
+  if (d > 10000000.0 && std::isfinite(d)) return format("%.1f M%.*s", d / 1000000.0, ulen, unit.data());
+  if (d > 1000000.0 && std::isfinite(d)) return format("%.2f M%.*s", d / 1000000.0, ulen, unit.data());
+  if (d > 1000.0 && std::isfinite(d)) return format("%.2f K%.*s", d / 1000.0, ulen, unit.data());
+  return format("%.2f %.*s", d, ulen, unit.data());
 }
 
 std::string DistanceFormatter::stringForDistanceInAU(float distance) { return stringForDistance(distance, "UA"); }

@@ -8,7 +8,7 @@
 //   DegreesFormatter    decimal degrees                            12.35°
 //   LatitudeFormatter   unpadded sexagesimal with N/S              48° 51' 24" N
 //   LongitudeFormatter  unpadded sexagesimal with E/W              2° 12' 0" W
-//   DistanceFormatter   scaled distance with K or M prefix         2.50MLy
+//   DistanceFormatter   scaled distance with K or M prefix         2.50 MLy
 //   MagnitudeFormatter  magnitude text, colour of a band
 //   SpectrumFormatter   spectral type text, luminosity class, colour
 #pragma once
@@ -71,7 +71,7 @@ class LongitudeFormatter {
 class DistanceFormatter {
  public:
   // The distance with two decimals, or in thousands ("K") or millions ("M") of
-  // the unit when large, followed by the unit text.
+  // the unit when large, rounded to the digits shown, then a blank and the unit text.
   static std::string stringForDistance(float distance, std::string_view unit);
   static std::string stringForDistanceInAU(float distance);  // unit "UA"
   static std::string stringForDistanceInKm(float distance);  // unit "Km"

@@ -72,6 +72,11 @@ TEST(PlanetsCharacteristics, PhaseIlluminationAndNames) {
       {-0.5, "6%", "151.35\u00b0", "Waning Crescent"},
       {2.2, "79%", "53.95\u00b0", "Waxing Gibbous"},
       {-2.2, "79%", "53.95\u00b0", "Waning Gibbous"},
+      // Rounded to the whole per cent shown, never cut: 16.8 % lit reads 17 %, 26.3 % 26 %,
+      // 99.6 % 100 %.
+      {0.8444, "17%", "131.62\u00b0", "Waxing Crescent"},
+      {-1.0768, "26%", "118.30\u00b0", "Waning Crescent"},
+      {3.015, "100%", "7.25\u00b0", "Full Moon"},
   };
   for (const Case& c : cases) {
     section.setObject(bodyObject(2, 0.00257, c.phase, 0.0045));

@@ -51,7 +51,7 @@ TEST(DetailLines, ValuesAsWritten) {
       {hms, [&] { hms.setAngleInDegree(-90.f); }, "18h 00' 00\""},
       {degrees, [&] { degrees.setAngleInRadian(static_cast<float>(M_PI)); }, "180.00\u00b0"},
       {magnitude, [&] { magnitude.setMagnitude(-1.46f); }, "-1.46"},
-      {distance, [&] { distance.setDistance(4.2f); }, "4.20Ly"},
+      {distance, [&] { distance.setDistance(4.2f); }, "4.20 Ly"},
   };
   for (const Case& c : cases) {
     c.set();

@@ -10,10 +10,13 @@
 #include "detailviews/DetailedViewLine.h"
 #include "detailviews/DetailedViewSectionHeader.h"
 #include "detailviews/DoubleStarDetailedView.h"
+#include "detailviews/SkyObjectDetailedViews.h"
 #include "menus/ColoredImageView.h"
+#include "menus/MenuAppearanceProxy.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
 
 namespace velmora {
 namespace {
@@ -77,6 +80,24 @@ TEST(DoubleStarDiagram, ComponentsAroundThePrimary) {
   // All extents 0: one unit to the outer circle.
   EXPECT_EQ(DoubleStarDiagramView::extentOf(doubleStar({{"A", 3, 0, 0}}, 0)["doubleStarAddition"]), 1);
   EXPECT_TRUE(diagram->snapshot());
+}
+
+// Laid out again at another size after its components were placed, the diagram moves them
+// with its circles: the primary stays on the axes' crossing, the farthest companion on the
+// outer circle.
+TEST(DoubleStarDiagram, ComponentsFollowANewSize) {
+  DetailEnvironment env;
+  auto diagram = std::make_shared<DoubleStarDiagramView>();
+  diagram->setFrame({0, 0, 300, 300});
+  diagram->DetailedViewElement::setObject(doubleStar({{"A", 3, 0, 0}, {"B", 10, 1.2, 1.6}}, 2));
+  diagram->defineStarImagePosition();
+  for (const ui::Size size : {ui::Size{340, 300}, ui::Size{280, 300}, ui::Size{340, 320}}) {
+    diagram->setFrame({{0, 0}, size});
+    const ui::Point centre{size.width / 2, size.height / 2}, a = dotCentre(*diagram, 0), b = dotCentre(*diagram, 1);
+    EXPECT_NEAR(a.x, centre.x, 1e-9) << size.width;
+    EXPECT_NEAR(a.y, centre.y, 1e-9) << size.width;
+    EXPECT_NEAR(std::hypot(b.x - centre.x, b.y - centre.y), diagram->scaleRadii()[0], 1e-9) << size.width;
+  }
 }
 
 TEST(DoubleStarDiagram, DotSizesByMagnitude) {
@@ -177,6 +198,50 @@ TEST(DoubleStarSection, LinesOfComponentsAndPairs) {
   }
   EXPECT_EQ(diagram.starImages()[1]->alpha(), 1);
   EXPECT_NEAR(dotCentre(diagram, 1).y, 0, 1e-9);
+}
+
+// On a tablet held sideways the menu's object pane runs on under its handle, past the
+// screen's edge: the page lays its sections out over the width one sees, so Mizar's chart is
+// centred in the visible pane (its primary on the axes' crossing) and nothing ends off the
+// screen.
+TEST(DoubleStarSection, ChartCentredInTheVisiblePane) {
+  DetailEnvironment env(ui::UserInterfaceIdiom::Pad);
+  ui::Screen::main().configure(ui::UserInterfaceIdiom::Pad, ui::InterfaceOrientation::LandscapeLeft, 1);
+  auto clock = std::make_shared<ManualClock>(818737200.0);
+  Clock::setCurrent(clock);
+  std::uint32_t mizar = ObjectDetailedView::kNoObjectIndex;
+  for (std::uint32_t i = 0; i < 5000 && mizar == ObjectDetailedView::kNoObjectIndex; ++i)
+    if (StarsCatalog::sharedCatalog().starForIndex(i)["name"].toString() == "Mizar") mizar = i;
+  ASSERT_NE(mizar, ObjectDetailedView::kNoObjectIndex);
+  const double visible = MenuAppearanceProxy::proxy().catalogContentBounds().width();
+  StarDetailedView page;
+  const std::shared_ptr<ui::View>& root = page.view();
+  ui::Rect pane = root->frame();
+  pane.size.width = visible + MenuAppearanceProxy::proxy().menuHandleHeight();
+  root->setFrame(pane);
+  page.setObjectIndex(mizar);
+  page.layoutSubviews();
+  for (int tick = 0; tick < 40; ++tick) {
+    clock->advance(0.05);
+    RunLoop::main().runFor(0);
+  }
+  page.layoutSubviews();
+  DoubleStarDetailedView* section = nullptr;
+  for (const auto& element : page.detailedViewElements()) {
+    EXPECT_LE(element->frame().maxX(), visible + 1e-9);
+    if (auto* s = dynamic_cast<DoubleStarDetailedView*>(element.get())) section = s;
+  }
+  ASSERT_TRUE(section);
+  const DoubleStarDiagramView& diagram = *section->doubleStarDiagramView();
+  const ui::Size size = diagram.bounds().size;
+  const ui::Point crossing = diagram.convertPointTo({size.width / 2, size.height / 2}, root.get());
+  EXPECT_NEAR(crossing.x, visible / 2, 1);
+  const ui::Point primary = diagram.convertPointTo(dotCentre(diagram, 0), root.get());
+  EXPECT_NEAR(primary.x, crossing.x, 1e-6);
+  EXPECT_NEAR(primary.y, crossing.y, 1e-6);
+  page.cancelPendingInternetAccesses();
+  Clock::setCurrent(nullptr);
+  ui::Screen::main().configure(ui::UserInterfaceIdiom::Pad, ui::InterfaceOrientation::Portrait, 1);
 }
 
 // Mizar and Albireo as the star catalogue gives them: each component under its own letter,

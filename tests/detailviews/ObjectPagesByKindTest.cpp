@@ -3,6 +3,7 @@
 // that only the sky view can show, the live satellite page, and the makers the menus use.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "DetailViewsTestSupport.h"
@@ -14,6 +15,7 @@
 #include "catalogues/StarsCatalog.h"
 #include "detailviews/CoordinatesDetailedView.h"
 #include "detailviews/DetailedViewLine.h"
+#include "detailviews/IdentifiersDetailedView.h"
 #include "detailviews/ObjectPageMakers.h"
 #include "detailviews/SatellitesEphemerisDetailedView.h"
 #include "detailviews/SatellitesPassagesDetailedView.h"
@@ -71,6 +73,48 @@ TEST(ObjectPagesByKind, GalaxiesGetSupergalacticCoordinatesAndDeepSkyRefetches) 
   EXPECT_FALSE(page.title().empty());
   page.setObjectIndex(index);
   EXPECT_EQ(page.fetchCount(), 2);
+  page.cancelPendingInternetAccesses();
+}
+
+// A deep-sky page names the object by its Messier number among its identifiers, before
+// its NGC number; one with no catalogue number left (M45 has no NGC number) shows no empty
+// "Identifiers" band, and the section after it takes its place.
+TEST(ObjectPagesByKind, DeepSkyIdentifiersShowTheMessierNumberAndNoEmptySection) {
+  DetailEnvironment env(ui::UserInterfaceIdiom::Pad);
+  const struct {
+    std::uint32_t messier;
+    std::vector<std::string> identifiers;
+  } cases[] = {{42, {"M42", "NGC1976"}}, {31, {"M31", "NGC224"}}, {45, {"M45"}}};
+  for (const auto& c : cases) {
+    const Value object = DeepSkyCatalog::sharedCatalog().deepSkyForMessiervalue(c.messier);
+    ASSERT_TRUE(object.isDictionary()) << c.messier;
+    DeepSkyDetailedView page;
+    page.setObjectIndex(static_cast<std::uint32_t>(object["index"].toInteger()));
+    const auto& section = page.identifiersDetailedView();
+    ASSERT_TRUE(section);
+    std::vector<std::string> shown;
+    for (const auto& label : section->labels()) shown.push_back(label->identifier());
+    EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.begin() + std::min(shown.size(), std::size_t{2})),
+              c.identifiers)
+        << c.messier;
+    EXPECT_FALSE(section->isHidden()) << c.messier;
+    page.cancelPendingInternetAccesses();
+  }
+  // An object without any number among its identifiers: no section, no room kept for it.
+  Value pleiades = DeepSkyCatalog::sharedCatalog().deepSkyForMessiervalue(45);
+  ASSERT_TRUE(pleiades.isDictionary());
+  EXPECT_EQ(pleiades["NGC"].toInteger(0), 0);
+  DeepSkyDetailedView page;
+  page.setObjectIndex(static_cast<std::uint32_t>(pleiades["index"].toInteger()));
+  const auto& section = page.identifiersDetailedView();
+  section->clearIdentifiers();
+  page.layoutSubviews();
+  EXPECT_TRUE(section->isHidden());
+  const auto& all = page.detailedViewElements();
+  const auto at = std::find(all.begin(), all.end(), section);
+  ASSERT_NE(at, all.end());
+  ASSERT_NE(at + 1, all.end());
+  EXPECT_EQ((*(at + 1))->frame().origin.y, section->frame().origin.y);
   page.cancelPendingInternetAccesses();
 }
 

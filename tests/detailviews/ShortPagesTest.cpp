@@ -146,6 +146,28 @@ TEST(ShortPages, SameIndexTwiceFetchesAndFilesOnce) {
   EXPECT_EQ(shortPagesRecentCount("C", 3), 1u);
 }
 
+// A row with nothing to show is left out: a meteor shower has no magnitude, so its short
+// page has no "Magnitude" row (a star's keeps its own).
+TEST(ShortPages, NoMagnitudeRowWithoutAMagnitude) {
+  for (auto idiom : {ui::UserInterfaceIdiom::Pad, ui::UserInterfaceIdiom::Phone}) {
+    DetailEnvironment env(idiom);
+    const struct {
+      char kind;
+      bool magnitude;
+    } cases[] = {{'M', false}, {'S', true}};
+    for (const auto& c : cases) {
+      std::shared_ptr<CatalogsMenuContent> made = shortViewForKind(
+          c.kind, Value(Value::Dictionary{{"index", Value(0)}, {"kind", Value(std::string(1, c.kind))}}));
+      auto* page = dynamic_cast<ObjectShortView*>(made.get());
+      ASSERT_TRUE(page) << c.kind;
+      const ShortViewDescription& description = *page->shortViewDescription();
+      EXPECT_EQ(!description.magnitudeLine().isHidden(), c.magnitude) << c.kind;
+      if (c.magnitude) EXPECT_FALSE(description.magnitudeLine().value().empty()) << c.kind;
+      page->cancelPendingInternetAccesses();
+    }
+  }
+}
+
 // The menu withdraws a page's internet requests when it replaces the page: a short page
 // passes that on to its picture (a deep-sky photograph still being asked for).
 TEST(ShortPages, ReplacedShortPageWithdrawsItsPicturesRequests) {

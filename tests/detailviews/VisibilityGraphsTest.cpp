@@ -180,6 +180,38 @@ TEST_F(NightGraphTest, TwilightBandsFollowThePairsPresent) {
   }
 }
 
+// At a whole hour one sample falls on noon, the graph's right edge: its dot is drawn whole
+// against that edge, not cut in half by the graph's side.
+TEST_F(NightGraphTest, NoonsDotIsDrawnWhole) {
+  TimeManager::sharedManager().setDate(graphLocalDate(2026, 12, 13, 21, 0));
+  const int noon = 14;  // dot k stands for 22:00 + k hours
+  auto picture = [&](bool withNoon) {
+    std::vector<double> alt(24, 0.6), az(24, 0);
+    if (!withNoon) alt[noon] = std::nan("");
+    VisibilityDetailedViewGraph graph({0, 0, 320, 200}, false);
+    graph.setRiseAndSetTimes(graphHourly(alt, az));
+    if (withNoon) {
+      EXPECT_TRUE(graph.dotPositions()[noon]);
+      if (graph.dotPositions()[noon]) EXPECT_DOUBLE_EQ(graph.dotPositions()[noon]->x, 320);
+    }
+    return graph.snapshot();
+  };
+  const auto with = picture(true), without = picture(false);
+  ASSERT_TRUE(with && without);
+  // The columns where the noon dot (8 points on a phone) shows.
+  int first = -1, last = -1;
+  for (int x = 290; x < 320; ++x)
+    for (int y = 34; y < 188; ++y)
+      if (with->pixel(x, y).a != without->pixel(x, y).a || with->pixel(x, y).r != without->pixel(x, y).r) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+  ASSERT_GE(first, 0);
+  EXPECT_EQ(last, 319);
+  EXPECT_GE(last - first + 1, 8);
+}
+
 TEST_F(NightGraphTest, GapsNeverVisibleAndTheEmbeddedTouch) {
   VisibilityDetailedViewGraph graph({0, 0, 320, 200}, false);
   EXPECT_TRUE(graph.isHidden());  // nothing to show yet

@@ -65,18 +65,29 @@ TEST(Formatters, Distances) {
     float d;
     const char* text;
   } cases[] = {
-      {4.2f, "4.20Ly"},         {2500000.0f, "2.50MLy"}, {150000000.0f, "150MLy"}, {100500000.0f, "101MLy"},
-      {25000000.0f, "25.0MLy"}, {1000.0f, "1000.00Ly"},  {1500.0f, "1.50KLy"},     {-3.0f, "-3.00Ly"},
+      {4.2f, "4.20 Ly"},
+      {2500000.0f, "2.50 MLy"},
+      {150000000.0f, "150 MLy"},
+      {100500000.0f, "101 MLy"},
+      {25000000.0f, "25.0 MLy"},
+      {1000.0f, "1000.00 Ly"},
+      {1500.0f, "1.50 KLy"},
+      {-3.0f, "-3.00 Ly"},
+      // Rounded to the figure shown, never cut: Mizar's 78.157 light years, whole millions.
+      {78.157f, "78.16 Ly"},
+      {1235.6f, "1.24 KLy"},
+      {100400000.0f, "100 MLy"},
+      {150600000.0f, "151 MLy"},
   };
   for (const Case& c : cases) EXPECT_EQ(DistanceFormatter::stringForDistanceInLy(c.d), c.text) << c.d;
-  EXPECT_EQ(DistanceFormatter::stringForDistanceInAU(1.5f), "1.50UA");
-  EXPECT_EQ(DistanceFormatter::stringForDistanceInKm(384400.0f), "384.40KKm");
-  EXPECT_EQ(DistanceFormatter::stringForDistanceInPc(1.3f), "1.30Pc");
+  EXPECT_EQ(DistanceFormatter::stringForDistanceInAU(1.5f), "1.50 UA");
+  EXPECT_EQ(DistanceFormatter::stringForDistanceInKm(384400.0f), "384.40 KKm");
+  EXPECT_EQ(DistanceFormatter::stringForDistanceInPc(1.3f), "1.30 Pc");
   // Beyond the integer range the millions are still printed whole.
   std::string huge = DistanceFormatter::stringForDistance(3e38f, "Ly");
   EXPECT_EQ(huge.substr(0, 6), "300000");
-  EXPECT_EQ(huge.size(), 33u + 3u);
-  EXPECT_EQ(DistanceFormatter::stringForDistance(std::numeric_limits<float>::infinity(), "Ly"), "infLy");
+  EXPECT_EQ(huge.size(), 33u + 4u);
+  EXPECT_EQ(DistanceFormatter::stringForDistance(std::numeric_limits<float>::infinity(), "Ly"), "inf Ly");
 }
 
 TEST(Formatters, Magnitudes) {
