@@ -5,6 +5,7 @@
 #include "projection/SpaceProjectionManager.h"
 #include "services/SettingsManager.h"
 #include "skymap/MapAppearanceLayout.h"
+#include "skymap/MapAppearanceProxy.h"
 
 namespace velmora {
 
@@ -15,7 +16,7 @@ constexpr int kTargetColor = 87, kTargetAlphaSlot = 51;  // the finder's colour 
 SpaceViewTargetManager::SpaceViewTargetManager() {
   targetImage_.setSilhouetteImageName("finderTargetTexture.png");
   targetImage_.setColor(mapAppearanceValue(redSlot(kTargetColor)), mapAppearanceValue(greenSlot(kTargetColor)),
-                        mapAppearanceValue(blueSlot(kTargetColor)), mapAppearanceValue(kTargetAlphaSlot));
+                        mapAppearanceValue(blueSlot(kTargetColor)), &alpha_);
   targetImage_.setWidth(kTargetSize);
   targetImage_.setHeight(kTargetSize);
   targetImage_.setDrawingMode(DynamicImageRenderer::kFlatDrawing);
@@ -49,6 +50,9 @@ void SpaceViewTargetManager::updateAfterEyeViewChange() {
 void SpaceViewTargetManager::drawTarget() {
   // Behind the camera the projection would be mirrored into the view.
   if (!canBeRendered() || !(flatVec_[2] < 0)) return;
+  // The theme's opacity of the finder, not the live slot: the sky map fades that slot
+  // out when a tap ends its search, and no fade brings it back while the map is gone.
+  alpha_ = MapAppearanceProxy::sharedProxy().themeValueForIndex(kTargetAlphaSlot);
   targetImage_.draw();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The mark of a searched object in the space view's scenes beyond the solar system:
 // one square sprite of fixed screen size ("finderTargetTexture.png", 0.07 flat units,
-// tinted with the theme's finder colour) at a point of the scene. Placing it by a
+// tinted with the theme's finder colour at the theme's full finder opacity, whatever the
+// sky map's own finder fade did) at a point of the scene. Placing it by a
 // search switches the setting FinderTarget on (the sky map's finder follows the key).
 // Main thread, with the space view's GL context current; drawn in the flat frame.
 #include "maths/Vectors.h"
@@ -37,6 +38,7 @@ class SpaceViewTargetManager : public OpenGLRenderer {
   DynamicImageRenderer targetImage_;
   vecteur3d<float> equatorialVec_{{1, 0, 0}};
   vecteur3d<float> flatVec_{{0, 0, 1}};
+  float alpha_ = 0;  // read at each draw
 };
 
 }  // namespace velmora
