@@ -3,6 +3,7 @@
 // the inner solar system, and to the views that frame the displayed comet's or
 // asteroid's orbit. Each flight is a script of camera-animation steps posted to the
 // space view as ADD_ANIMATIONS_TO_SPACEVIEW {"animations"}.
+#include <algorithm>
 #include <cmath>
 
 #include "maths/Angles.h"
@@ -21,6 +22,12 @@ constexpr double kSameMoonReach = 0.1;      // AU between the camera target and 
 constexpr float kTilt = static_cast<float>(-kPi / 4);
 constexpr float kFarTilt = static_cast<float>(-kPi / 3);
 constexpr float kFarViewDistance = 3.0f;  // AU
+
+// The way in from a scale beyond the solar system: in each view mode the camera goes in
+// past that scale's inner limit to where a pinch hands it to the next scale in (its
+// view units), and that scale takes over. Indexed by view mode; mode 0 has no way in.
+constexpr float kHandOverDistance[] = {0, 0.00284630409f, 0.015f, 0.2f, 0.25f};
+constexpr float kHandOverDuration = 1.0f;  // seconds per scale
 
 enum class Kind { Sun, Planet, Moon };
 
@@ -169,12 +176,30 @@ void SolarSystemObjectManager::prepareCruiseToBody(unsigned b) {
   lastCruisedTargetBodyIndex_ = b;
 }
 
-void SolarSystemObjectManager::prepareGoToFar() {
+Value::Array SolarSystemObjectManager::farViewSteps() {
   const vecteur3d<float> sun{{0, 0, 0}};
-  postAnimations(
-      {Step(CameraStep::kDistanceAltitude).distance(kFarViewDistance).altitude(kFarTilt).humAtStart(1.0f).value(),
-       Step(CameraStep::kTarget).target(sun).humAtStop(0.1f).value()});
+  Value::Array script;
+  // From a farther scale the far view's distance would be read in that scale's units
+  // (3 units of the neighbourhood are 15 light-years): the camera first comes in
+  // scale by scale. These steps are not interrupted, so that a touch never leaves the
+  // camera past a scale's limit.
+  const int mode = spaceProjectionManager().viewMode();
+  for (int m = std::clamp(mode, 0, 4); m > 0; --m) {
+    Step in(CameraStep::kDistance, kHandOverDuration);
+    in.distance(kHandOverDistance[m]);
+    in.d.set(CameraStep::kInterruptible, false);
+    if (m == mode) in.humAtStart(1.0f);
+    script.push_back(in.value());
+    script.push_back(Value(Value::Dictionary{{CameraStep::kType, int(CameraStep::kSwitchViewMode)},
+                                             {CameraStep::kViewMode, float(m - 1)}}));
+  }
+  script.push_back(
+      Step(CameraStep::kDistanceAltitude).distance(kFarViewDistance).altitude(kFarTilt).humAtStart(1.0f).value());
+  script.push_back(Step(CameraStep::kTarget).target(sun).humAtStop(0.1f).value());
+  return script;
 }
+
+void SolarSystemObjectManager::prepareGoToFar() { postAnimations(farViewSteps()); }
 
 void SolarSystemObjectManager::prepareGoToCometView() {
   const vecteur3d<float> sun{{0, 0, 0}};

@@ -102,7 +102,7 @@ class SolarSystemObjectManager : public SpaceScene {
   void findPlanet(unsigned bodyIndex);
   void findComet(int cometIndex);
   void findAsteroid(int asteroidIndex);
-  // Selects the Sun and flies back to the view of the inner solar system.
+  // Selects the Sun and flies back to the view of the inner solar system, from any scale.
   void resetToFarView();
 
   // --- flights (SolarSystemCameraFlights.cpp) ------------------------------------------------
@@ -112,6 +112,9 @@ class SolarSystemObjectManager : public SpaceScene {
   void prepareGoToAsteroidView();
   // The steps of a cruise to a body from where the camera is now (not posted).
   Value::Array cruiseStepsToBody(unsigned bodyIndex);
+  // The steps to the view of the inner solar system (3 AU from the Sun, 60 degrees
+  // below its plane) from the present scale, coming in scale by scale (not posted).
+  Value::Array farViewSteps();
   // Source of the circling flights' random altitudes: 0 .. 2^31 - 1 (std::rand by default).
   void setRandomSource(std::function<int()> source) { random_ = std::move(source); }
 

@@ -221,19 +221,40 @@ TEST_F(SpaceViewTest, AStepThatMayNotBeInterruptedIgnoresPinchesAndTapsButNotDra
   EXPECT_NEAR(camera().cameraDistance(), distance / 2, 1e-5);
 }
 
+// Wherever the camera is, a one-finger double tap selects the Sun and ends on the view
+// of the inner solar system: 3 AU from the Sun, 60 degrees below its plane. From the
+// farther scales the camera comes in scale by scale first, and a second double tap
+// there changes nothing.
 TEST_F(SpaceViewTest, DoubleTapInAnyScaleFliesBackToTheSun) {
   SpaceView& v = makeView();
-  auto scripts = record(ADD_ANIMATIONS_TO_SPACEVIEW);
-  scene().selectBody(6);
-  camera().setViewMode(4);
-  Fingers f(v);
-  f.begin({{50, 50}}, 5, 2);
-  EXPECT_EQ(scene().selectedBodyIndex(), 0u);
-  ASSERT_EQ(scripts->posted.size(), 1u);
-  const Value& steps = scripts->posted[0].userInfo[kAnimations];
-  ASSERT_EQ(steps.size(), 2u);
-  EXPECT_FLOAT_EQ(float(steps[0][kDistanceStop].toDouble()), 3.0f);
-  EXPECT_FLOAT_EQ(float(steps[0][kAltStop].toDouble()), float(-kPi / 3));
+  struct Case {
+    int mode;
+    float lightYears;  // the camera's distance from the Sun
+  } cases[] = {{0, 1.58e-5f * 0.4f}, {0, 1.58e-5f * 40}, {1, 55},   {1, 277},
+               {2, 30000},           {3, 2.5e6f},        {4, 6e7f}, {4, 3e8f}};
+  double t = 10;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "view mode " << c.mode << ", " << c.lightYears << " light-years");
+    scene().selectBody(6);
+    camera().setViewMode(c.mode);
+    camera().setEyeView({0.4f, 1.0f});
+    camera().setCameraTarget({{0, 0, 0}});
+    camera().setCameraDistance(c.lightYears / SpaceProjectionManager::unitOfViewMode(c.mode));
+    v.dispatchEyeViewChange();
+    for (int tap = 0; tap < 2; ++tap) {
+      Fingers f(v);
+      f.begin({{50, 50}}, t, 2);
+      f.end({0}, t + 0.05);
+      t += 20;
+      EXPECT_EQ(scene().selectedBodyIndex(), 0u);
+      advance(8, 0.05);
+      EXPECT_FALSE(v.animationTimerIsRunning());
+      EXPECT_EQ(camera().viewMode(), 0);
+      EXPECT_NEAR(camera().cameraDistance(), 3.0f, 1e-4) << "AU";
+      EXPECT_NEAR(camera().eyeView().alt, float(-kPi / 3), 1e-4);
+      EXPECT_LT(norm(camera().cameraTarget()), 1e-6f) << "on the Sun";
+    }
+  }
 }
 
 TEST_F(SpaceViewTest, PlanetSearchFromTheLocalGroupEndsOnThePlanet) {
