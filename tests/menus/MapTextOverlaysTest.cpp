@@ -42,7 +42,7 @@ TEST_F(MapTextOverlaysTest, SpaceOverlayFollowsTheCameraAndTheDisplayKeys) {
   TimeAndDistanceOverlay overlay(ui::Rect(0, 0, 1024, 100), space, timeManager_);
   // 1e-4 light-years from the Sun: 6.32 AU, 52.6 minutes of light.
   space.setCameraPosition({{0, 0, 1e-4f / SpaceProjectionManager::unitOfViewMode(0)}});
-  EXPECT_EQ(overlay.distanceLabel().text(), "6.32 AU\n52 minutes\nSolar system");
+  EXPECT_EQ(overlay.distanceLabel().text(), "6.32 AU\n53 minutes\nSolar system");
   const std::string time = overlay.timeLabel().text();
   EXPECT_EQ(std::count(time.begin(), time.end(), '\n'), 3) << time;  // date, time, sidereal time, Julian date
   EXPECT_NE(time.find('.', time.rfind('\n')), std::string::npos) << time;
@@ -55,7 +55,7 @@ TEST_F(MapTextOverlaysTest, SpaceOverlayFollowsTheCameraAndTheDisplayKeys) {
   mapTextSetAllKeys(false);
   EXPECT_EQ(overlay.timeLabel().text(), "");
   // The space view's right label has no display key: only the time label empties.
-  EXPECT_EQ(overlay.distanceLabel().text(), "6.32 AU\n52 minutes\nSolar system");
+  EXPECT_EQ(overlay.distanceLabel().text(), "6.32 AU\n53 minutes\nSolar system");
 }
 
 TEST_F(MapTextOverlaysTest, SkyOverlayShowsTheCentreOfViewAndTurnsTheCompass) {

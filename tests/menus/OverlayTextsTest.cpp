@@ -22,10 +22,15 @@ class OverlayTextsTest : public ::testing::Test {
   testing::MenusEnvironment environment_;
 };
 
-TEST_F(OverlayTextsTest, DistanceChoosesItsUnitAndPrecisionByRange) {
+// Each figure is rounded to what it shows; when the rounding carries it to where the
+// next unit takes over, the next unit shows it.
+TEST_F(OverlayTextsTest, DistanceChoosesItsUnitAndPrecisionByTheRoundedFigure) {
   const OverlayDistanceCase cases[] = {
-      {7.9e-6f, "0.50", "AU"},    {2.5e-4f, "15.8", "AU"}, {0.1581279f, "9999", "AU"}, {0.2f, "0.20", "ly"},
-      {1000.0f, "1000.00", "ly"}, {1000.5f, "306", "pc"},  {10000.0f, "3.07", "Kpc"},  {10000000.0f, "3.07", "Mpc"},
+      {7.9e-6f, "0.50", "AU"},     {2.5e-4f, "15.8", "AU"},      {1.58065e-4f, "10.0", "AU"},
+      {4.7391e-4f, "30", "AU"},    {0.1581e-1f, "1000", "AU"},   {0.1581279f, "0.16", "ly"},
+      {0.2f, "0.20", "ly"},        {1000.0f, "1000.00", "ly"},   {1000.5f, "307", "pc"},
+      {3260.27f, "1.00", "Kpc"},   {10000.0f, "3.07", "Kpc"},    {999994.0f, "306.60", "Kpc"},
+      {3261590.0f, "1.00", "Mpc"}, {10000000.0f, "3.07", "Mpc"},
   };
   for (const auto& c : cases) {
     const DistanceText text = distanceString(c.lightYears);
@@ -34,16 +39,23 @@ TEST_F(OverlayTextsTest, DistanceChoosesItsUnitAndPrecisionByRange) {
   }
 }
 
-TEST_F(OverlayTextsTest, LightTimeTruncatesToTheFirstWholeUnit) {
+TEST_F(OverlayTextsTest, LightTimeIsRoundedToItsFigureAndTheUnitThatFigureCallsFor) {
   const OverlayDistanceCase cases[] = {
-      {1.58e-5f, "8", "minutes"},
+      {1.58e-5f, "8", "minutes"},     // 8.3 minutes
+      {1.63623e-5f, "9", "minutes"},  // 8.6 minutes
+      {1.89e-6f, "1", "minute"},      // 59.6 seconds
+      {0.0027055f, "1", "day"},       // 23.7 hours
       {1.0f / 365, "1", "day"},
-      {0.5f, "182", "days"},
+      {0.3f, "110", "days"},  // 109.5 days
       {1e-8f, "0", "seconds"},
-      {1.5f, "1", "year"},
+      {0.99999f, "1", "year"},  // 364.996 days
+      {1.5f, "2", "years"},
       {999.0f, "999", "years"},
+      {999.6f, "10", "centuries"},
       {2500.0f, "25", "centuries"},
+      {9996.0f, "10", "millenniums"},
       {30000.0f, "30", "millenniums"},
+      {999994.0f, "1.00", "million years"},  // 306.6 Kpc, not 999 millenniums
       {2500000.0f, "2.50", "million years"},
   };
   for (const auto& c : cases) {
@@ -51,6 +63,7 @@ TEST_F(OverlayTextsTest, LightTimeTruncatesToTheFirstWholeUnit) {
     EXPECT_EQ(text.numericalValue, c.value) << c.lightYears;
     EXPECT_EQ(text.unit, c.unit) << c.lightYears;
   }
+  EXPECT_EQ(distanceLabelText(999994.0f), "306.60 Kpc\n1.00 million years\nLocal cluster");
 }
 
 TEST_F(OverlayTextsTest, ScaleNameChangesAtEachBoundary) {
@@ -60,7 +73,7 @@ TEST_F(OverlayTextsTest, ScaleNameChangesAtEachBoundary) {
   EXPECT_EQ(viewKindLabel(700.0f), "Milky Way");  // the bundle's English text of "Milky way"
   EXPECT_EQ(viewKindLabel(200000.0f), "Local cluster");
   EXPECT_EQ(viewKindLabel(5000000.0f), "Supercluster");
-  EXPECT_EQ(distanceLabelText(1.5f), "1.50 ly\n1 year\nSun's neighborhood");
+  EXPECT_EQ(distanceLabelText(1.5f), "1.50 ly\n2 years\nSun's neighborhood");
 }
 
 TEST_F(OverlayTextsTest, CoordinatesShowNegativeAnglesFromZeroTo360) {
