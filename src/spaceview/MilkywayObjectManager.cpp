@@ -100,6 +100,10 @@ void Milkyway3DObjectManager::loadImageOfMode(int mode) {
   }
 }
 
+float Milkyway3DObjectManager::centreGlowPointSize(int viewMode, float cameraDistance) {
+  return viewMode == 2 ? 10 + 90 * cloudFactor(cameraDistance) : 10;
+}
+
 void Milkyway3DObjectManager::drawGalaxy() {
   SpaceProjectionManager& camera = spaceProjectionManager();
   const float d = camera.cameraDistance();
@@ -169,7 +173,7 @@ void Milkyway3DObjectManager::drawGalaxy() {
     const auto stars = GLsizei(unsigned(kFieldPoints * r));
     if (stars > 0) glDrawArrays(GL_POINTS, 0, stars);
   }
-  glPointSize(mode == 2 ? 10 + 90 * r : 10);
+  glPointSize(centreGlowPointSize(mode, d));
   if (nightVision_)
     glColor4ub(255, 0, 0, 255);
   else
@@ -201,6 +205,7 @@ MilkywayObjectManager::MilkywayObjectManager() : points_(loadPointGroups(PointGr
   deepSkyOGLTextsDisplayManager_->appendLabel(
       localized("Galactic center"),
       transformPoint(spaceProjectionManager().eqToGal(), centre) * Milkyway3DObjectManager::kCentreDistance);
+  galacticCentreLabel_ = deepSkyOGLTextsDisplayManager_->labels().back().get();
   const DeepSkyCatalog& catalog = DeepSkyCatalog::sharedCatalog();
   for (int m : kLabelledMessier) showDeepSkyObject(catalog.deepSkyForMessiervalue(uint32_t(m)));
 }
@@ -254,6 +259,12 @@ void MilkywayObjectManager::drawView() {
 
 void MilkywayObjectManager::updateAfterEyeViewChange() {
   milkyway3DObjectManager_->updateAfterEyeViewChange();
+  // The galactic centre's name starts beyond the centre's glow (a point size in pixels).
+  SpaceProjectionManager& camera = spaceProjectionManager();
+  if (galacticCentreLabel_) {
+    const float glow = Milkyway3DObjectManager::centreGlowPointSize(camera.viewMode(), camera.cameraDistance());
+    galacticCentreLabel_->setClearance(glow / 2 * flatUnitsPerPixel(camera));
+  }
   starsOGLTextsDisplayManager_->updateAfterEyeViewChange();
   deepSkyOGLTextsDisplayManager_->updateAfterEyeViewChange();
   spaceViewTargetManager_->updateAfterEyeViewChange();

@@ -56,6 +56,9 @@ class Milkyway3DObjectManager : public OpenGLRenderer {
   static float cloudFactor(float cameraDistance);
   // The picture's alpha at a camera distance: 0 closer than 0.03, 255 from 0.09 out.
   static int imageAlpha(float cameraDistance);
+  // The centre glow's point size (pixels) in a view mode at a camera distance: it grows
+  // with the clouds in mode 2.
+  static float centreGlowPointSize(int viewMode, float cameraDistance);
 
   unsigned largeTextureName() const { return mwLargeTextureName_; }
   unsigned smallTextureName() const { return mwSmallTextureName_; }
@@ -107,6 +110,7 @@ class MilkywayObjectManager : public SpaceScene {
   std::unique_ptr<OGLMilkyWayTextsDisplayManager> starsOGLTextsDisplayManager_;
   std::unique_ptr<OGLMilkyWayTextsDisplayManager> deepSkyOGLTextsDisplayManager_;
   std::unique_ptr<SpaceViewTargetManager> spaceViewTargetManager_;
+  OGLTextDisplay* galacticCentreLabel_ = nullptr;  // kept beside the centre glow
   bool targetIsActive_ = false;
 };
 

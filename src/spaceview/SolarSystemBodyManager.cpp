@@ -174,15 +174,23 @@ SolarSystemBodyManager::NameBox SolarSystemBodyManager::nameBox() const {
           at[1] + nameExtent_.y1 * s};
 }
 
+SolarSystemBodyManager::NameBox SolarSystemBodyManager::clearanceBox() {
+  const float c = nameIsDrawable() ? nameClearance() : 0;
+  if (!(c > 0)) return {0, 0, 0, 0};
+  return {flatPoint_[0] - c, flatPoint_[1] - c, flatPoint_[0] + c, flatPoint_[1] + c};
+}
+
 void SolarSystemBodyManager::placeName(std::vector<NameBox>& taken) {
   nameShown_ = true;
   if (!nameIsDrawable()) return;
   const float s = bodyLabel_->size() * bodyLabel_->dynamicTextScale();
   const float width = (nameExtent_.x1 - nameExtent_.x0) * s, height = (nameExtent_.y1 - nameExtent_.y0) * s;
   // Where the box's lower left corner may stand from the body's point: the usual place
-  // below and left, then right of the body, left of it, above and below it.
-  constexpr float kGap = 0.015f;
-  const float usualX = kLabelOffset[0] + nameExtent_.x0 * s, usualY = kLabelOffset[1] + nameExtent_.y0 * s;
+  // below and left, then right of the body, left of it, above and below it; all of them
+  // beyond the square the body keeps clear (the Sun's glow).
+  const float c = std::max(nameClearance(), 0.0f);
+  const float kGap = 0.015f + c;
+  const float usualX = kLabelOffset[0] + nameExtent_.x0 * s, usualY = kLabelOffset[1] + nameExtent_.y0 * s - c;
   const std::array<std::array<float, 2>, 9> corners{{{usualX, usualY},
                                                      {kGap, -height / 2},
                                                      {kGap, kGap},

@@ -149,6 +149,12 @@ class SolarSystemBodyManager : public OpenGLRenderer {
   bool nameIsDrawable() const;
   // Places the name and adds its box to `taken` (nothing when not drawable).
   void placeName(std::vector<NameBox>& taken);
+  // Half the side of a square around the body's point that names keep clear of, its own
+  // name too (flat units): 0 for a body drawn as a point or a small disc; the Sun's
+  // glow and disc.
+  virtual float nameClearance() { return 0; }
+  // That square, flat units (empty when the clearance is 0 or the name is not drawable).
+  NameBox clearanceBox();
   // Where the name is drawn, flat units.
   NameBox nameBox() const;
   bool nameIsShown() const { return nameShown_; }

@@ -8,6 +8,7 @@
 #include "projection/SpaceProjectionManager.h"
 #include "skymap/OpenGLTextureProxy.h"
 #include "spaceview/BodyMeshes.h"
+#include "spaceview/SpaceProjectionFrames.h"
 
 namespace velmora {
 
@@ -41,6 +42,26 @@ float SolarSystemBodySunManager::haloPointSize() {
 float SolarSystemBodySunManager::spritePointSize() {
   const float t = distanceFactor();
   return t > 1 ? 20 : (t < 0 ? 4 : 4 + 16 * t);
+}
+
+float SolarSystemBodySunManager::nameClearance() {
+  SpaceProjectionManager& camera = spaceProjectionManager();
+  const vecteur3d<float>* p = presentHeliocentricPosition();
+  if (camera.viewMode() != 0 || !p) return 0;
+  const float flatPerPixel = flatUnitsPerPixel(camera);
+  float reach = (drawsSphere() ? 0 : spritePointSize() / 2) * flatPerPixel;
+  if (glowIntensity_ > 0) reach = std::max(reach, haloPointSize() / 2 * flatPerPixel);
+  if (drawsSphere()) {
+    // The flares' edge across the line of sight, projected.
+    const AltAz eye = camera.eyeView();
+    const vecteur3d<float> across{{std::cos(eye.az), -std::sin(eye.az), 0}};
+    const vecteur3d<float> points[2] = {*p, *p + across * (drawnRadius() * kFlaresReach)};
+    vecteur3d<float> flat[2];
+    camera.setFlatCoordinates(points[0].v, flat[0].v, 2);
+    const float disc = std::hypot(flat[1][0] - flat[0][0], flat[1][1] - flat[0][1]);
+    if (std::isfinite(disc)) reach = std::max(reach, disc);
+  }
+  return reach;
 }
 
 void SolarSystemBodySunManager::drawSunHalo() {

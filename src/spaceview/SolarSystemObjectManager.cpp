@@ -193,7 +193,12 @@ void SolarSystemObjectManager::updateAfterFovChange() {
 // The selected body's name first, then in scene order: the Sun, the planets outwards,
 // the moons, the comet and the asteroid.
 void SolarSystemObjectManager::layOutNames() {
+  // No name is written across the Sun's glow or disc.
   std::vector<SolarSystemBodyManager::NameBox> taken;
+  forEachBody([&](SolarSystemBodyManager& m) {
+    const SolarSystemBodyManager::NameBox box = m.clearanceBox();
+    if (box.x1 > box.x0) taken.push_back(box);
+  });
   forEachBody([&](SolarSystemBodyManager& m) {
     if (m.isSelected()) m.placeName(taken);
   });

@@ -3,6 +3,7 @@
 #include <GLES/gl.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/foundation/Localized.h"
 #include "projection/SpaceProjectionManager.h"
@@ -68,11 +69,22 @@ void OGLTextDisplay::placeText(float lift, bool shown) {
   verticesLine_[4] = at[1];
 }
 
+void OGLTextDisplay::setClearance(float flatRadius) {
+  const float r = std::isfinite(flatRadius) ? std::max(flatRadius, 0.0f) : 0.0f;
+  // The glyphs' lower left corner on the circle's diagonal, then the usual offset; a
+  // glyph reaching left of or below the insertion point moves the text out by as much.
+  const float onDiagonal = r / std::sqrt(2.0f), s = scale();
+  const float x = r > 0 ? onDiagonal - std::min(localBox_.x0 * s, 0.0f) : 0;
+  const float y = r > 0 ? onDiagonal - std::min(localBox_.y0 * s, 0.0f) : 0;
+  deltaTextToInsertion_ = {{kTextOffset + x, kTextOffset + y, 0}};
+}
+
 void OGLTextDisplay::updateAfterEyeViewChange() {
   spaceProjectionManager().setFlatCoordinates(insertionPoint_.v, flatInsertionPoint_.v, 1, deltaTextToInsertion_);
   label_->setInsertionPoint(flatInsertionPoint_);
   const vecteur3d<float>& f = flatInsertionPoint_;
-  verticesLine_ = {f[0] - kTextOffset, f[1] - kTextOffset, f[2], f[0], f[1], f[2]};
+  const vecteur3d<float>& d = deltaTextToInsertion_;
+  verticesLine_ = {f[0] - d[0], f[1] - d[1], f[2], f[0], f[1], f[2]};
   placeText(lift_, shown_);
 }
 

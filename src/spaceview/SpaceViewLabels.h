@@ -42,6 +42,10 @@ class OGLTextDisplay : public OpenGLRenderer {
 
   // Projects the point again (after a camera move).
   void updateAfterEyeViewChange() override;
+  // The radius (flat units) of what is drawn on the point (a glow): the text starts
+  // beyond it, up and right, its leader line reaching across. 0: the usual offset.
+  // Takes effect at the next projection.
+  void setClearance(float flatRadius);
   void updateAfterColorChange() override {}
   void drawText();
   void drawLine();

@@ -8,6 +8,7 @@
 #include "formats/RecordFile.h"
 #include "formats/SpaceTables.h"
 #include "maths/Angles.h"
+#include "platform/foundation/Localized.h"
 #include "services/SettingsManager.h"
 #include "skymap/MapAppearanceLayout.h"
 #include "spaceview/LocalGroupObjectManager.h"
@@ -177,6 +178,35 @@ TEST_F(GalaxyScenesTest, FarOutOnlyThePictureAndASmallGlowRemainAndTheNamesFade)
   EXPECT_EQ(Milkyway3DObjectManager::imageAlpha(0.02f), 0);
   EXPECT_EQ(Milkyway3DObjectManager::imageAlpha(0.06f), 127);
   EXPECT_EQ(Milkyway3DObjectManager::imageAlpha(0.5f), 255);
+}
+
+// The galactic centre's name starts beyond the centre's glow, whose size follows the
+// camera distance: nothing of the text lies within the glow's point.
+TEST_F(GalaxyScenesTest, TheGalacticCentresNameStandsBesideTheCoresGlow) {
+  makeView(1024, 768);
+  const OGLTextDisplay& name = *milkyWay().deepSkyLabels().labels()[0];
+  ASSERT_EQ(name.labelName(), localized("Galactic center"));
+  const vecteur3d<float> centre = name.insertionPoint();
+  struct Case {
+    float distance;
+    vecteur3d<float> target;
+    AltAz eye;
+  } cases[] = {{2.3f, {{0, 0, 0}}, {-0.785f, 1.571f}},
+               {5, {{0, 0, 0}}, {1.2f, 0.4f}},
+               {1.5f, centre, {0.6f, 2.0f}},
+               {12, centre, {-1.0f, -0.5f}},
+               {19, {{0, 0, 0}}, {0.9f, 0.3f}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "distance " << c.distance);
+    lookFrom(2, c.target, c.distance, c.eye);
+    ASSERT_TRUE(name.isShown());
+    milkyWay().model().drawGalaxy();
+    const double glowRadius = drawnPointSize() / 2;  // pixels
+    const ui::Point at = pixelOf(centre);
+    const double apart = pixelsBetween(at, name.textBox());
+    EXPECT_GE(apart, glowRadius) << "the name starts in the glow";
+    EXPECT_LT(apart, glowRadius + 40) << "the name stands beside it";
+  }
 }
 
 TEST_F(GalaxyScenesTest, ThePictureIsCentredTowardTheGalacticCentreAndNightVisionIsRed) {

@@ -3,9 +3,11 @@
 // behind a covering body, night vision, and bodies whose data are missing.
 #include <GLES/gl.h>
 
+#include <algorithm>
 #include <limits>
 
 #include "SpaceViewTestSupport.h"
+#include "maths/Angles.h"
 #include "services/SettingsManager.h"
 #include "skymap/MapAppearanceLayout.h"
 #include "spaceview/BodyMeshes.h"
@@ -125,6 +127,53 @@ TEST_F(SpaceViewPixelsTest, TheSunsHaloGoesBehindACoveringPlanetAndHalvesJustOff
   const int half = haloAt({covering.alt, covering.az + hi});
   EXPECT_NEAR(scene().sun().glowIntensity(), 0.5f, 0.02f);
   EXPECT_NEAR(half, whole / 2.0, whole * 0.1 + 2);
+}
+
+// Seen from the view of the inner solar system, from nearer and from close by, no name
+// (the Sun's own included) is written on the Sun's glow or disc: the glow's reach is
+// read from the frame, along rays from the Sun's point.
+TEST_F(SpaceViewPixelsTest, NoNameIsWrittenAcrossTheSunsGlowOrDisc) {
+  makeView(1024, 768);
+  const vecteur3d<float> sun{{0, 0, 0}};
+  struct Case {
+    float distance;  // AU, looking at the Sun
+    AltAz eye;
+  } cases[] = {
+      {3, {-1.047f, 0.3f}}, {3, {-1.047f, 2.4f}}, {3, {-0.5f, -1.2f}}, {1.2f, {-0.7f, 1.0f}}, {0.03f, {-0.3f, 0.5f}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.distance << " AU, eye " << c.eye.alt << ", " << c.eye.az);
+    camera().setEyeView(c.eye);
+    camera().setCameraTarget(sun);
+    camera().setCameraDistance(c.distance);
+    view->dispatchFovChange();
+    view->dispatchEyeViewChange();
+    view->drawView();
+    const ui::Point centre = pixelOf(sun);
+    // Along 16 rays the first pixel dim enough to read a name on; the median ray, so
+    // that a name or a planet beside the glow does not stretch it.
+    std::vector<int> reach;
+    for (int k = 0; k < 16; ++k) {
+      const double a = k * kPi / 8;
+      int r = 0;
+      while (r < 300) {
+        const int x = int(centre.x + r * std::cos(a)), y = int(centre.y + r * std::sin(a));
+        if (x < 0 || y < 0 || x >= 1024 || y >= 768 || brightness(pixel(x, y)) < 48) break;
+        ++r;
+      }
+      reach.push_back(r);
+    }
+    std::nth_element(reach.begin(), reach.begin() + 8, reach.end());
+    const int glow = reach[8];
+    ASSERT_GT(glow, 8) << "the Sun's glow or disc is drawn";
+    int names = 0;
+    for (int b = 0; b < SolarSystemObjectManager::kBodyCountInScene; ++b) {
+      if (!body(b).nameIsDrawable() || !body(b).nameIsShown()) continue;
+      ++names;
+      EXPECT_GE(pixelsBetween(centre, body(b).nameBox()), glow)
+          << "the name of body " << b << " is written on the Sun's glow (" << glow << " pixels)";
+    }
+    EXPECT_GE(names, 2) << "the Sun and a planet are named";
+  }
 }
 
 TEST_F(SpaceViewPixelsTest, NightVisionDrawsOnlyRed) {

@@ -26,6 +26,7 @@
 #include "spaceview/SolarSystemBodySunManager.h"
 #include "spaceview/SolarSystemObjectManager.h"
 #include "spaceview/SpaceView.h"
+#include "spaceview/SpaceViewLabels.h"
 #include "support/Fingers.h"
 #include "support/LogCapture.h"
 #include "support/TemporaryFolder.h"
@@ -84,6 +85,14 @@ class SpaceViewFixture : public ::testing::Test {
     return {(f.x + 1) / 2 * view->bounds().size.width, (1 - f.y) / 2 * view->bounds().size.height};
   }
   static int brightness(graphics::RGBA8 p) { return std::max({int(p.r), int(p.g), int(p.b)}); }
+  // How far (pixels) a rectangle of the flat overlay (a name's box) lies from a pixel;
+  // 0 when it covers the pixel.
+  double pixelsBetween(ui::Point p, const OGLTextDisplay::Box& flat) {
+    const double w = view->bounds().size.width, h = view->bounds().size.height;
+    const double x0 = (flat.x0 * camera().scaleX() + 1) / 2 * w, x1 = (flat.x1 * camera().scaleX() + 1) / 2 * w;
+    const double y0 = (1 - flat.y1 * camera().scaleY()) / 2 * h, y1 = (1 - flat.y0 * camera().scaleY()) / 2 * h;
+    return std::hypot(std::clamp(double(p.x), x0, x1) - p.x, std::clamp(double(p.y), y0, y1) - p.y);
+  }
 
   // Every notification of the default centre named `name`, in order.
   std::unique_ptr<NotificationRecorder> record(const char* name) { return recordNotifications(name); }
