@@ -142,8 +142,9 @@ TEST(StoryWriter, TheChartsNamesStandClearOfEachOtherAndOfTheCaption) {
   for (std::size_t a = 0; a < labels.size(); ++a) {
     const ChartLabel& l = labels[a];
     SCOPED_TRACE(l.name);
-    EXPECT_LE(l.x + l.width, 320);
-    EXPECT_LE(l.y + l.height, 480);
+    // Whole in the picture from the zoom's first frame (enlarged about the centre) on.
+    EXPECT_LE(chartLeftAtZoomStart(l.x + l.width), 320);
+    EXPECT_LE(chartTopAtZoomStart(l.y + l.height), 480);
     // Below the block, and right of it where a phone held sideways turns the chart.
     for (double edge : {l.y, chartTopAtZoomStart(l.y), l.x, chartLeftAtZoomStart(l.x)})
       EXPECT_GE(edge, kChartCaptionBand);

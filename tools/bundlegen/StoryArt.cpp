@@ -23,11 +23,11 @@ constexpr uint32_t kFigure[][2] = {{kBetelgeuse, kBellatrix}, {kBetelgeuse, kAln
                                    {kAlnitak, kAlnilam},      {kAlnilam, kMintaka},    {kAlnitak, kSaiph},
                                    {kMintaka, kRigel},        {kBetelgeuse, kMeissa},  {kBellatrix, kMeissa}};
 
-// The chart's centre and scale: the belt a little right of and below the middle, 18 pixels
+// The chart's centre and scale: the belt a little right of and below the middle, 16 pixels
 // a degree, so that Betelgeuse's name stays clear of the reader's caption block all through
 // the zoom (below it, or right of it on a phone held sideways) and Saiph's and Rigel's
-// names inside the picture.
-constexpr double kChartRa = 84.6, kChartDe = 1.0, kPixelsPerDegree = 18;
+// names inside the part of the picture the zoom's first frame shows.
+constexpr double kChartRa = 83.75, kChartDe = 0.3, kPixelsPerDegree = 16;
 constexpr double kChartWidth = 320, kChartHeight = 480;
 constexpr double kLabelFontSize = 11;
 constexpr double kLabelGap = 8;  // pixels between a star's centre and its name
@@ -96,9 +96,11 @@ std::vector<ChartLabel> chartLabels(const std::vector<StarRecord>& stars) {
                                                 {px + kLabelGap / 2, py - kLabelGap - h},
                                                 {px + kLabelGap / 2, py + kLabelGap}};
     for (const auto& [x, y] : places) {
-      const bool inside = x + w <= kChartWidth && y + h <= kChartHeight && y >= kChartCaptionBand &&
-                          chartTopAtZoomStart(y) >= kChartCaptionBand && x >= kChartCaptionBand &&
-                          chartLeftAtZoomStart(x) >= kChartCaptionBand;
+      // The zoom starts enlarged about the centre: a name near the right or bottom edge that
+      // is whole in the settled picture is cut in its first frames.
+      const bool inside = chartLeftAtZoomStart(x + w) <= kChartWidth && chartTopAtZoomStart(y + h) <= kChartHeight &&
+                          y >= kChartCaptionBand && chartTopAtZoomStart(y) >= kChartCaptionBand &&
+                          x >= kChartCaptionBand && chartLeftAtZoomStart(x) >= kChartCaptionBand;
       bool free = inside;
       for (const ChartLabel& l : labels) free = free && !boxesMeet(l, x, y, w, h);
       // Nor over a bright star's disc.

@@ -45,8 +45,8 @@ struct ChartLabel {
 // The names the chart writes: of the stars with a proper name brighter than magnitude 2.5,
 // brightest first, each right of its star, else left, above or below it, wherever it covers
 // no other name, no bright star and nothing of the caption band (along the top edge or the
-// left one) all through the zoom, and lies whole in the picture; a name with no such place
-// is left out.
+// left one) all through the zoom, and lies whole in the picture from the zoom's first frame
+// (enlarged about the centre) on; a name with no such place is left out.
 std::vector<ChartLabel> chartLabels(const std::vector<StarRecord>& stars);
 
 // 320 x 480 pixels, east to the left, the names of chartLabels. A figure star missing from
