@@ -2,6 +2,9 @@
 
 #include <GLES/gl.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/foundation/Log.h"
 #include "skymap/FontsManager.h"
 #include "skymap/OpenGLTextureProxy.h"
@@ -99,8 +102,54 @@ void DynamicText::computeBox() {
   }
 }
 
+bool DynamicText::isShown() const {
+  return colorA_ && *colorA_ != 0 && alphaForFov_ != 0 && characterMap_ &&
+         FontsManager::sharedManager().fontTexture(font_) != kNoTexture;
+}
+
+float DynamicText::footprint(std::vector<LabelPlacement::Box>& out) const {
+  out.clear();
+  float s = size_ * dynamicTextScale_;
+  if (dynamicSize_) s *= *dynamicSize_;
+  const float a = angle_ * 3.14159265f / 180, c = std::cos(a), n = std::sin(a);
+  const float px = insertionPoint_.v[0], py = insertionPoint_.v[1];
+  // The text's extent across its line (glyphs and box) and along it.
+  float y0 = INFINITY, y1 = -INFINITY, x0 = INFINITY, x1 = -INFINITY;
+  for (std::size_t k = 0; k + 2 < glyphVertices_.size(); k += 3) {
+    x0 = std::min(x0, glyphVertices_[k]), x1 = std::max(x1, glyphVertices_[k]);
+    y0 = std::min(y0, glyphVertices_[k + 1]), y1 = std::max(y1, glyphVertices_[k + 1]);
+  }
+  for (int k = 0; boxType_ != kNoBox && k < nbBoxVertices_; ++k) {
+    x0 = std::min(x0, boxVertices_[3 * k]), x1 = std::max(x1, boxVertices_[3 * k]);
+    y0 = std::min(y0, boxVertices_[3 * k + 1]), y1 = std::max(y1, boxVertices_[3 * k + 1]);
+  }
+  if (!(x0 <= x1) || !(y0 <= y1) || !std::isfinite(px) || !std::isfinite(py)) return 0;
+  auto add = [&](float l, float r) {
+    LabelPlacement::Box b{INFINITY, INFINITY, -INFINITY, -INFINITY};
+    for (float x : {l, r})
+      for (float y : {y0, y1}) {
+        const float fx = px + s * (c * x - n * y), fy = py + s * (n * x + c * y);
+        b = {std::min(b.x0, fx), std::min(b.y0, fy), std::max(b.x1, fx), std::max(b.y1, fy)};
+      }
+    out.push_back(b);
+  };
+  // Level within a few degrees: one box loses next to nothing.
+  const std::size_t glyphs = glyphVertices_.size() / 18;
+  if (std::abs(n) < 0.05f || glyphs < 2) {
+    add(x0, x1);
+    return s * (y1 - y0);
+  }
+  for (std::size_t g = 0; g < glyphs; ++g) {
+    float l = INFINITY, r = -INFINITY;
+    for (int k = 0; k < 6; ++k)
+      l = std::min(l, glyphVertices_[18 * g + 3 * k]), r = std::max(r, glyphVertices_[18 * g + 3 * k]);
+    add(g == 0 ? x0 : l, g + 1 == glyphs ? x1 : r);
+  }
+  return s * (y1 - y0);
+}
+
 void DynamicText::drawText() {
-  if (!colorA_ || *colorA_ == 0 || alphaForFov_ == 0) return;
+  if (leftOut_ || !colorA_ || *colorA_ == 0 || alphaForFov_ == 0) return;
   const unsigned texture = FontsManager::sharedManager().fontTexture(font_);
   // Without its font a label shows nothing (an unknown texture name would draw solid quads).
   if (texture == kNoTexture || !characterMap_) return;

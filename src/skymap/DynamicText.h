@@ -9,6 +9,8 @@
 //   setColorR/G/B/A, setDynamicSize                    pointers to live floats (map appearance slots), not owned
 //   setSize, setAngle (degrees), setAlphaForFov, setInsertionPoint (flat point)
 //   drawText                                           draws in the current projection (the sky view's flat one)
+//   isShown / footprint / setLeftOut                   for the frame's layout of the map's names: whether
+//                                                      it draws, the room it takes, left out of this frame
 //   layout                                             nbChars, codes, totalWidth, totalHeight, x0, box vertices
 //
 // Drawing: nothing while the alpha pointer is unset or reads 0, or while the alpha
@@ -27,6 +29,7 @@
 #include <vector>
 
 #include "maths/Vectors.h"
+#include "skymap/LabelPlacement.h"
 #include "skymap/OpenGLRenderer.h"
 
 namespace velmora {
@@ -57,6 +60,16 @@ class DynamicText : public OpenGLRenderer {
   void setAlphaForFov(float alpha) { alphaForFov_ = alpha; }
   float alphaForFov() const { return alphaForFov_; }
   void setInsertionPoint(const vecteur3d<float>& point) { insertionPoint_ = point; }
+  // Whether drawText draws the text now (alpha, alpha factor and font), left out or not.
+  bool isShown() const;
+  // The room the text and its box take at the insertion point, in flat points (y up): one
+  // box when the text is level, else one a glyph (each widened to the box's height).
+  // Answers the room's height across the line (flat points; 0 for no room).
+  float footprint(std::vector<LabelPlacement::Box>& out) const;
+  // A label the frame's layout of names left out (it would cover a name placed before)
+  // is not drawn until the layout places it again.
+  void setLeftOut(bool leftOut) { leftOut_ = leftOut; }
+  bool leftOut() const { return leftOut_; }
   const vecteur3d<float>& insertionPoint() const { return insertionPoint_; }
 
   // --- layout (font units) ---------------------------------------------------
@@ -88,6 +101,7 @@ class DynamicText : public OpenGLRenderer {
   vecteur3d<float> insertionPoint_{{0, 0, 0}};
   float size_ = 1;
   float angle_ = 0;  // degrees
+  bool leftOut_ = false;
   float boxVertices_[21] = {};
   int nbBoxVertices_ = 0;
   int font_;

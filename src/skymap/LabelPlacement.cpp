@@ -44,4 +44,11 @@ void LabelPlacement::take(const Box& box) {
       cells_[std::size_t(r) * std::size_t(columns_) + std::size_t(c)].push_back(index);
 }
 
+bool LabelPlacement::placeAll(const std::vector<Box>& boxes) {
+  for (const Box& box : boxes)
+    if (!isFree(box)) return false;
+  for (const Box& box : boxes) take(box);
+  return true;
+}
+
 }  // namespace velmora

@@ -6,7 +6,11 @@
 //   reset(halfWidth, halfHeight)   a new frame over a view of that size: no box taken
 //   isFree(box)                    meets no box taken (boxes that only touch do not meet)
 //   take(box)                      the box is taken
+//   placeAll(boxes)                takes the boxes of one name when all of them are free
 //   boxes()                        the boxes taken, in order
+//
+// A name written along a slanted line is a box per glyph rather than one box around it
+// all, which would take the room of its neighbours above and below.
 //
 // Boxes reaching past the view are kept in its border cells. Main thread.
 #include <cstdint>
@@ -24,6 +28,7 @@ class LabelPlacement {
   void reset(float halfWidth, float halfHeight);
   bool isFree(const Box& box) const;
   void take(const Box& box);
+  bool placeAll(const std::vector<Box>& boxes);
   const std::vector<Box>& boxes() const { return boxes_; }  // in the order taken
 
  private:

@@ -216,6 +216,7 @@ void LightPollutionRenderer::vicinityHasChanged(const Value* vicinity) {
   cityLabelsLocalVectors_.clear();
   cityLabels_.clear();
   cityLabelStrings_.clear();
+  cityDistances_.clear();
   useFullTwilight_ = false;
   const Value& cities = (*presentVicinity_)["Cities"];
   if (!cities.isArray() && !cities.isNull()) logLine("LightPollutionRenderer: the vicinity's Cities is not a list");
@@ -241,11 +242,13 @@ void LightPollutionRenderer::vicinityHasChanged(const Value* vicinity) {
       label->setColorA(alpha_);
       cityLabels_.push_back(std::move(label));
       cityLabelStrings_.push_back(text);
+      cityDistances_.push_back(finiteOr(town["Distance"], NAN));
       const double a = azimuth * kDegToRad;
       cityLabelsLocalVectors_.insert(cityLabelsLocalVectors_.end(), {float(std::cos(a)), float(-std::sin(a)), 0.0f});
     }
   }
   cityLabelsFlatVectors_.assign(cityLabelsLocalVectors_.size(), 0.0f);
+  cityLabelPlaces_.assign(cityLabels_.size(), vecteur3d<float>{{0, 0, 0}});
   setCanBeRendered(true);
   updateAfterEyeViewChange();
   needsRendering();
@@ -262,7 +265,38 @@ void LightPollutionRenderer::updateAfterEyeViewChange() {
     const float angle = projection.flatLocalAngle({{local[0], local[1], local[2]}});  // radians
     DynamicText& label = *cityLabels_[size_t(i)];
     label.setAngle(float(angle / kDegToRad));
-    label.setInsertionPoint({{flat[0] + 30 * std::cos(angle), flat[1] + 30 * std::sin(angle), flat[2]}});
+    cityLabelPlaces_[size_t(i)] = {{flat[0] + 30 * std::cos(angle), flat[1] + 30 * std::sin(angle), flat[2]}};
+    label.setInsertionPoint(cityLabelPlaces_[size_t(i)]);
+  }
+}
+
+void LightPollutionRenderer::layOutCityNames(LabelPlacement& placement) {
+  const int n = nbCities();
+  std::vector<int> order(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) order[size_t(i)] = i;
+  auto distance = [this](int i) {
+    const float d = cityDistances_[size_t(i)];
+    return std::isfinite(d) ? d : INFINITY;
+  };
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    const float la = twilightsLuminosities_[size_t(a)], lb = twilightsLuminosities_[size_t(b)];
+    return la != lb ? la > lb : distance(a) < distance(b);
+  });
+  const bool shown = visibleOnly_ && presentVicinity_ && canBeRendered();
+  std::vector<LabelPlacement::Box> boxes;
+  for (int i : order) {
+    DynamicText& label = *cityLabels_[size_t(i)];
+    const vecteur3d<float> place = cityLabelPlaces_[size_t(i)];
+    label.setInsertionPoint(place);
+    label.setLeftOut(false);
+    if (!shown || !label.isShown()) continue;
+    const float height = label.footprint(boxes);
+    if (placement.placeAll(boxes)) continue;
+    // A line farther down, across the name's own slant.
+    const float a = label.angle() * float(kDegToRad), step = height + 2;
+    label.setInsertionPoint({{place[0] + step * std::sin(a), place[1] - step * std::cos(a), place[2]}});
+    label.footprint(boxes);
+    label.setLeftOut(!placement.placeAll(boxes));
   }
 }
 

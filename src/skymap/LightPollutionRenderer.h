@@ -12,6 +12,7 @@
 // unless "VisibleOnly" (only the sky above the horizon) is on.
 //
 //   drawFlatBackground / drawLightPollution / drawTwilight / drawCityNames   drawing
+//   layOutCityNames             the town names' room among the map's names of the frame
 //   vicinityHasChanged          the service's answer (a vicinity dictionary, or none)
 //   refreshVicinity             asks for the present place's towns unless the held ones fit
 //   citiesHasChanged / visibleOnlyHasChanged / presentLocationHasChanged   key handlers
@@ -30,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "maths/Vectors.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
 #include "services/VicinityManager.h"
@@ -39,6 +41,7 @@ namespace velmora {
 
 class AnimatedValue;
 class DynamicText;
+class LabelPlacement;
 
 class LightPollutionRenderer : public OpenGLRenderer, public VicinityManagerDelegate {
  public:
@@ -63,6 +66,10 @@ class LightPollutionRenderer : public OpenGLRenderer, public VicinityManagerDele
   void drawLightPollution();
   void drawTwilight();
   void drawCityNames();
+  // The town names' room in the frame's layout of the map's names, the brightest town's
+  // first (the nearest of equal ones): a name that would cover one placed before goes a
+  // line farther from the horizon, or is left out of the frame when that is taken too.
+  void layOutCityNames(LabelPlacement& placement);
 
   void updateAfterEyeViewChange() override;
 
@@ -122,6 +129,8 @@ class LightPollutionRenderer : public OpenGLRenderer, public VicinityManagerDele
   std::vector<float> cityLabelsLocalVectors_;  // 3 per town: (cos az, -sin az, 0)
   std::vector<float> cityLabelsFlatVectors_;   // 3 per town
   std::vector<std::unique_ptr<DynamicText>> cityLabels_;
+  std::vector<vecteur3d<float>> cityLabelPlaces_;  // per town: its name's place on the horizon
+  std::vector<float> cityDistances_;               // per town, km (NaN when unknown)
   std::vector<std::string> cityLabelStrings_;
   bool useFullTwilight_ = false;
   bool useMetric_ = true;

@@ -85,6 +85,16 @@ void MeteorRenderer::drawMeteorName() {
   meteorLabel_->drawText();
 }
 
+void MeteorRenderer::layOutName(LabelPlacement& placement) {
+  meteorLabel_->setLeftOut(false);
+  const vecteur3d<float>& p = meteorFlatInsertionPoint_;
+  if (!canBeRendered() || !placeIsKnown_ || !std::isfinite(p[0]) || !std::isfinite(p[1]) || !meteorLabel_->isShown())
+    return;
+  std::vector<LabelPlacement::Box> boxes;
+  meteorLabel_->footprint(boxes);
+  meteorLabel_->setLeftOut(!placement.placeAll(boxes));
+}
+
 // ------------------------------------------------------------------ MeteorsRenderer
 
 MeteorsRenderer::MeteorsRenderer() : meteorsCatalog_(MeteorsCatalog::sharedCatalog()) {
@@ -131,6 +141,10 @@ void MeteorsRenderer::drawMeteors() {
 
 void MeteorsRenderer::drawMeteorNames() {
   for (auto& radiant : meteorRenderers_) radiant->drawMeteorName();
+}
+
+void MeteorsRenderer::layOutMeteorNames(LabelPlacement& placement) {
+  for (auto& radiant : meteorRenderers_) radiant->layOutName(placement);
 }
 
 void MeteorsRenderer::updateAfterEyeViewChange() {

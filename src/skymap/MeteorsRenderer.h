@@ -10,6 +10,7 @@
 //     updateMeteors              the radiants of the showers active at the map date
 //     drawMeteors                the patches (equatorial projection of date)
 //     drawMeteorNames            the names (flat projection)
+//     layOutMeteorNames          the names' room in the frame's layout of the map's names
 //     meteorsHasChanged / fadeIn / fadeOut   the key and its fades
 //     itemPresence / alphaForFov / sizeForFov   the fade and the two zoom factors
 //   MeteorRenderer               one radiant: patch, name, place
@@ -28,6 +29,7 @@ namespace velmora {
 class DynamicImageRenderer;
 class DynamicText;
 class GridLineFade;
+class LabelPlacement;
 class MeteorsCatalog;
 
 class MeteorRenderer : public OpenGLRenderer {
@@ -45,6 +47,9 @@ class MeteorRenderer : public OpenGLRenderer {
   void updateAfterEyeViewChange() override;
   void drawMeteor();
   void drawMeteorName();
+  // Takes the name's room in the frame's layout of names, or leaves it out of the frame
+  // where it would cover a name placed before (a centred name has no other place).
+  void layOutName(LabelPlacement& placement);
 
   const float* sizeForFov() const { return sizeForFov_; }
   void setSizeForFov(const float* factor) { sizeForFov_ = factor; }
@@ -76,6 +81,7 @@ class MeteorsRenderer : public OpenGLRenderer {
   void updateMeteors();
   void drawMeteors();
   void drawMeteorNames();
+  void layOutMeteorNames(LabelPlacement& placement);
   void updateAfterEyeViewChange() override;
 
   void meteorsHasChanged();

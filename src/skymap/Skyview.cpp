@@ -274,6 +274,9 @@ void Skyview::drawView() {
   glClearColor(clear[0] / 255.0f, clear[1] / 255.0f, clear[2] / 255.0f, 1);
   glClear(GL_COLOR_BUFFER_BIT);
 
+  // The names of every kind are laid out together before any is drawn: the order they
+  // are drawn in is not the order in which they give way to one another.
+  SkyviewLayerCalls::layOutNames(*this, names_);
   for (const SkyviewDrawGroup& group : skyviewDrawOrder()) {
     restoreProjectionFor(group.projection);
     for (const SkyviewDrawStep& step : group.steps) {

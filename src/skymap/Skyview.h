@@ -34,6 +34,7 @@
 #include "platform/graphics/GLContext.h"
 #include "platform/ui/GLView.h"
 #include "services/AttitudeManager.h"
+#include "skymap/LabelPlacement.h"
 #include "skymap/MapAppearanceLayout.h"  // kRequestMapColorsRefresh
 #include "skymap/OpenGLRenderer.h"
 #include "skymap/SatelliteRenderer.h"  // SatellitesRendererDelegate
@@ -211,6 +212,7 @@ class Skyview : public ui::GLView,
   AttitudeManager* attitudeManager_ = nullptr;
   std::array<std::unique_ptr<OpenGLRenderer>, kSkyviewSlotCount> renderers_;
   std::unique_ptr<SkyviewAnimation> animator_;
+  LabelPlacement names_;  // where the frame's names stand
   const void* animatorSender_ = nullptr;
   bool bookReaderIsActive_ = false;
   bool timeSliderIsActive_ = false;

@@ -1,7 +1,9 @@
 #include "skymap/SkyviewLayers.h"
 
+#include <algorithm>
 #include <string_view>
 
+#include "projection/ProjectionManager.h"
 #include "skymap/AsteroidRenderer.h"
 #include "skymap/BrightNebulaRenderer.h"
 #include "skymap/CardinalsRenderer.h"
@@ -24,6 +26,7 @@
 #include "skymap/GalaxySizeHaloRenderer.h"
 #include "skymap/HorizonRenderer.h"
 #include "skymap/HorizonSilhouetteRenderer.h"
+#include "skymap/LabelPlacement.h"
 #include "skymap/LightPollutionRenderer.h"
 #include "skymap/MeridianCircleRenderer.h"
 #include "skymap/MeteorsRenderer.h"
@@ -358,6 +361,29 @@ std::array<std::uint8_t, 3> SkyviewLayerCalls::frameClearColor(Skyview& view) {
     milkyway->setGroundBelow(ground);
   }
   return clear;
+}
+
+void SkyviewLayerCalls::layOutNames(Skyview& view, LabelPlacement& placement) {
+  ProjectionManager& projection = ProjectionManager::sharedManager();
+  placement.reset(projection.viewWidth() / 2, projection.viewHeight() / 2);
+  if (auto* bodies = layer<SolarSystemTextRenderer>(view, kSolarSystemTextRenderer)) bodies->layOutLabels(placement);
+  if (auto* moons = layer<PlanetsSatellitesTextRenderer>(view, kPlanetsSatellitesTextRenderer))
+    moons->labels().layOut(placement);
+  if (auto* towns = layer<LightPollutionRenderer>(view, kLightPollutionRenderer)) towns->layOutCityNames(placement);
+  if (auto* meteors = layer<MeteorsRenderer>(view, kMeteorsRenderer)) meteors->layOutMeteorNames(placement);
+  std::vector<ZoneNamesTextRenderer*> kinds;
+  int limit = 0;
+  for (int slot : {kStarsTextRenderer, kGlobularClusterTextRenderer, kGalaxyTextRenderer, kNebulaTextRenderer,
+                   kOpenClusterTextRenderer, kOtherDeepSkyTextRenderer, kPlanetaryNebulaTextRenderer})
+    if (auto* names = layer<ZoneNamesTextRenderer>(view, slot); names && names->startLayout(placement)) {
+      kinds.push_back(names);
+      limit = std::max(limit, names->layoutLimit());
+    }
+  for (int m = 1; m <= std::min(limit, 16); ++m)
+    for (ZoneNamesTextRenderer* names : kinds) names->layOutUpTo(m);
+  if (auto* clusters = layer<ZoneNamesTextRenderer>(view, kGalaxiesClustersTextRenderer);
+      clusters && clusters->startLayout(placement))
+    clusters->layOutUpTo(clusters->layoutLimit());
 }
 
 void SkyviewLayerCalls::select(Skyview& view, RaDec position, const Value& object) {

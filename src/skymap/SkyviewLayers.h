@@ -23,6 +23,7 @@
 
 namespace velmora {
 
+class LabelPlacement;
 class OpenGLRenderer;
 class Skyview;
 
@@ -152,6 +153,12 @@ struct SkyviewLayerCalls {
   // everywhere as the band is drawn, and how far below the horizon the ground drawn
   // after it hides the sky.
   static std::array<std::uint8_t, 3> frameClearColor(Skyview& view);
+  // The frame's layout of every kind of name the map writes, into `placement` (reset to
+  // the view), most important first: the Sun, the Moon and the planets, their moons, the
+  // towns on the horizon, the meteor showers, then the stars and deep-sky objects
+  // magnitude by magnitude (stars first within one), then the galaxy clusters. A name that
+  // would cover one placed before moves where its layout allows, or is left out.
+  static void layOutNames(Skyview& view, LabelPlacement& placement);
 };
 
 }  // namespace velmora

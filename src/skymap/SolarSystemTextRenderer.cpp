@@ -1,5 +1,6 @@
 #include "skymap/SolarSystemTextRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "catalogues/SolarSystemCatalog.h"
@@ -7,6 +8,7 @@
 #include "platform/foundation/Localized.h"
 #include "projection/ProjectionManager.h"
 #include "skymap/FontsManager.h"
+#include "skymap/LabelPlacement.h"
 
 namespace velmora {
 
@@ -74,6 +76,22 @@ void BodyLabelSet::draw() {
     if (l.hasPlace && l.onScreenSide) l.label->drawText();
 }
 
+void BodyLabelSet::layOut(LabelPlacement& placement, const std::vector<int>& order) {
+  std::vector<BodyLabel*> labels;
+  for (int body : order)
+    for (BodyLabel& l : labels_)
+      if (l.bodyIndex == body) labels.push_back(&l);
+  for (BodyLabel& l : labels_)
+    if (std::find(order.begin(), order.end(), l.bodyIndex) == order.end()) labels.push_back(&l);
+  std::vector<LabelPlacement::Box> boxes;
+  for (BodyLabel* l : labels) {
+    l->label->setLeftOut(false);
+    if (!l->hasPlace || !l->onScreenSide || !l->label->isShown()) continue;
+    l->label->footprint(boxes);
+    l->label->setLeftOut(!placement.placeAll(boxes));
+  }
+}
+
 const BodyLabel* BodyLabelSet::labelOfBody(int bodyIndex) const {
   for (const BodyLabel& l : labels_)
     if (l.bodyIndex == bodyIndex) return &l;
@@ -94,6 +112,13 @@ void SolarSystemTextRenderer::updatePlanetsPositions() { labels_.updatePositions
 void SolarSystemTextRenderer::updateAfterEyeViewChange() {
   labels_.updateScreenPoints(*this, kPlanetLabelOffset);
   setCanBeRendered(true);
+}
+
+void SolarSystemTextRenderer::layOutLabels(LabelPlacement& placement) {
+  if (!canBeRendered()) return;
+  // Sun, Moon, Venus, Jupiter, Mars, Saturn, Mercury, Uranus, Neptune.
+  static const std::vector<int> kBrightestFirst{0, 2, 4, 6, 5, 7, 3, 8, 9};
+  labels_.layOut(placement, kBrightestFirst);
 }
 
 void SolarSystemTextRenderer::drawSolarSystemLabels() {

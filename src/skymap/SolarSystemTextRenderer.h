@@ -42,6 +42,8 @@ struct BodyLabelRow {
   int red, green, blue;
 };
 
+class LabelPlacement;
+
 class BodyLabelSet {
  public:
   // Labels in font 1, text starting at the insertion point, box type 2, in the
@@ -55,6 +57,10 @@ class BodyLabelSet {
   void setAlphaForFov(float alpha);
   // drawText on every placed label, in table order.
   void draw();
+  // The frame's layout of the map's names: the labels drawn now, the bodies of `order`
+  // first (the rest in table order), each taking its room, or left out of the frame where
+  // it would cover a name placed before.
+  void layOut(LabelPlacement& placement, const std::vector<int>& order = {});
 
   std::vector<BodyLabel>& labels() { return labels_; }
   const BodyLabel* labelOfBody(int bodyIndex) const;
@@ -71,6 +77,8 @@ class SolarSystemTextRenderer : public OpenGLRenderer {
   void updatePlanetsPositions();
   void updateAfterEyeViewChange() override;
   void drawSolarSystemLabels();
+  // The Sun, the Moon, then the planets brightest first.
+  void layOutLabels(LabelPlacement& placement);
 
   BodyLabelSet& labels() { return labels_; }
 

@@ -7,10 +7,12 @@
 #include <cstring>
 
 #include "formats/ZoneData.h"
+#include "maths/Angles.h"
 #include "platform/foundation/Log.h"
 #include "projection/FOVComputer.h"
 #include "projection/ProjectionManager.h"
 #include "skymap/FontsManager.h"
+#include "skymap/GalaxySizeHaloRenderer.h"
 #include "skymap/OpenGLTextureProxy.h"
 #include "skymap/ZoneDataBlocks.h"
 
@@ -100,6 +102,10 @@ ZoneNamesTextRenderer::ZoneNamesTextRenderer(const Member& member) : member_(mem
   alpha_ = mapAppearanceValue(member.alphaSlot);
   presence_ = member.presenceSlot >= 0 ? mapAppearanceValue(member.presenceSlot) : &kZoneNamesFullFactor;
   nameScale_ = mapAppearanceValue(member.nameScaleSlot);
+  haloAlpha_ = mapAppearanceValue(GalaxySizeHaloRenderer::kHaloSlot);
+  // The size factor of the deep-sky symbols (stars and galaxy clusters have none here).
+  if (member.zoneSlot != L::kStars && member.zoneSlot != L::kGalaxiesClusters)
+    symbolSizeForFov_ = fovComputer().fovMulitplierWithFov00(180, 80, 50, 10, 0.5f, 1);
   if (const GridLineFade::FovCurve* c = member.alphaCurve)
     alphaForFov_ = fovComputer().fovMulitplierWithFov00(c->fov00, c->fov01, c->fov11, c->fov10, c->value00, c->value10);
   else
@@ -152,35 +158,151 @@ void ZoneNamesTextRenderer::updateAfterEyeViewChange() {
   setCanBeRendered(true);
 }
 
-void ZoneNamesTextRenderer::drawZone(uint8_t* header, int limit) {
-  ZoneCursor cursor{loadedZoneNames(header)};
+void ZoneNamesTextRenderer::clearFrame() {
+  vertices_.clear();
+  textureUVs_.clear();
+  boxes_.clear();
+  frameZones_.clear();
+  labelsDrawn_ = labelsLeftOut_ = 0;
+}
+
+std::vector<ZoneNamesTextRenderer::FlatHalo> ZoneNamesTextRenderer::drawnHalos(uint8_t* header, int limit) {
+  std::vector<FlatHalo> halos;
+  // Stars and galaxy clusters have no size halos.
+  if (member_.zoneSlot == L::kStars || member_.zoneSlot == L::kGalaxiesClusters || !header) return halos;
+  const float opacity = valueOf(haloAlpha_, 0) * valueOf(presence_, 0);
+  if (!(opacity > 0)) return halos;
+  const LoadedDeepSkyHalos h = loadedDeepSkyHalos(header);
+  const uint32_t count = countForLimit(h.table, h.count, limit);
+  if (!count) return halos;
+  ProjectionManager& projection = projectionManager();
+  const float fov = projection.fov();
+  float toDate[16];
+  currentJ2000ToDateMatrix(toDate);
+  constexpr int kPoints = 32;
+  std::vector<float> directions(3 * (kPoints + 1)), flat(3 * (kPoints + 1));
+  for (uint32_t i = 0; i < count; ++i) {
+    if (!haloOutline(fov, h.major[i], opacity).drawn) continue;
+    const float minor = h.minor[i], angle = h.positionAngle[i], ra = h.ra[i], dec = h.dec[i];
+    if (!std::isfinite(minor) || minor < 0 || !std::isfinite(angle) || !std::isfinite(ra) || !std::isfinite(dec))
+      continue;
+    // The outline as the halo layer draws it: the unit ellipse on the plane tangent at
+    // (1, 0, 0), turned by the position angle, the declination and the right ascension.
+    const double phi = -(double(angle) + 90) * kDegToRad, psi = -double(dec) * kDegToRad, alpha = ra * kDegToRad;
+    for (int k = 0; k <= kPoints; ++k) {
+      const double t = kTwoPi * k / kPoints;
+      double x = 1, y = k ? 0.5 * h.major[i] * std::sin(t) : 0, z = k ? 0.5 * minor * std::cos(t) : 0;
+      const double y1 = y * std::cos(phi) - z * std::sin(phi), z1 = y * std::sin(phi) + z * std::cos(phi);
+      const double x2 = x * std::cos(psi) + z1 * std::sin(psi), z2 = -x * std::sin(psi) + z1 * std::cos(psi);
+      x = x2 * std::cos(alpha) - y1 * std::sin(alpha), y = x2 * std::sin(alpha) + y1 * std::cos(alpha), z = z2;
+      const double norm = std::sqrt(x * x + y * y + z * z);
+      rotateToDate(toDate, float(x / norm), float(y / norm), float(z / norm), &directions[3 * std::size_t(k)]);
+    }
+    projection.setFlatEquatorialCoordinates(directions.data(), flat.data(), kPoints + 1);
+    FlatHalo halo{flat[0], flat[1], {}};
+    bool finite = std::isfinite(halo.x) && std::isfinite(halo.y);
+    for (int k = 1; k <= kPoints; ++k) {
+      halo.outline.push_back(flat[3 * std::size_t(k)]);
+      halo.outline.push_back(flat[3 * std::size_t(k) + 1]);
+      finite = finite && std::isfinite(halo.outline.end()[-2]) && std::isfinite(halo.outline.back());
+    }
+    if (finite) halos.push_back(std::move(halo));
+  }
+  std::sort(halos.begin(), halos.end(), [](const FlatHalo& a, const FlatHalo& b) { return a.x < b.x; });
+  return halos;
+}
+
+ZoneNamesTextRenderer::ZoneCursor ZoneNamesTextRenderer::cursorFor(uint8_t* header, int limit) {
+  ZoneCursor cursor{loadedZoneNames(header), nullptr, 0, {}};
   cursor.record = cursor.names.records;
+  if (cursor.names.count && member_.limit != Limit::All) cursor.halos = drawnHalos(header, limit);
+  return cursor;
+}
+
+void ZoneNamesTextRenderer::drawZone(uint8_t* header, int limit) {
+  ZoneCursor cursor = cursorFor(header, limit);
   if (!cursor.names.count) return;
   layOutLabels(cursor, member_.limit == Limit::All ? cursor.names.count
                                                    : countForLimit(cursor.names.table, cursor.names.count, limit));
 }
 
 void ZoneNamesTextRenderer::layOutZones(const std::vector<uint8_t*>& subHeaders, int limit) {
-  vertices_.clear();
-  textureUVs_.clear();
-  labelsDrawn_ = labelsLeftOut_ = 0;
+  clearFrame();
   ProjectionManager& projection = projectionManager();
-  placement_.reset(projection.viewWidth() / 2, projection.viewHeight() / 2);
+  ownPlacement_.reset(projection.viewWidth() / 2, projection.viewHeight() / 2);
+  placement_ = &ownPlacement_;
   // Brightest first across the zones, magnitude by magnitude (each zone's list runs from
   // bright to faint): where two names would cover each other, the fainter object's gives way.
-  std::vector<ZoneCursor> zones;
   for (uint8_t* header : subHeaders) {
-    ZoneCursor cursor{loadedZoneNames(header)};
-    cursor.record = cursor.names.records;
-    if (cursor.names.count) zones.push_back(cursor);
+    ZoneCursor cursor = cursorFor(header, limit);
+    if (cursor.names.count) frameZones_.push_back(std::move(cursor));
   }
+  frameLimit_ = limit;
+  for (int m = 1; m <= std::max(1, std::min(limit, 16)); ++m) layOutUpTo(m);
+}
+
+bool ZoneNamesTextRenderer::shown() const {
+  return canBeRendered() && drawnAlpha() > 0 && characterMap_ &&
+         FontsManager::sharedManager().fontTexture(member_.font) != kNoTexture;
+}
+
+bool ZoneNamesTextRenderer::startLayout(LabelPlacement& placement) {
+  clearFrame();
+  laidOut_ = true;
+  placement_ = &placement;
+  frameLimit_ = 0;
+  if (!shown()) return false;
+  // Zones loaded since the last eye-view change get their flat points first.
+  initializeZones();
+  frameLimit_ = limitMagnitude();
+  for (uint8_t* blob : projectionManager().loadedZones()) {
+    ZoneCursor cursor = cursorFor(zoneSubHeader(blob, member_.zoneSlot), frameLimit_);
+    if (cursor.names.count) frameZones_.push_back(std::move(cursor));
+  }
+  return true;
+}
+
+void ZoneNamesTextRenderer::layOutUpTo(int m) {
   if (member_.limit == Limit::All) {
-    for (ZoneCursor& zone : zones) layOutLabels(zone, zone.names.count);
+    for (ZoneCursor& zone : frameZones_) layOutLabels(zone, zone.names.count);
     return;
   }
-  for (int m = 1; m <= std::min(limit, 16); ++m)
-    for (ZoneCursor& zone : zones) layOutLabels(zone, countForLimit(zone.names.table, zone.names.count, m));
+  if (m < 1 || m > std::min(frameLimit_, 16)) return;
+  for (ZoneCursor& zone : frameZones_) layOutLabels(zone, countForLimit(zone.names.table, zone.names.count, m));
 }
+
+namespace {
+
+// Where the outline (2 floats a point, closed) runs through the band y0..y1: the extreme x
+// on the side `side` (+1 right, -1 left) of the parts inside the band, and whether one of
+// them meets x0..x1.
+struct BandCrossing {
+  bool meets = false;
+  float edge = 0;
+};
+BandCrossing crossing(const std::vector<float>& outline, float x0, float x1, float y0, float y1, int side) {
+  BandCrossing c;
+  c.edge = side > 0 ? -INFINITY : INFINITY;
+  const std::size_t n = outline.size() / 2;
+  for (std::size_t k = 0; k < n; ++k) {
+    float ax = outline[2 * k], ay = outline[2 * k + 1];
+    float bx = outline[2 * ((k + 1) % n)], by = outline[2 * ((k + 1) % n) + 1];
+    if ((ay < y0 && by < y0) || (ay > y1 && by > y1)) continue;
+    // Clip the edge to the band.
+    auto clip = [&](float& px, float& py, float qx, float qy) {
+      if (py < y0 && qy != py) px += (y0 - py) / (qy - py) * (qx - px), py = y0;
+      if (py > y1 && qy != py) px += (y1 - py) / (qy - py) * (qx - px), py = y1;
+    };
+    clip(ax, ay, bx, by);
+    clip(bx, by, ax, ay);
+    const float lo = std::min(ax, bx), hi = std::max(ax, bx);
+    c.edge = side > 0 ? std::max(c.edge, hi) : std::min(c.edge, lo);
+    c.meets = c.meets || (lo <= x1 && hi >= x0);
+  }
+  return c;
+}
+
+}  // namespace
 
 void ZoneNamesTextRenderer::layOutLabels(ZoneCursor& cursor, uint32_t end) {
   const LoadedZoneNames& n = cursor.names;
@@ -190,6 +312,10 @@ void ZoneNamesTextRenderer::layOutLabels(ZoneCursor& cursor, uint32_t end) {
   const float scale = textScale();
   ProjectionManager& projection = projectionManager();
   const float halfWidth = projection.viewWidth() / 2, halfHeight = projection.viewHeight() / 2;
+  LabelPlacement& placement = *placement_;
+  // Deep-sky objects are drawn as sprites 32 pixels wide at most, whose shapes reach about
+  // 6.5 texels of 16 from the centre; a name starts a point beyond.
+  const float symbolClearance = symbolSizeForFov_ ? 32 * *symbolSizeForFov_ * 6.5f / 16 + 1 : 0;
   for (; cursor.index < end; ++cursor.index) {
     const uint8_t* record = cursor.record;
     const uint32_t i = cursor.index;
@@ -231,42 +357,69 @@ void ZoneNamesTextRenderer::layOutLabels(ZoneCursor& cursor, uint32_t end) {
       textureUVs_.insert(textureUVs_.end(), uv, uv + CharacterMap::kUVFloats);
       pen += font.advance(g);
     }
-    if (firstVertex != vertices_.size() && !placement_.isFree(box)) {
+    if (firstVertex == vertices_.size()) {
+      ++labelsDrawn_;
+      continue;
+    }
+    // The object's own size halo, when drawn: its centre is the name's anchor.
+    const FlatHalo* halo = nullptr;
+    constexpr float kSamePoint = 0.5f;  // points
+    auto near = std::lower_bound(cursor.halos.begin(), cursor.halos.end(), p[0] - kSamePoint,
+                                 [](const FlatHalo& h, float x) { return h.x < x; });
+    for (; near != cursor.halos.end() && near->x <= p[0] + kSamePoint && !halo; ++near)
+      if (std::abs(near->y - p[1]) <= kSamePoint) halo = &*near;
+    // The name's place written on one side (+1 right, -1 left), as a shift of the box: the
+    // Part's place, moved clear of the halo's outline where the outline would cross it.
+    const int ownSide = (flags & L::kLabelLeft) ? -1 : 1;
+    auto placeOn = [&](int side) {
+      float shift = side == ownSide ? 0 : side > 0 ? s * (2 * kLabelGap + width) : -s * (2 * kLabelGap + width);
+      // Clear of the object's symbol (a galaxy's ellipse is wider than the gap).
+      if (side > 0 && box.x0 + shift < p[0] + symbolClearance) shift = p[0] + symbolClearance - box.x0;
+      if (side < 0 && box.x1 + shift > p[0] - symbolClearance) shift = p[0] - symbolClearance - box.x1;
+      if (halo) {
+        const BandCrossing c = crossing(halo->outline, box.x0 + shift, box.x1 + shift, box.y0, box.y1, side);
+        if (c.meets)
+          shift += side > 0 ? c.edge + s * kLabelGap - (box.x0 + shift) : c.edge - s * kLabelGap - (box.x1 + shift);
+      }
+      return shift;
+    };
+    const bool centred = flags & L::kLabelCentred;
+    float shift = centred ? 0 : placeOn(ownSide);
+    if (!placement.isFree({box.x0 + shift, box.y0, box.x1 + shift, box.y1})) {
       // Over a name placed before (a brighter object's): a name written beside its object
       // goes to the other side, and is left out when that side is taken too.
-      const float shift = (flags & L::kLabelCentred) ? 0
-                          : (flags & L::kLabelLeft)  ? s * (2 * kLabelGap + width)
-                                                     : -s * (2 * kLabelGap + width);
-      const LabelPlacement::Box moved{box.x0 + shift, box.y0, box.x1 + shift, box.y1};
-      if (shift == 0 || !placement_.isFree(moved)) {
+      shift = centred ? 0 : placeOn(-ownSide);
+      if (centred || !placement.isFree({box.x0 + shift, box.y0, box.x1 + shift, box.y1})) {
         vertices_.resize(firstVertex);
         textureUVs_.resize(firstUV);
         ++labelsLeftOut_;
         continue;
       }
-      for (std::size_t k = firstVertex; k < vertices_.size(); k += 3) vertices_[k] += shift;
-      box = moved;
     }
-    if (firstVertex != vertices_.size()) placement_.take(box);
+    if (shift != 0)
+      for (std::size_t k = firstVertex; k < vertices_.size(); k += 3) vertices_[k] += shift;
+    box = {box.x0 + shift, box.y0, box.x1 + shift, box.y1};
+    placement.take(box);
+    boxes_.push_back(box);
     ++labelsDrawn_;
   }
 }
 
 void ZoneNamesTextRenderer::drawNames() {
-  labelsDrawn_ = 0;
-  labelsLeftOut_ = 0;
-  if (!canBeRendered()) return;
-  const float alpha = drawnAlpha();
-  if (!(alpha > 0)) return;
-  const unsigned texture = FontsManager::sharedManager().fontTexture(member_.font);
+  // Outside the sky view's layout of every kind of name, this kind's names alone.
+  if (!laidOut_ && startLayout(ownPlacement_)) {
+    ProjectionManager& projection = projectionManager();
+    ownPlacement_.reset(projection.viewWidth() / 2, projection.viewHeight() / 2);
+    for (int m = 1; m <= std::max(1, std::min(frameLimit_, 16)); ++m) layOutUpTo(m);
+  }
+  laidOut_ = false;
   // Without its font nothing is drawn (an unknown texture name would draw solid quads).
-  if (texture == kNoTexture || !characterMap_) return;
-
-  // Zones loaded since the last eye-view change get their flat points first.
-  initializeZones();
-  std::vector<uint8_t*> headers;
-  for (uint8_t* blob : projectionManager().loadedZones()) headers.push_back(zoneSubHeader(blob, member_.zoneSlot));
-  layOutZones(headers, limitMagnitude());
+  if (!shown()) {
+    labelsDrawn_ = labelsLeftOut_ = 0;
+    return;
+  }
+  const float alpha = drawnAlpha();
+  const unsigned texture = FontsManager::sharedManager().fontTexture(member_.font);
   if (vertices_.empty()) return;
 
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);

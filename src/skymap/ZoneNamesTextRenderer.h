@@ -18,10 +18,14 @@
 // date, then projected once per eye-view change), 10 font units below it, starting 10
 // units right of it, ending 10 units left of it (flag 2) or centred on it (flag 1), at
 // 0.7 of the size when flag 4 is set. Text keeps its size on screen whatever the field.
-// Names of one kind never cover one another: a frame lays them out brightest first (by
-// whole magnitudes across the zones, in list order within one), and a name that would
-// cover one placed before goes to the other side of its object, or is left out when that
-// side is taken too (a centred name has no other side).
+// Names never cover one another: a frame lays them out brightest first (by whole
+// magnitudes across the zones and, in the sky view, across the kinds of names, stars
+// first within a magnitude, in list order within one zone), after the names of the
+// solar system, the towns and the meteor showers, and a name that would cover one placed
+// before goes to the other side of its object, or is left out when that side is taken
+// too (a centred name has no other side). A deep-sky name whose object's size halo is
+// drawn starts clear of the halo's outline, on the side it is written on, where the
+// outline would cross it; and every deep-sky name starts clear of its object's symbol.
 // Glyph indices are those of formats/GlyphTable.h; an index the font does not hold is
 // drawn as nothing. Main thread, with the sky view's GL context current.
 #include <cstdint>
@@ -77,6 +81,15 @@ class ZoneNamesTextRenderer : public OpenGLRenderer {
   // the names already placed.
   void drawZone(uint8_t* subHeader, int limitMagnitude);
 
+  // The frame's layout of the map's names, shared with the other kinds (the sky view runs
+  // it before drawing): startLayout takes the kind's zones and limit of the frame into
+  // `placement` (false, nothing to lay out, while its names are not shown), then
+  // layOutUpTo lays its labels out up to each whole magnitude in turn (the galaxy
+  // clusters all of theirs at once). drawNames then draws what was laid out.
+  bool startLayout(LabelPlacement& placement);
+  void layOutUpTo(int magnitude);
+  int layoutLimit() const { return frameLimit_; }
+
   void updateAfterEyeViewChange() override;
   // Flat points of the zones loaded since the last eye-view change.
   void initializeZones();
@@ -98,7 +111,7 @@ class ZoneNamesTextRenderer : public OpenGLRenderer {
   uint32_t labelsDrawn() const { return labelsDrawn_; }
   uint32_t labelsLeftOut() const { return labelsLeftOut_; }
   // The boxes of the names written in the last frame (flat points, y up), in order.
-  const std::vector<LabelPlacement::Box>& labelBoxes() const { return placement_.boxes(); }
+  const std::vector<LabelPlacement::Box>& labelBoxes() const { return boxes_; }
   // The frame's glyph triangles: 18 floats (6 flat vertices) per glyph, labels in order.
   const std::vector<float>& glyphVertices() const { return vertices_; }
 
@@ -109,18 +122,31 @@ class ZoneNamesTextRenderer : public OpenGLRenderer {
   const float* alpha_ = nullptr;
   const float* presence_ = nullptr;
   const float* nameScale_ = nullptr;
+  const float* haloAlpha_ = nullptr;         // of every size halo
+  const float* symbolSizeForFov_ = nullptr;  // deep-sky symbols' size factor of the field
   const float* alphaForFov_ = nullptr;
   float dynamicTextScale_ = 1;
 
  private:
-  // A zone's names block and the next label of it to lay out.
+  // A size halo drawn this frame: the flat image of its centre and of its outline.
+  struct FlatHalo {
+    float x, y;
+    std::vector<float> outline;  // 2 per point, closed
+  };
+  // A zone's names block, the next label of it to lay out, and its kind's halos drawn.
   struct ZoneCursor {
     LoadedZoneNames names;
     const uint8_t* record = nullptr;
     uint32_t index = 0;
+    std::vector<FlatHalo> halos;  // by centre x
   };
+  ZoneCursor cursorFor(uint8_t* subHeader, int limit);
+  // The halos of the zone drawn at the present field, up to the limit.
+  std::vector<FlatHalo> drawnHalos(uint8_t* subHeader, int limit);
+  void clearFrame();
   // Lays the cursor's labels out up to (not including) label `end`.
   void layOutLabels(ZoneCursor& cursor, uint32_t end);
+  bool shown() const;
 
   const Member member_;
   std::shared_ptr<const CharacterMap> characterMap_;
@@ -129,7 +155,12 @@ class ZoneNamesTextRenderer : public OpenGLRenderer {
   std::vector<float> dateAnchors_;            // work buffer of one zone's carried anchors
   std::vector<float> vertices_, textureUVs_;  // one frame's glyphs
   uint32_t labelsDrawn_ = 0, labelsLeftOut_ = 0;
-  LabelPlacement placement_;  // the names placed in this frame
+  LabelPlacement ownPlacement_;  // the names of this kind alone, outside the sky view's layout
+  LabelPlacement* placement_ = &ownPlacement_;
+  std::vector<LabelPlacement::Box> boxes_;  // of this kind's names placed in this frame
+  std::vector<ZoneCursor> frameZones_;
+  int frameLimit_ = 0;
+  bool laidOut_ = false;  // the frame's layout ran since the last draw
 };
 
 class GlobularClusterTextRenderer : public ZoneNamesTextRenderer {

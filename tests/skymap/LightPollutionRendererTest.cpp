@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <vector>
 
 #include "GridTestSupport.h"
 #include "catalogues/SolarSystemCatalog.h"
@@ -205,6 +206,33 @@ TEST_F(LightPollutionRendererTest, TownNamesAreWrittenOnTheHorizonInTheirUnits) 
   GeolocationManager::sharedManager().updatePresentLocationFromMap(-33.9f, 18.4f);
   EXPECT_FALSE(renderer.hasVicinity());
   EXPECT_FALSE(near(frame(), label, 12, isGreen));
+}
+
+// Two towns ten degrees apart on the horizon: their names, written along it, would cover
+// each other. The brighter town's keeps its place; the other's goes a line farther from
+// the horizon, or is left out, and never covers it.
+TEST_F(LightPollutionRendererTest, TownNamesCoverNoneOfEachOtherTheBrighterKeepsItsPlace) {
+  cacheTowns(townsValue({{"Chartres", 80.5, 240, 6000}, {"Versailles", 17.7, 250, 9000}}));
+  LightPollutionRenderer& renderer = makeGlowView(true);
+  ASSERT_EQ(renderer.nbCities(), 2);
+  for (float fov : {90.0f, 60.0f}) {
+    SCOPED_TRACE(fov);
+    look(10, 245, fov);
+    DynamicText& chartres = renderer.cityLabel(0);
+    DynamicText& versailles = renderer.cityLabel(1);
+    ASSERT_TRUE(versailles.isShown());
+    EXPECT_FALSE(versailles.leftOut());
+    const auto horizon = pixelOfAltAz(0, 250);
+    const auto at = pixelOf(versailles.insertionPoint());
+    EXPECT_NEAR(std::hypot(at.first - horizon.first, at.second - horizon.second), 30, 1.5);
+    if (chartres.leftOut()) continue;
+    std::vector<LabelPlacement::Box> a, b;
+    chartres.footprint(a);
+    versailles.footprint(b);
+    ASSERT_FALSE(a.empty() || b.empty());
+    for (const auto& x : a)
+      for (const auto& y : b) EXPECT_FALSE(x.meets(y));
+  }
 }
 
 TEST_F(LightPollutionRendererTest, UntrustedTownListsAndLostVicinities) {

@@ -153,10 +153,12 @@ TEST_F(ZoneLabelsTest, DeepSkyNamesAreWrittenBesideTheirObjectsAndGoWithTheirSet
     const auto at = centreOnJ2000(c.object.ra * kDeg, c.object.de * kDeg, 10);
     graphics::Image& image = frame();
     EXPECT_GT(rightAndLeft(image, at).first, 20) << c.object.name;
-    // Its name starts right of it (a neighbour's that gave way to it may stand on the left).
+    // Its name starts right of it (a neighbour's that gave way to it may stand on the left),
+    // clear of its symbol (a 32-pixel sprite at this field, its shape 13 pixels from the
+    // centre), and of its size halo where that is drawn (M 42's at this field).
     const int start = leftmostX(image, at.first + 1, at.second - 12, at.first + 90, at.second + 12, isGreen);
-    EXPECT_GE(start, at.first + 3) << c.object.name;
-    EXPECT_LE(start, at.first + 12) << c.object.name;
+    EXPECT_GE(start, at.first + 13) << c.object.name;
+    EXPECT_LE(start, at.first + 30) << c.object.name;
     // The kind's presence gone, its names go.
     appearance().setImmediateValue(0, c.presenceSlot);
     EXPECT_EQ(rightAndLeft(frame(), at).first, 0) << c.object.name;
@@ -170,6 +172,53 @@ TEST_F(ZoneLabelsTest, DeepSkyNamesAreWrittenBesideTheirObjectsAndGoWithTheirSet
   SettingsManager::sharedManager().setBool("DeepSkyNames", true);
   advance(1);
   EXPECT_GT(rightAndLeft(frame(), at).first, 20);
+}
+
+// A deep-sky name starts clear of its object's symbol (a galaxy's ellipse 24 pixels wide
+// at wide fields, wider than the gap before the name) and of its size halo's outline:
+// nothing of either lies inside the name's box, its first letter included.
+TEST_F(ZoneLabelsTest, DeepSkyNamesStandClearOfTheirSymbolAndSizeHalo) {
+  SettingsManager::sharedManager().setBool("DeepSkyHalos", true);
+  // The tablet's screen, where neighbouring objects stand apart.
+  makeNamesView({kGalaxyRenderer, kGalaxyTextRenderer, kGalaxySizeHaloRenderer, kNebulaRenderer, kNebulaTextRenderer,
+                 kNebulaSizeHaloRenderer},
+                1024, 768);
+  // Symbols pure blue, halos pure red, names (of the fixture) pure green.
+  paint(1, 238 + 5, 146 + 5, 54 + 5, 0, 0, 1);
+  paint(4, 238 + 10, 146 + 10, 54 + 10, 0, 0, 1);
+  paint(24, 238 + 4, 146 + 4, 54 + 4, 1, 0, 0);
+  paint(24, 238 + 13, 146 + 13, 54 + 13, 1, 0, 0);
+  auto* galaxies = dynamic_cast<ZoneNamesTextRenderer*>(view->renderer(kGalaxyTextRenderer));
+  auto* nebulae = dynamic_cast<ZoneNamesTextRenderer*>(view->renderer(kNebulaTextRenderer));
+  ASSERT_TRUE(galaxies && nebulae);
+  constexpr Named kM33{"M 33", 23.4621, 30.6599};
+  struct Case {
+    Named object;
+    double fov;  // degrees
+    ZoneNamesTextRenderer* names;
+  };
+  // Objects with no neighbour near enough for its symbol or halo to reach their names.
+  for (const Case& c : {Case{kM33, 90, galaxies}, Case{kM33, 30, galaxies}, Case{kM42Name, 10, nebulae}}) {
+    SCOPED_TRACE(std::string(c.object.name) + " at " + std::to_string(int(c.fov)) + " degrees");
+    const auto at = centreOnJ2000(c.object.ra * kDeg, c.object.de * kDeg, c.fov);
+    graphics::Image& image = frame();
+    // The object's name: the box nearest to it on either side (none reaches across it), at
+    // its height.
+    const LabelPlacement::Box* name = nullptr;
+    float nearest = 1e9f;
+    const float ax = float(at.first) - 512, ay = 384 - float(at.second);
+    for (const LabelPlacement::Box& b : c.names->labelBoxes()) {
+      const float d = std::min(std::abs(b.x0 - ax), std::abs(b.x1 - ax));
+      if (b.y1 > ay - 14 && b.y1 < ay + 14 && (b.x0 >= ax || b.x1 <= ax) && d < nearest) nearest = d, name = &b;
+    }
+    ASSERT_NE(name, nullptr);
+    const int x0 = int(std::ceil(512 + name->x0)) + 1, x1 = int(std::floor(512 + name->x1)) - 1;
+    const int y0 = int(std::ceil(384 - name->y1)) + 1, y1 = int(std::floor(384 - name->y0)) - 1;
+    EXPECT_GT(countIn(image, x0, y0, x1, y1, isGreen), 10);
+    EXPECT_EQ(countIn(image, x0, y0, x1, y1, [](graphics::RGBA8 p) { return p.b > 40 && p.b > 2 * p.g; }), 0)
+        << "symbol";
+    EXPECT_EQ(countIn(image, x0, y0, x1, y1, [](graphics::RGBA8 p) { return p.r > 40 && p.r > 2 * p.g; }), 0) << "halo";
+  }
 }
 
 TEST_F(ZoneLabelsTest, GalaxyClusterNamesAreCentredOnTheCluster) {
