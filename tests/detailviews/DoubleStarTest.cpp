@@ -244,11 +244,12 @@ TEST(DoubleStarSection, ChartCentredInTheVisiblePane) {
   ui::Screen::main().configure(ui::UserInterfaceIdiom::Pad, ui::InterfaceOrientation::Portrait, 1);
 }
 
-// Mizar and Albireo as the star catalogue gives them: each component under its own letter,
-// each pair at its own separation (Mizar A-B 14", Alcor as C 709" away; Albireo's close
-// pair Aa-Ab and its famous B 34" away), and the diagram's components within its circles
-// and their names clear of one another.
-TEST(DoubleStarSection, MizarAndAlbireoFromTheStarCatalogue) {
+// Mizar, Albireo and alpha Centauri as the star catalogue gives them: each component under
+// its own letter, each pair at its own separation (Mizar A-B 14", Alcor as C 709" away;
+// Albireo's close pair Aa-Ab and its famous B 34" away; alpha Centauri A-B 15" at the
+// catalogue's epoch and Proxima as C 2.2 degrees away), and the diagram's components within
+// its circles and their names clear of one another.
+TEST(DoubleStarSection, SystemsFromTheStarCatalogue) {
   DetailEnvironment env;
   struct Pair {
     const char* legend;
@@ -262,6 +263,10 @@ TEST(DoubleStarSection, MizarAndAlbireoFromTheStarCatalogue) {
   const System systems[] = {
       {"Mizar", {"A mag 2.20", "B mag 3.85", "C mag 3.95"}, {{"A-B", 14.4}, {"A-C", 709}}},
       {"Albireo", {"Aa mag 3.35", "Ab mag 5.45", "B mag 5.10"}, {{"Aa-Ab", 0.37}, {"A-B", 34.5}}},
+      // Alpha Centauri: B a catalogue star of its own (Toliman) beside A, Proxima the far C;
+      // B's page shows the same system.
+      {"Rigil Kentaurus", {"A mag 0.10", "B mag 1.20", "C mag 11.00"}, {{"A-B", 15.4}, {"A-C", 7922}}},
+      {"Toliman", {"A mag 0.10", "B mag 1.20", "C mag 11.00"}, {{"A-B", 15.4}, {"A-C", 7922}}},
   };
   for (const System& system : systems) {
     SCOPED_TRACE(system.name);

@@ -24,8 +24,41 @@ constexpr float kBestDoubleMaxMagnitude = 6.5f;
 constexpr float kDoubleListMaxMagnitude = 7.0f;
 // A companion closer than this to the primary is one of a close pair Aa-Ab (arcseconds).
 constexpr double kCloseCompanionSeparation = 1.0;
+// A Hipparcos star that the double-star part does not list, this close to a listed member
+// of a system, is a component of it too (arcseconds): alpha Centauri B beside A.
+constexpr double kCompanionJoinSeparation = 30.0;
 
 }  // namespace
+
+std::map<const SourceStar*, std::string> doubleStarMembership(const StarSource& source,
+                                                              const std::vector<const SourceStar*>& order) {
+  std::map<const SourceStar*, std::string> systemOf;
+  std::vector<const SourceStar*> listed;
+  for (const SourceStar* s : order) {
+    auto d = s->hip ? source.doubles.find(s->hip) : source.doubles.end();
+    if (d == source.doubles.end()) continue;
+    systemOf[s] = d->second.wds;
+    listed.push_back(s);
+  }
+  std::sort(listed.begin(), listed.end(), [](const SourceStar* a, const SourceStar* b) { return a->dec < b->dec; });
+  const double window = kCompanionJoinSeparation / 3600.0;
+  for (const SourceStar* s : order) {
+    if (!s->hip || systemOf.count(s)) continue;
+    auto it = std::lower_bound(listed.begin(), listed.end(), s->dec - window,
+                               [](const SourceStar* m, double dec) { return m->dec < dec; });
+    const SourceStar* nearest = nullptr;
+    double best = kCompanionJoinSeparation;
+    for (; it != listed.end() && (*it)->dec <= s->dec + window; ++it) {
+      const double separation = separationDegrees(s->ra, s->dec, (*it)->ra, (*it)->dec) * 3600.0;
+      if (separation <= best) {
+        best = separation;
+        nearest = *it;
+      }
+    }
+    if (nearest) systemOf[s] = systemOf.at(nearest);
+  }
+  return systemOf;
+}
 
 DoubleStarBlock doubleStarBlockOf(const std::string& wds, const std::vector<const SourceStar*>& members,
                                   const DoubleEntry& entry) {
@@ -150,15 +183,18 @@ bool writeStars(const StarSource& source, const std::string& dir, GeneratedTable
   const std::vector<const SourceStar*> order = starRecordOrder(source);
 
   // Double-star blocks, one per WDS system, shared by its catalogued components.
+  const std::map<const SourceStar*, std::string> systemOf = doubleStarMembership(source, order);
   std::map<std::string, std::vector<const SourceStar*>> systems;
-  for (const SourceStar* s : order) {
-    auto d = s->hip ? source.doubles.find(s->hip) : source.doubles.end();
-    if (d != source.doubles.end()) systems[d->second.wds].push_back(s);
-  }
+  for (const SourceStar* s : order)
+    if (auto m = systemOf.find(s); m != systemOf.end()) systems[m->second].push_back(s);
   std::vector<uint8_t> additions;
   std::map<std::string, std::pair<int32_t, int32_t>> blockOf;
   for (const auto& [wds, members] : systems) {
-    std::vector<uint8_t> bytes = doubleStarBlockOf(wds, members, source.doubles.at(members.front()->hip)).encode();
+    // The system's entry is that of its brightest listed member (a joined one has none).
+    const DoubleEntry* entry = nullptr;
+    for (const SourceStar* m : members)
+      if (auto d = source.doubles.find(m->hip); !entry && d != source.doubles.end()) entry = &d->second;
+    std::vector<uint8_t> bytes = doubleStarBlockOf(wds, members, *entry).encode();
     blockOf[wds] = {static_cast<int32_t>(additions.size()), static_cast<int32_t>(bytes.size())};
     additions.insert(additions.end(), bytes.begin(), bytes.end());
   }
@@ -192,12 +228,13 @@ bool writeStars(const StarSource& source, const std::string& dir, GeneratedTable
         r.hd = ids->second.second;
       }
       r.variableStar = source.variables.count(s->hip) ? 1 : 0;
-      if (auto d = source.doubles.find(s->hip); d != source.doubles.end()) {
+      if (auto m = systemOf.find(s); m != systemOf.end()) {
         r.doubleStar = 1;
-        const auto& [offset, size] = blockOf.at(d->second.wds);
+        const auto& [offset, size] = blockOf.at(m->second);
         r.doubleBlockOffset = offset;
         r.doubleBlockSize = size;
-        r.bestDouble = d->second.separation >= kBestDoubleMinSeparation &&
+        auto d = source.doubles.find(s->hip);
+        r.bestDouble = d != source.doubles.end() && d->second.separation >= kBestDoubleMinSeparation &&
                                d->second.separation <= kBestDoubleMaxSeparation &&
                                s->magnitude <= kBestDoubleMaxMagnitude
                            ? 1

@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,12 @@ bool writeStars(const StarSource& source, const std::string& bundleDir, Generate
 // gets a companion B at the entry's measured place, when it has one.
 DoubleStarBlock doubleStarBlockOf(const std::string& wds, const std::vector<const SourceStar*>& members,
                                   const DoubleEntry& entry);
+
+// The WDS system of each star that belongs to one: the stars the double-star part lists
+// under it, and a Hipparcos star it leaves out that stands within 30" of a listed member
+// (the nearest one's system): alpha Centauri B, a catalogue star of its own, beside A.
+std::map<const SourceStar*, std::string> doubleStarMembership(const StarSource& source,
+                                                              const std::vector<const SourceStar*>& order);
 
 // The stars in record order of stars_search.bin: brightest first.
 std::vector<const SourceStar*> starRecordOrder(const StarSource& source);
