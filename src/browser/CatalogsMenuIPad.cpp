@@ -99,12 +99,17 @@ bool CatalogsMenuIPad::goBack() {
   }
   if (minimal()) return false;
   // The search's results have no back arrow on a tablet (the root list beside them is the
-  // way out): one step back leaves them for the catalogue chosen in the root list.
+  // way out): one step back leaves them for what was chosen in the root list, shown as it
+  // is shown when chosen there: a catalogue's list in the middle column, the Sun's or the
+  // Moon's page over the whole pane beside the root list.
   if (listViewContent_ == searchPage_ && !objectViewContent_) {
     auto* root = dynamic_cast<CatalogRootView*>(catalogRootView_.get());
     auto chosen = root ? root->selectedCatalogsMenuContent() : nullptr;
     if (!chosen) return false;
-    popContentView(chosen);
+    if (chosen->isObjectDetailedView())
+      pushObjectContentFromRoot(chosen);
+    else
+      popContentView(chosen);
     return true;
   }
   // As the back arrow on show does: beside a list, an object page's own arrow closes it.

@@ -10,12 +10,15 @@
 #include "browser/CatalogsMenuIPhone.h"
 #include "browser/ObjectDetailPage.h"
 #include "browser/ObjectShortView.h"
+#include "catalogues/CatalogSearch.h"
 #include "catalogues/DeepSkyCatalog.h"
+#include "detailviews/ObjectDetailedView.h"
 #include "detailviews/ObjectPageMakers.h"
 #include "menus/HelpDisplayManager.h"
 #include "menus/MenuAppearanceProxy.h"
 #include "menus/MenuContainer.h"
 #include "menus/MenuManager.h"
+#include "platform/foundation/Localized.h"
 #include "platform/ui/Window.h"
 #include "services/SettingsManager.h"
 
@@ -335,6 +338,59 @@ TEST_F(CatalogsMenuIPadTest, UnderASearchNoCatalogueIsLitAndBackLeavesTheResults
   EXPECT_EQ(menu->listViewContent()->className(), "CatalogPlanetsView");
   EXPECT_EQ(litRows(), Ids{"Planets"});
   manager->menuContainer().removeMenu(false);
+}
+
+// The Sun and the Moon are chosen in the root list as pages of their own, filling the pane
+// beside it. A search started over one and left with Esc (back) brings the page back as it
+// was: over the whole pane, its picture as large as before, not squeezed into the
+// column of a catalogue's list.
+TEST_F(CatalogsMenuIPadTest, BackFromASearchOverTheSunOrTheMoonBringsItsPageBackAsItWas) {
+  for (const char* id : {"Moon", "Sun"}) {
+    SCOPED_TRACE(id);
+    velmora::testing::BrowserEnvironment env(ui::UserInterfaceIdiom::Pad, ui::InterfaceOrientation::LandscapeRight);
+    velmora::testing::RecentObjectsKept recent;
+    installObjectPageMakers();
+    auto opened = velmora::testing::openFindMenu<CatalogsMenuIPad>();
+    auto& menu = opened.menu;
+    ASSERT_TRUE(menu);
+    auto* root = dynamic_cast<CatalogRootView*>(menu->catalogRootView().get());
+    ASSERT_TRUE(root);
+    int row = -1;
+    for (std::size_t i = 0; i < root->rows().size(); ++i)
+      if (root->rows()[i]["id"].toString() == id) row = int(i);
+    root->selectRow(row);
+    ipadSettle(env);
+    ASSERT_EQ(menu->mode(), 3);
+    auto* page = dynamic_cast<ObjectDetailedView*>(menu->objectViewContent().get());
+    ASSERT_TRUE(page && page->illustration());
+    const ui::Rect frame = page->view()->frame();
+    const ui::Size picture = page->illustration()->frame().size;
+    EXPECT_EQ(frame, menu->rects().object);
+
+    // The search icon, a name, Return: the results; Esc leaves them.
+    menu->searchBarRequiresOpenning();
+    ipadSettle(env);
+    menu->searchBar()->searchedText()->setText("vega");
+    menu->searchBar()->textFieldShouldReturn(*menu->searchBar()->searchedText());
+    for (int k = 0; k < 3000 && CatalogSearch::sharedCatalog().isSearching(); ++k) env.advance(0.02);
+    ipadSettle(env);
+    ASSERT_EQ(menu->listViewContent(), menu->catalogSearchListView());
+    EXPECT_TRUE(menu->goBack());
+    ipadSettle(env);
+
+    // The page, in whichever pane it came back.
+    page = dynamic_cast<ObjectDetailedView*>(
+        (menu->objectViewContent() ? menu->objectViewContent() : menu->listViewContent()).get());
+    ASSERT_TRUE(page && page->illustration());
+    EXPECT_EQ(page->title(), localized(id));
+    EXPECT_EQ(page->view()->frame(), frame);
+    EXPECT_EQ(page->view()->alpha(), 1);
+    EXPECT_EQ(page->illustration()->frame().size, picture);
+    EXPECT_EQ(menu->mode(), 3);
+    EXPECT_EQ(menu->listViewContent(), nullptr) << "the page came back as a list";
+    EXPECT_FALSE(menu->goBack()) << "nothing is left to leave but the menu";
+    opened.manager->menuContainer().removeMenu(false);
+  }
 }
 
 TEST_F(CatalogsMenuIPadTest, OffersItsHelpInOrderAndNoneOverAShortPage) {
