@@ -70,13 +70,14 @@ MainViewController::MainViewController(PlaceServices services) : services_(std::
   registerTelescopeMenus(*menuManager_);
   registerShopMenus(*menuManager_);
   // Esc on a computer closes what the menus have open, one thing a press, then the map's
-  // ring of tools.
+  // ring of tools, then the story being read (as its own close control does).
   std::weak_ptr<MenuManager> menus = menuManager_;
   ui::Application::shared().setBackHandler([this, menus] {
     auto shown = menus.lock();
     if (shown && shown->backOut()) return true;
     SkyMapTools* tools = skyview_ ? skyview_->mapTargetTools() : nullptr;
-    return tools && tools->close();
+    if (tools && tools->close()) return true;
+    return mapOverlay_ && mapOverlay_->closeBookReader();
   });
   trace("MenuManager");
 

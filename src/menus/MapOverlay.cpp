@@ -28,6 +28,8 @@ BookReaderView::BookReaderView(ui::Rect frame, std::string bookFolder)
   setOpaque(false);
 }
 
+void BookReaderView::close() { NotificationCenter::defaultCenter().post(HIDE_BOOK_READER, this); }
+
 MapOverlay::MapOverlay(ui::Rect frame) : ui::View(frame) {
   setBackgroundColor(std::nullopt);
   setOpaque(false);
@@ -176,6 +178,12 @@ void MapOverlay::showBookReader(const Notification& notification) {
   addSubview(reader);
   reader->playFirstTime();
   setNeedsLayout();
+}
+
+bool MapOverlay::closeBookReader() {
+  if (!bookReader_) return false;
+  bookReader_->close();
+  return true;
 }
 
 void MapOverlay::hideBookReader() {

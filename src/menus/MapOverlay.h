@@ -17,6 +17,7 @@
 //   setTutorialOverlay           a tutorial layer on top, asked for touches after the reader
 //   pointInside                  tools, ruler, scale slider, photo slider, reader,
 //                                tutorial, then the time overlay's compass, in that order
+//   closeBookReader              the story open left as its close control leaves it (Esc)
 //   storyMessage                 why a story could not be played: shown over the map for
 //                                kStoryMessageDuration on STORY_CANNOT_BE_PLAYED {"message"},
 //                                and when a story's folder makes no reader (the map is
@@ -49,6 +50,8 @@ class BookReaderView : public ui::View {
   const std::string& bookFolder() const { return bookFolder_; }
   virtual void playFirstTime() { played_ = true; }
   bool hasPlayed() const { return played_; }
+  // Leaves the story as its own close control does: HIDE_BOOK_READER with the reader.
+  void close();
   bool pointInside(ui::Point, const ui::Event*) const override { return false; }
 
  private:
@@ -96,6 +99,8 @@ class MapOverlay : public ui::View {
 
   void layoutSubviews() override;
   bool pointInside(ui::Point p, const ui::Event* event) const override;
+  // Esc: the story being read is left; false when none is open.
+  bool closeBookReader();
 
  private:
   void viewModeWillChangeToSkyview();

@@ -186,11 +186,22 @@ void MenuManager::showModalView(const Notification& n) {
 bool MenuManager::backOut() {
   MenuContainer& container = menuContainer();
   if (container.helpDisplayManager().acknowledgeShownHelp()) return true;
-  if (presentedViewController()) {
-    dismissViewController(true);
+  if (ui::ViewController* presented = presentedViewController()) {
+    // A page the panel opened from another goes back to that one first, as the back arrow
+    // on show does; the panel closes from its first page.
+    auto* panel = dynamic_cast<ModalViewController*>(presented);
+    if (panel && panel->viewContents().size() > 1 && panel->isViewLoaded() && !panel->backButton().isHidden())
+      panel->popModalViewContent();
+    else
+      dismissViewController(true);
     return true;
   }
   if (Menu* shown = container.menu()) {
+    // A page a menu shows over the whole screen (an object's picture) lies over the menu.
+    if (shown->presentedViewController()) {
+      shown->dismissViewController(true);
+      return true;
+    }
     if (shown->goBack()) return true;
     container.removeMenu(true);
     container.deselectIcons();

@@ -67,9 +67,10 @@ class MenuManager : public ui::ViewController, public IconTarget {
   bool showsSkyViewIcons() const { return skyViewIcons_; }
   void switchToSkyView();
   void switchToSpaceView();
-  // Closes the topmost thing open, one a call: a help (acknowledged), the modal panel, a
-  // step inside the menu, the menu, the time slider, the photo strip. False when nothing
-  // was open. What Esc does on a computer.
+  // Closes the topmost thing open, one a call: a help (acknowledged), the modal panel's
+  // page to the one it was opened from, else the panel, a page the menu shows over the
+  // screen, a step inside the menu, the menu, the time slider, the photo strip. False when
+  // nothing was open. What Esc does on a computer.
   bool backOut();
 
   void willRotateToInterfaceOrientation(ui::InterfaceOrientation to, double duration) override;

@@ -388,9 +388,7 @@ void BookReader::setPlayedBookPlayedPosition(int tocIndex) {
   }
 }
 
-void BookReader::bookContentViewRequestsQuittingStories(BookContentView&) {
-  NotificationCenter::defaultCenter().post(HIDE_BOOK_READER, this);
-}
+void BookReader::bookContentViewRequestsQuittingStories(BookContentView&) { close(); }
 
 // ------------------------------------------------------------------ compass
 

@@ -270,6 +270,12 @@ void SettingsMenu::closeExtendedItem() {
   columnWithExpandedItem_ = nullptr;
 }
 
+bool SettingsMenu::goBack() {
+  if (!expandedItem_) return false;
+  closeExtendedItem();
+  return true;
+}
+
 void SettingsMenu::animateExtensionIn(bool left, SettingsSelectionList& twin) {
   MenuColumnLayout* extension = left ? leftScrollviewExtension_.get() : rightScrollviewExtension_.get();
   twin.setIsExpanded(true);

@@ -61,6 +61,8 @@ class SettingsMenu : public Menu {
   Entry* entry(const std::string& text);
   void itemPressed(Entry& e);
   void closeExtendedItem();
+  // An open option list closes first, as a second press on its item closes it.
+  bool goBack() override;
   void displayHelp();
   float availableHeight() const;
 

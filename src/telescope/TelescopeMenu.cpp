@@ -272,6 +272,12 @@ void TelescopeMenu::selectionButtonPressed() { animateToMode(mode_ == kMapMode ?
 
 void TelescopeMenu::editionCloseButtonPressed() { animateToMode(kMapMode); }
 
+bool TelescopeMenu::goBack() {
+  if (mode_ == kMapMode) return false;
+  animateToMode(mode_ == kEditionMode ? kSelectionMode : kMapMode);
+  return true;
+}
+
 void TelescopeMenu::opticsConfigurationSelectorRequiresEdition() {
   if (mode_ != kSelectionMode) return;
   animateToMode(kEditionMode);

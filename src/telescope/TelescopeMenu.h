@@ -74,6 +74,8 @@ class TelescopeMenu : public Menu, public OpticsConfigurationSelectorDelegate {
   void selectionButtonPressed();
   void editionCloseButtonPressed();
   void opticsConfigurationSelectorRequiresEdition() override;
+  // One mode back the way it came: edition to selection, selection to the map.
+  bool goBack() override;
 
   int telescopeMenuMode() const { return mode_; }
   double availableHeight();
