@@ -175,12 +175,13 @@ SolarSystemBodyManager::NameBox SolarSystemBodyManager::nameBox() const {
 }
 
 SolarSystemBodyManager::NameBox SolarSystemBodyManager::clearanceBox() {
-  const float c = nameIsDrawable() ? nameClearance() : 0;
+  // Behind the camera the point's projection is mirrored into the view: nothing to keep clear.
+  const float c = nameIsDrawable() && flatPoint_[2] < 0 ? nameClearance() : 0;
   if (!(c > 0)) return {0, 0, 0, 0};
   return {flatPoint_[0] - c, flatPoint_[1] - c, flatPoint_[0] + c, flatPoint_[1] + c};
 }
 
-void SolarSystemBodyManager::placeName(std::vector<NameBox>& taken) {
+void SolarSystemBodyManager::placeName(std::vector<NameBox>& taken, const std::vector<NameBox>& keepClear) {
   nameShown_ = true;
   if (!nameIsDrawable()) return;
   const float s = bodyLabel_->size() * bodyLabel_->dynamicTextScale();
@@ -189,17 +190,33 @@ void SolarSystemBodyManager::placeName(std::vector<NameBox>& taken) {
   // below and left, then right of the body, left of it, above and below it; all of them
   // beyond the square the body keeps clear (the Sun's glow).
   const float c = std::max(nameClearance(), 0.0f);
-  const float kGap = 0.015f + c;
+  constexpr float kBeside = 0.015f;
+  const float kGap = kBeside + c;
   const float usualX = kLabelOffset[0] + nameExtent_.x0 * s, usualY = kLabelOffset[1] + nameExtent_.y0 * s - c;
-  const std::array<std::array<float, 2>, 9> corners{{{usualX, usualY},
-                                                     {kGap, -height / 2},
-                                                     {kGap, kGap},
-                                                     {kGap, -kGap - height},
-                                                     {-kGap - width, -height / 2},
-                                                     {-kGap - width, kGap},
-                                                     {-kGap - width, -kGap - height},
-                                                     {-width / 2, kGap},
-                                                     {-width / 2, -kGap - height}}};
+  std::vector<std::array<float, 2>> corners{{{usualX, usualY},
+                                             {kGap, -height / 2},
+                                             {kGap, kGap},
+                                             {kGap, -kGap - height},
+                                             {-kGap - width, -height / 2},
+                                             {-kGap - width, kGap},
+                                             {-kGap - width, -kGap - height},
+                                             {-width / 2, kGap},
+                                             {-width / 2, -kGap - height}}};
+  // A body seen as a point within another's glow: its name just beyond the glow, level
+  // with the body or straight above or below it, the nearest side first. (A body drawn
+  // as a disc there stands in front of the glow and keeps to its own places.)
+  const float px = flatPoint_[0], py = flatPoint_[1];
+  for (const NameBox& k : levelOfDetails_ == 0 ? keepClear : std::vector<NameBox>{}) {
+    if (!(px > k.x0 && px < k.x1 && py > k.y0 && py < k.y1)) continue;
+    std::array<std::pair<float, std::array<float, 2>>, 4> sides{{
+        {k.x1 - px, {k.x1 + kBeside - px, -height / 2}},
+        {px - k.x0, {k.x0 - kBeside - width - px, -height / 2}},
+        {k.y1 - py, {-width / 2, k.y1 + kBeside - py}},
+        {py - k.y0, {-width / 2, k.y0 - kBeside - height - py}},
+    }};
+    std::sort(sides.begin(), sides.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& side : sides) corners.push_back(side.second);
+  }
   for (const auto& corner : corners) {
     nameFlatInsertionPoints_ = flatPoint_;
     nameFlatInsertionPoints_[0] += corner[0] - nameExtent_.x0 * s;

@@ -143,12 +143,14 @@ class SolarSystemBodyManager : public OpenGLRenderer {
   // The scene lays the names out after each camera move so that none covers another:
   // in its order, each name takes the first of its places around the body (below and
   // left of it as usual, then right, left, above and below it) that covers no name
-  // placed before; a name with no free place is not drawn in that frame.
+  // placed before nor the Sun's glow; a name with no free place is not drawn in that frame.
   using NameBox = OGLTextDisplay::Box;
   // Whether drawName would draw the name: a body shown (its ancestors too) that has a position.
   bool nameIsDrawable() const;
-  // Places the name and adds its box to `taken` (nothing when not drawable).
-  void placeName(std::vector<NameBox>& taken);
+  // Places the name and adds its box to `taken` (nothing when not drawable). A body
+  // whose point lies within one of the squares kept clear (`keepClear`, also in `taken`)
+  // may have its name beyond that square, level with or straight above or below it.
+  void placeName(std::vector<NameBox>& taken, const std::vector<NameBox>& keepClear = {});
   // Half the side of a square around the body's point that names keep clear of, its own
   // name too (flat units): 0 for a body drawn as a point or a small disc; the Sun's
   // glow and disc.

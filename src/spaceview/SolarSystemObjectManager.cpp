@@ -194,16 +194,17 @@ void SolarSystemObjectManager::updateAfterFovChange() {
 // the moons, the comet and the asteroid.
 void SolarSystemObjectManager::layOutNames() {
   // No name is written across the Sun's glow or disc.
-  std::vector<SolarSystemBodyManager::NameBox> taken;
+  std::vector<SolarSystemBodyManager::NameBox> keepClear;
   forEachBody([&](SolarSystemBodyManager& m) {
     const SolarSystemBodyManager::NameBox box = m.clearanceBox();
-    if (box.x1 > box.x0) taken.push_back(box);
+    if (box.x1 > box.x0) keepClear.push_back(box);
+  });
+  std::vector<SolarSystemBodyManager::NameBox> taken = keepClear;
+  forEachBody([&](SolarSystemBodyManager& m) {
+    if (m.isSelected()) m.placeName(taken, keepClear);
   });
   forEachBody([&](SolarSystemBodyManager& m) {
-    if (m.isSelected()) m.placeName(taken);
-  });
-  forEachBody([&](SolarSystemBodyManager& m) {
-    if (!m.isSelected()) m.placeName(taken);
+    if (!m.isSelected()) m.placeName(taken, keepClear);
   });
 }
 

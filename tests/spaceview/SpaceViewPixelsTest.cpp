@@ -129,19 +129,27 @@ TEST_F(SpaceViewPixelsTest, TheSunsHaloGoesBehindACoveringPlanetAndHalvesJustOff
   EXPECT_NEAR(half, whole / 2.0, whole * 0.1 + 2);
 }
 
-// Seen from the view of the inner solar system, from nearer and from close by, no name
-// (the Sun's own included) is written on the Sun's glow or disc: the glow's reach is
-// read from the frame, along rays from the Sun's point.
+// Seen from the view of the inner solar system, from nearer and from close by, on a
+// tablet's and a phone's screen, no name (the Sun's own included) is written on the
+// Sun's glow or disc: the glow's reach is read from the frame, along rays from the
+// Sun's point. The inner planets seen within the glow keep their names, beyond it.
 TEST_F(SpaceViewPixelsTest, NoNameIsWrittenAcrossTheSunsGlowOrDisc) {
-  makeView(1024, 768);
   const vecteur3d<float> sun{{0, 0, 0}};
   struct Case {
-    float distance;  // AU, looking at the Sun
+    int width, height;  // the view, points
+    float distance;     // AU, looking at the Sun
     AltAz eye;
-  } cases[] = {
-      {3, {-1.047f, 0.3f}}, {3, {-1.047f, 2.4f}}, {3, {-0.5f, -1.2f}}, {1.2f, {-0.7f, 1.0f}}, {0.03f, {-0.3f, 0.5f}}};
+  } cases[] = {{1024, 768, 3, {-1.047f, 0.3f}},  {1024, 768, 3, {-1.047f, 2.4f}},   {1024, 768, 3, {-0.5f, -1.2f}},
+               {1024, 768, 1.2f, {-0.7f, 1.0f}}, {1024, 768, 0.03f, {-0.3f, 0.5f}}, {667, 375, 2.24f, {-0.3f, 0.4f}},
+               {667, 375, 3, {-1.047f, 1.1f}},   {667, 375, 2.24f, {-0.5f, -2.0f}}};
+  int nearSunNamed = 0;
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.distance << " AU, eye " << c.eye.alt << ", " << c.eye.az);
+    SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height << ", " << c.distance << " AU, eye " << c.eye.alt
+                                      << ", " << c.eye.az);
+    if (!view || int(view->bounds().size.width) != c.width) {
+      view.reset();  // one view at a time, as the program has it
+      makeView(c.width, c.height);
+    }
     camera().setEyeView(c.eye);
     camera().setCameraTarget(sun);
     camera().setCameraDistance(c.distance);
@@ -157,7 +165,7 @@ TEST_F(SpaceViewPixelsTest, NoNameIsWrittenAcrossTheSunsGlowOrDisc) {
       int r = 0;
       while (r < 300) {
         const int x = int(centre.x + r * std::cos(a)), y = int(centre.y + r * std::sin(a));
-        if (x < 0 || y < 0 || x >= 1024 || y >= 768 || brightness(pixel(x, y)) < 48) break;
+        if (x < 0 || y < 0 || x >= c.width || y >= c.height || brightness(pixel(x, y)) < 48) break;
         ++r;
       }
       reach.push_back(r);
@@ -171,9 +179,12 @@ TEST_F(SpaceViewPixelsTest, NoNameIsWrittenAcrossTheSunsGlowOrDisc) {
       ++names;
       EXPECT_GE(pixelsBetween(centre, body(b).nameBox()), glow)
           << "the name of body " << b << " is written on the Sun's glow (" << glow << " pixels)";
+      const ui::Point at = pixelOf(body(b).heliocentricPosition());
+      if (b != 0 && std::hypot(at.x - centre.x, at.y - centre.y) < glow) ++nearSunNamed;
     }
     EXPECT_GE(names, 2) << "the Sun and a planet are named";
   }
+  EXPECT_GE(nearSunNamed, 3) << "planets seen within the glow lost their names";
 }
 
 TEST_F(SpaceViewPixelsTest, NightVisionDrawsOnlyRed) {
