@@ -1,5 +1,7 @@
 #include "browser/CatalogLegendCell.h"
 
+#include <cmath>
+
 #include "browser/CatalogCells.h"
 #include "menus/MenuAppearanceProxy.h"
 
@@ -11,7 +13,17 @@ std::shared_ptr<ui::Label> legendCellLabel(double alpha) {
   label->setBackgroundColor(std::nullopt);
   label->setTextAlignment(ui::TextAlignment::Left);
   label->setAlpha(alpha);
+  // A long name ("Daytime zeta-Perseids" in a tablet's column) takes a smaller font
+  // rather than losing its end.
+  label->setAdjustsFontSizeToFitWidth(true);
+  label->setMinimumScaleFactor(0.5);
   return label;
+}
+
+// The height of the label's line of text in its font; `fallback` without text.
+double lineHeightOf(const ui::Label& label, double fallback) {
+  const graphics::AttributedString text = label.displayText();
+  return text.empty() ? fallback : std::ceil(graphics::measureText(text, 0, 1).height);
 }
 }  // namespace
 
@@ -43,8 +55,12 @@ void CatalogLegendCell::layoutSubviews() {
   ui::TableViewCell::layoutSubviews();
   const ui::Rect c = contentView().frame();
   if (placement_ == Placement::Below) {
-    label_->setFrame({c.x(), c.y(), c.width(), 30});
-    legendLabel_->setFrame({c.x(), c.y() + 25, c.width(), 22});
+    // Each line as high as its text, the legend right under the name: a 30-point name
+    // line with the legend 25 points down put the name's lower part on the legend
+    // ("Quadrantids" over "From Dec 28 To Jan 12").
+    const double nameHeight = lineHeightOf(*label_, 30);
+    label_->setFrame({c.x(), c.y(), c.width(), nameHeight});
+    legendLabel_->setFrame({c.x(), c.y() + nameHeight, c.width(), lineHeightOf(*legendLabel_, 22)});
   } else {
     label_->setFrame(c);
     legendLabel_->setFrame({c.x() + 30, c.y(), c.width() - 30, c.height()});

@@ -1,9 +1,10 @@
 #pragma once
 // The two-line row of the catalogue lists: a name and a legend (a shower's period, a
 // crater section's first and last crater, a comet's name). The legend stands either under
-// the name (the name's line 30 points high, the legend 25 points lower and 22 high) or
-// across the row beside it (moved 30 points to the right). The cell keeps no reference to
-// the row it shows.
+// the name (each line as high as its text in its font, the legend right under the name)
+// or across the row beside it (moved 30 points to the right). A text wider than the row
+// takes a smaller font, down to half its size. The cell keeps no reference to the row it
+// shows.
 //
 //   CatalogLegendCell(className, placement, legendAlpha)   reuse identifier "<className>_ID"
 //   setTexts(name, legend)          given attributed texts

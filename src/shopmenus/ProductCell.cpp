@@ -215,9 +215,14 @@ void ProductCellTableViewCell::layoutSubviews() {
   infoLabel_->setFrame({iw + m, barBottom, L - (iw + 2 * m), infoSize.height});
   productIcon_->setFrame({0, barBottom, iw, iw});
   horizontalGradient_->setFrame({0, barBottom + iw - 40, iw, 40});
-  if (iPad)
-    button_->setFrame({m + titleWidth + m, titleSize.height - 17 + titleLabel_->font().descender(), 17, 17});
-  else
+  if (iPad) {
+    // The button stands on the title's baseline (the title is centred in its 40 points),
+    // above the bar: counted from the line's bottom with the descender added, it came
+    // down over the first line of the info text (a failure's "The update could not...").
+    const graphics::Font& font = titleLabel_->font();
+    const double baseline = std::max(0.0, (40 - titleSize.height) / 2) + font.ascender();
+    button_->setFrame({m + titleWidth + m, std::min(baseline, cm) - 17, 17, 17});
+  } else
     button_->setFrame({m + titleWidth + m, 13, 17, 17});
   const double infoBottom = barBottom + infoSize.height;
   const double legendX = iPad ? iw + m : m;

@@ -1,13 +1,17 @@
 // The longest texts of the bundle in the room the pages give them, on both devices and in
 // both orientations: the search results' names, the online look-up's failure line, the
-// satellite page's information lines, the Moon page's lines and the catalogue list's names. Nothing is cut that the
-// room could hold (a long text takes a smaller font first), and no two texts overlap.
+// satellite page's information lines, the Moon page's lines, the catalogue list's names and
+// the meteor showers' rows. Nothing is cut that the room could hold (a long text takes a
+// smaller font first), and no two texts overlap.
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "BrowserTestSupport.h"
+#include "ListPagesTestSupport.h"
 #include "browser/CatalogCells.h"
+#include "browser/CatalogLegendCell.h"
+#include "browser/CatalogMeteorsView.h"
 #include "browser/CatalogRootView.h"
 #include "browser/CatalogSearchListView.h"
 #include "browser/CatalogsMenuIPad.h"
@@ -42,6 +46,15 @@ bool cutsItsText(const ui::Label& label) {
   const graphics::Size all = graphics::measureText(text, b.width(), 0);
   const graphics::Size shown = graphics::measureText(text, b.width(), label.numberOfLines());
   return all.height > shown.height + 0.5 || shown.height > b.height() + 0.5;
+}
+
+// Whether the label's bounds cut its text at the top or the bottom (a label draws its text
+// centred in its height and clips it to its bounds).
+bool cutsItsTextHeight(const ui::Label& label) {
+  const graphics::AttributedString text = label.displayText(drawnScale(label));
+  if (text.empty()) return false;
+  const double width = label.numberOfLines() == 1 ? 0 : label.bounds().width();
+  return graphics::measureText(text, width, label.numberOfLines()).height > label.bounds().height() + 0.5;
 }
 
 // Where the label's text is drawn, in its superview's coordinates.
@@ -206,5 +219,42 @@ TEST(LongTexts, SatelliteAndMoonLinesAreWholeAndApartOnBothDevices) {
     EXPECT_GT(lines, 5);
     EXPECT_GT(valued, 5);
     moon.cancelPendingInternetAccesses();
+  }
+}
+
+// The meteor showers' rows: each name over its period, the two apart and each whole in
+// its line ("Quadrantids" stood over "From Dec 28 To Jan 12"), the longest name whole or
+// in a smaller font ("Daytime ζ-Pers..." was cut), and both lines within the row.
+TEST(LongTexts, MeteorShowerNamesStandApartFromTheirPeriodsOnBothDevices) {
+  for (const Room& room : kRooms) {
+    SCOPED_TRACE(room.name);
+    velmora::testing::BrowserEnvironment env(room.idiom, room.orientation);
+    const PaneWidths widths = paneWidths(room);
+    velmora::testing::ListPagesMenu menu;
+    auto page = std::make_shared<CatalogMeteorsView>();
+    velmora::testing::showListPage(*page, menu);
+    page->view()->setFrame({0, 0, widths.list, 600});
+    page->layoutSubviews();
+    ui::TableView& table = *page->tableView();
+    const double rowHeight = page->heightForRowAtIndexPath(table, {0, 0});
+    bool daytime = false;
+    for (int row = 0; row < velmora::testing::listRowCount(*page); ++row) {
+      auto cell = std::dynamic_pointer_cast<CatalogLegendCell>(page->cellForRowAtIndexPath(table, {0, row}));
+      ASSERT_NE(cell, nullptr);
+      cell->setFrame({0, 0, table.frame().width(), rowHeight});
+      cell->layoutSubviews();
+      const ui::Label &name = *cell->label(), &period = *cell->legendLabel();
+      SCOPED_TRACE(name.text() + " | " + period.text());
+      ASSERT_FALSE(period.text().empty());
+      daytime = daytime || name.text().starts_with("Daytime ");
+      for (const ui::Label* label : {&name, &period}) {
+        EXPECT_FALSE(cutsItsText(*label));
+        EXPECT_FALSE(cutsItsTextHeight(*label));
+        EXPECT_LE(label->frame().maxX(), table.frame().width() + 0.5);
+      }
+      EXPECT_LE(name.frame().maxY(), period.frame().y() + 0.5) << "the name runs into its period";
+      EXPECT_LE(period.frame().maxY(), rowHeight + 0.5) << "the period runs out of its row";
+    }
+    EXPECT_TRUE(daytime) << "the longest names are not in the list";
   }
 }

@@ -6,6 +6,7 @@
 
 #include "catalogues/CometCatalog.h"
 #include "content/CentralProductManager.h"
+#include "content/ExtensionsProductManager.h"
 #include "content/ProductsTestSupport.h"
 #include "menus/MenuAppearanceProxy.h"
 #include "menus/MenuContainer.h"
@@ -651,4 +652,51 @@ TEST_F(ShopMenusTest, ARefusedFileEntryFailsTheDownloadOrTheUpdateWithTheReasonO
   EXPECT_EQ(product.productDescription()["Version"].toString(), kShopVersion);
   EXPECT_EQ(velmora::testing::readAll(manager.filesRepositoryFolder() + "/cometsDataV2.bin"), "comets");
   for (const std::string& asked : shop_.server_.asked()) EXPECT_EQ(asked.find("escape"), std::string::npos) << asked;
+}
+
+// A failure's reason on two lines under the title: the plus button stays on the title's
+// line, above the reason, whatever the title's length, on each device and orientation
+// (on a tablet it sat on the reason's first line: "The upda(+)e could not be made").
+TEST_F(ShopMenusTest, ThePlusButtonStaysOnTheTitlesLineAboveATwoLineFailure) {
+  ExtensionsProductManager& manager = CentralProductManager::sharedManager().extensionsProductManager();
+  const std::string id = "com.velmora.extensions.comets";
+  Value comets = shop_.package(id, "CometsPackage", kShopVersion, {{"cometsDataV2.bin", "comets"}});
+  Value::Array files = comets["files"].array();
+  files.insert(files.begin(), shop_.file(id, "../../../../escape.txt", "escaped"));
+  comets.asDictionary()->set("files", Value(std::move(files)));
+  manager.productRequesterHasReturnedProducts(manager.productRequester(), Value::Array{comets});
+  Product& product = *manager.cometsProduct();
+  product.productButtonhasBeenTouched();
+  ASSERT_TRUE(velmora::testing::runUntil([&] { return product.productTransitionStatus() != 0; }, 30));
+  ASSERT_EQ(product.productTransitionStatus(), 1);
+  ASSERT_FALSE(product.failureText().empty());
+
+  for (const char* title : {"Comets", "Telescope control", "Comets and asteroids of the solar system"})
+    for (auto idiom : {ui::UserInterfaceIdiom::Phone, ui::UserInterfaceIdiom::Pad})
+      for (auto orientation : {ui::InterfaceOrientation::Portrait, ui::InterfaceOrientation::LandscapeLeft}) {
+        SCOPED_TRACE(std::string(title) + (idiom == ui::UserInterfaceIdiom::Pad ? ", tablet " : ", phone ") +
+                     (ui::isLandscape(orientation) ? "landscape" : "portrait"));
+        ui::Screen::main().configure(idiom, orientation, 1);
+        comets.asDictionary()->set("title", Value(title));
+        product.writeShopProductDescription(comets);
+        auto menu = std::make_shared<DownloadsMenu>();
+        menu->view();
+        menu->layoutSubviews();
+        const double width = menu->tableView().frame().width();
+        auto cell = std::make_shared<ProductCellTableViewCell>();
+        cell->setFrame({0, 0, width, ProductCellTableViewCell::heightForProduct(&product, false, width, false)});
+        cell->setProduct(&product, false);
+        cell->layoutIfNeeded();
+        const ui::Label& info = cell->infoLabel();
+        ASSERT_EQ(info.text(), product.failureText());
+        const graphics::AttributedString reason(info.text(), graphics::TextAttributes{.font = info.font()});
+        ASSERT_GT(graphics::measureText(reason, info.frame().width(), 0).height,
+                  graphics::measureText(reason, info.frame().width(), 1).height + 1)
+            << "the reason takes one line here";
+        const ui::Rect plus = cell->plusButton().frame();
+        EXPECT_LE(plus.maxY(), info.frame().y() + 0.5) << "the plus button lies over the reason";
+        EXPECT_FALSE(plus.intersects(info.frame()));
+        EXPECT_GE(plus.y(), 0);
+      }
+  ui::Screen::main().configure(ui::UserInterfaceIdiom::Phone, ui::InterfaceOrientation::Portrait, 1);
 }
