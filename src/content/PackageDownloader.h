@@ -96,7 +96,8 @@ class PackageDownloader : public FileDownloaderDelegate {
   // mode every file counts as missing. A download under way goes on with the new count.
   virtual void setPackageDescriptor(const Value& descriptor, bool updateMode);
 
-  bool packageIsComplete() const {
+  // Every file of the package is on the device.
+  virtual bool packageIsComplete() const {
     return counted_ && !descriptorRefused_ && refusedEntry_.empty() && missingFiles_.empty();
   }
   // The list announced file sizes whose sum does not fit: nothing of it is fetched and

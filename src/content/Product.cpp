@@ -236,6 +236,12 @@ void Product::startPackageDownload() {
   packageDownloader_->startDownload();
 }
 
+bool Product::installDescriptor(const Value& descriptor) {
+  if (productFolder_.empty()) return false;
+  makeDirectories(productFolder_);
+  return writeDescriptor(productFolder_ + "/" + kProductDescriptionFile, descriptor);
+}
+
 void Product::downloadContent() { startPackageDownload(); }
 
 void Product::productButtonhasBeenTouched() {

@@ -122,6 +122,9 @@ class Product : public PackageDownloaderDelegate {
   // After every content check: kinds that others depend on publish their state.
   virtual void contentStateChanged() {}
   void startPackageDownload();
+  // Writes the descriptor as the installed one, in the product folder; false (with a log
+  // line) when it cannot be written.
+  bool installDescriptor(const Value& descriptor);
 
   struct CachedDescriptor {
     Value value;

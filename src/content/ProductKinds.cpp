@@ -64,6 +64,14 @@ Value VelmoraShareProduct::packageDownloaderDescriptor() {
   return Value(std::move(d));
 }
 
+void VelmoraShareProduct::packageDownloaderDidDownload(PackageDownloader& downloader) {
+  // The photos go to the shared cache and no file of the package names its version: the
+  // descriptor the shop listed is what the device now holds. Without it the product
+  // stayed "Available" with "Get" after every completed synchronisation.
+  if (const Value& shop = shopProductDescription(); shop.isDictionary()) installDescriptor(shop);
+  ExtensionProduct::packageDownloaderDidDownload(downloader);
+}
+
 Value StoryProduct::packageDownloaderDescriptor() {
   Value::Dictionary d;
   d.set(kPackageDestinationFolderKey, productFolder_);

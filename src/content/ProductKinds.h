@@ -8,7 +8,8 @@
 //   extensionKindNamed            the traits of a "kind", or nullptr
 //   ExtensionProduct              a product of an extension kind
 //   AsteroidProduct ... UniverseMapProduct   the extension kinds
-//   VelmoraShareProduct           the photo-sharing package, fetched by its own downloader
+//   VelmoraShareProduct           the photo-sharing package, fetched by its own downloader;
+//                                 installed (and complete) once a synchronisation completed
 //   StoryProduct                  a story: its book lies whole in its product folder
 //
 // Main thread only.
@@ -67,6 +68,9 @@ class VelmoraShareProduct final : public ExtensionProduct {
  public:
   explicit VelmoraShareProduct(ProductManager& manager);
   Value packageDownloaderDescriptor() override;
+  // A completed synchronisation installs the shop's descriptor: the row then says the
+  // photos are on the device, at once and at the next start.
+  void packageDownloaderDidDownload(PackageDownloader& downloader) override;
 };
 
 class StoryProduct final : public Product {

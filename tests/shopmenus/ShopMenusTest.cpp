@@ -4,10 +4,14 @@
 // played from its row, rows found by reference, and reused cells.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "catalogues/CometCatalog.h"
 #include "content/CentralProductManager.h"
 #include "content/ExtensionsProductManager.h"
 #include "content/ProductsTestSupport.h"
+#include "content/ShareTestSupport.h"
+#include "content/share/VelmoraShareContentManager.h"
 #include "menus/MenuAppearanceProxy.h"
 #include "menus/MenuContainer.h"
 #include "menus/MenuManager.h"
@@ -652,6 +656,79 @@ TEST_F(ShopMenusTest, ARefusedFileEntryFailsTheDownloadOrTheUpdateWithTheReasonO
   EXPECT_EQ(product.productDescription()["Version"].toString(), kShopVersion);
   EXPECT_EQ(velmora::testing::readAll(manager.filesRepositoryFolder() + "/cometsDataV2.bin"), "comets");
   for (const std::string& asked : shop_.server_.asked()) EXPECT_EQ(asked.find("escape"), std::string::npos) << asked;
+}
+
+// After "Get" on the photo-sharing row mirrored every photo and built the cache's indexes,
+// the row says what is on the computer: up to date with the check mark, nothing inviting
+// a second download (it read "Available" with "Get", and a touch started it all again);
+// and so it reads at the next start, with the shop out of reach.
+TEST_F(ShopMenusTest, ThePhotoSharingRowSaysThePhotosAreOnTheComputerAfterASynchronisation) {
+  velmora::testing::ShareService service;
+  setenv("VELMORA_SHARE_SERVER", service.base().c_str(), 1);
+  using velmora::testing::markedPhoto;
+  service.setPhoto("m22a", {markedPhoto(8, 8), markedPhoto(40, 30), markedPhoto(20, 15),
+                            velmora::testing::descriptorXml(Value(Value::Dictionary{{"updateTimeStamp", Value("100")},
+                                                                                    {"adminVerified", Value(true)},
+                                                                                    {"ra", Value(279.1)},
+                                                                                    {"de", Value(-23.9)},
+                                                                                    {"messier", Value(22)}}))});
+  service.setReply("velmora_getImagesListForCache.php", velmora::testing::listRecord("m22a", "100"));
+  shop_.answerList({ShopHome::product(kVelmoraSharePackageId, "VelmoraSharePackage", kShopVersion)});
+  const std::string cacheRoot = VelmoraShareContentManager::sharedManager().remenant().root;
+
+  auto rowOf = [](Product& product) {
+    auto cell = std::make_shared<ProductCellTableViewCell>();
+    cell->setProduct(&product, false);
+    return cell;
+  };
+  {
+    ExtensionsProductManager manager;
+    velmora::testing::ShopEvents events;
+    manager.addObserver(&events);
+    ASSERT_TRUE(ShopHome::waitFor(events, manager));
+    manager.removeObserver(&events);
+    ASSERT_NE(manager.velmoraShareProduct(), nullptr);
+    Product& share = *manager.velmoraShareProduct();
+    auto cell = rowOf(share);
+    EXPECT_EQ(cell->infoLabel().text(), "100 Mb. Available 3/1/26 ");
+    ASSERT_EQ(cell->productButton().label().text(), localized("Get"));
+
+    cell->productButton().touchesBegan({}, ui::Event(0, {}));
+    ASSERT_TRUE(velmora::testing::runUntil([&] { return share.productTransitionStatus() != 0; }, 30));
+    ASSERT_EQ(share.productTransitionStatus(), 3) << share.failureText();
+    EXPECT_TRUE(std::filesystem::exists(cacheRoot + "/messierIndex.bin"));
+    EXPECT_EQ(share.productState(), 3);
+    EXPECT_EQ(cell->infoLabel().text(), "100 Mb. Up-to-date (3/1/26) ");
+    EXPECT_TRUE(cell->productButton().checkShown());
+    EXPECT_NE(cell->productButton().label().text(), localized("Get"));
+    // A touch on the row's button now asks the service for nothing.
+    const std::size_t asked = service.targets().size();
+    cell->productButton().touchesBegan({}, ui::Event(0, {}));
+    EXPECT_EQ(share.productTransitionStatus(), 3) << "a second synchronisation started";
+    EXPECT_EQ(service.targets().size(), asked);
+  }
+
+  // The next start, the shop out of reach: the row still says the photos are there.
+  shop_.server_.script("/shop", {velmora::testing::Answer::status_(500)});
+  ExtensionsProductManager manager;
+  ASSERT_NE(manager.velmoraShareProduct(), nullptr);
+  Product& share = *manager.velmoraShareProduct();
+  velmora::testing::ShopEvents events;
+  manager.addObserver(&events);
+  ASSERT_TRUE(ShopHome::waitFor(events, manager));
+  manager.removeObserver(&events);
+  ASSERT_EQ(manager.velmoraShareProduct(), &share) << "an installed package stays listed";
+  auto cell = rowOf(share);
+  EXPECT_EQ(share.productState(), 3);
+  EXPECT_EQ(cell->infoLabel().text(), "100 Mb. Up-to-date (3/1/26) ");
+  EXPECT_TRUE(cell->productButton().checkShown());
+
+  // Without the cache's indexes the photos are not all there: the row offers them again.
+  std::filesystem::remove(cacheRoot + "/cachePositionIndex.bin");
+  share.contentStatusCheck();
+  EXPECT_NE(share.productState(), 3);
+  EXPECT_FALSE(rowOf(share)->productButton().checkShown());
+  unsetenv("VELMORA_SHARE_SERVER");
 }
 
 // A failure's reason on two lines under the title: the plus button stays on the title's

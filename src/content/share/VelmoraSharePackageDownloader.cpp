@@ -68,6 +68,15 @@ void VelmoraSharePackageDownloader::setPackageDescriptor(const Value& descriptor
   if (!destinationFolderPath_.empty()) makeDirectories(destinationFolderPath_);
 }
 
+bool VelmoraSharePackageDownloader::packageIsComplete() const {
+  if (!SettingsManager::sharedManager().boolForKey(kVelmoraShareImageCacheIsCoherentKey)) return false;
+  if (!isFile(cache_.root + "/" + kCacheTraceFileName) || !isFile(cache_.root + "/" + kPositionIndexFileName))
+    return false;
+  for (const char* kind : kShareIdentifierKinds)
+    if (!isFile(cache_.root + "/" + identifierIndexFileName(kind))) return false;
+  return true;
+}
+
 float VelmoraSharePackageDownloader::downloadProgress() const {
   if (downloadCandidate_.empty() || downloadedImageIndex_ == kBeforeFirst) return 0.0f;
   return static_cast<float>(downloadedImageIndex_) / static_cast<float>(downloadCandidate_.size());

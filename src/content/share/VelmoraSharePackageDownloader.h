@@ -6,6 +6,8 @@
 // Contents
 //   VelmoraSharePackageDownloader
 //     setPackageDescriptor   keeps the descriptor, creates its destination folder
+//     packageIsComplete      a synchronisation completed: the cache is marked coherent
+//                            and its trace, position index and identifier indexes are there
 //     startDownload          the list, then each new or changed photo's thumbnail, full-size
 //                            and large-display photos and descriptor, one file at a time
 //     downloadProgress       photos fetched / photos to fetch (0 before the list)
@@ -52,6 +54,8 @@ class VelmoraSharePackageDownloader : public PackageDownloader {
 
   using PackageDownloader::setPackageDescriptor;
   void setPackageDescriptor(const Value& descriptor, bool updateMode) override;
+  // The package is the mirrored cache: whole once a synchronisation built its indexes.
+  bool packageIsComplete() const override;
   void startDownload() override;
   float downloadProgress() const override;
   void cancelLoading() override;
