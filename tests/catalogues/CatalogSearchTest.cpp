@@ -302,6 +302,34 @@ TEST_F(BundleSearch, QueriesOverTheBundle) {
   for (const Value& s : search.searchedResults()) EXPECT_FALSE(s["foundObjects"].array().empty());
 }
 
+// Common names too long for the record's name field are stored in a shorter form that
+// fits, and found by it: "sagittarius cluster" found nothing while M22's only name, "Great
+// Sagittarius Cluster", was left out of its record.
+TEST_F(BundleSearch, DeepSkyNamesTooLongForTheirRecordAreFoundByTheirShorterForm) {
+  CatalogSearch search(bundleSources(kDeepSky));
+  Page page;
+  search.setDelegate(&page);
+  const std::string deepSky = localized("Deep sky");
+  struct Case {
+    const char* query;
+    const char* name;
+    uint16_t messier, caldwell;
+  } cases[] = {
+      {"sagittarius cluster", "Sagittarius Cluster", 22, 0},
+      {"Salt and pepper", "Salt and Pepper Cluster", 37, 0},
+      {"blinking planetary", "Blinking Planetary", 0, 15},
+  };
+  for (const Case& c : cases) {
+    runSearch(search, page, c.query);
+    Value entry = entryNamed(search, deepSky, c.name);
+    ASSERT_FALSE(entry.isNull()) << c.query;
+    DeepSkyRecord r = recordAt<DeepSkyRecord>("deepsky_search.bin", entry["index"].toInteger(),
+                                              [](auto& b) { return DeepSkyRecord::decode(b); });
+    if (c.messier) EXPECT_EQ(r.messier, c.messier) << c.query;
+    if (c.caldwell) EXPECT_EQ(r.caldwell, c.caldwell) << c.query;
+  }
+}
+
 // The stars, deep-sky and comet sections over the bundle equal a scan that
 // decodes every record and applies the query's own tests to it, for queries of
 // every kind: names, designations with Greek letters, accents, numbers of each

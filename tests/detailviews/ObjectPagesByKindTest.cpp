@@ -118,6 +118,20 @@ TEST(ObjectPagesByKind, DeepSkyIdentifiersShowTheMessierNumberAndNoEmptySection)
   page.cancelPendingInternetAccesses();
 }
 
+// An object whose catalogue name is too long for its record is titled by the shorter form
+// stored for it, not by its number alone ("M22").
+TEST(ObjectPagesByKind, ADeepSkyObjectWithALongNameIsTitledByItsShorterForm) {
+  DetailEnvironment env;
+  for (const auto& [messier, title] : {std::pair{22, "Sagittarius Cluster"}, {37, "Salt and Pepper Cluster"}}) {
+    const Value object = DeepSkyCatalog::sharedCatalog().deepSkyForMessiervalue(messier);
+    ASSERT_TRUE(object.isDictionary()) << messier;
+    DeepSkyDetailedView page;
+    page.setObjectIndex(static_cast<std::uint32_t>(object["index"].toInteger()));
+    EXPECT_EQ(page.title(), title) << messier;
+    page.cancelPendingInternetAccesses();
+  }
+}
+
 TEST(ObjectPagesByKind, BodiesYearGraphHourAndTheMoon) {
   DetailEnvironment env;
   SolarSystemCatalog& solar = SolarSystemCatalog::sharedCatalog();

@@ -244,8 +244,8 @@ TEST_F(BundleDeepSky, KnownObjectsAtTheirCataloguePositions) {
 }
 
 // A common name too long for the record's 23 bytes is never stored cut: another of the
-// object's names that fits, the same without a leading "The", or none (the object is then
-// named by its number, "M22").
+// object's names that fits, the same without a leading "The", or a shorter form in common
+// use ("Sagittarius Cluster" for M22, which was else named by its number alone).
 TEST_F(BundleDeepSky, CommonNamesAreStoredWholeOrNotAtAll) {
   struct Case {
     DeepSkyIndexLayout::Catalogue cat;
@@ -253,7 +253,14 @@ TEST_F(BundleDeepSky, CommonNamesAreStoredWholeOrNotAtAll) {
     const char* name;
   };
   const Case cases[] = {
-      {DeepSkyIndexLayout::kMessier, 22, ""},  // "Great Sagittarius Cluster", its only name
+      {DeepSkyIndexLayout::kMessier, 22, "Sagittarius Cluster"},  // "Great Sagittarius Cluster", its only name
+      {DeepSkyIndexLayout::kMessier, 37, "Salt and Pepper Cluster"},
+      {DeepSkyIndexLayout::kMessier, 12, "Gumball Globular"},
+      {DeepSkyIndexLayout::kMessier, 62, "Flickering Globular"},
+      {DeepSkyIndexLayout::kMessier, 78, "Casper Nebula"},
+      {DeepSkyIndexLayout::kCaldwell, 15, "Blinking Planetary"},
+      {DeepSkyIndexLayout::kCaldwell, 70, "Southern Pinwheel"},
+      {DeepSkyIndexLayout::kNGC, 1365, "Great Barred Spiral"},
       {DeepSkyIndexLayout::kMessier, 13, "Great Globular Cluster"},
       {DeepSkyIndexLayout::kMessier, 42, "Great Orion Nebula"},
       {DeepSkyIndexLayout::kNGC, 891, "Silver Sliver Galaxy"},  // "The Silver Sliver Galaxy"

@@ -134,6 +134,8 @@ TEST_F(GalaxyScenesTest, AnUnnamedDeepSkyObjectIsNamedByItsFirstCatalogueNumber)
   EXPECT_EQ(names[1]->labelName(), DeepSkyCatalog::sharedCatalog().deepSkyForMessiervalue(13)["name"].toString().empty()
                                        ? "M13"
                                        : DeepSkyCatalog::sharedCatalog().deepSkyForMessiervalue(13)["name"].toString());
+  // M22's name, too long for its record in the catalogue's full form, in its shorter one.
+  EXPECT_EQ(names[3]->labelName(), "Sagittarius Cluster");
   // The galactic centre's name stands 27,000 light-years toward Sagittarius.
   const vecteur3d<float> centre = names[0]->insertionPoint();
   EXPECT_NEAR(norm(centre), 2.7f, 1e-4);

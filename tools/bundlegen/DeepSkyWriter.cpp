@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string_view>
+#include <utility>
 
 #include "Constellations.h"
 #include "formats/ByteIO.h"
@@ -89,18 +90,51 @@ std::string key(const char* prefix, int n) { return std::string(prefix) + " " + 
 // Sagittarius Clust") on the map, in the space view and in the search.
 constexpr std::size_t kNameBytes = 23;
 
-// The first of the names that fits the name field whole, without a leading "The" if need
-// be; "" when none does (the object is then named by its catalogue numbers).
-std::string wholeName(const std::vector<const std::string*>& candidates) {
-  for (bool withoutArticle : {false, true})
-    for (const std::string* name : candidates) {
-      std::string_view n = *name;
-      if (withoutArticle) {
-        if (!n.starts_with("The ")) continue;
-        n.remove_prefix(4);
-      }
-      if (!n.empty() && n.size() <= kNameBytes) return std::string(n);
-    }
+// The shorter form, in common use, of the catalogue's names that do not fit the field
+// even without a leading "The": without it the object would lose its name and be found
+// by its number alone ("sagittarius cluster" would find nothing).
+constexpr std::pair<std::string_view, std::string_view> kShorterNames[] = {
+    {"Great Sagittarius Cluster", "Sagittarius Cluster"},            // M22
+    {"January Salt-and-Pepper Cluster", "Salt and Pepper Cluster"},  // M37
+    {"Auriga Salt and Pepper Cluster", "Salt and Pepper Cluster"},
+    {"Gumball Globular Cluster", "Gumball Globular"},        // M12
+    {"Flickering Globular Cluster", "Flickering Globular"},  // M62
+    {"Casper the Friendly Ghost Nebula", "Casper Nebula"},   // M78
+    {"Blinking Planetary Nebula", "Blinking Planetary"},     // C15
+    {"Southern Pinwheel Galaxy", "Southern Pinwheel"},       // C70
+    {"Great Star Cloud in Andromeda Galaxy", "Andromeda Star Cloud"},
+    {"Darth Vader's Starfighter", "Vader's Starfighter"},
+    {"Perseus Lenticular Galaxy", "Perseus Lenticular"},
+    {"Patrick Starfish Cluster", "Patrick Starfish"},
+    {"Great Barred Spiral Galaxy", "Great Barred Spiral"},
+    {"Poor Man's Double Cluster", "Poor Man's Double"},
+    {"Kissing Crescents Nebula", "Kissing Crescents"},
+    {"Charlie Brown's Christmas Tree", "Charlie Brown's Tree"},
+    {"Stinging Scorpion Cluster", "Stinging Scorpion"},
+    {"Prize Comet Globular Cluster", "Prize Comet Globular"},
+};
+
+std::string_view shorterDeepSkyName(std::string_view name) {
+  for (const auto& [whole, shorter] : kShorterNames)
+    if (whole == name) return shorter;
+  return {};
+}
+
+// The first of the names that fits the name field whole, else the first that fits
+// without a leading "The", else the first shorter form that fits; "" when none does (the
+// object is then named by its catalogue numbers).
+std::string wholeDeepSkyName(const std::vector<const std::string*>& candidates) {
+  auto fits = [](std::string_view n) { return !n.empty() && n.size() <= kNameBytes; };
+  for (const std::string* name : candidates)
+    if (fits(*name)) return *name;
+  for (const std::string* name : candidates)
+    if (std::string_view n = *name; n.starts_with("The ") && fits(n.substr(4))) return std::string(n.substr(4));
+  for (const std::string* name : candidates)
+    if (std::string_view n = shorterDeepSkyName(*name); fits(n)) return std::string(n);
+  // Said at each build, so that a new source's long name is given a shorter form.
+  if (!candidates.empty())
+    logLine("bundlegen: deep-sky name \"%s\" is too long for its record and has no shorter form: left out",
+            candidates.front()->c_str());
   return {};
 }
 
@@ -111,7 +145,7 @@ std::string commonName(const std::map<std::string, std::vector<std::string>>& na
     if (n > 0)
       if (auto it = names.find(key(prefix, n)); it != names.end())
         for (const std::string& name : it->second) candidates.push_back(&name);
-  return wholeName(candidates);
+  return wholeDeepSkyName(candidates);
 }
 
 }  // namespace
@@ -169,7 +203,7 @@ bool writeDeepSky(const std::vector<DsoObject>& dso, const std::map<std::string,
     DeepSkyRecord r;
     auto comma = o.longName.find(',');
     std::string first = o.longName.substr(0, comma);
-    if (!first.empty() && first.find_first_of("0123456789") == std::string::npos) r.name = wholeName({&first});
+    if (!first.empty() && first.find_first_of("0123456789") == std::string::npos) r.name = wholeDeepSkyName({&first});
     r.rightAscension = static_cast<float>(o.ra);
     r.declination = static_cast<float>(o.dec);
     r.ngc = static_cast<uint16_t>(ngc);
