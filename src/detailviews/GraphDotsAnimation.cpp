@@ -13,6 +13,12 @@ double dotsNow() { return Clock::current()->monotonic(); }
 
 }  // namespace
 
+ui::Rect graphDotRect(const ui::Point& centre, const ui::Rect& area, double diameter) {
+  const double left = area.minX(), right = area.maxX();
+  const double x = right - left > diameter ? std::clamp(centre.x, left + diameter / 2, right - diameter / 2) : centre.x;
+  return {x - diameter / 2, centre.y - diameter / 2, diameter, diameter};
+}
+
 GraphDotsAnimation::~GraphDotsAnimation() {
   if (timer_) timer_->invalidate();
 }

@@ -7,6 +7,7 @@
 //   start(from, to, redraw)   begins the glide (from: the places drawn now)
 //   positions()               the places to draw now
 //   running()                 the glide has not reached its end
+//   graphDotRect              the square a dot is drawn in, whole within the graph's area
 // Main thread only.
 #include <array>
 #include <functional>
@@ -17,6 +18,11 @@
 #include "platform/ui/View.h"
 
 namespace velmora {
+
+// The square of side `diameter` a dot centred at `centre` is drawn in: moved against the
+// side of `area` when its place is at an edge (noon on the night graph, 1 January on the
+// year graph), so that the side does not cut it in half.
+ui::Rect graphDotRect(const ui::Point& centre, const ui::Rect& area, double diameter);
 
 class GraphDotsAnimation {
  public:

@@ -1,6 +1,5 @@
 #include "detailviews/VisibilityDetailedViewGraph.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -486,15 +485,6 @@ std::string VisibilityDetailedViewGraph::cursorText() const {
   return text;
 }
 
-ui::Rect VisibilityDetailedViewGraph::dotRect(const ui::Point& centre) const {
-  const double d = proxy_.isIPad() ? 12 : 8;
-  // Noon's dot stands on the right edge: drawn there centred, half of it would be cut by
-  // the graph's side.
-  const double left = dotsContainerRect_.minX(), right = dotsContainerRect_.maxX();
-  const double x = right - left > d ? std::clamp(centre.x, left + d / 2, right - d / 2) : centre.x;
-  return {x - d / 2, centre.y - d / 2, d, d};
-}
-
 void VisibilityDetailedViewGraph::drawRect(graphics::Context& g, const ui::Rect&) {
   if (!graphicsImage_) return;
   g.drawImage(*graphicsImage_, curveRect_);
@@ -504,7 +494,7 @@ void VisibilityDetailedViewGraph::drawRect(graphics::Context& g, const ui::Rect&
   g.clipToRect(dotsContainerRect_);
   g.setFillColor(nightVision_ ? graphics::Color::rgba(1, 0, 0, 1) : proxy_.titleColor());
   for (const auto& dot : drawnDotPositions())
-    if (dot) g.fillEllipseInRect(dotRect(*dot));
+    if (dot) g.fillEllipseInRect(graphDotRect(*dot, dotsContainerRect_, pad ? 12 : 8));
   g.restore();
   if (fullScreenMode_ && (pad || !ui::mainScreenIsLandscape())) {
     g.setFillColor(proxy_.baseColor());

@@ -81,9 +81,6 @@ class VisibilityDetailedViewGraph : public DetailedViewElement {
   const std::array<std::optional<ui::Point>, 24>& dotPositions() const { return dots_; }
   // Where the dots are drawn now: gliding for 0.4 s after new samples, then dotPositions().
   std::array<std::optional<ui::Point>, 24> drawnDotPositions() const { return dotsAnimation_.positions(dots_); }
-  // The square a dot centred at `centre` is drawn in: whole, against the graph's side when
-  // its hour is at an edge (noon lies on both).
-  ui::Rect dotRect(const ui::Point& centre) const;
   float hourNowOrigin() const { return hourNowOrigin_; }
 
   // --- cursor ---------------------------------------------------------------------------------

@@ -299,10 +299,9 @@ void YearVisibilityDetailedViewGraph::drawRect(graphics::Context& g, const ui::R
   if (graphicsImage_) g.drawImage(*graphicsImage_, curveRect_);
   g.save();
   g.clipToRect(dotsContainerRect_);
-  const double d = pad ? 12 : 8;
   g.setFillColor(nightVision_ ? graphics::Color::rgba(1, 0, 0, 1) : proxy_.titleColor());
   for (const auto& dot : drawnDotPositions())
-    if (dot) g.fillEllipseInRect({dot->x - d / 2, dot->y - d / 2, d, d});
+    if (dot) g.fillEllipseInRect(graphDotRect(*dot, dotsContainerRect_, pad ? 12 : 8));
   g.restore();
   if (fullScreenMode_ && (pad || !ui::mainScreenIsLandscape())) {
     g.setFillColor(proxy_.baseColor());

@@ -180,6 +180,20 @@ TEST_F(NightGraphTest, TwilightBandsFollowThePairsPresent) {
   }
 }
 
+// The columns of `with` that differ from `without` in the band x0..x1 of the graph's dot
+// area: where a dot drawn in one picture and not the other shows.
+std::pair<int, int> graphDotColumns(const graphics::Image& with, const graphics::Image& without, int x0, int x1) {
+  int first = -1, last = -1;
+  for (int x = x0; x < x1; ++x)
+    for (int y = 34; y < 188; ++y)
+      if (with.pixel(x, y).a != without.pixel(x, y).a || with.pixel(x, y).r != without.pixel(x, y).r) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+  return {first, last};
+}
+
 // At a whole hour one sample falls on noon, the graph's right edge: its dot is drawn whole
 // against that edge, not cut in half by the graph's side.
 TEST_F(NightGraphTest, NoonsDotIsDrawnWhole) {
@@ -198,15 +212,8 @@ TEST_F(NightGraphTest, NoonsDotIsDrawnWhole) {
   };
   const auto with = picture(true), without = picture(false);
   ASSERT_TRUE(with && without);
-  // The columns where the noon dot (8 points on a phone) shows.
-  int first = -1, last = -1;
-  for (int x = 290; x < 320; ++x)
-    for (int y = 34; y < 188; ++y)
-      if (with->pixel(x, y).a != without->pixel(x, y).a || with->pixel(x, y).r != without->pixel(x, y).r) {
-        if (first < 0) first = x;
-        last = x;
-        break;
-      }
+  // The noon dot, 8 points on a phone, whole against the right side.
+  const auto [first, last] = graphDotColumns(*with, *without, 290, 320);
   ASSERT_GE(first, 0);
   EXPECT_EQ(last, 319);
   EXPECT_GE(last - first + 1, 8);
@@ -296,6 +303,25 @@ class YearGraphTest : public ::testing::Test {
   void TearDown() override { TimeManager::sharedManager().setAsRealTime(); }
   DetailEnvironment env_;
 };
+
+// The year's first sample, 1 January, stands on the left edge: its dot is drawn whole
+// against that edge.
+TEST_F(YearGraphTest, JanuarysDotIsDrawnWhole) {
+  TimeManager::sharedManager().setDate(graphLocalDate(2026, 6, 1, 22, 0));
+  auto picture = [&](bool withJanuary) {
+    std::vector<double> alts(24, 0.6);
+    if (!withJanuary) alts[0] = std::nan("");
+    YearVisibilityDetailedViewGraph graph({0, 0, 320, 200}, false);
+    graph.setAltitudesAtMidnight(graphYear(alts, 5));
+    if (withJanuary && graph.dotPositions()[0]) EXPECT_DOUBLE_EQ(graph.dotPositions()[0]->x, 0);
+    return graph.snapshot();
+  };
+  const auto with = picture(true), without = picture(false);
+  ASSERT_TRUE(with && without);
+  const auto [first, last] = graphDotColumns(*with, *without, 0, 30);
+  EXPECT_EQ(first, 0);
+  EXPECT_GE(last - first + 1, 8);
+}
 
 TEST_F(YearGraphTest, BestPeriodAndHorizon) {
   TimeManager::sharedManager().setDate(graphLocalDate(2026, 6, 1, 22, 0));
