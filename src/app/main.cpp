@@ -208,7 +208,5 @@ int main(int argc, char** argv) {
   int result = host::runHost(hostOptions, launch);
   // The program ends: stored usage hits are saved before the process goes.
   NotificationCenter::defaultCenter().post(kApplicationWillTerminateNotification);
-  if (result == 0 && !hostOptions.screenshot.empty())
-    logLine("velmora: screenshot written to %s", hostOptions.screenshot.c_str());
   return result;
 }

@@ -1,7 +1,8 @@
 #!/bin/sh
 # The program ends on Ctrl-C (SIGINT), SIGTERM and SIGHUP as on its own quit: exit 0,
 # the screenshot written and the settings saved (the place given on the command line
-# is in the settings file), headless and, when Xvfb is installed, in a window.
+# is in the settings file), headless and, when Xvfb is installed, in a window; and so
+# it does while its screenshot waits for a reader that never comes.
 # usage: quit_signal_test.sh PROGRAM BUNDLE WORKDIR
 set -u
 . "$(dirname "$0")/program_test_setup.sh"
@@ -18,7 +19,7 @@ quit_on() {  # NAME SIGNAL OPTIONS...
     >"$home.out" 2>"$home.err" &
   pid=$!
   tries=0
-  until grep -q "the map shows JD" "$home.err"; do
+  until grep -qs "the map shows JD" "$home.err"; do
     tries=$((tries + 1))
     if [ "$tries" -gt 1200 ] || ! kill -0 "$pid" 2>/dev/null; then
       fail "$name: the map never came up: $(tail -2 "$home.err")"
@@ -39,6 +40,59 @@ quit_on() {  # NAME SIGNAL OPTIONS...
 
 quit_on headless-int INT --headless
 quit_on headless-term TERM --headless
+
+# Waits up to TENTHS tenths of a second for a file to be there and not empty.
+await_file() {  # FILE TENTHS
+  tries=0
+  until [ -s "$1" ]; do
+    tries=$((tries + 1))
+    [ "$tries" -gt "$2" ] && return 1
+    sleep 0.1
+  done
+}
+
+# The screenshot onto a named pipe no program reads: once its time is up the run waits
+# for a reader (a line says so), and the signal ends that wait as any quit: exit 0, the
+# settings saved, the picture said not written, the pipe left as it was.
+quit_waiting_on_a_pipe() {  # NAME SIGNAL
+  name=$1 signal=$2
+  home=$work/$name
+  mkfifo "$home.fifo" || fail "$name: no named pipe"
+  (
+    env --default-signal=INT "$program" --home "$home" --bundle "$bundle" --headless --seconds 0.5 \
+      --date 2026-03-20T21:30:00Z --location 43.61,3.88,Europe/Paris --screenshot "$home.fifo" \
+      >"$home.out" 2>"$home.err" &
+    echo $! >"$home.pid"
+    wait $!
+    echo $? >"$home.status"
+  ) &
+  runner=$!
+  await_file "$home.pid" 600 || fail "$name: the program did not start"
+  pid=$(cat "$home.pid")
+  tries=0
+  until grep -q "waiting for a program to read it" "$home.err" || [ -s "$home.status" ]; do
+    tries=$((tries + 1))
+    if [ "$tries" -gt 1200 ]; then
+      fail "$name: no wait for a reader was said: $(tail -2 "$home.err")"
+      break
+    fi
+    sleep 0.1
+  done
+  kill "-$signal" "$pid"
+  if ! await_file "$home.status" 600; then
+    fail "$name: SIG$signal did not end the run waiting for a reader"
+    kill -KILL "$pid"
+  fi
+  wait "$runner"
+  status=$(cat "$home.status")
+  [ "$status" = 0 ] || fail "$name: exits $status after SIG$signal"
+  grep -q "picture not written: .*asked to quit" "$home.err" || fail "$name: not said unwritten: $(tail -2 "$home.err")"
+  grep -q "43.61" "$home/Library/Preferences/"*.plist 2>/dev/null || fail "$name: the place is not in the settings file"
+  [ -p "$home.fifo" ] || fail "$name: the named pipe was replaced"
+}
+
+quit_waiting_on_a_pipe fifo-int INT
+quit_waiting_on_a_pipe fifo-term TERM
 
 if [ -x /usr/bin/Xvfb ]; then
   # The display's number comes on a descriptor once the server listens.

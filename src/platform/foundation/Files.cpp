@@ -19,9 +19,12 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <utility>
 #include <vector>
+
+#include "platform/foundation/internal/OutputStreams.h"
 
 namespace velmora {
 namespace {
@@ -292,7 +295,7 @@ OwnFolder::~OwnFolder() {
 Result<OwnFolder> OwnFolder::open(const std::string& path) { return walk(path, false); }
 Result<OwnFolder> OwnFolder::makePrivate(const std::string& path) { return walk(path, true); }
 
-Result<OwnFolder> OwnFolder::walk(const std::string& path, bool make, bool rootsToo) {
+Result<OwnFolder> OwnFolder::walk(const std::string& path, bool make, bool forOutput) {
   using Failure = Result<OwnFolder>;
   if (path.empty()) return Failure::failure("no folder named");
   std::string absolute = path;
@@ -328,6 +331,9 @@ Result<OwnFolder> OwnFolder::walk(const std::string& path, bool make, bool roots
     struct stat st {};
     if (::fstat(fd, &st) != 0) return Status::failure(shown + ": " + errnoText(errno));
     if (!S_ISDIR(st.st_mode)) return Status::failure(shown + " is not a folder");
+    // An output goes wherever the user may write, as a redirect does: what it makes is a
+    // new file in the folder held open, whoever renames what is on the way.
+    if (forOutput) return notWithdrawn(shown);
     if (std::string open = openToOthers(shown, st, true); !open.empty()) return Status::failure(open);
     if (!rootOrSelf(st.st_uid))
       return Status::failure(shown + " belongs to " + ownerDescription(st.st_uid) + ", who can rename what it holds");
@@ -387,13 +393,13 @@ Result<OwnFolder> OwnFolder::walk(const std::string& path, bool make, bool roots
   // The folder itself, opened for real (an O_PATH descriptor can neither be synced nor
   // have its mode changed).
   Descriptor folder(::openat(here.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  // A folder the user may write in but not list (a drop box) takes an output all the same.
+  if (folder.get() < 0 && forOutput && errno == EACCES) folder = std::move(here);
   if (folder.get() < 0) return Failure::failure(herePath + ": " + errnoText(errno));
   struct stat st {};
   if (::fstat(folder.get(), &st) != 0) return Failure::failure(herePath + ": " + errnoText(errno));
-  if (rootsToo) {
-    // As a folder on the way: nobody but root and the user may move what the user makes there.
-    if (!rootOrSelf(st.st_uid)) return Failure::failure(herePath + " belongs to " + ownerDescription(st.st_uid));
-    if (std::string open = openToOthers(herePath, st, true); !open.empty()) return Failure::failure(open);
+  if (forOutput) {
+    if (!S_ISDIR(st.st_mode)) return Failure::failure(herePath + " is not a folder");
     if (Status used = notWithdrawn(herePath); !used) return Failure::failure(used.error());
     return OwnFolder(folder.release(), path);
   }
@@ -753,25 +759,33 @@ Result<int> createFreshFile(const OwnFolder& folder, const std::string& name) {
 }
 
 namespace {
-// Hands an open file to write(), then closes it; the first failure is the result.
+// Hands an open output to write(), then closes it; the first failure is the result.
 Status writeInto(int fd, const std::string& shown, const std::function<Status(std::FILE*)>& write) {
-  std::FILE* file = ::fdopen(fd, "wb");
-  if (!file) {
-    const int err = errno;
-    ::close(fd);
-    return Status::failure(shown + ": " + errnoText(err));
-  }
+  std::FILE* file = internal::openOutputStream(fd);
+  if (!file) return Status::failure(shown + ": " + errnoText(errno));
   Status written = write(file);
   const bool flushed = std::fflush(file) == 0;
   const int err = errno;
   const bool closed = std::fclose(file) == 0;
+  if (internal::lastWaitAbandoned()) return Status::failure(shown + internal::kAbandonedText);
   if (!written) return written;
   if (!flushed || !closed) return Status::failure(shown + ": " + errnoText(flushed ? errno : err));
   return Status::success();
 }
+
+// The umask makeNewFilesPrivate found, the user's (-1: not called).
+std::atomic<int> userUmask{-1};
 }  // namespace
 
 Status writeOutputFile(const std::string& path, const std::function<Status(std::FILE*)>& write) {
+  // What a shell opened for the program (>, >>, |) is written into as it stands: the
+  // link /proc/self/fd/N leads to a name that is not the file's (a pipe's "pipe:[874368]")
+  // or to a file that replacing would empty of what it held.
+  if (std::optional<int> own = internal::ownDescriptorNamed(path)) {
+    Result<int> fd = internal::openOwnDescriptor(*own, path);
+    if (!fd) return Status::failure(fd.error());
+    return writeInto(*fd, path, write);
+  }
   std::string at = path;
   for (int links = 0; links <= kMaximumLinks; ++links) {
     auto [folderPath, name] = splitLast(at);
@@ -795,8 +809,9 @@ Status writeOutputFile(const std::string& path, const std::function<Status(std::
       // A device or a pipe takes the bytes as they come; what stands there stays. Another
       // user's (a pipe left where the user's picture was to go, a terminal) gets nothing.
       if (!rootOrSelf(st.st_uid)) return Status::failure(shown + " belongs to " + ownerDescription(st.st_uid));
-      Descriptor fd(::openat(folder->fd(), name.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
-      if (fd.get() < 0) return Status::failure(shown + ": " + errnoText(errno));
+      Result<int> device = internal::openDeviceForOutput(folder->fd(), name, shown, S_ISFIFO(st.st_mode));
+      if (!device) return Status::failure(device.error());
+      Descriptor fd(*device);
       struct stat opened {};
       if (::fstat(fd.get(), &opened) != 0 || opened.st_ino != st.st_ino || opened.st_dev != st.st_dev)
         return Status::failure(shown + " changed while it was opened; not written");
@@ -816,6 +831,20 @@ Status writeOutputFile(const std::string& path, const std::function<Status(std::
       ::unlinkat(folder->fd(), temporary.c_str(), 0);
       return failure;
     };
+    // The mode a redirect's file would have: the user's umask, not the one that keeps the
+    // home private; over a file of the user's, its mode and group, which a redirect
+    // writing into it keeps (a file made private stays private, one shared stays shared).
+    const int umaskFound = userUmask.load();
+    if (!missing || umaskFound >= 0) {
+      const mode_t mode = !missing ? (st.st_mode & 0777) : (0666 & ~static_cast<mode_t>(umaskFound));
+      if (!missing)
+        (void)!::fchown(fresh->fd, static_cast<uid_t>(-1), st.st_gid);  // a group the user is not in stays as made
+      if (::fchmod(fresh->fd, mode) != 0) {
+        const int err = errno;
+        ::close(fresh->fd);
+        return discard(Status::failure(folder->file(temporary) + ": " + errnoText(err)));
+      }
+    }
     if (Status written = writeInto(fresh->fd, folder->file(temporary), write); !written) return discard(written);
     // Over a missing name, only while it is still missing: a file someone made there
     // meanwhile is not replaced.
@@ -833,7 +862,7 @@ Status writeOutputFile(const std::string& path, const std::function<Status(std::
   return Status::failure(path + ": " + errnoText(ELOOP));
 }
 
-void makeNewFilesPrivate() { ::umask(077); }
+void makeNewFilesPrivate() { userUmask.store(static_cast<int>(::umask(077))); }
 
 bool isPlainFileName(std::string_view name) {
   if (name.empty() || name == "." || name == "..") return false;

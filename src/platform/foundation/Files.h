@@ -20,10 +20,13 @@
 //   createUniqueFile      a new file of a name nobody else chose, beside another
 //   createFreshFile       a new file under a name the program keeps in its own folder
 //   writeOutputFile       a file the user names for an output (a screenshot): written
-//                         beside it, then put in its place; a device written into
+//                         beside it, then put in its place; a device, a pipe or a
+//                         descriptor of the process's (/dev/stdout) written into
+//   stopOutputWaits       an output's wait for its reader given up (a quit signal)
 //   ownerDescription      "user nobody (uid 65534)", for messages
 //   makeDirectories       mkdir -p, checked as OwnFolder::makePrivate
 //   makeNewFilesPrivate   every file and folder the process makes, its owner's alone
+//                         (outputs the user names excepted)
 //   isPlainFileName       one path component that names a file inside its folder
 //
 // The user's own files. The home holds a password, and other users of the computer may
@@ -86,9 +89,9 @@ class OwnFolder {
 
  private:
   OwnFolder(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
-  // make: missing folders made and the last narrowed; rootsToo: the last is checked as a
-  // folder on the way, and may be root's.
-  static Result<OwnFolder> walk(const std::string& path, bool make, bool rootsToo = false);
+  // make: missing folders made and the last narrowed; forOutput: no folder's owner or
+  // mode is checked (an output goes where the user may write), only the links followed.
+  static Result<OwnFolder> walk(const std::string& path, bool make, bool forOutput = false);
   friend Result<OwnFilePlace> locateOwnFile(const std::string& path);
   friend Status writeOutputFile(const std::string& path, const std::function<Status(std::FILE*)>& write);
   int fd_ = -1;
@@ -155,16 +158,25 @@ Result<UniqueFile> createUniqueFile(int folderFd, std::string_view stem, mode_t 
 // fails. For a name the program keeps for its own file in a folder of its own.
 Result<int> createFreshFile(const OwnFolder& folder, const std::string& name);
 
-// Writes a file the user names for an output (a screenshot). Its folder is walked as
-// above, and checked as a folder on the way: the user's own or root's, writable by nobody
-// else unless it is sticky (/tmp), so that nobody but root moves or removes what the user
-// makes there. write() fills a new file of a unique name beside it (createUniqueFile),
-// which then takes the place of a missing file or of a regular file of the user's; a link
-// of root's or the user's there, its target's place. A character device or a pipe of
-// root's or the user's there is written into directly, never replaced. A folder, a disk,
-// a socket, or another user's file or link there is refused, saying why; so is a file
-// made at a missing name meanwhile. Nothing of a failed write is left. A new file has
-// 0666 less the umask. Not synced to disk.
+// Writes a file the user names for an output (a screenshot), as a shell's redirect
+// would, into any folder the user may write (a colleague's folder of a group the user
+// is in, the user's own folder shared with a group): its folder is walked as above,
+// following only root's and the user's links, and held open, but neither its owner nor
+// its mode is checked. write() fills a new file of a unique name beside it
+// (createUniqueFile: no link at that name followed, nothing there touched), which then
+// takes the place of a missing file or of a regular file of the user's; a link of root's
+// or the user's there, its target's place. The new file has the mode a redirect's new
+// file has, 0666 less the user's umask (as found by makeNewFilesPrivate, else the
+// process's), or the mode and group of the user's file it replaces, as a redirect keeps
+// them. A character device or a named pipe of root's or the user's there is written into
+// directly, never replaced; a named pipe no program reads yet is waited for. A folder, a
+// disk, a socket, or another user's file or link there is refused, saying why; so is a
+// file made at a missing name meanwhile. Nothing of a failed write is left. Not synced.
+// /dev/stdin, /dev/stdout, /dev/stderr, /dev/fd/N, /proc/self/fd/N and /proc/<pid>/fd/N
+// of this process name its descriptor N, written into and never resolved to a path: a
+// file opened to append (a shell's >>) at its end, a file at the descriptor's position
+// (>), a pipe (|), a socket or a terminal straight. A reader that does not read (a pipe
+// nobody empties, a terminal stopped) is waited for until stopOutputWaits.
 Status writeOutputFile(const std::string& path, const std::function<Status(std::FILE*)>& write);
 
 // "user nobody (uid 65534)": the owner of a file, for messages.
@@ -225,8 +237,16 @@ void clearWithdrawnFolders();
 
 // From here on every file and folder the process makes is its owner's alone (umask 077):
 // the home holds a password, usage reports, favourites and downloads, nothing for the
-// computer's other users. The program calls it first thing.
+// computer's other users. The program calls it first thing. The umask it finds is the
+// user's, which the outputs the user names (writeOutputFile) still get.
 void makeNewFilesPrivate();
+
+// Every wait of writeOutputFile for a reader (a named pipe nobody opened, a pipe or a
+// terminal nobody empties) ends, the output not written, and none begins until
+// allowOutputWaits: a quit signal's handler calls it (a lock-free store), so that Ctrl-C
+// and SIGTERM end the run whatever it waits for.
+void stopOutputWaits();
+void allowOutputWaits();
 
 // True for a name that, joined to a folder, stays inside it and stays on one line of a
 // list: not empty, not "." or "..", without '/' and without control characters (NUL,

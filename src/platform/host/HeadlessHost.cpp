@@ -52,8 +52,8 @@ int runHeadless(const HostOptions& options, const std::function<void()>& launch)
   if (seconds > 0) loop.runUntil([&quit] { return quit.received() != 0; }, seconds);
   layout->invalidate();
   ui::Application::shared().layoutIfNeeded();
-  if (!options.screenshot.empty() && !writeScreenshot(options.screenshot)) return 1;
-  return 0;
+  if (options.screenshot.empty()) return 0;
+  return quit.statusAfterScreenshot(writeScreenshot(options.screenshot), options.screenshot);
 }
 
 }  // namespace velmora::host

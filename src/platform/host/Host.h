@@ -14,7 +14,8 @@
 //   lastQuitSignal        the signal (SIGINT, SIGTERM, SIGHUP) that ended the last run early;
 //                         both hosts end on one as on their own end: the loop stops, the
 //                         screenshot is written and runHost returns 0 (a second signal of
-//                         the same kind ends the process at once)
+//                         the same kind ends the process at once); one that comes while the
+//                         screenshot waits for a reader gives it up, and runHost returns 0
 #include <cstdint>
 #include <functional>
 #include <memory>

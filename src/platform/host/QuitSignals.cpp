@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 
+#include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "platform/host/Host.h"
 
@@ -23,6 +24,9 @@ static_assert(std::atomic<int>::is_always_lock_free);
 
 extern "C" void onQuitSignal(int signal) {
   int saved = errno;
+  // The loop does not turn while an output waits for its reader (the screenshot onto a
+  // named pipe nobody reads): the wait gives up by itself.
+  stopOutputWaits();
   int fd = signalPipe.load(std::memory_order_relaxed);
   if (fd >= 0) {
     unsigned char number = static_cast<unsigned char>(signal);
@@ -54,16 +58,8 @@ QuitSignals::QuitSignals() {
     logLine("host: no pipe for the quit signals (%d): Ctrl-C and SIGTERM end the program at once", errno);
     return;
   }
-  source_ = RunLoop::main().addFdSource(pipe_[0], POLLIN, [this](int fd, short) {
-    unsigned char numbers[16];
-    ssize_t n;
-    while ((n = ::read(fd, numbers, sizeof numbers)) > 0) {
-      if (received_ != 0) continue;
-      received_ = numbers[0];
-      lastReceived.store(received_);
-      logLine("host: %s received: quitting", signalName(received_));
-    }
-  });
+  allowOutputWaits();
+  source_ = RunLoop::main().addFdSource(pipe_[0], POLLIN, [this](int, short) { readArrived(); });
   signalPipe.store(pipe_[1]);
   struct sigaction action = {};
   action.sa_handler = onQuitSignal;
@@ -80,8 +76,30 @@ QuitSignals::QuitSignals() {
   installed_ = true;
 }
 
+void QuitSignals::readArrived() {
+  if (pipe_[0] < 0) return;
+  unsigned char numbers[16];
+  ssize_t n;
+  while ((n = ::read(pipe_[0], numbers, sizeof numbers)) > 0) {
+    if (received_ != 0) continue;
+    received_ = numbers[0];
+    lastReceived.store(received_);
+    logLine("host: %s received: quitting", signalName(received_));
+  }
+}
+
+int QuitSignals::statusAfterScreenshot(bool written, const std::string& path) {
+  if (written) {
+    logLine("host: screenshot written to %s", path.c_str());
+    return 0;
+  }
+  readArrived();
+  return received_ != 0 ? 0 : 1;
+}
+
 QuitSignals::~QuitSignals() {
   if (installed_) {
+    allowOutputWaits();
     for (std::size_t i = 0; i < std::size(kSignals); ++i)
       if (handled_[i]) sigaction(kSignals[i], &previous_[i], nullptr);
     signalPipe.store(-1);

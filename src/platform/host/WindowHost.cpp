@@ -542,12 +542,10 @@ int runWindow(const HostOptions& options, const std::function<void()>& launch) {
     if (!session->turn(wait) || quit.received() != 0) break;
     if (bounded && now() - start >= *options.seconds) break;
   }
-  int status = 0;
-  if (!options.screenshot.empty() && !session->writeScreenshot(options.screenshot)) {
-    logLine("host: cannot write %s", options.screenshot.c_str());
-    status = 1;
-  }
-  return status;
+  if (options.screenshot.empty()) return 0;
+  const bool written = session->writeScreenshot(options.screenshot);
+  if (!written) logLine("host: cannot write %s", options.screenshot.c_str());
+  return quit.statusAfterScreenshot(written, options.screenshot);
 }
 
 }  // namespace velmora::host

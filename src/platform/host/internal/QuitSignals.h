@@ -11,8 +11,11 @@
 // signal always did, for a program that no longer answers. A signal ignored when the
 // QuitSignals is made (nohup's SIGHUP; SIGINT for a job a script put in the background)
 // stays ignored. One at a time in a process; the previous handlers come back when it goes.
+// The handler also stops the outputs' waits (stopOutputWaits): a screenshot waiting for a
+// reader that never comes is given up, and the run ends as on any quit.
 #include <csignal>
 #include <optional>
+#include <string>
 
 #include "platform/foundation/RunLoop.h"
 
@@ -27,6 +30,14 @@ class QuitSignals {
 
   // The first signal the main loop has read so far; 0 while none came.
   int received() const { return received_; }
+  // Reads the signals that came while the loop did not turn (the screenshot waited for
+  // its reader), as the loop does.
+  void readArrived();
+  // The run's exit status once its screenshot at path was written or not: 0 when it was
+  // (said in the log); when not, still 0 after a quit signal, which ends a run as any
+  // quit does (it may be what gave up the wait for a reader; the log says what was not
+  // written), else 1.
+  int statusAfterScreenshot(bool written, const std::string& path);
 
  private:
   static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};

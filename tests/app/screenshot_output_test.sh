@@ -1,0 +1,60 @@
+#!/bin/sh
+# The screenshot goes where the user points it, as a shell's redirect would: appended to
+# a log (>> with --screenshot /dev/stdout) after its earlier lines, through a pipe (|),
+# with the mode the user's umask gives (not the home's private one), and, run as root,
+# into a colleague's set-group-ID folder of a group and into a folder of one's own shared
+# with a group.
+# usage: screenshot_output_test.sh PROGRAM BUNDLE WORKDIR
+set -u
+. "$(dirname "$0")/program_test_setup.sh"
+
+# Runs the program headless, the options given after its home's name; its status in
+# $status, its log in $work/NAME.err.
+run() {  # NAME OPTIONS...
+  name=$1
+  shift
+  "$program" --home "$work/home" --bundle "$bundle" --headless --date 2026-03-20T21:30:00Z \
+    --location 48.85,2.35,Europe/Paris "$@" 2>"$work/$name.err"
+  status=$?
+}
+# True when the file holds a whole PNG from byte OFFSET on: its signature, then its
+# end chunk as its last bytes.
+png_from() {  # FILE OFFSET
+  [ "$(od -An -tx1 -j "$2" -N8 "$1" | tr -d ' \n')" = 89504e470d0a1a0a ] &&
+    [ "$(tail -c 8 "$1" | od -An -tx1 | tr -d ' \n')" = 49454e44ae426082 ]
+}
+
+# Appended to a log: its earlier lines stay, the picture after them.
+printf 'first line\nsecond line\n' >"$work/log.txt"
+run append --screenshot /dev/stdout >>"$work/log.txt"
+[ "$status" = 0 ] || fail "appended: exit $status: $(tail -2 "$work/append.err")"
+[ "$(head -2 "$work/log.txt")" = "$(printf 'first line\nsecond line')" ] || fail "appended: the log's earlier lines are gone"
+png_from "$work/log.txt" 23 || fail "appended: no whole picture after the log's lines"
+
+# Through a pipe: the picture comes out of it.
+run pipe --screenshot /dev/stdout | cat >"$work/piped.png"
+[ "$status" = 0 ] || fail "piped: exit $status: $(tail -2 "$work/pipe.err")"
+png_from "$work/piped.png" 0 || fail "piped: no picture came through the pipe: $(tail -2 "$work/pipe.err")"
+
+# The user's umask, as a redirect's new file has it; the home stays private.
+(umask 022 && run umask --screenshot "$work/shot.png" && [ "$status" = 0 ]) || fail "umask 022: not written"
+[ "$(stat -c %a "$work/shot.png")" = 644 ] || fail "umask 022: the picture is $(stat -c %a "$work/shot.png"), not 644"
+[ "$(stat -c %a "$work/home/Library/Preferences/org.velmora.Velmora.plist")" = 600 ] || fail "umask 022: the settings are not private"
+
+if [ "$(id -u)" = 0 ]; then
+  # A colleague's folder of a group (here nobody's, nogroup), and a folder of one's own
+  # whose group someone else is in (nogroup is nobody's).
+  mkdir -p "$work/colleague" "$work/mine" && chown 65534:65534 "$work/colleague" && chgrp 65534 "$work/mine" &&
+    chmod 2775 "$work/colleague" "$work/mine" || fail "cannot prepare the team folders"
+  for team in colleague mine; do
+    (umask 002 && run "$team" --screenshot "$work/$team/shot.png" && [ "$status" = 0 ]) ||
+      fail "$team's team folder: not written: $(grep -i picture "$work/$team.err")"
+    [ "$(stat -c '%a %g' "$work/$team/shot.png" 2>/dev/null)" = "664 65534" ] ||
+      fail "$team's team folder: the picture is not the group's to share: $(stat -c '%a %g' "$work/$team/shot.png" 2>&1)"
+  done
+else
+  echo "screenshot_output_test.sh: not root: the team folders are left out"
+fi
+
+[ "$failures" = 0 ] && echo "screenshot outputs: all good"
+exit "$failures"
