@@ -233,7 +233,10 @@ void ObjectShortView::layoutSubviews() {
     }
     title_->setFrame({0, y, L, 40});
     y += 40;
-    if (identifiers_) {
+    // A kind without identifiers (a meteor shower) keeps no blank band for them.
+    if (identifiers_ && identifiers_->labels().empty()) {
+      identifiers_->setHidden(true);
+    } else if (identifiers_) {
       identifiers_->setFrame({m, y, L - 2 * m, 130});
       identifiers_->layoutSubviews();
       y += 140;

@@ -21,6 +21,7 @@
 #include "detailviews/SkyObjectDetailedViews.h"
 #include "detailviews/SolarSystemDetailedViews.h"
 #include "platform/foundation/TimeZone.h"
+#include "platform/ui/Screen.h"
 #include "services/GeolocationManager.h"
 
 namespace velmora {
@@ -166,6 +167,30 @@ TEST(ShortPages, NoMagnitudeRowWithoutAMagnitude) {
       page->cancelPendingInternetAccesses();
     }
   }
+}
+
+// On a tablet held sideways the identifiers stand between the title and the lines: a page
+// with none (a meteor shower's) keeps no blank band for them, its lines follow the title.
+TEST(ShortPages, NoBlankBandWithoutIdentifiers) {
+  DetailEnvironment env(ui::UserInterfaceIdiom::Pad);
+  ui::Screen::main().configure(ui::UserInterfaceIdiom::Pad, ui::InterfaceOrientation::LandscapeLeft, 1);
+  const struct {
+    char kind;
+    bool band;
+  } cases[] = {{'M', false}, {'S', true}};
+  for (const auto& c : cases) {
+    std::shared_ptr<CatalogsMenuContent> made = shortViewForKind(
+        c.kind, Value(Value::Dictionary{{"index", Value(0)}, {"kind", Value(std::string(1, c.kind))}}));
+    auto* page = dynamic_cast<ObjectShortView*>(made.get());
+    ASSERT_TRUE(page) << c.kind;
+    page->layoutSubviews();
+    const ui::Rect title = page->shortViewTitle()->frame(), lines = page->shortViewDescription()->frame();
+    ASSERT_TRUE(page->identifiersDetailedView()) << c.kind;
+    EXPECT_EQ(!page->identifiersDetailedView()->isHidden(), c.band) << c.kind;
+    EXPECT_EQ(lines.origin.y - title.maxY(), c.band ? 140 : 0) << c.kind;
+    page->cancelPendingInternetAccesses();
+  }
+  ui::Screen::main().configure(ui::UserInterfaceIdiom::Pad, ui::InterfaceOrientation::Portrait, 1);
 }
 
 // The menu withdraws a page's internet requests when it replaces the page: a short page
