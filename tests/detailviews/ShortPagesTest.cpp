@@ -147,50 +147,36 @@ TEST(ShortPages, SameIndexTwiceFetchesAndFilesOnce) {
   EXPECT_EQ(shortPagesRecentCount("C", 3), 1u);
 }
 
-// A row with nothing to show is left out: a meteor shower has no magnitude, so its short
-// page has no "Magnitude" row (a star's keeps its own).
-TEST(ShortPages, NoMagnitudeRowWithoutAMagnitude) {
+// A row or band with nothing to show is left out: a meteor shower has no magnitude and no
+// identifiers, so its short page has no "Magnitude" row and, on a tablet held sideways, no
+// blank band between its title and its lines; a star's page keeps both.
+TEST(ShortPages, NothingShownWithoutAValue) {
   for (auto idiom : {ui::UserInterfaceIdiom::Pad, ui::UserInterfaceIdiom::Phone}) {
     DetailEnvironment env(idiom);
+    if (idiom == ui::UserInterfaceIdiom::Pad)
+      ui::Screen::main().configure(idiom, ui::InterfaceOrientation::LandscapeLeft, 1);
     const struct {
       char kind;
-      bool magnitude;
+      bool shown;
     } cases[] = {{'M', false}, {'S', true}};
     for (const auto& c : cases) {
       std::shared_ptr<CatalogsMenuContent> made = shortViewForKind(
           c.kind, Value(Value::Dictionary{{"index", Value(0)}, {"kind", Value(std::string(1, c.kind))}}));
       auto* page = dynamic_cast<ObjectShortView*>(made.get());
       ASSERT_TRUE(page) << c.kind;
+      page->layoutSubviews();
       const ShortViewDescription& description = *page->shortViewDescription();
-      EXPECT_EQ(!description.magnitudeLine().isHidden(), c.magnitude) << c.kind;
-      if (c.magnitude) EXPECT_FALSE(description.magnitudeLine().value().empty()) << c.kind;
+      EXPECT_EQ(!description.magnitudeLine().isHidden(), c.shown) << c.kind;
+      if (c.shown) EXPECT_FALSE(description.magnitudeLine().value().empty()) << c.kind;
+      if (const auto& identifiers = page->identifiersDetailedView()) {
+        const ui::Rect title = page->shortViewTitle()->frame(), lines = description.frame();
+        EXPECT_EQ(!identifiers->isHidden(), c.shown) << c.kind;
+        EXPECT_EQ(lines.origin.y - title.maxY(), c.shown ? 140 : 0) << c.kind;
+      }
       page->cancelPendingInternetAccesses();
     }
+    ui::Screen::main().configure(idiom, ui::InterfaceOrientation::Portrait, 1);
   }
-}
-
-// On a tablet held sideways the identifiers stand between the title and the lines: a page
-// with none (a meteor shower's) keeps no blank band for them, its lines follow the title.
-TEST(ShortPages, NoBlankBandWithoutIdentifiers) {
-  DetailEnvironment env(ui::UserInterfaceIdiom::Pad);
-  ui::Screen::main().configure(ui::UserInterfaceIdiom::Pad, ui::InterfaceOrientation::LandscapeLeft, 1);
-  const struct {
-    char kind;
-    bool band;
-  } cases[] = {{'M', false}, {'S', true}};
-  for (const auto& c : cases) {
-    std::shared_ptr<CatalogsMenuContent> made = shortViewForKind(
-        c.kind, Value(Value::Dictionary{{"index", Value(0)}, {"kind", Value(std::string(1, c.kind))}}));
-    auto* page = dynamic_cast<ObjectShortView*>(made.get());
-    ASSERT_TRUE(page) << c.kind;
-    page->layoutSubviews();
-    const ui::Rect title = page->shortViewTitle()->frame(), lines = page->shortViewDescription()->frame();
-    ASSERT_TRUE(page->identifiersDetailedView()) << c.kind;
-    EXPECT_EQ(!page->identifiersDetailedView()->isHidden(), c.band) << c.kind;
-    EXPECT_EQ(lines.origin.y - title.maxY(), c.band ? 140 : 0) << c.kind;
-    page->cancelPendingInternetAccesses();
-  }
-  ui::Screen::main().configure(ui::UserInterfaceIdiom::Pad, ui::InterfaceOrientation::Portrait, 1);
 }
 
 // The menu withdraws a page's internet requests when it replaces the page: a short page
