@@ -53,6 +53,11 @@ if [ -f "$bundle/zoneData0.bin" ]; then
     at=$((at + 8 + len))
   done
 fi
+# The system's own zone files (the bundle has none): daylight saving north and south, a
+# half-hour saving, a negative one, none at all.
+zoneinfo=/usr/share/zoneinfo
+seed SystemZoneFiles "$zoneinfo"/Europe/Paris "$zoneinfo"/Australia/Lord_Howe "$zoneinfo"/Europe/Dublin \
+  "$zoneinfo"/Asia/Kolkata "$zoneinfo"/UTC
 seed XmlPropertyList "$bundle"/MapAppearanceCatalogue.xml "$bundle"/planetsEmptyCatalog.xml \
   "$bundle"/cometsUpdateReport.xml "$bundle"/seasGraphicsData.xml "$bundle"/artworkOri.xml
 seed BinaryPropertyList "$bundle"/constellation_text_compact.bin

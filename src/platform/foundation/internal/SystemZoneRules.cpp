@@ -1,12 +1,20 @@
 #include "platform/foundation/internal/SystemZoneRules.h"
 
 #include <absl/time/civil_time.h>
+#include <absl/time/internal/cctz/include/cctz/zone_info_source.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <exception>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <set>
 
@@ -46,6 +54,167 @@ bool isZoneFileName(std::string_view name) {
   return true;
 }
 
+namespace {
+
+constexpr std::size_t kHeaderBytes = 44;
+
+uint32_t bigEndian32(std::string_view bytes, std::size_t at) {
+  uint32_t value = 0;
+  for (std::size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+  return value;
+}
+
+// The length of the data block after the header at `at`, whose times take `timeBytes`
+// each; "" in *fault when the header is sound, else why not.
+uint64_t dataBlockBytes(std::string_view bytes, std::size_t at, uint64_t timeBytes, std::string* fault) {
+  if (bytes.size() - at < kHeaderBytes || bytes.substr(at, 4) != "TZif") {
+    *fault = at == 0 ? "not a zone file" : "its second header is missing";
+    return 0;
+  }
+  // isutcnt, isstdcnt, leapcnt, timecnt, typecnt, charcnt: each below 2^31.
+  uint64_t counts[6];
+  for (int i = 0; i < 6; ++i) {
+    counts[i] = bigEndian32(bytes, at + 20 + 4 * static_cast<std::size_t>(i));
+    if (counts[i] > 0x7fffffff) {
+      *fault = "a negative count in its header";
+      return 0;
+    }
+  }
+  const auto [utc, standard, leaps, transitions, types, characters] = counts;
+  const uint64_t length =
+      transitions * (timeBytes + 1) + types * 6 + characters + leaps * (timeBytes + 4) + standard + utc;
+  if (length > bytes.size() - at - kHeaderBytes) {
+    *fault = "its header counts " + std::to_string(transitions) + " transitions, " + std::to_string(types) +
+             " types and " + std::to_string(characters) + " characters, more than its " + std::to_string(bytes.size()) +
+             " bytes hold";
+    return 0;
+  }
+  return length;
+}
+
+}  // namespace
+
+std::string zoneDataFault(std::string_view bytes) {
+  std::string fault;
+  const uint64_t first = dataBlockBytes(bytes, 0, 4, &fault);
+  if (!fault.empty()) return fault;
+  if (bytes[4] == '\0') return {};  // the first version: no second block, no rule line
+  const std::size_t second = kHeaderBytes + first;
+  const uint64_t secondLength = dataBlockBytes(bytes, second, 8, &fault);
+  if (!fault.empty()) return fault;
+  // The rule line for times after the last transition, between two newlines.
+  const std::size_t rule = second + kHeaderBytes + secondLength;
+  if (rule >= bytes.size() || bytes[rule] != '\n') return "its rule line is missing";
+  if (bytes.find('\n', rule + 1) == std::string_view::npos) return "its rule line has no end";
+  return {};
+}
+
+ZoneFile readZoneFile(const std::string& path) {
+  ZoneFile file;
+  auto refuse = [&](std::string reason) {
+    file.state = ZoneFile::State::refused;
+    file.reason = std::move(reason);
+    file.bytes.clear();
+    return file;
+  };
+  // Without blocking: a pipe at the name would otherwise hold the start until someone
+  // writes into it. Links are followed, as the database's own links are files' names.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return file;
+    return refuse(std::strerror(errno));
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    const int error = errno;
+    ::close(fd);
+    return refuse(std::strerror(error));
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return refuse("not a regular file");
+  }
+  if (static_cast<uint64_t>(st.st_size) > kMaxZoneFileBytes) {
+    ::close(fd);
+    return refuse(std::to_string(st.st_size) + " bytes, more than a zone file holds");
+  }
+  // One byte more than the bound: a file that grew since fstat is refused too.
+  file.bytes.resize(kMaxZoneFileBytes + 1);
+  std::size_t got = 0;
+  while (got < file.bytes.size()) {
+    const ssize_t n = ::read(fd, file.bytes.data() + got, file.bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int error = errno;
+      ::close(fd);
+      return refuse(std::strerror(error));
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  if (got > kMaxZoneFileBytes) return refuse("more than " + std::to_string(kMaxZoneFileBytes) + " bytes");
+  file.bytes.resize(got);
+  file.bytes.shrink_to_fit();
+  if (std::string fault = zoneDataFault(file.bytes); !fault.empty()) return refuse(std::move(fault));
+  file.state = ZoneFile::State::read;
+  return file;
+}
+
+namespace {
+
+using absl::time_internal::cctz::ZoneInfoSource;
+
+// Checked bytes, read by the zone library as it reads a file.
+class BytesSource : public ZoneInfoSource {
+ public:
+  explicit BytesSource(std::string bytes) : bytes_(std::move(bytes)) {}
+  std::size_t Read(void* ptr, std::size_t size) override {
+    const std::size_t n = std::min(size, bytes_.size() - at_);
+    std::memcpy(ptr, bytes_.data() + at_, n);
+    at_ += n;
+    return n;
+  }
+  int Skip(std::size_t offset) override {
+    if (offset > bytes_.size() - at_) return -1;
+    at_ += offset;
+    return 0;
+  }
+
+ private:
+  std::string bytes_;
+  std::size_t at_ = 0;
+};
+
+// The bytes given for a name on this thread: the library asks its source factory on the
+// thread that loads the zone.
+struct GivenBytes {
+  bool active = false;
+  std::string path;
+  std::string bytes;
+};
+thread_local GivenBytes given;
+
+}  // namespace
+
+std::unique_ptr<ZoneInfoSource> libraryZoneSource(
+    const std::string& name, const std::function<std::unique_ptr<ZoneInfoSource>(const std::string&)>& fallback) {
+  if (given.active && given.path == name) return std::make_unique<BytesSource>(std::move(given.bytes));
+  return fallback(name);
+}
+
+ZoneBytesForLibrary::ZoneBytesForLibrary(const std::string& path, std::string bytes) {
+  given.active = true;
+  given.path = path;
+  given.bytes = std::move(bytes);
+}
+
+ZoneBytesForLibrary::~ZoneBytesForLibrary() {
+  given.active = false;
+  given.path.clear();
+  given.bytes.clear();
+}
+
 }  // namespace system_zones
 
 namespace {
@@ -76,6 +245,52 @@ absl::Time instantOf(const absl::TimeZone& zone, const absl::TimeZone::CivilTran
   return zone.At(transition.to).trans;
 }
 
+// Says once per file that a damaged zone file was set aside: the zone then keeps ICU's
+// rules, and the start goes on.
+void noteRefusedZoneFile(const std::string& name, const std::string& path, const std::string& reason) {
+  static std::mutex& mutex = *new std::mutex;
+  static std::set<std::string>& noted = *new std::set<std::string>;
+  std::lock_guard<std::mutex> lock(mutex);
+  if (!noted.insert(path).second) return;
+  logLine("time zones: the zone file of %s (%s) is refused: %s; using ICU's rules for it", name.c_str(), path.c_str(),
+          reason.c_str());
+}
+
+// The zone of the file at `path`, read once per process (the library keeps each zone it
+// read for good); nullopt when there is none there or it is refused, which *refusal says.
+std::optional<absl::TimeZone> zoneAt(const std::string& path, std::string* refusal) {
+  struct Outcome {
+    std::optional<absl::TimeZone> zone;
+    std::string refusal;
+  };
+  static std::mutex& mutex = *new std::mutex;
+  static std::map<std::string, Outcome>& outcomes = *new std::map<std::string, Outcome>;
+  std::lock_guard<std::mutex> lock(mutex);
+  if (auto known = outcomes.find(path); known != outcomes.end()) {
+    *refusal = known->second.refusal;
+    return known->second.zone;
+  }
+  Outcome& outcome = outcomes[path];
+  system_zones::ZoneFile file = system_zones::readZoneFile(path);
+  if (file.state == system_zones::ZoneFile::State::refused) outcome.refusal = std::move(file.reason);
+  if (file.state == system_zones::ZoneFile::State::read) {
+    system_zones::ZoneBytesForLibrary bytes(path, std::move(file.bytes));
+    absl::TimeZone zone;
+    try {
+      if (absl::LoadTimeZone(path, &zone))
+        outcome.zone = zone;
+      else
+        outcome.refusal = "the zone library cannot read it";
+    } catch (const std::exception& e) {
+      outcome.refusal = std::string("the zone library failed on it: ") + e.what();
+    } catch (...) {
+      outcome.refusal = "the zone library failed on it";
+    }
+  }
+  *refusal = outcome.refusal;
+  return outcome.zone;
+}
+
 }  // namespace
 
 SystemZoneRules::SystemZoneRules(const icu::UnicodeString& id, absl::TimeZone zone) : icu::TimeZone(id), zone_(zone) {}
@@ -83,17 +298,22 @@ SystemZoneRules::SystemZoneRules(const icu::UnicodeString& id, absl::TimeZone zo
 std::unique_ptr<SystemZoneRules> SystemZoneRules::load(const std::string& name, std::string_view id) {
   if (!system_zones::isZoneFileName(name)) return nullptr;
   const std::string folder = system_zones::zoneFolder();
-  absl::TimeZone zone;
   // An absolute path: the folder read now, not the one the library read first.
-  if (!absl::LoadTimeZone(folder + "/" + name, &zone)) {
-    absl::TimeZone utc;
-    if (!absl::LoadTimeZone(folder + "/UTC", &utc) && !absl::LoadTimeZone(folder + "/Etc/UTC", &utc))
-      noteFolderWithoutZones(folder);
+  const std::string path = folder + "/" + name;
+  std::string refusal;
+  std::optional<absl::TimeZone> zone = zoneAt(path, &refusal);
+  if (!zone) {
+    if (!refusal.empty()) {
+      noteRefusedZoneFile(name, path, refusal);
+      return nullptr;
+    }
+    std::string ignored;
+    if (!zoneAt(folder + "/UTC", &ignored) && !zoneAt(folder + "/Etc/UTC", &ignored)) noteFolderWithoutZones(folder);
     return nullptr;
   }
   const std::string_view shownId = id.empty() ? std::string_view(name) : id;
   return std::unique_ptr<SystemZoneRules>(new SystemZoneRules(
-      icu::UnicodeString::fromUTF8(icu::StringPiece(shownId.data(), static_cast<int32_t>(shownId.size()))), zone));
+      icu::UnicodeString::fromUTF8(icu::StringPiece(shownId.data(), static_cast<int32_t>(shownId.size()))), *zone));
 }
 
 std::optional<int> SystemZoneRules::neighbourOffset(absl::Time t, bool daylight) const {
@@ -220,3 +440,12 @@ UBool SystemZoneRules::inDaylightTime(UDate date, UErrorCode& status) const {
 UOBJECT_DEFINE_RTTI_IMPLEMENTATION(SystemZoneRules)
 
 }  // namespace velmora
+
+// The zone library's source factory: zones the program checked are read from its bytes.
+namespace absl {
+ABSL_NAMESPACE_BEGIN
+namespace time_internal::cctz_extension {
+ZoneInfoSourceFactory zone_info_source_factory = velmora::system_zones::libraryZoneSource;
+}  // namespace time_internal::cctz_extension
+ABSL_NAMESPACE_END
+}  // namespace absl

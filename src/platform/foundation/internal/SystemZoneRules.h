@@ -7,8 +7,12 @@
 // Contents
 //   zoneFolder                 the system's zone folder: TZDIR, else /usr/share/zoneinfo
 //   isZoneFileName             whether a name may stand for a file of that folder
+//   readZoneFile               a zone file's bytes, when it is one the zone library may read
+//   zoneDataFault              why bytes are no zone file the library may read ("" when they are)
+//   ZoneBytesForLibrary        hands checked bytes to the zone library in place of a file
 //   SystemZoneRules::load      the zone of a name from the folder; nullptr when the folder has
-//                              no such zone (a folder without any zone file is logged once)
+//                              no such zone (a folder without any zone file is logged once, a
+//                              damaged zone file once per file)
 //   periodAt                   offset, daylight-saving part and abbreviation at an instant
 //   getOffset (ICU)            the same for ICU, local times resolved as ICU's own zones do
 //
@@ -35,13 +39,44 @@ std::string zoneFolder();
 // letters, digits, '_', '-' and '+', not absolute, at most 255 bytes.
 bool isZoneFileName(std::string_view name);
 
+// The largest zone file read: the database's largest are a few KiB.
+constexpr std::size_t kMaxZoneFileBytes = 256 * 1024;
+
+struct ZoneFile {
+  enum class State { read, missing, refused };
+  State state = State::missing;
+  std::string bytes;   // the whole file, when read
+  std::string reason;  // why it was refused
+};
+
+// The zone file at `path` (links followed): read when it is a regular file of at most
+// kMaxZoneFileBytes whose contents zoneDataFault accepts; missing when nothing is there;
+// refused otherwise. Never waits on a pipe or a device.
+ZoneFile readZoneFile(const std::string& path);
+
+// Why `bytes` are no zone file the zone library may be given, "" when they may: the
+// header's counts must describe blocks that lie within the bytes, and a second-version
+// file's rule line must end within them. The library sizes its buffers from the counts.
+std::string zoneDataFault(std::string_view bytes);
+
+// While alive, the zone library asked on this thread for the zone `path` reads `bytes`
+// (already checked) instead of any file. Other names go to the library's own files.
+class ZoneBytesForLibrary {
+ public:
+  ZoneBytesForLibrary(const std::string& path, std::string bytes);
+  ~ZoneBytesForLibrary();
+  ZoneBytesForLibrary(const ZoneBytesForLibrary&) = delete;
+  ZoneBytesForLibrary& operator=(const ZoneBytesForLibrary&) = delete;
+};
+
 }  // namespace system_zones
 
 class SystemZoneRules : public icu::TimeZone {
  public:
   // The zone of the file `name` of the system's zone folder, known to ICU by `id` (the
   // name itself when empty); nullptr when the folder holds no such zone (logged once per
-  // folder when it holds no zone at all).
+  // folder when it holds no zone at all) or a file there is refused (logged once per file).
+  // Each file is read once per process, as the zone library keeps what it read.
   static std::unique_ptr<SystemZoneRules> load(const std::string& name, std::string_view id = {});
 
   struct Period {
