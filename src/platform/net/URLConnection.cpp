@@ -15,6 +15,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/SharedInstances.h"
+#include "platform/net/internal/BodyInflater.h"
 
 namespace velmora {
 
@@ -96,12 +97,16 @@ struct URLConnection::Transfer {
 
   bool running = false;
   bool responseDelivered = false;
-  HeaderFields receivedHeaders;  // of the answer being received
-  std::string pendingData;       // received, not yet handed to the delegate
-  std::size_t bodyBytes = 0;     // of the body taken so far, decoded
-  bool bodyTooLarge = false;     // the body passed request.maximumBodyBytes: refused
-  bool paused = false;           // the library holds the body back until the delegate took pendingData
-  bool resuming = false;         // the library hands over what it held back
+  HeaderFields receivedHeaders;            // of the answer being received
+  std::string pendingData;                 // received, not yet handed to the delegate
+  std::size_t bodyBytes = 0;               // of the body taken so far, decoded
+  bool bodyTooLarge = false;               // the body passed request.maximumBodyBytes: refused
+  bool decodes = false;                    // the answer's body is decoded here (the request left its encoding to us)
+  bool bodyStarted = false;                // the answer's first body bytes came (its encoding is known)
+  std::unique_ptr<BodyInflater> inflater;  // of an encoded body: what waits compressed
+  std::string encodingFault;               // the body could not be decoded: why
+  bool paused = false;                     // the library holds the body back until the delegate took pendingData
+  bool resuming = false;                   // the library hands over what it held back
 
   double lastActivity = 0;  // monotonic clock, seconds
   long long bytesMoved = 0;
@@ -200,6 +205,9 @@ class TransferEngine {
   void finish(const std::shared_ptr<URLConnection::Transfer>& transfer, CURLcode result);
   void deliverPending(const std::shared_ptr<URLConnection::Transfer>& transfer);
   void resume(const std::shared_ptr<URLConnection::Transfer>& transfer);
+  // Decodes and hands over what waits compressed while the delegate takes it; false when
+  // the transfer ended on it (refused, damaged).
+  bool deliverWaiting(const std::shared_ptr<URLConnection::Transfer>& transfer);
   void armIdleTimer(const std::shared_ptr<URLConnection::Transfer>& transfer, double delay);
   void release(URLConnection::Transfer& transfer);
   static URLResponse responseOf(const URLConnection::Transfer& transfer);
@@ -220,32 +228,81 @@ void noteBodyTaken(std::size_t bytes) {
 
 // Decoded body bytes a transfer holds for its delegate before the library is paused: a
 // body goes to its delegate (to disk, for a file) a piece at a time, however large it is
-// and however fast it comes. One turn of the library reads up to a hundred buffers, and a
-// compressed buffer can inflate to a thousand times its size.
+// and however fast it comes.
 constexpr std::size_t kHeldBodyBytes = 256 * 1024;
+// Decoded bytes one step of the inflater adds to them: a compressed buffer can inflate to
+// a thousand times its size, and is decoded a step at a time, as the delegate takes it.
+constexpr std::size_t kInflateStep = 64 * 1024;
+
+// Counts decoded bytes the transfer takes against its bound; false (the body refused)
+// past it.
+bool takeBody(URLConnection::Transfer& transfer, std::size_t bytes) {
+  // The bound holds on the decoded bytes, piece by piece: a compressed answer of half a
+  // megabyte can stand for gigabytes.
+  const std::size_t bound = transfer.request.maximumBodyBytes;
+  if (bound && bytes > bound - transfer.bodyBytes) {
+    transfer.bodyTooLarge = true;
+    return false;
+  }
+  transfer.bodyBytes += bytes;
+  noteBodyTaken(transfer.bodyBytes);
+  return true;
+}
+
+// Decodes what waits compressed into pendingData, up to what the transfer holds; false
+// when the body is refused (its bound, or a damaged stream).
+bool inflateWaiting(URLConnection::Transfer& transfer) {
+  while (transfer.inflater->waiting() && transfer.pendingData.size() < kHeldBodyBytes) {
+    const std::size_t before = transfer.pendingData.size();
+    const bool decoded = transfer.inflater->inflateInto(&transfer.pendingData, kInflateStep);
+    const std::size_t added = transfer.pendingData.size() - before;
+    if (!takeBody(transfer, added)) {
+      transfer.pendingData.resize(before);
+      return false;
+    }
+    if (!decoded) {
+      transfer.encodingFault = "the answer's compressed body is damaged: " + transfer.inflater->error();
+      return false;
+    }
+    if (added == 0) break;
+  }
+  return true;
+}
+
+// The answer's encoding, at its first body bytes; false when it is one we cannot decode.
+bool startBody(URLConnection::Transfer& transfer) {
+  transfer.bodyStarted = true;
+  if (!transfer.decodes) return true;
+  std::string_view encoding;
+  for (const auto& [field, value] : transfer.receivedHeaders)
+    if (equalsIgnoringCase(field, "Content-Encoding")) encoding = value;
+  const BodyInflater::Encoding kind = BodyInflater::encodingOf(encoding);
+  if (kind == BodyInflater::Encoding::Unknown) {
+    transfer.encodingFault = "the answer's body has an encoding we did not ask for: " + std::string(encoding);
+    return false;
+  }
+  if (kind != BodyInflater::Encoding::None) transfer.inflater = std::make_unique<BodyInflater>(kind);
+  return true;
+}
 
 size_t writeCallback(char* data, size_t size, size_t count, void* userp) {
   auto* transfer = static_cast<URLConnection::Transfer*>(userp);
   const std::size_t bytes = size * count;
   transfer->lastActivity = monotonicNow();
-  // Paused, the library keeps these bytes and hands them over again once resumed. What
-  // it held back is taken whole when it resumes: pausing again then would copy the rest
-  // once for every pause (at most one buffer's inflated bytes, a few MiB).
-  if (transfer->pendingData.size() >= kHeldBodyBytes && !transfer->resuming) {
+  if (!transfer->bodyStarted && !startBody(*transfer)) return 0;  // the library stops with a write error
+  // Paused, the library keeps these bytes (as they came: it decodes nothing itself) and
+  // hands them over again once resumed; what it held back is then taken whole.
+  const bool waiting = transfer->inflater && transfer->inflater->waiting();
+  if ((transfer->pendingData.size() >= kHeldBodyBytes || waiting) && !transfer->resuming) {
     transfer->paused = true;
     return CURL_WRITEFUNC_PAUSE;
   }
-  // The bound holds on the decoded bytes, piece by piece as the library inflates them
-  // (a few of its buffers at a time): a compressed answer of half a megabyte can stand
-  // for gigabytes, and its whole would otherwise be inflated here before the requester
-  // has seen any of it.
-  const std::size_t bound = transfer->request.maximumBodyBytes;
-  if (bound && bytes > bound - transfer->bodyBytes) {
-    transfer->bodyTooLarge = true;
-    return 0;  // the library stops the transfer at once with a write error
+  if (transfer->inflater) {
+    // Compressed bytes wait as they are; only what the delegate will take next is decoded.
+    transfer->inflater->feed(std::string_view(data, bytes));
+    return inflateWaiting(*transfer) ? bytes : 0;
   }
-  transfer->bodyBytes += bytes;
-  noteBodyTaken(transfer->bodyBytes);
+  if (!takeBody(*transfer, bytes)) return 0;  // the library stops the transfer at once with a write error
   transfer->pendingData.append(data, bytes);
   return bytes;
 }
@@ -256,6 +313,8 @@ size_t headerCallback(char* data, size_t size, size_t count, void* userp) {
   transfer->lastActivity = monotonicNow();
   if (line.starts_with("HTTP/")) {
     transfer->receivedHeaders.clear();  // a new answer (after a redirect or a 100 Continue)
+    transfer->bodyStarted = false;
+    transfer->inflater.reset();
   } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
     transfer->receivedHeaders.emplace_back(std::string(trim(line.substr(0, colon))),
                                            std::string(trim(line.substr(colon + 1))));
@@ -321,8 +380,13 @@ bool TransferEngine::add(const std::shared_ptr<URLConnection::Transfer>& transfe
     if (equalsIgnoringCase(field, "Accept-Encoding")) hasAcceptEncoding = true;
     transfer->headerList = curl_slist_append(transfer->headerList, (field + ": " + value).c_str());
   }
-  // Answers are decoded (gzip, deflate) unless the caller negotiates the encoding itself.
-  if (!hasAcceptEncoding) curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+  // Answers are decoded (gzip, deflate) unless the caller negotiates the encoding itself;
+  // here, not by the library, which would decode all it holds back while paused.
+  if (!hasAcceptEncoding) {
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+    curl_easy_setopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+    transfer->decodes = true;
+  }
   transfer->headerList = curl_slist_append(transfer->headerList, "Expect:");
   curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headerList);
 
@@ -421,7 +485,22 @@ void TransferEngine::deliverPending(const std::shared_ptr<URLConnection::Transfe
   }
 }
 
+bool TransferEngine::deliverWaiting(const std::shared_ptr<URLConnection::Transfer>& t) {
+  while (t->running && t->easy && t->pendingData.empty() && t->inflater && t->inflater->waiting()) {
+    if (!inflateWaiting(*t)) {
+      curl_multi_remove_handle(multi_, t->easy);
+      transfers_.erase(t->easy);
+      finish(t, CURLE_WRITE_ERROR);
+      return false;
+    }
+    deliverPending(t);
+  }
+  return true;
+}
+
 void TransferEngine::resume(const std::shared_ptr<URLConnection::Transfer>& t) {
+  // What waits compressed goes first, a bounded piece at a time as the delegate takes it.
+  if (!deliverWaiting(t)) return;
   if (!t->paused || !t->running || !t->easy || !t->pendingData.empty()) return;
   t->paused = false;
   t->resuming = true;
@@ -437,9 +516,22 @@ void TransferEngine::resume(const std::shared_ptr<URLConnection::Transfer>& t) {
     return;
   }
   deliverPending(t);
+  deliverWaiting(t);
 }
 
 void TransferEngine::finish(const std::shared_ptr<URLConnection::Transfer>& t, CURLcode result) {
+  // A body that came whole may still wait compressed: handed over a bounded piece at a time.
+  while (result == CURLE_OK && t->inflater && t->inflater->waiting()) {
+    if (t->pendingData.size() >= kHeldBodyBytes) {
+      deliverPending(t);
+      if (!t->running || !t->owner) {
+        t->running = false;
+        freeHandle(*t);
+        return;
+      }
+    }
+    if (!inflateWaiting(*t)) result = CURLE_WRITE_ERROR;
+  }
   // The handle has left the multi handle; what it knows is read before it is freed.
   URLResponse response = responseOf(*t);
   std::string data;
@@ -449,10 +541,13 @@ void TransferEngine::finish(const std::shared_ptr<URLConnection::Transfer>& t, C
   // A body refused at its bound: the server did answer, and the delegate hears that
   // answer and the body's start, as with any answer, before the failure.
   const bool refused = result == CURLE_WRITE_ERROR && t->bodyTooLarge;
+  const bool undecodable = result == CURLE_WRITE_ERROR && !refused && !t->encodingFault.empty();
   std::string reason =
       refused ? "the answer's body grew beyond " + std::to_string(t->request.maximumBodyBytes) + " bytes (decoded)"
+      : undecodable       ? t->encodingFault
       : t->errorBuffer[0] ? t->errorBuffer
                           : curl_easy_strerror(result);
+  if (undecodable) result = CURLE_BAD_CONTENT_ENCODING;
   freeHandle(*t);
   if (result == CURLE_OK || refused) {
     if (owesResponse) t->delegate->connectionDidReceiveResponse(*t->owner, response);
@@ -490,7 +585,8 @@ void TransferEngine::deliver() {
   std::vector<std::shared_ptr<URLConnection::Transfer>> active;
   active.reserve(transfers_.size());
   for (auto& [easy, transfer] : transfers_)
-    if (!transfer->pendingData.empty()) active.push_back(transfer);
+    if (!transfer->pendingData.empty() || (transfer->inflater && transfer->inflater->waiting()))
+      active.push_back(transfer);
   for (auto& transfer : active) {
     deliverPending(transfer);
     resume(transfer);

@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -59,6 +60,12 @@ class URLConnectionTest : public ::testing::Test {
         return true;
       });
     });
+    s.Get("/named-encoding", [this](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard<std::mutex> lock(encodedMutex_);
+      askedEncoding_ = req.get_header_value("Accept-Encoding");
+      res.set_header("Content-Encoding", namedEncoding_);
+      res.set_content(encodedBody_, "application/octet-stream");
+    });
     s.Get("/encoded", [this](const httplib::Request&, httplib::Response& res) {
       std::lock_guard<std::mutex> lock(encodedMutex_);
       if (encoding_)
@@ -76,6 +83,13 @@ class URLConnectionTest : public ::testing::Test {
     encoding_ = encoding;
   }
 
+  // What "/named-encoding" answers: `body` as it is, under the Content-Encoding `name`.
+  void setNamedEncodingAnswer(std::string body, std::string name) {
+    std::lock_guard<std::mutex> lock(encodedMutex_);
+    encodedBody_ = std::move(body);
+    namedEncoding_ = std::move(name);
+  }
+
   // Runs the calling thread's loop until the connection reports its end.
   URLConnection::Result fetch(URLRequest request) {
     bool done = false;
@@ -91,6 +105,7 @@ class URLConnectionTest : public ::testing::Test {
   std::mutex encodedMutex_;
   std::string encodedBody_;
   std::optional<testing::BodyEncoding> encoding_;
+  std::string namedEncoding_, askedEncoding_;
   LoopbackHttpServer server_;
 };
 
@@ -196,6 +211,71 @@ TEST_F(URLConnectionTest, BodyBoundCountsDecodedBytes) {
   auto unbounded = fetch(URLRequest(server_.url("/encoded")));
   EXPECT_FALSE(unbounded.error);
   EXPECT_EQ(unbounded.body.size(), 3 * kBound);
+}
+
+// Each encoding a server may choose for a body: the ones asked for are decoded, whatever
+// their stream's form (deflate with or without its zlib wrapper); one not asked for, or a
+// damaged stream, fails as a bad answer.
+TEST_F(URLConnectionTest, EncodedBodiesAreDecodedOrRefusedAsBadAnswers) {
+  const std::string text = "hello, sky; hello, sky; hello, sky";
+  const std::string gzip = testing::compressed(text, testing::BodyEncoding::Gzip);
+  const std::string zlib = testing::compressed(text, testing::BodyEncoding::Deflate);
+  const std::string bareDeflate = zlib.substr(2, zlib.size() - 6);  // without its header and checksum
+  std::string damaged = testing::compressed(std::string(4096, 'x') + text, testing::BodyEncoding::Gzip);
+  for (std::size_t i = 12; i < damaged.size() - 8; ++i) damaged[i] = static_cast<char>(damaged[i] ^ 0x5a);
+  struct Case {
+    const char* encoding;
+    std::string body;
+    bool decoded;
+  } cases[] = {
+      {"gzip", gzip, true},           {"x-gzip", gzip, true},   {"deflate", zlib, true},
+      {"deflate", bareDeflate, true}, {"identity", text, true}, {"GZIP, identity", gzip, true},
+      {"gzip", damaged, false},       {"br", gzip, false},      {"compress", text, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.encoding) + (c.body == bareDeflate ? " (bare)" : ""));
+    setNamedEncodingAnswer(c.body, c.encoding);
+    auto result = fetch(URLRequest(server_.url("/named-encoding")));
+    if (c.decoded) {
+      EXPECT_EQ(result.response.statusCode, 200);
+      EXPECT_FALSE(result.error) << result.error->message;
+      EXPECT_EQ(result.body, text);
+    } else {
+      ASSERT_TRUE(result.error);
+      EXPECT_EQ(result.error->code, URLErrorCode::BadServerResponse) << result.error->message;
+    }
+  }
+  std::lock_guard<std::mutex> lock(encodedMutex_);
+  EXPECT_EQ(askedEncoding_, "gzip, deflate");
+}
+
+// However far a compressed body inflates, it reaches its delegate in bounded pieces, as
+// it is taken: nothing inflates whole while the transfer waits for its delegate (here a
+// few MiB per buffer the server sends).
+TEST_F(URLConnectionTest, CompressedBodiesReachTheirDelegateInBoundedPieces) {
+  constexpr std::size_t kDecoded = std::size_t(64) << 20;
+  constexpr std::size_t kLargestPiece = std::size_t(1) << 20;
+  for (testing::BodyEncoding encoding : {testing::BodyEncoding::Gzip, testing::BodyEncoding::Deflate}) {
+    SCOPED_TRACE(testing::contentEncodingName(encoding));
+    setEncodedAnswer(testing::compressedZeros(kDecoded, encoding), encoding);
+    struct Pieces : URLConnectionDelegate {
+      std::size_t total = 0, largest = 0;
+      bool zeros = true, finished = false, failed = false;
+      void connectionDidReceiveData(URLConnection&, std::string_view data) override {
+        total += data.size();
+        largest = std::max(largest, data.size());
+        zeros = zeros && data.find_first_not_of('\0') == std::string_view::npos;
+      }
+      void connectionDidFinishLoading(URLConnection&) override { finished = true; }
+      void connectionDidFail(URLConnection&, const URLError&) override { failed = true; }
+    } pieces;
+    auto connection = URLConnection::start(URLRequest(server_.url("/encoded")), &pieces);
+    ASSERT_TRUE(RunLoop::current().runUntil([&] { return pieces.finished || pieces.failed; }, 60.0));
+    EXPECT_TRUE(pieces.finished);
+    EXPECT_EQ(pieces.total, kDecoded);
+    EXPECT_TRUE(pieces.zeros);
+    EXPECT_LE(pieces.largest, kLargestPiece);
+  }
 }
 
 // Records the order of delegate callbacks.
