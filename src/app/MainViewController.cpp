@@ -194,6 +194,7 @@ void MainViewController::skyViewRequested() {
   if (!spaceView_) return;
   NotificationCenter::defaultCenter().post(kViewModeWillChangeToSkyview, nullptr);
   spaceView_->stopAnimationTimer();
+  spaceViewFinds_ = spaceView_->finds();
   SpaceView* leaving = spaceView_;
   spaceView_ = nullptr;
   leaving->removeFromSuperview();
@@ -205,6 +206,7 @@ void MainViewController::skyViewHasBeenReleased(const Notification&) {
   if (!isViewLoaded() || skyview_ || spaceView_) return;
   auto space = SpaceView::create(view()->bounds());
   if (!space) return;
+  space->replayFinds(spaceViewFinds_);
   view()->insertSubviewBelow(space, mapOverlay_);
   spaceView_ = space.get();
   SettingsManager::sharedManager().setObject(kMapDisplayMode, Value("spaceview"));

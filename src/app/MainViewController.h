@@ -20,6 +20,7 @@
 #include "platform/ui/ViewController.h"
 #include "services/GeolocationManager.h"
 #include "services/TimeManager.h"
+#include "spaceview/SpaceViewFinds.h"
 
 namespace velmora {
 
@@ -92,6 +93,9 @@ class MainViewController : public ui::ViewController,
   PlaceServices services_;
   Skyview* skyview_ = nullptr;      // owned by the view tree
   SpaceView* spaceView_ = nullptr;  // owned by the view tree
+  // What the last space view's finds marked: the next one, made where it left off (the
+  // camera is shared), marks them again.
+  SpaceViewFinds spaceViewFinds_;
   std::shared_ptr<MenuManager> menuManager_;
   TimeManager* timeManager_ = nullptr;
   SolarSystemCatalog* solarSystemCatalog_ = nullptr;

@@ -168,6 +168,7 @@ Galaxy3DObjectManager* LocalGroupObjectManager::model(const std::string& name) c
 void LocalGroupObjectManager::setTargetRa(float ra, float de, float distance, const std::string& name) {
   if (!(distance > kNearestTarget && distance < kFarthestTarget)) {
     targetIsActive_ = false;
+    spaceViewTargetManager_->setNamedLabel(nullptr);
     return;
   }
   targetIsActive_ = true;
@@ -177,6 +178,7 @@ void LocalGroupObjectManager::setTargetRa(float ra, float de, float distance, co
   spaceViewTargetManager_->setPosition(p);
   const std::string labelName = OGLTextsDisplayManager::searchedName(name);
   if (!oglTextsDisplayManager_->hasLabelNamed(labelName)) oglTextsDisplayManager_->appendLabel(labelName, p);
+  spaceViewTargetManager_->setNamedLabel(oglTextsDisplayManager_->labelNamed(labelName));
 }
 
 void LocalGroupObjectManager::drawView() {

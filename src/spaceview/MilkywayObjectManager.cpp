@@ -232,6 +232,7 @@ void MilkywayObjectManager::showDeepSkyObject(const Value& deepSky) {
 void MilkywayObjectManager::setTargetRa(float ra, float de, float distance, const std::string& name) {
   if (!(distance > kNearestTarget && distance < kFarthestTarget)) {
     targetIsActive_ = false;
+    spaceViewTargetManager_->setNamedLabel(nullptr);
     return;
   }
   targetIsActive_ = true;
@@ -240,6 +241,7 @@ void MilkywayObjectManager::setTargetRa(float ra, float de, float distance, cons
   const std::string labelName = OGLTextsDisplayManager::searchedName(name);
   if (!deepSkyOGLTextsDisplayManager_->hasLabelNamed(labelName))
     deepSkyOGLTextsDisplayManager_->appendLabel(labelName, p);
+  spaceViewTargetManager_->setNamedLabel(deepSkyOGLTextsDisplayManager_->labelNamed(labelName));
 }
 
 void MilkywayObjectManager::drawView() {

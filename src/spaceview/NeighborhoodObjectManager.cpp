@@ -119,6 +119,7 @@ NeighborhoodObjectManager::~NeighborhoodObjectManager() = default;
 void NeighborhoodObjectManager::setTargetRa(float ra, float de, float distance, const std::string& name) {
   if (!(distance > kNearestTarget && distance < kFarthestTarget)) {
     targetIsActive_ = false;
+    spaceViewTargetManager_->setNamedLabel(nullptr);
     return;
   }
   targetIsActive_ = true;
@@ -128,6 +129,7 @@ void NeighborhoodObjectManager::setTargetRa(float ra, float de, float distance, 
   spaceViewTargetManager_->setPosition(p);
   const std::string labelName = OGLTextsDisplayManager::searchedName(name);
   if (!oglTextsDisplayManager_->hasLabelNamed(labelName)) oglTextsDisplayManager_->appendLabel(labelName, p);
+  spaceViewTargetManager_->setNamedLabel(oglTextsDisplayManager_->labelNamed(labelName));
 }
 
 void NeighborhoodObjectManager::drawView() {

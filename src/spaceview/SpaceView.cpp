@@ -361,9 +361,23 @@ void SpaceView::flyToSkyPosition(const Value& userInfo, const std::string& name,
     logLine("SpaceView: %s has no known distance: the camera stays where it is", name.c_str());
     return;
   }
-  for (int slot : {kNeighborhood, kMilkyway, kLocalGroup, kSuperCluster})
-    if (SpaceScene* s = scene(slot)) s->setTargetRa(float(ra), float(de), float(distance), name);
+  markFind({float(ra), float(de), float(distance), name});
   projectionManager_->animateForRa(float(ra), float(de), float(distance));
+}
+
+void SpaceView::markFind(const SpaceViewFind& find) {
+  for (int slot : {kNeighborhood, kMilkyway, kLocalGroup, kSuperCluster})
+    if (SpaceScene* s = scene(slot)) s->setTargetRa(find.ra, find.de, find.distance, find.name);
+  // The same object found again adds nothing its first find did not (its names exist).
+  if (!finds_.empty() && finds_.back() == find) return;
+  finds_.push_back(find);
+  if (finds_.size() > kRememberedFinds) finds_.erase(finds_.begin());
+}
+
+void SpaceView::replayFinds(const SpaceViewFinds& finds) {
+  for (const SpaceViewFind& find : finds) markFind(find);
+  dispatchEyeViewChange();
+  drawView();
 }
 
 void SpaceView::mapSearchRequested(const Value& userInfo) {

@@ -20,7 +20,9 @@
 //   camera animations             addAnimations, start/stopAnimationTimer, animationTimerAction
 //   find requests                 mapSearchRequested (by the searched object's kind); a sky
 //                                 object is placed by its distance at the scale that holds
-//                                 it; one without a place or a distance leaves the camera
+//                                 it; one without a place or a distance leaves the camera;
+//                                 finds / replayFinds: what the finds marked, for the next
+//                                 view made where this one leaves off
 //   touches                       gesture state machine, drag, pinch, double tap, tap selection;
 //                                 the mouse wheel as a pinch of kWheelZoomStep a notch
 // Main thread only; the view's GL context is current while it lives.
@@ -38,6 +40,7 @@
 #include "skymap/OpenGLRenderer.h"
 #include "spaceview/CameraAnimation.h"
 #include "spaceview/SpaceScene.h"
+#include "spaceview/SpaceViewFinds.h"
 
 namespace velmora {
 
@@ -122,6 +125,12 @@ class SpaceView : public ui::GLView, public OpenGLRendererDelegate {
 
   // --- find requests ----------------------------------------------------------------------------
   void mapSearchRequested(const Value& userInfo);
+  // The sky objects this view's finds marked, oldest first (the latest kRememberedFinds).
+  const SpaceViewFinds& finds() const { return finds_; }
+  static constexpr std::size_t kRememberedFinds = 64;
+  // Marks these finds in the scenes again, in order, as they were first marked (the last
+  // one keeps its ring, each name its label), without moving the camera.
+  void replayFinds(const SpaceViewFinds& finds);
 
   // --- touches (SpaceViewTouch.cpp) ----------------------------------------------------------------
   void touchesBegan(const ui::TouchSet& touches, const ui::Event& event) override;
@@ -152,6 +161,8 @@ class SpaceView : public ui::GLView, public OpenGLRendererDelegate {
   // Marks the object in the scenes and flies there; `knownDistance` (light-years, 0
   // for none) stands in when the request carries no distance.
   void flyToSkyPosition(const Value& userInfo, const std::string& name, double knownDistance);
+  // Tells the scenes of a found sky object and remembers it.
+  void markFind(const SpaceViewFind& find);
   // Whether a touch may go on with an animation playing (stopping it when it may).
   bool animationAllowsTouch();
   // Multiplies the camera distance as a pinch of that ratio does, then redraws.
@@ -163,6 +174,7 @@ class SpaceView : public ui::GLView, public OpenGLRendererDelegate {
   std::array<std::unique_ptr<SpaceScene>, kSceneCount> scenes_;
   std::uint64_t frameCount_ = 0;
   int timeRefreshCount_ = 0;
+  SpaceViewFinds finds_;
 
   // Camera animations.
   std::deque<Value> animations_;

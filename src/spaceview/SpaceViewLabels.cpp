@@ -157,6 +157,12 @@ bool OGLTextsDisplayManager::hasLabelNamed(const std::string& name) const {
   return std::any_of(labels_.begin(), labels_.end(), [&](const auto& l) { return l->labelName() == name; });
 }
 
+OGLTextDisplay* OGLTextsDisplayManager::labelNamed(const std::string& name) const {
+  for (const auto& l : labels_)
+    if (l->labelName() == name) return l.get();
+  return nullptr;
+}
+
 std::string OGLTextsDisplayManager::searchedName(const std::string& displayedName) {
   std::size_t end = displayedName.size();
   while (end > 0 && (displayedName[end - 1] == '\n' || displayedName[end - 1] == ' ' || displayedName[end - 1] == '\r'))

@@ -116,6 +116,8 @@ class OGLTextsDisplayManager : public OpenGLRenderer {
   void appendLabel(const std::string& name, const vecteur3d<float>& position);
   // Whether a label of that (unlocalised) name exists.
   bool hasLabelNamed(const std::string& name) const;
+  // The first label of that (unlocalised) name; nullptr for none.
+  OGLTextDisplay* labelNamed(const std::string& name) const;
   // A searched object's name as a label name: without the line breaks and blanks that
   // end a displayed name ("Sirius\n" names the star "Sirius").
   static std::string searchedName(const std::string& displayedName);

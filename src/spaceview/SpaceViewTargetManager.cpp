@@ -6,6 +6,7 @@
 #include "services/SettingsManager.h"
 #include "skymap/MapAppearanceLayout.h"
 #include "skymap/MapAppearanceProxy.h"
+#include "spaceview/SpaceViewLabels.h"
 
 namespace velmora {
 
@@ -45,6 +46,13 @@ void SpaceViewTargetManager::show() {
 void SpaceViewTargetManager::updateAfterEyeViewChange() {
   spaceProjectionManager().setFlatCoordinates(equatorialVec_.v, flatVec_.v, 1);
   targetImage_.setInsertionPoint(flatVec_);
+}
+
+void SpaceViewTargetManager::setNamedLabel(OGLTextDisplay* label) {
+  if (namedLabel_ && namedLabel_ != label) namedLabel_->setClearance(0);
+  namedLabel_ = label;
+  // The ring's square reaches kTargetSize / 2 from its point every way.
+  if (namedLabel_) namedLabel_->setClearance(kTargetSize / 2);
 }
 
 void SpaceViewTargetManager::drawTarget() {

@@ -4,12 +4,15 @@
 // tinted with the theme's finder colour at the theme's full finder opacity, whatever the
 // sky map's own finder fade did) at a point of the scene. Placing it by a
 // search switches the setting FinderTarget on (the sky map's finder follows the key).
+// The name of the marked object stands beside the ring, not across it.
 // Main thread, with the space view's GL context current; drawn in the flat frame.
 #include "maths/Vectors.h"
 #include "skymap/DynamicImageRenderer.h"
 #include "skymap/OpenGLRenderer.h"
 
 namespace velmora {
+
+class OGLTextDisplay;
 
 inline constexpr char kFinderTargetKey[] = "FinderTarget";
 
@@ -27,6 +30,11 @@ class SpaceViewTargetManager : public OpenGLRenderer {
   // Draws the mark when a position is set and lies in front of the camera.
   void drawTarget();
   void updateAfterEyeViewChange() override;
+  // The label naming the marked object (nullptr for none; not owned, it lives as long as
+  // its scene): its text starts beyond the ring, and the label named before goes back to
+  // its usual place. Takes effect at the next camera move.
+  void setNamedLabel(OGLTextDisplay* label);
+  const OGLTextDisplay* namedLabel() const { return namedLabel_; }
 
   const vecteur3d<float>& equatorialVec() const { return equatorialVec_; }
   const vecteur3d<float>& flatVec() const { return flatVec_; }
@@ -39,6 +47,7 @@ class SpaceViewTargetManager : public OpenGLRenderer {
   vecteur3d<float> equatorialVec_{{1, 0, 0}};
   vecteur3d<float> flatVec_{{0, 0, 1}};
   float alpha_ = 0;  // read at each draw
+  OGLTextDisplay* namedLabel_ = nullptr;
 };
 
 }  // namespace velmora

@@ -129,6 +129,7 @@ void SuperClusterObjectManager::setTargetRa(float ra, float de, float distance, 
   const double d = distance;
   if (!(d > kNearestTarget && d < kFarthestTarget)) {
     targetIsActive_ = false;
+    spaceViewTargetManager_->setNamedLabel(nullptr);
     return;
   }
   targetIsActive_ = true;
@@ -136,6 +137,7 @@ void SuperClusterObjectManager::setTargetRa(float ra, float de, float distance, 
   spaceViewTargetManager_->setPosition(p);
   const std::string labelName = OGLTextsDisplayManager::searchedName(name);
   if (!oglTextsDisplayManager_->hasLabelNamed(labelName)) oglTextsDisplayManager_->appendLabel(labelName, p);
+  spaceViewTargetManager_->setNamedLabel(oglTextsDisplayManager_->labelNamed(labelName));
 }
 
 void SuperClusterObjectManager::drawView() {

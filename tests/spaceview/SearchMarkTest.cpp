@@ -1,6 +1,10 @@
 // The mark of an object found in the space view, read back from the frame: an orange
 // ring on the object at every scale beyond the solar system, also after the sky map's
-// own finder was faded out by a tap on the map.
+// own finder was faded out by a tap on the map; the object's name beside the ring.
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "SpaceViewTestSupport.h"
 #include "catalogues/DeepSkyCatalog.h"
 #include "services/SettingsManager.h"
@@ -12,6 +16,7 @@
 #include "spaceview/MilkywayObjectManager.h"
 #include "spaceview/NeighborhoodObjectManager.h"
 #include "spaceview/SpaceViewTargetManager.h"
+#include "support/SpaceViewMarkPixels.h"
 
 namespace velmora::testing {
 namespace {
@@ -53,52 +58,71 @@ class SearchMarkTest : public SpaceViewFixture {
 
   // Orange pixels (the finder's colour) within the mark's square around its point.
   int orangePixelsAround(const SpaceViewTargetManager& mark) {
-    const float half = SpaceViewTargetManager::kTargetSize / 2;
-    const double w = view->bounds().size.width, h = view->bounds().size.height;
-    const double cx = (mark.flatVec()[0] * camera().scaleX() + 1) / 2 * w;
-    const double cy = (1 - mark.flatVec()[1] * camera().scaleY()) / 2 * h;
-    const int r = int(half * camera().scaleY() * h / 2) + 2;
-    int orange = 0;
-    for (int y = int(cy) - r; y <= int(cy) + r; ++y)
-      for (int x = int(cx) - r; x <= int(cx) + r; ++x) {
-        if (x < 0 || y < 0 || x >= int(w) || y >= int(h)) continue;
-        const graphics::RGBA8 p = pixel(x, y);
-        orange += p.r > 120 && p.g > p.r * 0.35 && p.g < p.r * 0.8 && p.b < p.r * 0.45;
-      }
-    return orange;
+    return orangePixelsIn(*view->presentedFrame(), markSquare(mark, *view));
   }
-};
 
-TEST_F(SearchMarkTest, EveryFindIsMarkedOnTheFrameAtEveryScaleAlsoAfterATapOnTheMap) {
-  makeView(1024, 768);
-  DeepSkyCatalog& deepSky = DeepSkyCatalog::sharedCatalog();
-  auto scene = [&](int index) -> SpaceScene& { return *view->scene(index); };
+  // A find at each scale beyond the solar system: the object as its page sends it, the
+  // scale the camera ends at, the scene's mark and the name set that names the object.
   struct Case {
     const char* what;
     Value::Dictionary object;
     double ra, de, distance;  // radians, light-years
     int mode;
-    std::function<const SpaceViewTargetManager&()> mark;
+    std::function<SpaceViewTargetManager&()> mark;
+    std::function<OGLTextsDisplayManager&()> names;
+    std::string name;
   };
-  auto neighbourhoodMark = [&]() -> const SpaceViewTargetManager& {
-    return static_cast<NeighborhoodObjectManager&>(scene(SpaceView::kNeighborhood)).target();
-  };
-  auto milkyWayMark = [&]() -> const SpaceViewTargetManager& {
-    return static_cast<MilkywayObjectManager&>(scene(SpaceView::kMilkyway)).target();
-  };
-  auto localGroupMark = [&]() -> const SpaceViewTargetManager& {
-    return static_cast<LocalGroupObjectManager&>(scene(SpaceView::kLocalGroup)).target();
-  };
-  const Value m13 = deepSky.deepSkyForMessiervalue(13), m31 = deepSky.deepSkyForMessiervalue(31);
-  ASSERT_TRUE(m13.isDictionary() && m31.isDictionary());
-  const Case cases[] = {
-      {"Sirius", {{"kind", "S"}, {"name", "Sirius"}, {"index", 1}}, 1.7677936, -0.2917512, 8.6, 1, neighbourhoodMark},
-      {"Vega", {{"kind", "S"}, {"name", "Vega"}, {"index", 4}}, 4.8735613, 0.6769031, 25.04, 1, neighbourhoodMark},
-      {"M13", m13.dictionary(), m13["rightAscension"].toDouble(), m13["declination"].toDouble(),
-       m13["distance"].toDouble(), 2, milkyWayMark},
-      {"M31", m31.dictionary(), m31["rightAscension"].toDouble(), m31["declination"].toDouble(),
-       m31["distance"].toDouble(), 3, localGroupMark},
-  };
+  std::vector<Case> findsAtEveryScale() {
+    DeepSkyCatalog& deepSky = DeepSkyCatalog::sharedCatalog();
+    auto neighbourhood = [this]() -> NeighborhoodObjectManager& {
+      return static_cast<NeighborhoodObjectManager&>(*view->scene(SpaceView::kNeighborhood));
+    };
+    auto milkyWay = [this]() -> MilkywayObjectManager& {
+      return static_cast<MilkywayObjectManager&>(*view->scene(SpaceView::kMilkyway));
+    };
+    auto localGroup = [this]() -> LocalGroupObjectManager& {
+      return static_cast<LocalGroupObjectManager&>(*view->scene(SpaceView::kLocalGroup));
+    };
+    auto star = [&](const char* name, int index, double ra, double de, double distance) {
+      return Case{name,
+                  {{"kind", "S"}, {"name", name}, {"index", index}},
+                  ra,
+                  de,
+                  distance,
+                  1,
+                  [=]() -> SpaceViewTargetManager& { return neighbourhood().target(); },
+                  [=]() -> OGLTextsDisplayManager& { return neighbourhood().labels(); },
+                  name};
+    };
+    const Value m13 = deepSky.deepSkyForMessiervalue(13), m31 = deepSky.deepSkyForMessiervalue(31);
+    EXPECT_TRUE(m13.isDictionary() && m31.isDictionary());
+    auto deepSkyObject = [&](const char* what, const Value& d, int mode) {
+      Case c{what,
+             d.dictionary(),
+             d["rightAscension"].toDouble(),
+             d["declination"].toDouble(),
+             d["distance"].toDouble(),
+             mode,
+             nullptr,
+             nullptr,
+             MilkywayObjectManager::deepSkyLabelName(d)};
+      if (mode == 2) {
+        c.mark = [=]() -> SpaceViewTargetManager& { return milkyWay().target(); };
+        c.names = [=]() -> OGLTextsDisplayManager& { return milkyWay().deepSkyLabels(); };
+      } else {
+        c.mark = [=]() -> SpaceViewTargetManager& { return localGroup().target(); };
+        c.names = [=]() -> OGLTextsDisplayManager& { return localGroup().labels(); };
+      }
+      return c;
+    };
+    return {star("Sirius", 1, 1.7677936, -0.2917512, 8.6), star("Vega", 4, 4.8735613, 0.6769031, 25.04),
+            deepSkyObject("M13", m13, 2), deepSkyObject("M31", m31, 3)};
+  }
+};
+
+TEST_F(SearchMarkTest, EveryFindIsMarkedOnTheFrameAtEveryScaleAlsoAfterATapOnTheMap) {
+  makeView(1024, 768);
+  const std::vector<Case> cases = findsAtEveryScale();
   for (bool afterTap : {false, true}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(::testing::Message() << c.what << (afterTap ? " after a tap on the map" : ""));
@@ -109,6 +133,31 @@ TEST_F(SearchMarkTest, EveryFindIsMarkedOnTheFrameAtEveryScaleAlsoAfterATapOnThe
       ASSERT_LT(c.mark().flatVec()[2], 0) << "the object is in front of the camera";
       EXPECT_GT(orangePixelsAround(c.mark()), 15) << "an orange ring on the object";
     }
+  }
+}
+
+// The found object's name is written beside its ring, where it can be read, not across
+// the ring's cross.
+TEST_F(SearchMarkTest, TheFoundNameStandsBesideItsRing) {
+  makeView(1024, 768);
+  for (const Case& c : findsAtEveryScale()) {
+    SCOPED_TRACE(c.what);
+    find(c.object, c.ra, c.de, c.distance);
+    ASSERT_EQ(camera().viewMode(), c.mode);
+    const SpaceViewTargetManager& mark = c.mark();
+    ASSERT_LT(mark.flatVec()[2], 0) << "the object is in front of the camera";
+    const OGLTextDisplay* label = nullptr;
+    for (const auto& l : c.names().labels())
+      if (!label && l->labelName() == c.name) label = l.get();
+    ASSERT_NE(label, nullptr) << "the object is named";
+    ASSERT_TRUE(label->isShown());
+    const float half = SpaceViewTargetManager::kTargetSize / 2;
+    const OGLTextDisplay::Box ring{mark.flatVec()[0] - half, mark.flatVec()[1] - half, mark.flatVec()[0] + half,
+                                   mark.flatVec()[1] + half};
+    const OGLTextDisplay::Box text = label->textBox();
+    EXPECT_FALSE(text.intersects(ring)) << "the text from (" << text.x0 << ", " << text.y0 << ") over the ring to ("
+                                        << ring.x1 << ", " << ring.y1 << ")";
+    EXPECT_GT(text.x0, mark.flatVec()[0]) << "right of the ring";
   }
 }
 
