@@ -112,8 +112,12 @@ namespace {
 // own plain files: a link of another user at its name, and whatever is not the user's own
 // plain file at the name of the store or of a journal file (a link, another user's file,
 // which SQLite would otherwise write through or replay into the store), is removed first,
-// the entry itself and never what a link leads to. Returns the path to open: through the
-// user's own link, the target's.
+// the entry itself and never what a link leads to. A file of the user's there with another
+// name besides (a hard link someone made while the folder was open to others) is another
+// file of the user's, which SQLite would overwrite: it is set aside, as the home's check
+// sets another user's entry aside, unread and unchanged, and the store made afresh (the
+// journal files of a store set aside go with it, never replayed into a new one). Returns
+// the path to open: through the user's own link, the target's.
 Result<std::string> ownStorePath(const std::string& path) {
   const std::filesystem::path asPath(path);
   Result<OwnFolder> folder = OwnFolder::open(asPath.parent_path().empty() ? "." : asPath.parent_path().string());
@@ -127,12 +131,27 @@ Result<std::string> ownStorePath(const std::string& path) {
     place = locateOwnFile(path);
     if (!place) return Result<std::string>::failure(place.error());
   }
+  bool storeSetAside = false;
   for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
     const std::string name = place->name + suffix;
     struct stat st {};
     if (::fstatat(place->folder.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) continue;
-    const std::string what = S_ISLNK(st.st_mode)   ? std::string("a link")
+    const bool own = S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+    if (own && st.st_nlink > 1) {
+      Result<std::string> kept = setAsideEntry(place->folder, name);
+      if (!kept)
+        return Result<std::string>::failure(place->folder.file(name) +
+                                            " has another name too and stays: " + kept.error());
+      ANALYTICS_LOG_WARNING(
+          "Store file %s has another name too (a hard link to a file elsewhere): set aside "
+          "unread as %s; a new store is made",
+          place->folder.file(name).c_str(), place->folder.file(*kept).c_str());
+      storeSetAside = storeSetAside || *suffix == '\0';
+      continue;
+    }
+    if (own && !storeSetAside) continue;
+    const std::string what = storeSetAside && own  ? std::string("a journal file of the store set aside")
+                             : S_ISLNK(st.st_mode) ? std::string("a link")
                              : S_ISREG(st.st_mode) ? "a file of " + ownerDescription(st.st_uid)
                                                    : std::string("not a plain file");
     ANALYTICS_LOG_WARNING("Store file %s is %s and is removed", place->folder.file(name).c_str(), what.c_str());

@@ -26,11 +26,15 @@ ConnectionManager& ConnectionManager::sharedManager() {
 
 ConnectionManager::ConnectionManager() {
   std::string caches = Paths::caches();
+  std::string why = "no home folder";
   if (!caches.empty()) {
     std::string path = caches + "/telescopeDebugLog.txt";
-    if (appendToOwnFile(path, "")) debugLogPath_ = path;
+    if (Status opened = appendToOwnFile(path, ""); opened)
+      debugLogPath_ = path;
+    else
+      why = opened.error();
   }
-  if (debugLogPath_.empty()) logLine("ConnectionManager: the telescope debug log could not be opened");
+  if (debugLogPath_.empty()) logLine("ConnectionManager: the telescope debug log could not be opened: %s", why.c_str());
   // Only the user's own disconnection ("") keeps the last link down at start-up.
   const Value stored = SettingsManager::sharedManager().objectForKey(kDefaultTelescopeConnectionType);
   autoReconnectionPending_ = !(stored.isString() && stored.string().empty());

@@ -30,6 +30,16 @@ AnalyticsHitToStore hitAt(double timestamp, const std::string& label) {
   return AnalyticsHitToStore{{{"&t", "event"}, {"&el", label}, {"&ev", std::nullopt}}, timestamp};
 }
 
+// Opens the store at path, stores one hit and saves it, then closes it: "" or what failed.
+std::string storeOneHit(const std::string& path) {
+  AnalyticsError error;
+  auto context = AnalyticsStoreContext::open(path, AnalyticsCoreDataUtil::model(), &error);
+  if (!context) return "not opened: " + error.description;
+  if (!context->insertHit(1.0e9, "{}", &error)) return "no hit stored: " + error.description;
+  if (!context->save(&error)) return "not saved: " + error.description;
+  return {};
+}
+
 TEST(AnalyticsCoreDataUtil, Layouts) {
   AnalyticsModel current = AnalyticsCoreDataUtil::model();
   AnalyticsModel old = AnalyticsCoreDataUtil::oldModel();
@@ -102,11 +112,7 @@ TEST(AnalyticsStoreContext, NothingIsWrittenThroughWhatAnotherUserLeftAtAStoresN
       testing::othersLink(c.target, at);
     std::string store = at.substr(0, at.find(".sql") + 4);
     testing::LogCapture log;
-    AnalyticsError error;
-    auto context = AnalyticsStoreContext::open(store, AnalyticsCoreDataUtil::model(), &error);
-    ASSERT_TRUE(context) << error.description;
-    ASSERT_TRUE(context->insertHit(1.0e9, "{}", &error)) << error.description;
-    ASSERT_TRUE(context->save(&error)) << error.description;
+    ASSERT_EQ(storeOneHit(store), "");
     EXPECT_TRUE(log.contains(c.told)) << log.text();
     for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
       const std::string file = store + suffix;
@@ -120,17 +126,57 @@ TEST(AnalyticsStoreContext, NothingIsWrittenThroughWhatAnotherUserLeftAtAStoresN
 
   // The user's own link to a store kept elsewhere is followed, journal files beside it.
   std::filesystem::create_symlink(mine + "/kept.sql", home.library() + "/kept.sql");
-  {
-    AnalyticsError error;
-    auto context = AnalyticsStoreContext::open(home.library() + "/kept.sql", AnalyticsCoreDataUtil::model(), &error);
-    ASSERT_TRUE(context) << error.description;
-    ASSERT_TRUE(context->insertHit(1.0e9, "{}", &error));
-    ASSERT_TRUE(context->save(&error));
-  }
+  ASSERT_EQ(storeOneHit(home.library() + "/kept.sql"), "");
   EXPECT_TRUE(std::filesystem::is_symlink(home.library() + "/kept.sql"));
   auto again = AnalyticsStoreContext::open(mine + "/kept.sql", AnalyticsCoreDataUtil::model(), nullptr);
   ASSERT_TRUE(again);
   EXPECT_EQ(again->countHits(nullptr), 1);
+}
+
+// A group member, while an earlier version kept Library open to its group, gave files of
+// the user's second names at a store's names (hard links: the user's own files, which
+// SQLite would write into, truncate or replay). Each such name is set aside unread, the
+// file it names left as it was, and the store made afresh and working.
+TEST(AnalyticsStoreContext, AStoreFileWithAnotherNameIsSetAsideAndTheFileLeftAsItWas) {
+  AnalyticsHome home;
+  const std::string mine = home.file("mine");  // the user's files elsewhere
+  std::filesystem::create_directories(mine);
+  struct Case {
+    const char* what;
+    const char* store;
+    std::vector<std::pair<const char*, std::string>> linked;  // suffix, the user's file's content
+  } cases[] = {
+      {"at the write-ahead log and the shared memory",
+       "a.sql",
+       {{"-wal", "the user's photo, 4 KiB of it"}, {"-shm", "the user's notes"}}},
+      {"at the store, an empty file of the user's", "b.sql", {{"", ""}}},
+      {"at the rollback journal", "c.sql", {{"-journal", "the user's journal, not a store's"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string store = home.library() + "/" + c.store;
+    for (const auto& [suffix, content] : c.linked) {
+      const std::string file = mine + "/" + c.store + suffix + ".txt";
+      std::ofstream(file, std::ios::binary) << content;
+      std::filesystem::create_hard_link(file, store + suffix);
+    }
+    testing::LogCapture log;
+    ASSERT_EQ(storeOneHit(store), "");
+    for (const auto& [suffix, content] : c.linked) {
+      const std::string file = mine + "/" + c.store + suffix + ".txt";
+      EXPECT_TRUE(readFile(file).valueOr("unreadable") == content)
+          << file << " changed: " << std::filesystem::file_size(file) << " bytes now";
+      const std::string kept = store + suffix + " (another user's)";
+      EXPECT_TRUE(std::filesystem::equivalent(kept, file)) << kept;
+      EXPECT_TRUE(log.contains(store + suffix + " has another name too")) << log.text();
+    }
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+      if (std::filesystem::exists(store + suffix)) EXPECT_EQ(std::filesystem::hard_link_count(store + suffix), 1u);
+    AnalyticsError error;
+    auto reopened = AnalyticsStoreContext::open(store, AnalyticsCoreDataUtil::model(), &error);
+    ASSERT_TRUE(reopened) << error.description;
+    EXPECT_EQ(reopened->countHits(nullptr), 1);
+  }
 }
 
 TEST(AnalyticsDataStore, FirstLaunch) {

@@ -111,6 +111,26 @@ run_with_home "$home"
 open=$(find "$home" -type d -perm /077)
 [ -z "$open" ] || fail "folders of the home left open: $open"
 
+# The same home left open, its folders writable by a group a member of which gave two
+# files of the user's second names (hard links) at the usage store's journal names: the
+# program runs and reports as before, the names are set aside, and the user's files are
+# as they were.
+for name in shm wal; do
+  printf 'the user'"'"'s %s file' "$name" >"$work/users-files/$name.txt" || fail "cannot prepare the user's $name file"
+  rm -f "$home/Library/analytics-v3.sql-$name"
+  ln "$work/users-files/$name.txt" "$home/Library/analytics-v3.sql-$name" || fail "cannot link at -$name"
+done
+chmod 775 "$home/Library" || fail "cannot open $home/Library"
+before=$(state "$work/users-files"; md5sum "$work/users-files/"*.txt)
+run_with_home "$home"
+[ "$status" = 0 ] || fail "a home with links at the store's journal names: exit $status: $(head -3 "$work/err")"
+[ "$(state "$work/users-files"; md5sum "$work/users-files/"*.txt)" = "$before" ] ||
+  fail "the user's files changed through their second names at the store's journal names"
+for name in shm wal; do
+  [ "$(stat -c %i "$home/Library/analytics-v3.sql-$name (another user's)" 2>/dev/null)" = \
+    "$(stat -c %i "$work/users-files/$name.txt")" ] || fail "the link at -$name was not set aside"
+done
+
 # Without HOME, in a mount namespace of its own where /tmp and the user's home from the
 # user database are empty: another user made the home the program used to fall back on
 # (/tmp/.local/share/velmora), open to all, with a link at the settings path. The clone,

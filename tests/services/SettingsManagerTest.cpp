@@ -124,8 +124,9 @@ TEST_F(SettingsManagerTest, ASettingsFileThatCannotBeReadOutlivesTheFirstRunRese
 }
 
 // What another user left at the settings path while an earlier version kept Preferences
-// open to all (0777), met by a launch and its first-run reset: the link (or file) is set
-// aside unfollowed as "<file>.corrupt", what it leads to is neither read, re-moded,
+// open to all (0777), met by a launch and its first-run reset: the link (symbolic or
+// hard) or file is set aside unfollowed as "<file>.corrupt", what it leads to (or the
+// file a hard link is another name of) is neither read, re-moded,
 // deleted nor written, the user is told, and the settings (a password among them) go
 // into a fresh file of the user's alone, in a Preferences folder narrowed to 0700.
 TEST_F(SettingsManagerTest, ALinkAnotherUserLeftAtTheSettingsPathIsSetAsideNotFollowed) {
@@ -170,6 +171,14 @@ TEST_F(SettingsManagerTest, ALinkAnotherUserLeftAtTheSettingsPathIsSetAsideNotFo
          return drop + "/settings.plist";
        },
        "belongs to user nobody"},
+      {"a second name another user gave a property list of the user's (a hard link)",
+       [](const std::string& settings, const std::string& mine, const std::string&) {
+         std::ofstream(mine + "/earlier.plist") << "<plist><dict><key>NightVision</key><true/></dict></plist>";
+         fs::permissions(mine + "/earlier.plist", fs::perms(0644));
+         fs::create_hard_link(mine + "/earlier.plist", settings);
+         return mine + "/earlier.plist";
+       },
+       "has another name too"},
       {"a settings file another user put there",
        [](const std::string& settings, const std::string&, const std::string& drop) {
          testing::othersFile(settings,

@@ -9,6 +9,10 @@
 //   othersLink(target, link)      a symbolic link the other user made
 //   othersFile(path, text, mode)  a file of the other user's
 //   ownerOf(path) / modeOf(path)  lstat's owner and permission bits (0 when missing)
+//   setAccessList(path, list)     a POSIX access list on path (or its default list), written
+//                                 as setfacl takes it: "u::rwx,u:65534:rwx,g::r-x,m::rwx,o::r-x"
+//   hasAccessLists(path)          whether path has an access list or a default list
+//   unlistedGroup()               a gid the group database does not list, nor is any user's
 //   runInPrivateMounts(body)      body in a forked child with a private /tmp and a private
 //                                 home folder of the user database (tmpfs): "" or a failure;
 //                                 what the test runs from is kept there (keptInPrivateMounts)
@@ -16,15 +20,19 @@
 // The tests run as root (here and in CI), and root may read and write anything: checks
 // are on owners and modes, never on access errors.
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -67,6 +75,55 @@ inline uid_t ownerOf(const std::string& path) {
 inline unsigned modeOf(const std::string& path) {
   struct stat st {};
   return ::lstat(path.c_str(), &st) == 0 ? static_cast<unsigned>(st.st_mode & 07777) : 0u;
+}
+
+// The list as the kernel keeps it in the file's system.posix_acl_access (or _default)
+// attribute: a version word, then a tag, permissions and id per entry, little-endian.
+inline void setAccessList(const std::string& path, const std::string& list, bool defaults = false) {
+  std::string bytes;
+  auto put = [&bytes](std::uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xff);
+  };
+  put(2, 4);
+  std::string::size_type at = 0;
+  while (at < list.size()) {
+    std::string::size_type end = list.find(',', at);
+    if (end == std::string::npos) end = list.size();
+    const std::string entry = list.substr(at, end - at);  // kind:id:rwx
+    at = end + 1;
+    const std::string::size_type first = entry.find(':'), second = entry.find(':', first + 1);
+    ASSERT_NE(second, std::string::npos) << entry;
+    const std::string id = entry.substr(first + 1, second - first - 1), rights = entry.substr(second + 1);
+    const char kind = entry[0];
+    const std::uint16_t tag = kind == 'u'   ? (id.empty() ? 0x01 : 0x02)
+                              : kind == 'g' ? (id.empty() ? 0x04 : 0x08)
+                              : kind == 'm' ? 0x10
+                                            : 0x20;
+    std::uint16_t permissions = 0;
+    for (char c : rights) permissions |= c == 'r' ? 4 : c == 'w' ? 2 : c == 'x' ? 1 : 0;
+    put(tag, 2);
+    put(permissions, 2);
+    put(id.empty() ? 0xffffffffu : static_cast<std::uint32_t>(std::strtoul(id.c_str(), nullptr, 10)), 4);
+  }
+  const char* name = defaults ? "system.posix_acl_default" : "system.posix_acl_access";
+  ASSERT_EQ(::setxattr(path.c_str(), name, bytes.data(), bytes.size(), 0), 0)
+      << path << ": " << list << ": " << std::strerror(errno);
+}
+
+inline bool hasAccessLists(const std::string& path) {
+  return ::getxattr(path.c_str(), "system.posix_acl_access", nullptr, 0) >= 0 ||
+         ::getxattr(path.c_str(), "system.posix_acl_default", nullptr, 0) >= 0;
+}
+
+inline gid_t unlistedGroup() {
+  for (gid_t gid = 4244;; ++gid) {
+    if (::getgrgid(gid)) continue;
+    bool primary = false;
+    ::setpwent();
+    while (const struct passwd* user = ::getpwent()) primary = primary || user->pw_gid == gid;
+    ::endpwent();
+    if (!primary) return gid;
+  }
 }
 
 // In the child of runInPrivateMounts: the paths of testRunPaths() that lay under the

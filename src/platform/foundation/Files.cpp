@@ -7,6 +7,7 @@
 #include <stdio.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -92,7 +93,9 @@ constexpr int kMostTreeDepth = 64;  // folders below a tree's top that are looke
 
 bool rootOrSelf(uid_t uid) { return uid == 0 || uid == ::geteuid(); }
 
-std::string groupName(gid_t gid) {
+// The group's name in the group database; "" when the database does not list it (one
+// that cannot be read names it by number).
+std::string listedGroupName(gid_t gid) {
   struct group entry {};
   struct group* found = nullptr;
   std::vector<char> buffer(1 << 16);
@@ -100,7 +103,13 @@ std::string groupName(gid_t gid) {
   while ((error = ::getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found)) == ERANGE &&
          buffer.size() < (1u << 24))
     buffer.resize(buffer.size() * 2);
-  return error == 0 && found ? std::string(found->gr_name) : "gid " + std::to_string(gid);
+  if (error != 0) return "gid " + std::to_string(gid);
+  return found ? std::string(found->gr_name) : std::string();
+}
+
+std::string groupName(gid_t gid) {
+  const std::string name = listedGroupName(gid);
+  return name.empty() ? "gid " + std::to_string(gid) : name;
 }
 
 // The users other than the effective user and root who may write where the group may:
@@ -163,29 +172,134 @@ std::string shellWord(const std::string& path) {
   return quoted + "'";
 }
 
-// Why others may add, remove or rename the entries of a folder (write for others, or for
-// a group someone else is in), with who may and what to run; "" when nobody else may.
+// Whether the group database lists the group. Who holds one it does not list cannot be
+// known (a process may have it from elsewhere: a container's, a removed user's, one set
+// by a service), so write for it counts as write for others.
+bool groupListed(gid_t gid) { return !listedGroupName(gid).empty(); }
+
+// Whether someone besides the user (and root) may be in the group.
+bool othersMayBeIn(gid_t gid) { return !groupListed(gid) || !othersInGroup(gid).empty(); }
+
+// POSIX access lists, as the kernel keeps them in a file's system.posix_acl_access and
+// system.posix_acl_default attributes: a version word (2), then entries of a tag, its
+// permissions and an id, little-endian.
+constexpr const char* kAccessList = "system.posix_acl_access";
+constexpr const char* kDefaultList = "system.posix_acl_default";
+struct AccessEntry {
+  std::uint16_t tag = 0;
+  std::uint16_t permissions = 0;
+  std::uint32_t id = 0;
+};
+constexpr std::uint16_t kListUser = 0x02, kListGroupOwner = 0x04, kListGroup = 0x08, kListWrite = 02;
+
+// The value of a list attribute of the file open at fd; nothing when it has none (its
+// mode says all) or its file system keeps none. An O_PATH descriptor (a folder on the
+// way, which may be search-only) has its attributes read through its /proc name.
+std::optional<std::string> listAttribute(int fd, const char* name) {
+  std::string bytes(4 + 8 * 16, '\0');
+  for (;;) {
+    ssize_t n = ::fgetxattr(fd, name, bytes.data(), bytes.size());
+    if (n < 0 && errno == EBADF)
+      n = ::getxattr(("/proc/self/fd/" + std::to_string(fd)).c_str(), name, bytes.data(), bytes.size());
+    if (n < 0 && errno == ERANGE && bytes.size() < (1u << 20)) {
+      bytes.resize(bytes.size() * 4);
+      continue;
+    }
+    if (n < 0) return std::nullopt;
+    bytes.resize(static_cast<size_t>(n));
+    return bytes;
+  }
+}
+
+std::vector<AccessEntry> accessListOf(int fd) {
+  std::vector<AccessEntry> entries;
+  const std::optional<std::string> bytes = listAttribute(fd, kAccessList);
+  if (!bytes || bytes->size() < 4) return entries;
+  auto word = [&](size_t at, size_t size) {
+    std::uint32_t value = 0;
+    for (size_t i = 0; i < size; ++i)
+      value |= static_cast<std::uint32_t>(static_cast<unsigned char>((*bytes)[at + i])) << (8 * i);
+    return value;
+  };
+  for (size_t at = 4; at + 8 <= bytes->size(); at += 8)
+    entries.push_back(
+        {static_cast<std::uint16_t>(word(at, 2)), static_cast<std::uint16_t>(word(at + 2, 2)), word(at + 4, 4)});
+  return entries;
+}
+
+// Why others may add, remove or rename the entries of a folder (write for others, for a
+// group someone else may be in, or for another user or such a group in its access list),
+// with who may and what to run; "" when nobody else may. fd is the folder, open.
 // stickyCounts: the sticky bit keeps each one's entries their own (a folder on the way);
 // in the folder a file is written in, nobody else may add one at all.
-std::string openToOthers(const std::string& shown, const struct stat& st, bool stickyCounts) {
+std::string openToOthers(const std::string& shown, const struct stat& st, int fd, bool stickyCounts) {
   if (stickyCounts && (st.st_mode & S_ISVTX) != 0) return {};
   const bool everyone = (st.st_mode & S_IWOTH) != 0;
-  const std::vector<std::string> members =
-      (st.st_mode & S_IWGRP) != 0 ? othersInGroup(st.st_gid) : std::vector<std::string>();
-  if (!everyone && members.empty()) return {};
-  std::string who = "every user of the computer may write in it";
-  if (!everyone) {
-    who = "the members of group " + groupName(st.st_gid) + " (";
-    for (std::size_t i = 0; i < members.size() && i < 5; ++i) who += (i ? ", " : "") + members[i];
-    if (members.size() > 5) who += " and " + std::to_string(members.size() - 5) + " more";
-    who += ") may write in it";
+  // With an access list the group bits are its mask, the most its named users and groups
+  // and the owning group may have: without write there, the list grants none.
+  bool groupWrites = (st.st_mode & S_IWGRP) != 0;
+  std::vector<std::string> listed;  // who else the list lets write
+  if (groupWrites) {
+    const std::vector<AccessEntry> list = accessListOf(fd);
+    if (!list.empty()) groupWrites = false;
+    for (const AccessEntry& entry : list) {
+      if ((entry.permissions & kListWrite) == 0) continue;
+      if (entry.tag == kListGroupOwner) groupWrites = true;
+      if (entry.tag == kListUser && !rootOrSelf(entry.id)) listed.push_back(ownerDescription(entry.id));
+      if (entry.tag == kListGroup && othersMayBeIn(entry.id)) listed.push_back("group " + groupName(entry.id));
+    }
   }
-  const char* bits = !everyone ? "g-w" : (st.st_mode & S_IWGRP) != 0 ? "go-w" : "o-w";
-  const std::string command = std::string("chmod ") + bits + " " + shellWord(shown);
+  const std::vector<std::string> members = groupWrites ? othersInGroup(st.st_gid) : std::vector<std::string>();
+  const bool unlisted = groupWrites && members.empty() && !groupListed(st.st_gid);
+  const bool group = !members.empty() || unlisted;
+  if (!everyone && !group && listed.empty()) return {};
+  std::vector<std::string> who;
+  if (everyone) who.push_back("every user of the computer may write in it");
+  if (!everyone && !members.empty()) {
+    std::string names;
+    for (std::size_t i = 0; i < members.size() && i < 5; ++i) names += (i ? ", " : "") + members[i];
+    if (members.size() > 5) names += " and " + std::to_string(members.size() - 5) + " more";
+    who.push_back("the members of group " + groupName(st.st_gid) + " (" + names + ") may write in it");
+  }
+  if (!everyone && unlisted)
+    who.push_back("group id " + std::to_string(st.st_gid) +
+                  ", unknown to the group database (who holds it cannot be known), may write in it");
+  if (!listed.empty()) {
+    std::string names;
+    for (std::size_t i = 0; i < listed.size(); ++i) names += (i ? ", " : "") + listed[i];
+    who.push_back("its access list lets " + names + " write in it");
+  }
+  std::vector<std::string> commands;
+  if (everyone || group)
+    commands.push_back(std::string("chmod ") + (!everyone ? "g-w" : group ? "go-w" : "o-w") + " " + shellWord(shown));
+  if (!listed.empty()) commands.push_back("setfacl -b " + shellWord(shown));
+  std::string why, command;
+  for (std::size_t i = 0; i < who.size(); ++i) why += (i ? "; " : "") + who[i];
+  for (std::size_t i = 0; i < commands.size(); ++i) command += (i ? " and " : "") + commands[i];
   const std::string fix = st.st_uid == ::geteuid()
                               ? "run " + command
                               : "its owner, " + ownerDescription(st.st_uid) + ", can run " + command;
-  return shown + " can be changed by other users: " + who + " (" + fix + ")";
+  return shown + " can be changed by other users: " + why + " (" + fix + ")";
+}
+
+// Whether the folder open at fd is wider than its owner's alone: a mode wider than 0700,
+// an access list (its mask aside, the rights it names stay), or a default list, which
+// the entries made in it would take whatever the umask.
+bool widerThanOwners(int fd, const struct stat& st) {
+  return (st.st_mode & 077) != 0 || listAttribute(fd, kAccessList) || listAttribute(fd, kDefaultList);
+}
+
+// Makes the folder open at fd (shown) its owner's alone: its lists removed, its mode
+// 0700 (the set-id and sticky bits kept). "" when done, otherwise why not.
+std::string narrowFolder(int fd, const struct stat& st, const std::string& shown) {
+  for (const char* list : {kAccessList, kDefaultList})
+    if (::fremovexattr(fd, list) != 0 && errno != ENODATA && errno != EOPNOTSUPP)
+      return shown + " cannot be made private: " + errnoText(errno);
+  if (::fchmod(fd, st.st_mode & 07700) != 0) return shown + " cannot be made private: " + errnoText(errno);
+  struct stat now {};
+  if (::fstat(fd, &now) != 0 || widerThanOwners(fd, now))
+    return shown + " cannot be made private (its file system keeps it open to others)";
+  return {};
 }
 
 // Folders withdrawn from use in this run, and why (absolute, normalised).
@@ -277,13 +391,15 @@ class Descriptor {
 };
 }  // namespace
 
-OwnFolder::OwnFolder(OwnFolder&& other) noexcept : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
+OwnFolder::OwnFolder(OwnFolder&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)), narrowed_(other.narrowed_) {}
 
 OwnFolder& OwnFolder::operator=(OwnFolder&& other) noexcept {
   if (this != &other) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = std::exchange(other.fd_, -1);
     path_ = std::move(other.path_);
+    narrowed_ = other.narrowed_;
   }
   return *this;
 }
@@ -334,7 +450,7 @@ Result<OwnFolder> OwnFolder::walk(const std::string& path, bool make, bool forOu
     // An output goes wherever the user may write, as a redirect does: what it makes is a
     // new file in the folder held open, whoever renames what is on the way.
     if (forOutput) return notWithdrawn(shown);
-    if (std::string open = openToOthers(shown, st, true); !open.empty()) return Status::failure(open);
+    if (std::string open = openToOthers(shown, st, fd, true); !open.empty()) return Status::failure(open);
     if (!rootOrSelf(st.st_uid))
       return Status::failure(shown + " belongs to " + ownerDescription(st.st_uid) + ", who can rename what it holds");
     return notWithdrawn(shown);
@@ -404,15 +520,17 @@ Result<OwnFolder> OwnFolder::walk(const std::string& path, bool make, bool forOu
     return OwnFolder(folder.release(), path);
   }
   if (st.st_uid != ::geteuid()) return Failure::failure(herePath + " belongs to " + ownerDescription(st.st_uid));
-  if (make && (st.st_mode & 077) != 0) {
-    if (::fchmod(folder.get(), st.st_mode & 07700) != 0)
-      return Failure::failure(herePath + " cannot be made private: " + errnoText(errno));
-    if (::fstat(folder.get(), &st) != 0 || (st.st_mode & 077) != 0)
-      return Failure::failure(herePath + " cannot be made private (its file system keeps it open to others)");
+  bool narrowed = false;
+  if (make && widerThanOwners(folder.get(), st)) {
+    if (std::string failed = narrowFolder(folder.get(), st, herePath); !failed.empty()) return Failure::failure(failed);
+    if (::fstat(folder.get(), &st) != 0) return Failure::failure(herePath + ": " + errnoText(errno));
+    narrowed = true;
   }
-  if (std::string open = openToOthers(herePath, st, false); !open.empty()) return Failure::failure(open);
+  if (std::string open = openToOthers(herePath, st, folder.get(), false); !open.empty()) return Failure::failure(open);
   if (Status used = notWithdrawn(herePath); !used) return Failure::failure(used.error());
-  return OwnFolder(folder.release(), path);
+  OwnFolder found(folder.release(), path);
+  found.narrowed_ = narrowed;
+  return found;
 }
 
 Result<OwnFilePlace> locateOwnFile(const std::string& path) {
@@ -489,6 +607,9 @@ Status appendToOwnFile(const std::string& path, std::string_view bytes) {
   if (::fstat(fd.get(), &st) != 0) return Status::failure(place->path() + ": " + errnoText(errno));
   if (!S_ISREG(st.st_mode)) return Status::failure(place->path() + ": not a regular file");
   if (st.st_uid != ::geteuid()) return Status::failure(place->path() + " belongs to " + ownerDescription(st.st_uid));
+  // Appended to, a file another name also leads to would change there too.
+  if (st.st_nlink > 1)
+    return Status::failure(place->path() + " has another name too (a hard link to a file elsewhere); not written");
   if (!writeAll(fd.get(), bytes)) return Status::failure(place->path() + ": " + errnoText(errno));
   return Status::success();
 }
@@ -670,11 +791,11 @@ void repairTree(int fd, const std::string& shown, int depth, TreeRepair& repair)
     }
     if (st.st_uid != ::geteuid()) continue;  // swapped since it was listed: seen at the next start
     // Narrowed before it is read: nothing is added to it afterwards.
-    if ((st.st_mode & 077) != 0) {
-      if (::fchmod(folder.get(), st.st_mode & 07700) == 0)
+    if (widerThanOwners(folder.get(), st)) {
+      if (std::string failed = narrowFolder(folder.get(), st, at); failed.empty())
         repair.narrowed.push_back(at);
       else
-        repair.problems.push_back(at + " cannot be made private: " + errnoText(errno));
+        repair.problems.push_back(failed);
     }
     repairTree(folder.get(), at, depth + 1, repair);
   }
@@ -707,6 +828,11 @@ Status removeOwnTree(const std::string& path) {
     return Status::failure(folder.error());
   }
   return removeEntry(folder->fd(), name, trimmed, 0);
+}
+
+Result<std::string> setAsideEntry(const OwnFolder& folder, const std::string& name) {
+  if (std::string kept = setAside(folder.fd(), name); !kept.empty()) return kept;
+  return Result<std::string>::failure(folder.file(name) + " could not be set aside: " + errnoText(errno));
 }
 
 Result<TreeRepair> makeOwnTreePrivate(const std::string& path) {

@@ -16,6 +16,7 @@
 //   listOwnFilesBelow     the user's files in a tree of the user's own folders
 //   removeOwnTree         deletes an entry of the user's own folder and all below it
 //   makeOwnTreePrivate    narrows a tree of the user's folders, sets aside what others put in
+//   setAsideEntry         an entry renamed "<name> (another user's)" in place
 //   withdrawFolder        a folder no helper here uses again in this run
 //   createUniqueFile      a new file of a name nobody else chose, beside another
 //   createFreshFile       a new file under a name the program keeps in its own folder
@@ -74,7 +75,8 @@ class OwnFolder {
   // The folder at path, checked as above (it must exist).
   static Result<OwnFolder> open(const std::string& path);
   // The same, making the missing folders on the way (0700), then path itself is made
-  // its owner's alone: 0700, narrowed when it was wider. Fails when it cannot be.
+  // its owner's alone: 0700 and without access lists, narrowed when it was wider (then
+  // narrowed() says so). Fails when it cannot be.
   static Result<OwnFolder> makePrivate(const std::string& path);
 
   OwnFolder(OwnFolder&& other) noexcept;
@@ -86,6 +88,8 @@ class OwnFolder {
   int fd() const { return fd_; }  // open for reading (openat, fsync, fdopendir on a dup)
   const std::string& path() const { return path_; }
   std::string file(std::string_view name) const { return path_ + "/" + std::string(name); }
+  // True when makePrivate found it open wider than its owner's alone, and narrowed it.
+  bool narrowed() const { return narrowed_; }
 
  private:
   OwnFolder(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
@@ -96,6 +100,7 @@ class OwnFolder {
   friend Status writeOutputFile(const std::string& path, const std::function<Status(std::FILE*)>& write);
   int fd_ = -1;
   std::string path_;
+  bool narrowed_ = false;
 };
 
 // Where a file of the user's goes: the checked folder that holds it and its name there.
@@ -122,7 +127,8 @@ struct WriteOptions {
 Status writeFileAtomically(const std::string& path, std::string_view bytes, WriteOptions options = {});
 
 // Appends bytes to the user's own regular file at path, made (0600 less the umask) when
-// missing; a file of another user there is refused.
+// missing; a file of another user there is refused, and so is one with another name
+// besides (a hard link someone made to a file of the user's elsewhere).
 Status appendToOwnFile(const std::string& path, std::string_view bytes);
 
 // A new empty file at path, open for writing (0600 less the umask), whatever was there
@@ -225,6 +231,10 @@ struct TreeRepair {
 Result<TreeRepair> makeOwnTreePrivate(const std::string& path);
 // The suffix of an entry set aside by makeOwnTreePrivate (a number may follow it).
 inline constexpr const char* kSetAsideSuffix = " (another user's";
+// Sets the entry name of the folder aside as makeOwnTreePrivate does another user's:
+// renamed "<name> (another user's)" (or "... 2)" and on) in place, neither followed,
+// read nor changed. Its new name, or why it could not be.
+Result<std::string> setAsideEntry(const OwnFolder& folder, const std::string& name);
 
 // From now on the helpers here refuse path and everything below it, naming the reason:
 // a folder found unusable while in use (the home swapped for another user's link) is

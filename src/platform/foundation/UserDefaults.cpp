@@ -143,6 +143,10 @@ void UserDefaults::loadLocked() {
       problem = "cannot be read: " + place->path() + ": not a regular file";
     } else if (st.st_uid != ::geteuid()) {
       problem = "belongs to " + ownerDescription(st.st_uid);
+    } else if (st.st_nlink > 1) {
+      // A second name of a file of the user's elsewhere (a hard link someone made while
+      // the folder was open to others): neither read, narrowed nor written over.
+      problem = "has another name too (a hard link to a file elsewhere)";
     } else {
       // It may hold a password: a file others could read (an earlier version's) is narrowed.
       if ((st.st_mode & 077) != 0 && ::fchmod(fd, st.st_mode & 07700) != 0)

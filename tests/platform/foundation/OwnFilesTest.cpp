@@ -57,6 +57,15 @@ TEST(OwnFiles, NothingIsWrittenThroughWhatAnotherUserLeftInTheWay) {
   fs::create_directories(root + "/open/inner");
   fs::permissions(root + "/open/inner", fs::perms(0700));
   fs::create_directories(root + "/here");
+  // The user's folders that others may write in all the same: one whose access list lets
+  // another user write (its mode says 0775, the group the user's own), and one whose
+  // group the group database does not list (whoever holds it may write).
+  fs::create_directories(root + "/listed");
+  fs::permissions(root + "/listed", fs::perms(0755));
+  testing::setAccessList(root + "/listed", "u::rwx,u:65534:rwx,g::r-x,m::rwx,o::r-x");
+  fs::create_directories(root + "/unlisted");
+  ASSERT_EQ(::chown((root + "/unlisted").c_str(), ::geteuid(), testing::unlistedGroup()), 0);
+  fs::permissions(root + "/unlisted", fs::perms(0775));
   // The user's folders inside folders another user owns: not writable by others, but
   // their owner may rename what they hold, and so swap the user's folder for another.
   testing::othersFolder(root + "/sticky", 01777);
@@ -78,7 +87,15 @@ TEST(OwnFiles, NothingIsWrittenThroughWhatAnotherUserLeftInTheWay) {
       {"the user's folder inside another user's", root + "/theirs/inner/file", "theirs belongs to user nobody"},
       {"the user's folder inside another user's sticky folder", root + "/sticky/mine/file",
        "sticky belongs to user nobody"},
+      {"a file in a folder whose access list lets another user write", root + "/listed/file",
+       "listed can be changed by other users: its access list lets user nobody (uid 65534) write in it (run "
+       "setfacl -b "},
+      {"a file below such a folder", root + "/listed/inner/file", "listed can be changed by other users"},
+      {"a file in a folder of a group the group database does not list", root + "/unlisted/file",
+       "unlisted can be changed by other users: group id "},
   };
+  fs::create_directories(root + "/listed/inner");
+  fs::permissions(root + "/listed/inner", fs::perms(0700));
   testing::othersLink(mine + "/notes.txt", root + "/here/to-notes");
   testing::othersLink(root + "/drop/loot", root + "/here/to-drop");
   fs::create_symlink(root + "/drop/loot", root + "/here/mine-to-drop");
@@ -94,6 +111,23 @@ TEST(OwnFiles, NothingIsWrittenThroughWhatAnotherUserLeftInTheWay) {
     }
     // Nor is a folder made there, or one below it.
     EXPECT_FALSE(makeDirectories(c.path + "/made")) << c.what;
+  }
+  EXPECT_TRUE(fs::is_empty(root + "/listed/inner"));
+  EXPECT_TRUE(fs::is_empty(root + "/unlisted"));
+
+  // A second name of the user's file, made while its folder was open to others: appended
+  // to, the file would change; the other writers replace the name, never the file.
+  for (const Writer& w : kWriters) {
+    SCOPED_TRACE(std::string("a hard link to a file of the user's, ") + w.name);
+    fs::remove(root + "/here/hard-link");
+    fs::create_hard_link(mine + "/notes.txt", root + "/here/hard-link");
+    Status written = w.write(root + "/here/hard-link");
+    if (std::string(w.name) == "appendToOwnFile") {
+      ASSERT_FALSE(written);
+      EXPECT_NE(written.error().find("has another name too"), std::string::npos) << written.error();
+    } else {
+      EXPECT_TRUE(written) << written.error();
+    }
   }
   EXPECT_EQ(*readFile(mine + "/notes.txt"), "the user's notes");
   EXPECT_EQ(testing::modeOf(mine + "/notes.txt"), 0644u);

@@ -256,6 +256,97 @@ TEST(Paths, AGroupWritableFolderAboveTheHomeIsAcceptedOnlyWhenTheGroupIsTheUsers
   Paths::setHome("");
 }
 
+// A folder above the home that others may write in though its mode looks closed to them:
+// an access list letting another user or a group someone else is in write (its group
+// bits, 0775, are then the list's mask, and the group the user's own), or group write for
+// a group the group database does not list (who holds it cannot be known). Refused with
+// the reason and the command that closes it; the folder is left as it was. A list naming
+// only the user (and root) is no danger.
+TEST(Paths, AFolderAboveTheHomeThatAnAccessListOrAnUnknownGroupOpensIsRefused) {
+  VELMORA_REQUIRE_ROOT();
+  testing::TemporaryFolder folder("paths-lists");
+  struct passwd* other = ::getpwuid(testing::kOtherUser);
+  ASSERT_NE(other, nullptr) << "no user " << testing::kOtherUser << " to share a group with";
+  const gid_t unknown = testing::unlistedGroup();
+  const std::string othersGroup = ::getgrgid(other->pw_gid) ? ::getgrgid(other->pw_gid)->gr_name : "";
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& above)> prepare;
+    std::string why;  // "" when accepted; the folder's path follows each
+  } cases[] = {
+      {"its access list lets another user write",
+       [](const std::string& above) { testing::setAccessList(above, "u::rwx,u:65534:rwx,g::r-x,m::rwx,o::r-x"); },
+       " can be changed by other users: its access list lets user nobody (uid 65534) write in it (run setfacl -b "},
+      {"its access list lets a group another user is in write",
+       [&](const std::string& above) {
+         testing::setAccessList(above, "u::rwx,g::r-x,g:" + std::to_string(other->pw_gid) + ":rwx,m::rwx,o::r-x");
+       },
+       " can be changed by other users: its access list lets group " + othersGroup + " write in it"},
+      {"its group, which the group database does not list, may write",
+       [&](const std::string& above) {
+         ASSERT_EQ(::chown(above.c_str(), ::geteuid(), unknown), 0);
+         ASSERT_EQ(::chmod(above.c_str(), 0775), 0);
+       },
+       " can be changed by other users: group id " + std::to_string(unknown) +
+           ", unknown to the group database (who holds it cannot be known), may write in it (run chmod g-w "},
+      {"its access list names only the user and root",
+       [](const std::string& above) { testing::setAccessList(above, "u::rwx,u:0:rwx,g::r-x,m::rwx,o::r-x"); }, ""},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string above = folder.path() + "/" + std::to_string(n++);
+    std::filesystem::create_directories(above);
+    std::filesystem::permissions(above, std::filesystem::perms(0755));
+    c.prepare(above);
+    const unsigned mode = testing::modeOf(above);
+    Paths::setHome(above + "/velmora");
+    const std::string problem = Paths::homeProblem();
+    if (c.why.empty()) {
+      EXPECT_EQ(problem, "");
+    } else {
+      EXPECT_NE(problem.find(above + c.why), std::string::npos) << problem;
+      EXPECT_FALSE(std::filesystem::exists(above + "/velmora"));
+    }
+    EXPECT_EQ(testing::modeOf(above), mode);
+  }
+  Paths::setHome("");
+}
+
+// A home whose access lists let another user in (one granting write, a default list that
+// every file and folder made in it would take, umask or not), at the home and at a
+// folder deep inside: the lists are removed as a wider mode is narrowed, what the other
+// user put there is set aside, and the files written afterwards have no list.
+TEST(Paths, AHomeWhoseAccessListsLetAnotherUserInIsNarrowed) {
+  VELMORA_REQUIRE_ROOT();
+  namespace fs = std::filesystem;
+  testing::TemporaryFolder folder("paths-home-lists");
+  const std::string home = folder.path() + "/home";
+  fs::create_directories(home + "/Documents");
+  fs::create_directories(home + "/Caches/Products/deep");
+  fs::permissions(home, fs::perms(0755));
+  for (const char* f : {"/Documents", "/Caches", "/Caches/Products", "/Caches/Products/deep"})
+    fs::permissions(home + f, fs::perms(0700));
+  testing::setAccessList(home, "u::rwx,u:65534:rwx,g::r-x,m::rwx,o::r-x");
+  testing::setAccessList(home, "u::rwx,u:65534:rwx,g::---,m::rwx,o::---", true);
+  testing::setAccessList(home + "/Documents", "u::rwx,u:65534:rwx,g::---,m::rwx,o::---", true);
+  testing::setAccessList(home + "/Caches/Products/deep", "u::rwx,u:65534:rwx,g::---,m::rwx,o::---", true);
+  testing::othersFile(home + "/left.txt", "another user's", 0644);
+
+  testing::LogCapture log;
+  Paths::setHome(home);
+  ASSERT_EQ(Paths::homeProblem(), "");
+  for (const char* f : {"", "/Documents", "/Caches/Products/deep"}) {
+    EXPECT_FALSE(testing::hasAccessLists(home + f)) << f;
+    EXPECT_EQ(testing::modeOf(home + f), 0700u) << f;
+  }
+  EXPECT_EQ(testing::ownerOf(home + "/left.txt (another user's)"), testing::kOtherUser);
+  EXPECT_TRUE(log.contains("now yours alone: " + home + "/Caches/Products/deep")) << log.text();
+  ASSERT_TRUE(writeFileAtomically(Paths::documents() + "/featureObjectList.xml", "<plist/>"));
+  EXPECT_FALSE(testing::hasAccessLists(home + "/Documents/featureObjectList.xml"));
+  Paths::setHome("");
+}
+
 // A home an earlier version left open (made under umask 002 or wider: folders 0775 and
 // 0777 at every depth) in which another user put links to the user's own folders, and a
 // file, while it was open: at the start every folder of the home is narrowed to the
