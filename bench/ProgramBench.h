@@ -1,7 +1,7 @@
 #pragma once
 // How a benchmark that stands for the whole program starts: as the program's entry point
-// does (the heap policy first, the program's services once the home and the bundle are
-// known), with a quiet log, a content server on a loopback port that refuses at once,
+// does (the heap policy first, the home checked, the program's services once the home and
+// the bundle are known), with a quiet log, a content server on a loopback port that refuses at once,
 // and a fresh home of its own under /tmp.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -27,6 +27,10 @@ inline std::string startAsTheProgramDoes(benchmark::State& state, const std::str
   }
   Paths::setHome(home);
   Paths::setBundle(bundle);
+  if (std::string problem = Paths::homeProblem(); !problem.empty()) {
+    state.SkipWithError(problem.c_str());
+    return {};
+  }
   startProgramServices();
   return home;
 }

@@ -1,10 +1,14 @@
 #include "platform/foundation/Paths.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -146,30 +150,92 @@ std::string homeLocation() {
 std::string home() { return ensured(homeLocation()); }
 
 namespace {
+// Looking through the whole home at every start costs a listing and a stat of each of its
+// entries: tens of thousands of product files, and whatever another user left in a home
+// an earlier version kept open, set aside once and listed again at every start. It is
+// needed only where another user may have added something since the last look:
+//  - another user adds an entry to a folder only with write and search rights on it, and
+//    reaches it by path only with search on every folder above: the home, 0700 without
+//    access lists once the checks before are done, shuts everyone else out of all below;
+//  - a descriptor another user opened inside while the home was open gives no more: the
+//    rights are checked at each use against the folder's mode then, and a whole look
+//    through leaves every folder 0700 (the program makes its folders so and never widens
+//    one).
+// So once the whole home has been looked through and left private (the record in Library
+// names the home folder it was done for), a start looks through only what it finds open
+// again: the home or a folder of its own that the checks before narrowed, with all below
+// it. No record, one of another folder (a home copied or moved into place), or a look
+// that left something undone means the whole home again. Unseen stays only what another
+// user adds through a descriptor held since before the last look, in a folder below that
+// the user opens by hand and closes again between two starts.
+constexpr const char* kLookedThrough = "/Library/home-checked";
+
+std::string recordText(const struct stat& home) {
+  return "home folder looked through and private: device " + std::to_string(home.st_dev) + " inode " +
+         std::to_string(home.st_ino) + "\n";
+}
+
+// The record as it stands, when it is a plain file of the user's alone.
+std::string recordOf(const std::string& home) {
+  Result<OwnFilePlace> place = locateOwnFile(home + kLookedThrough);
+  if (!place) return {};
+  const int fd = ::openat(place->folder.fd(), place->name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return {};
+  struct stat st {};
+  Result<std::string> text = Result<std::string>::failure("");
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1)
+    text = readFile(fd, place->path(), 4096);
+  ::close(fd);
+  return text.valueOr("");
+}
+
 // The home's own folders left open by an earlier version are narrowed, and what another
 // user put in them while they were open is set aside: said in the log, a few by name.
-void repairHome(const std::string& home) {
-  Result<TreeRepair> repair = makeOwnTreePrivate(home);
-  if (!repair) return;  // the checks before said why
-  constexpr std::size_t kNamed = 5, kSetAsideNamed = 10;
-  if (!repair->narrowed.empty()) {
-    std::string named;
-    for (std::size_t i = 0; i < repair->narrowed.size() && i < kNamed; ++i)
-      named += (i ? ", " : "") + repair->narrowed[i];
-    if (repair->narrowed.size() > kNamed) named += " and " + std::to_string(repair->narrowed.size() - kNamed) + " more";
-    logLine("velmora: %zu folders of the home were open to other users and are now yours alone: %s",
-            repair->narrowed.size(), named.c_str());
+// opened: the home and those of its folders the checks before found open and narrowed.
+void repairHome(const std::string& home, const struct stat& homeFolder, const std::vector<std::string>& opened) {
+  const bool lookedThrough = recordOf(home) == recordText(homeFolder);
+  std::vector<std::string> tops;
+  for (const std::string& folder : lookedThrough ? opened : std::vector<std::string>{home}) {
+    const bool below =
+        std::any_of(tops.begin(), tops.end(), [&](const std::string& top) { return folder.rfind(top + "/", 0) == 0; });
+    if (!below) tops.push_back(folder);
   }
-  for (std::size_t i = 0; i < repair->setAside.size(); ++i) {
+  TreeRepair repair;
+  bool done = true;
+  for (const std::string& top : tops) {
+    Result<TreeRepair> part = makeOwnTreePrivate(top);
+    if (!part) {  // the checks before said why
+      done = false;
+      continue;
+    }
+    repair.narrowed.insert(repair.narrowed.end(), part->narrowed.begin(), part->narrowed.end());
+    repair.setAside.insert(repair.setAside.end(), part->setAside.begin(), part->setAside.end());
+    repair.problems.insert(repair.problems.end(), part->problems.begin(), part->problems.end());
+  }
+  constexpr std::size_t kNamed = 5, kSetAsideNamed = 10;
+  if (!repair.narrowed.empty()) {
+    std::string named;
+    for (std::size_t i = 0; i < repair.narrowed.size() && i < kNamed; ++i)
+      named += (i ? ", " : "") + repair.narrowed[i];
+    if (repair.narrowed.size() > kNamed) named += " and " + std::to_string(repair.narrowed.size() - kNamed) + " more";
+    logLine("velmora: %zu folders of the home were open to other users and are now yours alone: %s",
+            repair.narrowed.size(), named.c_str());
+  }
+  for (std::size_t i = 0; i < repair.setAside.size(); ++i) {
     if (i == kSetAsideNamed) {
       logLine("velmora: and %zu more entries of other users in the home were set aside the same way",
-              repair->setAside.size() - kSetAsideNamed);
+              repair.setAside.size() - kSetAsideNamed);
       break;
     }
-    logLine("velmora: %s was put in the home by another user: set aside unread as %s",
-            repair->setAside[i].first.c_str(), repair->setAside[i].second.c_str());
+    logLine("velmora: %s was put in the home by another user: set aside unread as %s", repair.setAside[i].first.c_str(),
+            repair.setAside[i].second.c_str());
   }
-  for (const std::string& problem : repair->problems) logLine("velmora: the home: %s", problem.c_str());
+  for (const std::string& problem : repair.problems) logLine("velmora: the home: %s", problem.c_str());
+  // Something left undone is looked for again at the next start.
+  if (!done || !repair.problems.empty())
+    removeOwnEntry(home + kLookedThrough);
+  else if (!lookedThrough)
+    writeFileAtomically(home + kLookedThrough, recordText(homeFolder), {.ownerOnly = true, .durable = false});
 }
 
 // What to do about a home refused for reason.
@@ -186,11 +252,15 @@ std::string homeProblem() {
   const std::string home = homeLocation();
   if (home.empty())
     return "HOME is unset and the user database has no home folder for uid " + std::to_string(::geteuid());
+  std::vector<std::string> opened;
+  struct stat homeFolder {};
   for (const char* folder : {"", "/Library", "/Library/Preferences", "/Documents", "/Caches"}) {
     Result<OwnFolder> checked = OwnFolder::makePrivate(home + folder);
     if (!checked) return checked.error() + advice(checked.error());
+    if (checked->narrowed()) opened.push_back(home + folder);
+    if (*folder == '\0' && ::fstat(checked->fd(), &homeFolder) != 0) return home + ": " + std::strerror(errno);
   }
-  repairHome(home);
+  repairHome(home, homeFolder, opened);
   return {};
 }
 

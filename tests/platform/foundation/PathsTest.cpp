@@ -347,6 +347,66 @@ TEST(Paths, AHomeWhoseAccessListsLetAnotherUserInIsNarrowed) {
   Paths::setHome("");
 }
 
+// Looked through whole once (and left private), the home is not listed again at every
+// start: only what is found open again, and all below it, is. Here a stand-in for what
+// another user could have left while a folder was open, planted deep in Caches as root
+// (no other user could put it in a private folder): it is set aside exactly when the
+// start has reason to look there.
+TEST(Paths, AHomeLookedThroughIsLookedThroughAgainOnlyWhereFoundOpen) {
+  VELMORA_REQUIRE_ROOT();
+  namespace fs = std::filesystem;
+  testing::TemporaryFolder folder("paths-look");
+  const std::string elsewhere = folder.path() + "/elsewhere";
+  Paths::setHome(elsewhere);
+  ASSERT_EQ(Paths::homeProblem(), "");
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& home)> change;
+    bool lookedThrough;
+  } cases[] = {
+      {"private, and looked through at the last start", [](const std::string&) {}, false},
+      {"the home opened", [](const std::string& home) { fs::permissions(home, fs::perms(0755)); }, true},
+      {"Caches opened to all", [](const std::string& home) { fs::permissions(home + "/Caches", fs::perms(0777)); },
+       true},
+      {"a default access list on Caches",
+       [](const std::string& home) {
+         testing::setAccessList(home + "/Caches", "u::rwx,u:65534:rwx,g::---,m::rwx,o::---", true);
+       },
+       true},
+      {"never looked through (a home of an earlier version)",
+       [](const std::string& home) { fs::remove(home + "/Library/home-checked"); }, true},
+      {"looked through as another folder (a home copied into place)",
+       [&](const std::string& home) {
+         fs::copy_file(elsewhere + "/Library/home-checked", home + "/Library/home-checked",
+                       fs::copy_options::overwrite_existing);
+       },
+       true},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string home = folder.path() + "/" + std::to_string(n++);
+    const std::string deep = home + "/Caches/Products/ExtensionsFolder/org.example.comets";
+    Paths::setHome(home);
+    ASSERT_EQ(Paths::homeProblem(), "");
+    ASSERT_TRUE(makeDirectories(deep));
+    c.change(home);
+    testing::othersFile(deep + "/left.bin", "another user's", 0644);
+    testing::LogCapture log;
+    ASSERT_EQ(Paths::homeProblem(), "");
+    EXPECT_EQ(fs::exists(deep + "/left.bin (another user's)"), c.lookedThrough) << log.text();
+    EXPECT_EQ(log.contains(deep + "/left.bin was put in the home by another user"), c.lookedThrough) << log.text();
+    // And the start after it has no reason to look again.
+    fs::remove(deep + "/left.bin");
+    testing::othersFile(deep + "/later.bin", "another user's", 0644);
+    log.clear();
+    ASSERT_EQ(Paths::homeProblem(), "");
+    EXPECT_TRUE(fs::exists(deep + "/later.bin")) << log.text();
+    EXPECT_FALSE(log.contains("set aside")) << log.text();
+  }
+  Paths::setHome("");
+}
+
 // A home an earlier version left open (made under umask 002 or wider: folders 0775 and
 // 0777 at every depth) in which another user put links to the user's own folders, and a
 // file, while it was open: at the start every folder of the home is narrowed to the
