@@ -107,6 +107,7 @@ int main(int argc, char** argv) {
   using namespace velmora;
   applyProgramHeapPolicy();
   makeNewFilesPrivate();
+  noteGivenDescriptors();
   std::vector<std::string> args(argv, argv + argc);
   for (std::size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--help" || args[i] == "-h") {

@@ -1,6 +1,7 @@
 #!/bin/sh
 # The screenshot goes where the user points it, as a shell's redirect would: appended to
 # a log (>> with --screenshot /dev/stdout) after its earlier lines, through a pipe (|),
+# into a descriptor the shell opened (3>) but never one the program opened for itself,
 # with the mode the user's umask gives (not the home's private one), and, run as root,
 # into a colleague's set-group-ID folder of a group and into a folder of one's own shared
 # with a group.
@@ -35,6 +36,17 @@ png_from "$work/log.txt" 23 || fail "appended: no whole picture after the log's 
 run pipe --screenshot /dev/stdout | cat >"$work/piped.png"
 [ "$status" = 0 ] || fail "piped: exit $status: $(tail -2 "$work/pipe.err")"
 png_from "$work/piped.png" 0 || fail "piped: no picture came through the pipe: $(tail -2 "$work/pipe.err")"
+
+# A descriptor the shell handed the program (3>), and none it opened for itself since.
+run given --screenshot /dev/fd/3 3>"$work/given.png"
+[ "$status" = 0 ] || fail "3>: exit $status: $(tail -2 "$work/given.err")"
+png_from "$work/given.png" 0 || fail "3>: no picture in the file the shell opened"
+for n in 3 4 5 6 7 8 9; do
+  run "own$n" --screenshot "/proc/self/fd/$n" 3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-
+  [ "$status" = 1 ] || fail "descriptor $n, not handed to the program: exit $status"
+  grep -q "picture not written: /proc/self/fd/$n names no descriptor the program was started with" "$work/own$n.err" ||
+    fail "descriptor $n, not handed to the program: not refused: $(grep -i picture "$work/own$n.err")"
+done
 
 # The user's umask, as a redirect's new file has it; the home stays private.
 (umask 022 && run umask --screenshot "$work/shot.png" && [ "$status" = 0 ]) || fail "umask 022: not written"

@@ -23,6 +23,7 @@
 //   writeOutputFile       a file the user names for an output (a screenshot): written
 //                         beside it, then put in its place; a device, a pipe or a
 //                         descriptor of the process's (/dev/stdout) written into
+//   noteGivenDescriptors  the descriptors a shell handed the program, the only ones outputs take
 //   stopOutputWaits       an output's wait for its reader given up (a quit signal)
 //   ownerDescription      "user nobody (uid 65534)", for messages
 //   makeDirectories       mkdir -p, checked as OwnFolder::makePrivate
@@ -250,6 +251,11 @@ void clearWithdrawnFolders();
 // computer's other users. The program calls it first thing. The umask it finds is the
 // user's, which the outputs the user names (writeOutputFile) still get.
 void makeNewFilesPrivate();
+
+// From here on writeOutputFile takes only the descriptors open now (those a shell handed
+// the program: 0, 1, 2, or 3 of "3>file"), never one the process opens later for itself.
+// The program calls it first thing.
+void noteGivenDescriptors();
 
 // Every wait of writeOutputFile for a reader (a named pipe nobody opened, a pipe or a
 // terminal nobody empties) ends, the output not written, and none begins until

@@ -1,5 +1,6 @@
 #include "platform/foundation/internal/OutputStreams.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
@@ -9,12 +10,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
@@ -28,6 +31,14 @@ static_assert(std::atomic<bool>::is_always_lock_free);  // stored by a signal ha
 constexpr int kOutputWaitSliceMs = 100;
 
 thread_local bool waitAbandonedHere = false;
+
+// The descriptors open when the program started (noteGivenDescriptors), the ones a shell
+// can have handed it; empty and not noted: any descriptor is taken.
+std::atomic<bool> givenNoted{false};
+std::vector<int>& givenDescriptors() {
+  static auto& given = *new std::vector<int>;
+  return given;
+}
 
 // "N" of a descriptor's number: decimal digits only, within an int.
 std::optional<int> descriptorNumberOf(const std::string& text) {
@@ -104,6 +115,19 @@ int outputSinkClose(void* cookie) {
 }
 }  // namespace
 
+void noteGivenDescriptors() {
+  std::vector<int>& given = givenDescriptors();
+  given.clear();
+  DIR* listing = ::opendir("/proc/self/fd");
+  if (!listing) return;  // no /proc: any descriptor is taken, as before
+  while (const dirent* entry = ::readdir(listing)) {
+    std::optional<int> n = descriptorNumberOf(entry->d_name);
+    if (n && *n != ::dirfd(listing)) given.push_back(*n);
+  }
+  ::closedir(listing);
+  givenNoted.store(true);
+}
+
 void stopOutputWaits() { outputWaitsStopped.store(true); }
 void allowOutputWaits() { outputWaitsStopped.store(false); }
 
@@ -123,6 +147,13 @@ std::optional<int> ownDescriptorNamed(const std::string& path) {
 }
 
 Result<int> openOwnDescriptor(int n, const std::string& shown) {
+  // One the program opened for itself since (its database, a connection) is no output:
+  // the picture would go into it.
+  if (givenNoted.load()) {
+    const std::vector<int>& given = givenDescriptors();
+    if (std::find(given.begin(), given.end(), n) == given.end())
+      return Result<int>::failure(shown + " names no descriptor the program was started with");
+  }
   const int flags = ::fcntl(n, F_GETFL);
   if (flags < 0) return Result<int>::failure(shown + ": " + std::strerror(errno));
   if ((flags & O_ACCMODE) == O_RDONLY || (flags & O_PATH) != 0)
