@@ -30,7 +30,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/host/Host.h"
 #include "platform/ui/Screen.h"
-#include "services/SettingsManager.h"
+#include "support/PastFirstUseHelps.h"
 
 using namespace velmora;
 
@@ -65,12 +65,7 @@ void BM_CatalogueIdle(benchmark::State& state) {
     options.seconds = kSettleSeconds + kIdleSeconds + 0.5;
     auto launch = [&] {
       // A user past the first start: no first-use help over the menu.
-      SettingsManager::resetDefaultsIfNeeded();
-      SettingsManager& settings = SettingsManager::sharedManager();
-      for (const char* key :
-           {kMenuIconsHaveBeenSwappedOnce, kHelpIconSwipeKey, kHelpCompassToggleKey, kHelpDoubleTapKey,
-            kMenuCloseOrangeBarHelp, kMenuCloseActiveIconHelp, kCatalogsMenuTextualSearchHelp})
-        settings.setBool(key, true);
+      velmora::testing::markFirstUseHelpsSeen();
       delegate.didFinishLaunching();
       MenuManager& menus = *delegate.mainViewController()->menuManager();
       for (auto& set : menus.menuContainer().iconContainer().iconsSets())

@@ -31,7 +31,6 @@
 #include "platform/host/internal/WindowSession.h"
 #include "platform/ui/Keyboard.h"
 #include "reader/BookReader.h"
-#include "services/SettingsManager.h"
 #include "settingsmenus/LocationMenu.h"
 #include "settingsmenus/MapAppearanceMenu.h"
 #include "settingsmenus/SettingsMenu.h"
@@ -39,6 +38,7 @@
 #include "settingsmenus/TimeZonesSelector.h"
 #include "shopmenus/DownloadsMenu.h"
 #include "shopmenus/StoriesMenu.h"
+#include "support/PastFirstUseHelps.h"
 #include "support/VirtualDisplay.h"
 #include "telescope/ConnectionManagerPage.h"
 #include "telescope/TelescopeControlMenu.h"
@@ -110,12 +110,7 @@ class WindowKeysTest : public AppFixture {
     host::HostOptions options;
     options.idiom = idiom;
     session = host::WindowSession::open(options, [&] {
-      SettingsManager::resetDefaultsIfNeeded();
-      SettingsManager& settings = SettingsManager::sharedManager();
-      for (const char* key :
-           {kMenuIconsHaveBeenSwappedOnce, kHelpIconSwipeKey, kHelpCompassToggleKey, kHelpDoubleTapKey,
-            kMenuCloseOrangeBarHelp, kMenuCloseActiveIconHelp, kCatalogsMenuTextualSearchHelp})
-        settings.setBool(key, true);
+      markFirstUseHelpsSeen();
       controller = &launch();
     });
   }
