@@ -22,4 +22,6 @@ void startProgramServices() {
   graphics::GLContext::startOpeningDisplay();
 }
 
+void endProgramServices() { graphics::GLContext::finishOpeningDisplay(); }
+
 }  // namespace velmora

@@ -13,4 +13,8 @@ void applyProgramHeapPolicy();
 // the GL driver read on other cores while the map is made.
 void startProgramServices();
 
+// Before the process exits, however soon after the start: the GL driver's opening, if
+// still under way on its core, ends first (the exit unloads the driver).
+void endProgramServices();
+
 }  // namespace velmora

@@ -209,5 +209,6 @@ int main(int argc, char** argv) {
   int result = host::runHost(hostOptions, launch);
   // The program ends: stored usage hits are saved before the process goes.
   NotificationCenter::defaultCenter().post(kApplicationWillTerminateNotification);
+  endProgramServices();
   return result;
 }

@@ -87,11 +87,42 @@ std::atomic<int> liveContexts{0};
 
 int GLContext::liveCount() { return liveContexts.load(); }
 
+namespace {
+
+// The thread opening the display at the program's start; never destroyed, so that a
+// process that ends without finishOpeningDisplay() is not stopped by a joinable thread.
+std::mutex& openerLock() {
+  static std::mutex& lock = *new std::mutex;
+  return lock;
+}
+std::thread& opener() {
+  static std::thread& thread = *new std::thread;
+  return thread;
+}
+std::atomic<bool> opening{false};
+
+}  // namespace
+
 void GLContext::startOpeningDisplay() {
   // A caller of display() meanwhile waits for this opening to end (the display is a
   // function-local static, initialised once).
-  std::thread([] { (void)display(); }).detach();
+  std::lock_guard lock(openerLock());
+  if (opener().joinable()) return;
+  opening = true;
+  opener() = std::thread([] {
+    (void)display();
+    opening = false;
+  });
 }
+
+void GLContext::finishOpeningDisplay() {
+  // A program that ends soon after its start (a window it cannot open) would otherwise
+  // run its exit, and the unloading of the driver, while this thread is inside it.
+  std::lock_guard lock(openerLock());
+  if (opener().joinable()) opener().join();
+}
+
+bool GLContext::displayOpeningUnderWay() { return opening.load(); }
 
 std::unique_ptr<GLContext> GLContext::create() {
   const Display& d = display();

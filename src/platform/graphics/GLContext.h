@@ -9,6 +9,7 @@
 //   GLDrawable                  what a context presents into (a GL view)
 //   GLContext::create           a new ES 1.1 context (nullptr and a log line when EGL fails)
 //   startOpeningDisplay         opens the EGL display on a thread of its own, ahead of the first context
+//   finishOpeningDisplay        waits for that opening to end (before the process exits)
 //   setCurrent / current        the calling thread's current context
 //   renderbufferStorage         colour storage of a drawable's pixel size for the bound renderbuffer
 //   presentRenderbuffer         read the bound framebuffer back into that drawable
@@ -52,6 +53,10 @@ class GLContext {
   // first context's cost) is opened on another core while the main thread does other
   // work; the first create() finds it open, or waits for the rest.
   static void startOpeningDisplay();
+  // Waits for that opening to end, if it was started: before the process exits.
+  static void finishOpeningDisplay();
+  // Whether a thread is opening the display now.
+  static bool displayOpeningUnderWay();
   ~GLContext();  // clears the current context first when it is this one
   GLContext(const GLContext&) = delete;
   GLContext& operator=(const GLContext&) = delete;

@@ -49,6 +49,16 @@ void near(RGBA8 got, RGBA8 want, int tolerance, const char* what) {
 
 }  // namespace
 
+// A program that ends right after its start (a window it cannot open) must not exit,
+// unloading the driver, while the display is being opened on another thread.
+TEST(GLDisplayOpening, EndsBeforeTheProgramDoesAndLeavesTheDisplayOpen) {
+  GLContext::startOpeningDisplay();
+  GLContext::finishOpeningDisplay();
+  EXPECT_FALSE(GLContext::displayOpeningUnderWay());
+  GLContext::finishOpeningDisplay();  // again, or without a start: returns at once
+  EXPECT_NE(GLContext::create(), nullptr);
+}
+
 TEST_F(GLTest, ContextIsOpenGLES11WithTheExtensionsTheLayersUse) {
   std::string version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   EXPECT_NE(version.find("OpenGL ES-CM 1.1"), std::string::npos) << version;
