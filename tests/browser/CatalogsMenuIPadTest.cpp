@@ -73,6 +73,9 @@ void ipadSettle(velmora::testing::BrowserEnvironment& env) { env.advance(0.7, 14
 class CatalogsMenuIPadTest : public ::testing::Test {
  protected:
   void TearDown() override {
+    // The program's page makers, installed by some cases, are no other test's.
+    setObjectDetailPageMaker({});
+    setObjectShortViewMaker({});
     SettingsManager& settings = SettingsManager::sharedManager();
     settings.removeObjectForKey(kCatalogRootViewSelectedId);
     settings.removeObjectForKey(scrollKey("CatalogRootView", 0));
