@@ -23,6 +23,7 @@
 #include <tuple>
 
 #include "DemoScene.h"
+#include "WindowManagerProbe.h"
 #include "platform/foundation/Clock.h"
 #include "platform/host/Host.h"
 #include "platform/host/internal/SdlEvents.h"
@@ -1154,7 +1155,7 @@ struct WindowManager {
   }
 };
 
-// Waits for the window manager (openbox) to announce itself on the display, then opens a
+// Waits for the window manager (openbox) to take windows in on the display, then opens a
 // session of `options` showing one FingerMark, until the window manager framed it; null
 // (the failure added) when it never does.
 std::unique_ptr<WindowSession> openFramedWindow(const std::string& display, const HostOptions& options,
@@ -1163,20 +1164,11 @@ std::unique_ptr<WindowSession> openFramedWindow(const std::string& display, cons
   setenv("SDL_VIDEODRIVER", "x11", 1);
   // The window manager takes the display once it runs: a window opened before would go
   // unframed, and one mapped while it is taking the display can wait for ever for its
-  // map notice. It announces itself on the root window (_NET_SUPPORTING_WM_CHECK): no
-  // window opens before that.
-  const std::string wmCheck = "xprop -display " + display + " -root _NET_SUPPORTING_WM_CHECK 2>/dev/null";
-  bool announced = false;
-  for (int k = 0; k < 300 && !announced; ++k) {
-    if (FILE* p = popen(wmCheck.c_str(), "r")) {
-      char line[256] = {};
-      announced = fgets(line, sizeof line, p) && std::strstr(line, "window id #");
-      pclose(p);
-    }
-    if (!announced) std::this_thread::sleep_for(std::chrono::milliseconds(100));  // openbox still starting
-  }
-  if (!announced) {
-    ADD_FAILURE() << "the window manager never announced itself on the display";
+  // map notice (the window library waits for it). No window opens before the manager
+  // took in a window of a probe's. 30 s at most, a bound only a fault reaches.
+  std::string problem;
+  if (!velmora::testing::windowManagerTakesWindows(display, 30, problem)) {
+    ADD_FAILURE() << problem;
     return nullptr;
   }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
