@@ -2,7 +2,8 @@
 # The program ends on Ctrl-C (SIGINT), SIGTERM and SIGHUP as on its own quit: exit 0,
 # the screenshot written and the settings saved (the place given on the command line
 # is in the settings file), headless and, when Xvfb is installed, in a window; and so
-# it does while its screenshot waits for a reader that never comes.
+# it does while its screenshot waits for a reader that never comes, a pipe it may not
+# reopen included.
 # usage: quit_signal_test.sh PROGRAM BUNDLE WORKDIR
 set -u
 . "$(dirname "$0")/program_test_setup.sh"
@@ -93,6 +94,56 @@ quit_waiting_on_a_pipe() {  # NAME SIGNAL
 
 quit_waiting_on_a_pipe fifo-int INT
 quit_waiting_on_a_pipe fifo-term TERM
+
+# A pipe the program may not reopen, which nothing reads: root's shell pipes a run of
+# another user (`sudo -u nobody velmora ... --screenshot /dev/stdout | sleep`), the pipe
+# root's and 0600. The picture goes through the shell's own description, which blocks:
+# one signal ends that wait as any quit (the write was resumed after it, and only a
+# second signal ended the program, by its default action).
+quit_waiting_on_a_pipe_it_cannot_reopen() {  # NAME SIGNAL
+  name=$1 signal=$2
+  home=$work/$name
+  mkdir -m 700 "$home" && chown 65534:65534 "$home" || fail "$name: no home for nobody"
+  (
+    setpriv --reuid=65534 --regid=65534 --clear-groups env --default-signal=INT "$program" --home "$home" \
+      --bundle "$bundle" --headless --seconds 0.5 --date 2026-03-20T21:30:00Z --location 43.61,3.88,Europe/Paris \
+      --screenshot /dev/stdout 2>"$home.err" &
+    echo $! >"$home.pid"
+    wait $!
+    echo $? >"$home.status"
+  ) | sleep 600 &
+  reader=$!
+  await_file "$home.pid" 600 || fail "$name: the program did not start"
+  pid=$(cat "$home.pid")
+  # Until it waits in its write (or has ended).
+  tries=0
+  until grep -qs pipe "/proc/$pid/wchan" || [ -s "$home.status" ]; do
+    tries=$((tries + 1))
+    if [ "$tries" -gt 1200 ]; then
+      fail "$name: it never waited in its write: $(tail -2 "$home.err")"
+      break
+    fi
+    sleep 0.1
+  done
+  kill "-$signal" "$pid"
+  if ! await_file "$home.status" 600; then
+    fail "$name: SIG$signal did not end the write nothing reads"
+    kill -KILL "$pid"
+  fi
+  kill "$reader"
+  wait "$reader" 2>/dev/null
+  status=$(cat "$home.status" 2>/dev/null)
+  [ "$status" = 0 ] || fail "$name: exits $status after SIG$signal"
+  grep -q "picture not written: /dev/stdout: .*asked to quit" "$home.err" ||
+    fail "$name: not said unwritten: $(tail -2 "$home.err")"
+  grep -q "43.61" "$home/Library/Preferences/"*.plist 2>/dev/null || fail "$name: the place is not in the settings file"
+}
+
+if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
+  quit_waiting_on_a_pipe_it_cannot_reopen unreopenable-term TERM
+else
+  echo "quit_signal_test.sh: not root (or no setpriv): the pipe the program may not reopen is left out"
+fi
 
 if [ -x /usr/bin/Xvfb ]; then
   # The display's number comes on a descriptor once the server listens.

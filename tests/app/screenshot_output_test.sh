@@ -2,7 +2,8 @@
 # The screenshot goes where the user points it, as a shell's redirect would: appended to
 # a log (>> with --screenshot /dev/stdout) after its earlier lines, through a pipe (|),
 # into a descriptor the shell opened (3>) but never one the program opened for itself,
-# with the mode the user's umask gives (not the home's private one), and, run as root,
+# into what another process's descriptor holds (/proc/<pid>/fd/1: its file appended to,
+# its pipe), with the mode the user's umask gives (not the home's private one), and, run as root,
 # into a colleague's set-group-ID folder of a group and into a folder of one's own shared
 # with a group.
 # usage: screenshot_output_test.sh PROGRAM BUNDLE WORKDIR
@@ -47,6 +48,47 @@ for n in 3 4 5 6 7 8 9; do
   grep -q "picture not written: /proc/self/fd/$n names no descriptor the program was started with" "$work/own$n.err" ||
     fail "descriptor $n, not handed to the program: not refused: $(grep -i picture "$work/own$n.err")"
 done
+
+# Another process's descriptor, as `sleep 60 >>other.txt &` holds it: the picture is
+# appended to that file, whose first line stays, and the process still holds the file
+# (replaced, it would be writing into the old one, nameless). Through its pipe, the
+# picture comes out at the pipe's reader.
+await_descriptor() {  # PID TARGET: until the process's standard output is TARGET
+  tries=0
+  until [ "$(readlink "/proc/$1/fd/1" 2>/dev/null)" = "$2" ]; do
+    tries=$((tries + 1))
+    [ "$tries" -gt 600 ] && return 1
+    sleep 0.1
+  done
+}
+printf 'first line\n' >"$work/other.txt"
+sleep 60 >>"$work/other.txt" &
+other=$!
+await_descriptor "$other" "$work/other.txt" || fail "the other process never held its file"
+run other --screenshot "/proc/$other/fd/1"
+[ "$status" = 0 ] || fail "another process's file: exit $status: $(grep -i picture "$work/other.err")"
+[ "$(head -1 "$work/other.txt")" = "first line" ] || fail "another process's file: its first line is gone"
+png_from "$work/other.txt" 11 || fail "another process's file: no whole picture after its line"
+[ "$(readlink "/proc/$other/fd/1")" = "$work/other.txt" ] ||
+  fail "another process's file was replaced: the process writes into $(readlink "/proc/$other/fd/1")"
+kill "$other"
+{
+  sleep 60 &
+  echo $! >"$work/piper.pid"
+  wait
+} | cat >"$work/through.png" &
+reader=$!
+tries=0
+until [ -s "$work/piper.pid" ] || [ "$tries" -gt 600 ]; do
+  tries=$((tries + 1))
+  sleep 0.1
+done
+other=$(cat "$work/piper.pid")  # its standard output the pipe from its start
+run piper --screenshot "/proc/$other/fd/1"
+[ "$status" = 0 ] || fail "another process's pipe: exit $status: $(grep -i picture "$work/piper.err")"
+kill "$other"
+wait "$reader"
+png_from "$work/through.png" 0 || fail "another process's pipe: no picture came out of it"
 
 # The user's umask, as a redirect's new file has it; the home stays private.
 (umask 022 && run umask --screenshot "$work/shot.png" && [ "$status" = 0 ]) || fail "umask 022: not written"

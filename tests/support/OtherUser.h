@@ -16,21 +16,27 @@
 //   runInPrivateMounts(body)      body in a forked child with a private /tmp and a private
 //                                 home folder of the user database (tmpfs): "" or a failure;
 //                                 what the test runs from is kept there (keptInPrivateMounts)
+//   OtherUserChild child(body)    body in a forked child that is another user (uid and gid,
+//                                 no other groups), while the test goes on: child.pid() to
+//                                 signal it, child.finish() for "" or its failure
 //
 // The tests run as root (here and in CI), and root may read and write anything: checks
 // are on owners and modes, never on access errors.
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pwd.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -185,5 +191,93 @@ inline std::string runInPrivateMounts(const std::function<std::string()>& body) 
     return "the child ended abnormally (status " + std::to_string(status) + "): " + text;
   return text;
 }
+
+// Runs body in a forked child that has become another user (uid and gid `uid`, no
+// supplementary groups) as a process of that user started afresh would be: its /proc
+// folder is its own (dumpable), and it may not open what only root may. The test goes on
+// meanwhile: pid() to signal it. finish() gives what body returned ("" or what went
+// wrong), waiting for the child's end; a child that has not ended within a minute is
+// killed, and finish() says so (the fault it shows is a wait that never ends).
+class OtherUserChild {
+ public:
+  explicit OtherUserChild(const std::function<std::string()>& body, uid_t uid = kOtherUser) {
+    int answer[2];
+    if (::pipe2(answer, O_CLOEXEC) != 0) {
+      failure_ = std::string("pipe: ") + std::strerror(errno);
+      return;
+    }
+    pid_ = ::fork();
+    if (pid_ < 0) {
+      failure_ = std::string("fork: ") + std::strerror(errno);
+      ::close(answer[0]);
+      ::close(answer[1]);
+      return;
+    }
+    if (pid_ == 0) {
+      ::close(answer[0]);
+      auto reply = [&](const std::string& text) {
+        ssize_t written = ::write(answer[1], text.data(), text.size());
+        ::_exit(written == static_cast<ssize_t>(text.size()) ? 0 : 2);
+      };
+      if (::setgroups(0, nullptr) != 0 || ::setresgid(uid, uid, uid) != 0 || ::setresuid(uid, uid, uid) != 0)
+        reply("cannot become uid " + std::to_string(uid) + ": " + std::strerror(errno));
+      ::prctl(PR_SET_DUMPABLE, 1, 0, 0, 0);
+      std::string failure;
+      try {
+        failure = body();
+      } catch (const std::exception& e) {
+        failure = std::string("exception: ") + e.what();
+      }
+      reply(failure);
+    }
+    ::close(answer[1]);
+    answer_ = answer[0];
+  }
+  ~OtherUserChild() { finish(); }
+  OtherUserChild(const OtherUserChild&) = delete;
+  OtherUserChild& operator=(const OtherUserChild&) = delete;
+
+  pid_t pid() const { return pid_; }
+
+  std::string finish() {
+    if (answer_ < 0) return failure_;
+    std::string text;
+    bool ended = false;
+    char buffer[4096];
+    for (int waited = 0; waited < 600;) {
+      struct pollfd readable = {answer_, POLLIN, 0};
+      const int ready = ::poll(&readable, 1, 100);
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready == 0) {
+        ++waited;
+        continue;
+      }
+      const ssize_t n = ::read(answer_, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        ended = true;
+        break;
+      }
+      text.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(answer_);
+    answer_ = -1;
+    if (!ended) ::kill(pid_, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {}
+    if (!ended)
+      failure_ = "the child did not end within a minute (killed): " + text;
+    else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+      failure_ = "the child ended abnormally (status " + std::to_string(status) + "): " + text;
+    else
+      failure_ = text;
+    return failure_;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int answer_ = -1;
+  std::string failure_;
+};
 
 }  // namespace velmora::testing

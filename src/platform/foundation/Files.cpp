@@ -869,9 +869,10 @@ Result<UniqueFile> createUniqueFile(int folderFd, std::string_view stem, mode_t 
     int fd = ::openat(folderFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd >= 0) return UniqueFile{fd, std::move(name)};
     // Someone else's entry under that name stays as it is: another name is drawn.
-    if (errno != EEXIST) return Result<UniqueFile>::failure(name + ": " + errnoText(errno));
+    const int err = errno;
+    if (err != EEXIST) return Result<UniqueFile>::failure(std::string(stem) + ": " + errnoText(err));
   }
-  return Result<UniqueFile>::failure(base + "*: " + errnoText(EEXIST));
+  return Result<UniqueFile>::failure(std::string(stem) + ": no free name for a new file beside it");
 }
 
 Result<int> createFreshFile(const OwnFolder& folder, const std::string& name) {
@@ -921,6 +922,14 @@ Status writeOutputFile(const std::string& path, const std::function<Status(std::
     const std::string shown = folder->file(name);
     struct stat st {};
     const bool missing = ::fstatat(folder->fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0;
+    // Another process's descriptor (/proc/<pid>/fd/N): its link's text is no path to
+    // follow. A pipe's "pipe:[...]" names no file, and a file replaced at its path would
+    // leave the process writing into the old one, nameless.
+    if ((missing || S_ISLNK(st.st_mode)) && internal::isProcessFileSystem(folder->fd())) {
+      Result<int> held = internal::openProcessLink(folder->fd(), name, shown);
+      if (!held) return Status::failure(held.error());
+      return writeInto(*held, shown, write);
+    }
     if (missing && errno != ENOENT) return Status::failure(shown + ": " + errnoText(errno));
     if (!missing && S_ISLNK(st.st_mode)) {
       if (!rootOrSelf(st.st_uid))
@@ -949,7 +958,8 @@ Status writeOutputFile(const std::string& path, const std::function<Status(std::
       if (!S_ISREG(st.st_mode)) return Status::failure(shown + " is not a file");
       if (st.st_uid != ::geteuid()) return Status::failure(shown + " belongs to " + ownerDescription(st.st_uid));
     }
-    // Made as a new file would be by any program (0666 less the umask).
+    // Made as a new file would be by any program (0666 less the umask). What fails is
+    // said of the file the user named: the temporary one is the program's affair.
     Result<UniqueFile> fresh = createUniqueFile(folder->fd(), name, 0666);
     if (!fresh) return Status::failure(folder->file(fresh.error()));
     const std::string temporary = fresh->name;
@@ -968,10 +978,10 @@ Status writeOutputFile(const std::string& path, const std::function<Status(std::
       if (::fchmod(fresh->fd, mode) != 0) {
         const int err = errno;
         ::close(fresh->fd);
-        return discard(Status::failure(folder->file(temporary) + ": " + errnoText(err)));
+        return discard(Status::failure(shown + ": " + errnoText(err)));
       }
     }
-    if (Status written = writeInto(fresh->fd, folder->file(temporary), write); !written) return discard(written);
+    if (Status written = writeInto(fresh->fd, shown, write); !written) return discard(written);
     // Over a missing name, only while it is still missing: a file someone made there
     // meanwhile is not replaced.
     int renamed = missing ? ::renameat2(folder->fd(), temporary.c_str(), folder->fd(), name.c_str(), RENAME_NOREPLACE)

@@ -153,6 +153,7 @@ Status removeOwnEntry(const std::string& path);
 // (the stem cut to fit a name's 255 bytes), made exclusively without following a link
 // (mode less the umask): a name someone put in the way is passed over for another, never
 // written through nor removed. Its descriptor (open for writing) and name are the caller's.
+// A failure names the stem, the file the new one stands for ("shot.png: Permission denied").
 struct UniqueFile {
   int fd = -1;
   std::string name;
@@ -179,11 +180,17 @@ Result<int> createFreshFile(const OwnFolder& folder, const std::string& name);
 // directly, never replaced; a named pipe no program reads yet is waited for. A folder, a
 // disk, a socket, or another user's file or link there is refused, saying why; so is a
 // file made at a missing name meanwhile. Nothing of a failed write is left. Not synced.
+// Every failure names the file the user named (never the new file's temporary name).
 // /dev/stdin, /dev/stdout, /dev/stderr, /dev/fd/N, /proc/self/fd/N and /proc/<pid>/fd/N
 // of this process name its descriptor N, written into and never resolved to a path: a
 // file opened to append (a shell's >>) at its end, a file at the descriptor's position
-// (>), a pipe (|), a socket or a terminal straight. A reader that does not read (a pipe
-// nobody empties, a terminal stopped) is waited for until stopOutputWaits.
+// (>), a pipe (|), a socket or a terminal straight. Another process's descriptor
+// (/proc/<pid>/fd/N, a link of /proc) is opened as a shell's redirect opens it, never
+// followed as a path: a file of the user's it holds is appended to (what that process
+// wrote stays, and what it writes later lands in the same file), a pipe or a terminal
+// written into (a pipe nothing reads any more fails the write, EPIPE); another user's
+// process and a socket are refused, saying why. A reader that does not read (a pipe nobody empties, a terminal
+// stopped) is waited for until stopOutputWaits, however the output was opened.
 Status writeOutputFile(const std::string& path, const std::function<Status(std::FILE*)>& write);
 
 // "user nobody (uid 65534)": the owner of a file, for messages.

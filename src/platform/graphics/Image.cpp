@@ -152,30 +152,46 @@ void pngWriteBytes(png_structp png, png_bytep data, png_size_t n) {
   out->insert(out->end(), data, data + n);
 }
 
+// Why an encoding stopped: libpng's message, or the error of a write into a file that
+// fell short (copied: the jump leaves the frames that held them).
+struct PngWriteFailure {
+  char message[160] = "";
+  int writeError = 0;  // errno of the failed write; 0: the encoder's own failure
+};
+
 // Into a file: a write that falls short fails the encoding.
 void pngWriteFile(png_structp png, png_bytep data, png_size_t n) {
-  if (std::fwrite(data, 1, n, static_cast<std::FILE*>(png_get_io_ptr(png))) != n) png_error(png, "cannot write");
+  if (std::fwrite(data, 1, n, static_cast<std::FILE*>(png_get_io_ptr(png))) != n) {
+    static_cast<PngWriteFailure*>(png_get_error_ptr(png))->writeError = errno != 0 ? errno : EIO;
+    png_error(png, "cannot write");
+  }
 }
 
 void pngFlush(png_structp) {}
 
 void pngError(png_structp png, png_const_charp message) {
-  logLine("Image: PNG encoding failed (%s)", message);
+  auto* failure = static_cast<PngWriteFailure*>(png_get_error_ptr(png));
+  std::snprintf(failure->message, sizeof failure->message, "%s", message ? message : "");
   png_longjmp(png, 1);
 }
 
 void pngWarning(png_structp, png_const_charp) {}
 
 // Writes `image` as PNG through `write` (given `io`), a row at a time through
-// `rowBytes` (3 bytes a pixel when `opaque`, else 4). Only plain data and pointers live in this frame across
-// setjmp, so the jump skips no destructor.
+// `rowBytes` (3 bytes a pixel when `opaque`, else 4); why it stopped in `failure`. Only
+// plain data and pointers live in this frame across setjmp, so the jump skips no
+// destructor.
 //
 // The deflate level and the filter are chosen for speed: a whole screen is written
 // when a screenshot is asked for, and at the default level with adaptive filtering
 // (libpng's default) that took four times as long for a file about a tenth smaller.
-bool encodePNGRows(const Image& image, bool opaque, std::uint8_t* rowBytes, void* io, png_rw_ptr write) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
-  if (!png) return false;
+bool encodePNGRows(const Image& image, bool opaque, std::uint8_t* rowBytes, void* io, png_rw_ptr write,
+                   PngWriteFailure& failure) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, pngError, pngWarning);
+  if (!png) {
+    std::snprintf(failure.message, sizeof failure.message, "no memory");
+    return false;
+  }
   png_infop info = png_create_info_struct(png);
   if (!info || setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
@@ -446,7 +462,11 @@ std::vector<std::uint8_t> Image::encodePNG() const {
   const bool opaque = isOpaque();
   std::vector<std::uint8_t> out;
   std::vector<std::uint8_t> rowBytes(std::size_t(width_) * (opaque ? 3 : 4));
-  if (!encodePNGRows(*this, opaque, rowBytes.data(), &out, pngWriteBytes)) out.clear();
+  PngWriteFailure failure;
+  if (!encodePNGRows(*this, opaque, rowBytes.data(), &out, pngWriteBytes, failure)) {
+    logLine("Image: PNG encoding failed (%s)", failure.message);
+    out.clear();
+  }
   return out;
 }
 
@@ -459,16 +479,18 @@ bool Image::writePNG(const std::string& path) const {
   Status written = writeOutputFile(path, [&](std::FILE* file) {
     const bool opaque = isOpaque();
     std::vector<std::uint8_t> rowBytes(std::size_t(width_) * (opaque ? 3 : 4));
-    if (encodePNGRows(*this, opaque, rowBytes.data(), file, pngWriteFile)) return Status::success();
-    if (std::ferror(file)) return Status::failure(path + ": " + std::strerror(errno));  // a write fell short
+    PngWriteFailure failure;
+    if (encodePNGRows(*this, opaque, rowBytes.data(), file, pngWriteFile, failure)) return Status::success();
+    // A write fell short: its own reason, the one a shell would give.
+    if (failure.writeError != 0) return Status::failure(path + ": " + std::strerror(failure.writeError));
     encoded = false;
-    return Status::failure("PNG encoding failed");
+    return Status::failure(std::string("PNG encoding failed (") + failure.message + ")");
   });
   if (!written) {
     if (encoded)
       logLine("Image: picture not written: %s", written.error().c_str());  // it names the path
     else
-      logLine("Image: PNG encoding failed for %s", path.c_str());
+      logLine("Image: %s for %s", written.error().c_str(), path.c_str());
     return false;
   }
   return true;

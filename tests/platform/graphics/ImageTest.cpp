@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <png.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -294,6 +296,47 @@ TEST(Image, AScreenshotOntoADeviceOrAPipeIsWrittenIntoItNeverReplacesIt) {
     std::size_t left = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dev)) left += entry.path().filename() != "folder";
     if (left != 3) out += "the program left files of its own; ";
+    return out;
+  });
+  if (failure.rfind("no private mounts", 0) == 0) GTEST_SKIP() << failure;
+  EXPECT_EQ(failure, "");
+}
+
+// A picture whose writing fails (a full disk, a file larger than the process may write)
+// is said so in one line naming the file the user asked for and the write's own reason,
+// as a shell would say it: not beside it the encoder's own "cannot write", nor of the
+// temporary file it is first written to. In a child with a private /tmp, where the full
+// device is made.
+TEST(Image, AFailedWriteIsSaidInOneLineNamingThePicture) {
+  VELMORA_REQUIRE_ROOT();
+  auto image = Image::create(200, 200);
+  ASSERT_NE(image, nullptr);
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 200; ++x)
+      image->setPixel(x, y, {std::uint8_t(x * 7 ^ y * 13), std::uint8_t(x * y), std::uint8_t(x + y * 3), 255});
+  const std::string failure = velmora::testing::runInPrivateMounts([&]() -> std::string {
+    if (::mknod("/tmp/full", S_IFCHR | 0666, ::makedev(1, 7)) != 0)
+      return "no private mounts: mknod: " + std::string(std::strerror(errno));
+    ::signal(SIGXFSZ, SIG_IGN);  // a file too large fails its write instead
+    const struct rlimit limit = {4096, 4096};
+    struct Case {
+      std::string path;
+      std::string says;
+      std::function<void()> before;
+    } cases[] = {
+        {"/tmp/full", "Image: picture not written: /tmp/full: No space left on device", nullptr},
+        {"/tmp/shot.png", "Image: picture not written: /tmp/shot.png: File too large",
+         [&] { ::setrlimit(RLIMIT_FSIZE, &limit); }},
+    };
+    std::string out;
+    for (const Case& c : cases) {
+      if (c.before) c.before();
+      velmora::testing::LogCapture log;
+      if (image->writePNG(c.path)) out += c.path + " written; ";
+      if (log.lines() != std::vector<std::string>{c.says})
+        out += "said \"" + log.text() + "\", not \"" + c.says + "\"; ";
+    }
+    if (std::filesystem::exists("/tmp/shot.png")) out += "a part of the picture was left; ";
     return out;
   });
   if (failure.rfind("no private mounts", 0) == 0) GTEST_SKIP() << failure;

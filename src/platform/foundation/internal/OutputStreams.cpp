@@ -2,12 +2,15 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <stdio.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -51,10 +54,79 @@ std::optional<int> descriptorNumberOf(const std::string& text) {
   return n;
 }
 
-// An output into a pipe, a socket or a terminal, written without blocking.
+// An output into a pipe, a socket or a terminal. Written without blocking, but for a
+// description shared with the shell that cannot be had again on its own (a pipe the
+// process may not reopen): that one blocks, and its writes are cut into slices.
 struct OutputSink {
   int fd = -1;
   bool socket = false;
+  bool blocking = false;
+};
+
+extern "C" void onWriteSlice(int) {}
+
+// The signal that ends each slice of a blocking write: a realtime signal nobody handles
+// (taken from the top: libraries take them from the bottom), caught by a handler that
+// does nothing and without SA_RESTART, so that the write returns (EINTR, or what went)
+// and the stop can be looked at. 0 when none is free.
+int writeSliceSignal() {
+  static const int chosen = [] {
+    for (int signal = SIGRTMAX; signal >= SIGRTMIN; --signal) {
+      struct sigaction current {};
+      if (::sigaction(signal, nullptr, &current) != 0 || (current.sa_flags & SA_SIGINFO) != 0 ||
+          current.sa_handler != SIG_DFL)
+        continue;
+      struct sigaction action {};
+      action.sa_handler = onWriteSlice;
+      sigemptyset(&action.sa_mask);
+      action.sa_flags = 0;
+      if (::sigaction(signal, &action, nullptr) == 0) return signal;
+    }
+    return 0;
+  }();
+  return chosen;
+}
+
+// While it lives, the calling thread is sent the slice signal every tenth of a second:
+// a write blocked on a reader that does not read returns, whatever thread a quit signal
+// landed on (its handler cannot reach a system call blocked on this one, and its
+// SA_RESTART would resume it).
+class WriteSlices {
+ public:
+  WriteSlices() {
+    const int signal = writeSliceSignal();
+    if (signal == 0) return;
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, signal);
+    pthread_sigmask(SIG_UNBLOCK, &signals, &before_);
+    struct sigevent event {};
+    event.sigev_notify = SIGEV_THREAD_ID;
+    event.sigev_signo = signal;
+    event._sigev_un._tid = ::gettid();
+    if (::timer_create(CLOCK_MONOTONIC, &event, &timer_) != 0) {
+      pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+      return;
+    }
+    armed_ = true;
+    const struct timespec slice { 0, kOutputWaitSliceMs * 1000000L };
+    const struct itimerspec every { slice, slice };
+    ::timer_settime(timer_, 0, &every, nullptr);
+  }
+  ~WriteSlices() {
+    if (!armed_) return;
+    // A slice signal still pending is taken as this call returns, by the handler that
+    // does nothing, before the mask comes back.
+    ::timer_delete(timer_);
+    pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+  }
+  WriteSlices(const WriteSlices&) = delete;
+  WriteSlices& operator=(const WriteSlices&) = delete;
+
+ private:
+  timer_t timer_{};
+  sigset_t before_{};
+  bool armed_ = false;
 };
 
 // One write; a pipe whose reader is gone answers EPIPE instead of raising SIGPIPE,
@@ -83,6 +155,8 @@ ssize_t writeToSink(const OutputSink& sink, const char* bytes, std::size_t size)
 // what went before a failure (stdio marks the stream failed when it falls short).
 ssize_t outputSinkWrite(void* cookie, const char* bytes, std::size_t size) {
   const OutputSink& sink = *static_cast<OutputSink*>(cookie);
+  std::optional<WriteSlices> slices;
+  if (sink.blocking) slices.emplace();
   std::size_t done = 0;
   while (done < size) {
     const ssize_t n = writeToSink(sink, bytes + done, size - done);
@@ -90,13 +164,15 @@ ssize_t outputSinkWrite(void* cookie, const char* bytes, std::size_t size) {
       done += static_cast<std::size_t>(n);
       continue;
     }
+    // EINTR: a blocking write's slice ended (or another signal came) while it waited.
+    const bool waiting = n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR);
+    if (waiting && outputWaitsStopped.load()) {
+      waitAbandonedHere = true;
+      errno = ECANCELED;
+      break;
+    }
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      if (outputWaitsStopped.load()) {
-        waitAbandonedHere = true;
-        errno = ECANCELED;
-        break;
-      }
+    if (waiting) {
       struct pollfd writable = {sink.fd, POLLOUT, 0};
       ::poll(&writable, 1, kOutputWaitSliceMs);
       continue;
@@ -139,10 +215,24 @@ std::optional<int> ownDescriptorNamed(const std::string& path) {
   if (normal == "/dev/stdin") return 0;
   if (normal == "/dev/stdout") return 1;
   if (normal == "/dev/stderr") return 2;
-  const std::string prefixes[] = {"/dev/fd/", "/proc/self/fd/", "/proc/thread-self/fd/",
-                                  "/proc/" + std::to_string(::getpid()) + "/fd/"};
-  for (const std::string& prefix : prefixes)
-    if (normal.compare(0, prefix.size(), prefix) == 0) return descriptorNumberOf(normal.substr(prefix.size()));
+  const std::string devFd = "/dev/fd/";
+  if (normal.compare(0, devFd.size(), devFd) == 0) return descriptorNumberOf(normal.substr(devFd.size()));
+  // /proc/P/fd/N or /proc/P/task/T/fd/N, P and T "self", "thread-self" or a thread of this
+  // process: every thread's folder under /proc shows the process's one table.
+  std::vector<std::string> parts;
+  for (const auto& part : std::filesystem::path(normal)) parts.push_back(part.string());
+  auto ours = [](const std::string& name) {
+    if (name == "self" || name == "thread-self") return true;
+    const std::optional<int> id = descriptorNumberOf(name);
+    if (!id) return false;
+    struct stat st {};
+    return *id == ::getpid() || ::stat(("/proc/self/task/" + name).c_str(), &st) == 0;
+  };
+  if (parts.size() == 5 && parts[1] == "proc" && parts[3] == "fd" && ours(parts[2]))
+    return descriptorNumberOf(parts[4]);
+  if (parts.size() == 7 && parts[1] == "proc" && parts[3] == "task" && parts[5] == "fd" && parts[2] != "thread-self" &&
+      ours(parts[2]) && ours(parts[4]))
+    return descriptorNumberOf(parts[6]);
   return std::nullopt;
 }
 
@@ -177,10 +267,12 @@ Result<int> openOwnDescriptor(int n, const std::string& shown) {
   return fd;
 }
 
-Result<int> openDeviceForOutput(int folderFd, const std::string& name, const std::string& shown, bool fifo) {
+Result<int> openDeviceForOutput(int folderFd, const std::string& name, const std::string& shown, bool fifo,
+                                bool throughProcessLink) {
   bool said = false;
+  const int follow = throughProcessLink ? 0 : O_NOFOLLOW;
   for (;;) {
-    const int fd = ::openat(folderFd, name.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::openat(folderFd, name.c_str(), O_WRONLY | O_NONBLOCK | follow | O_NOCTTY | O_CLOEXEC);
     if (fd >= 0) return fd;
     if (errno == EINTR) continue;
     // ENXIO: a named pipe no program has open for reading (from a device: no such device).
@@ -192,6 +284,61 @@ Result<int> openDeviceForOutput(int folderFd, const std::string& name, const std
     }
     ::poll(nullptr, 0, kOutputWaitSliceMs);
   }
+}
+
+bool isProcessFileSystem(int folderFd) {
+  struct statfs fs {};
+  return ::fstatfs(folderFd, &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC;
+}
+
+Result<int> openProcessLink(int folderFd, const std::string& name, const std::string& shown) {
+  using Failure = Result<int>;
+  // Which process's folder this is: through a link of the user's, /dev/fd or /proc/self,
+  // the walk reaches /proc/<this process>/fd, whose descriptors are the program's own.
+  std::string folder(4096, '\0');
+  const ssize_t length =
+      ::readlink(("/proc/self/fd/" + std::to_string(folderFd)).c_str(), folder.data(), folder.size() - 1);
+  if (length > 0) {
+    folder.resize(static_cast<std::size_t>(length));
+    if (std::optional<int> own = ownDescriptorNamed(folder + "/" + name)) return openOwnDescriptor(*own, shown);
+  }
+  struct stat st {};
+  if (::fstatat(folderFd, name.c_str(), &st, 0) != 0) {
+    const int err = errno;
+    struct stat process {};
+    // Another user's process keeps its descriptors to itself.
+    if (err == EACCES && ::fstat(folderFd, &process) == 0 && process.st_uid != ::geteuid())
+      return Failure::failure(shown + ": " + std::strerror(err) + " (a process of " + ownerDescription(process.st_uid) +
+                              ")");
+    return Failure::failure(shown + ": " + std::strerror(err));
+  }
+  if (S_ISDIR(st.st_mode)) return Failure::failure(shown + " is a folder");
+  if (S_ISBLK(st.st_mode)) return Failure::failure(shown + " is a disk; not written");
+  if (S_ISSOCK(st.st_mode)) return Failure::failure(shown + " is a socket, which only its own process writes into");
+  if (!S_ISREG(st.st_mode) && !S_ISCHR(st.st_mode) && !S_ISFIFO(st.st_mode))
+    return Failure::failure(shown + " is not a file");
+  if (S_ISREG(st.st_mode) ? st.st_uid != ::geteuid() : st.st_uid != 0 && st.st_uid != ::geteuid())
+    return Failure::failure(shown + " belongs to " + ownerDescription(st.st_uid));
+  int fd = -1;
+  if (S_ISREG(st.st_mode)) {
+    // Appended to, never emptied nor replaced: the process holding it keeps writing
+    // into the same file, and what it wrote before stays.
+    fd = ::openat(folderFd, name.c_str(), O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC);
+    const int err = errno;
+    if (fd < 0) return Failure::failure(shown + ": " + std::strerror(err));
+  } else {
+    // An unnamed pipe opens whether or not anything reads it (what no longer does fails
+    // the write: EPIPE); a named pipe nobody reads yet is waited for.
+    Result<int> device = openDeviceForOutput(folderFd, name, shown, S_ISFIFO(st.st_mode), true);
+    if (!device) return device;
+    fd = *device;
+  }
+  struct stat opened {};
+  if (::fstat(fd, &opened) != 0 || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino) {
+    ::close(fd);
+    return Failure::failure(shown + " changed while it was opened; not written");
+  }
+  return fd;
 }
 
 std::FILE* openOutputStream(int fd) {
@@ -212,7 +359,9 @@ std::FILE* openOutputStream(int fd) {
     }
     return file;
   }
-  OutputSink* sink = new OutputSink{fd, S_ISSOCK(st.st_mode)};
+  const int flags = ::fcntl(fd, F_GETFL);
+  const bool socket = S_ISSOCK(st.st_mode);  // sent to without waiting, whatever its flags
+  OutputSink* sink = new OutputSink{fd, socket, !socket && flags >= 0 && (flags & O_NONBLOCK) == 0};
   std::FILE* file =
       ::fopencookie(sink, "wb", cookie_io_functions_t{nullptr, outputSinkWrite, nullptr, outputSinkClose});
   if (!file) {
