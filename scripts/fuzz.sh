@@ -112,14 +112,19 @@ XML
   printf '0.0130;-300;U=4.86 (mag):B=4.36 (mag):V=3.44 (mag):;199.53;~;M 31\nNGC 224\n~ x\n;~;~\n'
 } >"$seeds/SimbadAnswer/m31.txt"
 # Answer bodies through the transfer layer: byte 0 the encoding (0 none, 1 gzip, 2
-# deflate; +4: the rest is sent as it is), bytes 1-2 the bound less one, byte 3 the
-# repeats less one, then the payload (see the entry point).
+# deflate; +4: the rest is sent as it is; +8 a stream made here cut to k/8 of it, +16
+# followed by a copy of itself, +24 followed by k + 1 bytes of the payload; +32 k), bytes
+# 1-2 the bound less one, byte 3 the repeats less one, then the payload (see the entry point).
 mkdir -p "$seeds/CompressedAnswer"
 printf '\001\020\000\000hello, sky' >"$seeds/CompressedAnswer/gzipFits"
 { printf '\001\000\377\377'; head -c 64 /dev/zero; } >"$seeds/CompressedAnswer/gzipInflatesBeyond"
 printf '\002\004\000\017abcdefghijklmnop' >"$seeds/CompressedAnswer/deflateRepeated"
 printf '\000\000\017\0000123456789abcdefXYZ' >"$seeds/CompressedAnswer/plainBeyond"
 { printf '\005\000\377\000'; head -c 100000 /dev/zero | gzip -9 -c; } >"$seeds/CompressedAnswer/gzipStreamAsItIs"
+{ printf '\005\377\377\000'; head -c 50000 /dev/zero | gzip -9 -c | head -c -4; } >"$seeds/CompressedAnswer/gzipCutInItsTrailer"
+printf '\311\020\000\007hello, sky; comets and asteroids' >"$seeds/CompressedAnswer/gzipCutAt6Of8"
+printf '\021\020\000\003hello, sky' >"$seeds/CompressedAnswer/gzipTwoMembers"
+printf '\172\020\000\003hello, sky' >"$seeds/CompressedAnswer/deflateGoingOnAfterItsEnd"
 
 # The photo cache's files (the bundle has none): a cache list of two records (41-byte
 # hash, 11-byte time stamp), a position record (six floats of the box, the hash, padding),

@@ -14,10 +14,11 @@
 // destination only once the whole body has arrived, so a cut or refused transfer leaves
 // the file that was there untouched (and removes its temporary file). The folder must be
 // the user's own (checked, then held open); the temporary file is made new there, never
-// written through what stood under its name. Only a 2xx answer
-// is a file. A time-out or a lost connection restarts the file from its first byte, at
-// most 10 times. A body larger than its bound (the expected size plus a margin, else
-// kFileSizeLimit) fails the transfer. Each failure is one log line.
+// written through what stood under its name. Only a 2xx answer is a file. A time-out or
+// a lost connection (a compressed body cut short is one, whatever length it stated)
+// restarts the file from its first byte, at most 10 times. A body larger than its bound
+// (the expected size plus a margin, else kFileSizeLimit) fails the transfer. Each failure
+// is one log line.
 //
 // Reports arrive on the main run loop, never inside create(); a delegate may destroy the
 // downloader from inside any report. Destroying a downloader leaves the queue, stops its

@@ -4,7 +4,8 @@
 //
 //   Answer / FileServer        each path answers a scripted sequence (the last answer
 //                              repeats): a file, a status, a cut body, a stall, an
-//                              oversized body, an encoded (compressed) body; files under
+//                              oversized body, an encoded (compressed) body, with its
+//                              length or until the connection closes; files under
 //                              "/base/" and "/cdn/"
 //   FileEvents                 a FileDownloaderDelegate that records its reports
 //   PackageEvents              a PackageDownloaderDelegate that records its reports
@@ -75,7 +76,7 @@ class WorkingFolder {
 };
 
 struct Answer {
-  enum Kind { File, Status, Cut, Stall, Oversized, Encoded };
+  enum Kind { File, Status, Cut, Stall, Oversized, Encoded, EncodedUntilClose };
   Kind kind = File;
   std::string body;
   int status = 200;
@@ -90,6 +91,10 @@ struct Answer {
   static Answer oversized(std::size_t bytes) { return {Oversized, std::string(bytes, 'x'), 200}; }
   // A body already compressed, sent as it is with its Content-Encoding.
   static Answer encoded(std::string body, BodyEncoding encoding) { return {Encoded, std::move(body), 200, encoding}; }
+  // The same without a length: the body ends where the server closes the connection.
+  static Answer encodedUntilClose(std::string body, BodyEncoding encoding) {
+    return {EncodedUntilClose, std::move(body), 200, encoding};
+  }
 };
 
 class FileServer {
@@ -129,6 +134,7 @@ class FileServer {
     switch (a.kind) {
       case Answer::File: res.set_content(a.body, "application/octet-stream"); break;
       case Answer::Encoded: serveCompressed(res, a.body, a.encoding); break;
+      case Answer::EncodedUntilClose: serveCompressedUntilClose(res, a.body, a.encoding); break;
       case Answer::Status:
         res.status = a.status;
         res.set_content(a.body, "text/html");

@@ -13,6 +13,7 @@
 #include "ContentTestSupport.h"
 #include "content/PackageDownloader.h"
 #include "platform/ui/ApplicationSwitches.h"
+#include "support/FolderTree.h"
 #include "support/LogCapture.h"
 #include "support/OtherUser.h"
 #include "support/PeakMemory.h"
@@ -264,6 +265,106 @@ TEST_F(PackageDownloaderTest, ACutUpdateKeepsEveryFileOldOrNewAndWhole) {
   }
   EXPECT_EQ(testing::filesUnder(repository()).size(), 5u) << "no temporary or staged file";
   EXPECT_EQ(p.missingFiles().size(), 5u) << "the next start fetches the whole update again";
+}
+
+// What a folder holds, shortly: each file with its size.
+std::string entriesWithSizes(const std::string& folder) {
+  std::string out;
+  for (const std::string& name : testing::filesUnder(folder))
+    out += name + " (" + std::to_string(std::filesystem::file_size(folder + "/" + name)) + " bytes) ";
+  return out;
+}
+
+// An update whose files come compressed and are cut short (the length matching what is
+// sent, as a proxy that cuts and frames again sends it, or none and the connection closed)
+// or go on after their stream's end; the list states no size for them. The file fails
+// with its reason in the log, the installed version stays whole (its files and its
+// descriptor as they were, nothing staged left), and the next start, against a server
+// that sends them whole, installs the update.
+TEST_F(PackageDownloaderTest, ACompressedFileCutShortOrGoingOnFailsTheUpdateAndKeepsTheInstalledVersion) {
+  using testing::BodyEncoding;
+  constexpr const char* kData = "cometsDataV2.bin";
+  std::string newData;
+  for (int i = 0; newData.size() < 200000; ++i) newData += "C/" + std::to_string(i * 7919 % 100003) + " elements\n";
+  const std::string newDescriptor = "<plist><dict><key>Version</key><string>new</string></dict></plist>";
+  const std::string cutReason = "cut short: its compressed stream ended early";
+  const std::string afterReason = "goes on after the end of its compressed stream";
+  const auto cut = [](const std::string& bytes, BodyEncoding e) {
+    const std::string stream = testing::compressed(bytes, e);
+    return stream.substr(0, stream.size() * 6 / 10);
+  };
+  const auto goesOn = [](const std::string& bytes, BodyEncoding e) {
+    return testing::compressed(bytes, e) + std::string(std::size_t(1) << 20, 'g');
+  };
+  const struct Case {
+    const char* name;
+    const char* file;  // the one that comes damaged; the other comes whole
+    Answer answer;
+    std::string reason;
+  } cases[] = {
+      {"gzip cut at 60 %", kData, Answer::encoded(cut(newData, BodyEncoding::Gzip), BodyEncoding::Gzip), cutReason},
+      {"deflate cut at 60 %", kData, Answer::encoded(cut(newData, BodyEncoding::Deflate), BodyEncoding::Deflate),
+       cutReason},
+      {"bare deflate cut at 60 %", kData,
+       Answer::encoded(cut(newData, BodyEncoding::RawDeflate), BodyEncoding::RawDeflate), cutReason},
+      {"gzip cut at 60 %, until close", kData,
+       Answer::encodedUntilClose(cut(newData, BodyEncoding::Gzip), BodyEncoding::Gzip), cutReason},
+      {"gzip descriptor cut at 60 %", kProductDescriptionFileName,
+       Answer::encoded(cut(newDescriptor, BodyEncoding::Gzip), BodyEncoding::Gzip), cutReason},
+      {"gzip, 1 MiB after its end", kData, Answer::encoded(goesOn(newData, BodyEncoding::Gzip), BodyEncoding::Gzip),
+       afterReason},
+      {"deflate descriptor, 1 MiB after its end", kProductDescriptionFileName,
+       Answer::encoded(goesOn(newDescriptor, BodyEncoding::Deflate), BodyEncoding::Deflate), afterReason},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(folder_.path());
+    folder_.write("Products/comets/productDescription.xml", "old descriptor 2001");
+    folder_.write(std::string("FilesRepository/") + kData, std::string(200000, 'o'));
+    const auto installed = testing::treeOf(folder_.path());
+    FileServer server;
+    const auto sizeless = [&server](const std::string& name) {
+      return Value(Value::Dictionary{{kFileNameKey, Value(name)},
+                                     {kFileURLInBaseRepositoryKey, Value(server.url("/base/" + name))},
+                                     {kFileURLInCDNRepositoryKey, Value(server.url("/cdn/" + name))}});
+    };
+    const Value update = descriptor({sizeless(kProductDescriptionFileName), sizeless(kData)}, true);
+    const std::string damaged = std::string("/base/") + c.file;
+    server.script(std::string("/base/") + kData,
+                  {Answer::encoded(testing::compressed(newData, BodyEncoding::Gzip), BodyEncoding::Gzip)});
+    server.script(std::string("/base/") + kProductDescriptionFileName,
+                  {Answer::encoded(testing::compressed(newDescriptor, BodyEncoding::Gzip), BodyEncoding::Gzip)});
+    server.script(damaged, {c.answer});
+    {
+      testing::LogCapture log;
+      PackageDownloader p;
+      p.setPackageDescriptor(update, true);
+      PackageEvents events;
+      ASSERT_TRUE(download(p, events));
+      EXPECT_EQ(events.failed, 1);
+      EXPECT_EQ(events.downloaded, 0);
+      EXPECT_NE(p.failureReason().find(c.reason), std::string::npos) << p.failureReason();
+      // One line for the file, naming it by its address without its query.
+      EXPECT_EQ(log.count("FileDownloader: " + server.url(damaged) + " into .update." + c.file + ": the answer's " +
+                          "compressed body"),
+                1u)
+          << log.text();
+      EXPECT_TRUE(testing::treeOf(folder_.path()) == installed)
+          << "the installed version is not whole: " << entriesWithSizes(folder_.path());
+    }
+    // The next start: the update is still due, and a server that sends it whole installs it.
+    server.script(damaged,
+                  {Answer::encoded(testing::compressed(c.file == kData ? newData : newDescriptor, BodyEncoding::Gzip),
+                                   BodyEncoding::Gzip)});
+    PackageDownloader next;
+    next.setPackageDescriptor(update, true);
+    PackageEvents events;
+    ASSERT_TRUE(download(next, events));
+    EXPECT_EQ(events.downloaded, 1);
+    EXPECT_TRUE(readAll(repository() + "/" + kData) == newData);
+    EXPECT_EQ(readAll(productFolder() + "/productDescription.xml"), newDescriptor);
+    EXPECT_EQ(testing::filesUnder(folder_.path()).size(), 2u) << "nothing staged left";
+  }
 }
 
 // A run stopped while an update's whole files were taking their places (the commit list

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <memory>
 #include <stdexcept>
 
 namespace velmora::testing {
@@ -50,13 +51,18 @@ void appendBigEndian(std::string& out, std::uint32_t v) {
 
 const char* contentEncodingName(BodyEncoding encoding) { return encoding == BodyEncoding::Gzip ? "gzip" : "deflate"; }
 
+const char* encodingLabel(BodyEncoding encoding) {
+  return encoding == BodyEncoding::Gzip ? "gzip" : encoding == BodyEncoding::Deflate ? "deflate" : "bare deflate";
+}
+
 std::string compressedZeros(std::size_t decodedBytes, BodyEncoding encoding) {
   // Each megabyte ends with a full flush, which resets the compressor: from the second
   // one on, every megabyte of zeros compresses to the same bytes, which are then repeated
   // instead of computed again. The check values are combined the same way.
   const std::string zeros(kBlock, '\0');
-  std::string body =
-      encoding == BodyEncoding::Gzip ? std::string("\x1f\x8b\x08\0\0\0\0\0\x02\x03", 10) : std::string("\x78\xda", 2);
+  std::string body = encoding == BodyEncoding::Gzip      ? std::string("\x1f\x8b\x08\0\0\0\0\0\x02\x03", 10)
+                     : encoding == BodyEncoding::Deflate ? std::string("\x78\xda", 2)
+                                                         : std::string();
   RawDeflater deflater;
   const std::size_t blocks = decodedBytes / kBlock;
   std::string previous;
@@ -83,7 +89,7 @@ std::string compressedZeros(std::size_t decodedBytes, BodyEncoding encoding) {
   if (encoding == BodyEncoding::Gzip) {
     appendLittleEndian(body, static_cast<std::uint32_t>(crc));
     appendLittleEndian(body, static_cast<std::uint32_t>(decodedBytes & 0xFFFFFFFFu));
-  } else {
+  } else if (encoding == BodyEncoding::Deflate) {
     appendBigEndian(body, static_cast<std::uint32_t>(adler));
   }
   return body;
@@ -91,7 +97,8 @@ std::string compressedZeros(std::size_t decodedBytes, BodyEncoding encoding) {
 
 std::string compressed(std::string_view bytes, BodyEncoding encoding) {
   z_stream z{};
-  if (deflateInit2(&z, 6, Z_DEFLATED, encoding == BodyEncoding::Gzip ? 31 : 15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+  const int windowBits = encoding == BodyEncoding::Gzip ? 31 : encoding == BodyEncoding::Deflate ? 15 : -15;
+  if (deflateInit2(&z, 6, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK)
     throw std::runtime_error("deflateInit2 failed");
   std::string out(deflateBound(&z, static_cast<uLong>(bytes.size())), '\0');
   z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
@@ -109,6 +116,17 @@ void serveCompressed(httplib::Response& res, std::string body, BodyEncoding enco
   // A type the server never compresses by itself: the body goes out as it is.
   res.set_header("Content-Encoding", contentEncodingName(encoding));
   res.set_content(std::move(body), "application/octet-stream");
+}
+
+void serveCompressedUntilClose(httplib::Response& res, std::string body, BodyEncoding encoding) {
+  // Neither a length nor chunks: the server closes the connection after the last byte.
+  res.set_header("Content-Encoding", contentEncodingName(encoding));
+  auto shared = std::make_shared<std::string>(std::move(body));
+  res.set_content_provider("application/octet-stream", [shared](std::size_t offset, httplib::DataSink& sink) {
+    if (offset < shared->size()) return sink.write(shared->data() + offset, shared->size() - offset);
+    sink.done();
+    return true;
+  });
 }
 
 }  // namespace velmora::testing

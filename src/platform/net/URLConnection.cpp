@@ -104,7 +104,7 @@ struct URLConnection::Transfer {
   bool decodes = false;                    // the answer's body is decoded here (the request left its encoding to us)
   bool bodyStarted = false;                // the answer's first body bytes came (its encoding is known)
   std::unique_ptr<BodyInflater> inflater;  // of an encoded body: what waits compressed
-  std::string encodingFault;               // the body could not be decoded: why
+  std::string encodingFault;               // the encoded body is refused (damaged, cut short): why
   bool paused = false;                     // the library holds the body back until the delegate took pendingData
   bool resuming = false;                   // the library hands over what it held back
 
@@ -249,6 +249,18 @@ bool takeBody(URLConnection::Transfer& transfer, std::size_t bytes) {
   return true;
 }
 
+// Why an encoded body is refused, for the failure's message.
+std::string encodingFaultOf(const BodyInflater& inflater) {
+  switch (inflater.fault()) {
+    case BodyInflater::Fault::CutShort:
+      return "the answer's compressed body was cut short: its compressed stream ended early, after " +
+             std::to_string(inflater.compressedBytes()) + " bytes";
+    case BodyInflater::Fault::BytesAfterEnd:
+      return "the answer's compressed body goes on after the end of its compressed stream";
+    default: return "the answer's compressed body is damaged: " + inflater.error();
+  }
+}
+
 // Decodes what waits compressed into pendingData, up to what the transfer holds; false
 // when the body is refused (its bound, or a damaged stream).
 bool inflateWaiting(URLConnection::Transfer& transfer) {
@@ -261,7 +273,7 @@ bool inflateWaiting(URLConnection::Transfer& transfer) {
       return false;
     }
     if (!decoded) {
-      transfer.encodingFault = "the answer's compressed body is damaged: " + transfer.inflater->error();
+      transfer.encodingFault = encodingFaultOf(*transfer.inflater);
       return false;
     }
     if (added == 0) break;
@@ -532,6 +544,14 @@ void TransferEngine::finish(const std::shared_ptr<URLConnection::Transfer>& t, C
     }
     if (!inflateWaiting(*t)) result = CURLE_WRITE_ERROR;
   }
+  // The library took the body as whole: as it came on the wire, by its length or the
+  // connection's close. Encoded, it is whole only if its stream reached its end there.
+  if (result == CURLE_OK && t->inflater && !t->inflater->finish()) {
+    t->encodingFault = encodingFaultOf(*t->inflater);
+    // A body cut short is a lost connection, as the same cut of a plain body is: a file is
+    // asked for again.
+    result = t->inflater->fault() == BodyInflater::Fault::CutShort ? CURLE_PARTIAL_FILE : CURLE_BAD_CONTENT_ENCODING;
+  }
   // The handle has left the multi handle; what it knows is read before it is freed.
   URLResponse response = responseOf(*t);
   std::string data;
@@ -541,13 +561,13 @@ void TransferEngine::finish(const std::shared_ptr<URLConnection::Transfer>& t, C
   // A body refused at its bound: the server did answer, and the delegate hears that
   // answer and the body's start, as with any answer, before the failure.
   const bool refused = result == CURLE_WRITE_ERROR && t->bodyTooLarge;
-  const bool undecodable = result == CURLE_WRITE_ERROR && !refused && !t->encodingFault.empty();
+  const bool undecodable = result != CURLE_OK && !refused && !t->encodingFault.empty();
   std::string reason =
       refused ? "the answer's body grew beyond " + std::to_string(t->request.maximumBodyBytes) + " bytes (decoded)"
       : undecodable       ? t->encodingFault
       : t->errorBuffer[0] ? t->errorBuffer
                           : curl_easy_strerror(result);
-  if (undecodable) result = CURLE_BAD_CONTENT_ENCODING;
+  if (undecodable && result == CURLE_WRITE_ERROR) result = CURLE_BAD_CONTENT_ENCODING;
   freeHandle(*t);
   if (result == CURLE_OK || refused) {
     if (owesResponse) t->delegate->connectionDidReceiveResponse(*t->owner, response);

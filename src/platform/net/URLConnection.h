@@ -14,6 +14,12 @@
 //   isNewServerFailure / noteServerAnswered   one log line per unreachable server, not per request
 //   largestBodyTaken        the most answer bytes one transfer took (tests and benchmarks)
 //
+// Answers come gzip- or deflate-encoded when the request leaves the encoding to us (no
+// Accept-Encoding of its own) and are decoded here, a bounded piece at a time. Such a body
+// is taken only whole: its compressed stream reached its end (gzip: its last member), and
+// nothing else follows; one that ends inside its stream fails as ConnectionLost, whatever
+// length the answer stated, and one that goes on after it as BadServerResponse.
+//
 // Every run loop that starts requests drives its own transfer engine, fed by the
 // loop's file-descriptor sources and timers; callbacks always arrive on that loop,
 // never inside another call of this interface. A delegate may cancel or destroy the
@@ -65,8 +71,10 @@ enum class URLErrorCode {
   CannotFindHost,     // name resolution failed
   CannotConnect,      // connection refused or unreachable
   TimedOut,           // no progress within the time-out
-  ConnectionLost,     // the peer closed or reset the connection mid-answer (truncated body)
-  BadServerResponse,  // not an HTTP answer
+  ConnectionLost,     // the peer closed or reset the connection mid-answer (truncated body), or
+                      // a compressed body ended inside its stream (cut, whatever length it stated)
+  BadServerResponse,  // not an HTTP answer, or a body in an encoding not asked for, damaged, or
+                      // going on after its compressed stream's end
   TooManyRedirects,
   AnswerTooLarge,  // the decoded body passed the request's maximumBodyBytes
   Other,

@@ -73,10 +73,15 @@ class URLConnectionTest : public ::testing::Test {
       else
         res.set_content(encodedBody_, "application/octet-stream");
     });
+    s.Get("/encoded-until-close", [this](const httplib::Request&, httplib::Response& res) {
+      std::lock_guard<std::mutex> lock(encodedMutex_);
+      testing::serveCompressedUntilClose(res, encodedBody_, encoding_.value_or(testing::BodyEncoding::Gzip));
+    });
     server_.start();
   }
 
-  // What "/encoded" answers: `body` as it is, with the encoding it is in (none: plain).
+  // What "/encoded" answers: `body` as it is, with the encoding it is in (none: plain), and
+  // "/encoded-until-close" without a length, the body ending where the connection closes.
   void setEncodedAnswer(std::string body, std::optional<testing::BodyEncoding> encoding) {
     std::lock_guard<std::mutex> lock(encodedMutex_);
     encodedBody_ = std::move(body);
@@ -275,6 +280,96 @@ TEST_F(URLConnectionTest, CompressedBodiesReachTheirDelegateInBoundedPieces) {
     EXPECT_EQ(pieces.total, kDecoded);
     EXPECT_TRUE(pieces.zeros);
     EXPECT_LE(pieces.largest, kLargestPiece);
+  }
+}
+
+// A compressed body is taken only whole, its stream ended and nothing after it. Cut short
+// (as a proxy that cuts and frames again sends it, its length matching what comes, or a
+// server that closes the connection without one; inside the data or in the trailer that
+// checks it), it fails as a lost connection; with bytes after its end that are no further
+// gzip member, as a bad answer. Whole streams of each form pass, several gzip members one
+// after another too, and so does an empty body that names an encoding.
+TEST_F(URLConnectionTest, CompressedBodiesAreTakenOnlyWhole) {
+  using testing::BodyEncoding;
+  std::string text;
+  for (int i = 0; text.size() < 200000; ++i) text += "comet " + std::to_string(i * 7919 % 100003) + " elements\n";
+  const auto whole = [&text](BodyEncoding e) { return testing::compressed(text, e); };
+  const auto cut = [&whole](BodyEncoding e) {
+    const std::string stream = whole(e);
+    return stream.substr(0, stream.size() * 6 / 10);
+  };
+  const auto chopped = [&whole](BodyEncoding e, std::size_t last) {
+    const std::string stream = whole(e);
+    return stream.substr(0, stream.size() - last);
+  };
+  const std::string garbage(std::size_t(1) << 20, 'g');
+  enum Outcome { Whole, CutShort, GoesOn, Damaged };
+  const struct Case {
+    const char* name;
+    BodyEncoding encoding;
+    std::string body;
+    bool untilClose;
+    Outcome outcome;
+    std::string decoded;
+  } cases[] = {
+      {"whole", BodyEncoding::Gzip, whole(BodyEncoding::Gzip), false, Whole, text},
+      {"whole", BodyEncoding::Deflate, whole(BodyEncoding::Deflate), false, Whole, text},
+      {"whole", BodyEncoding::RawDeflate, whole(BodyEncoding::RawDeflate), false, Whole, text},
+      {"whole, until close", BodyEncoding::Gzip, whole(BodyEncoding::Gzip), true, Whole, text},
+      {"two members", BodyEncoding::Gzip, whole(BodyEncoding::Gzip) + whole(BodyEncoding::Gzip), false, Whole,
+       text + text},
+      {"empty", BodyEncoding::Gzip, "", false, Whole, ""},
+      {"empty", BodyEncoding::Deflate, "", false, Whole, ""},
+      {"cut at 60 %", BodyEncoding::Gzip, cut(BodyEncoding::Gzip), false, CutShort, ""},
+      {"cut at 60 %", BodyEncoding::Deflate, cut(BodyEncoding::Deflate), false, CutShort, ""},
+      {"cut at 60 %", BodyEncoding::RawDeflate, cut(BodyEncoding::RawDeflate), false, CutShort, ""},
+      {"cut at 60 %, until close", BodyEncoding::Gzip, cut(BodyEncoding::Gzip), true, CutShort, ""},
+      {"cut at 60 %, until close", BodyEncoding::Deflate, cut(BodyEncoding::Deflate), true, CutShort, ""},
+      {"cut at 60 %, until close", BodyEncoding::RawDeflate, cut(BodyEncoding::RawDeflate), true, CutShort, ""},
+      {"cut in its trailer", BodyEncoding::Gzip, chopped(BodyEncoding::Gzip, 4), false, CutShort, ""},
+      {"cut in its checksum", BodyEncoding::Deflate, chopped(BodyEncoding::Deflate, 1), false, CutShort, ""},
+      {"one byte", BodyEncoding::Deflate, whole(BodyEncoding::Deflate).substr(0, 1), false, CutShort, ""},
+      {"second member cut", BodyEncoding::Gzip, whole(BodyEncoding::Gzip) + cut(BodyEncoding::Gzip), false, CutShort,
+       ""},
+      {"1 MiB after its end", BodyEncoding::Gzip, whole(BodyEncoding::Gzip) + garbage, false, GoesOn, ""},
+      {"1 MiB after its end", BodyEncoding::Deflate, whole(BodyEncoding::Deflate) + garbage, false, GoesOn, ""},
+      {"1 MiB after its end", BodyEncoding::RawDeflate, whole(BodyEncoding::RawDeflate) + garbage, false, GoesOn, ""},
+      {"1 MiB after its end, until close", BodyEncoding::Gzip, whole(BodyEncoding::Gzip) + garbage, true, GoesOn, ""},
+      {"one byte after its end", BodyEncoding::Gzip, whole(BodyEncoding::Gzip) + "\x1f", false, GoesOn, ""},
+      {"a zlib stream after its end", BodyEncoding::Deflate,
+       whole(BodyEncoding::Deflate) + whole(BodyEncoding::Deflate), false, GoesOn, ""},
+      {"a damaged member after its end", BodyEncoding::Gzip, whole(BodyEncoding::Gzip) + "\x1f\x8b\x63 and so on",
+       false, Damaged, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(testing::encodingLabel(c.encoding)) + ", " + c.name);
+    setEncodedAnswer(c.body, c.encoding);
+    const URLConnection::Result result =
+        fetch(URLRequest(server_.url(c.untilClose ? "/encoded-until-close" : "/encoded")));
+    if (c.outcome == Whole) {
+      EXPECT_FALSE(result.error) << result.error->message;
+      EXPECT_EQ(result.response.statusCode, 200);
+      EXPECT_TRUE(result.body == c.decoded) << result.body.size() << " bytes of " << c.decoded.size();
+      continue;
+    }
+    if (!result.error) {
+      ADD_FAILURE() << "taken as whole: " << result.body.size() << " bytes of " << text.size();
+      continue;
+    }
+    const std::string& message = result.error->message;
+    switch (c.outcome) {
+      case CutShort:
+        EXPECT_EQ(result.error->code, URLErrorCode::ConnectionLost) << message;
+        EXPECT_NE(message.find("cut short: its compressed stream ended early"), std::string::npos) << message;
+        break;
+      case GoesOn:
+        EXPECT_EQ(result.error->code, URLErrorCode::BadServerResponse) << message;
+        EXPECT_NE(message.find("goes on after the end of its compressed stream"), std::string::npos) << message;
+        break;
+      default:
+        EXPECT_EQ(result.error->code, URLErrorCode::BadServerResponse) << message;
+        EXPECT_NE(message.find("damaged"), std::string::npos) << message;
+    }
   }
 }
 

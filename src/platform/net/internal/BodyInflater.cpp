@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 namespace velmora {
 
@@ -32,12 +33,21 @@ BodyInflater::~BodyInflater() {
 }
 
 void BodyInflater::feed(std::string_view compressed) {
-  if (ended_) return;
+  // Also after a stream's end: what follows it is judged, never dropped unseen.
+  if (fault_ != Fault::None) return;
   if (at_ == input_.size()) {
     input_.clear();
     at_ = 0;
   }
   input_.append(compressed);
+  fed_ += compressed.size();
+}
+
+void BodyInflater::refuse(Fault fault, std::string why) {
+  fault_ = fault;
+  error_ = std::move(why);
+  input_.clear();
+  at_ = 0;
 }
 
 bool BodyInflater::start() {
@@ -50,18 +60,37 @@ bool BodyInflater::start() {
     windowBits = zlibHeader ? MAX_WBITS : -MAX_WBITS;
   }
   if (inflateInit2(&stream_, windowBits) != Z_OK) {
-    error_ = "the decoder could not start";
+    refuse(Fault::Damaged, "the decoder could not start");
     return false;
   }
   started_ = true;
   return true;
 }
 
+bool BodyInflater::startNextMember() {
+  // Only gzip has members one after another; a zlib or bare deflate stream is one stream.
+  if (input_.size() - at_ < 2) return true;  // not yet known
+  const bool gzipMagic =
+      static_cast<unsigned char>(input_[at_]) == 0x1f && static_cast<unsigned char>(input_[at_ + 1]) == 0x8b;
+  if (encoding_ != Encoding::Gzip || !gzipMagic) {
+    refuse(Fault::BytesAfterEnd, "bytes follow the end of its compressed stream");
+    return false;
+  }
+  if (inflateReset(&stream_) != Z_OK) {
+    refuse(Fault::Damaged, "the decoder could not start again");
+    return false;
+  }
+  ended_ = false;
+  return true;
+}
+
 bool BodyInflater::inflateInto(std::string* out, std::size_t most) {
-  if (!error_.empty()) return false;
-  if (ended_ || most == 0) return true;
+  if (fault_ != Fault::None) return false;
+  if (most == 0) return true;
   if (!started_ && !start()) return false;
   if (!started_) return true;
+  if (ended_ && !startNextMember()) return false;
+  if (ended_) return true;
   const std::size_t before = out->size();
   const std::size_t room = std::min<std::size_t>(most, 1u << 30);
   out->resize(before + room);
@@ -74,21 +103,33 @@ bool BodyInflater::inflateInto(std::string* out, std::size_t most) {
     const int result = inflate(&stream_, Z_NO_FLUSH);
     at_ += offered - stream_.avail_in;
     if (result == Z_STREAM_END) {
+      // What follows (a further member, or bytes that are none) is judged at the next step.
       ended_ = true;
       break;
     }
     if (result == Z_BUF_ERROR) break;  // wants more input, or more room
     if (result != Z_OK) {
-      error_ = stream_.msg ? stream_.msg : "damaged compressed data";
+      refuse(Fault::Damaged, stream_.msg ? stream_.msg : "damaged compressed data");
       break;
     }
   }
   out->resize(before + (room - stream_.avail_out));
-  if (ended_ || at_ == input_.size()) {
+  if (at_ == input_.size()) {
     input_.clear();
     at_ = 0;
   }
-  return error_.empty();
+  return fault_ == Fault::None;
+}
+
+bool BodyInflater::finish() {
+  if (fault_ != Fault::None) return false;
+  if (fed_ == 0) return true;  // an empty body: no stream, nothing cut
+  if (ended_ && input_.size() == at_) return true;
+  if (ended_)
+    refuse(Fault::BytesAfterEnd, "bytes follow the end of its compressed stream");
+  else
+    refuse(Fault::CutShort, "its compressed stream ended early");
+  return false;
 }
 
 }  // namespace velmora

@@ -8,9 +8,17 @@
 //   feed                      appends compressed bytes to those waiting
 //   waiting                   whether compressed bytes wait that a step can decode
 //   inflateInto               decodes waiting bytes, appending at most a given count
+//   finish                    at the body's end: whether it was whole
+//   fault / error             why the body is not taken, once it is not
 //
-// Bytes after the stream's end are ignored, and a stream cut short ends where it was
-// cut; a damaged stream makes inflateInto fail with the reason in error().
+// A body is whole only when its compressed stream reached its end (zlib's Z_STREAM_END,
+// which for gzip and zlib streams also checks their trailer) and nothing follows it. A
+// gzip body may hold several members one after the other (each a whole gzip stream, as
+// the format allows): each is decoded in turn, and the body is whole when the last one
+// ended. A body cut short ends in the middle of a stream, however it was cut (a length
+// that matches what was sent, a connection closed without one): finish() says so.
+// Bytes after the end that are no gzip member are refused as soon as they come. An empty
+// body is whole (an answer may name an encoding and carry nothing).
 #include <zlib.h>
 
 #include <cstddef>
@@ -24,27 +32,48 @@ class BodyInflater {
   enum class Encoding { None, Gzip, Deflate, Unknown };
   static Encoding encodingOf(std::string_view contentEncoding);
 
+  enum class Fault {
+    None,
+    Damaged,        // the stream is not one zlib decodes (error(): zlib's reason)
+    CutShort,       // the body ended before its stream did
+    BytesAfterEnd,  // bytes that are no further gzip member follow the stream's end
+  };
+
   explicit BodyInflater(Encoding encoding) : encoding_(encoding) {}
   ~BodyInflater();
   BodyInflater(const BodyInflater&) = delete;
   BodyInflater& operator=(const BodyInflater&) = delete;
 
   void feed(std::string_view compressed);
-  // (Before the decoder starts, two bytes: a deflate stream's header tells its kind.)
-  bool waiting() const { return !ended_ && error_.empty() && input_.size() - at_ >= (started_ ? 1u : 2u); }
-  // Appends at most `most` decoded bytes to *out; false when the stream is damaged.
+  // Before the decoder starts, and after a stream's end, two bytes: a deflate stream's
+  // header tells its kind, a further gzip member starts with the gzip magic.
+  bool waiting() const { return fault_ == Fault::None && input_.size() - at_ >= (started_ && !ended_ ? 1u : 2u); }
+  // Appends at most `most` decoded bytes to *out; false when the body is refused.
   bool inflateInto(std::string* out, std::size_t most);
+  // No more bytes come (call once nothing waits any more): true when the body was whole;
+  // false, with the fault, when it ended inside its stream or bytes follow the end.
+  bool finish();
+
+  Fault fault() const { return fault_; }
   const std::string& error() const { return error_; }
+  // Compressed bytes fed so far.
+  std::size_t compressedBytes() const { return fed_; }
 
  private:
   bool start();
+  // Judges the bytes after a stream's end: a further gzip member starts decoding, anything
+  // else is a fault. False when refused.
+  bool startNextMember();
+  void refuse(Fault fault, std::string why);
 
   Encoding encoding_;
   z_stream stream_{};
   bool started_ = false;
-  bool ended_ = false;
-  std::string input_;  // compressed bytes, from at_ on not yet decoded
+  bool ended_ = false;  // the stream (the current gzip member) reached its end
+  std::string input_;   // compressed bytes, from at_ on not yet decoded
   std::size_t at_ = 0;
+  std::size_t fed_ = 0;
+  Fault fault_ = Fault::None;
   std::string error_;
 };
 
