@@ -272,6 +272,9 @@ void Product::packageDownloaderDidFailed(PackageDownloader& downloader) {
   failureText_ = localized(runIsUpdate_ ? "The update could not be made" : "The download could not be made") +
                  (reason.empty() ? std::string(".") : ": " + reason + ".");
   logLine("Product %s: %s", identifier_.c_str(), logText(failureText_, 2 * kLogTextLimit).c_str());
+  // An update that failed is still available (the old version stays recorded): one made
+  // without the user is tried again at the next start.
+  if (runIsUpdate_) manager_.updateFailed(*this);
   // Files replace their old copies only once whole, so an update cut short may leave the
   // old package complete: the disk decides the state, not the failure.
   contentStatusCheck();

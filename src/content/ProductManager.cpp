@@ -209,8 +209,10 @@ bool ProductManager::updatesAutomatically(const Product& product) const { return
 
 void ProductManager::requestProducts() { requester_->requestProducts(); }
 
+std::string ProductManager::updateCheckKey() const { return "LastUpdateCheckingDate_" + managerName(); }
+
 void ProductManager::checkForUpdate() {
-  const std::string key = "LastUpdateCheckingDate_" + managerName();
+  const std::string key = updateCheckKey();
   SettingsManager& settings = SettingsManager::sharedManager();
   const double last = settings.doubleForKey(key);
   const double now = Clock::current()->now();
@@ -219,6 +221,15 @@ void ProductManager::checkForUpdate() {
     requestProducts();
     settings.setDouble(key, now);
   }
+}
+
+void ProductManager::updateFailed(const Product& product) {
+  if (!updatesAutomatically(product)) return;
+  // The check counts as not made: the next start asks for the list again, and the update,
+  // still available (the old version stays recorded), starts again.
+  SettingsManager::sharedManager().removeObjectForKey(updateCheckKey());
+  logLine("Products of %s: the update of %s failed; the next start tries it again", managerName().c_str(),
+          product.identifier().c_str());
 }
 
 void ProductManager::productRequesterStartsRequesting(StandardProductRequester&) {

@@ -7,7 +7,7 @@
 //   ProductManagerObserver    starts, failed, stops, updated products, percent loaded
 //   ProductManager            folders, products / shopReadyProducts, productForIdentifier,
 //                             addObserver / removeObserver, requestProducts,
-//                             checkForUpdate, the list merge
+//                             checkForUpdate (updateFailed: due again), the list merge
 //   setProductsShopURL        where the shop query goes (tests point it at loopback)
 //
 // Folders: <Caches>/Products/<name> (installed descriptors), <Caches>/ShopProducts/<name>
@@ -71,6 +71,9 @@ class ProductManager : public ProductRequesterDelegate {
   void requestProducts();
   // The daily check: at most once a day asks for the list and marks it for updates.
   void checkForUpdate();
+  // An update of a product that updates without the user failed: the daily check is due
+  // again, so that the next start tries the update once more.
+  void updateFailed(const Product& product);
   Product* productForIdentifier(std::string_view identifier) const;
 
   virtual std::string productsFolderName() const = 0;
@@ -107,6 +110,8 @@ class ProductManager : public ProductRequesterDelegate {
   // Whether a known product starts its update when a list merges under the update mark.
   virtual bool updatesAutomatically(const Product& product) const;
   Product* addProduct(const Value& descriptor);
+  // The settings key of the time of the last update check ("LastUpdateCheckingDate_<name>").
+  std::string updateCheckKey() const;
   // Drops the products `named` does not hold that need not be kept, and what they (or
   // products that are none of this manager's) stored on the disk.
   void pruneProducts(const std::set<std::string>& named);

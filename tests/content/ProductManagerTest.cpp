@@ -384,6 +384,85 @@ TEST_F(ProductManagerTest, CometPackageInstalledUpdatedAutomaticallyAndKeptWhole
   EXPECT_EQ(manager.asteroidsResourcesFolder(), repository);
 }
 
+// The comets package updated without the user, its files sent gzip-encoded and cut at
+// 60 % with a length that matches what is sent (the list states no size for them): the
+// update fails with its reason, the installed version stays whole and recorded, and the
+// next start asks for the list again and installs the update.
+TEST_F(ProductManagerTest, ACompressedUpdateCutShortKeepsTheInstalledVersionUntilTheNextStartInstallsIt) {
+  using velmora::testing::BodyEncoding;
+  using velmora::testing::readAll;
+  const std::string id = "a.b.comets";
+  const std::string key = "LastUpdateCheckingDate_ExtensionsProductManager";
+  const std::string oldData(200000, 'o');
+  std::string newData;
+  for (int i = 0; newData.size() < 200000; ++i) newData += "C/" + std::to_string(i * 7919 % 100003) + " elements\n";
+  // The package served plain, its list giving no file a size.
+  const auto comets = [&](const char* version, const std::string& data) {
+    Value d = ShopHome::product(id, "CometsPackage", version);
+    d.asDictionary()->set("files", Value(Value::Array{shop_.file(id, "cometsDataV2.bin", data, false),
+                                                      shop_.file(id, kProductDescriptionFile, "", false)}));
+    shop_.file(id, kProductDescriptionFile, writeXmlPropertyList(d).value(), false);
+    return d;
+  };
+  std::string repository, descriptorPath;
+  {
+    ExtensionsProductManager manager;
+    ASSERT_TRUE(merge(manager, {comets(kMarch1, oldData)}));
+    ASSERT_TRUE(download(*manager.cometsProduct()));
+    ASSERT_EQ(manager.cometsProduct()->productState(), 3);
+    repository = manager.filesRepositoryFolder();
+    descriptorPath = manager.cometsProduct()->productFolder() + "/" + kProductDescriptionFile;
+  }
+  const std::string installedDescriptor = readAll(descriptorPath);
+
+  const Value update = comets(kMarch2, newData);
+  const std::string updateDescriptor = writeXmlPropertyList(update).value();
+  for (const std::string& name : {std::string("cometsDataV2.bin"), std::string(kProductDescriptionFile)}) {
+    const std::string stream =
+        velmora::testing::compressed(name == kProductDescriptionFile ? updateDescriptor : newData, BodyEncoding::Gzip);
+    const Answer cut = Answer::encoded(stream.substr(0, stream.size() * 6 / 10), BodyEncoding::Gzip);
+    shop_.server_.script("/base/" + id + "/" + name, {cut});
+    shop_.server_.script("/cdn/" + id + "/" + name, {cut});
+  }
+  shop_.answerList({update});
+  SettingsManager::sharedManager().setDouble(key, 0.0);
+  {
+    // A start with the update due.
+    velmora::testing::LogCapture log;
+    ExtensionsProductManager manager;
+    ASSERT_TRUE(manager.isCheckingForUpdates());
+    events_ = ShopEvents();
+    manager.addObserver(&events_);
+    ASSERT_TRUE(velmora::testing::runUntil([&] { return events_.ended(); }, 30));
+    manager.removeObserver(&events_);
+    Product& product = *manager.cometsProduct();
+    ASSERT_TRUE(velmora::testing::runUntil([&] { return product.productTransitionStatus() != 0; }, 60));
+    EXPECT_EQ(product.productTransitionStatus(), 1) << "an update cut short was installed";
+    EXPECT_NE(product.failureText().find("cut short"), std::string::npos) << product.failureText();
+    EXPECT_TRUE(readAll(repository + "/cometsDataV2.bin") == oldData);
+    EXPECT_EQ(readAll(descriptorPath), installedDescriptor);
+    EXPECT_EQ(velmora::testing::filesUnder(repository), std::vector<std::string>{"cometsDataV2.bin"});
+    EXPECT_EQ(product.productState(), 3);
+    EXPECT_EQ(product.productVersionStatus(), 1);
+    EXPECT_TRUE(log.contains("the update of a.b.comets failed; the next start tries it again")) << log.text();
+  }
+  // The next start, the server whole again.
+  comets(kMarch2, newData);
+  ExtensionsProductManager manager;
+  ASSERT_TRUE(manager.isCheckingForUpdates());
+  events_ = ShopEvents();
+  manager.addObserver(&events_);
+  ASSERT_TRUE(velmora::testing::runUntil([&] { return events_.ended(); }, 30));
+  manager.removeObserver(&events_);
+  Product& product = *manager.cometsProduct();
+  ASSERT_TRUE(velmora::testing::runUntil([&] { return product.productTransitionStatus() != 0; }, 60));
+  EXPECT_EQ(product.productTransitionStatus(), 3);
+  EXPECT_TRUE(readAll(repository + "/cometsDataV2.bin") == newData);
+  EXPECT_EQ(readAll(descriptorPath), updateDescriptor);
+  EXPECT_EQ(product.productVersionStatus(), 2);
+  EXPECT_FALSE(ExtensionsProductManager().isCheckingForUpdates()) << "the check is made for the day";
+}
+
 TEST_F(ProductManagerTest, StoriesCompleteFirstThenByOrderAndExactLanguage) {
   StoriesProductManager stories;
   const Value b = shop_.package("a.b.story0042", "StoryProduct", kMarch1, {{"book.plist", "b"}});
