@@ -11,7 +11,8 @@
 // skips, the middle one pauses (showing the table of contents) and plays. The bookmark
 // "playedParagraphIndex_book<id>" is written only by a rewind and by a choice in the
 // table of contents. The user's settings are saved at the opening and put back at the
-// closing, with the compass setting and real time. While a story plays the idle timer
+// closing, with the compass setting, real time and the user's place (which couch mode and
+// the tutorial move to the story's latitude). While a story plays the idle timer
 // is held off; it is let go when the story ends, pauses with AllowSleepMode, or closes.
 //
 // The screen (BookReaderScreen.cpp): from bottom to top the media backdrop (images and
@@ -152,6 +153,8 @@ class BookReader : public BookReaderView,
 
   // playback steps
   void prepareBookForPlay();
+  // Couch mode and the tutorial: the story's latitude, the user's place kept.
+  void moveToBestLatitude();
   void loadStep();
   void setPlayedParagraphIndex(int index);
   int storedPlayedParagraphIndex() const;
@@ -191,6 +194,9 @@ class BookReader : public BookReaderView,
   double lastFastRewindTime_ = 0;  // monotonic seconds
   bool previousCompassState_ = false;
   bool readerWantedCompassState_ = false;
+  // The user's place (GeolocationManager's present location) before the story moved it;
+  // null while it has not. Put back at the closing.
+  Value placeBeforeStory_;
   // A pause asked while a paragraph was starting or resuming: done once it has.
   bool pauseIsPending_ = false;
   ui::SwitchHold idleTimerHold_;

@@ -84,6 +84,9 @@ BookReader::~BookReader() {
   SettingsManager::sharedManager().setBool(kCompassIsActivated, previousCompassState_);
   BookSettingsManager::clearModifiedSettings();
   BookSettingsManager::restoreLiveObservationSettings();
+  // The settings brought back the stored place only: the place the map, the clocks and
+  // the location menu follow is the user's again too, with its name and zone.
+  if (!placeBeforeStory_.isNull()) GeolocationManager::sharedManager().restorePresentLocation(placeBeforeStory_);
   if (bookContentView_) bookContentView_->setDelegate(nullptr);
   if (bookReaderModeView_) bookReaderModeView_->setDelegate(nullptr);
   if (bookThumbnailView_) bookThumbnailView_->setDelegate(nullptr);
@@ -164,7 +167,7 @@ void BookReader::playFirstTime() {
     bookIsReadInRealTime_ = book_->bookCanBeReadInRealTime();
     debugLine("story reader: a tutorial, played at its own date and place");
     TimeManager::sharedManager().setDate(book_->bestDate());
-    GeolocationManager::sharedManager().setLocationLatitude(book_->bestLatitude());
+    moveToBestLatitude();
     play();
     return;
   }
@@ -183,12 +186,20 @@ void BookReader::bookReaderModeViewIsFinished(BookReaderModeView& view) {
   } else {
     debugLine("story reader: played at the story's best date");
     TimeManager::sharedManager().setDate(book_->bestDate());
-    GeolocationManager::sharedManager().setLocationLatitude(book_->bestLatitude());
+    moveToBestLatitude();
   }
   if (book_->isTonightSkyDescription()) book_->computeTonightSkyDescriptionIndex();
   if (bookReaderModeView_) bookReaderModeView_->removeFromSuperview();
   bookReaderModeView_.reset();
   play();
+}
+
+// Away from live conditions a story is read at its own latitude. The user's place, as it
+// stands before the first move, is kept for the closing.
+void BookReader::moveToBestLatitude() {
+  GeolocationManager& geolocation = GeolocationManager::sharedManager();
+  if (placeBeforeStory_.isNull()) placeBeforeStory_ = geolocation.presentLocation();
+  geolocation.setLocationLatitude(book_->bestLatitude());
 }
 
 // ------------------------------------------------------------------ the user's controls

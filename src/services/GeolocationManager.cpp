@@ -485,6 +485,19 @@ void GeolocationManager::setStoredLocationAsPresentLocation(int index) {
   notifyPresentLocation();
 }
 
+void GeolocationManager::restorePresentLocation(const Value& location) {
+  presentLocation_ = placeOfLocation(location) ? location : defaultLocation();
+  ++placeGeneration_;  // a late geocoder answer for the place left is dropped
+  if (present().get("ObservationConditions").isDictionary())
+    observationConditionsManager_.cancelLoading();  // those of the place left would land on this one
+  else
+    requestConditions(presentLocationLatitude(), presentLocationLongitude());
+  storePresentLocation();
+  notifyPresentLocation();
+  // Its own name was still being looked for when it was kept: that answer was dropped.
+  if (presentLocation_["isResolving"].toBool()) reverseGeocode();
+}
+
 void GeolocationManager::addLocation(const Value& location) {
   Value::Array& list = *locations_.asArray();
   const std::string& userName = location["userName"].string();

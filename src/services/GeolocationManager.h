@@ -9,6 +9,7 @@
 //   takeLocationFix(fix)                     a given place becomes the present one now
 //   setLocationLatitude/Longitude(degrees), setLocationName, setLocationTimezoneName,
 //   updatePresentLocationFromMap(lat, lon), setStoredLocationAsPresentLocation(i),
+//   restorePresentLocation(L)                a place kept from presentLocation() is the present one again
 //   addLocation(L), saveLocations()
 //   cityFromCoordinates(lat, lon)            nearest place of the bundle's places index
 //   coordinatesToDistanceFromLat(...)        great-circle distance, km
@@ -95,6 +96,11 @@ class GeolocationManager : private LocationProviderDelegate, private Observation
   void setLocationTimezoneName(const std::string& zoneName);
   void updatePresentLocationFromMap(float latitude, float longitude);
   void setStoredLocationAsPresentLocation(int index);
+  // A place kept earlier from presentLocation() becomes the present one again exactly as
+  // it was: its coordinates, names, zone and observing conditions (asked again when it
+  // had none). What was still to come for the place left (a geocoder's or the conditions'
+  // answer) is dropped. Stored, and the observers told. Not a valid place: the default one.
+  void restorePresentLocation(const Value& location);
   void saveLocations();
   void addLocation(const Value& location);
 

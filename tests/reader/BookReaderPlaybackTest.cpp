@@ -503,3 +503,69 @@ TEST_F(BookReaderPlaybackTest, ADamagedMediaFileIsReportedOnScreenAndTheStoryPla
 
 }  // namespace
 }  // namespace velmora::testing
+
+#include "platform/foundation/TimeZone.h"
+
+namespace velmora::testing {
+namespace {
+
+// A story read from the couch moves the place to the story's latitude. However it is
+// left, the place the user had comes back as the location menu and the map showed it:
+// named, on its own clock, with its own observing conditions, and stored, never replaced
+// by the story's, not even by an answer for the story's place that comes after the story.
+TEST_F(BookReaderPlaybackTest, LeavingAStoryReadFromTheCouchBringsBackTheUsersPlace) {
+  GeolocationManager& geolocation = GeolocationManager::sharedManager();
+  const Value placeOfTheProcess = geolocation.presentLocation();
+  const double storyLatitude = 45;  // every story's best latitude
+  ConditionsServer server(storyLatitude);
+  const LocationFix sydney{-33.87, 151.21, "Australia/Sydney"};
+  placeUserAt(sydney);
+  const auto conditionsLatitude = [&] { return geolocation.presentLocation()["ObservationConditions"]["Latitude"]; };
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return conditionsLatitude().isNumber(); }, 20));
+  const ShownPlace before = locationMenuPlace();
+  ASSERT_EQ(before.name, "Sydney");
+  ASSERT_NEAR(mapLatitude(), sydney.latitude, 0.5);
+
+  const struct {
+    const char* way;
+    bool atOnce;  // left before the main loop turned: the story's place has no name yet
+    std::function<void(BookReader&)> leave;
+  } ways[] = {
+      {"Esc at once", true, [this](BookReader&) { overlay_->closeBookReader(); }},
+      {"Esc", false, [this](BookReader&) { overlay_->closeBookReader(); }},
+      {"the contents' close control", false,
+       [](BookReader& r) {
+         r.pause();
+         ASSERT_NE(r.bookContentView(), nullptr);
+         r.bookContentView()->closeButton().sendActionsForControlEvents(ui::kTouchDown);
+       }},
+      {"the story's end", false, [this](BookReader&) { advanceUntilClosed(); }},
+  };
+  for (const auto& w : ways) {
+    SCOPED_TRACE(w.way);
+    server.hold();  // the story's place gets its conditions only after the story
+    BookReader* reader = open(ReaderBookPlan{.paragraphsPerSection = {{2}}, .seconds = 1});
+    ASSERT_NE(reader, nullptr);
+    start(false);
+    ASSERT_NEAR(geolocation.presentLocationLatitude(), storyLatitude, 1e-3) << "couch mode: the story's latitude";
+    if (!w.atOnce) {
+      advance(0.5);
+      ASSERT_NE(locationMenuPlace().latitude, before.latitude);
+    }
+    w.leave(*reader);
+    advance(0.5);
+    ASSERT_EQ(overlay_->bookReader(), nullptr);
+    server.release();
+    RunLoop::main().runUntil([&] { return !geolocation.observationConditionsManager().isLoading(); }, 20);
+    EXPECT_EQ(locationMenuPlace(), before);
+    EXPECT_NEAR(mapLatitude(), sydney.latitude, 0.5);
+    EXPECT_EQ(TimeZone::device().name(), sydney.timeZoneName) << "the clocks read the place's time";
+    EXPECT_NEAR(conditionsLatitude().toDouble(), sydney.latitude, 1e-3) << "the place's own conditions";
+    EXPECT_NEAR(GeolocationManager::storedPresentPlaceOrDefault().latitude, sydney.latitude, 1e-3);
+    EXPECT_TRUE(TimeManager::sharedManager().isRealTime());
+  }
+  geolocation.restorePresentLocation(placeOfTheProcess);
+}
+
+}  // namespace
+}  // namespace velmora::testing

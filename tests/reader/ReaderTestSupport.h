@@ -2,15 +2,22 @@
 // What the reader tests share: a fresh home and the real bundle on a manual clock, a
 // screen of a chosen idiom and orientation, a book written into a temporary folder
 // (chapters of sections of paragraphs, each paragraph showing one picture for a few
-// seconds), and the map overlay that hosts the reader as the program does.
+// seconds), the map overlay that hosts the reader as the program does, the user's place
+// as the location menu and the map show it, and a content server for the places'
+// observing conditions.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "catalogues/SolarSystemCatalog.h"
 #include "menus/Icon.h"
 #include "menus/MapOverlay.h"
 #include "platform/foundation/Clock.h"
@@ -25,9 +32,12 @@
 #include "projection/ProjectionManager.h"
 #include "reader/BookMessageView.h"
 #include "reader/BookReader.h"
+#include "services/GeolocationManager.h"
 #include "services/SettingsManager.h"
+#include "settingsmenus/LocationMenu.h"
 #include "stories/ActionMedia.h"
 #include "support/LogCapture.h"
+#include "support/LoopbackHttpServer.h"
 #include "support/TemporaryFolder.h"
 
 namespace velmora::testing {
@@ -92,6 +102,59 @@ inline void writeReaderBook(const std::string& folder, const ReaderBookPlan& pla
   }
   writeReaderPlist(folder, "productDescription.xml", Value(std::move(descriptor)));
 }
+
+// The present place as the location menu's rows show it.
+struct ShownPlace {
+  std::string name, latitude, longitude, zone;
+  bool operator==(const ShownPlace&) const = default;
+};
+inline std::ostream& operator<<(std::ostream& out, const ShownPlace& p) {
+  return out << p.name << ", " << p.latitude << ", " << p.longitude << ", " << p.zone;
+}
+
+// The content server of the observing conditions, on loopback: it answers for every
+// place at once, except that after hold() a place at `heldLatitude` waits for release().
+class ConditionsServer {
+ public:
+  explicit ConditionsServer(double heldLatitude) : heldLatitude_(heldLatitude) {
+    server_.server().Get(
+        "/velmoraObservationConditions.php", [this](const httplib::Request& req, httplib::Response& res) {
+          const double lat = std::atof(req.get_param_value("latitude").c_str());
+          const double lon = std::atof(req.get_param_value("longitude").c_str());
+          if (std::abs(lat - heldLatitude_) < 0.01) {
+            std::unique_lock lock(mutex_);
+            released_.wait_for(lock, std::chrono::seconds(20), [this] { return !holding_; });
+          }
+          const Value answer(ReaderDict{
+              {"Latitude", lat}, {"Longitude", lon}, {"lightPollution", Value(ReaderDict{{"bortleScale", 4.5}})}});
+          res.set_content(writeXmlPropertyList(answer).value(), "application/xml");
+        });
+    server_.start();
+    setenv("VELMORA_CONTENT_SERVER", server_.base().c_str(), 1);
+  }
+  ~ConditionsServer() {
+    release();
+    unsetenv("VELMORA_CONTENT_SERVER");
+  }
+  void hold() {
+    std::lock_guard lock(mutex_);
+    holding_ = true;
+  }
+  void release() {
+    {
+      std::lock_guard lock(mutex_);
+      holding_ = false;
+    }
+    released_.notify_all();
+  }
+
+ private:
+  const double heldLatitude_;
+  std::mutex mutex_;
+  std::condition_variable released_;
+  bool holding_ = false;
+  LoopbackHttpServer server_;  // last: its handlers end before what they wait on goes
+};
 
 // Every notification of the default centre of one name.
 struct ReaderPosts {
@@ -181,6 +244,31 @@ class ReaderTest : public ::testing::Test {
     return ui::ApplicationSwitches::shared().isOn(ui::ApplicationSwitch::IdleTimerDisabled);
   }
   static Value stored(const std::string& key) { return SettingsManager::sharedManager().objectForKey(key); }
+
+  // The user names a place (as --location does) and its geocoder answers.
+  static void placeUserAt(const LocationFix& fix) {
+    GeolocationManager::sharedManager().takeLocationFix(fix);
+    RunLoop::main().runFor(0);
+  }
+  // The location menu as the user opens it: what its place rows read.
+  static ShownPlace locationMenuPlace() {
+    auto header = std::make_shared<ui::View>(ui::Rect(0, 0, ui::Screen::main().bounds().width(), 70));
+    auto menu = std::make_shared<LocationMenu>();
+    menu->setHeaderView(header.get());
+    menu->view()->setFrame(ui::Screen::main().bounds());
+    menu->layoutSubviews();
+    if (!menu->locationNameLabel()) return {};
+    return {menu->locationNameLabel()->text(), menu->latitudeLabel()->text(), menu->longitudeLabel()->text(),
+            menu->timeZoneLabel()->text()};
+  }
+  // The latitude the sky map is drawn for (degrees): the altitude of the celestial pole
+  // of date, once the map is computed again as the program does at a change of place or time.
+  static double mapLatitude() {
+    SolarSystemCatalog::sharedCatalog().updateSolarSystem(false);
+    ProjectionManager& projection = ProjectionManager::sharedManager();
+    projection.refreshAfterTimeChange();
+    return projection.altAzFromRaDec({0, float(M_PI / 2)}).alt * 180 / M_PI;
+  }
 
   TemporaryHome home_{"reader-home"};
   TemporaryFolder book_{"reader-book"};

@@ -308,6 +308,49 @@ TEST_F(GeolocationManagerTest, StoredPlacesRotateThroughThePresentLocation) {
   EXPECT_EQ(manager.locations()[size_t{0}]["automaticName"].string(), "Elsewhere");
 }
 
+// A place kept from presentLocation() comes back as it was after the place was moved:
+// named and zoned as before, stored, the observers told. What was on its way for the
+// place left (its name, its conditions) never lands on it; what the kept place itself
+// still waited for (its name, its conditions) is asked again.
+TEST_F(GeolocationManagerTest, AKeptPlaceComesBackAsItWasAndNothingOfThePlaceLeftLandsOnIt) {
+  for (const bool keptWhileResolving : {false, true}) {
+    SCOPED_TRACE(keptWhileResolving ? "kept while still being named" : "kept named, with its conditions");
+    GeolocationManager& manager = GeolocationManager::sharedManager();
+    LocationProvider::shared().setGeocoderAnswer({Placemark{-33.87, 151.21, "", "Harbourside", "", ""}}, false);
+    manager.setLocationLatitude(-33.9f);
+    manager.setLocationLongitude(151.2f);
+    const auto settled = [&] {
+      const Value& place = manager.presentLocation();
+      return !place["isResolving"].toBool() && place["ObservationConditions"].isDictionary();
+    };
+    if (!keptWhileResolving) ASSERT_TRUE(RunLoop::current().runUntil(settled, 20.0));
+    const Value kept = manager.presentLocation();
+    ASSERT_EQ(kept["isResolving"].toBool(), keptWhileResolving);
+
+    LocationProvider::shared().setGeocoderAnswer({Placemark{45, 151.2, "", "Far away", "", ""}}, false);
+    manager.setLocationLatitude(45.0f);  // its name and its conditions are on their way
+    if (keptWhileResolving)
+      LocationProvider::shared().setGeocoderAnswer({Placemark{-33.87, 151.21, "", "Harbourside", "", ""}}, false);
+    Observer observer;
+    manager.addObserver(&observer);
+    manager.restorePresentLocation(kept);
+    EXPECT_EQ(observer.events, std::vector<std::string>{"updated " + kept["automaticName"].string()});
+    EXPECT_EQ(manager.presentLocation()["TimeZone"]["FullName"].string(), "Australia/Sydney");
+    EXPECT_EQ(TimeZone::device().name(), "Australia/Sydney");
+    EXPECT_FLOAT_EQ(float(stored()["Latitude"].toDouble()), -33.9f);
+
+    ASSERT_TRUE(RunLoop::current().runUntil(settled, 20.0));
+    RunLoop::current().runFor(0.3);  // room for an answer about the place left
+    const Value& place = manager.presentLocation();
+    EXPECT_EQ(place["automaticName"].string(), "Harbourside");
+    EXPECT_FLOAT_EQ(float(place["Latitude"].toDouble()), -33.9f);
+    EXPECT_FLOAT_EQ(float(place["ObservationConditions"]["Latitude"].toDouble()), -33.9f);
+    EXPECT_FLOAT_EQ(float(stored()["Latitude"].toDouble()), -33.9f);
+    EXPECT_EQ(stored()["automaticName"].string(), "Harbourside");
+    manager.removeObserver(&observer);
+  }
+}
+
 TEST_F(GeolocationManagerTest, ConditionsFailureKeepsThePlaceWithoutConditions) {
   mode = ServerMode::ServerError;
   GeolocationManager& manager = GeolocationManager::sharedManager();
