@@ -7,6 +7,7 @@
 #include "projection/ProjectionManager.h"
 #include "skymap/DynamicImageRenderer.h"
 #include "skymap/GridLineFade.h"
+#include "skymap/LabelPlacement.h"
 
 namespace velmora {
 
@@ -14,6 +15,12 @@ namespace {
 
 // Colour 82: red 320, green 228, blue 136.
 constexpr MapMark::Setup kMark{"FinderArrow", 48, 82, "finderArrowTexture.png", 36, 18};
+// The picture along its length (2 x 36 points from the tip): a head to 28 points about 32
+// wide, then a shaft about 10 wide; as strokes, a wide one for the head and a thin one.
+struct ArrowStroke {
+  float from, to, halfWidth;  // points
+};
+constexpr ArrowStroke kArrowStrokes[] = {{6, 28, 12}, {28, 72, 5}};
 // Farthest the anchor is taken from the view centre (radians, 100 degrees): beyond
 // about 120 degrees the map's projection folds back over the view, and a point past
 // 90 degrees is off every view anyway, so the border push gives the same arrow.
@@ -157,6 +164,15 @@ void FinderArrowRenderer::computeArrowPositionEyePiece() {
   double angle = kPi - std::atan2(flat[1], flat[0]);
   if (phi < 0) angle += kPi;
   place(flat[0], flat[1], float(angle));
+}
+
+void FinderArrowRenderer::markArrow(LabelPlacement& placement) {
+  if (!canBeRendered() || !(mark_->fade().alpha() > 0)) return;
+  // The picture's length runs from the tip at the anchor, turned clockwise by the angle.
+  const float a = angle_ * float(kDegToRad), dx = std::cos(a), dy = -std::sin(a);
+  const float x = flatVec_[0], y = flatVec_[1];
+  for (const ArrowStroke& s : kArrowStrokes)
+    placement.markLine(x + s.from * dx, y + s.from * dy, x + s.to * dx, y + s.to * dy, s.halfWidth);
 }
 
 void FinderArrowRenderer::drawFinderArrow() {

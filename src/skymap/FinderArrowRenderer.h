@@ -13,6 +13,7 @@
 //     computeArrowPositionEyePiece   the same inside the eyepiece's circular field
 //     anchorToward                   the view centre turned along the great circle toward
 //                                    a target (local unit vectors), never a number-less one
+//     markArrow                      the arrow, a mark the map's names keep off
 //
 // The searched place is a right ascension and declination of date (radians), as the
 // map search carries it. Main thread, with the sky view's GL context current.
@@ -24,6 +25,8 @@
 #include "skymap/OpenGLRenderer.h"
 
 namespace velmora {
+
+class LabelPlacement;
 
 class FinderArrowRenderer : public OpenGLRenderer {
  public:
@@ -44,6 +47,8 @@ class FinderArrowRenderer : public OpenGLRenderer {
   void computeArrowPosition();
   void computeArrowPositionEyePiece();
   void drawFinderArrow();
+  // The arrow, while drawn, marked in the frame's layout of names: no name is written under it.
+  void markArrow(LabelPlacement& placement);
 
   // The unit vector E turned by phi (radians) along the great circle toward the unit
   // vector T (away from it for phi < 0). When T is E or its opposite, the circle

@@ -5,6 +5,7 @@
 #include "projection/ProjectionManager.h"
 #include "skymap/DynamicImageRenderer.h"
 #include "skymap/GridLineFade.h"
+#include "skymap/LabelPlacement.h"
 
 namespace velmora {
 
@@ -12,6 +13,8 @@ namespace {
 
 // Colour 87: red 325, green 233, blue 141.
 constexpr MapMark::Setup kFinderTargetMark{"FinderTarget", 51, 87, "finderTargetTexture.png", 35, 35};
+// The picture's ring reaches 58 texels of its 64 from the centre.
+constexpr float kRingReach = 58.0f / 64;
 
 }  // namespace
 
@@ -65,6 +68,13 @@ void FinderTargetRenderer::updateAfterEyeViewChange() {
 void FinderTargetRenderer::drawFinderTarget() {
   if (!canBeRendered() || !flatPointIsShown(flatVec_)) return;
   mark_->image().draw();
+}
+
+void FinderTargetRenderer::markRing(LabelPlacement& placement) {
+  if (!canBeRendered() || !flatPointIsShown(flatVec_) || !(mark_->fade().alpha() > 0)) return;
+  // The ring marks what stands at its heart, not all it holds on a wide view.
+  const float r = kFinderTargetMark.width * kRingReach;
+  placement.markDisc(flatVec_[0], flatVec_[1], r, r / 4);
 }
 
 }  // namespace velmora

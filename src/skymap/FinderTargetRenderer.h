@@ -7,6 +7,8 @@
 //   FinderTargetRenderer     the layer (drawFinderTarget, start of the flat group)
 //     mapSearchRequested / mapSearchRequestStop   the two notifications
 //     equatorialVec / flatVec                      the searched place, on the sky and on the map
+//     markRing                                     the ring and what it holds, a mark the map's
+//                                                  names keep off
 //
 // The searched place is a right ascension and declination of date (radians), as the
 // map search carries it; a searched body, comet or asteroid is followed when the map
@@ -19,6 +21,8 @@
 #include "skymap/OpenGLRenderer.h"
 
 namespace velmora {
+
+class LabelPlacement;
 
 class FinderTargetRenderer : public OpenGLRenderer {
  public:
@@ -37,6 +41,9 @@ class FinderTargetRenderer : public OpenGLRenderer {
   void updateAfterEyeViewChange() override;
   // The ring while a search has placed it and its place is in front of the observer.
   void drawFinderTarget();
+  // The ring, while drawn, marked in the frame's layout of names: no name is written
+  // across it (the searched object's own stands beside it).
+  void markRing(LabelPlacement& placement);
 
   const vecteur3d<float>& equatorialVec() const { return equatorialVec_; }
   const vecteur3d<float>& flatVec() const { return flatVec_; }

@@ -3,12 +3,15 @@
 #include <GLES/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "formats/ZoneData.h"
 #include "maths/Angles.h"
 #include "projection/ProjectionManager.h"
+#include "skymap/LabelPlacement.h"
 #include "skymap/ZoneDataBlocks.h"
 
 namespace velmora {
@@ -58,6 +61,71 @@ HaloOutline haloOutline(float fov, float major, float alpha) {
   return o;
 }
 
+std::vector<FlatHalo> flatHalos(ProjectionManager& projection, uint8_t* header, int limit, float opacity) {
+  std::vector<FlatHalo> halos;
+  if (!header || !(opacity > 0)) return halos;
+  const LoadedDeepSkyHalos h = loadedDeepSkyHalos(header);
+  const uint32_t count = countForLimit(h.table, h.count, limit);
+  if (!count) return halos;
+  const float fov = projection.fov();
+  // What reaches no further than a cell's width past the view is kept.
+  constexpr float kMargin = 48;  // points
+  const float halfWidth = projection.viewWidth() / 2 + kMargin, halfHeight = projection.viewHeight() / 2 + kMargin;
+  float toDate[16];
+  currentJ2000ToDateMatrix(toDate);
+  constexpr int kPoints = 32;
+  static const auto circle = [] {
+    std::array<std::pair<double, double>, kPoints + 1> c{};  // sin t, cos t
+    for (int k = 0; k <= kPoints; ++k)
+      c[std::size_t(k)] = {std::sin(kTwoPi * k / kPoints), std::cos(kTwoPi * k / kPoints)};
+    return c;
+  }();
+  std::vector<float> directions(3 * (kPoints + 1)), flat(3 * (kPoints + 1));
+  for (uint32_t i = 0; i < count; ++i) {
+    if (!haloOutline(fov, h.major[i], opacity).drawn) continue;
+    const float minor = h.minor[i], angle = h.positionAngle[i], ra = h.ra[i], dec = h.dec[i];
+    if (!std::isfinite(minor) || minor < 0 || !std::isfinite(angle) || !std::isfinite(ra) || !std::isfinite(dec))
+      continue;
+    // The outline as the halo layer draws it: the unit ellipse on the plane tangent at
+    // (1, 0, 0), turned by the position angle, the declination and the right ascension.
+    const double phi = -(double(angle) + 90) * kDegToRad, psi = -double(dec) * kDegToRad, alpha = ra * kDegToRad;
+    const double cp = std::cos(phi), sp = std::sin(phi), cs = std::cos(psi), ss = std::sin(psi);
+    const double ca = std::cos(alpha), sa = std::sin(alpha);
+    auto direction = [&](double y, double z, float* out) {
+      const double y1 = y * cp - z * sp, z1 = y * sp + z * cp;
+      const double x2 = cs + z1 * ss, z2 = -ss + z1 * cs;
+      const double x = x2 * ca - y1 * sa, yy = x2 * sa + y1 * ca;
+      const double norm = std::sqrt(x * x + yy * yy + z2 * z2);
+      rotateToDate(toDate, float(x / norm), float(yy / norm), float(z2 / norm), out);
+    };
+    // The centre and an end of the major axis first: an outline wholly off the view is
+    // not worked out further.
+    direction(0, 0, &directions[0]);
+    direction(0.5 * h.major[i], 0, &directions[3]);
+    projection.setFlatEquatorialCoordinates(directions.data(), flat.data(), 2);
+    const float reach = 1.1f * std::hypot(flat[3] - flat[0], flat[4] - flat[1]) + 1;
+    if (!std::isfinite(flat[0]) || !std::isfinite(flat[1]) || !std::isfinite(reach) || flat[0] - reach > halfWidth ||
+        flat[0] + reach < -halfWidth || flat[1] - reach > halfHeight || flat[1] + reach < -halfHeight)
+      continue;
+    for (int k = 1; k <= kPoints; ++k) {
+      const auto [st, ct] = circle[std::size_t(k)];
+      direction(0.5 * h.major[i] * st, 0.5 * minor * ct, &directions[3 * std::size_t(k)]);
+    }
+    projection.setFlatEquatorialCoordinates(directions.data(), flat.data(), kPoints + 1);
+    FlatHalo halo{flat[0], flat[1], {}};
+    bool finite = std::isfinite(halo.x) && std::isfinite(halo.y);
+    halo.outline.reserve(2 * kPoints);
+    for (int k = 1; k <= kPoints; ++k) {
+      halo.outline.push_back(flat[3 * std::size_t(k)]);
+      halo.outline.push_back(flat[3 * std::size_t(k) + 1]);
+      finite = finite && std::isfinite(halo.outline.end()[-2]) && std::isfinite(halo.outline.back());
+    }
+    if (finite) halos.push_back(std::move(halo));
+  }
+  std::sort(halos.begin(), halos.end(), [](const FlatHalo& a, const FlatHalo& b) { return a.x < b.x; });
+  return halos;
+}
+
 const GalaxySizeHaloRenderer::Member GalaxySizeHaloRenderer::kGalaxy{4, 1, ZoneDataLayout::kGalaxies, false, true};
 const GalaxySizeHaloRenderer::Member GlobularClusterSizeHaloRenderer::kMember{72, 23, ZoneDataLayout::kGlobularClusters,
                                                                               false, true};
@@ -94,6 +162,16 @@ float GalaxySizeHaloRenderer::drawnAlpha() const {
 int GalaxySizeHaloRenderer::limitMagnitude() {
   ProjectionManager& projection = projectionManager();
   return member_.lowLimit ? projection.maximumDisplayedMagnitudeLow() : projection.maximumDisplayedMagnitude();
+}
+
+void GalaxySizeHaloRenderer::markOutlines(LabelPlacement& placement) {
+  const float alpha = drawnAlpha();
+  if (!(alpha > 0)) return;
+  ProjectionManager& projection = projectionManager();
+  const int limit = limitMagnitude();
+  for (uint8_t* blob : projection.loadedZones())
+    for (const FlatHalo& halo : flatHalos(projection, zoneSubHeader(blob, member_.zoneSlot), limit, alpha))
+      placement.markOutline(halo.outline);
 }
 
 void GalaxySizeHaloRenderer::drawDeepskyHalo() {

@@ -10,6 +10,7 @@
 //   LoadedDeepSkyHalos             a relocated deep-sky sub-header's outline arrays
 //   loadedDeepSkyHalos             reads them (count 0 for a missing or broken block)
 //   HaloOutline / haloOutline      how one outline is drawn at a field of view
+//   FlatHalo / flatHalos           the outlines a zone draws now, on the flat map
 //   GalaxySizeHaloRenderer         the design, and the galaxies
 //   GlobularClusterSizeHaloRenderer / NebulaSizeHaloRenderer / OpenClusterSizeHaloRenderer /
 //   OtherDeepSkySizeHaloRenderer / PlanetaryNebulaSizeHaloRenderer
@@ -25,6 +26,9 @@
 #include "skymap/OpenGLRenderer.h"
 
 namespace velmora {
+
+class LabelPlacement;
+class ProjectionManager;
 
 struct LoadedDeepSkyHalos {
   uint32_t count = 0;                    // h, entries of each array
@@ -51,6 +55,18 @@ struct HaloOutline {
 // points up to u = 2, 64 up to 4, else 32. A major axis that is not a positive
 // finite number is never drawn.
 HaloOutline haloOutline(float fov, float major, float alpha);
+
+// A size halo drawn now: the flat images (points from the view's centre, y up) of its
+// centre and of its outline, 2 floats a point, closed.
+struct FlatHalo {
+  float x, y;
+  std::vector<float> outline;
+};
+// The outlines of a relocated deep-sky sub-header drawn at the projection's present
+// field with opacity `opacity` (0..1), up to integer limit magnitude, as the halo layer
+// draws them (32 points each), by centre x; none with a point of no number.
+std::vector<FlatHalo> flatHalos(ProjectionManager& projection, uint8_t* deepSkyHeader, int limitMagnitude,
+                                float opacity);
 
 class GalaxySizeHaloRenderer : public OpenGLRenderer {
  public:
@@ -79,6 +95,9 @@ class GalaxySizeHaloRenderer : public OpenGLRenderer {
   float drawnAlpha() const;
   // Integer limit magnitude of this kind at the present field of view.
   int limitMagnitude();
+  // The outlines this frame draws, marked in `placement`: no name of what stands outside
+  // one is written across it; nothing while the halos are invisible.
+  void markOutlines(LabelPlacement& placement);
   const Member& member() const { return member_; }
   // Point i of the unit outline (x, y, z): (1, 0.5 sin t, 0.5 cos t), t = 2 pi i / 128.
   const float* circleVertices() const { return circleVertices_.data(); }

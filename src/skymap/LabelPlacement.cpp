@@ -5,6 +5,56 @@
 
 namespace velmora {
 
+namespace {
+
+// Whether the segment a-b passes through the inside of the box (running along an edge,
+// or touching a corner, is not).
+bool segmentCrosses(float ax, float ay, float bx, float by, const LabelPlacement::Box& box) {
+  float t0 = 0, t1 = 1;
+  const float dx = bx - ax, dy = by - ay;
+  // Liang-Barsky: clip the parameter range to each of the four half-planes.
+  auto clip = [&](float p, float q) {
+    if (p == 0) return q >= 0;
+    const float t = q / p;
+    if (p < 0) {
+      if (t > t1) return false;
+      t0 = std::max(t0, t);
+    } else {
+      if (t < t0) return false;
+      t1 = std::min(t1, t);
+    }
+    return true;
+  };
+  if (!clip(-dx, ax - box.x0) || !clip(dx, box.x1 - ax) || !clip(-dy, ay - box.y0) || !clip(dy, box.y1 - ay))
+    return false;
+  if (t0 > t1) return false;
+  const float t = (t0 + t1) / 2, mx = ax + t * dx, my = ay + t * dy;
+  return mx > box.x0 && mx < box.x1 && my > box.y0 && my < box.y1;
+}
+
+// Half the length of the chord that the band y0..y1 cuts through a disc: how far either
+// side of its centre a box across the band must stay; negative when the band misses it.
+float halfChord(float cy, float r, float y0, float y1) {
+  const float d = cy < y0 ? y0 - cy : cy > y1 ? cy - y1 : 0;
+  return d < r ? std::sqrt(r * r - d * d) : -1;
+}
+
+}  // namespace
+
+bool LabelPlacement::Mark::meets(const Box& box) const {
+  switch (shape) {
+    case Shape::Disc: {
+      const float dx = std::max({box.x0 - x0, 0.0f, x0 - box.x1}), dy = std::max({box.y0 - y0, 0.0f, y0 - box.y1});
+      return dx * dx + dy * dy < x1 * x1;
+    }
+    case Shape::Box: return Box{x0, y0, x1, y1}.meets(box);
+    case Shape::Line:
+      return segmentCrosses(x0, y0, x1, y1,
+                            {box.x0 - halfWidth, box.y0 - halfWidth, box.x1 + halfWidth, box.y1 + halfWidth});
+  }
+  return false;
+}
+
 void LabelPlacement::reset(float halfWidth, float halfHeight) {
   halfWidth = std::isfinite(halfWidth) ? std::max(halfWidth, 1.0f) : 1.0f;
   halfHeight = std::isfinite(halfHeight) ? std::max(halfHeight, 1.0f) : 1.0f;
@@ -13,6 +63,8 @@ void LabelPlacement::reset(float halfWidth, float halfHeight) {
   columns_ = std::clamp(int(std::ceil(2 * halfWidth / kCell)), 1, 256);
   rows_ = std::clamp(int(std::ceil(2 * halfHeight / kCell)), 1, 256);
   boxes_.clear();
+  marks_.clear();
+  outlines_.clear();
   cells_.assign(std::size_t(columns_) * std::size_t(rows_), {});
 }
 
@@ -26,12 +78,40 @@ int LabelPlacement::row(float y) const {
   return r < 0 ? 0 : r >= float(rows_) ? rows_ - 1 : int(r);
 }
 
-bool LabelPlacement::isFree(const Box& box) const {
+void LabelPlacement::file(uint32_t entry, float x0, float y0, float x1, float y1) {
+  for (int r = row(y0); r <= row(y1); ++r)
+    for (int c = column(x0); c <= column(x1); ++c)
+      cells_[std::size_t(r) * std::size_t(columns_) + std::size_t(c)].push_back(entry);
+}
+
+bool LabelPlacement::isFree(const Box& box) const { return isFree(box, kNoPoint, kNoPoint); }
+
+bool LabelPlacement::isFree(const Box& box, float x, float y) const {
   if (cells_.empty()) return true;
+  // Whether (x, y) is inside the outlines met so far (a few at most in one name's cells).
+  struct Seen {
+    int32_t outline;
+    bool inside;
+  };
+  Seen seen[8];
+  int nSeen = 0;
+  auto around = [&](int32_t k) {
+    for (int i = 0; i < nSeen; ++i)
+      if (seen[i].outline == k) return seen[i].inside;
+    const bool in = inside(k, x, y);
+    if (nSeen < 8) seen[nSeen++] = {k, in};
+    return in;
+  };
   for (int r = row(box.y0); r <= row(box.y1); ++r)
     for (int c = column(box.x0); c <= column(box.x1); ++c)
-      for (uint32_t i : cells_[std::size_t(r) * std::size_t(columns_) + std::size_t(c)])
-        if (boxes_[i].meets(box)) return false;
+      for (uint32_t i : cells_[std::size_t(r) * std::size_t(columns_) + std::size_t(c)]) {
+        if (!(i & kMarkBit)) {
+          if (boxes_[i].meets(box)) return false;
+          continue;
+        }
+        const Mark& m = marks_[i & ~kMarkBit];
+        if (m.meets(box) && (m.outline < 0 || !around(m.outline))) return false;
+      }
   return true;
 }
 
@@ -39,9 +119,7 @@ void LabelPlacement::take(const Box& box) {
   if (cells_.empty()) reset(1, 1);
   const auto index = uint32_t(boxes_.size());
   boxes_.push_back(box);
-  for (int r = row(box.y0); r <= row(box.y1); ++r)
-    for (int c = column(box.x0); c <= column(box.x1); ++c)
-      cells_[std::size_t(r) * std::size_t(columns_) + std::size_t(c)].push_back(index);
+  file(index, box.x0, box.y0, box.x1, box.y1);
 }
 
 bool LabelPlacement::placeAll(const std::vector<Box>& boxes) {
@@ -49,6 +127,94 @@ bool LabelPlacement::placeAll(const std::vector<Box>& boxes) {
     if (!isFree(box)) return false;
   for (const Box& box : boxes) take(box);
   return true;
+}
+
+// A mark wholly beyond a cell's width off the view stands in no name's way: no name is
+// laid out there.
+bool LabelPlacement::inView(float x0, float y0, float x1, float y1) const {
+  return x1 > left_ - kCell && x0 < -left_ + kCell && y1 > bottom_ - kCell && y0 < -bottom_ + kCell;
+}
+
+void LabelPlacement::markDisc(float x, float y, float radius, float hold) {
+  if (!std::isfinite(x) || !std::isfinite(y) || !(radius > 0) || !std::isfinite(radius)) return;
+  if (cells_.empty()) reset(1, 1);
+  if (!inView(x - radius, y - radius, x + radius, y + radius)) return;
+  file(uint32_t(marks_.size()) | kMarkBit, x - radius, y - radius, x + radius, y + radius);
+  hold = std::isfinite(hold) ? std::clamp(hold, 0.0f, radius) : 0.0f;
+  marks_.push_back({Mark::Shape::Disc, x, y, radius, 0, 0, hold, -1});
+}
+
+void LabelPlacement::markBox(const Box& box, float hold) {
+  if (!std::isfinite(box.x0) || !std::isfinite(box.y0) || !std::isfinite(box.x1) || !std::isfinite(box.y1)) return;
+  if (cells_.empty()) reset(1, 1);
+  if (!inView(box.x0, box.y0, box.x1, box.y1)) return;
+  file(uint32_t(marks_.size()) | kMarkBit, box.x0, box.y0, box.x1, box.y1);
+  hold = std::isfinite(hold) ? std::max(hold, 0.0f) : 0.0f;
+  marks_.push_back({Mark::Shape::Box, box.x0, box.y0, box.x1, box.y1, 0, hold, -1});
+}
+
+void LabelPlacement::markLine(float x0, float y0, float x1, float y1, float halfWidth) {
+  addLine(x0, y0, x1, y1, halfWidth, -1);
+}
+
+void LabelPlacement::addLine(float x0, float y0, float x1, float y1, float halfWidth, int32_t outline) {
+  if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return;
+  halfWidth = std::isfinite(halfWidth) ? std::max(halfWidth, 0.0f) : 0.0f;
+  if (cells_.empty()) reset(1, 1);
+  const float l = std::min(x0, x1) - halfWidth, r = std::max(x0, x1) + halfWidth;
+  const float b = std::min(y0, y1) - halfWidth, t = std::max(y0, y1) + halfWidth;
+  if (!inView(l, b, r, t)) return;
+  file(uint32_t(marks_.size()) | kMarkBit, l, b, r, t);
+  marks_.push_back({Mark::Shape::Line, x0, y0, x1, y1, halfWidth, 0, outline});
+}
+
+void LabelPlacement::markOutline(const std::vector<float>& points) {
+  const std::size_t n = points.size() / 2;
+  if (n < 2) return;
+  for (float v : points)
+    if (!std::isfinite(v)) return;
+  const auto k = int32_t(outlines_.size());
+  outlines_.push_back(points);
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::size_t j = (i + 1) % n;
+    addLine(points[2 * i], points[2 * i + 1], points[2 * j], points[2 * j + 1], 0, k);
+  }
+}
+
+// Even-odd rule: a ray from the point toward +x crosses the outline an odd number of times.
+bool LabelPlacement::inside(int32_t k, float x, float y) const {
+  if (k < 0 || std::size_t(k) >= outlines_.size() || !std::isfinite(x) || !std::isfinite(y)) return false;
+  const std::vector<float>& o = outlines_[std::size_t(k)];
+  const std::size_t n = o.size() / 2;
+  bool in = false;
+  for (std::size_t i = 0, j = n - 1; i < n; j = i++) {
+    const float xi = o[2 * i], yi = o[2 * i + 1], xj = o[2 * j], yj = o[2 * j + 1];
+    if ((yi > y) != (yj > y) && x < xj + (y - yj) / (yi - yj) * (xi - xj)) in = !in;
+  }
+  return in;
+}
+
+float LabelPlacement::clearOfMarksAround(float x, float y, float y0, float y1, int side) const {
+  float edge = x;
+  if (cells_.empty() || !std::isfinite(x) || !std::isfinite(y)) return edge;
+  // A mark of the point covers it: it reaches into the point's cell.
+  for (uint32_t i : cells_[std::size_t(row(y)) * std::size_t(columns_) + std::size_t(column(x))]) {
+    if (!(i & kMarkBit)) continue;
+    const Mark& m = marks_[i & ~kMarkBit];
+    if (m.shape == Mark::Shape::Line) continue;
+    const float cx = m.shape == Mark::Shape::Disc ? m.x0 : (m.x0 + m.x1) / 2;
+    const float cy = m.shape == Mark::Shape::Disc ? m.y0 : (m.y0 + m.y1) / 2;
+    if ((x - cx) * (x - cx) + (y - cy) * (y - cy) >= m.hold * m.hold) continue;
+    float reach = -1;  // how far right (or left) of x the mark stands across the band
+    if (m.shape == Mark::Shape::Disc) {
+      const float h = halfChord(m.y0, m.x1, y0, y1);
+      if (h >= 0) reach = side > 0 ? m.x0 + h - x : x - (m.x0 - h);
+    } else if (y1 > m.y0 && y0 < m.y1) {
+      reach = side > 0 ? m.x1 - x : x - m.x0;
+    }
+    if (reach > 0) edge = side > 0 ? std::max(edge, x + reach) : std::min(edge, x - reach);
+  }
+  return edge;
 }
 
 }  // namespace velmora

@@ -1,18 +1,35 @@
 #pragma once
-// Where one frame's map names already stand, so that a name placed later covers none of
-// them: boxes in the flat projection (points from the view's centre, y up), looked up in a
-// grid of cells over the view, so that a frame of a thousand names stays cheap.
+// Where one frame's map names already stand, and the marks drawn over the map that they
+// keep off, so that a name placed later covers none of them: boxes in the flat projection
+// (points from the view's centre, y up), looked up in a grid of cells over the view, so
+// that a frame of a thousand names stays cheap.
 //
-//   reset(halfWidth, halfHeight)   a new frame over a view of that size: no box taken
-//   isFree(box)                    meets no box taken (boxes that only touch do not meet)
+//   reset(halfWidth, halfHeight)   a new frame over a view of that size: no box taken, no mark
+//   isFree(box)                    meets no box taken and no mark (boxes that only touch do not meet)
+//   isFree(box, x, y)              the same for the name of the object at (x, y): the outlines
+//                                  around that point do not count
 //   take(box)                      the box is taken
 //   placeAll(boxes)                takes the boxes of one name when all of them are free
 //   boxes()                        the boxes taken, in order
 //
+//   markDisc(x, y, radius, hold)   a round mark: a symbol, a ring and what it holds
+//   markBox(box, hold)             a square mark: the selection's corners and what they hold
+//   markLine(x0, y0, x1, y1, w)    a stroke w either side of a segment (an arrow's shaft)
+//   markOutline(points)            a closed outline (an object's size): a name of what stands
+//                                  inside may cross it, no other
+//   clearOfMarksAround(x, y, ...)  where the name of the object at (x, y) starts to clear the
+//                                  discs and boxes it stands at the heart of (its symbol, its ring)
+//   marks()                        the marks of the frame, in order
+//
+// A disc or box is the mark of what lies within `hold` of its centre: the name of such an
+// object is written just clear of it (a symbol holds whatever it covers, a ring only what
+// stands at its centre); any other name keeps off it.
+//
 // A name written along a slanted line is a box per glyph rather than one box around it
 // all, which would take the room of its neighbours above and below.
 //
-// Boxes reaching past the view are kept in its border cells. Main thread.
+// Boxes and marks reaching past the view are kept in its border cells; marks wholly
+// beyond them are dropped. Main thread.
 #include <cstdint>
 #include <vector>
 
@@ -24,22 +41,51 @@ class LabelPlacement {
     float x0, y0, x1, y1;  // x0 <= x1, y0 <= y1
     bool meets(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
   };
+  struct Mark {
+    enum class Shape : uint8_t { Disc, Box, Line };
+    Shape shape;
+    float x0, y0, x1, y1;  // disc: centre, radius in x1; box: corners; line: its two ends
+    float halfWidth;       // line: half its width (0 for a hairline)
+    float hold;            // disc, box: how near its centre the objects it marks stand
+    int32_t outline;       // line: the outline it is a side of, -1 for none
+    bool meets(const Box& box) const;
+  };
 
   void reset(float halfWidth, float halfHeight);
   bool isFree(const Box& box) const;
+  bool isFree(const Box& box, float x, float y) const;
   void take(const Box& box);
   bool placeAll(const std::vector<Box>& boxes);
   const std::vector<Box>& boxes() const { return boxes_; }  // in the order taken
 
+  void markDisc(float x, float y, float radius, float hold);
+  void markBox(const Box& box, float hold);
+  void markLine(float x0, float y0, float x1, float y1, float halfWidth);
+  void markOutline(const std::vector<float>& points);  // 2 floats a point, closed
+  // For the name of the object at (x, y) spanning y0..y1 (y0 <= y1) written on side `side`
+  // (+1 right, -1 left): the least x its left end may take (side +1), or the greatest x its
+  // right end may take (side -1), to clear the discs and boxes that mark that point; x
+  // itself when none does.
+  float clearOfMarksAround(float x, float y, float y0, float y1, int side) const;
+  const std::vector<Mark>& marks() const { return marks_; }  // in the order marked
+
  private:
-  static constexpr float kCell = 48;  // points
+  static constexpr float kCell = 48;                 // points
+  static constexpr uint32_t kMarkBit = 0x80000000u;  // a cell's entry names a mark, not a box
+  static constexpr float kNoPoint = 3.0e38f;         // a name of nothing marked: every outline counts
   int column(float x) const;
   int row(float y) const;
+  void file(uint32_t entry, float x0, float y0, float x1, float y1);
+  bool inView(float x0, float y0, float x1, float y1) const;
+  void addLine(float x0, float y0, float x1, float y1, float halfWidth, int32_t outline);
+  bool inside(int32_t outline, float x, float y) const;
 
   float left_ = 0, bottom_ = 0;
   int columns_ = 1, rows_ = 1;
   std::vector<Box> boxes_;
-  std::vector<std::vector<uint32_t>> cells_;  // per cell, the boxes reaching into it
+  std::vector<Mark> marks_;
+  std::vector<std::vector<float>> outlines_;  // their points, 2 floats each
+  std::vector<std::vector<uint32_t>> cells_;  // per cell, the boxes and marks reaching into it
 };
 
 }  // namespace velmora

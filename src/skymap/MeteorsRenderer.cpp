@@ -1,5 +1,6 @@
 #include "skymap/MeteorsRenderer.h"
 
+#include <array>
 #include <cmath>
 
 #include "catalogues/CatalogPlace.h"
@@ -9,7 +10,9 @@
 #include "projection/ProjectionManager.h"
 #include "skymap/DynamicImageRenderer.h"
 #include "skymap/DynamicText.h"
+#include "skymap/FinderTargetRenderer.h"
 #include "skymap/GridLineFade.h"
+#include "skymap/LabelPlacement.h"
 
 namespace velmora {
 
@@ -21,6 +24,13 @@ const float kMeteorsFullFactor = 1.0f;
 // up, 0.3 at 30, 0 at about 4.3 (degrees in, factor out).
 constexpr GridLineFade::FovCurve kOpacityCurve{180, 100, 40, 30, 1, 0};
 constexpr GridLineFade::FovCurve kSizeCurve{180, 100, 90, 30, 1, 0.3f};
+constexpr float kNameGap = 2;  // points between the ring and the name
+
+// The flat point of a direction of date, or none behind the observer.
+bool flatOf(ProjectionManager& projection, const vecteur3d<float>& v, vecteur3d<float>& out) {
+  projection.setFlatEquatorialCoordinates(v.v, out.v, 1);
+  return flatPointIsShown(out);
+}
 
 }  // namespace
 
@@ -69,6 +79,25 @@ void MeteorRenderer::updateAfterEyeViewChange() {
   const float size = sizeForFov_ ? *sizeForFov_ : 1.0f;
   meteorImage_->setWidth(kPatchHalfSize * size);
   meteorImage_->setHeight(kPatchHalfSize * size);
+  // The ring on the flat map: the farther of two points on it, a quarter turn apart.
+  ringRadius_ = 0;
+  const vecteur3d<float>& v = meteorEquatorialVec_;
+  const vecteur3d<float>& p = meteorFlatInsertionPoint_;
+  const float theta = std::atan(kPatchHalfSize * size * kRingReach);
+  float ux = v[1], uy = -v[0], uz = 0;  // across the hour circle; at a pole, along x
+  float n = std::hypot(ux, uy);
+  if (n < 1e-6f) {
+    ux = 1, uy = 0, n = 1;
+  }
+  ux /= n, uy /= n;
+  const float wx = v[1] * uz - v[2] * uy, wy = v[2] * ux - v[0] * uz, wz = v[0] * uy - v[1] * ux;
+  ProjectionManager& projection = projectionManager();
+  for (const auto& [ax, ay, az] : {std::array<float, 3>{ux, uy, uz}, std::array<float, 3>{wx, wy, wz}}) {
+    const float c = std::cos(theta), s = std::sin(theta);
+    vecteur3d<float> edge{{v[0] * c + ax * s, v[1] * c + ay * s, v[2] * c + az * s}}, flat{};
+    if (placeIsKnown_ && flatOf(projection, edge, flat) && std::isfinite(p[0]) && std::isfinite(p[1]))
+      ringRadius_ = std::max(ringRadius_, std::hypot(flat[0] - p[0], flat[1] - p[1]));
+  }
   setCanBeRendered(true);
 }
 
@@ -85,14 +114,56 @@ void MeteorRenderer::drawMeteorName() {
   meteorLabel_->drawText();
 }
 
+bool MeteorRenderer::patchIsDrawn() const {
+  if (!canBeRendered() || !placeIsKnown_) return false;
+  if (!(meteorImage_->alphaForFov() > 0) || !(meteorImage_->width() > 0)) return false;
+  const float* alpha = meteorImage_->colorA();
+  return alpha && *alpha > 0 && flatPointIsShown(meteorFlatInsertionPoint_);
+}
+
+void MeteorRenderer::markRing(LabelPlacement& placement) {
+  if (patchIsDrawn()) placement.markDisc(meteorFlatInsertionPoint_[0], meteorFlatInsertionPoint_[1], ringRadius_, 0);
+}
+
 void MeteorRenderer::layOutName(LabelPlacement& placement) {
   meteorLabel_->setLeftOut(false);
   const vecteur3d<float>& p = meteorFlatInsertionPoint_;
+  meteorLabel_->setInsertionPoint(p);
   if (!canBeRendered() || !placeIsKnown_ || !std::isfinite(p[0]) || !std::isfinite(p[1]) || !meteorLabel_->isShown())
     return;
   std::vector<LabelPlacement::Box> boxes;
   meteorLabel_->footprint(boxes);
-  meteorLabel_->setLeftOut(!placement.placeAll(boxes));
+  if (boxes.empty()) return;
+  float top = -INFINITY, bottom = INFINITY;
+  for (const LabelPlacement::Box& b : boxes) top = std::max(top, b.y1), bottom = std::min(bottom, b.y0);
+  // Under the ring, else over it; centred on the radiant itself while no ring is drawn.
+  std::vector<float> drops{0};
+  if (patchIsDrawn()) {
+    const float ring = ringRadius_ + kNameGap;
+    drops = {p[1] - ring - top, p[1] + ring - bottom};
+  }
+  ProjectionManager& projection = projectionManager();
+  const float halfWidth = projection.viewWidth() / 2, halfHeight = projection.viewHeight() / 2;
+  // While the ground hides what is below the horizon, a name reaching under it is cut.
+  auto aboveTheGround = [&](const std::vector<LabelPlacement::Box>& shifted) {
+    if (!projection.visibleOnly()) return true;
+    for (const LabelPlacement::Box& b : shifted)
+      for (float x : {b.x0, b.x1}) {
+        bool valid = false;
+        const AltAz at = projection.altAzFromPixel({halfWidth + x, halfHeight - b.y0}, &valid);
+        if (valid && at.alt < 0) return false;
+      }
+    return true;
+  };
+  std::vector<LabelPlacement::Box> shifted;
+  for (float dy : drops) {
+    shifted = boxes;
+    for (LabelPlacement::Box& b : shifted) b.y0 += dy, b.y1 += dy;
+    if (!aboveTheGround(shifted) || !placement.placeAll(shifted)) continue;
+    meteorLabel_->setInsertionPoint({{p[0], p[1] + dy, p[2]}});
+    return;
+  }
+  meteorLabel_->setLeftOut(true);
 }
 
 // ------------------------------------------------------------------ MeteorsRenderer
@@ -141,6 +212,10 @@ void MeteorsRenderer::drawMeteors() {
 
 void MeteorsRenderer::drawMeteorNames() {
   for (auto& radiant : meteorRenderers_) radiant->drawMeteorName();
+}
+
+void MeteorsRenderer::markRings(LabelPlacement& placement) {
+  for (auto& radiant : meteorRenderers_) radiant->markRing(placement);
 }
 
 void MeteorsRenderer::layOutMeteorNames(LabelPlacement& placement) {

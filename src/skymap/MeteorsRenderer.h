@@ -10,11 +10,16 @@
 //     updateMeteors              the radiants of the showers active at the map date
 //     drawMeteors                the patches (equatorial projection of date)
 //     drawMeteorNames            the names (flat projection)
+//     markRings                  the radiants' rings as marks the map's names keep off
 //     layOutMeteorNames          the names' room in the frame's layout of the map's names
 //     meteorsHasChanged / fadeIn / fadeOut   the key and its fades
 //     itemPresence / alphaForFov / sizeForFov   the fade and the two zoom factors
 //   MeteorRenderer               one radiant: patch, name, place
 //     kPatchHalfSize             half-extent of the patch on the tangent plane at unit distance
+//     kRingReach                 the ring at the patch's centre, as a part of that half-extent
+//
+// A name stands under its radiant's ring (over it when that place is taken, or when the
+// ground shown below the horizon would hide part of it), never across it.
 // Main thread only.
 #include <cstdint>
 #include <memory>
@@ -35,6 +40,8 @@ class MeteorsCatalog;
 class MeteorRenderer : public OpenGLRenderer {
  public:
   static constexpr float kPatchHalfSize = 0.2f;
+  // The picture's ring reaches 8.5 texels of its 64 from the centre.
+  static constexpr float kRingReach = 8.5f / 64;
   static constexpr int kImageRed = 278, kImageGreen = 186, kImageBlue = 94;
   static constexpr int kNameRed = 245, kNameGreen = 153, kNameBlue = 61;
   static constexpr int kAlphaSlot = 46, kNameSizeSlot = 385;
@@ -47,8 +54,15 @@ class MeteorRenderer : public OpenGLRenderer {
   void updateAfterEyeViewChange() override;
   void drawMeteor();
   void drawMeteorName();
-  // Takes the name's room in the frame's layout of names, or leaves it out of the frame
-  // where it would cover a name placed before (a centred name has no other place).
+  // Whether drawMeteor draws the patch now.
+  bool patchIsDrawn() const;
+  // Radius of the ring at the patch's centre on the flat map (points), at the last eye view.
+  float ringRadius() const { return ringRadius_; }
+  // Marks the ring in the frame's layout of names while the patch is drawn.
+  void markRing(LabelPlacement& placement);
+  // Takes the name's room in the frame's layout of names, centred under the ring (over
+  // it when that place is taken or reaches under the horizon while the ground hides what
+  // is below), or leaves it out of the frame when both places are taken.
   void layOutName(LabelPlacement& placement);
 
   const float* sizeForFov() const { return sizeForFov_; }
@@ -67,6 +81,7 @@ class MeteorRenderer : public OpenGLRenderer {
   std::unique_ptr<DynamicText> meteorLabel_;
   vecteur3d<float> meteorEquatorialVec_{{1, 0, 0}};
   vecteur3d<float> meteorFlatInsertionPoint_{{0, 0, 0}};
+  float ringRadius_ = 0;
   const float* sizeForFov_ = nullptr;
   const float* alphaForFov_ = nullptr;
   int64_t showerIndex_ = -1;
@@ -81,6 +96,7 @@ class MeteorsRenderer : public OpenGLRenderer {
   void updateMeteors();
   void drawMeteors();
   void drawMeteorNames();
+  void markRings(LabelPlacement& placement);
   void layOutMeteorNames(LabelPlacement& placement);
   void updateAfterEyeViewChange() override;
 

@@ -16,6 +16,8 @@
 #include "projection/ProjectionManager.h"
 #include "services/SettingsManager.h"
 #include "skymap/AnimatedValue.h"
+#include "skymap/FinderTargetRenderer.h"
+#include "skymap/LabelPlacement.h"
 #include "skymap/MapAppearanceProxy.h"
 #include "skymap/ZoneDataBlocks.h"
 
@@ -208,6 +210,43 @@ void NebulaRenderer::drawDeepsky() {
   glPointSize(1);
   glColor4f(1, 1, 1, 1);
   restoreOpenGLFlags();
+}
+
+void NebulaRenderer::updateAfterEyeViewChange() { flatZones_.clear(); }
+
+void NebulaRenderer::markSymbols(LabelPlacement& placement) {
+  if (!(drawnAlpha() > 0)) return;
+  ProjectionManager& projection = projectionManager();
+  const int limit = limitMagnitude();
+  const float reach = symbolReach();
+  float toDate[16];
+  bool haveToDate = false;
+  for (uint8_t* blob : projection.loadedZones()) {
+    const LoadedDeepSkyPoints p = loadedDeepSkyPoints(zoneSubHeader(blob, member_.zoneSlot));
+    const uint32_t count = countForLimit(p.table, p.count, limit);
+    if (!count) continue;
+    auto zone = std::find_if(flatZones_.begin(), flatZones_.end(), [&](const FlatZone& z) { return z.blob == blob; });
+    if (zone == flatZones_.end()) {
+      // Once per zone and eye view: the flat points of every object the zone holds, as
+      // the symbols are drawn (J2000 directions carried to the date).
+      if (!haveToDate) {
+        currentJ2000ToDateMatrix(toDate);
+        haveToDate = true;
+      }
+      dateDirections_.resize(std::size_t(p.count) * 3);
+      for (uint32_t i = 0; i < p.count; ++i) {
+        const float* d = p.directions + 3 * std::size_t(i);
+        rotateToDate(toDate, d[0], d[1], d[2], &dateDirections_[3 * std::size_t(i)]);
+      }
+      FlatZone made{blob, std::vector<float>(std::size_t(p.count) * 3)};
+      projection.setFlatEquatorialCoordinates(dateDirections_.data(), made.flat.data(), int(p.count));
+      zone = flatZones_.insert(flatZones_.end(), std::move(made));
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+      const float* f = zone->flat.data() + 3 * std::size_t(i);
+      if (flatPointIsShown({{f[0], f[1], f[2]}})) placement.markDisc(f[0], f[1], reach, reach);
+    }
+  }
 }
 
 GlobularClusterRenderer::GlobularClusterRenderer() : NebulaRenderer(kMember) {

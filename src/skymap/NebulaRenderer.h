@@ -11,12 +11,14 @@
 //   GalaxyRenderer / OpenClusterRenderer / OtherDeepSkyRenderer / PlanetaryNebulaRenderer
 //   symbolAlpha                 the 16 x 16 alpha bitmap of each kind's symbol
 //   loadedDeepSkyPoints         a relocated deep-sky sub-header's count, table, directions
+//   markSymbols                 the symbols of the frame as marks the map's names keep off
 //
 // Zone directions are J2000; the sky frame is the true equator of date, so the
 // J2000-to-date rotation is multiplied onto the equatorial model-view while the zones
 // are drawn. Main thread, with the sky view's GL context current.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/foundation/NotificationCenter.h"
 #include "skymap/OpenGLRenderer.h"
@@ -24,6 +26,7 @@
 namespace velmora {
 
 class AnimatedValue;
+class LabelPlacement;
 
 enum class DeepSkySymbol { GlobularCluster, Galaxy, Nebula, OpenCluster, OtherDeepSky, PlanetaryNebula };
 
@@ -68,6 +71,14 @@ class NebulaRenderer : public OpenGLRenderer {
   // Integer limit magnitude of this kind at the present field of view.
   int limitMagnitude();
 
+  // The symbols this frame draws, each a disc as wide as its shape, marked in `placement`
+  // so that no name is written over another object's symbol; nothing while the kind is
+  // invisible.
+  void markSymbols(LabelPlacement& placement);
+  // Radius of the disc a symbol covers (points): the shapes reach 6.5 texels of 16.
+  float symbolReach() const { return pointSize() * 6.5f / 16; }
+  void updateAfterEyeViewChange() override;
+
   const Member& member() const { return member_; }
   unsigned int textureName() const { return textureName_; }
   AnimatedValue& itemPresence() { return *itemPresence_; }
@@ -91,6 +102,14 @@ class NebulaRenderer : public OpenGLRenderer {
   const float* sizeForFov_ = nullptr;
   std::unique_ptr<AnimatedValue> itemPresence_;
   ObserverToken keyToken_;
+  // Flat points (3 per object, every object of the zone) of the zones met since the last
+  // eye-view change, by zone.
+  struct FlatZone {
+    const uint8_t* blob;
+    std::vector<float> flat;
+  };
+  std::vector<FlatZone> flatZones_;
+  std::vector<float> dateDirections_;  // work buffer of one zone's directions carried to the date
 };
 
 class GlobularClusterRenderer : public NebulaRenderer {

@@ -6,6 +6,7 @@
 #include "skymap/DynamicImageRenderer.h"
 #include "skymap/FinderTargetRenderer.h"
 #include "skymap/GridLineFade.h"
+#include "skymap/LabelPlacement.h"
 
 namespace velmora {
 
@@ -13,6 +14,8 @@ namespace {
 
 // Colour 57: red 295, green 203, blue 111.
 constexpr MapMark::Setup kSelectionMark{"SelectionTarget", 31, 57, "selectionTargetTexture.png", 15, 15};
+// The picture's corners reach 29 texels of its 32 from the centre.
+constexpr float kCornersReach = 29.0f / 32;
 
 }  // namespace
 
@@ -52,6 +55,12 @@ void SelectionTargetRenderer::updateAfterEyeViewChange() {
 void SelectionTargetRenderer::drawSelectionTarget() {
   if (!canBeRendered() || !flatPointIsShown(flatVec_)) return;
   mark_->image().draw();
+}
+
+void SelectionTargetRenderer::markTarget(LabelPlacement& placement) {
+  if (!canBeRendered() || !flatPointIsShown(flatVec_) || !(mark_->fade().alpha() > 0)) return;
+  const float r = kSelectionMark.width * kCornersReach;
+  placement.markBox({flatVec_[0] - r, flatVec_[1] - r, flatVec_[0] + r, flatVec_[1] + r}, r / 4);
 }
 
 void SelectionTargetRenderer::selectionTargetChanged() { mark_->fade().keyHasChanged(); }

@@ -8,6 +8,7 @@
 //     select / deselect       the tapped place (radians, true equator of date) / none
 //     updateAfterTimeChange   a marked body, comet or asteroid followed to its new place
 //     equatorialVec / flatVec the place on the sky and on the map
+//     markTarget              the mark and what it holds, kept off by the map's names
 //
 // Main thread, with the sky view's GL context current.
 #include <memory>
@@ -18,6 +19,8 @@
 #include "skymap/OpenGLRenderer.h"
 
 namespace velmora {
+
+class LabelPlacement;
 
 class SelectionTargetRenderer : public OpenGLRenderer {
  public:
@@ -33,6 +36,9 @@ class SelectionTargetRenderer : public OpenGLRenderer {
   void updateAfterEyeViewChange() override;
   // The mark while something is selected and its place is in front of the observer.
   void drawSelectionTarget();
+  // The mark, while drawn, in the frame's layout of names: no name is written across its
+  // corners (the selected object's own stands beside them).
+  void markTarget(LabelPlacement& placement);
 
   void selectionTargetChanged();
   void fadeIn();

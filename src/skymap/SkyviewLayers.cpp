@@ -370,7 +370,22 @@ void SkyviewLayerCalls::layOutNames(Skyview& view, LabelPlacement& placement) {
   if (auto* moons = layer<PlanetsSatellitesTextRenderer>(view, kPlanetsSatellitesTextRenderer))
     moons->labels().layOut(placement);
   if (auto* towns = layer<LightPollutionRenderer>(view, kLightPollutionRenderer)) towns->layOutCityNames(placement);
-  if (auto* meteors = layer<MeteorsRenderer>(view, kMeteorsRenderer)) meteors->layOutMeteorNames(placement);
+  // What is drawn over the map and beside the names: no name below is written across a
+  // mark, nor over another object's symbol or size outline, where it would read as
+  // that object's.
+  if (auto* target = layer<FinderTargetRenderer>(view, kFinderTargetRenderer)) target->markRing(placement);
+  if (auto* arrow = layer<FinderArrowRenderer>(view, kFinderArrowRenderer)) arrow->markArrow(placement);
+  if (auto* selection = layer<SelectionTargetRenderer>(view, kSelectionTargetRenderer))
+    selection->markTarget(placement);
+  auto* meteors = layer<MeteorsRenderer>(view, kMeteorsRenderer);
+  if (meteors) meteors->markRings(placement);
+  for (int slot : {kGlobularClusterRenderer, kGalaxyRenderer, kNebulaRenderer, kOpenClusterRenderer,
+                   kOtherDeepSkyRenderer, kPlanetaryNebulaRenderer})
+    if (auto* symbols = layer<NebulaRenderer>(view, slot)) symbols->markSymbols(placement);
+  for (int slot : {kGlobularClusterSizeHaloRenderer, kGalaxySizeHaloRenderer, kNebulaSizeHaloRenderer,
+                   kOpenClusterSizeHaloRenderer, kOtherDeepSkySizeHaloRenderer, kPlanetaryNebulaSizeHaloRenderer})
+    if (auto* halos = layer<GalaxySizeHaloRenderer>(view, slot)) halos->markOutlines(placement);
+  if (meteors) meteors->layOutMeteorNames(placement);
   std::vector<ZoneNamesTextRenderer*> kinds;
   int limit = 0;
   for (int slot : {kStarsTextRenderer, kGlobularClusterTextRenderer, kGalaxyTextRenderer, kNebulaTextRenderer,

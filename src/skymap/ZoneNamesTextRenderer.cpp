@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "formats/ZoneData.h"
 #include "maths/Angles.h"
@@ -26,6 +27,7 @@ const float kZoneNamesFullFactor = 1.0f;
 constexpr float kZoneNameGlyphDrop = 10;  // font units between the anchor and the text's base line
 constexpr float kLabelGap = 10;           // font units between the anchor and the text's near end
 constexpr float kSmallLabel = 0.7f;       // size of labels flagged small
+constexpr float kMarkGap = 1;             // points between a mark around the object and its name
 // Font units above and below the base line that a glyph may reach, for the culling
 // of labels far off screen (the fonts' glyphs are well inside).
 constexpr float kGlyphReach = 64;
@@ -162,54 +164,15 @@ void ZoneNamesTextRenderer::clearFrame() {
   vertices_.clear();
   textureUVs_.clear();
   boxes_.clear();
+  anchors_.clear();
   frameZones_.clear();
   labelsDrawn_ = labelsLeftOut_ = 0;
 }
 
-std::vector<ZoneNamesTextRenderer::FlatHalo> ZoneNamesTextRenderer::drawnHalos(uint8_t* header, int limit) {
-  std::vector<FlatHalo> halos;
+std::vector<FlatHalo> ZoneNamesTextRenderer::drawnHalos(uint8_t* header, int limit) {
   // Stars and galaxy clusters have no size halos.
-  if (member_.zoneSlot == L::kStars || member_.zoneSlot == L::kGalaxiesClusters || !header) return halos;
-  const float opacity = valueOf(haloAlpha_, 0) * valueOf(presence_, 0);
-  if (!(opacity > 0)) return halos;
-  const LoadedDeepSkyHalos h = loadedDeepSkyHalos(header);
-  const uint32_t count = countForLimit(h.table, h.count, limit);
-  if (!count) return halos;
-  ProjectionManager& projection = projectionManager();
-  const float fov = projection.fov();
-  float toDate[16];
-  currentJ2000ToDateMatrix(toDate);
-  constexpr int kPoints = 32;
-  std::vector<float> directions(3 * (kPoints + 1)), flat(3 * (kPoints + 1));
-  for (uint32_t i = 0; i < count; ++i) {
-    if (!haloOutline(fov, h.major[i], opacity).drawn) continue;
-    const float minor = h.minor[i], angle = h.positionAngle[i], ra = h.ra[i], dec = h.dec[i];
-    if (!std::isfinite(minor) || minor < 0 || !std::isfinite(angle) || !std::isfinite(ra) || !std::isfinite(dec))
-      continue;
-    // The outline as the halo layer draws it: the unit ellipse on the plane tangent at
-    // (1, 0, 0), turned by the position angle, the declination and the right ascension.
-    const double phi = -(double(angle) + 90) * kDegToRad, psi = -double(dec) * kDegToRad, alpha = ra * kDegToRad;
-    for (int k = 0; k <= kPoints; ++k) {
-      const double t = kTwoPi * k / kPoints;
-      double x = 1, y = k ? 0.5 * h.major[i] * std::sin(t) : 0, z = k ? 0.5 * minor * std::cos(t) : 0;
-      const double y1 = y * std::cos(phi) - z * std::sin(phi), z1 = y * std::sin(phi) + z * std::cos(phi);
-      const double x2 = x * std::cos(psi) + z1 * std::sin(psi), z2 = -x * std::sin(psi) + z1 * std::cos(psi);
-      x = x2 * std::cos(alpha) - y1 * std::sin(alpha), y = x2 * std::sin(alpha) + y1 * std::cos(alpha), z = z2;
-      const double norm = std::sqrt(x * x + y * y + z * z);
-      rotateToDate(toDate, float(x / norm), float(y / norm), float(z / norm), &directions[3 * std::size_t(k)]);
-    }
-    projection.setFlatEquatorialCoordinates(directions.data(), flat.data(), kPoints + 1);
-    FlatHalo halo{flat[0], flat[1], {}};
-    bool finite = std::isfinite(halo.x) && std::isfinite(halo.y);
-    for (int k = 1; k <= kPoints; ++k) {
-      halo.outline.push_back(flat[3 * std::size_t(k)]);
-      halo.outline.push_back(flat[3 * std::size_t(k) + 1]);
-      finite = finite && std::isfinite(halo.outline.end()[-2]) && std::isfinite(halo.outline.back());
-    }
-    if (finite) halos.push_back(std::move(halo));
-  }
-  std::sort(halos.begin(), halos.end(), [](const FlatHalo& a, const FlatHalo& b) { return a.x < b.x; });
-  return halos;
+  if (member_.zoneSlot == L::kStars || member_.zoneSlot == L::kGalaxiesClusters) return {};
+  return flatHalos(projectionManager(), header, limit, valueOf(haloAlpha_, 0) * valueOf(presence_, 0));
 }
 
 ZoneNamesTextRenderer::ZoneCursor ZoneNamesTextRenderer::cursorFor(uint8_t* header, int limit) {
@@ -368,39 +331,56 @@ void ZoneNamesTextRenderer::layOutLabels(ZoneCursor& cursor, uint32_t end) {
                                  [](const FlatHalo& h, float x) { return h.x < x; });
     for (; near != cursor.halos.end() && near->x <= p[0] + kSamePoint && !halo; ++near)
       if (std::abs(near->y - p[1]) <= kSamePoint) halo = &*near;
-    // The name's place written on one side (+1 right, -1 left), as a shift of the box: the
-    // Part's place, moved clear of the halo's outline where the outline would cross it.
+    // The name's place written on one side (+1 right, -1 left), level with the object or
+    // raised above it (`rise`: the box mirrored about the object's level, its foot a point
+    // above the object at least), as a shift of the box along x: its usual place, moved
+    // clear of the marks drawn around the object and of its halo's outline where the
+    // outline would cross it.
     const int ownSide = (flags & L::kLabelLeft) ? -1 : 1;
-    auto placeOn = [&](int side) {
+    auto placeOn = [&](int side, float rise) {
+      const float y0 = box.y0 + rise, y1 = box.y1 + rise;
       float shift = side == ownSide ? 0 : side > 0 ? s * (2 * kLabelGap + width) : -s * (2 * kLabelGap + width);
       // Clear of the object's symbol (a galaxy's ellipse is wider than the gap).
       if (side > 0 && box.x0 + shift < p[0] + symbolClearance) shift = p[0] + symbolClearance - box.x0;
       if (side < 0 && box.x1 + shift > p[0] - symbolClearance) shift = p[0] - symbolClearance - box.x1;
+      // Clear of the marks of the object: the symbols it lies under, the ring of a search
+      // or the corners of a selection around it.
+      const float edge = placement.clearOfMarksAround(p[0], p[1], y0, y1, side);
+      if (side > 0 && edge != p[0] && box.x0 + shift < edge + kMarkGap) shift = edge + kMarkGap - box.x0;
+      if (side < 0 && edge != p[0] && box.x1 + shift > edge - kMarkGap) shift = edge - kMarkGap - box.x1;
       if (halo) {
-        const BandCrossing c = crossing(halo->outline, box.x0 + shift, box.x1 + shift, box.y0, box.y1, side);
+        const BandCrossing c = crossing(halo->outline, box.x0 + shift, box.x1 + shift, y0, y1, side);
         if (c.meets)
           shift += side > 0 ? c.edge + s * kLabelGap - (box.x0 + shift) : c.edge - s * kLabelGap - (box.x1 + shift);
       }
       return shift;
     };
+    // Over a name placed before (a brighter object's) or a mark: a name written beside its
+    // object goes to the other side, then above the object on either side, and is left
+    // out when all four are taken. A centred name has no other place.
     const bool centred = flags & L::kLabelCentred;
-    float shift = centred ? 0 : placeOn(ownSide);
-    if (!placement.isFree({box.x0 + shift, box.y0, box.x1 + shift, box.y1})) {
-      // Over a name placed before (a brighter object's): a name written beside its object
-      // goes to the other side, and is left out when that side is taken too.
-      shift = centred ? 0 : placeOn(-ownSide);
-      if (centred || !placement.isFree({box.x0 + shift, box.y0, box.x1 + shift, box.y1})) {
-        vertices_.resize(firstVertex);
-        textureUVs_.resize(firstUV);
-        ++labelsLeftOut_;
-        continue;
-      }
+    const float rise = p[1] + std::max(p[1] - box.y1, 1.0f) - box.y0;
+    const std::pair<int, float> places[] = {{ownSide, 0}, {-ownSide, 0}, {ownSide, rise}, {-ownSide, rise}};
+    bool placed = false;
+    float shift = 0, lift = 0;
+    for (const auto& [side, up] : places) {
+      shift = centred ? 0 : placeOn(side, up);
+      lift = up;
+      placed = placement.isFree({box.x0 + shift, box.y0 + up, box.x1 + shift, box.y1 + up}, p[0], p[1]);
+      if (placed || centred) break;
     }
-    if (shift != 0)
-      for (std::size_t k = firstVertex; k < vertices_.size(); k += 3) vertices_[k] += shift;
-    box = {box.x0 + shift, box.y0, box.x1 + shift, box.y1};
+    if (!placed) {
+      vertices_.resize(firstVertex);
+      textureUVs_.resize(firstUV);
+      ++labelsLeftOut_;
+      continue;
+    }
+    if (shift != 0 || lift != 0)
+      for (std::size_t k = firstVertex; k < vertices_.size(); k += 3) vertices_[k] += shift, vertices_[k + 1] += lift;
+    box = {box.x0 + shift, box.y0 + lift, box.x1 + shift, box.y1 + lift};
     placement.take(box);
     boxes_.push_back(box);
+    anchors_.push_back({p[0], p[1]});
     ++labelsDrawn_;
   }
 }

@@ -22,16 +22,23 @@
 // magnitudes across the zones and, in the sky view, across the kinds of names, stars
 // first within a magnitude, in list order within one zone), after the names of the
 // solar system, the towns and the meteor showers, and a name that would cover one placed
-// before goes to the other side of its object, or is left out when that side is taken
-// too (a centred name has no other side). A deep-sky name whose object's size halo is
-// drawn starts clear of the halo's outline, on the side it is written on, where the
-// outline would cross it; and every deep-sky name starts clear of its object's symbol.
+// before goes to the other side of its object, then above the object on its own side and
+// on the other, or is left out when all are taken (a centred name has no other place).
+// In the sky view they keep off the marks drawn over the map as well: the deep-sky
+// symbols, the size outlines of what they do not stand in, the ring and arrow of a
+// search, the corners of a selection and the rings of the meteor radiants. A deep-sky
+// name whose object's size halo is drawn starts clear of the halo's outline, on the side
+// it is written on, where the outline would cross it; every deep-sky name starts clear
+// of its object's symbol, and any name clear of the symbols its object lies under and
+// of a search's ring or a selection's corners around it.
 // Glyph indices are those of formats/GlyphTable.h; an index the font does not hold is
 // drawn as nothing. Main thread, with the sky view's GL context current.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "skymap/GalaxySizeHaloRenderer.h"
 #include "skymap/GridLineFade.h"
 #include "skymap/LabelPlacement.h"
 #include "skymap/OpenGLRenderer.h"
@@ -110,8 +117,10 @@ class ZoneNamesTextRenderer : public OpenGLRenderer {
   // left out because both their places were taken.
   uint32_t labelsDrawn() const { return labelsDrawn_; }
   uint32_t labelsLeftOut() const { return labelsLeftOut_; }
-  // The boxes of the names written in the last frame (flat points, y up), in order.
+  // The boxes of the names written in the last frame (flat points, y up), in order, and
+  // the flat point (x, y) of the object each names.
   const std::vector<LabelPlacement::Box>& labelBoxes() const { return boxes_; }
+  const std::vector<std::array<float, 2>>& labelAnchors() const { return anchors_; }
   // The frame's glyph triangles: 18 floats (6 flat vertices) per glyph, labels in order.
   const std::vector<float>& glyphVertices() const { return vertices_; }
 
@@ -128,11 +137,6 @@ class ZoneNamesTextRenderer : public OpenGLRenderer {
   float dynamicTextScale_ = 1;
 
  private:
-  // A size halo drawn this frame: the flat image of its centre and of its outline.
-  struct FlatHalo {
-    float x, y;
-    std::vector<float> outline;  // 2 per point, closed
-  };
   // A zone's names block, the next label of it to lay out, and its kind's halos drawn.
   struct ZoneCursor {
     LoadedZoneNames names;
@@ -157,7 +161,8 @@ class ZoneNamesTextRenderer : public OpenGLRenderer {
   uint32_t labelsDrawn_ = 0, labelsLeftOut_ = 0;
   LabelPlacement ownPlacement_;  // the names of this kind alone, outside the sky view's layout
   LabelPlacement* placement_ = &ownPlacement_;
-  std::vector<LabelPlacement::Box> boxes_;  // of this kind's names placed in this frame
+  std::vector<LabelPlacement::Box> boxes_;     // of this kind's names placed in this frame
+  std::vector<std::array<float, 2>> anchors_;  // their objects' flat points
   std::vector<ZoneCursor> frameZones_;
   int frameLimit_ = 0;
   bool laidOut_ = false;  // the frame's layout ran since the last draw

@@ -12,9 +12,11 @@
 #include <utility>
 
 #include "catalogues/CatalogPlace.h"
+#include "catalogues/SolarSystemCatalog.h"
 #include "projection/FOVComputer.h"
 #include "projection/ProjectionManager.h"
 #include "services/SettingsManager.h"
+#include "services/TimeManager.h"
 #include "skymap/MapAppearanceProxy.h"
 #include "skymap/SkyviewAnimation.h"
 #include "skymap/SkyviewLayers.h"
@@ -128,6 +130,17 @@ class GridViewFixture : public SkyviewFixture {
     NotificationCenter::defaultCenter().post(kMapSearchRequested, nullptr, Value(std::move(info)));
     view->dispatchEyeViewChange();
     return pixelOfRaDec(float(ra / kDeg), float(de / kDeg));
+  }
+
+  // The map at a date (seconds since 2001), as a date set in the time menu puts it: the
+  // clock, the time manager, the solar system and the sky's turn, then the view's layers.
+  void setMapDate(Date date) {
+    clock->setNow(date);
+    TimeManager::sharedManager().setDate(date);
+    SolarSystemCatalog::sharedCatalog().updateSolarSystem(false);
+    projection().refreshAfterTimeChange();
+    SolarSystemCatalog::sharedCatalog().refreshEphemeris();
+    if (view) view->refreshAfterTimeChange();
   }
 
   // Every reference line's live opacity to 0 (the store outlives a view in a test).

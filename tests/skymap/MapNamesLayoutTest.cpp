@@ -1,7 +1,9 @@
 // Every kind of name the map writes, laid out together on the real sky view (Mesa GL ES
 // 1.1, the real bundle's zones, fonts and meteor showers, the solar system of the date):
 // in crowded scenes of the tablet's first view no name covers another of any kind, and
-// the more important one keeps its place.
+// the more important one keeps its place; and where a name could stand on another body
+// or under a mark drawn over the map (a search's ring and arrow, a radiant's ring), it
+// stands beside its own object and off them all.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,11 +12,19 @@
 #include <vector>
 
 #include "GridTestSupport.h"
+#include "catalogues/MeteorsCatalog.h"
+#include "formats/ZoneData.h"
 #include "services/TimeManager.h"
+#include "skymap/DynamicImageRenderer.h"
 #include "skymap/DynamicText.h"
+#include "skymap/FinderArrowRenderer.h"
+#include "skymap/FinderTargetRenderer.h"
+#include "skymap/GalaxySizeHaloRenderer.h"
 #include "skymap/MeteorsRenderer.h"
+#include "skymap/NebulaRenderer.h"
 #include "skymap/PlanetsSatellitesTextRenderer.h"
 #include "skymap/SolarSystemTextRenderer.h"
+#include "skymap/ZoneDataBlocks.h"
 #include "skymap/ZoneNamesTextRenderer.h"
 
 namespace velmora::testing {
@@ -26,8 +36,12 @@ using Box = LabelPlacement::Box;
 struct Written {
   std::string what;
   std::vector<Box> boxes;
-  float x = 0, y = 0;  // where it is written from
+  float x = 0, y = 0;                  // where it is written from
+  float objectX = NAN, objectY = NAN;  // the flat point of what it names, when known
 };
+
+// 2026-12-12 21:00 UTC: a December evening at Paris.
+constexpr Date kParisDecemberEvening = 818802000.0;
 
 class MapNamesLayoutTest : public GridViewFixture {
  protected:
@@ -70,9 +84,91 @@ class MapNamesLayoutTest : public GridViewFixture {
     if (auto* planets = layer<SolarSystemTextRenderer>(kSolarSystemTextRenderer)) bodies(planets->labels());
     if (auto* moons = layer<PlanetsSatellitesTextRenderer>(kPlanetsSatellitesTextRenderer)) bodies(moons->labels());
     if (auto* meteors = layer<MeteorsRenderer>(kMeteorsRenderer))
-      for (const auto& radiant : meteors->meteorRenderers())
+      for (const auto& radiant : meteors->meteorRenderers()) {
+        const std::size_t before = out.size();
         addText(out, "shower " + std::to_string(radiant->showerIndex()), radiant->meteorLabel());
+        if (out.size() == before) continue;
+        out.back().objectX = radiant->meteorFlatInsertionPoint()[0];
+        out.back().objectY = radiant->meteorFlatInsertionPoint()[1];
+      }
     return out;
+  }
+
+  // The names of the stars, the deep-sky objects and the meteor showers of the last frame,
+  // each with the flat point of its object.
+  std::vector<Written> namesOfTheSky() {
+    std::vector<Written> out;
+    for (int slot : {kStarsTextRenderer, kGlobularClusterTextRenderer, kGalaxyTextRenderer, kNebulaTextRenderer,
+                     kOpenClusterTextRenderer, kOtherDeepSkyTextRenderer, kPlanetaryNebulaTextRenderer})
+      if (auto* names = layer<ZoneNamesTextRenderer>(slot))
+        for (std::size_t i = 0; i < names->labelBoxes().size(); ++i) {
+          const Box& b = names->labelBoxes()[i];
+          out.push_back(
+              {names->member().name, {b}, b.x0, b.y1, names->labelAnchors()[i][0], names->labelAnchors()[i][1]});
+        }
+    for (const Written& w : written())
+      if (w.what.rfind("shower ", 0) == 0) out.push_back(w);
+    return out;
+  }
+
+  // A symbol drawn in the frame: its centre and the radius of the opaque part of its shape.
+  struct Symbol {
+    float x, y, r;
+  };
+  std::vector<Symbol> drawnSymbols() {
+    std::vector<Symbol> out;
+    for (int slot : {kGlobularClusterRenderer, kGalaxyRenderer, kNebulaRenderer, kOpenClusterRenderer,
+                     kOtherDeepSkyRenderer, kPlanetaryNebulaRenderer}) {
+      auto* kind = layer<NebulaRenderer>(slot);
+      if (!kind || !(kind->drawnAlpha() > 0)) continue;
+      // How far from the centre of the 16-texel picture its shape is at least half opaque
+      // (texel centres).
+      float reach = 0;
+      for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+          if (NebulaRenderer::symbolAlpha(kind->member().symbol, x, y) >= 128)
+            reach = std::max(reach, float(std::hypot(x - 7.5, y - 7.5)));
+      const float r = reach * kind->pointSize() / 16;
+      const int limit = kind->limitMagnitude();
+      for (uint8_t* blob : projection().loadedZones()) {
+        const LoadedDeepSkyPoints p = loadedDeepSkyPoints(zoneSubHeader(blob, kind->member().zoneSlot));
+        for (uint32_t i = 0; i < countForLimit(p.table, p.count, limit); ++i) {
+          const float* d = p.directions + 3 * i;
+          const vecteur3d<float> at =
+              flatOf(std::atan2(d[1], d[0]) / kDeg, std::asin(std::clamp(d[2], -1.0f, 1.0f)) / kDeg);
+          if (at.v[2] > 0) out.push_back({at.v[0], at.v[1], r});
+        }
+      }
+    }
+    return out;
+  }
+
+  // The size outlines drawn in the frame (flat points, 2 floats a point, closed).
+  std::vector<std::vector<float>> drawnOutlines() {
+    std::vector<std::vector<float>> out;
+    for (int slot : {kGlobularClusterSizeHaloRenderer, kGalaxySizeHaloRenderer, kNebulaSizeHaloRenderer,
+                     kOpenClusterSizeHaloRenderer, kOtherDeepSkySizeHaloRenderer, kPlanetaryNebulaSizeHaloRenderer}) {
+      auto* halos = layer<GalaxySizeHaloRenderer>(slot);
+      if (!halos || !(halos->drawnAlpha() > 0)) continue;
+      for (uint8_t* blob : projection().loadedZones())
+        for (FlatHalo& h : flatHalos(projection(), zoneSubHeader(blob, halos->member().zoneSlot),
+                                     halos->limitMagnitude(), halos->drawnAlpha()))
+          out.push_back(std::move(h.outline));
+    }
+    return out;
+  }
+
+  // Turns the map to a J2000 place (degrees) in a field (degrees), as a search for it does,
+  // and waits for the search's ring and arrow to fade in.
+  void search(double raDeg, double deDeg, double fovDeg) {
+    projection().setFov(float(fovDeg * kDeg));
+    view->dispatchFovChange();
+    const RaDec date = CatalogPlace::shared().toDate(raDeg * kDeg, deDeg * kDeg);
+    Value::Dictionary info;
+    info.set("rightAscension", double(date.ra));
+    info.set("declination", double(date.de));
+    NotificationCenter::defaultCenter().post(kMapSearchRequested, nullptr, Value(std::move(info)));
+    advance(1);
   }
 
  public:
@@ -146,6 +242,149 @@ TEST_F(MapNamesLayoutTest, NamesOfEveryKindCoverNoneAndTheMoreImportantKeepsItsP
                       std::to_string(x.y0) + ")";
     EXPECT_EQ(over, 0) << first;
     scene.kept(*this, names);
+  }
+}
+
+namespace {
+
+// Whether the segment a-b runs through the inside of the box.
+bool segmentThroughBox(float ax, float ay, float bx, float by, const Box& box) {
+  for (int k = 0; k <= 64; ++k) {
+    const float t = k / 64.0f, x = ax + t * (bx - ax), y = ay + t * (by - ay);
+    if (x > box.x0 && x < box.x1 && y > box.y0 && y < box.y1) return true;
+  }
+  return false;
+}
+
+// Whether the point is inside the closed outline (even-odd rule).
+bool outlineHolds(const std::vector<float>& o, float x, float y) {
+  bool in = false;
+  const std::size_t n = o.size() / 2;
+  for (std::size_t i = 0, j = n - 1; i < n; j = i++)
+    if ((o[2 * i + 1] > y) != (o[2 * j + 1] > y) &&
+        x < o[2 * j] + (y - o[2 * j + 1]) / (o[2 * i + 1] - o[2 * j + 1]) * (o[2 * i] - o[2 * j]))
+      in = !in;
+  return in;
+}
+
+bool boxMeetsDisc(const Box& b, float x, float y, float r) {
+  const float dx = std::max({b.x0 - x, 0.0f, x - b.x1}), dy = std::max({b.y0 - y, 0.0f, y - b.y1});
+  return dx * dx + dy * dy < r * r;
+}
+
+}  // namespace
+
+TEST_F(MapNamesLayoutTest, NamesStandBesideTheirOwnObjectOffOtherBodiesAndTheMarksOverTheMap) {
+  // The search's marks in pure colours, so that the frame's pixels tell them: its ring
+  // green, its arrow blue.
+  paint(51, 238 + 87, 146 + 87, 54 + 87, 0, 1, 0);
+  paint(48, 238 + 82, 146 + 82, 54 + 82, 0, 0, 1);
+  struct Scene {
+    const char* what;
+    Date date;
+    enum { FirstMap, Search } look;
+    double ra, de, fov;  // degrees, J2000: the place looked at and the field
+    const char* named;   // a name the scene must show somewhere
+  };
+  const Scene scenes[] = {
+      // Looked at first: the untouched first view of the tablet.
+      {"a newcomer's first map, Paris, December (Dec. Leonis Minorids)", kParisDecemberEvening, Scene::FirstMap, 0, 0,
+       90, "Leonis Minorids"},
+      {"M 31 at 5 degrees (M 32, M 110)", kParisDecemberEvening, Scene::Search, 10.68, 41.27, 5, nullptr},
+      {"M 31 at 12 degrees", kParisDecemberEvening, Scene::Search, 10.68, 41.27, 12, nullptr},
+      {"M 31 at 20 degrees", kParisDecemberEvening, Scene::Search, 10.68, 41.27, 20, nullptr},
+      {"facing Orion, the search ring on M 42 (Alnitak, Alnilam)", kSkyviewTestDate, Scene::Search, 83.8, -5.4, 90,
+       nullptr},
+      {"M 13 at 30 degrees", kSkyviewTestDate, Scene::Search, 250.42, 36.46, 30, nullptr},
+  };
+  for (const Scene& scene : scenes) {
+    SCOPED_TRACE(scene.what);
+    setMapDate(scene.date);
+    // The first map faces north with the ground at its foot, as a first start shows it.
+    if (scene.look == Scene::FirstMap) {
+      SettingsManager::sharedManager().setBool("VisibleOnly", true);
+      projection().visibleOnlyHasChanged();
+      look(0, 0, float(scene.fov));
+    }
+    if (scene.look == Scene::Search) search(scene.ra, scene.de, scene.fov);
+    graphics::Image& image = frame();
+    const std::vector<Written> names = namesOfTheSky();
+    ASSERT_FALSE(names.empty());
+
+    const std::vector<Symbol> symbols = drawnSymbols();
+    const std::vector<std::vector<float>> outlines = drawnOutlines();
+    // The radiants' rings: the picture's ring reaches 8.5 of its 64 texels from the centre.
+    struct Ring {
+      float x, y, r;
+    };
+    std::vector<Ring> radiants;
+    const Value::Array showers = MeteorsCatalog::sharedCatalog().meteorsForMap();
+    for (const auto& radiant : layer<MeteorsRenderer>(kMeteorsRenderer)->meteorRenderers()) {
+      const float width = radiant->meteorImage().width();
+      if (!(radiant->meteorImage().alphaForFov() > 0) || !(width > 0)) continue;
+      for (const Value& shower : showers)
+        if (shower["index"].toInteger(-1) == radiant->showerIndex()) {
+          const double ra = shower["rightAscension"].toDouble() / kDeg, de = shower["declination"].toDouble() / kDeg;
+          const double reach = std::atan(width * 8.5 / 64) / kDeg;
+          const vecteur3d<float> c = flatOf(ra, de), n = flatOf(ra, de + reach);
+          if (c.v[2] > 0) radiants.push_back({c.v[0], c.v[1], std::hypot(n.v[0] - c.v[0], n.v[1] - c.v[1])});
+        }
+    }
+    if (scene.look == Scene::FirstMap) ASSERT_FALSE(radiants.empty()) << "no radiant in the first view";
+
+    int faults = 0;
+    std::string first;
+    auto fault = [&](const Written& w, const std::string& over) {
+      if (!faults++)
+        first = w.what + " at (" + std::to_string(int(w.x)) + ", " + std::to_string(int(w.y)) + ") " + over;
+    };
+    bool named = scene.named == nullptr;
+    for (const Written& w : names) {
+      for (const Box& b : w.boxes) {
+        for (const Symbol& sym : symbols)
+          if (boxMeetsDisc(b, sym.x, sym.y, sym.r))
+            fault(w, "on the symbol at (" + std::to_string(int(sym.x)) + ", " + std::to_string(int(sym.y)) + ")");
+        // A name may cross the outline of what its object stands in, no other.
+        for (const std::vector<float>& o : outlines) {
+          if (outlineHolds(o, w.objectX, w.objectY)) continue;
+          const std::size_t n = o.size() / 2;
+          for (std::size_t k = 0; k < n; ++k)
+            if (segmentThroughBox(o[2 * k], o[2 * k + 1], o[2 * ((k + 1) % n)], o[2 * ((k + 1) % n) + 1], b)) {
+              fault(w, "across the outline of another object");
+              break;
+            }
+        }
+        for (const Ring& ring : radiants)
+          if (boxMeetsDisc(b, ring.x, ring.y, ring.r)) fault(w, "across a radiant's ring");
+        // The marks, as drawn: no pixel of theirs inside the name's box.
+        int ring = 0, arrow = 0;
+        for (int y = int(std::ceil(projectionHeight() / 2 - b.y1)) + 1; y < int(projectionHeight() / 2 - b.y0) - 1; ++y)
+          for (int x = int(std::ceil(projectionWidth() / 2 + b.x0)) + 1; x < int(projectionWidth() / 2 + b.x1) - 1;
+               ++x) {
+            if (x < 0 || y < 0 || x >= image.pixelWidth() || y >= image.pixelHeight()) continue;
+            const graphics::RGBA8 px = image.pixel(x, y);
+            ring += isGreen(px), arrow += isBlue(px);
+          }
+        if (ring) fault(w, "across the search's ring");
+        if (arrow) fault(w, "under the search's arrow");
+      }
+      // While the ground hides what is below the horizon, a radiant's name stands above it.
+      if (w.what.rfind("shower ", 0) == 0 && projection().visibleOnly())
+        for (const Box& b : w.boxes)
+          for (float x : {b.x0, b.x1}) {
+            bool valid = false;
+            const AltAz at =
+                projection().altAzFromPixel({projectionWidth() / 2 + x, projectionHeight() / 2 - b.y0}, &valid);
+            if (valid && at.alt < 0) fault(w, "under the horizon");
+          }
+      if (scene.named && w.what.rfind("shower ", 0) == 0)
+        for (const Value& shower : showers)
+          if ("shower " + std::to_string(shower["index"].toInteger(-1)) == w.what &&
+              shower["name"].toString().find(scene.named) != std::string::npos)
+            named = true;
+    }
+    EXPECT_EQ(faults, 0) << first;
+    EXPECT_TRUE(named) << scene.named;
   }
 }
 

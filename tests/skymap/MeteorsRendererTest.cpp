@@ -1,12 +1,14 @@
 // Meteor-shower radiants on the real sky view (Mesa GL ES 1.1, the bundle's shower
 // list): a radiant is drawn where the projection puts it while its shower is active
 // at the map date and not outside its activity, the "Meteors" key fades all of them,
-// and the field of view shrinks and fades the patches.
+// the field of view shrinks and fades the patches, and a shower's name stands off its
+// radiant's ring and above the ground.
 #include <GLES/gl.h>
 
 #include <cmath>
 
 #include "GridTestSupport.h"
+#include "catalogues/CatalogPlace.h"
 #include "catalogues/MeteorsCatalog.h"
 #include "services/TimeManager.h"
 #include "skymap/DynamicImageRenderer.h"
@@ -22,11 +24,13 @@ namespace {
 constexpr double kNormidsRa = 239.0, kNormidsDe = -50.0;
 // 2026-04-05 12:00 UTC: between the γ-Normids and the Lyrids, no shower is active.
 constexpr Date kNoShowerDate = kSkyviewTestDate + 15 * 86400.0 + 52180.0;
+// 2026-12-12 20:40 UTC: the December Leonis Minorids just risen in the north-east of Paris.
+constexpr Date kLeonisMinoridsEvening = 818800800.0;
 
 class MeteorsRendererTest : public GridViewFixture {
  protected:
-  MeteorsRenderer& viewWithOnlyMeteors() {
-    makeView(320, 240);
+  MeteorsRenderer& viewWithOnlyMeteors(double width = 320, double height = 240) {
+    makeView(width, height);
     drawOnly({kMeteorsRenderer});
     // After the view: the map appearance's first start writes the theme's choice of items.
     SettingsManager::sharedManager().setBool("Meteors", true);
@@ -100,6 +104,62 @@ TEST_F(MeteorsRendererTest, FieldOfViewShrinksAndFadesThePatches) {
   // At 30 degrees and below nothing of the radiants reaches the screen.
   centreOnJ2000(kNormidsRa * kDeg, kNormidsDe * kDeg, 25);
   EXPECT_EQ(litPixels(frame()), 0);
+}
+
+TEST_F(MeteorsRendererTest, ANameStandsUnderItsRingOrOverItWhereTheGroundWouldCutIt) {
+  MeteorsRenderer& meteors = viewWithOnlyMeteors(1024, 768);
+  // The names in pure red over the green patches.
+  paint(MeteorRenderer::kAlphaSlot, MeteorRenderer::kNameRed, MeteorRenderer::kNameGreen, MeteorRenderer::kNameBlue, 1,
+        0, 0);
+  paint(MeteorRenderer::kAlphaSlot, MeteorRenderer::kImageRed, MeteorRenderer::kImageGreen, MeteorRenderer::kImageBlue,
+        0, 1, 0);
+  setMapDate(kLeonisMinoridsEvening);
+  double ra = NAN, de = NAN;  // the radiant, J2000 degrees
+  for (const Value& shower : MeteorsCatalog::sharedCatalog().meteorsForMap())
+    if (shower["name"].toString().find("Leonis Minorids") != std::string::npos)
+      ra = shower["rightAscension"].toDouble() / kDeg, de = shower["declination"].toDouble() / kDeg;
+  ASSERT_TRUE(std::isfinite(ra)) << "the December Leonis Minorids are active";
+  ASSERT_FALSE(meteors.meteorRenderers().empty());
+  const RaDec date = CatalogPlace::shared().toDate(ra * kDeg, de * kDeg);
+  const AltAz radiant = projection().altAzFromRaDec(date);
+  ASSERT_GT(radiant.alt, 0) << "above Paris's horizon";
+
+  struct Case {
+    const char* what;
+    bool ground;  // the ground hides what is below the horizon ("VisibleOnly")
+    bool under;   // the name stands under the ring (else over it)
+  };
+  for (const Case c : {Case{"in the open sky", false, true}, Case{"low over the ground", true, false}}) {
+    SCOPED_TRACE(c.what);
+    SettingsManager::sharedManager().setBool("VisibleOnly", c.ground);
+    projection().visibleOnlyHasChanged();
+    // Facing the radiant's azimuth; the ground keeps the horizon at the foot of the view.
+    look(c.ground ? 0 : float(radiant.alt / kDeg), float(radiant.az / kDeg), 90);
+    const auto at = pixelOfRaDec(float(date.ra / kDeg), float(date.de / kDeg));
+    ASSERT_TRUE(inside(at, 60)) << at.first << ", " << at.second;
+    // The ring at the patch's centre: 8.5 of the picture's 64 texels out from it.
+    const double reach = std::atan(meteors.meteorRenderers().front()->meteorImage().width() * 8.5 / 64);
+    const auto edge = pixelOfRaDec(float(date.ra / kDeg), float((date.de + reach) / kDeg));
+    const double ring = std::hypot(edge.first - at.first, edge.second - at.second);
+    ASSERT_GT(ring, 5);
+
+    graphics::Image& image = frame();
+    int name = 0, onRing = 0, wrongSide = 0, underGround = 0;
+    for (int y = 0; y < image.pixelHeight(); ++y)
+      for (int x = 0; x < image.pixelWidth(); ++x) {
+        if (!isRed(image.pixel(x, y)) || std::hypot(x - at.first, y - at.second) > 200) continue;
+        ++name;
+        onRing += std::hypot(x - at.first, y - at.second) <= ring + 1;
+        wrongSide += c.under ? y < at.second : y > at.second;
+        bool valid = false;
+        const AltAz a = projection().altAzFromPixel({double(x), double(y)}, &valid);
+        underGround += c.ground && valid && a.alt < 0;
+      }
+    EXPECT_GT(name, 100) << "the name is written";
+    EXPECT_EQ(onRing, 0) << "pixels of the name on its ring (radius " << ring << ")";
+    EXPECT_EQ(wrongSide, 0) << "pixels of the name on the other side of the radiant";
+    EXPECT_EQ(underGround, 0) << "pixels of the name under the horizon";
+  }
 }
 
 }  // namespace
