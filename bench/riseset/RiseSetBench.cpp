@@ -1,6 +1,7 @@
 // Visibility computations: tonight's best objects for one night over the
 // bundle (constellations, five bodies in their own motion, the selection file),
-// the Moon's rise, transit and set, the twilights, and one fixed position.
+// the Moon's rise, transit and set (with its hourly samples of the night), the
+// twilights, and one fixed position.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -47,6 +48,16 @@ void BM_MoonRiseTransitSet(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(computer.computeHorizonCrossingTimesOfBody(k2026Dec12At15, 2));
 }
 BENCHMARK(BM_MoonRiseTransitSet)->Unit(benchmark::kMillisecond);
+
+// The same an hour before noon: the night's hourly samples then begin 22 hours before the
+// map time, the most the night asks for beyond the hours after it.
+void BM_MoonRiseTransitSetBeforeNoon(benchmark::State& state) {
+  atParis();
+  RiseSetComputer computer;
+  const Date at11 = k2026Dec12At15 - 4 * 3600.0;
+  for (auto _ : state) benchmark::DoNotOptimize(computer.computeHorizonCrossingTimesOfBody(at11, 2));
+}
+BENCHMARK(BM_MoonRiseTransitSetBeforeNoon)->Unit(benchmark::kMillisecond);
 
 void BM_Twilights(benchmark::State& state) {
   atParis();

@@ -350,7 +350,7 @@ Value::Array BestObjectsCatalog::computeSections(const BestObjectsRequest& reque
   // The bright planets and the Moon, in their own motion.
   for (const PlanetRow& p : kPlanets) {
     if (stopped()) return {};
-    const Value events = riseSet.computeHorizonCrossingTimesOfBody(request.now, p.body);
+    const Value events = riseSet.computeHorizonCrossingTimesOfBody(request.now, p.body, /*withNightSamples=*/false);
     if (!events.isDictionary()) continue;
     const Value best =
         crossingOfBody(events, "bestRiseTime", "bestSetTime", "alwaysBestVisible", "neverBestVisible", request.now);

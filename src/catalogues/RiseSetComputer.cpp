@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 
 #include "catalogues/CatalogPlace.h"
 #include "ephemeris/SunMoonSeries.h"
@@ -10,6 +11,7 @@
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/SharedInstances.h"
+#include "platform/foundation/TimeZone.h"
 
 namespace velmora {
 
@@ -208,7 +210,9 @@ RiseSetComputer::RiseSetComputer(std::optional<ObserverPlace> place)
     : place_(place),
       frame_(std::make_unique<SolarSystemComputer>(1)),
       single_(std::make_unique<SolarSystemComputer>(1)),
-      hourly_(std::make_unique<SolarSystemComputer>(31)),
+      // The Moon's 31 hourly samples from now, and up to 25 of its night before now (23, one
+      // more for the hour before the night's first, and one when the clock goes back).
+      hourly_(std::make_unique<SolarSystemComputer>(56)),
       year_(std::make_unique<SolarSystemComputer>(24)) {
   configure(*frame_, -1);
 }
@@ -229,6 +233,75 @@ HorizonFrame RiseSetComputer::frameAt(Date date) {
   frame_->computeForDates({jd}, false);
   return frameOfStep(*frame_, 0, date, jd);
 }
+
+// ======================================================================== the night
+
+namespace {
+
+// The date `seconds` after `date` moved by the change of the local clock's offset between
+// them, so that the clock advances by `seconds` too.
+Date sameClockAfter(Date date, double seconds) {
+  const Date t = date + seconds;
+  return t + (TimeZone::systemSecondsFromGMT(date) - TimeZone::systemSecondsFromGMT(t));
+}
+
+}  // namespace
+
+double RiseSetComputer::nightClockHour(Date date) {
+  // Dates count from a midnight of UTC: the local day starts at each multiple of a day
+  // of the local clock's seconds.
+  double seconds = std::fmod(date + TimeZone::systemSecondsFromGMT(date), kSecondsPerDay);
+  if (seconds < 0) seconds += kSecondsPerDay;
+  const double hour = seconds / 3600.0;
+  return hour > 12 ? hour - 24 : hour;
+}
+
+Date RiseSetComputer::nightClockDate(Date date, double hour) {
+  return sameClockAfter(date, (hour - nightClockHour(date)) * 3600.0);
+}
+
+std::array<Date, RiseSetComputer::kNightSamples> RiseSetComputer::nightSampleDates(Date date) {
+  const double hour = nightClockHour(date);
+  // The clock keeps its offset from a day before to a day after (a zone changes it at
+  // most twice a year): whole hours apart, without asking the zone at each.
+  const int offset = TimeZone::systemSecondsFromGMT(date);
+  const bool steady = TimeZone::systemSecondsFromGMT(date - kSecondsPerDay) == offset &&
+                      TimeZone::systemSecondsFromGMT(date + kSecondsPerDay) == offset;
+  std::array<Date, kNightSamples> dates;
+  for (int k = 0; k < kNightSamples; ++k) {
+    const int hours = hour + k + 1 > 12 ? k + 1 - 24 : k + 1;
+    dates[static_cast<std::size_t>(k)] = steady ? date + hours * 3600.0 : sameClockAfter(date, hours * 3600.0);
+  }
+  return dates;
+}
+
+namespace {
+
+// The night's 24 sample dates, then the hour before the first and the hour after the last
+// (noons see no change of the clock).
+std::vector<Date> nightDatesWithEdges(Date now) {
+  const std::array<Date, RiseSetComputer::kNightSamples> night = RiseSetComputer::nightSampleDates(now);
+  std::vector<Date> dates(night.begin(), night.end());
+  dates.push_back(*std::min_element(night.begin(), night.end()) - 3600.0);
+  dates.push_back(*std::max_element(night.begin(), night.end()) + 3600.0);
+  return dates;
+}
+
+// altOrbit, azOrbit and the edges' altOrbitEdges, azOrbitEdges from samples at
+// nightDatesWithEdges, with `more` samples after the night's (the Moon's).
+void setNightSamples(Value::Dictionary& d, const std::vector<double>& alt, const std::vector<double>& az,
+                     const std::vector<double>& moreAlt = {}, const std::vector<double>& moreAz = {}) {
+  constexpr std::size_t n = RiseSetComputer::kNightSamples;
+  std::vector<double> altOrbit(alt.begin(), alt.begin() + n), azOrbit(az.begin(), az.begin() + n);
+  altOrbit.insert(altOrbit.end(), moreAlt.begin(), moreAlt.end());
+  azOrbit.insert(azOrbit.end(), moreAz.begin(), moreAz.end());
+  d.set("altOrbit", arrayOf(altOrbit));
+  d.set("azOrbit", arrayOf(azOrbit));
+  d.set("altOrbitEdges", arrayOf(std::vector<double>(alt.begin() + n, alt.end())));
+  d.set("azOrbitEdges", arrayOf(std::vector<double>(az.begin() + n, az.end())));
+}
+
+}  // namespace
 
 // ======================================================================== fixed positions
 
@@ -265,11 +338,11 @@ Value RiseSetComputer::computeHorizonCrossingTimes(Date now, float ra, float de,
   const Vec v = frame.toLocal(raOfDate, deOfDate), p = frame.pole();
   const DiurnalCircle circle = circleOf(v, p);
 
-  std::vector<double> altOrbit, azOrbit;
-  for (int k = 1; k <= 24; ++k) {
-    auto [a, z] = circle.turned(v, p, kSiderealRate * 3600.0 * k);
-    altOrbit.push_back(a);
-    azOrbit.push_back(z);
+  std::vector<double> nightAlt, nightAz;
+  for (Date date : nightDatesWithEdges(now)) {
+    auto [a, z] = circle.turned(v, p, kSiderealRate * (date - now));
+    nightAlt.push_back(a);
+    nightAz.push_back(z);
   }
 
   Value::Dictionary d;
@@ -302,8 +375,7 @@ Value RiseSetComputer::computeHorizonCrossingTimes(Date now, float ra, float de,
   d.set("azimuth", static_cast<float>(circle.azimuth));
   d.set("hourAngle", positiveAngle(circle.hourAngle));
   d.set("dateOrder", dateOrder(rise, transit, set));
-  d.set("altOrbit", arrayOf(altOrbit));
-  d.set("azOrbit", arrayOf(azOrbit));
+  setNightSamples(d, nightAlt, nightAz);
   return Value(std::move(d));
 }
 
@@ -330,6 +402,7 @@ std::vector<RiseSetComputer::BodySample> RiseSetComputer::sampleBodyHourly(int32
     configure(*hourly_, body);
     hourlyBody_ = body;
   }
+  hours = std::min(hours, hourly_->numberOfSteps() - 1);
   std::vector<double> dates;
   for (int k = 0; k <= hours; ++k) dates.push_back(jd + k / 24.0);
   hourly_->computeForDates(dates, false);
@@ -349,13 +422,13 @@ std::vector<RiseSetComputer::BodySample> RiseSetComputer::sampleBodyHourly(int32
 }
 
 // The altitude (radians) at which the body rises and sets: refraction at the
-// horizon, less the apparent radius of the Sun and the Moon.
-double RiseSetComputer::bodyHorizon(int32_t body, double jd) {
+// horizon, less the apparent radius of the Sun and the Moon at sample `step` of the last
+// hourly computation (of that body).
+double RiseSetComputer::bodyHorizon(int32_t body, int step) {
   double h = kRefractionAtHorizon * kDegToRad;
   if (body == 0 || body == 2) {
-    if (!sampleBody(body, jd)) return h;
-    const float* r = single_->apparentRadiusOfBody(body);
-    if (r && std::isfinite(r[0])) h -= r[0];
+    const float* r = hourly_->apparentRadiusOfBody(body);
+    if (r && step >= 0 && step < hourly_->numberOfSteps() && std::isfinite(r[step])) h -= r[step];
   }
   return h;
 }
@@ -412,16 +485,42 @@ std::optional<double> RiseSetComputer::refineBodyTransit(int32_t body, BodySampl
   return refineRoot(f, a.jd, a.hourAngle, b.jd, b.hourAngle);
 }
 
-Value RiseSetComputer::computeHorizonCrossingTimesOfBody(Date now, int32_t body) {
+std::vector<RiseSetComputer::BodySample> RiseSetComputer::samplesOfBodyAt(int32_t body, Date now, double jd,
+                                                                          const std::vector<Date>& dates,
+                                                                          const std::vector<BodySample>& hourly,
+                                                                          int before) {
+  std::vector<BodySample> night;
+  for (Date date : dates) {
+    const double hours = (date - now) / 3600.0;
+    const double whole = std::round(hours);
+    const long index = before + static_cast<long>(whole);
+    std::optional<BodySample> sample;
+    if (std::fabs(hours - whole) < 1e-6 && index >= 0 && index < static_cast<long>(hourly.size()))
+      sample = hourly[static_cast<std::size_t>(index)];
+    else  // a clock that changed by other than whole hours
+      sample = sampleBody(body, jd + hours / 24.0);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    night.push_back(sample.value_or(BodySample{jd + hours / 24.0, nan, nan, nan}));
+  }
+  return night;
+}
+
+Value RiseSetComputer::computeHorizonCrossingTimesOfBody(Date now, int32_t body, bool withNightSamples) {
   if (body < 0 || body >= kBodyCount || body == 1) return Value();
   const double jd = SolarSystemComputer::julianDate(now);
   const int hours = body == 2 ? 30 : 26;
-  std::vector<BodySample> s = sampleBodyHourly(body, jd, hours);
-  if (s.empty()) {
+  // The events are searched from now on; the night's samples may begin up to 23 hours
+  // before now: one computation gives both.
+  const std::vector<Date> nightDates = withNightSamples ? nightDatesWithEdges(now) : std::vector<Date>{};
+  int before = 0;
+  for (Date date : nightDates) before = std::max(before, static_cast<int>(std::ceil((now - date) / 3600.0 - 1e-6)));
+  const std::vector<BodySample> hourly = sampleBodyHourly(body, jd - before / 24.0, before + hours);
+  if (hourly.empty()) {
     logLine("WARNING: rise and set of body %d could not be computed", static_cast<int>(body));
     return Value();
   }
-  const double horizon = bodyHorizon(body, jd), best = kBestAltitude * kDegToRad;
+  const std::span<const BodySample> s(hourly.begin() + before, hourly.end());
+  const double horizon = bodyHorizon(body, before), best = kBestAltitude * kDegToRad;
   auto toDate = [&](double t) { return afterSeconds(now, (t - jd) * kSecondsPerDay); };
   // Events after more than a day belong to the next day, except for the Moon,
   // whose day is longer.
@@ -442,11 +541,15 @@ Value RiseSetComputer::computeHorizonCrossingTimesOfBody(Date now, int32_t body)
   };
   within(rise), within(set), within(bestRise), within(bestSet);
 
-  const std::size_t reported = body == 2 ? 30 : 24;
-  std::vector<double> altOrbit, azOrbit;
-  for (std::size_t k = 1; k <= reported && k < s.size(); ++k) {
-    altOrbit.push_back(s[k].alt);
-    azOrbit.push_back(s[k].az);
+  std::vector<double> nightAlt, nightAz, moreAlt, moreAz;
+  for (const BodySample& x : samplesOfBodyAt(body, now, jd, nightDates, hourly, before)) {
+    nightAlt.push_back(x.alt);
+    nightAz.push_back(x.az);
+  }
+  // The Moon's six more, the hours 25 to 30 after now.
+  for (std::size_t k = kNightSamples + 1; body == 2 && k <= 30 && k < s.size(); ++k) {
+    moreAlt.push_back(s[k].alt);
+    moreAz.push_back(s[k].az);
   }
   bool anyBelow = false, anyAbove = false, anyBestBelow = false, anyBestAbove = false;
   for (const BodySample& x : s) {
@@ -473,8 +576,7 @@ Value RiseSetComputer::computeHorizonCrossingTimesOfBody(Date now, int32_t body)
   d.set("azimuth", static_cast<float>(s[0].az));
   d.set("hourAngle", positiveAngle(s[0].hourAngle));
   d.set("dateOrder", dateOrder(riseDate, transit ? transitDate : std::numeric_limits<double>::max(), setDate));
-  d.set("altOrbit", arrayOf(altOrbit));
-  d.set("azOrbit", arrayOf(azOrbit));
+  if (withNightSamples) setNightSamples(d, nightAlt, nightAz, moreAlt, moreAz);
   return Value(std::move(d));
 }
 
@@ -486,6 +588,26 @@ Value RiseSetComputer::computeRiseAndSetTimesForRightAscension(float ra, float d
 
 Value RiseSetComputer::computeRiseAndSetTimesForBody(int32_t body) {
   return computeHorizonCrossingTimesOfBody(SolarSystemComputer::mapDate(), body);
+}
+
+std::vector<double> RiseSetComputer::altitudesOfBodyAt(int32_t body, const std::vector<Date>& dates) {
+  if (body < 0 || body >= kBodyCount) return {};
+  if (hourlyBody_ != body) {
+    configure(*hourly_, body);
+    hourlyBody_ = body;
+  }
+  std::vector<double> altitudes;
+  const std::size_t steps = static_cast<std::size_t>(hourly_->numberOfSteps());
+  for (std::size_t first = 0; first < dates.size(); first += steps) {
+    std::vector<double> jds;
+    for (std::size_t u = first; u < dates.size() && u < first + steps; ++u)
+      jds.push_back(SolarSystemComputer::julianDate(dates[u]));
+    hourly_->computeForDates(jds, false);
+    const double* alt = hourly_->altOfBody(body);
+    for (std::size_t u = 0; u < jds.size(); ++u)
+      altitudes.push_back(alt ? alt[u] : std::numeric_limits<double>::quiet_NaN());
+  }
+  return altitudes;
 }
 
 // ======================================================================== twilights
@@ -501,7 +623,7 @@ Value RiseSetComputer::twilightsForDate(Date date) {
   struct Pair {
     const char *set, *rise, *always;
     double altitude;
-  } pairs[] = {{"sunSetTime", "sunRiseTime", "sunAlwaysAbove", bodyHorizon(0, jd)},
+  } pairs[] = {{"sunSetTime", "sunRiseTime", "sunAlwaysAbove", bodyHorizon(0, 0)},
                {"civilSetTime", "civilRiseTime", "civilAlwaysAbove", -6 * kDegToRad},
                {"nauticalSetTime", "nauticalRiseTime", "nauticalAlwaysAbove", -12 * kDegToRad},
                {"astronomicalSetTime", "astronomicalRiseTime", "astronomicalAlwaysAbove", -18 * kDegToRad}};

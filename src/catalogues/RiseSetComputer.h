@@ -13,6 +13,8 @@
 //   computeGeometricalHorizonCrossingTimes   the same at a date
 //   computeHorizonCrossingTimes       rise, transit, set, 15° times and hourly samples
 //   computeRiseAndSetTimesForRightAscension / ForBody   the same at the map time
+//   nightClockHour, nightClockDate, nightSampleDates   the night (noon to noon) holding a date
+//   altitudesOfBodyAt                 a body's altitudes at given dates
 //   twilightsForDate, twilights       Sun's rising, setting and the three twilights
 //   altitudesAtMidnightForRightAscension, planetAltitudesAt   the year curves
 //
@@ -27,6 +29,13 @@
 // time. Rising and setting refer to the apparent upper limb on the horizon:
 // 34′ of refraction below the horizon, less the apparent radius for the Sun and
 // the Moon. One computer serves one thread; background work creates its own.
+//
+// The hourly samples (altOrbit, azOrbit) are those of the night that holds the reference
+// date on the local clock (the device's zone, which follows the place): from one noon to
+// the next, a date after noon opening its night and a date up to noon closing it. Sample
+// k stands at the clock hour k + 1 hours after the reference date's, a day earlier when
+// that falls after the night's closing noon: the visibility graph draws them on its
+// noon-to-noon axis, and sample 23 is the reference date itself.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -101,19 +110,39 @@ class RiseSetComputer {
   // neverBestVisible, altitude, azimuth (present, radians, azimuth from north
   // through east), hourAngle (present, radians 0..2π, growing westward),
   // dateOrder (1 rise first, 2 transit first, 3 set first), altOrbit, azOrbit
-  // (radians, hours 1 to 24 after now)}; null for a position without finite
-  // coordinates. (α, δ) radians on `equator`.
+  // (radians, the night's 24 hourly samples, see above), altOrbitEdges, azOrbitEdges
+  // (the hour before the night's first sample and the hour after its last)}; null for a
+  // position without finite coordinates. (α, δ) radians on `equator`.
   Value computeHorizonCrossingTimes(Date now, float ra, float de, Equator equator = Equator::ofDate);
   // The same for solar-system body `body` (bodyIndex 0..28) in its own motion
-  // (hourAngle: of its apparent place now); altOrbit and azOrbit hold 30 hourly
-  // samples for the Moon, 24 otherwise.
+  // (hourAngle: of its apparent place now); altOrbit and azOrbit hold the night's 24
+  // samples, and for the Moon six more: the hours 25 to 30 after now; without
+  // `withNightSamples` they and the edges are left out (and not computed: the events alone).
   // A null Value when the ephemeris cannot compute the body.
-  Value computeHorizonCrossingTimesOfBody(Date now, int32_t body);
+  Value computeHorizonCrossingTimesOfBody(Date now, int32_t body, bool withNightSamples = true);
 
   // At the map time, (α, δ) on `equator`; useMoonPeriod follows the Moon (body 2)
   // in its own motion.
   Value computeRiseAndSetTimesForRightAscension(float ra, float de, bool useMoonPeriod, Equator equator);
   Value computeRiseAndSetTimesForBody(int32_t body);
+
+  // --- the night that holds a date (local clock: the device's zone) ------------------------
+  static constexpr int kNightSamples = 24;
+  // The local clock at `date` in hours from the midnight of the night that holds it, in
+  // (-12, 12], seconds included: 21:30 is -2.5, 03:00 is 3, noon is 12 (the night it closes).
+  static double nightClockHour(Date date);
+  // The date at which the local clock reads `hour` (hours from the midnight of the night
+  // that holds `date`, -13..13). A change of daylight-saving time between the two moves it
+  // by the change: a clock hour that exists twice that night is taken on `date`'s side of
+  // the change; one that does not exist comes an hour off.
+  static Date nightClockDate(Date date, double hour);
+  // The dates of the hourly samples of the night that holds `date`: sample k at the clock
+  // hour k + 1 hours after `date`'s, a day earlier when that is past the closing noon.
+  static std::array<Date, kNightSamples> nightSampleDates(Date date);
+
+  // The altitudes (radians) of body `body` (bodyIndex 0..28) at the dates, computed
+  // together; NaN where the ephemeris gives none, empty for a body outside 0..28.
+  std::vector<double> altitudesOfBodyAt(int32_t body, const std::vector<Date>& dates);
 
   // The next crossings of the Sun after `date`: sunSetTime/sunRiseTime (upper
   // limb at the horizon), civilSetTime/civilRiseTime (centre at −6°),
@@ -141,7 +170,11 @@ class RiseSetComputer {
   };
   std::optional<BodySample> sampleBody(int32_t body, double jd);
   std::vector<BodySample> sampleBodyHourly(int32_t body, double jd, int hours);
-  double bodyHorizon(int32_t body, double jd);
+  // A body's samples at `dates`: from the hourly samples `hourly` (hourly[before] at
+  // `now`, Julian date jd) where a date falls on one, else computed alone.
+  std::vector<BodySample> samplesOfBodyAt(int32_t body, Date now, double jd, const std::vector<Date>& dates,
+                                          const std::vector<BodySample>& hourly, int before);
+  double bodyHorizon(int32_t body, int step);
   std::optional<double> refineBodyCrossing(int32_t body, BodySample a, BodySample b, double altitude);
   std::optional<double> refineBodyTransit(int32_t body, BodySample a, BodySample b);
   std::vector<Date> yearDates(uint32_t hour) const;

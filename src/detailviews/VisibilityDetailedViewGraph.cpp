@@ -1,5 +1,6 @@
 #include "detailviews/VisibilityDetailedViewGraph.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -23,11 +24,25 @@ namespace velmora {
 namespace {
 
 constexpr double kNightPi = std::numbers::pi;
-constexpr int kNightSamples = 24;
+constexpr int kNightSamples = RiseSetComputer::kNightSamples;
 
 double clockHourOf(const Calendar& calendar, Date date) {
   const DateComponents c = calendar.components(date);
   return c.hour + c.minute / 60.0;
+}
+
+// The local clock hour (0..24, seconds included) of a date, as the samples' night reads it.
+double mapClockHour(Date date) {
+  const double hour = RiseSetComputer::nightClockHour(date);
+  return hour < 0 ? hour + 24 : hour;
+}
+
+// A clock hour (0..24) or an hour relative to midnight as a place on the axis, in hours
+// from midnight: the right half holds 0..12, the left half the hours after noon.
+double axisHour(double hour) {
+  hour = std::fmod(hour, 24.0);
+  if (hour < -12) hour += 24;
+  return hour > 12 ? hour - 24 : hour;
 }
 
 graphics::Color twilightTickColor(int kind, bool night) {
@@ -84,14 +99,16 @@ VisibilityDetailedViewGraph::VisibilityDetailedViewGraph(const ui::Rect& frame, 
     addSubview(hourDial_);
     addSubview(azimuthDial_);
     addSubview(altitudeDial_);
-    // The Moon's times of the map day: none when it stays up or down.
-    const Value moon = RiseSetComputer::sharedComputer().computeRiseAndSetTimesForBody(2);
+    // The Moon's set and rise that follow the opening noon of the night the graph shows,
+    // as its path does (after midnight, not the next evening's): none when it stays up or down.
+    const Value moon = RiseSetComputer::sharedComputer().computeHorizonCrossingTimesOfBody(
+        RiseSetComputer::nightClockDate(time.date(), -12), 2, /*withNightSamples=*/false);
     if (moon.isDictionary() && !moon["neverVisible"].toBool() && !moon["alwaysVisible"].toBool()) {
       if (moon["riseTime"].isDate()) moonRiseTime_ = moon["riseTime"].dateValue();
       if (moon["setTime"].isDate()) moonSetTime_ = moon["setTime"].dateValue();
     }
   }
-  hourNowOrigin_ = static_cast<float>(clockHourOf(Calendar(), time.date()));
+  hourNowOrigin_ = mapClockHour(time.date());
   setFrame(frame);
 }
 
@@ -252,34 +269,20 @@ void VisibilityDetailedViewGraph::definePointsPosition() {
 void VisibilityDetailedViewGraph::computeSunAndMoonPath() {
   sunPath_.clear();
   moonPath_.clear();
-  // From one hour before noon of the map day to one hour after the next noon: the night
-  // around the midnight that ends the map day, hour by hour.
-  Calendar calendar;
-  DateComponents c = calendar.components(TimeManager::sharedManager().date());
-  c.hour = 24;
-  c.minute = 0;
-  c.second = 0;
-  const Date midnight = calendar.date(c);
-  const Date start = midnight - 13 * 3600.0;
+  // The night the dots show, hour by hour on the local clock from an hour before its
+  // opening noon to an hour after its closing noon.
+  const Date now = TimeManager::sharedManager().date();
+  std::vector<Date> dates;
+  for (int k = 0; k < 27; ++k) dates.push_back(RiseSetComputer::nightClockDate(now, k - 13.0));
   RiseSetComputer& computer = RiseSetComputer::sharedComputer();
   const double wv = frame().size.width;
   for (int body : {0, 2}) {
+    const std::vector<double> alts = computer.altitudesOfBodyAt(body, dates);
+    if (alts.size() != dates.size() ||
+        !std::all_of(alts.begin(), alts.end(), [](double a) { return std::isfinite(a); }))
+      continue;
     std::vector<ui::Point>& path = body == 0 ? sunPath_ : moonPath_;
-    // Each call gives the hours 1..24 after its date: two calls cover the 27 hours.
-    const Value first = computer.computeHorizonCrossingTimesOfBody(start - 3600.0, body);
-    const Value second = computer.computeHorizonCrossingTimesOfBody(start + 23 * 3600.0, body);
-    std::vector<double> alts;
-    for (const Value* v : {&first, &second})
-      for (const Value& a : (*v)["altOrbit"].array())
-        if (alts.size() < 27 && alts.size() < (v == &first ? 24u : 27u)) alts.push_back(a.toDouble(NAN));
-    if (alts.size() < 27) continue;
-    for (int k = 0; k < 27; ++k) {
-      if (!std::isfinite(alts[static_cast<std::size_t>(k)])) {
-        path.clear();
-        break;
-      }
-      path.push_back({wv * (k - 1) / 24, yForAltitude(alts[static_cast<std::size_t>(k)])});
-    }
+    for (int k = 0; k < 27; ++k) path.push_back({wv * (k - 1) / 24, yForAltitude(alts[static_cast<std::size_t>(k)])});
   }
 }
 
@@ -443,28 +446,42 @@ void VisibilityDetailedViewGraph::setTargetToMapTimeFirstTimeOnly() {
   // The full-screen page hands the samples over before the graph has its frame: the
   // cursor waits for the frame, else it sits where an empty graph would put it.
   if (!(bounds().size.width > 0 && bounds().size.height > 0)) return;
-  setTargetToHour(clockHourOf(Calendar(), TimeManager::sharedManager().date()));
+  setTargetToHour(mapClockHour(TimeManager::sharedManager().date()));
   targetFirstTimeSetting_ = true;
 }
 
 void VisibilityDetailedViewGraph::setTargetToHour(double h) {
   if (!std::isfinite(h) || !riseAndSetTimes_["altOrbit"].isArray()) return;
-  const double u = h - hourNowOrigin_ - 1;
-  const double k0 = std::floor(u), k1 = std::ceil(u);
-  const int i0 = static_cast<int>(std::fmod(std::fmod(k0, 24.0) + 48, 24.0));
-  const int i1 = static_cast<int>(std::fmod(std::fmod(k1, 24.0) + 48, 24.0));
-  const double f = k1 > k0 ? (u - k0) / (k1 - k0) : 0;
-  const std::optional<double> a0 = sample("altOrbit", i0), a1 = sample("altOrbit", i1);
+  // Sample k stands at the clock hour hourNowOrigin + k + 1 of one night, noon to noon:
+  // along the axis they run an hour apart from `first`, the one just after the opening
+  // noon, to the one just before the closing noon; the edge samples stand an hour beyond
+  // those two. The cursor reads the two samples around it: never the sample of the other
+  // noon, a day away. Without edge samples the line of the two nearest goes on to the edge.
+  int first = 0;
+  for (int k = 1; k < kNightSamples; ++k)
+    if (axisHour(hourNowOrigin_ + k + 1) < axisHour(hourNowOrigin_ + first + 1)) first = k;
+  // Position p along the axis (hours after the first sample): -1 and 24 are the edges.
+  const bool edges = sample("altOrbitEdges", 0) && sample("altOrbitEdges", 1);
+  const auto at = [&](const char* key, int p) -> std::optional<double> {
+    if (p < 0 || p >= kNightSamples) return sample((std::string(key) + "Edges").c_str(), p < 0 ? 0 : 1);
+    return sample(key, (first + p) % kNightSamples);
+  };
+  const double u = axisHour(h) - axisHour(hourNowOrigin_ + first + 1);
+  const double p0 = std::clamp(std::floor(u), edges ? -1.0 : 0.0, kNightSamples - (edges ? 1.0 : 2.0));
+  const double f = u - p0;
+  const int i0 = static_cast<int>(p0), i1 = i0 + 1;
+  const std::optional<double> a0 = at("altOrbit", i0), a1 = at("altOrbit", i1);
   if (!a0 || !a1) return;  // no cursor across a gap
-  const double alt = i0 != i1 ? *a0 + (*a1 - *a0) * f : *a0;
+  const auto along = [f](double v0, double v1) { return f == 0 ? v0 : f == 1 ? v1 : v0 + (v1 - v0) * f; };
+  const double alt = along(*a0, *a1);
   targetX_ = xForHour(h) + curveRect_.origin.x;
   targetY_ = yForAltitude(alt) + curveRect_.origin.y;
   hasTarget_ = true;
-  double az0 = sample("azOrbit", i0).value_or(0), az1 = sample("azOrbit", i1).value_or(az0);
+  double az0 = at("azOrbit", i0).value_or(0), az1 = at("azOrbit", i1).value_or(az0);
   // Across north (±π) the azimuth goes the short way round, never back through south.
   if (az0 > kNightPi / 2 && az1 < -kNightPi / 2) az1 += 2 * kNightPi;
   if (az0 < -kNightPi / 2 && az1 > kNightPi / 2) az0 += 2 * kNightPi;
-  const double az = i0 != i1 ? az0 + (az1 - az0) * f : az0;
+  const double az = along(az0, az1);
   if (hourDial_) hourDial_->setHour(static_cast<float>(h));
   if (azimuthDial_) azimuthDial_->setAzimuth(static_cast<float>(az));
   if (altitudeDial_) altitudeDial_->setAltitude(static_cast<float>(alt));

@@ -8,12 +8,16 @@
 //
 // Contents
 //   VisibilityDetailedViewGraph(frame, fullScreenMode)   hidden until it has samples
-//   setRiseAndSetTimes       {altOrbit, azOrbit (radians, hours 1..24 after the map time),
-//                            neverVisible}; the dots move, missing or non-finite samples leave gaps
+//   setRiseAndSetTimes       {altOrbit, azOrbit (radians, the hourly samples of the night, noon
+//                            to noon, that holds the map time: sample k at the clock hour k + 1
+//                            hours after the map time's), altOrbitEdges, azOrbitEdges (the hour
+//                            before the first and after the last, for the cursor), neverVisible};
+//                            the dots move, missing or non-finite samples leave gaps
 //   setTwilights             {sunSetTime, sunRiseTime, civil..., nautical..., astronomical...}:
 //                            a pair counts when both dates exist; bands at the next setFrame
 //   xForHour / hourForX / yForAltitude   the graph's coordinates (picture coordinates)
 //   twilightBands            the nine bands with their alphas, empty ones left out
+//   sunPath / moonPath       full screen: the Sun's and the Moon's altitudes over the same night
 //   setTargetToHour          the cursor at a clock hour (or an hour relative to midnight)
 //   cursorText               "%dh%dm" of the cursor
 //   fullScreenContent        a full-screen page with copies of the data
@@ -77,11 +81,16 @@ class VisibilityDetailedViewGraph : public DetailedViewElement {
   const ui::Rect& curveRect() const { return curveRect_; }
   const ui::Rect& dotsContainerRect() const { return dotsContainerRect_; }
   std::vector<Band> twilightBands() const;
+  // Full screen: the Sun's and the Moon's paths, 27 points an hour apart on the local clock
+  // from an hour before the night's opening noon (picture coordinates); empty otherwise.
+  const std::vector<ui::Point>& sunPath() const { return sunPath_; }
+  const std::vector<ui::Point>& moonPath() const { return moonPath_; }
   // Dot k's centre in view coordinates; none for a missing or non-finite sample.
   const std::array<std::optional<ui::Point>, 24>& dotPositions() const { return dots_; }
   // Where the dots are drawn now: gliding for 0.4 s after new samples, then dotPositions().
   std::array<std::optional<ui::Point>, 24> drawnDotPositions() const { return dotsAnimation_.positions(dots_); }
-  float hourNowOrigin() const { return hourNowOrigin_; }
+  // The clock hour of the map time (0..24, seconds included) when the graph was made.
+  double hourNowOrigin() const { return hourNowOrigin_; }
 
   // --- cursor ---------------------------------------------------------------------------------
   void setTargetToHour(double hour);
@@ -117,7 +126,7 @@ class VisibilityDetailedViewGraph : public DetailedViewElement {
   std::array<ui::Rect, 3> dialRects_{};
   // Sun, civil, nautical, astronomical.
   std::array<TwilightHours, 4> twilightHours_{};
-  float hourNowOrigin_ = 0;
+  double hourNowOrigin_ = 0;
   bool targetFirstTimeSetting_ = false, targetIsMoving_ = false, hasTarget_ = false;
   double targetX_ = 0, targetY_ = 0;
   std::array<std::optional<ui::Point>, 24> dots_{};

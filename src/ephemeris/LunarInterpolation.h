@@ -28,25 +28,33 @@ class LunarInterpolation {
   static constexpr double kBoundArcsec = 1e-4;
 
   // The Moon's geocentric position at Julian date `jd` (TT), in AU, ecliptic
-  // and equinox of J2000, as moonGeocentricPosition gives it: from the fitted
-  // interval when it holds jd; else fitted anew when the previous request was
+  // and equinox of J2000, as moonGeocentricPosition gives it: from a fitted
+  // interval when one holds jd; else fitted anew when the previous request was
   // within a sixteenth of an interval (dense requests pay back the fit of
   // kDegree + 1 evaluations); else from the series (sparse requests, such as a
-  // year of daily steps, cost no more than before).
+  // year of daily steps, cost no more than before). The last two intervals
+  // fitted are kept: a caller that goes back and forth across an interval's
+  // edge (a day of hourly steps, then the refinement of events on either side)
+  // fits each of them once.
   void position(double jd, vecteur3d<double>& out);
 
   // Number of intervals fitted so far (tests, benchmarks).
   long fits() const { return fits_; }
 
  private:
-  void fit(double start);
+  struct Fitted {
+    double start = 0;
+    bool fitted = false;
+    double coefficients[3][kDegree + 1] = {};
+    bool holds(double jd) const { return fitted && jd >= start && jd < start + kIntervalDays; }
+  };
+  void fit(Fitted& interval, double start);
 
-  double start_ = 0;
-  bool fitted_ = false;
+  Fitted intervals_[2];
+  int lastUsed_ = 0;  // the interval that served the last request; the other is refitted first
   bool requested_ = false;
   double lastRequest_ = 0;
   long fits_ = 0;
-  double coefficients_[3][kDegree + 1] = {};
 };
 
 }  // namespace velmora

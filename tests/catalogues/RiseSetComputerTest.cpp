@@ -13,6 +13,8 @@
 #include "ErfaSky.h"
 #include "catalogues/RiseSetComputer.h"
 #include "catalogues/SolarSystemCatalog.h"
+#include "platform/foundation/Calendar.h"
+#include "platform/foundation/TimeZone.h"
 
 using namespace velmora;
 using namespace velmora::testing;
@@ -205,13 +207,74 @@ TEST(RiseSetComputer, FixedPositionTurnsAtTheSiderealRate) {
   expectEvent(r, "bestRiseTime", first([&](double t) { return altitude(t) - h15; }, true), "star");
   expectEvent(r, "bestSetTime", first([&](double t) { return altitude(t) - h15; }, false), "star");
   ASSERT_EQ(r["altOrbit"].size(), 24u);
-  for (int k : {1, 12, 24}) EXPECT_NEAR(r["altOrbit"][k - 1].toDouble(), altitude(jd + k / 24.0), 0.01 * kDeg) << k;
+  // The hourly samples of the night (the clock in UTC) from noon on the 11th to noon on the
+  // 12th: 04:00 to 12:00 after now, then 13:00 to 03:00 the day before, ending at now.
+  for (int k : {1, 9, 10, 12, 24}) {
+    const double hours = k <= 9 ? k : k - 24;
+    EXPECT_NEAR(r["altOrbit"][k - 1].toDouble(), altitude(jd + hours / 24.0), 0.01 * kDeg) << k;
+  }
 
   // The geometric crossing of the same position agrees with the full result.
   Value g = RiseSetComputer::geometricalHorizonCrossing(computer.frameAt(now), ra, de, -34.0f / 60.0f);
   EXPECT_NEAR(g["riseTime"].dateValue(), r["riseTime"].dateValue(), 1.0);
   EXPECT_NEAR(g["setTime"].dateValue(), r["setTime"].dateValue(), 1.0);
   EXPECT_NEAR(g["originalAtitude"].toDouble(), altitude(jd), 0.01 * kDeg);
+}
+
+// The night's samples on the Paris clock: one at each clock hour of the night (noon to
+// noon) that holds the map time, at the map time's minute, sample 23 at the map time
+// itself; noon closes a night and a second later opens the next; on the nights the clock
+// goes back or forward the samples still read their clock hour (but for the hour the
+// clock skips, which none can read).
+TEST(RiseSetComputer, NightSamplesStandOnTheClockHoursOfTheNightThatHoldsTheMapTime) {
+  struct Case {
+    const char* name;
+    int month, day, hour, minute;
+    double second;
+    double clockHour;  // from the night's midnight
+    int openingDay;    // the day whose noon opens the night
+  };
+  const Case cases[] = {
+      {"evening", 12, 13, 21, 30, 0, -2.5, 13},
+      {"after noon", 12, 13, 18, 0, 0, -6, 13},
+      {"after midnight", 12, 14, 3, 0, 0, 3, 13},
+      {"noon closes its night", 12, 14, 12, 0, 0, 12, 13},
+      {"a second after noon opens the next", 12, 14, 12, 0, 1, -12 + 1 / 3600.0, 14},
+      {"the clock goes back that night", 10, 24, 23, 0, 0, -1, 24},
+      {"the clock went back that night", 10, 25, 5, 0, 0, 5, 24},
+      {"the clock goes forward that night", 3, 28, 23, 0, 0, -1, 28},
+      {"the clock went forward that night", 3, 29, 5, 0, 0, 5, 28},
+  };
+  const TimeZone paris = *TimeZone::named("Europe/Paris");
+  TimeZone::setDeviceZone(paris);
+  const Calendar calendar(paris);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Date now = calendar.date(DateComponents{2026, c.month, c.day, c.hour, c.minute, c.second, 0, 0});
+    EXPECT_NEAR(RiseSetComputer::nightClockHour(now), c.clockHour, 1e-9);
+    const Date opening = calendar.date(DateComponents{2026, c.month, c.openingDay, 12, 0, 0, 0, 0});
+    const Date closing = calendar.date(DateComponents{2026, c.month, c.openingDay + 1, 12, 0, 0, 0, 0});
+    const auto dates = RiseSetComputer::nightSampleDates(now);
+    EXPECT_EQ(dates[23], now);
+    for (int k = 0; k < RiseSetComputer::kNightSamples; ++k) {
+      const Date date = dates[static_cast<std::size_t>(k)];
+      EXPECT_GT(date, opening) << k;
+      EXPECT_LE(date, closing) << k;
+      const int clock = (c.hour + k + 1) % 24;
+      const bool skipped = c.month == 3 && clock == 2;
+      const DateComponents read = calendar.components(date);
+      if (!skipped) EXPECT_EQ(read.hour, clock) << k;
+      EXPECT_EQ(read.minute, c.minute) << k;
+    }
+    // The clock hours from the night's midnight give the same dates.
+    for (int k : {0, 11, 22})
+      if (!(c.month == 3 && (c.hour + k + 1) % 24 == 2))
+        EXPECT_EQ(RiseSetComputer::nightClockDate(
+                      now, c.clockHour + k + 1 > 12 ? c.clockHour + k + 1 - 24 : c.clockHour + k + 1),
+                  dates[static_cast<std::size_t>(k)])
+            << k;
+  }
+  TimeZone::setDeviceZone(std::nullopt);
 }
 
 TEST(RiseSetComputer, CrossingsThatDoNotHappen) {

@@ -102,5 +102,23 @@ TEST(LunarInterpolation, SparseRequestsTakeTheSeriesItself) {
   EXPECT_TRUE(std::isnan(p[0]));
 }
 
+TEST(LunarInterpolation, BackAndForthAcrossAnEdgeFitsEachIntervalOnce) {
+  // What a rise and set search asks: a day of hours across an interval's edge, then
+  // refinements on either side of it, three times over. The two intervals are fitted once
+  // each, and the positions stay the series' within the bound.
+  const double edge = 2451545.0 + 4000 * LunarInterpolation::kIntervalDays;
+  LunarInterpolation moon;
+  for (int round = 0; round < 3; ++round) {
+    vecteur3d<double> p, series;
+    for (int hour = -12; hour < 12; ++hour) moon.position(edge + 0.001 + hour / 24.0, p);
+    for (double t : {edge - 0.3, edge - 0.3 + 1e-4, edge + 0.2, edge + 0.2 + 1e-4, edge - 0.1}) {
+      moon.position(t, p);
+      moonGeocentricPosition(t, series);
+      EXPECT_LE(interpolationAngleArcsec(p, series), LunarInterpolation::kBoundArcsec) << "JD " << t;
+    }
+  }
+  EXPECT_EQ(moon.fits(), 2);
+}
+
 }  // namespace
 }  // namespace velmora
