@@ -87,12 +87,16 @@ TEST_F(FileDownloaderTest, AWaitingDownloaderThatGoesAwayNeverTransfers) {
 // Every bad answer ends the transfer with one failure report and one log line; the file
 // that was there stays whole and no temporary file is left.
 TEST_F(FileDownloaderTest, BadAnswersFailAndLeaveTheOldFile) {
-  testing::ShortTimeouts shortTimeouts;
+  // The endless body runs under the nominal time-out: on a loaded machine a pause of
+  // the server's thread longer than a shortened one would end it as stalled, and a
+  // stall is asked for again, not refused at the bound as this body must be.
+  enum Timeout { Short, Nominal };
   struct Case {
     const char* name;
     std::vector<Answer> answers;
     std::optional<std::int64_t> size;
     int requests;  // how many times the file is asked for
+    Timeout timeout = Short;
   };
   const std::vector<Case> cases = {
       {"not found", {Answer::status_(404)}, 5, 1},
@@ -100,11 +104,13 @@ TEST_F(FileDownloaderTest, BadAnswersFailAndLeaveTheOldFile) {
       {"not a file", {Answer::status_(304)}, 5, 1},
       {"cut every time", {Answer::cut(std::string(4000, 'n'))}, 4000, 11},
       {"longer than announced", {Answer::file(std::string(3u << 20, 'n'))}, 1000, 1},
-      {"endless body", {Answer::oversized(6u << 20)}, 1000, 1},
+      {"endless body", {Answer::oversized(6u << 20)}, 1000, 1, Nominal},
       {"stalled every time", {Answer::stall()}, 5, 11},  // last: its held requests keep server threads
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
+    std::optional<testing::ShortTimeouts> shortTimeouts;
+    if (k.timeout == Short) shortTimeouts.emplace();
     std::string path("/");
     path += k.name;
     server_.script(path, k.answers);
