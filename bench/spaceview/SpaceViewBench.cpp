@@ -167,3 +167,59 @@ void BM_SpaceViewScaleFrame(benchmark::State& state) {
 BENCHMARK(BM_SpaceViewScaleFrame)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace {
+
+// One frame of a drag at each scale: the camera turns a little, every scene lays out its
+// names again (around each other, their leader lines, the bodies and the found ring),
+// then the frame is drawn (second argument 1) or not (0: the camera move alone, the names'
+// share of the frame). The solar system at the view of the inner planets (3 AU, 60
+// degrees below their plane), the neighbourhood at 60 light-years, the Milky Way at
+// 47,700 light-years from the Sun, the Local Group at a million light-years and the
+// superclusters, each with a found object marked.
+void BM_SpaceViewDragFrame(benchmark::State& state) {
+  Scene& s = scene();
+  if (!s.view) {
+    state.SkipWithError("no OpenGL ES 1.1 context");
+    return;
+  }
+  SpaceProjectionManager& camera = SpaceProjectionManager::sharedManager();
+  const int mode = int(state.range(0));
+  const bool draw = state.range(1) != 0;
+  const char* names[] = {"inner-planets", "neighbourhood", "milky-way", "local-group", "superclusters"};
+  const AltAz eyes[] = {{-1.047f, 0.3f}, {0.3f, 0.8f}, {-0.785f, 1.571f}, {-0.4f, 1.0f}, {0.3f, 0.8f}};
+  const float distances[] = {3.0f, 60.0f, 4.77f, 1.0f, 25.0f};
+  // Sirius, the Great Globular Cluster, the Andromeda Galaxy, the Virgo Cluster.
+  struct Find {
+    float ra, de, lightYears;
+    const char* name;
+  } finds[] = {{0, 0, 0, ""},
+               {1.7677936f, -0.2917512f, 8.6f, "Sirius"},
+               {4.3755f, 0.6368f, 25100, "Great Globular Cluster"},
+               {0.18648f, 0.72068f, 2.54e6f, "Andromeda Galaxy"},
+               {3.2593f, 0.2155f, 5.38e7f, "Virgo Cluster"}};
+  if (mode > 0) {
+    const Find& f = finds[mode];
+    for (int scale : {SpaceView::kNeighborhood, SpaceView::kMilkyway, SpaceView::kLocalGroup, SpaceView::kSuperCluster})
+      s.view->scene(scale)->setTargetRa(f.ra, f.de, f.lightYears, f.name);
+  }
+  camera.setViewMode(mode);
+  camera.setEyeView(eyes[mode]);
+  camera.setCameraTarget({{0, 0, 0}});
+  camera.setCameraDistance(distances[mode]);
+  s.view->dispatchFovChange();
+  s.view->dispatchEyeViewChange();
+  s.view->drawView();
+  float turn = 0;
+  for (auto _ : state) {
+    turn = turn > 0.05f ? 0 : turn + 0.001f;
+    camera.setEyeView({eyes[mode].alt, eyes[mode].az + turn});
+    s.view->dispatchEyeViewChange();
+    if (draw) s.view->drawView();
+  }
+  state.SetLabel(std::string(names[mode]) + (draw ? "" : ", camera move only"));
+  camera.setViewMode(0);
+}
+BENCHMARK(BM_SpaceViewDragFrame)->ArgsProduct({{0, 1, 2, 3, 4}, {1, 0}})->Unit(benchmark::kMillisecond);
+
+}  // namespace

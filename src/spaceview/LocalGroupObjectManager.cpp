@@ -179,6 +179,10 @@ void LocalGroupObjectManager::setTargetRa(float ra, float de, float distance, co
   const std::string labelName = OGLTextsDisplayManager::searchedName(name);
   if (!oglTextsDisplayManager_->hasLabelNamed(labelName)) oglTextsDisplayManager_->appendLabel(labelName, p);
   spaceViewTargetManager_->setNamedLabel(oglTextsDisplayManager_->labelNamed(labelName));
+  // The found name first, beside the ring, at once.
+  spaceViewTargetManager_->updateAfterEyeViewChange();
+  oglTextsDisplayManager_->projectLabels();
+  layOutNames();
 }
 
 void LocalGroupObjectManager::drawView() {
@@ -196,9 +200,17 @@ void LocalGroupObjectManager::drawView() {
 }
 
 void LocalGroupObjectManager::updateAfterEyeViewChange() {
-  oglTextsDisplayManager_->updateAfterEyeViewChange();
-  oglMWSatellitesTextsDisplayManager_->updateAfterEyeViewChange();
   spaceViewTargetManager_->updateAfterEyeViewChange();
+  oglTextsDisplayManager_->projectLabels();
+  oglMWSatellitesTextsDisplayManager_->projectLabels();
+  layOutNames();
+}
+
+void LocalGroupObjectManager::layOutNames() {
+  std::vector<LabelMark> marks;
+  if (targetIsActive_) spaceViewTargetManager_->appendMark(marks);
+  // The galaxies' names, then the Milky Way's satellites' (while they show).
+  layOutLabelSets({oglTextsDisplayManager_.get(), oglMWSatellitesTextsDisplayManager_.get()}, marks);
 }
 
 void LocalGroupObjectManager::updateAfterColorChange() {

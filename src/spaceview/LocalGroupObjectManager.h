@@ -89,6 +89,9 @@ class LocalGroupObjectManager : public SpaceScene {
   bool targetIsActive() const { return targetIsActive_; }
 
  private:
+  // Places the names around each other and the found ring.
+  void layOutNames();
+
   std::optional<PointGroupTable> galaxies_;
   std::unique_ptr<LocalGroupGalaxiesObjectManager> localGroupGalaxiesObjectManager_;
   std::unique_ptr<OGLLocalGroupTextsDisplayManager> oglTextsDisplayManager_;

@@ -196,8 +196,6 @@ MilkywayObjectManager::MilkywayObjectManager() : points_(loadPointGroups(PointGr
   const float size = isIPad() ? kMilkyWayLabelSizePad : kMilkyWayLabelSizePhone;
   starsOGLTextsDisplayManager_ = std::make_unique<OGLMilkyWayTextsDisplayManager>(kFontArial, size);
   deepSkyOGLTextsDisplayManager_ = std::make_unique<OGLMilkyWayTextsDisplayManager>(kFontAndaleMono, size);
-  // The Sun's name keeps its place; the deep-sky names make way for it.
-  deepSkyOGLTextsDisplayManager_->setLaidOutAfter(starsOGLTextsDisplayManager_.get());
   spaceViewTargetManager_ = std::make_unique<SpaceViewTargetManager>();
   targetIsActive_ = false;
   starsOGLTextsDisplayManager_->appendLabel(localized("Sun"), {{0, 0, 0}});
@@ -242,6 +240,10 @@ void MilkywayObjectManager::setTargetRa(float ra, float de, float distance, cons
   if (!deepSkyOGLTextsDisplayManager_->hasLabelNamed(labelName))
     deepSkyOGLTextsDisplayManager_->appendLabel(labelName, p);
   spaceViewTargetManager_->setNamedLabel(deepSkyOGLTextsDisplayManager_->labelNamed(labelName));
+  // The found name first, beside the ring, at once.
+  spaceViewTargetManager_->updateAfterEyeViewChange();
+  deepSkyOGLTextsDisplayManager_->projectLabels();
+  layOutNames();
 }
 
 void MilkywayObjectManager::drawView() {
@@ -261,15 +263,30 @@ void MilkywayObjectManager::drawView() {
 
 void MilkywayObjectManager::updateAfterEyeViewChange() {
   milkyway3DObjectManager_->updateAfterEyeViewChange();
-  // The galactic centre's name starts beyond the centre's glow (a point size in pixels).
+  spaceViewTargetManager_->updateAfterEyeViewChange();
+  starsOGLTextsDisplayManager_->projectLabels();
+  deepSkyOGLTextsDisplayManager_->projectLabels();
+  layOutNames();
+}
+
+void MilkywayObjectManager::layOutNames() {
+  // The galactic centre's name starts beyond the centre's glow (a point size in pixels);
+  // the other names keep off its glowing core.
   SpaceProjectionManager& camera = spaceProjectionManager();
+  std::vector<LabelMark> marks;
+  if (targetIsActive_) spaceViewTargetManager_->appendMark(marks);
   if (galacticCentreLabel_) {
     const float glow = Milkyway3DObjectManager::centreGlowPointSize(camera.viewMode(), camera.cameraDistance());
-    galacticCentreLabel_->setClearance(glow / 2 * flatUnitsPerPixel(camera));
+    const float r = glow / 2 * flatUnitsPerPixel(camera), core = r * kGlowingShare;
+    galacticCentreLabel_->setClearance(r);
+    galacticCentreLabel_->updateAfterEyeViewChange();
+    if (galacticCentreLabel_->isInFront()) {
+      const float x = galacticCentreLabel_->pointX(), y = galacticCentreLabel_->pointY();
+      marks.push_back({{x - core, y - core, x + core, y + core}, galacticCentreLabel_});
+    }
   }
-  starsOGLTextsDisplayManager_->updateAfterEyeViewChange();
-  deepSkyOGLTextsDisplayManager_->updateAfterEyeViewChange();
-  spaceViewTargetManager_->updateAfterEyeViewChange();
+  // The Sun's name, then the deep-sky objects'.
+  layOutLabelSets({starsOGLTextsDisplayManager_.get(), deepSkyOGLTextsDisplayManager_.get()}, marks);
 }
 
 void MilkywayObjectManager::updateAfterFovChange() { milkyway3DObjectManager_->updateAfterFovChange(); }

@@ -105,6 +105,9 @@ class MilkywayObjectManager : public SpaceScene {
   bool targetIsActive() const { return targetIsActive_; }
 
  private:
+  // Places the names around each other, the found ring and the centre's glow.
+  void layOutNames();
+
   std::optional<PointGroupTable> points_;
   std::unique_ptr<Milkyway3DObjectManager> milkyway3DObjectManager_;
   std::unique_ptr<OGLMilkyWayTextsDisplayManager> starsOGLTextsDisplayManager_;

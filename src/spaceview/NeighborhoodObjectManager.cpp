@@ -130,6 +130,10 @@ void NeighborhoodObjectManager::setTargetRa(float ra, float de, float distance, 
   const std::string labelName = OGLTextsDisplayManager::searchedName(name);
   if (!oglTextsDisplayManager_->hasLabelNamed(labelName)) oglTextsDisplayManager_->appendLabel(labelName, p);
   spaceViewTargetManager_->setNamedLabel(oglTextsDisplayManager_->labelNamed(labelName));
+  // The found name first, beside the ring, at once.
+  spaceViewTargetManager_->updateAfterEyeViewChange();
+  oglTextsDisplayManager_->projectLabels();
+  layOutNames();
 }
 
 void NeighborhoodObjectManager::drawView() {
@@ -153,8 +157,15 @@ void NeighborhoodObjectManager::drawView() {
 
 void NeighborhoodObjectManager::updateAfterEyeViewChange() {
   neighborhoodStarsManager_->updateAfterEyeViewChange();
-  oglTextsDisplayManager_->updateAfterEyeViewChange();
   spaceViewTargetManager_->updateAfterEyeViewChange();
+  oglTextsDisplayManager_->projectLabels();
+  layOutNames();
+}
+
+void NeighborhoodObjectManager::layOutNames() {
+  std::vector<LabelMark> marks;
+  if (targetIsActive_) spaceViewTargetManager_->appendMark(marks);
+  layOutLabelSets({oglTextsDisplayManager_.get()}, marks);
 }
 
 void NeighborhoodObjectManager::updateAfterFovChange() { neighborhoodStarsManager_->updateAfterFovChange(); }

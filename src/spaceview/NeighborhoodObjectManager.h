@@ -70,6 +70,9 @@ class NeighborhoodObjectManager : public SpaceScene {
   bool targetIsActive() const { return targetIsActive_; }
 
  private:
+  // Places the names around each other and the found ring.
+  void layOutNames();
+
   std::optional<NeighborhoodStarTable> table_;
   std::unique_ptr<NeighborhoodStarsManager> neighborhoodStarsManager_;
   std::unique_ptr<OGLStarsTextsDisplayManager> oglTextsDisplayManager_;

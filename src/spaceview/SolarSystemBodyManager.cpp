@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 #include "platform/foundation/Localized.h"
 #include "projection/SpaceProjectionManager.h"
@@ -26,6 +27,9 @@ constexpr int kAsteroidColor = 31, kAsteroidAlphaSlot = 16;
 constexpr int kTrajectoryPoints = 100;
 constexpr float kBodyLabelSizePhone = 0.004f, kBodyLabelSizePad = 0.0028571428f;
 const vecteur3d<float> kLabelOffset{{-0.03f, -0.04f, 0}};  // flat units: below and left of the body
+// A name stands by its body when every other dot is this much farther from it, and this
+// many pixels more.
+constexpr float kNearerShare = 1.5f, kNearerPixels = 3;
 
 bool finite(const vecteur3d<float>& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
 
@@ -167,6 +171,18 @@ bool SolarSystemBodyManager::nameIsDrawable() const {
   return bodyLabel_ && presentHeliocentricPosition() && finite(flatPoint_);
 }
 
+bool SolarSystemBodyManager::symbolIsDrawn() const {
+  for (const SolarSystemBodyManager* b = this; b; b = b->parentBody_)
+    if (b->bodyAlpha_ == 0) return false;
+  return presentHeliocentricPosition() && finite(flatPoint_) && flatPoint_[2] < 0;
+}
+
+SolarSystemBodyManager::Symbol SolarSystemBodyManager::symbol() {
+  const float reach = symbolRadius(), clearance = nameClearance();
+  return {this, flatPoint_[0], flatPoint_[1], std::isfinite(reach) ? std::max(reach, 0.0f) : 0.0f,
+          levelOfDetails_ == 0 && !(clearance > 0)};
+}
+
 SolarSystemBodyManager::NameBox SolarSystemBodyManager::nameBox() const {
   const float s = bodyLabel_ ? bodyLabel_->size() * bodyLabel_->dynamicTextScale() : 0;
   const vecteur3d<float>& at = nameFlatInsertionPoints_;
@@ -181,7 +197,16 @@ SolarSystemBodyManager::NameBox SolarSystemBodyManager::clearanceBox() {
   return {flatPoint_[0] - c, flatPoint_[1] - c, flatPoint_[0] + c, flatPoint_[1] + c};
 }
 
-void SolarSystemBodyManager::placeName(std::vector<NameBox>& taken, const std::vector<NameBox>& keepClear) {
+namespace {
+
+float distanceToBox(float x, float y, const SolarSystemBodyManager::NameBox& b) {
+  return std::hypot(std::clamp(x, b.x0, b.x1) - x, std::clamp(y, b.y0, b.y1) - y);
+}
+
+}  // namespace
+
+void SolarSystemBodyManager::placeName(std::vector<NameBox>& taken, const std::vector<NameBox>& keepClear,
+                                       const std::vector<Symbol>& symbols) {
   nameShown_ = true;
   if (!nameIsDrawable()) return;
   const float s = bodyLabel_->size() * bodyLabel_->dynamicTextScale();
@@ -217,16 +242,50 @@ void SolarSystemBodyManager::placeName(std::vector<NameBox>& taken, const std::v
     std::sort(sides.begin(), sides.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& side : sides) corners.push_back(side.second);
   }
+  // What is drawn at this body's point reads as the body as far as it reaches.
+  float ownReach = 0;
+  for (const Symbol& m : symbols)
+    if (m.body == this) ownReach = m.reach;
+  // A place is this body's when it covers no other body's drawing and every other dot is
+  // clearly farther from it: half as far again, and a few pixels more.
+  const float margin = kNearerPixels * flatUnitsPerPixel(spaceProjectionManager());
+  auto coversADrawing = [&](const NameBox& box) {
+    for (const Symbol& m : symbols) {
+      const NameBox drawn{m.x - m.reach, m.y - m.reach, m.x + m.reach, m.y + m.reach};
+      if (m.body != this && m.reach > 0 && drawn.intersects(box)) return true;
+    }
+    return false;
+  };
+  auto nearerAnotherDot = [&](const NameBox& box) {
+    const float own = std::max(distanceToBox(px, py, box) - ownReach, 0.0f);
+    for (const Symbol& m : symbols)
+      if (m.body != this && m.pointLike && distanceToBox(m.x, m.y, box) - m.reach <= own * kNearerShare + margin)
+        return true;
+    return false;
+  };
+  // The selected body's name is always drawn: where no place is clearly its own, at its
+  // first place that covers nothing.
+  std::optional<vecteur3d<float>> fallback;
   for (const auto& corner : corners) {
     nameFlatInsertionPoints_ = flatPoint_;
     nameFlatInsertionPoints_[0] += corner[0] - nameExtent_.x0 * s;
     nameFlatInsertionPoints_[1] += corner[1] - nameExtent_.y0 * s;
     const NameBox box = nameBox();
-    if (std::none_of(taken.begin(), taken.end(), [&](const NameBox& t) { return t.intersects(box); })) {
+    if (std::any_of(taken.begin(), taken.end(), [&](const NameBox& t) { return t.intersects(box); }) ||
+        coversADrawing(box))
+      continue;
+    if (!nearerAnotherDot(box)) {
       bodyLabel_->setInsertionPoint(nameFlatInsertionPoints_);
       taken.push_back(box);
       return;
     }
+    if (isSelected_ && !fallback) fallback = nameFlatInsertionPoints_;
+  }
+  if (fallback) {
+    nameFlatInsertionPoints_ = *fallback;
+    bodyLabel_->setInsertionPoint(nameFlatInsertionPoints_);
+    taken.push_back(nameBox());
+    return;
   }
   nameShown_ = false;
   nameFlatInsertionPoints_ = flatPoint_ + kLabelOffset;

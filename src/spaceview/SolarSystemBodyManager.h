@@ -140,17 +140,38 @@ class SolarSystemBodyManager : public OpenGLRenderer {
   void updateAfterEyeViewChange() override;
 
   // --- name placement ------------------------------------------------------------------
-  // The scene lays the names out after each camera move so that none covers another:
-  // in its order, each name takes the first of its places around the body (below and
-  // left of it as usual, then right, left, above and below it) that covers no name
-  // placed before nor the Sun's glow; a name with no free place is not drawn in that frame.
+  // The scene lays the names out after each camera move so that each belongs to its own
+  // body only: in its order (the selected body, then the larger drawings first), each
+  // name takes the first of its places around the body (below and left of it as usual,
+  // then right, left, above and below it) that covers no name placed before, nor the
+  // Sun's glow, nor what another body draws at its point, and that lies clearly nearer
+  // its own body than any other body drawn as a dot; a name with no such place is not
+  // drawn in that frame (the selected body's then takes its first place that covers
+  // nothing).
   using NameBox = OGLTextDisplay::Box;
+  // What a body draws at its point, as the names of the others see it.
+  struct Symbol {
+    const SolarSystemBodyManager* body;
+    float x, y;      // its point, flat units
+    float reach;     // symbolRadius
+    bool pointLike;  // a dot: a name beside it reads as its name
+  };
   // Whether drawName would draw the name: a body shown (its ancestors too) that has a position.
   bool nameIsDrawable() const;
+  // Whether the body is drawn this frame: shown (its ancestors too), with a position in
+  // front of the camera.
+  bool symbolIsDrawn() const;
+  // The body's drawing at its point (valid when symbolIsDrawn).
+  Symbol symbol();
+  // Half the side of the square that the body's drawing covers around its point, flat
+  // units: its point sprite or its disc (the Sun's glow); 0 when nothing is known.
+  virtual float symbolRadius() { return 0; }
   // Places the name and adds its box to `taken` (nothing when not drawable). A body
   // whose point lies within one of the squares kept clear (`keepClear`, also in `taken`)
   // may have its name beyond that square, level with or straight above or below it.
-  void placeName(std::vector<NameBox>& taken, const std::vector<NameBox>& keepClear = {});
+  // `symbols`: the drawings of the bodies on the screen (this one's among them).
+  void placeName(std::vector<NameBox>& taken, const std::vector<NameBox>& keepClear = {},
+                 const std::vector<Symbol>& symbols = {});
   // Half the side of a square around the body's point that names keep clear of, its own
   // name too (flat units): 0 for a body drawn as a point or a small disc; the Sun's
   // glow and disc.
@@ -160,6 +181,8 @@ class SolarSystemBodyManager : public OpenGLRenderer {
   // Where the name is drawn, flat units.
   NameBox nameBox() const;
   bool nameIsShown() const { return nameShown_; }
+  // The body's projected point, flat units (its third value: the eye depth, negative in front).
+  const vecteur3d<float>& flatPoint() const { return flatPoint_; }
   virtual float apparentTrajectoryDiameter() { return 0; }
   virtual float apparentBodyDiameter() { return 0; }
 

@@ -8,6 +8,7 @@
 
 #include "projection/SpaceProjectionManager.h"
 #include "skymap/OpenGLTextureProxy.h"
+#include "spaceview/SpaceProjectionFrames.h"
 
 namespace velmora {
 
@@ -165,6 +166,10 @@ void SolarSystemBodyAsteroidManager::drawTrajectory() {
   if (!points || bodyAlpha_ == 0) return;
   setNightVisionAwareColor(bodyAlpha_ * kAsteroidOrbitShare);
   drawOrbitDots(points);
+}
+
+float SolarSystemBodyAsteroidManager::symbolRadius() {
+  return kAsteroidSpriteSize / 2 * flatUnitsPerPixel(spaceProjectionManager());
 }
 
 void SolarSystemBodyAsteroidManager::drawBodySprites() {

@@ -61,6 +61,8 @@ class SolarSystemBodyAsteroidManager : public SolarSystemBodyManager {
   void defineBodyAlpha() override;
   void drawTrajectory() override;
   void drawBodySprites() override;
+  // Half the point sprite's size, flat units.
+  float symbolRadius() override;
   unsigned spriteAsteroidTextureName() const { return spriteAsteroidTextureName_; }
 
  private:

@@ -10,6 +10,7 @@
 #include "projection/SpaceProjectionManager.h"
 #include "skymap/OpenGLTextureProxy.h"
 #include "spaceview/BodyMeshes.h"
+#include "spaceview/SpaceProjectionFrames.h"
 
 namespace velmora {
 
@@ -73,6 +74,25 @@ float SolarSystemBodyPlanetManager::apparentBodyDiameter() {
   SpaceProjectionManager& camera = spaceProjectionManager();
   const float diameter = static_cast<float>(2 * radiusKm() / kKilometresPerAU);
   return diameter / norm(viewpointPosition(camera) - *p) * camera.scaleX();
+}
+
+float SolarSystemBodyPlanetManager::planetSpriteSize() const {
+  return planetIndex_ >= 0 && planetIndex_ < kBodyCount ? bodyParameters[planetIndex_].sizeExponent : 5.0f;
+}
+
+float SolarSystemBodyPlanetManager::symbolRadius() {
+  SpaceProjectionManager& camera = spaceProjectionManager();
+  const vecteur3d<float>* p = presentHeliocentricPosition();
+  if (!p || !planetFinite(*p)) return 0;
+  if (!drawsSphere()) return planetSpriteSize() / 2 * flatUnitsPerPixel(camera);
+  // The disc's edge across the line of sight, projected.
+  const AltAz eye = camera.eyeView();
+  const vecteur3d<float> across{{std::cos(eye.az), -std::sin(eye.az), 0}};
+  const vecteur3d<float> points[2] = {*p, *p + across * drawnRadius()};
+  vecteur3d<float> flat[2];
+  camera.setFlatCoordinates(points[0].v, flat[0].v, 2);
+  const float r = std::hypot(flat[1][0] - flat[0][0], flat[1][1] - flat[0][1]);
+  return std::isfinite(r) ? r : 0;
 }
 
 void SolarSystemBodyPlanetManager::defineBodyAlpha() {
@@ -166,7 +186,7 @@ void SolarSystemBodyPlanetManager::drawBodySprites() {
     releaseSphereTextures();
     glBindTexture(GL_TEXTURE_2D, spritePlanetTextureName_);
     setNightVisionAwareColor(bodyAlpha_);
-    glPointSize(planetIndex_ >= 0 && planetIndex_ < kBodyCount ? bodyParameters[planetIndex_].sizeExponent : 5.0f);
+    glPointSize(planetSpriteSize());
     glVertexPointer(3, GL_FLOAT, 0, p->v);
     glDrawArrays(GL_POINTS, 0, 1);
   }

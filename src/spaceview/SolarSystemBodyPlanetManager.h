@@ -13,6 +13,7 @@
 //   drawBodySprites / drawBody  the two drawing passes (recursing)
 //   apparentTrajectoryDiameter / apparentBodyDiameter   diameter over distance to the camera
 //   drawnRadius                 the body's radius as drawn (AU times the view's aspect factor)
+//   symbolRadius                what the body draws around its point on the screen (names keep off)
 //   surfaceTextureIsMissing     the surface file could not be loaded: the body stays a sprite
 //
 // Textures: the sprite ("planetsSprite.png") for the manager's life; the surface
@@ -38,6 +39,8 @@ class SolarSystemBodyPlanetManager : public SolarSystemBodyManager {
   void drawBody() override;
   float apparentTrajectoryDiameter() override;
   float apparentBodyDiameter() override;
+  // The disc's projected radius, or half the point sprite's size (flat units).
+  float symbolRadius() override;
 
   // Radius of the body as drawn: km / AU x the view's horizontal aspect factor.
   float drawnRadius();
@@ -46,6 +49,8 @@ class SolarSystemBodyPlanetManager : public SolarSystemBodyManager {
   unsigned surfaceTexture() const { return bodyPlanetTextureName_; }
 
  protected:
+  // The point sprite's size, pixels.
+  float planetSpriteSize() const;
   // Whether the body is drawn as a sphere this frame (level of detail and textures).
   bool drawsSphere() const { return levelOfDetails_ > 0 && !surfaceTextureMissing_; }
   // Loads the surface and shadow textures if not held; false when the surface is missing.

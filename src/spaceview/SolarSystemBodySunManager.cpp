@@ -9,6 +9,7 @@
 #include "skymap/OpenGLTextureProxy.h"
 #include "spaceview/BodyMeshes.h"
 #include "spaceview/SpaceProjectionFrames.h"
+#include "spaceview/SpaceScene.h"
 
 namespace velmora {
 
@@ -50,7 +51,7 @@ float SolarSystemBodySunManager::nameClearance() {
   if (camera.viewMode() != 0 || !p) return 0;
   const float flatPerPixel = flatUnitsPerPixel(camera);
   float reach = (drawsSphere() ? 0 : spritePointSize() / 2) * flatPerPixel;
-  if (glowIntensity_ > 0) reach = std::max(reach, haloPointSize() / 2 * flatPerPixel);
+  if (glowIntensity_ > 0) reach = std::max(reach, haloPointSize() / 2 * kGlowingShare * flatPerPixel);
   if (drawsSphere()) {
     // The flares' edge across the line of sight, projected.
     const AltAz eye = camera.eyeView();

@@ -31,9 +31,10 @@ class SolarSystemBodySunManager : public SolarSystemBodyPlanetManager {
   // Point sizes (pixels) of the halo and of the sprite at the present camera distance.
   float haloPointSize();
   float spritePointSize();
-  // The halo, the sprite or the disc with its flares, whichever reaches farthest on the
+  // The halo's glowing core, the sprite or the disc with its flares, whichever reaches farthest on the
   // screen (flat units from the Sun's point); only at the solar system's scale.
   float nameClearance() override;
+  float symbolRadius() override { return nameClearance(); }
 
  private:
   unsigned sunTextureName_;

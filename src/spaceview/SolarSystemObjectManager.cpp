@@ -190,22 +190,31 @@ void SolarSystemObjectManager::updateAfterFovChange() {
   layOutNames();
 }
 
-// The selected body's name first, then in scene order: the Sun, the planets outwards,
-// the moons, the comet and the asteroid.
+// The selected body's name first, then the larger drawings' (the Sun's glow, the nearer
+// discs, the larger dots), in scene order where they are alike: where two bodies are too
+// close for both names, the one that stands out keeps its name beside it.
 void SolarSystemObjectManager::layOutNames() {
   // No name is written across the Sun's glow or disc.
   std::vector<SolarSystemBodyManager::NameBox> keepClear;
+  std::vector<SolarSystemBodyManager::Symbol> symbols;
+  std::vector<SolarSystemBodyManager*> order;
   forEachBody([&](SolarSystemBodyManager& m) {
     const SolarSystemBodyManager::NameBox box = m.clearanceBox();
     if (box.x1 > box.x0) keepClear.push_back(box);
+    if (m.symbolIsDrawn()) symbols.push_back(m.symbol());
+    order.push_back(&m);
+  });
+  auto reach = [&](const SolarSystemBodyManager* m) {
+    for (const auto& s : symbols)
+      if (s.body == m) return s.reach;
+    return 0.0f;
+  };
+  std::stable_sort(order.begin(), order.end(), [&](SolarSystemBodyManager* a, SolarSystemBodyManager* b) {
+    if (a->isSelected() != b->isSelected()) return a->isSelected();
+    return reach(a) > reach(b);
   });
   std::vector<SolarSystemBodyManager::NameBox> taken = keepClear;
-  forEachBody([&](SolarSystemBodyManager& m) {
-    if (m.isSelected()) m.placeName(taken, keepClear);
-  });
-  forEachBody([&](SolarSystemBodyManager& m) {
-    if (!m.isSelected()) m.placeName(taken, keepClear);
-  });
+  for (SolarSystemBodyManager* m : order) m->placeName(taken, keepClear, symbols);
 }
 
 void SolarSystemObjectManager::updateAfterColorChange() {

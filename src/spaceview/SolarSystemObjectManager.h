@@ -124,7 +124,7 @@ class SolarSystemObjectManager : public SpaceScene {
   void forEachBody(const std::function<void(SolarSystemBodyManager&)>& action);
   void defineObjectVisility();
   void defineSunGlowIntensity();
-  // Places the bodies' names so that none covers another (SolarSystemBodyManager::placeName).
+  // Places the bodies' names, each beside its own body (SolarSystemBodyManager::placeName).
   void layOutNames();
   void postAnimations(Value::Array steps);
   float randomAltitude();

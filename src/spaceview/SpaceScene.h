@@ -13,12 +13,18 @@
 //   enterPointSpriteState  the same blending and texture environment for point
 //                   sprites drawn from a vertex array (the caller picks the colour and
 //                   point-size arrays)
+//   kGlowingShare   how far a soft glow sprite ("DefocusMore.png": the Sun's halo, the
+//                   galactic core) glows: a share of its point's radius
 // Main thread only, with the space view's GL context current.
 #include <string>
 
 #include "skymap/OpenGLRenderer.h"
 
 namespace velmora {
+
+// Beyond this share of its radius a soft glow sprite is a haze of under a sixth of its
+// light: a name reads on it, and may stand there beside its own object.
+inline constexpr float kGlowingShare = 0.6f;
 
 class SpaceScene : public OpenGLRenderer {
  public:

@@ -55,18 +55,34 @@ OGLTextDisplay::Box glyphExtent(const DynamicText& text) {
 }
 
 OGLTextDisplay::Box OGLTextDisplay::textBox() const {
-  const float s = scale(), x = flatInsertionPoint_[0], y = flatInsertionPoint_[1] + lift_;
+  const float s = scale(), x = textAt_[0], y = textAt_[1];
   return {x + localBox_.x0 * s, y + localBox_.y0 * s, x + localBox_.x1 * s, y + localBox_.y1 * s};
 }
 
-void OGLTextDisplay::placeText(float lift, bool shown) {
+void OGLTextDisplay::placeText(Side side, float lift, bool shown) {
+  side_ = side;
   lift_ = lift;
   shown_ = shown;
-  vecteur3d<float> at = flatInsertionPoint_;
-  at[1] += lift_;
-  label_->setInsertionPoint(at);
-  verticesLine_[3] = at[0];
-  verticesLine_[4] = at[1];
+  // The usual place starts at the projected point plus the offset; the other sides are
+  // its mirror images about the point, the leader line's end mirrored with them.
+  const vecteur3d<float>& usual = flatInsertionPoint_;
+  const float px = pointX(), py = pointY(), s = scale();
+  const bool right = side == Side::kUpRight || side == Side::kDownRight;
+  const bool up = side == Side::kUpRight || side == Side::kUpLeft;
+  textAt_ = usual;
+  float endX = usual[0], endY = usual[1] + lift;
+  if (!right) {
+    endX = 2 * px - usual[0];
+    textAt_[0] = endX - (localBox_.x0 + localBox_.x1) * s;
+  }
+  textAt_[1] = endY;
+  if (!up) {
+    endY = 2 * py - usual[1] - lift;
+    textAt_[1] = endY - (localBox_.y0 + localBox_.y1) * s;
+  }
+  label_->setInsertionPoint(textAt_);
+  verticesLine_[3] = endX;
+  verticesLine_[4] = endY;
 }
 
 void OGLTextDisplay::setClearance(float flatRadius) {
@@ -85,7 +101,7 @@ void OGLTextDisplay::updateAfterEyeViewChange() {
   const vecteur3d<float>& f = flatInsertionPoint_;
   const vecteur3d<float>& d = deltaTextToInsertion_;
   verticesLine_ = {f[0] - d[0], f[1] - d[1], f[2], f[0], f[1], f[2]};
-  placeText(lift_, shown_);
+  placeText(side_, lift_, shown_);
 }
 
 std::array<float, 4> OGLTextDisplay::color() const {
@@ -126,32 +142,11 @@ void OGLTextsDisplayManager::appendLabel(const std::string& name, const vecteur3
   layOutTexts();
 }
 
-// In order, each text takes the lowest of its usual place and a few lifts of a line that
-// covers no text placed before it; a text with no such place is left out.
-void OGLTextsDisplayManager::layOutTexts() {
-  constexpr int kLifts = 4;
-  constexpr float kLineSpacing = 1.15f;
-  std::vector<OGLTextDisplay::Box> taken;
-  taken.reserve(labels_.size());
-  if (earlier_)
-    for (const auto& label : earlier_->labels())
-      if (label->isShown()) taken.push_back(label->textBox());
-  for (auto& label : labels_) {
-    if (!label->isInFront()) {
-      label->placeText(0, true);
-      continue;
-    }
-    const float step = label->lineHeight() * kLineSpacing;
-    bool placed = false;
-    for (int k = 0; k < kLifts && !placed; ++k) {
-      label->placeText(float(k) * step, true);
-      const OGLTextDisplay::Box box = label->textBox();
-      placed = std::none_of(taken.begin(), taken.end(), [&](const auto& t) { return t.intersects(box); });
-      if (placed) taken.push_back(box);
-    }
-    if (!placed) label->placeText(0, false);
-  }
+void OGLTextsDisplayManager::projectLabels() {
+  for (auto& label : labels_) label->updateAfterEyeViewChange();
 }
+
+void OGLTextsDisplayManager::layOutTexts() { layOutLabelSets({this}, {}); }
 
 bool OGLTextsDisplayManager::hasLabelNamed(const std::string& name) const {
   return std::any_of(labels_.begin(), labels_.end(), [&](const auto& l) { return l->labelName() == name; });
@@ -198,7 +193,7 @@ void OGLTextsDisplayManager::drawLabels() {
 }
 
 void OGLTextsDisplayManager::updateAfterEyeViewChange() {
-  for (auto& label : labels_) label->updateAfterEyeViewChange();
+  projectLabels();
   layOutTexts();
 }
 

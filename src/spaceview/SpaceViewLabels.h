@@ -13,14 +13,25 @@
 // Colour: the theme's label colour (colour 90 and alpha slot 52 of the map appearance),
 // read at every draw; in night vision (read once, when a label is made) the grey level
 // in red. Labels are only ever appended: a scene that names searched objects asks
-// hasLabelNamed first. Names of a set never cover one another: after every camera move
-// the set lays its texts out in order, lifting a text that would cover an earlier one
-// by a line or more (its leader line grows), or leaving it out of the frame when no
-// lift frees it (the first names appended keep their places). A scene with two sets (the
-// Milky Way's Sun and its deep-sky objects) lays the second out around the first's names.
+// hasLabelNamed first.
+//
+// Placement: a name belongs to its own point only. After every camera move a scene lays
+// out the names of its sets together (layOutLabelSets): the name of a marked object
+// first (the found object beside its ring, the galactic centre beside its glow), then
+// the sets in order, each in the order its names were appended. Each name takes the first
+// of its places (up and right of its point as usual, then mirrored down-right, up-left
+// and down-left, then each of those a line or more farther from the point, its leader
+// line growing) where its text covers no name placed before, no leader line, no point
+// of another name (the object is drawn there, named or not) and no mark of another
+// object, and where its leader line crosses no name and no such mark; a place whose line
+// crosses another line, or whose text runs off the view, is taken only when no other is
+// left. A name with no such place,
+// or whose point lies on the point of a name placed before (one blot on the screen, one
+// name), is left out of the frame.
 // Main thread, with the space view's GL context current; a set is drawn in the flat frame
 // (setFlatDisplayMode).
 #include <array>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,15 +81,23 @@ class OGLTextDisplay : public OpenGLRenderer {
   struct Box {
     float x0, y0, x1, y1;
     bool intersects(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+    bool contains(float x, float y) const { return x > x0 && x < x1 && y > y0 && y < y1; }
   };
-  // Where the text is drawn, lift included.
+  // Where the text stands around its point: up and right (the usual place), or that place
+  // mirrored about the point.
+  enum class Side { kUpRight, kDownRight, kUpLeft, kDownLeft };
+  // Where the text is drawn, placement included.
   Box textBox() const;
   // The height of the text's line, flat units.
   float lineHeight() const { return (localBox_.y1 - localBox_.y0) * scale(); }
-  // The set's placement: the text lifted above its usual place by `lift` flat units,
-  // or left out of the frame (not shown).
-  void placeText(float lift, bool shown);
+  // The set's placement: the text on `side` of its point, `lift` flat units farther from
+  // it up or down, its leader line following; or left out of the frame (not shown).
+  void placeText(Side side, float lift, bool shown);
+  Side side() const { return side_; }
   float lift() const { return lift_; }
+  // The projected point the name belongs to (flat units).
+  float pointX() const { return flatInsertionPoint_[0] - deltaTextToInsertion_[0]; }
+  float pointY() const { return flatInsertionPoint_[1] - deltaTextToInsertion_[1]; }
   // Drawn this frame: in front of the camera and given a place by its set.
   bool isShown() const { return isInFront() && shown_; }
 
@@ -98,7 +117,9 @@ class OGLTextDisplay : public OpenGLRenderer {
   const float* alpha_ = nullptr;
   std::array<float, 4> drawnColor_{};  // what the text reads, refreshed before each draw
   bool nightVision_ = false;
-  Box localBox_{0, 0, 0, 0};  // the glyphs' extent, font units from the insertion point
+  Box localBox_{0, 0, 0, 0};            // the glyphs' extent, font units from the insertion point
+  vecteur3d<float> textAt_{{0, 0, 1}};  // where the text is drawn from (its insertion point)
+  Side side_ = Side::kUpRight;
   float lift_ = 0;
   bool shown_ = true;
 };
@@ -127,12 +148,10 @@ class OGLTextsDisplayManager : public OpenGLRenderer {
   void drawLabels();
   void updateAfterEyeViewChange() override;
   void updateAfterColorChange() override;
-  // Places the texts so that none covers another (see the top of this file), nor a text
-  // the set laid out before it shows.
+  // Projects every label's point again, without placing the texts.
+  void projectLabels();
+  // Places this set's texts alone (see the top of this file): layOutLabelSets({this}, {}).
   void layOutTexts();
-  // A set of the same scene whose names this set's names dodge too (they keep their places:
-  // lay that set out first); nullptr for none.
-  void setLaidOutAfter(const OGLTextsDisplayManager* earlier) { earlier_ = earlier; }
 
   const std::vector<std::unique_ptr<OGLTextDisplay>>& labels() const { return labels_; }
   int fontType() const { return fontType_; }
@@ -146,11 +165,24 @@ class OGLTextsDisplayManager : public OpenGLRenderer {
 
  private:
   std::vector<std::unique_ptr<OGLTextDisplay>> labels_;
-  const OGLTextsDisplayManager* earlier_ = nullptr;
   int fontType_;
   float fontSize_;
   float frameAlpha_ = 0;
 };
+
+// Something drawn over a scene that names keep off: the found ring, the galactic centre's
+// glow. Its owner's name may stand beside it (and is placed first); no other name's text
+// or leader line enters it.
+struct LabelMark {
+  OGLTextDisplay::Box box;                // flat units
+  const OGLTextDisplay* owner = nullptr;  // the name of the marked object; nullptr: none
+};
+
+// Places the names of a scene's sets together (see the top of this file): the owners of
+// the marks first, then the sets in order. A set whose names are faded out (textAlpha 0)
+// keeps its places; its names take no room, its points do. The labels must have been
+// projected for the camera.
+void layOutLabelSets(std::initializer_list<OGLTextsDisplayManager*> sets, const std::vector<LabelMark>& marks);
 
 // The neighbourhood's star names: faint below 0.0039848256, opaque up to 110, gone at 140.
 class OGLStarsTextsDisplayManager : public OGLTextsDisplayManager {

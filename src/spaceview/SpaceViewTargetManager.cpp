@@ -55,6 +55,12 @@ void SpaceViewTargetManager::setNamedLabel(OGLTextDisplay* label) {
   if (namedLabel_) namedLabel_->setClearance(kTargetSize / 2);
 }
 
+void SpaceViewTargetManager::appendMark(std::vector<LabelMark>& marks) const {
+  if (!canBeRendered() || !(flatVec_[2] < 0)) return;
+  const float half = kTargetSize / 2, x = flatVec_[0], y = flatVec_[1];
+  marks.push_back({{x - half, y - half, x + half, y + half}, namedLabel_});
+}
+
 void SpaceViewTargetManager::drawTarget() {
   // Behind the camera the projection would be mirrored into the view.
   if (!canBeRendered() || !(flatVec_[2] < 0)) return;

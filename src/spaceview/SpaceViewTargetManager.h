@@ -4,15 +4,17 @@
 // tinted with the theme's finder colour at the theme's full finder opacity, whatever the
 // sky map's own finder fade did) at a point of the scene. Placing it by a
 // search switches the setting FinderTarget on (the sky map's finder follows the key).
-// The name of the marked object stands beside the ring, not across it.
+// The name of the marked object stands beside the ring, not across it; no other name
+// enters the ring.
 // Main thread, with the space view's GL context current; drawn in the flat frame.
+#include <vector>
+
 #include "maths/Vectors.h"
 #include "skymap/DynamicImageRenderer.h"
 #include "skymap/OpenGLRenderer.h"
+#include "spaceview/SpaceViewLabels.h"
 
 namespace velmora {
-
-class OGLTextDisplay;
 
 inline constexpr char kFinderTargetKey[] = "FinderTarget";
 
@@ -35,6 +37,9 @@ class SpaceViewTargetManager : public OpenGLRenderer {
   // its usual place. Takes effect at the next camera move.
   void setNamedLabel(OGLTextDisplay* label);
   const OGLTextDisplay* namedLabel() const { return namedLabel_; }
+  // Appends the ring's square as a mark that names keep off, owned by the named label,
+  // when the mark is placed and in front of the camera (projected at the last move).
+  void appendMark(std::vector<LabelMark>& marks) const;
 
   const vecteur3d<float>& equatorialVec() const { return equatorialVec_; }
   const vecteur3d<float>& flatVec() const { return flatVec_; }

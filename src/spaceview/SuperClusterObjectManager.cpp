@@ -138,6 +138,10 @@ void SuperClusterObjectManager::setTargetRa(float ra, float de, float distance, 
   const std::string labelName = OGLTextsDisplayManager::searchedName(name);
   if (!oglTextsDisplayManager_->hasLabelNamed(labelName)) oglTextsDisplayManager_->appendLabel(labelName, p);
   spaceViewTargetManager_->setNamedLabel(oglTextsDisplayManager_->labelNamed(labelName));
+  // The found name first, beside the ring, at once.
+  spaceViewTargetManager_->updateAfterEyeViewChange();
+  oglTextsDisplayManager_->projectLabels();
+  layOutNames();
 }
 
 void SuperClusterObjectManager::drawView() {
@@ -163,7 +167,14 @@ void SuperClusterObjectManager::drawView() {
 void SuperClusterObjectManager::updateAfterEyeViewChange() {
   superClusterManager_->updateAfterEyeViewChange();
   spaceViewTargetManager_->updateAfterEyeViewChange();
-  oglTextsDisplayManager_->updateAfterEyeViewChange();
+  oglTextsDisplayManager_->projectLabels();
+  layOutNames();
+}
+
+void SuperClusterObjectManager::layOutNames() {
+  std::vector<LabelMark> marks;
+  if (targetIsActive_) spaceViewTargetManager_->appendMark(marks);
+  layOutLabelSets({oglTextsDisplayManager_.get()}, marks);
 }
 
 void SuperClusterObjectManager::updateAfterFovChange() { superClusterManager_->updateAfterFovChange(); }

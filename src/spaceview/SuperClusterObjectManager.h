@@ -69,6 +69,9 @@ class SuperClusterObjectManager : public SpaceScene {
   bool targetIsActive() const { return targetIsActive_; }
 
  private:
+  // Places the names around each other and the found ring.
+  void layOutNames();
+
   std::optional<GalaxyTable> table_;
   std::unique_ptr<SuperClusterManager> superClusterManager_;
   std::unique_ptr<SpaceViewTargetManager> spaceViewTargetManager_;

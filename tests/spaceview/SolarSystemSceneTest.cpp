@@ -237,9 +237,10 @@ TEST_F(SolarSystemSceneTest, TheSunsGlowDimsOnlyBehindABodyBetweenTheCameraAndTh
 }
 
 // From the Sun's distance out to the outer planets, the names drawn never cover one
-// another: the Sun's, first, keeps its place below the Sun; a planet close to it on the
-// screen (Mercury) has its name moved beside its own point, or left out when no place
-// around it is free. A selected body's name is placed first and always drawn.
+// another: the Sun's, first, stands by its glow (below the Sun unless a planet is drawn
+// there); a planet close to it on the screen (Mercury) has its name moved beside its own
+// point, or left out when no place around it is free. A selected body's name is placed
+// first and always drawn.
 TEST_F(SolarSystemSceneTest, NamesNeverCoverOneAnother) {
   makeView(1024, 768);
   struct Case {
@@ -271,10 +272,27 @@ TEST_F(SolarSystemSceneTest, NamesNeverCoverOneAnother) {
       for (std::size_t j = i + 1; j < drawn.size(); ++j)
         EXPECT_FALSE(drawn[i].second.intersects(drawn[j].second))
             << "the names of bodies " << drawn[i].first << " and " << drawn[j].first << " cover each other";
-    // The Sun's name stands below the Sun: its top under the Sun's point.
+    // The Sun's name stands just beyond its glow: below the Sun (its top under the Sun's
+    // point), or beside the glow where a planet's dot lies below the Sun, near that place.
     const vecteur3d<float> sun{{0, 0, 0}};
     graphics::Point sunAt = camera().flatCoordForHeliocentricPosition3f(&sun);
-    EXPECT_LT(drawn.front().second.y1, sunAt.y);
+    const SolarSystemBodyManager::NameBox& sunName = drawn.front().second;
+    const float glow = scene().sun().nameClearance();
+    const float apart = std::hypot(std::clamp(float(sunAt.x), sunName.x0, sunName.x1) - float(sunAt.x),
+                                   std::clamp(float(sunAt.y), sunName.y0, sunName.y1) - float(sunAt.y));
+    EXPECT_GT(apart, glow);
+    EXPECT_LT(apart, glow + 0.03f);
+    if (!(sunName.y1 < sunAt.y)) {
+      bool planetBelow = false;
+      for (int b = 1; b < SolarSystemObjectManager::kBodyCountInScene; ++b) {
+        if (!body(b).nameIsDrawable()) continue;
+        // The names' frame is before the aspect factors; the Sun is at its origin.
+        const graphics::Point on = flatOf(b);
+        const double x = on.x / camera().scaleX(), y = on.y / camera().scaleY();
+        planetBelow |= std::fabs(x) < 0.08 && y < 0 && y > -glow - 0.08;
+      }
+      EXPECT_TRUE(planetBelow) << "the Sun's name left its place below the Sun with no planet there";
+    }
     // A name moved off its usual place stands beside its body's point, not below and left.
     graphics::Point mercuryAt = flatOf(3);
     for (auto& [b, box] : drawn)

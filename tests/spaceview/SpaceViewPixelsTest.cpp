@@ -132,7 +132,8 @@ TEST_F(SpaceViewPixelsTest, TheSunsHaloGoesBehindACoveringPlanetAndHalvesJustOff
 // Seen from the view of the inner solar system, from nearer and from close by, on a
 // tablet's and a phone's screen, no name (the Sun's own included) is written on the
 // Sun's glow or disc: the glow's reach is read from the frame, along rays from the
-// Sun's point. The inner planets seen within the glow keep their names, beyond it.
+// Sun's point. The inner planets seen within the glow keep their names, beyond it, each
+// nearer its own planet than any other.
 TEST_F(SpaceViewPixelsTest, NoNameIsWrittenAcrossTheSunsGlowOrDisc) {
   const vecteur3d<float> sun{{0, 0, 0}};
   struct Case {
@@ -141,7 +142,8 @@ TEST_F(SpaceViewPixelsTest, NoNameIsWrittenAcrossTheSunsGlowOrDisc) {
     AltAz eye;
   } cases[] = {{1024, 768, 3, {-1.047f, 0.3f}},  {1024, 768, 3, {-1.047f, 2.4f}},   {1024, 768, 3, {-0.5f, -1.2f}},
                {1024, 768, 1.2f, {-0.7f, 1.0f}}, {1024, 768, 0.03f, {-0.3f, 0.5f}}, {667, 375, 2.24f, {-0.3f, 0.4f}},
-               {667, 375, 3, {-1.047f, 1.1f}},   {667, 375, 2.24f, {-0.5f, -2.0f}}};
+               {667, 375, 3, {-1.047f, 1.1f}},   {667, 375, 2.24f, {-0.5f, -2.0f}}, {1024, 768, 3, {-0.5f, 1.047f}},
+               {667, 375, 3, {-0.5f, -1.571f}}};
   int nearSunNamed = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height << ", " << c.distance << " AU, eye " << c.eye.alt
@@ -180,7 +182,13 @@ TEST_F(SpaceViewPixelsTest, NoNameIsWrittenAcrossTheSunsGlowOrDisc) {
       EXPECT_GE(pixelsBetween(centre, body(b).nameBox()), glow)
           << "the name of body " << b << " is written on the Sun's glow (" << glow << " pixels)";
       const ui::Point at = pixelOf(body(b).heliocentricPosition());
-      if (b != 0 && std::hypot(at.x - centre.x, at.y - centre.y) < glow) ++nearSunNamed;
+      if (b == 0 || std::hypot(at.x - centre.x, at.y - centre.y) >= glow) continue;
+      ++nearSunNamed;
+      const double own = pixelsBetween(at, body(b).nameBox());
+      for (int o = 1; o < SolarSystemObjectManager::kBodyCountInScene; ++o)
+        if (o != b && body(o).nameIsDrawable())
+          EXPECT_GT(pixelsBetween(pixelOf(body(o).heliocentricPosition()), body(b).nameBox()), own)
+              << "the name of body " << b << ", seen within the glow, stands nearer body " << o;
     }
     EXPECT_GE(names, 2) << "the Sun and a planet are named";
   }

@@ -1,12 +1,20 @@
 #pragma once
 // Where the space view draws a find's mark, and what of it a frame shows: the mark's
 // square in pixels of a view, and the orange pixels (the finder's colour) inside it.
+// Where a frame's names stand against what they must keep off: each name's box and
+// leader line, the objects' drawings (dots, glows) and the found ring, in the flat frame
+// (x right, y up), with the checks that a name belongs to its own object only.
 // Header only: a test program that includes it links the space view's library.
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/graphics/Image.h"
 #include "platform/ui/View.h"
 #include "projection/SpaceProjectionManager.h"
+#include "spaceview/SpaceViewLabels.h"
 #include "spaceview/SpaceViewTargetManager.h"
 
 namespace velmora::testing {
@@ -36,6 +44,102 @@ inline int orangePixelsIn(const graphics::Image& frame, const MarkSquare& square
       orange += p.r > 120 && p.g > p.r * 0.35 && p.g < p.r * 0.8 && p.b < p.r * 0.45;
     }
   return orange;
+}
+
+// --- names against what they must keep off (flat units) ----------------------------------
+
+using FlatBox = OGLTextDisplay::Box;
+
+struct FlatSegment {
+  float x0, y0, x1, y1;
+};
+
+// A name drawn in the frame: its text's box, its leader line (the solar system's names
+// have none) and the point of the object it names.
+struct DrawnName {
+  std::string name;
+  FlatBox box;
+  std::optional<FlatSegment> line;
+  float x, y;
+};
+
+// What an object draws at its point (a dot of that radius, a glow), or a found ring.
+struct DrawnMark {
+  std::string owner;  // the name of the object
+  FlatBox box;
+  bool isDot = false;  // a dot: a name standing beside it reads as its name
+};
+
+inline FlatBox squareAround(float x, float y, float half) { return {x - half, y - half, x + half, y + half}; }
+
+inline bool boxesMeet(const FlatBox& a, const FlatBox& b) {
+  return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+// Whether a line reaches into a box: its points every thousandth of its length.
+inline bool lineMeetsBox(const FlatSegment& s, const FlatBox& b) {
+  for (int i = 0; i <= 1000; ++i) {
+    const float t = float(i) / 1000, x = s.x0 + (s.x1 - s.x0) * t, y = s.y0 + (s.y1 - s.y0) * t;
+    if (x > b.x0 && x < b.x1 && y > b.y0 && y < b.y1) return true;
+  }
+  return false;
+}
+
+inline float distanceToBox(float x, float y, const FlatBox& b) {
+  return std::hypot(std::clamp(x, b.x0, b.x1) - x, std::clamp(y, b.y0, b.y1) - y);
+}
+
+// The names a set draws in this frame (nothing while the set is faded out).
+inline void appendDrawnNames(OGLTextsDisplayManager& set, std::vector<DrawnName>& names) {
+  if (!(set.textAlpha() > 0)) return;
+  for (const auto& label : set.labels()) {
+    if (!label->isShown()) continue;
+    const float* v = label->lineVertices();
+    names.push_back({label->labelName(), label->textBox(), FlatSegment{v[0], v[1], v[3], v[4]}, v[0], v[1]});
+  }
+}
+
+// The points of a set's names in front of the camera, as dots of `radius` flat units.
+inline void appendNamedPoints(const OGLTextsDisplayManager& set, float radius, std::vector<DrawnMark>& marks) {
+  for (const auto& label : set.labels())
+    if (label->isInFront())
+      marks.push_back(
+          {label->labelName(), squareAround(label->lineVertices()[0], label->lineVertices()[1], radius), true});
+}
+
+// Every way a drawn name may stand on what is not its own: written across another
+// object's drawing or a found ring of another, a leader line through a ring, a name across
+// another's leader line or another name, and (for a name without a line) another dot
+// nearer the name than its own. One message per fault, empty when every name stands by
+// its own object only. Names off the view (flat half sizes) are not looked at.
+inline std::vector<std::string> namesOnWhatIsNotTheirs(const std::vector<DrawnName>& names,
+                                                       const std::vector<DrawnMark>& marks, float halfWidth,
+                                                       float halfHeight) {
+  std::vector<std::string> faults;
+  const FlatBox screen{-halfWidth, -halfHeight, halfWidth, halfHeight};
+  for (const DrawnName& n : names) {
+    if (!boxesMeet(n.box, screen)) continue;
+    float ownReach = 0;
+    for (const DrawnMark& m : marks)
+      if (m.owner == n.name && m.isDot) ownReach = (m.box.x1 - m.box.x0) / 2;
+    const float own = std::max(distanceToBox(n.x, n.y, n.box) - ownReach, 0.0f);
+    for (const DrawnMark& m : marks) {
+      if (m.owner == n.name) continue;
+      if (boxesMeet(n.box, m.box)) faults.push_back("\"" + n.name + "\" is written on the mark of " + m.owner);
+      if (!m.isDot && n.line && lineMeetsBox(*n.line, m.box))
+        faults.push_back("the line of \"" + n.name + "\" runs into the mark of " + m.owner);
+      const float cx = (m.box.x0 + m.box.x1) / 2, cy = (m.box.y0 + m.box.y1) / 2;
+      if (!n.line && m.isDot && distanceToBox(cx, cy, n.box) - (m.box.x1 - m.box.x0) / 2 <= own)
+        faults.push_back("\"" + n.name + "\" stands nearer the dot of " + m.owner + " than its own");
+    }
+    for (const DrawnName& o : names) {
+      if (&o == &n) continue;
+      if (&o < &n && boxesMeet(n.box, o.box)) faults.push_back("\"" + n.name + "\" covers \"" + o.name + "\"");
+      if (o.line && lineMeetsBox(*o.line, n.box))
+        faults.push_back("the line of \"" + o.name + "\" runs through \"" + n.name + "\"");
+    }
+  }
+  return faults;
 }
 
 }  // namespace velmora::testing
