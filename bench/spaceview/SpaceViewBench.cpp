@@ -56,6 +56,19 @@ Scene& scene() {
   return s;
 }
 
+// Puts the camera at a scale (mode), looking from eye at the distance given in that
+// scale's units towards its centre, and draws one frame: what a flight there leaves.
+void placeCamera(Scene& s, int mode, AltAz eye, float distance) {
+  SpaceProjectionManager& camera = SpaceProjectionManager::sharedManager();
+  camera.setViewMode(mode);
+  camera.setEyeView(eye);
+  camera.setCameraTarget({{0, 0, 0}});
+  camera.setCameraDistance(distance);
+  s.view->dispatchFovChange();
+  s.view->dispatchEyeViewChange();
+  s.view->drawView();
+}
+
 enum Place { kNearEarth, kNearSaturn, kFarOut, kSmallBodies };
 
 // Searches the catalogue's comets for one inside 4 AU of the Sun (its whole tail).
@@ -151,13 +164,7 @@ void BM_SpaceViewScaleFrame(benchmark::State& state) {
   const char* name = names[mode];
   const AltAz eyes[] = {{0, 0}, {0.3f, 0.8f}, {-0.785f, 1.571f}, {-0.4f, 1.0f}, {0.3f, 0.8f}};
   const float distances[] = {0, 60.0f, 2.3f, 1.0f, 25.0f};
-  camera.setViewMode(mode);
-  camera.setEyeView(eyes[mode]);
-  camera.setCameraTarget({{0, 0, 0}});
-  camera.setCameraDistance(distances[mode]);
-  s.view->dispatchFovChange();
-  s.view->dispatchEyeViewChange();
-  s.view->drawView();
+  placeCamera(s, mode, eyes[mode], distances[mode]);
   for (auto _ : state) s.view->drawView();
   if (const char* keep = getenv("VELMORA_BENCH_SCREENSHOTS"))
     s.view->presentedFrame()->writePNG(std::string(keep) + "/space-" + name + ".png");
@@ -203,13 +210,7 @@ void BM_SpaceViewDragFrame(benchmark::State& state) {
     for (int scale : {SpaceView::kNeighborhood, SpaceView::kMilkyway, SpaceView::kLocalGroup, SpaceView::kSuperCluster})
       s.view->scene(scale)->setTargetRa(f.ra, f.de, f.lightYears, f.name);
   }
-  camera.setViewMode(mode);
-  camera.setEyeView(eyes[mode]);
-  camera.setCameraTarget({{0, 0, 0}});
-  camera.setCameraDistance(distances[mode]);
-  s.view->dispatchFovChange();
-  s.view->dispatchEyeViewChange();
-  s.view->drawView();
+  placeCamera(s, mode, eyes[mode], distances[mode]);
   float turn = 0;
   for (auto _ : state) {
     turn = turn > 0.05f ? 0 : turn + 0.001f;

@@ -40,6 +40,17 @@ class ProductManagerTest : public ::testing::Test {
     product.downloadContent();
     return velmora::testing::runUntil([&] { return product.productTransitionStatus() != 0; }, 30);
   }
+  // A start with the daily check due: the list is asked for and the comets package
+  // updated without the user; true once the update ended, either way.
+  bool updateAtStart(ExtensionsProductManager& manager) {
+    if (!manager.isCheckingForUpdates()) return false;
+    events_ = ShopEvents();
+    manager.addObserver(&events_);
+    const bool listed = velmora::testing::runUntil([&] { return events_.ended(); }, 30);
+    manager.removeObserver(&events_);
+    Product& product = *manager.cometsProduct();
+    return listed && velmora::testing::runUntil([&] { return product.productTransitionStatus() != 0; }, 60);
+  }
 
   ShopHome shop_;
   ShopEvents events_;
@@ -430,13 +441,8 @@ TEST_F(ProductManagerTest, ACompressedUpdateCutShortKeepsTheInstalledVersionUnti
     // A start with the update due.
     velmora::testing::LogCapture log;
     ExtensionsProductManager manager;
-    ASSERT_TRUE(manager.isCheckingForUpdates());
-    events_ = ShopEvents();
-    manager.addObserver(&events_);
-    ASSERT_TRUE(velmora::testing::runUntil([&] { return events_.ended(); }, 30));
-    manager.removeObserver(&events_);
+    ASSERT_TRUE(updateAtStart(manager));
     Product& product = *manager.cometsProduct();
-    ASSERT_TRUE(velmora::testing::runUntil([&] { return product.productTransitionStatus() != 0; }, 60));
     EXPECT_EQ(product.productTransitionStatus(), 1) << "an update cut short was installed";
     EXPECT_NE(product.failureText().find("cut short"), std::string::npos) << product.failureText();
     EXPECT_TRUE(readAll(repository + "/cometsDataV2.bin") == oldData);
@@ -449,13 +455,8 @@ TEST_F(ProductManagerTest, ACompressedUpdateCutShortKeepsTheInstalledVersionUnti
   // The next start, the server whole again.
   comets(kMarch2, newData);
   ExtensionsProductManager manager;
-  ASSERT_TRUE(manager.isCheckingForUpdates());
-  events_ = ShopEvents();
-  manager.addObserver(&events_);
-  ASSERT_TRUE(velmora::testing::runUntil([&] { return events_.ended(); }, 30));
-  manager.removeObserver(&events_);
+  ASSERT_TRUE(updateAtStart(manager));
   Product& product = *manager.cometsProduct();
-  ASSERT_TRUE(velmora::testing::runUntil([&] { return product.productTransitionStatus() != 0; }, 60));
   EXPECT_EQ(product.productTransitionStatus(), 3);
   EXPECT_TRUE(readAll(repository + "/cometsDataV2.bin") == newData);
   EXPECT_EQ(readAll(descriptorPath), updateDescriptor);

@@ -139,6 +139,25 @@ inline KeptPaths& keptInPrivateMounts() {
   return kept;
 }
 
+// In a forked child: hands text to the parent through the pipe's end fd and ends the
+// child (status 2 when the text could not all be written).
+[[noreturn]] inline void answerParent(int fd, const std::string& text) {
+  const ssize_t written = ::write(fd, text.data(), text.size());
+  ::_exit(written == static_cast<ssize_t>(text.size()) ? 0 : 2);
+}
+
+// In a forked child: runs body and answers the parent with what it returned ("" or what
+// went wrong), or with an exception's text.
+[[noreturn]] inline void answerParentWithBody(int fd, const std::function<std::string()>& body) {
+  std::string failure;
+  try {
+    failure = body();
+  } catch (const std::exception& e) {
+    failure = std::string("exception: ") + e.what();
+  }
+  answerParent(fd, failure);
+}
+
 // Runs body in a forked child that has its own mount namespace, in which /tmp and the
 // home folder the user database gives the user are empty tmpfs: what the body makes and
 // what the code under test writes there reaches neither the machine's shared /tmp nor
@@ -153,10 +172,7 @@ inline std::string runInPrivateMounts(const std::function<std::string()>& body) 
   if (child < 0) return std::string("fork: ") + std::strerror(errno);
   if (child == 0) {
     ::close(answer[0]);
-    auto reply = [&](const std::string& text) {
-      ssize_t written = ::write(answer[1], text.data(), text.size());
-      ::_exit(written == static_cast<ssize_t>(text.size()) ? 0 : 2);
-    };
+    auto reply = [&](const std::string& text) { answerParent(answer[1], text); };
     const struct passwd* user = ::getpwuid(::geteuid());
     const std::string userHome = user && user->pw_dir ? user->pw_dir : "";
     if (::unshare(CLONE_NEWNS) != 0) reply(std::string("no private mounts: ") + std::strerror(errno));
@@ -168,13 +184,7 @@ inline std::string runInPrivateMounts(const std::function<std::string()>& body) 
       reply("no private mounts: " + e);
     if (std::string e = emptyFolderKeeping(userHome, "700", keep, &keptInPrivateMounts()); !e.empty())
       reply("no private mounts: the user's home: " + e);
-    std::string failure;
-    try {
-      failure = body();
-    } catch (const std::exception& e) {
-      failure = std::string("exception: ") + e.what();
-    }
-    reply(failure);
+    answerParentWithBody(answer[1], body);
   }
   ::close(answer[1]);
   std::string text;
@@ -215,20 +225,10 @@ class OtherUserChild {
     }
     if (pid_ == 0) {
       ::close(answer[0]);
-      auto reply = [&](const std::string& text) {
-        ssize_t written = ::write(answer[1], text.data(), text.size());
-        ::_exit(written == static_cast<ssize_t>(text.size()) ? 0 : 2);
-      };
       if (::setgroups(0, nullptr) != 0 || ::setresgid(uid, uid, uid) != 0 || ::setresuid(uid, uid, uid) != 0)
-        reply("cannot become uid " + std::to_string(uid) + ": " + std::strerror(errno));
+        answerParent(answer[1], "cannot become uid " + std::to_string(uid) + ": " + std::strerror(errno));
       ::prctl(PR_SET_DUMPABLE, 1, 0, 0, 0);
-      std::string failure;
-      try {
-        failure = body();
-      } catch (const std::exception& e) {
-        failure = std::string("exception: ") + e.what();
-      }
-      reply(failure);
+      answerParentWithBody(answer[1], body);
     }
     ::close(answer[1]);
     answer_ = answer[0];
