@@ -56,6 +56,14 @@ Scene& scene() {
   return s;
 }
 
+// The scene to draw in, or none (the benchmark then skips, saying why).
+Scene* drawingScene(benchmark::State& state) {
+  Scene& s = scene();
+  if (s.view) return &s;
+  state.SkipWithError("no OpenGL ES 1.1 context");
+  return nullptr;
+}
+
 // Puts the camera at a scale (mode), looking from eye at the distance given in that
 // scale's units towards its centre, and draws one frame: what a flight there leaves.
 void placeCamera(Scene& s, int mode, AltAz eye, float distance) {
@@ -85,11 +93,9 @@ bool findCometNearTheSun(SolarSystemObjectManager& solar) {
 }
 
 void BM_SpaceViewFrame(benchmark::State& state) {
-  Scene& s = scene();
-  if (!s.view) {
-    state.SkipWithError("no OpenGL ES 1.1 context");
-    return;
-  }
+  Scene* drawing = drawingScene(state);
+  if (!drawing) return;
+  Scene& s = *drawing;
   SolarSystemObjectManager& solar = *s.view->solarSystemObjectManager();
   SpaceProjectionManager& camera = SpaceProjectionManager::sharedManager();
   camera.setViewMode(0);
@@ -153,11 +159,9 @@ namespace {
 // superclusters (mode 4, the 5,642 galaxies of the table and the clusters' names).
 // Target: 16 ms or less a frame.
 void BM_SpaceViewScaleFrame(benchmark::State& state) {
-  Scene& s = scene();
-  if (!s.view) {
-    state.SkipWithError("no OpenGL ES 1.1 context");
-    return;
-  }
+  Scene* drawing = drawingScene(state);
+  if (!drawing) return;
+  Scene& s = *drawing;
   SpaceProjectionManager& camera = SpaceProjectionManager::sharedManager();
   const int mode = int(state.range(0));
   const char* names[] = {"", "neighbourhood", "milky-way", "local-group", "superclusters"};
@@ -185,11 +189,9 @@ namespace {
 // 47,700 light-years from the Sun, the Local Group at a million light-years and the
 // superclusters, each with a found object marked.
 void BM_SpaceViewDragFrame(benchmark::State& state) {
-  Scene& s = scene();
-  if (!s.view) {
-    state.SkipWithError("no OpenGL ES 1.1 context");
-    return;
-  }
+  Scene* drawing = drawingScene(state);
+  if (!drawing) return;
+  Scene& s = *drawing;
   SpaceProjectionManager& camera = SpaceProjectionManager::sharedManager();
   const int mode = int(state.range(0));
   const bool draw = state.range(1) != 0;

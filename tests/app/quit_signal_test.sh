@@ -42,14 +42,21 @@ quit_on() {  # NAME SIGNAL OPTIONS...
 quit_on headless-int INT --headless
 quit_on headless-term TERM --headless
 
-# Waits up to TENTHS tenths of a second for a file to be there and not empty.
-await_file() {  # FILE TENTHS
+# Waits up to TENTHS tenths of a second for COMMAND (a function too) to succeed.
+await() {  # TENTHS COMMAND [ARG ...]
+  tenths=$1
+  shift
   tries=0
-  until [ -s "$1" ]; do
+  until "$@"; do
     tries=$((tries + 1))
-    [ "$tries" -gt "$2" ] && return 1
+    [ "$tries" -gt "$tenths" ] && return 1
     sleep 0.1
   done
+}
+
+# Waits up to TENTHS tenths of a second for a file to be there and not empty.
+await_file() {  # FILE TENTHS
+  await "$2" test -s "$1"
 }
 
 # The screenshot onto a named pipe no program reads: once its time is up the run waits
@@ -70,15 +77,8 @@ quit_waiting_on_a_pipe() {  # NAME SIGNAL
   runner=$!
   await_file "$home.pid" 600 || fail "$name: the program did not start"
   pid=$(cat "$home.pid")
-  tries=0
-  until grep -q "waiting for a program to read it" "$home.err" || [ -s "$home.status" ]; do
-    tries=$((tries + 1))
-    if [ "$tries" -gt 1200 ]; then
-      fail "$name: no wait for a reader was said: $(tail -2 "$home.err")"
-      break
-    fi
-    sleep 0.1
-  done
+  said_waiting() { grep -q "waiting for a program to read it" "$home.err" || [ -s "$home.status" ]; }
+  await 1200 said_waiting || fail "$name: no wait for a reader was said: $(tail -2 "$home.err")"
   kill "-$signal" "$pid"
   if ! await_file "$home.status" 600; then
     fail "$name: SIG$signal did not end the run waiting for a reader"
@@ -116,15 +116,8 @@ quit_waiting_on_a_pipe_it_cannot_reopen() {  # NAME SIGNAL
   await_file "$home.pid" 600 || fail "$name: the program did not start"
   pid=$(cat "$home.pid")
   # Until it waits in its write (or has ended).
-  tries=0
-  until grep -qs pipe "/proc/$pid/wchan" || [ -s "$home.status" ]; do
-    tries=$((tries + 1))
-    if [ "$tries" -gt 1200 ]; then
-      fail "$name: it never waited in its write: $(tail -2 "$home.err")"
-      break
-    fi
-    sleep 0.1
-  done
+  waits_in_its_write() { grep -qs pipe "/proc/$pid/wchan" || [ -s "$home.status" ]; }
+  await 1200 waits_in_its_write || fail "$name: it never waited in its write: $(tail -2 "$home.err")"
   kill "-$signal" "$pid"
   if ! await_file "$home.status" 600; then
     fail "$name: SIG$signal did not end the write nothing reads"
