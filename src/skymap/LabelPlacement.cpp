@@ -65,7 +65,14 @@ void LabelPlacement::reset(float halfWidth, float halfHeight) {
   boxes_.clear();
   marks_.clear();
   outlines_.clear();
-  cells_.assign(std::size_t(columns_) * std::size_t(rows_), {});
+  bodies_.clear();
+  bodyReach_ = 0;
+  // The cells keep their room from frame to frame while the view keeps its size.
+  const std::size_t cells = std::size_t(columns_) * std::size_t(rows_);
+  for (auto* grid : {&cells_, &bodyCells_}) {
+    if (grid->size() != cells) grid->assign(cells, {});
+    for (std::vector<uint32_t>& cell : *grid) cell.clear();
+  }
 }
 
 int LabelPlacement::column(float x) const {
@@ -192,6 +199,92 @@ bool LabelPlacement::inside(int32_t k, float x, float y) const {
     if ((yi > y) != (yj > y) && x < xj + (y - yj) / (yi - yj) * (xi - xj)) in = !in;
   }
   return in;
+}
+
+namespace {
+
+// How far the box stands from a point (0 when it holds it).
+float boxDistance(const LabelPlacement::Box& b, float x, float y) {
+  return std::hypot(std::max({b.x0 - x, 0.0f, x - b.x1}), std::max({b.y0 - y, 0.0f, y - b.y1}));
+}
+
+// Whether a disc or box mark holds the point: the point stands within its hold of its centre.
+bool holds(const LabelPlacement::Mark& m, float x, float y) {
+  if (m.shape == LabelPlacement::Mark::Shape::Line) return false;
+  const float cx = m.shape == LabelPlacement::Mark::Shape::Disc ? m.x0 : (m.x0 + m.x1) / 2;
+  const float cy = m.shape == LabelPlacement::Mark::Shape::Disc ? m.y0 : (m.y0 + m.y1) / 2;
+  return (x - cx) * (x - cx) + (y - cy) * (y - cy) < m.hold * m.hold;
+}
+
+// Whether the mark holds less than it covers: a ring or corners around one object, not a
+// symbol.
+bool marksOne(const LabelPlacement::Mark& m) {
+  if (!(m.hold > 0)) return false;
+  if (m.shape == LabelPlacement::Mark::Shape::Disc) return m.hold < m.x1;
+  return m.shape == LabelPlacement::Mark::Shape::Box && 2 * m.hold < std::min(m.x1 - m.x0, m.y1 - m.y0);
+}
+
+}  // namespace
+
+void LabelPlacement::markBody(float x, float y, float radius, Sort sort) {
+  if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(radius)) return;
+  radius = std::max(radius, 0.0f);
+  if (radius > 0) markDisc(x, y, radius, radius);
+  if (cells_.empty()) reset(1, 1);
+  // Names reach a little past the view, and look a little further for the bodies by them.
+  if (!inView(x - radius - kCell, y - radius - kCell, x + radius + kCell, y + radius + kCell)) return;
+  bodyCells_[std::size_t(row(y)) * std::size_t(columns_) + std::size_t(column(x))].push_back(uint32_t(bodies_.size()));
+  bodies_.push_back({x, y, radius, sort});
+  bodyReach_ = std::max(bodyReach_, radius);
+}
+
+bool LabelPlacement::standsBy(const Box& box, float x, float y, Sort sort) const {
+  if (bodies_.empty() || !std::isfinite(x) || !std::isfinite(y)) return true;
+  // The object's own figure: its point, and the symbols, ring or corners that hold it.
+  float own = boxDistance(box, x, y);
+  for (uint32_t i : cells_[std::size_t(row(y)) * std::size_t(columns_) + std::size_t(column(x))]) {
+    if (!(i & kMarkBit)) continue;
+    const Mark& m = marks_[i & ~kMarkBit];
+    if (!holds(m, x, y)) continue;
+    if (m.shape == Mark::Shape::Disc)
+      own = std::min(own, std::max(boxDistance(box, m.x0, m.y0) - m.x1, 0.0f));
+    else
+      own = std::min(own, std::hypot(std::max({m.x0 - box.x1, 0.0f, box.x0 - m.x1}),
+                                     std::max({m.y0 - box.y1, 0.0f, box.y0 - m.y1})));
+  }
+  // Any other body of its sort less than one and a half times as far fails the name, and
+  // one less than a margin further still: a name a point from its own figure and two from
+  // another's touches both. Those within that reach of the box are looked at (their
+  // centres, plus the largest radius).
+  constexpr float kMargin = 2;  // points
+  const float enough = 1.5f * own + kMargin;
+  const float reach = enough + bodyReach_;
+  for (int r = row(box.y0 - reach); r <= row(box.y1 + reach); ++r)
+    for (int c = column(box.x0 - reach); c <= column(box.x1 + reach); ++c)
+      for (uint32_t i : bodyCells_[std::size_t(r) * std::size_t(columns_) + std::size_t(c)]) {
+        const Body& b = bodies_[i];
+        if (b.sort != sort) continue;
+        const float apart = std::hypot(b.x - x, b.y - y);
+        if (apart <= kSamePoint || apart < b.radius) continue;
+        if (boxDistance(box, b.x, b.y) - b.radius < enough) return false;
+      }
+  return true;
+}
+
+bool LabelPlacement::markedAround(float x, float y) const {
+  if (cells_.empty() || !std::isfinite(x) || !std::isfinite(y)) return false;
+  for (uint32_t i : cells_[std::size_t(row(y)) * std::size_t(columns_) + std::size_t(column(x))])
+    if ((i & kMarkBit) && marksOne(marks_[i & ~kMarkBit]) && holds(marks_[i & ~kMarkBit], x, y)) return true;
+  return false;
+}
+
+std::vector<LabelPlacement::Heart> LabelPlacement::hearts() const {
+  std::vector<Heart> out;
+  for (const Mark& m : marks_)
+    if (marksOne(m))
+      out.push_back(m.shape == Mark::Shape::Disc ? Heart{m.x0, m.y0, m.hold}
+                                                 : Heart{(m.x0 + m.x1) / 2, (m.y0 + m.y1) / 2, m.hold});
+  return out;
 }
 
 float LabelPlacement::clearOfMarksAround(float x, float y, float y0, float y1, int side) const {

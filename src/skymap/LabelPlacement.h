@@ -21,9 +21,29 @@
 //                                  discs and boxes it stands at the heart of (its symbol, its ring)
 //   marks()                        the marks of the frame, in order
 //
+//   markBody(x, y, radius, sort)   a body drawn on the map that a name may be read as naming: a
+//                                  deep-sky symbol (a round mark as well, holding what it covers)
+//                                  or a named star (radius 0)
+//   standsBy(box, x, y, sort)      whether the box of the name of the object at (x, y) stands
+//                                  clearly nearer that object than any other body of its sort
+//                                  (below)
+//   markedAround(x, y)             whether a ring or a selection's corners mark that object
+//   hearts()                       the centres of the rings and corners, and how near them
+//                                  the object they mark stands
+//
 // A disc or box is the mark of what lies within `hold` of its centre: the name of such an
 // object is written just clear of it (a symbol holds whatever it covers, a ring only what
 // stands at its centre); any other name keeps off it.
+//
+// A name stands by its own object when its box is at most two thirds as far from the
+// object's figure (its point, and the symbols, ring or corners holding it: its own symbol
+// and those it lies under) as from any other body's of its sort (a symbol's disc, a
+// star's point), and two points nearer at least: a name as near another body as its own,
+// or nearer, would be read as that body's. Names are read against the bodies drawn as
+// theirs are, their letters and colours telling the sorts apart: a star's name against
+// the named stars, a deep-sky name against the deep-sky symbols. The bodies whose figure
+// covers the object's point are left aside: no place of the name tells the object from
+// them.
 //
 // A name written along a slanted line is a box per glyph rather than one box around it
 // all, which would take the room of its neighbours above and below.
@@ -69,10 +89,25 @@ class LabelPlacement {
   float clearOfMarksAround(float x, float y, float y0, float y1, int side) const;
   const std::vector<Mark>& marks() const { return marks_; }  // in the order marked
 
+  enum class Sort : uint8_t { Star, DeepSky };
+  struct Body {
+    float x, y, radius;
+    Sort sort;
+  };
+  struct Heart {
+    float x, y, hold;
+  };
+  void markBody(float x, float y, float radius, Sort sort);
+  bool standsBy(const Box& box, float x, float y, Sort sort) const;
+  bool markedAround(float x, float y) const;
+  std::vector<Heart> hearts() const;
+  const std::vector<Body>& bodies() const { return bodies_; }  // in the order marked
+
  private:
   static constexpr float kCell = 48;                 // points
   static constexpr uint32_t kMarkBit = 0x80000000u;  // a cell's entry names a mark, not a box
   static constexpr float kNoPoint = 3.0e38f;         // a name of nothing marked: every outline counts
+  static constexpr float kSamePoint = 0.5f;          // points: a body this near the object is the object
   int column(float x) const;
   int row(float y) const;
   void file(uint32_t entry, float x0, float y0, float x1, float y1);
@@ -86,6 +121,9 @@ class LabelPlacement {
   std::vector<Mark> marks_;
   std::vector<std::vector<float>> outlines_;  // their points, 2 floats each
   std::vector<std::vector<uint32_t>> cells_;  // per cell, the boxes and marks reaching into it
+  std::vector<Body> bodies_;
+  float bodyReach_ = 0;                           // the largest radius of a body
+  std::vector<std::vector<uint32_t>> bodyCells_;  // per cell, the bodies whose centre is in it
 };
 
 }  // namespace velmora

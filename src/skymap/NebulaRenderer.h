@@ -11,7 +11,7 @@
 //   GalaxyRenderer / OpenClusterRenderer / OtherDeepSkyRenderer / PlanetaryNebulaRenderer
 //   symbolAlpha                 the 16 x 16 alpha bitmap of each kind's symbol
 //   loadedDeepSkyPoints         a relocated deep-sky sub-header's count, table, directions
-//   markSymbols                 the symbols of the frame as marks the map's names keep off
+//   markSymbols                 the symbols of the frame as bodies the map's names keep off
 //
 // Zone directions are J2000; the sky frame is the true equator of date, so the
 // J2000-to-date rotation is multiplied onto the equatorial model-view while the zones
@@ -71,9 +71,9 @@ class NebulaRenderer : public OpenGLRenderer {
   // Integer limit magnitude of this kind at the present field of view.
   int limitMagnitude();
 
-  // The symbols this frame draws, each a disc as wide as its shape, marked in `placement`
-  // so that no name is written over another object's symbol; nothing while the kind is
-  // invisible.
+  // The symbols this frame draws, each a body as wide as its shape, marked in `placement`
+  // so that no name is written over another object's symbol nor stands nearer it than its
+  // own object; nothing while the kind is invisible.
   void markSymbols(LabelPlacement& placement);
   // Radius of the disc a symbol covers (points): the shapes reach 6.5 texels of 16.
   float symbolReach() const { return pointSize() * 6.5f / 16; }

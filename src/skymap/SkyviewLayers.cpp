@@ -394,6 +394,19 @@ void SkyviewLayerCalls::layOutNames(Skyview& view, LabelPlacement& placement) {
       kinds.push_back(names);
       limit = std::max(limit, names->layoutLimit());
     }
+  // The named stars are bodies a name could be read as naming, as the symbols are.
+  if (!kinds.empty() && kinds.front() == layer<ZoneNamesTextRenderer>(view, kStarsTextRenderer))
+    kinds.front()->markNamedBodies(placement);
+  // The object a search's ring or a selection's corners mark is named first, beside them.
+  for (const LabelPlacement::Heart& heart : placement.hearts()) {
+    ZoneNamesTextRenderer* nearest = nullptr;
+    ZoneNamesTextRenderer::LabelAt label;
+    for (ZoneNamesTextRenderer* names : kinds)
+      if (const ZoneNamesTextRenderer::LabelAt at = names->labelNearest(heart.x, heart.y, heart.hold);
+          at.distance < label.distance)
+        nearest = names, label = at;
+    if (nearest) nearest->layOutFirst(label);
+  }
   for (int m = 1; m <= std::min(limit, 16); ++m)
     for (ZoneNamesTextRenderer* names : kinds) names->layOutUpTo(m);
   if (auto* clusters = layer<ZoneNamesTextRenderer>(view, kGalaxiesClustersTextRenderer);

@@ -12,6 +12,7 @@
 #include "platform/foundation/Log.h"
 #include "projection/FOVComputer.h"
 #include "projection/ProjectionManager.h"
+#include "skymap/FinderTargetRenderer.h"
 #include "skymap/FontsManager.h"
 #include "skymap/GalaxySizeHaloRenderer.h"
 #include "skymap/OpenGLTextureProxy.h"
@@ -176,7 +177,7 @@ std::vector<FlatHalo> ZoneNamesTextRenderer::drawnHalos(uint8_t* header, int lim
 }
 
 ZoneNamesTextRenderer::ZoneCursor ZoneNamesTextRenderer::cursorFor(uint8_t* header, int limit) {
-  ZoneCursor cursor{loadedZoneNames(header), nullptr, 0, {}};
+  ZoneCursor cursor{loadedZoneNames(header), nullptr, 0, kNoLabel, {}};
   cursor.record = cursor.names.records;
   if (cursor.names.count && member_.limit != Limit::All) cursor.halos = drawnHalos(header, limit);
   return cursor;
@@ -267,122 +268,201 @@ BandCrossing crossing(const std::vector<float>& outline, float x0, float x1, flo
 
 }  // namespace
 
+uint32_t ZoneNamesTextRenderer::labelsInFrame(const ZoneCursor& zone) const {
+  if (member_.limit == Limit::All) return zone.names.count;
+  return countForLimit(zone.names.table, zone.names.count, frameLimit_);
+}
+
+LabelPlacement::Sort ZoneNamesTextRenderer::sort() const {
+  return member_.zoneSlot == L::kStars ? LabelPlacement::Sort::Star : LabelPlacement::Sort::DeepSky;
+}
+
+void ZoneNamesTextRenderer::markNamedBodies(LabelPlacement& placement) const {
+  for (const ZoneCursor& zone : frameZones_)
+    for (uint32_t i = 0, n = labelsInFrame(zone); i < n; ++i) {
+      const float* p = zone.names.flat + 3 * std::size_t(i);
+      if (flatPointIsShown({{p[0], p[1], p[2]}})) placement.markBody(p[0], p[1], 0, sort());
+    }
+}
+
+ZoneNamesTextRenderer::LabelAt ZoneNamesTextRenderer::labelNearest(float x, float y, float within) const {
+  LabelAt found;
+  if (!(within > 0)) return found;
+  for (std::size_t z = 0; z < frameZones_.size(); ++z) {
+    const ZoneCursor& zone = frameZones_[z];
+    const uint8_t* record = zone.names.records;
+    for (uint32_t i = 0, n = labelsInFrame(zone); i < n; ++i) {
+      const float* p = zone.names.flat + 3 * std::size_t(i);
+      const float d = std::hypot(p[0] - x, p[1] - y);
+      if (d < within && d < found.distance) found = {z, i, record, d};
+      record = nextRecord(record);
+    }
+  }
+  return found;
+}
+
+void ZoneNamesTextRenderer::layOutFirst(const LabelAt& label) {
+  if (label.zone >= frameZones_.size() || !characterMap_) return;
+  ZoneCursor& zone = frameZones_[label.zone];
+  if (label.index < zone.index || zone.laidOutFirst != kNoLabel) return;
+  zone.laidOutFirst = label.index;
+  layOutLabel(zone, label.record, label.index, true);
+}
+
+const uint8_t* ZoneNamesTextRenderer::nextRecord(const uint8_t* record) {
+  uint32_t length = 0;
+  std::memcpy(&length, record, 4);
+  return record + (L::kLabelHeaderSize + std::size_t(length) + 3) / 4 * 4;
+}
+
 void ZoneNamesTextRenderer::layOutLabels(ZoneCursor& cursor, uint32_t end) {
-  const LoadedZoneNames& n = cursor.names;
   if (!characterMap_) return;
-  end = std::min(end, n.count);
+  end = std::min(end, cursor.names.count);
+  for (; cursor.index < end; ++cursor.index) {
+    const uint8_t* record = cursor.record;
+    cursor.record = nextRecord(record);
+    if (cursor.index != cursor.laidOutFirst) layOutLabel(cursor, record, cursor.index, false);
+  }
+}
+
+LabelPlacement::Box ZoneNamesTextRenderer::writeGlyphs(const uint8_t* record, const float* p, float s) {
   const CharacterMap& font = *characterMap_;
-  const float scale = textScale();
+  uint32_t length = 0;
+  float width = 0;
+  std::memcpy(&length, record, 4);
+  std::memcpy(&width, record + 4, 4);
+  const uint8_t flags = record[8];
+  const uint8_t* glyphs = record + L::kLabelHeaderSize;
+  LabelPlacement::Box box{INFINITY, INFINITY, -INFINITY, -INFINITY};
+  float pen = (flags & L::kLabelCentred) ? -0.5f * width : (flags & L::kLabelLeft) ? -kLabelGap - width : kLabelGap;
+  for (uint32_t j = 0; j < length; ++j) {
+    const int g = glyphs[j];
+    // The zone checks hold every index under 128; a smaller font lacks some.
+    if (g >= font.glyphCount()) continue;
+    const float* v = font.glyphVertices(g);
+    const float* uv = font.glyphUVs(g);
+    for (int k = 0; k < 6; ++k) {
+      const float x = p[0] + s * (v[3 * k] + pen), y = p[1] + s * (v[3 * k + 1] - kZoneNameGlyphDrop);
+      vertices_.push_back(x);
+      vertices_.push_back(y);
+      vertices_.push_back(p[2] + v[3 * k + 2]);
+      box = {std::min(box.x0, x), std::min(box.y0, y), std::max(box.x1, x), std::max(box.y1, y)};
+    }
+    textureUVs_.insert(textureUVs_.end(), uv, uv + CharacterMap::kUVFloats);
+    pen += font.advance(g);
+  }
+  return box;
+}
+
+void ZoneNamesTextRenderer::layOutLabel(const ZoneCursor& cursor, const uint8_t* record, uint32_t i, bool first) {
   ProjectionManager& projection = projectionManager();
   const float halfWidth = projection.viewWidth() / 2, halfHeight = projection.viewHeight() / 2;
   LabelPlacement& placement = *placement_;
   // Deep-sky objects are drawn as sprites 32 pixels wide at most, whose shapes reach about
   // 6.5 texels of 16 from the centre; a name starts a point beyond.
   const float symbolClearance = symbolSizeForFov_ ? 32 * *symbolSizeForFov_ * 6.5f / 16 + 1 : 0;
-  for (; cursor.index < end; ++cursor.index) {
-    const uint8_t* record = cursor.record;
-    const uint32_t i = cursor.index;
-    uint32_t length = 0;
-    float width = 0;
-    std::memcpy(&length, record, 4);
-    std::memcpy(&width, record + 4, 4);
-    const uint8_t flags = record[8];
-    const uint8_t* glyphs = record + L::kLabelHeaderSize;
-    cursor.record += (L::kLabelHeaderSize + std::size_t(length) + 3) / 4 * 4;
+  float width = 0;
+  std::memcpy(&width, record + 4, 4);
+  const uint8_t flags = record[8];
 
-    const float* p = n.flat + 3 * i;
-    if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) continue;
-    const float x0 = (flags & L::kLabelCentred) ? -0.5f * width
-                     : (flags & L::kLabelLeft)  ? -kLabelGap - width
-                                                : kLabelGap;
-    const float s = scale * ((flags & L::kLabelSmall) ? kSmallLabel : 1.0f);
-    // Labels wholly off the view are not laid out.
-    const float left = p[0] + s * std::min(x0, x0 + width), right = p[0] + s * std::max(x0, x0 + width);
-    if (right < -halfWidth || left > halfWidth || p[1] - s * kGlyphReach > halfHeight ||
-        p[1] + s * kGlyphReach < -halfHeight)
-      continue;
-    const std::size_t firstVertex = vertices_.size(), firstUV = textureUVs_.size();
-    LabelPlacement::Box box{INFINITY, INFINITY, -INFINITY, -INFINITY};
-    float pen = x0;
-    for (uint32_t j = 0; j < length; ++j) {
-      const int g = glyphs[j];
-      // The zone checks hold every index under 128; a smaller font lacks some.
-      if (g >= font.glyphCount()) continue;
-      const float* v = font.glyphVertices(g);
-      const float* uv = font.glyphUVs(g);
-      for (int k = 0; k < 6; ++k) {
-        const float x = p[0] + s * (v[3 * k] + pen), y = p[1] + s * (v[3 * k + 1] - kZoneNameGlyphDrop);
-        vertices_.push_back(x);
-        vertices_.push_back(y);
-        vertices_.push_back(p[2] + v[3 * k + 2]);
-        box = {std::min(box.x0, x), std::min(box.y0, y), std::max(box.x1, x), std::max(box.y1, y)};
-      }
-      textureUVs_.insert(textureUVs_.end(), uv, uv + CharacterMap::kUVFloats);
-      pen += font.advance(g);
+  const float* p = cursor.names.flat + 3 * i;
+  if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) return;
+  const float x0 = (flags & L::kLabelCentred) ? -0.5f * width
+                   : (flags & L::kLabelLeft)  ? -kLabelGap - width
+                                              : kLabelGap;
+  const float s = textScale() * ((flags & L::kLabelSmall) ? kSmallLabel : 1.0f);
+  // Labels wholly off the view are not laid out.
+  const float left = p[0] + s * std::min(x0, x0 + width), right = p[0] + s * std::max(x0, x0 + width);
+  if (right < -halfWidth || left > halfWidth || p[1] - s * kGlyphReach > halfHeight ||
+      p[1] + s * kGlyphReach < -halfHeight)
+    return;
+  const std::size_t firstVertex = vertices_.size(), firstUV = textureUVs_.size();
+  LabelPlacement::Box box = writeGlyphs(record, p, s);
+  if (firstVertex == vertices_.size()) {
+    ++labelsDrawn_;
+    return;
+  }
+  // A search's ring or a selection's corners around the object tie the name to it: the
+  // name stands just outside them, across the object's size outline if need be.
+  const bool marked = placement.markedAround(p[0], p[1]);
+  // The object's own size halo, when drawn: its centre is the name's anchor.
+  const FlatHalo* halo = nullptr;
+  constexpr float kSamePoint = 0.5f;  // points
+  auto near = std::lower_bound(cursor.halos.begin(), cursor.halos.end(), p[0] - kSamePoint,
+                               [](const FlatHalo& h, float x) { return h.x < x; });
+  for (; !marked && near != cursor.halos.end() && near->x <= p[0] + kSamePoint && !halo; ++near)
+    if (std::abs(near->y - p[1]) <= kSamePoint) halo = &*near;
+  // The name's place written on one side (+1 right, -1 left), level with the object or
+  // raised above it (`rise`: the box mirrored about the object's level, its foot a point
+  // above the object at least), as a shift of the box along x: its usual place, moved
+  // clear of the marks drawn around the object and, with `clearOfHalo`, of its halo's
+  // outline where the outline would cross it.
+  const int ownSide = (flags & L::kLabelLeft) ? -1 : 1;
+  auto placeOn = [&](int side, float rise, bool clearOfHalo) {
+    const float y0 = box.y0 + rise, y1 = box.y1 + rise;
+    float shift = side == ownSide ? 0 : side > 0 ? s * (2 * kLabelGap + width) : -s * (2 * kLabelGap + width);
+    // Clear of the object's symbol (a galaxy's ellipse is wider than the gap).
+    if (side > 0 && box.x0 + shift < p[0] + symbolClearance) shift = p[0] + symbolClearance - box.x0;
+    if (side < 0 && box.x1 + shift > p[0] - symbolClearance) shift = p[0] - symbolClearance - box.x1;
+    // Clear of the marks of the object: the symbols it lies under, the ring of a search
+    // or the corners of a selection around it.
+    const float edge = placement.clearOfMarksAround(p[0], p[1], y0, y1, side);
+    if (side > 0 && edge != p[0] && box.x0 + shift < edge + kMarkGap) shift = edge + kMarkGap - box.x0;
+    if (side < 0 && edge != p[0] && box.x1 + shift > edge - kMarkGap) shift = edge - kMarkGap - box.x1;
+    if (halo && clearOfHalo) {
+      const BandCrossing c = crossing(halo->outline, box.x0 + shift, box.x1 + shift, y0, y1, side);
+      if (c.meets)
+        shift += side > 0 ? c.edge + s * kLabelGap - (box.x0 + shift) : c.edge - s * kLabelGap - (box.x1 + shift);
     }
-    if (firstVertex == vertices_.size()) {
-      ++labelsDrawn_;
-      continue;
-    }
-    // The object's own size halo, when drawn: its centre is the name's anchor.
-    const FlatHalo* halo = nullptr;
-    constexpr float kSamePoint = 0.5f;  // points
-    auto near = std::lower_bound(cursor.halos.begin(), cursor.halos.end(), p[0] - kSamePoint,
-                                 [](const FlatHalo& h, float x) { return h.x < x; });
-    for (; near != cursor.halos.end() && near->x <= p[0] + kSamePoint && !halo; ++near)
-      if (std::abs(near->y - p[1]) <= kSamePoint) halo = &*near;
-    // The name's place written on one side (+1 right, -1 left), level with the object or
-    // raised above it (`rise`: the box mirrored about the object's level, its foot a point
-    // above the object at least), as a shift of the box along x: its usual place, moved
-    // clear of the marks drawn around the object and of its halo's outline where the
-    // outline would cross it.
-    const int ownSide = (flags & L::kLabelLeft) ? -1 : 1;
-    auto placeOn = [&](int side, float rise) {
-      const float y0 = box.y0 + rise, y1 = box.y1 + rise;
-      float shift = side == ownSide ? 0 : side > 0 ? s * (2 * kLabelGap + width) : -s * (2 * kLabelGap + width);
-      // Clear of the object's symbol (a galaxy's ellipse is wider than the gap).
-      if (side > 0 && box.x0 + shift < p[0] + symbolClearance) shift = p[0] + symbolClearance - box.x0;
-      if (side < 0 && box.x1 + shift > p[0] - symbolClearance) shift = p[0] - symbolClearance - box.x1;
-      // Clear of the marks of the object: the symbols it lies under, the ring of a search
-      // or the corners of a selection around it.
-      const float edge = placement.clearOfMarksAround(p[0], p[1], y0, y1, side);
-      if (side > 0 && edge != p[0] && box.x0 + shift < edge + kMarkGap) shift = edge + kMarkGap - box.x0;
-      if (side < 0 && edge != p[0] && box.x1 + shift > edge - kMarkGap) shift = edge - kMarkGap - box.x1;
-      if (halo) {
-        const BandCrossing c = crossing(halo->outline, box.x0 + shift, box.x1 + shift, y0, y1, side);
-        if (c.meets)
-          shift += side > 0 ? c.edge + s * kLabelGap - (box.x0 + shift) : c.edge - s * kLabelGap - (box.x1 + shift);
-      }
-      return shift;
-    };
-    // Over a name placed before (a brighter object's) or a mark: a name written beside its
-    // object goes to the other side, then above the object on either side, and is left
-    // out when all four are taken. A centred name has no other place.
-    const bool centred = flags & L::kLabelCentred;
-    const float rise = p[1] + std::max(p[1] - box.y1, 1.0f) - box.y0;
-    const std::pair<int, float> places[] = {{ownSide, 0}, {-ownSide, 0}, {ownSide, rise}, {-ownSide, rise}};
-    bool placed = false;
-    float shift = 0, lift = 0;
+    return shift;
+  };
+  auto at = [&](float shift, float lift) {
+    return LabelPlacement::Box{box.x0 + shift, box.y0 + lift, box.x1 + shift, box.y1 + lift};
+  };
+  // Over a name placed before (a brighter object's) or a mark, or nearer another body than
+  // its own object: a name written beside its object goes to the other side, then above
+  // the object on either side; then the same places across the object's size outline; and
+  // it is left out when none will do. A centred name has no other place.
+  const bool centred = flags & L::kLabelCentred;
+  const float rise = p[1] + std::max(p[1] - box.y1, 1.0f) - box.y0;
+  const std::pair<int, float> places[] = {{ownSide, 0}, {-ownSide, 0}, {ownSide, rise}, {-ownSide, rise}};
+  bool placed = false;
+  float shift = 0, lift = 0;
+  for (int pass = 0; pass < (halo ? 2 : 1) && !placed; ++pass)
     for (const auto& [side, up] : places) {
-      shift = centred ? 0 : placeOn(side, up);
+      shift = centred ? 0 : placeOn(side, up, pass == 0);
       lift = up;
-      placed = placement.isFree({box.x0 + shift, box.y0 + up, box.x1 + shift, box.y1 + up}, p[0], p[1]);
+      const LabelPlacement::Box b = at(shift, lift);
+      placed = placement.isFree(b, p[0], p[1]) && placement.standsBy(b, p[0], p[1], sort());
       if (placed || centred) break;
     }
-    if (!placed) {
-      vertices_.resize(firstVertex);
-      textureUVs_.resize(firstUV);
-      ++labelsLeftOut_;
-      continue;
+  if (!placed && first) {
+    // The object a search or a selection marks keeps its name: at the first of its places
+    // free of names and marks, else at its own.
+    placed = true;
+    shift = centred ? 0 : placeOn(ownSide, 0, false);
+    lift = 0;
+    for (const auto& [side, up] : places) {
+      const float free = centred ? 0 : placeOn(side, up, false);
+      if (placement.isFree(at(free, up), p[0], p[1])) {
+        shift = free, lift = up;
+        break;
+      }
     }
-    if (shift != 0 || lift != 0)
-      for (std::size_t k = firstVertex; k < vertices_.size(); k += 3) vertices_[k] += shift, vertices_[k + 1] += lift;
-    box = {box.x0 + shift, box.y0 + lift, box.x1 + shift, box.y1 + lift};
-    placement.take(box);
-    boxes_.push_back(box);
-    anchors_.push_back({p[0], p[1]});
-    ++labelsDrawn_;
   }
+  if (!placed) {
+    vertices_.resize(firstVertex);
+    textureUVs_.resize(firstUV);
+    ++labelsLeftOut_;
+    return;
+  }
+  if (shift != 0 || lift != 0)
+    for (std::size_t k = firstVertex; k < vertices_.size(); k += 3) vertices_[k] += shift, vertices_[k + 1] += lift;
+  box = at(shift, lift);
+  placement.take(box);
+  boxes_.push_back(box);
+  anchors_.push_back({p[0], p[1]});
+  ++labelsDrawn_;
 }
 
 void ZoneNamesTextRenderer::drawNames() {

@@ -26,14 +26,21 @@
 // on the other, or is left out when all are taken (a centred name has no other place).
 // In the sky view they keep off the marks drawn over the map as well: the deep-sky
 // symbols, the size outlines of what they do not stand in, the ring and arrow of a
-// search, the corners of a selection and the rings of the meteor radiants. A deep-sky
-// name whose object's size halo is drawn starts clear of the halo's outline, on the side
-// it is written on, where the outline would cross it; every deep-sky name starts clear
-// of its object's symbol, and any name clear of the symbols its object lies under and
-// of a search's ring or a selection's corners around it.
+// search, the corners of a selection and the rings of the meteor radiants; and a place
+// where a name would stand nearly as near another body (a deep-sky symbol, a named star)
+// as its own object is not taken either (LabelPlacement::standsBy). A deep-sky name whose
+// object's size halo is drawn starts clear of the halo's outline, on the side it is
+// written on, where the outline would cross it, and crosses it only when none of those
+// places will do; every deep-sky name starts clear of its object's symbol, and any name
+// clear of the symbols its object lies under and of a search's ring or a selection's
+// corners around it. The name of the object such a ring or corners mark is laid out
+// before all the others of its kinds, just outside them (across its size outline, which
+// they stand for), and is never left out.
 // Glyph indices are those of formats/GlyphTable.h; an index the font does not hold is
 // drawn as nothing. Main thread, with the sky view's GL context current.
 #include <array>
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -96,6 +103,23 @@ class ZoneNamesTextRenderer : public OpenGLRenderer {
   bool startLayout(LabelPlacement& placement);
   void layOutUpTo(int magnitude);
   int layoutLimit() const { return frameLimit_; }
+  // After startLayout: the points of the objects the kind names at the frame's limit,
+  // marked as bodies of no size that the other names may not stand nearer than their own
+  // (for the stars, whose names are all there is to tell them by).
+  void markNamedBodies(LabelPlacement& placement) const;
+  // After startLayout, before layOutUpTo: the label of the frame whose object stands
+  // nearest (x, y) (flat points), less than `within` from it, or none (zone past the
+  // end); layOutFirst lays it out at once, before the brighter ones, and layOutUpTo then
+  // passes over it. The name of the object a search or a selection marks goes first so,
+  // and is never left out.
+  struct LabelAt {
+    std::size_t zone = SIZE_MAX;  // of the frame's zones
+    uint32_t index = 0;
+    const uint8_t* record = nullptr;
+    float distance = INFINITY;  // points
+  };
+  LabelAt labelNearest(float x, float y, float within) const;
+  void layOutFirst(const LabelAt& label);
 
   void updateAfterEyeViewChange() override;
   // Flat points of the zones loaded since the last eye-view change.
@@ -138,11 +162,13 @@ class ZoneNamesTextRenderer : public OpenGLRenderer {
 
  private:
   // A zone's names block, the next label of it to lay out, and its kind's halos drawn.
+  static constexpr uint32_t kNoLabel = UINT32_MAX;
   struct ZoneCursor {
     LoadedZoneNames names;
     const uint8_t* record = nullptr;
     uint32_t index = 0;
-    std::vector<FlatHalo> halos;  // by centre x
+    uint32_t laidOutFirst = kNoLabel;  // the label layOutFirst placed
+    std::vector<FlatHalo> halos;       // by centre x
   };
   ZoneCursor cursorFor(uint8_t* subHeader, int limit);
   // The halos of the zone drawn at the present field, up to the limit.
@@ -150,6 +176,17 @@ class ZoneNamesTextRenderer : public OpenGLRenderer {
   void clearFrame();
   // Lays the cursor's labels out up to (not including) label `end`.
   void layOutLabels(ZoneCursor& cursor, uint32_t end);
+  // Lays label i of the zone out, whose record is at `record`; the `first` one is never
+  // left out.
+  void layOutLabel(const ZoneCursor& cursor, const uint8_t* record, uint32_t i, bool first);
+  // Writes the glyphs of the label whose record is at `record` for the object at flat
+  // point p, at size s, in its first place; gives their box (empty without a glyph).
+  LabelPlacement::Box writeGlyphs(const uint8_t* record, const float* p, float s);
+  // The zone's labels the frame lays out (up to its limit), and the record after one.
+  uint32_t labelsInFrame(const ZoneCursor& zone) const;
+  static const uint8_t* nextRecord(const uint8_t* record);
+  // The sort of body the kind names, that its names are read against.
+  LabelPlacement::Sort sort() const;
   bool shown() const;
 
   const Member member_;

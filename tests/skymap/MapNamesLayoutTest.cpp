@@ -1,19 +1,23 @@
 // Every kind of name the map writes, laid out together on the real sky view (Mesa GL ES
 // 1.1, the real bundle's zones, fonts and meteor showers, the solar system of the date):
 // in crowded scenes of the tablet's first view no name covers another of any kind, and
-// the more important one keeps its place; and where a name could stand on another body
-// or under a mark drawn over the map (a search's ring and arrow, a radiant's ring), it
-// stands beside its own object and off them all.
+// the more important one keeps its place; and, on the tablet and on the phone, where a
+// name could stand on another body or under a mark drawn over the map (a search's ring
+// and arrow, a radiant's ring), it stands beside its own object, clearly nearer it than
+// any other body, and off them all; the searched object's name just outside the ring.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "GridTestSupport.h"
 #include "catalogues/MeteorsCatalog.h"
 #include "formats/ZoneData.h"
+#include "platform/ui/Screen.h"
 #include "services/TimeManager.h"
 #include "skymap/DynamicImageRenderer.h"
 #include "skymap/DynamicText.h"
@@ -51,11 +55,16 @@ class MapNamesLayoutTest : public GridViewFixture {
     for (const char* key : {"StarNames", "DeepSkyNames", "Nebula", "Galaxies", "GlobularClusters", "OpenClusters",
                             "OtherDeepSky", "PlanetaryNebula", "DeepSkyHalos", "Meteors"})
       settings.setBool(key, true);
-    // The tablet's first view: 1024 x 768 points, 90 degrees.
-    makeView(1024, 768);
+    // The tablet's first view, 1024 x 768 points, or the phone's, 667 x 375: the phone's
+    // screen set before anything reads it (the text scale, the first field).
+    if (onPhone())
+      ui::Screen::main().configure(ui::UserInterfaceIdiom::Phone, ui::InterfaceOrientation::LandscapeRight, 1);
+    makeView(onPhone() ? 667 : 1024, onPhone() ? 375 : 768);
     // Names, symbols and halos of every kind at full strength.
     for (int slot : {1, 2, 4, 10, 18, 23, 24, 25, 26, 28, 43, 46}) appearance().setImmediateValue(1, slot);
   }
+
+  virtual bool onPhone() const { return false; }
 
   template <class T>
   T* layer(int slot) {
@@ -111,9 +120,11 @@ class MapNamesLayoutTest : public GridViewFixture {
     return out;
   }
 
-  // A symbol drawn in the frame: its centre and the radius of the opaque part of its shape.
+  // A symbol drawn in the frame: its centre, the radius of the opaque part of its shape
+  // and that of all its shape (what a name is read beside).
   struct Symbol {
     float x, y, r;
+    float figure = r;
   };
   std::vector<Symbol> drawnSymbols() {
     std::vector<Symbol> out;
@@ -121,14 +132,16 @@ class MapNamesLayoutTest : public GridViewFixture {
                      kOtherDeepSkyRenderer, kPlanetaryNebulaRenderer}) {
       auto* kind = layer<NebulaRenderer>(slot);
       if (!kind || !(kind->drawnAlpha() > 0)) continue;
-      // How far from the centre of the 16-texel picture its shape is at least half opaque
-      // (texel centres).
-      float reach = 0;
+      // How far from the centre of the 16-texel picture its shape is at least half opaque,
+      // and seen at all (texel centres).
+      float reach = 0, seen = 0;
       for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16; ++x)
-          if (NebulaRenderer::symbolAlpha(kind->member().symbol, x, y) >= 128)
-            reach = std::max(reach, float(std::hypot(x - 7.5, y - 7.5)));
-      const float r = reach * kind->pointSize() / 16;
+        for (int x = 0; x < 16; ++x) {
+          const int alpha = NebulaRenderer::symbolAlpha(kind->member().symbol, x, y);
+          if (alpha >= 128) reach = std::max(reach, float(std::hypot(x - 7.5, y - 7.5)));
+          if (alpha >= 16) seen = std::max(seen, float(std::hypot(x - 7.5, y - 7.5)));
+        }
+      const float r = reach * kind->pointSize() / 16, figure = seen * kind->pointSize() / 16;
       const int limit = kind->limitMagnitude();
       for (uint8_t* blob : projection().loadedZones()) {
         const LoadedDeepSkyPoints p = loadedDeepSkyPoints(zoneSubHeader(blob, kind->member().zoneSlot));
@@ -136,8 +149,27 @@ class MapNamesLayoutTest : public GridViewFixture {
           const float* d = p.directions + 3 * i;
           const vecteur3d<float> at =
               flatOf(std::atan2(d[1], d[0]) / kDeg, std::asin(std::clamp(d[2], -1.0f, 1.0f)) / kDeg);
-          if (at.v[2] > 0) out.push_back({at.v[0], at.v[1], r});
+          if (flatPointIsShown(at)) out.push_back({at.v[0], at.v[1], r, figure});
         }
+      }
+    }
+    return out;
+  }
+
+  // The stars a name may be read as naming: those with a name at the frame's limit (their
+  // name written or not), as figures of no size.
+  std::vector<Symbol> namedStars() {
+    std::vector<Symbol> out;
+    auto* names = layer<ZoneNamesTextRenderer>(kStarsTextRenderer);
+    if (!names || !(names->drawnAlpha() > 0)) return out;
+    const int limit = names->limitMagnitude();
+    for (uint8_t* blob : projection().loadedZones()) {
+      const LoadedZoneNames n = loadedZoneNames(zoneSubHeader(blob, ZoneDataLayout::kStars));
+      for (uint32_t i = 0; i < countForLimit(n.table, n.count, limit); ++i) {
+        const float* d = n.anchors + 3 * i;
+        const vecteur3d<float> at =
+            flatOf(std::atan2(d[1], d[0]) / kDeg, std::asin(std::clamp(d[2], -1.0f, 1.0f)) / kDeg);
+        if (flatPointIsShown(at)) out.push_back({at.v[0], at.v[1], 0});
       }
     }
     return out;
@@ -180,12 +212,17 @@ class MapNamesLayoutTest : public GridViewFixture {
     return projection().flatVectorFromEquatorialVec(v);
   }
 
-  // Whether a star's name stands where its layout first puts it: starting a little right of
-  // the star, just below it.
+  // Whether a star's name stands where its layout first puts it: level with the star,
+  // starting a little right of it (clear of the symbols it lies under).
   bool starNamedAtItsPlace(double raDeg, double deDeg) {
     const vecteur3d<float> at = flatOf(raDeg, deDeg);
-    for (const Box& b : layer<ZoneNamesTextRenderer>(kStarsTextRenderer)->labelBoxes())
-      if (b.x0 > at.v[0] + 2 && b.x0 < at.v[0] + 14 && b.y1 > at.v[1] - 12 && b.y1 < at.v[1] + 12) return true;
+    auto* stars = layer<ZoneNamesTextRenderer>(kStarsTextRenderer);
+    for (std::size_t i = 0; i < stars->labelBoxes().size(); ++i) {
+      const std::array<float, 2>& named = stars->labelAnchors()[i];
+      if (std::hypot(named[0] - at.v[0], named[1] - at.v[1]) > 1) continue;
+      const Box& b = stars->labelBoxes()[i];
+      return b.x0 > at.v[0] + 2 && b.x0 < at.v[0] + 20 && b.y1 > at.v[1] - 12 && b.y1 < at.v[1] + 12;
+    }
     return false;
   }
 };
@@ -267,14 +304,27 @@ bool outlineHolds(const std::vector<float>& o, float x, float y) {
   return in;
 }
 
-bool boxMeetsDisc(const Box& b, float x, float y, float r) {
-  const float dx = std::max({b.x0 - x, 0.0f, x - b.x1}), dy = std::max({b.y0 - y, 0.0f, y - b.y1});
-  return dx * dx + dy * dy < r * r;
+// How far the box stands from a point (0 when it holds it).
+float boxDistance(const Box& b, float x, float y) {
+  return std::hypot(std::max({b.x0 - x, 0.0f, x - b.x1}), std::max({b.y0 - y, 0.0f, y - b.y1}));
 }
+
+bool boxMeetsDisc(const Box& b, float x, float y, float r) { return boxDistance(b, x, y) < r; }
+
+// The scenes below on the tablet's screen and on the phone's.
+class MapNamesOnEachScreenTest : public MapNamesLayoutTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  bool onPhone() const override { return GetParam(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Screens, MapNamesOnEachScreenTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& screen) {
+                           return screen.param ? "Phone" : "Tablet";
+                         });
 
 }  // namespace
 
-TEST_F(MapNamesLayoutTest, NamesStandBesideTheirOwnObjectOffOtherBodiesAndTheMarksOverTheMap) {
+TEST_P(MapNamesOnEachScreenTest, NamesStandBesideTheirOwnObjectOffOtherBodiesAndTheMarksOverTheMap) {
   // The search's marks in pure colours, so that the frame's pixels tell them: its ring
   // green, its arrow blue.
   paint(51, 238 + 87, 146 + 87, 54 + 87, 0, 1, 0);
@@ -286,13 +336,18 @@ TEST_F(MapNamesLayoutTest, NamesStandBesideTheirOwnObjectOffOtherBodiesAndTheMar
     double ra, de, fov;  // degrees, J2000: the place looked at and the field
     const char* named;   // a name the scene must show somewhere
   };
+  // The first view's field: 90 degrees on the tablet, 70 on the phone.
+  const double firstField = onPhone() ? 70 : 90;
   const Scene scenes[] = {
-      // Looked at first: the untouched first view of the tablet.
+      // Looked at first: the untouched first view.
       {"a newcomer's first map, Paris, December (Dec. Leonis Minorids)", kParisDecemberEvening, Scene::FirstMap, 0, 0,
-       90, "Leonis Minorids"},
+       firstField, "Leonis Minorids"},
+      {"M 31 at 2 degrees", kParisDecemberEvening, Scene::Search, 10.68, 41.27, 2, nullptr},
+      // On the phone "M 31" went past its size outline, beside M 32's symbol over "M 32".
       {"M 31 at 5 degrees (M 32, M 110)", kParisDecemberEvening, Scene::Search, 10.68, 41.27, 5, nullptr},
       {"M 31 at 12 degrees", kParisDecemberEvening, Scene::Search, 10.68, 41.27, 12, nullptr},
       {"M 31 at 20 degrees", kParisDecemberEvening, Scene::Search, 10.68, 41.27, 20, nullptr},
+      {"M 31 at 90 degrees", kParisDecemberEvening, Scene::Search, 10.68, 41.27, 90, nullptr},
       {"facing Orion, the search ring on M 42 (Alnitak, Alnilam)", kSkyviewTestDate, Scene::Search, 83.8, -5.4, 90,
        nullptr},
       {"M 13 at 30 degrees", kSkyviewTestDate, Scene::Search, 250.42, 36.46, 30, nullptr},
@@ -312,7 +367,15 @@ TEST_F(MapNamesLayoutTest, NamesStandBesideTheirOwnObjectOffOtherBodiesAndTheMar
     ASSERT_FALSE(names.empty());
 
     const std::vector<Symbol> symbols = drawnSymbols();
+    const std::vector<Symbol> stars = namedStars();
     const std::vector<std::vector<float>> outlines = drawnOutlines();
+    // The search's ring: the picture's ring reaches 58 of its 64 texels from the centre; it
+    // marks what stands within a quarter of that of its centre.
+    std::optional<Symbol> searched;
+    if (scene.look == Scene::Search) {
+      auto* target = layer<FinderTargetRenderer>(kFinderTargetRenderer);
+      searched = Symbol{target->flatVec().v[0], target->flatVec().v[1], target->targetImage().width() * 58 / 64};
+    }
     // The radiants' rings: the picture's ring reaches 8.5 of its 64 texels from the centre.
     struct Ring {
       float x, y, r;
@@ -339,6 +402,7 @@ TEST_F(MapNamesLayoutTest, NamesStandBesideTheirOwnObjectOffOtherBodiesAndTheMar
         first = w.what + " at (" + std::to_string(int(w.x)) + ", " + std::to_string(int(w.y)) + ") " + over;
     };
     bool named = scene.named == nullptr;
+    float searchedName = INFINITY;  // how far the name of what the ring is on stands from it
     for (const Written& w : names) {
       for (const Box& b : w.boxes) {
         for (const Symbol& sym : symbols)
@@ -377,6 +441,37 @@ TEST_F(MapNamesLayoutTest, NamesStandBesideTheirOwnObjectOffOtherBodiesAndTheMar
                 projection().altAzFromPixel({projectionWidth() / 2 + x, projectionHeight() / 2 - b.y0}, &valid);
             if (valid && at.alt < 0) fault(w, "under the horizon");
           }
+      // Clearly nearer its own object than any other body it could be read as naming (a
+      // star's name another named star, a deep-sky name another deep-sky symbol, as their
+      // letters and colours tell): its box at most two thirds as far from its own figure
+      // (the star or the object's symbol, the ring around it, the symbols it lies under) as
+      // from another's, the bodies whose figure covers the object aside (no place tells it
+      // from them).
+      const bool shower = w.what.rfind("shower ", 0) == 0;
+      if (!shower && std::isfinite(w.objectX)) {
+        const Box& b = w.boxes.front();
+        float own = boxDistance(b, w.objectX, w.objectY);
+        const bool ringed = searched && std::hypot(w.objectX - searched->x, w.objectY - searched->y) <= searched->r / 4;
+        if (ringed) {
+          const float fromRing = std::max(boxDistance(b, searched->x, searched->y) - searched->r, 0.0f);
+          if (std::hypot(w.objectX - searched->x, w.objectY - searched->y) <= 3)
+            searchedName = std::min(searchedName, fromRing);
+          own = std::min(own, fromRing);
+        }
+        for (const Symbol& sym : symbols)
+          if (std::hypot(sym.x - w.objectX, sym.y - w.objectY) < std::max(sym.figure, 0.5f))
+            own = std::min(own, boxDistance(b, sym.x, sym.y) - sym.figure);
+        own = std::max(own, 0.0f);
+        for (const Symbol& o : w.what == "star names" ? stars : symbols) {
+          const float apart = std::hypot(o.x - w.objectX, o.y - w.objectY);
+          if (apart <= 0.5f || apart < o.figure) continue;
+          const float other = std::max(boxDistance(b, o.x, o.y) - o.figure, 0.0f);
+          if (own > 2 * other / 3 + 0.5f)
+            fault(w, "nearer the " + std::string(o.figure > 0 ? "symbol" : "star") + " at (" +
+                         std::to_string(int(o.x)) + ", " + std::to_string(int(o.y)) + "), " + std::to_string(other) +
+                         " points off, than its own " + std::to_string(own) + " points off");
+        }
+      }
       if (scene.named && w.what.rfind("shower ", 0) == 0)
         for (const Value& shower : showers)
           if ("shower " + std::to_string(shower["index"].toInteger(-1)) == w.what &&
@@ -385,6 +480,9 @@ TEST_F(MapNamesLayoutTest, NamesStandBesideTheirOwnObjectOffOtherBodiesAndTheMar
     }
     EXPECT_EQ(faults, 0) << first;
     EXPECT_TRUE(named) << scene.named;
+    // The searched object's name (of what stands at the ring's centre, before the brighter
+    // names around it) is written, just outside its ring.
+    if (searched) EXPECT_LE(searchedName, 4) << "the searched object's name, from its ring (points)";
   }
 }
 

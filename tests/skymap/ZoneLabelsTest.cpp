@@ -135,7 +135,9 @@ TEST_F(ZoneLabelsTest, StarNamesAreCutByTheLowLimitMagnitude) {
     const auto at = centreOnJ2000(kAlrescha.ra * kDeg, kAlrescha.de * kDeg, c.fov);
     const int limit = projection().maximumDisplayedMagnitudeLow();
     EXPECT_EQ(limit >= 4, c.named) << "limit " << limit << " at " << c.fov;
-    EXPECT_EQ(rightAndLeft(frame(), at).first > 20, c.named) << c.fov;
+    // Written on either side (a named star under its right keeps it to the left at 20).
+    const auto [right, left] = rightAndLeft(frame(), at);
+    EXPECT_EQ(right + left > 20, c.named) << c.fov;
   }
 }
 
@@ -476,8 +478,9 @@ TEST_F(ZoneLabelsTest, ANameThatWouldCoverABrighterOneGoesToItsOtherSideOrIsLeft
 // Facing north, Kochab and Pherkad (3.2 degrees apart) lie across the screen one way or
 // another as the sky turns round the pole (here the view is turned instead): at wide
 // fields their names would cover each other whenever the pair lies along the screen's
-// rows. No star name covers another; Kochab's (the brighter star's) always shows right
-// of it; Pherkad's makes way when it has to.
+// rows. No star name covers another; Kochab's (the brighter star's) always shows beside
+// it, right of it or, where its right would run up to Pherkad, left of it; Pherkad's
+// makes way when it has to.
 TEST_F(ZoneLabelsTest, KochabAndPherkadAreNamedClearOfEachOther) {
   makeNamesView({kStarsTextRenderer}, 1024, 768);
   constexpr Named kKochab{"Kochab", 222.6764, 74.1555}, kPherkad{"Pherkad", 230.1822, 71.8340};
@@ -499,15 +502,21 @@ TEST_F(ZoneLabelsTest, KochabAndPherkadAreNamedClearOfEachOther) {
       ASSERT_GT(boxes.size(), 10u);
       for (std::size_t a = 0; a < boxes.size(); ++a)
         for (std::size_t b = 0; b < a; ++b) ASSERT_FALSE(boxes[a].meets(boxes[b])) << a << " on " << b;
-      // A name starting just right of a star (flat coordinates: y up from the centre).
-      const auto namedOnItsRight = [&](std::pair<int, int> p) {
+      // A name starting just right of a star, or ending just left of it (flat coordinates:
+      // y up from the centre).
+      const auto namedOn = [&](std::pair<int, int> p, int side) {
         const float x = float(p.first) - 512, y = 384 - float(p.second);
         return std::any_of(boxes.begin(), boxes.end(), [&](const LabelPlacement::Box& b) {
-          return b.x0 > x && b.x0 < x + 12 && b.y0 < y && b.y1 > y - 20;
+          const float nearEnd = side > 0 ? b.x0 - x : x - b.x1;
+          return nearEnd > 0 && nearEnd < 12 && b.y0 < y && b.y1 > y - 20;
         });
       };
-      EXPECT_TRUE(namedOnItsRight(kochab));
-      if (!namedOnItsRight(pherkad)) ++madeWay;
+      if (!namedOn(kochab, +1)) {
+        EXPECT_TRUE(namedOn(kochab, -1));
+        EXPECT_GT(pherkad.first, kochab.first) << "Kochab's right was free";
+        EXPECT_LT(std::abs(pherkad.second - kochab.second), 20) << "Kochab's right was free";
+      }
+      if (!namedOn(pherkad, +1)) ++madeWay;
     }
   projection().setPsi(0);
   EXPECT_GT(madeWay, 0) << "the pair never lay along the rows";
