@@ -103,11 +103,18 @@ quit_waiting_on_a_pipe fifo-term TERM
 quit_waiting_on_a_pipe_it_cannot_reopen() {  # NAME SIGNAL
   name=$1 signal=$2
   home=$work/$name
-  mkdir -m 700 "$home" && chown 65534:65534 "$home" || fail "$name: no home for nobody"
+  # The build may lie where only root may enter (a clone in root's home): nobody runs a
+  # linked (or copied) program and bundle from a folder of root's that anyone may enter,
+  # and its home lies there too.
+  stage=$(mktemp -d /tmp/velmora-nobody.XXXXXX) && chmod 755 "$stage" || fail "$name: no folder for nobody"
+  cp -al "$program" "$bundle" "$stage/" 2>/dev/null || cp -a "$program" "$bundle" "$stage/" ||
+    fail "$name: the program not staged for nobody"
+  nobody_home=$stage/home
+  mkdir -m 700 "$nobody_home" && chown 65534:65534 "$nobody_home" || fail "$name: no home for nobody"
   (
-    setpriv --reuid=65534 --regid=65534 --clear-groups env --default-signal=INT "$program" --home "$home" \
-      --bundle "$bundle" --headless --seconds 0.5 --date 2026-03-20T21:30:00Z --location 43.61,3.88,Europe/Paris \
-      --screenshot /dev/stdout 2>"$home.err" &
+    setpriv --reuid=65534 --regid=65534 --clear-groups env --default-signal=INT "$stage/$(basename "$program")" \
+      --home "$nobody_home" --bundle "$stage/$(basename "$bundle")" --headless --seconds 0.5 \
+      --date 2026-03-20T21:30:00Z --location 43.61,3.88,Europe/Paris --screenshot /dev/stdout 2>"$home.err" &
     echo $! >"$home.pid"
     wait $!
     echo $? >"$home.status"
@@ -129,7 +136,9 @@ quit_waiting_on_a_pipe_it_cannot_reopen() {  # NAME SIGNAL
   [ "$status" = 0 ] || fail "$name: exits $status after SIG$signal"
   grep -q "picture not written: /dev/stdout: .*asked to quit" "$home.err" ||
     fail "$name: not said unwritten: $(tail -2 "$home.err")"
-  grep -q "43.61" "$home/Library/Preferences/"*.plist 2>/dev/null || fail "$name: the place is not in the settings file"
+  grep -q "43.61" "$nobody_home/Library/Preferences/"*.plist 2>/dev/null ||
+    fail "$name: the place is not in the settings file"
+  rm -rf "$stage"
 }
 
 if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
