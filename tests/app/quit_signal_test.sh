@@ -111,7 +111,13 @@ quit_waiting_on_a_pipe_it_cannot_reopen() {  # NAME SIGNAL
     fail "$name: the program not staged for nobody"
   nobody_home=$stage/home
   mkdir -m 700 "$nobody_home" && chown 65534:65534 "$nobody_home" || fail "$name: no home for nobody"
+  # So are the leak checker's suppressions, which it reads as the program ends.
+  suppressions=$(printf '%s' "${LSAN_OPTIONS:-}" | sed -n 's/.*suppressions="\{0,1\}\([^":]*\)"\{0,1\}.*/\1/p')
+  if [ -n "$suppressions" ]; then
+    cp "$suppressions" "$stage/lsan.supp" || fail "$name: the leak checker's suppressions not staged"
+  fi
   (
+    [ -z "$suppressions" ] || export LSAN_OPTIONS="suppressions=$stage/lsan.supp"
     setpriv --reuid=65534 --regid=65534 --clear-groups env --default-signal=INT "$stage/$(basename "$program")" \
       --home "$nobody_home" --bundle "$stage/$(basename "$bundle")" --headless --seconds 0.5 \
       --date 2026-03-20T21:30:00Z --location 43.61,3.88,Europe/Paris --screenshot /dev/stdout 2>"$home.err" &

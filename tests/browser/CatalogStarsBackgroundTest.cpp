@@ -132,15 +132,32 @@ TEST(CatalogStarsBackground, EachTickRedrawsOnlyThePlacesOfItsStarsAndTheScreenS
         }
       }
       EXPECT_GT(left, 0) << "every star is drawn again at every tick, however little it drifted";
-      const auto partial = pixels(*app.composeScreen());
+      int width = 0, height = 0;
+      const auto partial = [&] {
+        // Let go at once: a composition still held is not drawn over by the next one.
+        const auto image = app.composeScreen();
+        width = image->pixelWidth();
+        height = image->pixelHeight();
+        return pixels(*image);
+      }();
       ASSERT_TRUE(app.lastComposedParts().has_value()) << "the whole screen was composed for a tick";
       ui::setScreenNeedsDisplay();
       const auto whole = pixels(*app.composeScreen());
       ASSERT_EQ(partial.size(), whole.size());
+      // Where the screen's size in pixels is not whole, its last column and row are covered
+      // by a fraction, and the parts' clip with the screen's edge rounds that coverage a few
+      // levels apart from a whole composition; a star left behind or cut differs by far more.
+      const ui::Rect bounds = ui::Screen::main().bounds();
+      const bool fractionalColumn = bounds.width() * scale < width - 1e-6;
+      const bool fractionalRow = bounds.height() * scale < height - 1e-6;
       int differing = 0;
-      for (std::size_t i = 0; i < whole.size(); ++i)
-        differing += std::abs(partial[i].r - whole[i].r) > 1 || std::abs(partial[i].g - whole[i].g) > 1 ||
-                     std::abs(partial[i].b - whole[i].b) > 1;
+      for (std::size_t i = 0; i < whole.size(); ++i) {
+        const bool edge =
+            (fractionalColumn && int(i) % width == width - 1) || (fractionalRow && int(i) / width == height - 1);
+        const int allowed = edge ? 4 : 1;
+        differing += std::abs(partial[i].r - whole[i].r) > allowed || std::abs(partial[i].g - whole[i].g) > allowed ||
+                     std::abs(partial[i].b - whole[i].b) > allowed;
+      }
       EXPECT_EQ(differing, 0) << "stars left where they were, or cut";
     }
     app.setScreenScale(1);
