@@ -93,7 +93,9 @@ void ShortViewDescription::setObject(const Value& object) {
   const std::optional<double> ra = shortNumber(object["rightAscension"]), de = shortNumber(object["declination"]);
   Value times;
   if (body_)
-    times = RiseSetComputer::sharedComputer().computeRiseAndSetTimesForBody(*body_);
+    // Only the times are shown here: not the night's hourly places the graph draws.
+    times = RiseSetComputer::sharedComputer().computeHorizonCrossingTimesOfBody(SolarSystemComputer::mapDate(), *body_,
+                                                                                /*withNightSamples=*/false);
   else if (ra && de)
     times = SolarSystemCatalog::sharedCatalog().computeRiseAndSetTimesForRightAscension(
         static_cast<float>(*ra), static_cast<float>(*de), false, equator_);

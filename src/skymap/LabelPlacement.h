@@ -87,7 +87,6 @@ class LabelPlacement {
   // right end may take (side -1), to clear the discs and boxes that mark that point; x
   // itself when none does.
   float clearOfMarksAround(float x, float y, float y0, float y1, int side) const;
-  const std::vector<Mark>& marks() const { return marks_; }  // in the order marked
 
   enum class Sort : uint8_t { Star, DeepSky };
   struct Body {
@@ -101,7 +100,6 @@ class LabelPlacement {
   bool standsBy(const Box& box, float x, float y, Sort sort) const;
   bool markedAround(float x, float y) const;
   std::vector<Heart> hearts() const;
-  const std::vector<Body>& bodies() const { return bodies_; }  // in the order marked
 
  private:
   static constexpr float kCell = 48;                 // points

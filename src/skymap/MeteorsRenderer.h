@@ -56,8 +56,6 @@ class MeteorRenderer : public OpenGLRenderer {
   void drawMeteorName();
   // Whether drawMeteor draws the patch now.
   bool patchIsDrawn() const;
-  // Radius of the ring at the patch's centre on the flat map (points), at the last eye view.
-  float ringRadius() const { return ringRadius_; }
   // Marks the ring in the frame's layout of names while the patch is drawn.
   void markRing(LabelPlacement& placement);
   // Takes the name's room in the frame's layout of names, centred under the ring (over

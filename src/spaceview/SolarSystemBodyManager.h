@@ -181,8 +181,6 @@ class SolarSystemBodyManager : public OpenGLRenderer {
   // Where the name is drawn, flat units.
   NameBox nameBox() const;
   bool nameIsShown() const { return nameShown_; }
-  // The body's projected point, flat units (its third value: the eye depth, negative in front).
-  const vecteur3d<float>& flatPoint() const { return flatPoint_; }
   virtual float apparentTrajectoryDiameter() { return 0; }
   virtual float apparentBodyDiameter() { return 0; }
 

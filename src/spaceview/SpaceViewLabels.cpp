@@ -136,10 +136,10 @@ OGLTextsDisplayManager::OGLTextsDisplayManager(int fontType, float size) : fontT
 void OGLTextsDisplayManager::appendLabel(const std::string& name, const vecteur3d<float>& position) {
   auto label = std::make_unique<OGLTextDisplay>(name, fontType_, float(double(fontSize_) / kSizeDivisor), position);
   label->setAlpha(&frameAlpha_);
-  // A label added between camera moves is placed at once, not at the next move.
+  // A label added between camera moves is projected at once; the scene that adds it lays
+  // out its names together after adding them (placing each alone as it came was thrown away).
   label->updateAfterEyeViewChange();
   labels_.push_back(std::move(label));
-  layOutTexts();
 }
 
 void OGLTextsDisplayManager::projectLabels() {

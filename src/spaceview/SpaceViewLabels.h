@@ -93,7 +93,6 @@ class OGLTextDisplay : public OpenGLRenderer {
   // The set's placement: the text on `side` of its point, `lift` flat units farther from
   // it up or down, its leader line following; or left out of the frame (not shown).
   void placeText(Side side, float lift, bool shown);
-  Side side() const { return side_; }
   float lift() const { return lift_; }
   // The projected point the name belongs to (flat units).
   float pointX() const { return flatInsertionPoint_[0] - deltaTextToInsertion_[0]; }

@@ -290,7 +290,7 @@ bool startBody(URLConnection::Transfer& transfer) {
     if (equalsIgnoringCase(field, "Content-Encoding")) encoding = value;
   const BodyInflater::Encoding kind = BodyInflater::encodingOf(encoding);
   if (kind == BodyInflater::Encoding::Unknown) {
-    transfer.encodingFault = "the answer's body has an encoding we did not ask for: " + std::string(encoding);
+    transfer.encodingFault = "the answer's body has an encoding we did not ask for: " + logText(encoding);
     return false;
   }
   if (kind != BodyInflater::Encoding::None) transfer.inflater = std::make_unique<BodyInflater>(kind);
