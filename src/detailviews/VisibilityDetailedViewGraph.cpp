@@ -109,6 +109,7 @@ VisibilityDetailedViewGraph::VisibilityDetailedViewGraph(const ui::Rect& frame, 
     }
   }
   hourNowOrigin_ = mapClockHour(time.date());
+  if (fullScreenMode_) computeSunAndMoonAltitudes(time.date());
   setFrame(frame);
 }
 
@@ -266,23 +267,29 @@ void VisibilityDetailedViewGraph::definePointsPosition() {
   }
 }
 
+void VisibilityDetailedViewGraph::computeSunAndMoonAltitudes(Date now) {
+  // The night the dots show, hour by hour on the local clock from an hour before its
+  // opening noon to an hour after its closing noon; computed once, as the dots are.
+  std::vector<Date> dates;
+  for (int k = 0; k < kPathHours; ++k) dates.push_back(RiseSetComputer::nightClockDate(now, k - 13.0));
+  RiseSetComputer& computer = RiseSetComputer::sharedComputer();
+  for (int body : {0, 2}) {
+    std::vector<double> alts = computer.altitudesOfBodyAt(body, dates);
+    if (alts.size() != dates.size() ||
+        !std::all_of(alts.begin(), alts.end(), [](double a) { return std::isfinite(a); }))
+      alts.clear();
+    (body == 0 ? sunAltitudes_ : moonAltitudes_) = std::move(alts);
+  }
+}
+
 void VisibilityDetailedViewGraph::computeSunAndMoonPath() {
   sunPath_.clear();
   moonPath_.clear();
-  // The night the dots show, hour by hour on the local clock from an hour before its
-  // opening noon to an hour after its closing noon.
-  const Date now = TimeManager::sharedManager().date();
-  std::vector<Date> dates;
-  for (int k = 0; k < 27; ++k) dates.push_back(RiseSetComputer::nightClockDate(now, k - 13.0));
-  RiseSetComputer& computer = RiseSetComputer::sharedComputer();
   const double wv = frame().size.width;
-  for (int body : {0, 2}) {
-    const std::vector<double> alts = computer.altitudesOfBodyAt(body, dates);
-    if (alts.size() != dates.size() ||
-        !std::all_of(alts.begin(), alts.end(), [](double a) { return std::isfinite(a); }))
-      continue;
-    std::vector<ui::Point>& path = body == 0 ? sunPath_ : moonPath_;
-    for (int k = 0; k < 27; ++k) path.push_back({wv * (k - 1) / 24, yForAltitude(alts[static_cast<std::size_t>(k)])});
+  for (const auto* alts : {&sunAltitudes_, &moonAltitudes_}) {
+    std::vector<ui::Point>& path = alts == &sunAltitudes_ ? sunPath_ : moonPath_;
+    for (std::size_t k = 0; k < alts->size(); ++k)
+      path.push_back({wv * (double(k) - 1) / 24, yForAltitude((*alts)[k])});
   }
 }
 

@@ -110,6 +110,7 @@ class VisibilityDetailedViewGraph : public DetailedViewElement {
   };
   void defineDrawingRects();
   void definePointsPosition();
+  void computeSunAndMoonAltitudes(Date now);
   void computeSunAndMoonPath();
   void createGraphicsImage();
   void updateLegendLabel();
@@ -131,7 +132,9 @@ class VisibilityDetailedViewGraph : public DetailedViewElement {
   double targetX_ = 0, targetY_ = 0;
   std::array<std::optional<ui::Point>, 24> dots_{};
   GraphDotsAnimation dotsAnimation_;
-  std::vector<ui::Point> sunPath_, moonPath_;  // picture coordinates
+  static constexpr int kPathHours = 27;
+  std::vector<double> sunAltitudes_, moonAltitudes_;  // degrees, the night's kPathHours clock hours (full screen)
+  std::vector<ui::Point> sunPath_, moonPath_;         // picture coordinates
   std::shared_ptr<graphics::Image> graphicsImage_;
   std::shared_ptr<GraphHourDial> hourDial_;
   std::shared_ptr<GraphAzimuthDial> azimuthDial_;
