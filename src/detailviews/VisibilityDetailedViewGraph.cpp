@@ -444,6 +444,8 @@ void VisibilityDetailedViewGraph::layoutSubviews() {
   hourDial_->setFrame(dialRects_[0]);
   azimuthDial_->setFrame(dialRects_[1]);
   altitudeDial_->setFrame(dialRects_[2]);
+  // A new frame (the device turned) moves the cursor's mark with its hour, where its dials read.
+  if (hasTarget_) setTargetToHour(targetHour_);
   setTargetToMapTimeFirstTimeOnly();
   legendLabel_->setHidden(!proxy_.isIPad() && ui::mainScreenIsLandscape());
 }
@@ -481,6 +483,7 @@ void VisibilityDetailedViewGraph::setTargetToHour(double h) {
   if (!a0 || !a1) return;  // no cursor across a gap
   const auto along = [f](double v0, double v1) { return f == 0 ? v0 : f == 1 ? v1 : v0 + (v1 - v0) * f; };
   const double alt = along(*a0, *a1);
+  targetHour_ = h;
   targetX_ = xForHour(h) + curveRect_.origin.x;
   targetY_ = yForAltitude(alt) + curveRect_.origin.y;
   hasTarget_ = true;

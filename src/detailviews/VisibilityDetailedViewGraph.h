@@ -129,6 +129,7 @@ class VisibilityDetailedViewGraph : public DetailedViewElement {
   std::array<TwilightHours, 4> twilightHours_{};
   double hourNowOrigin_ = 0;
   bool targetFirstTimeSetting_ = false, targetIsMoving_ = false, hasTarget_ = false;
+  double targetHour_ = 0;  // the cursor's clock hour
   double targetX_ = 0, targetY_ = 0;
   std::array<std::optional<ui::Point>, 24> dots_{};
   GraphDotsAnimation dotsAnimation_;

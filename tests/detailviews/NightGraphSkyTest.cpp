@@ -145,6 +145,19 @@ GraphReading readGraphs(const ObjectDetailedView& page, int mapHour) {
   VisibilityDetailedViewGraph& graph = *full->graph();
   EXPECT_TRUE(graph.hasTarget());
   r.cursorAtMapTime = {graph.altitudeDial()->altitudeAngle(), graph.azimuthDial()->azimuthAngle()};
+  // The device turned (a new frame, laid out anew) keeps the cursor at its hour: its
+  // mark and its text stand where its dials read, at the map time.
+  const ui::Rect frame = graph.frame();
+  for (auto orientation : {ui::InterfaceOrientation::Portrait, ui::InterfaceOrientation::LandscapeRight}) {
+    ui::Screen::main().configure(ui::UserInterfaceIdiom::Pad, orientation, 1);
+    const bool portrait = orientation == ui::InterfaceOrientation::Portrait;
+    graph.setFrame({frame.origin.x, frame.origin.y, portrait ? frame.size.height : frame.size.width,
+                    portrait ? frame.size.width : frame.size.height});
+    SCOPED_TRACE(portrait ? "turned to portrait" : "turned back");
+    EXPECT_NEAR(graph.hourForX(graph.target().x - graph.curveRect().origin.x), mapHour, 0.02) << "the cursor's mark";
+    EXPECT_EQ(graph.cursorText(), std::to_string((mapHour + 24) % 24) + "h0m");
+    EXPECT_NEAR(graph.altitudeDial()->altitudeAngle(), r.cursorAtMapTime.alt, 1e-6);
+  }
   const ui::Rect curve = graph.curveRect();
   velmora::testing::Fingers finger(graph);
   double t = 0;
