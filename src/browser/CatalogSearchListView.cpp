@@ -1,5 +1,6 @@
 #include "browser/CatalogSearchListView.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "browser/CatalogCells.h"
@@ -17,6 +18,8 @@ namespace velmora {
 namespace {
 
 constexpr char kSearchClassName[] = "CatalogSearchListView";
+// The online look-up's section, as the search names it.
+constexpr char kWebSectionName[] = "Web";
 
 std::string textOf(const Value& v) { return v.isString() ? v.string() : std::string(); }
 
@@ -154,7 +157,7 @@ void CatalogSearchListView::catalogSearchIsNowSearching(const std::optional<std:
 void CatalogSearchListView::showOnlineFailure(bool shown) {
   if (!onlineFailureLabel_ || onlineFailureLabel_->isHidden() == !shown) return;
   onlineFailureLabel_->setHidden(!shown);
-  layoutSubviews();
+  layoutSubviews();  // the footer takes the note's height; the rows above it stay
 }
 
 void CatalogSearchListView::catalogSearchHasUpdated() {
@@ -177,7 +180,7 @@ void CatalogSearchListView::reload() {
 
 void CatalogSearchListView::loadView() {
   CatalogsMenuContent::loadView();
-  tableView_ = addListTable(*this, proxy_, this, this, gradient_, proxy_.isIPad() ? 300.0 : 200.0);
+  tableView_ = addListTable(*this, proxy_, this, this, gradient_, 0);
   ui::View& root = *view();
   activityIndicator_ = std::make_shared<ui::ActivityIndicator>(ui::ActivityIndicatorStyle::WhiteLarge);
   activityIndicator_->setColor(proxy_.titleColor());
@@ -191,7 +194,13 @@ void CatalogSearchListView::loadView() {
   onlineFailureLabel_->setText(
       localized("The online look-up (SIMBAD) failed: only the catalogues on this computer were searched."));
   onlineFailureLabel_->setHidden(true);
-  root.addSubview(onlineFailureLabel_);
+  // The note goes below the last row, where its coming moves no row; under it, room for the
+  // last rows to be scrolled clear of the keyboard.
+  keyboardRoom_ = proxy_.isIPad() ? 300.0 : 200.0;
+  footer_ = std::make_shared<ui::View>(ui::Rect{0, 0, 50, keyboardRoom_});
+  footer_->setBackgroundColor(std::nullopt);
+  footer_->addSubview(onlineFailureLabel_);
+  tableView_->setTableFooterView(footer_);
   swipe_ = std::make_shared<ui::SwipeGestureRecognizer>([this](ui::GestureRecognizer& g) {
     if (g.state() == ui::GestureRecognizer::Recognized) swipesDetected();
   });
@@ -204,14 +213,19 @@ void CatalogSearchListView::layoutSubviews() {
   if (!isViewLoaded() || !tableView_) return;
   const ui::Rect b = view()->bounds();
   const double m = proxy_.menuItemsMargin();
-  double top = 0;
+  const double width = b.size.width - 2 * m;
+  tableView_->setFrame({0, 0, width, b.size.height});
+  double note = 0;
   if (onlineFailureLabel_ && !onlineFailureLabel_->isHidden()) {
-    const double width = b.size.width - 2 * m;
-    const double height = std::ceil(onlineFailureLabel_->sizeThatFits({width - m, 1000}).height) + m;
-    onlineFailureLabel_->setFrame({m, 0, width - m, height});
-    top = height;
+    // Indented as the rows' names are.
+    const double textWidth = std::max(0.0, width - 3 * m);
+    note = std::ceil(onlineFailureLabel_->sizeThatFits({textWidth, 1000}).height) + m;
+    onlineFailureLabel_->setFrame({2 * m, 0, textWidth, note});
   }
-  tableView_->setFrame({0, top, b.size.width - 2 * m, b.size.height - top});
+  if (footer_ && footer_->frame().height() != note + keyboardRoom_) {
+    footer_->setFrame({0, footer_->frame().y(), width, note + keyboardRoom_});
+    tableView_->setTableFooterView(footer_);  // the table measures its content again
+  }
   if (gradient_) gradient_->setFrame(b);
   activityIndicator_->setFrame(tableView_->frame());
 }
@@ -244,6 +258,32 @@ void CatalogSearchListView::swipesDetected() {
 
 // --- table ---------------------------------------------------------------------------------
 
+// The local scan adds its sections one after the other and fills each before the next
+// starts, so they only ever grow at the list's end. The online answer may come at any
+// moment: shown where the search puts it (first), or where it came (between two local
+// sections), it would push down rows already under the user's pointer. It is held back
+// until the search is over, when nothing can join above it, and then shown last.
+const Value* CatalogSearchListView::shownSection(int section) const {
+  if (section < 0) return nullptr;
+  const bool webShown = !search_.isSearching();
+  const Value* web = nullptr;
+  int k = 0;
+  for (const Value& s : results()) {
+    if (s["sectionName"].isString() && s["sectionName"].string() == kWebSectionName) {
+      if (webShown && !web) web = &s;
+      continue;
+    }
+    if (k++ == section) return &s;
+  }
+  return web && k == section ? web : nullptr;
+}
+
+int CatalogSearchListView::shownSectionCount() const {
+  int n = 0;
+  while (shownSection(n)) ++n;
+  return n;
+}
+
 bool CatalogSearchListView::showsSearchHint() const {
   return results().empty() && unsearchedText_ && !search_.isSearching();
 }
@@ -254,20 +294,22 @@ bool CatalogSearchListView::showsNothingFound() const {
 }
 
 int CatalogSearchListView::numberOfSectionsInTableView(ui::TableView&) {
-  if (!results().empty()) return int(results().size());
+  if (const int n = shownSectionCount()) return n;
   return showsSearchHint() || showsNothingFound() ? 1 : 0;
 }
 
 int CatalogSearchListView::numberOfRowsInSection(ui::TableView&, int section) {
-  if (results().empty()) return showsSearchHint() || showsNothingFound() ? 1 : 0;
-  if (section < 0 || std::size_t(section) >= results().size()) return 0;
-  const Value& found = results()[std::size_t(section)]["foundObjects"];
+  if (shownSectionCount() == 0) return showsSearchHint() || showsNothingFound() ? 1 : 0;
+  const Value* shown = shownSection(section);
+  if (!shown) return 0;
+  const Value& found = (*shown)["foundObjects"];
   return found.isArray() ? int(found.array().size()) : 0;
 }
 
 const Value* CatalogSearchListView::entryAt(ui::IndexPath path) const {
-  if (path.section < 0 || std::size_t(path.section) >= results().size()) return nullptr;
-  const Value& found = results()[std::size_t(path.section)]["foundObjects"];
+  const Value* shown = shownSection(path.section);
+  if (!shown) return nullptr;
+  const Value& found = (*shown)["foundObjects"];
   if (!found.isArray() || path.row < 0 || std::size_t(path.row) >= found.array().size()) return nullptr;
   return &found.array()[std::size_t(path.row)];
 }
@@ -287,8 +329,8 @@ std::shared_ptr<ui::TableViewCell> CatalogSearchListView::cellForRowAtIndexPath(
 
 std::shared_ptr<ui::View> CatalogSearchListView::viewForHeaderInSection(ui::TableView& table, int section) {
   auto header = std::make_shared<CatalogSectionHeader>(ui::Rect{0, 0, table.bounds().width(), 20});
-  const bool named = section >= 0 && std::size_t(section) < results().size();
-  header->setLegend(named ? localized(textOf(results()[std::size_t(section)]["sectionName"])) : std::string());
+  const Value* shown = shownSection(section);
+  header->setLegend(shown ? localized(textOf((*shown)["sectionName"])) : std::string());
   return header;
 }
 

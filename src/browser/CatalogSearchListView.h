@@ -1,13 +1,17 @@
 #pragma once
 // The search results page of the catalogue menus: it starts the shared name search and
-// lists what it finds, one section per kind ("Web" first when the online look-up answered,
-// then "Planets", "Constellations", "Stars", "Deep sky", "Comets", "Asteroids"), growing
+// lists what it finds, one section per kind ("Planets", "Constellations", "Stars", "Deep
+// sky", "Comets", "Asteroids", then "Web" when the online look-up answered), growing
 // while the search runs; once a search has ended with nothing found, one row "No items
 // found." under an empty header (not while a search runs, even after an earlier one).
+// A row, once shown, stays where it is until the user scrolls, so that a click aimed at
+// it lands on it: the list only grows at its end. The online answer, which may come
+// before, during or after the local scan, joins below the local sections once the scan
+// has ended, and the failure note stands below the last row.
 // While the field holds a text not yet searched (the search runs on Return), the list
 // shows one row "Press Return to search." instead of staying blank; the row goes with
 // the search bar.
-// A search whose online look-up failed says so once, in a line above its results.
+// A search whose online look-up failed says so once, in a line below its results.
 // A chosen result files its recent entry and opens its object page.
 //
 //   startSearching(text)     searches for the text, stripped of control characters and of
@@ -100,12 +104,19 @@ class CatalogSearchListView : public CatalogsMenuContent,
 
   const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
   const std::shared_ptr<ui::ActivityIndicator>& activityIndicator() const { return activityIndicator_; }
-  // Above the results once a search has ended whose online look-up failed; hidden
-  // while a search runs and after one whose look-up did not fail.
+  // Below the last result (in the table's footer, above the room kept for the keyboard)
+  // once a search has ended whose online look-up failed; hidden while a search runs and
+  // after one whose look-up did not fail.
   const std::shared_ptr<ui::Label>& onlineFailureLabel() const { return onlineFailureLabel_; }
 
  private:
   const Value::Array& results() const { return search_.searchedResults(); }
+  // The result section shown as table section `section`, or null: the local sections in
+  // the search's order, then the online one once nothing more can join above it. Worked
+  // out from the search's array at each call, since the search may add to it between
+  // two reloads.
+  const Value* shownSection(int section) const;
+  int shownSectionCount() const;
   const Value* entryAt(ui::IndexPath path) const;
   bool showsSearchHint() const;
   bool showsNothingFound() const;
@@ -118,6 +129,8 @@ class CatalogSearchListView : public CatalogsMenuContent,
   std::shared_ptr<CatalogGradientBackground> gradient_;
   std::shared_ptr<ui::ActivityIndicator> activityIndicator_;
   std::shared_ptr<ui::Label> onlineFailureLabel_;
+  std::shared_ptr<ui::View> footer_;  // the failure note, then the keyboard's room
+  double keyboardRoom_ = 0;           // points kept free below the last row
   std::shared_ptr<ui::SwipeGestureRecognizer> swipe_;
   bool hasSearchedOnce_ = false;
   std::optional<std::string> searchedText_;

@@ -5,6 +5,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <future>
+#include <map>
+#include <mutex>
 #include <thread>
 
 #include "browser/CatalogBrowser.h"
@@ -12,6 +15,7 @@
 #include "browser/CatalogSearchListView.h"
 #include "browser/CatalogsMenuIPad.h"
 #include "browser/CatalogsMenuIPhone.h"
+#include "browser/ObjectDetailPage.h"
 #include "browser/SearchBar.h"
 #include "catalogues/FavoritesCatalog.h"
 #include "menus/MenuAppearanceProxy.h"
@@ -49,20 +53,45 @@ std::string searchSimbadAnswer(const std::string& identifier) {
   return "C.D.S.  -  SIMBAD4\n\n" + kSearchMarker + line;
 }
 
+// How the look-up answers "moon": at once with nothing known, or only once the test lets it
+// (when the local rows are on the screen) with an error status, with nothing known or with
+// one object of its own.
+enum class MoonAnswer { NothingAtOnce, ErrorWhenLet, NothingWhenLet, ObjectWhenLet };
+
+const std::string kNothingKnown = "C.D.S.  -  SIMBAD4\n\n::error::::\n\n[3] Identifier not found\n";
+
 // The shared search over the bundle, its online look-up answered here: a known object for
-// "Mars", a failure for "Venus", nothing for anything else, after `delay` seconds.
+// "Mars", a failure for "Venus", "moon" as moonAnswer_ says, nothing for anything else,
+// after `delay` seconds.
 class SearchPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
     server_.server().Get("/simbad/sim-script", [this](const httplib::Request& req, httplib::Response& res) {
       std::this_thread::sleep_for(std::chrono::duration<double>(delay_));
       const std::string script = req.get_param_value("script");
+      if (script.find("query id moon") != std::string::npos) {
+        MoonAnswer answer;
+        std::shared_future<void> let;
+        {
+          std::lock_guard<std::mutex> lock(moonMutex_);
+          answer = moonAnswer_;
+          let = moonLet_;
+        }
+        if (answer != MoonAnswer::NothingAtOnce) let.wait_for(std::chrono::seconds(120));
+        if (answer == MoonAnswer::ErrorWhenLet)
+          res.status = 500;
+        else if (answer == MoonAnswer::ObjectWhenLet)
+          res.set_content(searchSimbadAnswer("Moon Cloud"), "text/plain");
+        else
+          res.set_content(kNothingKnown, "text/plain");
+        return;
+      }
       if (script.find("query id Mars") != std::string::npos)
         res.set_content(searchSimbadAnswer("Mars nebula"), "text/plain");
       else if (script.find("query id Venus") != std::string::npos)
         res.status = 500;
       else
-        res.set_content("C.D.S.  -  SIMBAD4\n\n::error::::\n\n[3] Identifier not found\n", "text/plain");
+        res.set_content(kNothingKnown, "text/plain");
     });
     server_.start();
     ::setenv("VELMORA_SIMBAD_SERVER", server_.base().c_str(), 1);
@@ -89,10 +118,44 @@ class SearchPageTest : public ::testing::Test {
     return out;
   }
 
+  void TearDown() override { letMoonAnswer(); }  // no handler is left waiting
+
+  // The next "moon" look-up answers so, once letMoonAnswer is called when it waits for that.
+  void answerMoon(MoonAnswer answer) {
+    std::lock_guard<std::mutex> lock(moonMutex_);
+    moonAnswer_ = answer;
+    moonPromise_ = std::promise<void>();
+    moonLet_ = moonPromise_.get_future().share();
+    moonLetDone_ = false;
+  }
+  void letMoonAnswer() {
+    std::lock_guard<std::mutex> lock(moonMutex_);
+    if (!moonLetDone_) moonPromise_.set_value();
+    moonLetDone_ = true;
+  }
+
   velmora::testing::TemporaryHome home_{"search"};
   velmora::testing::LoopbackHttpServer server_;
   double delay_ = 0;
+  std::mutex moonMutex_;
+  MoonAnswer moonAnswer_ = MoonAnswer::NothingAtOnce;
+  std::promise<void> moonPromise_;
+  std::shared_future<void> moonLet_;
+  bool moonLetDone_ = true;
 };
+
+// Where each row of the search page stands in its window (screen points), by its text.
+std::map<std::string, ui::Rect> rowPlaces(CatalogSearchListView& page) {
+  std::map<std::string, ui::Rect> out;
+  ui::TableView& table = *page.tableView();
+  table.layoutIfNeeded();
+  for (int s = 0; s < table.numberOfSections(); ++s)
+    for (int r = 0; r < table.numberOfRowsInSection(s); ++r) {
+      auto cell = std::dynamic_pointer_cast<CatalogSearchCell>(page.cellForRowAtIndexPath(table, {s, r}));
+      if (cell) out[cell->label()->text()] = table.convertRectTo(table.rectForRowAtIndexPath({s, r}), nullptr);
+    }
+  return out;
+}
 
 }  // namespace
 
@@ -106,7 +169,7 @@ TEST_F(SearchPageTest, ListsTheSectionsInOrderAndNothingFoundOnlyOnceAnswered) {
   for (const std::string& line : shown(*page))
     if (line.front() == '[') sections.push_back(line);
   ASSERT_GE(sections.size(), 3u);
-  EXPECT_EQ(sections[0], "[" + localized("Web") + "]");
+  EXPECT_EQ(sections.back(), "[" + localized("Web") + "]") << "the online answer joins below";
   const auto planets = std::find(sections.begin(), sections.end(), "[" + localized("Planets") + "]");
   const auto stars = std::find(sections.begin(), sections.end(), "[" + localized("Stars") + "]");
   ASSERT_NE(planets, sections.end());
@@ -133,9 +196,9 @@ TEST_F(SearchPageTest, ListsTheSectionsInOrderAndNothingFoundOnlyOnceAnswered) {
 }
 
 // A look-up that fails (an error status, or no service at the address) is said once, in
-// a line above the results of that search; a look-up that answers, even with nothing
+// a line below the results of that search; a look-up that answers, even with nothing
 // known, says nothing, and a new search clears the line while it runs.
-TEST_F(SearchPageTest, AFailedOnlineLookUpIsSaidAboveItsResults) {
+TEST_F(SearchPageTest, AFailedOnlineLookUpIsSaidBelowItsResults) {
   auto page = std::make_shared<CatalogSearchListView>();
   page->view();
   const ui::Label& line = *page->onlineFailureLabel();
@@ -171,13 +234,121 @@ TEST_F(SearchPageTest, AFailedOnlineLookUpIsSaidAboveItsResults) {
     if (c.said) {
       EXPECT_EQ(line.text(), localized("The online look-up (SIMBAD) failed: only the catalogues on this computer "
                                        "were searched."));
-      EXPECT_GE(page->tableView()->frame().y(), line.frame().maxY()) << "the results below the line";
-      const std::vector<std::string> rows = shown(*page);
-      EXPECT_EQ(std::count(rows.begin(), rows.end(), "[" + localized("Web") + "]"), 0);
-    } else {
-      EXPECT_EQ(page->tableView()->frame().y(), 0);
+      ui::TableView& table = *page->tableView();
+      table.layoutIfNeeded();
+      ASSERT_GT(table.numberOfSections(), 0);
+      const ui::Rect rows = table.convertRectTo(table.rectForSection(table.numberOfSections() - 1), page->view().get());
+      EXPECT_GE(line.convertRectTo(line.bounds(), page->view().get()).y(), rows.maxY()) << "the line below the rows";
+      const std::vector<std::string> shownRows = shown(*page);
+      EXPECT_EQ(std::count(shownRows.begin(), shownRows.end(), "[" + localized("Web") + "]"), 0);
     }
+    EXPECT_EQ(page->tableView()->frame().y(), 0) << "the rows never give way to the line";
   }
+}
+
+// Rows, once shown, stay where they are whatever the online look-up does and whenever it
+// answers, so that a click aimed at a row opens that row's object: a failure note comes
+// below the last row, the look-up's own rows join below the local ones.
+TEST_F(SearchPageTest, RowsStayUnderThePointerWhateverTheLookUpAnswers) {
+  auto window = std::make_shared<ui::Window>(ui::Screen::main().bounds());
+  window->makeKeyAndVisible();
+  auto menu = std::make_shared<CatalogsMenuIPhone>();
+  window->addSubview(menu->view());
+  menu->layoutSubviews();
+  menu->searchBar()->magnifierButtonPressed();
+  RunLoop::main().runFor(0.6);
+  CatalogSearchListView& page = *menu->catalogSearchListView();
+  ASSERT_EQ(menu->displayedViewContent().get(), &page);
+  auto& recents = FavoritesCatalog::sharedCatalog().recentObjects();
+  const std::size_t recentsBefore = recents.size();
+  std::vector<std::string> opened;  // the kinds of the object pages asked for
+  setObjectDetailPageMaker([&opened](const std::string& kind, std::uint32_t) {
+    opened.push_back(kind);
+    return nullptr;  // the list stays for the next case
+  });
+  const auto searchDone = [] { return !CatalogSearch::sharedCatalog().isSearching(); };
+
+  // Where the local rows stand when the look-up answers at once with nothing.
+  answerMoon(MoonAnswer::NothingAtOnce);
+  page.startSearching("moon");
+  ASSERT_TRUE(RunLoop::main().runUntil(searchDone, 120.0));
+  RunLoop::main().runFor(0);
+  const std::map<std::string, ui::Rect> local = rowPlaces(page);
+  ASSERT_TRUE(local.count("Moon")) << "the Moon is found on this computer";
+  ASSERT_GE(local.size(), 2u);
+  double lastLocalRow = 0;
+  for (const auto& [text, frame] : local) lastLocalRow = std::max(lastLocalRow, frame.maxY());
+
+  struct Case {
+    const char* what;
+    MoonAnswer answer;
+    bool outOfReach;     // nothing listens at the service's address
+    bool failureSaid;    // the failure note shows
+    const char* webRow;  // the look-up's own row, or nullptr
+  } cases[] = {
+      {"fails once the rows are shown", MoonAnswer::ErrorWhenLet, false, true, nullptr},
+      {"out of reach", MoonAnswer::NothingAtOnce, true, true, nullptr},
+      {"answers late, knowing nothing", MoonAnswer::NothingWhenLet, false, false, nullptr},
+      {"answers late with a row", MoonAnswer::ObjectWhenLet, false, false, "Moon Cloud"},
+  };
+  double t = 100;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string address = server_.base();
+    if (c.outOfReach) {
+      velmora::testing::LoopbackHttpServer gone;
+      gone.start();
+      address = gone.base();
+    }  // stopped: the port is closed
+    ::setenv("VELMORA_SIMBAD_SERVER", address.c_str(), 1);
+    answerMoon(c.answer);
+    page.startSearching("moon");
+    if (c.answer != MoonAnswer::NothingAtOnce) {
+      // Every local row on the screen, the look-up still waiting: the user aims at one.
+      ASSERT_TRUE(RunLoop::main().runUntil([&] { return rowPlaces(page) == local; }, 120.0));
+      ASSERT_TRUE(CatalogSearch::sharedCatalog().isSearching());
+      letMoonAnswer();
+    }
+    ASSERT_TRUE(RunLoop::main().runUntil(searchDone, 120.0));
+    RunLoop::main().runFor(0);
+    const std::map<std::string, ui::Rect> after = rowPlaces(page);
+    for (const auto& [text, frame] : local) {
+      ASSERT_TRUE(after.count(text)) << text;
+      EXPECT_EQ(after.at(text), frame) << text << " moved from y " << frame.y() << " to y " << after.at(text).y();
+    }
+    EXPECT_EQ(after.size(), local.size() + (c.webRow ? 1 : 0));
+    if (c.webRow) {
+      ASSERT_TRUE(after.count(c.webRow));
+      EXPECT_GE(after.at(c.webRow).y(), lastLocalRow) << "the look-up's row joins below";
+    }
+    const ui::Label& note = *page.onlineFailureLabel();
+    EXPECT_EQ(!note.isHidden(), c.failureSaid);
+    if (c.failureSaid) {
+      EXPECT_EQ(note.text(), localized("The online look-up (SIMBAD) failed: only the catalogues on this computer "
+                                       "were searched."));
+      const ui::Rect noteFrame = note.convertRectTo(note.bounds(), nullptr);
+      EXPECT_GE(noteFrame.y(), lastLocalRow) << "the note below the last row";
+      EXPECT_GT(noteFrame.height(), 0);
+    }
+
+    // A click where the Moon's row stood before the answer opens the Moon.
+    FavoritesCatalog& favorites = FavoritesCatalog::sharedCatalog();
+    while (favorites.recentObjects().size() > recentsBefore) favorites.deleteObjectFromRecent(0);
+    opened.clear();
+    const ui::Point aim{local.at("Moon").midX(), local.at("Moon").midY()};
+    auto& app = ui::Application::shared();
+    app.sendTouches({{1, ui::TouchPhase::Began, aim}}, t);
+    app.sendTouches({{1, ui::TouchPhase::Ended, aim}}, t + 0.08);
+    t += 10;
+    RunLoop::main().runFor(0.6);
+    EXPECT_EQ(opened, std::vector<std::string>{"P"}) << "one click, a planet's page";
+    EXPECT_GT(recents.size(), recentsBefore) << "the click chose nothing";
+    if (recents.size() > recentsBefore) EXPECT_EQ(recents.front()["name"].toString(), "Moon");
+  }
+  setObjectDetailPageMaker({});
+  FavoritesCatalog& favorites = FavoritesCatalog::sharedCatalog();
+  while (favorites.recentObjects().size() > recentsBefore) favorites.deleteObjectFromRecent(0);
+  menu->view()->removeFromSuperview();
 }
 
 TEST_F(SearchPageTest, FilesTheChosenResultByItsKind) {

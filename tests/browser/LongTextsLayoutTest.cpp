@@ -136,13 +136,18 @@ TEST(LongTexts, SearchNamesAndTheLookUpFailureAreWholeOnBothDevices) {
       cell.layoutSubviews();
       EXPECT_FALSE(cutsItsText(*cell.label()));
     }
-    // The online look-up's failure, in as many lines as it needs above the results.
+    // The online look-up's failure, in as many lines as it needs below the results, within
+    // the list's width.
     page->catalogSearchIsComplete();
     ASSERT_TRUE(page->onlineFailureLabel());
     page->onlineFailureLabel()->setHidden(false);
     page->layoutSubviews();
-    EXPECT_FALSE(cutsItsText(*page->onlineFailureLabel()));
-    EXPECT_LE(page->onlineFailureLabel()->frame().maxY(), page->tableView()->frame().y() + 0.5);
+    page->tableView()->layoutIfNeeded();
+    const ui::Label& note = *page->onlineFailureLabel();
+    EXPECT_FALSE(cutsItsText(note));
+    const ui::Rect inList = note.convertRectTo(note.bounds(), page->tableView().get());
+    EXPECT_GE(inList.x(), 0);
+    EXPECT_LE(inList.maxX(), table + 0.5);
   }
 }
 
