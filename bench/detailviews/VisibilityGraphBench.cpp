@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "catalogues/RiseSetComputer.h"
 #include "catalogues/SolarSystemCatalog.h"
 #include "detailviews/SatellitesPassagesDetailedView.h"
 #include "detailviews/VisibilityDetailedViewGraph.h"
@@ -23,7 +24,7 @@ void BM_FullScreenNightGraph(benchmark::State& state) {
   SolarSystemCatalog& catalog = SolarSystemCatalog::sharedCatalog();
   // Vega's place: any star would do.
   const Value times = catalog.computeRiseAndSetTimesForRightAscension(4.8736f, 0.6769f, false, Equator::j2000);
-  const Value twilights = catalog.twilights();
+  const Value twilights = RiseSetComputer::sharedComputer().twilightsOfNight();
   for (auto _ : state) {
     VisibilityDetailedViewGraph graph({0, 0, 1024, 768}, true);
     graph.setTwilights(twilights);

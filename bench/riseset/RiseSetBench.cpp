@@ -66,6 +66,14 @@ void BM_Twilights(benchmark::State& state) {
 }
 BENCHMARK(BM_Twilights)->Unit(benchmark::kMillisecond);
 
+// The evening and morning of the night that holds the map time, as the night graph shows them.
+void BM_TwilightsOfNight(benchmark::State& state) {
+  atParis();
+  RiseSetComputer computer;
+  for (auto _ : state) benchmark::DoNotOptimize(computer.twilightsOfNight(k2026Dec12At15));
+}
+BENCHMARK(BM_TwilightsOfNight)->Unit(benchmark::kMillisecond);
+
 void BM_FixedPositionCrossing(benchmark::State& state) {
   atParis();
   RiseSetComputer computer;

@@ -257,7 +257,22 @@ double RiseSetComputer::nightClockHour(Date date) {
 }
 
 Date RiseSetComputer::nightClockDate(Date date, double hour) {
-  return sameClockAfter(date, (hour - nightClockHour(date)) * 3600.0);
+  const double from = nightClockHour(date);
+  // The clock's offsets at the night's two noons (no zone changes its clock near noon).
+  const int evening = TimeZone::systemSecondsFromGMT(date - (from + 12) * 3600.0);
+  const int morning = TimeZone::systemSecondsFromGMT(date + (12 - from) * 3600.0);
+  const int now = TimeZone::systemSecondsFromGMT(date);
+  if (evening == morning) return sameClockAfter(date, (hour - from) * 3600.0);
+  // The reading asked for, as the instant it would be on either offset; it stands where its
+  // own offset holds. A reading that holds on both (the hour the clock reads twice) is taken
+  // on the evening's offset, the first time it shows, whatever side of the change `date`
+  // lies: the night is drawn the same from any of its hours. One that holds on neither (the
+  // hour the clock skips) stands halfway between the readings around the gap.
+  const Date reading = date + now + (hour - from) * 3600.0;
+  const Date onEvening = reading - evening, onMorning = reading - morning;
+  if (TimeZone::systemSecondsFromGMT(onEvening) == evening) return onEvening;
+  if (TimeZone::systemSecondsFromGMT(onMorning) == morning) return onMorning;
+  return (onEvening + onMorning) / 2;
 }
 
 std::array<Date, RiseSetComputer::kNightSamples> RiseSetComputer::nightSampleDates(Date date) {
@@ -270,7 +285,9 @@ std::array<Date, RiseSetComputer::kNightSamples> RiseSetComputer::nightSampleDat
   std::array<Date, kNightSamples> dates;
   for (int k = 0; k < kNightSamples; ++k) {
     const int hours = hour + k + 1 > 12 ? k + 1 - 24 : k + 1;
-    dates[static_cast<std::size_t>(k)] = steady ? date + hours * 3600.0 : sameClockAfter(date, hours * 3600.0);
+    dates[static_cast<std::size_t>(k)] = steady       ? date + hours * 3600.0
+                                         : hours == 0 ? date
+                                                      : nightClockDate(date, hour + hours);
   }
   return dates;
 }
@@ -651,6 +668,54 @@ Value RiseSetComputer::twilightsForDate(Date date) {
 }
 
 Value RiseSetComputer::twilights() { return twilightsForDate(SolarSystemComputer::mapDate()); }
+
+Value RiseSetComputer::twilightsOfNight(Date date) {
+  const Date opening = nightClockDate(date, -12), closing = nightClockDate(date, 12);
+  // Hourly from a few hours before the opening noon to a few after the closing one: an
+  // evening or a morning crossing near a noon (high latitudes) is still found whole.
+  constexpr int kMargin = 6;
+  const int nightHours = static_cast<int>(std::ceil((closing - opening) / 3600.0));
+  const Date first = opening - kMargin * 3600.0;
+  const double jd = SolarSystemComputer::julianDate(first);
+  const std::vector<BodySample> s = sampleBodyHourly(0, jd, nightHours + 2 * kMargin);
+  Value::Dictionary d;
+  if (s.size() < static_cast<std::size_t>(nightHours + 2 * kMargin + 1)) {
+    logLine("WARNING: the night's twilights could not be computed");
+    return Value(std::move(d));
+  }
+  // The Sun's lowest sample of the night: its evening crossings come before, its morning
+  // ones after.
+  std::size_t lowest = kMargin;
+  for (std::size_t k = kMargin; k <= static_cast<std::size_t>(kMargin + nightHours); ++k)
+    if (s[k].alt < s[lowest].alt) lowest = k;
+  struct Pair {
+    const char *set, *rise, *always;
+    double altitude;
+  } pairs[] = {{"sunSetTime", "sunRiseTime", "sunAlwaysAbove", bodyHorizon(0, static_cast<int>(lowest))},
+               {"civilSetTime", "civilRiseTime", "civilAlwaysAbove", -6 * kDegToRad},
+               {"nauticalSetTime", "nauticalRiseTime", "nauticalAlwaysAbove", -12 * kDegToRad},
+               {"astronomicalSetTime", "astronomicalRiseTime", "astronomicalAlwaysAbove", -18 * kDegToRad}};
+  for (const Pair& p : pairs) {
+    std::optional<double> set, rise;
+    if (s[lowest].alt < p.altitude) {
+      for (std::size_t k = lowest; k > 0 && !set; --k)
+        if (s[k - 1].alt >= p.altitude && s[k].alt < p.altitude)
+          set = refineBodyCrossing(0, s[k - 1], s[k], p.altitude);
+      for (std::size_t k = lowest + 1; k < s.size() && !rise; ++k)
+        if (s[k - 1].alt < p.altitude && s[k].alt >= p.altitude)
+          rise = refineBodyCrossing(0, s[k - 1], s[k], p.altitude);
+    }
+    if (set && rise) {
+      d.set(p.set, Value::date(afterSeconds(first, (*set - jd) * kSecondsPerDay)));
+      d.set(p.rise, Value::date(afterSeconds(first, (*rise - jd) * kSecondsPerDay)));
+    } else {
+      d.set(p.always, s[lowest].alt >= p.altitude);
+    }
+  }
+  return Value(std::move(d));
+}
+
+Value RiseSetComputer::twilightsOfNight() { return twilightsOfNight(SolarSystemComputer::mapDate()); }
 
 // ======================================================================== year curves
 

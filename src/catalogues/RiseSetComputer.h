@@ -16,6 +16,7 @@
 //   nightClockHour, nightClockDate, nightSampleDates   the night (noon to noon) holding a date
 //   altitudesOfBodyAt                 a body's altitudes at given dates
 //   twilightsForDate, twilights       Sun's rising, setting and the three twilights
+//   twilightsOfNight                  the same for the evening and morning of one night
 //   altitudesAtMidnightForRightAscension, planetAltitudesAt   the year curves
 //
 // Every time is a date (seconds since 2001-01-01 UTC). Fixed positions are
@@ -133,11 +134,13 @@ class RiseSetComputer {
   static double nightClockHour(Date date);
   // The date at which the local clock reads `hour` (hours from the midnight of the night
   // that holds `date`, -13..13). A change of daylight-saving time between the two moves it
-  // by the change: a clock hour that exists twice that night is taken on `date`'s side of
-  // the change; one that does not exist comes an hour off.
+  // by the change: a clock hour that exists twice that night is taken the first time it
+  // shows (on the evening's offset), whatever side of the change `date` lies; one that
+  // does not exist stands halfway between the readings around the gap.
   static Date nightClockDate(Date date, double hour);
   // The dates of the hourly samples of the night that holds `date`: sample k at the clock
-  // hour k + 1 hours after `date`'s, a day earlier when that is past the closing noon.
+  // hour k + 1 hours after `date`'s, a day earlier when that is past the closing noon, each
+  // as nightClockDate reads it; sample 23 is `date` itself.
   static std::array<Date, kNightSamples> nightSampleDates(Date date);
 
   // The altitudes (radians) of body `body` (bodyIndex 0..28) at the dates, computed
@@ -153,6 +156,12 @@ class RiseSetComputer {
   // (NO) that altitude all day.
   Value twilightsForDate(Date date);
   Value twilights();  // at the map time
+  // The same keys for the night (noon to noon on the local clock) that holds `date`: each
+  // pair's set is the Sun's crossing in the evening that opens it, its rise the one in the
+  // morning that closes it (either side of the Sun's lowest point of the night); a pair is
+  // present only when the Sun goes below that altitude that night.
+  Value twilightsOfNight(Date date);
+  Value twilightsOfNight();  // the night of the map time
 
   // Altitude (radians) of a fixed position (on `equator`) at local midnight of
   // day 0 and day 15 of each month of the map year, each date's own place of

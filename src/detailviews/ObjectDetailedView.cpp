@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "browser/CatalogGradientBackground.h"
+#include "catalogues/RiseSetComputer.h"
 #include "catalogues/SolarSystemCatalog.h"
 #include "detailviews/BodyCharacteristicsDetailedViews.h"
 #include "detailviews/CharacteristicsDetailedView.h"
@@ -43,7 +44,8 @@ ObjectDetailedView::ObjectDetailedView(std::string className) : CatalogsMenuCont
   for (Section s : {Section::Identifiers, Section::Coordinates, Section::Ephemeris, Section::Visibility,
                     Section::YearVisibility, Section::Characteristics})
     setHasSection(s, true);
-  twilights_ = SolarSystemCatalog::sharedCatalog().twilights();
+  // The night graph shows one night, noon to noon: the evening and the morning of that night.
+  twilights_ = RiseSetComputer::sharedComputer().twilightsOfNight();
   const std::string mode = settingsManager_.objectForKey(kMapDisplayModeKey).toString();
   skyViewIsDisplayed_ = mode == "skyview";
   spaceViewIsDisplayed_ = mode == "spaceview";

@@ -26,11 +26,6 @@ namespace {
 constexpr double kNightPi = std::numbers::pi;
 constexpr int kNightSamples = RiseSetComputer::kNightSamples;
 
-double clockHourOf(const Calendar& calendar, Date date) {
-  const DateComponents c = calendar.components(date);
-  return c.hour + c.minute / 60.0;
-}
-
 // The local clock hour (0..24, seconds included) of a date, as the samples' night reads it.
 double mapClockHour(Date date) {
   const double hour = RiseSetComputer::nightClockHour(date);
@@ -109,6 +104,7 @@ VisibilityDetailedViewGraph::VisibilityDetailedViewGraph(const ui::Rect& frame, 
     }
   }
   hourNowOrigin_ = mapClockHour(time.date());
+  nightMidnight_ = RiseSetComputer::nightClockDate(time.date(), 0);
   if (fullScreenMode_) computeSunAndMoonAltitudes(time.date());
   setFrame(frame);
 }
@@ -144,18 +140,27 @@ void VisibilityDetailedViewGraph::setTwilights(const Value& twilights) {
                                            {"civilSetTime", "civilRiseTime"},
                                            {"nauticalSetTime", "nauticalRiseTime"},
                                            {"astronomicalSetTime", "astronomicalRiseTime"}};
-  const Calendar calendar;
   for (int i = 0; i < 4; ++i) {
     const Value& set = twilights[kPairs[i][0]];
     const Value& rise = twilights[kPairs[i][1]];
     TwilightHours& hours = twilightHours_[static_cast<std::size_t>(i)];
     hours.present = set.isDate() && rise.isDate();
     if (hours.present) {
-      hours.set = clockHourOf(calendar, set.dateValue());
-      hours.rise = clockHourOf(calendar, rise.dateValue());
+      hours.set = nightHourOf(set.dateValue());
+      hours.rise = nightHourOf(rise.dateValue());
     }
   }
   updateLegendLabel();
+}
+
+double VisibilityDetailedViewGraph::nightHourOf(Date date) const {
+  // The clock's reading at the instant, in hours from the midnight of the graph's night: an
+  // evening after its opening noon falls left of midnight, a morning right of it, and an
+  // instant beyond either noon stays at that edge.
+  double hour = RiseSetComputer::nightClockHour(date);
+  if (date < nightMidnight_ && hour > 0) hour -= 24;
+  if (date > nightMidnight_ && hour < 0) hour += 24;
+  return std::clamp(hour, -12.0, 12.0);
 }
 
 std::shared_ptr<ui::ViewController> VisibilityDetailedViewGraph::fullScreenContent() {
@@ -215,33 +220,30 @@ void VisibilityDetailedViewGraph::defineDrawingRects() {
 
 std::vector<VisibilityDetailedViewGraph::Band> VisibilityDetailedViewGraph::twilightBands() const {
   const double w = curveRect_.size.width, h = curveRect_.size.height - 46;
-  const auto x = [this](double hour) { return std::floor(xForHour(hour)); };
-  const TwilightHours &sun = twilightHours_[0], &civil = twilightHours_[1], &nautical = twilightHours_[2],
-                      &astro = twilightHours_[3];
+  // A pair the Sun does not cross while a deeper one is present (the Sun stays below it
+  // all night: the polar night) puts its edges at the graph's: its brighter band is empty.
+  struct Edges {
+    double set, rise;
+  };
+  const auto edgesOf = [this, w](const TwilightHours& t) {
+    return t.present ? Edges{std::floor(xForHour(t.set)), std::floor(xForHour(t.rise))} : Edges{0, w};
+  };
+  const Edges sun = edgesOf(twilightHours_[0]), civil = edgesOf(twilightHours_[1]),
+              nautical = edgesOf(twilightHours_[2]), astro = edgesOf(twilightHours_[3]);
   // Each band runs between two edges; the deepest twilight present spans the darkest interval.
-  std::vector<std::pair<double, double>> edges;  // x, alpha of the band that starts there
   std::vector<double> xs;
   std::vector<double> alphas;
-  if (astro.present) {
-    xs = {0,
-          x(sun.set),
-          x(civil.set),
-          x(nautical.set),
-          x(astro.set),
-          x(astro.rise),
-          x(nautical.rise),
-          x(civil.rise),
-          x(sun.rise),
-          w};
+  if (twilightHours_[3].present) {
+    xs = {0, sun.set, civil.set, nautical.set, astro.set, astro.rise, nautical.rise, civil.rise, sun.rise, w};
     alphas = {0.5, 0.4, 0.3, 0.2, 0.1, 0.2, 0.3, 0.4, 0.5};
-  } else if (nautical.present) {
-    xs = {0, x(sun.set), x(civil.set), x(nautical.set), x(nautical.rise), x(civil.rise), x(sun.rise), w};
+  } else if (twilightHours_[2].present) {
+    xs = {0, sun.set, civil.set, nautical.set, nautical.rise, civil.rise, sun.rise, w};
     alphas = {0.5, 0.4, 0.3, 0.2, 0.3, 0.4, 0.5};
-  } else if (civil.present) {
-    xs = {0, x(sun.set), x(civil.set), x(civil.rise), x(sun.rise), w};
+  } else if (twilightHours_[1].present) {
+    xs = {0, sun.set, civil.set, civil.rise, sun.rise, w};
     alphas = {0.5, 0.4, 0.3, 0.4, 0.5};
-  } else if (sun.present) {
-    xs = {0, x(sun.set), x(sun.rise), w};
+  } else if (twilightHours_[0].present) {
+    xs = {0, sun.set, sun.rise, w};
     alphas = {0.5, 0.4, 0.5};
   } else {
     xs = {0, w};

@@ -13,8 +13,11 @@
 //                            hours after the map time's), altOrbitEdges, azOrbitEdges (the hour
 //                            before the first and after the last, for the cursor), neverVisible};
 //                            the dots move, missing or non-finite samples leave gaps
-//   setTwilights             {sunSetTime, sunRiseTime, civil..., nautical..., astronomical...}:
-//                            a pair counts when both dates exist; bands at the next setFrame
+//   setTwilights             {sunSetTime, sunRiseTime, civil..., nautical..., astronomical...}
+//                            of the graph's night (RiseSetComputer::twilightsOfNight): a pair counts
+//                            when both dates exist; each edge at the clock's reading at its instant,
+//                            a pair absent while a deeper one is present spans the night; bands at
+//                            the next setFrame
 //   xForHour / hourForX / yForAltitude   the graph's coordinates (picture coordinates)
 //   twilightBands            the nine bands with their alphas, empty ones left out
 //   sunPath / moonPath       full screen: the Sun's and the Moon's altitudes over the same night
@@ -106,7 +109,7 @@ class VisibilityDetailedViewGraph : public DetailedViewElement {
  private:
   struct TwilightHours {
     bool present = false;
-    double set = 0, rise = 0;  // clock hours
+    double set = 0, rise = 0;  // the clock's readings, hours from the night's midnight (-12..12)
   };
   void defineDrawingRects();
   void definePointsPosition();
@@ -116,6 +119,7 @@ class VisibilityDetailedViewGraph : public DetailedViewElement {
   void updateLegendLabel();
   void setTargetToMapTimeFirstTimeOnly();
   std::optional<double> sample(const char* key, int index) const;
+  double nightHourOf(Date date) const;
 
   GraphCursorPictures cursorPictures_;  // full screen only
   bool nightVision_;
@@ -128,6 +132,7 @@ class VisibilityDetailedViewGraph : public DetailedViewElement {
   // Sun, civil, nautical, astronomical.
   std::array<TwilightHours, 4> twilightHours_{};
   double hourNowOrigin_ = 0;
+  Date nightMidnight_ = 0;  // the midnight of the night the graph shows (the map time's)
   bool targetFirstTimeSetting_ = false, targetIsMoving_ = false, hasTarget_ = false;
   double targetHour_ = 0;  // the cursor's clock hour
   double targetX_ = 0, targetY_ = 0;

@@ -224,8 +224,9 @@ TEST(RiseSetComputer, FixedPositionTurnsAtTheSiderealRate) {
 // The night's samples on the Paris clock: one at each clock hour of the night (noon to
 // noon) that holds the map time, at the map time's minute, sample 23 at the map time
 // itself; noon closes a night and a second later opens the next; on the nights the clock
-// goes back or forward the samples still read their clock hour (but for the hour the
-// clock skips, which none can read).
+// goes back or forward the samples still read their clock hour, the one it reads twice
+// the first time whatever side of the change the map time lies (but for the hour the clock
+// skips, which none can read: halfway between its neighbours).
 TEST(RiseSetComputer, NightSamplesStandOnTheClockHoursOfTheNightThatHoldsTheMapTime) {
   struct Case {
     const char* name;
@@ -263,8 +264,18 @@ TEST(RiseSetComputer, NightSamplesStandOnTheClockHoursOfTheNightThatHoldsTheMapT
       const int clock = (c.hour + k + 1) % 24;
       const bool skipped = c.month == 3 && clock == 2;
       const DateComponents read = calendar.components(date);
-      if (!skipped) EXPECT_EQ(read.hour, clock) << k;
+      if (skipped) {
+        // No instant reads it: it stands halfway between the hours around the gap.
+        EXPECT_EQ(date,
+                  (dates[static_cast<std::size_t>((k + 23) % 24)] + dates[static_cast<std::size_t>((k + 1) % 24)]) / 2)
+            << k;
+        continue;
+      }
+      EXPECT_EQ(read.hour, clock) << k;
       EXPECT_EQ(read.minute, c.minute) << k;
+      // The hour the clock reads twice is taken the first time, on summer time, from
+      // either side of the change.
+      if (c.month == 10 && clock == 2) EXPECT_EQ(paris.secondsFromGMT(date), 7200) << k;
     }
     // The clock hours from the night's midnight give the same dates.
     for (int k : {0, 11, 22})
