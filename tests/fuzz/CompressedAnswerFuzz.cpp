@@ -5,15 +5,19 @@
 // itself also arrives whole when it fits and fails as too large when it does not. And an
 // encoded body is taken as whole exactly when zlib, decoding it here in one go, ends its
 // stream (each gzip member in turn) where the body ends and within the bound: one that
-// stops inside its stream, or goes on after its end, fails.
+// stops inside its stream, or goes on after its end, fails. The compressed bytes are bounded
+// too (compressedBodyBound of the bound), and so is the count of gzip members: a body that
+// would decode to nothing for ever (empty members or blocks one after another, a header
+// that never ends) is cut there, as one that zlib takes whole but that passes either.
 //
 // Input: byte 0 picks the encoding (bits 0-1: none, gzip, deflate), whether the rest is
 // sent as it is (bit 2: a stream the fuzzer made) or compressed here first, and what
 // becomes of a stream made here (bits 3-4: nothing; cut to k/8 of it; followed by a copy
 // of itself; followed by k + 1 bytes of the payload, k being bits 5-7); bytes 1-2 the
 // bound less one (1 to 65536 bytes); byte 3 how many times the payload is repeated before
-// it is compressed (1 to 256, so that a short input decodes far beyond its bound); the
-// rest the payload.
+// it is compressed (1 to 256, so that a short input decodes far beyond its bound), or, a
+// stream sent as it is, how many times that stream is (a few bytes of empty gzip members
+// or deflate blocks become a body that passes its compressed bound); the rest the payload.
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -111,7 +115,11 @@ std::string deflated(const std::string& bytes, bool gzip) {
 struct Reference {
   enum Verdict { Whole, NotWhole, TooLarge } verdict = Whole;
   std::string decoded;
+  int members = 0;  // gzip members begun (a zlib or bare deflate stream: one)
 };
+
+// How many gzip members a reader takes in one body.
+constexpr int kMostMembers = 256;
 
 Reference referenceDecoding(const std::string& body, bool gzip, std::size_t bound) {
   Reference r;
@@ -124,6 +132,7 @@ Reference referenceDecoding(const std::string& body, bool gzip, std::size_t boun
   }
   z_stream z{};
   if (inflateInit2(&z, windowBits) != Z_OK) std::abort();
+  r.members = 1;
   std::size_t at = 0;
   char out[65536];
   for (;;) {
@@ -149,10 +158,11 @@ Reference referenceDecoding(const std::string& body, bool gzip, std::size_t boun
     }
     const bool member = gzip && body.size() - at >= 2 && static_cast<unsigned char>(body[at]) == 0x1f &&
                         static_cast<unsigned char>(body[at + 1]) == 0x8b;
-    if (!member || inflateReset(&z) != Z_OK) {
+    if (!member || r.members >= kMostMembers || inflateReset(&z) != Z_OK) {
       r.verdict = Reference::NotWhole;
       break;
     }
+    ++r.members;
   }
   inflateEnd(&z);
   return r;
@@ -186,7 +196,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
   std::string decoded, body;
   if (asItIs) {
-    body = payload;
+    for (std::size_t i = 0; i < repeats; ++i) body += payload;
   } else {
     for (std::size_t i = 0; i < repeats; ++i) decoded += payload;
     body = encoding == 0 ? decoded : deflated(decoded, encoding == 1);
@@ -209,8 +219,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   fuzz::require(largestBodyTaken() <= bound, "the transfer holds no more than its bound");
   if (encoding != 0) {
     const Reference reference = referenceDecoding(body, encoding == 1, bound);
+    const bool compressedTooLarge = body.size() > compressedBodyBound(bound);
+    if (compressedTooLarge) fuzz::require(reader.failed == 1, "a body beyond its compressed bound fails");
     switch (reference.verdict) {
       case Reference::Whole:
+        if (compressedTooLarge) {
+          fuzz::require(reader.failure == URLErrorCode::AnswerTooLarge,
+                        "a whole body beyond its compressed bound fails as too large");
+          break;
+        }
         fuzz::require(reader.finished == 1 && reader.body == reference.decoded,
                       "a body whose stream zlib ends where the body ends arrives whole");
         break;
@@ -224,7 +241,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
   }
   if ((!asItIs || encoding == 0) && tail == 0) {
-    const std::string& expected = asItIs ? payload : decoded;
+    const std::string& expected = asItIs ? body : decoded;
     if (expected.size() <= bound) {
       fuzz::require(reader.finished == 1 && reader.body == expected, "a body within its bound arrives whole");
     } else {

@@ -2,8 +2,11 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 
 namespace velmora::testing {
 namespace {
@@ -127,6 +130,63 @@ void serveCompressedUntilClose(httplib::Response& res, std::string body, BodyEnc
     sink.done();
     return true;
   });
+}
+
+const char* endlessFormLabel(EndlessForm form) {
+  switch (form) {
+    case EndlessForm::EmptyGzipMembers: return "empty gzip members for ever";
+    case EndlessForm::EndlessGzipName: return "a gzip file name that never ends";
+    default: return "empty deflate blocks for ever";
+  }
+}
+
+void serveEndless(httplib::Response& res, EndlessForm form, std::size_t mostBytes, double pauseSeconds,
+                  std::shared_ptr<std::atomic<int>> endedAtMost) {
+  std::string start, piece;
+  switch (form) {
+    case EndlessForm::EmptyGzipMembers: {
+      const std::string member = compressed("", BodyEncoding::Gzip);  // 20 bytes
+      for (int i = 0; i < 800; ++i) piece += member;
+      break;
+    }
+    case EndlessForm::EndlessGzipName:
+      // The header's flags say a file name follows, and its closing zero never comes.
+      start = std::string("\x1f\x8b\x08\x08\0\0\0\0\0\x03", 10);
+      piece.assign(16000, 'n');
+      break;
+    case EndlessForm::EmptyDeflateBlocks:
+      start = "\x78\x9c";  // a zlib header
+      // Stored blocks of no bytes, none marked as the last: 5 bytes each.
+      for (int i = 0; i < 3200; ++i) piece += std::string("\0\0\0\xff\xff", 5);
+      break;
+  }
+  if (pauseSeconds > 0) piece.resize(form == EndlessForm::EmptyGzipMembers ? 20 : 5);
+  res.set_header("Content-Encoding", form == EndlessForm::EmptyDeflateBlocks ? "deflate" : "gzip");
+  res.set_chunked_content_provider("application/octet-stream", [=](std::size_t offset, httplib::DataSink& sink) {
+    if (offset >= mostBytes) {
+      if (endedAtMost) ++*endedAtMost;
+      sink.done();
+      return true;
+    }
+    if (offset == 0 && !start.empty()) return sink.write(start.data(), start.size());
+    if (pauseSeconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(pauseSeconds));
+    return sink.write(piece.data(), piece.size());
+  });
+}
+
+void servePaced(httplib::Response& res, std::string body, BodyEncoding encoding, std::size_t pieceBytes,
+                double pauseSeconds) {
+  res.set_header("Content-Encoding", contentEncodingName(encoding));
+  auto shared = std::make_shared<std::string>(std::move(body));
+  res.set_chunked_content_provider(
+      "application/octet-stream", [shared, pieceBytes, pauseSeconds](std::size_t offset, httplib::DataSink& sink) {
+        if (offset >= shared->size()) {
+          sink.done();
+          return true;
+        }
+        if (offset > 0) std::this_thread::sleep_for(std::chrono::duration<double>(pauseSeconds));
+        return sink.write(shared->data() + offset, std::min(pieceBytes, shared->size() - offset));
+      });
 }
 
 }  // namespace velmora::testing

@@ -12,9 +12,23 @@
 //                            (and a Content-Length that matches what it sends)
 //   serveCompressedUntilClose(res, body, e)  the same with no length: the body ends where
 //                            the server closes the connection
+//   EndlessForm              answers that never end and decode to nothing: empty gzip
+//                            members one after another (20 bytes each), one gzip header whose
+//                            file name never ends, a zlib header then empty stored deflate
+//                            blocks none of which is the last
+//   serveEndless(res, form, most, pause)  such an answer, chunked, as fast as the reader takes
+//                            it (a pause between pieces: a trickle), until `most` bytes went out;
+//                            then the chunked answer ends where it stands (a reader that is
+//                            still there takes it as cut, or as whole when it ends between
+//                            gzip members; `endedAtMost` counts those answers); it also
+//                            stops when the reader hangs up
+//   servePaced(res, body, e, piece, pause)  a body sent `piece` bytes at a time with a pause
+//                            between pieces, chunked: a slow but steady link
 #include <httplib.h>
 
+#include <atomic>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -29,5 +43,12 @@ std::string compressedZeros(std::size_t decodedBytes, BodyEncoding encoding = Bo
 std::string compressed(std::string_view bytes, BodyEncoding encoding = BodyEncoding::Gzip);
 void serveCompressed(httplib::Response& res, std::string body, BodyEncoding encoding = BodyEncoding::Gzip);
 void serveCompressedUntilClose(httplib::Response& res, std::string body, BodyEncoding encoding = BodyEncoding::Gzip);
+
+enum class EndlessForm { EmptyGzipMembers, EndlessGzipName, EmptyDeflateBlocks };
+const char* endlessFormLabel(EndlessForm form);
+void serveEndless(httplib::Response& res, EndlessForm form, std::size_t mostBytes, double pauseSeconds = 0,
+                  std::shared_ptr<std::atomic<int>> endedAtMost = nullptr);
+void servePaced(httplib::Response& res, std::string body, BodyEncoding encoding, std::size_t pieceBytes,
+                double pauseSeconds);
 
 }  // namespace velmora::testing

@@ -47,7 +47,10 @@ int runHeadless(const HostOptions& options, const std::function<void()>& launch)
   auto layout = startHeadlessFrameCycle();
   RunLoop& loop = RunLoop::main();
   ui::Application::shared().layoutIfNeeded();
-  loop.runFor(0);
+  // What the launch set going, as runFor(0) runs it, but no further once a quit came: a
+  // loop kept busy at every turn (a transfer taking bytes as fast as they come) lets it
+  // through.
+  for (int turns = 0; turns <= 1000 && loop.runOnce(0) && quit.received() == 0; ++turns) {}
   double seconds = options.seconds.value_or(0);
   if (seconds > 0) loop.runUntil([&quit] { return quit.received() != 0; }, seconds);
   layout->invalidate();

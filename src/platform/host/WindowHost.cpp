@@ -349,6 +349,13 @@ void WindowSession::keepFrameOnDisplay() {
   if (nx != x || ny != y) sdl().SDL_SetWindowPosition(window_, nx, ny);
 }
 
+void WindowSession::runReady() {
+  // As runFor(0): what is ready now, and what that makes ready, a bounded number of busy
+  // turns. A loop kept busy at every turn (a transfer taking bytes as fast as they come)
+  // stops after the turn in which a quit came.
+  for (int turns = 0; turns <= 1000 && RunLoop::main().runOnce(0) && !stopping(); ++turns) {}
+}
+
 bool WindowSession::waitForWork(double maxWait) {
   if (!displaySource_) {
     // No descriptor to watch: SDL's wait, in slices short enough for the loop's timers.
@@ -359,7 +366,7 @@ bool WindowSession::waitForWork(double maxWait) {
       apply(event);
       drainEvents();
     }
-    RunLoop::main().runFor(0);
+    runReady();
     return any;
   }
   // Events the last look at the connection already read (drawing reads replies too)
@@ -376,7 +383,7 @@ bool WindowSession::waitForWork(double maxWait) {
   RunLoop::main().runOnce(maxWait);
   bool any = drainEvents();
   if (any) foundSinceAnnounced_ = true;
-  RunLoop::main().runFor(0);
+  runReady();
   return any;
 }
 
@@ -387,7 +394,7 @@ bool WindowSession::turn(double idleWait) {
     ui::FrameTurn frames;
     hadInput_ = drainEvents();
     hadInput_ = sendHeldClick(now()) || hadInput_;
-    RunLoop::main().runFor(0);
+    runReady();
     followTextEditing();
     followOrientation();
     // A click held back is let go in time, however long the loop would idle.
@@ -405,7 +412,7 @@ bool WindowSession::turn(double idleWait) {
       // What the click let go just now set going (a view released at the end of the
       // turn that removed it, and the one that replaces it) happens before this turn's
       // frame, so that the frame never shows the screen half-way through the change.
-      RunLoop::main().runFor(0);
+      runReady();
       followTextEditing();
       followOrientation();
     }

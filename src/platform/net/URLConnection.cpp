@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -101,12 +104,14 @@ struct URLConnection::Transfer {
   std::string pendingData;                 // received, not yet handed to the delegate
   std::size_t bodyBytes = 0;               // of the body taken so far, decoded
   bool bodyTooLarge = false;               // the body passed request.maximumBodyBytes: refused
+  bool compressedTooLarge = false;         // its compressed bytes passed their bound: refused
   bool decodes = false;                    // the answer's body is decoded here (the request left its encoding to us)
   bool bodyStarted = false;                // the answer's first body bytes came (its encoding is known)
   std::unique_ptr<BodyInflater> inflater;  // of an encoded body: what waits compressed
   std::string encodingFault;               // the encoded body is refused (damaged, cut short): why
   bool paused = false;                     // the library holds the body back until the delegate took pendingData
   bool resuming = false;                   // the library hands over what it held back
+  bool resumePosted = false;               // the loop's next turn takes the transfer up again
 
   double lastActivity = 0;  // monotonic clock, seconds
   long long bytesMoved = 0;
@@ -146,6 +151,13 @@ class TransferEngine {
   bool add(const std::shared_ptr<URLConnection::Transfer>& transfer);
   void remove(URLConnection::Transfer& transfer);
   RunLoop& loop() { return loop_; }
+  // Where the loop's present turn began spending time on transfers; past kSliceSeconds
+  // from it, a transfer pauses and the next turn takes it up.
+  void startSlice() { sliceStart_ = std::chrono::steady_clock::now(); }
+  bool sliceSpent() const;
+  // Takes the transfer up at the loop's next turn (after the loop looked at its other
+  // sources: a quit, a frame).
+  void postResume(const std::shared_ptr<URLConnection::Transfer>& transfer);
 
  private:
   explicit TransferEngine(RunLoop& loop) : loop_(loop) {
@@ -196,6 +208,7 @@ class TransferEngine {
   }
 
   void drive(curl_socket_t fd, int mask) {
+    startSlice();
     int running = 0;
     curl_multi_socket_action(multi_, fd, mask, &running);
     deliver();
@@ -217,7 +230,31 @@ class TransferEngine {
   std::unordered_map<CURL*, std::shared_ptr<URLConnection::Transfer>> transfers_;
   std::map<curl_socket_t, RunLoop::FdSourceId> sources_;
   std::shared_ptr<Timer> curlTimer_;
+  std::chrono::steady_clock::time_point sliceStart_;
 };
+
+// Real time a loop turn spends on its transfers before it lets the loop go on: a few
+// milliseconds, well within a frame.
+constexpr double kSliceSeconds = 0.004;
+
+bool TransferEngine::sliceSpent() const {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - sliceStart_).count() > kSliceSeconds;
+}
+
+void TransferEngine::postResume(const std::shared_ptr<URLConnection::Transfer>& transfer) {
+  if (transfer->resumePosted) return;
+  transfer->resumePosted = true;
+  std::weak_ptr<URLConnection::Transfer> weak = transfer;
+  loop_.post([this, weak] {
+    auto t = weak.lock();
+    if (!t) return;
+    t->resumePosted = false;
+    if (!t->running || !t->easy || t->engine != this) return;
+    startSlice();
+    deliverPending(t);
+    resume(t);
+  });
+}
 
 std::atomic<std::size_t> largestBody{0};
 
@@ -246,6 +283,9 @@ bool takeBody(URLConnection::Transfer& transfer, std::size_t bytes) {
   }
   transfer.bodyBytes += bytes;
   noteBodyTaken(transfer.bodyBytes);
+  // For an encoded body, only decoded bytes are progress: a stream that decodes to nothing
+  // is a stall, however many compressed bytes it brings.
+  if (bytes > 0) transfer.lastActivity = monotonicNow();
   return true;
 }
 
@@ -257,6 +297,9 @@ std::string encodingFaultOf(const BodyInflater& inflater) {
              std::to_string(inflater.compressedBytes()) + " bytes";
     case BodyInflater::Fault::BytesAfterEnd:
       return "the answer's compressed body goes on after the end of its compressed stream";
+    case BodyInflater::Fault::TooManyMembers:
+      return "the answer's compressed body holds more than " + std::to_string(BodyInflater::kMostGzipMembers) +
+             " gzip members";
     default: return "the answer's compressed body is damaged: " + inflater.error();
   }
 }
@@ -300,16 +343,23 @@ bool startBody(URLConnection::Transfer& transfer) {
 size_t writeCallback(char* data, size_t size, size_t count, void* userp) {
   auto* transfer = static_cast<URLConnection::Transfer*>(userp);
   const std::size_t bytes = size * count;
-  transfer->lastActivity = monotonicNow();
   if (!transfer->bodyStarted && !startBody(*transfer)) return 0;  // the library stops with a write error
+  if (!transfer->inflater) transfer->lastActivity = monotonicNow();
   // Paused, the library keeps these bytes (as they came: it decodes nothing itself) and
-  // hands them over again once resumed; what it held back is then taken whole.
+  // hands them over again once resumed; what it held back is then taken whole. So it is
+  // once this turn of the loop spent its time: the next one takes the transfer up.
   const bool waiting = transfer->inflater && transfer->inflater->waiting();
-  if ((transfer->pendingData.size() >= kHeldBodyBytes || waiting) && !transfer->resuming) {
+  if ((transfer->pendingData.size() >= kHeldBodyBytes || waiting || transfer->engine->sliceSpent()) &&
+      !transfer->resuming) {
     transfer->paused = true;
     return CURL_WRITEFUNC_PAUSE;
   }
   if (transfer->inflater) {
+    const std::size_t bound = compressedBodyBound(transfer->request.maximumBodyBytes);
+    if (bound && bytes > bound - std::min(bound, transfer->inflater->compressedBytes())) {
+      transfer->compressedTooLarge = true;
+      return 0;  // the library stops the transfer at once with a write error
+    }
     // Compressed bytes wait as they are; only what the delegate will take next is decoded.
     transfer->inflater->feed(std::string_view(data, bytes));
     return inflateWaiting(*transfer) ? bytes : 0;
@@ -334,10 +384,11 @@ size_t headerCallback(char* data, size_t size, size_t count, void* userp) {
   return size * count;
 }
 
-// Any byte moving either way counts as progress for the idle time-out.
+// Any byte moving either way counts as progress for the idle time-out, but those of an
+// encoded body, which count as they decode (takeBody).
 int progressCallback(void* userp, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulnow) {
   auto* transfer = static_cast<URLConnection::Transfer*>(userp);
-  curl_off_t moved = dlnow + ulnow;
+  curl_off_t moved = (transfer->inflater ? 0 : dlnow) + ulnow;
   if (moved != transfer->bytesMoved) {
     transfer->bytesMoved = moved;
     transfer->lastActivity = monotonicNow();
@@ -379,6 +430,14 @@ bool TransferEngine::add(const std::shared_ptr<URLConnection::Transfer>& transfe
   curl_easy_setopt(easy, CURLOPT_USERAGENT, "Velmora/0.1");
   long timeoutMs = static_cast<long>(std::clamp(request.timeoutInterval, 0.001, 1e6) * 1000.0);
   curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+  // The library watches the pace: below the floor over the period (never shorter than the
+  // time-out, so that a server may think as long as that before it answers), it ends the
+  // transfer. A transfer paused for its delegate or for the loop is not judged meanwhile.
+  if (request.lowSpeedBytesPerSecond > 0 && request.lowSpeedSeconds > 0) {
+    const double period = std::clamp(std::max(request.lowSpeedSeconds, request.timeoutInterval), 1.0, 1e6);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, request.lowSpeedBytesPerSecond);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(std::ceil(period)));
+  }
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &writeCallback);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
   curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &headerCallback);
@@ -443,7 +502,12 @@ void TransferEngine::armIdleTimer(const std::shared_ptr<URLConnection::Transfer>
         }
         curl_multi_remove_handle(multi_, t->easy);
         transfers_.erase(t->easy);
-        std::snprintf(t->errorBuffer, sizeof t->errorBuffer, "no progress for %.3g s", t->request.timeoutInterval);
+        if (t->inflater)
+          std::snprintf(t->errorBuffer, sizeof t->errorBuffer,
+                        "the answer's compressed body decoded to nothing new for %.3g s (%zu compressed bytes came)",
+                        t->request.timeoutInterval, t->inflater->compressedBytes());
+        else
+          std::snprintf(t->errorBuffer, sizeof t->errorBuffer, "no progress for %.3g s", t->request.timeoutInterval);
         finish(t, CURLE_OPERATION_TIMEDOUT);
       },
       loop_);
@@ -499,6 +563,10 @@ void TransferEngine::deliverPending(const std::shared_ptr<URLConnection::Transfe
 
 bool TransferEngine::deliverWaiting(const std::shared_ptr<URLConnection::Transfer>& t) {
   while (t->running && t->easy && t->pendingData.empty() && t->inflater && t->inflater->waiting()) {
+    if (sliceSpent()) {
+      postResume(t);
+      return true;
+    }
     if (!inflateWaiting(*t)) {
       curl_multi_remove_handle(multi_, t->easy);
       transfers_.erase(t->easy);
@@ -514,6 +582,11 @@ void TransferEngine::resume(const std::shared_ptr<URLConnection::Transfer>& t) {
   // What waits compressed goes first, a bounded piece at a time as the delegate takes it.
   if (!deliverWaiting(t)) return;
   if (!t->paused || !t->running || !t->easy || !t->pendingData.empty()) return;
+  if (t->inflater && t->inflater->waiting()) return;  // the next turn goes on decoding
+  if (sliceSpent()) {
+    postResume(t);
+    return;
+  }
   t->paused = false;
   t->resuming = true;
   // The held-back bytes come through writeCallback before this returns; the library then
@@ -560,11 +633,21 @@ void TransferEngine::finish(const std::shared_ptr<URLConnection::Transfer>& t, C
   t->responseDelivered = true;
   // A body refused at its bound: the server did answer, and the delegate hears that
   // answer and the body's start, as with any answer, before the failure.
-  const bool refused = result == CURLE_WRITE_ERROR && t->bodyTooLarge;
+  const bool refused = result == CURLE_WRITE_ERROR && (t->bodyTooLarge || t->compressedTooLarge);
   const bool undecodable = result != CURLE_OK && !refused && !t->encodingFault.empty();
+  const bool tooSlow =
+      result == CURLE_OPERATION_TIMEDOUT && std::string_view(t->errorBuffer).starts_with("Operation too slow");
   std::string reason =
-      refused ? "the answer's body grew beyond " + std::to_string(t->request.maximumBodyBytes) + " bytes (decoded)"
-      : undecodable       ? t->encodingFault
+      refused && t->bodyTooLarge
+          ? "the answer's body grew beyond " + std::to_string(t->request.maximumBodyBytes) + " bytes (decoded)"
+      : refused ? "the answer's compressed body grew beyond " +
+                      std::to_string(compressedBodyBound(t->request.maximumBodyBytes)) + " bytes, for " +
+                      std::to_string(t->bodyBytes) + " decoded"
+      : undecodable ? t->encodingFault
+      : tooSlow ? "the answer came slower than " + std::to_string(t->request.lowSpeedBytesPerSecond) + " bytes/s for " +
+                      std::to_string(static_cast<long>(
+                          std::ceil(std::max(t->request.lowSpeedSeconds, t->request.timeoutInterval)))) +
+                      " s"
       : t->errorBuffer[0] ? t->errorBuffer
                           : curl_easy_strerror(result);
   if (undecodable && result == CURLE_WRITE_ERROR) result = CURLE_BAD_CONTENT_ENCODING;
@@ -605,7 +688,7 @@ void TransferEngine::deliver() {
   std::vector<std::shared_ptr<URLConnection::Transfer>> active;
   active.reserve(transfers_.size());
   for (auto& [easy, transfer] : transfers_)
-    if (!transfer->pendingData.empty() || (transfer->inflater && transfer->inflater->waiting()))
+    if (!transfer->pendingData.empty() || transfer->paused || (transfer->inflater && transfer->inflater->waiting()))
       active.push_back(transfer);
   for (auto& transfer : active) {
     deliverPending(transfer);
@@ -616,6 +699,13 @@ void TransferEngine::deliver() {
 }
 
 }  // namespace
+
+std::size_t compressedBodyBound(std::size_t maximumBodyBytes) {
+  if (maximumBodyBytes == 0) return 0;
+  constexpr std::size_t kSlack = 64 * 1024;
+  if (maximumBodyBytes > (SIZE_MAX - kSlack) / 2) return SIZE_MAX;
+  return 2 * maximumBodyBytes + kSlack;
+}
 
 std::string urlForLog(std::string_view url) {
   url = url.substr(0, url.find_first_of("?#"));

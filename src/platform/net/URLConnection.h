@@ -10,12 +10,15 @@
 //   URLConnection::sendRequest  whole-body completion in one callback
 //   URLConnection::cancel   no callback is delivered after it (also on destruction)
 //   URLConnection::initialiseTransfers  the transfer library's one-time set-up, ahead of the first request
+//   compressedBodyBound     the most compressed bytes a body bound to so many decoded bytes may take
 //   urlForLog               what a log line may show of a URL: no query, no user or password
 //   isNewServerFailure / noteServerAnswered   one log line per unreachable server, not per request
 //   largestBodyTaken        the most answer bytes one transfer took (tests and benchmarks)
 //
 // Answers come gzip- or deflate-encoded when the request leaves the encoding to us (no
-// Accept-Encoding of its own) and are decoded here, a bounded piece at a time. Such a body
+// Accept-Encoding of its own) and are decoded here, a bounded piece at a time; a loop turn
+// spends a few milliseconds at most on a transfer, however fast its bytes come, and takes
+// up the rest at its next turn, so that a quit or a frame never waits for an answer. Such a body
 // is taken only whole: its compressed stream reached its end (gzip: its last member), and
 // nothing else follows; one that ends inside its stream fails as ConnectionLost, whatever
 // length the answer stated, and one that goes on after it as BadServerResponse.
@@ -42,15 +45,25 @@ struct URLRequest {
   std::string method = "GET";
   HeaderFields headers;
   std::string body;
-  // Seconds without any progress (connecting, sending or receiving) before the
-  // request fails with URLErrorCode::TimedOut.
+  // Seconds without any progress (connecting, sending or receiving; for an encoded body,
+  // decoded bytes, whatever compressed bytes arrive) before the request fails with
+  // URLErrorCode::TimedOut.
   double timeoutInterval = 60.0;
   bool followRedirects = true;
   int maximumRedirects = 10;
   // Most bytes of the answer's body the requester takes, counted after decoding (answers
   // may come gzip- or deflate-encoded) as they arrive: a body that passes it stops the
-  // transfer at once, which fails with URLErrorCode::AnswerTooLarge. 0: no bound.
+  // transfer at once, which fails with URLErrorCode::AnswerTooLarge. An encoded body's
+  // compressed bytes are bounded too, by compressedBodyBound(maximumBodyBytes): a stream
+  // that decodes to little or nothing (empty gzip members, empty deflate blocks, a gzip
+  // header that never ends) fails alike once it passes that. 0: no bound.
   std::size_t maximumBodyBytes = 0;
+  // The slowest pace an answer may keep: fewer than lowSpeedBytesPerSecond bytes a second
+  // (as they come on the wire) over lowSpeedSeconds (and at least timeoutInterval) ends
+  // the transfer with URLErrorCode::TimedOut. A floor, not a deadline: a large answer on
+  // a slow link above it completes however long it takes. 0: no floor.
+  long lowSpeedBytesPerSecond = 256;
+  double lowSpeedSeconds = 30.0;
 
   URLRequest() = default;
   explicit URLRequest(std::string u, double timeout = 60.0) : url(std::move(u)), timeoutInterval(timeout) {}
@@ -76,7 +89,8 @@ enum class URLErrorCode {
   BadServerResponse,  // not an HTTP answer, or a body in an encoding not asked for, damaged, or
                       // going on after its compressed stream's end
   TooManyRedirects,
-  AnswerTooLarge,  // the decoded body passed the request's maximumBodyBytes
+  AnswerTooLarge,  // the decoded body passed the request's maximumBodyBytes, or its compressed
+                   // bytes their bound
   Other,
 };
 
@@ -86,6 +100,11 @@ struct URLError {
 };
 
 class URLConnection;
+
+// The most compressed bytes an encoded body may take for a bound of decoded bytes (0: no
+// bound): a useful answer is never many times larger encoded than decoded (deflate adds
+// a few bytes per 64 KiB to data it cannot shrink), so twice the bound and a little more.
+std::size_t compressedBodyBound(std::size_t maximumBodyBytes);
 
 // Scheme, host, port and path of a URL; its user and password, query and fragment are
 // left out, for they carry passwords, keys, device codes and places. Log lines name a

@@ -77,6 +77,19 @@ class URLConnectionTest : public ::testing::Test {
       std::lock_guard<std::mutex> lock(encodedMutex_);
       testing::serveCompressedUntilClose(res, encodedBody_, encoding_.value_or(testing::BodyEncoding::Gzip));
     });
+    // An answer that never ends, in the form numbered by the first figure, up to the
+    // second figure's bytes, with the third figure's milliseconds between pieces.
+    s.Get(R"(/endless/(\d)/(\d+)/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+      testing::serveEndless(res, static_cast<testing::EndlessForm>(std::stoi(req.matches[1])),
+                            std::stoull(req.matches[2]), std::stoi(req.matches[3]) / 1000.0);
+    });
+    // The encoded body of the moment, the first figure's bytes at a time, with the
+    // second figure's milliseconds between them.
+    s.Get(R"(/paced/(\d+)/(\d+))", [this](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard<std::mutex> lock(encodedMutex_);
+      testing::servePaced(res, encodedBody_, encoding_.value_or(testing::BodyEncoding::Gzip),
+                          std::stoull(req.matches[1]), std::stoi(req.matches[2]) / 1000.0);
+    });
     server_.start();
   }
 
@@ -370,6 +383,75 @@ TEST_F(URLConnectionTest, CompressedBodiesAreTakenOnlyWhole) {
         EXPECT_EQ(result.error->code, URLErrorCode::BadServerResponse) << message;
         EXPECT_NE(message.find("damaged"), std::string::npos) << message;
     }
+  }
+}
+
+// Answers that never end, however they are encoded, end within their bounds, each as a
+// failure that says why: a flood that decodes to nothing at its compressed bound (or at its
+// count of gzip members), a trickle that decodes to nothing at the idle time-out whatever
+// bytes it brings, real data below the speed floor once it kept under it for the period.
+// Real data slow but steady above the floor arrives whole. (Each endless answer stops by
+// itself far beyond its bound, so that a reader without it ends too.)
+TEST_F(URLConnectionTest, EndlessAndSlowAnswersEndWithTheirReason) {
+  using testing::EndlessForm;
+  std::string data;  // real data: text that compresses to about half
+  for (std::uint32_t x = 1; data.size() < 24000; x = x * 1103515245u + 12345u)
+    data += "star " + std::to_string(x >> 20) + (x & 0x100 ? " vega\n" : " deneb\n");
+  const auto endless = [&](EndlessForm form, std::size_t most, int pauseMs) {
+    return server_.url("/endless/" + std::to_string(int(form)) + "/" + std::to_string(most) + "/" +
+                       std::to_string(pauseMs));
+  };
+  enum Ending { Whole, TooLarge, Damaged, Stalled, TooSlow };
+  const struct Case {
+    const char* name;
+    std::string url;
+    std::string body;  // what "/paced" sends
+    std::size_t bound;
+    long floor;  // bytes a second
+    Ending ending;
+    const char* reason;
+  } cases[] = {
+      {"empty gzip members, a flood", endless(EndlessForm::EmptyGzipMembers, 16 << 20, 0), "", 64 * 1024, 0, Damaged,
+       "more than 256 gzip members"},
+      {"empty gzip members, a flood, no bound", endless(EndlessForm::EmptyGzipMembers, 16 << 20, 0), "", 0, 0, Damaged,
+       "more than 256 gzip members"},
+      {"a gzip name that never ends, a flood", endless(EndlessForm::EndlessGzipName, 16 << 20, 0), "", 64 * 1024, 0,
+       TooLarge, "compressed body grew beyond 196608 bytes, for 0 decoded"},
+      {"empty deflate blocks, a flood", endless(EndlessForm::EmptyDeflateBlocks, 16 << 20, 0), "", 64 * 1024, 0,
+       TooLarge, "compressed body grew beyond 196608 bytes, for 0 decoded"},
+      {"a gzip name that never ends, a trickle", endless(EndlessForm::EndlessGzipName, 1000, 20), "", 0, 0, Stalled,
+       "decoded to nothing new for 0.5 s"},
+      {"empty deflate blocks, a trickle", endless(EndlessForm::EmptyDeflateBlocks, 1000, 20), "", 0, 0, Stalled,
+       "decoded to nothing new for 0.5 s"},
+      {"real data below the floor", server_.url("/paced/100/100"), testing::compressed(data.substr(0, 10000)), 0, 4000,
+       TooSlow, "slower than 4000 bytes/s for 1 s"},
+      {"real data slow but steady", server_.url("/paced/1500/100"), testing::compressed(data), 64 * 1024, 4000, Whole,
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    setEncodedAnswer(c.body, testing::BodyEncoding::Gzip);
+    URLRequest request(c.url, c.ending == Stalled ? 0.5 : 1.0);
+    request.maximumBodyBytes = c.bound;
+    request.lowSpeedBytesPerSecond = c.floor;
+    request.lowSpeedSeconds = 1.0;
+    const URLConnection::Result result = fetch(request);
+    if (c.ending == Whole) {
+      EXPECT_EQ(result.response.statusCode, 200);
+      EXPECT_FALSE(result.error) << result.error->message;
+      EXPECT_TRUE(result.body == data) << result.body.size() << " bytes of " << data.size();
+      continue;
+    }
+    if (!result.error) {
+      ADD_FAILURE() << "taken as whole: " << result.body.size() << " bytes";
+      continue;
+    }
+    const URLErrorCode expected = c.ending == TooLarge  ? URLErrorCode::AnswerTooLarge
+                                  : c.ending == Damaged ? URLErrorCode::BadServerResponse
+                                                        : URLErrorCode::TimedOut;
+    EXPECT_EQ(result.error->code, expected) << result.error->message;
+    EXPECT_NE(result.error->message.find(c.reason), std::string::npos) << result.error->message;
+    EXPECT_EQ(result.error->message.find('\n'), std::string::npos) << "one line: " << result.error->message;
   }
 }
 

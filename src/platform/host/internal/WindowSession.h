@@ -104,6 +104,8 @@ class WindowSession {
   ClickLengthener clicks_;
   bool running_ = true;
   std::function<bool()> stopRequested_;
+  // Runs what the main loop has ready (as runFor(0)), no further once stopping.
+  void runReady();
   bool stopping() const { return !running_ || (stopRequested_ && stopRequested_()); }
   bool hadInput_ = false;
   SDL_Rect screenRect_{0, 0, 0, 0};

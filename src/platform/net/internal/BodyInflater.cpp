@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string>
 #include <utility>
 
 namespace velmora {
@@ -64,6 +65,7 @@ bool BodyInflater::start() {
     return false;
   }
   started_ = true;
+  members_ = 1;
   return true;
 }
 
@@ -76,11 +78,16 @@ bool BodyInflater::startNextMember() {
     refuse(Fault::BytesAfterEnd, "bytes follow the end of its compressed stream");
     return false;
   }
+  if (members_ >= kMostGzipMembers) {
+    refuse(Fault::TooManyMembers, "more than " + std::to_string(kMostGzipMembers) + " gzip members");
+    return false;
+  }
   if (inflateReset(&stream_) != Z_OK) {
     refuse(Fault::Damaged, "the decoder could not start again");
     return false;
   }
   ended_ = false;
+  ++members_;
   return true;
 }
 

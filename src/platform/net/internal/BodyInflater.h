@@ -10,6 +10,7 @@
 //   inflateInto               decodes waiting bytes, appending at most a given count
 //   finish                    at the body's end: whether it was whole
 //   fault / error             why the body is not taken, once it is not
+//   kMostGzipMembers          how many gzip members one body may hold
 //
 // A body is whole only when its compressed stream reached its end (zlib's Z_STREAM_END,
 // which for gzip and zlib streams also checks their trailer) and nothing follows it. A
@@ -17,8 +18,10 @@
 // the format allows): each is decoded in turn, and the body is whole when the last one
 // ended. A body cut short ends in the middle of a stream, however it was cut (a length
 // that matches what was sent, a connection closed without one): finish() says so.
-// Bytes after the end that are no gzip member are refused as soon as they come. An empty
-// body is whole (an answer may name an encoding and carry nothing).
+// Bytes after the end that are no gzip member are refused as soon as they come, and so is
+// a member past kMostGzipMembers: a body of empty members one after another decodes to
+// nothing however long it goes on. An empty body is whole (an answer may name an encoding
+// and carry nothing).
 #include <zlib.h>
 
 #include <cstddef>
@@ -34,10 +37,13 @@ class BodyInflater {
 
   enum class Fault {
     None,
-    Damaged,        // the stream is not one zlib decodes (error(): zlib's reason)
-    CutShort,       // the body ended before its stream did
-    BytesAfterEnd,  // bytes that are no further gzip member follow the stream's end
+    Damaged,         // the stream is not one zlib decodes (error(): zlib's reason)
+    CutShort,        // the body ended before its stream did
+    BytesAfterEnd,   // bytes that are no further gzip member follow the stream's end
+    TooManyMembers,  // a gzip member past kMostGzipMembers follows
   };
+  // Servers send one member, a few at most (an answer made of pieces compressed apart).
+  static constexpr int kMostGzipMembers = 256;
 
   explicit BodyInflater(Encoding encoding) : encoding_(encoding) {}
   ~BodyInflater();
@@ -58,6 +64,8 @@ class BodyInflater {
   const std::string& error() const { return error_; }
   // Compressed bytes fed so far.
   std::size_t compressedBytes() const { return fed_; }
+  // Gzip members started so far (a zlib or bare deflate stream counts as one).
+  int members() const { return members_; }
 
  private:
   bool start();
@@ -73,6 +81,7 @@ class BodyInflater {
   std::string input_;   // compressed bytes, from at_ on not yet decoded
   std::size_t at_ = 0;
   std::size_t fed_ = 0;
+  int members_ = 0;
   Fault fault_ = Fault::None;
   std::string error_;
 };
