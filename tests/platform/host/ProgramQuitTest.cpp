@@ -60,9 +60,10 @@ TEST(ProgramQuitSignals, EndTheProgramWhileAnswersNeverEnd) {
     server.start();
     velmora::testing::TemporaryFolder folder("program quit");
     const std::string home = folder.file("home"), log = folder.file("log.txt"), shot = folder.file("shot.png");
-    std::vector<std::string> arguments = {VELMORA_PROGRAM, "--home",   home,    "--bundle",   VELMORA_BUNDLE_DIR,
-                                          "--headless",    "--seconds", "600",  "--location", "43.61,3.88,Europe/Paris",
-                                          "--search",      "Vega",      "--screenshot", shot};
+    std::vector<std::string> arguments = {
+        VELMORA_PROGRAM, "--home",    home,           "--bundle",   VELMORA_BUNDLE_DIR,
+        "--headless",    "--seconds", "600",          "--location", "43.61,3.88,Europe/Paris",
+        "--search",      "Vega",      "--screenshot", shot};
     std::vector<std::string> environment;
     for (const char* service : {"CONTENT", "SHARE", "SIMBAD", "SKYSURVEY", "ANALYTICS"})
       environment.push_back(std::string("VELMORA_") + service + "_SERVER=" + server.url("/"));

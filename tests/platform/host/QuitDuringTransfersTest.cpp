@@ -60,8 +60,8 @@ struct EndlessReader : URLConnectionDelegate {
 TEST(HostQuitSignals, EndTheRunWhileAnswersNeverEnd) {
   using velmora::testing::EndlessForm;
   velmora::testing::TemporaryFolder folder("host-endless");
-  for (EndlessForm form : {EndlessForm::EmptyGzipMembers, EndlessForm::EndlessGzipName,
-                           EndlessForm::EmptyDeflateBlocks}) {
+  for (EndlessForm form :
+       {EndlessForm::EmptyGzipMembers, EndlessForm::EndlessGzipName, EndlessForm::EmptyDeflateBlocks}) {
     SCOPED_TRACE(velmora::testing::endlessFormLabel(form));
     velmora::testing::LoopbackHttpServer server;
     server.server().Get("/endless", [form](const httplib::Request&, httplib::Response& res) {
