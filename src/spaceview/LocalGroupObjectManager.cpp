@@ -207,10 +207,30 @@ void LocalGroupObjectManager::updateAfterEyeViewChange() {
 }
 
 void LocalGroupObjectManager::layOutNames() {
-  std::vector<LabelMark> marks;
-  if (targetIsActive_) spaceViewTargetManager_->appendMark(marks);
+  nameMarks_.clear();
+  if (targetIsActive_) spaceViewTargetManager_->appendMark(nameMarks_);
+  // The Milky Way's disc, its satellites' dots beside it: the other names keep off it, and
+  // its own name speaks for the dots on it.
+  const OGLTextDisplay* milkyWay = oglTextsDisplayManager_->labelNamed(localized("Milky way"));
+  if (milkyWay && milkyWay->isInFront()) {
+    const vecteur3d<float>& c = milkyWay->insertionPoint();
+    const float r = kMilkyWayDiscRadius;
+    const float around[18] = {c[0] - r, c[1],     c[2], c[0] + r, c[1], c[2],     c[0], c[1] - r, c[2],
+                              c[0],     c[1] + r, c[2], c[0],     c[1], c[2] - r, c[0], c[1],     c[2] + r};
+    float flat[18];
+    spaceProjectionManager().setFlatCoordinates(around, flat, 6);
+    const float x = milkyWay->pointX(), y = milkyWay->pointY();
+    OGLTextDisplay::Box disc{x, y, x, y};
+    bool inFront = true;
+    for (int i = 0; i < 6; ++i) {
+      inFront = inFront && flat[3 * i + 2] < 0 && std::isfinite(flat[3 * i]) && std::isfinite(flat[3 * i + 1]);
+      disc = {std::min(disc.x0, flat[3 * i]), std::min(disc.y0, flat[3 * i + 1]), std::max(disc.x1, flat[3 * i]),
+              std::max(disc.y1, flat[3 * i + 1])};
+    }
+    if (inFront) nameMarks_.push_back({disc, milkyWay});
+  }
   // The galaxies' names, then the Milky Way's satellites' (while they show).
-  layOutLabelSets({oglTextsDisplayManager_.get(), oglMWSatellitesTextsDisplayManager_.get()}, marks);
+  layOutLabelSets({oglTextsDisplayManager_.get(), oglMWSatellitesTextsDisplayManager_.get()}, nameMarks_);
 }
 
 void LocalGroupObjectManager::updateAfterColorChange() {

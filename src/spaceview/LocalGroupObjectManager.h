@@ -87,9 +87,13 @@ class LocalGroupObjectManager : public SpaceScene {
   // The model of a member by its name ("M31"), or null.
   Galaxy3DObjectManager* model(const std::string& name) const;
   bool targetIsActive() const { return targetIsActive_; }
+  // What the names kept off at the last camera move: the found ring, the Milky Way's disc.
+  const std::vector<LabelMark>& nameMarks() const { return nameMarks_; }
+  // The radius of the Milky Way's disc as the names keep off it, millions of light-years.
+  static constexpr float kMilkyWayDiscRadius = 0.06f;
 
  private:
-  // Places the names around each other and the found ring.
+  // Places the names around each other, the found ring and the Milky Way's disc.
   void layOutNames();
 
   std::optional<PointGroupTable> galaxies_;
@@ -98,6 +102,7 @@ class LocalGroupObjectManager : public SpaceScene {
   std::unique_ptr<OGLLocalGroupMWSatellitesDisplayManager> oglMWSatellitesTextsDisplayManager_;
   std::unique_ptr<SpaceViewTargetManager> spaceViewTargetManager_;
   std::vector<std::unique_ptr<Galaxy3DObjectManager>> models_;
+  std::vector<LabelMark> nameMarks_;
   bool targetIsActive_ = false;
 };
 

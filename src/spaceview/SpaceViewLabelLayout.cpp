@@ -1,6 +1,7 @@
 // Where a scene's names stand after a camera move: each beside its own point, off the
 // names, leader lines, points and marks placed or drawn before it (SpaceViewLabels.h).
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "projection/SpaceProjectionManager.h"
@@ -15,12 +16,19 @@ using Box = OGLTextDisplay::Box;
 using Side = OGLTextDisplay::Side;
 
 // Half the side of the square kept clear around each named point: the drawn object
-// (a star, a galaxy's glow), pixels. A point within that of a name placed before is the
-// same blot on the screen: the first name speaks for both.
+// (a star, a galaxy's glow), pixels.
 constexpr float kPointClearPixels = 4;
+// Points less than this many pixels apart across and up or down are one blot on the
+// screen: the first name placed speaks for all of them.
+constexpr float kBlotPixels = 8;
 // How many lines farther from the point a text may be moved, and the spacing of lines.
 constexpr int kLifts = 4;
 constexpr float kLineSpacing = 1.15f;
+// A name reads as its own object's when every other named object's point is clearly
+// farther from its text than its own object's drawing: this share farther, and this
+// many pixels more.
+constexpr float kNearerShare = 1.25f;
+constexpr float kNearerPixels = 3;
 constexpr Side kSides[] = {Side::kUpRight, Side::kDownRight, Side::kUpLeft, Side::kDownLeft};
 
 struct Segment {
@@ -68,7 +76,18 @@ struct NamedPoint {
   const OGLTextDisplay* label;
   Box square;
   bool named = false;  // its name is placed
+  float x() const { return (square.x0 + square.x1) / 2; }
+  float y() const { return (square.y0 + square.y1) / 2; }
 };
+
+float distanceToBox(float x, float y, const Box& b) {
+  return std::hypot(std::clamp(x, b.x0, b.x1) - x, std::clamp(y, b.y0, b.y1) - y);
+}
+
+// The gap between two boxes; 0 when they meet.
+float gapBetween(const Box& a, const Box& b) {
+  return std::hypot(std::max({a.x0 - b.x1, b.x0 - a.x1, 0.0f}), std::max({a.y0 - b.y1, b.y0 - a.y1, 0.0f}));
+}
 
 // What the names placed so far and the scene's drawings take.
 struct Taken {
@@ -77,11 +96,17 @@ struct Taken {
   std::vector<NamedPoint> points;
   const std::vector<LabelMark>* marks = nullptr;
   Box view{-1, -1, 1, 1};  // the flat frame's visible part
+  float nearerMargin = 0;  // flat units
+  float blot = 0;          // flat units
+
+  bool sameBlot(const NamedPoint& p, float x, float y) const {
+    return std::abs(p.x() - x) < blot && std::abs(p.y() - y) < blot;
+  }
 
   // Whether the label's point lies on the point of a name placed before.
   bool coincides(const OGLTextDisplay& label) const {
     return std::any_of(points.begin(), points.end(), [&](const NamedPoint& p) {
-      return p.named && p.label != &label && p.square.contains(label.pointX(), label.pointY());
+      return p.named && p.label != &label && sameBlot(p, label.pointX(), label.pointY());
     });
   }
   // The label's name is placed.
@@ -97,14 +122,42 @@ struct Taken {
       if (t.intersects(text) || meets(line, t)) return 2;
     for (const Segment& l : lines)
       if (meets(l, text)) return 2;
+    // What is drawn on the name's own point reads as its object as far as it reaches; a
+    // point inside it (a dot on a galaxy's disc, inside a found ring) is within what marks
+    // the name's object.
+    const float px = label.pointX(), py = label.pointY();
+    float ownReach = 0;
+    const LabelMark* ownMark = nullptr;
+    for (const LabelMark& m : *marks) {
+      if (m.owner == &label) {
+        ownReach = std::max(ownReach, (m.box.x1 - m.box.x0) / 2);
+        ownMark = &m;
+        continue;
+      }
+      if (m.box.intersects(text) || meets(line, m.box)) return 2;
+    }
+    auto insideOwnMark = [&](const NamedPoint& p) { return ownMark && ownMark->box.contains(p.x(), p.y()); };
     for (const NamedPoint& p : points)
-      if (p.label != &label && p.square.intersects(text)) return 2;
-    for (const LabelMark& m : *marks)
-      if (m.owner != &label && (m.box.intersects(text) || meets(line, m.box))) return 2;
+      if (p.label != &label && p.square.intersects(text) && !insideOwnMark(p)) return 2;
+    const Box ownDrawing{px - ownReach, py - ownReach, px + ownReach, py + ownReach};
+    const float own = gapBetween(ownDrawing, text) * kNearerShare + nearerMargin;
+    // The found object's name is drawn: where no place is clearly its own, where no other
+    // point is nearer than its ring.
+    const bool alwaysNamed = ownMark && ownMark->ownerAlwaysNamed;
+    const float nearest = alwaysNamed ? gapBetween(ownDrawing, text) + nearerMargin : own;
+    bool crowded = false;
+    for (const NamedPoint& p : points) {
+      // A point on the name's own is the same blot on the screen.
+      if (p.label == &label || sameBlot(p, px, py) || insideOwnMark(p)) continue;
+      const float d = distanceToBox(p.x(), p.y(), text);
+      if (d <= nearest) return 2;
+      crowded = crowded || d <= own;
+    }
+    if (crowded && !alwaysNamed) return 2;
     for (const Segment& l : lines)
       if (cross(l, line)) return 1;
     if (text.x0 < view.x0 || text.x1 > view.x1 || text.y0 < view.y0 || text.y1 > view.y1) return 1;
-    return 0;
+    return crowded ? 1 : 0;
   }
 };
 
@@ -156,15 +209,17 @@ void layOutLabelSets(std::initializer_list<OGLTextsDisplayManager*> sets, const 
           order.begin() + std::ptrdiff_t(owners))
         order.push_back(label.get());
 
-  // Every named object is drawn, its name shown or faded out.
+  // The objects of the sets shown: those of a set faded out are as faint as the scale's
+  // unnamed sprites.
   const SpaceProjectionManager& camera = SpaceProjectionManager::sharedManager();
   Taken taken;
   taken.marks = &marks;
   if (camera.scaleX() > 0 && camera.scaleY() > 0)
     taken.view = {-1 / camera.scaleX(), -1 / camera.scaleY(), 1 / camera.scaleX(), 1 / camera.scaleY()};
   const float half = kPointClearPixels * flatUnitsPerPixel(camera);
-  for (OGLTextsDisplayManager* set : sets) {
-    if (!set) continue;
+  taken.nearerMargin = kNearerPixels * flatUnitsPerPixel(camera);
+  taken.blot = kBlotPixels * flatUnitsPerPixel(camera);
+  for (OGLTextsDisplayManager* set : shown) {
     for (const auto& label : set->labels())
       if (label->isInFront()) {
         const float x = label->pointX(), y = label->pointY();

@@ -17,17 +17,20 @@
 //
 // Placement: a name belongs to its own point only. After every camera move a scene lays
 // out the names of its sets together (layOutLabelSets): the name of a marked object
-// first (the found object beside its ring, the galactic centre beside its glow), then
-// the sets in order, each in the order its names were appended. Each name takes the first
-// of its places (up and right of its point as usual, then mirrored down-right, up-left
-// and down-left, then each of those a line or more farther from the point, its leader
-// line growing) where its text covers no name placed before, no leader line, no point
-// of another name (the object is drawn there, named or not) and no mark of another
-// object, and where its leader line crosses no name and no such mark; a place whose line
-// crosses another line, or whose text runs off the view, is taken only when no other is
-// left. A name with no such place,
-// or whose point lies on the point of a name placed before (one blot on the screen, one
-// name), is left out of the frame.
+// first (the found object beside its ring, the galactic centre beside its glow, the Milky
+// Way on its disc), then the sets in order, each in the order its names were appended.
+// Each name takes the first of its places (up and right of its point as usual, then
+// mirrored down-right, up-left and down-left, then each of those a line or more farther
+// from the point, its leader line growing) where its text covers no name placed before,
+// no leader line, no point of another name (the object is drawn there, named or not) and
+// no mark of another object (a found ring, the galactic core, a galaxy's disc), where its
+// leader line crosses no name and no such mark, and where every other named object's
+// point stands clearly farther from the text than the name's own object's drawing (a
+// quarter farther and three pixels more): a name reads as the nearest thing drawn. A place
+// whose line crosses another line, or whose text runs off the view, is taken only when no
+// other is left. A name with no such place, or whose point lies within eight pixels of the
+// point of a name placed before (one blot on the screen, one name), is left out of the
+// frame. The found ring reaches kTargetSize every way from its point.
 // Main thread, with the space view's GL context current; a set is drawn in the flat frame
 // (setFlatDisplayMode).
 #include <array>
@@ -175,12 +178,15 @@ class OGLTextsDisplayManager : public OpenGLRenderer {
 struct LabelMark {
   OGLTextDisplay::Box box;                // flat units
   const OGLTextDisplay* owner = nullptr;  // the name of the marked object; nullptr: none
+  // The owner is named also where other points crowd its places (the found object: its
+  // name beside its ring, where no other point is nearer the text than the ring).
+  bool ownerAlwaysNamed = false;
 };
 
 // Places the names of a scene's sets together (see the top of this file): the owners of
 // the marks first, then the sets in order. A set whose names are faded out (textAlpha 0)
-// keeps its places; its names take no room, its points do. The labels must have been
-// projected for the camera.
+// keeps its places; neither its names nor its points take room (its objects are then as
+// faint as the scale's unnamed sprites). The labels must have been projected for the camera.
 void layOutLabelSets(std::initializer_list<OGLTextsDisplayManager*> sets, const std::vector<LabelMark>& marks);
 
 // The neighbourhood's star names: faint below 0.0039848256, opaque up to 110, gone at 140.

@@ -51,14 +51,19 @@ void SpaceViewTargetManager::updateAfterEyeViewChange() {
 void SpaceViewTargetManager::setNamedLabel(OGLTextDisplay* label) {
   if (namedLabel_ && namedLabel_ != label) namedLabel_->setClearance(0);
   namedLabel_ = label;
-  // The ring's square reaches kTargetSize / 2 from its point every way.
-  if (namedLabel_) namedLabel_->setClearance(kTargetSize / 2);
+  // The sprite's square (the texture's -1..1 scaled by its width and height) reaches
+  // kTargetSize from its point every way: the name starts beyond its corner, off the ring.
+  if (namedLabel_) namedLabel_->setClearance(kTargetSize * std::sqrt(2.0f));
+}
+
+OGLTextDisplay::Box SpaceViewTargetManager::ringBox() const {
+  const float x = flatVec_[0], y = flatVec_[1];
+  return {x - kTargetSize, y - kTargetSize, x + kTargetSize, y + kTargetSize};
 }
 
 void SpaceViewTargetManager::appendMark(std::vector<LabelMark>& marks) const {
   if (!canBeRendered() || !(flatVec_[2] < 0)) return;
-  const float half = kTargetSize / 2, x = flatVec_[0], y = flatVec_[1];
-  marks.push_back({{x - half, y - half, x + half, y + half}, namedLabel_});
+  marks.push_back({ringBox(), namedLabel_, true});
 }
 
 void SpaceViewTargetManager::drawTarget() {

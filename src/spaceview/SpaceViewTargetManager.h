@@ -1,12 +1,10 @@
 #pragma once
 // The mark of a searched object in the space view's scenes beyond the solar system:
-// one square sprite of fixed screen size ("finderTargetTexture.png", 0.07 flat units,
-// tinted with the theme's finder colour at the theme's full finder opacity, whatever the
-// sky map's own finder fade did) at a point of the scene. Placing it by a
-// search switches the setting FinderTarget on (the sky map's finder follows the key).
-// The name of the marked object stands beside the ring, not across it; no other name
-// enters the ring.
-// Main thread, with the space view's GL context current; drawn in the flat frame.
+// one square sprite of fixed screen size ("finderTargetTexture.png", reaching 0.07 flat
+// units every way from its point, tinted with the theme's finder colour at the theme's full finder opacity, whatever
+// the sky map's own finder fade did) at a point of the scene. Placing it by a search switches the setting FinderTarget
+// on (the sky map's finder follows the key). The name of the marked object stands beside the ring, not across it; no
+// other name enters the ring. Main thread, with the space view's GL context current; drawn in the flat frame.
 #include <vector>
 
 #include "maths/Vectors.h"
@@ -20,7 +18,8 @@ inline constexpr char kFinderTargetKey[] = "FinderTarget";
 
 class SpaceViewTargetManager : public OpenGLRenderer {
  public:
-  static constexpr float kTargetSize = 0.07f;  // flat units
+  // Half the sprite's side, flat units: the ring reaches this far every way from its point.
+  static constexpr float kTargetSize = 0.07f;
 
   SpaceViewTargetManager();
 
@@ -37,6 +36,8 @@ class SpaceViewTargetManager : public OpenGLRenderer {
   // its usual place. Takes effect at the next camera move.
   void setNamedLabel(OGLTextDisplay* label);
   const OGLTextDisplay* namedLabel() const { return namedLabel_; }
+  // The square the ring is drawn in (flat units, projected at the last move).
+  OGLTextDisplay::Box ringBox() const;
   // Appends the ring's square as a mark that names keep off, owned by the named label,
   // when the mark is placed and in front of the camera (projected at the last move).
   void appendMark(std::vector<LabelMark>& marks) const;

@@ -448,16 +448,21 @@ TEST_F(SpaceScenesTest, SiriusAndItsNameAreWhereTheProjectionPutsThem) {
   graphics::RGBA8 centre = pixel(int(star.x) - 1, int(star.y) + 1);
   EXPECT_GT(brightness(centre), 150);
   EXPECT_GE(centre.b, centre.r) << "an A star is bluish white";
-  // The name's leader line starts on the star; its text starts up and right of it.
+  // The name's leader line starts on the star; its text stands at a corner of it (up and
+  // right, or mirrored where other stars stand there), a few pixels off.
   const OGLTextDisplay& name = *neighborhood().labels().labels()[1];
   ASSERT_EQ(name.labelName(), "Sirius");
+  ASSERT_TRUE(name.isShown());
   const ui::Point lineStart = pixelOfFlat(name.lineVertices()[0], name.lineVertices()[1]);
   EXPECT_NEAR(lineStart.x, star.x, 1.5);
   EXPECT_NEAR(lineStart.y, star.y, 1.5);
-  const ui::Point text = pixelOfFlat(name.flatInsertionPoint()[0], name.flatInsertionPoint()[1]);
-  EXPECT_GT(text.x, star.x + 4);
-  EXPECT_LT(text.y, star.y - 4);
-  EXPECT_GT(brightestNear({text.x + 12, text.y}, 6), 60) << "the name's letters";
+  const OGLTextDisplay::Box box = name.textBox();
+  const ui::Point corner = pixelOfFlat(box.x0, box.y0), farCorner = pixelOfFlat(box.x1, box.y1);
+  const double gapX = std::max({corner.x - star.x, star.x - farCorner.x, 0.0});
+  const double gapY = std::max({farCorner.y - star.y, star.y - corner.y, 0.0});
+  EXPECT_GT(std::min(gapX, gapY), 1) << "the text stands off the star, at a corner";
+  EXPECT_LT(std::hypot(gapX, gapY), 40) << "the text stands beside the star";
+  EXPECT_GT(brightestNear({(corner.x + farCorner.x) / 2, (corner.y + farCorner.y) / 2}, 6), 60) << "the name's letters";
   // Far out the stars shrink to nothing and the names are gone.
   lookAtOrigin(1, 125);
   EXPECT_NEAR(neighborhood().starsManager().dynamicSizes()[1], 0.5f * neighborhood().table()->sizes[1], 0.01f);

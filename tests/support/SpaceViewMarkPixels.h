@@ -20,7 +20,8 @@
 namespace velmora::testing {
 
 // The mark's square on a view: its centre (x, y from the top left) and half its side
-// with two pixels to spare, pixels.
+// with two pixels to spare, pixels. The sprite is drawn over its width (a half side)
+// every way from its point.
 struct MarkSquare {
   double x = 0, y = 0;
   int half = 0;
@@ -29,7 +30,7 @@ struct MarkSquare {
 inline MarkSquare markSquare(const SpaceViewTargetManager& mark, const ui::View& view) {
   const SpaceProjectionManager& camera = SpaceProjectionManager::sharedManager();
   const double w = view.bounds().size.width, h = view.bounds().size.height;
-  const float half = SpaceViewTargetManager::kTargetSize / 2;
+  const float half = mark.targetImage().width();
   return {(mark.flatVec()[0] * camera.scaleX() + 1) / 2 * w, (1 - mark.flatVec()[1] * camera.scaleY()) / 2 * h,
           int(half * camera.scaleY() * h / 2) + 2};
 }
@@ -67,10 +68,17 @@ struct DrawnName {
 struct DrawnMark {
   std::string owner;  // the name of the object
   FlatBox box;
-  bool isDot = false;  // a dot: a name standing beside it reads as its name
+  bool isDot = false;   // a dot: a name standing beside it reads as its name
+  bool isRing = false;  // the found ring
 };
 
 inline FlatBox squareAround(float x, float y, float half) { return {x - half, y - half, x + half, y + half}; }
+
+// The square the found ring is drawn in (flat units): its sprite reaches its width, a
+// half side, every way from the marked point.
+inline FlatBox ringBox(const SpaceViewTargetManager& mark) {
+  return squareAround(mark.flatVec()[0], mark.flatVec()[1], mark.targetImage().width());
+}
 
 inline bool boxesMeet(const FlatBox& a, const FlatBox& b) {
   return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
@@ -85,8 +93,9 @@ inline bool lineMeetsBox(const FlatSegment& s, const FlatBox& b) {
   return false;
 }
 
-inline float distanceToBox(float x, float y, const FlatBox& b) {
-  return std::hypot(std::clamp(x, b.x0, b.x1) - x, std::clamp(y, b.y0, b.y1) - y);
+// The gap between two boxes; 0 when they meet.
+inline float gapBetween(const FlatBox& a, const FlatBox& b) {
+  return std::hypot(std::max({a.x0 - b.x1, b.x0 - a.x1, 0.0f}), std::max({a.y0 - b.y1, b.y0 - a.y1, 0.0f}));
 }
 
 // The names a set draws in this frame (nothing while the set is faded out).
@@ -99,8 +108,10 @@ inline void appendDrawnNames(OGLTextsDisplayManager& set, std::vector<DrawnName>
   }
 }
 
-// The points of a set's names in front of the camera, as dots of `radius` flat units.
-inline void appendNamedPoints(const OGLTextsDisplayManager& set, float radius, std::vector<DrawnMark>& marks) {
+// The points of a set's names in front of the camera, as dots of `radius` flat units (none
+// while the set is faded out: its objects are then as faint as the unnamed ones).
+inline void appendNamedPoints(OGLTextsDisplayManager& set, float radius, std::vector<DrawnMark>& marks) {
+  if (!(set.textAlpha() > 0)) return;
   for (const auto& label : set.labels())
     if (label->isInFront())
       marks.push_back(
@@ -109,27 +120,40 @@ inline void appendNamedPoints(const OGLTextsDisplayManager& set, float radius, s
 
 // Every way a drawn name may stand on what is not its own: written across another
 // object's drawing or a found ring of another, a leader line through a ring, a name across
-// another's leader line or another name, and (for a name without a line) another dot
-// nearer the name than its own. One message per fault, empty when every name stands by
-// its own object only. Names off the view (flat half sizes) are not looked at.
+// another's leader line or another name, and another object's dot as near the name as its
+// own (a dot less than `sameBlot` flat units across and up or down from the name's own point
+// is the same blot on the screen, which the name speaks for; one inside the name's own
+// found ring or galaxy's disc is within what marks its object, the name may stand on it). One message per fault, empty
+// when every name stands by its own object only. Names off the view (flat half sizes) are not looked at.
 inline std::vector<std::string> namesOnWhatIsNotTheirs(const std::vector<DrawnName>& names,
                                                        const std::vector<DrawnMark>& marks, float halfWidth,
-                                                       float halfHeight) {
+                                                       float halfHeight, float sameBlot = 0) {
   std::vector<std::string> faults;
   const FlatBox screen{-halfWidth, -halfHeight, halfWidth, halfHeight};
   for (const DrawnName& n : names) {
     if (!boxesMeet(n.box, screen)) continue;
+    // What is drawn on the name's own point (its dot, its found ring, its glow) reads as
+    // its object as far as it reaches.
     float ownReach = 0;
+    std::vector<FlatBox> ownDrawings;  // a found ring, a galaxy's disc
     for (const DrawnMark& m : marks)
-      if (m.owner == n.name && m.isDot) ownReach = (m.box.x1 - m.box.x0) / 2;
-    const float own = std::max(distanceToBox(n.x, n.y, n.box) - ownReach, 0.0f);
+      if (m.owner == n.name) {
+        ownReach = std::max(ownReach, (m.box.x1 - m.box.x0) / 2);
+        if (!m.isDot) ownDrawings.push_back(m.box);
+      }
+    const float own = gapBetween(squareAround(n.x, n.y, ownReach), n.box);
     for (const DrawnMark& m : marks) {
       if (m.owner == n.name) continue;
-      if (boxesMeet(n.box, m.box)) faults.push_back("\"" + n.name + "\" is written on the mark of " + m.owner);
+      const float cx = (m.box.x0 + m.box.x1) / 2, cy = (m.box.y0 + m.box.y1) / 2;
+      // A dot inside the name's own found ring or disc is within what marks its object.
+      const bool onOwnDrawing = m.isDot && std::any_of(ownDrawings.begin(), ownDrawings.end(),
+                                                       [&](const FlatBox& r) { return r.contains(cx, cy); });
+      if (boxesMeet(n.box, m.box) && !onOwnDrawing)
+        faults.push_back("\"" + n.name + "\" is written on the mark of " + m.owner);
       if (!m.isDot && n.line && lineMeetsBox(*n.line, m.box))
         faults.push_back("the line of \"" + n.name + "\" runs into the mark of " + m.owner);
-      const float cx = (m.box.x0 + m.box.x1) / 2, cy = (m.box.y0 + m.box.y1) / 2;
-      if (!n.line && m.isDot && distanceToBox(cx, cy, n.box) - (m.box.x1 - m.box.x0) / 2 <= own)
+      const bool sameBlotAsOwn = std::abs(cx - n.x) < sameBlot && std::abs(cy - n.y) < sameBlot;
+      if (m.isDot && !sameBlotAsOwn && !onOwnDrawing && gapBetween(m.box, n.box) <= own)
         faults.push_back("\"" + n.name + "\" stands nearer the dot of " + m.owner + " than its own");
     }
     for (const DrawnName& o : names) {
