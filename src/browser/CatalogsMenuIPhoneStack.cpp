@@ -107,6 +107,9 @@ void CatalogsMenuIPhone::push(std::shared_ptr<CatalogsMenuContent> P, Transition
       kTransitionSeconds,
       [this, P, D, f, H, land, objectPush] {
         P->view()->setFrame(f.end);
+        // A page whose size changes on the way is laid out for where it lands, not left
+        // with its start's layout.
+        if (f.end.width() != f.start.width() || f.end.height() != f.start.height()) P->layoutSubviews();
         if (D && D->isViewLoaded()) D->view()->setFrame(f.leaving);
         if (verticalSeparator_) verticalSeparator_->setFrame({f.separatorX, 0, 1, H});
         const bool left = P->isLeftAligned(), detailed = P->isObjectDetailedView();
@@ -184,6 +187,7 @@ void CatalogsMenuIPhone::pop(std::shared_ptr<CatalogsMenuContent> P, Transition 
       kTransitionSeconds,
       [this, P, D, f, H, land, objectPop] {
         P->view()->setFrame(f.end);
+        if (f.end.width() != f.start.width() || f.end.height() != f.start.height()) P->layoutSubviews();
         if (D && D != P && D->isViewLoaded()) D->view()->setFrame(f.leaving);
         if (verticalSeparator_) verticalSeparator_->setFrame({f.separatorX, 0, 1, H});
         if (menuTitle_) {

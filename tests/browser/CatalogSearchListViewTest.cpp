@@ -3,6 +3,7 @@
 // the text it searches for, and a search that outlives its page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <future>
@@ -53,10 +54,10 @@ std::string searchSimbadAnswer(const std::string& identifier) {
   return "C.D.S.  -  SIMBAD4\n\n" + kSearchMarker + line;
 }
 
-// How the look-up answers "moon": at once with nothing known, or only once the test lets it
+// How the look-up answers "moon": at once with nothing known or with one object, or only once the test lets it
 // (when the local rows are on the screen) with an error status, with nothing known or with
 // one object of its own.
-enum class MoonAnswer { NothingAtOnce, ErrorWhenLet, NothingWhenLet, ObjectWhenLet };
+enum class MoonAnswer { NothingAtOnce, ObjectAtOnce, ErrorWhenLet, NothingWhenLet, ObjectWhenLet };
 
 const std::string kNothingKnown = "C.D.S.  -  SIMBAD4\n\n::error::::\n\n[3] Identifier not found\n";
 
@@ -77,10 +78,11 @@ class SearchPageTest : public ::testing::Test {
           answer = moonAnswer_;
           let = moonLet_;
         }
-        if (answer != MoonAnswer::NothingAtOnce) let.wait_for(std::chrono::seconds(120));
+        if (answer != MoonAnswer::NothingAtOnce && answer != MoonAnswer::ObjectAtOnce)
+          let.wait_for(std::chrono::seconds(120));
         if (answer == MoonAnswer::ErrorWhenLet)
           res.status = 500;
-        else if (answer == MoonAnswer::ObjectWhenLet)
+        else if (answer == MoonAnswer::ObjectWhenLet || answer == MoonAnswer::ObjectAtOnce)
           res.set_content(searchSimbadAnswer("Moon Cloud"), "text/plain");
         else
           res.set_content(kNothingKnown, "text/plain");
@@ -248,17 +250,8 @@ TEST_F(SearchPageTest, AFailedOnlineLookUpIsSaidBelowItsResults) {
 
 // Rows, once shown, stay where they are whatever the online look-up does and whenever it
 // answers, so that a click aimed at a row opens that row's object: a failure note comes
-// below the last row, the look-up's own rows join below the local ones.
+// below the last row, the look-up's own rows join below the local ones. On both devices.
 TEST_F(SearchPageTest, RowsStayUnderThePointerWhateverTheLookUpAnswers) {
-  auto window = std::make_shared<ui::Window>(ui::Screen::main().bounds());
-  window->makeKeyAndVisible();
-  auto menu = std::make_shared<CatalogsMenuIPhone>();
-  window->addSubview(menu->view());
-  menu->layoutSubviews();
-  menu->searchBar()->magnifierButtonPressed();
-  RunLoop::main().runFor(0.6);
-  CatalogSearchListView& page = *menu->catalogSearchListView();
-  ASSERT_EQ(menu->displayedViewContent().get(), &page);
   auto& recents = FavoritesCatalog::sharedCatalog().recentObjects();
   const std::size_t recentsBefore = recents.size();
   std::vector<std::string> opened;  // the kinds of the object pages asked for
@@ -266,89 +259,133 @@ TEST_F(SearchPageTest, RowsStayUnderThePointerWhateverTheLookUpAnswers) {
     opened.push_back(kind);
     return nullptr;  // the list stays for the next case
   });
-  const auto searchDone = [] { return !CatalogSearch::sharedCatalog().isSearching(); };
-
-  // Where the local rows stand when the look-up answers at once with nothing.
-  answerMoon(MoonAnswer::NothingAtOnce);
-  page.startSearching("moon");
-  ASSERT_TRUE(RunLoop::main().runUntil(searchDone, 120.0));
-  RunLoop::main().runFor(0);
-  const std::map<std::string, ui::Rect> local = rowPlaces(page);
-  ASSERT_TRUE(local.count("Moon")) << "the Moon is found on this computer";
-  ASSERT_GE(local.size(), 2u);
-  double lastLocalRow = 0;
-  for (const auto& [text, frame] : local) lastLocalRow = std::max(lastLocalRow, frame.maxY());
-
-  struct Case {
-    const char* what;
-    MoonAnswer answer;
-    bool outOfReach;     // nothing listens at the service's address
-    bool failureSaid;    // the failure note shows
-    const char* webRow;  // the look-up's own row, or nullptr
-  } cases[] = {
-      {"fails once the rows are shown", MoonAnswer::ErrorWhenLet, false, true, nullptr},
-      {"out of reach", MoonAnswer::NothingAtOnce, true, true, nullptr},
-      {"answers late, knowing nothing", MoonAnswer::NothingWhenLet, false, false, nullptr},
-      {"answers late with a row", MoonAnswer::ObjectWhenLet, false, false, "Moon Cloud"},
-  };
-  double t = 100;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    std::string address = server_.base();
-    if (c.outOfReach) {
-      velmora::testing::LoopbackHttpServer gone;
-      gone.start();
-      address = gone.base();
-    }  // stopped: the port is closed
-    ::setenv("VELMORA_SIMBAD_SERVER", address.c_str(), 1);
-    answerMoon(c.answer);
-    page.startSearching("moon");
-    if (c.answer != MoonAnswer::NothingAtOnce) {
-      // Every local row on the screen, the look-up still waiting: the user aims at one.
-      ASSERT_TRUE(RunLoop::main().runUntil([&] { return rowPlaces(page) == local; }, 120.0));
-      ASSERT_TRUE(CatalogSearch::sharedCatalog().isSearching());
-      letMoonAnswer();
+  struct Restore {
+    std::size_t recentsBefore;
+    ~Restore() {
+      setObjectDetailPageMaker({});
+      FavoritesCatalog& favorites = FavoritesCatalog::sharedCatalog();
+      while (favorites.recentObjects().size() > recentsBefore) favorites.deleteObjectFromRecent(0);
     }
+  } restore{recentsBefore};
+  const auto searchDone = [] { return !CatalogSearch::sharedCatalog().isSearching(); };
+  double t = 100;
+
+  for (ui::UserInterfaceIdiom idiom : {ui::UserInterfaceIdiom::Phone, ui::UserInterfaceIdiom::Pad}) {
+    SCOPED_TRACE(idiom == ui::UserInterfaceIdiom::Pad ? "tablet" : "phone");
+    ui::Screen::main().configure(idiom, ui::InterfaceOrientation::LandscapeRight, 1);
+    auto window = std::make_shared<ui::Window>(ui::Screen::main().bounds());
+    window->makeKeyAndVisible();
+    std::shared_ptr<Menu> menu;
+    SearchBar* bar = nullptr;
+    CatalogSearchListView* shownPage = nullptr;
+    if (idiom == ui::UserInterfaceIdiom::Pad) {
+      auto pad = std::make_shared<CatalogsMenuIPad>();
+      window->addSubview(pad->view());
+      pad->layoutSubviews();
+      bar = pad->searchBar().get();
+      shownPage = pad->catalogSearchListView().get();
+      menu = pad;
+    } else {
+      auto phone = std::make_shared<CatalogsMenuIPhone>();
+      window->addSubview(phone->view());
+      phone->layoutSubviews();
+      bar = phone->searchBar().get();
+      shownPage = phone->catalogSearchListView().get();
+      menu = phone;
+    }
+    ASSERT_TRUE(bar && shownPage);
+    bar->magnifierButtonPressed();
+    RunLoop::main().runFor(0.6);
+    CatalogSearchListView& page = *shownPage;
+
+    // Where the local rows stand when the look-up answers at once with nothing.
+    ::setenv("VELMORA_SIMBAD_SERVER", server_.base().c_str(), 1);
+    answerMoon(MoonAnswer::NothingAtOnce);
+    page.startSearching("moon");
     ASSERT_TRUE(RunLoop::main().runUntil(searchDone, 120.0));
     RunLoop::main().runFor(0);
-    const std::map<std::string, ui::Rect> after = rowPlaces(page);
-    for (const auto& [text, frame] : local) {
-      ASSERT_TRUE(after.count(text)) << text;
-      EXPECT_EQ(after.at(text), frame) << text << " moved from y " << frame.y() << " to y " << after.at(text).y();
-    }
-    EXPECT_EQ(after.size(), local.size() + (c.webRow ? 1 : 0));
-    if (c.webRow) {
-      ASSERT_TRUE(after.count(c.webRow));
-      EXPECT_GE(after.at(c.webRow).y(), lastLocalRow) << "the look-up's row joins below";
-    }
-    const ui::Label& note = *page.onlineFailureLabel();
-    EXPECT_EQ(!note.isHidden(), c.failureSaid);
-    if (c.failureSaid) {
-      EXPECT_EQ(note.text(), localized("The online look-up (SIMBAD) failed: only the catalogues on this computer "
-                                       "were searched."));
-      const ui::Rect noteFrame = note.convertRectTo(note.bounds(), nullptr);
-      EXPECT_GE(noteFrame.y(), lastLocalRow) << "the note below the last row";
-      EXPECT_GT(noteFrame.height(), 0);
-    }
+    const std::map<std::string, ui::Rect> local = rowPlaces(page);
+    ASSERT_TRUE(local.count("Moon")) << "the Moon is found on this computer";
+    ASSERT_GE(local.size(), 2u);
+    double lastLocalRow = 0;
+    for (const auto& [text, frame] : local) lastLocalRow = std::max(lastLocalRow, frame.maxY());
 
-    // A click where the Moon's row stood before the answer opens the Moon.
-    FavoritesCatalog& favorites = FavoritesCatalog::sharedCatalog();
-    while (favorites.recentObjects().size() > recentsBefore) favorites.deleteObjectFromRecent(0);
-    opened.clear();
-    const ui::Point aim{local.at("Moon").midX(), local.at("Moon").midY()};
-    auto& app = ui::Application::shared();
-    app.sendTouches({{1, ui::TouchPhase::Began, aim}}, t);
-    app.sendTouches({{1, ui::TouchPhase::Ended, aim}}, t + 0.08);
-    t += 10;
-    RunLoop::main().runFor(0.6);
-    EXPECT_EQ(opened, std::vector<std::string>{"P"}) << "one click, a planet's page";
-    EXPECT_GT(recents.size(), recentsBefore) << "the click chose nothing";
-    if (recents.size() > recentsBefore) EXPECT_EQ(recents.front()["name"].toString(), "Moon");
+    struct Case {
+      const char* what;
+      MoonAnswer answer;
+      bool outOfReach;     // nothing listens at the service's address
+      bool failureSaid;    // the failure note shows
+      const char* webRow;  // the look-up's own row, or nullptr
+    } cases[] = {
+        {"fails once the rows are shown", MoonAnswer::ErrorWhenLet, false, true, nullptr},
+        {"out of reach", MoonAnswer::NothingAtOnce, true, true, nullptr},
+        {"answers late, knowing nothing", MoonAnswer::NothingWhenLet, false, false, nullptr},
+        {"answers late with a row", MoonAnswer::ObjectWhenLet, false, false, "Moon Cloud"},
+        {"answers at once with a row, before the local scan ends", MoonAnswer::ObjectAtOnce, false, false,
+         "Moon Cloud"},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      std::string address = server_.base();
+      if (c.outOfReach) {
+        velmora::testing::LoopbackHttpServer gone;
+        gone.start();
+        address = gone.base();
+      }  // stopped: the port is closed
+      ::setenv("VELMORA_SIMBAD_SERVER", address.c_str(), 1);
+      answerMoon(c.answer);
+      page.startSearching("moon");
+      const bool waits = c.answer != MoonAnswer::NothingAtOnce && c.answer != MoonAnswer::ObjectAtOnce;
+      if (waits) {
+        // Every local row on the screen, the look-up still waiting: the user aims at one.
+        const auto sameRows = [&](const std::map<std::string, ui::Rect>& shown) {
+          return shown.size() == local.size() &&
+                 std::equal(shown.begin(), shown.end(), local.begin(),
+                            [](const auto& a, const auto& b) { return a.first == b.first; });
+        };
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return sameRows(rowPlaces(page)); }, 120.0));
+        ASSERT_TRUE(CatalogSearch::sharedCatalog().isSearching());
+        EXPECT_EQ(rowPlaces(page), local) << "before the answer, the rows stand as when nothing is awaited";
+        letMoonAnswer();
+      }
+      ASSERT_TRUE(RunLoop::main().runUntil(searchDone, 120.0));
+      RunLoop::main().runFor(0);
+      const std::map<std::string, ui::Rect> after = rowPlaces(page);
+      for (const auto& [text, frame] : local) {
+        ASSERT_TRUE(after.count(text)) << text;
+        EXPECT_EQ(after.at(text), frame) << text << " moved from y " << frame.y() << " to y " << after.at(text).y();
+      }
+      EXPECT_EQ(after.size(), local.size() + (c.webRow ? 1 : 0));
+      if (c.webRow) {
+        ASSERT_TRUE(after.count(c.webRow));
+        EXPECT_GE(after.at(c.webRow).y(), lastLocalRow) << "the look-up's row joins below";
+      }
+      const ui::Label& note = *page.onlineFailureLabel();
+      EXPECT_EQ(!note.isHidden(), c.failureSaid);
+      if (c.failureSaid) {
+        EXPECT_EQ(note.text(), localized("The online look-up (SIMBAD) failed: only the catalogues on this computer "
+                                         "were searched."));
+        const ui::Rect noteFrame = note.convertRectTo(note.bounds(), nullptr);
+        EXPECT_GE(noteFrame.y(), lastLocalRow) << "the note below the last row";
+        EXPECT_GT(noteFrame.height(), 0);
+      }
+
+      // A click where the Moon's row stood before the answer opens the Moon.
+      FavoritesCatalog& favorites = FavoritesCatalog::sharedCatalog();
+      while (favorites.recentObjects().size() > recentsBefore) favorites.deleteObjectFromRecent(0);
+      opened.clear();
+      const ui::Point aim{local.at("Moon").midX(), local.at("Moon").midY()};
+      auto& app = ui::Application::shared();
+      app.sendTouches({{1, ui::TouchPhase::Began, aim}}, t);
+      app.sendTouches({{1, ui::TouchPhase::Ended, aim}}, t + 0.08);
+      t += 10;
+      RunLoop::main().runFor(0.6);
+      EXPECT_EQ(opened, std::vector<std::string>{"P"}) << "one click, a planet's page";
+      EXPECT_GT(recents.size(), recentsBefore) << "the click chose nothing";
+      if (recents.size() > recentsBefore) EXPECT_EQ(recents.front()["name"].toString(), "Moon");
+    }
+    menu->view()->removeFromSuperview();
   }
-  setObjectDetailPageMaker({});
-  FavoritesCatalog& favorites = FavoritesCatalog::sharedCatalog();
-  while (favorites.recentObjects().size() > recentsBefore) favorites.deleteObjectFromRecent(0);
-  menu->view()->removeFromSuperview();
 }
 
 TEST_F(SearchPageTest, FilesTheChosenResultByItsKind) {
