@@ -207,6 +207,9 @@ void LocalGroupObjectManager::updateAfterEyeViewChange() {
 }
 
 void LocalGroupObjectManager::layOutNames() {
+  // The names are drawn at their own scale only: there they are laid out again on the
+  // first move (every scale change is one), elsewhere they take no time.
+  if (spaceProjectionManager().viewMode() != 3) return;
   nameMarks_.clear();
   if (targetIsActive_) spaceViewTargetManager_->appendMark(nameMarks_);
   // The Milky Way's disc, its satellites' dots beside it: the other names keep off it, and

@@ -270,6 +270,9 @@ void MilkywayObjectManager::updateAfterEyeViewChange() {
 }
 
 void MilkywayObjectManager::layOutNames() {
+  // The names are drawn at their own scale only: there they are laid out again on the
+  // first move (every scale change is one), elsewhere they take no time.
+  if (spaceProjectionManager().viewMode() != 2) return;
   // The galactic centre's name starts beyond the centre's glow (a point size in pixels);
   // the other names keep off its glowing core.
   SpaceProjectionManager& camera = spaceProjectionManager();

@@ -163,6 +163,9 @@ void NeighborhoodObjectManager::updateAfterEyeViewChange() {
 }
 
 void NeighborhoodObjectManager::layOutNames() {
+  // The names are drawn at their own scale only: there they are laid out again on the
+  // first move (every scale change is one), elsewhere they take no time.
+  if (spaceProjectionManager().viewMode() != 1) return;
   std::vector<LabelMark> marks;
   if (targetIsActive_) spaceViewTargetManager_->appendMark(marks);
   layOutLabelSets({oglTextsDisplayManager_.get()}, marks);

@@ -194,6 +194,9 @@ void SolarSystemObjectManager::updateAfterFovChange() {
 // discs, the larger dots), in scene order where they are alike: where two bodies are too
 // close for both names, the one that stands out keeps its name beside it.
 void SolarSystemObjectManager::layOutNames() {
+  // The names are drawn at their own scale only: there they are laid out again on the
+  // first move (every scale change is one), elsewhere they take no time.
+  if (spaceProjectionManager().viewMode() != 0) return;
   // No name is written across the Sun's glow or disc.
   std::vector<SolarSystemBodyManager::NameBox> keepClear;
   std::vector<SolarSystemBodyManager::Symbol> symbols;
