@@ -287,7 +287,9 @@ void VisibilityDetailedViewGraph::computeSunAndMoonAltitudes(Date now) {
 void VisibilityDetailedViewGraph::computeSunAndMoonPath() {
   sunPath_.clear();
   moonPath_.clear();
-  const double wv = frame().size.width;
+  // Along the curve's own width, where the axis and the dots stand (narrower than the view
+  // on a phone held upright).
+  const double wv = curveRect_.size.width;
   for (const auto* alts : {&sunAltitudes_, &moonAltitudes_}) {
     std::vector<ui::Point>& path = alts == &sunAltitudes_ ? sunPath_ : moonPath_;
     for (std::size_t k = 0; k < alts->size(); ++k)

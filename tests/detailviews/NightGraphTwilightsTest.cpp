@@ -285,5 +285,50 @@ TEST(NightGraphTwilights, TheHourTheClockChangesIsDrawnTheSameFromEitherSide) {
   }
 }
 
+// The Moon's path runs through the Moon's own dots on a tablet and on a phone held either
+// way: the path is laid along the curve's width, which on a phone held upright is narrower
+// than the view.
+TEST(NightGraphTwilights, TheMoonsPathRunsThroughItsDotsOnEveryScreen) {
+  const struct {
+    const char* name;
+    ui::UserInterfaceIdiom idiom;
+    ui::InterfaceOrientation orientation;
+  } screens[] = {
+      {"tablet, landscape", ui::UserInterfaceIdiom::Pad, ui::InterfaceOrientation::LandscapeRight},
+      {"phone, portrait", ui::UserInterfaceIdiom::Phone, ui::InterfaceOrientation::Portrait},
+      {"phone, landscape", ui::UserInterfaceIdiom::Phone, ui::InterfaceOrientation::LandscapeRight},
+  };
+  const TimeZone paris = *TimeZone::named("Europe/Paris");
+  for (const auto& screen : screens) {
+    SCOPED_TRACE(screen.name);
+    DetailEnvironment env(screen.idiom);
+    ui::Screen::main().configure(screen.idiom, screen.orientation, 1);
+    PlaceAtMapTime site(kParisPlace, paris, Calendar(paris).date(DateComponents{2026, 12, 13, 23, 0, 0, 0, 0}));
+    auto page = std::make_shared<PlanetDetailedView>();
+    page->setObjectIndex(2);
+    page->view();
+    ASSERT_TRUE(page->visibilityGraph());
+    auto full = std::dynamic_pointer_cast<VisibilityFullScreenGraph>(page->visibilityGraph()->fullScreenContent());
+    ASSERT_TRUE(full);
+    full->view();
+    const VisibilityDetailedViewGraph& graph = *full->graph();
+    const ui::Rect curve = graph.curveRect();
+    ASSERT_GT(curve.size.width, 0);
+    const std::vector<ui::Point>& path = graph.moonPath();
+    ASSERT_EQ(path.size(), 27u);
+    int checked = 0;
+    for (const auto& dot : graph.dotPositions()) {
+      if (!dot) continue;
+      const double hour = std::round(graph.hourForX(dot->x - curve.origin.x));
+      const ui::Point on = path[static_cast<std::size_t>(hour + 13)];
+      // Dots stand on whole pixels.
+      EXPECT_NEAR(on.x, dot->x - curve.origin.x, 0.51) << "the path's point at " << hour << " h";
+      EXPECT_NEAR(on.y, dot->y - curve.origin.y, 0.01) << "the path's point at " << hour << " h";
+      ++checked;
+    }
+    EXPECT_EQ(checked, 24);
+  }
+}
+
 }  // namespace
 }  // namespace velmora
