@@ -236,17 +236,6 @@ HorizonFrame RiseSetComputer::frameAt(Date date) {
 
 // ======================================================================== the night
 
-namespace {
-
-// The date `seconds` after `date` moved by the change of the local clock's offset between
-// them, so that the clock advances by `seconds` too.
-Date sameClockAfter(Date date, double seconds) {
-  const Date t = date + seconds;
-  return t + (TimeZone::systemSecondsFromGMT(date) - TimeZone::systemSecondsFromGMT(t));
-}
-
-}  // namespace
-
 double RiseSetComputer::nightClockHour(Date date) {
   // Dates count from a midnight of UTC: the local day starts at each multiple of a day
   // of the local clock's seconds.
@@ -261,8 +250,9 @@ Date RiseSetComputer::nightClockDate(Date date, double hour) {
   // The clock's offsets at the night's two noons (no zone changes its clock near noon).
   const int evening = TimeZone::systemSecondsFromGMT(date - (from + 12) * 3600.0);
   const int morning = TimeZone::systemSecondsFromGMT(date + (12 - from) * 3600.0);
+  // The same offset all night: the clock runs with the instants.
+  if (evening == morning) return date + (hour - from) * 3600.0;
   const int now = TimeZone::systemSecondsFromGMT(date);
-  if (evening == morning) return sameClockAfter(date, (hour - from) * 3600.0);
   // The reading asked for, as the instant it would be on either offset; it stands where its
   // own offset holds. A reading that holds on both (the hour the clock reads twice) is taken
   // on the evening's offset, the first time it shows, whatever side of the change `date`
