@@ -379,7 +379,7 @@ TEST_F(SearchPageTest, RowsStayUnderThePointerWhateverTheLookUpAnswers) {
       app.sendTouches({{1, ui::TouchPhase::Began, aim}}, t);
       app.sendTouches({{1, ui::TouchPhase::Ended, aim}}, t + 0.08);
       t += 10;
-      RunLoop::main().runFor(0.6);
+      RunLoop::main().runFor(0);
       EXPECT_EQ(opened, std::vector<std::string>{"P"}) << "one click, a planet's page";
       EXPECT_GT(recents.size(), recentsBefore) << "the click chose nothing";
       if (recents.size() > recentsBefore) EXPECT_EQ(recents.front()["name"].toString(), "Moon");
