@@ -2,6 +2,7 @@
 
 #include <GLES/gl.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "maths/Angles.h"
@@ -206,6 +207,67 @@ void ConstellationsTextRenderer::drawConstellationNames() {
   restoreOpenGLFlags();
 }
 
+void ConstellationsTextRenderer::layOutNames(LabelPlacement& placement) {
+  nameBoxes_.clear();
+  shifts_.assign(form_ ? size_t(form_->nbStrings) : 0, {0, 0});
+  if (!canBeRendered() || !form_ || !(*alphaForFov_ * *colorA_ > 0)) return;
+  if (FontsManager::sharedManager().fontTexture(kFontConstellations) == kNoTexture) return;
+  const uint8_t* visible = projectionManager().equatorialQuadrantsVisibility();
+  const std::vector<float>& v = form_->vertices;
+  for (int q = 0; q < kEquatorialQuadrants; ++q) {
+    if (!visible[q]) continue;
+    std::size_t vertex = std::size_t(form_->startIndexVertices[size_t(q)] / 3);
+    const int32_t firstName = form_->startIndexStrings[size_t(q)];
+    for (int32_t i = firstName; i < firstName + form_->lengthStrings[size_t(q)]; ++i) {
+      const std::size_t chars = std::size_t(form_->nbChars[size_t(i)]);
+      const std::size_t first = vertex;
+      vertex += 6 * chars;
+      if (!inView_[size_t(i)]) continue;
+      // As drawQuadrant places the letters: scaled, turned, then moved to the anchor.
+      const float* flat = &flatInsertionPoints_[3 * size_t(i)];
+      const float s = drawnScale(i), a = drawnAngle(i) * kDegToRadF;
+      const float ca = std::cos(a), sa = std::sin(a), c = ca * s, n = sa * s;
+      std::vector<LabelPlacement::Box> boxes;
+      for (std::size_t k = 0; k < chars; ++k) {
+        LabelPlacement::Box b{INFINITY, INFINITY, -INFINITY, -INFINITY};
+        for (std::size_t j = first + 6 * k; j < first + 6 * k + 6 && 3 * j + 1 < v.size(); ++j) {
+          const float x = flat[0] + c * v[3 * j] - n * v[3 * j + 1], y = flat[1] + n * v[3 * j] + c * v[3 * j + 1];
+          b = {std::min(b.x0, x), std::min(b.y0, y), std::max(b.x1, x), std::max(b.y1, y)};
+        }
+        if (b.x0 < b.x1 && b.y0 < b.y1) boxes.push_back(b);
+      }
+      if (boxes.empty()) continue;
+      // Off the names placed before (the brightest stars', a story's texts): moved across
+      // its line, then along it, a point at a time out to two lines; else left out of
+      // the frame rather than written over them.
+      float height = 0;
+      for (const LabelPlacement::Box& b : boxes) height = std::max(height, b.y1 - b.y0);
+      auto clearAt = [&](float dx, float dy) {
+        for (const LabelPlacement::Box& b : boxes)
+          if (placement.meetsAName({b.x0 + dx, b.y0 + dy, b.x1 + dx, b.y1 + dy})) return false;
+        return true;
+      };
+      float shiftX = 0, shiftY = 0;
+      for (float d = 1; !clearAt(shiftX, shiftY) && d <= 2 * height; d += 1) {
+        const float across[][2] = {{-sa * d, ca * d}, {sa * d, -ca * d}, {ca * d, sa * d}, {-ca * d, -sa * d}};
+        for (const auto& t : across)
+          if (clearAt(t[0], t[1])) {
+            shiftX = t[0], shiftY = t[1];
+            break;
+          }
+      }
+      if (!clearAt(shiftX, shiftY)) {
+        shifts_[size_t(i)] = {NAN, NAN};
+        continue;
+      }
+      for (LabelPlacement::Box& b : boxes) b = {b.x0 + shiftX, b.y0 + shiftY, b.x1 + shiftX, b.y1 + shiftY};
+      shifts_[size_t(i)] = {shiftX, shiftY};
+      for (const LabelPlacement::Box& b : boxes) placement.take(b);
+      nameBoxes_.push_back(std::move(boxes));
+    }
+  }
+}
+
 void ConstellationsTextRenderer::drawQuadrant(int quadrant) {
   if (!form_ || quadrant < 0 || quadrant >= kEquatorialQuadrants) return;
   // The reader checked the runs: names and vertices of a quadrant lie inside the arrays.
@@ -219,7 +281,12 @@ void ConstellationsTextRenderer::drawQuadrant(int quadrant) {
     if (inView_[size_t(i)]) {
       const float s = drawnScale(i);
       glPushMatrix();
-      glTranslatef(flat[0], flat[1], 0);
+      const std::array<float, 2> shift = size_t(i) < shifts_.size() ? shifts_[size_t(i)] : std::array<float, 2>{0, 0};
+      if (!std::isfinite(shift[0])) {
+        k += chars;
+        continue;
+      }
+      glTranslatef(flat[0] + shift[0], flat[1] + shift[1], 0);
       glRotatef(drawnAngle(i), 0, 0, 1);
       glScalef(s, s, 1);
       glDrawArrays(GL_TRIANGLES, firstVertex + 6 * k, 6 * chars);

@@ -15,12 +15,14 @@
 //   constellationNameTypeHasChanged  key handler: fade out, swap, fade in
 //   uprightAngle(degrees)            an angle into (-180, 180], then within -90..90 by half turns
 // Main thread only.
+#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "formats/ConstellationFiles.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "skymap/LabelPlacement.h"
 #include "skymap/OpenGLRenderer.h"
 
 namespace velmora {
@@ -42,6 +44,14 @@ class ConstellationsTextRenderer : public OpenGLRenderer {
   void updateAfterEyeViewChange() override;
   void drawConstellationNames();
   void drawQuadrant(int quadrant);
+
+  // The frame's names as the map's other names keep off them: a box per letter (they are
+  // written along slanted lines) of each name drawn, taken in `placement` before the
+  // others are laid out, after the brightest stars' names alone (a name moves a little
+  // off them where it would cover one); none while the names are invisible. nameBoxes()
+  // holds them, a list per name.
+  void layOutNames(LabelPlacement& placement);
+  const std::vector<std::vector<LabelPlacement::Box>>& nameBoxes() const { return nameBoxes_; }
 
   // Degrees in, degrees out: first into (-180, 180], then a half turn for angles
   // beyond +-90 so that the text never reads upside down.
@@ -71,9 +81,11 @@ class ConstellationsTextRenderer : public OpenGLRenderer {
   std::optional<ConstellationNames> names_;  // the whole names file, read once
   const ConstellationNameForm* form_ = nullptr;
   int previousMode_ = -1;
-  std::vector<float> flatInsertionPoints_;  // 3 floats a name
-  std::vector<float> angles_;               // screen angle of the parallel, degrees, a name
-  std::vector<uint8_t> inView_;             // 1: the name's anchor is on the near side of the view
+  std::vector<float> flatInsertionPoints_;                   // 3 floats a name
+  std::vector<float> angles_;                                // screen angle of the parallel, degrees, a name
+  std::vector<uint8_t> inView_;                              // 1: the name's anchor is on the near side of the view
+  std::vector<std::vector<LabelPlacement::Box>> nameBoxes_;  // of the last layout
+  std::vector<std::array<float, 2>> shifts_;                 // of each name off the names before it
   float characterScale_ = 0;
   float scaleForJapanese_ = 1;
   const float* textScaleForFov_ = nullptr;

@@ -171,8 +171,10 @@ void FinderArrowRenderer::markArrow(LabelPlacement& placement) {
   // The picture's length runs from the tip at the anchor, turned clockwise by the angle.
   const float a = angle_ * float(kDegToRad), dx = std::cos(a), dy = -std::sin(a);
   const float x = flatVec_[0], y = flatVec_[1];
+  // A point more either side: the picture's soft edge shows a little past its strokes.
+  constexpr float kEdge = 1;
   for (const ArrowStroke& s : kArrowStrokes)
-    placement.markLine(x + s.from * dx, y + s.from * dy, x + s.to * dx, y + s.to * dy, s.halfWidth);
+    placement.markLine(x + s.from * dx, y + s.from * dy, x + s.to * dx, y + s.to * dy, s.halfWidth + kEdge);
 }
 
 void FinderArrowRenderer::drawFinderArrow() {

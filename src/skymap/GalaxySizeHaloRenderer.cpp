@@ -171,7 +171,7 @@ void GalaxySizeHaloRenderer::markOutlines(LabelPlacement& placement) {
   const int limit = limitMagnitude();
   for (uint8_t* blob : projection.loadedZones())
     for (const FlatHalo& halo : flatHalos(projection, zoneSubHeader(blob, member_.zoneSlot), limit, alpha))
-      placement.markOutline(halo.outline);
+      placement.markOutline(halo.outline, halo.x, halo.y);
 }
 
 void GalaxySizeHaloRenderer::drawDeepskyHalo() {

@@ -65,11 +65,12 @@ void LabelPlacement::reset(float halfWidth, float halfHeight) {
   boxes_.clear();
   marks_.clear();
   outlines_.clear();
+  outlineCentres_.clear();
   bodies_.clear();
   bodyReach_ = 0;
   // The cells keep their room from frame to frame while the view keeps its size.
   const std::size_t cells = std::size_t(columns_) * std::size_t(rows_);
-  for (auto* grid : {&cells_, &bodyCells_}) {
+  for (auto* grid : {&cells_, &bodyCells_, &outlineCells_}) {
     if (grid->size() != cells) grid->assign(cells, {});
     for (std::vector<uint32_t>& cell : *grid) cell.clear();
   }
@@ -120,6 +121,15 @@ bool LabelPlacement::isFree(const Box& box, float x, float y) const {
         if (m.meets(box) && (m.outline < 0 || !around(m.outline))) return false;
       }
   return true;
+}
+
+bool LabelPlacement::meetsAName(const Box& box) const {
+  if (cells_.empty()) return false;
+  for (int r = row(box.y0); r <= row(box.y1); ++r)
+    for (int c = column(box.x0); c <= column(box.x1); ++c)
+      for (uint32_t i : cells_[std::size_t(r) * std::size_t(columns_) + std::size_t(c)])
+        if (!(i & kMarkBit) && boxes_[i].meets(box)) return true;
+  return false;
 }
 
 void LabelPlacement::take(const Box& box) {
@@ -175,17 +185,29 @@ void LabelPlacement::addLine(float x0, float y0, float x1, float y1, float halfW
   marks_.push_back({Mark::Shape::Line, x0, y0, x1, y1, halfWidth, 0, outline});
 }
 
-void LabelPlacement::markOutline(const std::vector<float>& points) {
+void LabelPlacement::markOutline(const std::vector<float>& points, float x, float y) {
   const std::size_t n = points.size() / 2;
   if (n < 2) return;
   for (float v : points)
     if (!std::isfinite(v)) return;
+  if (cells_.empty()) reset(1, 1);
   const auto k = int32_t(outlines_.size());
   outlines_.push_back(points);
+  outlineCentres_.push_back({x, y});
+  if (std::isfinite(x) && std::isfinite(y))
+    outlineCells_[std::size_t(row(y)) * std::size_t(columns_) + std::size_t(column(x))].push_back(uint32_t(k));
   for (std::size_t i = 0; i < n; ++i) {
     const std::size_t j = (i + 1) % n;
     addLine(points[2 * i], points[2 * i + 1], points[2 * j], points[2 * j + 1], 0, k);
   }
+}
+
+const std::vector<float>* LabelPlacement::outlineOf(float x, float y) const {
+  if (outlineCells_.empty() || !std::isfinite(x) || !std::isfinite(y)) return nullptr;
+  for (uint32_t k : outlineCells_[std::size_t(row(y)) * std::size_t(columns_) + std::size_t(column(x))])
+    if (std::abs(outlineCentres_[k][0] - x) <= kSamePoint && std::abs(outlineCentres_[k][1] - y) <= kSamePoint)
+      return &outlines_[k];
+  return nullptr;
 }
 
 // Even-odd rule: a ray from the point toward +x crosses the outline an odd number of times.
@@ -226,7 +248,7 @@ bool marksOne(const LabelPlacement::Mark& m) {
 
 }  // namespace
 
-void LabelPlacement::markBody(float x, float y, float radius, Sort sort) {
+void LabelPlacement::markBody(float x, float y, float radius) {
   if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(radius)) return;
   radius = std::max(radius, 0.0f);
   if (radius > 0) markDisc(x, y, radius, radius);
@@ -234,11 +256,11 @@ void LabelPlacement::markBody(float x, float y, float radius, Sort sort) {
   // Names reach a little past the view, and look a little further for the bodies by them.
   if (!inView(x - radius - kCell, y - radius - kCell, x + radius + kCell, y + radius + kCell)) return;
   bodyCells_[std::size_t(row(y)) * std::size_t(columns_) + std::size_t(column(x))].push_back(uint32_t(bodies_.size()));
-  bodies_.push_back({x, y, radius, sort});
+  bodies_.push_back({x, y, radius});
   bodyReach_ = std::max(bodyReach_, radius);
 }
 
-bool LabelPlacement::standsBy(const Box& box, float x, float y, Sort sort) const {
+bool LabelPlacement::standsBy(const Box& box, float x, float y) const {
   if (bodies_.empty() || !std::isfinite(x) || !std::isfinite(y)) return true;
   // The object's own figure: its point, and the symbols, ring or corners that hold it.
   float own = boxDistance(box, x, y);
@@ -246,13 +268,16 @@ bool LabelPlacement::standsBy(const Box& box, float x, float y, Sort sort) const
     if (!(i & kMarkBit)) continue;
     const Mark& m = marks_[i & ~kMarkBit];
     if (!holds(m, x, y)) continue;
+    // A symbol or disc is the object's figure when the object stands well inside it; one
+    // at whose rim it stands would take the name from it.
+    if (m.shape == Mark::Shape::Disc && !marksOne(m) && std::hypot(x - m.x0, y - m.y0) > m.x1 / 2) continue;
     if (m.shape == Mark::Shape::Disc)
       own = std::min(own, std::max(boxDistance(box, m.x0, m.y0) - m.x1, 0.0f));
     else
       own = std::min(own, std::hypot(std::max({m.x0 - box.x1, 0.0f, box.x0 - m.x1}),
                                      std::max({m.y0 - box.y1, 0.0f, box.y0 - m.y1})));
   }
-  // Any other body of its sort less than one and a half times as far fails the name, and
+  // Any other body less than one and a half times as far fails the name, and
   // one less than a margin further still: a name a point from its own figure and two from
   // another's touches both. Those within that reach of the box are looked at (their
   // centres, plus the largest radius).
@@ -263,9 +288,10 @@ bool LabelPlacement::standsBy(const Box& box, float x, float y, Sort sort) const
     for (int c = column(box.x0 - reach); c <= column(box.x1 + reach); ++c)
       for (uint32_t i : bodyCells_[std::size_t(r) * std::size_t(columns_) + std::size_t(c)]) {
         const Body& b = bodies_[i];
-        if (b.sort != sort) continue;
         const float apart = std::hypot(b.x - x, b.y - y);
-        if (apart <= kSamePoint || apart < b.radius) continue;
+        // A body the object stands well inside is its figure; one at whose rim it stands
+        // is another.
+        if (apart <= kSamePoint || apart < b.radius / 2) continue;
         if (boxDistance(box, b.x, b.y) - b.radius < enough) return false;
       }
   return true;
@@ -308,6 +334,21 @@ float LabelPlacement::clearOfMarksAround(float x, float y, float y0, float y1, i
     if (reach > 0) edge = side > 0 ? std::max(edge, x + reach) : std::min(edge, x - reach);
   }
   return edge;
+}
+
+float LabelPlacement::reachOfMarksAround(float x, float y) const {
+  float reach = 0;
+  if (cells_.empty() || !std::isfinite(x) || !std::isfinite(y)) return reach;
+  for (uint32_t i : cells_[std::size_t(row(y)) * std::size_t(columns_) + std::size_t(column(x))]) {
+    if (!(i & kMarkBit)) continue;
+    const Mark& m = marks_[i & ~kMarkBit];
+    if (!holds(m, x, y)) continue;
+    if (m.shape == Mark::Shape::Disc)
+      reach = std::max(reach, std::hypot(m.x0 - x, m.y0 - y) + m.x1);
+    else
+      reach = std::max(reach, std::hypot(std::max(x - m.x0, m.x1 - x), std::max(y - m.y0, m.y1 - y)));
+  }
+  return reach;
 }
 
 }  // namespace velmora

@@ -8,6 +8,7 @@
 //   isFree(box)                    meets no box taken and no mark (boxes that only touch do not meet)
 //   isFree(box, x, y)              the same for the name of the object at (x, y): the outlines
 //                                  around that point do not count
+//   meetsAName(box)                meets a box taken, whatever the marks
 //   take(box)                      the box is taken
 //   placeAll(boxes)                takes the boxes of one name when all of them are free
 //   boxes()                        the boxes taken, in order
@@ -15,18 +16,20 @@
 //   markDisc(x, y, radius, hold)   a round mark: a symbol, a ring and what it holds
 //   markBox(box, hold)             a square mark: the selection's corners and what they hold
 //   markLine(x0, y0, x1, y1, w)    a stroke w either side of a segment (an arrow's shaft)
-//   markOutline(points)            a closed outline (an object's size): a name of what stands
-//                                  inside may cross it, no other
+//   markOutline(points, x, y)      a closed outline (an object's size) around the object at
+//                                  (x, y): a name of what stands inside may cross it, no other
+//   outlineOf(x, y)                the outline marked around the object at (x, y), or none
 //   clearOfMarksAround(x, y, ...)  where the name of the object at (x, y) starts to clear the
 //                                  discs and boxes it stands at the heart of (its symbol, its ring)
+//   reachOfMarksAround(x, y)       how far from (x, y) those discs and boxes reach
 //   marks()                        the marks of the frame, in order
 //
-//   markBody(x, y, radius, sort)   a body drawn on the map that a name may be read as naming: a
-//                                  deep-sky symbol (a round mark as well, holding what it covers)
-//                                  or a named star (radius 0)
-//   standsBy(box, x, y, sort)      whether the box of the name of the object at (x, y) stands
-//                                  clearly nearer that object than any other body of its sort
-//                                  (below)
+//   markBody(x, y, radius)         a body drawn on the map that a name may be read as naming: a
+//                                  deep-sky symbol, a star's disc (round marks as well, holding
+//                                  what they cover), a planet, or a named star too faint for a
+//                                  disc (radius 0)
+//   standsBy(box, x, y)            whether the box of the name of the object at (x, y) stands
+//                                  clearly nearer that object than any other body (below)
 //   markedAround(x, y)             whether a ring or a selection's corners mark that object
 //   hearts()                       the centres of the rings and corners, and how near them
 //                                  the object they mark stands
@@ -37,19 +40,19 @@
 //
 // A name stands by its own object when its box is at most two thirds as far from the
 // object's figure (its point, and the symbols, ring or corners holding it: its own symbol
-// and those it lies under) as from any other body's of its sort (a symbol's disc, a
-// star's point), and two points nearer at least: a name as near another body as its own,
-// or nearer, would be read as that body's. Names are read against the bodies drawn as
-// theirs are, their letters and colours telling the sorts apart: a star's name against
-// the named stars, a deep-sky name against the deep-sky symbols. The bodies whose figure
-// covers the object's point are left aside: no place of the name tells the object from
-// them.
+// and those it lies under) as from any other body's (a symbol's disc, a star's disc or
+// point, a planet), and two points nearer at least: a name as near another body as its
+// own, or nearer, would be read as that body's, whatever the sorts and colours (a user
+// reads a name as the nearest thing drawn). The bodies the object stands well inside
+// (within half their radius) are its own figure: no place of the name tells the object
+// from them; one at whose rim it stands is another body.
 //
 // A name written along a slanted line is a box per glyph rather than one box around it
 // all, which would take the room of its neighbours above and below.
 //
 // Boxes and marks reaching past the view are kept in its border cells; marks wholly
 // beyond them are dropped. Main thread.
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -74,6 +77,7 @@ class LabelPlacement {
   void reset(float halfWidth, float halfHeight);
   bool isFree(const Box& box) const;
   bool isFree(const Box& box, float x, float y) const;
+  bool meetsAName(const Box& box) const;  // meets a box taken (the marks aside)
   void take(const Box& box);
   bool placeAll(const std::vector<Box>& boxes);
   const std::vector<Box>& boxes() const { return boxes_; }  // in the order taken
@@ -81,23 +85,24 @@ class LabelPlacement {
   void markDisc(float x, float y, float radius, float hold);
   void markBox(const Box& box, float hold);
   void markLine(float x0, float y0, float x1, float y1, float halfWidth);
-  void markOutline(const std::vector<float>& points);  // 2 floats a point, closed
+  void markOutline(const std::vector<float>& points, float x, float y);  // 2 floats a point, closed
+  const std::vector<float>* outlineOf(float x, float y) const;
   // For the name of the object at (x, y) spanning y0..y1 (y0 <= y1) written on side `side`
   // (+1 right, -1 left): the least x its left end may take (side +1), or the greatest x its
   // right end may take (side -1), to clear the discs and boxes that mark that point; x
   // itself when none does.
   float clearOfMarksAround(float x, float y, float y0, float y1, int side) const;
+  // How far from (x, y) the discs and boxes that mark that point reach at most (0 for none).
+  float reachOfMarksAround(float x, float y) const;
 
-  enum class Sort : uint8_t { Star, DeepSky };
   struct Body {
     float x, y, radius;
-    Sort sort;
   };
   struct Heart {
     float x, y, hold;
   };
-  void markBody(float x, float y, float radius, Sort sort);
-  bool standsBy(const Box& box, float x, float y, Sort sort) const;
+  void markBody(float x, float y, float radius);
+  bool standsBy(const Box& box, float x, float y) const;
   bool markedAround(float x, float y) const;
   std::vector<Heart> hearts() const;
 
@@ -118,7 +123,9 @@ class LabelPlacement {
   std::vector<Box> boxes_;
   std::vector<Mark> marks_;
   std::vector<std::vector<float>> outlines_;  // their points, 2 floats each
-  std::vector<std::vector<uint32_t>> cells_;  // per cell, the boxes and marks reaching into it
+  std::vector<std::array<float, 2>> outlineCentres_;
+  std::vector<std::vector<uint32_t>> outlineCells_;  // per cell, the outlines whose centre is in it
+  std::vector<std::vector<uint32_t>> cells_;         // per cell, the boxes and marks reaching into it
   std::vector<Body> bodies_;
   float bodyReach_ = 0;                           // the largest radius of a body
   std::vector<std::vector<uint32_t>> bodyCells_;  // per cell, the bodies whose centre is in it

@@ -136,11 +136,26 @@ void MeteorRenderer::layOutName(LabelPlacement& placement) {
   if (boxes.empty()) return;
   float top = -INFINITY, bottom = INFINITY;
   for (const LabelPlacement::Box& b : boxes) top = std::max(top, b.y1), bottom = std::min(bottom, b.y0);
-  // Under the ring, else over it; centred on the radiant itself while no ring is drawn.
-  std::vector<float> drops{0};
+  // Under the ring, else over it, else beside it on either side, else a line further
+  // under or over, beside it a line higher or lower, two lines under or over; centred on
+  // the radiant itself while no ring is drawn.
+  float left = INFINITY, right = -INFINITY;
+  for (const LabelPlacement::Box& b : boxes) left = std::min(left, b.x0), right = std::max(right, b.x1);
+  std::vector<std::pair<float, float>> places{{0.0f, 0.0f}};
   if (patchIsDrawn()) {
-    const float ring = ringRadius_ + kNameGap;
-    drops = {p[1] - ring - top, p[1] + ring - bottom};
+    const float ring = ringRadius_ + kNameGap, line = top - bottom, level = p[1] - (top + bottom) / 2;
+    places = {{0.0f, p[1] - ring - top},
+              {0.0f, p[1] + ring - bottom},
+              {p[0] + ring - left, level},
+              {p[0] - ring - right, level},
+              {0.0f, p[1] - ring - top - line},
+              {0.0f, p[1] + ring - bottom + line},
+              {p[0] + ring - left, level + line},
+              {p[0] - ring - right, level + line},
+              {p[0] + ring - left, level - line},
+              {p[0] - ring - right, level - line},
+              {0.0f, p[1] - ring - top - 2 * line},
+              {0.0f, p[1] + ring - bottom + 2 * line}};
   }
   ProjectionManager& projection = projectionManager();
   const float halfWidth = projection.viewWidth() / 2, halfHeight = projection.viewHeight() / 2;
@@ -156,11 +171,11 @@ void MeteorRenderer::layOutName(LabelPlacement& placement) {
     return true;
   };
   std::vector<LabelPlacement::Box> shifted;
-  for (float dy : drops) {
+  for (const auto& [dx, dy] : places) {
     shifted = boxes;
-    for (LabelPlacement::Box& b : shifted) b.y0 += dy, b.y1 += dy;
+    for (LabelPlacement::Box& b : shifted) b.x0 += dx, b.x1 += dx, b.y0 += dy, b.y1 += dy;
     if (!aboveTheGround(shifted) || !placement.placeAll(shifted)) continue;
-    meteorLabel_->setInsertionPoint({{p[0], p[1] + dy, p[2]}});
+    meteorLabel_->setInsertionPoint({{p[0] + dx, p[1] + dy, p[2]}});
     return;
   }
   meteorLabel_->setLeftOut(true);

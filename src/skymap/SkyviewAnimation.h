@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/foundation/Value.h"
+#include "skymap/LabelPlacement.h"
 #include "skymap/OpenGLRenderer.h"
 
 namespace velmora {
@@ -33,6 +34,12 @@ class SkyviewAnimation : public OpenGLRenderer {
   virtual void drawEquatorialBack() {}
   virtual void drawEquatorialFront() {}
   virtual void drawFlatProjection() {}
+
+  // The story's texts in the frame's layout of the map's names, before all but the
+  // planets' and the brightest stars' names: each kept off the marks and names already in
+  // `placement` (a search's ring and arrow, the symbols and discs drawn), then taken, so
+  // that the other names keep off it.
+  virtual void layOutTexts(LabelPlacement& /*placement*/) {}
 
   static void setFactory(Factory factory);
   static std::unique_ptr<SkyviewAnimation> create(const std::string& bookFolder);

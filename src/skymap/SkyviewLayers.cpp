@@ -366,13 +366,9 @@ std::array<std::uint8_t, 3> SkyviewLayerCalls::frameClearColor(Skyview& view) {
 void SkyviewLayerCalls::layOutNames(Skyview& view, LabelPlacement& placement) {
   ProjectionManager& projection = ProjectionManager::sharedManager();
   placement.reset(projection.viewWidth() / 2, projection.viewHeight() / 2);
-  if (auto* bodies = layer<SolarSystemTextRenderer>(view, kSolarSystemTextRenderer)) bodies->layOutLabels(placement);
-  if (auto* moons = layer<PlanetsSatellitesTextRenderer>(view, kPlanetsSatellitesTextRenderer))
-    moons->labels().layOut(placement);
-  if (auto* towns = layer<LightPollutionRenderer>(view, kLightPollutionRenderer)) towns->layOutCityNames(placement);
-  // What is drawn over the map and beside the names: no name below is written across a
-  // mark, nor over another object's symbol or size outline, where it would read as
-  // that object's.
+  // What is drawn over the map and the bodies a name could be read as naming, first: no
+  // name is written across a mark, nor over another object's symbol, disc or size
+  // outline, nor nearer another body than its own.
   if (auto* target = layer<FinderTargetRenderer>(view, kFinderTargetRenderer)) target->markRing(placement);
   if (auto* arrow = layer<FinderArrowRenderer>(view, kFinderArrowRenderer)) arrow->markArrow(placement);
   if (auto* selection = layer<SelectionTargetRenderer>(view, kSelectionTargetRenderer))
@@ -385,7 +381,6 @@ void SkyviewLayerCalls::layOutNames(Skyview& view, LabelPlacement& placement) {
   for (int slot : {kGlobularClusterSizeHaloRenderer, kGalaxySizeHaloRenderer, kNebulaSizeHaloRenderer,
                    kOpenClusterSizeHaloRenderer, kOtherDeepSkySizeHaloRenderer, kPlanetaryNebulaSizeHaloRenderer})
     if (auto* halos = layer<GalaxySizeHaloRenderer>(view, slot)) halos->markOutlines(placement);
-  if (meteors) meteors->layOutMeteorNames(placement);
   std::vector<ZoneNamesTextRenderer*> kinds;
   int limit = 0;
   for (int slot : {kStarsTextRenderer, kGlobularClusterTextRenderer, kGalaxyTextRenderer, kNebulaTextRenderer,
@@ -394,10 +389,29 @@ void SkyviewLayerCalls::layOutNames(Skyview& view, LabelPlacement& placement) {
       kinds.push_back(names);
       limit = std::max(limit, names->layoutLimit());
     }
-  // The named stars are bodies a name could be read as naming, as the symbols are.
+  // The stars' discs, named or not, and the named stars' points.
   if (!kinds.empty() && kinds.front() == layer<ZoneNamesTextRenderer>(view, kStarsTextRenderer))
     kinds.front()->markNamedBodies(placement);
-  // The object a search's ring or a selection's corners mark is named first, beside them.
+  auto* bodies = layer<SolarSystemTextRenderer>(view, kSolarSystemTextRenderer);
+  auto* moons = layer<PlanetsSatellitesTextRenderer>(view, kPlanetsSatellitesTextRenderer);
+  if (bodies) bodies->labels().markBodies(placement);
+  if (moons) moons->labels().markBodies(placement);
+  // The planets' tags and the names of the brightest objects (the stars to magnitude 2)
+  // first, before any fainter one's, that of a searched object too: a fainter name never
+  // takes the place of theirs. Then the texts a story writes, off those, the radiants'
+  // names beside their rings, then the constellations' names, and every other name off
+  // them all.
+  if (bodies) bodies->layOutLabels(placement);
+  if (moons) moons->labels().layOut(placement);
+  constexpr int kBrightest = ZoneNamesTextRenderer::kProminentMagnitude;
+  for (int m = 1; m <= std::min(limit, kBrightest); ++m)
+    for (ZoneNamesTextRenderer* names : kinds) names->layOutUpTo(m);
+  if (SkyviewAnimation* story = view.animator()) story->layOutTexts(placement);
+  if (meteors) meteors->layOutMeteorNames(placement);
+  if (auto* constellations = layer<ConstellationsTextRenderer>(view, kConstellationsTextRenderer))
+    constellations->layOutNames(placement);
+  if (auto* towns = layer<LightPollutionRenderer>(view, kLightPollutionRenderer)) towns->layOutCityNames(placement);
+  // The object a search's ring or a selection's corners mark is named next, beside them.
   for (const LabelPlacement::Heart& heart : placement.hearts()) {
     ZoneNamesTextRenderer* nearest = nullptr;
     ZoneNamesTextRenderer::LabelAt label;
@@ -407,7 +421,7 @@ void SkyviewLayerCalls::layOutNames(Skyview& view, LabelPlacement& placement) {
         nearest = names, label = at;
     if (nearest) nearest->layOutFirst(label);
   }
-  for (int m = 1; m <= std::min(limit, 16); ++m)
+  for (int m = kBrightest + 1; m <= std::min(limit, 16); ++m)
     for (ZoneNamesTextRenderer* names : kinds) names->layOutUpTo(m);
   if (auto* clusters = layer<ZoneNamesTextRenderer>(view, kGalaxiesClustersTextRenderer);
       clusters && clusters->startLayout(placement))

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "catalogues/SolarSystemCatalog.h"
 #include "ephemeris/SolarSystemComputer.h"
@@ -62,6 +63,7 @@ void BodyLabelSet::updateScreenPoints(OpenGLRenderer& owner, const vecteur3d<flo
     projection.setFlatEquatorialCoordinates(l.equatorialVec.v, flat.v, 1);
     // Depth below 0: behind the observer, where the projection is not the sky in view.
     l.onScreenSide = std::isfinite(flat.v[0]) && std::isfinite(flat.v[1]) && flat.v[2] > 0;
+    l.flatPoint = flat;
     l.flatInsertionPoint = {{flat.v[0] + offset.v[0], flat.v[1] + offset.v[1], flat.v[2] + offset.v[2]}};
     l.label->setInsertionPoint(l.flatInsertionPoint);
   }
@@ -83,13 +85,40 @@ void BodyLabelSet::layOut(LabelPlacement& placement, const std::vector<int>& ord
       if (l.bodyIndex == body) labels.push_back(&l);
   for (BodyLabel& l : labels_)
     if (std::find(order.begin(), order.end(), l.bodyIndex) == order.end()) labels.push_back(&l);
-  std::vector<LabelPlacement::Box> boxes;
+  std::vector<LabelPlacement::Box> boxes, shifted;
   for (BodyLabel* l : labels) {
     l->label->setLeftOut(false);
+    l->label->setInsertionPoint(l->flatInsertionPoint);
     if (!l->hasPlace || !l->onScreenSide || !l->label->isShown()) continue;
     l->label->footprint(boxes);
-    l->label->setLeftOut(!placement.placeAll(boxes));
+    if (boxes.empty()) continue;
+    // Its own place, else mirrored to the other side of the body, else a line over or
+    // under its own: off the names placed before and the marks over the map.
+    float x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
+    for (const LabelPlacement::Box& b : boxes)
+      x0 = std::min(x0, b.x0), x1 = std::max(x1, b.x1), y0 = std::min(y0, b.y0), y1 = std::max(y1, b.y1);
+    const float bodyX = l->flatPoint.v[0], line = y1 - y0;
+    const float mirror = (bodyX - x1) - (x0 - bodyX);
+    const std::pair<float, float> places[] = {{0.0f, 0.0f},  {mirror, 0.0f}, {0.0f, line},
+                                              {0.0f, -line}, {mirror, line}, {mirror, -line}};
+    bool placed = false;
+    for (const auto& [dx, dy] : places) {
+      shifted = boxes;
+      for (LabelPlacement::Box& b : shifted) b = {b.x0 + dx, b.y0 + dy, b.x1 + dx, b.y1 + dy};
+      if (!placement.placeAll(shifted)) continue;
+      vecteur3d<float> at = l->flatInsertionPoint;
+      at.v[0] += dx, at.v[1] += dy;
+      l->label->setInsertionPoint(at);
+      placed = true;
+      break;
+    }
+    l->label->setLeftOut(!placed);
   }
+}
+
+void BodyLabelSet::markBodies(LabelPlacement& placement) const {
+  for (const BodyLabel& l : labels_)
+    if (l.hasPlace && l.onScreenSide) placement.markBody(l.flatPoint.v[0], l.flatPoint.v[1], 0);
 }
 
 const BodyLabel* BodyLabelSet::labelOfBody(int bodyIndex) const {

@@ -31,6 +31,7 @@ struct BodyLabel {
   std::unique_ptr<DynamicText> label;
   vecteur3d<float> equatorialVec{{1, 0, 0}};       // unit vector, equatorial of date
   vecteur3d<float> flatInsertionPoint{{0, 0, 0}};  // points from the view centre, y up
+  vecteur3d<float> flatPoint{{0, 0, 0}};           // the body's own, without the label's offset
   bool hasPlace = false;                           // the computer gave a finite place
   bool onScreenSide = false;                       // the last projection put it in front of the observer
 };
@@ -58,9 +59,12 @@ class BodyLabelSet {
   // drawText on every placed label, in table order.
   void draw();
   // The frame's layout of the map's names: the labels drawn now, the bodies of `order`
-  // first (the rest in table order), each taking its room, or left out of the frame where
-  // it would cover a name placed before.
+  // first (the rest in table order), each taking its room at its place, else mirrored to
+  // the body's other side, else a line over or under either, or left out of the frame
+  // where all would cover a name placed before or a mark over the map.
   void layOut(LabelPlacement& placement, const std::vector<int>& order = {});
+  // The bodies in front of the observer, as points the map's other names are read against.
+  void markBodies(LabelPlacement& placement) const;
 
   std::vector<BodyLabel>& labels() { return labels_; }
   const BodyLabel* labelOfBody(int bodyIndex) const;

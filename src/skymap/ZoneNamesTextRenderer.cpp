@@ -179,7 +179,10 @@ std::vector<FlatHalo> ZoneNamesTextRenderer::drawnHalos(uint8_t* header, int lim
 ZoneNamesTextRenderer::ZoneCursor ZoneNamesTextRenderer::cursorFor(uint8_t* header, int limit) {
   ZoneCursor cursor{loadedZoneNames(header), nullptr, 0, kNoLabel, {}};
   cursor.record = cursor.names.records;
-  if (cursor.names.count && member_.limit != Limit::All) cursor.halos = drawnHalos(header, limit);
+  // In the sky view's layout the halo layers have filed the outlines drawn; this kind's
+  // names alone find their own.
+  if (cursor.names.count && member_.limit != Limit::All && placement_ == &ownPlacement_)
+    cursor.halos = drawnHalos(header, limit);
   return cursor;
 }
 
@@ -232,7 +235,9 @@ void ZoneNamesTextRenderer::layOutUpTo(int m) {
     return;
   }
   if (m < 1 || m > std::min(frameLimit_, 16)) return;
+  prominent_ = member_.zoneSlot == L::kStars && m <= kProminentMagnitude;
   for (ZoneCursor& zone : frameZones_) layOutLabels(zone, countForLimit(zone.names.table, zone.names.count, m));
+  prominent_ = false;
 }
 
 namespace {
@@ -273,15 +278,46 @@ uint32_t ZoneNamesTextRenderer::labelsInFrame(const ZoneCursor& zone) const {
   return countForLimit(zone.names.table, zone.names.count, frameLimit_);
 }
 
-LabelPlacement::Sort ZoneNamesTextRenderer::sort() const {
-  return member_.zoneSlot == L::kStars ? LabelPlacement::Sort::Star : LabelPlacement::Sort::DeepSky;
-}
-
-void ZoneNamesTextRenderer::markNamedBodies(LabelPlacement& placement) const {
+void ZoneNamesTextRenderer::markNamedBodies(LabelPlacement& placement) {
+  // The stars drawn as discs, named or not: a name reaching into one would read as its.
+  if (member_.zoneSlot == L::kStars) {
+    ProjectionManager& projection = projectionManager();
+    const int limit = projection.maximumDisplayedMagnitude();
+    float toDate[16];
+    bool haveToDate = false;
+    for (uint8_t* blob : projection.loadedZones()) {
+      const LoadedStarGroup g = loadedStarPoints(zoneSubHeader(blob, L::kStars));
+      if (!g.magnitudes || !g.directions) continue;
+      // The sizes the stars layer draws with, from the present field (a zone loaded for
+      // this frame has its own filled only when it is drawn).
+      const uint32_t count = countForLimit(g.table, g.count, limit);
+      discRadii_.clear();
+      dateAnchors_.clear();
+      for (uint32_t i = 0; i < count; ++i) {
+        float size = 0;
+        projection.setStarSize(g.magnitudes + i, &size, 0, 1);
+        if (starDiscRadius(size) < kLeastStarDisc) continue;
+        if (!haveToDate) currentJ2000ToDateMatrix(toDate), haveToDate = true;
+        const float* d = g.directions + 3 * std::size_t(i);
+        dateAnchors_.resize(dateAnchors_.size() + 3);
+        rotateToDate(toDate, d[0], d[1], d[2], &dateAnchors_[dateAnchors_.size() - 3]);
+        discRadii_.push_back(starDiscRadius(size));
+      }
+      if (discRadii_.empty()) continue;
+      discFlat_.resize(dateAnchors_.size());
+      projection.setFlatEquatorialCoordinates(dateAnchors_.data(), discFlat_.data(), int(discRadii_.size()));
+      for (std::size_t i = 0; i < discRadii_.size(); ++i) {
+        const float* f = discFlat_.data() + 3 * i;
+        if (flatPointIsShown({{f[0], f[1], f[2]}})) placement.markBody(f[0], f[1], discRadii_[i]);
+      }
+    }
+  }
+  // The named objects too small for a disc, as points: their names are all there is to
+  // tell them by, written or left out.
   for (const ZoneCursor& zone : frameZones_)
     for (uint32_t i = 0, n = labelsInFrame(zone); i < n; ++i) {
       const float* p = zone.names.flat + 3 * std::size_t(i);
-      if (flatPointIsShown({{p[0], p[1], p[2]}})) placement.markBody(p[0], p[1], 0, sort());
+      if (flatPointIsShown({{p[0], p[1], p[2]}})) placement.markBody(p[0], p[1], 0);
     }
 }
 
@@ -367,13 +403,10 @@ void ZoneNamesTextRenderer::layOutLabel(const ZoneCursor& cursor, const uint8_t*
 
   const float* p = cursor.names.flat + 3 * i;
   if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) return;
-  const float x0 = (flags & L::kLabelCentred) ? -0.5f * width
-                   : (flags & L::kLabelLeft)  ? -kLabelGap - width
-                                              : kLabelGap;
   const float s = textScale() * ((flags & L::kLabelSmall) ? kSmallLabel : 1.0f);
-  // Labels wholly off the view are not laid out.
-  const float left = p[0] + s * std::min(x0, x0 + width), right = p[0] + s * std::max(x0, x0 + width);
-  if (right < -halfWidth || left > halfWidth || p[1] - s * kGlyphReach > halfHeight ||
+  // Labels wholly off the view on either side of their object are not laid out.
+  const float reach = s * (width + 2 * kLabelGap);
+  if (p[0] + reach < -halfWidth || p[0] - reach > halfWidth || p[1] - s * kGlyphReach > halfHeight ||
       p[1] + s * kGlyphReach < -halfHeight)
     return;
   const std::size_t firstVertex = vertices_.size(), firstUV = textureUVs_.size();
@@ -386,12 +419,16 @@ void ZoneNamesTextRenderer::layOutLabel(const ZoneCursor& cursor, const uint8_t*
   // name stands just outside them, across the object's size outline if need be.
   const bool marked = placement.markedAround(p[0], p[1]);
   // The object's own size halo, when drawn: its centre is the name's anchor.
-  const FlatHalo* halo = nullptr;
-  constexpr float kSamePoint = 0.5f;  // points
-  auto near = std::lower_bound(cursor.halos.begin(), cursor.halos.end(), p[0] - kSamePoint,
-                               [](const FlatHalo& h, float x) { return h.x < x; });
-  for (; !marked && near != cursor.halos.end() && near->x <= p[0] + kSamePoint && !halo; ++near)
-    if (std::abs(near->y - p[1]) <= kSamePoint) halo = &*near;
+  const std::vector<float>* halo = nullptr;
+  if (!marked && placement_ != &ownPlacement_) {
+    halo = placement.outlineOf(p[0], p[1]);
+  } else if (!marked) {
+    constexpr float kSamePoint = 0.5f;  // points
+    auto near = std::lower_bound(cursor.halos.begin(), cursor.halos.end(), p[0] - kSamePoint,
+                                 [](const FlatHalo& h, float x) { return h.x < x; });
+    for (; near != cursor.halos.end() && near->x <= p[0] + kSamePoint && !halo; ++near)
+      if (std::abs(near->y - p[1]) <= kSamePoint) halo = &near->outline;
+  }
   // The name's place written on one side (+1 right, -1 left), level with the object or
   // raised above it (`rise`: the box mirrored about the object's level, its foot a point
   // above the object at least), as a shift of the box along x: its usual place, moved
@@ -410,7 +447,7 @@ void ZoneNamesTextRenderer::layOutLabel(const ZoneCursor& cursor, const uint8_t*
     if (side > 0 && edge != p[0] && box.x0 + shift < edge + kMarkGap) shift = edge + kMarkGap - box.x0;
     if (side < 0 && edge != p[0] && box.x1 + shift > edge - kMarkGap) shift = edge - kMarkGap - box.x1;
     if (halo && clearOfHalo) {
-      const BandCrossing c = crossing(halo->outline, box.x0 + shift, box.x1 + shift, y0, y1, side);
+      const BandCrossing c = crossing(*halo, box.x0 + shift, box.x1 + shift, y0, y1, side);
       if (c.meets)
         shift += side > 0 ? c.edge + s * kLabelGap - (box.x0 + shift) : c.edge - s * kLabelGap - (box.x1 + shift);
     }
@@ -421,11 +458,14 @@ void ZoneNamesTextRenderer::layOutLabel(const ZoneCursor& cursor, const uint8_t*
   };
   // Over a name placed before (a brighter object's) or a mark, or nearer another body than
   // its own object: a name written beside its object goes to the other side, then above
-  // the object on either side; then the same places across the object's size outline; and
-  // it is left out when none will do. A centred name has no other place.
+  // the object on either side, then a little below; then the same places across the
+  // object's size outline; and it is left out when none will do. A centred name has no
+  // other place.
   const bool centred = flags & L::kLabelCentred;
   const float rise = p[1] + std::max(p[1] - box.y1, 1.0f) - box.y0;
-  const std::pair<int, float> places[] = {{ownSide, 0}, {-ownSide, 0}, {ownSide, rise}, {-ownSide, rise}};
+  const float fall = -0.75f * (box.y1 - box.y0);
+  const std::pair<int, float> places[] = {{ownSide, 0},     {-ownSide, 0},   {ownSide, rise},
+                                          {-ownSide, rise}, {ownSide, fall}, {-ownSide, fall}};
   bool placed = false;
   float shift = 0, lift = 0;
   for (int pass = 0; pass < (halo ? 2 : 1) && !placed; ++pass)
@@ -433,22 +473,50 @@ void ZoneNamesTextRenderer::layOutLabel(const ZoneCursor& cursor, const uint8_t*
       shift = centred ? 0 : placeOn(side, up, pass == 0);
       lift = up;
       const LabelPlacement::Box b = at(shift, lift);
-      placed = placement.isFree(b, p[0], p[1]) && placement.standsBy(b, p[0], p[1], sort());
+      placed = placement.isFree(b, p[0], p[1]) && placement.standsBy(b, p[0], p[1]);
       if (placed || centred) break;
     }
+  // The object a search or a selection marks keeps its name, and the brightest look
+  // further for theirs: all round the object (the marks that tie it to it, its disc),
+  // just outside and then a line further, standing by it. The marked one's then goes
+  // to the first of its places free of names and marks, or anywhere round it free of
+  // them; else at its own place.
+  if (!placed && (first || prominent_) && !centred) {
+    const float reach = std::max(placement.reachOfMarksAround(p[0], p[1]), s * kLabelGap / 2);
+    const float halfW = (box.x1 - box.x0) / 2, halfH = (box.y1 - box.y0) / 2;
+    const float cx = (box.x0 + box.x1) / 2, cy = (box.y0 + box.y1) / 2;
+    constexpr int kAngles = 16;
+    bool found = false;
+    for (int pass = 0; pass < (first ? 2 : 1) && !found; ++pass)
+      for (float out : {kMarkGap, kMarkGap + 2 * halfH})
+        for (int k = 0; k < kAngles && !found; ++k) {
+          // From level on the name's own side round both ways, nearest first.
+          const int turn = (k + 1) / 2 * (k % 2 ? 1 : -1);
+          const float a = (ownSide > 0 ? 0.0f : float(M_PI)) + turn * 2 * float(M_PI) / kAngles;
+          const float along = std::cos(a), up = std::sin(a);
+          // The box's centre so far out that its side nearest the object clears the reach.
+          const float d =
+              reach + out + std::min(halfW / std::max(std::abs(along), 1e-3f), halfH / std::max(std::abs(up), 1e-3f));
+          const float dx = p[0] + along * d - cx, dy = p[1] + up * d - cy;
+          const LabelPlacement::Box b = at(dx, dy);
+          if (placement.isFree(b, p[0], p[1]) && (pass == 1 || placement.standsBy(b, p[0], p[1])))
+            shift = dx, lift = dy, found = placed = true;
+          if (pass == 0 && !found && k + 1 == kAngles && out != kMarkGap && first) {
+            // Between the two passes: the name's own places, free of names and marks.
+            for (const auto& [side, up] : places) {
+              const float free = placeOn(side, up, false);
+              if (placement.isFree(at(free, up), p[0], p[1])) {
+                shift = free, lift = up, found = placed = true;
+                break;
+              }
+            }
+          }
+        }
+  }
   if (!placed && first) {
-    // The object a search or a selection marks keeps its name: at the first of its places
-    // free of names and marks, else at its own.
     placed = true;
     shift = centred ? 0 : placeOn(ownSide, 0, false);
     lift = 0;
-    for (const auto& [side, up] : places) {
-      const float free = centred ? 0 : placeOn(side, up, false);
-      if (placement.isFree(at(free, up), p[0], p[1])) {
-        shift = free, lift = up;
-        break;
-      }
-    }
   }
   if (!placed) {
     vertices_.resize(firstVertex);

@@ -103,10 +103,18 @@ class ZoneNamesTextRenderer : public OpenGLRenderer {
   bool startLayout(LabelPlacement& placement);
   void layOutUpTo(int magnitude);
   int layoutLimit() const { return frameLimit_; }
-  // After startLayout: the points of the objects the kind names at the frame's limit,
-  // marked as bodies of no size that the other names may not stand nearer than their own
-  // (for the stars, whose names are all there is to tell them by).
-  void markNamedBodies(LabelPlacement& placement) const;
+  // The stars to this whole magnitude are the map's most prominent objects: their names
+  // look all round them for a place before they are left out.
+  static constexpr int kProminentMagnitude = 2;
+  // After startLayout: the bodies the names are read against. For the stars, every
+  // star drawn as a disc (starDiscRadius at least kLeastStarDisc), named or not; and the
+  // points of the objects the kind names at the frame's limit, as bodies of no size,
+  // their names written or not.
+  void markNamedBodies(LabelPlacement& placement);
+  // The radius (points) of the disc a star sprite of `pointSize` shows at least half
+  // opaque (its 32 texels are so 12 from the centre).
+  static float starDiscRadius(float pointSize) { return pointSize * 12 / 32; }
+  static constexpr float kLeastStarDisc = 2.0f;  // points: a smaller disc reads as a point
   // After startLayout, before layOutUpTo: the label of the frame whose object stands
   // nearest (x, y) (flat points), less than `within` from it, or none (zone past the
   // end); layOutFirst lays it out at once, before the brighter ones, and layOutUpTo then
@@ -185,8 +193,6 @@ class ZoneNamesTextRenderer : public OpenGLRenderer {
   // The zone's labels the frame lays out (up to its limit), and the record after one.
   uint32_t labelsInFrame(const ZoneCursor& zone) const;
   static const uint8_t* nextRecord(const uint8_t* record);
-  // The sort of body the kind names, that its names are read against.
-  LabelPlacement::Sort sort() const;
   bool shown() const;
 
   const Member member_;
@@ -194,6 +200,8 @@ class ZoneNamesTextRenderer : public OpenGLRenderer {
   // Zones whose flat points are current (since the last eye-view change).
   std::vector<uint8_t*> computedZones_;
   std::vector<float> dateAnchors_;            // work buffer of one zone's carried anchors
+  std::vector<float> discFlat_;               // work buffer of one zone's star discs' flat points
+  std::vector<float> discRadii_;              // and their radii
   std::vector<float> vertices_, textureUVs_;  // one frame's glyphs
   uint32_t labelsDrawn_ = 0, labelsLeftOut_ = 0;
   LabelPlacement ownPlacement_;  // the names of this kind alone, outside the sky view's layout
@@ -202,7 +210,8 @@ class ZoneNamesTextRenderer : public OpenGLRenderer {
   std::vector<std::array<float, 2>> anchors_;  // their objects' flat points
   std::vector<ZoneCursor> frameZones_;
   int frameLimit_ = 0;
-  bool laidOut_ = false;  // the frame's layout ran since the last draw
+  bool laidOut_ = false;    // the frame's layout ran since the last draw
+  bool prominent_ = false;  // the labels being laid out are of the most prominent objects
 };
 
 class GlobularClusterTextRenderer : public ZoneNamesTextRenderer {

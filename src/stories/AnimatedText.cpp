@@ -1,5 +1,8 @@
 #include "stories/AnimatedText.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "projection/ProjectionManager.h"
 #include "skymap/DynamicText.h"
 #include "skymap/FontsManager.h"
@@ -55,6 +58,45 @@ bool AnimatedText::advanceToStep(unsigned step) {
   placeInsertionPoint();
   updateAfterEyeViewChange();
   return finished;
+}
+
+void AnimatedText::layOut(LabelPlacement& placement) {
+  if (!shouldDraw_ || !dynamicText_) return;
+  dynamicText_->setInsertionPoint(flatInsertionPoint_);
+  if (!dynamicText_->isShown()) return;
+  std::vector<LabelPlacement::Box> boxes;
+  dynamicText_->footprint(boxes);
+  if (boxes.empty()) return;
+  float height = 0;
+  for (const LabelPlacement::Box& b : boxes) height = std::max(height, b.y1 - b.y0);
+  // Along the line first, on the side the text runs (both for a centred one), then
+  // a line up or down, a point at a time out to a few lines.
+  const float along = justification == kLeft ? 1 : justification == kRight ? -1 : 0;
+  auto clearAt = [&](float dx, float dy) {
+    for (const LabelPlacement::Box& b : boxes)
+      if (!placement.isFree({b.x0 + dx, b.y0 + dy, b.x1 + dx, b.y1 + dy})) return false;
+    return true;
+  };
+  float shiftX = 0, shiftY = 0;
+  bool found = clearAt(0, 0);
+  const float reach = 6 * std::max(height, 1.0f);
+  for (float d = 1; !found && d <= reach; d += 1) {
+    const float a = along != 0 ? along : 1;
+    const float tries[][2] = {{a * d, 0},  {0, d},      {0, -d},     {a * d, d},
+                              {a * d, -d}, {-a * d, 0}, {-a * d, d}, {-a * d, -d}};
+    for (const auto& t : tries)
+      if ((t[0] != 0 || t[1] != 0) && clearAt(t[0], t[1])) {
+        shiftX = t[0], shiftY = t[1], found = true;
+        break;
+      }
+  }
+  if (shiftX != 0 || shiftY != 0) {
+    vecteur3d<float> moved = flatInsertionPoint_;
+    moved.v[0] += shiftX, moved.v[1] += shiftY;
+    dynamicText_->setInsertionPoint(moved);
+    for (LabelPlacement::Box& b : boxes) b = {b.x0 + shiftX, b.y0 + shiftY, b.x1 + shiftX, b.y1 + shiftY};
+  }
+  for (const LabelPlacement::Box& b : boxes) placement.take(b);
 }
 
 void AnimatedText::draw() {

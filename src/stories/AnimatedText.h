@@ -14,6 +14,7 @@
 // Main thread only.
 #include <memory>
 
+#include "skymap/LabelPlacement.h"
 #include "stories/AnimatedObject.h"
 
 namespace velmora {
@@ -34,6 +35,12 @@ class AnimatedText : public AnimatedObject {
   void updateAfterEyeViewChange() override;
   bool advanceToStep(unsigned step) override;
   void draw() override;
+  // While the text is drawn: written at its point, or moved (along its line first, on
+  // the side it is written, then up or down, then back) to the nearest place clear of
+  // the marks and names in `placement` (a ring or arrow of the map, a symbol, a star's
+  // disc) when its own place meets one; then taken, so that the map's names keep off
+  // it. When no place within six lines of its own is clear it is written at its own.
+  void layOut(LabelPlacement& placement);
 
   DynamicText* dynamicText() const { return dynamicText_.get(); }
   const std::string& text() const { return text_; }

@@ -8,6 +8,7 @@
 #include "skymap/Skyview.h"
 #include "stories/AnimatedImage.h"
 #include "stories/AnimatedLine.h"
+#include "stories/AnimatedText.h"
 
 namespace velmora {
 
@@ -66,6 +67,11 @@ void Animator::updateAfterEyeViewChange() {
 
 void Animator::updateAfterFovChange() {
   for (auto& object : allAnimatedObjects_) object->updateAfterFovChange();
+}
+
+void Animator::layOutTexts(LabelPlacement& placement) {
+  for (const std::unique_ptr<AnimatedObject>& object : allAnimatedObjects_)
+    if (auto* text = dynamic_cast<AnimatedText*>(object.get())) text->layOut(placement);
 }
 
 }  // namespace velmora

@@ -44,6 +44,8 @@ class Animator : public SkyviewAnimation {
   void drawFlatProjection() override { drawList(animatedObjectsFlatProjection_); }
   void updateAfterEyeViewChange() override;
   void updateAfterFovChange() override;
+  // The texts shown, in descriptor order (AnimatedText::layOut).
+  void layOutTexts(LabelPlacement& placement) override;
 
   unsigned animationStep() const { return animationStep_; }
   const std::string& bookFolder() const { return bookFolder_; }

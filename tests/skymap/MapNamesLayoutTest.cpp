@@ -4,21 +4,30 @@
 // the more important one keeps its place; and, on the tablet and on the phone, where a
 // name could stand on another body or under a mark drawn over the map (a search's ring
 // and arrow, a radiant's ring), it stands beside its own object, clearly nearer it than
-// any other body, and off them all; the searched object's name just outside the ring.
+// any other body of any sort, and off them all; the searched object's name just outside
+// the ring; the brightest stars in the view named; the constellations' names and a
+// story's texts in the same layout. A sweep of generated scenes holds all of it.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <ctime>
 #include <functional>
 #include <optional>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "GridTestSupport.h"
 #include "catalogues/MeteorsCatalog.h"
 #include "formats/ZoneData.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/PropertyList.h"
 #include "platform/ui/Screen.h"
 #include "services/TimeManager.h"
+#include "skymap/ConstellationsTextRenderer.h"
 #include "skymap/DynamicImageRenderer.h"
 #include "skymap/DynamicText.h"
 #include "skymap/FinderArrowRenderer.h"
@@ -27,9 +36,13 @@
 #include "skymap/MeteorsRenderer.h"
 #include "skymap/NebulaRenderer.h"
 #include "skymap/PlanetsSatellitesTextRenderer.h"
+#include "skymap/SkyviewLayers.h"
 #include "skymap/SolarSystemTextRenderer.h"
+#include "skymap/StarsRenderer.h"
 #include "skymap/ZoneDataBlocks.h"
 #include "skymap/ZoneNamesTextRenderer.h"
+#include "stories/AnimatedText.h"
+#include "stories/Animator.h"
 
 namespace velmora::testing {
 namespace {
@@ -46,6 +59,33 @@ struct Written {
 
 // 2026-12-12 21:00 UTC: a December evening at Paris.
 constexpr Date kParisDecemberEvening = 818802000.0;
+
+// Whether the segment a-b runs through the inside of the box.
+bool segmentThroughBox(float ax, float ay, float bx, float by, const Box& box) {
+  for (int k = 0; k <= 64; ++k) {
+    const float t = k / 64.0f, x = ax + t * (bx - ax), y = ay + t * (by - ay);
+    if (x > box.x0 && x < box.x1 && y > box.y0 && y < box.y1) return true;
+  }
+  return false;
+}
+
+// Whether the point is inside the closed outline (even-odd rule).
+bool outlineHolds(const std::vector<float>& o, float x, float y) {
+  bool in = false;
+  const std::size_t n = o.size() / 2;
+  for (std::size_t i = 0, j = n - 1; i < n; j = i++)
+    if ((o[2 * i + 1] > y) != (o[2 * j + 1] > y) &&
+        x < o[2 * j] + (y - o[2 * j + 1]) / (o[2 * i + 1] - o[2 * j + 1]) * (o[2 * i] - o[2 * j]))
+      in = !in;
+  return in;
+}
+
+// How far the box stands from a point (0 when it holds it).
+float boxDistance(const Box& b, float x, float y) {
+  return std::hypot(std::max({b.x0 - x, 0.0f, x - b.x1}), std::max({b.y0 - y, 0.0f, y - b.y1}));
+}
+
+bool boxMeetsDisc(const Box& b, float x, float y, float r) { return boxDistance(b, x, y) < r; }
 
 class MapNamesLayoutTest : public GridViewFixture {
  protected:
@@ -108,7 +148,8 @@ class MapNamesLayoutTest : public GridViewFixture {
   std::vector<Written> namesOfTheSky() {
     std::vector<Written> out;
     for (int slot : {kStarsTextRenderer, kGlobularClusterTextRenderer, kGalaxyTextRenderer, kNebulaTextRenderer,
-                     kOpenClusterTextRenderer, kOtherDeepSkyTextRenderer, kPlanetaryNebulaTextRenderer})
+                     kOpenClusterTextRenderer, kOtherDeepSkyTextRenderer, kPlanetaryNebulaTextRenderer,
+                     kGalaxiesClustersTextRenderer})
       if (auto* names = layer<ZoneNamesTextRenderer>(slot))
         for (std::size_t i = 0; i < names->labelBoxes().size(); ++i) {
           const Box& b = names->labelBoxes()[i];
@@ -225,6 +266,251 @@ class MapNamesLayoutTest : public GridViewFixture {
     }
     return false;
   }
+
+ public:
+  // A star drawn as a disc (its sprite at least half opaque out to `r`, 2.1 points or
+  // more: a smaller one reads as a point): its flat point and its magnitude.
+  struct Disc {
+    float x, y, r, magnitude;
+  };
+  std::vector<Disc> drawnStarDiscs() {
+    // How far from the centre of the 32-texel sprite it is at least half opaque.
+    static const float reach = [] {
+      float r = 0;
+      for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+          if (StarsRenderer::spriteAlpha(x, y) >= 128) r = std::max(r, float(std::hypot(x - 15.5, y - 15.5)));
+      return r / 32;
+    }();
+    std::vector<Disc> out;
+    const int limit = projection().maximumDisplayedMagnitude();
+    for (uint8_t* blob : projection().loadedZones()) {
+      const LoadedStarGroup g = loadedStarPoints(zoneSubHeader(blob, ZoneDataLayout::kStars));
+      for (uint32_t i = 0; i < countForLimit(g.table, g.count, limit); ++i) {
+        const float r = g.pointSizes[i] * reach;
+        if (r < 2.1f) continue;
+        const float* d = g.directions + 3 * i;
+        const vecteur3d<float> at =
+            flatOf(std::atan2(d[1], d[0]) / kDeg, std::asin(std::clamp(d[2], -1.0f, 1.0f)) / kDeg);
+        if (flatPointIsShown(at)) out.push_back({at.v[0], at.v[1], r, 16.0f * g.magnitudes[i] / 255});
+      }
+    }
+    return out;
+  }
+
+  // The planets in front of the observer, as points.
+  std::vector<Symbol> planetPoints() {
+    std::vector<Symbol> out;
+    if (auto* planets = layer<SolarSystemTextRenderer>(kSolarSystemTextRenderer))
+      for (const BodyLabel& l : planets->labels().labels())
+        if (l.hasPlace && l.onScreenSide) out.push_back({l.flatPoint.v[0], l.flatPoint.v[1], 0});
+    return out;
+  }
+
+  // The names that stand first, as they are: the constellations' and the story's texts.
+  std::vector<Written> firstNames() {
+    std::vector<Written> out;
+    if (auto* constellations = layer<ConstellationsTextRenderer>(kConstellationsTextRenderer))
+      for (const std::vector<Box>& boxes : constellations->nameBoxes())
+        out.push_back({"constellation name", boxes, boxes.front().x0, boxes.front().y1});
+    if (auto* story = dynamic_cast<Animator*>(view->animator()))
+      for (const auto& object : story->allAnimatedObjects())
+        if (auto* text = dynamic_cast<AnimatedText*>(object.get()); text && text->shouldDraw() && text->dynamicText())
+          addText(out, "story text \"" + text->text() + "\"", *text->dynamicText());
+    return out;
+  }
+
+  // What breaks the rules of the map's names in the frame just drawn, from what it drew:
+  // the count and the first few, said.
+  struct Breaches {
+    int count = 0;
+    std::vector<std::string> said;
+    void add(const std::string& what) {
+      if (count++ < 3) said.push_back(what);
+    }
+    // The stars of magnitude 1.5 or brighter in the view left unnamed though no mark
+    // covers them, told apart from the rest.
+    int unnamed = 0;
+    std::string firstUnnamed;
+  };
+  // Every name against every drawn symbol, star disc, size outline, radiant's ring,
+  // search's ring and arrow (their pixels, painted pure green and blue) and every other
+  // name; every name of an object clearly nearer it than any other body (a symbol, a
+  // star's disc or point, a planet); every star of magnitude 1.5 or brighter in the view
+  // named. `searched`: the search's ring, when shown; `searchedName` gets how far the
+  // name of what stands at its centre is from it.
+  Breaches check(graphics::Image& image, const std::optional<Symbol>& searched, float* searchedName = nullptr) {
+    Breaches out;
+    // The names seen: those reaching into the view.
+    const float hw = projectionWidth() / 2, hh = projectionHeight() / 2;
+    auto seen = [&](const Written& w) {
+      for (const Box& b : w.boxes)
+        if (b.x1 > -hw && b.x0 < hw && b.y1 > -hh && b.y0 < hh) return true;
+      return false;
+    };
+    std::vector<Written> names;
+    for (Written& w : namesOfTheSky())
+      if (seen(w)) names.push_back(std::move(w));
+    // Every name written: those of the sky's objects, with their objects' points, then the
+    // planets' and moons' tags, then the names that stand first.
+    std::vector<Written> everyName = names;
+    for (Written& w : written())
+      if (w.what.rfind("body ", 0) == 0 && seen(w)) everyName.push_back(std::move(w));
+    const std::vector<Written> first = firstNames();
+    const std::size_t firstFrom = everyName.size();
+    everyName.insert(everyName.end(), first.begin(), first.end());
+    const std::vector<Symbol> symbols = drawnSymbols();
+    const std::vector<Symbol> stars = namedStars();
+    const std::vector<Disc> discs = drawnStarDiscs();
+    const std::vector<Symbol> planets = planetPoints();
+    const std::vector<std::vector<float>> outlines = drawnOutlines();
+    struct Ring {
+      float x, y, r;
+    };
+    std::vector<Ring> radiants;
+    const Value::Array showers = MeteorsCatalog::sharedCatalog().meteorsForMap();
+    for (const auto& radiant : layer<MeteorsRenderer>(kMeteorsRenderer)->meteorRenderers()) {
+      const float width = radiant->meteorImage().width();
+      if (!(radiant->meteorImage().alphaForFov() > 0) || !(width > 0)) continue;
+      for (const Value& shower : showers)
+        if (shower["index"].toInteger(-1) == radiant->showerIndex()) {
+          const double ra = shower["rightAscension"].toDouble() / kDeg, de = shower["declination"].toDouble() / kDeg;
+          const double reach = std::atan(width * 8.5 / 64) / kDeg;
+          const vecteur3d<float> c = flatOf(ra, de), n = flatOf(ra, de + reach);
+          if (c.v[2] > 0) radiants.push_back({c.v[0], c.v[1], std::hypot(n.v[0] - c.v[0], n.v[1] - c.v[1])});
+        }
+    }
+    auto at = [](float x, float y) { return "(" + std::to_string(int(x)) + ", " + std::to_string(int(y)) + ")"; };
+    auto said = [&](const Written& w) {
+      return w.what + " at " + at(w.x, w.y) +
+             (std::isfinite(w.objectX) ? " (of " + at(w.objectX, w.objectY) + ")" : "");
+    };
+
+    // Every name off the marks and the bodies drawn (the constellations' names, which
+    // stand where their figures are, aside).
+    for (std::size_t k = 0; k < everyName.size(); ++k) {
+      const Written& w = everyName[k];
+      const bool constellation = w.what == "constellation name";
+      const bool own = std::isfinite(w.objectX);
+      for (const Box& b : w.boxes) {
+        // Off every other name.
+        for (std::size_t j = 0; j < k; ++j) {
+          if (j >= firstFrom && constellation && everyName[j].what == "constellation name") continue;
+          for (const Box& o : everyName[j].boxes)
+            if (b.meets(o)) {
+              out.add(said(w) + " over " + said(everyName[j]));
+              break;
+            }
+        }
+        if (constellation) continue;
+        for (const Symbol& sym : symbols)
+          if (boxMeetsDisc(b, sym.x, sym.y, sym.r)) out.add(said(w) + " on the symbol at " + at(sym.x, sym.y));
+        for (const Disc& d : discs) {
+          if (own && std::hypot(d.x - w.objectX, d.y - w.objectY) <= 0.5f) continue;
+          if (std::abs(d.x) > hw + d.r || std::abs(d.y) > hh + d.r) continue;  // not seen
+          if (boxMeetsDisc(b, d.x, d.y, d.r - 0.5f))
+            out.add(said(w) + " on the star's disc at " + at(d.x, d.y) + " r " + std::to_string(d.r) + " box " +
+                    std::to_string(b.x0) + " " + std::to_string(b.y0) + " " + std::to_string(b.x1) + " " +
+                    std::to_string(b.y1));
+        }
+        // A name may cross the outline of what its object stands in, no other.
+        for (const std::vector<float>& o : outlines) {
+          if (own && outlineHolds(o, w.objectX, w.objectY)) continue;
+          const std::size_t n = o.size() / 2;
+          for (std::size_t q = 0; q < n; ++q)
+            if (segmentThroughBox(o[2 * q], o[2 * q + 1], o[2 * ((q + 1) % n)], o[2 * ((q + 1) % n) + 1], b)) {
+              out.add(said(w) + " across the outline of another object");
+              break;
+            }
+        }
+        for (const Ring& ring : radiants)
+          if (boxMeetsDisc(b, ring.x, ring.y, ring.r)) out.add(said(w) + " across a radiant's ring");
+        // The marks, as drawn: no pixel of theirs inside the name's box.
+        int ring = 0, arrow = 0;
+        for (int y = int(std::ceil(projectionHeight() / 2 - b.y1)) + 1; y < int(projectionHeight() / 2 - b.y0) - 1; ++y)
+          for (int x = int(std::ceil(projectionWidth() / 2 + b.x0)) + 1; x < int(projectionWidth() / 2 + b.x1) - 1;
+               ++x) {
+            if (x < 0 || y < 0 || x >= image.pixelWidth() || y >= image.pixelHeight()) continue;
+            const graphics::RGBA8 px = image.pixel(x, y);
+            ring += isGreen(px), arrow += isBlue(px);
+          }
+        if (ring) out.add(said(w) + " across the search's ring");
+        if (arrow) out.add(said(w) + " under the search's arrow");
+      }
+    }
+    // While the ground hides what is below the horizon, a radiant's name stands above it.
+    for (const Written& w : names)
+      if (w.what.rfind("shower ", 0) == 0 && projection().visibleOnly())
+        for (const Box& b : w.boxes)
+          for (float x : {b.x0, b.x1}) {
+            bool valid = false;
+            const AltAz altAz =
+                projection().altAzFromPixel({projectionWidth() / 2 + x, projectionHeight() / 2 - b.y0}, &valid);
+            if (valid && altAz.alt < 0) out.add(said(w) + " under the horizon");
+          }
+    // Clearly nearer its own object than any other body, of any sort (a user reads a
+    // name as the nearest thing drawn): its box at most two thirds as far from its own
+    // figure (the star or its disc, the object's symbol, the ring around it, the symbols
+    // it lies under) as from another's, the bodies whose figure covers the object aside
+    // (no place tells it from them).
+    std::vector<Symbol> bodies = symbols;
+    std::vector<const char*> sorts(symbols.size(), "symbol");
+    for (const Symbol& star : stars) bodies.push_back(star), sorts.push_back("named star");
+    for (const Disc& d : discs) bodies.push_back({d.x, d.y, d.r}), sorts.push_back("star's disc");
+    for (const Symbol& p : planets) bodies.push_back(p), sorts.push_back("planet");
+    for (const Written& w : names) {
+      if (w.what.rfind("shower ", 0) == 0 || !std::isfinite(w.objectX)) continue;
+      const Box& b = w.boxes.front();
+      float own = boxDistance(b, w.objectX, w.objectY);
+      if (searched && std::hypot(w.objectX - searched->x, w.objectY - searched->y) <= searched->r / 4) {
+        const float fromRing = std::max(boxDistance(b, searched->x, searched->y) - searched->r, 0.0f);
+        if (searchedName && std::hypot(w.objectX - searched->x, w.objectY - searched->y) <= 3)
+          *searchedName = std::min(*searchedName, fromRing);
+        own = std::min(own, fromRing);
+      }
+      for (const Symbol& body : bodies)
+        if (std::hypot(body.x - w.objectX, body.y - w.objectY) < std::max(body.figure, 0.5f))
+          own = std::min(own, boxDistance(b, body.x, body.y) - body.figure);
+      own = std::max(own, 0.0f);
+      for (std::size_t q = 0; q < bodies.size(); ++q) {
+        const Symbol& o = bodies[q];
+        const float apart = std::hypot(o.x - w.objectX, o.y - w.objectY);
+        if (apart <= 0.5f || apart < o.figure) continue;
+        if (std::abs(o.x) > hw + o.figure || std::abs(o.y) > hh + o.figure) continue;  // not seen
+        const float other = std::max(boxDistance(b, o.x, o.y) - o.figure, 0.0f);
+        if (own > 2 * other / 3 + 0.5f)
+          out.add(said(w) + " nearer the " + sorts[q] + " at " + at(o.x, o.y) + ", " + std::to_string(other) +
+                  " points off, than its own " + std::to_string(own) + " points off");
+      }
+    }
+    // The brightest stars in the view are named.
+    auto* starNames = layer<ZoneNamesTextRenderer>(kStarsTextRenderer);
+    if (starNames && starNames->drawnAlpha() > 0)
+      for (const Disc& d : discs) {
+        if (d.magnitude > 1.5f || std::abs(d.x) > hw - 2 || std::abs(d.y) > hh - 2) continue;
+        bool named = false;
+        for (const std::array<float, 2>& a : starNames->labelAnchors())
+          named = named || std::hypot(a[0] - d.x, a[1] - d.y) <= 1;
+        // No place beside it is free of the marks when it stands inside the search's ring
+        // (not at its heart) or a deep-sky symbol, or by the arrow.
+        if (!named && searched && std::hypot(d.x - searched->x, d.y - searched->y) < searched->r + 2) continue;
+        bool underSymbol = false;
+        for (const Symbol& sym : symbols) underSymbol = underSymbol || std::hypot(d.x - sym.x, d.y - sym.y) < sym.r + 2;
+        if (!named && underSymbol) continue;
+        int arrow = 0;
+        for (int y = int(hh - d.y) - 24; y <= int(hh - d.y) + 24 && !named; ++y)
+          for (int x = int(hw + d.x) - 24; x <= int(hw + d.x) + 24; ++x)
+            if (x >= 0 && y >= 0 && x < image.pixelWidth() && y < image.pixelHeight())
+              arrow += isBlue(image.pixel(x, y));
+        if (arrow) continue;
+        bool hasName = false;
+        for (const Symbol& star : stars) hasName = hasName || std::hypot(star.x - d.x, star.y - d.y) <= 1;
+        if (!named && !out.unnamed++)
+          out.firstUnnamed = "the star of magnitude " + std::to_string(d.magnitude) + " at " + at(d.x, d.y) +
+                             " unnamed" + (hasName ? "" : " (no name at all)");
+      }
+    return out;
+  }
 };
 
 TEST_F(MapNamesLayoutTest, NamesOfEveryKindCoverNoneAndTheMoreImportantKeepsItsPlace) {
@@ -253,11 +539,12 @@ TEST_F(MapNamesLayoutTest, NamesOfEveryKindCoverNoneAndTheMoreImportantKeepsItsP
       {"Castor and the Geminids", 113.65, 31.89, kGeminidsNight,
        [](MapNamesLayoutTest& t, const std::vector<Written>& names) {
          const vecteur3d<float> castor = t.flatOf(113.6494, 31.8883);
-         bool shower = false;
+         float nearest = INFINITY;
          for (const Written& w : names)
-           shower =
-               shower || (w.what.rfind("shower ", 0) == 0 && std::hypot(w.x - castor.v[0], w.y - castor.v[1]) < 40);
-         EXPECT_TRUE(shower) << "the Geminids' name, a centred name with no other place";
+           if (w.what.rfind("shower ", 0) == 0)
+             nearest = std::min(nearest, std::hypot(w.x - castor.v[0], w.y - castor.v[1]));
+         // Beside its ring by Castor, in one of its places around the ring.
+         EXPECT_LT(nearest, 70) << "the Geminids' name, by its ring beside Castor";
        }},
   };
   for (const Scene& scene : scenes) {
@@ -282,35 +569,6 @@ TEST_F(MapNamesLayoutTest, NamesOfEveryKindCoverNoneAndTheMoreImportantKeepsItsP
   }
 }
 
-namespace {
-
-// Whether the segment a-b runs through the inside of the box.
-bool segmentThroughBox(float ax, float ay, float bx, float by, const Box& box) {
-  for (int k = 0; k <= 64; ++k) {
-    const float t = k / 64.0f, x = ax + t * (bx - ax), y = ay + t * (by - ay);
-    if (x > box.x0 && x < box.x1 && y > box.y0 && y < box.y1) return true;
-  }
-  return false;
-}
-
-// Whether the point is inside the closed outline (even-odd rule).
-bool outlineHolds(const std::vector<float>& o, float x, float y) {
-  bool in = false;
-  const std::size_t n = o.size() / 2;
-  for (std::size_t i = 0, j = n - 1; i < n; j = i++)
-    if ((o[2 * i + 1] > y) != (o[2 * j + 1] > y) &&
-        x < o[2 * j] + (y - o[2 * j + 1]) / (o[2 * i + 1] - o[2 * j + 1]) * (o[2 * i] - o[2 * j]))
-      in = !in;
-  return in;
-}
-
-// How far the box stands from a point (0 when it holds it).
-float boxDistance(const Box& b, float x, float y) {
-  return std::hypot(std::max({b.x0 - x, 0.0f, x - b.x1}), std::max({b.y0 - y, 0.0f, y - b.y1}));
-}
-
-bool boxMeetsDisc(const Box& b, float x, float y, float r) { return boxDistance(b, x, y) < r; }
-
 // The scenes below on the tablet's screen and on the phone's.
 class MapNamesOnEachScreenTest : public MapNamesLayoutTest, public ::testing::WithParamInterface<bool> {
  protected:
@@ -333,11 +591,14 @@ TEST_P(MapNamesOnEachScreenTest, NamesStandBesideTheirOwnObjectOffOtherBodiesAnd
     const char* what;
     Date date;
     enum { FirstMap, Search } look;
-    double ra, de, fov;  // degrees, J2000: the place looked at and the field
-    const char* named;   // a name the scene must show somewhere
+    double ra, de, fov;        // degrees, J2000: the place looked at and the field
+    const char* named;         // a name the scene must show somewhere
+    bool brightNamed = false;  // every star of magnitude 1.5 or brighter in the view named
   };
   // The first view's field: 90 degrees on the tablet, 70 on the phone.
   const double firstField = onPhone() ? 70 : 90;
+  constexpr Date kGuidePicture = 792882000.0;      // 2026-02-15 21:00 UTC
+  constexpr Date kParisLateEvening = 818895600.0;  // 2026-12-13 23:00 UTC
   const Scene scenes[] = {
       // Looked at first: the untouched first view.
       {"a newcomer's first map, Paris, December (Dec. Leonis Minorids)", kParisDecemberEvening, Scene::FirstMap, 0, 0,
@@ -350,6 +611,12 @@ TEST_P(MapNamesOnEachScreenTest, NamesStandBesideTheirOwnObjectOffOtherBodiesAnd
       {"M 31 at 90 degrees", kParisDecemberEvening, Scene::Search, 10.68, 41.27, 90, nullptr},
       {"facing Orion, the search ring on M 42 (Alnitak, Alnilam)", kSkyviewTestDate, Scene::Search, 83.8, -5.4, 90,
        nullptr},
+      // Betelgeuse went unnamed while "IC 448" ended by its disc, the arrow over Bellatrix.
+      {"the ring on M 42, a December night (Betelgeuse, IC 448)", kParisLateEvening, Scene::Search, 83.82, -5.39,
+       firstField, nullptr, true},
+      // The user's guide picture: "NGC 2239" ran into Betelgeuse's disc.
+      {"the ring on M 42, February (Betelgeuse, NGC 2239)", kGuidePicture, Scene::Search, 83.8, -5.4, firstField,
+       nullptr, true},
       {"M 13 at 30 degrees", kSkyviewTestDate, Scene::Search, 250.42, 36.46, 30, nullptr},
   };
   for (const Scene& scene : scenes) {
@@ -363,12 +630,7 @@ TEST_P(MapNamesOnEachScreenTest, NamesStandBesideTheirOwnObjectOffOtherBodiesAnd
     }
     if (scene.look == Scene::Search) search(scene.ra, scene.de, scene.fov);
     graphics::Image& image = frame();
-    const std::vector<Written> names = namesOfTheSky();
-    ASSERT_FALSE(names.empty());
-
-    const std::vector<Symbol> symbols = drawnSymbols();
-    const std::vector<Symbol> stars = namedStars();
-    const std::vector<std::vector<float>> outlines = drawnOutlines();
+    ASSERT_FALSE(namesOfTheSky().empty());
     // The search's ring: the picture's ring reaches 58 of its 64 texels from the centre; it
     // marks what stands within a quarter of that of its centre.
     std::optional<Symbol> searched;
@@ -376,115 +638,208 @@ TEST_P(MapNamesOnEachScreenTest, NamesStandBesideTheirOwnObjectOffOtherBodiesAnd
       auto* target = layer<FinderTargetRenderer>(kFinderTargetRenderer);
       searched = Symbol{target->flatVec().v[0], target->flatVec().v[1], target->targetImage().width() * 58 / 64};
     }
-    // The radiants' rings: the picture's ring reaches 8.5 of its 64 texels from the centre.
-    struct Ring {
-      float x, y, r;
-    };
-    std::vector<Ring> radiants;
-    const Value::Array showers = MeteorsCatalog::sharedCatalog().meteorsForMap();
-    for (const auto& radiant : layer<MeteorsRenderer>(kMeteorsRenderer)->meteorRenderers()) {
-      const float width = radiant->meteorImage().width();
-      if (!(radiant->meteorImage().alphaForFov() > 0) || !(width > 0)) continue;
-      for (const Value& shower : showers)
-        if (shower["index"].toInteger(-1) == radiant->showerIndex()) {
-          const double ra = shower["rightAscension"].toDouble() / kDeg, de = shower["declination"].toDouble() / kDeg;
-          const double reach = std::atan(width * 8.5 / 64) / kDeg;
-          const vecteur3d<float> c = flatOf(ra, de), n = flatOf(ra, de + reach);
-          if (c.v[2] > 0) radiants.push_back({c.v[0], c.v[1], std::hypot(n.v[0] - c.v[0], n.v[1] - c.v[1])});
-        }
-    }
-    if (scene.look == Scene::FirstMap) ASSERT_FALSE(radiants.empty()) << "no radiant in the first view";
-
-    int faults = 0;
-    std::string first;
-    auto fault = [&](const Written& w, const std::string& over) {
-      if (!faults++)
-        first = w.what + " at (" + std::to_string(int(w.x)) + ", " + std::to_string(int(w.y)) + ") " + over;
-    };
-    bool named = scene.named == nullptr;
     float searchedName = INFINITY;  // how far the name of what the ring is on stands from it
-    for (const Written& w : names) {
-      for (const Box& b : w.boxes) {
-        for (const Symbol& sym : symbols)
-          if (boxMeetsDisc(b, sym.x, sym.y, sym.r))
-            fault(w, "on the symbol at (" + std::to_string(int(sym.x)) + ", " + std::to_string(int(sym.y)) + ")");
-        // A name may cross the outline of what its object stands in, no other.
-        for (const std::vector<float>& o : outlines) {
-          if (outlineHolds(o, w.objectX, w.objectY)) continue;
-          const std::size_t n = o.size() / 2;
-          for (std::size_t k = 0; k < n; ++k)
-            if (segmentThroughBox(o[2 * k], o[2 * k + 1], o[2 * ((k + 1) % n)], o[2 * ((k + 1) % n) + 1], b)) {
-              fault(w, "across the outline of another object");
-              break;
-            }
-        }
-        for (const Ring& ring : radiants)
-          if (boxMeetsDisc(b, ring.x, ring.y, ring.r)) fault(w, "across a radiant's ring");
-        // The marks, as drawn: no pixel of theirs inside the name's box.
-        int ring = 0, arrow = 0;
-        for (int y = int(std::ceil(projectionHeight() / 2 - b.y1)) + 1; y < int(projectionHeight() / 2 - b.y0) - 1; ++y)
-          for (int x = int(std::ceil(projectionWidth() / 2 + b.x0)) + 1; x < int(projectionWidth() / 2 + b.x1) - 1;
-               ++x) {
-            if (x < 0 || y < 0 || x >= image.pixelWidth() || y >= image.pixelHeight()) continue;
-            const graphics::RGBA8 px = image.pixel(x, y);
-            ring += isGreen(px), arrow += isBlue(px);
-          }
-        if (ring) fault(w, "across the search's ring");
-        if (arrow) fault(w, "under the search's arrow");
-      }
-      // While the ground hides what is below the horizon, a radiant's name stands above it.
-      if (w.what.rfind("shower ", 0) == 0 && projection().visibleOnly())
-        for (const Box& b : w.boxes)
-          for (float x : {b.x0, b.x1}) {
-            bool valid = false;
-            const AltAz at =
-                projection().altAzFromPixel({projectionWidth() / 2 + x, projectionHeight() / 2 - b.y0}, &valid);
-            if (valid && at.alt < 0) fault(w, "under the horizon");
-          }
-      // Clearly nearer its own object than any other body it could be read as naming (a
-      // star's name another named star, a deep-sky name another deep-sky symbol, as their
-      // letters and colours tell): its box at most two thirds as far from its own figure
-      // (the star or the object's symbol, the ring around it, the symbols it lies under) as
-      // from another's, the bodies whose figure covers the object aside (no place tells it
-      // from them).
-      const bool shower = w.what.rfind("shower ", 0) == 0;
-      if (!shower && std::isfinite(w.objectX)) {
-        const Box& b = w.boxes.front();
-        float own = boxDistance(b, w.objectX, w.objectY);
-        const bool ringed = searched && std::hypot(w.objectX - searched->x, w.objectY - searched->y) <= searched->r / 4;
-        if (ringed) {
-          const float fromRing = std::max(boxDistance(b, searched->x, searched->y) - searched->r, 0.0f);
-          if (std::hypot(w.objectX - searched->x, w.objectY - searched->y) <= 3)
-            searchedName = std::min(searchedName, fromRing);
-          own = std::min(own, fromRing);
-        }
-        for (const Symbol& sym : symbols)
-          if (std::hypot(sym.x - w.objectX, sym.y - w.objectY) < std::max(sym.figure, 0.5f))
-            own = std::min(own, boxDistance(b, sym.x, sym.y) - sym.figure);
-        own = std::max(own, 0.0f);
-        for (const Symbol& o : w.what == "star names" ? stars : symbols) {
-          const float apart = std::hypot(o.x - w.objectX, o.y - w.objectY);
-          if (apart <= 0.5f || apart < o.figure) continue;
-          const float other = std::max(boxDistance(b, o.x, o.y) - o.figure, 0.0f);
-          if (own > 2 * other / 3 + 0.5f)
-            fault(w, "nearer the " + std::string(o.figure > 0 ? "symbol" : "star") + " at (" +
-                         std::to_string(int(o.x)) + ", " + std::to_string(int(o.y)) + "), " + std::to_string(other) +
-                         " points off, than its own " + std::to_string(own) + " points off");
-        }
-      }
+    const Breaches breaches = check(image, searched, &searchedName);
+    EXPECT_EQ(breaches.count, 0) << (breaches.said.empty() ? "" : breaches.said.front());
+    if (scene.brightNamed) EXPECT_EQ(breaches.unnamed, 0) << breaches.firstUnnamed;
+    bool named = scene.named == nullptr;
+    const Value::Array showers = MeteorsCatalog::sharedCatalog().meteorsForMap();
+    for (const Written& w : namesOfTheSky())
       if (scene.named && w.what.rfind("shower ", 0) == 0)
         for (const Value& shower : showers)
           if ("shower " + std::to_string(shower["index"].toInteger(-1)) == w.what &&
               shower["name"].toString().find(scene.named) != std::string::npos)
             named = true;
-    }
-    EXPECT_EQ(faults, 0) << first;
     EXPECT_TRUE(named) << scene.named;
-    // The searched object's name (of what stands at the ring's centre, before the brighter
+    if (scene.look == Scene::FirstMap) {
+      bool radiant = false;
+      for (const auto& r : layer<MeteorsRenderer>(kMeteorsRenderer)->meteorRenderers())
+        radiant = radiant || r->meteorImage().alphaForFov() > 0;
+      EXPECT_TRUE(radiant) << "no radiant in the first view";
+    }
+    // The searched object's name (of what stands at the ring's centre, before the fainter
     // names around it) is written, just outside its ring.
     if (searched) EXPECT_LE(searchedName, 4) << "the searched object's name, from its ring (points)";
   }
 }
 
+namespace {
+
+// Whether the program runs under the address or undefined-behaviour sanitizer, where a
+// frame costs several times more: the sweep then draws fewer scenes.
+constexpr bool underSanitizer() {
+#if defined(__SANITIZE_ADDRESS__)
+  return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer)
+  return true;
+#else
+  return false;
+#endif
+#else
+  return false;
+#endif
+}
+
+// The instant (seconds since 2001) in ISO form, as --date takes it.
+std::string isoDate(Date date) {
+  const std::time_t t = std::time_t(978307200.0 + date);
+  std::tm utc{};
+  gmtime_r(&t, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  return text;
+}
+
+Value storyText(const std::string& text, double raDeg, double deDeg, const char* justification) {
+  Value::Dictionary position, colour, d;
+  position.set("ra", raDeg);
+  position.set("de", deDeg);
+  for (const char* c : {"Red", "Green", "Blue", "Alpha"}) colour.set(c, 1.0);
+  d.set("Type", "Text");
+  d.set("Referential", "Equatorial");
+  d.set("Duration", 100.0);
+  d.set("NbRepeats", 1);
+  d.set("RemainsAfterDuration", 1);
+  d.set("Text", text);
+  d.set("Position", Value(std::move(position)));
+  d.set("Justification", justification);
+  d.set("Color", Value(std::move(colour)));
+  return Value(std::move(d));
+}
+
 }  // namespace
+
+// Scenes drawn from a seeded generator, anywhere on the sky, at any field from 90 to 2
+// degrees, any night of the year, with and without a search's ring and arrow, a
+// selection's corners and a story's text: not one name breaks the rules. A breach is
+// told as the command line that shows its scene.
+TEST_P(MapNamesOnEachScreenTest, ASweepOfScenesFindsNoNameOutOfItsPlace) {
+  paint(51, 238 + 87, 146 + 87, 54 + 87, 0, 1, 0);
+  paint(48, 238 + 82, 146 + 82, 54 + 82, 0, 0, 1);
+  SkyviewAnimation::setFactory([](const std::string& folder) { return std::make_unique<Animator>(folder); });
+  const int scenes = underSanitizer() ? 15 : 150;
+  std::mt19937 random(onPhone() ? 20261215u : 20261216u);
+  std::uniform_real_distribution<double> unit(0, 1);
+  constexpr Date kYear2026 = 789004800.0;  // 2026-01-01 00:00 UTC
+  int breaches = 0, breached = 0, named = 0, unnamed = 0;
+  std::string unnamedSaid;
+  for (int k = 0; k < scenes; ++k) {
+    const double ra = 360 * unit(random), de = std::asin(2 * unit(random) - 1) / kDeg;
+    const double fov = std::exp(std::log(2.0) + unit(random) * (std::log(90.0) - std::log(2.0)));
+    const Date date = kYear2026 + std::floor(unit(random) * 365) * 86400 + std::floor(unit(random) * 24) * 3600;
+    const bool ring = unit(random) < 0.4, selected = unit(random) < 0.3, story = unit(random) < 0.3;
+    setMapDate(date);
+    if (ring) {
+      search(ra, de, fov);
+    } else {
+      // The ring of an earlier search fades away; the map turns to the place.
+      layer<FinderTargetRenderer>(kFinderTargetRenderer)->mapSearchRequestStop();
+      const RaDec place = CatalogPlace::shared().toDate(ra * kDeg, de * kDeg);
+      projection().setFov(float(fov * kDeg));
+      projection().setEyeViewEq({float(place.ra), float(place.de)});
+      view->dispatchFovChange();
+      view->dispatchEyeViewChange();
+      advance(1);
+    }
+    if (selected)
+      SkyviewLayerCalls::select(*view, CatalogPlace::shared().toDate((ra + fov / 7) * kDeg, (de - fov / 9) * kDeg));
+    if (story)
+      view->addAnimation(Value(Value::Array{storyText("Look here", ra - fov / 10, de + fov / 12, "Left")}), "sweep");
+    if (selected || story) advance(0.6);
+    frame();  // the map settles where the search or the turn left it
+    graphics::Image& image = frame();
+    std::optional<Symbol> searched;
+    if (ring) {
+      auto* target = layer<FinderTargetRenderer>(kFinderTargetRenderer);
+      searched = Symbol{target->flatVec().v[0], target->flatVec().v[1], target->targetImage().width() * 58 / 64};
+    }
+    const Breaches found = check(image, searched);
+    named += int(namesOfTheSky().size());
+    if (found.unnamed) {
+      unnamed += found.unnamed;
+      if (unnamedSaid.empty()) unnamedSaid = found.firstUnnamed;
+    }
+    if (found.count) {
+      breaches += found.count, ++breached;
+      std::ostringstream line;
+      line.precision(5);
+      line << "velmora --device " << (onPhone() ? "iphone" : "ipad") << " --date " << isoDate(date) << " --look-at "
+           << ra << "," << de << "   # field " << fov << " deg" << (ring ? ", search ring" : "")
+           << (selected ? ", a selection" : "") << (story ? ", a story's text" : "");
+      ADD_FAILURE() << line.str() << "\n  " << found.count << " breaches, first: " << found.said.front();
+    }
+    if (selected) SkyviewLayerCalls::deselect(*view);
+    if (story) view->removeAllAnimations();
+  }
+  std::printf("%d scenes%s on the %s: %d names, %d breaches in %d scenes; %d bright stars left unnamed%s%s\n", scenes,
+              underSanitizer() ? " (fewer under the sanitizers)" : "", onPhone() ? "phone" : "tablet", named, breaches,
+              breached, unnamed, unnamed ? ", first: " : "", unnamedSaid.c_str());
+  EXPECT_EQ(breaches, 0);
+}
+
+// The Orion story's nebula, played from the couch: the search's ring on M 42, the
+// story's glow round it and its texts "M42" and "Orion's belt". Rigel keeps its name,
+// "Hatysa" stands by its own star, the story's texts touch neither the ring nor a name.
+TEST_P(MapNamesOnEachScreenTest, TheOrionStoryTextsAndTheStarsAroundTheNebulaKeepApart) {
+  paint(51, 238 + 87, 146 + 87, 54 + 87, 0, 1, 0);
+  paint(48, 238 + 82, 146 + 82, 54 + 82, 0, 0, 1);
+  SkyviewAnimation::setFactory([](const std::string& folder) { return std::make_unique<Animator>(folder); });
+  setMapDate(818888400.0);  // 2026-12-13 21:00 UTC
+  const std::string folder = Paths::bundle() + "/velmoraSampleStories/com.velmora.stories.orion";
+  Value::Array steps;
+  for (const char* file : {"belt.plist", "nebula.plist"}) {
+    Result<Value> plist = readPropertyListFile(folder + "/" + file);
+    ASSERT_TRUE(plist.ok()) << file;
+    for (const Value& step : plist.value().array()) steps.push_back(step);
+  }
+  search(83.82, -5.39, onPhone() ? 70 : 90);
+  view->addAnimation(Value(std::move(steps)), folder);
+  advance(8);
+  graphics::Image& image = frame();
+  auto* target = layer<FinderTargetRenderer>(kFinderTargetRenderer);
+  const Symbol ring{target->flatVec().v[0], target->flatVec().v[1], target->targetImage().width() * 58 / 64};
+  const Breaches breaches = check(image, ring);
+  for (const std::string& said : breaches.said) ADD_FAILURE() << said;
+  EXPECT_EQ(breaches.count, 0);
+  EXPECT_EQ(breaches.unnamed, 0) << breaches.firstUnnamed;
+  std::vector<std::string> texts;
+  for (const Written& w : firstNames())
+    if (w.what.rfind("story text", 0) == 0) texts.push_back(w.what);
+  EXPECT_EQ(texts.size(), 2u) << "the story's texts drawn";
+  const vecteur3d<float> rigel = flatOf(78.6345, -8.2016);
+  EXPECT_TRUE(starNamedAtItsPlace(78.6345, -8.2016) || [&] {
+    for (const std::array<float, 2>& a : layer<ZoneNamesTextRenderer>(kStarsTextRenderer)->labelAnchors())
+      if (std::hypot(a[0] - rigel.v[0], a[1] - rigel.v[1]) <= 1) return true;
+    return false;
+  }()) << "Rigel";
+}
+
+// "Geminids" was written over "Gemini": the constellations' names stand first, and the
+// radiants' names keep off them as every other name does.
+TEST_P(MapNamesOnEachScreenTest, ConstellationNamesStandInTheLayoutOfTheOtherNames) {
+  SettingsManager::sharedManager().setInteger("ConstellationNameType", 1);
+  if (auto* constellations = layer<ConstellationsTextRenderer>(kConstellationsTextRenderer))
+    constellations->selectConstellationNames();
+  appearance().setImmediateValue(1, 19);
+  setMapDate(818892000.0);  // 2026-12-13 22:00 UTC, the Geminids' night
+  SettingsManager::sharedManager().setBool("VisibleOnly", true);
+  projection().visibleOnlyHasChanged();
+  look(25, 80, onPhone() ? 70 : 90);  // facing east
+  graphics::Image& image = frame();
+  const std::vector<Written> first = firstNames();
+  ASSERT_FALSE(first.empty()) << "no constellation name drawn";
+  const std::vector<Written> names = written();
+  int over = 0;
+  std::string said;
+  for (const Written& c : first)
+    for (const Written& w : names)
+      for (const Box& a : c.boxes)
+        for (const Box& b : w.boxes)
+          if (a.meets(b) && !over++) said = w.what + " over a constellation's name";
+  EXPECT_EQ(over, 0) << said;
+  const Breaches breaches = check(image, std::nullopt);
+  EXPECT_EQ(breaches.count, 0) << (breaches.said.empty() ? "" : breaches.said.front());
+}
+
 }  // namespace velmora::testing

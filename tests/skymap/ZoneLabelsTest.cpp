@@ -94,7 +94,15 @@ class ZoneLabelsTest : public GridViewFixture {
 
 TEST_F(ZoneLabelsTest, StarNamesAreWrittenRightOfTheirStarsAndGoWithTheirSetting) {
   makeNamesView({kStarsTextRenderer});
-  for (const Named& star : {kBetelgeuseName, kSiriusName}) {
+  {
+    // At 5 degrees a fainter star's disc lies on Betelgeuse's right, its name's usual
+    // place: the name is written beside it elsewhere, not across that disc.
+    const auto at = centreOnJ2000(kBetelgeuseName.ra * kDeg, kBetelgeuseName.de * kDeg, 5);
+    auto [right, left] = rightAndLeft(frame(), at);
+    EXPECT_EQ(right, 0);
+    EXPECT_GT(left, 40);
+  }
+  for (const Named& star : {kSiriusName}) {
     // A narrow field keeps the neighbours' names away.
     const auto at = centreOnJ2000(star.ra * kDeg, star.de * kDeg, 5);
     ASSERT_TRUE(inside(at, 40)) << star.name;
@@ -264,7 +272,8 @@ TEST_F(ZoneLabelsTest, AZoneWhoseNamesLieOverItsAddressSlotsIsRefusedAndTheRestI
   EXPECT_TRUE(log.contains("Zone of face " + std::to_string(face) + ": ")) << log.text();
   EXPECT_TRUE(log.contains("overlaps")) << log.text();
   at = centreOnJ2000(kBetelgeuseName.ra * kDeg, kBetelgeuseName.de * kDeg, 5);
-  EXPECT_GT(rightAndLeft(frame(), at).first, 40);
+  const auto [right, left] = rightAndLeft(frame(), at);
+  EXPECT_GT(right + left, 40);  // beside the star, clear of its neighbour's disc
 }
 
 TEST_F(ZoneLabelsTest, FieldOfViewFactorsAndLimits) {
@@ -430,8 +439,8 @@ std::vector<LabelPlacement::Box> glyphBoxes(const std::vector<float>& v, std::si
 }
 
 // Names of one kind never cover one another: the brighter object's name keeps its place,
-// a fainter one that would cover it goes to the other side of its object, or is left out
-// when both sides are taken; across zones the brighter comes first whichever zone holds
+// a fainter one that would cover it goes to the other side of its object, or a little
+// below it when both sides and the places above are taken; across zones the brighter comes first whichever zone holds
 // it; a centred name (a galaxy cluster's) has no other side.
 TEST_F(ZoneLabelsTest, ANameThatWouldCoverABrighterOneGoesToItsOtherSideOrIsLeftOut) {
   makeView(320, 240);
@@ -447,13 +456,14 @@ TEST_F(ZoneLabelsTest, ANameThatWouldCoverABrighterOneGoesToItsOtherSideOrIsLeft
   GalaxyTextRenderer galaxies;
   galaxies.drawZone(block.header(), 16);
   const std::vector<LabelPlacement::Box> drawn = glyphBoxes(galaxies.glyphVertices(), 2);
-  ASSERT_EQ(drawn.size(), 3u) << "M3 has no free side";
+  ASSERT_EQ(drawn.size(), 4u) << "M3 a little below, its sides and the places above taken";
   for (std::size_t a = 0; a < drawn.size(); ++a)
     for (std::size_t b = 0; b < a; ++b) EXPECT_FALSE(drawn[a].meets(drawn[b])) << a << " on " << b;
   EXPECT_GT(drawn[0].x0, 0) << "M1 right of its object";
   EXPECT_LT(drawn[1].x1, 0) << "M2 gone to the left";
-  EXPECT_LT(drawn[2].x1, 0) << "M4 left of its object, as its flag says";
-  EXPECT_EQ(galaxies.labelsLeftOut(), 1u);
+  EXPECT_LT(drawn[2].y0, drawn[0].y0) << "M3 lower than M1";
+  EXPECT_LT(drawn[3].x1, 0) << "M4 left of its object, as its flag says";
+  EXPECT_EQ(galaxies.labelsLeftOut(), 0u);
 
   // Two zones, the fainter name (two letters) in the first: the brighter (four) still keeps
   // the right side.
