@@ -756,17 +756,19 @@ TEST_P(MapNamesOnEachScreenTest, ASweepOfScenesFindsNoNameOutOfItsPlace) {
     }
     const Breaches found = check(image, searched);
     named += int(namesOfTheSky().size());
+    std::ostringstream line;
+    line.precision(5);
+    line << "velmora --device " << (onPhone() ? "iphone" : "ipad") << " --date " << isoDate(date) << " --look-at " << ra
+         << "," << de << "   # field " << fov << " deg" << (ring ? ", search ring" : "")
+         << (selected ? ", a selection" : "") << (story ? ", a story's text" : "");
+    // Each bright star left unnamed is told with its scene.
+    if (found.unnamed) std::printf("%s\n  %s\n", line.str().c_str(), found.firstUnnamed.c_str());
     if (found.unnamed) {
       unnamed += found.unnamed;
       if (unnamedSaid.empty()) unnamedSaid = found.firstUnnamed;
     }
     if (found.count) {
       breaches += found.count, ++breached;
-      std::ostringstream line;
-      line.precision(5);
-      line << "velmora --device " << (onPhone() ? "iphone" : "ipad") << " --date " << isoDate(date) << " --look-at "
-           << ra << "," << de << "   # field " << fov << " deg" << (ring ? ", search ring" : "")
-           << (selected ? ", a selection" : "") << (story ? ", a story's text" : "");
       ADD_FAILURE() << line.str() << "\n  " << found.count << " breaches, first: " << found.said.front();
     }
     if (selected) SkyviewLayerCalls::deselect(*view);
