@@ -103,7 +103,8 @@ bool BodyInflater::inflateInto(std::string* out, std::size_t most) {
   out->resize(before + room);
   stream_.next_out = reinterpret_cast<Bytef*>(out->data() + before);
   stream_.avail_out = static_cast<uInt>(room);
-  while (at_ < input_.size() && stream_.avail_out > 0) {
+  while ((at_ < input_.size() || outputHeld_) && stream_.avail_out > 0) {
+    outputHeld_ = false;
     const std::size_t offered = std::min<std::size_t>(input_.size() - at_, 1u << 30);
     stream_.next_in = reinterpret_cast<Bytef*>(input_.data() + at_);
     stream_.avail_in = static_cast<uInt>(offered);
@@ -120,6 +121,7 @@ bool BodyInflater::inflateInto(std::string* out, std::size_t most) {
       break;
     }
   }
+  outputHeld_ = !ended_ && fault_ == Fault::None && stream_.avail_out == 0;
   out->resize(before + (room - stream_.avail_out));
   if (at_ == input_.size()) {
     input_.clear();

@@ -53,7 +53,9 @@ class BodyInflater {
   void feed(std::string_view compressed);
   // Before the decoder starts, and after a stream's end, two bytes: a deflate stream's
   // header tells its kind, a further gzip member starts with the gzip magic.
-  bool waiting() const { return fault_ == Fault::None && input_.size() - at_ >= (started_ && !ended_ ? 1u : 2u); }
+  bool waiting() const {
+    return fault_ == Fault::None && (outputHeld_ || input_.size() - at_ >= (started_ && !ended_ ? 1u : 2u));
+  }
   // Appends at most `most` decoded bytes to *out; false when the body is refused.
   bool inflateInto(std::string* out, std::size_t most);
   // No more bytes come (call once nothing waits any more): true when the body was whole;
@@ -78,7 +80,10 @@ class BodyInflater {
   z_stream stream_{};
   bool started_ = false;
   bool ended_ = false;  // the stream (the current gzip member) reached its end
-  std::string input_;   // compressed bytes, from at_ on not yet decoded
+  // The last step filled its room: the decoder may hold output of input it has already
+  // taken (a long match), which the next step gives even when no byte waits.
+  bool outputHeld_ = false;
+  std::string input_;  // compressed bytes, from at_ on not yet decoded
   std::size_t at_ = 0;
   std::size_t fed_ = 0;
   int members_ = 0;
