@@ -15,12 +15,14 @@ namespace {
 
 // Colour 82: red 320, green 228, blue 136.
 constexpr MapMark::Setup kMark{"FinderArrow", 48, 82, "finderArrowTexture.png", 36, 18};
-// The picture along its length (2 x 36 points from the tip): a head to 28 points about 32
-// wide, then a shaft about 10 wide; as strokes, a wide one for the head and a thin one.
+// The picture along its length (2 x 36 points from the anchor, its 128 x 64 texels 0.5625
+// points each): a head from the tip, 1.1 points in, widening to 32.6 points across at 28.1,
+// then a shaft 10.1 points wide from 27.6 to 70.9, faint toward its end but seen; as
+// strokes, a widening one for the head and a straight one for the shaft.
 struct ArrowStroke {
-  float from, to, halfWidth;  // points
+  float from, to, halfWidthFrom, halfWidthTo;  // points
 };
-constexpr ArrowStroke kArrowStrokes[] = {{6, 28, 12}, {28, 72, 5}};
+constexpr ArrowStroke kArrowStrokes[] = {{1.1f, 28.1f, 0, 16.3f}, {27.6f, 70.9f, 5.1f, 5.1f}};
 // Farthest the anchor is taken from the view centre (radians, 100 degrees): beyond
 // about 120 degrees the map's projection folds back over the view, and a point past
 // 90 degrees is off every view anyway, so the border push gives the same arrow.
@@ -171,10 +173,16 @@ void FinderArrowRenderer::markArrow(LabelPlacement& placement) {
   // The picture's length runs from the tip at the anchor, turned clockwise by the angle.
   const float a = angle_ * float(kDegToRad), dx = std::cos(a), dy = -std::sin(a);
   const float x = flatVec_[0], y = flatVec_[1];
-  // A point more either side: the picture's soft edge shows a little past its strokes.
+  // A point more all round: the picture's soft edge shows a little past its strokes.
   constexpr float kEdge = 1;
-  for (const ArrowStroke& s : kArrowStrokes)
-    placement.markLine(x + s.from * dx, y + s.from * dy, x + s.to * dx, y + s.to * dy, s.halfWidth + kEdge);
+  for (const ArrowStroke& s : kArrowStrokes) {
+    // The stroke's sides moved out a point square to themselves, its ends a point along it.
+    const float slope = (s.halfWidthTo - s.halfWidthFrom) / (s.to - s.from);
+    const float out = kEdge * std::sqrt(1 + slope * slope);
+    const float from = s.from - kEdge, to = s.to + kEdge;
+    placement.markLine(x + from * dx, y + from * dy, x + to * dx, y + to * dy,
+                       std::max(s.halfWidthFrom - kEdge * slope + out, 0.0f), s.halfWidthTo + kEdge * slope + out);
+  }
 }
 
 void FinderArrowRenderer::drawFinderArrow() {

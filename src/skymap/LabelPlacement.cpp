@@ -39,6 +39,28 @@ float halfChord(float cy, float r, float y0, float y1) {
   return d < r ? std::sqrt(r * r - d * d) : -1;
 }
 
+// Whether the quadrilateral (4 corners, 2 floats each, convex, in order) and the box share
+// inside: no axis of either (the box's two, the sides' normals) parts them (shapes
+// that only touch do not meet).
+bool quadMeets(const float (&q)[8], const LabelPlacement::Box& box) {
+  auto parted = [&](float ax, float ay) {
+    float lo = INFINITY, hi = -INFINITY;
+    for (int i = 0; i < 4; ++i)
+      lo = std::min(lo, q[2 * i] * ax + q[2 * i + 1] * ay), hi = std::max(hi, q[2 * i] * ax + q[2 * i + 1] * ay);
+    float blo = INFINITY, bhi = -INFINITY;
+    for (float x : {box.x0, box.x1})
+      for (float y : {box.y0, box.y1}) blo = std::min(blo, x * ax + y * ay), bhi = std::max(bhi, x * ax + y * ay);
+    return hi <= blo || bhi <= lo;
+  };
+  if (parted(1, 0) || parted(0, 1)) return false;
+  for (int i = 0; i < 4; ++i) {
+    const int j = (i + 1) % 4;
+    const float ex = q[2 * j] - q[2 * i], ey = q[2 * j + 1] - q[2 * i + 1];
+    if (ex * ex + ey * ey > 1e-12f && parted(-ey, ex)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool LabelPlacement::Mark::meets(const Box& box) const {
@@ -48,9 +70,20 @@ bool LabelPlacement::Mark::meets(const Box& box) const {
       return dx * dx + dy * dy < x1 * x1;
     }
     case Shape::Box: return Box{x0, y0, x1, y1}.meets(box);
-    case Shape::Line:
-      return segmentCrosses(x0, y0, x1, y1,
-                            {box.x0 - halfWidth, box.y0 - halfWidth, box.x1 + halfWidth, box.y1 + halfWidth});
+    case Shape::Line: {
+      if (!(halfWidth > 0) && !(endHalfWidth > 0)) return segmentCrosses(x0, y0, x1, y1, box);
+      const float dx = x1 - x0, dy = y1 - y0, length = std::hypot(dx, dy);
+      if (!(length > 0)) {
+        const float w = std::max(halfWidth, endHalfWidth);
+        return Box{x0 - w, y0 - w, x0 + w, y0 + w}.meets(box);
+      }
+      // Across the stroke, a unit long.
+      const float nx = -dy / length, ny = dx / length;
+      const float quad[8] = {x0 + nx * halfWidth,    y0 + ny * halfWidth,    x1 + nx * endHalfWidth,
+                             y1 + ny * endHalfWidth, x1 - nx * endHalfWidth, y1 - ny * endHalfWidth,
+                             x0 - nx * halfWidth,    y0 - ny * halfWidth};
+      return quadMeets(quad, box);
+    }
   }
   return false;
 }
@@ -158,7 +191,7 @@ void LabelPlacement::markDisc(float x, float y, float radius, float hold) {
   if (!inView(x - radius, y - radius, x + radius, y + radius)) return;
   file(uint32_t(marks_.size()) | kMarkBit, x - radius, y - radius, x + radius, y + radius);
   hold = std::isfinite(hold) ? std::clamp(hold, 0.0f, radius) : 0.0f;
-  marks_.push_back({Mark::Shape::Disc, x, y, radius, 0, 0, hold, -1});
+  marks_.push_back({Mark::Shape::Disc, x, y, radius, 0, 0, hold, -1, 0});
 }
 
 void LabelPlacement::markBox(const Box& box, float hold) {
@@ -167,22 +200,30 @@ void LabelPlacement::markBox(const Box& box, float hold) {
   if (!inView(box.x0, box.y0, box.x1, box.y1)) return;
   file(uint32_t(marks_.size()) | kMarkBit, box.x0, box.y0, box.x1, box.y1);
   hold = std::isfinite(hold) ? std::max(hold, 0.0f) : 0.0f;
-  marks_.push_back({Mark::Shape::Box, box.x0, box.y0, box.x1, box.y1, 0, hold, -1});
+  marks_.push_back({Mark::Shape::Box, box.x0, box.y0, box.x1, box.y1, 0, hold, -1, 0});
 }
 
 void LabelPlacement::markLine(float x0, float y0, float x1, float y1, float halfWidth) {
-  addLine(x0, y0, x1, y1, halfWidth, -1);
+  addLine(x0, y0, x1, y1, halfWidth, halfWidth, -1);
 }
 
-void LabelPlacement::addLine(float x0, float y0, float x1, float y1, float halfWidth, int32_t outline) {
+void LabelPlacement::markLine(float x0, float y0, float x1, float y1, float halfWidth, float endHalfWidth) {
+  addLine(x0, y0, x1, y1, halfWidth, endHalfWidth, -1);
+}
+
+void LabelPlacement::addLine(float x0, float y0, float x1, float y1, float halfWidth, float endHalfWidth,
+                             int32_t outline) {
   if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return;
   halfWidth = std::isfinite(halfWidth) ? std::max(halfWidth, 0.0f) : 0.0f;
+  endHalfWidth = std::isfinite(endHalfWidth) ? std::max(endHalfWidth, 0.0f) : 0.0f;
   if (cells_.empty()) reset(1, 1);
-  const float l = std::min(x0, x1) - halfWidth, r = std::max(x0, x1) + halfWidth;
-  const float b = std::min(y0, y1) - halfWidth, t = std::max(y0, y1) + halfWidth;
+  // The square ends reach at most the wider half-width from either end, whatever the slant.
+  const float w = std::max(halfWidth, endHalfWidth);
+  const float l = std::min(x0, x1) - w, r = std::max(x0, x1) + w;
+  const float b = std::min(y0, y1) - w, t = std::max(y0, y1) + w;
   if (!inView(l, b, r, t)) return;
   file(uint32_t(marks_.size()) | kMarkBit, l, b, r, t);
-  marks_.push_back({Mark::Shape::Line, x0, y0, x1, y1, halfWidth, 0, outline});
+  marks_.push_back({Mark::Shape::Line, x0, y0, x1, y1, halfWidth, 0, outline, endHalfWidth});
 }
 
 void LabelPlacement::markOutline(const std::vector<float>& points, float x, float y) {
@@ -198,7 +239,7 @@ void LabelPlacement::markOutline(const std::vector<float>& points, float x, floa
     outlineCells_[std::size_t(row(y)) * std::size_t(columns_) + std::size_t(column(x))].push_back(uint32_t(k));
   for (std::size_t i = 0; i < n; ++i) {
     const std::size_t j = (i + 1) % n;
-    addLine(points[2 * i], points[2 * i + 1], points[2 * j], points[2 * j + 1], 0, k);
+    addLine(points[2 * i], points[2 * i + 1], points[2 * j], points[2 * j + 1], 0, 0, k);
   }
 }
 

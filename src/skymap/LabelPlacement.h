@@ -15,7 +15,9 @@
 //
 //   markDisc(x, y, radius, hold)   a round mark: a symbol, a ring and what it holds
 //   markBox(box, hold)             a square mark: the selection's corners and what they hold
-//   markLine(x0, y0, x1, y1, w)    a stroke w either side of a segment (an arrow's shaft)
+//   markLine(x0, y0, x1, y1, w)    a stroke w either side of a segment, its ends square (an
+//                                  arrow's shaft); with a last w1, w at the first end narrowing
+//                                  or widening to w1 at the last (an arrow's head)
 //   markOutline(points, x, y)      a closed outline (an object's size) around the object at
 //                                  (x, y): a name of what stands inside may cross it, no other
 //   outlineOf(x, y)                the outline marked around the object at (x, y), or none
@@ -68,9 +70,10 @@ class LabelPlacement {
     enum class Shape : uint8_t { Disc, Box, Line };
     Shape shape;
     float x0, y0, x1, y1;  // disc: centre, radius in x1; box: corners; line: its two ends
-    float halfWidth;       // line: half its width (0 for a hairline)
+    float halfWidth;       // line: half its width at (x0, y0) (0 for a hairline)
     float hold;            // disc, box: how near its centre the objects it marks stand
     int32_t outline;       // line: the outline it is a side of, -1 for none
+    float endHalfWidth;    // line: half its width at (x1, y1)
     bool meets(const Box& box) const;
   };
 
@@ -85,6 +88,7 @@ class LabelPlacement {
   void markDisc(float x, float y, float radius, float hold);
   void markBox(const Box& box, float hold);
   void markLine(float x0, float y0, float x1, float y1, float halfWidth);
+  void markLine(float x0, float y0, float x1, float y1, float halfWidth, float endHalfWidth);
   void markOutline(const std::vector<float>& points, float x, float y);  // 2 floats a point, closed
   const std::vector<float>* outlineOf(float x, float y) const;
   // For the name of the object at (x, y) spanning y0..y1 (y0 <= y1) written on side `side`
@@ -115,7 +119,7 @@ class LabelPlacement {
   int row(float y) const;
   void file(uint32_t entry, float x0, float y0, float x1, float y1);
   bool inView(float x0, float y0, float x1, float y1) const;
-  void addLine(float x0, float y0, float x1, float y1, float halfWidth, int32_t outline);
+  void addLine(float x0, float y0, float x1, float y1, float halfWidth, float endHalfWidth, int32_t outline);
   bool inside(int32_t outline, float x, float y) const;
 
   float left_ = 0, bottom_ = 0;

@@ -271,6 +271,22 @@ BandCrossing crossing(const std::vector<float>& outline, float x0, float x1, flo
   return c;
 }
 
+// How far along the unit direction (along, up) from a point a box of half sizes halfW,
+// halfH is centred whose nearest point stands `clear` from it: the box's distance from the
+// point grows with that of its centre along the ray, so halving finds it.
+float boxCentreClearing(float along, float up, float halfW, float halfH, float clear) {
+  auto apart = [&](float t) {
+    return std::hypot(std::max(std::abs(along) * t - halfW, 0.0f), std::max(std::abs(up) * t - halfH, 0.0f));
+  };
+  // Past sqrt(2) (clear + the larger half size) a box of any slant is clear.
+  float lo = 0, hi = 1.4143f * (clear + std::max(halfW, halfH));
+  for (int k = 0; k < 20; ++k) {
+    const float mid = (lo + hi) / 2;
+    (apart(mid) < clear ? lo : hi) = mid;
+  }
+  return hi;
+}
+
 }  // namespace
 
 uint32_t ZoneNamesTextRenderer::labelsInFrame(const ZoneCursor& zone) const {
@@ -343,6 +359,18 @@ void ZoneNamesTextRenderer::layOutFirst(const LabelAt& label) {
   if (label.index < zone.index || zone.laidOutFirst != kNoLabel) return;
   zone.laidOutFirst = label.index;
   layOutLabel(zone, label.record, label.index, true);
+}
+
+LabelPlacement::Box ZoneNamesTextRenderer::nameBox(const LabelAt& label) {
+  LabelPlacement::Box box{INFINITY, INFINITY, -INFINITY, -INFINITY};
+  if (label.zone >= frameZones_.size() || !label.record || !characterMap_) return box;
+  const float* p = frameZones_[label.zone].names.flat + 3 * std::size_t(label.index);
+  const float s = textScale() * ((label.record[8] & L::kLabelSmall) ? kSmallLabel : 1.0f);
+  const std::size_t vertices = vertices_.size(), uvs = textureUVs_.size();
+  box = writeGlyphs(label.record, p, s);
+  vertices_.resize(vertices);
+  textureUVs_.resize(uvs);
+  return box;
 }
 
 const uint8_t* ZoneNamesTextRenderer::nextRecord(const uint8_t* record) {
@@ -478,30 +506,30 @@ void ZoneNamesTextRenderer::layOutLabel(const ZoneCursor& cursor, const uint8_t*
     }
   // The object a search or a selection marks keeps its name, and the brightest look
   // further for theirs: all round the object (the marks that tie it to it, its disc),
-  // just outside and then a line further, standing by it. The marked one's then goes
-  // to the first of its places free of names and marks, or anywhere round it free of
-  // them; else at its own place.
+  // just outside, then half a line and a line further, standing by it. The marked one's
+  // then goes to the first of its places free of names and marks, or anywhere round it
+  // free of them; else at its own place.
   if (!placed && (first || prominent_) && !centred) {
     const float reach = std::max(placement.reachOfMarksAround(p[0], p[1]), s * kLabelGap / 2);
     const float halfW = (box.x1 - box.x0) / 2, halfH = (box.y1 - box.y0) / 2;
     const float cx = (box.x0 + box.x1) / 2, cy = (box.y0 + box.y1) / 2;
-    constexpr int kAngles = 16;
+    // Every 11.25 degrees round: a name sliding along beside its object under or over it,
+    // as well as level or square above and below.
+    constexpr int kAngles = 32;
     bool found = false;
     for (int pass = 0; pass < (first ? 2 : 1) && !found; ++pass)
-      for (float out : {kMarkGap, kMarkGap + 2 * halfH})
+      for (float out : {kMarkGap, kMarkGap + halfH, kMarkGap + 2 * halfH})
         for (int k = 0; k < kAngles && !found; ++k) {
           // From level on the name's own side round both ways, nearest first.
           const int turn = (k + 1) / 2 * (k % 2 ? 1 : -1);
           const float a = (ownSide > 0 ? 0.0f : float(M_PI)) + turn * 2 * float(M_PI) / kAngles;
-          const float along = std::cos(a), up = std::sin(a);
-          // The box's centre so far out that its side nearest the object clears the reach.
-          const float d =
-              reach + out + std::min(halfW / std::max(std::abs(along), 1e-3f), halfH / std::max(std::abs(up), 1e-3f));
-          const float dx = p[0] + along * d - cx, dy = p[1] + up * d - cy;
+          // The box's centre so far out that its nearest point clears the reach.
+          const float d = boxCentreClearing(std::cos(a), std::sin(a), halfW, halfH, reach + out);
+          const float dx = p[0] + std::cos(a) * d - cx, dy = p[1] + std::sin(a) * d - cy;
           const LabelPlacement::Box b = at(dx, dy);
           if (placement.isFree(b, p[0], p[1]) && (pass == 1 || placement.standsBy(b, p[0], p[1])))
             shift = dx, lift = dy, found = placed = true;
-          if (pass == 0 && !found && k + 1 == kAngles && out != kMarkGap && first) {
+          if (pass == 0 && !found && k + 1 == kAngles && out == kMarkGap + 2 * halfH && first) {
             // Between the two passes: the name's own places, free of names and marks.
             for (const auto& [side, up] : places) {
               const float free = placeOn(side, up, false);

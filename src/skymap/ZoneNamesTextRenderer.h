@@ -128,6 +128,9 @@ class ZoneNamesTextRenderer : public OpenGLRenderer {
   };
   LabelAt labelNearest(float x, float y, float within) const;
   void layOutFirst(const LabelAt& label);
+  // The box that label's name takes written at its first place (level with its object, on
+  // its own side), none written; empty (x0 > x1) for none. For the checks of a layout.
+  LabelPlacement::Box nameBox(const LabelAt& label);
 
   void updateAfterEyeViewChange() override;
   // Flat points of the zones loaded since the last eye-view change.

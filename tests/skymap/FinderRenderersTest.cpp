@@ -9,6 +9,7 @@
 #include "skymap/AnimatedValue.h"
 #include "skymap/FinderArrowRenderer.h"
 #include "skymap/FinderTargetRenderer.h"
+#include "skymap/LabelPlacement.h"
 
 namespace velmora::testing {
 namespace {
@@ -191,6 +192,50 @@ TEST_F(FinderRenderersTest, RingBehindTheObserverIsNotFoldedIntoTheView) {
   for (double az : {280.0, 250.0, 310.0}) {
     pointAt(-30, az, 90);
     EXPECT_EQ(litPixels(frame()), 0) << az;
+  }
+}
+
+// The arrow's mark in the layout of the map's names is the arrow as drawn, at every
+// angle: every pixel the arrow lights is under it (no name is written under any part of
+// the arrow a user sees, the wide barbs of its head, its tip, its faint shaft's end), and
+// it reaches no more than 3 pixels past them (the names round it keep their room).
+TEST_F(FinderRenderersTest, TheArrowsMarkInTheNamesLayoutIsTheArrowAsDrawn) {
+  finderView();
+  drawOnly({kFinderArrowRenderer});
+  const float hw = projectionWidth() / 2, hh = projectionHeight() / 2;
+  // The flat box of a pixel (top-left origin).
+  auto boxOf = [&](int x, int y) { return LabelPlacement::Box{x - hw, hh - y - 1, x + 1 - hw, hh - y}; };
+  // Targets round the centre, from level to the right and on every 25 degrees or so.
+  for (double turn : {0.0, 25.0, 45.0, 90.0, 140.0, 180.0, 205.0, 270.0, 315.0, 343.0}) {
+    SCOPED_TRACE("the target " + std::to_string(int(turn)) + " degrees round the centre");
+    pointAt(10, 100, 60);
+    aim(10 + 15 * std::sin(turn * kDeg), 100 - 15 * std::cos(turn * kDeg));
+    advance(1);
+    pointAt(10, 100, 60);
+    graphics::Image& image = frame();
+    LabelPlacement marks;
+    marks.reset(hw, hh);
+    arrow->markArrow(marks);
+    const int w = image.pixelWidth(), h = image.pixelHeight();
+    std::vector<char> nearLit(std::size_t(w) * std::size_t(h), 0);  // within 3 pixels of one lit
+    int lit = 0, uncovered = 0, beyond = 0;
+    std::string firstUncovered, firstBeyond;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        if (!(image.pixel(x, y).r > 8)) continue;
+        ++lit;
+        for (int v = std::max(y - 3, 0); v <= std::min(y + 3, h - 1); ++v)
+          for (int u = std::max(x - 3, 0); u <= std::min(x + 3, w - 1); ++u) nearLit[std::size_t(v) * w + u] = 1;
+        if (marks.isFree(boxOf(x, y)) && !uncovered++)
+          firstUncovered = "the arrow's pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is not marked";
+      }
+    ASSERT_GT(lit, 400) << "the arrow drawn";
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        if (!nearLit[std::size_t(y) * w + x] && !marks.isFree(boxOf(x, y)) && !beyond++)
+          firstBeyond = "the pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is marked, 4 from the arrow";
+    EXPECT_EQ(uncovered, 0) << firstUncovered << " (of " << lit << " lit)";
+    EXPECT_EQ(beyond, 0) << firstBeyond;
   }
 }
 

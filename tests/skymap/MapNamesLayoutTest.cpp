@@ -36,6 +36,7 @@
 #include "skymap/MeteorsRenderer.h"
 #include "skymap/NebulaRenderer.h"
 #include "skymap/PlanetsSatellitesTextRenderer.h"
+#include "skymap/SelectionTargetRenderer.h"
 #include "skymap/SkyviewLayers.h"
 #include "skymap/SolarSystemTextRenderer.h"
 #include "skymap/StarsRenderer.h"
@@ -328,10 +329,10 @@ class MapNamesLayoutTest : public GridViewFixture {
     void add(const std::string& what) {
       if (count++ < 3) said.push_back(what);
     }
-    // The stars of magnitude 1.5 or brighter in the view left unnamed though no mark
-    // covers them, told apart from the rest.
-    int unnamed = 0;
-    std::string firstUnnamed;
+    // The stars of magnitude 1.5 or brighter in the view left unnamed though a place
+    // round them was free, and those left so for want of one.
+    int unnamed = 0, excused = 0;
+    std::string firstUnnamed, firstExcused;
   };
   // Every name against every drawn symbol, star disc, size outline, radiant's ring,
   // search's ring and arrow (their pixels, painted pure green and blue) and every other
@@ -483,32 +484,92 @@ class MapNamesLayoutTest : public GridViewFixture {
                   " points off, than its own " + std::to_string(own) + " points off");
       }
     }
-    // The brightest stars in the view are named.
+    // The brightest stars in the view are named, unless no place round the star will do:
+    // every place its name could take, all round it just outside its disc (or the ring
+    // around it), half a line and a line further, meets a mark drawn over the map, a
+    // symbol, a disc, an outline it is not inside, or a name placed before it (a planet's
+    // tag, a brighter star's), or stands nearer another body than the star.
     auto* starNames = layer<ZoneNamesTextRenderer>(kStarsTextRenderer);
-    if (starNames && starNames->drawnAlpha() > 0)
+    if (starNames && starNames->drawnAlpha() > 0) {
+      // What was drawn, as the marks and bodies of a layout of no name yet.
+      LabelPlacement room;
+      room.reset(hw, hh);
+      if (searched) room.markDisc(searched->x, searched->y, searched->r, searched->r / 4);
+      if (auto* arrow = layer<FinderArrowRenderer>(kFinderArrowRenderer)) arrow->markArrow(room);
+      if (auto* selection = layer<SelectionTargetRenderer>(kSelectionTargetRenderer)) selection->markTarget(room);
+      for (const Ring& ring : radiants) room.markDisc(ring.x, ring.y, ring.r, 0);
+      for (const Symbol& sym : symbols) room.markBody(sym.x, sym.y, sym.figure);
+      for (const std::vector<float>& o : outlines) room.markOutline(o, NAN, NAN);
+      for (const Disc& d : discs) room.markBody(d.x, d.y, d.r);
+      for (const Symbol& star : stars) room.markBody(star.x, star.y, 0);
+      for (const Symbol& p : planets) room.markBody(p.x, p.y, 0);
+      // The names placed before a star's: the planets' and moons' tags, the brighter stars'.
+      std::vector<Box> tags;
+      for (std::size_t k = firstFrom; k-- > 0;)
+        if (everyName[k].what.rfind("body ", 0) == 0)
+          tags.insert(tags.end(), everyName[k].boxes.begin(), everyName[k].boxes.end());
+      const float s = starNames->textScale();
       for (const Disc& d : discs) {
         if (d.magnitude > 1.5f || std::abs(d.x) > hw - 2 || std::abs(d.y) > hh - 2) continue;
         bool named = false;
         for (const std::array<float, 2>& a : starNames->labelAnchors())
           named = named || std::hypot(a[0] - d.x, a[1] - d.y) <= 1;
-        // No place beside it is free of the marks when it stands inside the search's ring
-        // (not at its heart) or a deep-sky symbol, or by the arrow.
-        if (!named && searched && std::hypot(d.x - searched->x, d.y - searched->y) < searched->r + 2) continue;
-        bool underSymbol = false;
-        for (const Symbol& sym : symbols) underSymbol = underSymbol || std::hypot(d.x - sym.x, d.y - sym.y) < sym.r + 2;
-        if (!named && underSymbol) continue;
-        int arrow = 0;
-        for (int y = int(hh - d.y) - 24; y <= int(hh - d.y) + 24 && !named; ++y)
-          for (int x = int(hw + d.x) - 24; x <= int(hw + d.x) + 24; ++x)
-            if (x >= 0 && y >= 0 && x < image.pixelWidth() && y < image.pixelHeight())
-              arrow += isBlue(image.pixel(x, y));
-        if (arrow) continue;
-        bool hasName = false;
-        for (const Symbol& star : stars) hasName = hasName || std::hypot(star.x - d.x, star.y - d.y) <= 1;
-        if (!named && !out.unnamed++)
-          out.firstUnnamed = "the star of magnitude " + std::to_string(d.magnitude) + " at " + at(d.x, d.y) +
-                             " unnamed" + (hasName ? "" : " (no name at all)");
+        if (named) continue;
+        const ZoneNamesTextRenderer::LabelAt label = starNames->labelNearest(d.x, d.y, 1);
+        if (!label.record) {
+          if (!out.unnamed++)
+            out.firstUnnamed =
+                "the star of magnitude " + std::to_string(d.magnitude) + " at " + at(d.x, d.y) + " has no name at all";
+          continue;
+        }
+        const Box name = starNames->nameBox(label);
+        LabelPlacement before = room;
+        for (const Box& b : tags) before.take(b);
+        for (std::size_t i = 0; i < starNames->labelAnchors().size(); ++i) {
+          const std::array<float, 2>& a = starNames->labelAnchors()[i];
+          for (const Disc& brighter : discs)
+            if (brighter.magnitude < d.magnitude && std::hypot(a[0] - brighter.x, a[1] - brighter.y) <= 1)
+              before.take(starNames->labelBoxes()[i]);
+        }
+        // Its places: the box touching, all round, the circle just outside what marks it
+        // (its disc, the ring it stands at the heart of, half the gap of a name at least).
+        const float halfW = (name.x1 - name.x0) / 2, halfH = (name.y1 - name.y0) / 2;
+        const float reach = std::max(before.reachOfMarksAround(d.x, d.y), s * 5);
+        std::string free;
+        int onMark = 0, onName = 0, nearer = 0;
+        for (float gap : {1.0f, 1 + halfH, 1 + 2 * halfH})
+          for (int k = 0; k < 32 && free.empty(); ++k) {
+            const float a = float(k * 2 * M_PI / 32), along = std::cos(a), up = std::sin(a);
+            float lo = 0, hi = 1.4143f * (reach + gap + std::max(halfW, halfH));
+            for (int h = 0; h < 20; ++h) {
+              const float mid = (lo + hi) / 2;
+              (std::hypot(std::max(std::abs(along) * mid - halfW, 0.0f), std::max(std::abs(up) * mid - halfH, 0.0f)) <
+                       reach + gap
+                   ? lo
+                   : hi) = mid;
+            }
+            const Box b{d.x + along * hi - halfW, d.y + up * hi - halfH, d.x + along * hi + halfW,
+                        d.y + up * hi + halfH};
+            if (!room.isFree(b, d.x, d.y))
+              ++onMark;
+            else if (before.meetsAName(b))
+              ++onName;
+            else if (!before.standsBy(b, d.x, d.y))
+              ++nearer;
+            else
+              free = "the place " + at(b.x0, b.y1) + " to " + at(b.x1, b.y0) + " (" + std::to_string(k * 360 / 32) +
+                     " degrees round it) is free";
+          }
+        const std::string star = "the star of magnitude " + std::to_string(d.magnitude) + " at " + at(d.x, d.y);
+        if (!free.empty()) {
+          if (!out.unnamed++) out.firstUnnamed = star + " unnamed though " + free;
+        } else if (!out.excused++) {
+          out.firstExcused = star + " unnamed: of the 96 places round it, " + std::to_string(onMark) +
+                             " meet a mark, " + std::to_string(onName) + " a name placed before it, " +
+                             std::to_string(nearer) + " stand nearer another body";
+        }
       }
+    }
     return out;
   }
 };
@@ -641,7 +702,10 @@ TEST_P(MapNamesOnEachScreenTest, NamesStandBesideTheirOwnObjectOffOtherBodiesAnd
     float searchedName = INFINITY;  // how far the name of what the ring is on stands from it
     const Breaches breaches = check(image, searched, &searchedName);
     EXPECT_EQ(breaches.count, 0) << (breaches.said.empty() ? "" : breaches.said.front());
-    if (scene.brightNamed) EXPECT_EQ(breaches.unnamed, 0) << breaches.firstUnnamed;
+    if (scene.brightNamed) {
+      EXPECT_EQ(breaches.unnamed, 0) << breaches.firstUnnamed;
+      EXPECT_EQ(breaches.excused, 0) << breaches.firstExcused;
+    }
     bool named = scene.named == nullptr;
     const Value::Array showers = MeteorsCatalog::sharedCatalog().meteorsForMap();
     for (const Written& w : namesOfTheSky())
@@ -722,8 +786,7 @@ TEST_P(MapNamesOnEachScreenTest, ASweepOfScenesFindsNoNameOutOfItsPlace) {
   std::mt19937 random(onPhone() ? 20261215u : 20261216u);
   std::uniform_real_distribution<double> unit(0, 1);
   constexpr Date kYear2026 = 789004800.0;  // 2026-01-01 00:00 UTC
-  int breaches = 0, breached = 0, named = 0, unnamed = 0;
-  std::string unnamedSaid;
+  int breaches = 0, breached = 0, named = 0, unnamed = 0, excused = 0;
   for (int k = 0; k < scenes; ++k) {
     const double ra = 360 * unit(random), de = std::asin(2 * unit(random) - 1) / kDeg;
     const double fov = std::exp(std::log(2.0) + unit(random) * (std::log(90.0) - std::log(2.0)));
@@ -761,12 +824,11 @@ TEST_P(MapNamesOnEachScreenTest, ASweepOfScenesFindsNoNameOutOfItsPlace) {
     line << "velmora --device " << (onPhone() ? "iphone" : "ipad") << " --date " << isoDate(date) << " --look-at " << ra
          << "," << de << "   # field " << fov << " deg" << (ring ? ", search ring" : "")
          << (selected ? ", a selection" : "") << (story ? ", a story's text" : "");
-    // Each bright star left unnamed is told with its scene.
-    if (found.unnamed) std::printf("%s\n  %s\n", line.str().c_str(), found.firstUnnamed.c_str());
-    if (found.unnamed) {
-      unnamed += found.unnamed;
-      if (unnamedSaid.empty()) unnamedSaid = found.firstUnnamed;
-    }
+    // A bright star left unnamed fails the scene unless no place round it would do; those
+    // are told with their scene and why.
+    if (found.unnamed) ADD_FAILURE() << line.str() << "\n  " << found.firstUnnamed;
+    if (found.excused) std::printf("%s\n  %s\n", line.str().c_str(), found.firstExcused.c_str());
+    unnamed += found.unnamed, excused += found.excused;
     if (found.count) {
       breaches += found.count, ++breached;
       ADD_FAILURE() << line.str() << "\n  " << found.count << " breaches, first: " << found.said.front();
@@ -774,10 +836,13 @@ TEST_P(MapNamesOnEachScreenTest, ASweepOfScenesFindsNoNameOutOfItsPlace) {
     if (selected) SkyviewLayerCalls::deselect(*view);
     if (story) view->removeAllAnimations();
   }
-  std::printf("%d scenes%s on the %s: %d names, %d breaches in %d scenes; %d bright stars left unnamed%s%s\n", scenes,
-              underSanitizer() ? " (fewer under the sanitizers)" : "", onPhone() ? "phone" : "tablet", named, breaches,
-              breached, unnamed, unnamed ? ", first: " : "", unnamedSaid.c_str());
+  std::printf(
+      "%d scenes%s on the %s: %d names, %d breaches in %d scenes; %d bright stars unnamed beside a free place, %d "
+      "for want of one\n",
+      scenes, underSanitizer() ? " (fewer under the sanitizers)" : "", onPhone() ? "phone" : "tablet", named, breaches,
+      breached, unnamed, excused);
   EXPECT_EQ(breaches, 0);
+  EXPECT_EQ(unnamed, 0);
 }
 
 // The Orion story's nebula, played from the couch: the search's ring on M 42, the
