@@ -4,6 +4,7 @@
 // every name of the frames where names crowd, beside its own object only.
 #include <cstdlib>
 #include <functional>
+#include <iomanip>
 #include <random>
 #include <sstream>
 #include <string>
@@ -30,6 +31,9 @@ namespace {
 
 class SearchMarkTest : public SpaceViewFixture {
  protected:
+  // The colour of the space view's names in the map appearance.
+  static constexpr int kNameColor = 90;
+
   void SetUp() override {
     SpaceViewFixture::SetUp();
     SettingsManager::sharedManager().setBool(kNightVisionKey, false);
@@ -49,17 +53,20 @@ class SearchMarkTest : public SpaceViewFixture {
         << "the map's finder has faded out";
   }
 
-  // A find as the object pages post it, played to its end.
-  void find(Value::Dictionary object, double ra, double de, double distance) {
+  // A find as the object pages post it.
+  void postFind(Value::Dictionary object, double ra, double de, double distance) {
     NotificationCenter::defaultCenter().post("MAP_SEARCH_REQUESTED", nullptr,
                                              Value(Value::Dictionary{{"searchedObject", Value(std::move(object))},
                                                                      {"rightAscension", ra},
                                                                      {"declination", de},
                                                                      {"distance", distance}}));
+  }
+  // A find played to its end. The camera may circle on: it is stopped where it is, and the
+  // frame drawn again as the program left it (no names laid out that the program did not lay out).
+  void find(Value::Dictionary object, double ra, double de, double distance) {
+    postFind(std::move(object), ra, de, distance);
     advance(3, 0.05);
-    // The camera circles on for 40 s: a frame at its present place.
     view->stopAnimationTimer();
-    view->dispatchEyeViewChange();
     view->drawView();
   }
 
@@ -193,6 +200,51 @@ class SearchMarkTest : public SpaceViewFixture {
           {mark->namedLabel() ? mark->namedLabel()->labelName() : "the found object", ringBox(*mark), false, true});
   }
 
+  // The frame drawn last, drawn again with every name in pure green: the name pixels the
+  // user sees on a found ring, but for the found name's own leader line (it starts at the
+  // ring's centre). One message per ring with any, and one when the found name, drawn, shows
+  // no green (the names were not drawn in the colour looked for); the frame is then drawn
+  // again as it was.
+  std::vector<std::string> namePixelsOnTheRing() {
+    std::vector<DrawnName> names;
+    std::vector<DrawnMark> marks;
+    drawnNamesAndMarks(names, marks);
+    MapAppearanceProxy& appearance = MapAppearanceProxy::sharedProxy();
+    const int slots[] = {redSlot(kNameColor), greenSlot(kNameColor), blueSlot(kNameColor)};
+    float kept[3];
+    for (int i = 0; i < 3; ++i) {
+      kept[i] = *appearance.valueForIndex(slots[i]);
+      appearance.setImmediateValue(i == 1 ? 1.0f : 0.0f, slots[i]);
+    }
+    view->drawView();
+    const graphics::Image& frame = *view->presentedFrame();
+    const double w = frame.pixelWidth(), h = frame.pixelHeight();
+    auto pixelX = [&](float x) { return (double(x) * camera().scaleX() + 1) / 2 * w; };
+    auto pixelY = [&](float y) { return (1 - double(y) * camera().scaleY()) / 2 * h; };
+    std::vector<std::string> faults;
+    for (const DrawnMark& ring : marks) {
+      if (!ring.isRing) continue;
+      std::vector<PixelSegment> ownLine;
+      for (const DrawnName& n : names) {
+        if (n.name != ring.owner || !n.line) continue;
+        ownLine.push_back({pixelX(n.line->x0), pixelY(n.line->y0), pixelX(n.line->x1), pixelY(n.line->y1)});
+        const double left = pixelX(n.box.x0) - 1, top = pixelY(n.box.y1) - 1;
+        const double right = pixelX(n.box.x1) + 1, bottom = pixelY(n.box.y0) + 1;
+        const bool inTheFrame = left >= 0 && top >= 0 && right <= w && bottom <= h;
+        if (inTheFrame && greenPixelsIn(frame, left, top, right, bottom, {}) == 0)
+          faults.push_back("the name \"" + n.name + "\" is not drawn in the colour looked for on the ring");
+      }
+      const int green = greenPixelsIn(frame, pixelX(ring.box.x0), pixelY(ring.box.y1), pixelX(ring.box.x1),
+                                      pixelY(ring.box.y0), ownLine);
+      if (green > 0)
+        faults.push_back(std::to_string(green) + " pixels of names are drawn on the found ring of " + ring.owner +
+                         " (" + std::to_string(int(w)) + " x " + std::to_string(int(h)) + " pixels)");
+    }
+    for (int i = 0; i < 3; ++i) appearance.setImmediateValue(kept[i], slots[i]);
+    view->drawView();
+    return faults;
+  }
+
   // Every fault of the frame drawn last (namesOnWhatIsNotTheirs); its names in `names`.
   std::vector<std::string> faultsOfTheFrame(std::vector<DrawnName>& names) {
     std::vector<DrawnMark> marks;
@@ -201,11 +253,6 @@ class SearchMarkTest : public SpaceViewFixture {
     const float perPixel = 2 / (camera().scaleY() * camera().h());
     const float sameBlot = camera().viewMode() == 0 ? 0 : 8 * perPixel;
     return namesOnWhatIsNotTheirs(names, marks, 1 / camera().scaleX(), 1 / camera().scaleY(), sameBlot);
-  }
-
-  // A find as the object pages post it, for a catalogue record (a deep-sky object's).
-  void findRecord(const Value& d) {
-    find(d.dictionary(), d["rightAscension"].toDouble(), d["declination"].toDouble(), d["distance"].toDouble());
   }
 };
 
@@ -254,10 +301,13 @@ TEST_F(SearchMarkTest, TheFoundNameStandsBesideItsRing) {
 
 // Where names crowd (the inner planets round the Sun, the Sun's neighbours in the Milky
 // Way, the Local Group's galaxies round the Andromeda Galaxy, before and after a find
-// marked it), on a tablet's and a phone's screen, each drawn name stands by its own
-// object only: off the other objects' dots and the ring of another found object, off the
-// other names and their leader lines, and (a planet's name, which has no line) nearer its
-// own dot than any other. The names a user looks for there are drawn.
+// marked it), on a tablet's and a phone's screen and on a tablet's drawn in a window
+// smaller than its points, each drawn name stands by its own object only: off the other
+// objects' dots and the ring of another found object, off the other names and their leader
+// lines, and (a planet's name, which has no line) nearer its own dot than any other. After
+// a find, so in every frame the program draws from the go-to on, as it drew it, and no
+// pixel of a name is on the found ring but the found name's leader line. The names a user
+// looks for there are drawn.
 TEST_F(SearchMarkTest, EveryNameStandsByItsOwnObjectOnly) {
   const Value m31 = DeepSkyCatalog::sharedCatalog().deepSkyForMessiervalue(31);
   const Value m13 = DeepSkyCatalog::sharedCatalog().deepSkyForMessiervalue(13);
@@ -275,7 +325,10 @@ TEST_F(SearchMarkTest, EveryNameStandsByItsOwnObjectOnly) {
     float distance;  // view units, looking at the Sun; 0: the camera where the find's flight leaves it
     std::vector<std::string> named;
     const Value* found = nullptr;
+    double scale = 1;  // pixels per point
   };
+  // The window a tablet's screen opens in on a 1366 x 768 display: 990 x 743 pixels.
+  constexpr double kWindow = 990.0 / 1024;
   const Scene scenes[] = {
       // Where a double click flies to: 3 AU from the Sun, 60 degrees below the planets' plane.
       {"the inner planets", false, kVenusByTheEarth, 0, {-1.0472f, 0}, 3, {"Earth", "Venus"}},
@@ -292,13 +345,16 @@ TEST_F(SearchMarkTest, EveryNameStandsByItsOwnObjectOnly) {
       // neighbours beside the cluster's ring.
       {"the Milky Way after a find of M13", false, kSpaceTestDate, 2, {}, 0, {hercules}, &m13},
       {"the Milky Way after a find of M13", true, kSpaceTestDate, 2, {}, 0, {hercules}, &m13},
+      {"the Milky Way after a find of M13", false, kSpaceTestDate, 2, {}, 0, {hercules}, &m13, kWindow},
+      {"the Local Group after a find", false, kSpaceTestDate, 3, {}, 0, {andromeda}, &m31, kWindow},
   };
   for (const Scene& c : scenes) {
-    SCOPED_TRACE(::testing::Message() << c.what << (c.phone ? " on a phone" : " on a tablet"));
+    const std::string device = c.phone ? "phone" : c.scale != 1 ? "tablet-in-a-window" : "tablet";
+    SCOPED_TRACE(::testing::Message() << c.what << " on a " << device);
     view.reset();
     clock->setNow(c.date);
     ui::Screen::main().configure(c.phone ? ui::UserInterfaceIdiom::Phone : ui::UserInterfaceIdiom::Pad,
-                                 ui::InterfaceOrientation::LandscapeRight, 1);
+                                 ui::InterfaceOrientation::LandscapeRight, c.scale);
     makeView(c.phone ? 667 : 1024, c.phone ? 375 : 768);
     if (c.distance > 0) {
       camera().setViewMode(c.mode);
@@ -309,17 +365,33 @@ TEST_F(SearchMarkTest, EveryNameStandsByItsOwnObjectOnly) {
       view->dispatchEyeViewChange();
       view->drawView();
     } else {
-      findRecord(*c.found);
+      // Every frame from the go-to on, as the program draws it: the flight and the ring's
+      // first frames, then the camera where it stops.
+      const Value& d = *c.found;
+      postFind(d.dictionary(), d["rightAscension"].toDouble(), d["declination"].toDouble(), d["distance"].toDouble());
+      for (int tick = 1; tick <= 60; ++tick) {
+        advance(SpaceView::kAnimationTimerInterval, SpaceView::kAnimationTimerInterval);
+        std::vector<DrawnName> unused;
+        std::vector<std::string> faults = faultsOfTheFrame(unused);
+        for (const std::string& fault : namePixelsOnTheRing()) faults.push_back(fault);
+        for (const std::string& fault : faults)
+          ADD_FAILURE() << "the frame " << std::fixed << std::setprecision(2)
+                        << tick * SpaceView::kAnimationTimerInterval << " s after the go-to: " << fault;
+        if (!faults.empty()) break;
+      }
+      view->stopAnimationTimer();
+      view->drawView();
     }
     ASSERT_EQ(camera().viewMode(), c.mode);
 
     if (const char* keep = std::getenv("VELMORA_KEEP_SCREENSHOTS")) {
-      std::string file = std::string(keep) + "/space-names-" + c.what + (c.phone ? "-phone" : "-tablet") + ".png";
+      std::string file = std::string(keep) + "/space-names-" + c.what + "-" + device + ".png";
       std::replace(file.begin() + std::ptrdiff_t(std::string(keep).size()), file.end(), ' ', '-');
       view->presentedFrame()->writePNG(file);
     }
     std::vector<DrawnName> names;
     for (const std::string& fault : faultsOfTheFrame(names)) ADD_FAILURE() << fault;
+    for (const std::string& fault : namePixelsOnTheRing()) ADD_FAILURE() << fault;
     for (const std::string& name : c.named)
       EXPECT_TRUE(std::any_of(names.begin(), names.end(), [&](const DrawnName& n) { return n.name == name; }))
           << "\"" << name << "\" is not drawn";
@@ -331,10 +403,11 @@ TEST_F(SearchMarkTest, EveryNameStandsByItsOwnObjectOnly) {
 // camera's direction and distance; with no go-to or after one to a star, a cluster, a
 // nebula or a galaxy), each frame checked from what it drew: every name against every
 // named object's dot, the found ring, the galactic core's glow, the Milky Way's disc, every
-// leader line and every other name. The count of breaches is
-// printed, none allowed; each breach prints its scene as the steps a user takes and the
-// command that draws it again (VELMORA_SPACE_SWEEP_SCENE=N draws scene N alone,
-// VELMORA_SPACE_SWEEP_SEED another draw, VELMORA_KEEP_SCREENSHOTS keeps pictures).
+// leader line and every other name, and after a go-to the frame's own pixels of names on
+// the found ring. The count of breaches is printed, none allowed; each breach prints its
+// scene as the steps a user takes and the command that draws it again
+// (VELMORA_SPACE_SWEEP_SCENE=N draws scene N alone, VELMORA_SPACE_SWEEP_SEED another draw,
+// VELMORA_KEEP_SCREENSHOTS keeps pictures).
 TEST_F(SearchMarkTest, ASweepOfTheScalesFindsNoNameOnWhatIsNotItsOwn) {
   auto envInt = [](const char* name, long fallback) {
     const char* v = std::getenv(name);
@@ -433,6 +506,8 @@ TEST_F(SearchMarkTest, ASweepOfTheScalesFindsNoNameOnWhatIsNotItsOwn) {
 
         std::vector<DrawnName> names;
         std::vector<std::string> faults = faultsOfTheFrame(names);
+        if (f >= 0)
+          for (const std::string& fault : namePixelsOnTheRing()) faults.push_back(fault);
         // The found object, in front of the camera at its own scale, is named beside its ring
         // unless other objects crowd every place beside it (counted, not a breach).
         if (c->atTheFind) {

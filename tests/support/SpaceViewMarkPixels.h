@@ -47,6 +47,34 @@ inline int orangePixelsIn(const graphics::Image& frame, const MarkSquare& square
   return orange;
 }
 
+// The pixels of a frame whose names are drawn in pure green (a colour nothing else of the
+// space view has; a faded name is a darker green) that stand inside a square (pixels from the top left, its edges left
+// out: a line ending beside it may light them), but for those within `spare` pixels of any of the `allowed` segments
+// (pixels). A name's text or leader line drawn on a found ring shows there as the user sees it, whatever the layout
+// believed.
+struct PixelSegment {
+  double x0, y0, x1, y1;
+};
+inline int greenPixelsIn(const graphics::Image& frame, double left, double top, double right, double bottom,
+                         const std::vector<PixelSegment>& allowed, double spare = 2.5) {
+  auto nearAllowed = [&](double x, double y) {
+    for (const PixelSegment& s : allowed) {
+      const double dx = s.x1 - s.x0, dy = s.y1 - s.y0, length2 = dx * dx + dy * dy;
+      const double t = length2 > 0 ? std::clamp(((x - s.x0) * dx + (y - s.y0) * dy) / length2, 0.0, 1.0) : 0.0;
+      if (std::hypot(s.x0 + t * dx - x, s.y0 + t * dy - y) < spare) return true;
+    }
+    return false;
+  };
+  int green = 0;
+  for (int y = int(std::ceil(top)) + 1; y < int(bottom); ++y)
+    for (int x = int(std::ceil(left)) + 1; x < int(right); ++x) {
+      if (x < 0 || y < 0 || x >= frame.pixelWidth() || y >= frame.pixelHeight()) continue;
+      const graphics::RGBA8 p = frame.pixel(x, y);
+      if (p.g > 60 && p.r < p.g / 2 && p.b < p.g / 2 && !nearAllowed(x + 0.5, y + 0.5)) ++green;
+    }
+  return green;
+}
+
 // --- names against what they must keep off (flat units) ----------------------------------
 
 using FlatBox = OGLTextDisplay::Box;
