@@ -301,8 +301,7 @@ void LabelPlacement::markBody(float x, float y, float radius) {
   bodyReach_ = std::max(bodyReach_, radius);
 }
 
-bool LabelPlacement::standsBy(const Box& box, float x, float y) const {
-  if (bodies_.empty() || !std::isfinite(x) || !std::isfinite(y)) return true;
+float LabelPlacement::ownDistance(const Box& box, float x, float y) const {
   // The object's own figure: its point, and the symbols, ring or corners that hold it.
   float own = boxDistance(box, x, y);
   for (uint32_t i : cells_[std::size_t(row(y)) * std::size_t(columns_) + std::size_t(column(x))]) {
@@ -318,6 +317,12 @@ bool LabelPlacement::standsBy(const Box& box, float x, float y) const {
       own = std::min(own, std::hypot(std::max({m.x0 - box.x1, 0.0f, box.x0 - m.x1}),
                                      std::max({m.y0 - box.y1, 0.0f, box.y0 - m.y1})));
   }
+  return own;
+}
+
+bool LabelPlacement::standsBy(const Box& box, float x, float y) const {
+  if (bodies_.empty() || !std::isfinite(x) || !std::isfinite(y)) return true;
+  const float own = ownDistance(box, x, y);
   // Any other body less than one and a half times as far fails the name, and
   // one less than a margin further still: a name a point from its own figure and two from
   // another's touches both. Those within that reach of the box are looked at (their
@@ -336,6 +341,25 @@ bool LabelPlacement::standsBy(const Box& box, float x, float y) const {
         if (boxDistance(box, b.x, b.y) - b.radius < enough) return false;
       }
   return true;
+}
+
+float LabelPlacement::leadOverOthers(const Box& box, float x, float y, float ratio, float margin) const {
+  constexpr float kFar = 1.0e6f;
+  if (bodies_.empty() || !std::isfinite(x) || !std::isfinite(y)) return kFar;
+  // The nearest other body's rim against `ratio` times the box's distance from the
+  // object's figure and the margin; bodies further than twice that are not looked for.
+  const float enough = ratio * ownDistance(box, x, y) + margin;
+  const float reach = 2 * std::max(enough, 1.0f) + bodyReach_;
+  float nearest = reach;
+  for (int r = row(box.y0 - reach); r <= row(box.y1 + reach); ++r)
+    for (int c = column(box.x0 - reach); c <= column(box.x1 + reach); ++c)
+      for (uint32_t i : bodyCells_[std::size_t(r) * std::size_t(columns_) + std::size_t(c)]) {
+        const Body& b = bodies_[i];
+        const float apart = std::hypot(b.x - x, b.y - y);
+        if (apart <= kSamePoint || apart < b.radius / 2) continue;
+        nearest = std::min(nearest, boxDistance(box, b.x, b.y) - b.radius);
+      }
+  return nearest >= reach ? kFar : nearest - enough;
 }
 
 bool LabelPlacement::markedAround(float x, float y) const {

@@ -32,6 +32,7 @@
 //                                  disc (radius 0)
 //   standsBy(box, x, y)            whether the box of the name of the object at (x, y) stands
 //                                  clearly nearer that object than any other body (below)
+//   leadOverOthers(box, x, y, ...) the same, with a looser ratio: by how much it holds
 //   markedAround(x, y)             whether a ring or a selection's corners mark that object
 //   hearts()                       the centres of the rings and corners, and how near them
 //                                  the object they mark stands
@@ -107,6 +108,10 @@ class LabelPlacement {
   };
   void markBody(float x, float y, float radius);
   bool standsBy(const Box& box, float x, float y) const;
+  // How much further the nearest other body stands from the box than `ratio` times the
+  // object's figure and `margin`: 0 or more where the box is that much nearer the object
+  // (standsBy asks 1.5 and 2 points); a looser reading for a name that must be written.
+  float leadOverOthers(const Box& box, float x, float y, float ratio, float margin) const;
   bool markedAround(float x, float y) const;
   std::vector<Heart> hearts() const;
 
@@ -121,6 +126,7 @@ class LabelPlacement {
   bool inView(float x0, float y0, float x1, float y1) const;
   void addLine(float x0, float y0, float x1, float y1, float halfWidth, float endHalfWidth, int32_t outline);
   bool inside(int32_t outline, float x, float y) const;
+  float ownDistance(const Box& box, float x, float y) const;  // from the object's figure
 
   float left_ = 0, bottom_ = 0;
   int columns_ = 1, rows_ = 1;

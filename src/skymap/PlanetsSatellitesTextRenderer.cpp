@@ -28,6 +28,7 @@ constexpr BodyLabelRow kSatelliteLabels[] = {
 PlanetsSatellitesTextRenderer::PlanetsSatellitesTextRenderer()
     : solarSystemComputer_(&SolarSystemCatalog::sharedCatalog().attitudeSolarSystemComputer()),
       labels_(kSatelliteLabels, int(std::size(kSatelliteLabels)), kPlanetsAlphaSlot, -1, kSatelliteLabelAngle) {
+  labels_.setMovesOffOtherBodies(false);
   updateSatellitesPositions();
 }
 

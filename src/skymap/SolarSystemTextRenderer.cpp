@@ -85,32 +85,85 @@ void BodyLabelSet::layOut(LabelPlacement& placement, const std::vector<int>& ord
       if (l.bodyIndex == body) labels.push_back(&l);
   for (BodyLabel& l : labels_)
     if (std::find(order.begin(), order.end(), l.bodyIndex) == order.end()) labels.push_back(&l);
-  std::vector<LabelPlacement::Box> boxes, shifted;
+  std::vector<LabelPlacement::Box> boxes;
+  struct Place {
+    float dx, dy, rank;
+  };
+  std::vector<Place> places;
   for (BodyLabel* l : labels) {
     l->label->setLeftOut(false);
     l->label->setInsertionPoint(l->flatInsertionPoint);
     if (!l->hasPlace || !l->onScreenSide || !l->label->isShown()) continue;
-    l->label->footprint(boxes);
+    const float across = l->label->footprint(boxes);
     if (boxes.empty()) continue;
-    // Its own place, else mirrored to the other side of the body, else a line over or
-    // under its own: off the names placed before and the marks over the map.
-    float x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
-    for (const LabelPlacement::Box& b : boxes)
-      x0 = std::min(x0, b.x0), x1 = std::max(x1, b.x1), y0 = std::min(y0, b.y0), y1 = std::max(y1, b.y1);
-    const float bodyX = l->flatPoint.v[0], line = y1 - y0;
-    const float mirror = (bodyX - x1) - (x0 - bodyX);
-    const std::pair<float, float> places[] = {{0.0f, 0.0f},  {mirror, 0.0f}, {0.0f, line},
-                                              {0.0f, -line}, {mirror, line}, {mirror, -line}};
-    bool placed = false;
-    for (const auto& [dx, dy] : places) {
-      shifted = boxes;
-      for (LabelPlacement::Box& b : shifted) b = {b.x0 + dx, b.y0 + dy, b.x1 + dx, b.y1 + dy};
-      if (!placement.placeAll(shifted)) continue;
+    const float bodyX = l->flatPoint.v[0], bodyY = l->flatPoint.v[1];
+    // The box of the tag moved by (dx, dy) nearest the body, and how far it stands from it.
+    auto end = [&](float dx, float dy, float* distance) {
+      LabelPlacement::Box nearest = boxes.front();
+      *distance = INFINITY;
+      for (const LabelPlacement::Box& b : boxes) {
+        const LabelPlacement::Box m{b.x0 + dx, b.y0 + dy, b.x1 + dx, b.y1 + dy};
+        const float d =
+            std::hypot(std::max({m.x0 - bodyX, 0.0f, bodyX - m.x1}), std::max({m.y0 - bodyY, 0.0f, bodyY - m.y1}));
+        if (d < *distance) *distance = d, nearest = m;
+      }
+      return nearest;
+    };
+    auto isFree = [&](float dx, float dy) {
+      for (const LabelPlacement::Box& b : boxes)
+        if (!placement.isFree({b.x0 + dx, b.y0 + dy, b.x1 + dx, b.y1 + dy})) return false;
+      return true;
+    };
+    // Its own place, when it is free of the names placed before and the marks over the
+    // map and its end by the body reads as the body's (clearly nearer it than any other
+    // body: a tag nearer a star or a symbol than its planet is read as theirs). Else the
+    // nearest such place beside the body on either side: the tag as it is, or mirrored to
+    // the body's other side, moved up or down a couple of points at a time, its end no
+    // nearer the body than at its own place (over its mark) nor two lines further; ranked
+    // by how far its end stands from the body and how far it moved. Where another body
+    // stands so near that none reads as the body's, the nearest free place no nearer
+    // another body, else the nearest free place; where none is free, the tag is left out
+    // of the frame.
+    float ownDistance = 0;
+    const LabelPlacement::Box ownEnd = end(0, 0, &ownDistance);
+    bool placed = isFree(0, 0) && (!movesOffOtherBodies_ || placement.standsBy(ownEnd, bodyX, bodyY));
+    float atX = 0, atY = 0;
+    if (!placed) {
+      float x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
+      for (const LabelPlacement::Box& b : boxes)
+        x0 = std::min(x0, b.x0), x1 = std::max(x1, b.x1), y0 = std::min(y0, b.y0), y1 = std::max(y1, b.y1);
+      const float mirror = (bodyX - x1) - (x0 - bodyX);
+      constexpr float kStep = 2;  // points
+      const int steps = int(std::ceil(((y1 - y0) + std::max(across, kStep)) / kStep));
+      places.clear();
+      for (float side : {0.0f, mirror})
+        for (int k = -steps; k <= steps; ++k) {
+          const float dy = float(k) * kStep;
+          float d = 0;
+          end(side, dy, &d);
+          if (d >= ownDistance - 1 && d <= ownDistance + 2 * across) places.push_back({side, dy, d + std::abs(dy) / 2});
+        }
+      std::stable_sort(places.begin(), places.end(), [](const Place& a, const Place& b) { return a.rank < b.rank; });
+      // Read as the body's as a name is, else at least no nearer another body, else free.
+      constexpr std::pair<float, float> kReadings[] = {{1.5f, 2.0f}, {1.0f, 0.0f}, {0.0f, -INFINITY}};
+      for (const auto& [ratio, margin] : kReadings) {
+        for (const Place& p : places) {
+          if (!isFree(p.dx, p.dy)) continue;
+          float d = 0;
+          if (!std::isinf(margin) &&
+              (!movesOffOtherBodies_ || placement.leadOverOthers(end(p.dx, p.dy, &d), bodyX, bodyY, ratio, margin) < 0))
+            continue;
+          atX = p.dx, atY = p.dy, placed = true;
+          break;
+        }
+        if (placed) break;
+      }
+    }
+    if (placed) {
+      for (const LabelPlacement::Box& b : boxes) placement.take({b.x0 + atX, b.y0 + atY, b.x1 + atX, b.y1 + atY});
       vecteur3d<float> at = l->flatInsertionPoint;
-      at.v[0] += dx, at.v[1] += dy;
+      at.v[0] += atX, at.v[1] += atY;
       l->label->setInsertionPoint(at);
-      placed = true;
-      break;
     }
     l->label->setLeftOut(!placed);
   }

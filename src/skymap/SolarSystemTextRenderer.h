@@ -59,18 +59,25 @@ class BodyLabelSet {
   // drawText on every placed label, in table order.
   void draw();
   // The frame's layout of the map's names: the labels drawn now, the bodies of `order`
-  // first (the rest in table order), each taking its room at its place, else mirrored to
-  // the body's other side, else a line over or under either, or left out of the frame
-  // where all would cover a name placed before or a mark over the map.
+  // first (the rest in table order), each taking its room at its place, else at the
+  // nearest place beside the body on either side that reads as its own (a star's disc or
+  // a symbol there, or another name, moves it a few points, not a line away), or left
+  // out of the frame where every place beside it would cover a name placed before or a
+  // mark over the map.
   void layOut(LabelPlacement& placement, const std::vector<int>& order = {});
   // The bodies in front of the observer, as points the map's other names are read against.
   void markBodies(LabelPlacement& placement) const;
+  // Whether a tag as near another body as its own moves to a place that reads as its
+  // body's (the Sun's, the Moon's, the planets'; the default); the planets' moons,
+  // crowded round their planet, keep their places while those are free.
+  void setMovesOffOtherBodies(bool moves) { movesOffOtherBodies_ = moves; }
 
   std::vector<BodyLabel>& labels() { return labels_; }
   const BodyLabel* labelOfBody(int bodyIndex) const;
 
  private:
   std::vector<BodyLabel> labels_;
+  bool movesOffOtherBodies_ = true;
 };
 
 class SolarSystemTextRenderer : public OpenGLRenderer {

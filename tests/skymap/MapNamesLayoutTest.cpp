@@ -58,6 +58,15 @@ struct Written {
   float objectX = NAN, objectY = NAN;  // the flat point of what it names, when known
 };
 
+// How far a tag's end (its box nearest its body) stands from its body.
+float tagEnd(const Written& tag) {
+  float d = INFINITY;
+  for (const Box& b : tag.boxes)
+    d = std::min(d, std::hypot(std::max({b.x0 - tag.objectX, 0.0f, tag.objectX - b.x1}),
+                               std::max({b.y0 - tag.objectY, 0.0f, tag.objectY - b.y1})));
+  return d;
+}
+
 // 2026-12-12 21:00 UTC: a December evening at Paris.
 constexpr Date kParisDecemberEvening = 818802000.0;
 
@@ -87,6 +96,10 @@ float boxDistance(const Box& b, float x, float y) {
 }
 
 bool boxMeetsDisc(const Box& b, float x, float y, float r) { return boxDistance(b, x, y) < r; }
+
+// How far from its body a tag may stand (its end nearest the body, points): at its own
+// place, up and right of the body, 10 to 11 points; two lines more is still beside it.
+constexpr float kTagBeside = 40;
 
 class MapNamesLayoutTest : public GridViewFixture {
  protected:
@@ -308,6 +321,23 @@ class MapNamesLayoutTest : public GridViewFixture {
     return out;
   }
 
+  // The tags of the Sun, the Moon and the planets, and of the planets' moons, drawn in the
+  // last frame, each with its body's flat point.
+  std::vector<Written> bodyTags() {
+    std::vector<Written> out;
+    auto tags = [&](BodyLabelSet& set) {
+      for (BodyLabel& l : set.labels()) {
+        if (!l.hasPlace || !l.onScreenSide) continue;
+        const std::size_t before = out.size();
+        addText(out, "the tag of body " + std::to_string(l.bodyIndex), *l.label);
+        if (out.size() > before) out.back().objectX = l.flatPoint.v[0], out.back().objectY = l.flatPoint.v[1];
+      }
+    };
+    if (auto* planets = layer<SolarSystemTextRenderer>(kSolarSystemTextRenderer)) tags(planets->labels());
+    if (auto* moons = layer<PlanetsSatellitesTextRenderer>(kPlanetsSatellitesTextRenderer)) tags(moons->labels());
+    return out;
+  }
+
   // The names that stand first, as they are: the constellations' and the story's texts.
   std::vector<Written> firstNames() {
     std::vector<Written> out;
@@ -484,6 +514,11 @@ class MapNamesLayoutTest : public GridViewFixture {
                   " points off, than its own " + std::to_string(own) + " points off");
       }
     }
+    // A body's tag stands beside it: its end nearest the body at most two lines further
+    // than at its own place.
+    for (const Written& w : bodyTags())
+      if (seen(w) && tagEnd(w) > kTagBeside)
+        out.add(said(w) + " stands " + std::to_string(tagEnd(w)) + " points off its body");
     // The brightest stars in the view are named, unless no place round the star will do:
     // every place its name could take, all round it just outside its disc (or the ring
     // around it), half a line and a line further, meets a mark drawn over the map, a
@@ -880,6 +915,58 @@ TEST_P(MapNamesOnEachScreenTest, TheOrionStoryTextsAndTheStarsAroundTheNebulaKee
       if (std::hypot(a[0] - rigel.v[0], a[1] - rigel.v[1]) <= 1) return true;
     return false;
   }()) << "Rigel";
+}
+
+// The same story as the program plays it from the couch, over the ground of the first
+// map, at several moments of the nebula's section: "Jupiter" stood some 60 points up and
+// right of its disc, nearer Castor, when a faint star's disc took its place. Every body's
+// tag stands beside it and reads as its own: its end nearer its body than any other.
+TEST_P(MapNamesOnEachScreenTest, TheOrionStoryFromTheCouchKeepsEachBodysTagBesideIt) {
+  paint(51, 238 + 87, 146 + 87, 54 + 87, 0, 1, 0);
+  paint(48, 238 + 82, 146 + 82, 54 + 82, 0, 0, 1);
+  SkyviewAnimation::setFactory([](const std::string& folder) { return std::make_unique<Animator>(folder); });
+  setMapDate(790203600.0);  // 2026-01-15 21:00 UTC: the night the story sets
+  SettingsManager::sharedManager().setBool("VisibleOnly", true);
+  projection().visibleOnlyHasChanged();
+  const std::string folder = Paths::bundle() + "/velmoraSampleStories/com.velmora.stories.orion";
+  Result<Value> plist = readPropertyListFile(folder + "/nebula.plist");
+  ASSERT_TRUE(plist.ok());
+  search(83.82, -5.39, 90);
+  view->addAnimation(plist.value(), folder);
+  bool jupiter = false;
+  double played = 0;
+  for (double moment : {0.5, 2.0, 3.5, 6.0}) {
+    SCOPED_TRACE("at " + std::to_string(moment) + " s of the nebula's animation");
+    advance(moment - played);
+    played = moment;
+    // Where the story's "locate" leaves the eye, at Paris: 40.5 degrees up, south-south-east.
+    look(40.5f, 165.7406f, 90);
+    graphics::Image& image = frame();
+    auto* target = layer<FinderTargetRenderer>(kFinderTargetRenderer);
+    const Symbol ring{target->flatVec().v[0], target->flatVec().v[1], target->targetImage().width() * 58 / 64};
+    const Breaches breaches = check(image, ring);
+    EXPECT_EQ(breaches.count, 0) << (breaches.said.empty() ? "" : breaches.said.front());
+    std::vector<Symbol> others = drawnSymbols();
+    for (const Symbol& star : namedStars()) others.push_back(star);
+    for (const Disc& d : drawnStarDiscs()) others.push_back({d.x, d.y, d.r});
+    for (const Symbol& p : planetPoints()) others.push_back(p);
+    for (const Written& tag : bodyTags()) {
+      jupiter = jupiter || tag.what == "the tag of body 6";
+      const float own = tagEnd(tag);
+      const Box* end = &tag.boxes.front();
+      for (const Box& b : tag.boxes)
+        if (boxDistance(b, tag.objectX, tag.objectY) <= own) end = &b;
+      for (const Symbol& o : others) {
+        if (std::hypot(o.x - tag.objectX, o.y - tag.objectY) <= std::max(o.figure, 0.5f)) continue;
+        const float other = std::max(boxDistance(*end, o.x, o.y) - o.figure, 0.0f);
+        if (other >= own) continue;
+        ADD_FAILURE() << tag.what << " (of " << tag.objectX << ", " << tag.objectY << ") ends " << own
+                      << " points from its body and " << other << " from the body at " << o.x << ", " << o.y;
+        break;
+      }
+    }
+  }
+  EXPECT_TRUE(jupiter) << "Jupiter's tag drawn";
 }
 
 // "Geminids" was written over "Gemini": the constellations' names stand first, and the
