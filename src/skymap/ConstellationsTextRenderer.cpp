@@ -237,26 +237,46 @@ void ConstellationsTextRenderer::layOutNames(LabelPlacement& placement) {
         if (b.x0 < b.x1 && b.y0 < b.y1) boxes.push_back(b);
       }
       if (boxes.empty()) continue;
-      // Off the names placed before (the brightest stars', a story's texts): moved across
-      // its line, then along it, a point at a time out to two lines; else left out of
-      // the frame rather than written over them.
+      // Off the names placed before (the brightest stars', a story's texts) and the marks
+      // drawn over the map (a search's ring and arrow, the selection's corners, a
+      // radiant's ring: none of them is the constellation's, though its anchor may stand
+      // in one): moved a point at a time across its line and along it out to two lines,
+      // then aslant out to its own length (a slanted name under the arrow's shaft clears
+      // it no other way, and still lies on its figure); else left out of the frame rather
+      // than written over them. It may cross the stars and symbols of its figure, as the
+      // figure's lines do.
       float height = 0;
       for (const LabelPlacement::Box& b : boxes) height = std::max(height, b.y1 - b.y0);
       auto clearAt = [&](float dx, float dy) {
-        for (const LabelPlacement::Box& b : boxes)
-          if (placement.meetsAName({b.x0 + dx, b.y0 + dy, b.x1 + dx, b.y1 + dy})) return false;
+        for (const LabelPlacement::Box& b : boxes) {
+          const LabelPlacement::Box moved{b.x0 + dx, b.y0 + dy, b.x1 + dx, b.y1 + dy};
+          if (placement.meetsAName(moved) || placement.meetsAMarkOverTheMap(moved)) return false;
+        }
         return true;
       };
+      const LabelPlacement::Box &head = boxes.front(), &tail = boxes.back();
+      const float length =
+          std::hypot((tail.x0 + tail.x1 - head.x0 - head.x1) / 2, (tail.y0 + tail.y1 - head.y0 - head.y1) / 2) + height;
+      const float farthest = std::max(2 * height, length);
+      constexpr float kDiagonal = 0.70710678f;
+      const float ux = ca * kDiagonal, uy = sa * kDiagonal, vx = -sa * kDiagonal, vy = ca * kDiagonal;
       float shiftX = 0, shiftY = 0;
-      for (float d = 1; !clearAt(shiftX, shiftY) && d <= 2 * height; d += 1) {
-        const float across[][2] = {{-sa * d, ca * d}, {sa * d, -ca * d}, {ca * d, sa * d}, {-ca * d, -sa * d}};
-        for (const auto& t : across)
-          if (clearAt(t[0], t[1])) {
-            shiftX = t[0], shiftY = t[1];
-            break;
-          }
+      bool clear = clearAt(0, 0);
+      for (float d = 1; !clear && d <= farthest; d += 1) {
+        const float ways[][2] = {{-sa * d, ca * d},
+                                 {sa * d, -ca * d},
+                                 {ca * d, sa * d},
+                                 {-ca * d, -sa * d},
+                                 {(ux + vx) * d, (uy + vy) * d},
+                                 {(vx - ux) * d, (vy - uy) * d},
+                                 {(ux - vx) * d, (uy - vy) * d},
+                                 {-(ux + vx) * d, -(uy + vy) * d}};
+        for (int w = 0; w < 8 && !clear; ++w) {
+          if (w < 4 && d > 2 * height) continue;
+          if ((clear = clearAt(ways[w][0], ways[w][1]))) shiftX = ways[w][0], shiftY = ways[w][1];
+        }
       }
-      if (!clearAt(shiftX, shiftY)) {
+      if (!clear) {
         shifts_[size_t(i)] = {NAN, NAN};
         continue;
       }

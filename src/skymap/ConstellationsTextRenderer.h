@@ -48,8 +48,8 @@ class ConstellationsTextRenderer : public OpenGLRenderer {
   // The frame's names as the map's other names keep off them: a box per letter (they are
   // written along slanted lines) of each name drawn, taken in `placement` before the
   // others are laid out, after the brightest stars' names alone (a name moves a little
-  // off them where it would cover one); none while the names are invisible. nameBoxes()
-  // holds them, a list per name.
+  // off them, and off the marks drawn over the map, where it would cover one, or is left
+  // out); none while the names are invisible. nameBoxes() holds them, a list per name.
   void layOutNames(LabelPlacement& placement);
   const std::vector<std::vector<LabelPlacement::Box>>& nameBoxes() const { return nameBoxes_; }
 

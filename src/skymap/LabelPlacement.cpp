@@ -165,6 +165,20 @@ bool LabelPlacement::meetsAName(const Box& box) const {
   return false;
 }
 
+bool LabelPlacement::meetsAMarkOverTheMap(const Box& box) const {
+  if (cells_.empty()) return false;
+  for (int r = row(box.y0); r <= row(box.y1); ++r)
+    for (int c = column(box.x0); c <= column(box.x1); ++c)
+      for (uint32_t i : cells_[std::size_t(r) * std::size_t(columns_) + std::size_t(c)]) {
+        if (!(i & kMarkBit)) continue;
+        // A body's figure holds all it covers; a ring holds less (a radiant's, nothing).
+        const Mark& m = marks_[i & ~kMarkBit];
+        const bool over = m.shape == Mark::Shape::Disc ? m.hold < m.x1 : m.shape == Mark::Shape::Box || m.outline < 0;
+        if (over && m.meets(box)) return true;
+      }
+  return false;
+}
+
 void LabelPlacement::take(const Box& box) {
   if (cells_.empty()) reset(1, 1);
   const auto index = uint32_t(boxes_.size());

@@ -9,6 +9,8 @@
 //   isFree(box, x, y)              the same for the name of the object at (x, y): the outlines
 //                                  around that point do not count
 //   meetsAName(box)                meets a box taken, whatever the marks
+//   meetsAMarkOverTheMap(box)      meets a mark drawn over the map: a ring, the selection's
+//                                  corners, an arrow's stroke (not a body's figure, nor an outline)
 //   take(box)                      the box is taken
 //   placeAll(boxes)                takes the boxes of one name when all of them are free
 //   boxes()                        the boxes taken, in order
@@ -82,6 +84,7 @@ class LabelPlacement {
   bool isFree(const Box& box) const;
   bool isFree(const Box& box, float x, float y) const;
   bool meetsAName(const Box& box) const;  // meets a box taken (the marks aside)
+  bool meetsAMarkOverTheMap(const Box& box) const;
   void take(const Box& box);
   bool placeAll(const std::vector<Box>& boxes);
   const std::vector<Box>& boxes() const { return boxes_; }  // in the order taken

@@ -101,6 +101,9 @@ bool boxMeetsDisc(const Box& b, float x, float y, float r) { return boxDistance(
 // place, up and right of the body, 10 to 11 points; two lines more is still beside it.
 constexpr float kTagBeside = 40;
 
+// The selection's corners are painted magenta: no star, symbol or name is.
+bool isMagenta(graphics::RGBA8 p) { return p.r > 150 && p.b > 150 && p.g < 60; }
+
 class MapNamesLayoutTest : public GridViewFixture {
  protected:
   void SetUp() override {
@@ -119,6 +122,16 @@ class MapNamesLayoutTest : public GridViewFixture {
   }
 
   virtual bool onPhone() const { return false; }
+
+  // The constellations' usual names, at full strength (once the fade of the setting's
+  // change is over).
+  void showConstellationNames() {
+    SettingsManager::sharedManager().setInteger("ConstellationNameType", 1);
+    if (auto* constellations = layer<ConstellationsTextRenderer>(kConstellationsTextRenderer))
+      constellations->selectConstellationNames();
+    advance(0.5);
+    appearance().setImmediateValue(1, 19);
+  }
 
   template <class T>
   T* layer(int slot) {
@@ -365,8 +378,9 @@ class MapNamesLayoutTest : public GridViewFixture {
     std::string firstUnnamed, firstExcused;
   };
   // Every name against every drawn symbol, star disc, size outline, radiant's ring,
-  // search's ring and arrow (their pixels, painted pure green and blue) and every other
-  // name; every name of an object clearly nearer it than any other body (a symbol, a
+  // search's ring and arrow and selection's corners (their pixels, painted pure green,
+  // blue and magenta) and every other name (a constellation's against the names and
+  // marks alone); every name of an object clearly nearer it than any other body (a symbol, a
   // star's disc or point, a planet); every star of magnitude 1.5 or brighter in the view
   // named. `searched`: the search's ring, when shown; `searchedName` gets how far the
   // name of what stands at its centre is from it.
@@ -417,8 +431,8 @@ class MapNamesLayoutTest : public GridViewFixture {
              (std::isfinite(w.objectX) ? " (of " + at(w.objectX, w.objectY) + ")" : "");
     };
 
-    // Every name off the marks and the bodies drawn (the constellations' names, which
-    // stand where their figures are, aside).
+    // Every name off the marks and the bodies drawn (the constellations' names off the
+    // marks alone).
     for (std::size_t k = 0; k < everyName.size(); ++k) {
       const Written& w = everyName[k];
       const bool constellation = w.what == "constellation name";
@@ -433,6 +447,24 @@ class MapNamesLayoutTest : public GridViewFixture {
               break;
             }
         }
+        // The marks over the map, as drawn: no pixel of theirs inside the name's box.
+        for (const Ring& ring : radiants)
+          if (boxMeetsDisc(b, ring.x, ring.y, ring.r)) out.add(said(w) + " across a radiant's ring");
+        int ring = 0, arrow = 0, corners = 0;
+        for (int y = int(std::ceil(projectionHeight() / 2 - b.y1)) + 1; y < int(projectionHeight() / 2 - b.y0) - 1; ++y)
+          for (int x = int(std::ceil(projectionWidth() / 2 + b.x0)) + 1; x < int(projectionWidth() / 2 + b.x1) - 1;
+               ++x) {
+            if (x < 0 || y < 0 || x >= image.pixelWidth() || y >= image.pixelHeight()) continue;
+            const graphics::RGBA8 px = image.pixel(x, y);
+            ring += isGreen(px), arrow += isBlue(px), corners += isMagenta(px);
+          }
+        if (ring)
+          out.add(said(w) + " across the search's ring");
+        else if (searched && boxMeetsDisc(b, searched->x, searched->y, searched->r))
+          out.add(said(w) + " inside the search's ring");
+        if (arrow) out.add(said(w) + " under the search's arrow");
+        if (corners) out.add(said(w) + " across the selection's corners");
+        // The constellations' names stand where their figures are, over their stars.
         if (constellation) continue;
         for (const Symbol& sym : symbols)
           if (boxMeetsDisc(b, sym.x, sym.y, sym.r)) out.add(said(w) + " on the symbol at " + at(sym.x, sym.y));
@@ -454,19 +486,6 @@ class MapNamesLayoutTest : public GridViewFixture {
               break;
             }
         }
-        for (const Ring& ring : radiants)
-          if (boxMeetsDisc(b, ring.x, ring.y, ring.r)) out.add(said(w) + " across a radiant's ring");
-        // The marks, as drawn: no pixel of theirs inside the name's box.
-        int ring = 0, arrow = 0;
-        for (int y = int(std::ceil(projectionHeight() / 2 - b.y1)) + 1; y < int(projectionHeight() / 2 - b.y0) - 1; ++y)
-          for (int x = int(std::ceil(projectionWidth() / 2 + b.x0)) + 1; x < int(projectionWidth() / 2 + b.x1) - 1;
-               ++x) {
-            if (x < 0 || y < 0 || x >= image.pixelWidth() || y >= image.pixelHeight()) continue;
-            const graphics::RGBA8 px = image.pixel(x, y);
-            ring += isGreen(px), arrow += isBlue(px);
-          }
-        if (ring) out.add(said(w) + " across the search's ring");
-        if (arrow) out.add(said(w) + " under the search's arrow");
       }
     }
     // While the ground hides what is below the horizon, a radiant's name stands above it.
@@ -816,12 +835,14 @@ Value storyText(const std::string& text, double raDeg, double deDeg, const char*
 TEST_P(MapNamesOnEachScreenTest, ASweepOfScenesFindsNoNameOutOfItsPlace) {
   paint(51, 238 + 87, 146 + 87, 54 + 87, 0, 1, 0);
   paint(48, 238 + 82, 146 + 82, 54 + 82, 0, 0, 1);
+  paint(31, 238 + 57, 146 + 57, 54 + 57, 1, 0, 1);  // the selection's corners
+  showConstellationNames();
   SkyviewAnimation::setFactory([](const std::string& folder) { return std::make_unique<Animator>(folder); });
   const int scenes = underSanitizer() ? 15 : 150;
   std::mt19937 random(onPhone() ? 20261215u : 20261216u);
   std::uniform_real_distribution<double> unit(0, 1);
   constexpr Date kYear2026 = 789004800.0;  // 2026-01-01 00:00 UTC
-  int breaches = 0, breached = 0, named = 0, unnamed = 0, excused = 0;
+  int breaches = 0, breached = 0, named = 0, unnamed = 0, excused = 0, constellationNames = 0;
   for (int k = 0; k < scenes; ++k) {
     const double ra = 360 * unit(random), de = std::asin(2 * unit(random) - 1) / kDeg;
     const double fov = std::exp(std::log(2.0) + unit(random) * (std::log(90.0) - std::log(2.0)));
@@ -854,6 +875,7 @@ TEST_P(MapNamesOnEachScreenTest, ASweepOfScenesFindsNoNameOutOfItsPlace) {
     }
     const Breaches found = check(image, searched);
     named += int(namesOfTheSky().size());
+    for (const Written& w : firstNames()) constellationNames += w.what == "constellation name";
     std::ostringstream line;
     line.precision(5);
     line << "velmora --device " << (onPhone() ? "iphone" : "ipad") << " --date " << isoDate(date) << " --look-at " << ra
@@ -872,10 +894,10 @@ TEST_P(MapNamesOnEachScreenTest, ASweepOfScenesFindsNoNameOutOfItsPlace) {
     if (story) view->removeAllAnimations();
   }
   std::printf(
-      "%d scenes%s on the %s: %d names, %d breaches in %d scenes; %d bright stars unnamed beside a free place, %d "
-      "for want of one\n",
-      scenes, underSanitizer() ? " (fewer under the sanitizers)" : "", onPhone() ? "phone" : "tablet", named, breaches,
-      breached, unnamed, excused);
+      "%d scenes%s on the %s: %d names and %d of constellations, %d breaches in %d scenes; %d bright stars unnamed "
+      "beside a free place, %d for want of one\n",
+      scenes, underSanitizer() ? " (fewer under the sanitizers)" : "", onPhone() ? "phone" : "tablet", named,
+      constellationNames, breaches, breached, unnamed, excused);
   EXPECT_EQ(breaches, 0);
   EXPECT_EQ(unnamed, 0);
 }
@@ -969,31 +991,106 @@ TEST_P(MapNamesOnEachScreenTest, TheOrionStoryFromTheCouchKeepsEachBodysTagBesid
   EXPECT_TRUE(jupiter) << "Jupiter's tag drawn";
 }
 
-// "Geminids" was written over "Gemini": the constellations' names stand first, and the
-// radiants' names keep off them as every other name does.
+// "Geminids" was written over "Gemini"; "Cassiopeia" across the search's ring, whose
+// heart stood by the name's anchor, and "Cepheus" under the search's arrow: the
+// constellations' names stand in the layout of the other names, and off the marks drawn
+// over the map (a search's ring and arrow, the selection's corners) in every frame,
+// while the marks fade in and after.
 TEST_P(MapNamesOnEachScreenTest, ConstellationNamesStandInTheLayoutOfTheOtherNames) {
-  SettingsManager::sharedManager().setInteger("ConstellationNameType", 1);
-  if (auto* constellations = layer<ConstellationsTextRenderer>(kConstellationsTextRenderer))
-    constellations->selectConstellationNames();
-  appearance().setImmediateValue(1, 19);
-  setMapDate(818892000.0);  // 2026-12-13 22:00 UTC, the Geminids' night
+  paint(51, 238 + 87, 146 + 87, 54 + 87, 0, 1, 0);
+  paint(48, 238 + 82, 146 + 82, 54 + 82, 0, 0, 1);
+  paint(31, 238 + 57, 146 + 57, 54 + 57, 1, 0, 1);
+  showConstellationNames();
   SettingsManager::sharedManager().setBool("VisibleOnly", true);
   projection().visibleOnlyHasChanged();
-  look(25, 80, onPhone() ? 70 : 90);  // facing east
-  graphics::Image& image = frame();
-  const std::vector<Written> first = firstNames();
-  ASSERT_FALSE(first.empty()) << "no constellation name drawn";
-  const std::vector<Written> names = written();
-  int over = 0;
-  std::string said;
-  for (const Written& c : first)
-    for (const Written& w : names)
-      for (const Box& a : c.boxes)
-        for (const Box& b : w.boxes)
-          if (a.meets(b) && !over++) said = w.what + " over a constellation's name";
-  EXPECT_EQ(over, 0) << said;
-  const Breaches breaches = check(image, std::nullopt);
-  EXPECT_EQ(breaches.count, 0) << (breaches.said.empty() ? "" : breaches.said.front());
+  auto* constellations = layer<ConstellationsTextRenderer>(kConstellationsTextRenderer);
+  ASSERT_NE(constellations, nullptr);
+  ASSERT_NE(constellations->form(), nullptr);
+  struct Scene {
+    const char* what;
+    Date date;
+    enum { FacingEast, Search, Select } look;
+    double ra, de;  // degrees, J2000: the place searched or selected
+    bool onName;    // at the anchor of the constellation's name nearest that place
+  };
+  constexpr Date kGeminidsNight = 818892000.0;    // 2026-12-13 22:00 UTC
+  constexpr Date kDecemberEvening = 818884800.0;  // 2026-12-13 20:00 UTC
+  constexpr Date kJulyNight = 805842000.0;        // 2026-07-15 21:00 UTC
+  const Scene scenes[] = {
+      {"facing east on the Geminids' night (Gemini, Geminids)", kGeminidsNight, Scene::FacingEast, 0, 0, false},
+      // The ring on Navi, "Cassiopeia" across its top, "Cepheus" under the arrow.
+      {"the search's ring on 15, 60 (Cassiopeia, Cepheus)", kDecemberEvening, Scene::Search, 15, 60, false},
+      {"the search's ring on Cassiopeia's name", kDecemberEvening, Scene::Search, 10, 60, true},
+      {"the search's ring on Gemini's name", kGeminidsNight, Scene::Search, 108, 24, true},
+      {"the search's ring on Lyra's name", kJulyNight, Scene::Search, 284, 36, true},
+      {"the search's ring on Cygnus's name", kJulyNight, Scene::Search, 305, 42, true},
+      {"the selection's corners on Lyra's name", kJulyNight, Scene::Select, 284, 36, true},
+  };
+  for (const Scene& scene : scenes) {
+    SCOPED_TRACE(scene.what);
+    setMapDate(scene.date);
+    double ra = scene.ra, de = scene.de;
+    if (scene.onName) {
+      const std::vector<float>& anchors = constellations->form()->insertionPoints;
+      const double x0 = std::cos(de * kDeg) * std::cos(ra * kDeg), y0 = std::cos(de * kDeg) * std::sin(ra * kDeg),
+                   z0 = std::sin(de * kDeg);
+      double best = -2;
+      for (std::size_t i = 0; i + 2 < anchors.size(); i += 3)
+        if (const double c = x0 * anchors[i] + y0 * anchors[i + 1] + z0 * anchors[i + 2]; c > best) {
+          best = c;
+          ra = std::atan2(anchors[i + 1], anchors[i]) / kDeg;
+          de = std::asin(std::clamp(double(anchors[i + 2]), -1.0, 1.0)) / kDeg;
+        }
+    }
+    const double field = onPhone() ? 70 : 90;
+    // The frames checked: from the first of the marks' fade-in to the map at rest.
+    std::vector<double> steps = {0.05, 0.1, 0.15, 0.2, 0.5, 1};
+    if (scene.look == Scene::FacingEast) {
+      look(25, 80, float(field));
+      steps = {0};
+    } else if (scene.look == Scene::Search) {
+      projection().setFov(float(field * kDeg));
+      view->dispatchFovChange();
+      const RaDec date = CatalogPlace::shared().toDate(ra * kDeg, de * kDeg);
+      Value::Dictionary info;
+      info.set("rightAscension", double(date.ra));
+      info.set("declination", double(date.de));
+      NotificationCenter::defaultCenter().post(kMapSearchRequested, nullptr, Value(std::move(info)));
+    } else {
+      layer<FinderTargetRenderer>(kFinderTargetRenderer)->mapSearchRequestStop();
+      look(60, 270, float(field));
+      const RaDec place = CatalogPlace::shared().toDate(ra * kDeg, de * kDeg);
+      projection().setEyeViewEq({float(place.ra), float(place.de)});
+      view->dispatchEyeViewChange();
+      SkyviewLayerCalls::select(*view, place);
+    }
+    int breached = 0;
+    for (std::size_t k = 0; k < steps.size(); ++k) {
+      advance(k == 0 ? steps[0] : steps[k] - steps[k - 1]);
+      graphics::Image& image = frame();
+      std::vector<Written> first = firstNames();
+      ASSERT_FALSE(first.empty()) << "no constellation name drawn";
+      int over = 0;
+      std::string said;
+      for (const Written& c : first)
+        for (const Written& w : written())
+          for (const Box& a : c.boxes)
+            for (const Box& b : w.boxes)
+              if (a.meets(b) && !over++) said = w.what + " over a constellation's name";
+      std::optional<Symbol> searched;
+      if (scene.look == Scene::Search) {
+        auto* target = layer<FinderTargetRenderer>(kFinderTargetRenderer);
+        searched = Symbol{target->flatVec().v[0], target->flatVec().v[1], target->targetImage().width() * 58 / 64};
+      }
+      const Breaches breaches = check(image, searched);
+      if (over || breaches.count)
+        ADD_FAILURE() << steps[k] << " s in: " << over + breaches.count
+                      << " breaches, first: " << (over ? said : breaches.said.front());
+      breached += over + breaches.count;
+    }
+    EXPECT_EQ(breached, 0);
+    if (scene.look == Scene::Select) SkyviewLayerCalls::deselect(*view);
+  }
 }
 
 }  // namespace velmora::testing
