@@ -447,7 +447,9 @@ class MapNamesLayoutTest : public GridViewFixture {
               break;
             }
         }
-        // The marks over the map, as drawn: no pixel of theirs inside the name's box.
+        // The marks over the map, as drawn: no pixel of theirs inside the name's box (the
+        // arrow's shaft fades to a third toward its end, still plainly blue).
+        auto arrowBlue = [](graphics::RGBA8 px) { return px.b > 60 && px.b > 2 * std::max(px.r, px.g) + 30; };
         for (const Ring& ring : radiants)
           if (boxMeetsDisc(b, ring.x, ring.y, ring.r)) out.add(said(w) + " across a radiant's ring");
         int ring = 0, arrow = 0, corners = 0;
@@ -456,7 +458,7 @@ class MapNamesLayoutTest : public GridViewFixture {
                ++x) {
             if (x < 0 || y < 0 || x >= image.pixelWidth() || y >= image.pixelHeight()) continue;
             const graphics::RGBA8 px = image.pixel(x, y);
-            ring += isGreen(px), arrow += isBlue(px), corners += isMagenta(px);
+            ring += isGreen(px), arrow += arrowBlue(px), corners += isMagenta(px);
           }
         if (ring)
           out.add(said(w) + " across the search's ring");
@@ -830,8 +832,10 @@ Value storyText(const std::string& text, double raDeg, double deDeg, const char*
 
 // Scenes drawn from a seeded generator, anywhere on the sky, at any field from 90 to 2
 // degrees, any night of the year, with and without a search's ring and arrow, a
-// selection's corners and a story's text: not one name breaks the rules. A breach is
-// told as the command line that shows its scene.
+// selection's corners and a story's text: not one name breaks the rules, and no star of
+// magnitude 1.5 or brighter in the view goes unnamed while a place round it would do. A
+// breach is told as the command line that shows its scene; so is a bright star left
+// unnamed for want of a place, with what stands in each of its places' way.
 TEST_P(MapNamesOnEachScreenTest, ASweepOfScenesFindsNoNameOutOfItsPlace) {
   paint(51, 238 + 87, 146 + 87, 54 + 87, 0, 1, 0);
   paint(48, 238 + 82, 146 + 82, 54 + 82, 0, 0, 1);
