@@ -1097,4 +1097,48 @@ TEST_P(MapNamesOnEachScreenTest, ConstellationNamesStandInTheLayoutOfTheOtherNam
   }
 }
 
+// One mark at the view's centre, and a name's box laid across it, then away from it.
+TEST(MapNamesPlacementTest, OnlyTheMarksDrawnOverTheMapStandInTheWayOfANameOverTheBodies) {
+  struct Case {
+    const char* mark;
+    void (*file)(LabelPlacement&);
+    bool inTheWay;
+  };
+  const Case cases[] = {
+      {"a search's ring (it holds only what stands at its heart)", [](LabelPlacement& p) { p.markDisc(0, 0, 32, 8); },
+       true},
+      {"a radiant's ring (it holds nothing)", [](LabelPlacement& p) { p.markDisc(0, 0, 20, 0); }, true},
+      {"the selection's corners",
+       [](LabelPlacement& p) {
+         p.markBox({-14, -14, 14, 14}, 3.5f);
+       },
+       true},
+      {"an arrow's stroke", [](LabelPlacement& p) { p.markLine(0, -30, 0, 30, 5); }, true},
+      {"an arrow's widening head", [](LabelPlacement& p) { p.markLine(0, -30, 0, 0, 0, 16); }, true},
+      {"a deep-sky symbol or a star's disc", [](LabelPlacement& p) { p.markBody(0, 0, 12); }, false},
+      {"a size outline around another object",
+       [](LabelPlacement& p) {
+         p.markOutline({-40, -40, 40, -40, 40, 40, -40, 40}, 200, 200);
+       },
+       false},
+      {"a name",
+       [](LabelPlacement& p) {
+         p.take({-30, -6, 30, 6});
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mark);
+    LabelPlacement placement;
+    placement.reset(512, 384);
+    c.file(placement);
+    // Across the centre (an outline's side too: the box runs from inside it to beyond):
+    // every one of them stands in the way of the name of another object.
+    EXPECT_EQ(placement.meetsAMarkOverTheMap({-60, -4, 60, 4}), c.inTheWay);
+    EXPECT_FALSE(placement.isFree({-60, -4, 60, 4}));
+    // Well clear of every mark of the table.
+    EXPECT_FALSE(placement.meetsAMarkOverTheMap({100, 100, 160, 110}));
+  }
+}
+
 }  // namespace velmora::testing
