@@ -215,6 +215,7 @@ bool ZoneNamesTextRenderer::shown() const {
 
 bool ZoneNamesTextRenderer::startLayout(LabelPlacement& placement) {
   clearFrame();
+  brightest_.clear();
   laidOut_ = true;
   placement_ = &placement;
   frameLimit_ = 0;
@@ -296,6 +297,7 @@ uint32_t ZoneNamesTextRenderer::labelsInFrame(const ZoneCursor& zone) const {
 
 void ZoneNamesTextRenderer::markNamedBodies(LabelPlacement& placement) {
   // The stars drawn as discs, named or not: a name reaching into one would read as its.
+  brightest_.clear();
   if (member_.zoneSlot == L::kStars) {
     ProjectionManager& projection = projectionManager();
     const int limit = projection.maximumDisplayedMagnitude();
@@ -309,10 +311,13 @@ void ZoneNamesTextRenderer::markNamedBodies(LabelPlacement& placement) {
       const uint32_t count = countForLimit(g.table, g.count, limit);
       discRadii_.clear();
       dateAnchors_.clear();
+      discBrightest_.clear();
       for (uint32_t i = 0; i < count; ++i) {
         float size = 0;
         projection.setStarSize(g.magnitudes + i, &size, 0, 1);
         if (starDiscRadius(size) < kLeastStarDisc) continue;
+        // Magnitudes are kept in sixteenths of 255.
+        discBrightest_.push_back(16.0f * g.magnitudes[i] / 255 <= kBrightest);
         if (!haveToDate) currentJ2000ToDateMatrix(toDate), haveToDate = true;
         const float* d = g.directions + 3 * std::size_t(i);
         dateAnchors_.resize(dateAnchors_.size() + 3);
@@ -324,7 +329,9 @@ void ZoneNamesTextRenderer::markNamedBodies(LabelPlacement& placement) {
       projection.setFlatEquatorialCoordinates(dateAnchors_.data(), discFlat_.data(), int(discRadii_.size()));
       for (std::size_t i = 0; i < discRadii_.size(); ++i) {
         const float* f = discFlat_.data() + 3 * i;
-        if (flatPointIsShown({{f[0], f[1], f[2]}})) placement.markBody(f[0], f[1], discRadii_[i]);
+        if (!flatPointIsShown({{f[0], f[1], f[2]}})) continue;
+        placement.markBody(f[0], f[1], discRadii_[i]);
+        if (discBrightest_[i]) brightest_.push_back({f[0], f[1], discRadii_[i]});
       }
     }
   }
@@ -516,30 +523,53 @@ void ZoneNamesTextRenderer::layOutLabel(const ZoneCursor& cursor, const uint8_t*
     // Every 11.25 degrees round: a name sliding along beside its object under or over it,
     // as well as level or square above and below.
     constexpr int kAngles = 32;
+    // One of the brightest stars' names, where no place stands clearly by the star, takes
+    // the free place where the star leads the other bodies most, by kPlainLead at least;
+    // and it looks at the places round its disc as well, nearer than the symbols at whose
+    // rim it stands (they hold it, but a name beyond them all round is nearer their rims
+    // than the star).
+    bool brightest = false;
+    float ownReach = reach;
+    if (prominent_)
+      for (const std::array<float, 3>& b : brightest_)
+        if (std::abs(b[0] - p[0]) <= 0.5f && std::abs(b[1] - p[1]) <= 0.5f)
+          brightest = true, ownReach = std::min(reach, std::max(b[2], s * kLabelGap / 2));
+    float bestLead = -1, bestShift = 0, bestLift = 0;
     bool found = false;
-    for (int pass = 0; pass < (first ? 2 : 1) && !found; ++pass)
-      for (float out : {kMarkGap, kMarkGap + halfH, kMarkGap + 2 * halfH})
-        for (int k = 0; k < kAngles && !found; ++k) {
-          // From level on the name's own side round both ways, nearest first.
-          const int turn = (k + 1) / 2 * (k % 2 ? 1 : -1);
-          const float a = (ownSide > 0 ? 0.0f : float(M_PI)) + turn * 2 * float(M_PI) / kAngles;
-          // The box's centre so far out that its nearest point clears the reach.
-          const float d = boxCentreClearing(std::cos(a), std::sin(a), halfW, halfH, reach + out);
-          const float dx = p[0] + std::cos(a) * d - cx, dy = p[1] + std::sin(a) * d - cy;
-          const LabelPlacement::Box b = at(dx, dy);
-          if (placement.isFree(b, p[0], p[1]) && (pass == 1 || placement.standsBy(b, p[0], p[1])))
-            shift = dx, lift = dy, found = placed = true;
-          if (pass == 0 && !found && k + 1 == kAngles && out == kMarkGap + 2 * halfH && first) {
-            // Between the two passes: the name's own places, free of names and marks.
-            for (const auto& [side, up] : places) {
-              const float free = placeOn(side, up, false);
-              if (placement.isFree(at(free, up), p[0], p[1])) {
-                shift = free, lift = up, found = placed = true;
-                break;
-              }
+    for (int pass = 0; pass < (first ? 2 : 1) && !found; ++pass) {
+      // The places round everything that marks the star, then (the brightest's, once)
+      // those round its disc alone.
+      for (int ring = 0; ring < (pass == 0 && ownReach < reach ? 2 : 1); ++ring)
+        for (float out : {kMarkGap, kMarkGap + halfH, kMarkGap + 2 * halfH})
+          for (int k = 0; k < kAngles && !found; ++k) {
+            const float from = ring ? ownReach : reach;
+            // From level on the name's own side round both ways, nearest first.
+            const int turn = (k + 1) / 2 * (k % 2 ? 1 : -1);
+            const float a = (ownSide > 0 ? 0.0f : float(M_PI)) + turn * 2 * float(M_PI) / kAngles;
+            // The box's centre so far out that its nearest point clears the reach.
+            const float d = boxCentreClearing(std::cos(a), std::sin(a), halfW, halfH, from + out);
+            const float dx = p[0] + std::cos(a) * d - cx, dy = p[1] + std::sin(a) * d - cy;
+            const LabelPlacement::Box b = at(dx, dy);
+            if (!placement.isFree(b, p[0], p[1])) continue;
+            if (pass == 1 || placement.standsBy(b, p[0], p[1])) {
+              shift = dx, lift = dy, found = placed = true;
+            } else if (brightest) {
+              const float lead = placement.leadOverOthers(b, p[0], p[1], 1, kPlainLead);
+              if (lead > bestLead) bestLead = lead, bestShift = dx, bestLift = dy;
             }
           }
+      if (pass == 0 && !found && bestLead >= 0) shift = bestShift, lift = bestLift, found = placed = true;
+      if (pass == 0 && !found && first) {
+        // Between the two passes: the name's own places, free of names and marks.
+        for (const auto& [side, up] : places) {
+          const float free = placeOn(side, up, false);
+          if (placement.isFree(at(free, up), p[0], p[1])) {
+            shift = free, lift = up, found = placed = true;
+            break;
+          }
         }
+      }
+    }
   }
   if (!placed && first) {
     placed = true;

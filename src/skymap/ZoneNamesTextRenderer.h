@@ -28,7 +28,9 @@
 // symbols, the size outlines of what they do not stand in, the ring and arrow of a
 // search, the corners of a selection and the rings of the meteor radiants; and a place
 // where a name would stand nearly as near another body (a deep-sky symbol, a named star)
-// as its own object is not taken either (LabelPlacement::standsBy). A deep-sky name whose
+// as its own object is not taken either (LabelPlacement::standsBy), but by the stars of
+// magnitude 1.5 or brighter when no other place is free: the one where the star is the
+// nearest body by the widest lead, a point at least. A deep-sky name whose
 // object's size halo is drawn starts clear of the halo's outline, on the side it is
 // written on, where the outline would cross it, and crosses it only when none of those
 // places will do; every deep-sky name starts clear of its object's symbol, and any name
@@ -106,6 +108,12 @@ class ZoneNamesTextRenderer : public OpenGLRenderer {
   // The stars to this whole magnitude are the map's most prominent objects: their names
   // look all round them for a place before they are left out.
   static constexpr int kProminentMagnitude = 2;
+  // Of those, the stars to this magnitude are named wherever a place round them is free
+  // of names and marks and has the star for its nearest body by kPlainLead at least, when
+  // none stands clearly nearer it (LabelPlacement::standsBy): the name still reads as
+  // the star's, and the brightest stars go unnamed only when no such place is left.
+  static constexpr float kBrightest = 1.5f;
+  static constexpr float kPlainLead = 1;  // point
   // After startLayout: the bodies the names are read against. For the stars, every
   // star drawn as a disc (starDiscRadius at least kLeastStarDisc), named or not; and the
   // points of the objects the kind names at the frame's limit, as bodies of no size,
@@ -205,6 +213,7 @@ class ZoneNamesTextRenderer : public OpenGLRenderer {
   std::vector<float> dateAnchors_;            // work buffer of one zone's carried anchors
   std::vector<float> discFlat_;               // work buffer of one zone's star discs' flat points
   std::vector<float> discRadii_;              // and their radii
+  std::vector<bool> discBrightest_;           // and whether of magnitude kBrightest or brighter
   std::vector<float> vertices_, textureUVs_;  // one frame's glyphs
   uint32_t labelsDrawn_ = 0, labelsLeftOut_ = 0;
   LabelPlacement ownPlacement_;  // the names of this kind alone, outside the sky view's layout
@@ -215,6 +224,9 @@ class ZoneNamesTextRenderer : public OpenGLRenderer {
   int frameLimit_ = 0;
   bool laidOut_ = false;    // the frame's layout ran since the last draw
   bool prominent_ = false;  // the labels being laid out are of the most prominent objects
+  // The flat points and disc radii of the stars of magnitude kBrightest or brighter drawn
+  // this frame (markNamedBodies): their names are written wherever the star reads as theirs.
+  std::vector<std::array<float, 3>> brightest_;
 };
 
 class GlobularClusterTextRenderer : public ZoneNamesTextRenderer {

@@ -373,8 +373,10 @@ class MapNamesLayoutTest : public GridViewFixture {
       if (count++ < 3) said.push_back(what);
     }
     // The stars of magnitude 1.5 or brighter in the view left unnamed though a place
-    // round them was free, and those left so for want of one.
-    int unnamed = 0, excused = 0;
+    // round them was free, and those left so for want of one: every place meets a mark or
+    // a name placed before it (`crowded`), or at every free place another body stands
+    // as near as the star or nearer (`nearer`).
+    int unnamed = 0, excused = 0, crowded = 0, nearer = 0;
     std::string firstUnnamed, firstExcused;
   };
   // Every name against every drawn symbol, star disc, size outline, radiant's ring,
@@ -504,7 +506,9 @@ class MapNamesLayoutTest : public GridViewFixture {
     // name as the nearest thing drawn): its box at most two thirds as far from its own
     // figure (the star or its disc, the object's symbol, the ring around it, the symbols
     // it lies under) as from another's, the bodies whose figure covers the object aside
-    // (no place tells it from them).
+    // (no place tells it from them). A star of magnitude 1.5 or brighter, which is named
+    // where it can be, may take a place where that does not hold, as long as the star is
+    // plainly the nearest body to its name: a point nearer than any other at least.
     std::vector<Symbol> bodies = symbols;
     std::vector<const char*> sorts(symbols.size(), "symbol");
     for (const Symbol& star : stars) bodies.push_back(star), sorts.push_back("named star");
@@ -524,15 +528,19 @@ class MapNamesLayoutTest : public GridViewFixture {
         if (std::hypot(body.x - w.objectX, body.y - w.objectY) < std::max(body.figure, 0.5f))
           own = std::min(own, boxDistance(b, body.x, body.y) - body.figure);
       own = std::max(own, 0.0f);
+      bool bright = false;
+      for (const Disc& d : discs)
+        bright = bright || (d.magnitude <= 1.5f && std::hypot(d.x - w.objectX, d.y - w.objectY) <= 0.5f);
       for (std::size_t q = 0; q < bodies.size(); ++q) {
         const Symbol& o = bodies[q];
         const float apart = std::hypot(o.x - w.objectX, o.y - w.objectY);
         if (apart <= 0.5f || apart < o.figure) continue;
         if (std::abs(o.x) > hw + o.figure || std::abs(o.y) > hh + o.figure) continue;  // not seen
         const float other = std::max(boxDistance(b, o.x, o.y) - o.figure, 0.0f);
-        if (own > 2 * other / 3 + 0.5f)
-          out.add(said(w) + " nearer the " + sorts[q] + " at " + at(o.x, o.y) + ", " + std::to_string(other) +
-                  " points off, than its own " + std::to_string(own) + " points off");
+        if (bright ? own + 0.5f > other : own > 2 * other / 3 + 0.5f)
+          out.add(said(w) + (bright ? " not plainly nearer its star than the " : " nearer the ") + sorts[q] + " at " +
+                  at(o.x, o.y) + ", " + std::to_string(other) + " points off, than its own " + std::to_string(own) +
+                  " points off");
       }
     }
     // A body's tag stands beside it: its end nearest the body at most two lines further
@@ -544,7 +552,9 @@ class MapNamesLayoutTest : public GridViewFixture {
     // every place its name could take, all round it just outside its disc (or the ring
     // around it), half a line and a line further, meets a mark drawn over the map, a
     // symbol, a disc, an outline it is not inside, or a name placed before it (a planet's
-    // tag, a brighter star's), or stands nearer another body than the star.
+    // tag, a brighter star's), or has another body as near as the star or nearer (within
+    // the points that make the star plainly the nearest). One standing by the star
+    // only loosely will do when none stands by it clearly: the name is still the star's.
     auto* starNames = layer<ZoneNamesTextRenderer>(kStarsTextRenderer);
     if (starNames && starNames->drawnAlpha() > 0) {
       // What was drawn, as the marks and bodies of a layout of no name yet.
@@ -583,47 +593,71 @@ class MapNamesLayoutTest : public GridViewFixture {
         for (const Box& b : tags) before.take(b);
         for (std::size_t i = 0; i < starNames->labelAnchors().size(); ++i) {
           const std::array<float, 2>& a = starNames->labelAnchors()[i];
+          // Stars of one magnitude (as drawn, to a sixteenth) are laid out in the catalogue's
+          // order: either may have been placed first.
           for (const Disc& brighter : discs)
-            if (brighter.magnitude < d.magnitude && std::hypot(a[0] - brighter.x, a[1] - brighter.y) <= 1)
+            if (brighter.magnitude <= d.magnitude && std::hypot(brighter.x - d.x, brighter.y - d.y) > 1 &&
+                std::hypot(a[0] - brighter.x, a[1] - brighter.y) <= 1)
               before.take(starNames->labelBoxes()[i]);
         }
         // Its places: the box touching, all round, the circle just outside what marks it
-        // (its disc, the ring it stands at the heart of, half the gap of a name at least).
+        // (its disc, the ring it stands at the heart of, the symbols it lies under, half the
+        // gap of a name at least), and the circle just outside its disc alone when smaller.
         const float halfW = (name.x1 - name.x0) / 2, halfH = (name.y1 - name.y0) / 2;
-        const float reach = std::max(before.reachOfMarksAround(d.x, d.y), s * 5);
+        const float around = std::max(before.reachOfMarksAround(d.x, d.y), s * 5);
+        const float ownDisc = std::min(around, std::max(d.r, s * 5));
+        const int rounds = ownDisc < around ? 2 : 1;
         std::string free;
         int onMark = 0, onName = 0, nearer = 0;
-        for (float gap : {1.0f, 1 + halfH, 1 + 2 * halfH})
-          for (int k = 0; k < 32 && free.empty(); ++k) {
-            const float a = float(k * 2 * M_PI / 32), along = std::cos(a), up = std::sin(a);
-            float lo = 0, hi = 1.4143f * (reach + gap + std::max(halfW, halfH));
-            for (int h = 0; h < 20; ++h) {
-              const float mid = (lo + hi) / 2;
-              (std::hypot(std::max(std::abs(along) * mid - halfW, 0.0f), std::max(std::abs(up) * mid - halfH, 0.0f)) <
-                       reach + gap
-                   ? lo
-                   : hi) = mid;
+        float bestLead = -INFINITY;  // of the free places, by how far the star is the nearest at best
+        // The layout asks the star to be 2 points nearer than any other body; a point more
+        // here spares what it knows of the bodies and places that the drawing does not show.
+        constexpr float kPlainLead = ZoneNamesTextRenderer::kPlainLead + 1;
+        for (int round = 0; round < rounds; ++round)
+          for (float gap : {1.0f, 1 + halfH, 1 + 2 * halfH})
+            for (int k = 0; k < 32 && free.empty(); ++k) {
+              const float reach = round ? ownDisc : around;
+              const float a = float(k * 2 * M_PI / 32), along = std::cos(a), up = std::sin(a);
+              float lo = 0, hi = 1.4143f * (reach + gap + std::max(halfW, halfH));
+              for (int h = 0; h < 20; ++h) {
+                const float mid = (lo + hi) / 2;
+                (std::hypot(std::max(std::abs(along) * mid - halfW, 0.0f), std::max(std::abs(up) * mid - halfH, 0.0f)) <
+                         reach + gap
+                     ? lo
+                     : hi) = mid;
+              }
+              const Box b{d.x + along * hi - halfW, d.y + up * hi - halfH, d.x + along * hi + halfW,
+                          d.y + up * hi + halfH};
+              if (!room.isFree(b, d.x, d.y))
+                ++onMark;
+              else if (before.meetsAName(b))
+                ++onName;
+              else if (before.standsBy(b, d.x, d.y))
+                free = "the place " + at(b.x0, b.y1) + " to " + at(b.x1, b.y0) + " (" + std::to_string(k * 360 / 32) +
+                       " degrees round it) is free and stands by it";
+              else if (const float lead = before.leadOverOthers(b, d.x, d.y, 1, kPlainLead); lead >= 0)
+                free = "the place " + at(b.x0, b.y1) + " to " + at(b.x1, b.y0) + " (" + std::to_string(k * 360 / 32) +
+                       " degrees round it) is free and the star is its nearest body, " +
+                       std::to_string(lead + kPlainLead) + " points nearer than any other";
+              else
+                ++nearer, bestLead = std::max(bestLead, lead + kPlainLead);
             }
-            const Box b{d.x + along * hi - halfW, d.y + up * hi - halfH, d.x + along * hi + halfW,
-                        d.y + up * hi + halfH};
-            if (!room.isFree(b, d.x, d.y))
-              ++onMark;
-            else if (before.meetsAName(b))
-              ++onName;
-            else if (!before.standsBy(b, d.x, d.y))
-              ++nearer;
-            else
-              free = "the place " + at(b.x0, b.y1) + " to " + at(b.x1, b.y0) + " (" + std::to_string(k * 360 / 32) +
-                     " degrees round it) is free";
-          }
         const std::string star = "the star of magnitude " + std::to_string(d.magnitude) + " at " + at(d.x, d.y);
         if (!free.empty()) {
           if (!out.unnamed++) out.firstUnnamed = star + " unnamed though " + free;
-        } else if (!out.excused++) {
-          out.firstExcused = star + " unnamed: of the 96 places round it, " + std::to_string(onMark) +
-                             " meet a mark, " + std::to_string(onName) + " a name placed before it, " +
-                             std::to_string(nearer) + " stand nearer another body";
+          continue;
         }
+        const std::string counts = "of the " + std::to_string(96 * rounds) + " places round it, " +
+                                   std::to_string(onMark) + " meet a mark, " + std::to_string(onName) +
+                                   " a name placed before it";
+        ++(nearer ? out.nearer : out.crowded);
+        if (!out.excused++)
+          out.firstExcused =
+              star + " unnamed: " +
+              (nearer ? "at no free place is the star plainly the nearest body: " + counts + ", and at the " +
+                            std::to_string(nearer) + " others the star is at best " + std::to_string(bestLead) +
+                            " points nearer than another body (" + std::to_string(int(kPlainLead)) + " asked)"
+                      : "every place meets a mark or a name placed before it: " + counts);
       }
     }
     return out;
@@ -846,7 +880,7 @@ TEST_P(MapNamesOnEachScreenTest, ASweepOfScenesFindsNoNameOutOfItsPlace) {
   std::mt19937 random(onPhone() ? 20261215u : 20261216u);
   std::uniform_real_distribution<double> unit(0, 1);
   constexpr Date kYear2026 = 789004800.0;  // 2026-01-01 00:00 UTC
-  int breaches = 0, breached = 0, named = 0, unnamed = 0, excused = 0, constellationNames = 0;
+  int breaches = 0, breached = 0, named = 0, unnamed = 0, crowded = 0, nearer = 0, constellationNames = 0;
   for (int k = 0; k < scenes; ++k) {
     const double ra = 360 * unit(random), de = std::asin(2 * unit(random) - 1) / kDeg;
     const double fov = std::exp(std::log(2.0) + unit(random) * (std::log(90.0) - std::log(2.0)));
@@ -889,7 +923,7 @@ TEST_P(MapNamesOnEachScreenTest, ASweepOfScenesFindsNoNameOutOfItsPlace) {
     // are told with their scene and why.
     if (found.unnamed) ADD_FAILURE() << line.str() << "\n  " << found.firstUnnamed;
     if (found.excused) std::printf("%s\n  %s\n", line.str().c_str(), found.firstExcused.c_str());
-    unnamed += found.unnamed, excused += found.excused;
+    unnamed += found.unnamed, crowded += found.crowded, nearer += found.nearer;
     if (found.count) {
       breaches += found.count, ++breached;
       ADD_FAILURE() << line.str() << "\n  " << found.count << " breaches, first: " << found.said.front();
@@ -899,9 +933,10 @@ TEST_P(MapNamesOnEachScreenTest, ASweepOfScenesFindsNoNameOutOfItsPlace) {
   }
   std::printf(
       "%d scenes%s on the %s: %d names and %d of constellations, %d breaches in %d scenes; %d bright stars unnamed "
-      "beside a free place, %d for want of one\n",
+      "beside a free place, %d for want of one: %d with every place on a mark or a name, %d with no free place plainly "
+      "the star's\n",
       scenes, underSanitizer() ? " (fewer under the sanitizers)" : "", onPhone() ? "phone" : "tablet", named,
-      constellationNames, breaches, breached, unnamed, excused);
+      constellationNames, breaches, breached, unnamed, crowded + nearer, crowded, nearer);
   EXPECT_EQ(breaches, 0);
   EXPECT_EQ(unnamed, 0);
 }
@@ -1095,6 +1130,48 @@ TEST_P(MapNamesOnEachScreenTest, ConstellationNamesStandInTheLayoutOfTheOtherNam
     EXPECT_EQ(breached, 0);
     if (scene.look == Scene::Select) SkyviewLayerCalls::deselect(*view);
   }
+}
+
+// Every star of magnitude 1.5 or brighter, in the middle of the map at fields from wide
+// to narrow: named, unless no place round it is free of the marks and names placed before
+// it with the star plainly its nearest body (a star crowded by deep-sky symbols, as
+// Antares by M 4 and the nebulae beside it, may have its name a little nearer one of them
+// than the two thirds asked of other names, but never as near).
+TEST_P(MapNamesOnEachScreenTest, EachOfTheBrightestStarsIsNamedWhereverItsNameCanStand) {
+  struct Star {
+    const char* name;
+    double ra, de;  // degrees, J2000
+  };
+  const Star brightest[] = {
+      {"Sirius", 101.287, -16.716},   {"Canopus", 95.988, -52.696},    {"Arcturus", 213.915, 19.182},
+      {"Rigil Kent", 219.9, -60.834}, {"Vega", 279.235, 38.784},       {"Capella", 79.172, 45.998},
+      {"Rigel", 78.634, -8.202},      {"Procyon", 114.825, 5.225},     {"Achernar", 24.429, -57.237},
+      {"Betelgeuse", 88.793, 7.407},  {"Hadar", 210.956, -60.373},     {"Altair", 297.696, 8.868},
+      {"Aldebaran", 68.98, 16.509},   {"Antares", 247.352, -26.432},   {"Spica", 201.298, -11.161},
+      {"Pollux", 116.329, 28.026},    {"Fomalhaut", 344.413, -29.622}, {"Deneb", 310.358, 45.28},
+      {"Mimosa", 191.93, -59.689},    {"Regulus", 152.093, 11.967},
+  };
+  setMapDate(kSkyviewTestDate);
+  int unnamed = 0, excused = 0;
+  for (const Star& star : brightest)
+    for (double fov : {90.0, 60.0, 30.0, 10.0}) {
+      const RaDec place = CatalogPlace::shared().toDate(star.ra * kDeg, star.de * kDeg);
+      projection().setFov(float(fov * kDeg));
+      projection().setEyeViewEq({float(place.ra), float(place.de)});
+      view->dispatchFovChange();
+      view->dispatchEyeViewChange();
+      advance(1);
+      frame();
+      graphics::Image& image = frame();
+      const Breaches found = check(image, std::nullopt);
+      const std::string scene = std::string(star.name) + " at " + std::to_string(int(fov)) + " degrees";
+      for (const std::string& said : found.said) ADD_FAILURE() << scene << ": " << said;
+      if (found.unnamed) ADD_FAILURE() << scene << ": " << found.firstUnnamed;
+      if (found.excused) std::printf("%s: %s\n", scene.c_str(), found.firstExcused.c_str());
+      unnamed += found.unnamed, excused += found.excused;
+    }
+  std::printf("on the %s: %d bright stars unnamed beside a free place, %d for want of one\n",
+              onPhone() ? "phone" : "tablet", unnamed, excused);
 }
 
 // One mark at the view's centre, and a name's box laid across it, then away from it.
