@@ -343,18 +343,23 @@ bool LabelPlacement::standsBy(const Box& box, float x, float y) const {
   // centres, plus the largest radius).
   constexpr float kMargin = 2;  // points
   const float enough = 1.5f * own + kMargin;
-  const float reach = enough + bodyReach_;
-  for (int r = row(box.y0 - reach); r <= row(box.y1 + reach); ++r)
-    for (int c = column(box.x0 - reach); c <= column(box.x1 + reach); ++c)
+  return nearestOtherRim(box, x, y, enough + bodyReach_, enough) >= enough;
+}
+
+float LabelPlacement::nearestOtherRim(const Box& box, float x, float y, float look, float enough) const {
+  float nearest = look;
+  for (int r = row(box.y0 - look); r <= row(box.y1 + look); ++r)
+    for (int c = column(box.x0 - look); c <= column(box.x1 + look); ++c)
       for (uint32_t i : bodyCells_[std::size_t(r) * std::size_t(columns_) + std::size_t(c)]) {
         const Body& b = bodies_[i];
         const float apart = std::hypot(b.x - x, b.y - y);
         // A body the object stands well inside is its figure; one at whose rim it stands
         // is another.
         if (apart <= kSamePoint || apart < b.radius / 2) continue;
-        if (boxDistance(box, b.x, b.y) - b.radius < enough) return false;
+        nearest = std::min(nearest, boxDistance(box, b.x, b.y) - b.radius);
+        if (nearest < enough) return nearest;
       }
-  return true;
+  return nearest;
 }
 
 float LabelPlacement::leadOverOthers(const Box& box, float x, float y, float ratio, float margin) const {
@@ -364,15 +369,7 @@ float LabelPlacement::leadOverOthers(const Box& box, float x, float y, float rat
   // object's figure and the margin; bodies further than twice that are not looked for.
   const float enough = ratio * ownDistance(box, x, y) + margin;
   const float reach = 2 * std::max(enough, 1.0f) + bodyReach_;
-  float nearest = reach;
-  for (int r = row(box.y0 - reach); r <= row(box.y1 + reach); ++r)
-    for (int c = column(box.x0 - reach); c <= column(box.x1 + reach); ++c)
-      for (uint32_t i : bodyCells_[std::size_t(r) * std::size_t(columns_) + std::size_t(c)]) {
-        const Body& b = bodies_[i];
-        const float apart = std::hypot(b.x - x, b.y - y);
-        if (apart <= kSamePoint || apart < b.radius / 2) continue;
-        nearest = std::min(nearest, boxDistance(box, b.x, b.y) - b.radius);
-      }
+  const float nearest = nearestOtherRim(box, x, y, reach, -INFINITY);
   return nearest >= reach ? kFar : nearest - enough;
 }
 

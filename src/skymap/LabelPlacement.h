@@ -26,7 +26,6 @@
 //   clearOfMarksAround(x, y, ...)  where the name of the object at (x, y) starts to clear the
 //                                  discs and boxes it stands at the heart of (its symbol, its ring)
 //   reachOfMarksAround(x, y)       how far from (x, y) those discs and boxes reach
-//   marks()                        the marks of the frame, in order
 //
 //   markBody(x, y, radius)         a body drawn on the map that a name may be read as naming: a
 //                                  deep-sky symbol, a star's disc (round marks as well, holding
@@ -130,6 +129,9 @@ class LabelPlacement {
   void addLine(float x0, float y0, float x1, float y1, float halfWidth, float endHalfWidth, int32_t outline);
   bool inside(int32_t outline, float x, float y) const;
   float ownDistance(const Box& box, float x, float y) const;  // from the object's figure
+  // The rim of the nearest body other than the object at (x, y), of those whose centre is
+  // within `look` of the box (`look` when none); the first rim nearer than `enough` ends it.
+  float nearestOtherRim(const Box& box, float x, float y, float look, float enough) const;
 
   float left_ = 0, bottom_ = 0;
   int columns_ = 1, rows_ = 1;
