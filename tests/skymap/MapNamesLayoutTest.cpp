@@ -104,6 +104,10 @@ constexpr float kTagBeside = 40;
 // The selection's corners are painted magenta: no star, symbol or name is.
 bool isMagenta(graphics::RGBA8 p) { return p.r > 150 && p.b > 150 && p.g < 60; }
 
+// The radiants are painted pure red: where they are opaque enough to be read (not the faint
+// glow round their rings), their rings and the streaks beyond them.
+bool isRadiantRed(graphics::RGBA8 p) { return p.r > 150 && p.g < 60 && p.b < 60; }
+
 class MapNamesLayoutTest : public GridViewFixture {
  protected:
   void SetUp() override {
@@ -119,6 +123,9 @@ class MapNamesLayoutTest : public GridViewFixture {
     makeView(onPhone() ? 667 : 1024, onPhone() ? 375 : 768);
     // Names, symbols and halos of every kind at full strength.
     for (int slot : {1, 2, 4, 10, 18, 23, 24, 25, 26, 28, 43, 46}) appearance().setImmediateValue(1, slot);
+    // The radiants in pure red, so that the frame's pixels tell their rings as drawn.
+    paint(MeteorRenderer::kAlphaSlot, MeteorRenderer::kImageRed, MeteorRenderer::kImageGreen,
+          MeteorRenderer::kImageBlue, 1, 0, 0);
   }
 
   virtual bool onPhone() const { return false; }
@@ -380,8 +387,8 @@ class MapNamesLayoutTest : public GridViewFixture {
     std::string firstUnnamed, firstExcused;
   };
   // Every name against every drawn symbol, star disc, size outline, radiant's ring,
-  // search's ring and arrow and selection's corners (their pixels, painted pure green,
-  // blue and magenta) and every other name (a constellation's against the names and
+  // search's ring and arrow and selection's corners (their pixels, painted pure red,
+  // green, blue and magenta) and every other name (a constellation's against the names and
   // marks alone); every name of an object clearly nearer it than any other body (a symbol, a
   // star's disc or point, a planet); every star of magnitude 1.5 or brighter in the view
   // named. `searched`: the search's ring, when shown; `searchedName` gets how far the
@@ -452,16 +459,20 @@ class MapNamesLayoutTest : public GridViewFixture {
         // The marks over the map, as drawn: no pixel of theirs inside the name's box (the
         // arrow's shaft fades to a third toward its end, still plainly blue).
         auto arrowBlue = [](graphics::RGBA8 px) { return px.b > 60 && px.b > 2 * std::max(px.r, px.g) + 30; };
-        for (const Ring& ring : radiants)
-          if (boxMeetsDisc(b, ring.x, ring.y, ring.r)) out.add(said(w) + " across a radiant's ring");
-        int ring = 0, arrow = 0, corners = 0;
+        int radiant = 0, ring = 0, arrow = 0, corners = 0;
         for (int y = int(std::ceil(projectionHeight() / 2 - b.y1)) + 1; y < int(projectionHeight() / 2 - b.y0) - 1; ++y)
           for (int x = int(std::ceil(projectionWidth() / 2 + b.x0)) + 1; x < int(projectionWidth() / 2 + b.x1) - 1;
                ++x) {
             if (x < 0 || y < 0 || x >= image.pixelWidth() || y >= image.pixelHeight()) continue;
             const graphics::RGBA8 px = image.pixel(x, y);
+            // A radiant's ring as drawn: its red within the ring's reach (the picture's
+            // streaks, which a name may cross, start beyond it).
+            const float fx = x + 0.5f - projectionWidth() / 2, fy = projectionHeight() / 2 - y - 0.5f;
+            if (isRadiantRed(px))
+              for (const Ring& r : radiants) radiant += std::hypot(fx - r.x, fy - r.y) <= r.r;
             ring += isGreen(px), arrow += arrowBlue(px), corners += isMagenta(px);
           }
+        if (radiant) out.add(said(w) + " across a radiant's ring");
         if (ring)
           out.add(said(w) + " across the search's ring");
         else if (searched && boxMeetsDisc(b, searched->x, searched->y, searched->r))
@@ -1149,7 +1160,7 @@ TEST_P(MapNamesOnEachScreenTest, EachOfTheBrightestStarsIsNamedWhereverItsNameCa
       {"Betelgeuse", 88.793, 7.407},  {"Hadar", 210.956, -60.373},     {"Altair", 297.696, 8.868},
       {"Aldebaran", 68.98, 16.509},   {"Antares", 247.352, -26.432},   {"Spica", 201.298, -11.161},
       {"Pollux", 116.329, 28.026},    {"Fomalhaut", 344.413, -29.622}, {"Deneb", 310.358, 45.28},
-      {"Mimosa", 191.93, -59.689},    {"Regulus", 152.093, 11.967},
+      {"Mimosa", 191.93, -59.689},    {"Regulus", 152.093, 11.967},    {"Acrux", 186.65, -63.099},
   };
   setMapDate(kSkyviewTestDate);
   int unnamed = 0, excused = 0;
