@@ -265,9 +265,9 @@ class MapNamesLayoutTest : public GridViewFixture {
     return out;
   }
 
-  // Turns the map to a J2000 place (degrees) in a field (degrees), as a search for it does,
-  // and waits for the search's ring and arrow to fade in.
-  void search(double raDeg, double deDeg, double fovDeg) {
+  // Turns the map to a J2000 place (degrees) in a field (degrees), as a search for it does;
+  // `search` then waits for the search's ring and arrow to fade in.
+  void requestSearch(double raDeg, double deDeg, double fovDeg) {
     projection().setFov(float(fovDeg * kDeg));
     view->dispatchFovChange();
     const RaDec date = CatalogPlace::shared().toDate(raDeg * kDeg, deDeg * kDeg);
@@ -275,6 +275,9 @@ class MapNamesLayoutTest : public GridViewFixture {
     info.set("rightAscension", double(date.ra));
     info.set("declination", double(date.de));
     NotificationCenter::defaultCenter().post(kMapSearchRequested, nullptr, Value(std::move(info)));
+  }
+  void search(double raDeg, double deDeg, double fovDeg) {
+    requestSearch(raDeg, deDeg, fovDeg);
     advance(1);
   }
 
@@ -1099,13 +1102,7 @@ TEST_P(MapNamesOnEachScreenTest, ConstellationNamesStandInTheLayoutOfTheOtherNam
       look(25, 80, float(field));
       steps = {0};
     } else if (scene.look == Scene::Search) {
-      projection().setFov(float(field * kDeg));
-      view->dispatchFovChange();
-      const RaDec date = CatalogPlace::shared().toDate(ra * kDeg, de * kDeg);
-      Value::Dictionary info;
-      info.set("rightAscension", double(date.ra));
-      info.set("declination", double(date.de));
-      NotificationCenter::defaultCenter().post(kMapSearchRequested, nullptr, Value(std::move(info)));
+      requestSearch(ra, de, field);
     } else {
       layer<FinderTargetRenderer>(kFinderTargetRenderer)->mapSearchRequestStop();
       look(60, 270, float(field));
