@@ -273,19 +273,15 @@ BandCrossing crossing(const std::vector<float>& outline, float x0, float x1, flo
 }
 
 // How far along the unit direction (along, up) from a point a box of half sizes halfW,
-// halfH is centred whose nearest point stands `clear` from it: the box's distance from the
-// point grows with that of its centre along the ray, so halving finds it.
+// halfH is centred whose nearest point stands `clear` from it: clear along one axis while
+// the other still overlaps the point's line, else clear of the corner (the larger root of
+// (a t - W)^2 + (u t - H)^2 = clear^2, a^2 + u^2 = 1).
 float boxCentreClearing(float along, float up, float halfW, float halfH, float clear) {
-  auto apart = [&](float t) {
-    return std::hypot(std::max(std::abs(along) * t - halfW, 0.0f), std::max(std::abs(up) * t - halfH, 0.0f));
-  };
-  // Past sqrt(2) (clear + the larger half size) a box of any slant is clear.
-  float lo = 0, hi = 1.4143f * (clear + std::max(halfW, halfH));
-  for (int k = 0; k < 20; ++k) {
-    const float mid = (lo + hi) / 2;
-    (apart(mid) < clear ? lo : hi) = mid;
-  }
-  return hi;
+  const float a = std::abs(along), u = std::abs(up);
+  if (a > 0 && (u * (halfW + clear) <= a * halfH)) return (halfW + clear) / a;
+  if (u > 0 && (a * (halfH + clear) <= u * halfW)) return (halfH + clear) / u;
+  const float b = a * halfW + u * halfH;
+  return b + std::sqrt(std::max(b * b - (halfW * halfW + halfH * halfH - clear * clear), 0.0f));
 }
 
 }  // namespace
