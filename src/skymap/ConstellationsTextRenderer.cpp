@@ -227,7 +227,8 @@ void ConstellationsTextRenderer::layOutNames(LabelPlacement& placement) {
       const float* flat = &flatInsertionPoints_[3 * size_t(i)];
       const float s = drawnScale(i), a = drawnAngle(i) * kDegToRadF;
       const float ca = std::cos(a), sa = std::sin(a), c = ca * s, n = sa * s;
-      std::vector<LabelPlacement::Box> boxes;
+      std::vector<LabelPlacement::Box>& boxes = glyphBoxes_;
+      boxes.clear();
       for (std::size_t k = 0; k < chars; ++k) {
         LabelPlacement::Box b{INFINITY, INFINITY, -INFINITY, -INFINITY};
         for (std::size_t j = first + 6 * k; j < first + 6 * k + 6 && 3 * j + 1 < v.size(); ++j) {
@@ -247,7 +248,15 @@ void ConstellationsTextRenderer::layOutNames(LabelPlacement& placement) {
       // figure's lines do.
       float height = 0;
       for (const LabelPlacement::Box& b : boxes) height = std::max(height, b.y1 - b.y0);
+      LabelPlacement::Box whole = boxes.front();
+      for (const LabelPlacement::Box& b : boxes)
+        whole = {std::min(whole.x0, b.x0), std::min(whole.y0, b.y0), std::max(whole.x1, b.x1),
+                 std::max(whole.y1, b.y1)};
       auto clearAt = [&](float dx, float dy) {
+        // Most names meet nothing even across the box round them all: one look, then one
+        // a glyph where that box meets something.
+        const LabelPlacement::Box around{whole.x0 + dx, whole.y0 + dy, whole.x1 + dx, whole.y1 + dy};
+        if (!placement.meetsAName(around) && !placement.meetsAMarkOverTheMap(around)) return true;
         for (const LabelPlacement::Box& b : boxes) {
           const LabelPlacement::Box moved{b.x0 + dx, b.y0 + dy, b.x1 + dx, b.y1 + dy};
           if (placement.meetsAName(moved) || placement.meetsAMarkOverTheMap(moved)) return false;
@@ -283,7 +292,7 @@ void ConstellationsTextRenderer::layOutNames(LabelPlacement& placement) {
       for (LabelPlacement::Box& b : boxes) b = {b.x0 + shiftX, b.y0 + shiftY, b.x1 + shiftX, b.y1 + shiftY};
       shifts_[size_t(i)] = {shiftX, shiftY};
       for (const LabelPlacement::Box& b : boxes) placement.take(b);
-      nameBoxes_.push_back(std::move(boxes));
+      nameBoxes_.push_back(boxes);
     }
   }
 }

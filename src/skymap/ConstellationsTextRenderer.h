@@ -85,6 +85,7 @@ class ConstellationsTextRenderer : public OpenGLRenderer {
   std::vector<float> angles_;                                // screen angle of the parallel, degrees, a name
   std::vector<uint8_t> inView_;                              // 1: the name's anchor is on the near side of the view
   std::vector<std::vector<LabelPlacement::Box>> nameBoxes_;  // of the last layout
+  std::vector<LabelPlacement::Box> glyphBoxes_;              // work buffer: one name's glyphs
   std::vector<std::array<float, 2>> shifts_;                 // of each name off the names before it
   float characterScale_ = 0;
   float scaleForJapanese_ = 1;

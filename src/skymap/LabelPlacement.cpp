@@ -63,13 +63,10 @@ bool quadMeets(const float (&q)[8], const LabelPlacement::Box& box) {
 
 }  // namespace
 
-bool LabelPlacement::Mark::meets(const Box& box) const {
+bool LabelPlacement::Mark::lineMeets(const Box& box) const {
   switch (shape) {
-    case Shape::Disc: {
-      const float dx = std::max({box.x0 - x0, 0.0f, x0 - box.x1}), dy = std::max({box.y0 - y0, 0.0f, y0 - box.y1});
-      return dx * dx + dy * dy < x1 * x1;
-    }
-    case Shape::Box: return Box{x0, y0, x1, y1}.meets(box);
+    case Shape::Disc:
+    case Shape::Box: return meets(box);
     case Shape::Line: {
       if (!(halfWidth > 0) && !(endHalfWidth > 0)) return segmentCrosses(x0, y0, x1, y1, box);
       const float dx = x1 - x0, dy = y1 - y0, length = std::hypot(dx, dy);
@@ -109,14 +106,16 @@ void LabelPlacement::reset(float halfWidth, float halfHeight) {
   }
 }
 
+// Truncation is the floor for the non-negative; anything left of the view (or not a
+// number) falls in the first cell.
 int LabelPlacement::column(float x) const {
-  const float c = std::floor((x - left_) / kCell);
-  return c < 0 ? 0 : c >= float(columns_) ? columns_ - 1 : int(c);
+  const float c = (x - left_) / kCell;
+  return !(c >= 0) ? 0 : c >= float(columns_) ? columns_ - 1 : int(c);
 }
 
 int LabelPlacement::row(float y) const {
-  const float r = std::floor((y - bottom_) / kCell);
-  return r < 0 ? 0 : r >= float(rows_) ? rows_ - 1 : int(r);
+  const float r = (y - bottom_) / kCell;
+  return !(r >= 0) ? 0 : r >= float(rows_) ? rows_ - 1 : int(r);
 }
 
 void LabelPlacement::file(uint32_t entry, float x0, float y0, float x1, float y1) {
@@ -334,31 +333,49 @@ float LabelPlacement::ownDistance(const Box& box, float x, float y) const {
   return own;
 }
 
-bool LabelPlacement::standsBy(const Box& box, float x, float y) const {
+bool LabelPlacement::standsBy(const Box& box, float x, float y, float ratio, float margin) const {
   if (bodies_.empty() || !std::isfinite(x) || !std::isfinite(y)) return true;
-  const float own = ownDistance(box, x, y);
-  // Any other body less than one and a half times as far fails the name, and
-  // one less than a margin further still: a name a point from its own figure and two from
-  // another's touches both. Those within that reach of the box are looked at (their
+  // By default any other body less than one and a half times as far fails the name, and
+  // one less than two points further still: a name a point from its own figure and two
+  // from another's touches both. Those within that reach of the box are looked at (their
   // centres, plus the largest radius).
-  constexpr float kMargin = 2;  // points
-  const float enough = 1.5f * own + kMargin;
+  const float enough = ratio * ownDistance(box, x, y) + margin;
   return nearestOtherRim(box, x, y, enough + bodyReach_, enough) >= enough;
 }
 
 float LabelPlacement::nearestOtherRim(const Box& box, float x, float y, float look, float enough) const {
   float nearest = look;
-  for (int r = row(box.y0 - look); r <= row(box.y1 + look); ++r)
-    for (int c = column(box.x0 - look); c <= column(box.x1 + look); ++c)
+  const int r0 = row(box.y0 - look), r1 = row(box.y1 + look);
+  const int c0 = column(box.x0 - look), c1 = column(box.x1 + look);
+  for (int r = r0; r <= r1; ++r)
+    for (int c = c0; c <= c1; ++c) {
+      // A cell further from the box than the nearest rim found and the largest radius
+      // holds no nearer rim (the border cells hold the bodies past the view as well; a
+      // hundredth of a point spares the rounding of a centre filed on a cell's edge).
+      constexpr float kSlack = 0.01f;
+      const float cellX0 = left_ + float(c) * kCell - kSlack, cellY0 = bottom_ + float(r) * kCell - kSlack;
+      const float gapX = std::max({cellX0 - box.x1, 0.0f, box.x0 - (cellX0 + kCell + 2 * kSlack)});
+      const float gapY = std::max({cellY0 - box.y1, 0.0f, box.y0 - (cellY0 + kCell + 2 * kSlack)});
+      const float within = nearest + bodyReach_;
+      if (within < 0) return nearest;  // no rim is nearer than a rim across the box
+      const bool border = c == 0 || r == 0 || c == columns_ - 1 || r == rows_ - 1;
+      if (!border && gapX * gapX + gapY * gapY >= within * within) continue;
       for (uint32_t i : bodyCells_[std::size_t(r) * std::size_t(columns_) + std::size_t(c)]) {
         const Body& b = bodies_[i];
-        const float apart = std::hypot(b.x - x, b.y - y);
+        const float ax = b.x - x, ay = b.y - y, apart2 = ax * ax + ay * ay;
         // A body the object stands well inside is its figure; one at whose rim it stands
         // is another.
-        if (apart <= kSamePoint || apart < b.radius / 2) continue;
-        nearest = std::min(nearest, boxDistance(box, b.x, b.y) - b.radius);
+        if (apart2 <= kSamePoint * kSamePoint || 4 * apart2 < b.radius * b.radius) continue;
+        // Its rim is nearer than the nearest so far only when its centre is within that
+        // and its radius of the box: the root is taken for those alone.
+        const float dx = std::max({box.x0 - b.x, 0.0f, b.x - box.x1}),
+                    dy = std::max({box.y0 - b.y, 0.0f, b.y - box.y1});
+        const float reach = nearest + b.radius, d2 = dx * dx + dy * dy;
+        if (reach < 0 || d2 >= reach * reach) continue;
+        nearest = std::min(nearest, std::sqrt(d2) - b.radius);
         if (nearest < enough) return nearest;
       }
+    }
   return nearest;
 }
 

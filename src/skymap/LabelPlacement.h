@@ -33,6 +33,7 @@
 //                                  disc (radius 0)
 //   standsBy(box, x, y)            whether the box of the name of the object at (x, y) stands
 //                                  clearly nearer that object than any other body (below)
+//   standsBy(box, x, y, r, m)      the same with a ratio and margin of one's own
 //   leadOverOthers(box, x, y, ...) the same, with a looser ratio: by how much it holds
 //   markedAround(x, y)             whether a ring or a selection's corners mark that object
 //   hearts()                       the centres of the rings and corners, and how near them
@@ -76,7 +77,22 @@ class LabelPlacement {
     float hold;            // disc, box: how near its centre the objects it marks stand
     int32_t outline;       // line: the outline it is a side of, -1 for none
     float endHalfWidth;    // line: half its width at (x1, y1)
-    bool meets(const Box& box) const;
+    bool meets(const Box& box) const {
+      // Discs and boxes, the most of a frame's marks, are met without a call.
+      if (shape == Shape::Disc) {
+        const float dx = box.x0 > x0 ? box.x0 - x0 : x0 > box.x1 ? x0 - box.x1 : 0;
+        const float dy = box.y0 > y0 ? box.y0 - y0 : y0 > box.y1 ? y0 - box.y1 : 0;
+        return dx * dx + dy * dy < x1 * x1;
+      }
+      if (shape == Shape::Box) return Box{x0, y0, x1, y1}.meets(box);
+      // A stroke wholly to one side of the box, square ends and all, misses it.
+      const float w = halfWidth > endHalfWidth ? halfWidth : endHalfWidth;
+      if ((x0 < x1 ? x0 : x1) - w >= box.x1 || (x0 > x1 ? x0 : x1) + w <= box.x0 || (y0 < y1 ? y0 : y1) - w >= box.y1 ||
+          (y0 > y1 ? y0 : y1) + w <= box.y0)
+        return false;
+      return lineMeets(box);
+    }
+    bool lineMeets(const Box& box) const;
   };
 
   void reset(float halfWidth, float halfHeight);
@@ -109,7 +125,10 @@ class LabelPlacement {
     float x, y, hold;
   };
   void markBody(float x, float y, float radius);
-  bool standsBy(const Box& box, float x, float y) const;
+  // With a ratio and margin of one's own: the nearest other body's rim no nearer the box
+  // than `ratio` times the object's figure and `margin` (leadOverOthers >= 0, found
+  // without measuring by how much).
+  bool standsBy(const Box& box, float x, float y, float ratio = 1.5f, float margin = 2) const;
   // How much further the nearest other body stands from the box than `ratio` times the
   // object's figure and `margin`: 0 or more where the box is that much nearer the object
   // (standsBy asks 1.5 and 2 points); a looser reading for a name that must be written.

@@ -100,13 +100,14 @@ void BodyLabelSet::layOut(LabelPlacement& placement, const std::vector<int>& ord
     // The box of the tag moved by (dx, dy) nearest the body, and how far it stands from it.
     auto end = [&](float dx, float dy, float* distance) {
       LabelPlacement::Box nearest = boxes.front();
-      *distance = INFINITY;
+      float nearest2 = INFINITY;  // squared
       for (const LabelPlacement::Box& b : boxes) {
         const LabelPlacement::Box m{b.x0 + dx, b.y0 + dy, b.x1 + dx, b.y1 + dy};
-        const float d =
-            std::hypot(std::max({m.x0 - bodyX, 0.0f, bodyX - m.x1}), std::max({m.y0 - bodyY, 0.0f, bodyY - m.y1}));
-        if (d < *distance) *distance = d, nearest = m;
+        const float ex = std::max({m.x0 - bodyX, 0.0f, bodyX - m.x1}),
+                    ey = std::max({m.y0 - bodyY, 0.0f, bodyY - m.y1});
+        if (ex * ex + ey * ey < nearest2) nearest2 = ex * ex + ey * ey, nearest = m;
       }
+      *distance = std::sqrt(nearest2);
       return nearest;
     };
     auto isFree = [&](float dx, float dy) {
@@ -144,19 +145,22 @@ void BodyLabelSet::layOut(LabelPlacement& placement, const std::vector<int>& ord
           if (d >= ownDistance - 1 && d <= ownDistance + 2 * across) places.push_back({side, dy, d + std::abs(dy) / 2});
         }
       std::stable_sort(places.begin(), places.end(), [](const Place& a, const Place& b) { return a.rank < b.rank; });
-      // Read as the body's as a name is, else at least no nearer another body, else free.
-      constexpr std::pair<float, float> kReadings[] = {{1.5f, 2.0f}, {1.0f, 0.0f}, {0.0f, -INFINITY}};
-      for (const auto& [ratio, margin] : kReadings) {
-        for (const Place& p : places) {
-          if (!isFree(p.dx, p.dy)) continue;
+      // The first free place read as the body's as a name is, else the first at least no
+      // nearer another body, else the first free: one walk down the ranks, each place
+      // asked only what could still better the one kept.
+      int kept = 3;  // the reading of the place kept: 0 as a name, 1 no nearer another, 2 free
+      for (const Place& p : places) {
+        if (!isFree(p.dx, p.dy)) continue;
+        int reading = 0;
+        if (movesOffOtherBodies_) {
           float d = 0;
-          if (!std::isinf(margin) &&
-              (!movesOffOtherBodies_ || placement.leadOverOthers(end(p.dx, p.dy, &d), bodyX, bodyY, ratio, margin) < 0))
-            continue;
-          atX = p.dx, atY = p.dy, placed = true;
-          break;
+          const LabelPlacement::Box e = end(p.dx, p.dy, &d);
+          reading = placement.standsBy(e, bodyX, bodyY)                     ? 0
+                    : kept > 1 && placement.standsBy(e, bodyX, bodyY, 1, 0) ? 1
+                                                                            : 2;
         }
-        if (placed) break;
+        if (reading < kept) kept = reading, atX = p.dx, atY = p.dy, placed = true;
+        if (kept == 0) break;
       }
     }
     if (placed) {

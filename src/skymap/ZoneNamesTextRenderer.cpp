@@ -3,6 +3,7 @@
 #include <GLES/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -299,6 +300,15 @@ void ZoneNamesTextRenderer::markNamedBodies(LabelPlacement& placement) {
     const int limit = projection.maximumDisplayedMagnitude();
     float toDate[16];
     bool haveToDate = false;
+    // The disc's radius the stars layer draws at each of the 256 magnitude steps, from
+    // the present field: a lookup a star rather than a size computed for each.
+    std::array<float, 256> radiusAt{};
+    for (int m = 0; m < 256; ++m) {
+      const uint8_t step = uint8_t(m);
+      float size = 0;
+      projection.setStarSize(&step, &size, 0, 1);
+      radiusAt[std::size_t(m)] = starDiscRadius(size);
+    }
     for (uint8_t* blob : projection.loadedZones()) {
       const LoadedStarGroup g = loadedStarPoints(zoneSubHeader(blob, L::kStars));
       if (!g.magnitudes || !g.directions) continue;
@@ -309,16 +319,15 @@ void ZoneNamesTextRenderer::markNamedBodies(LabelPlacement& placement) {
       dateAnchors_.clear();
       discBrightest_.clear();
       for (uint32_t i = 0; i < count; ++i) {
-        float size = 0;
-        projection.setStarSize(g.magnitudes + i, &size, 0, 1);
-        if (starDiscRadius(size) < kLeastStarDisc) continue;
+        const float radius = radiusAt[g.magnitudes[i]];
+        if (radius < kLeastStarDisc) continue;
         // Magnitudes are kept in sixteenths of 255.
         discBrightest_.push_back(16.0f * g.magnitudes[i] / 255 <= kBrightest);
         if (!haveToDate) currentJ2000ToDateMatrix(toDate), haveToDate = true;
         const float* d = g.directions + 3 * std::size_t(i);
         dateAnchors_.resize(dateAnchors_.size() + 3);
         rotateToDate(toDate, d[0], d[1], d[2], &dateAnchors_[dateAnchors_.size() - 3]);
-        discRadii_.push_back(starDiscRadius(size));
+        discRadii_.push_back(radius);
       }
       if (discRadii_.empty()) continue;
       discFlat_.resize(dateAnchors_.size());
