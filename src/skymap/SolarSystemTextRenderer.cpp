@@ -110,7 +110,12 @@ void BodyLabelSet::layOut(LabelPlacement& placement, const std::vector<int>& ord
       *distance = std::sqrt(nearest2);
       return nearest;
     };
+    LabelPlacement::Box whole = boxes.front();
+    for (const LabelPlacement::Box& b : boxes)
+      whole = {std::min(whole.x0, b.x0), std::min(whole.y0, b.y0), std::max(whole.x1, b.x1), std::max(whole.y1, b.y1)};
     auto isFree = [&](float dx, float dy) {
+      // One look across the box round the whole tag, then one a glyph where that meets something.
+      if (placement.isFree({whole.x0 + dx, whole.y0 + dy, whole.x1 + dx, whole.y1 + dy})) return true;
       for (const LabelPlacement::Box& b : boxes)
         if (!placement.isFree({b.x0 + dx, b.y0 + dy, b.x1 + dx, b.y1 + dy})) return false;
       return true;
