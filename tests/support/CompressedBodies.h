@@ -21,13 +21,16 @@
 //                            then the chunked answer ends where it stands (a reader that is
 //                            still there takes it as cut, or as whole when it ends between
 //                            gzip members; `endedAtMost` counts those answers); it also
-//                            stops when the reader hangs up
+//                            stops when the reader hangs up, and when the server stops
+//   kNoEnd                   as `most`: an answer with no end of its own, however fast it
+//                            is read; only its reader hanging up or the server's stop ends it
 //   servePaced(res, body, e, piece, pause)  a body sent `piece` bytes at a time with a pause
 //                            between pieces, chunked: a slow but steady link
 #include <httplib.h>
 
 #include <atomic>
 #include <cstddef>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,6 +48,7 @@ void serveCompressed(httplib::Response& res, std::string body, BodyEncoding enco
 void serveCompressedUntilClose(httplib::Response& res, std::string body, BodyEncoding encoding = BodyEncoding::Gzip);
 
 enum class EndlessForm { EmptyGzipMembers, EndlessGzipName, EmptyDeflateBlocks };
+inline constexpr std::size_t kNoEnd = std::numeric_limits<std::size_t>::max();
 const char* endlessFormLabel(EndlessForm form);
 void serveEndless(httplib::Response& res, EndlessForm form, std::size_t mostBytes, double pauseSeconds = 0,
                   std::shared_ptr<std::atomic<int>> endedAtMost = nullptr);

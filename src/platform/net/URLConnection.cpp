@@ -685,10 +685,14 @@ void TransferEngine::deliver() {
     curl_multi_remove_handle(multi_, message->easy_handle);
     transfers_.erase(it);
   }
+  // An answer whose body began is heard at once, though that body decoded to nothing yet
+  // (a gzip header, empty deflate blocks): its delegate learns the server answered while
+  // the body still comes, not only at its end.
   std::vector<std::shared_ptr<URLConnection::Transfer>> active;
   active.reserve(transfers_.size());
   for (auto& [easy, transfer] : transfers_)
-    if (!transfer->pendingData.empty() || transfer->paused || (transfer->inflater && transfer->inflater->waiting()))
+    if (!transfer->pendingData.empty() || transfer->paused || (transfer->inflater && transfer->inflater->waiting()) ||
+        (transfer->bodyStarted && !transfer->responseDelivered))
       active.push_back(transfer);
   for (auto& transfer : active) {
     deliverPending(transfer);

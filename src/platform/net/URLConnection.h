@@ -129,7 +129,8 @@ void resetLargestBodyTaken();
 class URLConnectionDelegate {
  public:
   virtual ~URLConnectionDelegate() = default;
-  // The final answer's status line and header fields; once, before any data.
+  // The final answer's status line and header fields; once, before any data, at the
+  // latest once its body begins (though it decode to nothing yet).
   virtual void connectionDidReceiveResponse(URLConnection&, const URLResponse&) {}
   virtual void connectionDidReceiveData(URLConnection&, std::string_view) {}
   // The same data, which the delegate may take (leaving `data` empty) instead of copying

@@ -505,6 +505,23 @@ TEST_F(URLConnectionTest, DelegateHearsResponseThenDataThenFinish) {
   EXPECT_FALSE(connection->isRunning());
 }
 
+// An answer is heard as it comes, though its body decodes to nothing yet: a trickle of a
+// gzip header that never ends, or of empty deflate blocks, gives the delegate its status
+// while it still comes, not only at its end (where a failure gives none).
+TEST_F(URLConnectionTest, DelegateHearsAnAnswerWhoseBodyDecodesToNothingYet) {
+  using testing::EndlessForm;
+  for (EndlessForm form : {EndlessForm::EndlessGzipName, EndlessForm::EmptyDeflateBlocks}) {
+    SCOPED_TRACE(testing::endlessFormLabel(form));
+    Recorder recorder;
+    // 5 bytes each 20 ms, cut after 1000: the server ends it, cut, 4 s on at the earliest.
+    auto connection = URLConnection::start(
+        URLRequest(server_.url("/endless/" + std::to_string(int(form)) + "/1000/20"), 60.0), &recorder);
+    ASSERT_TRUE(RunLoop::current().runUntil([&] { return !recorder.events.empty(); }, 20.0));
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"response 200"}));
+    EXPECT_TRUE(connection->isRunning());
+  }
+}
+
 TEST_F(URLConnectionTest, CancelledConnectionNeverCallsBack) {
   Recorder recorder;
   // Cancelled once the server holds the request. The time-out is what a connection left
