@@ -2,6 +2,11 @@
 
 #include <GLES/gl.h>
 
+#include <cmath>
+
+#include "maths/Angles.h"
+#include "projection/ProjectionManager.h"
+
 namespace velmora {
 
 namespace {
@@ -76,6 +81,18 @@ void DynamicImageRenderer::skyDrawing(float longitude, float latitude) {
   glRotatef(angle_, -1, 0, 0);
   glScalef(1, width_, height_);
   endDrawing();
+}
+
+float DynamicImageRenderer::flatReach(float reach) {
+  // The picture's square stands on the plane tangent to the sky at its centre: a point
+  // `reach` half-widths out lies atan(reach * width) from it, north as well as any way.
+  const float a = ra_ * kDegToRadF, d = de_ * kDegToRadF, out = d + std::atan(reach * width_);
+  const float points[6] = {std::cos(d) * std::cos(a),   std::cos(d) * std::sin(a),   std::sin(d),
+                           std::cos(out) * std::cos(a), std::cos(out) * std::sin(a), std::sin(out)};
+  float flat[6];
+  projectionManager().setFlatEquatorialCoordinates(points, flat, 2);
+  const float r = std::hypot(flat[3] - flat[0], flat[4] - flat[1]);
+  return std::isfinite(r) ? r : 0;
 }
 
 void DynamicImageRenderer::equatorialDrawing() { skyDrawing(ra_, de_); }

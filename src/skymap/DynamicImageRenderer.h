@@ -15,6 +15,7 @@
 //   alphaForFov              extra opacity set by the owner (from the field of view)
 //   draw                     by the drawing mode; flatDrawingForArrow for an arrow
 //                            starting at its insertion point
+//   flatReach                how far a sky picture reaches on the screen
 // Main thread only, with the owner's GL context current.
 #include <string>
 
@@ -94,6 +95,10 @@ class DynamicImageRenderer : public OpenGLRenderer {
   bool silhouetteMode() const { return silhouetteMode_; }
 
   void draw();
+  // For a picture placed by right ascension and declination: how far from its centre, in
+  // points of the flat projection as it stands, the point `reach` of its half-width out
+  // is drawn (0 where the projection gives no finite point).
+  float flatReach(float reach);
   void equatorialDrawing();
   void azimuthalDrawing();
   void flatDrawing();

@@ -97,6 +97,7 @@ void LabelPlacement::reset(float halfWidth, float halfHeight) {
   outlines_.clear();
   outlineCentres_.clear();
   bodies_.clear();
+  wideBodies_.clear();
   bodyReach_ = 0;
   // The cells keep their room from frame to frame while the view keeps its size.
   const std::size_t cells = std::size_t(columns_) * std::size_t(rows_);
@@ -204,7 +205,7 @@ void LabelPlacement::markDisc(float x, float y, float radius, float hold) {
   if (!inView(x - radius, y - radius, x + radius, y + radius)) return;
   file(uint32_t(marks_.size()) | kMarkBit, x - radius, y - radius, x + radius, y + radius);
   hold = std::isfinite(hold) ? std::clamp(hold, 0.0f, radius) : 0.0f;
-  marks_.push_back({Mark::Shape::Disc, x, y, radius, 0, 0, hold, -1, 0});
+  marks_.push_back({Mark::Shape::Disc, false, x, y, radius, 0, 0, hold, -1, 0});
 }
 
 void LabelPlacement::markBox(const Box& box, float hold) {
@@ -213,7 +214,7 @@ void LabelPlacement::markBox(const Box& box, float hold) {
   if (!inView(box.x0, box.y0, box.x1, box.y1)) return;
   file(uint32_t(marks_.size()) | kMarkBit, box.x0, box.y0, box.x1, box.y1);
   hold = std::isfinite(hold) ? std::max(hold, 0.0f) : 0.0f;
-  marks_.push_back({Mark::Shape::Box, box.x0, box.y0, box.x1, box.y1, 0, hold, -1, 0});
+  marks_.push_back({Mark::Shape::Box, false, box.x0, box.y0, box.x1, box.y1, 0, hold, -1, 0});
 }
 
 void LabelPlacement::markLine(float x0, float y0, float x1, float y1, float halfWidth) {
@@ -236,7 +237,7 @@ void LabelPlacement::addLine(float x0, float y0, float x1, float y1, float halfW
   const float b = std::min(y0, y1) - w, t = std::max(y0, y1) + w;
   if (!inView(l, b, r, t)) return;
   file(uint32_t(marks_.size()) | kMarkBit, l, b, r, t);
-  marks_.push_back({Mark::Shape::Line, x0, y0, x1, y1, halfWidth, 0, outline, endHalfWidth});
+  marks_.push_back({Mark::Shape::Line, false, x0, y0, x1, y1, halfWidth, 0, outline, endHalfWidth});
 }
 
 void LabelPlacement::markOutline(const std::vector<float>& points, float x, float y) {
@@ -284,12 +285,14 @@ float boxDistance(const LabelPlacement::Box& b, float x, float y) {
   return std::hypot(std::max({b.x0 - x, 0.0f, x - b.x1}), std::max({b.y0 - y, 0.0f, y - b.y1}));
 }
 
-// Whether a disc or box mark holds the point: the point stands within its hold of its centre.
+// Whether a disc or box mark holds the point: the point stands within its hold of its centre
+// (an opaque body's, at its centre).
 bool holds(const LabelPlacement::Mark& m, float x, float y) {
   if (m.shape == LabelPlacement::Mark::Shape::Line) return false;
   const float cx = m.shape == LabelPlacement::Mark::Shape::Disc ? m.x0 : (m.x0 + m.x1) / 2;
   const float cy = m.shape == LabelPlacement::Mark::Shape::Disc ? m.y0 : (m.y0 + m.y1) / 2;
-  return (x - cx) * (x - cx) + (y - cy) * (y - cy) < m.hold * m.hold;
+  const float hold = m.opaque ? LabelPlacement::kSamePoint : m.hold;
+  return (x - cx) * (x - cx) + (y - cy) * (y - cy) < hold * hold;
 }
 
 // Whether the mark holds less than it covers: a ring or corners around one object, not a
@@ -302,15 +305,28 @@ bool marksOne(const LabelPlacement::Mark& m) {
 
 }  // namespace
 
-void LabelPlacement::markBody(float x, float y, float radius) {
+void LabelPlacement::markBody(float x, float y, float radius) { addBody(x, y, radius, false); }
+
+void LabelPlacement::markOpaqueBody(float x, float y, float radius) { addBody(x, y, radius, true); }
+
+void LabelPlacement::addBody(float x, float y, float radius, bool opaque) {
   if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(radius)) return;
   radius = std::max(radius, 0.0f);
-  if (radius > 0) markDisc(x, y, radius, radius);
+  if (radius > 0) {
+    const std::size_t marks = marks_.size();
+    markDisc(x, y, radius, radius);
+    if (marks_.size() > marks) marks_.back().opaque = opaque;
+  }
   if (cells_.empty()) reset(1, 1);
   // Names reach a little past the view, and look a little further for the bodies by them.
   if (!inView(x - radius - kCell, y - radius - kCell, x + radius + kCell, y + radius + kCell)) return;
-  bodyCells_[std::size_t(row(y)) * std::size_t(columns_) + std::size_t(column(x))].push_back(uint32_t(bodies_.size()));
-  bodies_.push_back({x, y, radius});
+  const auto index = uint32_t(bodies_.size());
+  bodies_.push_back({x, y, radius, opaque});
+  if (radius > kCell) {
+    wideBodies_.push_back(index);
+    return;
+  }
+  bodyCells_[std::size_t(row(y)) * std::size_t(columns_) + std::size_t(column(x))].push_back(index);
   bodyReach_ = std::max(bodyReach_, radius);
 }
 
@@ -345,6 +361,23 @@ bool LabelPlacement::standsBy(const Box& box, float x, float y, float ratio, flo
 
 float LabelPlacement::nearestOtherRim(const Box& box, float x, float y, float look, float enough) const {
   float nearest = look;
+  // Whether the body is another than the object and its rim nearer the box than the
+  // nearest so far; then whether that rim is nearer than `enough`.
+  auto nearer = [&](const Body& b) {
+    const float ax = b.x - x, ay = b.y - y, apart2 = ax * ax + ay * ay;
+    // A body the object stands well inside is its figure, unless it hides the object; one
+    // at whose rim it stands is another.
+    if (apart2 <= kSamePoint * kSamePoint || (!b.opaque && 4 * apart2 < b.radius * b.radius)) return false;
+    // Its rim is nearer than the nearest so far only when its centre is within that
+    // and its radius of the box: the root is taken for those alone.
+    const float dx = std::max({box.x0 - b.x, 0.0f, b.x - box.x1}), dy = std::max({box.y0 - b.y, 0.0f, b.y - box.y1});
+    const float reach = nearest + b.radius, d2 = dx * dx + dy * dy;
+    if (reach < 0 || d2 >= reach * reach) return false;
+    nearest = std::min(nearest, std::sqrt(d2) - b.radius);
+    return nearest < enough;
+  };
+  for (uint32_t i : wideBodies_)
+    if (nearer(bodies_[i])) return nearest;
   const int r0 = row(box.y0 - look), r1 = row(box.y1 + look);
   const int c0 = column(box.x0 - look), c1 = column(box.x1 + look);
   for (int r = r0; r <= r1; ++r)
@@ -360,21 +393,8 @@ float LabelPlacement::nearestOtherRim(const Box& box, float x, float y, float lo
       if (within < 0) return nearest;  // no rim is nearer than a rim across the box
       const bool border = c == 0 || r == 0 || c == columns_ - 1 || r == rows_ - 1;
       if (!border && gapX * gapX + gapY * gapY >= within * within) continue;
-      for (uint32_t i : bodyCells_[std::size_t(r) * std::size_t(columns_) + std::size_t(c)]) {
-        const Body& b = bodies_[i];
-        const float ax = b.x - x, ay = b.y - y, apart2 = ax * ax + ay * ay;
-        // A body the object stands well inside is its figure; one at whose rim it stands
-        // is another.
-        if (apart2 <= kSamePoint * kSamePoint || 4 * apart2 < b.radius * b.radius) continue;
-        // Its rim is nearer than the nearest so far only when its centre is within that
-        // and its radius of the box: the root is taken for those alone.
-        const float dx = std::max({box.x0 - b.x, 0.0f, b.x - box.x1}),
-                    dy = std::max({box.y0 - b.y, 0.0f, b.y - box.y1});
-        const float reach = nearest + b.radius, d2 = dx * dx + dy * dy;
-        if (reach < 0 || d2 >= reach * reach) continue;
-        nearest = std::min(nearest, std::sqrt(d2) - b.radius);
-        if (nearest < enough) return nearest;
-      }
+      for (uint32_t i : bodyCells_[std::size_t(r) * std::size_t(columns_) + std::size_t(c)])
+        if (nearer(bodies_[i])) return nearest;
     }
   return nearest;
 }
@@ -414,9 +434,7 @@ float LabelPlacement::clearOfMarksAround(float x, float y, float y0, float y1, i
     if (!(i & kMarkBit)) continue;
     const Mark& m = marks_[i & ~kMarkBit];
     if (m.shape == Mark::Shape::Line) continue;
-    const float cx = m.shape == Mark::Shape::Disc ? m.x0 : (m.x0 + m.x1) / 2;
-    const float cy = m.shape == Mark::Shape::Disc ? m.y0 : (m.y0 + m.y1) / 2;
-    if ((x - cx) * (x - cx) + (y - cy) * (y - cy) >= m.hold * m.hold) continue;
+    if (!holds(m, x, y)) continue;
     float reach = -1;  // how far right (or left) of x the mark stands across the band
     if (m.shape == Mark::Shape::Disc) {
       const float h = halfChord(m.y0, m.x1, y0, y1);

@@ -29,8 +29,11 @@
 //
 //   markBody(x, y, radius)         a body drawn on the map that a name may be read as naming: a
 //                                  deep-sky symbol, a star's disc (round marks as well, holding
-//                                  what they cover), a planet, or a named star too faint for a
-//                                  disc (radius 0)
+//                                  what they cover), or a named star too faint for a disc
+//                                  (radius 0)
+//   markOpaqueBody(x, y, radius)   a body drawn over what lies behind it (the Sun, the Moon, a
+//                                  planet, a planet's moon, as pictured): a round mark too, the
+//                                  figure of its own object alone (below)
 //   standsBy(box, x, y)            whether the box of the name of the object at (x, y) stands
 //                                  clearly nearer that object than any other body (below)
 //   standsBy(box, x, y, r, m)      the same with a ratio and margin of one's own
@@ -41,7 +44,8 @@
 //
 // A disc or box is the mark of what lies within `hold` of its centre: the name of such an
 // object is written just clear of it (a symbol holds whatever it covers, a ring only what
-// stands at its centre); any other name keeps off it.
+// stands at its centre, an opaque body's picture only its own body); any other name keeps
+// off it.
 //
 // A name stands by its own object when its box is at most two thirds as far from the
 // object's figure (its point, and the symbols, ring or corners holding it: its own symbol
@@ -50,7 +54,10 @@
 // own, or nearer, would be read as that body's, whatever the sorts and colours (a user
 // reads a name as the nearest thing drawn). The bodies the object stands well inside
 // (within half their radius) are its own figure: no place of the name tells the object
-// from them; one at whose rim it stands is another body.
+// from them; one at whose rim it stands is another body. An opaque body hides what it
+// covers rather than holding it: it is the figure of the object at its centre alone, and
+// to the name of any other it is another body, rim and all (a star behind the Moon is not
+// named beside the Moon, which every place round it stands nearer).
 //
 // A name written along a slanted line is a box per glyph rather than one box around it
 // all, which would take the room of its neighbours above and below.
@@ -72,6 +79,7 @@ class LabelPlacement {
   struct Mark {
     enum class Shape : uint8_t { Disc, Box, Line };
     Shape shape;
+    bool opaque;           // disc: an opaque body's, holding what stands at its centre alone
     float x0, y0, x1, y1;  // disc: centre, radius in x1; box: corners; line: its two ends
     float halfWidth;       // line: half its width at (x0, y0) (0 for a hairline)
     float hold;            // disc, box: how near its centre the objects it marks stand
@@ -118,13 +126,16 @@ class LabelPlacement {
   // How far from (x, y) the discs and boxes that mark that point reach at most (0 for none).
   float reachOfMarksAround(float x, float y) const;
 
+  static constexpr float kSamePoint = 0.5f;  // points: a body this near the object is the object
   struct Body {
     float x, y, radius;
+    bool opaque;  // it hides what it covers: the figure of what stands at its centre alone
   };
   struct Heart {
     float x, y, hold;
   };
   void markBody(float x, float y, float radius);
+  void markOpaqueBody(float x, float y, float radius);
   // With a ratio and margin of one's own: the nearest other body's rim no nearer the box
   // than `ratio` times the object's figure and `margin` (leadOverOthers >= 0, found
   // without measuring by how much).
@@ -140,12 +151,12 @@ class LabelPlacement {
   static constexpr float kCell = 48;                 // points
   static constexpr uint32_t kMarkBit = 0x80000000u;  // a cell's entry names a mark, not a box
   static constexpr float kNoPoint = 3.0e38f;         // a name of nothing marked: every outline counts
-  static constexpr float kSamePoint = 0.5f;          // points: a body this near the object is the object
   int column(float x) const;
   int row(float y) const;
   void file(uint32_t entry, float x0, float y0, float x1, float y1);
   bool inView(float x0, float y0, float x1, float y1) const;
   void addLine(float x0, float y0, float x1, float y1, float halfWidth, float endHalfWidth, int32_t outline);
+  void addBody(float x, float y, float radius, bool opaque);
   bool inside(int32_t outline, float x, float y) const;
   float ownDistance(const Box& box, float x, float y) const;  // from the object's figure
   // The rim of the nearest body other than the object at (x, y), of those whose centre is
@@ -161,8 +172,11 @@ class LabelPlacement {
   std::vector<std::vector<uint32_t>> outlineCells_;  // per cell, the outlines whose centre is in it
   std::vector<std::vector<uint32_t>> cells_;         // per cell, the boxes and marks reaching into it
   std::vector<Body> bodies_;
-  float bodyReach_ = 0;                           // the largest radius of a body
+  float bodyReach_ = 0;                           // the largest radius of a body in the cells
   std::vector<std::vector<uint32_t>> bodyCells_;  // per cell, the bodies whose centre is in it
+  // The bodies wider than a cell (the Moon, the Sun at a narrow field), few: looked at
+  // by every name rather than widening the cells each looks through.
+  std::vector<uint32_t> wideBodies_;
 };
 
 }  // namespace velmora

@@ -115,6 +115,8 @@ class MoonRenderer : public OpenGLRenderer {
   // disc's diameter on the screen, in points), apart from the mosaic's.
   int labelLevel() const { return labelLevel_; }
   float discDiameter() const { return discDiameter_; }
+  // The radius of the disc drawn in this frame, in points (0 while none is drawn).
+  float pictureRadius() const { return drawable() ? discDiameter_ / 2 : 0; }
   bool globalMoonVisibility() const { return globalMoonVisibility_; }
   bool hasMoon() const { return hasMoon_; }
   float moonApparentRadius() const { return moonApparentRadius_; }

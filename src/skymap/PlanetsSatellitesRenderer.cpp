@@ -5,12 +5,15 @@
 #include "catalogues/SolarSystemCatalog.h"
 #include "ephemeris/SolarSystemComputer.h"
 #include "maths/Angles.h"
+#include "skymap/OpenGLTextureProxy.h"
 
 namespace velmora {
 
 namespace {
 
 constexpr char kSatelliteImage[] = "planetSymbol.png";
+// The picture's disc reaches 0.8 of its half-width.
+constexpr float kSatelliteImageReach = 0.8f;
 // Colour 86 (red, green, blue) and the planets' alpha.
 constexpr int kMoonsRedSlot = 324, kMoonsGreenSlot = 232, kMoonsBlueSlot = 140, kMoonsAlphaSlot = 18;
 
@@ -31,7 +34,7 @@ std::vector<PlanetsSatellitesRenderer::Satellite> makeSatellites(const MoonRow (
         OpenGLRenderer::mapAppearanceValue(kMoonsRedSlot), OpenGLRenderer::mapAppearanceValue(kMoonsGreenSlot),
         OpenGLRenderer::mapAppearanceValue(kMoonsBlueSlot), OpenGLRenderer::mapAppearanceValue(kMoonsAlphaSlot));
     picture->setDrawingMode(DynamicImageRenderer::kEquatorialDrawing);
-    out.push_back({row.bodyIndex, row.sizeFactor, std::move(picture), false});
+    out.push_back({row.bodyIndex, row.sizeFactor, std::move(picture), false, 0});
   }
   return out;
 }
@@ -62,6 +65,14 @@ const PlanetsSatellitesRenderer::Satellite* PlanetsSatellitesRenderer::satellite
   return nullptr;
 }
 
+float PlanetsSatellitesRenderer::pictureRadius(int bodyIndex) const {
+  const Satellite* s = satelliteOfBody(bodyIndex);
+  if (!s || !s->placed || !canBeRendered()) return 0;
+  const DynamicImageRenderer& p = *s->picture;
+  if (p.textureName() == kNoTexture || !p.colorA() || !(*p.colorA() * p.alphaForFov() > 0)) return 0;
+  return s->flatReach;
+}
+
 void PlanetsSatellitesRenderer::updateSatellite(Satellite& s) {
   const double* ra = solarSystemComputer_->raOfBody(s.bodyIndex);
   const double* de = solarSystemComputer_->deOfBody(s.bodyIndex);
@@ -90,7 +101,13 @@ void PlanetsSatellitesRenderer::drawSatellites() {
 void PlanetsSatellitesRenderer::updateAfterFovChange() {
   for (const auto* group : {&jupiterSatellites_, &saturnSatellites_})
     for (const Satellite& s : *group) s.picture->updateAfterFovChange();
+  updateAfterEyeViewChange();
   setCanBeRendered(true);
+}
+
+void PlanetsSatellitesRenderer::updateAfterEyeViewChange() {
+  for (auto* group : {&jupiterSatellites_, &saturnSatellites_})
+    for (Satellite& s : *group) s.flatReach = s.placed ? s.picture->flatReach(kSatelliteImageReach) : 0;
 }
 
 }  // namespace velmora

@@ -11,6 +11,7 @@
 //   drawSatellites              Jupiter's moons, then Saturn's, in table order (equatorial projection)
 //   updateAfterFovChange        passed on to every picture
 //   jupiterSatellites / saturnSatellites / satelliteOfBody / sizeFactorOfBody
+//   pictureRadius               how far a moon's picture reaches on the screen, for the names
 //
 // A moon the computer has no finite place or radius for is not drawn (rather than
 // drawn at a stale or NaN place). Main thread only, with the sky view's GL context current.
@@ -31,6 +32,7 @@ class PlanetsSatellitesRenderer : public OpenGLRenderer {
     float sizeFactor;
     std::unique_ptr<DynamicImageRenderer> picture;
     bool placed = false;  // the last update gave a finite place and radius
+    float flatReach = 0;  // points: pictureRadius, measured after each change of view
   };
 
   PlanetsSatellitesRenderer();
@@ -39,11 +41,16 @@ class PlanetsSatellitesRenderer : public OpenGLRenderer {
   void updateSatellitesPositions();
   void drawSatellites();
   void updateAfterFovChange() override;
+  void updateAfterEyeViewChange() override;
 
   const std::vector<Satellite>& jupiterSatellites() const { return jupiterSatellites_; }
   const std::vector<Satellite>& saturnSatellites() const { return saturnSatellites_; }
   // The moon of a body index (12..23), or nullptr.
   const Satellite* satelliteOfBody(int bodyIndex) const;
+  // How far from its centre the picture of a moon (body index) is drawn on the screen in
+  // this frame (points of the flat projection as of the last change of the field or the
+  // eye's view); 0 while it is not drawn, or for a body that is not drawn here.
+  float pictureRadius(int bodyIndex) const;
   // The enlargement of a moon's angular radius (0 for a body that is not drawn here).
   static float sizeFactorOfBody(int bodyIndex);
 

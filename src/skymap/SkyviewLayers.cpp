@@ -367,8 +367,8 @@ void SkyviewLayerCalls::layOutNames(Skyview& view, LabelPlacement& placement) {
   ProjectionManager& projection = ProjectionManager::sharedManager();
   placement.reset(projection.viewWidth() / 2, projection.viewHeight() / 2);
   // What is drawn over the map and the bodies a name could be read as naming, first: no
-  // name is written across a mark, nor over another object's symbol, disc or size
-  // outline, nor nearer another body than its own.
+  // name is written across a mark, nor over another object's symbol, disc, picture or
+  // size outline, nor nearer another body than its own.
   if (auto* target = layer<FinderTargetRenderer>(view, kFinderTargetRenderer)) target->markRing(placement);
   if (auto* arrow = layer<FinderArrowRenderer>(view, kFinderArrowRenderer)) arrow->markArrow(placement);
   if (auto* selection = layer<SelectionTargetRenderer>(view, kSelectionTargetRenderer))
@@ -394,8 +394,22 @@ void SkyviewLayerCalls::layOutNames(Skyview& view, LabelPlacement& placement) {
     kinds.front()->markNamedBodies(placement);
   auto* bodies = layer<SolarSystemTextRenderer>(view, kSolarSystemTextRenderer);
   auto* moons = layer<PlanetsSatellitesTextRenderer>(view, kPlanetsSatellitesTextRenderer);
-  if (bodies) bodies->labels().markBodies(placement);
-  if (moons) moons->labels().markBodies(placement);
+  // The Sun, the Moon, the planets and their moons as their pictures are drawn in this
+  // frame: discs that grow with the zoom, hiding what lies behind them.
+  if (bodies) {
+    auto* pictures = layer<SolarSystemRenderer>(view, kSolarSystemRenderer);
+    auto* moon = layer<MoonRenderer>(view, kMoonRenderer);
+    constexpr int kMoon = 2;
+    for (BodyLabel& l : bodies->labels().labels())
+      l.pictureRadius = l.bodyIndex == kMoon ? (moon ? moon->pictureRadius() : 0)
+                                             : (pictures ? pictures->pictureRadius(l.bodyIndex) : 0);
+    bodies->labels().markBodies(placement);
+  }
+  if (moons) {
+    auto* pictures = layer<PlanetsSatellitesRenderer>(view, kPlanetsSatellitesRenderer);
+    for (BodyLabel& l : moons->labels().labels()) l.pictureRadius = pictures ? pictures->pictureRadius(l.bodyIndex) : 0;
+    moons->labels().markBodies(placement);
+  }
   // The planets' tags and the names of the brightest objects (the stars to magnitude 2)
   // first, before any fainter one's, that of a searched object too: a fainter name never
   // takes the place of theirs. Then the texts a story writes, off those, the radiants'

@@ -6,12 +6,16 @@
 #include "ephemeris/SolarSystemComputer.h"
 #include "maths/Angles.h"
 #include "skymap/DynamicImageRenderer.h"
+#include "skymap/OpenGLTextureProxy.h"
 
 namespace velmora {
 
 namespace {
 
 constexpr int kSun = 0, kMercury = 3, kVenus = 4, kSaturn = 7;
+// The planets' and the Sun's pictures are discs filling their squares; Saturn's rings
+// reach 0.8 of its picture's half-width.
+constexpr float kSaturnRingsReach = 0.8f;
 
 struct PictureSetup {
   const char* image;  // nullptr: Saturn, chosen by the tilt of its rings
@@ -108,9 +112,23 @@ void SolarSystemRenderer::updatePlanetsPositions() {
   if (sun && venus) venusIsBetweenSunAndEarth_ = venus[0] < sun[0];
 }
 
+float SolarSystemRenderer::pictureRadius(int body) {
+  const int k = slotOfBody(body);
+  const float* alpha = mapAppearanceValue(kAlphaSlot);
+  if (k < 0 || !canBeRendered() || !alpha || !(*alpha > 0) || pictures_[size_t(k)]->textureName() == kNoTexture)
+    return 0;
+  return flatReach_[size_t(k)];
+}
+
 void SolarSystemRenderer::updateAfterFovChange() {
   for (auto& p : pictures_) p->updateAfterFovChange();
+  updateAfterEyeViewChange();
   setCanBeRendered(true);
+}
+
+void SolarSystemRenderer::updateAfterEyeViewChange() {
+  for (std::size_t k = 0; k < kBodies.size(); ++k)
+    flatReach_[k] = pictures_[k]->flatReach(kBodies[k] == kSaturn ? kSaturnRingsReach : 1);
 }
 
 void SolarSystemRenderer::drawSolarSystem() {

@@ -12,6 +12,7 @@
 //                                  from the catalogue's attitude computer
 //   drawingOrder                   the order of the pictures for the two flags
 //   pictureSize                    half-extents of a body's picture from its apparent radius
+//   pictureRadius                  how far a body's picture reaches on the screen, for the names
 //
 // The pictures are drawn in their own colours; the theme's alpha of the Sun, Moon and
 // planets (slot 18) decides whether they are drawn at all. A body whose place or size
@@ -43,6 +44,7 @@ class SolarSystemRenderer : public OpenGLRenderer {
   void updatePlanetsPositions();
   void drawSolarSystem();
   void updateAfterFovChange() override;
+  void updateAfterEyeViewChange() override;
 
   // Bodies (bodyIndex) in drawing order: the outer planets, Mercury and Venus when
   // beyond the Sun, the Sun, Mercury and Venus when nearer than the Sun.
@@ -57,6 +59,11 @@ class SolarSystemRenderer : public OpenGLRenderer {
 
   bool mercuryIsBetweenSunAndEarth() const { return mercuryIsBetweenSunAndEarth_; }
   bool venusIsBetweenSunAndEarth() const { return venusIsBetweenSunAndEarth_; }
+  // How far from its centre the picture of a body of kBodies is drawn on the screen in
+  // this frame (points of the flat projection as of the last change of the field or the
+  // eye's view; Saturn's to its rings' rim); 0 while the pictures are not drawn, or for
+  // any other body.
+  float pictureRadius(int body);
   // The picture of a body of kBodies (nullptr for any other).
   DynamicImageRenderer* picture(int body) const;
   const std::string& saturnImageName() const { return saturnImageName_; }
@@ -64,6 +71,7 @@ class SolarSystemRenderer : public OpenGLRenderer {
  private:
   SolarSystemComputer* solarSystemComputer_ = nullptr;
   std::array<std::unique_ptr<DynamicImageRenderer>, 8> pictures_;
+  std::array<float, 8> flatReach_{};  // points: pictureRadius, measured after each change of view
   bool venusIsBetweenSunAndEarth_ = false;
   bool mercuryIsBetweenSunAndEarth_ = false;
   std::string saturnImageName_;

@@ -19,6 +19,20 @@ constexpr int kTextPlanetsAlphaSlot = 18;
 constexpr int kPlanetNameSizeSlot = 389;
 constexpr float kPlanetLabelAngle = 30;  // degrees
 const vecteur3d<float> kPlanetLabelOffset{{20, 11, 0}};
+// Points between a body's picture drawn as a disc and its tag, where the tag's own place
+// comes nearer it.
+constexpr float kTagGap = 3;
+
+// The body's picture as the names are read against it: a disc, or a point (0) when it
+// is too small to read as one.
+float discOf(const BodyLabel& l) { return l.pictureRadius >= BodyLabelSet::kLeastDisc ? l.pictureRadius : 0; }
+
+// Half the length of the chord that the band y0..y1 cuts through a disc: how far either
+// side of its centre a box across the band must stay; negative when the band misses it.
+float halfChord(float cy, float r, float y0, float y1) {
+  const float d = cy < y0 ? y0 - cy : cy > y1 ? cy - y1 : 0;
+  return d < r ? std::sqrt(r * r - d * d) : -1;
+}
 
 // Colours c of the map appearance: red 238 + c, green 146 + c, blue 54 + c.
 constexpr BodyLabelRow kPlanetLabels[] = {
@@ -97,6 +111,20 @@ void BodyLabelSet::layOut(LabelPlacement& placement, const std::vector<int>& ord
     const float across = l->label->footprint(boxes);
     if (boxes.empty()) continue;
     const float bodyX = l->flatPoint.v[0], bodyY = l->flatPoint.v[1];
+    const float disc = discOf(*l);
+    // How much further out, along x on its side (+1 right, -1 left), the tag moved by
+    // (dx, dy) goes for every box of it to stand kTagGap clear of the body's disc: as a
+    // name beside its star's disc, it follows the rim.
+    auto offTheDisc = [&](float dx, float dy, int side) {
+      float move = 0;
+      if (disc > 0)
+        for (const LabelPlacement::Box& b : boxes) {
+          const float h = halfChord(bodyY, disc + kTagGap, b.y0 + dy, b.y1 + dy);
+          if (h < 0) continue;
+          move = side > 0 ? std::max(move, bodyX + h - (b.x0 + dx)) : std::min(move, bodyX - h - (b.x1 + dx));
+        }
+      return dx + move;
+    };
     // The box of the tag moved by (dx, dy) nearest the body, and how far it stands from it.
     auto end = [&](float dx, float dy, float* distance) {
       LabelPlacement::Box nearest = boxes.front();
@@ -120,20 +148,22 @@ void BodyLabelSet::layOut(LabelPlacement& placement, const std::vector<int>& ord
         if (!placement.isFree({b.x0 + dx, b.y0 + dy, b.x1 + dx, b.y1 + dy})) return false;
       return true;
     };
-    // Its own place, when it is free of the names placed before and the marks over the
-    // map and its end by the body reads as the body's (clearly nearer it than any other
-    // body: a tag nearer a star or a symbol than its planet is read as theirs). Else the
-    // nearest such place beside the body on either side: the tag as it is, or mirrored to
-    // the body's other side, moved up or down a couple of points at a time, its end no
+    // Its own place (out just clear of the body's disc where it would come nearer), when
+    // it is free of the names placed before and the marks over the map and its end by the
+    // body reads as the body's (clearly nearer it than any other body: a tag nearer a star
+    // or a symbol than its planet is read as theirs). Else the nearest such place beside
+    // the body on either side: the tag as it is, or mirrored to the body's other side,
+    // moved up or down a couple of points at a time (and along the disc's rim), its end no
     // nearer the body than at its own place (over its mark) nor two lines further; ranked
     // by how far its end stands from the body and how far it moved. Where another body
     // stands so near that none reads as the body's, the nearest free place no nearer
     // another body, else the nearest free place; where none is free, the tag is left out
     // of the frame.
+    const float ownX = offTheDisc(0, 0, 1);
     float ownDistance = 0;
-    const LabelPlacement::Box ownEnd = end(0, 0, &ownDistance);
-    bool placed = isFree(0, 0) && (!movesOffOtherBodies_ || placement.standsBy(ownEnd, bodyX, bodyY));
-    float atX = 0, atY = 0;
+    const LabelPlacement::Box ownEnd = end(ownX, 0, &ownDistance);
+    bool placed = isFree(ownX, 0) && (!movesOffOtherBodies_ || placement.standsBy(ownEnd, bodyX, bodyY));
+    float atX = ownX, atY = 0;
     if (!placed) {
       float x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
       for (const LabelPlacement::Box& b : boxes)
@@ -144,10 +174,10 @@ void BodyLabelSet::layOut(LabelPlacement& placement, const std::vector<int>& ord
       places.clear();
       for (float side : {0.0f, mirror})
         for (int k = -steps; k <= steps; ++k) {
-          const float dy = float(k) * kStep;
+          const float dy = float(k) * kStep, dx = offTheDisc(side, dy, side == 0 ? 1 : -1);
           float d = 0;
-          end(side, dy, &d);
-          if (d >= ownDistance - 1 && d <= ownDistance + 2 * across) places.push_back({side, dy, d + std::abs(dy) / 2});
+          end(dx, dy, &d);
+          if (d >= ownDistance - 1 && d <= ownDistance + 2 * across) places.push_back({dx, dy, d + std::abs(dy) / 2});
         }
       std::stable_sort(places.begin(), places.end(), [](const Place& a, const Place& b) { return a.rank < b.rank; });
       // The first free place read as the body's as a name is, else the first at least no
@@ -180,7 +210,7 @@ void BodyLabelSet::layOut(LabelPlacement& placement, const std::vector<int>& ord
 
 void BodyLabelSet::markBodies(LabelPlacement& placement) const {
   for (const BodyLabel& l : labels_)
-    if (l.hasPlace && l.onScreenSide) placement.markBody(l.flatPoint.v[0], l.flatPoint.v[1], 0);
+    if (l.hasPlace && l.onScreenSide) placement.markOpaqueBody(l.flatPoint.v[0], l.flatPoint.v[1], discOf(l));
 }
 
 const BodyLabel* BodyLabelSet::labelOfBody(int bodyIndex) const {

@@ -8,8 +8,10 @@
 //   BodyLabelSet              labels of a list of bodies: positions from a one-step
 //                             solar-system computer, screen places after eye-view changes
 //   SolarSystemTextRenderer   the layer (drawSolarSystemLabels in the flat projection):
-//                             labels 20 points right of and 11 above each body, turned 30
-//                             degrees, in the body's colour, alpha slot 18, size slot 389
+//                             labels 20 points right of and 11 above each body (further
+//                             right where its picture, drawn as a disc, would reach them),
+//                             turned 30 degrees, in the body's colour, alpha slot 18, size
+//                             slot 389
 //
 // A body the computer has no finite place for, or whose place falls where the
 // projection has no finite screen point or behind the observer, has no label drawn
@@ -32,6 +34,7 @@ struct BodyLabel {
   vecteur3d<float> equatorialVec{{1, 0, 0}};       // unit vector, equatorial of date
   vecteur3d<float> flatInsertionPoint{{0, 0, 0}};  // points from the view centre, y up
   vecteur3d<float> flatPoint{{0, 0, 0}};           // the body's own, without the label's offset
+  float pictureRadius = 0;                         // points: how far its picture reaches on the screen, 0 for none
   bool hasPlace = false;                           // the computer gave a finite place
   bool onScreenSide = false;                       // the last projection put it in front of the observer
 };
@@ -59,14 +62,18 @@ class BodyLabelSet {
   // drawText on every placed label, in table order.
   void draw();
   // The frame's layout of the map's names: the labels drawn now, the bodies of `order`
-  // first (the rest in table order), each taking its room at its place, else at the
-  // nearest place beside the body on either side that reads as its own (a star's disc or
-  // a symbol there, or another name, moves it a few points, not a line away), or left
-  // out of the frame where every place beside it would cover a name placed before or a
-  // mark over the map.
+  // first (the rest in table order), each taking its room at its place, moved out just
+  // clear of the body's picture where that is drawn as a disc, else at the nearest place
+  // beside the body on either side that reads as its own (a star's disc or a symbol
+  // there, or another name, moves it a few points, not a line away), or left out of the
+  // frame where every place beside it would cover a name placed before or a mark over
+  // the map.
   void layOut(LabelPlacement& placement, const std::vector<int>& order = {});
-  // The bodies in front of the observer, as points the map's other names are read against.
+  // The bodies in front of the observer, as the map's other names are read against: each
+  // an opaque body as its picture is drawn (its pictureRadius, set for the frame), a point
+  // where that is under kLeastDisc.
   void markBodies(LabelPlacement& placement) const;
+  static constexpr float kLeastDisc = 2.0f;  // points: as a star's, a smaller picture reads as a point
   // Whether a tag as near another body as its own moves to a place that reads as its
   // body's (the Sun's, the Moon's, the planets'; the default); the planets' moons,
   // crowded round their planet, keep their places while those are free.

@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -22,9 +24,12 @@
 
 #include "GridTestSupport.h"
 #include "catalogues/MeteorsCatalog.h"
+#include "catalogues/SolarSystemCatalog.h"
+#include "ephemeris/SolarSystemComputer.h"
 #include "formats/ZoneData.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/graphics/Image.h"
 #include "platform/ui/Screen.h"
 #include "services/TimeManager.h"
 #include "skymap/ConstellationsTextRenderer.h"
@@ -34,10 +39,14 @@
 #include "skymap/FinderTargetRenderer.h"
 #include "skymap/GalaxySizeHaloRenderer.h"
 #include "skymap/MeteorsRenderer.h"
+#include "skymap/MoonRenderer.h"
 #include "skymap/NebulaRenderer.h"
+#include "skymap/OpenGLTextureProxy.h"
+#include "skymap/PlanetsSatellitesRenderer.h"
 #include "skymap/PlanetsSatellitesTextRenderer.h"
 #include "skymap/SelectionTargetRenderer.h"
 #include "skymap/SkyviewLayers.h"
+#include "skymap/SolarSystemRenderer.h"
 #include "skymap/SolarSystemTextRenderer.h"
 #include "skymap/StarsRenderer.h"
 #include "skymap/ZoneDataBlocks.h"
@@ -200,6 +209,7 @@ class MapNamesLayoutTest : public GridViewFixture {
   struct Symbol {
     float x, y, r;
     float figure = r;
+    bool hides = false;  // drawn over what lies behind it: not the figure of what it hides
   };
   std::vector<Symbol> drawnSymbols() {
     std::vector<Symbol> out;
@@ -335,12 +345,79 @@ class MapNamesLayoutTest : public GridViewFixture {
     return out;
   }
 
-  // The planets in front of the observer, as points.
-  std::vector<Symbol> planetPoints() {
+  // The bodies of the solar system drawn in the frame, from their drawing layers: the
+  // Sun's and the planets' pictures, the Moon's disc, the planets' moons' pictures, in
+  // front of the observer. Each with how far from its centre its picture is at least half
+  // opaque (the Moon's mosaic fills its disc), as a disc (`figure`, 0 under 2.1 points:
+  // it reads as a point) that hides what lies behind it.
+  struct BodyDisc {
+    int body;
+    float x, y, figure;
+  };
+  std::vector<BodyDisc> drawnBodyDiscs() {
+    std::vector<BodyDisc> out;
+    const float* alpha = OpenGLRenderer::mapAppearanceValue(SolarSystemRenderer::kAlphaSlot);
+    if (!alpha || !(*alpha > 0)) return out;
+    // The flat point of a direction of date (radians), and the flat distance from it to the
+    // direction `reach` radians north of it.
+    auto disc = [&](int body, double ra, double de, double reach) {
+      auto flat = [&](double d) {
+        return projection().flatVectorFromEquatorialVec(
+            {{float(std::cos(d) * std::cos(ra)), float(std::cos(d) * std::sin(ra)), float(std::sin(d))}});
+      };
+      const vecteur3d<float> c = flat(de), rim = flat(de + reach);
+      if (!(c.v[2] > 0) || !std::isfinite(c.v[0]) || !std::isfinite(c.v[1])) return;
+      const float r = std::hypot(rim.v[0] - c.v[0], rim.v[1] - c.v[1]);
+      out.push_back({body, c.v[0], c.v[1], r >= 2.1f ? r : 0});
+    };
+    // A sky picture: its half-extents are on the plane tangent to the sky; its file's
+    // pixels at least half opaque reach so far from its centre.
+    auto picture = [&](int body, const DynamicImageRenderer& p, const std::string& file) {
+      if (p.textureName() == kNoTexture || !(p.alphaForFov() > 0)) return;
+      const float reach = pictureReach(file, p.height() / p.width()) * p.width();
+      disc(body, p.ra() * kDeg, p.de() * kDeg, std::atan(reach));
+    };
+    if (auto* planets = layer<SolarSystemRenderer>(kSolarSystemRenderer); planets && planets->canBeRendered()) {
+      const std::pair<int, const char*> files[] = {
+          {0, "sunMapImage.png"},     {3, "mercuryMapImage.png"}, {4, "venusMapImage.png"},   {5, "marsMapImage.png"},
+          {6, "jupiterMapImage.png"}, {8, "uranusMapImage.png"},  {9, "neptuneMapImage.png"}, {7, nullptr}};
+      for (const auto& [body, file] : files)
+        if (const DynamicImageRenderer* p = planets->picture(body))
+          picture(body, *p, file ? std::string(file) : planets->saturnImageName());
+    }
+    if (auto* moon = layer<MoonRenderer>(kMoonRenderer);
+        moon && moon->canBeRendered() && moon->hasMoon() && moon->globalMoonVisibility()) {
+      // The Moon's frame turns (1, 0, 0) to its direction.
+      const float* m = moon->tranformMatrix().r;
+      disc(2, std::atan2(m[1], m[0]), std::asin(std::clamp(m[2], -1.0f, 1.0f)), moon->moonApparentRadius());
+    }
+    if (auto* moons = layer<PlanetsSatellitesRenderer>(kPlanetsSatellitesRenderer); moons && moons->canBeRendered())
+      for (const auto* group : {&moons->jupiterSatellites(), &moons->saturnSatellites()})
+        for (const PlanetsSatellitesRenderer::Satellite& s : *group)
+          if (s.placed) picture(s.bodyIndex, *s.picture, "planetSymbol.png");
+    return out;
+  }
+  // How far from its centre the picture of a file is at least half opaque, in its
+  // half-widths, drawn `aspect` times as high as wide.
+  static float pictureReach(const std::string& file, float aspect) {
+    static std::map<std::pair<std::string, float>, float> known;
+    const auto key = std::make_pair(file, aspect);
+    if (auto it = known.find(key); it != known.end()) return it->second;
+    float reach = 0;
+    if (const std::shared_ptr<graphics::Image> image = graphics::Image::load(Paths::bundle() + "/" + file)) {
+      const int w = image->pixelWidth(), h = image->pixelHeight();
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+          if (image->pixel(x, y).a >= 128)
+            reach =
+                std::max(reach, std::hypot(2 * (x + 0.5f) / float(w) - 1, aspect * (2 * (y + 0.5f) / float(h) - 1)));
+    }
+    return known[key] = reach;
+  }
+  // Those discs as bodies a name may be read as naming, hiding what lies behind them.
+  std::vector<Symbol> bodyDiscs() {
     std::vector<Symbol> out;
-    if (auto* planets = layer<SolarSystemTextRenderer>(kSolarSystemTextRenderer))
-      for (const BodyLabel& l : planets->labels().labels())
-        if (l.hasPlace && l.onScreenSide) out.push_back({l.flatPoint.v[0], l.flatPoint.v[1], 0});
+    for (const BodyDisc& d : drawnBodyDiscs()) out.push_back({d.x, d.y, d.figure, d.figure, true});
     return out;
   }
 
@@ -359,6 +436,13 @@ class MapNamesLayoutTest : public GridViewFixture {
     if (auto* planets = layer<SolarSystemTextRenderer>(kSolarSystemTextRenderer)) tags(planets->labels());
     if (auto* moons = layer<PlanetsSatellitesTextRenderer>(kPlanetsSatellitesTextRenderer)) tags(moons->labels());
     return out;
+  }
+
+  // The radius of the picture drawn of the body a tag names (0 for a point, or none drawn).
+  static float figureOf(const std::vector<BodyDisc>& solar, const Written& tag) {
+    for (const BodyDisc& d : solar)
+      if (tag.what == "the tag of body " + std::to_string(d.body)) return d.figure;
+    return 0;
   }
 
   // The names that stand first, as they are: the constellations' and the story's texts.
@@ -419,7 +503,7 @@ class MapNamesLayoutTest : public GridViewFixture {
     const std::vector<Symbol> symbols = drawnSymbols();
     const std::vector<Symbol> stars = namedStars();
     const std::vector<Disc> discs = drawnStarDiscs();
-    const std::vector<Symbol> planets = planetPoints();
+    const std::vector<BodyDisc> solar = drawnBodyDiscs();
     const std::vector<std::vector<float>> outlines = drawnOutlines();
     struct Ring {
       float x, y, r;
@@ -494,6 +578,12 @@ class MapNamesLayoutTest : public GridViewFixture {
                     std::to_string(b.x0) + " " + std::to_string(b.y0) + " " + std::to_string(b.x1) + " " +
                     std::to_string(b.y1));
         }
+        // Off the pictures of the Sun, the Moon, the planets and their moons, a body's tag
+        // off its own too.
+        for (const BodyDisc& d : solar)
+          if (d.figure > 0 && boxMeetsDisc(b, d.x, d.y, d.figure - 0.5f))
+            out.add(said(w) + " across the picture of body " + std::to_string(d.body) + " at " + at(d.x, d.y) +
+                    ", of radius " + std::to_string(d.figure));
         // A name may cross the outline of what its object stands in, no other.
         for (const std::vector<float>& o : outlines) {
           if (own && outlineHolds(o, w.objectX, w.objectY)) continue;
@@ -522,12 +612,14 @@ class MapNamesLayoutTest : public GridViewFixture {
     // it lies under) as from another's, the bodies whose figure covers the object aside
     // (no place tells it from them). A star of magnitude 1.5 or brighter, which is named
     // where it can be, may take a place where that does not hold, as long as the star is
-    // plainly the nearest body to its name: a point nearer than any other at least.
+    // plainly the nearest body to its name: a point nearer than any other at least. A body
+    // of the solar system hides what lies behind it: it is no other object's figure.
     std::vector<Symbol> bodies = symbols;
     std::vector<const char*> sorts(symbols.size(), "symbol");
     for (const Symbol& star : stars) bodies.push_back(star), sorts.push_back("named star");
     for (const Disc& d : discs) bodies.push_back({d.x, d.y, d.r}), sorts.push_back("star's disc");
-    for (const Symbol& p : planets) bodies.push_back(p), sorts.push_back("planet");
+    for (const BodyDisc& d : solar)
+      bodies.push_back({d.x, d.y, d.figure, d.figure, true}), sorts.push_back("body of the solar system");
     for (const Written& w : names) {
       if (w.what.rfind("shower ", 0) == 0 || !std::isfinite(w.objectX)) continue;
       const Box& b = w.boxes.front();
@@ -539,7 +631,7 @@ class MapNamesLayoutTest : public GridViewFixture {
         own = std::min(own, fromRing);
       }
       for (const Symbol& body : bodies)
-        if (std::hypot(body.x - w.objectX, body.y - w.objectY) < std::max(body.figure, 0.5f))
+        if (!body.hides && std::hypot(body.x - w.objectX, body.y - w.objectY) < std::max(body.figure, 0.5f))
           own = std::min(own, boxDistance(b, body.x, body.y) - body.figure);
       own = std::max(own, 0.0f);
       bool bright = false;
@@ -548,7 +640,7 @@ class MapNamesLayoutTest : public GridViewFixture {
       for (std::size_t q = 0; q < bodies.size(); ++q) {
         const Symbol& o = bodies[q];
         const float apart = std::hypot(o.x - w.objectX, o.y - w.objectY);
-        if (apart <= 0.5f || apart < o.figure) continue;
+        if (apart <= 0.5f || (!o.hides && apart < o.figure)) continue;
         if (std::abs(o.x) > hw + o.figure || std::abs(o.y) > hh + o.figure) continue;  // not seen
         const float other = std::max(boxDistance(b, o.x, o.y) - o.figure, 0.0f);
         if (bright ? own + 0.5f > other : own > 2 * other / 3 + 0.5f)
@@ -557,11 +649,12 @@ class MapNamesLayoutTest : public GridViewFixture {
                   " points off");
       }
     }
-    // A body's tag stands beside it: its end nearest the body at most two lines further
-    // than at its own place.
+    // A body's tag stands beside it: its end nearest the body's picture at most two lines
+    // further than at its own place.
     for (const Written& w : bodyTags())
-      if (seen(w) && tagEnd(w) > kTagBeside)
-        out.add(said(w) + " stands " + std::to_string(tagEnd(w)) + " points off its body");
+      if (seen(w) && tagEnd(w) - figureOf(solar, w) > kTagBeside)
+        out.add(said(w) + " stands " + std::to_string(tagEnd(w) - figureOf(solar, w)) +
+                " points off its body's picture");
     // The brightest stars in the view are named, unless no place round the star will do:
     // every place its name could take, all round it just outside its disc (or the ring
     // around it), half a line and a line further, meets a mark drawn over the map, a
@@ -582,7 +675,7 @@ class MapNamesLayoutTest : public GridViewFixture {
       for (const std::vector<float>& o : outlines) room.markOutline(o, NAN, NAN);
       for (const Disc& d : discs) room.markBody(d.x, d.y, d.r);
       for (const Symbol& star : stars) room.markBody(star.x, star.y, 0);
-      for (const Symbol& p : planets) room.markBody(p.x, p.y, 0);
+      for (const BodyDisc& d : solar) room.markOpaqueBody(d.x, d.y, d.figure);
       // The names placed before a star's: the planets' and moons' tags, the brighter stars'.
       std::vector<Box> tags;
       for (std::size_t k = firstFrom; k-- > 0;)
@@ -1024,15 +1117,16 @@ TEST_P(MapNamesOnEachScreenTest, TheOrionStoryFromTheCouchKeepsEachBodysTagBesid
     std::vector<Symbol> others = drawnSymbols();
     for (const Symbol& star : namedStars()) others.push_back(star);
     for (const Disc& d : drawnStarDiscs()) others.push_back({d.x, d.y, d.r});
-    for (const Symbol& p : planetPoints()) others.push_back(p);
+    for (const Symbol& p : bodyDiscs()) others.push_back(p);
+    const std::vector<BodyDisc> solar = drawnBodyDiscs();
     for (const Written& tag : bodyTags()) {
       jupiter = jupiter || tag.what == "the tag of body 6";
-      const float own = tagEnd(tag);
+      const float own = std::max(tagEnd(tag) - figureOf(solar, tag), 0.0f);
       const Box* end = &tag.boxes.front();
       for (const Box& b : tag.boxes)
         if (boxDistance(b, tag.objectX, tag.objectY) <= own) end = &b;
       for (const Symbol& o : others) {
-        if (std::hypot(o.x - tag.objectX, o.y - tag.objectY) <= std::max(o.figure, 0.5f)) continue;
+        if (std::hypot(o.x - tag.objectX, o.y - tag.objectY) <= (o.hides ? 0.5f : std::max(o.figure, 0.5f))) continue;
         const float other = std::max(boxDistance(*end, o.x, o.y) - o.figure, 0.0f);
         if (other >= own) continue;
         ADD_FAILURE() << tag.what << " (of " << tag.objectX << ", " << tag.objectY << ") ends " << own
@@ -1182,6 +1276,49 @@ TEST_P(MapNamesOnEachScreenTest, EachOfTheBrightestStarsIsNamedWhereverItsNameCa
               onPhone() ? "phone" : "tablet", unnamed, excused);
 }
 
+// The Moon at a narrow field among named stars and deep-sky objects, its picture a disc of
+// tens of points: names were written across its face, the names of the stars it hides
+// too, and its own tag inside it; and Jupiter at a third of a degree, its moons' tags across its
+// disc. No name is written across a body's picture, each reads as its own object's
+// against the pictures' rims, and a body's tag stands just beside its picture.
+TEST_P(MapNamesOnEachScreenTest, NoNameIsWrittenAcrossTheMoonOrAPlanetAtANarrowField) {
+  struct Scene {
+    const char* what;
+    Date date;
+    int body;     // in the middle of the view
+    double fov;   // degrees
+    float least;  // points: the body's picture is at least so large on the phone's screen
+  };
+  const Scene scenes[] = {
+      {"the Moon over the Pleiades, 2026-10-28 01:00 UTC", 814842000.0, 2, 3, 25},
+      {"the Moon beside the Pleiades, 2026-12-21 22:00 UTC", 819583200.0, 2, 3, 25},
+      {"the Moon by M 44, 2026-11-29 00:00 UTC", 817603200.0, 2, 3, 25},
+      {"Jupiter and its moons, 2026-03-26 20:00 UTC", 796248000.0, 6, 0.3, 5},
+  };
+  for (const Scene& scene : scenes) {
+    SCOPED_TRACE(scene.what);
+    setMapDate(scene.date);
+    const SolarSystemComputer& bodies = SolarSystemCatalog::sharedCatalog().attitudeSolarSystemComputer();
+    projection().setFov(float(scene.fov * kDeg));
+    projection().setEyeViewEq({float(bodies.raOfBody(scene.body)[0]), float(bodies.deOfBody(scene.body)[0])});
+    view->dispatchFovChange();
+    view->dispatchEyeViewChange();
+    advance(1);
+    frame();
+    graphics::Image& image = frame();
+    float picture = 0;
+    for (const BodyDisc& d : drawnBodyDiscs())
+      if (d.body == scene.body) picture = d.figure;
+    ASSERT_GT(picture, scene.least) << "the body's picture, in points";
+    const Breaches breaches = check(image, std::nullopt);
+    for (const std::string& said : breaches.said) ADD_FAILURE() << said;
+    EXPECT_EQ(breaches.count, 0);
+    bool tag = false;
+    for (const Written& w : bodyTags()) tag = tag || w.what == "the tag of body " + std::to_string(scene.body);
+    EXPECT_TRUE(tag) << "the body's tag written";
+  }
+}
+
 // One mark at the view's centre, and a name's box laid across it, then away from it.
 TEST(MapNamesPlacementTest, OnlyTheMarksDrawnOverTheMapStandInTheWayOfANameOverTheBodies) {
   struct Case {
@@ -1201,6 +1338,7 @@ TEST(MapNamesPlacementTest, OnlyTheMarksDrawnOverTheMapStandInTheWayOfANameOverT
       {"an arrow's stroke", [](LabelPlacement& p) { p.markLine(0, -30, 0, 30, 5); }, true},
       {"an arrow's widening head", [](LabelPlacement& p) { p.markLine(0, -30, 0, 0, 0, 16); }, true},
       {"a deep-sky symbol or a star's disc", [](LabelPlacement& p) { p.markBody(0, 0, 12); }, false},
+      {"the Moon's or a planet's picture", [](LabelPlacement& p) { p.markOpaqueBody(0, 0, 12); }, false},
       {"a size outline around another object",
        [](LabelPlacement& p) {
          p.markOutline({-40, -40, 40, -40, 40, 40, -40, 40}, 200, 200);
@@ -1223,6 +1361,40 @@ TEST(MapNamesPlacementTest, OnlyTheMarksDrawnOverTheMapStandInTheWayOfANameOverT
     EXPECT_FALSE(placement.isFree({-60, -4, 60, 4}));
     // Well clear of every mark of the table.
     EXPECT_FALSE(placement.meetsAMarkOverTheMap({100, 100, 160, 110}));
+  }
+}
+
+// The Moon's picture, 100 points in radius, at the view's centre, or a symbol's disc as
+// large, and a name beside its rim: the name of a star the Moon hides reads as the Moon's
+// (every place round the star is nearer its rim), though a symbol holds the star it
+// covers; the Moon's own name reads from its rim, as does the name of a star just beyond
+// it, unless it runs along the rim.
+TEST(MapNamesPlacementTest, AnOpaqueBodyIsTheFigureOfItsOwnObjectAloneAndIsReadFromItsRim) {
+  struct Case {
+    const char* what;
+    bool opaque;
+    float x, y;  // the object named
+    Box name;
+    bool standsBy;
+  };
+  const Case cases[] = {
+      {"a star the Moon hides, named beyond the Moon's rim", true, 30, 0, {103, -4, 160, 4}, false},
+      {"a star a symbol covers, named beyond the symbol's rim", false, 30, 0, {103, -4, 160, 4}, true},
+      {"the Moon, named beside its rim", true, 0, 0, {103, -4, 160, 4}, true},
+      {"a star 10 points off the Moon's rim, named beyond it", true, 110, 0, {113, -4, 170, 4}, true},
+      {"a star 10 points off the Moon's rim, named above it along the rim", true, 110, 0, {100, 6, 160, 14}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LabelPlacement placement;
+    placement.reset(512, 384);
+    if (c.opaque)
+      placement.markOpaqueBody(0, 0, 100);
+    else
+      placement.markBody(0, 0, 100);
+    placement.markBody(c.x, c.y, 0);
+    EXPECT_TRUE(placement.isFree(c.name, c.x, c.y));
+    EXPECT_EQ(placement.standsBy(c.name, c.x, c.y), c.standsBy);
   }
 }
 
