@@ -32,13 +32,6 @@ bool segmentCrosses(float ax, float ay, float bx, float by, const LabelPlacement
   return mx > box.x0 && mx < box.x1 && my > box.y0 && my < box.y1;
 }
 
-// Half the length of the chord that the band y0..y1 cuts through a disc: how far either
-// side of its centre a box across the band must stay; negative when the band misses it.
-float halfChord(float cy, float r, float y0, float y1) {
-  const float d = cy < y0 ? y0 - cy : cy > y1 ? cy - y1 : 0;
-  return d < r ? std::sqrt(r * r - d * d) : -1;
-}
-
 // Whether the quadrilateral (4 corners, 2 floats each, convex, in order) and the box share
 // inside: no axis of either (the box's two, the sides' normals) parts them (shapes
 // that only touch do not meet).
@@ -62,6 +55,11 @@ bool quadMeets(const float (&q)[8], const LabelPlacement::Box& box) {
 }
 
 }  // namespace
+
+float LabelPlacement::halfChord(float cy, float r, float y0, float y1) {
+  const float d = cy < y0 ? y0 - cy : cy > y1 ? cy - y1 : 0;
+  return d < r ? std::sqrt(r * r - d * d) : -1;
+}
 
 bool LabelPlacement::Mark::lineMeets(const Box& box) const {
   switch (shape) {

@@ -125,6 +125,10 @@ class LabelPlacement {
   float clearOfMarksAround(float x, float y, float y0, float y1, int side) const;
   // How far from (x, y) the discs and boxes that mark that point reach at most (0 for none).
   float reachOfMarksAround(float x, float y) const;
+  // Half the length of the chord that the band y0..y1 cuts through a disc of centre height
+  // cy and radius r: how far either side of its centre a box across the band must stay;
+  // negative when the band misses it.
+  static float halfChord(float cy, float r, float y0, float y1);
 
   static constexpr float kSamePoint = 0.5f;  // points: a body this near the object is the object
   struct Body {

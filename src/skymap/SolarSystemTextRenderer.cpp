@@ -27,13 +27,6 @@ constexpr float kTagGap = 3;
 // is too small to read as one.
 float discOf(const BodyLabel& l) { return l.pictureRadius >= BodyLabelSet::kLeastDisc ? l.pictureRadius : 0; }
 
-// Half the length of the chord that the band y0..y1 cuts through a disc: how far either
-// side of its centre a box across the band must stay; negative when the band misses it.
-float halfChord(float cy, float r, float y0, float y1) {
-  const float d = cy < y0 ? y0 - cy : cy > y1 ? cy - y1 : 0;
-  return d < r ? std::sqrt(r * r - d * d) : -1;
-}
-
 // Colours c of the map appearance: red 238 + c, green 146 + c, blue 54 + c.
 constexpr BodyLabelRow kPlanetLabels[] = {
     {0, "Sun", 324, 232, 140},   {3, "Mercury", 313, 221, 129}, {4, "Venus", 256, 164, 72},
@@ -119,7 +112,7 @@ void BodyLabelSet::layOut(LabelPlacement& placement, const std::vector<int>& ord
       float move = 0;
       if (disc > 0)
         for (const LabelPlacement::Box& b : boxes) {
-          const float h = halfChord(bodyY, disc + kTagGap, b.y0 + dy, b.y1 + dy);
+          const float h = LabelPlacement::halfChord(bodyY, disc + kTagGap, b.y0 + dy, b.y1 + dy);
           if (h < 0) continue;
           move = side > 0 ? std::max(move, bodyX + h - (b.x0 + dx)) : std::min(move, bodyX - h - (b.x1 + dx));
         }
