@@ -4,8 +4,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <stdexcept>
 #include <system_error>
 
@@ -151,6 +154,157 @@ LoopbackGarbageServer::~LoopbackGarbageServer() {
   ::shutdown(fd_, SHUT_RDWR);
   thread_.join();
   ::close(fd_);
+}
+
+const char* framingFormLabel(FramingForm form) {
+  switch (form) {
+    case FramingForm::EndlessTrailers: return "trailer lines forever";
+    case FramingForm::EndlessChunkExtension: return "a chunk extension forever";
+    case FramingForm::EndlessChunkSizeZeros: return "a chunk-size line of endless zeros";
+    case FramingForm::EndlessHeaderLines: return "header lines forever";
+    case FramingForm::EndlessInterimAnswers: return "interim answers forever";
+    case FramingForm::EndlessHeaderLine: return "a header line that never ends";
+  }
+  return "?";
+}
+
+namespace {
+
+constexpr const char* kChunkedStart =
+    "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nTransfer-Encoding: chunked\r\n\r\n";
+
+std::string framingStart(FramingForm form) {
+  switch (form) {
+    case FramingForm::EndlessTrailers: return std::string(kChunkedStart) + "1\r\nx\r\n0\r\n";
+    case FramingForm::EndlessChunkExtension: return std::string(kChunkedStart) + "1;";
+    case FramingForm::EndlessChunkSizeZeros: return kChunkedStart;
+    case FramingForm::EndlessHeaderLines: return "HTTP/1.1 200 OK\r\n";
+    case FramingForm::EndlessInterimAnswers: return "";
+    case FramingForm::EndlessHeaderLine: return "HTTP/1.1 200 OK\r\nX-Long: ";
+  }
+  return "";
+}
+
+std::string framingPiece(FramingForm form) {
+  switch (form) {
+    case FramingForm::EndlessTrailers: return "X-Trailer: v\r\n";
+    case FramingForm::EndlessChunkExtension: return "x";
+    case FramingForm::EndlessChunkSizeZeros: return "0";
+    case FramingForm::EndlessHeaderLines: return "X-Header: v\r\n";
+    case FramingForm::EndlessInterimAnswers: return "HTTP/1.1 103 Early Hints\r\nLink: </sky.css>; rel=preload\r\n\r\n";
+    case FramingForm::EndlessHeaderLine: return "v";
+  }
+  return "";
+}
+
+// The value of the request's Content-Length, 0 when it has none.
+std::size_t statedLength(const std::string& head) {
+  std::string lower(head);
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  const std::size_t at = lower.find("\r\ncontent-length:");
+  if (at == std::string::npos) return 0;
+  return std::strtoull(lower.c_str() + at + 17, nullptr, 10);
+}
+
+}  // namespace
+
+LoopbackFramingServer::LoopbackFramingServer(FramingForm form, std::size_t mostBytes, double pauseSeconds)
+    : LoopbackFramingServer(framingStart(form), framingPiece(form), mostBytes, pauseSeconds) {}
+
+LoopbackFramingServer::LoopbackFramingServer(std::string start, std::string piece, std::size_t mostBytes,
+                                             double pauseSeconds)
+    : start_(std::move(start)), piece_(std::move(piece)), mostBytes_(mostBytes), pauseSeconds_(pauseSeconds) {
+  fd_ = boundLoopbackSocket(port_);
+  if (::listen(fd_, 64) != 0) {
+    int error = errno;
+    ::close(fd_);
+    throw std::system_error(error, std::generic_category(), "listen");
+  }
+  acceptor_ = std::thread([this] {
+    for (;;) {
+      int client = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (client < 0) {
+        if (errno == EINTR || errno == ECONNABORTED) continue;
+        return;  // shut down
+      }
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (stopping_) {
+        ::close(client);
+        return;
+      }
+      clients_.push_back(client);
+      servers_.emplace_back([this, client] { serve(client); });
+    }
+  });
+}
+
+LoopbackFramingServer::~LoopbackFramingServer() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+    for (int client : clients_) ::shutdown(client, SHUT_RDWR);  // a blocked send or recv returns
+  }
+  stopped_.notify_all();
+  ::shutdown(fd_, SHUT_RDWR);
+  acceptor_.join();
+  for (std::thread& server : servers_) server.join();  // no new one: the acceptor has ended
+  ::close(fd_);
+}
+
+void LoopbackFramingServer::serve(int client) {
+  // The request: its header, then as many bytes of body as it states (a reader that sends
+  // a body takes the answer only once it sent it).
+  std::string request;
+  char buffer[16384];
+  bool open = true;
+  std::size_t end = std::string::npos;
+  while (open && (end = request.find("\r\n\r\n")) == std::string::npos && request.size() < (1u << 20)) {
+    const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
+    if (n <= 0)
+      open = false;
+    else
+      request.append(buffer, static_cast<std::size_t>(n));
+  }
+  if (open && end != std::string::npos) {
+    std::size_t body = request.size() - end - 4;
+    const std::size_t length = std::min<std::size_t>(statedLength(request.substr(0, end + 2)), std::size_t(64) << 20);
+    while (open && body < length) {
+      const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
+      if (n <= 0)
+        open = false;
+      else
+        body += static_cast<std::size_t>(n);
+    }
+  }
+  if (open) {
+    ++connections;  // before the answer: the reader may end as soon as it has it
+    // Pieces go out in blocks of about 64 KiB, or one at a time for a trickle.
+    std::string block = piece_;
+    while (pauseSeconds_ <= 0 && !block.empty() && block.size() < 65536) block += piece_;
+    std::size_t sent = 0;
+    const auto send = [&](const std::string& bytes) {
+      const std::size_t most = std::min(bytes.size(), mostBytes_ - sent);
+      for (std::size_t at = 0; at < most;) {
+        const ssize_t n = ::send(client, bytes.data() + at, most - at, MSG_NOSIGNAL);
+        if (n <= 0) return false;  // the reader hung up, or the server stops
+        at += static_cast<std::size_t>(n);
+        sent += static_cast<std::size_t>(n);
+        bytesSent += n;
+      }
+      return sent < mostBytes_;
+    };
+    bool going = send(start_);
+    while (going && !block.empty()) {
+      if (pauseSeconds_ > 0) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (stopped_.wait_for(lock, std::chrono::duration<double>(pauseSeconds_), [this] { return stopping_; })) break;
+      }
+      going = send(block);
+    }
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  clients_.erase(std::find(clients_.begin(), clients_.end(), client));
+  ::close(client);
 }
 
 }  // namespace velmora::testing

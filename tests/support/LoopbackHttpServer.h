@@ -15,12 +15,16 @@
 //                             sent (path and query, undecoded)
 //     waitUntil(done, s)      blocks until done() holds, testing it after each request
 //   LoopbackGarbageServer   answers every connection with bytes that are not HTTP
+//   LoopbackFramingServer   answers every request with raw bytes: an answer's start, then one
+//                           piece of framing again and again (FramingForm), or any bytes of
+//                           its caller's; see the class
 #include <httplib.h>
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -87,6 +91,73 @@ class LoopbackGarbageServer {
   int fd_ = -1;
   int port_ = 0;
   std::thread thread_;
+};
+
+// Answers that never end in their framing, not their body: what a hostile server or anyone on
+// the path of a plain-HTTP answer can send to make a reader keep bytes, or wait, for ever.
+enum class FramingForm {
+  EndlessTrailers,        // a chunked answer: one data chunk ("x"), the last chunk, then trailer
+                          // lines "X-Trailer: v" one after another
+  EndlessChunkExtension,  // a chunked answer whose first chunk-size line "1;" has an extension
+                          // that never ends: no byte of body ever comes
+  EndlessChunkSizeZeros,  // a chunked answer whose first chunk-size line is zeros that never end
+  EndlessHeaderLines,     // a status line, then header lines "X-Header: v" one after another
+  EndlessInterimAnswers,  // interim answers "HTTP/1.1 103 Early Hints" (with a Link header line)
+                          // one after another, no final answer
+  EndlessHeaderLine,      // a status line, then one header line that never ends
+};
+// Every form, in a test's table.
+inline constexpr FramingForm kFramingForms[] = {FramingForm::EndlessTrailers,       FramingForm::EndlessChunkExtension,
+                                                FramingForm::EndlessChunkSizeZeros, FramingForm::EndlessHeaderLines,
+                                                FramingForm::EndlessInterimAnswers, FramingForm::EndlessHeaderLine};
+// How a test names the form: "trailer lines forever", ...
+const char* framingFormLabel(FramingForm form);
+
+// A server on 127.0.0.1 that answers every request (any method, any path; the request's
+// header and a body of the length it states are read first) with `start`, then `piece`
+// again and again, as fast as the reader takes it or one piece per `pauseSeconds` (a
+// trickle), until `mostBytes` bytes went out on that connection (kNoEndOfFraming: no end of
+// its own), then closes it. It stops sending when the reader hangs up, and on destruction,
+// which cuts every answer short at once (no pause outlives it). Connections are served side by
+// side, each on a thread of its own: a program may open several at once.
+//
+//   LoopbackFramingServer(form, most, pause)   one of the endless framing forms
+//   LoopbackFramingServer(start, piece, most, pause)   any bytes (piece empty: start, then close)
+//   base() / url(path)    where to send requests
+//   connections           requests answered so far (counted before the answer goes out)
+//   bytesSent             bytes sent so far, on every connection
+inline constexpr std::size_t kNoEndOfFraming = std::numeric_limits<std::size_t>::max();
+
+class LoopbackFramingServer {
+ public:
+  explicit LoopbackFramingServer(FramingForm form, std::size_t mostBytes = kNoEndOfFraming, double pauseSeconds = 0);
+  LoopbackFramingServer(std::string start, std::string piece, std::size_t mostBytes = kNoEndOfFraming,
+                        double pauseSeconds = 0);
+  ~LoopbackFramingServer();
+  LoopbackFramingServer(const LoopbackFramingServer&) = delete;
+  LoopbackFramingServer& operator=(const LoopbackFramingServer&) = delete;
+
+  int port() const { return port_; }
+  std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  std::string url(const std::string& path) const { return base() + path; }
+
+  std::atomic<int> connections{0};
+  std::atomic<long long> bytesSent{0};
+
+ private:
+  void serve(int client);
+
+  std::string start_, piece_;
+  std::size_t mostBytes_;
+  double pauseSeconds_;
+  int fd_ = -1;
+  int port_ = 0;
+  std::thread acceptor_;
+  std::mutex mutex_;
+  std::condition_variable stopped_;
+  bool stopping_ = false;
+  std::vector<int> clients_;  // open connections, shut down on destruction
+  std::vector<std::thread> servers_;
 };
 
 }  // namespace velmora::testing
