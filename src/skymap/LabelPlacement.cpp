@@ -177,11 +177,17 @@ bool LabelPlacement::meetsAMarkOverTheMap(const Box& box) const {
   return false;
 }
 
-void LabelPlacement::take(const Box& box) {
+uint32_t LabelPlacement::take(const Box& box) {
   if (cells_.empty()) reset(1, 1);
   const auto index = uint32_t(boxes_.size());
   boxes_.push_back(box);
   file(index, box.x0, box.y0, box.x1, box.y1);
+  return index;
+}
+
+void LabelPlacement::release(uint32_t index) {
+  // An empty box meets none; its cells keep its entry, which no look finds in the way.
+  if (index < boxes_.size()) boxes_[index] = {INFINITY, INFINITY, -INFINITY, -INFINITY};
 }
 
 bool LabelPlacement::placeAll(const std::vector<Box>& boxes) {
@@ -203,7 +209,7 @@ void LabelPlacement::markDisc(float x, float y, float radius, float hold) {
   if (!inView(x - radius, y - radius, x + radius, y + radius)) return;
   file(uint32_t(marks_.size()) | kMarkBit, x - radius, y - radius, x + radius, y + radius);
   hold = std::isfinite(hold) ? std::clamp(hold, 0.0f, radius) : 0.0f;
-  marks_.push_back({Mark::Shape::Disc, false, x, y, radius, 0, 0, hold, -1, 0});
+  marks_.push_back({Mark::Shape::Disc, false, false, x, y, radius, 0, 0, hold, -1, 0});
 }
 
 void LabelPlacement::markBox(const Box& box, float hold) {
@@ -212,7 +218,7 @@ void LabelPlacement::markBox(const Box& box, float hold) {
   if (!inView(box.x0, box.y0, box.x1, box.y1)) return;
   file(uint32_t(marks_.size()) | kMarkBit, box.x0, box.y0, box.x1, box.y1);
   hold = std::isfinite(hold) ? std::max(hold, 0.0f) : 0.0f;
-  marks_.push_back({Mark::Shape::Box, false, box.x0, box.y0, box.x1, box.y1, 0, hold, -1, 0});
+  marks_.push_back({Mark::Shape::Box, false, false, box.x0, box.y0, box.x1, box.y1, 0, hold, -1, 0});
 }
 
 void LabelPlacement::markLine(float x0, float y0, float x1, float y1, float halfWidth) {
@@ -235,7 +241,7 @@ void LabelPlacement::addLine(float x0, float y0, float x1, float y1, float halfW
   const float b = std::min(y0, y1) - w, t = std::max(y0, y1) + w;
   if (!inView(l, b, r, t)) return;
   file(uint32_t(marks_.size()) | kMarkBit, l, b, r, t);
-  marks_.push_back({Mark::Shape::Line, false, x0, y0, x1, y1, halfWidth, 0, outline, endHalfWidth});
+  marks_.push_back({Mark::Shape::Line, false, false, x0, y0, x1, y1, halfWidth, 0, outline, endHalfWidth});
 }
 
 void LabelPlacement::markOutline(const std::vector<float>& points, float x, float y) {
@@ -303,23 +309,25 @@ bool marksOne(const LabelPlacement::Mark& m) {
 
 }  // namespace
 
-void LabelPlacement::markBody(float x, float y, float radius) { addBody(x, y, radius, false); }
+void LabelPlacement::markBody(float x, float y, float radius) { addBody(x, y, radius, false, false); }
 
-void LabelPlacement::markOpaqueBody(float x, float y, float radius) { addBody(x, y, radius, true); }
+void LabelPlacement::markOpaqueBody(float x, float y, float radius) { addBody(x, y, radius, true, false); }
 
-void LabelPlacement::addBody(float x, float y, float radius, bool opaque) {
+void LabelPlacement::markSymbol(float x, float y, float radius) { addBody(x, y, radius, false, true); }
+
+void LabelPlacement::addBody(float x, float y, float radius, bool opaque, bool symbol) {
   if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(radius)) return;
   radius = std::max(radius, 0.0f);
   if (radius > 0) {
     const std::size_t marks = marks_.size();
     markDisc(x, y, radius, radius);
-    if (marks_.size() > marks) marks_.back().opaque = opaque;
+    if (marks_.size() > marks) marks_.back().opaque = opaque, marks_.back().symbol = symbol;
   }
   if (cells_.empty()) reset(1, 1);
   // Names reach a little past the view, and look a little further for the bodies by them.
   if (!inView(x - radius - kCell, y - radius - kCell, x + radius + kCell, y + radius + kCell)) return;
   const auto index = uint32_t(bodies_.size());
-  bodies_.push_back({x, y, radius, opaque});
+  bodies_.push_back({x, y, radius, opaque, symbol});
   if (radius > kCell) {
     wideBodies_.push_back(index);
     return;
@@ -357,11 +365,12 @@ bool LabelPlacement::standsBy(const Box& box, float x, float y, float ratio, flo
   return nearestOtherRim(box, x, y, enough + bodyReach_, enough) >= enough;
 }
 
-float LabelPlacement::nearestOtherRim(const Box& box, float x, float y, float look, float enough) const {
+float LabelPlacement::nearestOtherRim(const Box& box, float x, float y, float look, float enough, bool symbols) const {
   float nearest = look;
   // Whether the body is another than the object and its rim nearer the box than the
   // nearest so far; then whether that rim is nearer than `enough`.
   auto nearer = [&](const Body& b) {
+    if (b.symbol && !symbols) return false;
     const float ax = b.x - x, ay = b.y - y, apart2 = ax * ax + ay * ay;
     // A body the object stands well inside is its figure, unless it hides the object; one
     // at whose rim it stands is another.
@@ -398,14 +407,37 @@ float LabelPlacement::nearestOtherRim(const Box& box, float x, float y, float lo
 }
 
 float LabelPlacement::leadOverOthers(const Box& box, float x, float y, float ratio, float margin) const {
+  return lead(box, x, y, ratio, margin, true);
+}
+
+float LabelPlacement::leadOverStars(const Box& box, float x, float y, float ratio, float margin) const {
+  return lead(box, x, y, ratio, margin, false);
+}
+
+float LabelPlacement::lead(const Box& box, float x, float y, float ratio, float margin, bool symbols) const {
   constexpr float kFar = 1.0e6f;
   if (bodies_.empty() || !std::isfinite(x) || !std::isfinite(y)) return kFar;
   // The nearest other body's rim against `ratio` times the box's distance from the
   // object's figure and the margin; bodies further than twice that are not looked for.
   const float enough = ratio * ownDistance(box, x, y) + margin;
   const float reach = 2 * std::max(enough, 1.0f) + bodyReach_;
-  const float nearest = nearestOtherRim(box, x, y, reach, -INFINITY);
+  const float nearest = nearestOtherRim(box, x, y, reach, -INFINITY, symbols);
   return nearest >= reach ? kFar : nearest - enough;
+}
+
+bool LabelPlacement::isFreeOverSymbols(const Box& box) const {
+  if (cells_.empty()) return true;
+  for (int r = row(box.y0); r <= row(box.y1); ++r)
+    for (int c = column(box.x0); c <= column(box.x1); ++c)
+      for (uint32_t i : cells_[std::size_t(r) * std::size_t(columns_) + std::size_t(c)]) {
+        if (!(i & kMarkBit)) {
+          if (boxes_[i].meets(box)) return false;
+          continue;
+        }
+        const Mark& m = marks_[i & ~kMarkBit];
+        if (!m.symbol && m.outline < 0 && m.meets(box)) return false;
+      }
+  return true;
 }
 
 bool LabelPlacement::markedAround(float x, float y) const {

@@ -11,7 +11,8 @@
 //   meetsAName(box)                meets a box taken, whatever the marks
 //   meetsAMarkOverTheMap(box)      meets a mark drawn over the map: a ring, the selection's
 //                                  corners, an arrow's stroke (not a body's figure, nor an outline)
-//   take(box)                      the box is taken
+//   take(box)                      the box is taken; its index
+//   release(index)                 the box taken at that index is free again (an empty box)
 //   placeAll(boxes)                takes the boxes of one name when all of them are free
 //   boxes()                        the boxes taken, in order
 //
@@ -28,16 +29,20 @@
 //   reachOfMarksAround(x, y)       how far from (x, y) those discs and boxes reach
 //
 //   markBody(x, y, radius)         a body drawn on the map that a name may be read as naming: a
-//                                  deep-sky symbol, a star's disc (round marks as well, holding
-//                                  what they cover), or a named star too faint for a disc
-//                                  (radius 0)
+//                                  star's disc (a round mark as well, holding what it covers),
+//                                  or a named star too faint for a disc (radius 0)
 //   markOpaqueBody(x, y, radius)   a body drawn over what lies behind it (the Sun, the Moon, a
 //                                  planet, a planet's moon, as pictured): a round mark too, the
 //                                  figure of its own object alone (below)
+//   markSymbol(x, y, radius)       a deep-sky symbol: a body and a round mark as a star's
+//                                  disc, faint beside the brightest stars (below)
 //   standsBy(box, x, y)            whether the box of the name of the object at (x, y) stands
 //                                  clearly nearer that object than any other body (below)
 //   standsBy(box, x, y, r, m)      the same with a ratio and margin of one's own
 //   leadOverOthers(box, x, y, ...) the same, with a looser ratio: by how much it holds
+//   isFreeOverSymbols(box)         meets no box taken and no mark but the deep-sky symbols
+//                                  and the size outlines
+//   leadOverStars(box, x, y, ...)  leadOverOthers, the deep-sky symbols aside
 //   markedAround(x, y)             whether a ring or a selection's corners mark that object
 //   hearts()                       the centres of the rings and corners, and how near them
 //                                  the object they mark stands
@@ -58,6 +63,11 @@
 // covers rather than holding it: it is the figure of the object at its centre alone, and
 // to the name of any other it is another body, rim and all (a star behind the Moon is not
 // named beside the Moon, which every place round it stands nearer).
+//
+// The deep-sky symbols and the size outlines are faint beside the brightest stars, the
+// landmarks a user looks for first: where no place round such a star is free of them, its
+// name may cross them (isFreeOverSymbols) and reads as the star's while no other star or
+// body stands nearer it (leadOverStars); the deep-sky names laid out after it give way.
 //
 // A name written along a slanted line is a box per glyph rather than one box around it
 // all, which would take the room of its neighbours above and below.
@@ -80,6 +90,7 @@ class LabelPlacement {
     enum class Shape : uint8_t { Disc, Box, Line };
     Shape shape;
     bool opaque;           // disc: an opaque body's, holding what stands at its centre alone
+    bool symbol;           // disc: a deep-sky symbol's
     float x0, y0, x1, y1;  // disc: centre, radius in x1; box: corners; line: its two ends
     float halfWidth;       // line: half its width at (x0, y0) (0 for a hairline)
     float hold;            // disc, box: how near its centre the objects it marks stand
@@ -108,9 +119,10 @@ class LabelPlacement {
   bool isFree(const Box& box, float x, float y) const;
   bool meetsAName(const Box& box) const;  // meets a box taken (the marks aside)
   bool meetsAMarkOverTheMap(const Box& box) const;
-  void take(const Box& box);
+  uint32_t take(const Box& box);
+  void release(uint32_t index);
   bool placeAll(const std::vector<Box>& boxes);
-  const std::vector<Box>& boxes() const { return boxes_; }  // in the order taken
+  const std::vector<Box>& boxes() const { return boxes_; }  // in the order taken, empty once released
 
   void markDisc(float x, float y, float radius, float hold);
   void markBox(const Box& box, float hold);
@@ -134,12 +146,14 @@ class LabelPlacement {
   struct Body {
     float x, y, radius;
     bool opaque;  // it hides what it covers: the figure of what stands at its centre alone
+    bool symbol;  // a deep-sky symbol
   };
   struct Heart {
     float x, y, hold;
   };
   void markBody(float x, float y, float radius);
   void markOpaqueBody(float x, float y, float radius);
+  void markSymbol(float x, float y, float radius);
   // With a ratio and margin of one's own: the nearest other body's rim no nearer the box
   // than `ratio` times the object's figure and `margin` (leadOverOthers >= 0, found
   // without measuring by how much).
@@ -148,6 +162,12 @@ class LabelPlacement {
   // object's figure and `margin`: 0 or more where the box is that much nearer the object
   // (standsBy asks 1.5 and 2 points); a looser reading for a name that must be written.
   float leadOverOthers(const Box& box, float x, float y, float ratio, float margin) const;
+  // The same against the stars, the named points and the bodies of the solar system alone.
+  float leadOverStars(const Box& box, float x, float y, float ratio, float margin) const;
+  // Whether the box meets no box taken and no mark but the deep-sky symbols and the size
+  // outlines (a ring, the selection's corners, an arrow, a star's disc, an opaque body's
+  // picture are in its way).
+  bool isFreeOverSymbols(const Box& box) const;
   bool markedAround(float x, float y) const;
   std::vector<Heart> hearts() const;
 
@@ -160,12 +180,14 @@ class LabelPlacement {
   void file(uint32_t entry, float x0, float y0, float x1, float y1);
   bool inView(float x0, float y0, float x1, float y1) const;
   void addLine(float x0, float y0, float x1, float y1, float halfWidth, float endHalfWidth, int32_t outline);
-  void addBody(float x, float y, float radius, bool opaque);
+  void addBody(float x, float y, float radius, bool opaque, bool symbol);
   bool inside(int32_t outline, float x, float y) const;
   float ownDistance(const Box& box, float x, float y) const;  // from the object's figure
   // The rim of the nearest body other than the object at (x, y), of those whose centre is
-  // within `look` of the box (`look` when none); the first rim nearer than `enough` ends it.
-  float nearestOtherRim(const Box& box, float x, float y, float look, float enough) const;
+  // within `look` of the box (`look` when none), the deep-sky symbols too or not; the first
+  // rim nearer than `enough` ends it.
+  float nearestOtherRim(const Box& box, float x, float y, float look, float enough, bool symbols = true) const;
+  float lead(const Box& box, float x, float y, float ratio, float margin, bool symbols) const;
 
   float left_ = 0, bottom_ = 0;
   int columns_ = 1, rows_ = 1;

@@ -244,7 +244,7 @@ void NebulaRenderer::markSymbols(LabelPlacement& placement) {
     }
     for (uint32_t i = 0; i < count; ++i) {
       const float* f = zone->flat.data() + 3 * std::size_t(i);
-      if (flatPointIsShown({{f[0], f[1], f[2]}})) placement.markBody(f[0], f[1], reach);
+      if (flatPointIsShown({{f[0], f[1], f[2]}})) placement.markSymbol(f[0], f[1], reach);
     }
   }
 }

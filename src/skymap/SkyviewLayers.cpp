@@ -410,16 +410,17 @@ void SkyviewLayerCalls::layOutNames(Skyview& view, LabelPlacement& placement) {
     for (BodyLabel& l : moons->labels().labels()) l.pictureRadius = pictures ? pictures->pictureRadius(l.bodyIndex) : 0;
     moons->labels().markBodies(placement);
   }
-  // The planets' tags and the names of the brightest objects (the stars to magnitude 2)
-  // first, before any fainter one's, that of a searched object too: a fainter name never
-  // takes the place of theirs. Then the texts a story writes, off those, the radiants'
+  // The names of the brightest objects (the stars to magnitude 2) first, before any
+  // fainter one's, that of a searched object too: a fainter name never takes the place of
+  // theirs. Then the planets' tags, which move round them (a landmark star keeps its name
+  // by a planet, the tag beside it), the texts a story writes, off those, the radiants'
   // names beside their rings, then the constellations' names, and every other name off
   // them all.
-  if (bodies) bodies->layOutLabels(placement);
-  if (moons) moons->labels().layOut(placement);
   constexpr int kBrightest = ZoneNamesTextRenderer::kProminentMagnitude;
   for (int m = 1; m <= std::min(limit, kBrightest); ++m)
     for (ZoneNamesTextRenderer* names : kinds) names->layOutUpTo(m);
+  if (bodies) bodies->layOutLabels(placement);
+  if (moons) moons->labels().layOut(placement);
   if (SkyviewAnimation* story = view.animator()) story->layOutTexts(placement);
   if (meteors) meteors->layOutMeteorNames(placement);
   if (auto* constellations = layer<ConstellationsTextRenderer>(view, kConstellationsTextRenderer))

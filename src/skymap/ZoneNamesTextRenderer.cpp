@@ -168,6 +168,7 @@ void ZoneNamesTextRenderer::clearFrame() {
   boxes_.clear();
   anchors_.clear();
   frameZones_.clear();
+  brightestNamed_.clear();
   labelsDrawn_ = labelsLeftOut_ = 0;
 }
 
@@ -517,59 +518,30 @@ void ZoneNamesTextRenderer::layOutLabel(const ZoneCursor& cursor, const uint8_t*
       if (placed || centred) break;
     }
   // The object a search or a selection marks keeps its name, and the brightest look
-  // further for theirs: all round the object (the marks that tie it to it, its disc),
-  // just outside, then half a line and a line further, standing by it. The marked one's
-  // then goes to the first of its places free of names and marks, or anywhere round it
-  // free of them; else at its own place.
+  // further for theirs: all round the object (placeRound). The marked one's then goes to
+  // the first of its places free of names and marks, or anywhere round it free of them;
+  // else at its own place. One of the brightest stars' names with no place round its star
+  // makes room among the brighter ones' names before it (makeRoomAmongTheBrightest).
+  RoundName round{p[0], p[1], box, ownSide, 0, 0, false};
+  if (prominent_)
+    for (const std::array<float, 3>& b : brightest_)
+      if (std::abs(b[0] - p[0]) <= 0.5f && std::abs(b[1] - p[1]) <= 0.5f) round.brightest = true, round.ownReach = b[2];
+  if ((!placed && (first || prominent_) && !centred) || round.brightest) {
+    // How far the marks that tie the name to its object reach round it (its disc, the
+    // symbols it lies under, a ring), and its disc alone.
+    round.reach = std::max(placement.reachOfMarksAround(p[0], p[1]), s * kLabelGap / 2);
+    round.ownReach = std::min(round.reach, std::max(round.ownReach, s * kLabelGap / 2));
+  }
   if (!placed && (first || prominent_) && !centred) {
-    const float reach = std::max(placement.reachOfMarksAround(p[0], p[1]), s * kLabelGap / 2);
-    const float halfW = (box.x1 - box.x0) / 2, halfH = (box.y1 - box.y0) / 2;
-    const float cx = (box.x0 + box.x1) / 2, cy = (box.y0 + box.y1) / 2;
-    // Every 11.25 degrees round: a name sliding along beside its object under or over it,
-    // as well as level or square above and below.
-    constexpr int kAngles = 32;
-    // One of the brightest stars' names, where no place stands clearly by the star, takes
-    // the free place where the star leads the other bodies most, by kPlainLead at least;
-    // and it looks at the places round its disc as well, nearer than the symbols at whose
-    // rim it stands (they hold it, but a name beyond them all round is nearer their rims
-    // than the star).
-    bool brightest = false;
-    float ownReach = reach;
-    if (prominent_)
-      for (const std::array<float, 3>& b : brightest_)
-        if (std::abs(b[0] - p[0]) <= 0.5f && std::abs(b[1] - p[1]) <= 0.5f)
-          brightest = true, ownReach = std::min(reach, std::max(b[2], s * kLabelGap / 2));
-    float bestLead = -1, bestShift = 0, bestLift = 0;
-    bool found = false;
-    for (int pass = 0; pass < (first ? 2 : 1) && !found; ++pass) {
-      // The places round everything that marks the star, then (the brightest's, once)
-      // those round its disc alone.
-      for (int ring = 0; ring < (pass == 0 && ownReach < reach ? 2 : 1); ++ring)
-        for (float out : {kMarkGap, kMarkGap + halfH, kMarkGap + 2 * halfH})
-          for (int k = 0; k < kAngles && !found; ++k) {
-            const float from = ring ? ownReach : reach;
-            // From level on the name's own side round both ways, nearest first.
-            const int turn = (k + 1) / 2 * (k % 2 ? 1 : -1);
-            const float a = (ownSide > 0 ? 0.0f : float(M_PI)) + turn * 2 * float(M_PI) / kAngles;
-            // The box's centre so far out that its nearest point clears the reach.
-            const float d = boxCentreClearing(std::cos(a), std::sin(a), halfW, halfH, from + out);
-            const float dx = p[0] + std::cos(a) * d - cx, dy = p[1] + std::sin(a) * d - cy;
-            const LabelPlacement::Box b = at(dx, dy);
-            if (!placement.isFree(b, p[0], p[1])) continue;
-            if (pass == 1 || placement.standsBy(b, p[0], p[1])) {
-              shift = dx, lift = dy, found = placed = true;
-            } else if (brightest) {
-              const float lead = placement.leadOverOthers(b, p[0], p[1], 1, kPlainLead);
-              if (lead > bestLead) bestLead = lead, bestShift = dx, bestLift = dy;
-            }
-          }
-      if (pass == 0 && !found && bestLead >= 0) shift = bestShift, lift = bestLift, found = placed = true;
-      if (pass == 0 && !found && first) {
+    for (int pass = 0; pass < (first ? 2 : 1) && !placed; ++pass) {
+      placed = placeRound(placement, round, pass, shift, lift);
+      if (pass == 0 && !placed && round.brightest) placed = makeRoomAmongTheBrightest(placement, round, shift, lift);
+      if (pass == 0 && !placed && first) {
         // Between the two passes: the name's own places, free of names and marks.
         for (const auto& [side, up] : places) {
           const float free = placeOn(side, up, false);
           if (placement.isFree(at(free, up), p[0], p[1])) {
-            shift = free, lift = up, found = placed = true;
+            shift = free, lift = up, placed = true;
             break;
           }
         }
@@ -589,11 +561,118 @@ void ZoneNamesTextRenderer::layOutLabel(const ZoneCursor& cursor, const uint8_t*
   }
   if (shift != 0 || lift != 0)
     for (std::size_t k = firstVertex; k < vertices_.size(); k += 3) vertices_[k] += shift, vertices_[k + 1] += lift;
-  box = at(shift, lift);
-  placement.take(box);
-  boxes_.push_back(box);
+  const uint32_t taken = placement.take(at(shift, lift));
+  if (round.brightest && !centred)
+    brightestNamed_.push_back({round, taken, boxes_.size(), firstVertex, vertices_.size(), shift, lift});
+  boxes_.push_back(at(shift, lift));
   anchors_.push_back({p[0], p[1]});
   ++labelsDrawn_;
+}
+
+namespace {
+
+LabelPlacement::Box shifted(const LabelPlacement::Box& b, float dx, float dy) {
+  return {b.x0 + dx, b.y0 + dy, b.x1 + dx, b.y1 + dy};
+}
+
+}  // namespace
+
+bool ZoneNamesTextRenderer::placeRound(const LabelPlacement& placement, const RoundName& name, int pass, float& shift,
+                                       float& lift) const {
+  const float halfW = (name.box.x1 - name.box.x0) / 2, halfH = (name.box.y1 - name.box.y0) / 2;
+  const float cx = (name.box.x0 + name.box.x1) / 2, cy = (name.box.y0 + name.box.y1) / 2;
+  // Every 11.25 degrees round: a name sliding along beside its object under or over it,
+  // as well as level or square above and below.
+  constexpr int kAngles = 32;
+  // Just outside, then half a line and a line further; the brightest look further still,
+  // to two and a half lines, for a place of their own alone.
+  constexpr int kSteps = 3, kBrightestSteps = 6;
+  // One of the brightest stars' names, where no place stands clearly by the star, takes
+  // the free place where the star leads the other bodies most, by kPlainLead at least;
+  // and it looks at the places round its disc as well, nearer than the symbols at whose
+  // rim it stands (they hold it, but a name beyond them all round is nearer their rims
+  // than the star). Where none is, the deep-sky symbols and size outlines give way to it:
+  // it takes a place where the star leads the other stars and bodies by kPlainLead, one
+  // only standing by a symbol rather than one across it, the one reading best against the
+  // symbols (the deep-sky names laid out after it keep off it).
+  const bool brightest = name.brightest && pass == 0;
+  // The best place so far: its rank (free and the star plainly nearest, free by a symbol,
+  // across a symbol or an outline, none yet) and the star's lead there.
+  enum Rank { kPlain, kBySymbol, kOverSymbol, kNone };
+  Rank bestRank = kNone;
+  float bestLead = -INFINITY, bestShift = 0, bestLift = 0;
+  auto consider = [&](Rank rank, float lead, float dx, float dy) {
+    if (rank < bestRank || (rank == bestRank && lead > bestLead))
+      bestRank = rank, bestLead = lead, bestShift = dx, bestLift = dy;
+  };
+  const float x = name.x, y = name.y;
+  // The places round everything that marks the star, then (the brightest's) those round
+  // its disc alone.
+  for (int ring = 0; ring < (brightest && name.ownReach < name.reach ? 2 : 1); ++ring)
+    for (int step = 0; step < (brightest ? kBrightestSteps : kSteps); ++step)
+      for (int k = 0; k < kAngles; ++k) {
+        const float out = kMarkGap + float(step) * halfH, from = ring ? name.ownReach : name.reach;
+        // From level on the name's own side round both ways, nearest first.
+        const int turn = (k + 1) / 2 * (k % 2 ? 1 : -1);
+        const float a = (name.ownSide > 0 ? 0.0f : float(M_PI)) + float(turn) * 2 * float(M_PI) / kAngles;
+        // The box's centre so far out that its nearest point clears the reach.
+        const float d = boxCentreClearing(std::cos(a), std::sin(a), halfW, halfH, from + out);
+        const float dx = x + std::cos(a) * d - cx, dy = y + std::sin(a) * d - cy;
+        const LabelPlacement::Box b = shifted(name.box, dx, dy);
+        if (!placement.isFree(b, x, y)) {
+          if (brightest && bestRank >= kOverSymbol && placement.isFreeOverSymbols(b) &&
+              placement.leadOverStars(b, x, y, 1, kPlainLead) >= 0)
+            consider(kOverSymbol, placement.leadOverOthers(b, x, y, 1, kPlainLead), dx, dy);
+          continue;
+        }
+        if (step < kSteps && (pass == 1 || placement.standsBy(b, x, y))) {
+          shift = dx, lift = dy;
+          return true;
+        }
+        if (brightest) {
+          const float lead = placement.leadOverOthers(b, x, y, 1, kPlainLead);
+          if (lead >= 0)
+            consider(kPlain, lead, dx, dy);
+          else if (bestRank >= kBySymbol && placement.leadOverStars(b, x, y, 1, kPlainLead) >= 0)
+            consider(kBySymbol, lead, dx, dy);
+        }
+      }
+  if (bestRank == kNone) return false;
+  shift = bestShift, lift = bestLift;
+  return true;
+}
+
+bool ZoneNamesTextRenderer::makeRoomAmongTheBrightest(LabelPlacement& placement, const RoundName& name, float& shift,
+                                                      float& lift) {
+  // The brighter stars whose names could stand in its way: theirs reach its places.
+  const float width = name.box.x1 - name.box.x0;
+  for (NamedBrightest& other : brightestNamed_) {
+    const float otherWidth = other.name.box.x1 - other.name.box.x0;
+    const float near = name.reach + other.name.reach + 2 * (width + otherWidth);
+    if (std::abs(other.name.x - name.x) > near || std::abs(other.name.y - name.y) > near) continue;
+    // Its name set aside: a place round the star, then one round the other for its name.
+    const LabelPlacement::Box was = shifted(other.name.box, other.shift, other.lift);
+    placement.release(other.taken);
+    float dx = 0, dy = 0, otherDx = 0, otherDy = 0;
+    if (placeRound(placement, name, 0, dx, dy)) {
+      const uint32_t mine = placement.take(shifted(name.box, dx, dy));
+      if (placeRound(placement, other.name, 0, otherDx, otherDy)) {
+        const LabelPlacement::Box moved = shifted(other.name.box, otherDx, otherDy);
+        other.taken = placement.take(moved);
+        for (std::size_t k = other.firstVertex; k < other.endVertex; k += 3)
+          vertices_[k] += otherDx - other.shift, vertices_[k + 1] += otherDy - other.lift;
+        boxes_[other.label] = moved;
+        other.shift = otherDx, other.lift = otherDy;
+        // The star's own box is taken by the caller.
+        placement.release(mine);
+        shift = dx, lift = dy;
+        return true;
+      }
+      placement.release(mine);
+    }
+    other.taken = placement.take(was);
+  }
+  return false;
 }
 
 void ZoneNamesTextRenderer::drawNames() {

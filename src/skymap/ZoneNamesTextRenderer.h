@@ -20,17 +20,24 @@
 // 0.7 of the size when flag 4 is set. Text keeps its size on screen whatever the field.
 // Names never cover one another: a frame lays them out brightest first (by whole
 // magnitudes across the zones and, in the sky view, across the kinds of names, stars
-// first within a magnitude, in list order within one zone), after the names of the
-// solar system, the towns and the meteor showers, and a name that would cover one placed
-// before goes to the other side of its object, then above the object on its own side and
-// on the other, or is left out when all are taken (a centred name has no other place).
+// first within a magnitude, in list order within one zone; in the sky view the stars to
+// magnitude 2 before any other name, the rest after the tags of the solar system, the
+// meteor showers', the constellations' and the towns' names), and a name that would
+// cover one placed before goes to the other side of its object, then above the object on
+// its own side and on the other, or is left out when all are taken (a centred name has
+// no other place).
 // In the sky view they keep off the marks drawn over the map as well: the deep-sky
 // symbols, the size outlines of what they do not stand in, the ring and arrow of a
 // search, the corners of a selection and the rings of the meteor radiants; and a place
 // where a name would stand nearly as near another body (a deep-sky symbol, a named star)
 // as its own object is not taken either (LabelPlacement::standsBy), but by the stars of
 // magnitude 1.5 or brighter when no other place is free: the one where the star is the
-// nearest body by the widest lead, a point at least. A deep-sky name whose
+// nearest body by the widest lead, a point at least; else, the deep-sky symbols and size
+// outlines giving way, one across them where the star is the nearest of the other stars
+// and bodies by a point; else a brighter star's name near it moves to another place round
+// its own star to make room. Those stars are named in every frame but where every place
+// round them is on another star's disc, a mark over the map or a brighter one's name. A
+// deep-sky name whose
 // object's size halo is drawn starts clear of the halo's outline, on the side it is
 // written on, where the outline would cross it, and crosses it only when none of those
 // places will do; every deep-sky name starts clear of its object's symbol, and any name
@@ -111,7 +118,9 @@ class ZoneNamesTextRenderer : public OpenGLRenderer {
   // Of those, the stars to this magnitude are named wherever a place round them is free
   // of names and marks and has the star for its nearest body by kPlainLead at least, when
   // none stands clearly nearer it (LabelPlacement::standsBy): the name still reads as
-  // the star's, and the brightest stars go unnamed only when no such place is left.
+  // the star's. Where none is, the deep-sky symbols and size outlines give way to them
+  // (the star the nearest of the other stars and bodies by kPlainLead), then the names of
+  // the brighter ones near them move.
   static constexpr float kBrightest = 1.5f;
   static constexpr float kPlainLead = 1;  // point
   // After startLayout: the bodies the names are read against. For the stars, every
@@ -198,6 +207,28 @@ class ZoneNamesTextRenderer : public OpenGLRenderer {
   // Lays label i of the zone out, whose record is at `record`; the `first` one is never
   // left out.
   void layOutLabel(const ZoneCursor& cursor, const uint8_t* record, uint32_t i, bool first);
+  // A name laid out all round its object (the marked object's, the most prominent
+  // stars'): where the object stands, the name's box at its first place, the side it is
+  // written on (+1 right, -1 left), how far the marks tying it to its object reach round
+  // it (its disc, the symbols it lies under, a ring) and its disc alone, and whether it is
+  // one of the brightest stars'.
+  struct RoundName {
+    float x, y;
+    LabelPlacement::Box box;
+    int ownSide;
+    float reach, ownReach;
+    bool brightest;
+  };
+  // Its place round the object, as a shift of its box: just outside the marks, half a line
+  // and a line further, every 11.25 degrees, nearest its own place first; in pass 0 standing
+  // by the object (the brightest star's as loosely as it may, across the deep-sky symbols
+  // and outlines at last), in pass 1 any free of names and marks. False for none.
+  bool placeRound(const LabelPlacement& placement, const RoundName& name, int pass, float& shift, float& lift) const;
+  // One of the brightest stars' names with no place round its star: the name of a brighter
+  // one laid out before it, near enough to stand in its way, is set aside while the star
+  // takes a place and then goes to another place round its own star; where it finds none
+  // it stays where it was, and the next is tried. False when none makes room.
+  bool makeRoomAmongTheBrightest(LabelPlacement& placement, const RoundName& name, float& shift, float& lift);
   // Writes the glyphs of the label whose record is at `record` for the object at flat
   // point p, at size s, in its first place; gives their box (empty without a glyph).
   LabelPlacement::Box writeGlyphs(const uint8_t* record, const float* p, float s);
@@ -227,6 +258,17 @@ class ZoneNamesTextRenderer : public OpenGLRenderer {
   // The flat points and disc radii of the stars of magnitude kBrightest or brighter drawn
   // this frame (markNamedBodies): their names are written wherever the star reads as theirs.
   std::vector<std::array<float, 3>> brightest_;
+  // Their names laid out this frame: where each stands (the box taken in the placement, the
+  // label's index in boxes_, its glyphs' vertices, its shift from its first place), so that
+  // a fainter one of them can make room.
+  struct NamedBrightest {
+    RoundName name;
+    uint32_t taken;
+    std::size_t label;
+    std::size_t firstVertex, endVertex;
+    float shift, lift;
+  };
+  std::vector<NamedBrightest> brightestNamed_;
 };
 
 class GlobularClusterTextRenderer : public ZoneNamesTextRenderer {

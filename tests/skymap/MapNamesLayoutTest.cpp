@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <functional>
 #include <map>
@@ -26,11 +27,13 @@
 #include "catalogues/MeteorsCatalog.h"
 #include "catalogues/SolarSystemCatalog.h"
 #include "ephemeris/SolarSystemComputer.h"
+#include "formats/GlyphTable.h"
 #include "formats/ZoneData.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/Screen.h"
+#include "services/GeolocationManager.h"
 #include "services/TimeManager.h"
 #include "skymap/ConstellationsTextRenderer.h"
 #include "skymap/DynamicImageRenderer.h"
@@ -74,6 +77,25 @@ float tagEnd(const Written& tag) {
     d = std::min(d, std::hypot(std::max({b.x0 - tag.objectX, 0.0f, tag.objectX - b.x1}),
                                std::max({b.y0 - tag.objectY, 0.0f, tag.objectY - b.y1})));
   return d;
+}
+
+// The text of a zone's label record (UTF-8), as its glyphs spell it.
+std::string labelText(const uint8_t* record) {
+  uint32_t length = 0;
+  std::memcpy(&length, record, 4);
+  std::string text;
+  for (uint32_t j = 0; j < length; ++j) {
+    const uint8_t g = record[ZoneDataLayout::kLabelHeaderSize + j];
+    const char32_t c = g < kGlyphCount ? glyphCharacters()[g] : U'?';
+    if (c < 0x80) {
+      text += char(c);
+    } else if (c < 0x800) {
+      text += char(0xC0 | (c >> 6)), text += char(0x80 | (c & 0x3F));
+    } else {
+      text += char(0xE0 | (c >> 12)), text += char(0x80 | ((c >> 6) & 0x3F)), text += char(0x80 | (c & 0x3F));
+    }
+  }
+  return text;
 }
 
 // 2026-12-12 21:00 UTC: a December evening at Paris.
@@ -466,20 +488,20 @@ class MapNamesLayoutTest : public GridViewFixture {
     void add(const std::string& what) {
       if (count++ < 3) said.push_back(what);
     }
-    // The stars of magnitude 1.5 or brighter in the view left unnamed though a place
-    // round them was free, and those left so for want of one: every place meets a mark or
-    // a name placed before it (`crowded`), or at every free place another body stands
-    // as near as the star or nearer (`nearer`).
-    int unnamed = 0, excused = 0, crowded = 0, nearer = 0;
-    std::string firstUnnamed, firstExcused;
+    // The stars of magnitude 1.5 or brighter in the view left unnamed (each a breach as
+    // well), and the first of them, said with its name.
+    int unnamed = 0;
+    std::string firstUnnamed;
   };
   // Every name against every drawn symbol, star disc, size outline, radiant's ring,
   // search's ring and arrow and selection's corners (their pixels, painted pure red,
   // green, blue and magenta) and every other name (a constellation's against the names and
   // marks alone); every name of an object clearly nearer it than any other body (a symbol, a
   // star's disc or point, a planet); every star of magnitude 1.5 or brighter in the view
-  // named. `searched`: the search's ring, when shown; `searchedName` gets how far the
-  // name of what stands at its centre is from it.
+  // named, its name free to cross the deep-sky symbols and size outlines and to stand by
+  // them, plainly nearer its star than any other star or body. `searched`: the search's
+  // ring, when shown; `searchedName` gets how far the name of what stands at its centre
+  // is from it.
   Breaches check(graphics::Image& image, const std::optional<Symbol>& searched, float* searchedName = nullptr) {
     Breaches out;
     // The names seen: those reaching into the view.
@@ -527,8 +549,16 @@ class MapNamesLayoutTest : public GridViewFixture {
              (std::isfinite(w.objectX) ? " (of " + at(w.objectX, w.objectY) + ")" : "");
     };
 
+    // The name of a star of magnitude 1.5 or brighter: the deep-sky symbols and the size
+    // outlines give way to it.
+    auto ofABrightStar = [&](const Written& w) {
+      if (w.what != "star names" || !std::isfinite(w.objectX)) return false;
+      for (const Disc& d : discs)
+        if (d.magnitude <= 1.5f && std::hypot(d.x - w.objectX, d.y - w.objectY) <= 0.5f) return true;
+      return false;
+    };
     // Every name off the marks and the bodies drawn (the constellations' names off the
-    // marks alone).
+    // marks alone, the brightest stars' across the deep-sky symbols and outlines).
     for (std::size_t k = 0; k < everyName.size(); ++k) {
       const Written& w = everyName[k];
       const bool constellation = w.what == "constellation name";
@@ -568,8 +598,10 @@ class MapNamesLayoutTest : public GridViewFixture {
         if (corners) out.add(said(w) + " across the selection's corners");
         // The constellations' names stand where their figures are, over their stars.
         if (constellation) continue;
+        const bool bright = ofABrightStar(w);
         for (const Symbol& sym : symbols)
-          if (boxMeetsDisc(b, sym.x, sym.y, sym.r)) out.add(said(w) + " on the symbol at " + at(sym.x, sym.y));
+          if (!bright && boxMeetsDisc(b, sym.x, sym.y, sym.r))
+            out.add(said(w) + " on the symbol at " + at(sym.x, sym.y));
         for (const Disc& d : discs) {
           if (own && std::hypot(d.x - w.objectX, d.y - w.objectY) <= 0.5f) continue;
           if (std::abs(d.x) > hw + d.r || std::abs(d.y) > hh + d.r) continue;  // not seen
@@ -586,7 +618,7 @@ class MapNamesLayoutTest : public GridViewFixture {
                     ", of radius " + std::to_string(d.figure));
         // A name may cross the outline of what its object stands in, no other.
         for (const std::vector<float>& o : outlines) {
-          if (own && outlineHolds(o, w.objectX, w.objectY)) continue;
+          if (bright || (own && outlineHolds(o, w.objectX, w.objectY))) continue;
           const std::size_t n = o.size() / 2;
           for (std::size_t q = 0; q < n; ++q)
             if (segmentThroughBox(o[2 * q], o[2 * q + 1], o[2 * ((q + 1) % n)], o[2 * ((q + 1) % n) + 1], b)) {
@@ -611,9 +643,10 @@ class MapNamesLayoutTest : public GridViewFixture {
     // figure (the star or its disc, the object's symbol, the ring around it, the symbols
     // it lies under) as from another's, the bodies whose figure covers the object aside
     // (no place tells it from them). A star of magnitude 1.5 or brighter, which is named
-    // where it can be, may take a place where that does not hold, as long as the star is
-    // plainly the nearest body to its name: a point nearer than any other at least. A body
-    // of the solar system hides what lies behind it: it is no other object's figure.
+    // in every frame, may take a place where that does not hold, as long as the star is
+    // plainly the nearest star or body to its name: a point nearer than any other at least
+    // (the deep-sky symbols aside, which give way to it). A body of the solar system hides
+    // what lies behind it: it is no other object's figure.
     std::vector<Symbol> bodies = symbols;
     std::vector<const char*> sorts(symbols.size(), "symbol");
     for (const Symbol& star : stars) bodies.push_back(star), sorts.push_back("named star");
@@ -634,10 +667,8 @@ class MapNamesLayoutTest : public GridViewFixture {
         if (!body.hides && std::hypot(body.x - w.objectX, body.y - w.objectY) < std::max(body.figure, 0.5f))
           own = std::min(own, boxDistance(b, body.x, body.y) - body.figure);
       own = std::max(own, 0.0f);
-      bool bright = false;
-      for (const Disc& d : discs)
-        bright = bright || (d.magnitude <= 1.5f && std::hypot(d.x - w.objectX, d.y - w.objectY) <= 0.5f);
-      for (std::size_t q = 0; q < bodies.size(); ++q) {
+      const bool bright = ofABrightStar(w);
+      for (std::size_t q = bright ? symbols.size() : 0; q < bodies.size(); ++q) {
         const Symbol& o = bodies[q];
         const float apart = std::hypot(o.x - w.objectX, o.y - w.objectY);
         if (apart <= 0.5f || (!o.hides && apart < o.figure)) continue;
@@ -655,32 +686,33 @@ class MapNamesLayoutTest : public GridViewFixture {
       if (seen(w) && tagEnd(w) - figureOf(solar, w) > kTagBeside)
         out.add(said(w) + " stands " + std::to_string(tagEnd(w) - figureOf(solar, w)) +
                 " points off its body's picture");
-    // The brightest stars in the view are named, unless no place round the star will do:
-    // every place its name could take, all round it just outside its disc (or the ring
-    // around it), half a line and a line further, meets a mark drawn over the map, a
-    // symbol, a disc, an outline it is not inside, or a name placed before it (a planet's
-    // tag, a brighter star's), or has another body as near as the star or nearer (within
-    // the points that make the star plainly the nearest). One standing by the star
-    // only loosely will do when none stands by it clearly: the name is still the star's.
+    // Every star of magnitude 1.5 or brighter in the view is named, but one under the
+    // search's ring or arrow, behind the ground or hidden by the Sun, the Moon or a planet:
+    // the deep-sky symbols, the size outlines and the fainter names give way to it. One
+    // left unnamed is said with its name and what stands in the way of each place round it,
+    // all round it just outside its disc (or the ring around it), half a line and a line
+    // further: a mark drawn over the map or another star's disc or body, a brighter star's
+    // name, or another star or body as near as the star (within the points that make the
+    // star plainly the nearest).
     auto* starNames = layer<ZoneNamesTextRenderer>(kStarsTextRenderer);
     if (starNames && starNames->drawnAlpha() > 0) {
       // What was drawn, as the marks and bodies of a layout of no name yet.
       LabelPlacement room;
       room.reset(hw, hh);
       if (searched) room.markDisc(searched->x, searched->y, searched->r, searched->r / 4);
-      if (auto* arrow = layer<FinderArrowRenderer>(kFinderArrowRenderer)) arrow->markArrow(room);
+      LabelPlacement arrow;
+      arrow.reset(hw, hh);
+      if (auto* finder = layer<FinderArrowRenderer>(kFinderArrowRenderer)) {
+        finder->markArrow(room);
+        finder->markArrow(arrow);
+      }
       if (auto* selection = layer<SelectionTargetRenderer>(kSelectionTargetRenderer)) selection->markTarget(room);
       for (const Ring& ring : radiants) room.markDisc(ring.x, ring.y, ring.r, 0);
-      for (const Symbol& sym : symbols) room.markBody(sym.x, sym.y, sym.figure);
+      for (const Symbol& sym : symbols) room.markSymbol(sym.x, sym.y, sym.figure);
       for (const std::vector<float>& o : outlines) room.markOutline(o, NAN, NAN);
       for (const Disc& d : discs) room.markBody(d.x, d.y, d.r);
       for (const Symbol& star : stars) room.markBody(star.x, star.y, 0);
       for (const BodyDisc& d : solar) room.markOpaqueBody(d.x, d.y, d.figure);
-      // The names placed before a star's: the planets' and moons' tags, the brighter stars'.
-      std::vector<Box> tags;
-      for (std::size_t k = firstFrom; k-- > 0;)
-        if (everyName[k].what.rfind("body ", 0) == 0)
-          tags.insert(tags.end(), everyName[k].boxes.begin(), everyName[k].boxes.end());
       const float s = starNames->textScale();
       for (const Disc& d : discs) {
         if (d.magnitude > 1.5f || std::abs(d.x) > hw - 2 || std::abs(d.y) > hh - 2) continue;
@@ -688,16 +720,32 @@ class MapNamesLayoutTest : public GridViewFixture {
         for (const std::array<float, 2>& a : starNames->labelAnchors())
           named = named || std::hypot(a[0] - d.x, a[1] - d.y) <= 1;
         if (named) continue;
+        // Under the search's ring (not at its heart, where the ring marks it) or its arrow.
+        if (searched) {
+          const float apart = std::hypot(d.x - searched->x, d.y - searched->y);
+          if (apart > searched->r / 4 && apart < searched->r + d.r) continue;
+        }
+        if (arrow.meetsAMarkOverTheMap({d.x - d.r, d.y - d.r, d.x + d.r, d.y + d.r})) continue;
+        bool hidden = false;
+        for (const BodyDisc& b : solar) hidden = hidden || std::hypot(d.x - b.x, d.y - b.y) < b.figure;
+        if (hidden) continue;
+        if (projection().visibleOnly()) {
+          bool valid = false;
+          const AltAz altAz = projection().altAzFromPixel({hw + d.x, hh - d.y}, &valid);
+          if (valid && altAz.alt < 0) continue;
+        }
         const ZoneNamesTextRenderer::LabelAt label = starNames->labelNearest(d.x, d.y, 1);
+        const std::string star = (label.record ? labelText(label.record) : std::string("a star with no name at all")) +
+                                 " (magnitude " + std::to_string(d.magnitude) + ", at " + at(d.x, d.y) + ")";
+        ++out.unnamed;
         if (!label.record) {
-          if (!out.unnamed++)
-            out.firstUnnamed =
-                "the star of magnitude " + std::to_string(d.magnitude) + " at " + at(d.x, d.y) + " has no name at all";
+          if (out.unnamed == 1) out.firstUnnamed = star + " is unnamed";
+          out.add(star + " is unnamed");
           continue;
         }
         const Box name = starNames->nameBox(label);
+        // The names placed before its: the brighter stars'.
         LabelPlacement before = room;
-        for (const Box& b : tags) before.take(b);
         for (std::size_t i = 0; i < starNames->labelAnchors().size(); ++i) {
           const std::array<float, 2>& a = starNames->labelAnchors()[i];
           // Stars of one magnitude (as drawn, to a sixteenth) are laid out in the catalogue's
@@ -717,8 +765,8 @@ class MapNamesLayoutTest : public GridViewFixture {
         std::string free;
         int onMark = 0, onName = 0, nearer = 0;
         float bestLead = -INFINITY;  // of the free places, by how far the star is the nearest at best
-        // The layout asks the star to be 2 points nearer than any other body; a point more
-        // here spares what it knows of the bodies and places that the drawing does not show.
+        // The layout asks the star to be a point nearer than any other star or body; a point
+        // more here spares what it knows of the bodies and places that the drawing does not show.
         constexpr float kPlainLead = ZoneNamesTextRenderer::kPlainLead + 1;
         for (int round = 0; round < rounds; ++round)
           for (float gap : {1.0f, 1 + halfH, 1 + 2 * halfH})
@@ -735,36 +783,27 @@ class MapNamesLayoutTest : public GridViewFixture {
               }
               const Box b{d.x + along * hi - halfW, d.y + up * hi - halfH, d.x + along * hi + halfW,
                           d.y + up * hi + halfH};
-              if (!room.isFree(b, d.x, d.y))
+              if (!room.isFreeOverSymbols(b))
                 ++onMark;
               else if (before.meetsAName(b))
                 ++onName;
-              else if (before.standsBy(b, d.x, d.y))
+              else if (const float lead = before.leadOverStars(b, d.x, d.y, 1, kPlainLead); lead >= 0)
                 free = "the place " + at(b.x0, b.y1) + " to " + at(b.x1, b.y0) + " (" + std::to_string(k * 360 / 32) +
-                       " degrees round it) is free and stands by it";
-              else if (const float lead = before.leadOverOthers(b, d.x, d.y, 1, kPlainLead); lead >= 0)
-                free = "the place " + at(b.x0, b.y1) + " to " + at(b.x1, b.y0) + " (" + std::to_string(k * 360 / 32) +
-                       " degrees round it) is free and the star is its nearest body, " +
+                       " degrees round it) is free and the star is its nearest star or body, " +
                        std::to_string(lead + kPlainLead) + " points nearer than any other";
               else
                 ++nearer, bestLead = std::max(bestLead, lead + kPlainLead);
             }
-        const std::string star = "the star of magnitude " + std::to_string(d.magnitude) + " at " + at(d.x, d.y);
-        if (!free.empty()) {
-          if (!out.unnamed++) out.firstUnnamed = star + " unnamed though " + free;
-          continue;
-        }
-        const std::string counts = "of the " + std::to_string(96 * rounds) + " places round it, " +
-                                   std::to_string(onMark) + " meet a mark, " + std::to_string(onName) +
-                                   " a name placed before it";
-        ++(nearer ? out.nearer : out.crowded);
-        if (!out.excused++)
-          out.firstExcused =
-              star + " unnamed: " +
-              (nearer ? "at no free place is the star plainly the nearest body: " + counts + ", and at the " +
-                            std::to_string(nearer) + " others the star is at best " + std::to_string(bestLead) +
-                            " points nearer than another body (" + std::to_string(int(kPlainLead)) + " asked)"
-                      : "every place meets a mark or a name placed before it: " + counts);
+        const std::string why = !free.empty()
+                                    ? " though " + free
+                                    : ": of the " + std::to_string(96 * rounds) + " places round it, " +
+                                          std::to_string(onMark) + " meet a mark or another star's disc or body, " +
+                                          std::to_string(onName) + " a brighter star's name, and at the " +
+                                          std::to_string(nearer) + " others the star is at best " +
+                                          std::to_string(bestLead) + " points nearer than another star or body (" +
+                                          std::to_string(int(kPlainLead)) + " asked)";
+        if (out.unnamed == 1) out.firstUnnamed = star + " unnamed" + why;
+        out.add(star + " unnamed" + why);
       }
     }
     return out;
@@ -849,9 +888,8 @@ TEST_P(MapNamesOnEachScreenTest, NamesStandBesideTheirOwnObjectOffOtherBodiesAnd
     const char* what;
     Date date;
     enum { FirstMap, Search } look;
-    double ra, de, fov;        // degrees, J2000: the place looked at and the field
-    const char* named;         // a name the scene must show somewhere
-    bool brightNamed = false;  // every star of magnitude 1.5 or brighter in the view named
+    double ra, de, fov;  // degrees, J2000: the place looked at and the field
+    const char* named;   // a name the scene must show somewhere
   };
   // The first view's field: 90 degrees on the tablet, 70 on the phone.
   const double firstField = onPhone() ? 70 : 90;
@@ -871,10 +909,10 @@ TEST_P(MapNamesOnEachScreenTest, NamesStandBesideTheirOwnObjectOffOtherBodiesAnd
        nullptr},
       // Betelgeuse went unnamed while "IC 448" ended by its disc, the arrow over Bellatrix.
       {"the ring on M 42, a December night (Betelgeuse, IC 448)", kParisLateEvening, Scene::Search, 83.82, -5.39,
-       firstField, nullptr, true},
+       firstField, nullptr},
       // The user's guide picture: "NGC 2239" ran into Betelgeuse's disc.
       {"the ring on M 42, February (Betelgeuse, NGC 2239)", kGuidePicture, Scene::Search, 83.8, -5.4, firstField,
-       nullptr, true},
+       nullptr},
       {"M 13 at 30 degrees", kSkyviewTestDate, Scene::Search, 250.42, 36.46, 30, nullptr},
   };
   for (const Scene& scene : scenes) {
@@ -899,10 +937,6 @@ TEST_P(MapNamesOnEachScreenTest, NamesStandBesideTheirOwnObjectOffOtherBodiesAnd
     float searchedName = INFINITY;  // how far the name of what the ring is on stands from it
     const Breaches breaches = check(image, searched, &searchedName);
     EXPECT_EQ(breaches.count, 0) << (breaches.said.empty() ? "" : breaches.said.front());
-    if (scene.brightNamed) {
-      EXPECT_EQ(breaches.unnamed, 0) << breaches.firstUnnamed;
-      EXPECT_EQ(breaches.excused, 0) << breaches.firstExcused;
-    }
     bool named = scene.named == nullptr;
     const Value::Array showers = MeteorsCatalog::sharedCatalog().meteorsForMap();
     for (const Written& w : namesOfTheSky())
@@ -974,9 +1008,9 @@ Value storyText(const std::string& text, double raDeg, double deDeg, const char*
 // Scenes drawn from a seeded generator, anywhere on the sky, at any field from 90 to 2
 // degrees, any night of the year, with and without a search's ring and arrow, a
 // selection's corners and a story's text: not one name breaks the rules, and no star of
-// magnitude 1.5 or brighter in the view goes unnamed while a place round it would do. A
-// breach is told as the command line that shows its scene; so is a bright star left
-// unnamed for want of a place, with what stands in each of its places' way.
+// magnitude 1.5 or brighter in the view goes unnamed, however crowded. A breach is told
+// as the command line that shows its scene; a bright star left unnamed with its name and
+// what stands in each of its places' way.
 TEST_P(MapNamesOnEachScreenTest, ASweepOfScenesFindsNoNameOutOfItsPlace) {
   paint(51, 238 + 87, 146 + 87, 54 + 87, 0, 1, 0);
   paint(48, 238 + 82, 146 + 82, 54 + 82, 0, 0, 1);
@@ -987,7 +1021,7 @@ TEST_P(MapNamesOnEachScreenTest, ASweepOfScenesFindsNoNameOutOfItsPlace) {
   std::mt19937 random(onPhone() ? 20261215u : 20261216u);
   std::uniform_real_distribution<double> unit(0, 1);
   constexpr Date kYear2026 = 789004800.0;  // 2026-01-01 00:00 UTC
-  int breaches = 0, breached = 0, named = 0, unnamed = 0, crowded = 0, nearer = 0, constellationNames = 0;
+  int breaches = 0, breached = 0, named = 0, unnamed = 0, constellationNames = 0;
   for (int k = 0; k < scenes; ++k) {
     const double ra = 360 * unit(random), de = std::asin(2 * unit(random) - 1) / kDeg;
     const double fov = std::exp(std::log(2.0) + unit(random) * (std::log(90.0) - std::log(2.0)));
@@ -1026,24 +1060,21 @@ TEST_P(MapNamesOnEachScreenTest, ASweepOfScenesFindsNoNameOutOfItsPlace) {
     line << "velmora --device " << (onPhone() ? "iphone" : "ipad") << " --date " << isoDate(date) << " --look-at " << ra
          << "," << de << "   # field " << fov << " deg" << (ring ? ", search ring" : "")
          << (selected ? ", a selection" : "") << (story ? ", a story's text" : "");
-    // A bright star left unnamed fails the scene unless no place round it would do; those
-    // are told with their scene and why.
-    if (found.unnamed) ADD_FAILURE() << line.str() << "\n  " << found.firstUnnamed;
-    if (found.excused) std::printf("%s\n  %s\n", line.str().c_str(), found.firstExcused.c_str());
-    unnamed += found.unnamed, crowded += found.crowded, nearer += found.nearer;
+    // A bright star left unnamed is a breach, said with its name.
+    unnamed += found.unnamed;
     if (found.count) {
       breaches += found.count, ++breached;
-      ADD_FAILURE() << line.str() << "\n  " << found.count << " breaches, first: " << found.said.front();
+      ADD_FAILURE() << line.str() << "\n  " << found.count << " breaches, first: " << found.said.front()
+                    << (found.unnamed && found.said.front() != found.firstUnnamed ? "\n  " + found.firstUnnamed : "");
     }
     if (selected) SkyviewLayerCalls::deselect(*view);
     if (story) view->removeAllAnimations();
   }
   std::printf(
-      "%d scenes%s on the %s: %d names and %d of constellations, %d breaches in %d scenes; %d bright stars unnamed "
-      "beside a free place, %d for want of one: %d with every place on a mark or a name, %d with no free place plainly "
-      "the star's\n",
+      "%d scenes%s on the %s: %d names and %d of constellations, %d breaches in %d scenes; %d bright stars "
+      "unnamed\n",
       scenes, underSanitizer() ? " (fewer under the sanitizers)" : "", onPhone() ? "phone" : "tablet", named,
-      constellationNames, breaches, breached, unnamed, crowded + nearer, crowded, nearer);
+      constellationNames, breaches, breached, unnamed);
   EXPECT_EQ(breaches, 0);
   EXPECT_EQ(unnamed, 0);
 }
@@ -1235,11 +1266,10 @@ TEST_P(MapNamesOnEachScreenTest, ConstellationNamesStandInTheLayoutOfTheOtherNam
 }
 
 // Every star of magnitude 1.5 or brighter, in the middle of the map at fields from wide
-// to narrow: named, unless no place round it is free of the marks and names placed before
-// it with the star plainly its nearest body (a star crowded by deep-sky symbols, as
-// Antares by M 4 and the nebulae beside it, may have its name a little nearer one of them
-// than the two thirds asked of other names, but never as near).
-TEST_P(MapNamesOnEachScreenTest, EachOfTheBrightestStarsIsNamedWhereverItsNameCanStand) {
+// to narrow: named, however crowded (a star crowded by deep-sky symbols, as Antares by
+// M 4 and the nebulae beside it, has its name across or beside them, plainly nearer the
+// star than any other star or body).
+TEST_P(MapNamesOnEachScreenTest, EachOfTheBrightestStarsIsNamedAtEveryField) {
   struct Star {
     const char* name;
     double ra, de;  // degrees, J2000
@@ -1254,9 +1284,8 @@ TEST_P(MapNamesOnEachScreenTest, EachOfTheBrightestStarsIsNamedWhereverItsNameCa
       {"Mimosa", 191.93, -59.689},    {"Regulus", 152.093, 11.967},    {"Acrux", 186.65, -63.099},
   };
   setMapDate(kSkyviewTestDate);
-  int unnamed = 0, excused = 0;
   for (const Star& star : brightest)
-    for (double fov : {90.0, 60.0, 30.0, 10.0}) {
+    for (double fov : {90.0, 60.0, 30.0, 10.0, 2.0}) {
       const RaDec place = CatalogPlace::shared().toDate(star.ra * kDeg, star.de * kDeg);
       projection().setFov(float(fov * kDeg));
       projection().setEyeViewEq({float(place.ra), float(place.de)});
@@ -1268,12 +1297,103 @@ TEST_P(MapNamesOnEachScreenTest, EachOfTheBrightestStarsIsNamedWhereverItsNameCa
       const Breaches found = check(image, std::nullopt);
       const std::string scene = std::string(star.name) + " at " + std::to_string(int(fov)) + " degrees";
       for (const std::string& said : found.said) ADD_FAILURE() << scene << ": " << said;
-      if (found.unnamed) ADD_FAILURE() << scene << ": " << found.firstUnnamed;
-      if (found.excused) std::printf("%s: %s\n", scene.c_str(), found.firstExcused.c_str());
-      unnamed += found.unnamed, excused += found.excused;
     }
-  std::printf("on the %s: %d bright stars unnamed beside a free place, %d for want of one\n",
-              onPhone() ? "phone" : "tablet", unnamed, excused);
+}
+
+namespace {
+
+// The star names written in the last frame, as their glyphs spell them.
+std::vector<std::string> starNamesWritten(ZoneNamesTextRenderer& names) {
+  std::vector<std::string> out;
+  for (const std::array<float, 2>& a : names.labelAnchors())
+    if (const ZoneNamesTextRenderer::LabelAt label = names.labelNearest(a[0], a[1], 0.5f); label.record)
+      out.push_back(labelText(label.record));
+  return out;
+}
+
+}  // namespace
+
+// The brightest stars where deep-sky symbols crowd them, as a user looks for them from
+// home, the ground hiding what is below the horizon: Antares between M 4 and IC 4605 at
+// the first field and each wheel notch in, round Scorpius from Paris, Sydney and Quito
+// (it was unnamed at the first field while "M 4", "IC 4605" and "Paikauhale" beside it
+// were named, and named only 6 notches in); Acrux and Mimosa at the whole-sky field from
+// Sydney; Aldebaran beside the Hyades' symbol; Deneb beside NGC 7000. Each is named in
+// every frame, and every name keeps the rules of the map's names.
+TEST_P(MapNamesOnEachScreenTest, TheBrightestStarsAreNamedAmongTheSymbolsThatCrowdThem) {
+  paint(51, 238 + 87, 146 + 87, 54 + 87, 0, 1, 0);
+  paint(48, 238 + 82, 146 + 82, 54 + 82, 0, 0, 1);
+  SettingsManager::sharedManager().setBool("VisibleOnly", true);
+  projection().visibleOnlyHasChanged();
+  struct Scene {
+    const char* what;  // as the command line shows it
+    Date date;
+    LocationFix place;
+    double ra, de;  // degrees, J2000: the point looked at (a search's ring on it)
+    std::vector<std::string> named;
+  };
+  const LocationFix paris{48.85, 2.35, "Europe/Paris"}, sydney{-33.87, 151.21, "Australia/Sydney"},
+      quito{-0.18, -78.47, "America/Guayaquil"};
+  const Scene scenes[] = {
+      {"--date 2026-07-15T21:30:00Z --location 48.85,2.35,Europe/Paris --look-at 262,-20",
+       805843800.0,
+       paris,
+       262,
+       -20,
+       {"Antares"}},
+      {"--date 2026-07-15T11:30:00Z --location -33.87,151.21,Australia/Sydney --look-at 262,-20",
+       805807800.0,
+       sydney,
+       262,
+       -20,
+       {"Antares"}},
+      {"--date 2026-07-16T02:30:00Z --location -0.18,-78.47,America/Guayaquil --look-at 262,-20",
+       805861800.0,
+       quito,
+       262,
+       -20,
+       {"Antares"}},
+      {"--date 2026-05-15T10:00:00Z --location -33.87,151.21,Australia/Sydney --look-at 175,-45",
+       800532000.0,
+       sydney,
+       175,
+       -45,
+       {"Acrux", "Mimosa"}},
+      {"--date 2026-12-12T21:00:00Z --location 48.85,2.35,Europe/Paris --look-at 68.98,16.5",
+       818802000.0,
+       paris,
+       68.98,
+       16.5,
+       {"Aldebaran"}},
+      {"--date 2026-07-15T21:30:00Z --location 48.85,2.35,Europe/Paris --look-at 305,40",
+       805843800.0,
+       paris,
+       305,
+       40,
+       {"Deneb"}},
+  };
+  // The first field (the widest), then each of seven notches of the wheel in.
+  const double firstField = onPhone() ? 70 : 90;
+  for (const Scene& scene : scenes) {
+    GeolocationManager::sharedManager().takeLocationFix(scene.place);
+    setMapDate(scene.date);
+    for (int notch = 0; notch <= 7; ++notch) {
+      const double field = firstField / std::pow(1.1, notch);
+      const std::string said = std::string("velmora --device ") + (onPhone() ? "iphone " : "ipad ") + scene.what +
+                               ", " + std::to_string(notch) + " notches in (field " + std::to_string(field) + " deg)";
+      SCOPED_TRACE(said);
+      search(scene.ra, scene.de, field);
+      frame();
+      graphics::Image& image = frame();
+      auto* target = layer<FinderTargetRenderer>(kFinderTargetRenderer);
+      const Symbol ring{target->flatVec().v[0], target->flatVec().v[1], target->targetImage().width() * 58 / 64};
+      const Breaches found = check(image, ring);
+      for (const std::string& breach : found.said) ADD_FAILURE() << breach;
+      const std::vector<std::string> names = starNamesWritten(*layer<ZoneNamesTextRenderer>(kStarsTextRenderer));
+      for (const std::string& star : scene.named)
+        EXPECT_NE(std::find(names.begin(), names.end(), star), names.end()) << star << " unnamed";
+    }
+  }
 }
 
 // The Moon at a narrow field among named stars and deep-sky objects, its picture a disc of
