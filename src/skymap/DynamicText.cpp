@@ -50,6 +50,33 @@ void DynamicText::createVertices(std::string_view text, int justification) {
   layGlyphs();
 }
 
+void DynamicText::setJustificationAndBox(int justification, int boxType) {
+  if (justification == justification_ && boxType == boxType_) return;
+  justification_ = justification;
+  boxType_ = boxType;
+  x0_ = justification == kRight ? -totalWidth_ : justification == kCentered ? -totalWidth_ / 2 : 0;
+  computeBox();
+  layGlyphs();
+}
+
+float DynamicText::scale() const {
+  const float s = size_ * dynamicTextScale_;
+  return dynamicSize_ ? s * *dynamicSize_ : s;
+}
+
+bool DynamicText::pointedTip(float& x, float& y, float& dx, float& dy) const {
+  // The tip is the box's second vertex pointing left, its fourth pointing right.
+  const int tip = boxType_ == kPointLeftBox ? 1 : boxType_ == kPointRightBox ? 3 : -1;
+  if (tip < 0 || tip >= nbBoxVertices_) return false;
+  const float s = scale(), a = angle_ * 3.14159265f / 180, c = std::cos(a), n = std::sin(a);
+  const float u = boxVertices_[3 * tip], v = boxVertices_[3 * tip + 1];
+  x = insertionPoint_.v[0] + s * (c * u - n * v);
+  y = insertionPoint_.v[1] + s * (n * u + c * v);
+  const float along = boxType_ == kPointLeftBox ? -1.0f : 1.0f;
+  dx = along * c, dy = along * n;
+  return true;
+}
+
 // Every glyph's two triangles at its place along the line, so that a label is one draw
 // (a draw and a matrix change for each glyph cost the driver far more than the glyph).
 void DynamicText::layGlyphs() {
@@ -109,8 +136,7 @@ bool DynamicText::isShown() const {
 
 float DynamicText::footprint(std::vector<LabelPlacement::Box>& out) const {
   out.clear();
-  float s = size_ * dynamicTextScale_;
-  if (dynamicSize_) s *= *dynamicSize_;
+  const float s = scale();
   const float a = angle_ * 3.14159265f / 180, c = std::cos(a), n = std::sin(a);
   const float px = insertionPoint_.v[0], py = insertionPoint_.v[1];
   // The text's extent across its line (glyphs and box) and along it.
@@ -154,8 +180,7 @@ void DynamicText::drawText() {
   // Without its font a label shows nothing (an unknown texture name would draw solid quads).
   if (texture == kNoTexture || !characterMap_) return;
 
-  float s = size_ * dynamicTextScale_;
-  if (dynamicSize_) s *= *dynamicSize_;
+  const float s = scale();
   auto component = [](const float* c) { return c ? *c : 1.0f; };
   auto placeLabel = [&] {
     glPushMatrix();

@@ -8,6 +8,8 @@
 //   Justification / BoxType                            0 left, 1 right, 2 centred / 0 none .. 4 notch on top
 //   setColorR/G/B/A, setDynamicSize                    pointers to live floats (map appearance slots), not owned
 //   setSize, setAngle (degrees), setAlphaForFov, setInsertionPoint (flat point)
+//   setJustificationAndBox                             the text's place and its box again (a tag turned round)
+//   scale, pointedTip                                  font units to points as drawn; where a pointed box's tip is
 //   drawText                                           draws in the current projection (the sky view's flat one)
 //   isShown / footprint / setLeftOut                   for the frame's layout of the map's names: whether
 //                                                      it draws, the room it takes, left out of this frame
@@ -45,6 +47,9 @@ class DynamicText : public OpenGLRenderer {
 
   // Lays the text out again (glyph indices, widths, offset and box).
   void createVertices(std::string_view text, int justification);
+  // The same text placed against its insertion point and boxed anew (a tag that points
+  // the other way: its text ending at the point, its box's tip at that end).
+  void setJustificationAndBox(int justification, int boxType);
   virtual void drawText();
 
   void setColorR(const float* r) { colorR_ = r; }
@@ -71,6 +76,12 @@ class DynamicText : public OpenGLRenderer {
   void setLeftOut(bool leftOut) { leftOut_ = leftOut; }
   bool leftOut() const { return leftOut_; }
   const vecteur3d<float>& insertionPoint() const { return insertionPoint_; }
+  // Points a font unit takes as drawn: size x the fonts' dynamic text scale x the dynamic
+  // size (1 while that is unset).
+  float scale() const;
+  // Where the tip of a pointed box (kPointLeftBox, kPointRightBox) is drawn, in flat
+  // points, and the unit direction it points in; false for any other box.
+  bool pointedTip(float& x, float& y, float& dx, float& dy) const;
 
   // --- layout (font units) ---------------------------------------------------
   int font() const { return font_; }

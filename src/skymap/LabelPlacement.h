@@ -15,6 +15,7 @@
 //   release(index)                 the box taken at that index is free again (an empty box)
 //   placeAll(boxes)                takes the boxes of one name when all of them are free
 //   boxes()                        the boxes taken, in order
+//   view()                         the view's own box, as reset
 //
 //   markDisc(x, y, radius, hold)   a round mark: a symbol, a ring and what it holds
 //   markBox(box, hold)             a square mark: the selection's corners and what they hold
@@ -123,6 +124,7 @@ class LabelPlacement {
   void release(uint32_t index);
   bool placeAll(const std::vector<Box>& boxes);
   const std::vector<Box>& boxes() const { return boxes_; }  // in the order taken, empty once released
+  Box view() const { return {left_, bottom_, -left_, -bottom_}; }
 
   void markDisc(float x, float y, float radius, float hold);
   void markBox(const Box& box, float hold);

@@ -29,6 +29,8 @@ PlanetsSatellitesTextRenderer::PlanetsSatellitesTextRenderer()
     : solarSystemComputer_(&SolarSystemCatalog::sharedCatalog().attitudeSolarSystemComputer()),
       labels_(kSatelliteLabels, int(std::size(kSatelliteLabels)), kPlanetsAlphaSlot, -1, kSatelliteLabelAngle) {
   labels_.setMovesOffOtherBodies(false);
+  // A picture reaching less than half a point from its centre lights no pixel of its own.
+  labels_.setSeenFrom(0.5f);
   updateSatellitesPositions();
 }
 

@@ -1,6 +1,7 @@
 #include "skymap/SolarSystemTextRenderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -27,6 +28,22 @@ constexpr float kTagGap = 3;
 // is too small to read as one.
 float discOf(const BodyLabel& l) { return l.pictureRadius >= BodyLabelSet::kLeastDisc ? l.pictureRadius : 0; }
 
+// A tag's ways of standing by its body: its own place, and its mirror images across the
+// vertical and the horizontal through the body, each with its tip at the end nearest the
+// body, pointing at it (across the vertical, the text ends at the insertion point in a
+// box pointing right; across either, the line slants the other way).
+struct TagForm {
+  float side, rise;  // +1: as at its own place; -1: mirrored across the body's vertical, horizontal
+};
+constexpr TagForm kTagForms[] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
+// A place in a form other than the tag's own ranks as if its end stood so many points
+// further from the body: a tag slides a few points beside its body before it turns.
+constexpr float kTurnRank = 4;
+// Points by which a tag's tip stands nearer its body than any other body at least.
+constexpr float kTipLead = 2;
+// A place reaching past the view's edge ranks as if so many points further: behind all others.
+constexpr float kPastTheEdge = 1.0e4f;
+
 // Colours c of the map appearance: red 238 + c, green 146 + c, blue 54 + c.
 constexpr BodyLabelRow kPlanetLabels[] = {
     {0, "Sun", 324, 232, 140},   {3, "Mercury", 313, 221, 129}, {4, "Venus", 256, 164, 72},
@@ -50,6 +67,16 @@ BodyLabelSet::BodyLabelSet(const BodyLabelRow* rows, int count, int alphaSlot, i
     if (sizeSlot >= 0) l.label->setDynamicSize(OpenGLRenderer::mapAppearanceValue(sizeSlot));
     l.label->setAngle(angleDegrees);
   }
+  angle_ = angleDegrees;
+}
+
+void BodyLabelSet::setForm(BodyLabel& l, float side, float rise) const {
+  DynamicText& t = *l.label;
+  t.setAngle(angle_ * side * rise);
+  t.setJustificationAndBox(side > 0 ? DynamicText::kLeft : DynamicText::kRight,
+                           side > 0 ? DynamicText::kPointLeftBox : DynamicText::kPointRightBox);
+  t.setInsertionPoint({{l.flatPoint.v[0] + side * offset_.v[0], l.flatPoint.v[1] + rise * offset_.v[1],
+                        l.flatPoint.v[2] + offset_.v[2]}});
 }
 
 void BodyLabelSet::updatePositions(const SolarSystemComputer& computer) {
@@ -65,6 +92,7 @@ void BodyLabelSet::updatePositions(const SolarSystemComputer& computer) {
 
 void BodyLabelSet::updateScreenPoints(OpenGLRenderer& owner, const vecteur3d<float>& offset) {
   ProjectionManager& projection = owner.projectionManager();
+  offset_ = offset;
   for (BodyLabel& l : labels_) {
     vecteur3d<float> flat{{0, 0, 0}};
     projection.setFlatEquatorialCoordinates(l.equatorialVec.v, flat.v, 1);
@@ -72,7 +100,7 @@ void BodyLabelSet::updateScreenPoints(OpenGLRenderer& owner, const vecteur3d<flo
     l.onScreenSide = std::isfinite(flat.v[0]) && std::isfinite(flat.v[1]) && flat.v[2] > 0;
     l.flatPoint = flat;
     l.flatInsertionPoint = {{flat.v[0] + offset.v[0], flat.v[1] + offset.v[1], flat.v[2] + offset.v[2]}};
-    l.label->setInsertionPoint(l.flatInsertionPoint);
+    setForm(l, kTagForms[0].side, kTagForms[0].rise);
   }
 }
 
@@ -92,108 +120,170 @@ void BodyLabelSet::layOut(LabelPlacement& placement, const std::vector<int>& ord
       if (l.bodyIndex == body) labels.push_back(&l);
   for (BodyLabel& l : labels_)
     if (std::find(order.begin(), order.end(), l.bodyIndex) == order.end()) labels.push_back(&l);
-  std::vector<LabelPlacement::Box> boxes;
+  using Boxes = std::vector<LabelPlacement::Box>;
+  // The tag's room in each of its forms, the tip of each (flat point, and the box of the
+  // room it is in), and the places tried.
+  std::array<Boxes, std::size(kTagForms)> boxes;
+  struct Tip {
+    float x, y;
+    std::size_t box;
+  };
+  std::array<Tip, std::size(kTagForms)> tips{};
   struct Place {
+    int form;
     float dx, dy, rank;
   };
   std::vector<Place> places;
   for (BodyLabel* l : labels) {
     l->label->setLeftOut(false);
-    l->label->setInsertionPoint(l->flatInsertionPoint);
+    setForm(*l, kTagForms[0].side, kTagForms[0].rise);
     if (!l->hasPlace || !l->onScreenSide || !l->label->isShown()) continue;
-    const float across = l->label->footprint(boxes);
-    if (boxes.empty()) continue;
+    const float across = l->label->footprint(boxes[0]);
+    if (boxes[0].empty()) continue;
     const float bodyX = l->flatPoint.v[0], bodyY = l->flatPoint.v[1];
     const float disc = discOf(*l);
-    // How much further out, along x on its side (+1 right, -1 left), the tag moved by
-    // (dx, dy) goes for every box of it to stand kTagGap clear of the body's disc: as a
+    // The tag in the form it stands in now: its room and its tip.
+    auto measure = [&](std::size_t f) {
+      if (f > 0) l->label->footprint(boxes[f]);
+      float x = l->label->insertionPoint().v[0], y = l->label->insertionPoint().v[1], ux = 0, uy = 0;
+      l->label->pointedTip(x, y, ux, uy);
+      // A tag turned to the body's left ends with its tip: the last of its boxes holds it.
+      tips[f] = {x, y, kTagForms[f].side > 0 ? 0 : boxes[f].size() - 1};
+    };
+    measure(0);
+    // How much further out, along x on its side (+1 right, -1 left), the tag of form f moved
+    // by (dx, dy) goes for every box of it to stand kTagGap clear of the body's disc: as a
     // name beside its star's disc, it follows the rim.
-    auto offTheDisc = [&](float dx, float dy, int side) {
+    auto offTheDisc = [&](std::size_t f, float dx, float dy) {
+      const float side = kTagForms[f].side;
       float move = 0;
       if (disc > 0)
-        for (const LabelPlacement::Box& b : boxes) {
+        for (const LabelPlacement::Box& b : boxes[f]) {
           const float h = LabelPlacement::halfChord(bodyY, disc + kTagGap, b.y0 + dy, b.y1 + dy);
           if (h < 0) continue;
           move = side > 0 ? std::max(move, bodyX + h - (b.x0 + dx)) : std::min(move, bodyX - h - (b.x1 + dx));
         }
       return dx + move;
     };
-    // The box of the tag moved by (dx, dy) nearest the body, and how far it stands from it.
-    auto end = [&](float dx, float dy, float* distance) {
-      LabelPlacement::Box nearest = boxes.front();
+    // The box of the tag of form f moved by (dx, dy) nearest the body (and which of its
+    // boxes it is), and how far it stands from it.
+    auto end = [&](std::size_t f, float dx, float dy, float* distance, std::size_t* which = nullptr) {
+      LabelPlacement::Box nearest = boxes[f].front();
       float nearest2 = INFINITY;  // squared
-      for (const LabelPlacement::Box& b : boxes) {
+      for (std::size_t i = 0; i < boxes[f].size(); ++i) {
+        const LabelPlacement::Box& b = boxes[f][i];
         const LabelPlacement::Box m{b.x0 + dx, b.y0 + dy, b.x1 + dx, b.y1 + dy};
         const float ex = std::max({m.x0 - bodyX, 0.0f, bodyX - m.x1}),
                     ey = std::max({m.y0 - bodyY, 0.0f, bodyY - m.y1});
-        if (ex * ex + ey * ey < nearest2) nearest2 = ex * ex + ey * ey, nearest = m;
+        if (ex * ex + ey * ey < nearest2) {
+          nearest2 = ex * ex + ey * ey, nearest = m;
+          if (which) *which = i;
+        }
       }
       *distance = std::sqrt(nearest2);
       return nearest;
     };
-    LabelPlacement::Box whole = boxes.front();
-    for (const LabelPlacement::Box& b : boxes)
-      whole = {std::min(whole.x0, b.x0), std::min(whole.y0, b.y0), std::max(whole.x1, b.x1), std::max(whole.y1, b.y1)};
-    auto isFree = [&](float dx, float dy) {
+    auto isFree = [&](std::size_t f, float dx, float dy) {
       // One look across the box round the whole tag, then one a glyph where that meets something.
+      LabelPlacement::Box whole = boxes[f].front();
+      for (const LabelPlacement::Box& b : boxes[f])
+        whole = {std::min(whole.x0, b.x0), std::min(whole.y0, b.y0), std::max(whole.x1, b.x1),
+                 std::max(whole.y1, b.y1)};
       if (placement.isFree({whole.x0 + dx, whole.y0 + dy, whole.x1 + dx, whole.y1 + dy})) return true;
-      for (const LabelPlacement::Box& b : boxes)
+      for (const LabelPlacement::Box& b : boxes[f])
         if (!placement.isFree({b.x0 + dx, b.y0 + dy, b.x1 + dx, b.y1 + dy})) return false;
       return true;
     };
+    // Whether the tip of the tag of form f moved by (dx, dy) reads as marking the body: no
+    // other body as near it, by a margin.
+    auto tipMarks = [&](std::size_t f, float dx, float dy) {
+      const float x = tips[f].x + dx, y = tips[f].y + dy;
+      return placement.standsBy({x, y, x, y}, bodyX, bodyY, 1, kTipLead);
+    };
+    // A tag cut by the view's edge is not read: where the body is in view, a place reaching
+    // past the edge ranks behind every place within it.
+    const LabelPlacement::Box view = placement.view();
+    const bool bodyInView = bodyX > view.x0 && bodyX < view.x1 && bodyY > view.y0 && bodyY < view.y1;
+    auto pastTheEdge = [&](std::size_t f, float dx, float dy) {
+      if (!bodyInView) return false;
+      for (const LabelPlacement::Box& b : boxes[f])
+        if (b.x0 + dx < view.x0 || b.x1 + dx > view.x1 || b.y0 + dy < view.y0 || b.y1 + dy > view.y1) return true;
+      return false;
+    };
     // Its own place (out just clear of the body's disc where it would come nearer), when
-    // it is free of the names placed before and the marks over the map and its end by the
-    // body reads as the body's (clearly nearer it than any other body: a tag nearer a star
-    // or a symbol than its planet is read as theirs). Else the nearest such place beside
-    // the body on either side: the tag as it is, or mirrored to the body's other side,
-    // moved up or down a couple of points at a time (and along the disc's rim), its end no
-    // nearer the body than at its own place (over its mark) nor two lines further; ranked
-    // by how far its end stands from the body and how far it moved. Where another body
-    // stands so near that none reads as the body's, the nearest free place no nearer
-    // another body, else the nearest free place; where none is free, the tag is left out
-    // of the frame.
-    const float ownX = offTheDisc(0, 0, 1);
+    // it is free of the names placed before and the marks over the map, within the view,
+    // and it reads as the body's: its end by the body clearly nearer it than any other body (a tag nearer a
+    // star or a symbol than its planet is read as theirs), and no other body as near its
+    // tip. Else the nearest such place beside the body: the tag in its own form or in a
+    // mirror image of it across the body's vertical or horizontal, moved up or down a
+    // couple of points at a time (and along the disc's rim), its tip still its end nearest
+    // the body and pointing at it, its end no nearer the body than at its own place nor
+    // two lines further; ranked by how far its end stands from the body, how far it moved
+    // and whether it turned. Where another body stands so near that none reads as the
+    // body's, the nearest free place whose end is at least no nearer another body, else
+    // the nearest free place whose tip is; where none is free, the tag is left out of the
+    // frame (a tag whose tip marks another body would name it).
+    const float ownX = offTheDisc(0, 0, 0);
     float ownDistance = 0;
-    const LabelPlacement::Box ownEnd = end(ownX, 0, &ownDistance);
-    bool placed = isFree(ownX, 0) && (!movesOffOtherBodies_ || placement.standsBy(ownEnd, bodyX, bodyY));
+    const LabelPlacement::Box ownEnd = end(0, ownX, 0, &ownDistance);
+    bool placed = isFree(0, ownX, 0) && !pastTheEdge(0, ownX, 0) &&
+                  (!movesOffOtherBodies_ || (placement.standsBy(ownEnd, bodyX, bodyY) && tipMarks(0, ownX, 0)));
+    std::size_t form = 0;
     float atX = ownX, atY = 0;
     if (!placed) {
-      float x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
-      for (const LabelPlacement::Box& b : boxes)
-        x0 = std::min(x0, b.x0), x1 = std::max(x1, b.x1), y0 = std::min(y0, b.y0), y1 = std::max(y1, b.y1);
-      const float mirror = (bodyX - x1) - (x0 - bodyX);
       constexpr float kStep = 2;  // points
-      const int steps = int(std::ceil(((y1 - y0) + std::max(across, kStep)) / kStep));
       places.clear();
-      for (float side : {0.0f, mirror})
-        for (int k = -steps; k <= steps; ++k) {
-          const float dy = float(k) * kStep, dx = offTheDisc(side, dy, side == 0 ? 1 : -1);
-          float d = 0;
-          end(dx, dy, &d);
-          if (d >= ownDistance - 1 && d <= ownDistance + 2 * across) places.push_back({dx, dy, d + std::abs(dy) / 2});
+      for (std::size_t f = 0; f < std::size(kTagForms); ++f) {
+        if (f > 0) {
+          setForm(*l, kTagForms[f].side, kTagForms[f].rise);
+          measure(f);
         }
+        float y0 = INFINITY, y1 = -INFINITY;
+        for (const LabelPlacement::Box& b : boxes[f]) y0 = std::min(y0, b.y0), y1 = std::max(y1, b.y1);
+        const int steps = int(std::ceil(((y1 - y0) + std::max(across, kStep)) / kStep));
+        float ux = 0, uy = 0, unused = 0;
+        l->label->pointedTip(unused, unused, ux, uy);
+        for (int k = -steps; k <= steps; ++k) {
+          const float dy = float(k) * kStep, dx = offTheDisc(f, 0, dy);
+          float d = 0;
+          std::size_t nearest = 0;
+          end(f, dx, dy, &d, &nearest);
+          if (d < ownDistance - 1 || d > ownDistance + 2 * across || nearest != tips[f].box) continue;
+          // Its tip points at the body: within 45 degrees of its centre, or along a line
+          // through its disc.
+          const float vx = bodyX - (tips[f].x + dx), vy = bodyY - (tips[f].y + dy);
+          const float ahead = ux * vx + uy * vy, aside = std::abs(ux * vy - uy * vx);
+          if (!(ahead > 0) || (aside > ahead && aside > disc)) continue;
+          places.push_back(
+              {int(f), dx, dy,
+               d + std::abs(dy) / 2 + (f > 0 ? kTurnRank : 0) + (pastTheEdge(f, dx, dy) ? kPastTheEdge : 0)});
+        }
+      }
       std::stable_sort(places.begin(), places.end(), [](const Place& a, const Place& b) { return a.rank < b.rank; });
-      // The first free place read as the body's as a name is, else the first at least no
-      // nearer another body, else the first free: one walk down the ranks, each place
-      // asked only what could still better the one kept.
-      int kept = 3;  // the reading of the place kept: 0 as a name, 1 no nearer another, 2 free
+      // The first free place read as the body's as a name is, else the first whose end is at
+      // least no nearer another body, else the first whose tip is: one walk down the ranks,
+      // each place asked only what could still better the one kept.
+      int kept = 3;  // the reading of the place kept: 0 as a name, 1 no nearer another, 2 its tip
       for (const Place& p : places) {
-        if (!isFree(p.dx, p.dy)) continue;
+        const auto f = std::size_t(p.form);
+        if (!isFree(f, p.dx, p.dy)) continue;
         int reading = 0;
         if (movesOffOtherBodies_) {
+          if (!tipMarks(f, p.dx, p.dy)) continue;
           float d = 0;
-          const LabelPlacement::Box e = end(p.dx, p.dy, &d);
+          const LabelPlacement::Box e = end(f, p.dx, p.dy, &d);
           reading = placement.standsBy(e, bodyX, bodyY)                     ? 0
                     : kept > 1 && placement.standsBy(e, bodyX, bodyY, 1, 0) ? 1
                                                                             : 2;
         }
-        if (reading < kept) kept = reading, atX = p.dx, atY = p.dy, placed = true;
+        if (reading < kept) kept = reading, form = f, atX = p.dx, atY = p.dy, placed = true;
         if (kept == 0) break;
       }
     }
+    setForm(*l, kTagForms[placed ? form : 0].side, kTagForms[placed ? form : 0].rise);
     if (placed) {
-      for (const LabelPlacement::Box& b : boxes) placement.take({b.x0 + atX, b.y0 + atY, b.x1 + atX, b.y1 + atY});
-      vecteur3d<float> at = l->flatInsertionPoint;
+      for (const LabelPlacement::Box& b : boxes[form]) placement.take({b.x0 + atX, b.y0 + atY, b.x1 + atX, b.y1 + atY});
+      vecteur3d<float> at = l->label->insertionPoint();
       at.v[0] += atX, at.v[1] += atY;
       l->label->setInsertionPoint(at);
     }
@@ -202,8 +292,11 @@ void BodyLabelSet::layOut(LabelPlacement& placement, const std::vector<int>& ord
 }
 
 void BodyLabelSet::markBodies(LabelPlacement& placement) const {
+  // A moon whose picture is too small to be seen is no body a name could be read as
+  // naming: lost in its planet's point, it would take the planet's tag from it.
   for (const BodyLabel& l : labels_)
-    if (l.hasPlace && l.onScreenSide) placement.markOpaqueBody(l.flatPoint.v[0], l.flatPoint.v[1], discOf(l));
+    if (l.hasPlace && l.onScreenSide && l.pictureRadius >= seenFrom_)
+      placement.markOpaqueBody(l.flatPoint.v[0], l.flatPoint.v[1], discOf(l));
 }
 
 const BodyLabel* BodyLabelSet::labelOfBody(int bodyIndex) const {

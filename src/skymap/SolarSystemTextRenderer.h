@@ -64,27 +64,41 @@ class BodyLabelSet {
   // The frame's layout of the map's names: the labels drawn now, the bodies of `order`
   // first (the rest in table order), each taking its room at its place, moved out just
   // clear of the body's picture where that is drawn as a disc, else at the nearest place
-  // beside the body on either side that reads as its own (a star's disc or a symbol
-  // there, or another name, moves it a few points, not a line away), or left out of the
-  // frame where every place beside it would cover a name placed before or a mark over
-  // the map.
+  // beside the body that reads as its own (a star's disc or a symbol there, another name
+  // or the view's edge moves it a few points, not a line away), turned to the body's
+  // other side or slanting the other way where that is nearer: wherever it stands, its
+  // tip is its end nearest the body and points at it, no other body as near the tip. Left
+  // out of the frame where every such place would cover a name placed before or a mark
+  // over the map.
   void layOut(LabelPlacement& placement, const std::vector<int>& order = {});
   // The bodies in front of the observer, as the map's other names are read against: each
   // an opaque body as its picture is drawn (its pictureRadius, set for the frame), a point
-  // where that is under kLeastDisc.
+  // where that is under kLeastDisc; none where it is too small to be seen (setSeenFrom).
   void markBodies(LabelPlacement& placement) const;
   static constexpr float kLeastDisc = 2.0f;  // points: as a star's, a smaller picture reads as a point
   // Whether a tag as near another body as its own moves to a place that reads as its
   // body's (the Sun's, the Moon's, the planets'; the default); the planets' moons,
   // crowded round their planet, keep their places while those are free.
   void setMovesOffOtherBodies(bool moves) { movesOffOtherBodies_ = moves; }
+  // How far from its centre (points) a body's picture reaches at least to be seen, and
+  // marked: 0 for the Sun, the Moon and the planets (the default), whose symbols show them
+  // whatever their pictures' size; the planets' moons, drawn at their size alone, are lost
+  // in their planet's point at a wide field.
+  void setSeenFrom(float points) { seenFrom_ = points; }
 
   std::vector<BodyLabel>& labels() { return labels_; }
   const BodyLabel* labelOfBody(int bodyIndex) const;
 
  private:
+  // Turns the label to a form of its tag at that form's place by the body: its own (+1,
+  // +1), or its mirror image across the body's vertical (side -1) or horizontal (rise -1).
+  void setForm(BodyLabel& l, float side, float rise) const;
+
   std::vector<BodyLabel> labels_;
   bool movesOffOtherBodies_ = true;
+  float seenFrom_ = 0;
+  float angle_ = 0;                     // degrees: the tags' slant at their own place
+  vecteur3d<float> offset_{{0, 0, 0}};  // points: their own place from the body
 };
 
 class SolarSystemTextRenderer : public OpenGLRenderer {

@@ -9,6 +9,7 @@
 // story's texts in the same layout. A sweep of generated scenes holds all of it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -465,6 +466,123 @@ class MapNamesLayoutTest : public GridViewFixture {
     for (const BodyDisc& d : solar)
       if (tag.what == "the tag of body " + std::to_string(d.body)) return d.figure;
     return 0;
+  }
+
+  // A tag of the Sun, the Moon, a planet or a planet's moon as drawn: its box's outline
+  // (the label's box moved, turned and scaled as the frame draws it, flat points), the
+  // box's tip (its one vertex at an end along the text's line) and the middle of its
+  // other end, with the flat point of its body.
+  struct DrawnTag {
+    std::string what;
+    int body;
+    bool planets;  // the Sun's, the Moon's or a planet's, not a planet's moon's
+    float bodyX, bodyY, tipX, tipY, farX, farY;
+  };
+  std::vector<DrawnTag> drawnTags() {
+    std::vector<DrawnTag> out;
+    auto tags = [&](BodyLabelSet& set, bool planets) {
+      for (BodyLabel& l : set.labels()) {
+        const DynamicText& t = *l.label;
+        if (!l.hasPlace || !l.onScreenSide || !t.isShown() || t.leftOut() || t.nbBoxVertices() < 3) continue;
+        const float a = t.angle() * float(kDeg), c = std::cos(a), n = std::sin(a), s = t.scale();
+        std::vector<std::array<float, 3>> corners;  // x, y, how far along the line
+        for (int k = 0; k < t.nbBoxVertices(); ++k) {
+          const float u = t.boxVertices()[3 * k], v = t.boxVertices()[3 * k + 1];
+          const float x = t.insertionPoint().v[0] + s * (c * u - n * v),
+                      y = t.insertionPoint().v[1] + s * (n * u + c * v);
+          corners.push_back({x, y, x * c + y * n});
+        }
+        float lo = INFINITY, hi = -INFINITY;
+        for (const auto& p : corners) lo = std::min(lo, p[2]), hi = std::max(hi, p[2]);
+        // The end held by one vertex is the tip; the other is square.
+        int atLo = 0, atHi = 0;
+        for (const auto& p : corners) atLo += p[2]<lo + 0.5f, atHi += p[2]> hi - 0.5f;
+        if ((atLo == 1) == (atHi == 1)) continue;
+        const float tipEnd = atLo == 1 ? lo : hi, farEnd = atLo == 1 ? hi : lo;
+        DrawnTag d{"the tag of body " + std::to_string(l.bodyIndex),
+                   l.bodyIndex,
+                   planets,
+                   l.flatPoint.v[0],
+                   l.flatPoint.v[1],
+                   0,
+                   0,
+                   0,
+                   0};
+        int far = 0;
+        for (const auto& p : corners)
+          if (std::abs(p[2] - tipEnd) < 0.5f)
+            d.tipX = p[0], d.tipY = p[1];
+          else if (std::abs(p[2] - farEnd) < 0.5f)
+            d.farX += p[0], d.farY += p[1], ++far;
+        d.farX /= float(far), d.farY /= float(far);
+        out.push_back(d);
+      }
+    };
+    if (auto* planets = layer<SolarSystemTextRenderer>(kSolarSystemTextRenderer)) tags(planets->labels(), true);
+    if (auto* moons = layer<PlanetsSatellitesTextRenderer>(kPlanetsSatellitesTextRenderer))
+      tags(moons->labels(), false);
+    return out;
+  }
+
+  // Where the tags drawn in the last frame mark something else than their bodies: a tag's
+  // tip is its end nearest its body, pointing at it (within 60 degrees of the body's
+  // centre, or along a line through its picture), and no star, symbol or other body of
+  // the frame stands nearer the tip of the Sun's, the Moon's or a planet's tag than its
+  // own body's picture (or the search's ring round it, which marks it). `searched`: the
+  // search's ring, when shown.
+  std::vector<std::string> tagTipBreaches(const std::optional<Symbol>& searched) {
+    std::vector<std::string> out;
+    const float hw = projectionWidth() / 2, hh = projectionHeight() / 2;
+    const std::vector<BodyDisc> solar = drawnBodyDiscs();
+    std::vector<Symbol> others = drawnSymbols();
+    for (const Symbol& star : namedStars()) others.push_back(star);
+    for (const Disc& d : drawnStarDiscs()) others.push_back({d.x, d.y, d.r});
+    // A planet's moon whose picture reaches less than half a point from its centre lights
+    // no pixel of its own: it is lost in its planet's point.
+    auto* moons = layer<PlanetsSatellitesRenderer>(kPlanetsSatellitesRenderer);
+    for (const BodyDisc& d : solar)
+      if (!moons || !moons->satelliteOfBody(d.body) || moons->pictureRadius(d.body) >= 0.5f)
+        others.push_back({d.x, d.y, d.figure, d.figure, true});
+    auto at = [](float x, float y) { return "(" + std::to_string(int(x)) + ", " + std::to_string(int(y)) + ")"; };
+    for (const DrawnTag& t : drawnTags()) {
+      if (std::min(t.tipX, t.farX) > hw || std::max(t.tipX, t.farX) < -hw || std::min(t.tipY, t.farY) > hh ||
+          std::max(t.tipY, t.farY) < -hh)
+        continue;  // not seen
+      float figure = 0;
+      for (const BodyDisc& d : solar)
+        if (d.body == t.body) figure = d.figure;
+      const std::string said = t.what + " (of " + at(t.bodyX, t.bodyY) + ") with its tip at " + at(t.tipX, t.tipY);
+      const float toTip = std::hypot(t.bodyX - t.tipX, t.bodyY - t.tipY);
+      const float toFar = std::hypot(t.bodyX - t.farX, t.bodyY - t.farY);
+      if (!(toTip < toFar))
+        out.push_back(said + ": its other end, at " + at(t.farX, t.farY) + ", is nearer its body (" +
+                      std::to_string(toFar) + " points against " + std::to_string(toTip) + ")");
+      // The way the tip points (from the far end through it) against the way to the body.
+      const float length = std::hypot(t.tipX - t.farX, t.tipY - t.farY);
+      const float ax = (t.tipX - t.farX) / length, ay = (t.tipY - t.farY) / length;
+      const float vx = t.bodyX - t.tipX, vy = t.bodyY - t.tipY;
+      const float ahead = ax * vx + ay * vy, aside = std::abs(ax * vy - ay * vx);
+      if (!(ahead > 0 && (aside <= ahead * std::tan(60 * float(kDeg)) || aside <= figure)))
+        out.push_back(said + " points away from its body: " + std::to_string(int(std::atan2(aside, ahead) / kDeg)) +
+                      " degrees off it");
+      if (!t.planets) continue;
+      float own = std::max(toTip - figure, 0.0f);
+      if (searched && std::hypot(t.bodyX - searched->x, t.bodyY - searched->y) <= searched->r / 4)
+        own = std::min(own, std::max(std::hypot(t.tipX - searched->x, t.tipY - searched->y) - searched->r, 0.0f));
+      for (const Symbol& o : others) {
+        const float apart = std::hypot(o.x - t.bodyX, o.y - t.bodyY);
+        // The body itself, what its picture hides, a symbol holding it.
+        if (apart <= 0.5f || apart < figure || (!o.hides && apart < o.figure)) continue;
+        if (std::abs(o.x) > hw + o.figure || std::abs(o.y) > hh + o.figure) continue;  // not seen
+        const float other = std::max(std::hypot(o.x - t.tipX, o.y - t.tipY) - o.figure, 0.0f);
+        if (other < own) {
+          out.push_back(said + " is " + std::to_string(other) + " points from the body at " + at(o.x, o.y) +
+                        ", nearer than its own, " + std::to_string(own) + " points off");
+          break;
+        }
+      }
+    }
+    return out;
   }
 
   // The names that stand first, as they are: the constellations' and the story's texts.
@@ -1007,10 +1125,11 @@ Value storyText(const std::string& text, double raDeg, double deDeg, const char*
 
 // Scenes drawn from a seeded generator, anywhere on the sky, at any field from 90 to 2
 // degrees, any night of the year, with and without a search's ring and arrow, a
-// selection's corners and a story's text: not one name breaks the rules, and no star of
-// magnitude 1.5 or brighter in the view goes unnamed, however crowded. A breach is told
-// as the command line that shows its scene; a bright star left unnamed with its name and
-// what stands in each of its places' way.
+// selection's corners and a story's text: not one name breaks the rules, no star of
+// magnitude 1.5 or brighter in the view goes unnamed, however crowded, and every tag's
+// tip is its end nearest its body, marking no other. A breach is told as the command line
+// that shows its scene; a bright star left unnamed with its name and what stands in each
+// of its places' way.
 TEST_P(MapNamesOnEachScreenTest, ASweepOfScenesFindsNoNameOutOfItsPlace) {
   paint(51, 238 + 87, 146 + 87, 54 + 87, 0, 1, 0);
   paint(48, 238 + 82, 146 + 82, 54 + 82, 0, 0, 1);
@@ -1067,6 +1186,10 @@ TEST_P(MapNamesOnEachScreenTest, ASweepOfScenesFindsNoNameOutOfItsPlace) {
       ADD_FAILURE() << line.str() << "\n  " << found.count << " breaches, first: " << found.said.front()
                     << (found.unnamed && found.said.front() != found.firstUnnamed ? "\n  " + found.firstUnnamed : "");
     }
+    // Every tag's tip is its end nearest its body, pointing at it, no other body nearer it.
+    if (const std::vector<std::string> tips = tagTipBreaches(searched); !tips.empty())
+      ADD_FAILURE() << line.str() << "\n  " << tips.size()
+                    << " tags' tips not marking their bodies, first: " << tips.front();
     if (selected) SkyviewLayerCalls::deselect(*view);
     if (story) view->removeAllAnimations();
   }
@@ -1167,6 +1290,129 @@ TEST_P(MapNamesOnEachScreenTest, TheOrionStoryFromTheCouchKeepsEachBodysTagBesid
     }
   }
   EXPECT_TRUE(jupiter) << "Jupiter's tag drawn";
+}
+
+// "Mars" stood left of Mars with its tip at its far end, 50 points from Mars, pointing at
+// empty sky; after a go-to to Jupiter its tag stood off the ring with its tip by another
+// star; Saturn by the view's right edge got a tag pointing away from it. Wherever a tag
+// stands, its tip is its end nearest its body, points at it, and no other star or body
+// stands nearer the tip: read from the tag's box as drawn, and from the frame's pixels
+// (those the tag lights, nearest its body, are its tip's).
+TEST_P(MapNamesOnEachScreenTest, ATagsTipMarksItsOwnBody) {
+  constexpr Date kParisLateEvening = 818895600.0;  // 2026-12-13 23:00 UTC
+  constexpr int kMars = 5, kJupiter = 6, kSaturn = 7, kEuropa = 13;
+  struct Scene {
+    const char* what;
+    Date date;
+    enum { LookAt, GoTo, ByTheRightEdge, OnJupiter } look;
+    int body, red;          // the body, and the first of its tag's colour slots (green, blue: 92, 184 less)
+    double fov;             // degrees, 0 for the first map's
+    double ra = 0, de = 0;  // degrees, J2000: the place looked at
+  };
+  const Scene scenes[] = {
+      {"Mars, the map turned to 149.17, 13.44", kParisLateEvening, Scene::LookAt, kMars, 284, 0, 149.17, 13.44},
+      {"a go-to to Jupiter, zoomed in to 60 degrees", kParisLateEvening, Scene::GoTo, kJupiter, 250, 60},
+      {"Saturn by the view's right edge", kParisDecemberEvening, Scene::ByTheRightEdge, kSaturn, 292, 0},
+      // The moons' tags crowd one another: some turn to their moons' left.
+      {"Jupiter's moons at 0.4 degrees", 789026400.0 /* 2026-01-02 06:00 UTC */, Scene::OnJupiter, kEuropa, 324, 0.4},
+  };
+  const float hw = projectionWidth() / 2;
+  for (const Scene& scene : scenes) {
+    SCOPED_TRACE(scene.what);
+    setMapDate(scene.date);
+    const double field = scene.fov > 0 ? scene.fov : onPhone() ? 70 : 90;
+    // The first map's ground, as the program starts; none where the map is to turn freely.
+    SettingsManager::sharedManager().setBool("VisibleOnly", scene.look == Scene::LookAt || scene.look == Scene::GoTo);
+    projection().visibleOnlyHasChanged();
+    const SolarSystemComputer& bodies = SolarSystemCatalog::sharedCatalog().attitudeSolarSystemComputer();
+    const RaDec body{float(bodies.raOfBody(scene.body)[0]), float(bodies.deOfBody(scene.body)[0])};
+    auto bodyX = [&] {
+      return projection()
+          .flatVectorFromEquatorialVec(
+              {{std::cos(body.de) * std::cos(body.ra), std::cos(body.de) * std::sin(body.ra), std::sin(body.de)}})
+          .v[0];
+    };
+    if (scene.look == Scene::LookAt) {
+      search(scene.ra, scene.de, field);
+    } else if (scene.look == Scene::GoTo) {
+      // As the browser's go-to asks: the planet's ring and the selection on it.
+      projection().setFov(float(field * kDeg));
+      view->dispatchFovChange();
+      Value::Dictionary object, info;
+      object.set("kind", "P");
+      object.set("index", scene.body);
+      info.set("rightAscension", double(body.ra));
+      info.set("declination", double(body.de));
+      info.set("searchedObject", Value(std::move(object)));
+      NotificationCenter::defaultCenter().post(kMapSearchRequested, nullptr, Value(std::move(info)));
+      advance(1);
+    } else if (scene.look == Scene::OnJupiter) {
+      layer<FinderTargetRenderer>(kFinderTargetRenderer)->mapSearchRequestStop();
+      projection().setFov(float(field * kDeg));
+      projection().setEyeViewEq({float(bodies.raOfBody(kJupiter)[0]), float(bodies.deOfBody(kJupiter)[0])});
+      view->dispatchFovChange();
+      view->dispatchEyeViewChange();
+      advance(1);
+    } else {
+      // The map turned west of the planet until it stands 30 points inside the right edge.
+      layer<FinderTargetRenderer>(kFinderTargetRenderer)->mapSearchRequestStop();
+      projection().setFov(float(field * kDeg));
+      view->dispatchFovChange();
+      double east = 0, west = field * kDeg;
+      for (int k = 0; k < 40; ++k) {
+        const double turn = (east + west) / 2;
+        projection().setEyeViewEq({float(body.ra + turn), body.de});
+        view->dispatchEyeViewChange();
+        (bodyX() < hw - 30 ? east : west) = turn;
+      }
+      advance(1);
+    }
+    frame();
+    graphics::Image& image = frame();
+    std::optional<Symbol> searched;
+    if (scene.look == Scene::LookAt || scene.look == Scene::GoTo) {
+      auto* target = layer<FinderTargetRenderer>(kFinderTargetRenderer);
+      searched = Symbol{target->flatVec().v[0], target->flatVec().v[1], target->targetImage().width() * 58 / 64};
+    }
+    for (const std::string& said : tagTipBreaches(searched)) ADD_FAILURE() << said;
+    const std::vector<DrawnTag> tags = drawnTags();
+    const auto tag = std::find_if(tags.begin(), tags.end(), [&](const DrawnTag& t) { return t.body == scene.body; });
+    ASSERT_NE(tag, tags.end()) << "the body's tag drawn";
+    // Within the view, where it is read (by the right edge, turned to the body's left).
+    for (float x : {tag->tipX, tag->farX}) EXPECT_LT(std::abs(x), hw) << "the tag runs past the view's edge";
+    // The pixels the tag lights: those that change when it is drawn in its colour, then black.
+    std::vector<graphics::RGBA8> own;
+    for (int y = 0; y < image.pixelHeight(); ++y)
+      for (int x = 0; x < image.pixelWidth(); ++x) own.push_back(image.pixel(x, y));
+    BodyLabel* label = nullptr;
+    for (BodyLabelSet* set : {&layer<SolarSystemTextRenderer>(kSolarSystemTextRenderer)->labels(),
+                              &layer<PlanetsSatellitesTextRenderer>(kPlanetsSatellitesTextRenderer)->labels()})
+      for (BodyLabel& l : set->labels())
+        if (l.bodyIndex == scene.body) label = &l;
+    ASSERT_NE(label, nullptr);
+    static const float kBlack = 0;
+    for (auto set : {&DynamicText::setColorR, &DynamicText::setColorG, &DynamicText::setColorB})
+      (label->label.get()->*set)(&kBlack);
+    graphics::Image& black = frame();
+    float nearest = INFINITY, nearestX = 0, nearestY = 0;
+    for (int y = 0; y < black.pixelHeight(); ++y)
+      for (int x = 0; x < black.pixelWidth(); ++x) {
+        const graphics::RGBA8 a = own[std::size_t(y) * std::size_t(black.pixelWidth()) + std::size_t(x)],
+                              b = black.pixel(x, y);
+        if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) < 90) continue;
+        const float fx = x + 0.5f - hw, fy = projectionHeight() / 2 - y - 0.5f;
+        if (const float d = std::hypot(fx - tag->bodyX, fy - tag->bodyY); d < nearest)
+          nearest = d, nearestX = fx, nearestY = fy;
+      }
+    ASSERT_TRUE(std::isfinite(nearest)) << "no pixel of the tag";
+    EXPECT_LT(std::hypot(nearestX - tag->tipX, nearestY - tag->tipY), 2.5f)
+        << "the tag's pixel nearest its body, at " << nearestX << ", " << nearestY << ", is not its tip, at "
+        << tag->tipX << ", " << tag->tipY;
+    // The tag in its own colour again.
+    label->label->setColorR(OpenGLRenderer::mapAppearanceValue(scene.red));
+    label->label->setColorG(OpenGLRenderer::mapAppearanceValue(scene.red - 92));
+    label->label->setColorB(OpenGLRenderer::mapAppearanceValue(scene.red - 184));
+  }
 }
 
 // "Geminids" was written over "Gemini"; "Cassiopeia" across the search's ring, whose
