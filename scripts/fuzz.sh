@@ -125,6 +125,31 @@ printf '\000\000\017\0000123456789abcdefXYZ' >"$seeds/CompressedAnswer/plainBeyo
 printf '\311\020\000\007hello, sky; comets and asteroids' >"$seeds/CompressedAnswer/gzipCutAt6Of8"
 printf '\021\020\000\003hello, sky' >"$seeds/CompressedAnswer/gzipTwoMembers"
 printf '\172\020\000\003hello, sky' >"$seeds/CompressedAnswer/deflateGoingOnAfterItsEnd"
+# Raw answers through the transfer layer: byte 0 bit 0 clear, an answer as it is (bit 1: a
+# bound of 4096 bytes on the body), bytes 1-2 the middle part's repeats less one, bytes 3-4
+# the first and middle parts' lengths, then the parts; bit 0 set, a recipe: bit 1 interim
+# answers with the header fields, bit 2 a bound of half the body; bytes 1-2 header fields and
+# their values' length (squared, doubled), 3 interim answers, 4 the chunk size less one, 5 a
+# long extension's length (squared, times 8) at chunk 6, 7-8 trailer lines and their values'
+# length (squared), 9 the payload's repeats less one, then the payload (see the entry point).
+mkdir -p "$seeds/RawAnswer"
+raw() {  # raw NAME FLAGS REPEATS FIRST MIDDLE LAST: an answer as it is
+  local name=$1 flags=$2 repeats=$3 first=$4 middle=$5 last=$6
+  { printf "\\$(printf '%03o' "$flags")\\$(printf '%03o' $((repeats >> 8)))\\$(printf '%03o' $((repeats & 255)))"
+    printf "\\$(printf '%03o' ${#first})\\$(printf '%03o' ${#middle})"
+    printf '%s%s%s' "$first" "$middle" "$last"; } >"$seeds/RawAnswer/$name"
+}
+raw plain 0 0 $'HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n' 'hello, sky' ''
+raw trailersForever 0 65535 $'HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1\r\nx\r\n0\r\n' \
+  $'X-Trailer: v\r\n' $'\r\n'
+raw extensionForever 2 65535 $'HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1;' 'eeee' $'\r\nx\r\n0\r\n\r\n'
+raw headerLinesForever 0 65535 $'HTTP/1.1 200 OK\r\n' $'X-Header: v\r\n' $'Content-Length: 2\r\n\r\nok'
+raw interimForever 0 20000 '' $'HTTP/1.1 103 Early Hints\r\nLink: </sky.css>\r\n\r\n' \
+  $'HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok'
+raw smallChunks 2 2000 $'HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n' $'3;n=1\r\nabc\r\n' $'0\r\n\r\n'
+printf '\001\012\040\002\006\000\000\004\010\017comets and asteroids' >"$seeds/RawAnswer/recipeFits"
+printf '\003\200\020\020\000\205\000\000\000\000stars' >"$seeds/RawAnswer/recipeLongExtension"
+printf '\005\001\345\000\377\000\000\377\020\003hello, sky' >"$seeds/RawAnswer/recipeLongLineAndTrailers"
 
 # The photo cache's files (the bundle has none): a cache list of two records (41-byte
 # hash, 11-byte time stamp), a position record (six floats of the box, the hash, padding),

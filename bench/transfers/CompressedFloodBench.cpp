@@ -8,12 +8,20 @@
 //                              high-water mark for the process) and the requests answered
 //                              (requests), for a plain start, a start on a catalogue search
 //                              (--search) and one on a shared photo (--share-photo)
+//   BM_FramingFlood/<form>/<run>  the same under answers that never end in their framing
+//                              (trailer lines, a chunk extension, a chunk-size line of zeros,
+//                              header lines, interim answers, one header line), sent as fast as
+//                              the program reads them, until it hangs up
+//
+// VELMORA_BENCH_PROGRAM names another build of the program to measure (an older commit's, for
+// a figure before a change); by default, this tree's.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -52,14 +60,11 @@ int runProgram(const std::vector<std::string>& arguments, const std::vector<std:
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-void BM_CompressedFlood(benchmark::State& state, std::vector<std::string> options) {
-  static const std::string& flood = *new std::string(testing::compressedZeros(std::size_t(512) << 20));
-  testing::LoopbackHttpServer server;
-  auto answer = [](const httplib::Request&, httplib::Response& res) { testing::serveCompressed(res, flood); };
-  server.server().Get(R"(/.*)", answer);
-  server.server().Post(R"(/.*)", answer);
-  server.start();
-  const std::string base = server.url("/");
+// Runs the program `state` times with every service pointed at `base`, its options after the
+// usual ones, and counts its peak memory.
+void runAgainst(benchmark::State& state, const std::string& base, const std::vector<std::string>& options) {
+  const char* other = std::getenv("VELMORA_BENCH_PROGRAM");
+  const std::string program = other && *other ? other : VELMORA_PROGRAM;
   const std::vector<std::string> settings = {"VELMORA_CONTENT_SERVER=" + base,
                                              "VELMORA_SHARE_SERVER=" + base,
                                              "VELMORA_SIMBAD_SERVER=" + base,
@@ -68,17 +73,33 @@ void BM_CompressedFlood(benchmark::State& state, std::vector<std::string> option
                                              "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent",
                                              "DBUS_SYSTEM_BUS_ADDRESS=unix:path=/nonexistent"};
   long peakKiB = -1;
-  const int before = server.requestCount;
   for (auto _ : state) {
     testing::TemporaryFolder home("compressed-flood");
-    std::vector<std::string> arguments = {VELMORA_PROGRAM,    "--home",     home.file("home"), "--bundle",
-                                          VELMORA_BUNDLE_DIR, "--headless", "--seconds",       "5"};
+    std::vector<std::string> arguments = {
+        program, "--home", home.file("home"), "--bundle", VELMORA_BUNDLE_DIR, "--headless", "--seconds", "5"};
     arguments.insert(arguments.end(), options.begin(), options.end());
     const int status = runProgram(arguments, settings, home.file("log.txt"), &peakKiB);
     if (status != 0) state.SkipWithError(("the program ended with status " + std::to_string(status)).c_str());
   }
   state.counters["peak_MiB"] = double(peakKiB) / 1024.0;
+}
+
+void BM_CompressedFlood(benchmark::State& state, std::vector<std::string> options) {
+  static const std::string& flood = *new std::string(testing::compressedZeros(std::size_t(512) << 20));
+  testing::LoopbackHttpServer server;
+  auto answer = [](const httplib::Request&, httplib::Response& res) { testing::serveCompressed(res, flood); };
+  server.server().Get(R"(/.*)", answer);
+  server.server().Post(R"(/.*)", answer);
+  server.start();
+  const int before = server.requestCount;
+  runAgainst(state, server.url("/"), options);
   state.counters["requests"] = double(server.requestCount - before);
+}
+
+void BM_FramingFlood(benchmark::State& state, testing::FramingForm form, std::vector<std::string> options) {
+  testing::LoopbackFramingServer server(form);
+  runAgainst(state, server.url("/"), options);
+  state.counters["requests"] = double(server.connections);
 }
 
 BENCHMARK_CAPTURE(BM_CompressedFlood, start, std::vector<std::string>{})->Iterations(1)->Unit(benchmark::kSecond);
@@ -88,6 +109,28 @@ BENCHMARK_CAPTURE(BM_CompressedFlood, search, std::vector<std::string>{"--search
 BENCHMARK_CAPTURE(BM_CompressedFlood, share, std::vector<std::string>{"--share-photo", "a1b2c3d4e5f6"})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
+
+// Each framing form, for each of the three runs.
+const bool kFramingFloods = [] {
+  using testing::FramingForm;
+  const struct {
+    FramingForm form;
+    const char* name;
+  } forms[] = {{FramingForm::EndlessTrailers, "trailers"},      {FramingForm::EndlessChunkExtension, "extension"},
+               {FramingForm::EndlessChunkSizeZeros, "zeros"},   {FramingForm::EndlessHeaderLines, "headers"},
+               {FramingForm::EndlessInterimAnswers, "interim"}, {FramingForm::EndlessHeaderLine, "headerLine"}};
+  const struct {
+    const char* name;
+    std::vector<std::string> options;
+  } runs[] = {{"start", {}}, {"search", {"--search", "M31"}}, {"share", {"--share-photo", "a1b2c3d4e5f6"}}};
+  for (const auto& f : forms)
+    for (const auto& r : runs)
+      benchmark::RegisterBenchmark((std::string("BM_FramingFlood/") + f.name + "/" + r.name).c_str(), BM_FramingFlood,
+                                   f.form, r.options)
+          ->Iterations(1)
+          ->Unit(benchmark::kSecond);
+  return true;
+}();
 
 }  // namespace
 }  // namespace velmora

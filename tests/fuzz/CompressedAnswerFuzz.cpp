@@ -18,81 +18,20 @@
 // it is compressed (1 to 256, so that a short input decodes far beyond its bound), or, a
 // stream sent as it is, how many times that stream is (a few bytes of empty gzip members
 // or deflate blocks become a body that passes its compressed bound); the rest the payload.
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <cstring>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "FuzzSupport.h"
+#include "OneAnswerServer.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/URLConnection.h"
 
 using namespace velmora;
 
 namespace {
-
-// Answers every connection with the body of the moment, then closes it.
-class OneAnswerServer {
- public:
-  OneAnswerServer() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd_, 8) != 0 ||
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
-      std::abort();
-    port_ = ntohs(addr.sin_port);
-    std::thread([this] { serve(); }).detach();  // lives as long as the process
-  }
-  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/answer"; }
-  void setAnswer(std::string encoding, std::string body) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    encoding_ = std::move(encoding);
-    body_ = std::move(body);
-  }
-
- private:
-  void serve() {
-    while (true) {
-      int client = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
-      if (client < 0) continue;
-      std::string request;
-      char buffer[4096];
-      while (request.find("\r\n\r\n") == std::string::npos) {
-        ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
-        if (n <= 0) break;
-        request.append(buffer, static_cast<std::size_t>(n));
-      }
-      std::string answer;
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        answer = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n";
-        if (!encoding_.empty()) answer += "Content-Encoding: " + encoding_ + "\r\n";
-        answer += "Content-Length: " + std::to_string(body_.size()) + "\r\n\r\n" + body_;
-      }
-      // The reader may hang up once it has had enough: no signal for that.
-      for (std::size_t sent = 0; sent < answer.size();) {
-        ssize_t n = ::send(client, answer.data() + sent, answer.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) break;
-        sent += static_cast<std::size_t>(n);
-      }
-      ::close(client);
-    }
-  }
-
-  int fd_ = -1;
-  int port_ = 0;
-  std::mutex mutex_;
-  std::string encoding_, body_;
-};
 
 std::string deflated(const std::string& bytes, bool gzip) {
   z_stream z{};
@@ -183,7 +122,7 @@ struct Reader : URLConnectionDelegate {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  static OneAnswerServer& server = *new OneAnswerServer;
+  static fuzz::OneAnswerServer& server = *new fuzz::OneAnswerServer;
   if (size < 4) return 0;
   const int encoding = data[0] & 3;
   if (encoding == 3) return 0;
@@ -205,7 +144,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (tail == 2) body += stream;
     if (tail == 3) body += payload.substr(0, k + 1);
   }
-  server.setAnswer(encoding == 0 ? "" : encoding == 1 ? "gzip" : "deflate", body);
+  std::string answer = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n";
+  if (encoding != 0) answer += std::string("Content-Encoding: ") + (encoding == 1 ? "gzip" : "deflate") + "\r\n";
+  server.setAnswer(answer + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
 
   URLRequest request(server.url(), 10.0);
   request.maximumBodyBytes = bound;

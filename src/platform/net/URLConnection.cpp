@@ -109,9 +109,20 @@ struct URLConnection::Transfer {
   bool bodyStarted = false;                // the answer's first body bytes came (its encoding is known)
   std::unique_ptr<BodyInflater> inflater;  // of an encoded body: what waits compressed
   std::string encodingFault;               // the encoded body is refused (damaged, cut short): why
-  bool paused = false;                     // the library holds the body back until the delegate took pendingData
-  bool resuming = false;                   // the library hands over what it held back
-  bool resumePosted = false;               // the loop's next turn takes the transfer up again
+  // What came of the answer on the wire, for the bound on its framing (kMostFramingBytes):
+  // every byte received (header lines, the body with its chunk framing, trailers), the
+  // body's bytes among them (as they came: encoded, without chunk framing) once taken, and
+  // how many framing bytes had come when the body's last byte came.
+  long long receivedBytes = 0;
+  long long bodyReceived = 0;
+  long long framingAtBody = 0;
+  std::size_t headerLineBytes = 0;  // status, header and trailer lines handed over, every answer
+  int answerStatus = 0;             // of the answer whose header lines are coming
+  bool headerEnded = false;         // the final answer's header ended (its blank line): its body follows
+  bool framingTooLarge = false;     // the answer's framing passed kMostFramingBytes: refused
+  bool paused = false;              // the library holds the body back until the delegate took pendingData
+  bool resuming = false;            // the library hands over what it held back
+  bool resumePosted = false;        // the loop's next turn takes the transfer up again
 
   double lastActivity = 0;  // monotonic clock, seconds
   long long bytesMoved = 0;
@@ -340,9 +351,34 @@ bool startBody(URLConnection::Transfer& transfer) {
   return true;
 }
 
+// Framing bytes (all that is not body) that came since the body's last byte, or since the
+// start: header lines, interim answers, chunk-size lines and their extensions, trailers.
+long long framingSinceBody(const URLConnection::Transfer& transfer) {
+  return transfer.receivedBytes - transfer.bodyReceived - transfer.framingAtBody;
+}
+
+// False (the answer refused) once its framing passed its bound: between two bytes of body,
+// or in header lines over the whole transfer.
+bool framingWithinBound(URLConnection::Transfer& transfer) {
+  if (framingSinceBody(transfer) <= static_cast<long long>(kMostFramingBytes) &&
+      transfer.headerLineBytes <= kMostFramingBytes)
+    return true;
+  transfer.framingTooLarge = true;
+  return false;
+}
+
+// The body's bytes, as they came, once taken: the framing counts afresh from here.
+void noteBodyReceived(URLConnection::Transfer& transfer, std::size_t bytes) {
+  transfer.bodyReceived += static_cast<long long>(bytes);
+  transfer.framingAtBody = transfer.receivedBytes - transfer.bodyReceived;
+}
+
 size_t writeCallback(char* data, size_t size, size_t count, void* userp) {
   auto* transfer = static_cast<URLConnection::Transfer*>(userp);
   const std::size_t bytes = size * count;
+  // The framing before these bytes (a chunk-size line, its extension) is bounded here, as it
+  // ends: the library may read and drop much of it between two of our other callbacks.
+  if (!framingWithinBound(*transfer)) return 0;                   // the library stops the transfer with a write error
   if (!transfer->bodyStarted && !startBody(*transfer)) return 0;  // the library stops with a write error
   if (!transfer->inflater) transfer->lastActivity = monotonicNow();
   // Paused, the library keeps these bytes (as they came: it decodes nothing itself) and
@@ -362,21 +398,36 @@ size_t writeCallback(char* data, size_t size, size_t count, void* userp) {
     }
     // Compressed bytes wait as they are; only what the delegate will take next is decoded.
     transfer->inflater->feed(std::string_view(data, bytes));
+    noteBodyReceived(*transfer, bytes);
     return inflateWaiting(*transfer) ? bytes : 0;
   }
   if (!takeBody(*transfer, bytes)) return 0;  // the library stops the transfer at once with a write error
   transfer->pendingData.append(data, bytes);
+  noteBodyReceived(*transfer, bytes);
   return bytes;
 }
 
+// Status, header and trailer lines, of interim answers too. They are no progress: a
+// server that sends header lines or trailers for ever keeps no transfer alive, and their
+// bytes count against the framing's bound, past which the transfer stops at once.
 size_t headerCallback(char* data, size_t size, size_t count, void* userp) {
   auto* transfer = static_cast<URLConnection::Transfer*>(userp);
   std::string_view line(data, size * count);
-  transfer->lastActivity = monotonicNow();
+  transfer->headerLineBytes += line.size();
+  if (!framingWithinBound(*transfer)) return 0;  // the library stops the transfer with a write error
   if (line.starts_with("HTTP/")) {
-    transfer->receivedHeaders.clear();  // a new answer (after a redirect or a 100 Continue)
+    transfer->receivedHeaders.clear();  // a new answer (after a redirect or an interim answer)
     transfer->bodyStarted = false;
     transfer->inflater.reset();
+    transfer->headerEnded = false;
+    const std::size_t space = line.find(' ');
+    transfer->answerStatus =
+        space == std::string_view::npos ? 0 : std::atoi(std::string(line.substr(space + 1, 3)).c_str());
+  } else if (trim(line).empty()) {
+    // The blank line that ends a header; an interim answer's is followed by another answer.
+    if (transfer->answerStatus >= 200) transfer->headerEnded = true;
+  } else if (transfer->headerEnded) {
+    // A trailer: counted, not kept (the answer's header fields were handed over).
   } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
     transfer->receivedHeaders.emplace_back(std::string(trim(line.substr(0, colon))),
                                            std::string(trim(line.substr(colon + 1))));
@@ -384,10 +435,22 @@ size_t headerCallback(char* data, size_t size, size_t count, void* userp) {
   return size * count;
 }
 
-// Any byte moving either way counts as progress for the idle time-out, but those of an
-// encoded body, which count as they decode (takeBody).
+// Every byte received from the peer, as it came: the header lines, then the body with its
+// chunk framing and trailers (the library shows the body to this callback before it takes
+// the chunk framing off). Their count, less the body's, is the answer's framing.
+int debugCallback(CURL*, curl_infotype type, char*, size_t size, void* userp) {
+  if (type == CURLINFO_HEADER_IN || type == CURLINFO_DATA_IN)
+    static_cast<URLConnection::Transfer*>(userp)->receivedBytes += static_cast<long long>(size);
+  return 0;
+}
+
+// Bytes of the body received and any sent count as progress for the idle time-out, but
+// those of an encoded body, which count as they decode (takeBody); header lines and chunk
+// framing never do. Called after each read of the library: the framing that brings no
+// body nor header line (a chunk extension that never ends) is bounded here.
 int progressCallback(void* userp, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulnow) {
   auto* transfer = static_cast<URLConnection::Transfer*>(userp);
+  if (!framingWithinBound(*transfer)) return 1;  // the library stops the transfer, aborted by us
   curl_off_t moved = (transfer->inflater ? 0 : dlnow) + ulnow;
   if (moved != transfer->bytesMoved) {
     transfer->bytesMoved = moved;
@@ -445,6 +508,11 @@ bool TransferEngine::add(const std::shared_ptr<URLConnection::Transfer>& transfe
   curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &progressCallback);
   curl_easy_setopt(easy, CURLOPT_XFERINFODATA, transfer.get());
+  // The library shows what it receives only to a debug callback, and only when verbose;
+  // with a callback of ours, it writes nothing of it anywhere.
+  curl_easy_setopt(easy, CURLOPT_DEBUGFUNCTION, &debugCallback);
+  curl_easy_setopt(easy, CURLOPT_DEBUGDATA, transfer.get());
+  curl_easy_setopt(easy, CURLOPT_VERBOSE, 1L);
 
   bool hasAcceptEncoding = false;
   for (const auto& [field, value] : request.headers) {
@@ -506,6 +574,10 @@ void TransferEngine::armIdleTimer(const std::shared_ptr<URLConnection::Transfer>
           std::snprintf(t->errorBuffer, sizeof t->errorBuffer,
                         "the answer's compressed body decoded to nothing new for %.3g s (%zu compressed bytes came)",
                         t->request.timeoutInterval, t->inflater->compressedBytes());
+        else if (framingSinceBody(*t) > 0)
+          std::snprintf(t->errorBuffer, sizeof t->errorBuffer,
+                        "no progress for %.3g s: no byte of body came, only %lld bytes of header lines or framing",
+                        t->request.timeoutInterval, framingSinceBody(*t));
         else
           std::snprintf(t->errorBuffer, sizeof t->errorBuffer, "no progress for %.3g s", t->request.timeoutInterval);
         finish(t, CURLE_OPERATION_TIMEDOUT);
@@ -632,17 +704,39 @@ void TransferEngine::finish(const std::shared_ptr<URLConnection::Transfer>& t, C
   bool owesResponse = !t->responseDelivered;
   t->responseDelivered = true;
   // A body refused at its bound: the server did answer, and the delegate hears that
-  // answer and the body's start, as with any answer, before the failure.
-  const bool refused = result == CURLE_WRITE_ERROR && (t->bodyTooLarge || t->compressedTooLarge);
+  // answer and the body's start, as with any answer, before the failure. So it is when the
+  // framing passed its bound once the answer's header ended (chunk framing, trailers).
+  const bool bodyRefused = result == CURLE_WRITE_ERROR && (t->bodyTooLarge || t->compressedTooLarge);
+  const bool framingRefused =
+      !bodyRefused && t->framingTooLarge && (result == CURLE_WRITE_ERROR || result == CURLE_ABORTED_BY_CALLBACK);
+  // The library keeps a header or trailer line whole until its end, up to its bound, past
+  // which it says it ran out of memory: the line is refused as too large, as the framing's
+  // bound refuses too many of them.
+  const std::string_view libraryError(t->errorBuffer);
+  const bool trailerTooLong = result == CURLE_RECV_ERROR && libraryError.starts_with("Out of memory") &&
+                              libraryError.ends_with("chunked-encoding");
+  const bool lineTooLong = result == CURLE_OUT_OF_MEMORY || trailerTooLong;
+  const bool refused = bodyRefused || framingRefused || lineTooLong;
+  const bool answered = bodyRefused || (framingRefused && t->headerEnded);
   const bool undecodable = result != CURLE_OK && !refused && !t->encodingFault.empty();
   const bool tooSlow =
       result == CURLE_OPERATION_TIMEDOUT && std::string_view(t->errorBuffer).starts_with("Operation too slow");
+  // The library's own words for a chunk framing it cannot read.
+  const bool badChunks = !lineTooLong && result == CURLE_RECV_ERROR && libraryError.ends_with("chunked-encoding");
   std::string reason =
-      refused && t->bodyTooLarge
+      bodyRefused && t->bodyTooLarge
           ? "the answer's body grew beyond " + std::to_string(t->request.maximumBodyBytes) + " bytes (decoded)"
-      : refused ? "the answer's compressed body grew beyond " +
-                      std::to_string(compressedBodyBound(t->request.maximumBodyBytes)) + " bytes, for " +
-                      std::to_string(t->bodyBytes) + " decoded"
+      : bodyRefused ? "the answer's compressed body grew beyond " +
+                          std::to_string(compressedBodyBound(t->request.maximumBodyBytes)) + " bytes, for " +
+                          std::to_string(t->bodyBytes) + " decoded"
+      : framingRefused && !t->headerEnded ? "the answer's header lines (interim answers included) grew beyond " +
+                                                std::to_string(kMostFramingBytes) + " bytes of framing"
+      : framingRefused ? "the answer's chunk framing and trailers grew beyond " + std::to_string(kMostFramingBytes) +
+                             " bytes of framing with no byte of body"
+      : lineTooLong && !t->headerEnded ? "a header line of the answer reached " + std::to_string(CURL_MAX_HTTP_HEADER) +
+                                             " bytes, more than the transfer library takes"
+      : lineTooLong ? "a trailer line of the answer grew longer than the transfer library takes"
+      : badChunks   ? std::string("the answer's chunk framing is malformed: ") + t->errorBuffer
       : undecodable ? t->encodingFault
       : tooSlow ? "the answer came slower than " + std::to_string(t->request.lowSpeedBytesPerSecond) + " bytes/s for " +
                       std::to_string(static_cast<long>(
@@ -651,8 +745,9 @@ void TransferEngine::finish(const std::shared_ptr<URLConnection::Transfer>& t, C
       : t->errorBuffer[0] ? t->errorBuffer
                           : curl_easy_strerror(result);
   if (undecodable && result == CURLE_WRITE_ERROR) result = CURLE_BAD_CONTENT_ENCODING;
+  if (badChunks) result = CURLE_WEIRD_SERVER_REPLY;
   freeHandle(*t);
-  if (result == CURLE_OK || refused) {
+  if (result == CURLE_OK || answered) {
     if (owesResponse) t->delegate->connectionDidReceiveResponse(*t->owner, response);
     if (!t->running) return;
     if (!data.empty()) t->delegate->connectionDidReceiveOwnedData(*t->owner, data);

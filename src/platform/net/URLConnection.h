@@ -11,9 +11,18 @@
 //   URLConnection::cancel   no callback is delivered after it (also on destruction)
 //   URLConnection::initialiseTransfers  the transfer library's one-time set-up, ahead of the first request
 //   compressedBodyBound     the most compressed bytes a body bound to so many decoded bytes may take
+//   kMostFramingBytes       the most bytes of an answer's framing (header lines, chunk framing,
+//                           trailers) between two bytes of its body
 //   urlForLog               what a log line may show of a URL: no query, no user or password
 //   isNewServerFailure / noteServerAnswered   one log line per unreachable server, not per request
 //   largestBodyTaken        the most answer bytes one transfer took (tests and benchmarks)
+//
+// Every byte an answer sends is bounded as it arrives, whatever carries it: its body by the
+// request's maximumBodyBytes, and all else by kMostFramingBytes: its status and header lines,
+// interim answers (1xx), chunk-size lines and their extensions, trailers. An answer past
+// either fails at once as URLErrorCode::AnswerTooLarge, its message naming the bound it met;
+// so does one with a header line longer than the transfer library keeps. Only body bytes
+// are progress, for the idle time-out and the pace floor alike.
 //
 // Answers come gzip- or deflate-encoded when the request leaves the encoding to us (no
 // Accept-Encoding of its own) and are decoded here, a bounded piece at a time; a loop turn
@@ -45,8 +54,9 @@ struct URLRequest {
   std::string method = "GET";
   HeaderFields headers;
   std::string body;
-  // Seconds without any progress (connecting, sending or receiving; for an encoded body,
-  // decoded bytes, whatever compressed bytes arrive) before the request fails with
+  // Seconds without any progress (connecting, sending, or receiving body bytes; for an
+  // encoded body, decoded bytes, whatever compressed bytes arrive; header lines, interim
+  // answers, chunk framing and trailers are no progress) before the request fails with
   // URLErrorCode::TimedOut.
   double timeoutInterval = 60.0;
   bool followRedirects = true;
@@ -58,8 +68,8 @@ struct URLRequest {
   // that decodes to little or nothing (empty gzip members, empty deflate blocks, a gzip
   // header that never ends) fails alike once it passes that. 0: no bound.
   std::size_t maximumBodyBytes = 0;
-  // The slowest pace an answer may keep: fewer than lowSpeedBytesPerSecond bytes a second
-  // (as they come on the wire) over lowSpeedSeconds (and at least timeoutInterval) ends
+  // The slowest pace an answer may keep: fewer than lowSpeedBytesPerSecond bytes of body a
+  // second (as they come on the wire, encoded) over lowSpeedSeconds (and at least timeoutInterval) ends
   // the transfer with URLErrorCode::TimedOut. A floor, not a deadline: a large answer on
   // a slow link above it completes however long it takes. 0: no floor.
   long lowSpeedBytesPerSecond = 256;
@@ -90,7 +100,8 @@ enum class URLErrorCode {
                       // going on after its compressed stream's end
   TooManyRedirects,
   AnswerTooLarge,  // the decoded body passed the request's maximumBodyBytes, or its compressed
-                   // bytes their bound
+                   // bytes their bound, or the framing kMostFramingBytes, or a header line
+                   // the transfer library's longest
   Other,
 };
 
@@ -105,6 +116,14 @@ class URLConnection;
 // bound): a useful answer is never many times larger encoded than decoded (deflate adds
 // a few bytes per 64 KiB to data it cannot shrink), so twice the bound and a little more.
 std::size_t compressedBodyBound(std::size_t maximumBodyBytes);
+
+// The most bytes an answer may send that carry none of its body, between two bytes of its
+// body (before the first, after the last), and the most bytes of its header lines (with
+// those of interim answers and trailers) over the whole transfer: a real answer's header
+// takes a few KiB, and its chunk framing a few bytes per chunk. An answer that sends header
+// lines, interim answers, trailers or a chunk-size line for ever is stopped there, its
+// memory bounded, however fast or slowly it comes.
+inline constexpr std::size_t kMostFramingBytes = 256 * 1024;
 
 // Scheme, host, port and path of a URL; its user and password, query and fragment are
 // left out, for they carry passwords, keys, device codes and places. Log lines name a

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -14,11 +15,34 @@
 #include "support/CompressedBodies.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/LoopbackPorts.h"
+#include "support/PeakMemory.h"
 
 namespace velmora {
 namespace {
 
 using testing::LoopbackHttpServer;
+
+const char* codeName(URLErrorCode code) {
+  switch (code) {
+    case URLErrorCode::BadURL: return "BadURL";
+    case URLErrorCode::CannotFindHost: return "CannotFindHost";
+    case URLErrorCode::CannotConnect: return "CannotConnect";
+    case URLErrorCode::TimedOut: return "TimedOut";
+    case URLErrorCode::ConnectionLost: return "ConnectionLost";
+    case URLErrorCode::BadServerResponse: return "BadServerResponse";
+    case URLErrorCode::TooManyRedirects: return "TooManyRedirects";
+    case URLErrorCode::AnswerTooLarge: return "AnswerTooLarge";
+    case URLErrorCode::Other: return "Other";
+  }
+  return "?";
+}
+
+}  // namespace
+
+// Failures are printed by their name.
+void PrintTo(URLErrorCode code, std::ostream* out) { *out << codeName(code); }
+
+namespace {
 
 class URLConnectionTest : public ::testing::Test {
  protected:
@@ -492,9 +516,164 @@ struct Recorder : URLConnectionDelegate {
   }
   void connectionDidFail(URLConnection&, const URLError& e) override {
     events.push_back("fail " + e.message);
+    failure = e.code;
     ended = true;
   }
+  std::optional<URLErrorCode> failure;
 };
+
+// Answers that never end in their framing rather than their body (trailer lines, a chunk
+// extension, a chunk-size line of zeros, header lines, interim answers, one header line),
+// each ends within its bound and says which: sent as fast as they are read, at the framing's
+// bound (the library's own bound on a chunk size's digits, and on a header line's length),
+// the process's memory rising by little; sent a few bytes at a time, at the idle time-out,
+// for framing brings no body and is no progress. The server stops each flood by itself far
+// beyond its bound, and each trickle after a few KiB, so that a reader without them ends too.
+TEST_F(URLConnectionTest, EndlessFramingEndsAtItsBoundOrItsIdleTimeOut) {
+  using testing::FramingForm;
+  const std::string framing = "grew beyond " + std::to_string(kMostFramingBytes) + " bytes of framing";
+  const struct Case {
+    FramingForm form;
+    URLErrorCode code;   // sent as fast as it is read
+    std::string reason;  // what its message says
+    bool answered;       // the delegate heard the answer (its header ended) before the failure
+  } cases[] = {
+      {FramingForm::EndlessTrailers, URLErrorCode::AnswerTooLarge, "chunk framing and trailers " + framing, true},
+      {FramingForm::EndlessChunkExtension, URLErrorCode::AnswerTooLarge, "chunk framing and trailers " + framing, true},
+      {FramingForm::EndlessChunkSizeZeros, URLErrorCode::BadServerResponse, "chunk framing is malformed", false},
+      {FramingForm::EndlessHeaderLines, URLErrorCode::AnswerTooLarge,
+       "header lines (interim answers included) " + framing, false},
+      {FramingForm::EndlessInterimAnswers, URLErrorCode::AnswerTooLarge,
+       "header lines (interim answers included) " + framing, false},
+      {FramingForm::EndlessHeaderLine, URLErrorCode::AnswerTooLarge,
+       "a header line of the answer reached " + std::to_string(100 * 1024) + " bytes", false},
+  };
+  constexpr long kMostRiseKiB = 16 * 1024;
+  for (const Case& c : cases) {
+    for (const bool trickle : {false, true}) {
+      SCOPED_TRACE(std::string(testing::framingFormLabel(c.form)) + (trickle ? ", a trickle" : ", a flood"));
+      testing::LoopbackFramingServer server(c.form, trickle ? 4000 : std::size_t(16) << 20, trickle ? 0.02 : 0);
+      testing::PeakResident peak;
+      const bool measured = peak.start();
+      URLRequest request(server.url("/framing"), 0.5);
+      request.lowSpeedBytesPerSecond = 0;  // the idle time-out alone
+      Recorder recorder;
+      auto connection = URLConnection::start(request, &recorder);
+      ASSERT_TRUE(RunLoop::current().runUntil([&] { return recorder.ended; }, 20.0));
+      const std::string& last = recorder.events.back();
+      if (!last.starts_with("fail ")) {
+        ADD_FAILURE() << "taken as whole: " << ::testing::PrintToString(recorder.events);
+        continue;
+      }
+      EXPECT_EQ(last.find('\n'), std::string::npos) << "one line: " << last;
+      if (trickle && c.code != URLErrorCode::BadServerResponse) {
+        EXPECT_EQ(recorder.failure, URLErrorCode::TimedOut) << last;
+        EXPECT_NE(last.find("no progress for 0.5 s: no byte of body came"), std::string::npos) << last;
+        continue;
+      }
+      EXPECT_EQ(recorder.failure, c.code) << last;
+      EXPECT_NE(last.find(c.reason), std::string::npos) << last;
+      EXPECT_EQ(recorder.events.front() == "response 200", c.answered) << ::testing::PrintToString(recorder.events);
+      if (measured && !trickle && !testing::kHeapIsTheSanitizers)
+        EXPECT_LT(peak.riseKiB(), kMostRiseKiB) << server.bytesSent << " bytes sent";
+    }
+  }
+}
+
+// The framing's bound holds between two bytes of body, and on the header lines of the whole
+// transfer, not on the framing of the whole answer: answers whose framing is large but sound
+// arrive whole (a header of some 200 KiB, a body in chunks of a few bytes whose framing, all
+// told, is larger than the body and its bound, gzip in such chunks, trailers after a body,
+// interim answers before the final one, a long chunk extension between bytes of body), and
+// the same a little beyond the bound fail as too large, however much body surrounds them. So
+// do header and trailer lines beyond the longest the transfer library takes, and say so.
+TEST_F(URLConnectionTest, FramingIsBoundedBetweenBytesOfBodyNotOverTheWholeAnswer) {
+  const auto withFields = [](int count) {
+    std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n";
+    for (int i = 0; i < count; ++i) answer += "X-Field-" + std::to_string(i) + ": " + std::string(1000, 'v') + "\r\n";
+    return answer + "\r\nok";
+  };
+  std::string text;
+  for (int i = 0; text.size() < (std::size_t(1) << 20); ++i) text += "star " + std::to_string(i) + "\n";
+  // `body` in chunks of `piece` bytes, each with an extension; the one at `longAt` with an
+  // extension of `longBytes` bytes.
+  const auto chunked = [](const std::string& body, std::size_t piece, const std::string& header,
+                          const std::string& trailers, std::size_t longAt = 0, std::size_t longBytes = 0) {
+    std::string answer = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n" + header + "\r\n";
+    char size[32];
+    for (std::size_t at = 0; at < body.size(); at += piece) {
+      const std::string part = body.substr(at, piece);
+      std::snprintf(size, sizeof size, "%zx;piece=%zu", part.size(), at / piece);
+      answer += size + (at == longAt ? ";long=" + std::string(longBytes, 'e') : "") + "\r\n" + part + "\r\n";
+    }
+    return answer + "0\r\n" + trailers + "\r\n";
+  };
+  const auto trailers = [](int count) {
+    std::string lines;
+    for (int i = 0; i < count; ++i) lines += "X-Trailer-" + std::to_string(i) + ": " + std::string(500, 't') + "\r\n";
+    return lines;
+  };
+  std::string interim;
+  for (int i = 0; i < 100; ++i)
+    interim += "HTTP/1.1 103 Early Hints\r\nLink: </sky-" + std::to_string(i) + ".css>\r\n\r\n";
+  const std::string gzipped = testing::compressed(text);
+  const std::string past = " grew beyond " + std::to_string(kMostFramingBytes) + " bytes of framing";
+  const std::string inHeader = "header lines (interim answers included)" + past;
+  const std::string inChunks = "chunk framing and trailers" + past;
+  const auto line = [](const char* field, std::size_t bytes) {
+    return std::string(field) + ": " + std::string(bytes - std::strlen(field) - 4, 'v') + "\r\n";
+  };
+  const std::string longestLine = "a header line of the answer reached 102400 bytes";
+  const std::string longestTrailer = "a trailer line of the answer grew longer than the transfer library takes";
+  const struct Case {
+    const char* name;
+    std::string answer;
+    std::string body;
+    std::size_t bound;   // on the decoded body
+    std::string reason;  // of its failure; empty: it arrives whole
+  } cases[] = {
+      {"200 header fields of 1000 bytes", withFields(200), "ok", 0, ""},
+      {"300 header fields of 1000 bytes", withFields(300), "", 0, inHeader},
+      {"a header line of 102399 bytes", "HTTP/1.1 200 OK\r\n" + line("X-Long", 102399) + "Content-Length: 2\r\n\r\nok",
+       "ok", 0, ""},
+      {"a header line of 100 KiB", "HTTP/1.1 200 OK\r\n" + line("X-Long", 100 << 10) + "Content-Length: 2\r\n\r\nok",
+       "", 0, longestLine},
+      {"1 MiB in chunks of 7 bytes", chunked(text, 7, "", ""), text, text.size(), ""},
+      {"gzip in chunks of 5 bytes", chunked(gzipped, 5, "Content-Encoding: gzip\r\n", ""), text, text.size(), ""},
+      {"trailers of 50 KiB after the body", chunked(text, 4096, "", trailers(100)), text, 0, ""},
+      {"trailers of 300 KiB after the body", chunked(text, 4096, "", trailers(600)), "", 0, inChunks},
+      {"a trailer line of 4000 bytes", chunked(text, 4096, "", line("X-Long", 4000)), text, 0, ""},
+      {"a trailer line of 5000 bytes", chunked(text, 4096, "", line("X-Long", 5000)), "", 0, longestTrailer},
+      {"a chunk extension of 200 KiB amid the body", chunked(text, 4096, "", "", 40960, 200 << 10), text, 0, ""},
+      {"a chunk extension of 320 KiB amid the body", chunked(text, 4096, "", "", 40960, 320 << 10), "", 0, inChunks},
+      {"100 interim answers, then the answer", interim + chunked("late", 2, "", ""), "late", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::LoopbackFramingServer server(c.answer, "");
+    URLRequest request(server.url("/framing"), 10.0);
+    request.maximumBodyBytes = c.bound;
+    const URLConnection::Result result = fetch(request);
+    if (!c.reason.empty()) {
+      ASSERT_TRUE(result.error) << "taken as whole";
+      EXPECT_EQ(result.error->code, URLErrorCode::AnswerTooLarge) << result.error->message;
+      EXPECT_NE(result.error->message.find(c.reason), std::string::npos) << result.error->message;
+      continue;
+    }
+    ASSERT_FALSE(result.error) << result.error->message;
+    EXPECT_EQ(result.response.statusCode, 200);
+    EXPECT_TRUE(result.body == c.body) << result.body.size() << " bytes of " << c.body.size();
+  }
+  // The answer's header fields are the final answer's, whole and in order: no interim
+  // answer's, no trailer among them.
+  testing::LoopbackFramingServer fields(withFields(200), "");
+  const URLConnection::Result many = fetch(URLRequest(fields.url("/fields")));
+  ASSERT_EQ(many.response.headers.size(), 201u);
+  EXPECT_EQ(many.response.headers[200], (std::pair<std::string, std::string>("X-Field-199", std::string(1000, 'v'))));
+  testing::LoopbackFramingServer late(interim + chunked(text, 4096, "X-Final: yes\r\n", trailers(100)), "");
+  const URLConnection::Result afterHints = fetch(URLRequest(late.url("/late")));
+  EXPECT_EQ(afterHints.response.headers, (HeaderFields{{"Transfer-Encoding", "chunked"}, {"X-Final", "yes"}}));
+}
 
 TEST_F(URLConnectionTest, DelegateHearsResponseThenDataThenFinish) {
   Recorder recorder;
