@@ -118,7 +118,9 @@ class SimbadRequester::Receiver : public URLConnectionDelegate {
   void connectionDidFinishLoading(URLConnection&) override { owner_.finished(); }
   void connectionDidFail(URLConnection&, const URLError& error) override {
     if (error.code == URLErrorCode::AnswerTooLarge) {
-      logLine("WARNING: SIMBAD answer beyond %zu bytes; look-up abandoned", kMaximumAnswerBytes);
+      // The transfer's message names the bound the answer met (its decoded or compressed
+      // body, its framing, a header line).
+      logLine("WARNING: SIMBAD answer refused (%s); look-up abandoned", error.message.c_str());
       owner_.failed();
       return;
     }

@@ -218,8 +218,10 @@ void StandardFileDownloader::connectionDidFail(URLConnection&, const URLError& e
     startTransfer();
     return;
   }
+  // Refused as too large, the transfer's message names the bound the answer met: the file's
+  // size limit (its decoded bytes), its compressed bytes, its framing, a header line.
   if (error.code == URLErrorCode::AnswerTooLarge)
-    fail("the file grew larger than the " + std::to_string(sizeLimit_) + " bytes allowed");
+    fail("the file was refused: " + error.message);
   else
     fail(error.message);
 }

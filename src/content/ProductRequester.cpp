@@ -93,8 +93,10 @@ void StandardProductRequester::connectionDidReceiveOwnedData(URLConnection&, std
 
 void StandardProductRequester::connectionDidFail(URLConnection&, const URLError& error) {
   if (error.code == URLErrorCode::AnswerTooLarge) {
-    logLine("Product list of %s: the reply exceeds %zu bytes; the cached list stays in use", productsKind_.c_str(),
-            kProductListReplyLimit);
+    // The transfer's message names the bound the reply met (its decoded or compressed body,
+    // its framing, a header line).
+    logLine("Product list of %s: the reply was refused (%s); the cached list stays in use", productsKind_.c_str(),
+            error.message.c_str());
     fail(std::nullopt);
     return;
   }

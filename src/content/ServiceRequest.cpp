@@ -48,7 +48,9 @@ void ServiceRequest::connectionDidFinishLoading(URLConnection&) { complete(); }
 
 void ServiceRequest::connectionDidFail(URLConnection&, const URLError& error) {
   if (error.code == URLErrorCode::AnswerTooLarge) {
-    fail("the reply grew larger than " + std::to_string(maximumBytes_) + " bytes");
+    // The transfer's message names the bound the reply met (its decoded or compressed body,
+    // its framing, a header line).
+    fail("the reply was refused: " + error.message);
     return;
   }
   // A server that cannot be reached is said once, not at every request sent to it.

@@ -10,7 +10,8 @@
 //
 // The completion runs once on the run loop that sent the request, never inside send(),
 // and may destroy the request. A reply larger than its bound (counted decoded, as it
-// arrives: a compressed reply is stopped there), a broken or stalled transfer, or no
+// arrives: a compressed reply is stopped there) or than the transfer's other bounds
+// (compressed bytes, framing), a broken or stalled transfer, or no
 // request at all (an address that cannot be formed) is a failure; its log line names
 // the request's path, never its query, and a server that cannot be reached is logged at
 // its first failure only (until it answers again). An HTTP error status is a reply: the

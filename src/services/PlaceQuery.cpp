@@ -52,7 +52,9 @@ void PlaceQuery::connectionDidReceiveOwnedData(URLConnection&, std::string& data
 
 void PlaceQuery::connectionDidFail(URLConnection&, const URLError& error) {
   if (error.code == URLErrorCode::AnswerTooLarge) {
-    logLine("%s: answer of %s larger than %zu bytes", label_.c_str(), urlForLog(url_).c_str(), kMaximumAnswerBytes);
+    // The transfer's message names the bound the answer met: its decoded or compressed body,
+    // its framing, a header line.
+    logLine("%s: answer of %s refused: %s", label_.c_str(), urlForLog(url_).c_str(), error.message.c_str());
     fail();
     return;
   }

@@ -9,8 +9,9 @@
 //   PlaceQuery::cancel     no answer follows
 //   PlaceQuery::Answer     called once per request: the dictionary, or nullptr on
 //                          any failure (HTTP status outside 200-299, transfer error,
-//                          an answer beyond kMaximumAnswerBytes once decoded, a body
-//                          that is not a property-list dictionary)
+//                          an answer beyond kMaximumAnswerBytes once decoded, or beyond
+//                          the transfer's other bounds, a body that is not a
+//                          property-list dictionary)
 #include <cstddef>
 #include <functional>
 #include <memory>
