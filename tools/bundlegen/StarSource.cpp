@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <iterator>
+#include <set>
 #include <sstream>
 
 #include "Sky.h"
@@ -187,6 +189,37 @@ bool readZoneFile(const std::string& path, const std::vector<std::string>& spect
   return true;
 }
 
+std::map<uint32_t, std::string> properNamesFromList(const std::vector<ListedName>& list) {
+  auto citesIau = [](const ListedName& l) {
+    return std::any_of(l.references.begin(), l.references.end(), [](int r) {
+      return std::find(std::begin(kIauReferences), std::end(kIauReferences), r) != std::end(kIauReferences);
+    });
+  };
+  // Each star's first line, in the list's order.
+  std::map<uint32_t, const ListedName*> first;
+  std::vector<const ListedName*> firsts;
+  for (const ListedName& l : list)
+    if (first.emplace(l.hip, &l).second) firsts.push_back(&l);
+  // The star a first name belongs to.
+  std::map<std::string, const ListedName*> owner;
+  for (const ListedName* l : firsts) {
+    auto [it, added] = owner.emplace(l->name, l);
+    if (!added && citesIau(*l) && !citesIau(*it->second)) it->second = l;
+  }
+  std::map<uint32_t, std::string> names;
+  std::set<std::string> shown;
+  for (const ListedName* l : firsts)
+    if (owner.at(l->name) == l) {
+      names.emplace(l->hip, l->name);
+      shown.insert(l->name);
+    }
+  // A star that gave its first name up takes its next one that no star shows.
+  for (const ListedName& l : list)
+    if (!names.count(l.hip) && owner.at(first.at(l.hip)->name) != first.at(l.hip) && shown.insert(l.name).second)
+      names.emplace(l.hip, l.name);
+  return names;
+}
+
 bool StarSource::load(const std::string& starDir, const std::string& cultureDir) {
   auto spectraBytes = readWholeFile(starDir + "/stars_hip_sp_0v0_4.cat");
   auto compBytes = readWholeFile(starDir + "/stars_hip_cids_0v0_0.cat");
@@ -226,14 +259,23 @@ bool StarSource::load(const std::string& starDir, const std::string& cultureDir)
     return true;
   };
   bool ok = true;
+  std::vector<ListedName> listedNames;
   ok &= eachLine(cultureDir + "/star_names.fab", [&](const std::string& line) {
     auto bar = line.find('|');
     auto open = line.find("_(\"");
     auto close = line.find("\")", open == std::string::npos ? 0 : open);
     if (bar == std::string::npos || open == std::string::npos || close == std::string::npos) return;
-    uint32_t hip = static_cast<uint32_t>(std::strtoul(line.substr(0, bar).c_str(), nullptr, 10));
-    if (hip) properNames.emplace(hip, line.substr(open + 3, close - open - 3));
+    ListedName listed;
+    listed.hip = static_cast<uint32_t>(std::strtoul(line.substr(0, bar).c_str(), nullptr, 10));
+    listed.name = line.substr(open + 3, close - open - 3);
+    // The references follow the name, separated by commas.
+    std::stringstream references(line.substr(close + 2));
+    std::string reference;
+    while (std::getline(references, reference, ','))
+      if (int r = std::atoi(reference.c_str()); r > 0) listed.references.push_back(r);
+    if (listed.hip && !listed.name.empty()) listedNames.push_back(std::move(listed));
   });
+  properNames = properNamesFromList(listedNames);
   ok &= eachLine(starDir + "/name.fab", [&](const std::string& line) {
     auto bar = line.find('|');
     if (bar == std::string::npos) return;

@@ -26,6 +26,23 @@ struct DoubleEntry {
   double separation = 0;
 };  // degrees, arcseconds
 
+// One line of the name list: a star's name with the list's references for it, in the
+// order the list gives them.
+struct ListedName {
+  uint32_t hip = 0;
+  std::string name;
+  std::vector<int> references;
+};
+
+// The name list cites the IAU's catalogue and its naming pages as these references.
+inline constexpr int kIauReferences[] = {6, 12};
+
+// The proper name each star is given: its first listed name, that name belonging to one
+// star only. Where the list gives two stars the same first name (both o and zeta Persei
+// "Atik"), the star whose line cites the IAU keeps it, else the one listed first; the
+// other takes its next listed name that no star shows, or none.
+std::map<uint32_t, std::string> properNamesFromList(const std::vector<ListedName>& list);
+
 struct StarSource {
   std::vector<SourceStar> stars;
   std::map<uint32_t, std::string> properNames;   // HIP -> name
