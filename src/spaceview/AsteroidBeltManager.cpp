@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "maths/Angles.h"
+#include "projection/SpaceProjectionManager.h"
 #include "services/SettingsManager.h"
 #include "skymap/MapAppearanceLayout.h"
 #include "skymap/OpenGLTextureProxy.h"
@@ -42,13 +43,18 @@ void putQuadUVs(float* out, float u0, float u1) {
   std::copy(std::begin(uv), std::end(uv), out);
 }
 
-// The name's picture on one quad, turned so that, seen from north of the ecliptic (as
-// the space view shows the solar system), it reads clockwise with the tops of its
-// letters away from the Sun: the picture's top row (v 0) on the outer edge, its left
-// end (u 0) at the larger angle.
-void putNameUVs(float* out, float u0, float u1) {
-  const float uv[12] = {u0, 1, u0, 0, u1, 1, u1, 1, u1, 0, u0, 0};
-  std::copy(std::begin(uv), std::end(uv), out);
+// The name's picture along its arc: u from its left end to its right end at the smaller
+// angle (0 degrees) or at the larger (30), the picture's top row (v 0) on the outer edge
+// or on the inner one.
+void putNameUVs(std::array<float, 2 * AsteroidBeltManager::kNameVertices>& out, bool leftAtLargerAngle,
+                bool topOutward) {
+  const float vOut = topOutward ? 0 : 1, vIn = 1 - vOut;
+  for (int i = 0; i < kNameSegments; ++i) {
+    const float at0 = float(i) / kNameSegments, at1 = float(i + 1) / kNameSegments;
+    const float u0 = leftAtLargerAngle ? 1 - at0 : at0, u1 = leftAtLargerAngle ? 1 - at1 : at1;
+    const float uv[12] = {u0, vIn, u0, vOut, u1, vIn, u1, vIn, u1, vOut, u0, vOut};
+    std::copy(std::begin(uv), std::end(uv), &out[12 * std::size_t(i)]);
+  }
 }
 
 template <std::size_t N>
@@ -77,9 +83,9 @@ AsteroidBeltManager::AsteroidBeltManager() {
   for (int i = 0; i < kRingSegments; ++i) putQuadUVs(&UVs_[12 * i], 0, 1);
   buildNameArc(mainBeltNameVertices_, 2.6f, 2.8f);
   buildNameArc(kuiperBeltNameVertices_, 40, 43);
-  for (int i = 0; i < kNameSegments; ++i)
-    putNameUVs(&beltNameUVs_[12 * i], float(kNameSegments - i) / kNameSegments,
-               float(kNameSegments - i - 1) / kNameSegments);
+  // Until a frame shows them: read from north of the ecliptic, the arcs beyond the Sun.
+  putNameUVs(mainBeltNameUVs_, true, true);
+  putNameUVs(kuiperBeltNameUVs_, true, true);
 }
 
 AsteroidBeltManager::~AsteroidBeltManager() {
@@ -89,14 +95,50 @@ AsteroidBeltManager::~AsteroidBeltManager() {
 }
 
 void AsteroidBeltManager::drawMainBelt() {
-  drawBelt(mainBeltVertices_.data(), mainBeltNameTextureName_, mainBeltNameVertices_.data(), false);
+  faceTheCamera(mainBeltNameVertices_, mainBeltNameUVs_);
+  drawBelt(mainBeltVertices_.data(), mainBeltNameTextureName_, mainBeltNameVertices_.data(), mainBeltNameUVs_.data(),
+           false);
 }
 
 void AsteroidBeltManager::drawKuiperBelt() {
-  drawBelt(kuiperBeltVertices_.data(), kuiperBeltNameTextureName_, kuiperBeltNameVertices_.data(), true);
+  faceTheCamera(kuiperBeltNameVertices_, kuiperBeltNameUVs_);
+  drawBelt(kuiperBeltVertices_.data(), kuiperBeltNameTextureName_, kuiperBeltNameVertices_.data(),
+           kuiperBeltNameUVs_.data(), true);
 }
 
-void AsteroidBeltManager::drawBelt(const float* ring, unsigned nameTexture, const float* name, bool nameInBeltColour) {
+// A name written on a plane reads mirrored from its other side: the camera sees the
+// ecliptic from the south as well as from the north (the space view's first look is from
+// below). So the picture is laid along the arc as the camera sees it: its left end at the
+// arc's end that is further left on the screen, and turned so that it is not mirrored,
+// its top outward where the arc lies beyond the Sun and inward where it lies before it.
+void AsteroidBeltManager::faceTheCamera(const std::array<float, 3 * kNameVertices>& name,
+                                        std::array<float, 2 * kNameVertices>& uvs) {
+  // The middle of the arc's ends (0 and 30 degrees) and its inner and outer edges half way.
+  auto midpoint = [&](int a, int b) {
+    return std::array<float, 3>{(name[3 * a] + name[3 * b]) / 2, (name[3 * a + 1] + name[3 * b + 1]) / 2,
+                                (name[3 * a + 2] + name[3 * b + 2]) / 2};
+  };
+  constexpr int kLast = 6 * (kNameSegments - 1), kHalf = 6 * (kNameSegments / 2);
+  const std::array<float, 3> points[4] = {midpoint(0, 1), midpoint(kLast + 2, kLast + 4), midpoint(kHalf, kHalf),
+                                          midpoint(kHalf + 1, kHalf + 1)};
+  float flat[12];
+  spaceProjectionManager().setFlatCoordinates(points[0].data(), flat, 4);
+  // Behind the camera a point projects mirrored: the name keeps the way it last read.
+  for (int k = 0; k < 4; ++k)
+    if (!(flat[3 * k + 2] < 0)) return;
+  const float alongX = flat[3] - flat[0], alongY = flat[4] - flat[1];  // from 0 to 30 degrees
+  const float outX = flat[9] - flat[6], outY = flat[10] - flat[7];     // from the inner edge out
+  if (!std::isfinite(alongX) || !std::isfinite(outX) || !std::isfinite(alongY) || !std::isfinite(outY)) return;
+  const bool leftAtLargerAngle = alongX < 0;
+  // The picture's rightward direction on the screen; its top then lies a quarter turn
+  // counter-clockwise of it (x to the right, y up), on the outer edge's side or the inner's.
+  const float rightX = leftAtLargerAngle ? -alongX : alongX, rightY = leftAtLargerAngle ? -alongY : alongY;
+  const bool topOutward = rightX * outY - rightY * outX > 0;
+  putNameUVs(uvs, leftAtLargerAngle, topOutward);
+}
+
+void AsteroidBeltManager::drawBelt(const float* ring, unsigned nameTexture, const float* name, const float* nameUVs,
+                                   bool nameInBeltColour) {
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
   glEnable(GL_BLEND);
@@ -119,7 +161,7 @@ void AsteroidBeltManager::drawBelt(const float* ring, unsigned nameTexture, cons
   if (nameTexture != kNoTexture) {
     glBindTexture(GL_TEXTURE_2D, nameTexture);
     glColor4f(nameColour[0], nameColour[1], nameColour[2], nameColour[3]);
-    glTexCoordPointer(2, GL_FLOAT, 0, beltNameUVs_.data());
+    glTexCoordPointer(2, GL_FLOAT, 0, nameUVs);
     glVertexPointer(3, GL_FLOAT, 0, name);
     glDrawArrays(GL_TRIANGLES, 0, kNameVertices);
   }

@@ -2,8 +2,10 @@
 // The two belts of small bodies at the solar-system scale of the space view: the main
 // asteroid belt between Mars and Jupiter and the Kuiper belt beyond Neptune, each a flat
 // textured ring in the ecliptic plane (heliocentric AU) with its name written along the
-// first 30 degrees of the ring, counter-clockwise from +x, just below the ring's plane;
-// seen from north of the ecliptic it reads clockwise, the tops of its letters outward.
+// first 30 degrees of the ring, counter-clockwise from +x, just below the ring's plane.
+// A name reads left to right from either side of the ecliptic: each frame lays its picture
+// along the arc as the camera sees it, never mirrored (from the north with the arc beyond
+// the Sun it reads clockwise, the tops of its letters outward).
 //
 //   drawMainBelt / drawKuiperBelt   one ring and its name, in the frame already set up
 //   mainBeltRadius / kuiperBeltRadius   the radii (AU) by which the scene decides whether
@@ -37,16 +39,21 @@ class AsteroidBeltManager : public OpenGLRenderer {
   const std::array<float, 3 * kRingVertices>& kuiperBeltVertices() const { return kuiperBeltVertices_; }
   const std::array<float, 3 * kNameVertices>& mainBeltNameVertices() const { return mainBeltNameVertices_; }
   const std::array<float, 3 * kNameVertices>& kuiperBeltNameVertices() const { return kuiperBeltNameVertices_; }
-  // The texture coordinates of both names' vertices (u along the picture, v 0 at its top).
-  const std::array<float, 2 * kNameVertices>& nameUVs() const { return beltNameUVs_; }
+  // The texture coordinates of each name's vertices as last drawn (u along the picture,
+  // v 0 at its top).
+  const std::array<float, 2 * kNameVertices>& mainBeltNameUVs() const { return mainBeltNameUVs_; }
+  const std::array<float, 2 * kNameVertices>& kuiperBeltNameUVs() const { return kuiperBeltNameUVs_; }
 
  private:
-  void drawBelt(const float* ring, unsigned nameTexture, const float* name, bool nameInBeltColour);
+  // Lays a name's picture along its arc so that it reads left to right from the camera.
+  void faceTheCamera(const std::array<float, 3 * kNameVertices>& name, std::array<float, 2 * kNameVertices>& uvs);
+  void drawBelt(const float* ring, unsigned nameTexture, const float* name, const float* nameUVs,
+                bool nameInBeltColour);
 
   std::array<float, 3 * kRingVertices> mainBeltVertices_, kuiperBeltVertices_;
   std::array<float, 2 * kRingVertices> UVs_;
   std::array<float, 3 * kNameVertices> mainBeltNameVertices_, kuiperBeltNameVertices_;
-  std::array<float, 2 * kNameVertices> beltNameUVs_;
+  std::array<float, 2 * kNameVertices> mainBeltNameUVs_, kuiperBeltNameUVs_;
   unsigned textureName_, mainBeltNameTextureName_, kuiperBeltNameTextureName_;
   float mainBeltRadius_ = 2.65f, kuiperBeltRadius_ = 41.0f;
   bool nightVision_ = false;

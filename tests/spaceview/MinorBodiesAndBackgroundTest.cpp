@@ -1,15 +1,18 @@
 // The searched comet and asteroid, the asteroid belts and the sky background of the
 // space view, read back from its frames: the comet's tail (its length, its apparent
-// size, its side), the orbits' opacities, when the belts show and how their names are
-// tinted, the band's colour by mode and distance, where the star field lies, night
+// size, its side), the orbits' opacities, when the belts show, how their names are
+// tinted and which way they read, the band's colour by mode and distance, where the star field lies, night
 // vision, and comets, asteroids and star files that cannot be read.
+#include <array>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <map>
 
 #include "SpaceViewTestSupport.h"
 #include "maths/Angles.h"
+#include "platform/graphics/Image.h"
 #include "services/SettingsManager.h"
 #include "skymap/MapAppearanceLayout.h"
 #include "spaceview/AsteroidBeltManager.h"
@@ -321,18 +324,38 @@ TEST_F(MinorBodiesAndBackgroundTest, BeltNamesLieAlongTheFirstThirtyDegreesTinte
   }
 }
 
-// Seen from north of the ecliptic, as the space view shows the solar system, a belt's
-// name stands upright along the ring: it reads clockwise and the tops of its letters
-// (the picture's top row) face away from the Sun.
+// Seen from north of the ecliptic with the names beyond the Sun (where the ring covers
+// them), a belt's name would stand upright along the ring too: the tops of its letters (the
+// picture's top row) face away from the Sun, and its left end is the arc's end further left
+// on the screen.
 TEST_F(MinorBodiesAndBackgroundTest, BeltNamesReadUprightSeenFromTheNorth) {
   makeView(320, 240);
   AsteroidBeltManager belts;
-  const auto& uv = belts.nameUVs();
-  for (const auto* name : {&belts.mainBeltNameVertices(), &belts.kuiperBeltNameVertices()}) {
+  const struct {
+    const std::array<float, 3 * AsteroidBeltManager::kNameVertices>* name;
+    const std::array<float, 2 * AsteroidBeltManager::kNameVertices>* uv;
+    float distance;  // AU from the Sun
+    void (AsteroidBeltManager::*draw)();
+  } names[] = {{&belts.mainBeltNameVertices(), &belts.mainBeltNameUVs(), 4, &AsteroidBeltManager::drawMainBelt},
+               {&belts.kuiperBeltNameVertices(), &belts.kuiperBeltNameUVs(), 60, &AsteroidBeltManager::drawKuiperBelt}};
+  for (const auto& [name, uvs, distance, draw] : names) {
+    // Above the ecliptic, on the far side of the Sun from the name (which lies about 15
+    // degrees round from +x).
+    camera().setCameraTarget({{0, 0, 0}});
+    camera().setCameraPosition(vecteur3d<float>{{-std::cos(0.26f), -std::sin(0.26f), 0.6f}} * distance);
+    view->dispatchEyeViewChange();
+    view->context()->makeCurrent();
+    (belts.*draw)();
+    const auto& uv = *uvs;
     float inner = std::numeric_limits<float>::max(), outer = 0;
     for (int k = 0; k < AsteroidBeltManager::kNameVertices; ++k)
       inner = std::min(inner, std::hypot((*name)[3 * k], (*name)[3 * k + 1])),
       outer = std::max(outer, std::hypot((*name)[3 * k], (*name)[3 * k + 1]));
+    // The arc's end at 0 degrees and its end at 30 as the camera sees them.
+    const float mid = (inner + outer) / 2;
+    const float x0 = float(pixelOf({{mid, 0, 0}}).x);
+    const float x30 = float(pixelOf({{mid * std::cos(0.5236f), mid * std::sin(0.5236f), 0}}).x);
+    ASSERT_GT(std::fabs(x30 - x0), 10) << "the arc runs across the screen";
     for (int k = 0; k < AsteroidBeltManager::kNameVertices; ++k) {
       const float r = std::hypot((*name)[3 * k], (*name)[3 * k + 1]);
       const float angle = std::atan2((*name)[3 * k + 1], (*name)[3 * k]);
@@ -340,9 +363,101 @@ TEST_F(MinorBodiesAndBackgroundTest, BeltNamesReadUprightSeenFromTheNorth) {
       // The picture's top on the outer edge, its bottom on the inner one.
       EXPECT_FLOAT_EQ(uv[2 * k + 1], std::abs(r - outer) < 1e-4f ? 0.0f : 1.0f);
       EXPECT_TRUE(std::abs(r - outer) < 1e-4f || std::abs(r - inner) < 1e-4f);
-      // Its left end at the larger angle: read clockwise, from 30 degrees down to 0.
-      EXPECT_NEAR(uv[2 * k], 1 - angle / (30 * kDegToRad), 1e-4);
+      // Its left end at the end further left.
+      const float fromZero = angle / float(30 * kDegToRad);
+      EXPECT_NEAR(uv[2 * k], x0 < x30 ? fromZero : 1 - fromZero, 1e-4);
     }
+  }
+}
+
+// A belt's name reads left to right as drawn, wherever the camera stands below the
+// ecliptic (above it the ring covers the name), the space view's first look (2.24 AU)
+// among the views: the frame's pixels along the arc follow the name's picture laid from the
+// arc's left end on the screen to its right end, its top on the edge higher on the screen,
+// far better than they follow the same picture mirrored either way or turned over.
+TEST_F(MinorBodiesAndBackgroundTest, BeltNamesReadLeftToRightAsDrawn) {
+  const int width = 1024, height = 768;  // the tablet's screen
+  makeView(width, height);
+  const auto mainPicture = graphics::Image::load(std::string(VELMORA_BUNDLE_DIR) + "/mainAsteroidBeltNameTexture.png");
+  const auto kuiperPicture = graphics::Image::load(std::string(VELMORA_BUNDLE_DIR) + "/kuiperBeltName.png");
+  ASSERT_TRUE(mainPicture && kuiperPicture);
+  struct Case {
+    const char* what;
+    bool main;
+    vecteur3d<float> target, cameraAt;
+  };
+  auto onArc = [](float r, float degrees) {
+    return vecteur3d<float>{{r * std::cos(degrees * float(kDegToRad)), r * std::sin(degrees * float(kDegToRad)), 0}};
+  };
+  const vecteur3d<float> mainArc = onArc(2.7f, 15), kuiperArc = onArc(41.5f, 15);
+  const Case cases[] = {
+      {"the first look", true, {{0, 0, 0}}, {{0, -2, -1}}},
+      {"from below, outside the arc", true, mainArc, mainArc + vecteur3d<float>{{0.8f, 0.2f, -0.5f}}},
+      {"from below, inside the arc", true, mainArc, mainArc + vecteur3d<float>{{-0.8f, -0.2f, -0.5f}}},
+      {"from below, beside the arc", true, mainArc, mainArc + vecteur3d<float>{{0.3f, -0.9f, -0.5f}}},
+      {"the Kuiper belt from below, outside", false, kuiperArc, kuiperArc + vecteur3d<float>{{5, 1.3f, -12}}},
+      {"the Kuiper belt from below, inside", false, kuiperArc, kuiperArc + vecteur3d<float>{{-2, -0.5f, -14}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    camera().setCameraTarget(c.target);
+    camera().setCameraPosition(c.cameraAt);
+    view->dispatchFovChange();
+    view->dispatchEyeViewChange();
+    view->drawView();
+    ASSERT_TRUE(c.main ? scene().mainBeltIsVisible() : scene().kuiperBeltIsVisible());
+    const graphics::Image& picture = c.main ? *mainPicture : *kuiperPicture;
+    const float inner = c.main ? 2.6f : 40, outer = c.main ? 2.8f : 43;
+    auto at = [&](double degrees, double r) {
+      return pixelOf(onArc(float(r), float(degrees)) + vecteur3d<float>{{0, 0, -0.01f * float(r)}});
+    };
+    // The arc's ends and edges as drawn: which end is left, which edge is up.
+    const ui::Point end0 = at(0, (inner + outer) / 2), end30 = at(30, (inner + outer) / 2);
+    const ui::Point in15 = at(15, inner), out15 = at(15, outer);
+    ASSERT_LT(std::fabs(end30.y - end0.y), std::fabs(end30.x - end0.x)) << "the arc runs across the screen";
+    ASSERT_GT(std::hypot(end30.x - end0.x, end30.y - end0.y), 100) << "the name is long enough to read";
+    const double leftDeg = end0.x < end30.x ? 0 : 30, rightDeg = 30 - leftDeg;
+    const double topR = out15.y < in15.y ? outer : inner, bottomR = topR == outer ? inner : outer;
+    // The picture laid on the arc as a reader expects it (or mirrored, or turned over):
+    // each pixel the mean of the picture's letters falling into it.
+    const int w = picture.pixelWidth(), h = picture.pixelHeight();
+    auto laid = [&](bool mirrorAcross, bool mirrorUpDown) {
+      std::map<std::pair<int, int>, std::pair<double, int>> pixels;
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          const double f = (mirrorAcross ? w - 0.5 - x : x + 0.5) / w, g = (mirrorUpDown ? h - 0.5 - y : y + 0.5) / h;
+          const ui::Point p = at(leftDeg + f * (rightDeg - leftDeg), topR + g * (bottomR - topR));
+          auto& [sum, n] = pixels[{int(std::floor(p.x)), int(std::floor(p.y))}];
+          sum += picture.pixel(x, y).a;
+          ++n;
+        }
+      return pixels;
+    };
+    auto frame = view->presentedFrame();
+    // How closely the frame follows a laying, over the pixels the arc covers.
+    auto likeness = [&](bool mirrorAcross, bool mirrorUpDown) {
+      std::vector<std::pair<double, double>> samples;  // expected, drawn
+      for (const auto& [p, letters] : laid(mirrorAcross, mirrorUpDown))
+        if (p.first >= 0 && p.second >= 0 && p.first < width && p.second < height)
+          samples.push_back({letters.first / letters.second, brightness(frame->pixel(p.first, p.second))});
+      EXPECT_GT(samples.size(), 500u) << "pixels along the arc";
+      double mx = 0, my = 0;
+      for (const auto& [x, y] : samples) mx += x, my += y;
+      mx /= double(samples.size()), my /= double(samples.size());
+      double cov = 0, vx = 0, vy = 0;
+      for (const auto& [x, y] : samples)
+        cov += (x - mx) * (y - my), vx += (x - mx) * (x - mx), vy += (y - my) * (y - my);
+      return cov / std::sqrt(std::max(vx * vy, 1e-9));
+    };
+    const double reads = likeness(false, false);
+    EXPECT_GT(reads, 0.5) << "the frame follows the name laid left to right";
+    const struct {
+      const char* how;
+      bool across, upDown;
+    } others[] = {
+        {"mirrored left to right", true, false}, {"mirrored top to bottom", false, true}, {"turned over", true, true}};
+    for (const auto& o : others)
+      EXPECT_GT(reads, likeness(o.across, o.upDown) + 0.15) << "the name as drawn reads as well " << o.how;
   }
 }
 
