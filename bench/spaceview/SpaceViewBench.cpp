@@ -1,9 +1,10 @@
-// One frame of the space view at 1024 x 768 points: near the Earth (the Earth and the
-// Moon as spheres, the Sun's sprite and glow), near Saturn (the globe, its rings and
-// moons), far out (the planets as points on their orbits) and around the Earth's orbit
-// with a comet's whole tail, an asteroid, the main belt and the Milky Way behind. The frame includes
-// reading the picture back for the screen, as the program does; set
-// VELMORA_BENCH_SCREENSHOTS to a folder to keep a picture of each.
+// One frame of the space view at 1024 x 768 points, its names kept off what the program
+// draws over it: near the Earth (the Earth and the Moon as spheres, the Sun's sprite and
+// glow), near Saturn (the globe, its rings and moons), far out (the planets as points on
+// their orbits) and around the Earth's orbit with a comet's whole tail, an asteroid, the
+// main belt and the Milky Way behind. The frame includes reading the picture back for the
+// screen, as the program does; set VELMORA_BENCH_SCREENSHOTS to a folder to keep a picture
+// of each.
 // Run with EGL_PLATFORM=surfaceless (and LP_NUM_THREADS as on the target machine).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/ServiceWiring.h"
 #include "ephemeris/SolarSystemComputer.h"
@@ -46,6 +48,12 @@ struct Scene {
     SolarSystemComputer::setEnvironment(std::move(environment));
     ui::Screen::main().configure(ui::UserInterfaceIdiom::Pad, ui::InterfaceOrientation::LandscapeRight, 1);
     view = SpaceView::create(ui::Rect{{0, 0}, {1024, 768}});
+    // What the program's overlay and menus draw over the view on the tablet, which the
+    // names keep off: the scale's legend, the icon bar's two icons, the scale slider.
+    if (view)
+      view->setCoverings([] {
+        return std::vector<ui::Rect>{{835, 0, 126, 49}, {16, 312, 64, 64}, {16, 392, 64, 64}, {974, 0, 50, 768}};
+      });
   }
   std::string home;
   std::shared_ptr<SpaceView> view;

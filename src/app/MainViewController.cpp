@@ -7,9 +7,11 @@
 #include "content/CentralProductManager.h"
 #include "content/ExtensionsProductManager.h"
 #include "content/share/VelmoraSharePhotoSlider.h"
+#include "menus/IconContainer.h"
 #include "menus/MapOverlay.h"
 #include "menus/MenuContainer.h"
 #include "menus/MenuManager.h"
+#include "menus/TimeAndDistanceOverlay.h"
 #include "platform/foundation/DebugLog.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Screen.h"
@@ -122,6 +124,7 @@ MainViewController::MainViewController(PlaceServices services) : services_(std::
 }
 
 MainViewController::~MainViewController() {
+  if (spaceView_) spaceView_->setCoverings({});
   skyviewReleased_.reset();
   spaceviewReleased_.reset();
   keyboardNightVisionCover_.reset();
@@ -209,7 +212,30 @@ void MainViewController::skyViewHasBeenReleased(const Notification&) {
   space->replayFinds(spaceViewFinds_);
   view()->insertSubviewBelow(space, mapOverlay_);
   spaceView_ = space.get();
+  // The space view's names keep off what the overlay and the menus draw over it.
+  spaceView_->setCoverings([this] { return spaceViewCoverings(); });
   SettingsManager::sharedManager().setObject(kMapDisplayMode, Value("spaceview"));
+}
+
+std::vector<ui::Rect> MainViewController::spaceViewCoverings() const {
+  std::vector<ui::Rect> covers;
+  if (!spaceView_) return covers;
+  // The overlay's texts (the scale's legend at the top right, the time at the top left) and
+  // the scale slider along the right edge.
+  if (mapOverlay_ && !mapOverlay_->isHidden()) {
+    if (const TimeAndDistanceOverlay* texts = mapOverlay_->timeAndDistanceOverlay(); texts && !texts->isHidden())
+      for (const ui::Rect& r : texts->textFrames()) covers.push_back(texts->convertRectTo(r, spaceView_));
+    const ui::View* slider = mapOverlay_->spaceViewSlider();
+    if (slider && !slider->isHidden() && !mapOverlay_->spaceSliderIsHidden())
+      covers.push_back(slider->convertRectTo(slider->bounds(), spaceView_));
+  }
+  // The icons of the menus' icon bar on display.
+  if (menuManager_ && menuManager_->isViewLoaded() && !menuManager_->view()->isHidden()) {
+    const IconContainer& bar = menuManager_->menuContainer().iconContainer();
+    const ui::Rect icons = bar.shownIconsFrame();
+    if (!icons.isEmpty()) covers.push_back(bar.convertRectTo(icons, spaceView_));
+  }
+  return covers;
 }
 
 void MainViewController::spaceViewHasBeenReleased(const Notification&) {

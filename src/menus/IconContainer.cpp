@@ -116,6 +116,14 @@ void IconContainer::layoutSet(const IconSet& set, Layout layout) {
   if (layout == Layout::Hidden) iconsHidden_ = true;
 }
 
+ui::Rect IconContainer::shownIconsFrame() const {
+  if (iconsHidden_ || iconsSets_.empty() || isHidden()) return {};
+  ui::Rect box;
+  for (const auto& icon : iconsSets_[displayed_])
+    if (!icon->isHidden()) box = box.unionWith(icon->frame());
+  return box;
+}
+
 void IconContainer::layoutSubviews() {
   if (iconsSets_.empty()) return;
   layoutSet(iconsSets_[displayed_], iconsHidden_ ? Layout::Hidden : Layout::Standard);

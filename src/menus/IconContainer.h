@@ -57,6 +57,9 @@ class IconContainer : public ui::View {
   void showIcons(bool animated);
   void hideIcons(bool animated);
   bool iconsHidden() const { return iconsHidden_; }
+  // The box round the icons of the set on display, in this bar's points; empty while the
+  // bar is pushed out of view or holds no icon.
+  ui::Rect shownIconsFrame() const;
   // A bar pushed out of view takes no touch: what lies under it (a short object page's
   // more button at the bottom of the phone's screen) gets it.
   bool pointInside(ui::Point p, const ui::Event* event) const override;

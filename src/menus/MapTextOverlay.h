@@ -40,6 +40,8 @@ class MapTextOverlay : public ui::View, public TimeManagerObserver {
 
   ui::Label& timeLabel() { return *timeLabel_; }
   ui::Label& rightLabel() { return *rightLabel_; }
+  const ui::Label& timeLabel() const { return *timeLabel_; }
+  const ui::Label& rightLabel() const { return *rightLabel_; }
 
   void updateTimeLabel();
   virtual void updateRightLabel() = 0;

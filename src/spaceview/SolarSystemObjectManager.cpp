@@ -16,6 +16,7 @@
 #include "spaceview/SolarSystemBodyMinorManagers.h"
 #include "spaceview/SolarSystemBodySunManager.h"
 #include "spaceview/SpaceProjectionFrames.h"
+#include "spaceview/SpaceViewLabels.h"
 
 namespace velmora {
 
@@ -216,7 +217,9 @@ void SolarSystemObjectManager::layOutNames() {
     if (a->isSelected() != b->isSelected()) return a->isSelected();
     return reach(a) > reach(b);
   });
+  // Nor under what other views draw over this one (the overlay's texts, the icon bar).
   std::vector<SolarSystemBodyManager::NameBox> taken = keepClear;
+  taken.insert(taken.end(), screenCovers().begin(), screenCovers().end());
   for (SolarSystemBodyManager* m : order) m->placeName(taken, keepClear, symbols);
 }
 

@@ -23,6 +23,7 @@
 #include "spaceview/SolarSystemBodyEarthManager.h"  // kRefreshColors
 #include "spaceview/SolarSystemObjectManager.h"
 #include "spaceview/SpaceProjectionFrames.h"
+#include "spaceview/SpaceViewLabels.h"
 #include "spaceview/SuperClusterObjectManager.h"
 
 namespace velmora {
@@ -134,6 +135,8 @@ SpaceView::~SpaceView() {
   destroyFramebuffer();
   if (graphics::GLContext::current() == context_.get()) graphics::GLContext::setCurrent(nullptr);
   context_.reset();
+  // What covered this view covers no other.
+  if (coverings_) setScreenCovers({});
   // The fonts' textures belonged to this context; the next view loads them in its own.
   FontsManager::sharedManager().deleteAllFonts();
   NotificationCenter::defaultCenter().post(kSpaceviewHasBeenReleased, nullptr);
@@ -231,6 +234,7 @@ void SpaceView::setScene(int slot, std::unique_ptr<SpaceScene> s) {
   if (context_) context_->makeCurrent();
   scenes_[slot] = std::move(s);
   if (SpaceScene* installed = scenes_[slot].get()) {
+    refreshCoverings();
     installed->setDelegate(this);
     installed->updateAfterColorChange();
     installed->updateAfterFovChange();
@@ -238,12 +242,40 @@ void SpaceView::setScene(int slot, std::unique_ptr<SpaceScene> s) {
   }
 }
 
+void SpaceView::setCoverings(Coverings coverings) {
+  coverings_ = std::move(coverings);
+  if (!coverings_) {
+    setScreenCovers({});
+    return;
+  }
+  dispatchFovChange();
+  dispatchEyeViewChange();
+  drawView();
+}
+
+void SpaceView::refreshCoverings() {
+  if (!coverings_ || !projectionManager_) return;
+  const double w = bounds().size.width, h = bounds().size.height;
+  const float sx = projectionManager_->scaleX(), sy = projectionManager_->scaleY();
+  if (!(w > 0 && h > 0 && sx > 0 && sy > 0)) return;
+  std::vector<OGLTextDisplay::Box> boxes;
+  for (const ui::Rect& r : coverings_()) {
+    if (!(r.size.width > 0 && r.size.height > 0)) continue;
+    // Points from the top left to the flat frame (x to the right, y up, the camera's scale).
+    boxes.push_back({float((2 * r.origin.x / w - 1) / sx), float((1 - 2 * (r.origin.y + r.size.height) / h) / sy),
+                     float((2 * (r.origin.x + r.size.width) / w - 1) / sx), float((1 - 2 * r.origin.y / h) / sy)});
+  }
+  setScreenCovers(std::move(boxes));
+}
+
 void SpaceView::dispatchEyeViewChange() {
+  refreshCoverings();
   for (auto& s : scenes_)
     if (s) s->updateAfterEyeViewChange();
 }
 
 void SpaceView::dispatchFovChange() {
+  refreshCoverings();
   for (auto& s : scenes_)
     if (s) s->updateAfterFovChange();
 }

@@ -25,10 +25,14 @@
 //                                 view made where this one leaves off
 //   touches                       gesture state machine, drag, pinch, double tap, tap selection;
 //                                 the mouse wheel as a pinch of kWheelZoomStep a notch
+//   setCoverings                  what other views draw over this one (the overlay's texts,
+//                                 the icon bar): asked before each layout of the names, which
+//                                 keep off it
 // Main thread only; the view's GL context is current while it lives.
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -104,6 +108,13 @@ class SpaceView : public ui::GLView, public OpenGLRendererDelegate {
   void dispatchColorChange();
   void rendererNeedsDisplay(OpenGLRenderer*) override { drawView(); }
 
+  // --- what is drawn over the view ------------------------------------------------------------
+  // The rectangles, in this view's points, that other views draw over it now (the
+  // overlay's texts as they read for the present camera, the icon bar, the scale slider).
+  // Asked before every layout of the names (a camera or field change), which keep off them.
+  using Coverings = std::function<std::vector<ui::Rect>()>;
+  void setCoverings(Coverings coverings);
+
   // --- time --------------------------------------------------------------------------------
   void refreshAfterTimeChange();
   int timeRefreshCount() const { return timeRefreshCount_; }
@@ -158,6 +169,8 @@ class SpaceView : public ui::GLView, public OpenGLRendererDelegate {
  private:
   bool setUp();
   void observeNotifications();
+  // Hands what covers the view, as flat boxes of the present camera, to the names' layout.
+  void refreshCoverings();
   // Marks the object in the scenes and flies there; `knownDistance` (light-years, 0
   // for none) stands in when the request carries no distance.
   void flyToSkyPosition(const Value& userInfo, const std::string& name, double knownDistance);
@@ -190,6 +203,7 @@ class SpaceView : public ui::GLView, public OpenGLRendererDelegate {
   double lastTouchedTimestamp_ = 0;  // touch event time, seconds
 
   std::vector<ObserverToken> observers_;
+  Coverings coverings_;
 };
 
 }  // namespace velmora

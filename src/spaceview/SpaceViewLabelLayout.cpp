@@ -1,5 +1,6 @@
 // Where a scene's names stand after a camera move: each beside its own point, off the
-// names, leader lines, points and marks placed or drawn before it (SpaceViewLabels.h).
+// names, leader lines, points and marks placed or drawn before it and off what other views
+// draw over the space view (SpaceViewLabels.h).
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -189,7 +190,16 @@ bool place(OGLTextDisplay& label, const Taken& taken) {
   return false;
 }
 
+std::vector<Box>& coversStore() {
+  static std::vector<Box> covers;
+  return covers;
+}
+
 }  // namespace
+
+void setScreenCovers(std::vector<OGLTextDisplay::Box> covers) { coversStore() = std::move(covers); }
+
+const std::vector<OGLTextDisplay::Box>& screenCovers() { return coversStore(); }
 
 void layOutLabelSets(std::initializer_list<OGLTextsDisplayManager*> sets, const std::vector<LabelMark>& marks) {
   std::vector<OGLTextsDisplayManager*> shown;
@@ -212,8 +222,16 @@ void layOutLabelSets(std::initializer_list<OGLTextsDisplayManager*> sets, const 
   // The objects of the sets shown: those of a set faded out are as faint as the scale's
   // unnamed sprites.
   const SpaceProjectionManager& camera = SpaceProjectionManager::sharedManager();
+  // What is drawn over the view is a mark of no object: no text and no leader line on it.
+  std::vector<LabelMark> allMarks;
+  const std::vector<LabelMark>* markList = &marks;
+  if (!screenCovers().empty()) {
+    allMarks = marks;
+    for (const Box& cover : screenCovers()) allMarks.push_back({cover});
+    markList = &allMarks;
+  }
   Taken taken;
-  taken.marks = &marks;
+  taken.marks = markList;
   if (camera.scaleX() > 0 && camera.scaleY() > 0)
     taken.view = {-1 / camera.scaleX(), -1 / camera.scaleY(), 1 / camera.scaleX(), 1 / camera.scaleY()};
   const float half = kPointClearPixels * flatUnitsPerPixel(camera);

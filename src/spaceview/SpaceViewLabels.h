@@ -23,8 +23,9 @@
 // mirrored down-right, up-left and down-left, then each of those a line or more farther
 // from the point, its leader line growing) where its text covers no name placed before,
 // no leader line, no point of another name (the object is drawn there, named or not) and
-// no mark of another object (a found ring, the galactic core, a galaxy's disc), where its
-// leader line crosses no name and no such mark, and where every other named object's
+// no mark of another object (a found ring, the galactic core, a galaxy's disc) and nothing
+// another view draws over the space view (screenCovers), where its leader line crosses no
+// name and none of these, and where every other named object's
 // point stands clearly farther from the text than the name's own object's drawing (a
 // quarter farther and three pixels more): a name reads as the nearest thing drawn. A place
 // whose line crosses another line, or whose text runs off the view, is taken only when no
@@ -182,6 +183,13 @@ struct LabelMark {
   // name beside its ring, where no other point is nearer the text than the ring).
   bool ownerAlwaysNamed = false;
 };
+
+// What other views draw over the space view (the overlay's texts, the icon bar, the scale
+// slider), flat boxes of the present frame: every scale's names keep off them as off a mark
+// of no object (layOutLabelSets), the solar system's as off a name placed before. The view
+// sets them before it lays out its names (SpaceView::setCoverings); none until then.
+void setScreenCovers(std::vector<OGLTextDisplay::Box> covers);
+const std::vector<OGLTextDisplay::Box>& screenCovers();
 
 // Places the names of a scene's sets together (see the top of this file): the owners of
 // the marks first, then the sets in order. A set whose names are faded out (textAlpha 0)

@@ -277,9 +277,11 @@ TEST_F(SpaceScenesTest, NightVisionDrawsALabelInTheGreyLevelOfItsColourInRed) {
   *r = saved[0], *g = saved[1], *b = saved[2];
 }
 
-// Every name a scale draws stands clear of the others, in both scales of clusters and in the
-// Milky Way's (the Sun's name and those of its deep-sky objects, two sets), on both devices
-// held either way: the names' rectangles, in pixels, never meet.
+// Every name a scale draws stands clear of the others, in both scales of clusters, in the
+// Milky Way's (the Sun's name and those of its deep-sky objects, two sets) and in the
+// neighbourhood's, on both devices held either way: the names' rectangles, in pixels, never
+// meet, nor do they meet what other views draw over the space view (a legend at the top
+// right, an icon bar along the left).
 TEST_F(SpaceScenesTest, NoNameOfASetCoversAnother) {
   struct Screen {
     ui::UserInterfaceIdiom idiom;
@@ -296,13 +298,16 @@ TEST_F(SpaceScenesTest, NoNameOfASetCoversAnother) {
   };
   const Look looks[] = {{4, 1, {0.2f, 0.5f}},    {4, 3, {-0.6f, 2.5f}},    {4, 0.5f, {1.2f, 4.0f}},
                         {3, 1, {0.2f, 0.5f}},    {3, 2.5f, {-0.4f, 1.5f}}, {2, 1, {0.2f, 0.5f}},
-                        {2, 0.5f, {0.9f, 2.0f}}, {2, 2.5f, {-0.3f, 4.5f}}, {2, 0.2f, {0.4f, 1.2f}}};
+                        {2, 0.5f, {0.9f, 2.0f}}, {2, 2.5f, {-0.3f, 4.5f}}, {2, 0.2f, {0.4f, 1.2f}},
+                        {1, 15, {-0.46f, 0}},    {1, 25, {0.3f, 0.8f}},    {1, 12, {-0.46f, 2.2f}}};
   for (const Screen& screen : screens) {
     ui::Screen::main().configure(
         screen.idiom,
         screen.width > screen.height ? ui::InterfaceOrientation::LandscapeRight : ui::InterfaceOrientation::Portrait,
         1);
     makeView(screen.width, screen.height);
+    const std::vector<ui::Rect> covers = {{screen.width - 160, 0, 150, 60}, {10, screen.height / 2 - 100, 80, 200}};
+    view->setCoverings([covers] { return covers; });
     auto& localGroup = static_cast<LocalGroupObjectManager&>(*view->scene(SpaceView::kLocalGroup));
     auto& milkyWay = static_cast<MilkywayObjectManager&>(*view->scene(SpaceView::kMilkyway));
     for (const Look& look : looks) {
@@ -313,6 +318,7 @@ TEST_F(SpaceScenesTest, NoNameOfASetCoversAnother) {
       if (look.mode == 4) sets = {&superclusters().labels()};
       if (look.mode == 3) sets = {&localGroup.labels()};
       if (look.mode == 2) sets = {&milkyWay.starLabels(), &milkyWay.deepSkyLabels()};
+      if (look.mode == 1) sets = {&neighborhood().labels()};
       std::vector<const OGLTextDisplay*> labels;
       for (const OGLTextsDisplayManager* set : sets)
         for (const auto& label : set->labels()) labels.push_back(label.get());
@@ -325,6 +331,9 @@ TEST_F(SpaceScenesTest, NoNameOfASetCoversAnother) {
         if (!r.intersects(view->bounds())) continue;
         for (const auto& [name, other] : drawn)
           EXPECT_FALSE(r.intersects(other)) << label->labelName() << " on " << name;
+        for (const ui::Rect& cover : covers)
+          EXPECT_FALSE(r.intersects(cover))
+              << label->labelName() << " under what covers the view at " << cover.x() << ", " << cover.y();
         drawn.emplace_back(label->labelName(), r);
       }
       EXPECT_GE(drawn.size(), 2u) << "names on the screen";
