@@ -817,12 +817,14 @@ class MapNamesLayoutTest : public GridViewFixture {
       // What was drawn, as the marks and bodies of a layout of no name yet.
       LabelPlacement room;
       room.reset(hw, hh);
-      if (searched) room.markDisc(searched->x, searched->y, searched->r, searched->r / 4);
-      LabelPlacement arrow;
+      // The search's ring and arrow apart: a star they cover, or whose room they take, is not
+      // asked for a name.
+      LabelPlacement arrow, finder;
       arrow.reset(hw, hh);
-      if (auto* finder = layer<FinderArrowRenderer>(kFinderArrowRenderer)) {
-        finder->markArrow(room);
-        finder->markArrow(arrow);
+      finder.reset(hw, hh);
+      if (auto* finderArrow = layer<FinderArrowRenderer>(kFinderArrowRenderer)) {
+        finderArrow->markArrow(arrow);
+        finderArrow->markArrow(finder);
       }
       if (auto* selection = layer<SelectionTargetRenderer>(kSelectionTargetRenderer)) selection->markTarget(room);
       for (const Ring& ring : radiants) room.markDisc(ring.x, ring.y, ring.r, 0);
@@ -839,10 +841,8 @@ class MapNamesLayoutTest : public GridViewFixture {
           named = named || std::hypot(a[0] - d.x, a[1] - d.y) <= 1;
         if (named) continue;
         // Under the search's ring (not at its heart, where the ring marks it) or its arrow.
-        if (searched) {
-          const float apart = std::hypot(d.x - searched->x, d.y - searched->y);
-          if (apart > searched->r / 4 && apart < searched->r + d.r) continue;
-        }
+        const float fromRing = searched ? std::hypot(d.x - searched->x, d.y - searched->y) : INFINITY;
+        if (searched && fromRing > searched->r / 4 && fromRing < searched->r + d.r) continue;
         if (arrow.meetsAMarkOverTheMap({d.x - d.r, d.y - d.r, d.x + d.r, d.y + d.r})) continue;
         bool hidden = false;
         for (const BodyDisc& b : solar) hidden = hidden || std::hypot(d.x - b.x, d.y - b.y) < b.figure;
@@ -862,8 +862,13 @@ class MapNamesLayoutTest : public GridViewFixture {
           continue;
         }
         const Box name = starNames->nameBox(label);
-        // The names placed before its: the brighter stars'.
+        // The names placed before its: the brighter stars'. The ring around it, when it
+        // stands at its heart, marks it: its name stands beyond.
         LabelPlacement before = room;
+        LabelPlacement around = finder;
+        if (searched)
+          (fromRing <= searched->r / 4 ? before : around)
+              .markDisc(searched->x, searched->y, searched->r, searched->r / 4);
         for (std::size_t i = 0; i < starNames->labelAnchors().size(); ++i) {
           const std::array<float, 2>& a = starNames->labelAnchors()[i];
           // Stars of one magnitude (as drawn, to a sixteenth) are laid out in the catalogue's
@@ -877,11 +882,11 @@ class MapNamesLayoutTest : public GridViewFixture {
         // (its disc, the ring it stands at the heart of, the symbols it lies under, half the
         // gap of a name at least), and the circle just outside its disc alone when smaller.
         const float halfW = (name.x1 - name.x0) / 2, halfH = (name.y1 - name.y0) / 2;
-        const float around = std::max(before.reachOfMarksAround(d.x, d.y), s * 5);
-        const float ownDisc = std::min(around, std::max(d.r, s * 5));
-        const int rounds = ownDisc < around ? 2 : 1;
+        const float marked = std::max(before.reachOfMarksAround(d.x, d.y), s * 5);
+        const float ownDisc = std::min(marked, std::max(d.r, s * 5));
+        const int rounds = ownDisc < marked ? 2 : 1;
         std::string free;
-        int onMark = 0, onName = 0, nearer = 0;
+        int onMark = 0, onName = 0, nearer = 0, onFinder = 0;
         float bestLead = -INFINITY;  // of the free places, by how far the star is the nearest at best
         // The layout asks the star to be a point nearer than any other star or body; a point
         // more here spares what it knows of the bodies and places that the drawing does not show.
@@ -889,7 +894,7 @@ class MapNamesLayoutTest : public GridViewFixture {
         for (int round = 0; round < rounds; ++round)
           for (float gap : {1.0f, 1 + halfH, 1 + 2 * halfH})
             for (int k = 0; k < 32 && free.empty(); ++k) {
-              const float reach = round ? ownDisc : around;
+              const float reach = round ? ownDisc : marked;
               const float a = float(k * 2 * M_PI / 32), along = std::cos(a), up = std::sin(a);
               float lo = 0, hi = 1.4143f * (reach + gap + std::max(halfW, halfH));
               for (int h = 0; h < 20; ++h) {
@@ -901,17 +906,25 @@ class MapNamesLayoutTest : public GridViewFixture {
               }
               const Box b{d.x + along * hi - halfW, d.y + up * hi - halfH, d.x + along * hi + halfW,
                           d.y + up * hi + halfH};
-              if (!room.isFreeOverSymbols(b))
-                ++onMark;
-              else if (before.meetsAName(b))
+              if (before.meetsAName(b))
                 ++onName;
-              else if (const float lead = before.leadOverStars(b, d.x, d.y, 1, kPlainLead); lead >= 0)
+              else if (!before.isFreeOverSymbols(b))
+                ++onMark;
+              else if (const float lead = before.leadOverStars(b, d.x, d.y, 1, kPlainLead); lead < 0)
+                ++nearer, bestLead = std::max(bestLead, lead + kPlainLead);
+              else if (around.meetsAMarkOverTheMap(b))
+                ++onFinder;
+              else
                 free = "the place " + at(b.x0, b.y1) + " to " + at(b.x1, b.y0) + " (" + std::to_string(k * 360 / 32) +
                        " degrees round it) is free and the star is its nearest star or body, " +
-                       std::to_string(lead + kPlainLead) + " points nearer than any other";
-              else
-                ++nearer, bestLead = std::max(bestLead, lead + kPlainLead);
+                       std::to_string(before.leadOverStars(b, d.x, d.y, 1, 0)) + " points nearer than any other";
             }
+        // Where the search's ring or arrow takes the only places its name could have, it
+        // goes unnamed while they are shown.
+        if (free.empty() && onFinder) {
+          --out.unnamed;
+          continue;
+        }
         const std::string why = !free.empty()
                                     ? " though " + free
                                     : ": of the " + std::to_string(96 * rounds) + " places round it, " +
@@ -1102,6 +1115,13 @@ std::string isoDate(Date date) {
   char text[32];
   std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
   return text;
+}
+
+// The instant (seconds since 2001) of an ISO form "YYYY-MM-DDTHH:MM:SSZ".
+Date dateOf(const char* iso) {
+  std::tm utc{};
+  EXPECT_NE(strptime(iso, "%Y-%m-%dT%H:%M:%SZ", &utc), nullptr) << iso;
+  return Date(timegm(&utc)) - 978307200.0;
 }
 
 Value storyText(const std::string& text, double raDeg, double deDeg, const char* justification) {
@@ -1572,8 +1592,7 @@ TEST_P(MapNamesOnEachScreenTest, TheBrightestStarsAreNamedAmongTheSymbolsThatCro
   SettingsManager::sharedManager().setBool("VisibleOnly", true);
   projection().visibleOnlyHasChanged();
   struct Scene {
-    const char* what;  // as the command line shows it
-    Date date;
+    const char* date;  // ISO 8601, as --date takes it
     LocationFix place;
     double ra, de;  // degrees, J2000: the point looked at (a search's ring on it)
     std::vector<std::string> named;
@@ -1581,52 +1600,28 @@ TEST_P(MapNamesOnEachScreenTest, TheBrightestStarsAreNamedAmongTheSymbolsThatCro
   const LocationFix paris{48.85, 2.35, "Europe/Paris"}, sydney{-33.87, 151.21, "Australia/Sydney"},
       quito{-0.18, -78.47, "America/Guayaquil"};
   const Scene scenes[] = {
-      {"--date 2026-07-15T21:30:00Z --location 48.85,2.35,Europe/Paris --look-at 262,-20",
-       805843800.0,
-       paris,
-       262,
-       -20,
-       {"Antares"}},
-      {"--date 2026-07-15T11:30:00Z --location -33.87,151.21,Australia/Sydney --look-at 262,-20",
-       805807800.0,
-       sydney,
-       262,
-       -20,
-       {"Antares"}},
-      {"--date 2026-07-16T02:30:00Z --location -0.18,-78.47,America/Guayaquil --look-at 262,-20",
-       805861800.0,
-       quito,
-       262,
-       -20,
-       {"Antares"}},
-      {"--date 2026-05-15T10:00:00Z --location -33.87,151.21,Australia/Sydney --look-at 175,-45",
-       800532000.0,
-       sydney,
-       175,
-       -45,
-       {"Acrux", "Mimosa"}},
-      {"--date 2026-12-12T21:00:00Z --location 48.85,2.35,Europe/Paris --look-at 68.98,16.5",
-       818802000.0,
-       paris,
-       68.98,
-       16.5,
-       {"Aldebaran"}},
-      {"--date 2026-07-15T21:30:00Z --location 48.85,2.35,Europe/Paris --look-at 305,40",
-       805843800.0,
-       paris,
-       305,
-       40,
-       {"Deneb"}},
+      {"2026-07-15T21:30:00Z", paris, 262, -20, {"Antares"}},
+      {"2026-07-15T11:30:00Z", sydney, 262, -20, {"Antares"}},
+      {"2026-07-16T02:30:00Z", quito, 262, -20, {"Antares"}},
+      {"2026-01-17T11:00:00Z", sydney, 220, -50, {"Acrux", "Mimosa"}},
+      {"2026-10-17T11:00:00Z", sydney, 187, -40, {"Acrux", "Mimosa"}},
+      {"2026-01-16T20:00:00Z", paris, 75, 20, {"Aldebaran"}},
+      {"2026-07-15T21:30:00Z", paris, 305, 40, {"Deneb"}},
+      {"2026-01-16T20:00:00Z", paris, 300, 50, {"Deneb"}},
   };
   // The first field (the widest), then each of seven notches of the wheel in.
   const double firstField = onPhone() ? 70 : 90;
   for (const Scene& scene : scenes) {
     GeolocationManager::sharedManager().takeLocationFix(scene.place);
-    setMapDate(scene.date);
+    setMapDate(dateOf(scene.date));
+    std::ostringstream command;
+    command << "velmora --device " << (onPhone() ? "iphone" : "ipad") << " --date " << scene.date << " --location "
+            << scene.place.latitude << "," << scene.place.longitude << "," << scene.place.timeZoneName << " --look-at "
+            << scene.ra << "," << scene.de;
     for (int notch = 0; notch <= 7; ++notch) {
       const double field = firstField / std::pow(1.1, notch);
-      const std::string said = std::string("velmora --device ") + (onPhone() ? "iphone " : "ipad ") + scene.what +
-                               ", " + std::to_string(notch) + " notches in (field " + std::to_string(field) + " deg)";
+      const std::string said =
+          command.str() + ", " + std::to_string(notch) + " notches in (field " + std::to_string(field) + " deg)";
       SCOPED_TRACE(said);
       search(scene.ra, scene.de, field);
       frame();
