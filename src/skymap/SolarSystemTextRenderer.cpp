@@ -148,7 +148,7 @@ void BodyLabelSet::layOut(LabelPlacement& placement, const std::vector<int>& ord
       float x = l->label->insertionPoint().v[0], y = l->label->insertionPoint().v[1], ux = 0, uy = 0;
       l->label->pointedTip(x, y, ux, uy);
       // A tag turned to the body's left ends with its tip: the last of its boxes holds it.
-      tips[f] = {x, y, kTagForms[f].side > 0 ? 0 : boxes[f].size() - 1};
+      tips[f] = {x, y, kTagForms[f].side > 0 || boxes[f].empty() ? 0 : boxes[f].size() - 1};
     };
     measure(0);
     // How much further out, along x on its side (+1 right, -1 left), the tag of form f moved
@@ -238,6 +238,7 @@ void BodyLabelSet::layOut(LabelPlacement& placement, const std::vector<int>& ord
           setForm(*l, kTagForms[f].side, kTagForms[f].rise);
           measure(f);
         }
+        if (boxes[f].empty()) continue;
         float y0 = INFINITY, y1 = -INFINITY;
         for (const LabelPlacement::Box& b : boxes[f]) y0 = std::min(y0, b.y0), y1 = std::max(y1, b.y1);
         const int steps = int(std::ceil(((y1 - y0) + std::max(across, kStep)) / kStep));
