@@ -7,7 +7,11 @@
 //   BM_SkyviewAnimationTick   the sky view's whole tick: the step and a frame of the
 //                             map with every layer and the animation, read back
 // The drawing benchmarks count the CPU time of the whole process (the GL driver
-// rasterises on threads of its own). Run with EGL_PLATFORM=surfaceless (and
+// rasterises on threads of its own). The process starts with the program's heap
+// policy: without it the allocator gives the heap's top back to the system between
+// the GL driver's per-frame blocks (some 20 MiB a tick here) and faults it in again,
+// 8 MiB at a time at ticks that follow the driver's threads and the machine's load,
+// which the program never does. Run with EGL_PLATFORM=surfaceless (and
 // LP_NUM_THREADS as on the target machine).
 #include <GLES/gl.h>
 #include <benchmark/benchmark.h>
@@ -18,6 +22,7 @@
 #include <memory>
 #include <string>
 
+#include "app/ProgramStart.h"
 #include "app/ServiceWiring.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Log.h"
@@ -104,6 +109,7 @@ Value descriptor() {
 // A fresh home and book folder, the sky view as the program wires it, made once.
 struct Scene {
   Scene() {
+    applyProgramHeapPolicy();  // as the program does first, before any thread is started
     setLogSink([](std::string_view) {});
     // The nearby-towns request is refused at once: no network in a benchmark.
     setenv("VELMORA_CONTENT_SERVER", "http://127.0.0.1:9/", 1);
