@@ -51,8 +51,8 @@ struct Scene {
     // What the program's overlay and menus draw over the view on the tablet, which the
     // names keep off: the scale's legend, the icon bar's two icons, the scale slider.
     if (view)
-      view->setCoverings([] {
-        return std::vector<ui::Rect>{{835, 0, 126, 49}, {16, 312, 64, 64}, {16, 392, 64, 64}, {974, 0, 50, 768}};
+      view->setCoverings([](std::vector<ui::Rect>& covers) {
+        covers.insert(covers.end(), {{835, 0, 126, 49}, {16, 312, 64, 64}, {16, 392, 64, 64}, {974, 0, 50, 768}});
       });
   }
   std::string home;

@@ -213,13 +213,12 @@ void MainViewController::skyViewHasBeenReleased(const Notification&) {
   view()->insertSubviewBelow(space, mapOverlay_);
   spaceView_ = space.get();
   // The space view's names keep off what the overlay and the menus draw over it.
-  spaceView_->setCoverings([this] { return spaceViewCoverings(); });
+  spaceView_->setCoverings([this](std::vector<ui::Rect>& covers) { addSpaceViewCoverings(covers); });
   SettingsManager::sharedManager().setObject(kMapDisplayMode, Value("spaceview"));
 }
 
-std::vector<ui::Rect> MainViewController::spaceViewCoverings() const {
-  std::vector<ui::Rect> covers;
-  if (!spaceView_) return covers;
+void MainViewController::addSpaceViewCoverings(std::vector<ui::Rect>& covers) const {
+  if (!spaceView_) return;
   // The overlay's texts (the scale's legend at the top right, the time at the top left) and
   // the scale slider along the right edge.
   if (mapOverlay_ && !mapOverlay_->isHidden()) {
@@ -235,7 +234,6 @@ std::vector<ui::Rect> MainViewController::spaceViewCoverings() const {
     const ui::Rect icons = bar.shownIconsFrame();
     if (!icons.isEmpty()) covers.push_back(bar.convertRectTo(icons, spaceView_));
   }
-  return covers;
 }
 
 void MainViewController::spaceViewHasBeenReleased(const Notification&) {

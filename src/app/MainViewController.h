@@ -89,8 +89,8 @@ class MainViewController : public ui::ViewController,
   void skyViewHasBeenReleased(const Notification&);
   void spaceViewHasBeenReleased(const Notification&);
   void recomputeMap(bool ellipticSolution, bool keepEyeDirection);
-  // What the map overlay and the menus draw over the space view now, in its points.
-  std::vector<ui::Rect> spaceViewCoverings() const;
+  // Adds what the map overlay and the menus draw over the space view now, in its points.
+  void addSpaceViewCoverings(std::vector<ui::Rect>& covers) const;
 
   PlaceServices services_;
   Skyview* skyview_ = nullptr;      // owned by the view tree

@@ -258,14 +258,17 @@ void SpaceView::refreshCoverings() {
   const double w = bounds().size.width, h = bounds().size.height;
   const float sx = projectionManager_->scaleX(), sy = projectionManager_->scaleY();
   if (!(w > 0 && h > 0 && sx > 0 && sy > 0)) return;
-  std::vector<OGLTextDisplay::Box> boxes;
-  for (const ui::Rect& r : coverings_()) {
+  coverRects_.clear();
+  coverings_(coverRects_);
+  coverBoxes_.clear();
+  for (const ui::Rect& r : coverRects_) {
     if (!(r.size.width > 0 && r.size.height > 0)) continue;
     // Points from the top left to the flat frame (x to the right, y up, the camera's scale).
-    boxes.push_back({float((2 * r.origin.x / w - 1) / sx), float((1 - 2 * (r.origin.y + r.size.height) / h) / sy),
-                     float((2 * (r.origin.x + r.size.width) / w - 1) / sx), float((1 - 2 * r.origin.y / h) / sy)});
+    coverBoxes_.push_back({float((2 * r.origin.x / w - 1) / sx), float((1 - 2 * (r.origin.y + r.size.height) / h) / sy),
+                           float((2 * (r.origin.x + r.size.width) / w - 1) / sx),
+                           float((1 - 2 * r.origin.y / h) / sy)});
   }
-  setScreenCovers(std::move(boxes));
+  setScreenCovers(coverBoxes_);
 }
 
 void SpaceView::dispatchEyeViewChange() {

@@ -45,6 +45,7 @@
 #include "spaceview/CameraAnimation.h"
 #include "spaceview/SpaceScene.h"
 #include "spaceview/SpaceViewFinds.h"
+#include "spaceview/SpaceViewLabels.h"
 
 namespace velmora {
 
@@ -109,10 +110,11 @@ class SpaceView : public ui::GLView, public OpenGLRendererDelegate {
   void rendererNeedsDisplay(OpenGLRenderer*) override { drawView(); }
 
   // --- what is drawn over the view ------------------------------------------------------------
-  // The rectangles, in this view's points, that other views draw over it now (the
-  // overlay's texts as they read for the present camera, the icon bar, the scale slider).
-  // Asked before every layout of the names (a camera or field change), which keep off them.
-  using Coverings = std::function<std::vector<ui::Rect>()>;
+  // Adds to `covers` (handed in empty) the rectangles, in this view's points, that other
+  // views draw over it now (the overlay's texts as they read for the present camera, the
+  // icon bar, the scale slider). Asked before every layout of the names (a camera or field
+  // change), which keep off them.
+  using Coverings = std::function<void(std::vector<ui::Rect>& covers)>;
   void setCoverings(Coverings coverings);
 
   // --- time --------------------------------------------------------------------------------
@@ -204,6 +206,8 @@ class SpaceView : public ui::GLView, public OpenGLRendererDelegate {
 
   std::vector<ObserverToken> observers_;
   Coverings coverings_;
+  std::vector<ui::Rect> coverRects_;             // asked of coverings_, reused
+  std::vector<OGLTextDisplay::Box> coverBoxes_;  // the same in the flat frame
 };
 
 }  // namespace velmora

@@ -96,6 +96,8 @@ struct Taken {
   std::vector<Segment> lines;
   std::vector<NamedPoint> points;
   const std::vector<LabelMark>* marks = nullptr;
+  // What is drawn over the view: like a mark of no object, no text and no leader line on it.
+  const std::vector<Box>* covers = nullptr;
   Box view{-1, -1, 1, 1};  // the flat frame's visible part
   float nearerMargin = 0;  // flat units
   float blot = 0;          // flat units
@@ -123,6 +125,8 @@ struct Taken {
       if (t.intersects(text) || meets(line, t)) return 2;
     for (const Segment& l : lines)
       if (meets(l, text)) return 2;
+    for (const Box& c : *covers)
+      if (c.intersects(text) || meets(line, c)) return 2;
     // What is drawn on the name's own point reads as its object as far as it reaches; a
     // point inside it (a dot on a galaxy's disc, inside a found ring) is within what marks
     // the name's object.
@@ -197,7 +201,9 @@ std::vector<Box>& coversStore() {
 
 }  // namespace
 
-void setScreenCovers(std::vector<OGLTextDisplay::Box> covers) { coversStore() = std::move(covers); }
+void setScreenCovers(const std::vector<OGLTextDisplay::Box>& covers) {
+  coversStore().assign(covers.begin(), covers.end());
+}
 
 const std::vector<OGLTextDisplay::Box>& screenCovers() { return coversStore(); }
 
@@ -222,16 +228,9 @@ void layOutLabelSets(std::initializer_list<OGLTextsDisplayManager*> sets, const 
   // The objects of the sets shown: those of a set faded out are as faint as the scale's
   // unnamed sprites.
   const SpaceProjectionManager& camera = SpaceProjectionManager::sharedManager();
-  // What is drawn over the view is a mark of no object: no text and no leader line on it.
-  std::vector<LabelMark> allMarks;
-  const std::vector<LabelMark>* markList = &marks;
-  if (!screenCovers().empty()) {
-    allMarks = marks;
-    for (const Box& cover : screenCovers()) allMarks.push_back({cover});
-    markList = &allMarks;
-  }
   Taken taken;
-  taken.marks = markList;
+  taken.marks = &marks;
+  taken.covers = &screenCovers();
   if (camera.scaleX() > 0 && camera.scaleY() > 0)
     taken.view = {-1 / camera.scaleX(), -1 / camera.scaleY(), 1 / camera.scaleX(), 1 / camera.scaleY()};
   const float half = kPointClearPixels * flatUnitsPerPixel(camera);

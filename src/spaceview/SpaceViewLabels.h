@@ -188,7 +188,7 @@ struct LabelMark {
 // slider), flat boxes of the present frame: every scale's names keep off them as off a mark
 // of no object (layOutLabelSets), the solar system's as off a name placed before. The view
 // sets them before it lays out its names (SpaceView::setCoverings); none until then.
-void setScreenCovers(std::vector<OGLTextDisplay::Box> covers);
+void setScreenCovers(const std::vector<OGLTextDisplay::Box>& covers);
 const std::vector<OGLTextDisplay::Box>& screenCovers();
 
 // Places the names of a scene's sets together (see the top of this file): the owners of

@@ -307,7 +307,7 @@ TEST_F(SpaceScenesTest, NoNameOfASetCoversAnother) {
         1);
     makeView(screen.width, screen.height);
     const std::vector<ui::Rect> covers = {{screen.width - 160, 0, 150, 60}, {10, screen.height / 2 - 100, 80, 200}};
-    view->setCoverings([covers] { return covers; });
+    view->setCoverings([covers](std::vector<ui::Rect>& out) { out = covers; });
     auto& localGroup = static_cast<LocalGroupObjectManager&>(*view->scene(SpaceView::kLocalGroup));
     auto& milkyWay = static_cast<MilkywayObjectManager&>(*view->scene(SpaceView::kMilkyway));
     for (const Look& look : looks) {
