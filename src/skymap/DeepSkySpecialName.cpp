@@ -58,6 +58,11 @@ void DeepSkySpecialName::updateAfterFovChange() {
 }
 
 void DeepSkySpecialName::drawText() {
+  updateAngle();
+  DynamicText::drawText();
+}
+
+void DeepSkySpecialName::updateAngle() {
   if (hasOrientation_) {
     // The angle the equatorial frame makes on the screen at the label's place.
     const vecteur3d<float> v{{raDecInsertionPoint_.v[0], raDecInsertionPoint_.v[1], -raDecInsertionPoint_.v[2]}};
@@ -65,7 +70,6 @@ void DeepSkySpecialName::drawText() {
   } else {
     setAngle(0);
   }
-  DynamicText::drawText();
 }
 
 }  // namespace velmora

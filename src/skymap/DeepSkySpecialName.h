@@ -8,7 +8,8 @@
 //                                  ra, de, angle and the two fields in degrees
 //   updateAfterEyeViewChange       the flat-screen insertion point of the position
 //   updateAfterFovChange           alphaForFov from the present field of view
-//   drawText                       the angle (upright) then the label's drawing
+//   updateAngle                    the angle (upright) at the present eye view
+//   drawText                       updateAngle then the label's drawing
 //   fadeForFov                     (alpha0Fov - fov) / (alpha0Fov - alpha1Fov), clamped to 0..1
 //   uprightAngle                   an angle (degrees) into -90..90 by half turns
 //
@@ -25,6 +26,9 @@ class DeepSkySpecialName : public DynamicText {
   void updateAfterEyeViewChange() override;
   void updateAfterFovChange() override;
   void drawText() override;
+  // The label's angle at its place now: along the sky's (upright) when it turns with it,
+  // else level.
+  void updateAngle();
 
   // Fade of a label whose fade runs from alpha0Fov (alpha 0) to alpha1Fov (alpha 1),
   // all three in the same unit (radians here); 0..1. Equal bounds make a step:

@@ -2,11 +2,14 @@
 
 #include <GLES/gl.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/foundation/Localized.h"
 #include "projection/ProjectionManager.h"
+#include "skymap/FinderTargetRenderer.h"
 #include "skymap/FontsManager.h"
+#include "skymap/LabelPlacement.h"
 #include "skymap/ZoneDataBlocks.h"
 
 namespace velmora {
@@ -41,6 +44,7 @@ DeepSkySpecialNamesRenderer::DeepSkySpecialNamesRenderer() {
     label->setSize(kDynamicTextScale);
     deepskySpecialnames_.push_back(std::move(label));
   }
+  places_.assign(deepskySpecialnames_.size(), vecteur3d<float>{{0, 0, 0}});
 }
 
 DeepSkySpecialNamesRenderer::~DeepSkySpecialNamesRenderer() = default;
@@ -64,6 +68,74 @@ void DeepSkySpecialNamesRenderer::updateAfterEyeViewChange() {
     rotateToDate(toDate, a[0], a[1], a[2], date.v);
     projection.setFlatEquatorialCoordinates(date.v, flat.v, 1);
     label->setInsertionPoint(flat);
+    places_[std::size_t(&label - deepskySpecialnames_.data())] = flat;
+  }
+}
+
+void DeepSkySpecialNamesRenderer::layOutNames(LabelPlacement& placement) {
+  // Points: the shapes drawn reach up to two points past the discs the layout knows them by.
+  constexpr float kPlainLead = 3;
+  ProjectionManager& projection = projectionManager();
+  const float halfWidth = projection.viewWidth() / 2, halfHeight = projection.viewHeight() / 2;
+  // While the ground hides what is below the horizon, a name reaching under it would be cut.
+  auto aboveTheGround = [&](const std::vector<LabelPlacement::Box>& boxes) {
+    if (!projection.visibleOnly()) return true;
+    for (const LabelPlacement::Box& b : boxes)
+      for (float x : {b.x0, b.x1}) {
+        bool valid = false;
+        const AltAz at = projection.altAzFromPixel({halfWidth + x, halfHeight - b.y0}, &valid);
+        if (valid && at.alt < 0) return false;
+      }
+    return true;
+  };
+  std::vector<LabelPlacement::Box> boxes, shifted;
+  for (std::size_t i = 0; i < deepskySpecialnames_.size(); ++i) {
+    DeepSkySpecialName& label = *deepskySpecialnames_[i];
+    const vecteur3d<float>& p = places_[i];
+    label.setInsertionPoint(p);
+    label.setLeftOut(false);
+    if (!label.isShown()) continue;
+    // Beyond the fold of the projection the place would show mirrored in front.
+    if (!flatPointIsShown(p)) {
+      label.setLeftOut(true);
+      continue;
+    }
+    label.updateAngle();
+    label.footprint(boxes);
+    if (boxes.empty()) continue;
+    float left = INFINITY, right = -INFINITY, bottom = INFINITY, top = -INFINITY;
+    for (const LabelPlacement::Box& b : boxes)
+      left = std::min(left, b.x0), right = std::max(right, b.x1), bottom = std::min(bottom, b.y0),
+      top = std::max(top, b.y1);
+    // Names wholly off the view take no room.
+    if (right < -halfWidth || left > halfWidth || top < -halfHeight || bottom > halfHeight) continue;
+    // Centred on the region; else a point at a time across the line and along it, then
+    // aslant, out to three lines: the nearest place free of names and marks that reads as
+    // the region's, plainly nearer its centre than any other body (the points of the
+    // catalogues within the region crowd it).
+    const float reach = 3 * std::max(top - bottom, 1.0f);
+    // A symbol the region's place lies in is of an object of the region (NGC 292's is the
+    // Small Magellanic Cloud's): the name reads as the region's beside it.
+    std::array<float, 2> object{p[0], p[1]};
+    placement.bodyHolding(p[0], p[1], object);
+    auto placedAt = [&](float dx, float dy) {
+      shifted = boxes;
+      for (LabelPlacement::Box& b : shifted) b = {b.x0 + dx, b.y0 + dy, b.x1 + dx, b.y1 + dy};
+      // A point clear of the symbols and discs, as the catalogues' names start.
+      for (const LabelPlacement::Box& b : shifted)
+        if (!placement.isFree({b.x0 - 1, b.y0 - 1, b.x1 + 1, b.y1 + 1}, p[0], p[1])) return false;
+      if (!placement.standsBy(shifted, object[0], object[1], 1, kPlainLead) || !aboveTheGround(shifted)) return false;
+      for (const LabelPlacement::Box& b : shifted) placement.take(b);
+      label.setInsertionPoint({{p[0] + dx, p[1] + dy, p[2]}});
+      return true;
+    };
+    bool placed = placedAt(0, 0);
+    for (float d = 1; !placed && d <= reach; d += 1) {
+      const float tries[][2] = {{0, d}, {0, -d}, {d, 0}, {-d, 0}, {d, d}, {-d, d}, {d, -d}, {-d, -d}};
+      for (const auto& t : tries)
+        if ((placed = placedAt(t[0], t[1]))) break;
+    }
+    label.setLeftOut(!placed);
   }
 }
 

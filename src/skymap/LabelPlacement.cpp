@@ -365,6 +365,34 @@ bool LabelPlacement::standsBy(const Box& box, float x, float y, float ratio, flo
   return nearestOtherRim(box, x, y, enough + bodyReach_, enough) >= enough;
 }
 
+bool LabelPlacement::standsBy(const std::vector<Box>& boxes, float x, float y, float ratio, float margin) const {
+  if (boxes.size() == 1) return standsBy(boxes.front(), x, y, ratio, margin);
+  if (bodies_.empty() || boxes.empty() || !std::isfinite(x) || !std::isfinite(y)) return true;
+  // The name is as near its object as its nearest glyph; no glyph as near another body.
+  float own = INFINITY;
+  for (const Box& b : boxes) own = std::min(own, ownDistance(b, x, y));
+  const float enough = ratio * own + margin;
+  for (const Box& b : boxes)
+    if (nearestOtherRim(b, x, y, enough + bodyReach_, enough) < enough) return false;
+  return true;
+}
+
+bool LabelPlacement::bodyHolding(float x, float y, std::array<float, 2>& centre) const {
+  if (cells_.empty() || !std::isfinite(x) || !std::isfinite(y)) return false;
+  float widest = 0;
+  for (uint32_t i : cells_[std::size_t(row(y)) * std::size_t(columns_) + std::size_t(column(x))]) {
+    if (!(i & kMarkBit)) continue;
+    // A body's disc holds all it covers (a ring, less).
+    const Mark& m = marks_[i & ~kMarkBit];
+    if (m.shape != Mark::Shape::Disc || m.hold < m.x1 || m.x1 <= widest) continue;
+    // Inside by a point at least: the drawn shapes' rims lie within a point of the disc's.
+    const float inside = m.x1 - 1;
+    if (!(inside > 0) || (x - m.x0) * (x - m.x0) + (y - m.y0) * (y - m.y0) >= inside * inside) continue;
+    widest = m.x1, centre = {m.x0, m.y0};
+  }
+  return widest > 0;
+}
+
 float LabelPlacement::nearestOtherRim(const Box& box, float x, float y, float look, float enough, bool symbols) const {
   float nearest = look;
   // Whether the body is another than the object and its rim nearer the box than the

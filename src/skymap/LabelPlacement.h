@@ -40,6 +40,9 @@
 //   standsBy(box, x, y)            whether the box of the name of the object at (x, y) stands
 //                                  clearly nearer that object than any other body (below)
 //   standsBy(box, x, y, r, m)      the same with a ratio and margin of one's own
+//   standsBy(boxes, x, y)          the same for a name of a box a glyph (written aslant)
+//   bodyHolding(x, y, centre)      the centre of the widest body whose disc holds (x, y): a
+//                                  deep-sky symbol a large region's place lies in
 //   leadOverOthers(box, x, y, ...) the same, with a looser ratio: by how much it holds
 //   isFreeOverSymbols(box)         meets no box taken and no mark but the deep-sky symbols
 //                                  and the size outlines
@@ -160,6 +163,8 @@ class LabelPlacement {
   // than `ratio` times the object's figure and `margin` (leadOverOthers >= 0, found
   // without measuring by how much).
   bool standsBy(const Box& box, float x, float y, float ratio = 1.5f, float margin = 2) const;
+  bool standsBy(const std::vector<Box>& boxes, float x, float y, float ratio = 1.5f, float margin = 2) const;
+  bool bodyHolding(float x, float y, std::array<float, 2>& centre) const;  // false for none
   // How much further the nearest other body stands from the box than `ratio` times the
   // object's figure and `margin`: 0 or more where the box is that much nearer the object
   // (standsBy asks 1.5 and 2 points); a looser reading for a name that must be written.

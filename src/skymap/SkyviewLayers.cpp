@@ -414,8 +414,9 @@ void SkyviewLayerCalls::layOutNames(Skyview& view, LabelPlacement& placement) {
   // fainter one's, that of a searched object too: a fainter name never takes the place of
   // theirs. Then the planets' tags, which move round them (a landmark star keeps its name
   // by a planet, the tag beside it), the texts a story writes, off those, the radiants'
-  // names beside their rings, then the constellations' names, and every other name off
-  // them all.
+  // names beside their rings, the names of the large regions (the Magellanic Clouds, the
+  // great nebulae and dark clouds) over them, then the constellations' names, and every
+  // other name off them all: a catalogue number beside a region gives way to its name.
   constexpr int kBrightest = ZoneNamesTextRenderer::kProminentMagnitude;
   for (int m = 1; m <= std::min(limit, kBrightest); ++m)
     for (ZoneNamesTextRenderer* names : kinds) names->layOutUpTo(m);
@@ -423,6 +424,8 @@ void SkyviewLayerCalls::layOutNames(Skyview& view, LabelPlacement& placement) {
   if (moons) moons->labels().layOut(placement);
   if (SkyviewAnimation* story = view.animator()) story->layOutTexts(placement);
   if (meteors) meteors->layOutMeteorNames(placement);
+  if (auto* regions = layer<DeepSkySpecialNamesRenderer>(view, kDeepSkySpecialNamesRenderer))
+    regions->layOutNames(placement);
   if (auto* constellations = layer<ConstellationsTextRenderer>(view, kConstellationsTextRenderer))
     constellations->layOutNames(placement);
   if (auto* towns = layer<LightPollutionRenderer>(view, kLightPollutionRenderer)) towns->layOutCityNames(placement);

@@ -37,6 +37,7 @@
 #include "services/GeolocationManager.h"
 #include "services/TimeManager.h"
 #include "skymap/ConstellationsTextRenderer.h"
+#include "skymap/DeepSkySpecialNamesRenderer.h"
 #include "skymap/DynamicImageRenderer.h"
 #include "skymap/DynamicText.h"
 #include "skymap/FinderArrowRenderer.h"
@@ -209,8 +210,33 @@ class MapNamesLayoutTest : public GridViewFixture {
     return out;
   }
 
-  // The names of the stars, the deep-sky objects and the meteor showers of the last frame,
-  // each with the flat point of its object.
+  // The names of the large regions written in the last frame (the Magellanic Clouds, the
+  // great nebulae and dark clouds), each with the flat point of its region.
+  std::vector<Written> namesOfRegions() {
+    std::vector<Written> out;
+    if (auto* regions = layer<DeepSkySpecialNamesRenderer>(kDeepSkySpecialNamesRenderer))
+      for (int i = 0; i < DeepSkySpecialNamesRenderer::kNbSpecialNames; ++i) {
+        const DeepSkySpecialNamesRenderer::SpecialName& n = DeepSkySpecialNamesRenderer::kSpecialNames[i];
+        const std::size_t before = out.size();
+        addText(out, std::string("the name \"") + n.key + "\"", regions->label(i));
+        if (out.size() == before) continue;
+        // Those wholly beyond the view are not seen.
+        bool seen = false;
+        for (const Box& b : out.back().boxes)
+          seen = seen || (std::abs(b.x0 + b.x1) < projectionWidth() + b.x1 - b.x0 &&
+                          std::abs(b.y0 + b.y1) < projectionHeight() + b.y1 - b.y0);
+        if (!seen) {
+          out.pop_back();
+          continue;
+        }
+        const vecteur3d<float> at = flatOf(n.ra, n.de > 90 ? n.de - 360 : n.de);
+        out.back().objectX = at.v[0], out.back().objectY = at.v[1];
+      }
+    return out;
+  }
+
+  // The names of the stars, the deep-sky objects, the meteor showers and the large regions
+  // of the last frame, each with the flat point of its object.
   std::vector<Written> namesOfTheSky() {
     std::vector<Written> out;
     for (int slot : {kStarsTextRenderer, kGlobularClusterTextRenderer, kGalaxyTextRenderer, kNebulaTextRenderer,
@@ -224,6 +250,7 @@ class MapNamesLayoutTest : public GridViewFixture {
         }
     for (const Written& w : written())
       if (w.what.rfind("shower ", 0) == 0) out.push_back(w);
+    for (Written& w : namesOfRegions()) out.push_back(std::move(w));
     return out;
   }
 
@@ -763,8 +790,9 @@ class MapNamesLayoutTest : public GridViewFixture {
     // (no place tells it from them). A star of magnitude 1.5 or brighter, which is named
     // in every frame, may take a place where that does not hold, as long as the star is
     // plainly the nearest star or body to its name: a point nearer than any other at least
-    // (the deep-sky symbols aside, which give way to it). A body of the solar system hides
-    // what lies behind it: it is no other object's figure.
+    // (the deep-sky symbols aside, which give way to it); so may the name of a large region,
+    // by its centre (the catalogue's points within it crowd it), off the symbols. A body of
+    // the solar system hides what lies behind it: it is no other object's figure.
     std::vector<Symbol> bodies = symbols;
     std::vector<const char*> sorts(symbols.size(), "symbol");
     for (const Symbol& star : stars) bodies.push_back(star), sorts.push_back("named star");
@@ -773,29 +801,43 @@ class MapNamesLayoutTest : public GridViewFixture {
       bodies.push_back({d.x, d.y, d.figure, d.figure, true}), sorts.push_back("body of the solar system");
     for (const Written& w : names) {
       if (w.what.rfind("shower ", 0) == 0 || !std::isfinite(w.objectX)) continue;
-      const Box& b = w.boxes.front();
-      float own = boxDistance(b, w.objectX, w.objectY);
+      // How far the name stands from a point, by its nearest box (a name written aslant
+      // has one a glyph).
+      auto nameFrom = [&](float x, float y) {
+        float d = INFINITY;
+        for (const Box& b : w.boxes) d = std::min(d, boxDistance(b, x, y));
+        return d;
+      };
+      float own = nameFrom(w.objectX, w.objectY);
       if (searched && std::hypot(w.objectX - searched->x, w.objectY - searched->y) <= searched->r / 4) {
-        const float fromRing = std::max(boxDistance(b, searched->x, searched->y) - searched->r, 0.0f);
+        const float fromRing = std::max(nameFrom(searched->x, searched->y) - searched->r, 0.0f);
         if (searchedName && std::hypot(w.objectX - searched->x, w.objectY - searched->y) <= 3)
           *searchedName = std::min(*searchedName, fromRing);
         own = std::min(own, fromRing);
       }
+      const bool region = w.what.rfind("the name \"", 0) == 0;
       for (const Symbol& body : bodies)
-        if (!body.hides && std::hypot(body.x - w.objectX, body.y - w.objectY) < std::max(body.figure, 0.5f))
-          own = std::min(own, boxDistance(b, body.x, body.y) - body.figure);
+        if (!body.hides && std::hypot(body.x - w.objectX, body.y - w.objectY) < std::max(body.figure, 0.5f)) {
+          own = std::min(own, nameFrom(body.x, body.y) - body.figure);
+          // The ring on the object a region's place lies in marks the region too.
+          if (region && searched && std::hypot(body.x - searched->x, body.y - searched->y) <= searched->r / 4)
+            own = std::min(own, std::max(nameFrom(searched->x, searched->y) - searched->r, 0.0f));
+        }
       own = std::max(own, 0.0f);
-      const bool bright = ofABrightStar(w);
+      const bool bright = ofABrightStar(w), plain = bright || region;
       for (std::size_t q = bright ? symbols.size() : 0; q < bodies.size(); ++q) {
         const Symbol& o = bodies[q];
         const float apart = std::hypot(o.x - w.objectX, o.y - w.objectY);
         if (apart <= 0.5f || (!o.hides && apart < o.figure)) continue;
         if (std::abs(o.x) > hw + o.figure || std::abs(o.y) > hh + o.figure) continue;  // not seen
-        const float other = std::max(boxDistance(b, o.x, o.y) - o.figure, 0.0f);
-        if (bright ? own + 0.5f > other : own > 2 * other / 3 + 0.5f)
-          out.add(said(w) + (bright ? " not plainly nearer its star than the " : " nearer the ") + sorts[q] + " at " +
-                  at(o.x, o.y) + ", " + std::to_string(other) + " points off, than its own " + std::to_string(own) +
-                  " points off");
+        const float other = std::max(nameFrom(o.x, o.y) - o.figure, 0.0f);
+        if (plain ? own + 0.5f > other : own > 2 * other / 3 + 0.5f)
+          out.add(said(w) +
+                  (plain
+                       ? region ? " not plainly nearer its region than the " : " not plainly nearer its star than the "
+                       : " nearer the ") +
+                  sorts[q] + " at " + at(o.x, o.y) + ", " + std::to_string(other) + " points off, than its own " +
+                  std::to_string(own) + " points off");
       }
     }
     // A body's tag stands beside it: its end nearest the body's picture at most two lines
@@ -1141,12 +1183,52 @@ Value storyText(const std::string& text, double raDeg, double deDeg, const char*
   return Value(std::move(d));
 }
 
+// A scene of the sweep: the place looked at and the field (degrees, J2000), the instant,
+// and what stands over the map.
+struct SweepScene {
+  double ra, de, fov;
+  Date date;
+  bool ring, selected, story;
+};
+
+// Scenes the generator seldom draws: the large regions' names in view, at the fields they
+// are written at (the Magellanic Clouds wide, the great nebulae and dark clouds narrower),
+// among the names of the catalogues' objects in and around them, with a search's ring, a
+// selection or a story's text by them.
+const std::vector<SweepScene>& scenesOfTheLargeRegions() {
+  constexpr Date kNovember = 816904800.0;  // 2026-11-20 22:00 UTC
+  static const std::vector<SweepScene> scenes = {
+      {13.19, -72.83, 90, kNovember, true, false, false},   // the SMC on NGC 292, the LMC
+      {13.19, -72.83, 40, kNovember, false, true, true},    // the SMC, 47 Tucanae
+      {80.89, -69.76, 30, kNovember, false, false, true},   // the LMC
+      {84.68, -69.1, 20, kNovember, true, false, false},    // the LMC, the ring on the Tarantula
+      {83.82, -5.39, 12, kNovember, true, false, false},    // Barnard's Loop, the ring on M 42
+      {85.5, -2.0, 13, kNovember, false, true, true},       // Barnard's Loop, the belt
+      {62.0, 25.0, 10, kNovember, false, false, true},      // the Taurus Dark Cloud by the Pleiades
+      {61.0, 62.18, 6, kNovember, true, false, false},      // Kemble's Cascade
+      {85.0, 27.9, 6, kNovember, false, false, false},      // the Spaghetti Nebula
+      {310.0, 40.0, 8, kNovember, false, true, false},      // the Northern Coalsack, the Fish on the Platter
+      {313.25, 31.0, 6, kNovember, true, false, true},      // the Cygnus Loop
+      {187.17, 12.89, 5, kNovember, false, false, true},    // Markarian's Chain
+      {340.13, 3.36, 4, kNovember, true, false, false},     // Einstein's Cross
+      {261.0, -25.5, 8, kNovember, false, true, false},     // the Pipe and Snake Nebulae
+      {248.37, -26.25, 3, kNovember, true, false, false},   // the Antares Nebula
+      {349.62, -42.24, 2, kNovember, false, false, true},   // the Grus Quartet
+      {129.28, -44.49, 9, kNovember, false, false, false},  // the Vela Supernova Remnant
+      {193.43, -63.21, 12, kNovember, true, true, false},   // the Coalsack
+      {185.88, -71.64, 4, kNovember, false, false, true},   // the Dark Doodad
+  };
+  return scenes;
+}
+
 }  // namespace
 
 // Scenes drawn from a seeded generator, anywhere on the sky, at any field from 90 to 2
 // degrees, any night of the year, with and without a search's ring and arrow, a
-// selection's corners and a story's text: not one name breaks the rules, no star of
-// magnitude 1.5 or brighter in the view goes unnamed, however crowded, and every tag's
+// selection's corners and a story's text, and scenes of the large regions whose names the
+// map writes (the Magellanic Clouds, the great nebulae and dark clouds): not one name
+// breaks the rules (no region's name or story's text over another name either), no star
+// of magnitude 1.5 or brighter in the view goes unnamed, however crowded, and every tag's
 // tip is its end nearest its body, marking no other. A breach is told as the command line
 // that shows its scene; a bright star left unnamed with its name and what stands in each
 // of its places' way.
@@ -1160,12 +1242,19 @@ TEST_P(MapNamesOnEachScreenTest, ASweepOfScenesFindsNoNameOutOfItsPlace) {
   std::mt19937 random(onPhone() ? 20261215u : 20261216u);
   std::uniform_real_distribution<double> unit(0, 1);
   constexpr Date kYear2026 = 789004800.0;  // 2026-01-01 00:00 UTC
-  int breaches = 0, breached = 0, named = 0, unnamed = 0, constellationNames = 0;
-  for (int k = 0; k < scenes; ++k) {
-    const double ra = 360 * unit(random), de = std::asin(2 * unit(random) - 1) / kDeg;
-    const double fov = std::exp(std::log(2.0) + unit(random) * (std::log(90.0) - std::log(2.0)));
-    const Date date = kYear2026 + std::floor(unit(random) * 365) * 86400 + std::floor(unit(random) * 24) * 3600;
-    const bool ring = unit(random) < 0.4, selected = unit(random) < 0.3, story = unit(random) < 0.3;
+  int breaches = 0, breached = 0, named = 0, unnamed = 0, constellationNames = 0, regionNames = 0;
+  const int drawn = scenes + int(scenesOfTheLargeRegions().size());
+  for (int k = 0; k < drawn; ++k) {
+    SweepScene scene{};
+    if (k < scenes) {
+      scene.ra = 360 * unit(random), scene.de = std::asin(2 * unit(random) - 1) / kDeg;
+      scene.fov = std::exp(std::log(2.0) + unit(random) * (std::log(90.0) - std::log(2.0)));
+      scene.date = kYear2026 + std::floor(unit(random) * 365) * 86400 + std::floor(unit(random) * 24) * 3600;
+      scene.ring = unit(random) < 0.4, scene.selected = unit(random) < 0.3, scene.story = unit(random) < 0.3;
+    } else {
+      scene = scenesOfTheLargeRegions()[std::size_t(k - scenes)];
+    }
+    const auto [ra, de, fov, date, ring, selected, story] = scene;
     setMapDate(date);
     if (ring) {
       search(ra, de, fov);
@@ -1193,6 +1282,7 @@ TEST_P(MapNamesOnEachScreenTest, ASweepOfScenesFindsNoNameOutOfItsPlace) {
     }
     const Breaches found = check(image, searched);
     named += int(namesOfTheSky().size());
+    regionNames += int(namesOfRegions().size());
     for (const Written& w : firstNames()) constellationNames += w.what == "constellation name";
     std::ostringstream line;
     line.precision(5);
@@ -1214,10 +1304,10 @@ TEST_P(MapNamesOnEachScreenTest, ASweepOfScenesFindsNoNameOutOfItsPlace) {
     if (story) view->removeAllAnimations();
   }
   std::printf(
-      "%d scenes%s on the %s: %d names and %d of constellations, %d breaches in %d scenes; %d bright stars "
-      "unnamed\n",
-      scenes, underSanitizer() ? " (fewer under the sanitizers)" : "", onPhone() ? "phone" : "tablet", named,
-      constellationNames, breaches, breached, unnamed);
+      "%d scenes%s and %d of the large regions on the %s: %d names (%d of regions) and %d of constellations, %d "
+      "breaches in %d scenes; %d bright stars unnamed\n",
+      scenes, underSanitizer() ? " (fewer under the sanitizers)" : "", drawn - scenes, onPhone() ? "phone" : "tablet",
+      named, regionNames, constellationNames, breaches, breached, unnamed);
   EXPECT_EQ(breaches, 0);
   EXPECT_EQ(unnamed, 0);
 }
@@ -1432,6 +1522,71 @@ TEST_P(MapNamesOnEachScreenTest, ATagsTipMarksItsOwnBody) {
     label->label->setColorR(OpenGLRenderer::mapAppearanceValue(scene.red));
     label->label->setColorG(OpenGLRenderer::mapAppearanceValue(scene.red - 92));
     label->label->setColorB(OpenGLRenderer::mapAppearanceValue(scene.red - 184));
+  }
+}
+
+// The names of the large regions in the one layout of the map's names. From Cape Town on
+// an April night, the map turned to the Southern Cross, "SMC" was written into "NGC 292"
+// ("SMNGC 292") and over its galaxy's symbol. A region's name keeps off every other name
+// and mark and reads as its region's; it is written before the catalogue number beside
+// it, which gives way.
+TEST_P(MapNamesOnEachScreenTest, TheNamesOfTheLargeRegionsStandInTheLayoutOfTheOtherNames) {
+  paint(51, 238 + 87, 146 + 87, 54 + 87, 0, 1, 0);
+  paint(48, 238 + 82, 146 + 82, 54 + 82, 0, 0, 1);
+  struct Scene {
+    const char* what;
+    Date date;
+    float latitude, longitude;  // degrees
+    double ra, de, fov;         // degrees, J2000: the place looked at and the field
+    bool searched;              // by a search (its ring and arrow), else turned to
+    const char* region;         // the name written
+  };
+  constexpr Date kCapeTownApril = 797979600.0;  // 2026-04-15 21:00 UTC
+  const double firstField = onPhone() ? 70 : 90;
+  const Scene scenes[] = {
+      {"the Small Magellanic Cloud by NGC 292, the map turned to Crux from Cape Town", kCapeTownApril, -33.92f, 18.42f,
+       187.5, -60, firstField, true, "SMC"},
+      {"the Small Magellanic Cloud by NGC 292, the map turned to it from Cape Town", kCapeTownApril, -33.92f, 18.42f,
+       20, -66, firstField, false, "SMC"},
+      {"the Large Magellanic Cloud at 30 degrees from Cape Town", kCapeTownApril, -33.92f, 18.42f, 80.89, -69.76, 30,
+       false, "LMC"},
+  };
+  for (const Scene& scene : scenes) {
+    SCOPED_TRACE(scene.what);
+    GeolocationManager::sharedManager().updatePresentLocationFromMap(scene.latitude, scene.longitude);
+    setMapDate(scene.date);
+    SettingsManager::sharedManager().setBool("VisibleOnly", true);
+    projection().visibleOnlyHasChanged();
+    if (scene.searched) {
+      search(scene.ra, scene.de, scene.fov);
+    } else {
+      // The ring of the search before fades away; the map turns to the place.
+      layer<FinderTargetRenderer>(kFinderTargetRenderer)->mapSearchRequestStop();
+      const RaDec place = CatalogPlace::shared().toDate(scene.ra * kDeg, scene.de * kDeg);
+      projection().setFov(float(scene.fov * kDeg));
+      projection().setEyeViewEq({float(place.ra), float(place.de)});
+      view->dispatchFovChange();
+      view->dispatchEyeViewChange();
+      advance(1);
+    }
+    graphics::Image& image = frame();
+    std::optional<Symbol> ring;
+    if (auto* target = layer<FinderTargetRenderer>(kFinderTargetRenderer); scene.searched)
+      ring = Symbol{target->flatVec().v[0], target->flatVec().v[1], target->targetImage().width() * 58 / 64};
+    const Breaches breaches = check(image, ring);
+    for (const std::string& said : breaches.said) ADD_FAILURE() << said;
+    EXPECT_EQ(breaches.count, 0);
+    // Where its region is well inside the view, the name is written.
+    for (const DeepSkySpecialNamesRenderer::SpecialName& n : DeepSkySpecialNamesRenderer::kSpecialNames) {
+      const vecteur3d<float> at = flatOf(n.ra, n.de);
+      if (std::string(n.key) != scene.region || std::abs(at.v[0]) > projectionWidth() / 2 - 40 ||
+          std::abs(at.v[1]) > projectionHeight() / 2 - 40)
+        continue;
+      bool written = false;
+      for (const Written& w : namesOfRegions())
+        written = written || w.what == "the name \"" + std::string(n.key) + "\"";
+      EXPECT_TRUE(written) << scene.region << " written";
+    }
   }
 }
 
