@@ -92,6 +92,7 @@ void LabelPlacement::reset(float halfWidth, float halfHeight) {
   rows_ = std::clamp(int(std::ceil(2 * halfHeight / kCell)), 1, 256);
   boxes_.clear();
   marks_.clear();
+  rings_.clear();
   outlines_.clear();
   outlineCentres_.clear();
   bodies_.clear();
@@ -209,6 +210,7 @@ void LabelPlacement::markDisc(float x, float y, float radius, float hold) {
   if (!inView(x - radius, y - radius, x + radius, y + radius)) return;
   file(uint32_t(marks_.size()) | kMarkBit, x - radius, y - radius, x + radius, y + radius);
   hold = std::isfinite(hold) ? std::clamp(hold, 0.0f, radius) : 0.0f;
+  if (hold > 0 && hold < radius) rings_.push_back(uint32_t(marks_.size()));
   marks_.push_back({Mark::Shape::Disc, false, false, x, y, radius, 0, 0, hold, -1, 0});
 }
 
@@ -218,6 +220,7 @@ void LabelPlacement::markBox(const Box& box, float hold) {
   if (!inView(box.x0, box.y0, box.x1, box.y1)) return;
   file(uint32_t(marks_.size()) | kMarkBit, box.x0, box.y0, box.x1, box.y1);
   hold = std::isfinite(hold) ? std::max(hold, 0.0f) : 0.0f;
+  if (hold > 0 && 2 * hold < std::min(box.x1 - box.x0, box.y1 - box.y0)) rings_.push_back(uint32_t(marks_.size()));
   marks_.push_back({Mark::Shape::Box, false, false, box.x0, box.y0, box.x1, box.y1, 0, hold, -1, 0});
 }
 
@@ -336,13 +339,13 @@ void LabelPlacement::addBody(float x, float y, float radius, bool opaque, bool s
   bodyReach_ = std::max(bodyReach_, radius);
 }
 
-float LabelPlacement::ownDistance(const Box& box, float x, float y) const {
+float LabelPlacement::ownDistance(const Box& box, float x, float y, bool rings) const {
   // The object's own figure: its point, and the symbols, ring or corners that hold it.
   float own = boxDistance(box, x, y);
   for (uint32_t i : cells_[std::size_t(row(y)) * std::size_t(columns_) + std::size_t(column(x))]) {
     if (!(i & kMarkBit)) continue;
     const Mark& m = marks_[i & ~kMarkBit];
-    if (!holds(m, x, y)) continue;
+    if (!holds(m, x, y) || (!rings && marksOne(m))) continue;
     // A symbol or disc is the object's figure when the object stands well inside it; one
     // at whose rim it stands would take the name from it.
     if (m.shape == Mark::Shape::Disc && !marksOne(m) && std::hypot(x - m.x0, y - m.y0) > m.x1 / 2) continue;
@@ -393,16 +396,77 @@ bool LabelPlacement::bodyHolding(float x, float y, std::array<float, 2>& centre)
   return widest > 0;
 }
 
+namespace {
+
+// Whether the body is the figure of the object at (x, y): it stands there, or the object
+// stands well inside it and it does not hide it (one at whose rim it stands is another).
+bool figureOf(const LabelPlacement::Body& b, float x, float y) {
+  const float ax = b.x - x, ay = b.y - y, apart2 = ax * ax + ay * ay;
+  return apart2 <= LabelPlacement::kSamePoint * LabelPlacement::kSamePoint ||
+         (!b.opaque && 4 * apart2 < b.radius * b.radius);
+}
+
+}  // namespace
+
+bool LabelPlacement::standsByOneOf(const Box& box, const std::vector<std::array<float, 2>>& objects, float ratio,
+                                   float margin, bool symbolsOnly) const {
+  if (bodies_.empty()) return true;
+  float own = INFINITY;
+  for (const std::array<float, 2>& o : objects)
+    if (std::isfinite(o[0]) && std::isfinite(o[1])) own = std::min(own, ownDistance(box, o[0], o[1], false));
+  if (!std::isfinite(own)) return true;
+  const float enough = ratio * own + margin;
+  auto isOwn = [&](const Body& b) {
+    if (symbolsOnly && !b.symbol) return true;
+    for (const std::array<float, 2>& o : objects)
+      if (figureOf(b, o[0], o[1])) return true;
+    return false;
+  };
+  return nearestOtherRimOf(box, isOwn, enough + bodyReach_, enough) >= enough;
+}
+
+bool LabelPlacement::readsAsTheHeart(const Box& box, float x, float y) const {
+  constexpr float kLead = 1;  // point
+  if (!std::isfinite(x) || !std::isfinite(y)) return true;
+  for (uint32_t k : rings_) {
+    const Mark& m = marks_[k];
+    if (!holds(m, x, y)) continue;
+    // The bodies whose centre the ring or corners enclose, other than the object and
+    // those they hold as well (as near their centre as it: nothing tells it from them).
+    const bool disc = m.shape == Mark::Shape::Disc;
+    const float x0 = disc ? m.x0 - m.x1 : m.x0, y0 = disc ? m.y0 - m.x1 : m.y0;
+    const float x1 = disc ? m.x0 + m.x1 : m.x1, y1 = disc ? m.y0 + m.x1 : m.y1;
+    const float own = ownDistance(box, x, y, false) + kLead;
+    auto nearer = [&](const Body& b) {
+      if (figureOf(b, x, y) || holds(m, b.x, b.y)) return false;
+      const bool inside = disc ? (b.x - m.x0) * (b.x - m.x0) + (b.y - m.y0) * (b.y - m.y0) < m.x1 * m.x1
+                               : b.x > x0 && b.x < x1 && b.y > y0 && b.y < y1;
+      return inside && boxDistance(box, b.x, b.y) - b.radius < own;
+    };
+    for (uint32_t i : wideBodies_)
+      if (nearer(bodies_[i])) return false;
+    for (int r = row(y0); r <= row(y1); ++r)
+      for (int c = column(x0); c <= column(x1); ++c)
+        for (uint32_t i : bodyCells_[std::size_t(r) * std::size_t(columns_) + std::size_t(c)])
+          if (nearer(bodies_[i])) return false;
+  }
+  return true;
+}
+
 float LabelPlacement::nearestOtherRim(const Box& box, float x, float y, float look, float enough, bool symbols) const {
+  // A body the object stands well inside is its figure, unless it hides the object; one
+  // at whose rim it stands is another.
+  return nearestOtherRimOf(
+      box, [&](const Body& b) { return (b.symbol && !symbols) || figureOf(b, x, y); }, look, enough);
+}
+
+template <class IsOwn>
+float LabelPlacement::nearestOtherRimOf(const Box& box, const IsOwn& isOwn, float look, float enough) const {
   float nearest = look;
   // Whether the body is another than the object and its rim nearer the box than the
   // nearest so far; then whether that rim is nearer than `enough`.
   auto nearer = [&](const Body& b) {
-    if (b.symbol && !symbols) return false;
-    const float ax = b.x - x, ay = b.y - y, apart2 = ax * ax + ay * ay;
-    // A body the object stands well inside is its figure, unless it hides the object; one
-    // at whose rim it stands is another.
-    if (apart2 <= kSamePoint * kSamePoint || (!b.opaque && 4 * apart2 < b.radius * b.radius)) return false;
+    if (isOwn(b)) return false;
     // Its rim is nearer than the nearest so far only when its centre is within that
     // and its radius of the box: the root is taken for those alone.
     const float dx = std::max({box.x0 - b.x, 0.0f, b.x - box.x1}), dy = std::max({box.y0 - b.y, 0.0f, b.y - box.y1});

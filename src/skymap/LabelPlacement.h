@@ -41,6 +41,13 @@
 //                                  clearly nearer that object than any other body (below)
 //   standsBy(box, x, y, r, m)      the same with a ratio and margin of one's own
 //   standsBy(boxes, x, y)          the same for a name of a box a glyph (written aslant)
+//   readsAsTheHeart(box, x, y)     whether the box of the name of the object at the heart of a
+//                                  ring or corners reads as its own rather than another's inside
+//   standsByOneOf(box, objects)    whether the box stands clearly nearer one of the objects
+//                                  (a story's text naming the stars of an asterism) than any
+//                                  other body (or deep-sky symbol), their points and the
+//                                  symbols and discs they stand well inside their figure (not
+//                                  a ring around one)
 //   bodyHolding(x, y, centre)      the centre of the widest body whose disc holds (x, y): a
 //                                  deep-sky symbol a large region's place lies in
 //   leadOverOthers(box, x, y, ...) the same, with a looser ratio: by how much it holds
@@ -72,6 +79,12 @@
 // landmarks a user looks for first: where no place round such a star is free of them, its
 // name may cross them (isFreeOverSymbols) and reads as the star's while no other star or
 // body stands nearer it (leadOverStars); the deep-sky names laid out after it give way.
+//
+// The name of an object at the heart of a ring or a selection's corners stands by it, the
+// ring or corners its figure; it reads as the object's (readsAsTheHeart) where the object
+// itself (its point, its disc) is also nearer by a point than any other body inside them
+// that they do not hold as well: beside a ring around several stars, as the star at its
+// centre.
 //
 // A name written along a slanted line is a box per glyph rather than one box around it
 // all, which would take the room of its neighbours above and below.
@@ -164,6 +177,12 @@ class LabelPlacement {
   // without measuring by how much).
   bool standsBy(const Box& box, float x, float y, float ratio = 1.5f, float margin = 2) const;
   bool standsBy(const std::vector<Box>& boxes, float x, float y, float ratio = 1.5f, float margin = 2) const;
+  bool standsByOneOf(const Box& box, const std::vector<std::array<float, 2>>& objects, float ratio = 1.5f,
+                     float margin = 2, bool symbolsOnly = false) const;
+  // For the object at (x, y): whether, at the heart of a ring or corners, it is nearer the
+  // box than every other body inside them by a point (true for an object at the heart of
+  // none; below).
+  bool readsAsTheHeart(const Box& box, float x, float y) const;
   bool bodyHolding(float x, float y, std::array<float, 2>& centre) const;  // false for none
   // How much further the nearest other body stands from the box than `ratio` times the
   // object's figure and `margin`: 0 or more where the box is that much nearer the object
@@ -189,17 +208,23 @@ class LabelPlacement {
   void addLine(float x0, float y0, float x1, float y1, float halfWidth, float endHalfWidth, int32_t outline);
   void addBody(float x, float y, float radius, bool opaque, bool symbol);
   bool inside(int32_t outline, float x, float y) const;
-  float ownDistance(const Box& box, float x, float y) const;  // from the object's figure
+  float ownDistance(const Box& box, float x, float y) const { return ownDistance(box, x, y, true); }
   // The rim of the nearest body other than the object at (x, y), of those whose centre is
   // within `look` of the box (`look` when none), the deep-sky symbols too or not; the first
   // rim nearer than `enough` ends it.
   float nearestOtherRim(const Box& box, float x, float y, float look, float enough, bool symbols = true) const;
+  // The same for the bodies `isOwn(body)` does not count as the named object's figure.
+  template <class IsOwn>
+  float nearestOtherRimOf(const Box& box, const IsOwn& isOwn, float look, float enough) const;
+  // From the object's figure; without `rings`, the rings and corners around it aside.
+  float ownDistance(const Box& box, float x, float y, bool rings) const;
   float lead(const Box& box, float x, float y, float ratio, float margin, bool symbols) const;
 
   float left_ = 0, bottom_ = 0;
   int columns_ = 1, rows_ = 1;
   std::vector<Box> boxes_;
   std::vector<Mark> marks_;
+  std::vector<uint32_t> rings_;               // the marks holding one object at their heart: rings, corners
   std::vector<std::vector<float>> outlines_;  // their points, 2 floats each
   std::vector<std::array<float, 2>> outlineCentres_;
   std::vector<std::vector<uint32_t>> outlineCells_;  // per cell, the outlines whose centre is in it

@@ -410,6 +410,18 @@ void SkyviewLayerCalls::layOutNames(Skyview& view, LabelPlacement& placement) {
     for (BodyLabel& l : moons->labels().labels()) l.pictureRadius = pictures ? pictures->pictureRadius(l.bodyIndex) : 0;
     moons->labels().markBodies(placement);
   }
+  // The objects a search's ring or a selection's corners mark: their names are never left
+  // out, one of the brightest's either.
+  std::vector<std::pair<ZoneNamesTextRenderer*, ZoneNamesTextRenderer::LabelAt>> hearts;
+  for (const LabelPlacement::Heart& heart : placement.hearts()) {
+    ZoneNamesTextRenderer* nearest = nullptr;
+    ZoneNamesTextRenderer::LabelAt label;
+    for (ZoneNamesTextRenderer* names : kinds)
+      if (const ZoneNamesTextRenderer::LabelAt at = names->labelNearest(heart.x, heart.y, heart.hold);
+          at.distance < label.distance)
+        nearest = names, label = at;
+    if (nearest) nearest->markFirst(label), hearts.emplace_back(nearest, label);
+  }
   // The names of the brightest objects (the stars to magnitude 2) first, before any
   // fainter one's, that of a searched object too: a fainter name never takes the place of
   // theirs. Then the planets' tags, which move round them (a landmark star keeps its name
@@ -430,15 +442,7 @@ void SkyviewLayerCalls::layOutNames(Skyview& view, LabelPlacement& placement) {
     constellations->layOutNames(placement);
   if (auto* towns = layer<LightPollutionRenderer>(view, kLightPollutionRenderer)) towns->layOutCityNames(placement);
   // The object a search's ring or a selection's corners mark is named next, beside them.
-  for (const LabelPlacement::Heart& heart : placement.hearts()) {
-    ZoneNamesTextRenderer* nearest = nullptr;
-    ZoneNamesTextRenderer::LabelAt label;
-    for (ZoneNamesTextRenderer* names : kinds)
-      if (const ZoneNamesTextRenderer::LabelAt at = names->labelNearest(heart.x, heart.y, heart.hold);
-          at.distance < label.distance)
-        nearest = names, label = at;
-    if (nearest) nearest->layOutFirst(label);
-  }
+  for (const auto& [names, label] : hearts) names->layOutFirst(label);
   for (int m = kBrightest + 1; m <= std::min(limit, 16); ++m)
     for (ZoneNamesTextRenderer* names : kinds) names->layOutUpTo(m);
   if (auto* clusters = layer<ZoneNamesTextRenderer>(view, kGalaxiesClustersTextRenderer);

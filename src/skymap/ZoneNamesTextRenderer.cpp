@@ -179,7 +179,7 @@ std::vector<FlatHalo> ZoneNamesTextRenderer::drawnHalos(uint8_t* header, int lim
 }
 
 ZoneNamesTextRenderer::ZoneCursor ZoneNamesTextRenderer::cursorFor(uint8_t* header, int limit) {
-  ZoneCursor cursor{loadedZoneNames(header), nullptr, 0, kNoLabel, {}};
+  ZoneCursor cursor{loadedZoneNames(header), nullptr, 0, kNoLabel, kNoLabel, {}};
   cursor.record = cursor.names.records;
   // In the sky view's layout the halo layers have filed the outlines drawn; this kind's
   // names alone find their own.
@@ -374,6 +374,11 @@ void ZoneNamesTextRenderer::layOutFirst(const LabelAt& label) {
   layOutLabel(zone, label.record, label.index, true);
 }
 
+void ZoneNamesTextRenderer::markFirst(const LabelAt& label) {
+  if (label.zone < frameZones_.size() && label.index >= frameZones_[label.zone].index)
+    frameZones_[label.zone].marked = label.index;
+}
+
 LabelPlacement::Box ZoneNamesTextRenderer::nameBox(const LabelAt& label) {
   LabelPlacement::Box box{INFINITY, INFINITY, -INFINITY, -INFINITY};
   if (label.zone >= frameZones_.size() || !label.record || !characterMap_) return box;
@@ -398,7 +403,7 @@ void ZoneNamesTextRenderer::layOutLabels(ZoneCursor& cursor, uint32_t end) {
   for (; cursor.index < end; ++cursor.index) {
     const uint8_t* record = cursor.record;
     cursor.record = nextRecord(record);
-    if (cursor.index != cursor.laidOutFirst) layOutLabel(cursor, record, cursor.index, false);
+    if (cursor.index != cursor.laidOutFirst) layOutLabel(cursor, record, cursor.index, cursor.index == cursor.marked);
   }
 }
 
@@ -514,7 +519,8 @@ void ZoneNamesTextRenderer::layOutLabel(const ZoneCursor& cursor, const uint8_t*
       shift = centred ? 0 : placeOn(side, up, pass == 0);
       lift = up;
       const LabelPlacement::Box b = at(shift, lift);
-      placed = placement.isFree(b, p[0], p[1]) && placement.standsBy(b, p[0], p[1]);
+      placed = placement.isFree(b, p[0], p[1]) && placement.standsBy(b, p[0], p[1]) &&
+               (!marked || placement.readsAsTheHeart(b, p[0], p[1]));
       if (placed || centred) break;
     }
   // The object a search or a selection marks keeps its name, and the brightest look
@@ -606,6 +612,9 @@ bool ZoneNamesTextRenderer::placeRound(const LabelPlacement& placement, const Ro
       bestRank = rank, bestLead = lead, bestShift = dx, bestLift = dy;
   };
   const float x = name.x, y = name.y;
+  // At the heart of a ring or corners, a name reads as its own where the object itself is
+  // the nearest of what they hold round it.
+  const bool marked = placement.markedAround(x, y);
   // The places round everything that marks the star, then (the brightest's) those round
   // its disc alone.
   for (int ring = 0; ring < (brightest && name.ownReach < name.reach ? 2 : 1); ++ring)
@@ -625,7 +634,8 @@ bool ZoneNamesTextRenderer::placeRound(const LabelPlacement& placement, const Ro
             consider(kOverSymbol, placement.leadOverOthers(b, x, y, 1, kPlainLead), dx, dy);
           continue;
         }
-        if (step < kSteps && (pass == 1 || placement.standsBy(b, x, y))) {
+        if (step < kSteps &&
+            (pass == 1 || (placement.standsBy(b, x, y) && (!marked || placement.readsAsTheHeart(b, x, y))))) {
           shift = dx, lift = dy;
           return true;
         }

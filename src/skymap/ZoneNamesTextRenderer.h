@@ -136,7 +136,9 @@ class ZoneNamesTextRenderer : public OpenGLRenderer {
   // nearest (x, y) (flat points), less than `within` from it, or none (zone past the
   // end); layOutFirst lays it out at once, before the brighter ones, and layOutUpTo then
   // passes over it. The name of the object a search or a selection marks goes first so,
-  // and is never left out.
+  // and is never left out: markFirst, before the brightest are laid out, tells the
+  // layout which it is, so that where it is one of the brightest, laid out before the
+  // marked ones, it keeps its name as well.
   struct LabelAt {
     std::size_t zone = SIZE_MAX;  // of the frame's zones
     uint32_t index = 0;
@@ -145,6 +147,7 @@ class ZoneNamesTextRenderer : public OpenGLRenderer {
   };
   LabelAt labelNearest(float x, float y, float within) const;
   void layOutFirst(const LabelAt& label);
+  void markFirst(const LabelAt& label);
   // The box that label's name takes written at its first place (level with its object, on
   // its own side), none written; empty (x0 > x1) for none. For the checks of a layout.
   LabelPlacement::Box nameBox(const LabelAt& label);
@@ -196,6 +199,7 @@ class ZoneNamesTextRenderer : public OpenGLRenderer {
     const uint8_t* record = nullptr;
     uint32_t index = 0;
     uint32_t laidOutFirst = kNoLabel;  // the label layOutFirst placed
+    uint32_t marked = kNoLabel;        // the label markFirst named
     std::vector<FlatHalo> halos;       // by centre x
   };
   ZoneCursor cursorFor(uint8_t* subHeader, int limit);

@@ -9,10 +9,16 @@
 //   "Justification"   "Left" (begins at the point), "Right" (ends there); else centred
 //   "Font"            "Font9", "Font12", "Font14" (kept; the drawing is the same)
 //   "Color"           "Red", "Green", "Blue", "Alpha": animated values 0..1
+//   "Names"           what the text names: a place ("ra" and "de", J2000 as the catalogues
+//                     give them, or "az" and "alt"; fixed values), or an array of them (the
+//                     stars of an asterism), kNamedPlaces at most; none for a text naming
+//                     nothing drawn
 // The label reads the colour through pointers, so it draws the present values; it
 // draws nothing while "Alpha" is 0 (absent). Alt-azimuthal positions use 180 - az.
 // Main thread only.
+#include <array>
 #include <memory>
+#include <vector>
 
 #include "skymap/LabelPlacement.h"
 #include "stories/AnimatedObject.h"
@@ -38,14 +44,23 @@ class AnimatedText : public AnimatedObject {
   // While the text is drawn: written at its point, or moved (along its line first, on
   // the side it is written, then up or down, then back) to the nearest place clear of
   // the marks and names in `placement` (a ring or arrow of the map, a symbol, a star's
-  // disc) when its own place meets one; then taken, so that the map's names keep off
-  // it. When no place within six lines of its own is clear it is written at its own.
+  // disc) where it reads as naming what it names: clearly nearer one of the places of
+  // "Names" (their points, and the symbols and discs they stand inside) than any other
+  // body, else plainly nearer, by two points; then taken, so that the map's names keep
+  // off it. One with no such place within six lines of its own is written just outside
+  // what it names, where one is free and reads so; else it is left out of the frame,
+  // never written over another name or mark.
   void layOut(LabelPlacement& placement);
+  static constexpr std::size_t kNamedPlaces = 16;
 
   DynamicText* dynamicText() const { return dynamicText_.get(); }
   const std::string& text() const { return text_; }
   const vecteur3d<float>& insertionPoint() const { return insertionPoint_; }
   const vecteur3d<float>& flatInsertionPoint() const { return flatInsertionPoint_; }
+  // What the text names, as unit vectors of its referential's frame (J2000 for the
+  // equatorial one), and those in the view as the map draws them (flat points).
+  const std::vector<vecteur3d<float>>& named() const { return named_; }
+  const std::vector<std::array<float, 2>>& flatNamed() const { return flatNamed_; }
 
   float ra = 0, de = 0, az = 0, alt = 0;
   float red = 0, green = 0, blue = 0, alpha = 0;
@@ -58,6 +73,8 @@ class AnimatedText : public AnimatedObject {
   std::unique_ptr<DynamicText> dynamicText_;
   std::string text_;
   vecteur3d<float> insertionPoint_{}, flatInsertionPoint_{};
+  std::vector<vecteur3d<float>> named_;
+  std::vector<std::array<float, 2>> flatNamed_;  // those shown in the view, flat points
 };
 
 }  // namespace velmora

@@ -1590,6 +1590,126 @@ TEST_P(MapNamesOnEachScreenTest, TheNamesOfTheLargeRegionsStandInTheLayoutOfTheO
   }
 }
 
+// The Orion story's belt, played from the couch, some 10 s in (the belt's paragraph 4 s
+// on): the search's ring on Alnilam, the line from Betelgeuse to Rigel, the nebula fading
+// in, and the text "Orion's belt" the story writes under the belt. The text stood by M 42's
+// symbol, away from the belt, and "Alnilam" nearer Alnitak's disc than its own star: the
+// text reads as the belt's, each star's name as its own star's, no name over another.
+TEST_P(MapNamesOnEachScreenTest, TheOrionStoryTextsStandByWhatTheyName) {
+  paint(51, 238 + 87, 146 + 87, 54 + 87, 0, 1, 0);
+  paint(48, 238 + 82, 146 + 82, 54 + 82, 0, 0, 1);
+  SkyviewAnimation::setFactory([](const std::string& folder) { return std::make_unique<Animator>(folder); });
+  setMapDate(790203600.0);  // 2026-01-15 21:00 UTC: the night the story sets
+  SettingsManager::sharedManager().setBool("VisibleOnly", true);
+  projection().visibleOnlyHasChanged();
+  const std::string folder = Paths::bundle() + "/velmoraSampleStories/com.velmora.stories.orion";
+  Result<Value> plist = readPropertyListFile(folder + "/belt.plist");
+  ASSERT_TRUE(plist.ok());
+  // The paragraph's "locate": the ring on Alnilam, the map turned to it.
+  constexpr double kAlnilamRa = 84.0534, kAlnilamDe = -1.2019;
+  search(kAlnilamRa, kAlnilamDe, 90);
+  view->addAnimation(plist.value(), folder);
+  advance(4);
+  graphics::Image& image = frame();
+  auto* target = layer<FinderTargetRenderer>(kFinderTargetRenderer);
+  const Symbol ring{target->flatVec().v[0], target->flatVec().v[1], target->targetImage().width() * 58 / 64};
+  const Breaches breaches = check(image, ring);
+  for (const std::string& said : breaches.said) ADD_FAILURE() << said;
+  EXPECT_EQ(breaches.count, 0);
+
+  // What the names stand by, as drawn: the belt's three stars, M 42's symbol, the stars'
+  // discs (a named star without one as a point).
+  struct Star {
+    const char* name;
+    double ra, de;  // degrees, J2000
+  };
+  const Star belt[] = {
+      {"Alnitak", 85.1897, -1.9426}, {"Alnilam", kAlnilamRa, kAlnilamDe}, {"Mintaka", 83.0017, -0.2991}};
+  const std::vector<Disc> discs = drawnStarDiscs();
+  auto figure = [&](const vecteur3d<float>& at) {
+    float r = 0;
+    for (const Disc& d : discs)
+      if (std::hypot(d.x - at.v[0], d.y - at.v[1]) <= 0.5f) r = d.r;
+    return r;
+  };
+  // How far a name's boxes stand from a figure's rim.
+  auto from = [](const std::vector<Box>& boxes, const vecteur3d<float>& at, float r) {
+    float d = INFINITY;
+    for (const Box& b : boxes) d = std::min(d, std::max(boxDistance(b, at.v[0], at.v[1]) - r, 0.0f));
+    return d;
+  };
+  const vecteur3d<float> m42 = flatOf(83.8221, -5.3911);
+  float m42Rim = 0;
+  for (const Symbol& s : drawnSymbols())
+    if (std::hypot(s.x - m42.v[0], s.y - m42.v[1]) <= 1) m42Rim = std::max(m42Rim, s.figure);
+  ASSERT_GT(m42Rim, 0) << "M 42's symbol drawn";
+
+  const std::vector<Written> first = firstNames();
+  const Written* text = nullptr;
+  for (const Written& w : first)
+    if (w.what == "story text \"Orion's belt\"") text = &w;
+  ASSERT_NE(text, nullptr) << "the story's text drawn";
+  float toBelt = INFINITY;
+  for (const Star& s : belt) {
+    const vecteur3d<float> at = flatOf(s.ra, s.de);
+    toBelt = std::min(toBelt, from(text->boxes, at, figure(at)));
+  }
+  EXPECT_LT(toBelt, from(text->boxes, m42, m42Rim))
+      << "\"Orion's belt\" stands " << toBelt << " points from the belt's nearest star and "
+      << from(text->boxes, m42, m42Rim) << " from M 42's symbol";
+
+  // Each belt star's name, where written, nearer its own star than the others of the belt,
+  // but those the ring marks with it (as near its centre: nothing round the ring tells
+  // them apart).
+  auto* stars = layer<ZoneNamesTextRenderer>(kStarsTextRenderer);
+  auto marked = [&](const vecteur3d<float>& at) { return std::hypot(at.v[0] - ring.x, at.v[1] - ring.y) < ring.r / 4; };
+  bool alnilam = false;
+  for (const Star& s : belt) {
+    const vecteur3d<float> own = flatOf(s.ra, s.de);
+    for (std::size_t i = 0; i < stars->labelAnchors().size(); ++i) {
+      if (std::hypot(stars->labelAnchors()[i][0] - own.v[0], stars->labelAnchors()[i][1] - own.v[1]) > 1) continue;
+      alnilam = alnilam || std::string(s.name) == "Alnilam";
+      const std::vector<Box> name{stars->labelBoxes()[i]};
+      const float mine = from(name, own, figure(own));
+      for (const Star& o : belt) {
+        const vecteur3d<float> other = flatOf(o.ra, o.de);
+        if (&o != &s && !(marked(own) && marked(other)))
+          EXPECT_LT(mine, from(name, other, figure(other)))
+              << "\"" << s.name << "\" stands " << mine << " points from its star's rim and "
+              << from(name, other, figure(other)) << " from " << o.name << "'s";
+      }
+    }
+  }
+  EXPECT_TRUE(alnilam) << "the name of the star in the ring written";
+}
+
+// A story writing more texts at one place than the room round it holds: each is written
+// at the nearest place free of names and marks, or left out of the frame, and none over
+// another name or text (one with no room within six lines of its place was written at its
+// place, over the others).
+TEST_P(MapNamesOnEachScreenTest, NoStoryTextIsWrittenOverAnotherName) {
+  SkyviewAnimation::setFactory([](const std::string& folder) { return std::make_unique<Animator>(folder); });
+  setMapDate(kParisDecemberEvening);
+  const RaDec place = CatalogPlace::shared().toDate(84.0 * kDeg, -1.0 * kDeg);
+  projection().setFov(float(30 * kDeg));
+  projection().setEyeViewEq({float(place.ra), float(place.de)});
+  view->dispatchFovChange();
+  view->dispatchEyeViewChange();
+  Value::Array texts;
+  for (const char* justification : {"Left", "Right", "Centred"})
+    for (int i = 0; i < 16; ++i)
+      texts.push_back(storyText("Look here " + std::to_string(i), 84.0, -1.0, justification));
+  view->addAnimation(Value(std::move(texts)), "crowd");
+  advance(0.6);
+  graphics::Image& image = frame();
+  const Breaches breaches = check(image, std::nullopt);
+  for (const std::string& said : breaches.said) ADD_FAILURE() << said;
+  EXPECT_EQ(breaches.count, 0);
+  int written = 0;
+  for (const Written& w : firstNames()) written += w.what.rfind("story text", 0) == 0;
+  EXPECT_GT(written, 16) << "the texts written round their place";
+}
+
 // "Geminids" was written over "Gemini"; "Cassiopeia" across the search's ring, whose
 // heart stood by the name's anchor, and "Cepheus" under the search's arrow: the
 // constellations' names stand in the layout of the other names, and off the marks drawn

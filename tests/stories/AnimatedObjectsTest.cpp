@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "StoriesTestSupport.h"
+#include "catalogues/CatalogPlace.h"
 #include "skymap/DynamicText.h"
 #include "skymap/FontsManager.h"
 #include "skymap/OpenGLTextureProxy.h"
@@ -353,6 +354,76 @@ TEST_F(AnimatedObjectsTest, TextsTakeTheirJustificationTheArialFontAndTheirColou
   text.advanceToStep(20);
   EXPECT_NE(text.flatInsertionPoint()[0], before);
   EXPECT_EQ(text.dynamicText()->insertionPoint(), text.flatInsertionPoint());
+}
+
+// What a text names ("Names"): one place or several, read as "Position" is (a right
+// ascension in hours when written with ":") but as the catalogues give them, J2000, and
+// drawn where the map draws those objects, carried to its date; places without their
+// coordinates, or past the sixteenth, are passed over with a line in the log.
+TEST_F(AnimatedObjectsTest, ATextNamesThePlacesItsNamesGiveWhereTheMapDrawsThem) {
+  // The fixture's date, 2026: a quarter century of precession.
+  projection().setEyeViewEq({float(84 * kDeg), float(-1 * kDeg)});
+  projection().setFov(float(40 * kDeg));
+  const Value alnilam = position("ra", 84.0534, "de", -1.2019);
+  Value::Array many;
+  for (int i = 0; i < 20; ++i) many.push_back(position("ra", 80.0 + i, "de", 0.0));
+  struct Case {
+    const char* what;
+    const char* referential;
+    Value names;
+    std::vector<std::array<double, 2>> places;  // degrees: ra and de, or az and alt
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"a star", "Equatorial", alnilam, {{84.0534, -1.2019}}, nullptr},
+      {"an asterism, one place written in hours",
+       "Equatorial",
+       Value(Value::Array{position("ra", 85.1897, "de", -1.9426), alnilam, position("ra", "5:32:00.4", "de", -0.2991)}),
+       {{85.1897, -1.9426}, {84.0534, -1.2019}, {83.0017, -0.2991}},
+       nullptr},
+      {"a place without its declination",
+       "Equatorial",
+       Value(Value::Array{alnilam, position("ra", 85.0, "az", 3.0)}),
+       {{84.0534, -1.2019}},
+       "a place of Names without its ra and de is passed over"},
+      {"twenty places", "Equatorial", Value(many), {}, "Names past the first 16 are passed over"},
+      {"a place of the horizon's frame", "", position("az", 180.0, "alt", 30.0), {{180, 30}}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    log.clear();
+    Value::Dictionary d;
+    d.set("Duration", 1.0);
+    d.set("Text", "named");
+    if (*c.referential) d.set("Referential", c.referential);
+    d.set("Position", *c.referential ? position("ra", 84.0, "de", -3.5) : position("az", 180.0, "alt", 25.0));
+    d.set("Names", c.names);
+    auto object = AnimatedObject::create(Value(d), "book");
+    ASSERT_NE(object, nullptr);
+    auto& text = static_cast<AnimatedText&>(*object);
+    text.advanceToStep(0);
+    if (c.logged) EXPECT_EQ(log.count(c.logged), 1u) << log.text();
+    if (c.places.empty()) {
+      EXPECT_EQ(text.named().size(), AnimatedText::kNamedPlaces);
+      continue;
+    }
+    ASSERT_EQ(text.flatNamed().size(), c.places.size());
+    for (std::size_t i = 0; i < c.places.size(); ++i) {
+      vecteur3d<float> flat{};
+      if (*c.referential) {
+        const RaDec date = CatalogPlace::shared().toDate(c.places[i][0] * kDeg, c.places[i][1] * kDeg);
+        flat = projection().flatVectorFromEquatorialVec(
+            {{float(std::cos(date.de) * std::cos(date.ra)), float(std::cos(date.de) * std::sin(date.ra)),
+              float(std::sin(date.de))}});
+      } else {
+        const vecteur3d<float> local =
+            AnimatedObject::pointFromAlt(float(c.places[i][1]), 180.0f - float(c.places[i][0]));
+        projection().setFlatLocalCoordinates(local.v, flat.v, 1);
+      }
+      EXPECT_NEAR(text.flatNamed()[i][0], flat.v[0], 0.05) << i;
+      EXPECT_NEAR(text.flatNamed()[i][1], flat.v[1], 0.05) << i;
+    }
+  }
 }
 
 TEST_F(AnimatedObjectsTest, AnEntryMissingARequiredKeyGivesNoObjectAfterOneWarning) {

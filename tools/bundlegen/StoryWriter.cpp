@@ -170,15 +170,19 @@ Value animationDescriptor() {
       {"Color", colour(1, 0.8, 0.3)},
       {"StartLength", 0},
       {"StopLength", Value(A{Value(D{{"StartValue", 0}, {"StopValue", 1}, {"Duration", 3}, {"Type", "EaseInOut"}})})}});
-  entries.emplace_back(D{{"Type", "Text"},
-                         {"Referential", "Equatorial"},
-                         {"Duration", 6},
-                         {"NbRepeats", 1},
-                         {"RemainsAfterDuration", 1},
-                         {"Text", "Orion's belt"},
-                         {"Position", Value(D{{"ra", 84.0}, {"de", -3.5}})},
-                         {"Justification", "Left"},
-                         {"Color", colour(1, 1, 1)}});
+  // Written under the belt, it names the belt's three stars: Alnitak, Alnilam and Mintaka.
+  entries.emplace_back(
+      D{{"Type", "Text"},
+        {"Referential", "Equatorial"},
+        {"Duration", 6},
+        {"NbRepeats", 1},
+        {"RemainsAfterDuration", 1},
+        {"Text", "Orion's belt"},
+        {"Position", Value(D{{"ra", 84.0}, {"de", -3.5}})},
+        {"Names", Value(A{Value(D{{"ra", 85.1897}, {"de", -1.9426}}), Value(D{{"ra", 84.0534}, {"de", -1.2019}}),
+                          Value(D{{"ra", 83.0017}, {"de", -0.2991}})})},
+        {"Justification", "Left"},
+        {"Color", colour(1, 1, 1)}});
   // The nebula itself fades in below the belt, two degrees wide on the sky.
   entries.emplace_back(
       D{{"Type", "Image"},
@@ -220,6 +224,7 @@ Value nebulaDescriptor() {
                          {"RemainsAfterDuration", 1},
                          {"Text", "M42"},
                          {"Position", Value(D{{"ra", 82.6}, {"de", -5.39}})},
+                         {"Names", Value(D{{"ra", 83.82}, {"de", -5.39}})},
                          {"Justification", "Left"},
                          {"Color", Value(D{{"Red", 1}, {"Green", 1}, {"Blue", 1}, {"Alpha", 1}})}});
   return Value(std::move(entries));
