@@ -1,14 +1,14 @@
 // The searched comet and asteroid, the asteroid belts and the sky background of the
 // space view, read back from its frames: the comet's tail (its length, its apparent
 // size, its side), the orbits' opacities, when the belts show, how their names are
-// tinted and which way they read, the band's colour by mode and distance, where the star field lies, night
-// vision, and comets, asteroids and star files that cannot be read.
+// tinted and that they read upright and left to right, the band's colour by mode and distance, where the star field
+// lies, night vision, and comets, asteroids and star files that cannot be read.
 #include <array>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <limits>
-#include <map>
+#include <vector>
 
 #include "SpaceViewTestSupport.h"
 #include "maths/Angles.h"
@@ -27,6 +27,16 @@ class MinorBodiesAndBackgroundTest : public SpaceViewFixture {
   void SetUp() override {
     SpaceViewFixture::SetUp();
     SettingsManager::sharedManager().setBool(kNightVisionKey, false);
+  }
+  // A belt's name's arc as last drawn.
+  using NameArc = const std::array<float, 3 * AsteroidBeltManager::kNameVertices>& (AsteroidBeltManager::*)() const;
+  // Where a name's arc starts (degrees counter-clockwise from +x); it runs 30 degrees on.
+  static double nameStart(const std::array<float, 3 * AsteroidBeltManager::kNameVertices>& name) {
+    return std::atan2(name[1], name[0]) / kDegToRad;
+  }
+  // The point of the ecliptic at a radius (AU) and angle (degrees), `depth` AU below it.
+  static vecteur3d<float> onRing(double r, double degrees, double depth = 0) {
+    return {{float(r * std::cos(degrees * kDegToRad)), float(r * std::sin(degrees * kDegToRad)), float(depth)}};
   }
   static AltAz eyeLookingFrom(const vecteur3d<float>& direction) {
     vecteur3d<float> u = normalized(direction);
@@ -269,9 +279,9 @@ TEST_F(MinorBodiesAndBackgroundTest, ABeltShowsWhenItsRadiusSpansAtLeastOneHundr
   EXPECT_NEAR(limits[1] / limits[0], 41.0 / 2.65, 0.01);
 }
 
-// Both names lie along the first 30 degrees of their ring: the main belt's white, the
-// Kuiper belt's tinted like the ring; in night vision everything is red.
-TEST_F(MinorBodiesAndBackgroundTest, BeltNamesLieAlongTheFirstThirtyDegreesTintedByBelt) {
+// Each name adds light along the arc where it lies: the main belt's white, the Kuiper
+// belt's tinted like the ring; in night vision everything is red.
+TEST_F(MinorBodiesAndBackgroundTest, BeltNamesAreTintedByBelt) {
   makeView(480, 480);
   // From the south, the side where the names lie in front of their rings.
   const AltAz up = eyeLookingFrom({{0, -0.001f, -1}});
@@ -279,24 +289,25 @@ TEST_F(MinorBodiesAndBackgroundTest, BeltNamesLieAlongTheFirstThirtyDegreesTinte
     const char* what;
     float inner, outer, cameraDistance;
     bool white;
+    NameArc arc;
   };
-  const Case cases[] = {{"main belt", 2.6f, 2.8f, 1, true}, {"Kuiper belt", 40, 43, 15.4f, false}};
+  const Case cases[] = {{"main belt", 2.6f, 2.8f, 1, true, &AsteroidBeltManager::mainBeltNameVertices},
+                        {"Kuiper belt", 40, 43, 15.4f, false, &AsteroidBeltManager::kuiperBeltNameVertices}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    // Centred on the name's middle so that the arc fills the view.
+    // Over the ring's arc at 15 degrees, near enough for the name's arc to fill the view.
     const float mid = (c.inner + c.outer) / 2;
-    const vecteur3d<float> centre{{mid * std::cos(0.2618f), mid * std::sin(0.2618f), 0}};
-    look(centre, c.cameraDistance, up);
+    look(onRing(mid, 15), c.cameraDistance, up);
+    const double start = nameStart((scene().asteroidBeltManager().*c.arc)());
     auto f = frame();
-    // Mean colours on the name's radii and on radii just outside them, over the first
-    // 30 degrees of the ring and over the next 30.
+    // Mean colours on the name's radii and on radii just outside them, along the name's
+    // arc and along the 30 degrees before or after it.
     auto mean = [&](double fromDeg, double toDeg, double rIn, double rOut, double out[3]) {
       int n = 0;
       out[0] = out[1] = out[2] = 0;
       for (double deg = fromDeg; deg < toDeg; deg += 0.05)
         for (double r = rIn; r < rOut; r += (rOut - rIn) / 20) {
-          const ui::Point q =
-              pixelOf({{float(r * std::cos(deg * kDegToRad)), float(r * std::sin(deg * kDegToRad)), 0}});
+          const ui::Point q = pixelOf(onRing(r, deg));
           if (q.x < 0 || q.y < 0 || q.x >= 480 || q.y >= 480) continue;
           graphics::RGBA8 px = f->pixel(int(q.x), int(q.y));
           out[0] += px.r;
@@ -309,14 +320,20 @@ TEST_F(MinorBodiesAndBackgroundTest, BeltNamesLieAlongTheFirstThirtyDegreesTinte
     };
     const double width = c.outer - c.inner;
     double name[3], beside[3], beyond[3], besideBeyond[3];
-    ASSERT_GT(mean(2, 28, c.inner + 0.2 * width, c.outer - 0.2 * width, name), 100);
-    ASSERT_GT(mean(2, 28, c.outer + 0.2 * width, c.outer + 0.8 * width, beside), 100);
-    ASSERT_GT(mean(32, 58, c.inner + 0.2 * width, c.outer - 0.2 * width, beyond), 100);
-    ASSERT_GT(mean(32, 58, c.outer + 0.2 * width, c.outer + 0.8 * width, besideBeyond), 100);
+    ASSERT_GT(mean(start + 2, start + 28, c.inner + 0.2 * width, c.outer - 0.2 * width, name), 100);
+    ASSERT_GT(mean(start + 2, start + 28, c.outer + 0.2 * width, c.outer + 0.8 * width, beside), 100);
+    // The 30 degrees on the side of the name more in view.
+    const double after = start + 30, before = start - 30;
+    const double other = mean(after + 2, after + 28, c.inner + 0.2 * width, c.outer - 0.2 * width, beyond) >=
+                                 mean(before + 2, before + 28, c.inner + 0.2 * width, c.outer - 0.2 * width, beyond)
+                             ? after
+                             : before;
+    ASSERT_GT(mean(other + 2, other + 28, c.inner + 0.2 * width, c.outer - 0.2 * width, beyond), 100);
+    ASSERT_GT(mean(other + 2, other + 28, c.outer + 0.2 * width, c.outer + 0.8 * width, besideBeyond), 100);
     // The ring's own light from radius to radius is the same at every angle.
     double added[3];
     for (int k = 0; k < 3; ++k) added[k] = (name[k] - beside[k]) - (beyond[k] - besideBeyond[k]);
-    EXPECT_GT(added[2], 3) << "the name adds light along the first 30 degrees, not beyond";
+    EXPECT_GT(added[2], 3) << "the name adds light along its arc, not beyond";
     if (c.white)
       EXPECT_GT(added[0] / added[2], 0.85) << "white letters";
     else
@@ -324,82 +341,100 @@ TEST_F(MinorBodiesAndBackgroundTest, BeltNamesLieAlongTheFirstThirtyDegreesTinte
   }
 }
 
-// Seen from north of the ecliptic with the names beyond the Sun (where the ring covers
-// them), a belt's name would stand upright along the ring too: the tops of its letters (the
-// picture's top row) face away from the Sun, and its left end is the arc's end further left
-// on the screen.
+// Seen from north of the ecliptic (where the ring covers them), a belt's name is laid
+// upright along its ring all the same: the tops of its letters (the picture's top row) on
+// the edge higher on the screen, its left end at the arc's end further left.
 TEST_F(MinorBodiesAndBackgroundTest, BeltNamesReadUprightSeenFromTheNorth) {
   makeView(320, 240);
   AsteroidBeltManager belts;
   const struct {
-    const std::array<float, 3 * AsteroidBeltManager::kNameVertices>* name;
+    NameArc name;
     const std::array<float, 2 * AsteroidBeltManager::kNameVertices>* uv;
     float distance;  // AU from the Sun
     void (AsteroidBeltManager::*draw)();
-  } names[] = {{&belts.mainBeltNameVertices(), &belts.mainBeltNameUVs(), 4, &AsteroidBeltManager::drawMainBelt},
-               {&belts.kuiperBeltNameVertices(), &belts.kuiperBeltNameUVs(), 60, &AsteroidBeltManager::drawKuiperBelt}};
-  for (const auto& [name, uvs, distance, draw] : names) {
-    // Above the ecliptic, on the far side of the Sun from the name (which lies about 15
-    // degrees round from +x).
+  } names[] = {
+      {&AsteroidBeltManager::mainBeltNameVertices, &belts.mainBeltNameUVs(), 4, &AsteroidBeltManager::drawMainBelt},
+      {&AsteroidBeltManager::kuiperBeltNameVertices, &belts.kuiperBeltNameUVs(), 60,
+       &AsteroidBeltManager::drawKuiperBelt}};
+  for (const auto& [arc, uvs, distance, draw] : names) {
     camera().setCameraTarget({{0, 0, 0}});
     camera().setCameraPosition(vecteur3d<float>{{-std::cos(0.26f), -std::sin(0.26f), 0.6f}} * distance);
     view->dispatchEyeViewChange();
     view->context()->makeCurrent();
     (belts.*draw)();
+    const auto& name = (belts.*arc)();
     const auto& uv = *uvs;
+    const double start = nameStart(name);
     float inner = std::numeric_limits<float>::max(), outer = 0;
     for (int k = 0; k < AsteroidBeltManager::kNameVertices; ++k)
-      inner = std::min(inner, std::hypot((*name)[3 * k], (*name)[3 * k + 1])),
-      outer = std::max(outer, std::hypot((*name)[3 * k], (*name)[3 * k + 1]));
-    // The arc's end at 0 degrees and its end at 30 as the camera sees them.
+      inner = std::min(inner, std::hypot(name[3 * k], name[3 * k + 1])),
+      outer = std::max(outer, std::hypot(name[3 * k], name[3 * k + 1]));
+    // The arc's ends and its edges half way as the camera sees them.
     const float mid = (inner + outer) / 2;
-    const float x0 = float(pixelOf({{mid, 0, 0}}).x);
-    const float x30 = float(pixelOf({{mid * std::cos(0.5236f), mid * std::sin(0.5236f), 0}}).x);
-    ASSERT_GT(std::fabs(x30 - x0), 10) << "the arc runs across the screen";
+    const float xStart = float(pixelOf(onRing(mid, start)).x), xEnd = float(pixelOf(onRing(mid, start + 30)).x);
+    const bool outerUp = pixelOf(onRing(outer, start + 15)).y < pixelOf(onRing(inner, start + 15)).y;
+    ASSERT_GT(std::fabs(xEnd - xStart), 10) << "the arc runs across the screen";
     for (int k = 0; k < AsteroidBeltManager::kNameVertices; ++k) {
-      const float r = std::hypot((*name)[3 * k], (*name)[3 * k + 1]);
-      const float angle = std::atan2((*name)[3 * k + 1], (*name)[3 * k]);
-      SCOPED_TRACE("radius " + std::to_string(outer) + ", vertex " + std::to_string(k));
-      // The picture's top on the outer edge, its bottom on the inner one.
-      EXPECT_FLOAT_EQ(uv[2 * k + 1], std::abs(r - outer) < 1e-4f ? 0.0f : 1.0f);
-      EXPECT_TRUE(std::abs(r - outer) < 1e-4f || std::abs(r - inner) < 1e-4f);
+      const float r = std::hypot(name[3 * k], name[3 * k + 1]);
+      const double fromStart = std::remainder(std::atan2(name[3 * k + 1], name[3 * k]) / kDegToRad - start, 360.0) / 30;
+      ASSERT_TRUE(std::abs(r - outer) < 1e-4f || std::abs(r - inner) < 1e-4f);
+      // The picture's top on the edge higher on the screen.
+      EXPECT_FLOAT_EQ(uv[2 * k + 1], (std::abs(r - outer) < 1e-4f) == outerUp ? 0.0f : 1.0f);
       // Its left end at the end further left.
-      const float fromZero = angle / float(30 * kDegToRad);
-      EXPECT_NEAR(uv[2 * k], x0 < x30 ? fromZero : 1 - fromZero, 1e-4);
+      EXPECT_NEAR(uv[2 * k], xStart < xEnd ? fromStart : 1 - fromStart, 1e-4);
     }
   }
 }
 
-// A belt's name reads left to right as drawn, wherever the camera stands below the
-// ecliptic (above it the ring covers the name), the space view's first look (2.24 AU)
-// among the views: the frame's pixels along the arc follow the name's picture laid from the
-// arc's left end on the screen to its right end, its top on the edge higher on the screen,
-// far better than they follow the same picture mirrored either way or turned over.
-TEST_F(MinorBodiesAndBackgroundTest, BeltNamesReadLeftToRightAsDrawn) {
-  const int width = 1024, height = 768;  // the tablet's screen
-  makeView(width, height);
+// A belt's name reads as drawn: upright letters standing square on a line that runs left
+// to right, wherever the camera stands below the ecliptic (above it the ring covers the
+// name), the space view's first look (2.24 AU) on the tablet and the phone among the views.
+// Seen at a slant, the ring shears what is laid on it: at the first look its first 30
+// degrees tip the letters' stems some 55 degrees off square to their line, which reads as a
+// mirrored name although the picture is laid the right way round. So the frame's pixels
+// along the name's arc are compared with the name as a reader expects it there: from the
+// arc's left end on the screen to its right end, each column of letters standing on the
+// arc, its top up the screen. Leant by the angle the frame follows best, the letters stand
+// within 10 degrees of square; upright, the frame follows them far better than the same
+// mirrored either way or turned over. The frame also follows the name's picture as laid in
+// the ring's plane far better than that mirrored or turned over.
+TEST_F(MinorBodiesAndBackgroundTest, BeltNamesReadUprightAndLeftToRightAsDrawn) {
   const auto mainPicture = graphics::Image::load(std::string(VELMORA_BUNDLE_DIR) + "/mainAsteroidBeltNameTexture.png");
   const auto kuiperPicture = graphics::Image::load(std::string(VELMORA_BUNDLE_DIR) + "/kuiperBeltName.png");
   ASSERT_TRUE(mainPicture && kuiperPicture);
   struct Case {
     const char* what;
+    int width, height;  // the screen (points, one pixel each)
     bool main;
     vecteur3d<float> target, cameraAt;
+    // Within an AU or so of the name, where the ring's perspective fans its letters out and
+    // bends the name so that no upright writing fits it closely: there only the letters'
+    // lean is bounded, to 30 degrees.
+    bool nearby;
   };
-  auto onArc = [](float r, float degrees) {
-    return vecteur3d<float>{{r * std::cos(degrees * float(kDegToRad)), r * std::sin(degrees * float(kDegToRad)), 0}};
-  };
-  const vecteur3d<float> mainArc = onArc(2.7f, 15), kuiperArc = onArc(41.5f, 15);
+  const vecteur3d<float> sun{{0, 0, 0}}, home{{0, -2, -1}};
+  const vecteur3d<float> mainArc = onRing(2.7, 15), kuiperArc = onRing(41.5, 15);
+  const float third = float(2 * kPi / 3);
+  const vecteur3d<float> dragged{{2 * std::sin(third), -2 * std::cos(third), -1}};
   const Case cases[] = {
-      {"the first look", true, {{0, 0, 0}}, {{0, -2, -1}}},
-      {"from below, outside the arc", true, mainArc, mainArc + vecteur3d<float>{{0.8f, 0.2f, -0.5f}}},
-      {"from below, inside the arc", true, mainArc, mainArc + vecteur3d<float>{{-0.8f, -0.2f, -0.5f}}},
-      {"from below, beside the arc", true, mainArc, mainArc + vecteur3d<float>{{0.3f, -0.9f, -0.5f}}},
-      {"the Kuiper belt from below, outside", false, kuiperArc, kuiperArc + vecteur3d<float>{{5, 1.3f, -12}}},
-      {"the Kuiper belt from below, inside", false, kuiperArc, kuiperArc + vecteur3d<float>{{-2, -0.5f, -14}}},
+      {"the first look, on the tablet", 1024, 768, true, sun, home, false},
+      {"the first look, on the phone", 667, 375, true, sun, home, false},
+      {"the first look dragged a third of the way round the Sun, on the phone", 667, 375, true, sun, dragged, false},
+      {"the Kuiper belt from the first look's side, 60 AU out", 1024, 768, false, sun, home * 27.0f, false},
+      {"from below, outside the arc", 1024, 768, true, mainArc, mainArc + vecteur3d<float>{{0.8f, 0.2f, -0.5f}}, true},
+      {"from below, inside the arc", 1024, 768, true, mainArc, mainArc + vecteur3d<float>{{-0.8f, -0.2f, -0.5f}}, true},
+      {"from below, beside the arc", 1024, 768, true, mainArc, mainArc + vecteur3d<float>{{0.3f, -0.9f, -0.5f}}, true},
+      {"the Kuiper belt from below, outside", 1024, 768, false, kuiperArc, kuiperArc + vecteur3d<float>{{5, 1.3f, -12}},
+       true},
+      {"the Kuiper belt from below, inside", 1024, 768, false, kuiperArc,
+       kuiperArc + vecteur3d<float>{{-2, -0.5f, -14}}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    if (!view || view->bounds().size.width != c.width || view->bounds().size.height != c.height) {
+      view.reset();
+      makeView(c.width, c.height);
+    }
     camera().setCameraTarget(c.target);
     camera().setCameraPosition(c.cameraAt);
     view->dispatchFovChange();
@@ -407,57 +442,117 @@ TEST_F(MinorBodiesAndBackgroundTest, BeltNamesReadLeftToRightAsDrawn) {
     view->drawView();
     ASSERT_TRUE(c.main ? scene().mainBeltIsVisible() : scene().kuiperBeltIsVisible());
     const graphics::Image& picture = c.main ? *mainPicture : *kuiperPicture;
-    const float inner = c.main ? 2.6f : 40, outer = c.main ? 2.8f : 43;
-    auto at = [&](double degrees, double r) {
-      return pixelOf(onArc(float(r), float(degrees)) + vecteur3d<float>{{0, 0, -0.01f * float(r)}});
-    };
-    // The arc's ends and edges as drawn: which end is left, which edge is up.
-    const ui::Point end0 = at(0, (inner + outer) / 2), end30 = at(30, (inner + outer) / 2);
-    const ui::Point in15 = at(15, inner), out15 = at(15, outer);
-    ASSERT_LT(std::fabs(end30.y - end0.y), std::fabs(end30.x - end0.x)) << "the arc runs across the screen";
-    ASSERT_GT(std::hypot(end30.x - end0.x, end30.y - end0.y), 100) << "the name is long enough to read";
-    const double leftDeg = end0.x < end30.x ? 0 : 30, rightDeg = 30 - leftDeg;
-    const double topR = out15.y < in15.y ? outer : inner, bottomR = topR == outer ? inner : outer;
-    // The picture laid on the arc as a reader expects it (or mirrored, or turned over):
-    // each pixel the mean of the picture's letters falling into it.
+    const double start = nameStart(c.main ? scene().asteroidBeltManager().mainBeltNameVertices()
+                                          : scene().asteroidBeltManager().kuiperBeltNameVertices());
+    const double inner = c.main ? 2.6 : 40, outer = c.main ? 2.8 : 43, mid = (inner + outer) / 2;
+    auto at = [&](double degrees, double r) { return pixelOf(onRing(r, degrees, -0.01 * r)); };
+    // The arc's ends and edges as drawn: which end is left, which edge is up (the arc may
+    // run steeply where the ring recedes from a camera beside it).
+    const ui::Point endStart = at(start, mid), endEnd = at(start + 30, mid);
+    const ui::Point innerHalfWay = at(start + 15, inner), outerHalfWay = at(start + 15, outer);
+    if (const double length = std::hypot(endEnd.x - endStart.x, endEnd.y - endStart.y); length < 100) {
+      ADD_FAILURE() << "the name runs " << length << " pixels: too short to read";
+      continue;
+    }
+    const double leftDeg = endStart.x < endEnd.x ? start : start + 30, rightDeg = 2 * start + 30 - leftDeg;
+    const double topR = outerHalfWay.y < innerHalfWay.y ? outer : inner, bottomR = inner + outer - topR;
+    // A laying of the picture: for each of its columns (left to right), where the column's
+    // top and bottom fall on the screen.
     const int w = picture.pixelWidth(), h = picture.pixelHeight();
-    auto laid = [&](bool mirrorAcross, bool mirrorUpDown) {
-      std::map<std::pair<int, int>, std::pair<double, int>> pixels;
-      for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-          const double f = (mirrorAcross ? w - 0.5 - x : x + 0.5) / w, g = (mirrorUpDown ? h - 0.5 - y : y + 0.5) / h;
-          const ui::Point p = at(leftDeg + f * (rightDeg - leftDeg), topR + g * (bottomR - topR));
-          auto& [sum, n] = pixels[{int(std::floor(p.x)), int(std::floor(p.y))}];
-          sum += picture.pixel(x, y).a;
-          ++n;
-        }
-      return pixels;
+    using Laying = std::vector<std::pair<ui::Point, ui::Point>>;
+    // The picture in the ring's plane between the arc's edges...
+    Laying onTheArc;
+    // ... and as a reader expects it: each column standing on the arc where it is, as tall as
+    // the arc's edges are apart square to it, its top up the screen (y down) and leaning by
+    // a given angle (degrees, the top forward for more than 0).
+    struct Column {
+      ui::Point centre;
+      double alongX, alongY, upX, upY, half;
+    };
+    std::vector<Column> columns;
+    for (int x = 0; x < w; ++x) {
+      const double deg = leftDeg + (x + 0.5) / w * (rightDeg - leftDeg), step = (rightDeg - leftDeg) / 200;
+      onTheArc.push_back({at(deg, topR), at(deg, bottomR)});
+      const ui::Point centre = at(deg, mid), back = at(deg - step, mid), on = at(deg + step, mid);
+      const double length = std::hypot(on.x - back.x, on.y - back.y);
+      const double alongX = (on.x - back.x) / length, alongY = (on.y - back.y) / length;
+      const ui::Point in = at(deg, inner), out = at(deg, outer);
+      columns.push_back(
+          {centre, alongX, alongY, alongY, -alongX, std::fabs((out.x - in.x) * alongY - (out.y - in.y) * alongX) / 2});
+    }
+    auto asRead = [&](double leanDegrees) {
+      const double lean = std::tan(leanDegrees * kDegToRad);
+      Laying laying;
+      for (const Column& k : columns) {
+        const double dx = k.half * (k.upX + lean * k.alongX), dy = k.half * (k.upY + lean * k.alongY);
+        laying.push_back({{k.centre.x + dx, k.centre.y + dy}, {k.centre.x - dx, k.centre.y - dy}});
+      }
+      return laying;
     };
     auto frame = view->presentedFrame();
-    // How closely the frame follows a laying, over the pixels the arc covers.
-    auto likeness = [&](bool mirrorAcross, bool mirrorUpDown) {
-      std::vector<std::pair<double, double>> samples;  // expected, drawn
-      for (const auto& [p, letters] : laid(mirrorAcross, mirrorUpDown))
-        if (p.first >= 0 && p.second >= 0 && p.first < width && p.second < height)
-          samples.push_back({letters.first / letters.second, brightness(frame->pixel(p.first, p.second))});
-      EXPECT_GT(samples.size(), 500u) << "pixels along the arc";
-      double mx = 0, my = 0;
-      for (const auto& [x, y] : samples) mx += x, my += y;
-      mx /= double(samples.size()), my /= double(samples.size());
-      double cov = 0, vx = 0, vy = 0;
-      for (const auto& [x, y] : samples)
-        cov += (x - mx) * (y - my), vx += (x - mx) * (x - mx), vy += (y - my) * (y - my);
+    // Each pixel the laying covers is expected to show the mean of the picture's letters
+    // falling into it.
+    std::vector<int> alpha;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) alpha.push_back(picture.pixel(x, y).a);
+    auto likeness = [&](const Laying& laying, bool mirrorAcross, bool mirrorUpDown) {
+      // The screen's pixels round the laying: the sum of the letters falling into each and their number.
+      double x0 = c.width, y0 = c.height, x1 = 0, y1 = 0;
+      for (const auto& [top, bottom] : laying)
+        for (const ui::Point& p : {top, bottom})
+          x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+      const int left = std::max(0, int(x0)), up = std::max(0, int(y0));
+      const int across = std::min(c.width, int(x1) + 1) - left, down = std::min(c.height, int(y1) + 1) - up;
+      std::vector<std::pair<double, int>> pixels(std::size_t(std::max(across, 0)) * std::size_t(std::max(down, 0)));
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          const auto& [top, bottom] = laying[std::size_t(mirrorAcross ? w - 1 - x : x)];
+          const double g = (mirrorUpDown ? h - 0.5 - y : y + 0.5) / h;
+          const int px = int(std::floor(top.x + g * (bottom.x - top.x))) - left;
+          const int py = int(std::floor(top.y + g * (bottom.y - top.y))) - up;
+          if (px < 0 || py < 0 || px >= across || py >= down) continue;
+          auto& [sum, count] = pixels[std::size_t(py) * std::size_t(across) + std::size_t(px)];
+          sum += alpha[std::size_t(y * w + x)];
+          ++count;
+        }
+      // The correlation of what each pixel should show with what it shows.
+      double n = 0, sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
+      for (int py = 0; py < down; ++py)
+        for (int px = 0; px < across; ++px)
+          if (const auto& [sum, count] = pixels[std::size_t(py) * std::size_t(across) + std::size_t(px)]; count > 0) {
+            const double x = sum / count, y = brightness(frame->pixel(left + px, up + py));
+            n += 1, sx += x, sy += y, sxx += x * x, syy += y * y, sxy += x * y;
+          }
+      EXPECT_GT(n, 500) << "pixels along the arc";
+      const double cov = sxy - sx * sy / n, vx = sxx - sx * sx / n, vy = syy - sy * sy / n;
       return cov / std::sqrt(std::max(vx * vy, 1e-9));
     };
-    const double reads = likeness(false, false);
-    EXPECT_GT(reads, 0.5) << "the frame follows the name laid left to right";
     const struct {
       const char* how;
       bool across, upDown;
     } others[] = {
         {"mirrored left to right", true, false}, {"mirrored top to bottom", false, true}, {"turned over", true, true}};
+    // The lean of the upright name that the frame follows best (to 5 degrees): its letters'
+    // lean as drawn.
+    double lean = 0, leanLikeness = -1;
+    auto tryLean = [&](double degrees) {
+      if (const double l = likeness(asRead(degrees), false, false); l > leanLikeness) lean = degrees, leanLikeness = l;
+    };
+    for (int degrees = -60; degrees <= 60; degrees += 10) tryLean(degrees);
+    for (const double degrees : {lean - 5, lean + 5}) tryLean(degrees);
+    EXPECT_LE(std::fabs(lean), c.nearby ? 30 : 10)
+        << "the letters stand square on their line, not leaning into looking mirrored";
+    if (!c.nearby) {
+      const Laying upright = asRead(0);
+      const double read = likeness(upright, false, false);
+      EXPECT_GT(read, 0.6) << "the frame shows upright letters standing on a line";
+      for (const auto& o : others)
+        EXPECT_GT(read, likeness(upright, o.across, o.upDown) + 0.15) << "the name as drawn reads as well " << o.how;
+    }
+    const double laidOn = likeness(onTheArc, false, false);
+    EXPECT_GT(laidOn, 0.5) << "the frame follows the name laid left to right on its arc";
     for (const auto& o : others)
-      EXPECT_GT(reads, likeness(o.across, o.upDown) + 0.15) << "the name as drawn reads as well " << o.how;
+      EXPECT_GT(laidOn, likeness(onTheArc, o.across, o.upDown) + 0.15) << "the name as laid follows as well " << o.how;
   }
 }
 
