@@ -98,6 +98,7 @@ void LabelPlacement::reset(float halfWidth, float halfHeight) {
   bodies_.clear();
   wideBodies_.clear();
   bodyReach_ = 0;
+  roomsKept_ = true;
   // The cells keep their room from frame to frame while the view keeps its size.
   const std::size_t cells = std::size_t(columns_) * std::size_t(rows_);
   for (auto* grid : {&cells_, &bodyCells_, &outlineCells_}) {
@@ -150,7 +151,7 @@ bool LabelPlacement::isFree(const Box& box, float x, float y) const {
           continue;
         }
         const Mark& m = marks_[i & ~kMarkBit];
-        if (m.meets(box) && (m.outline < 0 || !around(m.outline))) return false;
+        if (m.meets(box) && (m.outline < 0 || !around(m.outline)) && inTheWay(m)) return false;
       }
   return true;
 }
@@ -173,7 +174,7 @@ bool LabelPlacement::meetsAMarkOverTheMap(const Box& box) const {
         // A body's figure holds all it covers; a ring holds less (a radiant's, nothing).
         const Mark& m = marks_[i & ~kMarkBit];
         const bool over = m.shape == Mark::Shape::Disc ? m.hold < m.x1 : m.shape == Mark::Shape::Box || m.outline < 0;
-        if (over && m.meets(box)) return true;
+        if (over && m.meets(box) && inTheWay(m)) return true;
       }
   return false;
 }
@@ -211,7 +212,7 @@ void LabelPlacement::markDisc(float x, float y, float radius, float hold) {
   file(uint32_t(marks_.size()) | kMarkBit, x - radius, y - radius, x + radius, y + radius);
   hold = std::isfinite(hold) ? std::clamp(hold, 0.0f, radius) : 0.0f;
   if (hold > 0 && hold < radius) rings_.push_back(uint32_t(marks_.size()));
-  marks_.push_back({Mark::Shape::Disc, false, false, x, y, radius, 0, 0, hold, -1, 0});
+  marks_.push_back({Mark::Shape::Disc, false, false, false, x, y, radius, 0, 0, hold, -1, 0});
 }
 
 void LabelPlacement::markBox(const Box& box, float hold) {
@@ -221,7 +222,13 @@ void LabelPlacement::markBox(const Box& box, float hold) {
   file(uint32_t(marks_.size()) | kMarkBit, box.x0, box.y0, box.x1, box.y1);
   hold = std::isfinite(hold) ? std::max(hold, 0.0f) : 0.0f;
   if (hold > 0 && 2 * hold < std::min(box.x1 - box.x0, box.y1 - box.y0)) rings_.push_back(uint32_t(marks_.size()));
-  marks_.push_back({Mark::Shape::Box, false, false, box.x0, box.y0, box.x1, box.y1, 0, hold, -1, 0});
+  marks_.push_back({Mark::Shape::Box, false, false, false, box.x0, box.y0, box.x1, box.y1, 0, hold, -1, 0});
+}
+
+void LabelPlacement::markRoom(float x, float y, float radius) {
+  const std::size_t marks = marks_.size();
+  markDisc(x, y, radius, 0);
+  if (marks_.size() > marks) marks_.back().room = true;
 }
 
 void LabelPlacement::markLine(float x0, float y0, float x1, float y1, float halfWidth) {
@@ -244,7 +251,7 @@ void LabelPlacement::addLine(float x0, float y0, float x1, float y1, float halfW
   const float b = std::min(y0, y1) - w, t = std::max(y0, y1) + w;
   if (!inView(l, b, r, t)) return;
   file(uint32_t(marks_.size()) | kMarkBit, l, b, r, t);
-  marks_.push_back({Mark::Shape::Line, false, false, x0, y0, x1, y1, halfWidth, 0, outline, endHalfWidth});
+  marks_.push_back({Mark::Shape::Line, false, false, false, x0, y0, x1, y1, halfWidth, 0, outline, endHalfWidth});
 }
 
 void LabelPlacement::markOutline(const std::vector<float>& points, float x, float y) {
@@ -527,7 +534,7 @@ bool LabelPlacement::isFreeOverSymbols(const Box& box) const {
           continue;
         }
         const Mark& m = marks_[i & ~kMarkBit];
-        if (!m.symbol && m.outline < 0 && m.meets(box)) return false;
+        if (!m.symbol && m.outline < 0 && m.meets(box) && inTheWay(m)) return false;
       }
   return true;
 }

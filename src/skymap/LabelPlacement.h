@@ -22,6 +22,9 @@
 //   markLine(x0, y0, x1, y1, w)    a stroke w either side of a segment, its ends square (an
 //                                  arrow's shaft); with a last w1, w at the first end narrowing
 //                                  or widening to w1 at the last (an arrow's head)
+//   markRoom(x, y, radius)         room kept round a point: a disc holding nothing, in the way
+//                                  of the names laid out while the rooms are kept
+//   keepRooms(on)                  whether the rooms stand in the way (they do from reset)
 //   markOutline(points, x, y)      a closed outline (an object's size) around the object at
 //                                  (x, y): a name of what stands inside may cross it, no other
 //   outlineOf(x, y)                the outline marked around the object at (x, y), or none
@@ -108,6 +111,7 @@ class LabelPlacement {
     Shape shape;
     bool opaque;           // disc: an opaque body's, holding what stands at its centre alone
     bool symbol;           // disc: a deep-sky symbol's
+    bool room;             // disc: room kept round a point (markRoom)
     float x0, y0, x1, y1;  // disc: centre, radius in x1; box: corners; line: its two ends
     float halfWidth;       // line: half its width at (x0, y0) (0 for a hairline)
     float hold;            // disc, box: how near its centre the objects it marks stand
@@ -146,6 +150,8 @@ class LabelPlacement {
   void markBox(const Box& box, float hold);
   void markLine(float x0, float y0, float x1, float y1, float halfWidth);
   void markLine(float x0, float y0, float x1, float y1, float halfWidth, float endHalfWidth);
+  void markRoom(float x, float y, float radius);
+  void keepRooms(bool on) { roomsKept_ = on; }
   void markOutline(const std::vector<float>& points, float x, float y);  // 2 floats a point, closed
   const std::vector<float>* outlineOf(float x, float y) const;
   // For the name of the object at (x, y) spanning y0..y1 (y0 <= y1) written on side `side`
@@ -220,7 +226,11 @@ class LabelPlacement {
   float ownDistance(const Box& box, float x, float y, bool rings) const;
   float lead(const Box& box, float x, float y, float ratio, float margin, bool symbols) const;
 
+  // Whether a mark stands in the way now: a room while the rooms are kept, any other.
+  bool inTheWay(const Mark& m) const { return roomsKept_ || !m.room; }
+
   float left_ = 0, bottom_ = 0;
+  bool roomsKept_ = true;
   int columns_ = 1, rows_ = 1;
   std::vector<Box> boxes_;
   std::vector<Mark> marks_;

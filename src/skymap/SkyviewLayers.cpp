@@ -390,8 +390,10 @@ void SkyviewLayerCalls::layOutNames(Skyview& view, LabelPlacement& placement) {
       limit = std::max(limit, names->layoutLimit());
     }
   // The stars' discs, named or not, and the named stars' points.
-  if (!kinds.empty() && kinds.front() == layer<ZoneNamesTextRenderer>(view, kStarsTextRenderer))
-    kinds.front()->markNamedBodies(placement);
+  ZoneNamesTextRenderer* stars =
+      !kinds.empty() && kinds.front() == layer<ZoneNamesTextRenderer>(view, kStarsTextRenderer) ? kinds.front()
+                                                                                                : nullptr;
+  if (stars) stars->markNamedBodies(placement);
   auto* bodies = layer<SolarSystemTextRenderer>(view, kSolarSystemTextRenderer);
   auto* moons = layer<PlanetsSatellitesTextRenderer>(view, kPlanetsSatellitesTextRenderer);
   // The Sun, the Moon, the planets and their moons as their pictures are drawn in this
@@ -429,12 +431,21 @@ void SkyviewLayerCalls::layOutNames(Skyview& view, LabelPlacement& placement) {
   // names beside their rings, the names of the large regions (the Magellanic Clouds, the
   // great nebulae and dark clouds) over them, then the constellations' names, and every
   // other name off them all: a catalogue number beside a region gives way to its name.
+  // The stars of magnitude 1.5 or brighter go before the others: no fainter name stands
+  // nearer one of them than its own name, which it would be read as (the tags and the
+  // story's texts, which mark what they name otherwise, aside).
   constexpr int kBrightest = ZoneNamesTextRenderer::kProminentMagnitude;
+  if (stars) {
+    for (int m = 1; m <= std::min(limit, kBrightest); ++m) stars->layOutTheBrightestUpTo(m);
+    stars->keepTheBrightestStarsNamesNearest(placement);
+  }
   for (int m = 1; m <= std::min(limit, kBrightest); ++m)
     for (ZoneNamesTextRenderer* names : kinds) names->layOutUpTo(m);
+  placement.keepRooms(false);
   if (bodies) bodies->layOutLabels(placement);
   if (moons) moons->labels().layOut(placement);
   if (SkyviewAnimation* story = view.animator()) story->layOutTexts(placement);
+  placement.keepRooms(true);
   if (meteors) meteors->layOutMeteorNames(placement);
   if (auto* regions = layer<DeepSkySpecialNamesRenderer>(view, kDeepSkySpecialNamesRenderer))
     regions->layOutNames(placement);

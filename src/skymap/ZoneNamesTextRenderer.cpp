@@ -179,7 +179,7 @@ std::vector<FlatHalo> ZoneNamesTextRenderer::drawnHalos(uint8_t* header, int lim
 }
 
 ZoneNamesTextRenderer::ZoneCursor ZoneNamesTextRenderer::cursorFor(uint8_t* header, int limit) {
-  ZoneCursor cursor{loadedZoneNames(header), nullptr, 0, kNoLabel, kNoLabel, {}};
+  ZoneCursor cursor{loadedZoneNames(header), nullptr, 0, kNoLabel, kNoLabel, {}, {}};
   cursor.record = cursor.names.records;
   // In the sky view's layout the halo layers have filed the outlines drawn; this kind's
   // names alone find their own.
@@ -369,7 +369,9 @@ ZoneNamesTextRenderer::LabelAt ZoneNamesTextRenderer::labelNearest(float x, floa
 void ZoneNamesTextRenderer::layOutFirst(const LabelAt& label) {
   if (label.zone >= frameZones_.size() || !characterMap_) return;
   ZoneCursor& zone = frameZones_[label.zone];
-  if (label.index < zone.index || zone.laidOutFirst != kNoLabel) return;
+  if (label.index < zone.index || zone.laidOutFirst != kNoLabel ||
+      std::find(zone.laidOutAhead.begin(), zone.laidOutAhead.end(), label.index) != zone.laidOutAhead.end())
+    return;
   zone.laidOutFirst = label.index;
   layOutLabel(zone, label.record, label.index, true);
 }
@@ -403,8 +405,39 @@ void ZoneNamesTextRenderer::layOutLabels(ZoneCursor& cursor, uint32_t end) {
   for (; cursor.index < end; ++cursor.index) {
     const uint8_t* record = cursor.record;
     cursor.record = nextRecord(record);
-    if (cursor.index != cursor.laidOutFirst) layOutLabel(cursor, record, cursor.index, cursor.index == cursor.marked);
+    if (cursor.index != cursor.laidOutFirst &&
+        std::find(cursor.laidOutAhead.begin(), cursor.laidOutAhead.end(), cursor.index) == cursor.laidOutAhead.end())
+      layOutLabel(cursor, record, cursor.index, cursor.index == cursor.marked);
   }
+}
+
+bool ZoneNamesTextRenderer::brightestAt(float x, float y, float& disc) const {
+  for (const std::array<float, 3>& b : brightest_)
+    if (std::abs(b[0] - x) <= 0.5f && std::abs(b[1] - y) <= 0.5f) {
+      disc = b[2];
+      return true;
+    }
+  return false;
+}
+
+void ZoneNamesTextRenderer::layOutTheBrightestUpTo(int m) {
+  if (member_.zoneSlot != L::kStars || brightest_.empty() || !characterMap_) return;
+  if (m < 1 || m > std::min({frameLimit_, 16, kProminentMagnitude})) return;
+  prominent_ = true;
+  for (ZoneCursor& zone : frameZones_) {
+    const uint32_t end = std::min(countForLimit(zone.names.table, zone.names.count, m), zone.names.count);
+    const uint8_t* record = zone.names.records;
+    for (uint32_t i = 0; i < end; record = nextRecord(record), ++i) {
+      const float* p = zone.names.flat + 3 * std::size_t(i);
+      float disc = 0;
+      if (i < zone.index || i == zone.laidOutFirst || !brightestAt(p[0], p[1], disc) ||
+          std::find(zone.laidOutAhead.begin(), zone.laidOutAhead.end(), i) != zone.laidOutAhead.end())
+        continue;
+      zone.laidOutAhead.push_back(i);
+      layOutLabel(zone, record, i, i == zone.marked);
+    }
+  }
+  prominent_ = false;
 }
 
 LabelPlacement::Box ZoneNamesTextRenderer::writeGlyphs(const uint8_t* record, const float* p, float s) {
@@ -529,9 +562,7 @@ void ZoneNamesTextRenderer::layOutLabel(const ZoneCursor& cursor, const uint8_t*
   // else at its own place. One of the brightest stars' names with no place round its star
   // makes room among the brighter ones' names before it (makeRoomAmongTheBrightest).
   RoundName round{p[0], p[1], box, ownSide, 0, 0, false};
-  if (prominent_)
-    for (const std::array<float, 3>& b : brightest_)
-      if (std::abs(b[0] - p[0]) <= 0.5f && std::abs(b[1] - p[1]) <= 0.5f) round.brightest = true, round.ownReach = b[2];
+  if (prominent_) round.brightest = brightestAt(p[0], p[1], round.ownReach);
   if ((!placed && (first || prominent_) && !centred) || round.brightest) {
     // How far the marks that tie the name to its object reach round it (its disc, the
     // symbols it lies under, a ring), and its disc alone.
@@ -600,21 +631,30 @@ bool ZoneNamesTextRenderer::placeRound(const LabelPlacement& placement, const Ro
   // than the star). Where none is, the deep-sky symbols and size outlines give way to it:
   // it takes a place where the star leads the other stars and bodies by kPlainLead, one
   // only standing by a symbol rather than one across it, the one reading best against the
-  // symbols (the deep-sky names laid out after it keep off it).
+  // symbols (the deep-sky names laid out after it keep off it). A place within half a line
+  // of its disc goes before any further out, whatever its rank: no fainter name may stand
+  // nearer the star than its name, and a name further out reads less plainly as the star's
+  // (Antares's was written two lines below it, beyond the symbols of M 4 and IC 4605,
+  // rather than just right of it across a symbol).
   const bool brightest = name.brightest && pass == 0;
-  // The best place so far: its rank (free and the star plainly nearest, free by a symbol,
-  // across a symbol or an outline, none yet) and the star's lead there.
+  // The best place so far: whether it is further out than half a line, its rank (free and
+  // the star plainly nearest, free by a symbol, across a symbol or an outline, none yet)
+  // and the star's lead there.
   enum Rank { kPlain, kBySymbol, kOverSymbol, kNone };
   Rank bestRank = kNone;
+  bool bestFar = true;
   float bestLead = -INFINITY, bestShift = 0, bestLift = 0;
-  auto consider = [&](Rank rank, float lead, float dx, float dy) {
-    if (rank < bestRank || (rank == bestRank && lead > bestLead))
-      bestRank = rank, bestLead = lead, bestShift = dx, bestLift = dy;
-  };
   const float x = name.x, y = name.y;
   // At the heart of a ring or corners, a name reads as its own where the object itself is
   // the nearest of what they hold round it.
   const bool marked = placement.markedAround(x, y);
+  const float nearOut = name.ownReach + kMarkGap + halfH + 0.5f;
+  auto consider = [&](Rank rank, float lead, float dx, float dy) {
+    const LabelPlacement::Box b = shifted(name.box, dx, dy);
+    const bool far = std::hypot(std::max({b.x0 - x, 0.0f, x - b.x1}), std::max({b.y0 - y, 0.0f, y - b.y1})) > nearOut;
+    if (far < bestFar || (far == bestFar && (rank < bestRank || (rank == bestRank && lead > bestLead))))
+      bestFar = far, bestRank = rank, bestLead = lead, bestShift = dx, bestLift = dy;
+  };
   // The places round everything that marks the star, then (the brightest's) those round
   // its disc alone.
   for (int ring = 0; ring < (brightest && name.ownReach < name.reach ? 2 : 1); ++ring)
@@ -629,7 +669,7 @@ bool ZoneNamesTextRenderer::placeRound(const LabelPlacement& placement, const Ro
         const float dx = x + std::cos(a) * d - cx, dy = y + std::sin(a) * d - cy;
         const LabelPlacement::Box b = shifted(name.box, dx, dy);
         if (!placement.isFree(b, x, y)) {
-          if (brightest && bestRank >= kOverSymbol && placement.isFreeOverSymbols(b) &&
+          if (brightest && (bestRank >= kOverSymbol || bestFar) && placement.isFreeOverSymbols(b) &&
               placement.leadOverStars(b, x, y, 1, kPlainLead) >= 0)
             consider(kOverSymbol, placement.leadOverOthers(b, x, y, 1, kPlainLead), dx, dy);
           continue;
@@ -643,7 +683,7 @@ bool ZoneNamesTextRenderer::placeRound(const LabelPlacement& placement, const Ro
           const float lead = placement.leadOverOthers(b, x, y, 1, kPlainLead);
           if (lead >= 0)
             consider(kPlain, lead, dx, dy);
-          else if (bestRank >= kBySymbol && placement.leadOverStars(b, x, y, 1, kPlainLead) >= 0)
+          else if ((bestRank >= kBySymbol || bestFar) && placement.leadOverStars(b, x, y, 1, kPlainLead) >= 0)
             consider(kBySymbol, lead, dx, dy);
         }
       }
@@ -683,6 +723,16 @@ bool ZoneNamesTextRenderer::makeRoomAmongTheBrightest(LabelPlacement& placement,
     other.taken = placement.take(was);
   }
   return false;
+}
+
+void ZoneNamesTextRenderer::keepTheBrightestStarsNamesNearest(LabelPlacement& placement) const {
+  for (const NamedBrightest& named : brightestNamed_) {
+    const LabelPlacement::Box& b = boxes_[named.label];
+    const float x = named.name.x, y = named.name.y;
+    // Its name's nearest point: a name whose box reaches nearer meets the disc.
+    const float near = std::hypot(std::max({b.x0 - x, 0.0f, x - b.x1}), std::max({b.y0 - y, 0.0f, y - b.y1}));
+    placement.markRoom(x, y, near);
+  }
 }
 
 void ZoneNamesTextRenderer::drawNames() {

@@ -21,7 +21,8 @@
 // Names never cover one another: a frame lays them out brightest first (by whole
 // magnitudes across the zones and, in the sky view, across the kinds of names, stars
 // first within a magnitude, in list order within one zone; in the sky view the stars to
-// magnitude 2 before any other name, the rest after the tags of the solar system, the
+// magnitude 1.5 before any other name, no fainter name nearer one of them than its own,
+// then the other stars to magnitude 2, the rest after the tags of the solar system, the
 // meteor showers', the constellations' and the towns' names), and a name that would
 // cover one placed before goes to the other side of its object, then above the object on
 // its own side and on the other, or is left out when all are taken (a centred name has
@@ -132,6 +133,14 @@ class ZoneNamesTextRenderer : public OpenGLRenderer {
   // opaque (its 32 texels are so 12 from the centre).
   static float starDiscRadius(float pointSize) { return pointSize * 12 / 32; }
   static constexpr float kLeastStarDisc = 2.0f;  // points: a smaller disc reads as a point
+  // After markNamedBodies, before layOutUpTo: the names of the stars of magnitude
+  // kBrightest or brighter up to whole magnitude m, laid out ahead of every other name
+  // (layOutUpTo then passes over them); then keepTheBrightestStarsNamesNearest keeps the
+  // room round each of those stars nearer it than its own name (LabelPlacement::markRoom),
+  // which the names laid out after it keep off: a fainter name there would be read as the
+  // star's.
+  void layOutTheBrightestUpTo(int m);
+  void keepTheBrightestStarsNamesNearest(LabelPlacement& placement) const;
   // After startLayout, before layOutUpTo: the label of the frame whose object stands
   // nearest (x, y) (flat points), less than `within` from it, or none (zone past the
   // end); layOutFirst lays it out at once, before the brighter ones, and layOutUpTo then
@@ -198,11 +207,15 @@ class ZoneNamesTextRenderer : public OpenGLRenderer {
     LoadedZoneNames names;
     const uint8_t* record = nullptr;
     uint32_t index = 0;
-    uint32_t laidOutFirst = kNoLabel;  // the label layOutFirst placed
-    uint32_t marked = kNoLabel;        // the label markFirst named
-    std::vector<FlatHalo> halos;       // by centre x
+    uint32_t laidOutFirst = kNoLabel;    // the label layOutFirst placed
+    uint32_t marked = kNoLabel;          // the label markFirst named
+    std::vector<uint32_t> laidOutAhead;  // those layOutTheBrightestUpTo placed, in order
+    std::vector<FlatHalo> halos;         // by centre x
   };
   ZoneCursor cursorFor(uint8_t* subHeader, int limit);
+  // Whether a star of magnitude kBrightest or brighter is drawn at (x, y) (its disc's
+  // radius in `disc`).
+  bool brightestAt(float x, float y, float& disc) const;
   // The halos of the zone drawn at the present field, up to the limit.
   std::vector<FlatHalo> drawnHalos(uint8_t* subHeader, int limit);
   void clearFrame();

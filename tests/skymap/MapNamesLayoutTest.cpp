@@ -612,6 +612,57 @@ class MapNamesLayoutTest : public GridViewFixture {
     return out;
   }
 
+  // Where a fainter name stands nearer a named star of magnitude 1.5 or brighter than the
+  // star's own name does, so that a user would read it as the star's: a deep-sky object's,
+  // a fainter star's, a meteor shower's, a large region's or a constellation's name, any
+  // of its boxes nearer the star's centre than the nearest box of the star's name.
+  std::vector<std::string> nearerABrightStarThanItsName() {
+    std::vector<std::string> out;
+    const float hw = projectionWidth() / 2, hh = projectionHeight() / 2;
+    std::vector<Disc> bright;
+    for (const Disc& d : drawnStarDiscs())
+      if (d.magnitude <= ZoneNamesTextRenderer::kBrightest) bright.push_back(d);
+    if (bright.empty()) return out;
+    auto brightOne = [&](const Written& w) -> const Disc* {
+      if (w.what != "star names") return nullptr;
+      for (const Disc& d : bright)
+        if (std::hypot(d.x - w.objectX, d.y - w.objectY) <= 0.5f) return &d;
+      return nullptr;
+    };
+    std::vector<Written> others;
+    std::vector<std::pair<const Disc*, Written>> named;
+    for (Written& w : namesOfTheSky()) {
+      if (const Disc* d = brightOne(w))
+        named.emplace_back(d, std::move(w));
+      else
+        others.push_back(std::move(w));
+    }
+    for (const Written& w : firstNames())
+      if (w.what == "constellation name") others.push_back(w);
+    auto from = [](const Written& w, float x, float y) {
+      float d = INFINITY;
+      for (const Box& b : w.boxes) d = std::min(d, boxDistance(b, x, y));
+      return d;
+    };
+    auto at = [](float x, float y) { return "(" + std::to_string(int(x)) + ", " + std::to_string(int(y)) + ")"; };
+    for (const auto& [star, name] : named) {
+      if (std::abs(star->x) > hw || std::abs(star->y) > hh) continue;  // not seen
+      const float own = from(name, star->x, star->y);
+      for (const Written& o : others) {
+        bool seen = false;
+        for (const Box& b : o.boxes) seen = seen || (b.x1 > -hw && b.x0 < hw && b.y1 > -hh && b.y0 < hh);
+        const float other = from(o, star->x, star->y);
+        if (seen && other < own - 0.25f)
+          out.push_back(o.what + " at " + at(o.x, o.y) +
+                        (std::isfinite(o.objectX) ? " (of " + at(o.objectX, o.objectY) + ")" : std::string()) +
+                        " stands " + std::to_string(other) + " points from the star of magnitude " +
+                        std::to_string(star->magnitude) + " at " + at(star->x, star->y) + ", nearer than its name, " +
+                        std::to_string(own) + " points off");
+      }
+    }
+    return out;
+  }
+
   // The names that stand first, as they are: the constellations' and the story's texts.
   std::vector<Written> firstNames() {
     std::vector<Written> out;
@@ -1300,6 +1351,10 @@ TEST_P(MapNamesOnEachScreenTest, ASweepOfScenesFindsNoNameOutOfItsPlace) {
     if (const std::vector<std::string> tips = tagTipBreaches(searched); !tips.empty())
       ADD_FAILURE() << line.str() << "\n  " << tips.size()
                     << " tags' tips not marking their bodies, first: " << tips.front();
+    // No fainter name stands nearer a named star of magnitude 1.5 or brighter than its own.
+    if (const std::vector<std::string> nearer = nearerABrightStarThanItsName(); !nearer.empty())
+      ADD_FAILURE() << line.str() << "\n  " << nearer.size()
+                    << " names nearer a bright star than its own, first: " << nearer.front();
     if (selected) SkyviewLayerCalls::deselect(*view);
     if (story) view->removeAllAnimations();
   }
@@ -1908,6 +1963,62 @@ TEST_P(MapNamesOnEachScreenTest, TheBrightestStarsAreNamedAmongTheSymbolsThatCro
       const std::vector<std::string> names = starNamesWritten(*layer<ZoneNamesTextRenderer>(kStarsTextRenderer));
       for (const std::string& star : scene.named)
         EXPECT_NE(std::find(names.begin(), names.end(), star), names.end()) << star << " unnamed";
+    }
+  }
+}
+
+// A bright star's own name is the name nearest it. From Sydney at the first field, Antares
+// was named two lines below the star while "IC 4605" stood between them, by the star's
+// disc: a user read the nebula's number as the star's name. Round Scorpius from Sydney and
+// Paris and round Crux from Sydney, at the first field and each wheel notch in, no fainter
+// name (a deep-sky object's, a fainter star's, a region's, a constellation's) stands
+// nearer a named star of magnitude 1.5 or brighter than the star's own name, and the star
+// is named within a line of it.
+TEST_P(MapNamesOnEachScreenTest, ABrightStarsOwnNameIsTheNameNearestIt) {
+  paint(51, 238 + 87, 146 + 87, 54 + 87, 0, 1, 0);
+  paint(48, 238 + 82, 146 + 82, 54 + 82, 0, 0, 1);
+  SettingsManager::sharedManager().setBool("VisibleOnly", true);
+  projection().visibleOnlyHasChanged();
+  showConstellationNames();
+  struct Scene {
+    const char* date;  // ISO 8601, as --date takes it
+    LocationFix place;
+    double ra, de;  // degrees, J2000: the point looked at (a search's ring on it)
+    const char* named;
+  };
+  const LocationFix paris{48.85, 2.35, "Europe/Paris"}, sydney{-33.87, 151.21, "Australia/Sydney"};
+  const Scene scenes[] = {
+      {"2026-07-15T11:30:00Z", sydney, 262, -20, "Antares"},
+      {"2026-07-15T21:30:00Z", paris, 262, -20, "Antares"},
+      {"2026-01-17T11:00:00Z", sydney, 220, -50, "Acrux"},
+      {"2026-01-17T11:00:00Z", sydney, 220, -50, "Mimosa"},
+  };
+  const double firstField = onPhone() ? 70 : 90;
+  for (const Scene& scene : scenes) {
+    GeolocationManager::sharedManager().takeLocationFix(scene.place);
+    setMapDate(dateOf(scene.date));
+    std::ostringstream command;
+    command << "velmora --device " << (onPhone() ? "iphone" : "ipad") << " --date " << scene.date << " --location "
+            << scene.place.latitude << "," << scene.place.longitude << "," << scene.place.timeZoneName << " --look-at "
+            << scene.ra << "," << scene.de;
+    for (int notch = 0; notch <= 7; ++notch) {
+      const double field = firstField / std::pow(1.1, notch);
+      SCOPED_TRACE(command.str() + ", " + std::to_string(notch) + " notches in (field " + std::to_string(field) +
+                   " deg)");
+      search(scene.ra, scene.de, field);
+      frame();
+      frame();
+      for (const std::string& said : nearerABrightStarThanItsName()) ADD_FAILURE() << said;
+      auto& stars = *layer<ZoneNamesTextRenderer>(kStarsTextRenderer);
+      float from = INFINITY;
+      for (std::size_t i = 0; i < stars.labelAnchors().size(); ++i) {
+        const std::array<float, 2>& a = stars.labelAnchors()[i];
+        if (const ZoneNamesTextRenderer::LabelAt label = stars.labelNearest(a[0], a[1], 0.5f);
+            label.record && labelText(label.record) == scene.named)
+          from = boxDistance(stars.labelBoxes()[i], a[0], a[1]);
+      }
+      // Beside it, across the faint symbols by it if need be, rather than lines away.
+      EXPECT_LE(from, 14) << scene.named << "'s name, from the star (points; inf: unnamed)";
     }
   }
 }
