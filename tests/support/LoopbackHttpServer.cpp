@@ -303,6 +303,7 @@ void LoopbackFramingServer::serve(int client) {
     }
   }
   std::lock_guard<std::mutex> lock(mutex_);
+  if (open && !stopping_) ++answersEnded;
   clients_.erase(std::find(clients_.begin(), clients_.end(), client));
   ::close(client);
 }

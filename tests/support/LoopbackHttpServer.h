@@ -126,6 +126,8 @@ const char* framingFormLabel(FramingForm form);
 //   base() / url(path)    where to send requests
 //   connections           requests answered so far (counted before the answer goes out)
 //   bytesSent             bytes sent so far, on every connection
+//   answersEnded          answers ended before the server's end: the reader hung up (a
+//                         reader that bounds what it takes), or `mostBytes` went out
 inline constexpr std::size_t kNoEndOfFraming = std::numeric_limits<std::size_t>::max();
 
 class LoopbackFramingServer {
@@ -143,6 +145,7 @@ class LoopbackFramingServer {
 
   std::atomic<int> connections{0};
   std::atomic<long long> bytesSent{0};
+  std::atomic<int> answersEnded{0};
 
  private:
   void serve(int client);
