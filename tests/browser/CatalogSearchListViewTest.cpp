@@ -1,15 +1,18 @@
 // The search results page over the real bundle and a SIMBAD service simulated on the
 // loopback: the order of its sections, the answer to nonsense, what a chosen result files,
 // the text it searches for, and a search that outlives its page.
+#include <cxxabi.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <future>
 #include <map>
 #include <mutex>
 #include <thread>
+#include <typeinfo>
 
 #include "browser/CatalogBrowser.h"
 #include "browser/CatalogCells.h"
@@ -159,6 +162,40 @@ std::map<std::string, ui::Rect> rowPlaces(CatalogSearchListView& page) {
   return out;
 }
 
+// Whether anything moves a view in `view`'s subtree or above it: a moving view takes no touch.
+bool movesUnder(const ui::View& view) {
+  std::function<bool(const ui::View&)> inside = [&](const ui::View& v) {
+    if (v.hasAnimations()) return true;
+    return std::any_of(v.subviews().begin(), v.subviews().end(), [&](const auto& s) { return inside(*s); });
+  };
+  if (inside(view)) return true;
+  for (const ui::View* v = view.superview(); v; v = v->superview())
+    if (v->hasAnimations()) return true;
+  return false;
+}
+
+// What a touch at `point` (screen points) lands on, from the view up to its window, each
+// view by its type: said when a click chose nothing.
+std::string underThePointer(ui::Point point) {
+  std::vector<ui::Window*> windows = ui::Application::shared().windows();
+  std::stable_sort(windows.begin(), windows.end(),
+                   [](ui::Window* a, ui::Window* b) { return a->windowLevel() < b->windowLevel(); });
+  for (auto w = windows.rbegin(); w != windows.rend(); ++w) {
+    if ((*w)->isHidden()) continue;
+    ui::View* hit = (*w)->hitTest((*w)->convertFromScreen(point), nullptr);
+    if (!hit) continue;
+    std::string chain;
+    for (ui::View* v = hit; v; v = v->superview()) {
+      int status = 0;
+      char* name = abi::__cxa_demangle(typeid(*v).name(), nullptr, nullptr, &status);
+      chain += (chain.empty() ? "" : " < ") + std::string(name && status == 0 ? name : typeid(*v).name());
+      std::free(name);
+    }
+    return chain;
+  }
+  return "nothing";
+}
+
 }  // namespace
 
 TEST_F(SearchPageTest, ListsTheSectionsInOrderAndNothingFoundOnlyOnceAnswered) {
@@ -295,8 +332,10 @@ TEST_F(SearchPageTest, RowsStayUnderThePointerWhateverTheLookUpAnswers) {
     }
     ASSERT_TRUE(bar && shownPage);
     bar->magnifierButtonPressed();
-    RunLoop::main().runFor(0.6);
     CatalogSearchListView& page = *shownPage;
+    // The page open and still, as the user sees it before aiming at a row.
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return page.view()->window() && !movesUnder(*page.view()); }, 120.0))
+        << "the search page never came to rest";
 
     // Where the local rows stand when the look-up answers at once with nothing.
     ::setenv("VELMORA_SIMBAD_SERVER", server_.base().c_str(), 1);
@@ -375,12 +414,13 @@ TEST_F(SearchPageTest, RowsStayUnderThePointerWhateverTheLookUpAnswers) {
       while (favorites.recentObjects().size() > recentsBefore) favorites.deleteObjectFromRecent(0);
       opened.clear();
       const ui::Point aim{local.at("Moon").midX(), local.at("Moon").midY()};
+      const std::string aimedAt = underThePointer(aim) + (movesUnder(*page.view()) ? ", the page moving" : "");
       auto& app = ui::Application::shared();
       app.sendTouches({{1, ui::TouchPhase::Began, aim}}, t);
       app.sendTouches({{1, ui::TouchPhase::Ended, aim}}, t + 0.08);
       t += 10;
       RunLoop::main().runFor(0);
-      EXPECT_EQ(opened, std::vector<std::string>{"P"}) << "one click, a planet's page";
+      EXPECT_EQ(opened, std::vector<std::string>{"P"}) << "one click, a planet's page; it landed on " << aimedAt;
       EXPECT_GT(recents.size(), recentsBefore) << "the click chose nothing";
       if (recents.size() > recentsBefore) EXPECT_EQ(recents.front()["name"].toString(), "Moon");
     }
