@@ -2,6 +2,7 @@
 
 #include "analytics/Analytics.h"
 #include "app/KeyboardNightVisionCover.h"
+#include "app/MapCoverings.h"
 #include "browser/CatalogBrowser.h"
 #include "catalogues/SolarSystemCatalog.h"
 #include "content/CentralProductManager.h"
@@ -125,6 +126,7 @@ MainViewController::MainViewController(PlaceServices services) : services_(std::
 
 MainViewController::~MainViewController() {
   if (spaceView_) spaceView_->setCoverings({});
+  if (skyview_) skyview_->setCoverings({});
   skyviewReleased_.reset();
   spaceviewReleased_.reset();
   keyboardNightVisionCover_.reset();
@@ -166,6 +168,8 @@ void MainViewController::loadView() {
   // The shared photos' strip; the photo-sharing client is made when it first shows.
   menuManager_->menuContainer().setPhotoSliderContainer(std::make_shared<VelmoraShareSliderContainer>());
   trace("MenuManagerView");
+  // The sky map's names keep off what the overlay and the menus draw over it.
+  if (skyview_) skyview_->setCoverings([this](std::vector<ui::Rect>& covers) { addSkyviewCoverings(covers); });
 
   if (services_.startAttitudeEvents) services_.startAttitudeEvents();
   trace("AttitudeEvents");
@@ -236,6 +240,10 @@ void MainViewController::addSpaceViewCoverings(std::vector<ui::Rect>& covers) co
   }
 }
 
+void MainViewController::addSkyviewCoverings(std::vector<ui::Rect>& covers) const {
+  if (skyview_) addSkyMapCoverings(mapOverlay_, menuManager_.get(), *skyview_, covers);
+}
+
 void MainViewController::spaceViewHasBeenReleased(const Notification&) {
   if (!isViewLoaded() || skyview_ || spaceView_) return;
   // The new sky view's layers register their field-of-view factors afresh.
@@ -245,6 +253,7 @@ void MainViewController::spaceViewHasBeenReleased(const Notification&) {
   sky->setMapTargetTools(mapOverlay_->mapTargetToolsSkyView());
   view()->insertSubviewBelow(sky, mapOverlay_);
   skyview_ = sky.get();
+  skyview_->setCoverings([this](std::vector<ui::Rect>& covers) { addSkyviewCoverings(covers); });
   SettingsManager::sharedManager().setObject(kMapDisplayMode, Value("skyview"));
   if (services_.startAttitudeEvents) services_.startAttitudeEvents();
 }

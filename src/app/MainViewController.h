@@ -91,6 +91,8 @@ class MainViewController : public ui::ViewController,
   void recomputeMap(bool ellipticSolution, bool keepEyeDirection);
   // Adds what the map overlay and the menus draw over the space view now, in its points.
   void addSpaceViewCoverings(std::vector<ui::Rect>& covers) const;
+  // The same over the sky view (addSkyMapCoverings).
+  void addSkyviewCoverings(std::vector<ui::Rect>& covers) const;
 
   PlaceServices services_;
   Skyview* skyview_ = nullptr;      // owned by the view tree

@@ -1,5 +1,6 @@
 #include "menus/IconContainer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -95,6 +96,15 @@ void IconContainer::setIcons(std::vector<IconSet> sets, bool) {
   layoutIfNeeded();
 }
 
+ui::Rect IconContainer::standardPlace(std::size_t i, std::size_t n) const {
+  auto& proxy = MenuAppearanceProxy::proxy();
+  const double s = proxy.iconSize(), m = proxy.iconMargin();
+  const double T = double(n) * s + (double(n) - 1) * m;
+  const bool land = ui::mainScreenIsLandscape();
+  const double along = (land ? (bounds().height() - T) / 2 : (bounds().width() - T) / 2) + double(i) * (s + m);
+  return land ? ui::Rect{m, along, s, s} : ui::Rect{along, m, s, s};
+}
+
 void IconContainer::layoutSet(const IconSet& set, Layout layout) {
   auto& proxy = MenuAppearanceProxy::proxy();
   const double s = proxy.iconSize(), m = proxy.iconMargin();
@@ -105,7 +115,7 @@ void IconContainer::layoutSet(const IconSet& set, Layout layout) {
     const double along = (land ? (H - T) / 2 : (W - T) / 2) + double(i) * (s + m);
     ui::Point o;
     switch (layout) {
-      case Layout::Standard: o = land ? ui::Point{m, along} : ui::Point{along, m}; break;
+      case Layout::Standard: o = standardPlace(i, set.size()).origin; break;
       case Layout::Hidden: o = land ? ui::Point{-W, along} : ui::Point{along, H}; break;
       case Layout::Next: o = land ? ui::Point{m, H} : ui::Point{W, m}; break;
       case Layout::Previous: o = land ? ui::Point{m, -s} : ui::Point{-s, m}; break;
@@ -114,6 +124,15 @@ void IconContainer::layoutSet(const IconSet& set, Layout layout) {
   }
   if (layout == Layout::Standard) iconsHidden_ = false;
   if (layout == Layout::Hidden) iconsHidden_ = true;
+}
+
+ui::Rect IconContainer::iconsRoom() const {
+  if (iconsHidden_ || iconsSets_.empty() || isHidden()) return {};
+  std::size_t most = 0;
+  for (const IconSet& set : iconsSets_) most = std::max(most, set.size());
+  if (!most) return {};
+  // The sets stand centred along the bar: the largest one's room holds every other's.
+  return standardPlace(0, most).unionWith(standardPlace(most - 1, most));
 }
 
 ui::Rect IconContainer::shownIconsFrame() const {

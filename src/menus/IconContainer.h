@@ -60,6 +60,10 @@ class IconContainer : public ui::View {
   // The box round the icons of the set on display, in this bar's points; empty while the
   // bar is pushed out of view or holds no icon.
   ui::Rect shownIconsFrame() const;
+  // The box the icons of any set take on display, whichever is on display (the largest
+  // set's), in this bar's points; empty while the bar is pushed out of view or holds no
+  // icon. What the map's names keep off, so that they do not move as the sets turn.
+  ui::Rect iconsRoom() const;
   // A bar pushed out of view takes no touch: what lies under it (a short object page's
   // more button at the bottom of the phone's screen) gets it.
   bool pointInside(ui::Point p, const ui::Event* event) const override;
@@ -94,6 +98,8 @@ class IconContainer : public ui::View {
  private:
   enum class Layout { Standard, Hidden, Next, Previous };
   void layoutSet(const IconSet& set, Layout layout);
+  // Where icon i of a set of n stands on display.
+  ui::Rect standardPlace(std::size_t i, std::size_t n) const;
   void swipesDetected(ui::GestureRecognizer& sender);
   void dragged(ui::PanGestureRecognizer& pan);
   // The user turned the bar: towards the sets after the shown one (forward) or before.

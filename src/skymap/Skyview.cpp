@@ -276,6 +276,7 @@ void Skyview::drawView() {
 
   // The names of every kind are laid out together before any is drawn: the order they
   // are drawn in is not the order in which they give way to one another.
+  refreshCoverings();
   SkyviewLayerCalls::layOutNames(*this, names_);
   for (const SkyviewDrawGroup& group : skyviewDrawOrder()) {
     restoreProjectionFor(group.projection);
@@ -291,6 +292,26 @@ void Skyview::drawView() {
   glBindRenderbufferOES(GL_RENDERBUFFER_OES, framebuffer_.color);
   context_->presentRenderbuffer(GL_RENDERBUFFER_OES);
   ++frameCount_;
+}
+
+void Skyview::setCoverings(Coverings coverings) {
+  coverings_ = std::move(coverings);
+  coverBoxes_.clear();
+  drawView();
+}
+
+void Skyview::refreshCoverings() {
+  coverBoxes_.clear();
+  const double w = bounds().size.width, h = bounds().size.height;
+  if (!coverings_ || !(w > 0 && h > 0)) return;
+  coverRects_.clear();
+  coverings_(coverRects_);
+  for (const ui::Rect& r : coverRects_) {
+    if (!(r.size.width > 0 && r.size.height > 0)) continue;
+    // Points from the top left to the flat frame (from the centre, y up).
+    coverBoxes_.push_back(
+        {float(r.minX() - w / 2), float(h / 2 - r.maxY()), float(r.maxX() - w / 2), float(h / 2 - r.minY())});
+  }
 }
 
 // ------------------------------------------------------------------ renderers

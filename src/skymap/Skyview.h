@@ -19,10 +19,14 @@
 //   AttitudeManagerObserver       the map follows the device
 //   story animation               add/remove animations, the 0.05 s animation timer
 //   map tools, book reader and time slider state
+//   setCoverings                  what other views draw over the map (the icon bar, the
+//                                 compass, the overlay's texts, the time slider): asked
+//                                 before each layout of the names, which keep off it
 //   touches                       gesture state machine, drag, pinch, double-tap, tap selection
 // Main thread only; the view's GL context is current while it lives.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -161,6 +165,15 @@ class Skyview : public ui::GLView,
   // As the tapped object's dictionary holds it: J2000 for catalogue objects.
   RaDec timeSliderSelectedCoordinates() const { return timeSliderSelectedCoordinates_; }
 
+  // --- what is drawn over the map ------------------------------------------------------------
+  // Adds to `covers` (handed in empty) the rectangles, in this view's points, that other
+  // views draw over it now. Asked before every layout of the names (every frame), which
+  // keep off them; coverBoxes are the same in the flat frame (points from the view's
+  // centre, y up).
+  using Coverings = std::function<void(std::vector<ui::Rect>& covers)>;
+  void setCoverings(Coverings coverings);
+  const std::vector<LabelPlacement::Box>& coverBoxes() const { return coverBoxes_; }
+
   // --- touches (SkyviewTouch.cpp) -------------------------------------------------------------
   void touchesBegan(const ui::TouchSet& touches, const ui::Event& event) override;
   void touchesMoved(const ui::TouchSet& touches, const ui::Event& event) override;
@@ -203,6 +216,8 @@ class Skyview : public ui::GLView,
   void observeNotifications();
   void drawAfterRendererRequest(Timer&);
   void restoreProjectionFor(SkyviewProjection projection);
+  // Asks what covers the view into coverBoxes_.
+  void refreshCoverings();
 
   std::unique_ptr<graphics::GLContext> context_;
   graphics::GLContext::ViewFramebuffer framebuffer_;
@@ -213,6 +228,9 @@ class Skyview : public ui::GLView,
   std::array<std::unique_ptr<OpenGLRenderer>, kSkyviewSlotCount> renderers_;
   std::unique_ptr<SkyviewAnimation> animator_;
   LabelPlacement names_;  // where the frame's names stand
+  Coverings coverings_;
+  std::vector<ui::Rect> coverRects_;             // asked of coverings_, reused
+  std::vector<LabelPlacement::Box> coverBoxes_;  // the same in the flat frame
   const void* animatorSender_ = nullptr;
   bool bookReaderIsActive_ = false;
   bool timeSliderIsActive_ = false;

@@ -369,6 +369,8 @@ void SkyviewLayerCalls::layOutNames(Skyview& view, LabelPlacement& placement) {
   // What is drawn over the map and the bodies a name could be read as naming, first: no
   // name is written across a mark, nor over another object's symbol, disc, picture or
   // size outline, nor nearer another body than its own.
+  // What other views draw over the map (the icon bar, the compass, ...) first of all.
+  for (const LabelPlacement::Box& cover : view.coverBoxes()) placement.markBox(cover, 0);
   if (auto* target = layer<FinderTargetRenderer>(view, kFinderTargetRenderer)) target->markRing(placement);
   if (auto* arrow = layer<FinderArrowRenderer>(view, kFinderArrowRenderer)) arrow->markArrow(placement);
   if (auto* selection = layer<SelectionTargetRenderer>(view, kSelectionTargetRenderer))

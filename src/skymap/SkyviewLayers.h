@@ -155,8 +155,9 @@ struct SkyviewLayerCalls {
   static std::array<std::uint8_t, 3> frameClearColor(Skyview& view);
   // The frame's layout of every kind of name the map writes, into `placement` (reset to
   // the view), most important first: the Sun, the Moon and the planets, their moons, the
-  // towns on the horizon; then the marks drawn over the map (a search's ring and arrow, a
-  // selection's corners, the radiants' rings, the deep-sky symbols and size outlines);
+  // towns on the horizon; then the marks drawn over the map (what other views draw over
+  // it, Skyview::coverBoxes; a search's ring and arrow, a selection's corners, the
+  // radiants' rings, the deep-sky symbols and size outlines);
   // then the meteor showers, the large regions' names, the stars and deep-sky objects
   // magnitude by magnitude (stars first within one), then the galaxy clusters. A name
   // that would cover one placed before, or a mark, moves where its layout allows, or is

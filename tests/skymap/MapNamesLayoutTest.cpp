@@ -25,11 +25,19 @@
 #include <vector>
 
 #include "GridTestSupport.h"
+#include "app/MapCoverings.h"
 #include "catalogues/MeteorsCatalog.h"
 #include "catalogues/SolarSystemCatalog.h"
 #include "ephemeris/SolarSystemComputer.h"
 #include "formats/GlyphTable.h"
 #include "formats/ZoneData.h"
+#include "menus/CompassIconView.h"
+#include "menus/Icon.h"
+#include "menus/IconContainer.h"
+#include "menus/MapOverlay.h"
+#include "menus/MenuContainer.h"
+#include "menus/MenuManager.h"
+#include "menus/TimeAndCoordinatesOverlay.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/graphics/Image.h"
@@ -663,6 +671,71 @@ class MapNamesLayoutTest : public GridViewFixture {
     return out;
   }
 
+  // What the program draws over the map, made for this screen and handed to the view as the
+  // program hands it (addSkyMapCoverings): the map overlay (the compass) and the menus (the
+  // icon bar), until it goes.
+  class ProgramOverTheMap {
+   public:
+    explicit ProgramOverTheMap(Skyview& map)
+        : map_(map), overlay_(std::make_shared<MapOverlay>(map.bounds())), menus_(std::make_shared<MenuManager>()) {
+      overlay_->setHidden(false);
+      menus_->view();  // the menus' layer and its icon bar
+      // Laid out as a window lays out its views at each turn of its loop.
+      overlay_->layoutIfNeeded();
+      menus_->view()->layoutIfNeeded();
+      map_.setCoverings(
+          [this](std::vector<ui::Rect>& covers) { addSkyMapCoverings(overlay_.get(), menus_.get(), map_, covers); });
+    }
+    ~ProgramOverTheMap() { map_.setCoverings({}); }
+    ProgramOverTheMap(const ProgramOverTheMap&) = delete;
+    ProgramOverTheMap& operator=(const ProgramOverTheMap&) = delete;
+
+    // The compass and the icons of the bar on display as they stand (flat points), each
+    // said.
+    std::vector<std::pair<std::string, Box>> drawn() const {
+      const double w = map_.bounds().size.width, h = map_.bounds().size.height;
+      auto flat = [&](const ui::Rect& r) {
+        return Box{float(r.minX() - w / 2), float(h / 2 - r.maxY()), float(r.maxX() - w / 2), float(h / 2 - r.minY())};
+      };
+      std::vector<std::pair<std::string, Box>> out;
+      TimeAndCoordinatesOverlay& texts = *overlay_->timeAndCoordinatesOverlay();
+      out.emplace_back("the compass", flat(texts.convertRectTo(texts.compassIconView().frame(), &map_)));
+      const IconContainer& bar = menus_->menuContainer().iconContainer();
+      if (!bar.iconsHidden())
+        for (const auto& icon : bar.iconsSets()[bar.displayedSetIndex()])
+          if (!icon->isHidden())
+            out.emplace_back("the icon of tag " + std::to_string(icon->tag()),
+                             flat(bar.convertRectTo(icon->frame(), &map_)));
+      return out;
+    }
+
+   private:
+    Skyview& map_;
+    std::shared_ptr<MapOverlay> overlay_;
+    std::shared_ptr<MenuManager> menus_;
+  };
+
+  // Where a name of the last frame (of the sky's objects, a tag, a constellation's, a
+  // story's text) stands under what the program draws over the map.
+  std::vector<std::string> namesUnder(const ProgramOverTheMap& over) {
+    std::vector<Written> every = namesOfTheSky();
+    for (Written& w : written())
+      if (w.what.rfind("body ", 0) == 0) every.push_back(std::move(w));
+    for (Written& w : firstNames()) every.push_back(std::move(w));
+    const std::vector<std::pair<std::string, Box>> covers = over.drawn();
+    std::vector<std::string> out;
+    for (const Written& w : every)
+      for (const Box& b : w.boxes)
+        for (const auto& [what, cover] : covers)
+          if (b.meets(cover)) {
+            out.push_back(w.what + " at (" + std::to_string(int(w.x)) + ", " + std::to_string(int(w.y)) + ") under " +
+                          what + " (" + std::to_string(int(cover.x0)) + ", " + std::to_string(int(cover.y1)) + " to " +
+                          std::to_string(int(cover.x1)) + ", " + std::to_string(int(cover.y0)) + ")");
+            break;
+          }
+    return out;
+  }
+
   // The names that stand first, as they are: the constellations' and the story's texts.
   std::vector<Written> firstNames() {
     std::vector<Written> out;
@@ -898,7 +971,8 @@ class MapNamesLayoutTest : public GridViewFixture {
         out.add(said(w) + " stands " + std::to_string(tagEnd(w) - figureOf(solar, w)) +
                 " points off its body's picture");
     // Every star of magnitude 1.5 or brighter in the view is named, but one under the
-    // search's ring or arrow, behind the ground or hidden by the Sun, the Moon or a planet:
+    // search's ring or arrow or what other views draw over the map (the icon bar, the
+    // compass), behind the ground or hidden by the Sun, the Moon or a planet:
     // the deep-sky symbols, the size outlines and the fainter names give way to it. One
     // left unnamed is said with its name and what stands in the way of each place round it,
     // all round it just outside its disc (or the ring around it), half a line and a line
@@ -919,6 +993,8 @@ class MapNamesLayoutTest : public GridViewFixture {
         finderArrow->markArrow(arrow);
         finderArrow->markArrow(finder);
       }
+      // So do what other views draw over the map (the icon bar, the compass).
+      for (const Box& cover : view->coverBoxes()) arrow.markBox(cover, 0), finder.markBox(cover, 0);
       if (auto* selection = layer<SelectionTargetRenderer>(kSelectionTargetRenderer)) selection->markTarget(room);
       for (const Ring& ring : radiants) room.markDisc(ring.x, ring.y, ring.r, 0);
       for (const Symbol& sym : symbols) room.markSymbol(sym.x, sym.y, sym.figure);
@@ -1280,15 +1356,18 @@ const std::vector<SweepScene>& scenesOfTheLargeRegions() {
 // map writes (the Magellanic Clouds, the great nebulae and dark clouds): not one name
 // breaks the rules (no region's name or story's text over another name either), no star
 // of magnitude 1.5 or brighter in the view goes unnamed, however crowded, and every tag's
-// tip is its end nearest its body, marking no other. A breach is told as the command line
-// that shows its scene; a bright star left unnamed with its name and what stands in each
-// of its places' way.
+// tip is its end nearest its body, marking no other; no name stands under the icon bar's
+// icons or the compass, as the program draws them over the map, nor nearer a named star of
+// magnitude 1.5 or brighter than the star's own name. A breach is told as the command
+// line that shows its scene; a bright star left unnamed with its name and what stands in
+// each of its places' way.
 TEST_P(MapNamesOnEachScreenTest, ASweepOfScenesFindsNoNameOutOfItsPlace) {
   paint(51, 238 + 87, 146 + 87, 54 + 87, 0, 1, 0);
   paint(48, 238 + 82, 146 + 82, 54 + 82, 0, 0, 1);
   paint(31, 238 + 57, 146 + 57, 54 + 57, 1, 0, 1);  // the selection's corners
   showConstellationNames();
   SkyviewAnimation::setFactory([](const std::string& folder) { return std::make_unique<Animator>(folder); });
+  const ProgramOverTheMap over(*view);
   const int scenes = underSanitizer() ? 15 : 150;
   std::mt19937 random(onPhone() ? 20261215u : 20261216u);
   std::uniform_real_distribution<double> unit(0, 1);
@@ -1351,6 +1430,10 @@ TEST_P(MapNamesOnEachScreenTest, ASweepOfScenesFindsNoNameOutOfItsPlace) {
     if (const std::vector<std::string> tips = tagTipBreaches(searched); !tips.empty())
       ADD_FAILURE() << line.str() << "\n  " << tips.size()
                     << " tags' tips not marking their bodies, first: " << tips.front();
+    // No name under the icon bar's icons or the compass.
+    if (const std::vector<std::string> under = namesUnder(over); !under.empty())
+      ADD_FAILURE() << line.str() << "\n  " << under.size()
+                    << " names under what covers the map, first: " << under.front();
     // No fainter name stands nearer a named star of magnitude 1.5 or brighter than its own.
     if (const std::vector<std::string> nearer = nearerABrightStarThanItsName(); !nearer.empty())
       ADD_FAILURE() << line.str() << "\n  " << nearer.size()

@@ -1,0 +1,31 @@
+#include "app/MapCoverings.h"
+
+#include "menus/IconContainer.h"
+#include "menus/MapOverlay.h"
+#include "menus/MenuContainer.h"
+#include "menus/MenuManager.h"
+#include "menus/TimeAndCoordinatesOverlay.h"
+#include "menus/TimeSliderContainer.h"
+
+namespace velmora {
+
+void addSkyMapCoverings(MapOverlay* overlay, MenuManager* menus, const ui::View& map, std::vector<ui::Rect>& covers) {
+  if (overlay && !overlay->isHidden()) {
+    if (TimeAndCoordinatesOverlay* texts = overlay->timeAndCoordinatesOverlay(); texts && !texts->isHidden()) {
+      const ui::View& compass = texts->compassIconView();
+      if (!compass.isHidden()) covers.push_back(texts->convertRectTo(compass.frame(), &map));
+      for (const ui::Label* label : {&texts->timeLabel(), &texts->coordinatesLabel()})
+        if (!label->isHidden() && !label->text().empty()) covers.push_back(texts->convertRectTo(label->frame(), &map));
+    }
+  }
+  if (menus && menus->isViewLoaded() && !menus->view()->isHidden()) {
+    MenuContainer& container = menus->menuContainer();
+    const IconContainer& bar = container.iconContainer();
+    if (const ui::Rect icons = bar.iconsRoom(); !icons.isEmpty()) covers.push_back(bar.convertRectTo(icons, &map));
+    // The time slider stands in the bar's place, the whole width of the screen.
+    const TimeSliderContainer& slider = container.timeSliderContainer();
+    if (!slider.isHidden()) covers.push_back(slider.convertRectTo(slider.bounds(), &map));
+  }
+}
+
+}  // namespace velmora

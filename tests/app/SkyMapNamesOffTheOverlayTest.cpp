@@ -1,0 +1,179 @@
+// The sky map's names in the running application, under the map overlay and the menus:
+// no name stands on the compass in the top right corner, on the icons of the icon bar or
+// on the time slider while it is open, on the tablet and on the phone. Round Scorpius
+// from Sydney at the first field ("Tucana" touched the compass) and each wheel notch in
+// and out, with the time slider open, after a visit to the space view (a new sky view),
+// and over a seeded sweep of places and fields.
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "AppTestSupport.h"
+#include "app/LaunchOptions.h"
+#include "menus/IconContainer.h"
+#include "menus/MapOverlay.h"
+#include "menus/MenuContainer.h"
+#include "menus/TimeAndCoordinatesOverlay.h"
+#include "menus/TimeSliderContainer.h"
+#include "platform/ui/Window.h"
+#include "projection/ProjectionManager.h"
+#include "services/GeolocationManager.h"
+#include "skymap/ConstellationsTextRenderer.h"
+#include "skymap/DeepSkySpecialNamesRenderer.h"
+#include "skymap/DynamicText.h"
+#include "skymap/Skyview.h"
+#include "skymap/SkyviewLayers.h"
+#include "skymap/SolarSystemTextRenderer.h"
+#include "skymap/ZoneNamesTextRenderer.h"
+#include "support/PastFirstUseHelps.h"
+
+namespace velmora::testing {
+namespace {
+
+struct NameOnTheMap {
+  std::string what;
+  ui::Rect box;  // the sky view's points
+};
+
+class SkyMapNamesOffTheOverlayTest : public AppFixture, public ::testing::WithParamInterface<ui::UserInterfaceIdiom> {
+ protected:
+  // The application on a screen at Sydney on 2026-07-15 11:30 UTC, the map turned to
+  // Scorpius (--look-at 262,-20) at the first field.
+  MainViewController& launchAtSydney(ui::UserInterfaceIdiom idiom) {
+    ui::Screen::main().configure(idiom, ui::InterfaceOrientation::LandscapeRight, 1);
+    markFirstUseHelpsSeen();
+    MainViewController& c = launch();
+    GeolocationManager::sharedManager().takeLocationFix({-33.87, 151.21, "Australia/Sydney"});
+    TimeManager::sharedManager().setDate(TimeManager::dateShowingInstant(805807800.0));  // 2026-07-15 11:30 UTC
+    lookAt(262, -20);
+    return c;
+  }
+
+  void lookAt(double raDeg, double deDeg) {
+    NotificationCenter::defaultCenter().post(kMapSearchRequested, nullptr, lookAtMapSearch({raDeg, deDeg}));
+    advance(1);
+  }
+
+  // The names the map wrote in its last frame: the stars', the deep-sky objects', the
+  // large regions', the constellations' and the tags of the Sun, the Moon and the planets.
+  static std::vector<NameOnTheMap> drawnNames(Skyview& v) {
+    const double w = v.bounds().size.width, h = v.bounds().size.height;
+    auto points = [&](const LabelPlacement::Box& b) {
+      return ui::Rect(b.x0 + w / 2, h / 2 - b.y1, b.x1 - b.x0, b.y1 - b.y0);
+    };
+    std::vector<NameOnTheMap> names;
+    for (int slot : {kStarsTextRenderer, kGlobularClusterTextRenderer, kGalaxyTextRenderer, kNebulaTextRenderer,
+                     kOpenClusterTextRenderer, kOtherDeepSkyTextRenderer, kPlanetaryNebulaTextRenderer,
+                     kGalaxiesClustersTextRenderer})
+      if (auto* kind = dynamic_cast<ZoneNamesTextRenderer*>(v.renderer(slot)); kind && kind->drawnAlpha() > 0)
+        for (const LabelPlacement::Box& b : kind->labelBoxes()) names.push_back({kind->member().name, points(b)});
+    if (auto* constellations = dynamic_cast<ConstellationsTextRenderer*>(v.renderer(kConstellationsTextRenderer)))
+      for (const std::vector<LabelPlacement::Box>& boxes : constellations->nameBoxes())
+        for (const LabelPlacement::Box& b : boxes) names.push_back({"a constellation's name", points(b)});
+    std::vector<LabelPlacement::Box> boxes;
+    auto text = [&](const std::string& what, const DynamicText& t) {
+      if (!t.isShown() || t.leftOut()) return;
+      t.footprint(boxes);
+      for (const LabelPlacement::Box& b : boxes) names.push_back({what, points(b)});
+    };
+    if (auto* planets = dynamic_cast<SolarSystemTextRenderer*>(v.renderer(kSolarSystemTextRenderer)))
+      for (BodyLabel& l : planets->labels().labels())
+        if (l.hasPlace && l.onScreenSide) text("the tag of body " + std::to_string(l.bodyIndex), *l.label);
+    if (auto* regions = dynamic_cast<DeepSkySpecialNamesRenderer*>(v.renderer(kDeepSkySpecialNamesRenderer)))
+      for (int i = 0; i < DeepSkySpecialNamesRenderer::kNbSpecialNames; ++i)
+        text(DeepSkySpecialNamesRenderer::kSpecialNames[i].key, regions->label(i));
+    return names;
+  }
+
+  // What the overlay and the menus draw over the map as they stand laid out: the compass,
+  // each icon of the bar on display, the time slider while it is open.
+  static std::vector<NameOnTheMap> overlays(MainViewController& c) {
+    Skyview& v = *c.skyview();
+    std::vector<NameOnTheMap> over;
+    TimeAndCoordinatesOverlay& texts = *c.mapOverlay()->timeAndCoordinatesOverlay();
+    over.push_back({"the compass", texts.convertRectTo(texts.compassIconView().frame(), &v)});
+    IconContainer& bar = c.menuManager()->menuContainer().iconContainer();
+    if (!bar.iconsHidden())
+      for (const auto& icon : bar.iconsSets()[bar.displayedSetIndex()])
+        if (!icon->isHidden()) over.push_back({"an icon of the bar", bar.convertRectTo(icon->frame(), &v)});
+    TimeSliderContainer& slider = c.menuManager()->menuContainer().timeSliderContainer();
+    if (!slider.isHidden()) over.push_back({"the time slider", slider.convertRectTo(slider.bounds(), &v)});
+    return over;
+  }
+
+  // Draws a frame with the overlay laid out as the window shows it and checks every name
+  // against it; the number of names on the screen.
+  static int expectNamesOffTheOverlay(MainViewController& c, const std::string& where) {
+    ui::Application::shared().layoutIfNeeded();
+    c.skyview()->drawView();
+    const std::vector<NameOnTheMap> over = overlays(c);
+    EXPECT_GE(over.size(), 2u) << where << ": the compass and the icons";
+    int checked = 0;
+    const ui::Rect screen = c.skyview()->bounds();
+    for (const NameOnTheMap& name : drawnNames(*c.skyview())) {
+      if (!name.box.intersects(screen)) continue;
+      ++checked;
+      for (const NameOnTheMap& o : over)
+        EXPECT_FALSE(name.box.intersects(o.box)) << where << ": " << name.what << " at (" << int(name.box.x()) << ", "
+                                                 << int(name.box.y()) << ") is written on " << o.what;
+    }
+    return checked;
+  }
+};
+
+TEST_P(SkyMapNamesOffTheOverlayTest, NoNameIsWrittenOnTheCompassTheIconsOrTheTimeSlider) {
+  const std::string device = GetParam() == ui::UserInterfaceIdiom::Pad ? "tablet" : "phone";
+  MainViewController& c = launchAtSydney(GetParam());
+  ASSERT_NE(c.skyview(), nullptr);
+  auto& app = ui::Application::shared();
+  const ui::Rect view = c.skyview()->convertRectTo(c.skyview()->bounds(), nullptr);
+  const ui::Point middle{view.midX(), view.midY()};
+  int checked = expectNamesOffTheOverlay(c, device + ", Sydney, Scorpius at the first field");
+
+  // The wheel, a notch at a time, seven in and back out past the first field.
+  for (int notch = 1; notch <= 14; ++notch) {
+    app.scrollWheel(middle, 0, notch <= 7 ? -1 : 1, clock->monotonic());
+    advance(0.1);
+    checked += expectNamesOffTheOverlay(c, device + ", wheel notch " + std::to_string(notch));
+  }
+
+  // The time slider open in the icon bar's place.
+  NotificationCenter::defaultCenter().post(kTargetToolRequestTimeSlider, nullptr);
+  advance(0.5);
+  ASSERT_FALSE(c.menuManager()->menuContainer().timeSliderContainer().isHidden()) << "the time slider opens";
+  checked += expectNamesOffTheOverlay(c, device + ", the time slider open");
+  NotificationCenter::defaultCenter().post(kTargetToolRequestTimeSliderClosed, nullptr);
+  advance(0.5);
+
+  // A new sky view after the space view keeps off them as well.
+  ASSERT_TRUE(pressMenuIcon(c, MenuManager::kSpaceViewIconTag));
+  advance(0.5);
+  ASSERT_TRUE(pressMenuIcon(c, MenuManager::kSkyViewIconTag));
+  advance(0.5);
+  ASSERT_NE(c.skyview(), nullptr);
+  lookAt(262, -20);
+  checked += expectNamesOffTheOverlay(c, device + ", back from the space view");
+
+  // Seeded places and fields.
+  std::mt19937 random(20260715);
+  std::uniform_real_distribution<double> unit(0, 1);
+  for (int k = 0; k < 24; ++k) {
+    const double ra = 360 * unit(random), de = std::asin(2 * unit(random) - 1) * 180 / M_PI;
+    const double fov = std::exp(std::log(5.0) + unit(random) * (std::log(90.0) - std::log(5.0)));
+    ProjectionManager::sharedManager().setFov(float(fov * M_PI / 180));
+    lookAt(ra, de);
+    checked += expectNamesOffTheOverlay(c, device + ", --look-at " + std::to_string(ra) + "," + std::to_string(de) +
+                                               " at " + std::to_string(fov) + " degrees");
+  }
+  EXPECT_GT(checked, 1000) << "names on the screen";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, SkyMapNamesOffTheOverlayTest,
+                         ::testing::Values(ui::UserInterfaceIdiom::Pad, ui::UserInterfaceIdiom::Phone),
+                         [](const auto& info) {
+                           return info.param == ui::UserInterfaceIdiom::Pad ? "Tablet" : "Phone";
+                         });
+
+}  // namespace
+}  // namespace velmora::testing
