@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/LaunchOptions.h"
 #include "app/ProgramStart.h"
@@ -53,6 +54,12 @@ struct Scene {
     TimeManager::sharedManager().setDate(TimeManager::dateShowingInstant(instant));
     ui::Screen::main().configure(ui::UserInterfaceIdiom::Pad, ui::InterfaceOrientation::LandscapeRight, 1);
     view = Skyview::create(ui::Rect{{0, 0}, {1024, 768}});
+    // What the program's overlay and menus draw over the map on the tablet, which the
+    // names keep off: the compass, the room of the icon bar's icons.
+    if (view)
+      view->setCoverings([](std::vector<ui::Rect>& covers) {
+        covers.insert(covers.end(), {{964, 0, 60, 60}, {16, 272, 64, 224}});
+      });
   }
   std::string home;
   std::shared_ptr<Skyview> view;
