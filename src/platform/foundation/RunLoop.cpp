@@ -372,6 +372,18 @@ bool RunLoop::runFor(double seconds) {
   }
 }
 
+bool RunLoop::runReady(double budgetSeconds, const std::function<bool()>& stop) {
+  // Time, not a count of turns: one turn may take a few milliseconds (a transfer reading
+  // what the library allows at a time), and a thousand of them held a window's keys for
+  // seconds. At least one turn, whatever the budget.
+  const double deadline = realSeconds() + std::max(0.0, budgetSeconds);
+  for (;;) {
+    if (!turn(0)) return false;
+    if (stop && stop()) return true;
+    if (realSeconds() >= deadline) return true;
+  }
+}
+
 bool RunLoop::runUntil(const std::function<bool()>& done, double timeoutSeconds) {
   const double deadline = realSeconds() + std::max(0.0, timeoutSeconds);
   for (;;) {

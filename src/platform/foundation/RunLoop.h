@@ -4,6 +4,7 @@
 // Contents
 //   RunLoop::main / current      the main thread's loop; the calling thread's loop
 //   RunLoop::run / runFor / runUntil / stop
+//   RunLoop::runReady            what is ready, for at most a given time (a host's frame)
 //   RunLoop::post / postAndWait  tasks from any thread, with or without waiting
 //   RunLoop::addFdSource / setFdEvents / removeFdSource   poll(2) sources
 //   RunLoop::wakeAll             wakes every loop (a manual clock does it on advance)
@@ -63,6 +64,15 @@ class RunLoop : public std::enable_shared_from_this<RunLoop> {
   bool runFor(double seconds);
   // Turns until done() is true or `timeoutSeconds` of real time passed; returns done().
   bool runUntil(const std::function<bool()>& done, double timeoutSeconds);
+  // Runs what is ready now and what that makes ready, without waiting for more: turns
+  // while each turn runs something, for at most `budgetSeconds` of real time, and no
+  // further once stop() (asked after each turn) is true. A loop that a source keeps busy
+  // at every turn (a transfer taking bytes as fast as they come, whatever they are) so
+  // hands back to its host every frame, to read the window's events and see to the end
+  // of its run. True when it ended with work still ready (its time spent, or stopped).
+  bool runReady(double budgetSeconds, const std::function<bool()>& stop = nullptr);
+  // A host's frame, in real seconds: the longest a host leaves its own work for runReady.
+  static constexpr double kFrameSeconds = 1.0 / 60;
   // One turn: runs the tasks and timers that are due, then, when that was nothing,
   // waits at most maxWait real seconds (< 0: without limit) for a descriptor (whose
   // callback runs in this turn), a posted task, a wake-up or the next timer's time

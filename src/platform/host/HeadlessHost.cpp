@@ -21,7 +21,10 @@ int runHost(const HostOptions& options, const std::function<void()>& launch) {
 
 namespace {
 std::uint64_t composedInProcess = 0;
-}
+// What a run given no time takes at most of what its launch set going, in real seconds:
+// far more than a launch's own work takes, and bounded when a transfer never lets go.
+constexpr double kLaunchWorkSeconds = 1.0;
+}  // namespace
 
 std::uint64_t headlessFramesComposed() { return composedInProcess; }
 
@@ -47,12 +50,16 @@ int runHeadless(const HostOptions& options, const std::function<void()>& launch)
   auto layout = startHeadlessFrameCycle();
   RunLoop& loop = RunLoop::main();
   ui::Application::shared().layoutIfNeeded();
-  // What the launch set going, as runFor(0) runs it, but no further once a quit came: a
-  // loop kept busy at every turn (a transfer taking bytes as fast as they come) lets it
-  // through.
-  for (int turns = 0; turns <= 1000 && loop.runOnce(0) && quit.received() == 0; ++turns) {}
-  double seconds = options.seconds.value_or(0);
-  if (seconds > 0) loop.runUntil([&quit] { return quit.received() != 0; }, seconds);
+  // What the launch set going, as runFor(0) runs it, within the time the run was given
+  // (or, given none, a second at most) and no further once a quit came. Each turn looks at
+  // the quit and the run's end, however busy a transfer keeps the loop (taking bytes as
+  // fast as they come, or framing that never ends).
+  const auto quitting = [&quit] { return quit.received() != 0; };
+  const double seconds = options.seconds.value_or(0);
+  if (seconds > 0)
+    loop.runUntil(quitting, seconds);
+  else
+    loop.runReady(kLaunchWorkSeconds, quitting);
   layout->invalidate();
   ui::Application::shared().layoutIfNeeded();
   if (options.screenshot.empty()) return 0;

@@ -350,10 +350,11 @@ void WindowSession::keepFrameOnDisplay() {
 }
 
 void WindowSession::runReady() {
-  // As runFor(0): what is ready now, and what that makes ready, a bounded number of busy
-  // turns. A loop kept busy at every turn (a transfer taking bytes as fast as they come)
-  // stops after the turn in which a quit came.
-  for (int turns = 0; turns <= 1000 && RunLoop::main().runOnce(0) && !stopping(); ++turns) {}
+  // As runFor(0): what is ready now, and what that makes ready, for a frame at most. A
+  // loop kept busy at every turn (a transfer taking bytes as fast as they come, framing
+  // that never ends) stops after the turn in which a quit came, and at the frame's end
+  // hands back to the turn, which reads the window's keys and close.
+  RunLoop::main().runReady(RunLoop::kFrameSeconds, [this] { return stopping(); });
 }
 
 bool WindowSession::waitForWork(double maxWait) {
