@@ -143,40 +143,25 @@ bool LabelPlacement::isFree(const Box& box, float x, float y) const {
     if (nSeen < 8) seen[nSeen++] = {k, in};
     return in;
   };
-  for (int r = row(box.y0); r <= row(box.y1); ++r)
-    for (int c = column(box.x0); c <= column(box.x1); ++c)
-      for (uint32_t i : cells_[std::size_t(r) * std::size_t(columns_) + std::size_t(c)]) {
-        if (!(i & kMarkBit)) {
-          if (boxes_[i].meets(box)) return false;
-          continue;
-        }
-        const Mark& m = marks_[i & ~kMarkBit];
-        if (m.meets(box) && (m.outline < 0 || !around(m.outline)) && inTheWay(m)) return false;
-      }
-  return true;
+  return !anyInCells(box, [&](uint32_t i) {
+    if (!(i & kMarkBit)) return boxes_[i].meets(box);
+    const Mark& m = marks_[i & ~kMarkBit];
+    return m.meets(box) && (m.outline < 0 || !around(m.outline)) && inTheWay(m);
+  });
 }
 
 bool LabelPlacement::meetsAName(const Box& box) const {
-  if (cells_.empty()) return false;
-  for (int r = row(box.y0); r <= row(box.y1); ++r)
-    for (int c = column(box.x0); c <= column(box.x1); ++c)
-      for (uint32_t i : cells_[std::size_t(r) * std::size_t(columns_) + std::size_t(c)])
-        if (!(i & kMarkBit) && boxes_[i].meets(box)) return true;
-  return false;
+  return anyInCells(box, [&](uint32_t i) { return !(i & kMarkBit) && boxes_[i].meets(box); });
 }
 
 bool LabelPlacement::meetsAMarkOverTheMap(const Box& box) const {
-  if (cells_.empty()) return false;
-  for (int r = row(box.y0); r <= row(box.y1); ++r)
-    for (int c = column(box.x0); c <= column(box.x1); ++c)
-      for (uint32_t i : cells_[std::size_t(r) * std::size_t(columns_) + std::size_t(c)]) {
-        if (!(i & kMarkBit)) continue;
-        // A body's figure holds all it covers; a ring holds less (a radiant's, nothing).
-        const Mark& m = marks_[i & ~kMarkBit];
-        const bool over = m.shape == Mark::Shape::Disc ? m.hold < m.x1 : m.shape == Mark::Shape::Box || m.outline < 0;
-        if (over && m.meets(box) && inTheWay(m)) return true;
-      }
-  return false;
+  return anyInCells(box, [&](uint32_t i) {
+    if (!(i & kMarkBit)) return false;
+    // A body's figure holds all it covers; a ring holds less (a radiant's, nothing).
+    const Mark& m = marks_[i & ~kMarkBit];
+    const bool over = m.shape == Mark::Shape::Disc ? m.hold < m.x1 : m.shape == Mark::Shape::Box || m.outline < 0;
+    return over && m.meets(box) && inTheWay(m);
+  });
 }
 
 uint32_t LabelPlacement::take(const Box& box) {
@@ -525,18 +510,11 @@ float LabelPlacement::lead(const Box& box, float x, float y, float ratio, float 
 }
 
 bool LabelPlacement::isFreeOverSymbols(const Box& box) const {
-  if (cells_.empty()) return true;
-  for (int r = row(box.y0); r <= row(box.y1); ++r)
-    for (int c = column(box.x0); c <= column(box.x1); ++c)
-      for (uint32_t i : cells_[std::size_t(r) * std::size_t(columns_) + std::size_t(c)]) {
-        if (!(i & kMarkBit)) {
-          if (boxes_[i].meets(box)) return false;
-          continue;
-        }
-        const Mark& m = marks_[i & ~kMarkBit];
-        if (!m.symbol && m.outline < 0 && m.meets(box) && inTheWay(m)) return false;
-      }
-  return true;
+  return !anyInCells(box, [&](uint32_t i) {
+    if (!(i & kMarkBit)) return boxes_[i].meets(box);
+    const Mark& m = marks_[i & ~kMarkBit];
+    return !m.symbol && m.outline < 0 && m.meets(box) && inTheWay(m);
+  });
 }
 
 bool LabelPlacement::markedAround(float x, float y) const {

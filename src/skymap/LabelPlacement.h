@@ -209,6 +209,17 @@ class LabelPlacement {
   static constexpr float kNoPoint = 3.0e38f;         // a name of nothing marked: every outline counts
   int column(float x) const;
   int row(float y) const;
+  // Whether hit(entry) holds for an entry (a box's index, or kMarkBit and a mark's) of a
+  // cell that `box` reaches into; the cells' walk of every test of a box against the others.
+  template <class Hit>
+  bool anyInCells(const Box& box, Hit&& hit) const {
+    if (cells_.empty()) return false;
+    for (int r = row(box.y0); r <= row(box.y1); ++r)
+      for (int c = column(box.x0); c <= column(box.x1); ++c)
+        for (uint32_t i : cells_[std::size_t(r) * std::size_t(columns_) + std::size_t(c)])
+          if (hit(i)) return true;
+    return false;
+  }
   void file(uint32_t entry, float x0, float y0, float x1, float y1);
   bool inView(float x0, float y0, float x1, float y1) const;
   void addLine(float x0, float y0, float x1, float y1, float halfWidth, float endHalfWidth, int32_t outline);

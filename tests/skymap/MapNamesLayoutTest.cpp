@@ -348,6 +348,24 @@ class MapNamesLayoutTest : public GridViewFixture {
     requestSearch(raDeg, deDeg, fovDeg);
     advance(1);
   }
+  // The search's ring as drawn: its heart and the radius of its circle.
+  Symbol searchRing() {
+    auto* target = layer<FinderTargetRenderer>(kFinderTargetRenderer);
+    return {target->flatVec().v[0], target->flatVec().v[1], target->targetImage().width() * 58 / 64};
+  }
+  // The night the Orion story sets (2026-01-15 21:00 UTC), its animations played as the
+  // program plays them, the map showing only what is above the ground, and one section of
+  // the story read from the bundle: what the couch shows as it starts that section.
+  Result<Value> orionStorySection(const char* file, std::string& folder) {
+    paint(51, 238 + 87, 146 + 87, 54 + 87, 0, 1, 0);
+    paint(48, 238 + 82, 146 + 82, 54 + 82, 0, 0, 1);
+    SkyviewAnimation::setFactory([](const std::string& f) { return std::make_unique<Animator>(f); });
+    setMapDate(790203600.0);
+    SettingsManager::sharedManager().setBool("VisibleOnly", true);
+    projection().visibleOnlyHasChanged();
+    folder = Paths::bundle() + "/velmoraSampleStories/com.velmora.stories.orion";
+    return readPropertyListFile(folder + "/" + file);
+  }
 
  public:
   // The flat point of a J2000 direction (degrees) at the map's date.
@@ -1469,8 +1487,7 @@ TEST_P(MapNamesOnEachScreenTest, TheOrionStoryTextsAndTheStarsAroundTheNebulaKee
   view->addAnimation(Value(std::move(steps)), folder);
   advance(8);
   graphics::Image& image = frame();
-  auto* target = layer<FinderTargetRenderer>(kFinderTargetRenderer);
-  const Symbol ring{target->flatVec().v[0], target->flatVec().v[1], target->targetImage().width() * 58 / 64};
+  const Symbol ring = searchRing();
   const Breaches breaches = check(image, ring);
   for (const std::string& said : breaches.said) ADD_FAILURE() << said;
   EXPECT_EQ(breaches.count, 0);
@@ -1492,14 +1509,8 @@ TEST_P(MapNamesOnEachScreenTest, TheOrionStoryTextsAndTheStarsAroundTheNebulaKee
 // right of its disc, nearer Castor, when a faint star's disc took its place. Every body's
 // tag stands beside it and reads as its own: its end nearer its body than any other.
 TEST_P(MapNamesOnEachScreenTest, TheOrionStoryFromTheCouchKeepsEachBodysTagBesideIt) {
-  paint(51, 238 + 87, 146 + 87, 54 + 87, 0, 1, 0);
-  paint(48, 238 + 82, 146 + 82, 54 + 82, 0, 0, 1);
-  SkyviewAnimation::setFactory([](const std::string& folder) { return std::make_unique<Animator>(folder); });
-  setMapDate(790203600.0);  // 2026-01-15 21:00 UTC: the night the story sets
-  SettingsManager::sharedManager().setBool("VisibleOnly", true);
-  projection().visibleOnlyHasChanged();
-  const std::string folder = Paths::bundle() + "/velmoraSampleStories/com.velmora.stories.orion";
-  Result<Value> plist = readPropertyListFile(folder + "/nebula.plist");
+  std::string folder;
+  Result<Value> plist = orionStorySection("nebula.plist", folder);
   ASSERT_TRUE(plist.ok());
   search(83.82, -5.39, 90);
   view->addAnimation(plist.value(), folder);
@@ -1512,8 +1523,7 @@ TEST_P(MapNamesOnEachScreenTest, TheOrionStoryFromTheCouchKeepsEachBodysTagBesid
     // Where the story's "locate" leaves the eye, at Paris: 40.5 degrees up, south-south-east.
     look(40.5f, 165.7406f, 90);
     graphics::Image& image = frame();
-    auto* target = layer<FinderTargetRenderer>(kFinderTargetRenderer);
-    const Symbol ring{target->flatVec().v[0], target->flatVec().v[1], target->targetImage().width() * 58 / 64};
+    const Symbol ring = searchRing();
     const Breaches breaches = check(image, ring);
     EXPECT_EQ(breaches.count, 0) << (breaches.said.empty() ? "" : breaches.said.front());
     std::vector<Symbol> others = drawnSymbols();
@@ -1734,14 +1744,8 @@ TEST_P(MapNamesOnEachScreenTest, TheNamesOfTheLargeRegionsStandInTheLayoutOfTheO
 // symbol, away from the belt, and "Alnilam" nearer Alnitak's disc than its own star: the
 // text reads as the belt's, each star's name as its own star's, no name over another.
 TEST_P(MapNamesOnEachScreenTest, TheOrionStoryTextsStandByWhatTheyName) {
-  paint(51, 238 + 87, 146 + 87, 54 + 87, 0, 1, 0);
-  paint(48, 238 + 82, 146 + 82, 54 + 82, 0, 0, 1);
-  SkyviewAnimation::setFactory([](const std::string& folder) { return std::make_unique<Animator>(folder); });
-  setMapDate(790203600.0);  // 2026-01-15 21:00 UTC: the night the story sets
-  SettingsManager::sharedManager().setBool("VisibleOnly", true);
-  projection().visibleOnlyHasChanged();
-  const std::string folder = Paths::bundle() + "/velmoraSampleStories/com.velmora.stories.orion";
-  Result<Value> plist = readPropertyListFile(folder + "/belt.plist");
+  std::string folder;
+  Result<Value> plist = orionStorySection("belt.plist", folder);
   ASSERT_TRUE(plist.ok());
   // The paragraph's "locate": the ring on Alnilam, the map turned to it.
   constexpr double kAlnilamRa = 84.0534, kAlnilamDe = -1.2019;
@@ -1749,8 +1753,7 @@ TEST_P(MapNamesOnEachScreenTest, TheOrionStoryTextsStandByWhatTheyName) {
   view->addAnimation(plist.value(), folder);
   advance(4);
   graphics::Image& image = frame();
-  auto* target = layer<FinderTargetRenderer>(kFinderTargetRenderer);
-  const Symbol ring{target->flatVec().v[0], target->flatVec().v[1], target->targetImage().width() * 58 / 64};
+  const Symbol ring = searchRing();
   const Breaches breaches = check(image, ring);
   for (const std::string& said : breaches.said) ADD_FAILURE() << said;
   EXPECT_EQ(breaches.count, 0);
@@ -2039,8 +2042,7 @@ TEST_P(MapNamesOnEachScreenTest, TheBrightestStarsAreNamedAmongTheSymbolsThatCro
       search(scene.ra, scene.de, field);
       frame();
       graphics::Image& image = frame();
-      auto* target = layer<FinderTargetRenderer>(kFinderTargetRenderer);
-      const Symbol ring{target->flatVec().v[0], target->flatVec().v[1], target->targetImage().width() * 58 / 64};
+      const Symbol ring = searchRing();
       const Breaches found = check(image, ring);
       for (const std::string& breach : found.said) ADD_FAILURE() << breach;
       const std::vector<std::string> names = starNamesWritten(*layer<ZoneNamesTextRenderer>(kStarsTextRenderer));
