@@ -3,7 +3,8 @@
 // the screen (device, orientation, scale). Other arguments are left for the program.
 //
 //   --headless              no window: run the main loop, then write the screenshot
-//   --seconds S             run the main loop S seconds (headless: 0 = one turn; window: until closed)
+//   --seconds S             run the main loop S seconds (headless: 0 = what the start set going, a
+//                           second at most; window: until closed)
 //   --screenshot FILE.png   write the composed screen when the host ends
 //   --device ipad|iphone    screen size and idiom (iPad by default)
 //   --orientation landscape|portrait   (landscape by default)
