@@ -399,14 +399,17 @@ void SkyviewLayerCalls::layOutNames(Skyview& view, LabelPlacement& placement) {
   auto* bodies = layer<SolarSystemTextRenderer>(view, kSolarSystemTextRenderer);
   auto* moons = layer<PlanetsSatellitesTextRenderer>(view, kPlanetsSatellitesTextRenderer);
   // The Sun, the Moon, the planets and their moons as their pictures are drawn in this
-  // frame: discs that grow with the zoom, hiding what lies behind them.
+  // frame: discs that grow with the zoom, hiding what lies behind them; at a wide field,
+  // where a planet's picture is a speck, its mark (a dot or a glyph) is what is seen of it.
   if (bodies) {
     auto* pictures = layer<SolarSystemRenderer>(view, kSolarSystemRenderer);
+    auto* marks = layer<SolarSystemSymbolsRenderer>(view, kSolarSystemSymbolsRenderer);
     auto* moon = layer<MoonRenderer>(view, kMoonRenderer);
     constexpr int kMoon = 2;
     for (BodyLabel& l : bodies->labels().labels())
       l.pictureRadius = l.bodyIndex == kMoon ? (moon ? moon->pictureRadius() : 0)
-                                             : (pictures ? pictures->pictureRadius(l.bodyIndex) : 0);
+                                             : std::max(pictures ? pictures->pictureRadius(l.bodyIndex) : 0.0f,
+                                                        marks ? marks->markRadius(l.bodyIndex) : 0.0f);
     bodies->labels().markBodies(placement);
   }
   if (moons) {

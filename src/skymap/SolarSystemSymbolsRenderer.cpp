@@ -32,17 +32,21 @@ struct MarkSetup {
   const char* glyph;  // nullptr: no glyph (the Sun)
   const char* dot;
   float dotSize;  // half-extent, flat units
+  // How far from the centre of each picture its pixels are at least half opaque, in
+  // half-widths (a glyph's reach into its corners).
+  float glyphReach, dotReach;
 };
+constexpr float kPlanetDotReach = 0.8f, kSunDotReach = 0.875f;
 // In the order of SolarSystemSymbolsRenderer::kBodies.
 constexpr MarkSetup kSymbolSetups[8] = {
-    {324, 232, 140, nullptr, "sunSymbol.png", 25},
-    {313, 221, 129, "mercuryZodiac.png", "planetSymbol.png", 3},
-    {256, 164, 72, "venusZodiac.png", "planetSymbol.png", 4},
-    {284, 192, 100, "marsZodiac.png", "planetSymbol.png", 4},
-    {250, 158, 66, "jupiterZodiac.png", "planetSymbol.png", 9},
-    {292, 200, 108, "saturnZodiac.png", "planetSymbol.png", 7},
-    {249, 157, 65, "uranusZodiac.png", "planetSymbol.png", 6},
-    {299, 207, 115, "neptuneZodiac.png", "planetSymbol.png", 6},
+    {324, 232, 140, nullptr, "sunSymbol.png", 25, 0, kSunDotReach},
+    {313, 221, 129, "mercuryZodiac.png", "planetSymbol.png", 3, 0.972f, kPlanetDotReach},
+    {256, 164, 72, "venusZodiac.png", "planetSymbol.png", 4, 0.867f, kPlanetDotReach},
+    {284, 192, 100, "marsZodiac.png", "planetSymbol.png", 4, 1.194f, kPlanetDotReach},
+    {250, 158, 66, "jupiterZodiac.png", "planetSymbol.png", 9, 1.091f, kPlanetDotReach},
+    {292, 200, 108, "saturnZodiac.png", "planetSymbol.png", 7, 0.958f, kPlanetDotReach},
+    {249, 157, 65, "uranusZodiac.png", "planetSymbol.png", 6, 1.151f, kPlanetDotReach},
+    {299, 207, 115, "neptuneZodiac.png", "planetSymbol.png", 6, 0.863f, kPlanetDotReach},
 };
 
 std::unique_ptr<DynamicImageRenderer> mark(const char* image, const MarkSetup& s, int alphaSlot, float size) {
@@ -111,6 +115,36 @@ const vecteur3d<float>& SolarSystemSymbolsRenderer::flatVector(int body) const {
 bool SolarSystemSymbolsRenderer::markIsPlaced(int body) const {
   const int k = indexOf(body);
   return k >= 0 && placed_[size_t(k)];
+}
+
+float SolarSystemSymbolsRenderer::sunDotAlpha() const {
+  const float* dots = mapAppearanceValue(kSymbolAlphaSlot);
+  const float alpha = dots ? *dots : 0.0f;
+  return zodiacOn_ ? std::max(alpha, MapAppearanceProxy::sharedProxy().themeValueForIndex(kSymbolAlphaSlot)) : alpha;
+}
+
+float SolarSystemSymbolsRenderer::markRadius(int body) const {
+  const int k = indexOf(body);
+  if (k < 0 || !placed_[size_t(k)] || !(alphaForFov() > 0)) return 0;
+  // Drawn as drawSolarSystemZodiac draws it: its picture loaded and seen at all.
+  auto seen = [](const DynamicImageRenderer* p, float alpha) {
+    return p && p->textureName() != kNoTexture && alpha * p->alphaForFov() > 0;
+  };
+  const MarkSetup& setup = kSymbolSetups[size_t(k)];
+  float reach = 0;
+  const DynamicImageRenderer* d = symbols_[size_t(k)].get();
+  if (body == kSymbolSun) {
+    if (seen(d, sunDotAlpha())) reach = d->width() * setup.dotReach;
+    return reach;
+  }
+  const float* dots = mapAppearanceValue(kSymbolAlphaSlot);
+  if ((!zodiacOn_ || symbolPresence_->animationInProgress()) && dots && seen(d, *dots))
+    reach = d->width() * setup.dotReach;
+  const DynamicImageRenderer* g = zodiac_[size_t(k)].get();
+  const float* glyphs = mapAppearanceValue(kZodiacAlphaSlot);
+  if ((zodiacOn_ || zodiacPresence_->animationInProgress()) && glyphs && seen(g, *glyphs))
+    reach = std::max(reach, g->width() * setup.glyphReach);
+  return reach;
 }
 
 DynamicImageRenderer* SolarSystemSymbolsRenderer::glyph(int body) const {
@@ -211,9 +245,8 @@ void SolarSystemSymbolsRenderer::updateAfterColorChange() {
 
 void SolarSystemSymbolsRenderer::drawSolarSystemZodiac() {
   if (!(alphaForFov() > 0)) return;
-  const float* dots = mapAppearanceValue(kSymbolAlphaSlot);
   // The Sun keeps its dot while the glyphs are shown: it has no glyph.
-  sunDotAlpha_ = zodiacOn_ ? std::max(*dots, mapAppearanceProxy().themeValueForIndex(kSymbolAlphaSlot)) : *dots;
+  sunDotAlpha_ = sunDotAlpha();
   const bool planetDots = !zodiacOn_ || symbolPresence_->animationInProgress();
   const bool glyphs = zodiacOn_ || zodiacPresence_->animationInProgress();
   if (glyphs)

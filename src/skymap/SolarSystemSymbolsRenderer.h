@@ -11,6 +11,7 @@
 //   planetsZodiacHasChanged / fadeIn / fadeOut   the cross-fade
 //   zodiacPresence / symbolPresence              the two eased opacities (slots 35 and 11)
 //   markIsPlaced                   whether a body has a place on the map this frame
+//   markRadius                     how far a body's mark reaches on the screen, for the names
 //
 // The Sun has no glyph, so its dot stays while the glyphs are shown (at the theme's
 // alpha of the dots); the planets' dots are left out whenever the glyphs are settled
@@ -61,12 +62,20 @@ class SolarSystemSymbolsRenderer : public OpenGLRenderer {
   const vecteur3d<float>& flatVector(int body) const;
   bool markIsPlaced(int body) const;
   float alphaForFov() const { return alphaForFov_ ? *alphaForFov_ : 1.0f; }
+  // How far from its centre the mark drawn for a body of kBodies (its dot or its glyph,
+  // whichever is drawn, the larger while they cross-fade) is at least half opaque, in
+  // points of the flat projection; 0 while neither is drawn, or for any other body. A
+  // planet reads by its mark at a wide field, where its picture is a speck: the names keep
+  // off the mark and read against its rim.
+  float markRadius(int body) const;
   // The glyph (nullptr for the Sun) and the dot of a body of kBodies.
   DynamicImageRenderer* glyph(int body) const;
   DynamicImageRenderer* dot(int body) const;
 
  private:
   static int indexOf(int body);
+  // The Sun's dot's opacity as drawn: it stays while the glyphs are shown.
+  float sunDotAlpha() const;
   void applyFactors();
 
   std::array<std::unique_ptr<DynamicImageRenderer>, 8> zodiac_;  // [0] (the Sun) stays empty

@@ -39,8 +39,9 @@ constexpr TagForm kTagForms[] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
 // A place in a form other than the tag's own ranks as if its end stood so many points
 // further from the body: a tag slides a few points beside its body before it turns.
 constexpr float kTurnRank = 4;
-// Points by which a tag's tip stands nearer its body than any other body at least.
-constexpr float kTipLead = 2;
+// Points by which a tag's tip stands nearer its body than any other body at least; where
+// no free place gives that, the tip still nearer by the least lead rather than no tag.
+constexpr float kTipLead = 2, kLeastTipLead = 0.5f;
 // A place reaching past the view's edge ranks as if so many points further: behind all others.
 constexpr float kPastTheEdge = 1.0e4f;
 
@@ -196,9 +197,9 @@ void BodyLabelSet::layOut(LabelPlacement& placement, const std::vector<int>& ord
     };
     // Whether the tip of the tag of form f moved by (dx, dy) reads as marking the body: no
     // other body as near it, by a margin.
-    auto tipMarks = [&](std::size_t f, float dx, float dy) {
+    auto tipMarks = [&](std::size_t f, float dx, float dy, float lead = kTipLead) {
       const float x = tips[f].x + dx, y = tips[f].y + dy;
-      return placement.standsBy({x, y, x, y}, bodyX, bodyY, 1, kTipLead);
+      return placement.standsBy({x, y, x, y}, bodyX, bodyY, 1, lead);
     };
     // A tag cut by the view's edge is not read: where the body is in view, a place reaching
     // past the edge ranks behind every place within it.
@@ -221,8 +222,9 @@ void BodyLabelSet::layOut(LabelPlacement& placement, const std::vector<int>& ord
     // two lines further; ranked by how far its end stands from the body, how far it moved
     // and whether it turned. Where another body stands so near that none reads as the
     // body's, the nearest free place whose end is at least no nearer another body, else
-    // the nearest free place whose tip is; where none is free, the tag is left out of the
-    // frame (a tag whose tip marks another body would name it).
+    // the nearest free place whose tip is, else the nearest whose tip is nearer the body
+    // than any other by less (a planet's mark between stars); where none is free, the tag
+    // is left out of the frame (a tag whose tip marks another body would name it).
     const float ownX = offTheDisc(0, 0, 0);
     float ownDistance = 0;
     const LabelPlacement::Box ownEnd = end(0, ownX, 0, &ownDistance);
@@ -262,15 +264,18 @@ void BodyLabelSet::layOut(LabelPlacement& placement, const std::vector<int>& ord
       }
       std::stable_sort(places.begin(), places.end(), [](const Place& a, const Place& b) { return a.rank < b.rank; });
       // The first free place read as the body's as a name is, else the first whose end is at
-      // least no nearer another body, else the first whose tip is: one walk down the ranks,
-      // each place asked only what could still better the one kept.
-      int kept = 3;  // the reading of the place kept: 0 as a name, 1 no nearer another, 2 its tip
+      // least no nearer another body, else the first whose tip is, else the first whose tip
+      // is by the least lead: one walk down the ranks, each place asked only what could
+      // still better the one kept.
+      int kept = 4;  // the reading of the place kept: 0 as a name, 1 no nearer another, 2, 3 its tip
       for (const Place& p : places) {
         const auto f = std::size_t(p.form);
         if (!isFree(f, p.dx, p.dy)) continue;
         int reading = 0;
-        if (movesOffOtherBodies_) {
-          if (!tipMarks(f, p.dx, p.dy)) continue;
+        if (movesOffOtherBodies_ && !tipMarks(f, p.dx, p.dy)) {
+          if (kept <= 3 || !tipMarks(f, p.dx, p.dy, kLeastTipLead)) continue;
+          reading = 3;
+        } else if (movesOffOtherBodies_) {
           float d = 0;
           const LabelPlacement::Box e = end(f, p.dx, p.dy, &d);
           reading = placement.standsBy(e, bodyX, bodyY)                     ? 0

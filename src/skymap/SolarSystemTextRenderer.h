@@ -34,9 +34,9 @@ struct BodyLabel {
   vecteur3d<float> equatorialVec{{1, 0, 0}};       // unit vector, equatorial of date
   vecteur3d<float> flatInsertionPoint{{0, 0, 0}};  // points from the view centre, y up
   vecteur3d<float> flatPoint{{0, 0, 0}};           // the body's own, without the label's offset
-  float pictureRadius = 0;                         // points: how far its picture reaches on the screen, 0 for none
-  bool hasPlace = false;                           // the computer gave a finite place
-  bool onScreenSide = false;                       // the last projection put it in front of the observer
+  float pictureRadius = 0;    // points: how far its picture (or mark) reaches on the screen, 0 for none
+  bool hasPlace = false;      // the computer gave a finite place
+  bool onScreenSide = false;  // the last projection put it in front of the observer
 };
 
 // One row of a label table: body index, English name (localisation key), colour slots.

@@ -60,6 +60,7 @@
 #include "skymap/SelectionTargetRenderer.h"
 #include "skymap/SkyviewLayers.h"
 #include "skymap/SolarSystemRenderer.h"
+#include "skymap/SolarSystemSymbolsRenderer.h"
 #include "skymap/SolarSystemTextRenderer.h"
 #include "skymap/StarsRenderer.h"
 #include "skymap/ZoneDataBlocks.h"
@@ -422,7 +423,7 @@ class MapNamesLayoutTest : public GridViewFixture {
   }
 
   // The bodies of the solar system drawn in the frame, from their drawing layers: the
-  // Sun's and the planets' pictures, the Moon's disc, the planets' moons' pictures, in
+  // Sun's and the planets' pictures and marks, the Moon's disc, the planets' moons' pictures, in
   // front of the observer. Each with how far from its centre its picture is at least half
   // opaque (the Moon's mosaic fills its disc), as a disc (`figure`, 0 under 2.1 points:
   // it reads as a point) that hides what lies behind it.
@@ -461,6 +462,30 @@ class MapNamesLayoutTest : public GridViewFixture {
         if (const DynamicImageRenderer* p = planets->picture(body))
           picture(body, *p, file ? std::string(file) : planets->saturnImageName());
     }
+    // The Sun's and the planets' marks (their dots, or their glyphs), drawn over the flat
+    // map whatever their pictures' size: at a wide field what is seen of a planet.
+    if (auto* marks = layer<SolarSystemSymbolsRenderer>(kSolarSystemSymbolsRenderer); marks && marks->alphaForFov() > 0)
+      for (int body : SolarSystemSymbolsRenderer::kBodies) {
+        if (!marks->markIsPlaced(body)) continue;
+        static const std::map<int, const char*> kGlyphs = {
+            {3, "mercuryZodiac.png"}, {4, "venusZodiac.png"},  {5, "marsZodiac.png"},    {6, "jupiterZodiac.png"},
+            {7, "saturnZodiac.png"},  {8, "uranusZodiac.png"}, {9, "neptuneZodiac.png"},
+        };
+        const std::pair<const DynamicImageRenderer*, std::string> drawnMarks[] = {
+            {marks->dot(body), body == 0 ? "sunSymbol.png" : "planetSymbol.png"},
+            {marks->glyph(body), kGlyphs.count(body) ? kGlyphs.at(body) : ""}};
+        float reach = 0;
+        for (const auto& [p, file] : drawnMarks)
+          if (p && p->textureName() != kNoTexture && p->colorA() && *p->colorA() * p->alphaForFov() > 0)
+            reach = std::max(reach, pictureReach(file, 1) * p->width());
+        if (!(reach > 0)) continue;
+        const vecteur3d<float>& at = marks->flatVector(body);
+        const auto drawn = std::find_if(out.begin(), out.end(), [&](const BodyDisc& d) { return d.body == body; });
+        if (drawn != out.end())
+          drawn->figure = std::max(drawn->figure, reach >= 2.1f ? reach : 0);
+        else
+          out.push_back({body, at.v[0], at.v[1], reach >= 2.1f ? reach : 0});
+      }
     if (auto* moon = layer<MoonRenderer>(kMoonRenderer);
         moon && moon->canBeRendered() && moon->hasMoon() && moon->globalMoonVisibility()) {
       // The Moon's frame turns (1, 0, 0) to its direction.
@@ -1571,6 +1596,11 @@ TEST_P(MapNamesOnEachScreenTest, ATagsTipMarksItsOwnBody) {
       {"Mars, the map turned to 149.17, 13.44", kParisLateEvening, Scene::LookAt, kMars, 284, 0, 149.17, 13.44},
       {"a go-to to Jupiter, zoomed in to 60 degrees", kParisLateEvening, Scene::GoTo, kJupiter, 250, 60},
       {"Saturn by the view's right edge", kParisDecemberEvening, Scene::ByTheRightEdge, kSaturn, 292, 0},
+      // The user's guide's night: Jupiter's dot between Pollux and Mebsuta, its tag read
+      // against the dot's rim.
+      {"Jupiter in Gemini, the map turned to 95, 5", 792882000.0 /* 2026-02-15 21:00 UTC */, Scene::LookAt, kJupiter,
+       250, 0, 95, 5},
+      {"Jupiter in Gemini, the map turned to 115, 10", 792882000.0, Scene::LookAt, kJupiter, 250, 0, 115, 10},
       // The moons' tags crowd one another: some turn to their moons' left.
       {"Jupiter's moons at 0.4 degrees", 789026400.0 /* 2026-01-02 06:00 UTC */, Scene::OnJupiter, kEuropa, 324, 0.4},
   };
