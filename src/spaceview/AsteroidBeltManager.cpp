@@ -75,13 +75,20 @@ constexpr double kPlaceDegrees = kNameSegmentDegrees;
 constexpr float kShownAcross = 0.9f, kShownUp = 0.97f;
 // The height between the arc's edges (points) from which the letters read with ease.
 constexpr float kReadableHeight = 24;
+// Below this height the letters (about half of it) blur into a smear: no name is better.
+constexpr float kSmallestHeight = 12;
+// The cosine of the steepest slope at which a line of letters still reads as level, and
+// the sine of the least angle of their stems to it (both 30 degrees off): steeper, the name
+// reads as falling off the ring rather than along it; leaning further, as mirrored.
+constexpr float kLevelEnough = 0.866f, kSquareEnough = 0.866f;
 // How much better another place must read before the name goes there.
 constexpr float kClearlyBetter = 1.25f;
 
 // How well a name reads on an arc, from the screen points (points, y up) of the middles of
 // its ends and of its inner and outer edges half way: 1 for letters standing square on a
 // level line, tall enough; less as the line slopes, as the letters lean off square to it (a
-// shear that soon makes them look mirrored) or as they shrink.
+// shear that soon makes them look mirrored) or as they shrink; 0 where the line is too
+// steep, the letters lean too far or are too small to read at all.
 float legibility(float alongX, float alongY, float acrossX, float acrossY) {
   const float along = std::hypot(alongX, alongY), across = std::hypot(acrossX, acrossY);
   const float area = std::fabs(alongX * acrossY - alongY * acrossX);
@@ -89,6 +96,7 @@ float legibility(float alongX, float alongY, float acrossX, float acrossY) {
   const float height = area / along;              // the letters' height square to the line
   const float square = area / (along * across);   // the sine of the stems' angle to the line
   const float level = std::fabs(alongX) / along;  // the cosine of the line's slope
+  if (height < kSmallestHeight || level < kLevelEnough || square < kSquareEnough) return 0;
   return std::min(height / kReadableHeight, 1.0f) * square * square * level;
 }
 
@@ -141,21 +149,24 @@ void AsteroidBeltManager::layArc(Name& name) {
 
 void AsteroidBeltManager::drawMainBelt() {
   placeName(mainBelt_);
-  faceTheCamera(mainBelt_);
-  drawBelt(mainBeltVertices_.data(), mainBeltNameTextureName_, mainBelt_.vertices.data(), mainBelt_.uvs.data(), false);
+  if (mainBelt_.shown) faceTheCamera(mainBelt_);
+  drawBelt(mainBeltVertices_.data(), mainBelt_.shown ? mainBeltNameTextureName_ : kNoTexture, mainBelt_.vertices.data(),
+           mainBelt_.uvs.data(), false);
 }
 
 void AsteroidBeltManager::drawKuiperBelt() {
   placeName(kuiperBelt_);
-  faceTheCamera(kuiperBelt_);
-  drawBelt(kuiperBeltVertices_.data(), kuiperBeltNameTextureName_, kuiperBelt_.vertices.data(), kuiperBelt_.uvs.data(),
-           true);
+  if (kuiperBelt_.shown) faceTheCamera(kuiperBelt_);
+  drawBelt(kuiperBeltVertices_.data(), kuiperBelt_.shown ? kuiperBeltNameTextureName_ : kNoTexture,
+           kuiperBelt_.vertices.data(), kuiperBelt_.uvs.data(), true);
 }
 
 // Every place round the ring is judged from the camera (a few hundred points projected, no
 // drawing). The name climbs from where it stands to the best place near it, so that it
 // glides along with a dragged camera, and goes to the best place of all only when that one
-// reads clearly better; between two places it settles where the judgement peaks.
+// reads clearly better; between two places it settles where the judgement peaks. Where no
+// place reads (the ring too small, or wholly in view only where it runs steeply or shears
+// the letters) the name is left out.
 void AsteroidBeltManager::placeName(Name& name) {
   const SpaceProjectionManager& camera = spaceProjectionManager();
   const float halfWidth = camera.w() / 2, halfHeight = camera.h() / 2;
@@ -184,8 +195,8 @@ void AsteroidBeltManager::placeName(Name& name) {
               : 0;
   }
   const int best = int(std::max_element(score.begin(), score.end()) - score.begin());
-  // Nowhere wholly in view: the name stays where it was.
-  if (!(score[best] > 0)) return;
+  name.shown = score[best] > 0;
+  if (!name.shown) return;
   int here = wrapPlace(std::lround(name.startDegrees / kPlaceDegrees));
   for (int steps = 0; steps < kPlaces; ++steps) {
     const int before = wrapPlace(here - 1), after = wrapPlace(here + 1);

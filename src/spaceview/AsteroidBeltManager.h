@@ -9,7 +9,9 @@
 // view, that read best as the camera sees them: the arc running nearest the screen's
 // horizontal, the ring's edges nearest square to it, the letters tall enough to read. It
 // follows that place as the camera moves and goes to another only when that one reads
-// clearly better, so that it does not hop to and fro while the camera is dragged. Its
+// clearly better, so that it does not hop to and fro while the camera is dragged. Where no
+// 30 degrees in view read (the ring so small that the letters would blur into a smear, or
+// in view only where it runs steeply across the screen) the name is left out. Its
 // picture is laid along the arc as the camera sees it, never mirrored: from the arc's end
 // further left on the screen, the tops of its letters on the edge higher up.
 //
@@ -52,6 +54,9 @@ class AsteroidBeltManager : public OpenGLRenderer {
   // v 0 at its top).
   const std::array<float, 2 * kNameVertices>& mainBeltNameUVs() const { return mainBelt_.uvs; }
   const std::array<float, 2 * kNameVertices>& kuiperBeltNameUVs() const { return kuiperBelt_.uvs; }
+  // Whether each name was drawn in the last frame that showed its belt.
+  bool mainBeltNameShown() const { return mainBelt_.shown; }
+  bool kuiperBeltNameShown() const { return kuiperBelt_.shown; }
 
  private:
   // One belt's name: the radii and depth of its arc's edges (AU), the arc where it lies now
@@ -59,6 +64,7 @@ class AsteroidBeltManager : public OpenGLRenderer {
   struct Name {
     float rIn, rOut;
     float startDegrees = 0;  // counter-clockwise from +x
+    bool shown = true;       // false where no place of the ring reads
     std::array<float, 3 * kNameVertices> vertices;
     std::array<float, 2 * kNameVertices> uvs;
     std::array<float, 3 * 2 * kNamePlaces> edges;  // inner, outer at place 0, then place 1 ...

@@ -295,9 +295,10 @@ TEST_F(MinorBodiesAndBackgroundTest, BeltNamesAreTintedByBelt) {
                         {"Kuiper belt", 40, 43, 15.4f, false, &AsteroidBeltManager::kuiperBeltNameVertices}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    // Over the ring's arc at 15 degrees, near enough for the name's arc to fill the view.
+    // Over the ring's arc at 90 degrees, where it runs level across the view, near enough
+    // for the name's arc to fill the view.
     const float mid = (c.inner + c.outer) / 2;
-    look(onRing(mid, 15), c.cameraDistance, up);
+    look(onRing(mid, 90), c.cameraDistance, up);
     const double start = nameStart((scene().asteroidBeltManager().*c.arc)());
     auto f = frame();
     // Mean colours on the name's radii and on radii just outside them, along the name's
@@ -345,7 +346,8 @@ TEST_F(MinorBodiesAndBackgroundTest, BeltNamesAreTintedByBelt) {
 // upright along its ring all the same: the tops of its letters (the picture's top row) on
 // the edge higher on the screen, its left end at the arc's end further left.
 TEST_F(MinorBodiesAndBackgroundTest, BeltNamesReadUprightSeenFromTheNorth) {
-  makeView(320, 240);
+  // A view large enough for the names to be written.
+  makeView(1024, 768);
   AsteroidBeltManager belts;
   const struct {
     NameArc name;
@@ -353,8 +355,8 @@ TEST_F(MinorBodiesAndBackgroundTest, BeltNamesReadUprightSeenFromTheNorth) {
     float distance;  // AU from the Sun
     void (AsteroidBeltManager::*draw)();
   } names[] = {
-      {&AsteroidBeltManager::mainBeltNameVertices, &belts.mainBeltNameUVs(), 4, &AsteroidBeltManager::drawMainBelt},
-      {&AsteroidBeltManager::kuiperBeltNameVertices, &belts.kuiperBeltNameUVs(), 60,
+      {&AsteroidBeltManager::mainBeltNameVertices, &belts.mainBeltNameUVs(), 3, &AsteroidBeltManager::drawMainBelt},
+      {&AsteroidBeltManager::kuiperBeltNameVertices, &belts.kuiperBeltNameUVs(), 45,
        &AsteroidBeltManager::drawKuiperBelt}};
   for (const auto& [arc, uvs, distance, draw] : names) {
     camera().setCameraTarget({{0, 0, 0}});
@@ -388,7 +390,10 @@ TEST_F(MinorBodiesAndBackgroundTest, BeltNamesReadUprightSeenFromTheNorth) {
 
 // A belt's name reads as drawn: upright letters standing square on a line that runs left
 // to right, wherever the camera stands below the ecliptic (above it the ring covers the
-// name), the space view's first look (2.24 AU) on the tablet and the phone among the views.
+// name), the space view's first look (2.24 AU) on the tablet and the phone among the views,
+// and the distances the wheel reaches from there or back from a wider scale (the name
+// following the camera notch by notch): its line never runs steeply across the screen, and
+// where its letters would blur into a smear the name is left out.
 // Seen at a slant, the ring shears what is laid on it: at the first look its first 30
 // degrees tip the letters' stems some 55 degrees off square to their line, which reads as a
 // mirrored name although the picture is laid the right way round. So the frame's pixels
@@ -411,10 +416,18 @@ TEST_F(MinorBodiesAndBackgroundTest, BeltNamesReadUprightAndLeftToRightAsDrawn) 
     // bends the name so that no upright writing fits it closely: there only the letters'
     // lean is bounded, to 30 degrees.
     bool nearby;
+    // Wheel notches turned from there, a frame each (more than 0 farther, less nearer).
+    int notches = 0;
+    // Whether some place of the ring in view reads: level enough, the letters square enough
+    // to it and large enough.
+    bool named = true;
   };
   const vecteur3d<float> sun{{0, 0, 0}}, home{{0, -2, -1}};
   const vecteur3d<float> mainArc = onRing(2.7, 15), kuiperArc = onRing(41.5, 15);
   const float third = float(2 * kPi / 3);
+  // Where the flight back from the Milky Way's scale leaves the camera: 30 AU out, 45 degrees
+  // below the ecliptic, the ring seen more from below than at the first look.
+  const vecteur3d<float> backFromTheGalaxy{{21.2132f, 0, -21.2132f}};
   const vecteur3d<float> dragged{{2 * std::sin(third), -2 * std::cos(third), -1}};
   const Case cases[] = {
       {"the first look, on the tablet", 1024, 768, true, sun, home, false},
@@ -423,11 +436,20 @@ TEST_F(MinorBodiesAndBackgroundTest, BeltNamesReadUprightAndLeftToRightAsDrawn) 
       {"the Kuiper belt from the first look's side, 60 AU out", 1024, 768, false, sun, home * 27.0f, false},
       {"from below, outside the arc", 1024, 768, true, mainArc, mainArc + vecteur3d<float>{{0.8f, 0.2f, -0.5f}}, true},
       {"from below, inside the arc", 1024, 768, true, mainArc, mainArc + vecteur3d<float>{{-0.8f, -0.2f, -0.5f}}, true},
-      {"from below, beside the arc", 1024, 768, true, mainArc, mainArc + vecteur3d<float>{{0.3f, -0.9f, -0.5f}}, true},
+      // Beside the arc the ring runs steeply where it stands square and shears the letters
+      // where it runs level: no place reads.
+      {"from below, beside the arc", 1024, 768, true, mainArc, mainArc + vecteur3d<float>{{0.3f, -0.9f, -0.5f}}, true,
+       0, false},
       {"the Kuiper belt from below, outside", 1024, 768, false, kuiperArc, kuiperArc + vecteur3d<float>{{5, 1.3f, -12}},
        true},
       {"the Kuiper belt from below, inside", 1024, 768, false, kuiperArc,
        kuiperArc + vecteur3d<float>{{-2, -0.5f, -14}}, true},
+      {"the first look wheeled out a notch (2.69 AU)", 1024, 768, true, sun, home, false, 1},
+      {"the first look wheeled out five notches (5.56 AU): too small", 1024, 768, true, sun, home, false, 5, false},
+      {"back from the Milky Way's scale, wheeled in to 4.85 AU", 1024, 768, true, sun, backFromTheGalaxy, false, -10},
+      // The ring's near side below the view, its far side too thin, its sides steep.
+      {"back from the Milky Way's scale, wheeled in to 2.34 AU", 1024, 768, true, sun, backFromTheGalaxy, false, -14,
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -440,7 +462,16 @@ TEST_F(MinorBodiesAndBackgroundTest, BeltNamesReadUprightAndLeftToRightAsDrawn) 
     view->dispatchFovChange();
     view->dispatchEyeViewChange();
     view->drawView();
+    for (int n = 0; n < std::abs(c.notches); ++n)
+      view->scrollWheel({{c.width / 2.0, c.height / 2.0}, 0, c.notches > 0 ? 1.0 : -1.0, 0});
     ASSERT_TRUE(c.main ? scene().mainBeltIsVisible() : scene().kuiperBeltIsVisible());
+    const AsteroidBeltManager& belts = scene().asteroidBeltManager();
+    if (!c.named) {
+      EXPECT_FALSE(c.main ? belts.mainBeltNameShown() : belts.kuiperBeltNameShown())
+          << "where no place of the ring reads, the name is left out, not drawn as a smear or running steeply";
+      continue;
+    }
+    ASSERT_TRUE(c.main ? belts.mainBeltNameShown() : belts.kuiperBeltNameShown());
     const graphics::Image& picture = c.main ? *mainPicture : *kuiperPicture;
     const double start = nameStart(c.main ? scene().asteroidBeltManager().mainBeltNameVertices()
                                           : scene().asteroidBeltManager().kuiperBeltNameVertices());
@@ -454,6 +485,8 @@ TEST_F(MinorBodiesAndBackgroundTest, BeltNamesReadUprightAndLeftToRightAsDrawn) 
       ADD_FAILURE() << "the name runs " << length << " pixels: too short to read";
       continue;
     }
+    EXPECT_LE(std::atan2(std::fabs(endEnd.y - endStart.y), std::fabs(endEnd.x - endStart.x)) / kDegToRad, 30)
+        << "the name's line runs level enough to read along, not steeply across the screen";
     const double leftDeg = endStart.x < endEnd.x ? start : start + 30, rightDeg = 2 * start + 30 - leftDeg;
     const double topR = outerHalfWay.y < innerHalfWay.y ? outer : inner, bottomR = inner + outer - topR;
     // A laying of the picture: for each of its columns (left to right), where the column's
