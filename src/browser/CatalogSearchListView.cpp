@@ -155,6 +155,7 @@ void CatalogSearchListView::catalogSearchIsNowSearching(const std::optional<std:
 }
 
 void CatalogSearchListView::showOnlineFailure(bool shown) {
+  onlineFailureShown_ = shown;
   if (!onlineFailureLabel_ || onlineFailureLabel_->isHidden() == !shown) return;
   onlineFailureLabel_->setHidden(!shown);
   layoutSubviews();  // the footer takes the note's height; the rows above it stay
@@ -193,7 +194,7 @@ void CatalogSearchListView::loadView() {
   onlineFailureLabel_->setNumberOfLines(0);  // as many lines as the page's width needs
   onlineFailureLabel_->setText(
       localized("The online look-up (SIMBAD) failed: only the catalogues on this computer were searched."));
-  onlineFailureLabel_->setHidden(true);
+  onlineFailureLabel_->setHidden(!onlineFailureShown_);
   // The note goes below the last row, where its coming moves no row; under it, room for the
   // last rows to be scrolled clear of the keyboard.
   keyboardRoom_ = proxy_.isIPad() ? 300.0 : 200.0;

@@ -133,6 +133,9 @@ class CatalogSearchListView : public CatalogsMenuContent,
   double keyboardRoom_ = 0;           // points kept free below the last row
   std::shared_ptr<ui::SwipeGestureRecognizer> swipe_;
   bool hasSearchedOnce_ = false;
+  // The failure note is wanted: kept apart from the label, which a search that ends before
+  // the page comes into view has not made yet.
+  bool onlineFailureShown_ = false;
   std::optional<std::string> searchedText_;
   // The field's text while it is not the one searched; none once searched or emptied.
   std::optional<std::string> unsearchedText_;

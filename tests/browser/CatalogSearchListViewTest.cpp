@@ -617,6 +617,62 @@ TEST_F(SearchPageTest, ASearchRequestOpensTheMenuOnItsResults) {
   manager->menuContainer().removeMenu(false);
 }
 
+// A search asked for by the program (--search) opens the menu on a page that may come into
+// view after its look-up failed, a failure that comes at once: once shown, the page says so
+// below its results all the same. On both devices; a look-up that answers says nothing.
+TEST_F(SearchPageTest, ASearchRequestSaysItsFailedLookUpWheneverThePageComes) {
+  struct Case {
+    ui::UserInterfaceIdiom idiom;
+    const char* text;
+    bool failureSaid;
+  } cases[] = {
+      {ui::UserInterfaceIdiom::Pad, "Venus", true},  // the service answers with an error status
+      {ui::UserInterfaceIdiom::Pad, "Mars", false},  // found
+      {ui::UserInterfaceIdiom::Phone, "Venus", true},
+      {ui::UserInterfaceIdiom::Phone, "Mars", false},
+  };
+  for (const Case& c : cases) {
+    const bool pad = c.idiom == ui::UserInterfaceIdiom::Pad;
+    SCOPED_TRACE(std::string(pad ? "tablet, " : "phone, ") + c.text);
+    ui::Screen::main().configure(c.idiom, ui::InterfaceOrientation::LandscapeRight, 1);
+    auto manager = std::make_shared<MenuManager>();
+    manager->view();
+    registerCatalogBrowser(*manager);
+    NotificationCenter::defaultCenter().post(kCatalogSearchRequested, nullptr,
+                                             Value(Value::Dictionary{{"text", Value(c.text)}}));
+    std::shared_ptr<CatalogSearchListView> page;
+    std::function<bool()> pageShown;
+    if (pad) {
+      auto* menu = dynamic_cast<CatalogsMenuIPad*>(manager->menuContainer().menu());
+      ASSERT_TRUE(menu);
+      page = menu->catalogSearchListView();
+      pageShown = [menu, page] { return menu->listViewContent() == page && page->isViewLoaded(); };
+    } else {
+      auto* menu = dynamic_cast<CatalogsMenuIPhone*>(manager->menuContainer().menu());
+      ASSERT_TRUE(menu);
+      page = menu->catalogSearchListView();
+      pageShown = [menu, page] { return menu->displayedViewContent() == page && page->isViewLoaded(); };
+    }
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(RunLoop::main().runUntil(
+        [&] { return !CatalogSearch::sharedCatalog().isSearching() && page->hasSearchedOnce() && pageShown(); }, 120.0))
+        << "the search never ended on its page";
+    RunLoop::main().runFor(0);
+    const ui::Label& note = *page->onlineFailureLabel();
+    EXPECT_EQ(!note.isHidden(), c.failureSaid);
+    if (c.failureSaid) {
+      ui::TableView& table = *page->tableView();
+      table.layoutIfNeeded();
+      ASSERT_GT(table.numberOfSections(), 0);
+      const ui::Rect rows = table.convertRectTo(table.rectForSection(table.numberOfSections() - 1), page->view().get());
+      const ui::Rect noteFrame = note.convertRectTo(note.bounds(), page->view().get());
+      EXPECT_GE(noteFrame.y(), rows.maxY()) << "the note below the rows";
+      EXPECT_GT(noteFrame.height(), 0);
+    }
+    manager->menuContainer().removeMenu(false);
+  }
+}
+
 // The field reopened over the results of its last text: that text is selected, so typing
 // replaces it (not "M31Kochab"); the results shown are always those of the field's text:
 // a changed or emptied field takes the old ones away.
