@@ -127,6 +127,7 @@ MainViewController::MainViewController(PlaceServices services) : services_(std::
 MainViewController::~MainViewController() {
   if (spaceView_) spaceView_->setCoverings({});
   if (skyview_) skyview_->setCoverings({});
+  ui::Application::shared().setAfterLayout(nullptr);
   skyviewReleased_.reset();
   spaceviewReleased_.reset();
   keyboardNightVisionCover_.reset();
@@ -170,6 +171,12 @@ void MainViewController::loadView() {
   trace("MenuManagerView");
   // The sky map's names keep off what the overlay and the menus draw over it.
   if (skyview_) skyview_->setCoverings([this](std::vector<ui::Rect>& covers) { addSkyviewCoverings(covers); });
+  // What covers the map changes as the overlay and the menus are laid out (the icon bar
+  // back after a help, a story's buttons): the map draws again when its names' last
+  // layout no longer keeps off them.
+  ui::Application::shared().setAfterLayout([this] {
+    if (skyview_) skyview_->redrawIfCoveringsMoved();
+  });
 
   if (services_.startAttitudeEvents) services_.startAttitudeEvents();
   trace("AttitudeEvents");

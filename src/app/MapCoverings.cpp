@@ -4,8 +4,10 @@
 #include "menus/MapOverlay.h"
 #include "menus/MenuContainer.h"
 #include "menus/MenuManager.h"
+#include "menus/TargetButton.h"
 #include "menus/TimeAndCoordinatesOverlay.h"
 #include "menus/TimeSliderContainer.h"
+#include "reader/BookReader.h"
 
 namespace velmora {
 
@@ -25,6 +27,14 @@ void addSkyMapCoverings(MapOverlay* overlay, MenuManager* menus, const ui::View&
     // The time slider stands in the bar's place, the whole width of the screen.
     const TimeSliderContainer& slider = container.timeSliderContainer();
     if (!slider.isHidden()) covers.push_back(slider.convertRectTo(slider.bounds(), &map));
+  }
+  // A story's own icons (back, pause, skip) and its OK buttons stand over the map while it
+  // is open; its panels and pictures hide the map whole and are not coverings of names.
+  if (const BookReader* reader = BookReader::shown(); reader && !reader->isHidden() && reader->superview()) {
+    const IconContainer& bar = reader->iconContainer();
+    if (const ui::Rect icons = bar.iconsRoom(); !icons.isEmpty()) covers.push_back(bar.convertRectTo(icons, &map));
+    for (const TargetButton* button : {&reader->leftOkButton(), &reader->rightOkButton()})
+      if (!button->isHidden()) covers.push_back(button->convertRectTo(button->bounds(), &map));
   }
 }
 

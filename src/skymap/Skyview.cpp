@@ -3,6 +3,7 @@
 #include <GLES/gl.h>
 #include <GLES/glext.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "catalogues/CatalogPlace.h"
@@ -300,8 +301,10 @@ void Skyview::setCoverings(Coverings coverings) {
   drawView();
 }
 
-void Skyview::refreshCoverings() {
-  coverBoxes_.clear();
+void Skyview::refreshCoverings() { askCoverings(coverBoxes_); }
+
+void Skyview::askCoverings(std::vector<LabelPlacement::Box>& boxes) {
+  boxes.clear();
   const double w = bounds().size.width, h = bounds().size.height;
   if (!coverings_ || !(w > 0 && h > 0)) return;
   coverRects_.clear();
@@ -309,9 +312,18 @@ void Skyview::refreshCoverings() {
   for (const ui::Rect& r : coverRects_) {
     if (!(r.size.width > 0 && r.size.height > 0)) continue;
     // Points from the top left to the flat frame (from the centre, y up).
-    coverBoxes_.push_back(
+    boxes.push_back(
         {float(r.minX() - w / 2), float(h / 2 - r.maxY()), float(r.maxX() - w / 2), float(h / 2 - r.minY())});
   }
+}
+
+void Skyview::redrawIfCoveringsMoved() {
+  if (!coverings_ || frameCount_ == 0) return;
+  askCoverings(coverCheck_);
+  const auto same = [](const LabelPlacement::Box& a, const LabelPlacement::Box& b) {
+    return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1;
+  };
+  if (!std::equal(coverCheck_.begin(), coverCheck_.end(), coverBoxes_.begin(), coverBoxes_.end(), same)) drawView();
 }
 
 // ------------------------------------------------------------------ renderers

@@ -173,6 +173,10 @@ class Skyview : public ui::GLView,
   using Coverings = std::function<void(std::vector<ui::Rect>& covers)>;
   void setCoverings(Coverings coverings);
   const std::vector<LabelPlacement::Box>& coverBoxes() const { return coverBoxes_; }
+  // Asks the coverings again and draws a frame when they no longer are those the last
+  // frame's names kept off (the icon bar came back, the overlay was laid out, a story's
+  // buttons came up): what covers the map changes without the map being asked to draw.
+  void redrawIfCoveringsMoved();
 
   // --- touches (SkyviewTouch.cpp) -------------------------------------------------------------
   void touchesBegan(const ui::TouchSet& touches, const ui::Event& event) override;
@@ -218,6 +222,8 @@ class Skyview : public ui::GLView,
   void restoreProjectionFor(SkyviewProjection projection);
   // Asks what covers the view into coverBoxes_.
   void refreshCoverings();
+  // What covers the view now, in the flat frame, into `boxes`.
+  void askCoverings(std::vector<LabelPlacement::Box>& boxes);
 
   std::unique_ptr<graphics::GLContext> context_;
   graphics::GLContext::ViewFramebuffer framebuffer_;
@@ -231,6 +237,7 @@ class Skyview : public ui::GLView,
   Coverings coverings_;
   std::vector<ui::Rect> coverRects_;             // asked of coverings_, reused
   std::vector<LabelPlacement::Box> coverBoxes_;  // the same in the flat frame
+  std::vector<LabelPlacement::Box> coverCheck_;  // asked again between frames, reused
   const void* animatorSender_ = nullptr;
   bool bookReaderIsActive_ = false;
   bool timeSliderIsActive_ = false;

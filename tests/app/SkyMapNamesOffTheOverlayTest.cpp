@@ -3,7 +3,10 @@
 // on the time slider while it is open, on the tablet and on the phone. Round Scorpius
 // from Sydney at the first field ("Tucana" touched the compass) and each wheel notch in
 // and out, with the time slider open, after a visit to the space view (a new sky view),
-// and over a seeded sweep of places and fields.
+// and over a seeded sweep of places and fields. The names as the map last drew them keep
+// off what comes over it afterwards without a frame of the map's own (the icon bar back
+// in view, its sets turned, a story's icons): round the meteor radiants of mid-December
+// at Paris, and in the Orion story from the couch.
 #include <cmath>
 #include <random>
 #include <string>
@@ -14,14 +17,19 @@
 #include "menus/IconContainer.h"
 #include "menus/MapOverlay.h"
 #include "menus/MenuContainer.h"
+#include "menus/TargetButton.h"
 #include "menus/TimeAndCoordinatesOverlay.h"
 #include "menus/TimeSliderContainer.h"
+#include "platform/foundation/Paths.h"
 #include "platform/ui/Window.h"
 #include "projection/ProjectionManager.h"
+#include "reader/BookReader.h"
 #include "services/GeolocationManager.h"
 #include "skymap/ConstellationsTextRenderer.h"
 #include "skymap/DeepSkySpecialNamesRenderer.h"
 #include "skymap/DynamicText.h"
+#include "skymap/LabelPlacement.h"
+#include "skymap/MeteorsRenderer.h"
 #include "skymap/Skyview.h"
 #include "skymap/SkyviewLayers.h"
 #include "skymap/SolarSystemTextRenderer.h"
@@ -55,8 +63,22 @@ class SkyMapNamesOffTheOverlayTest : public AppFixture, public ::testing::WithPa
     advance(1);
   }
 
+  // The application at Paris on 2026-12-13 23:00 UTC, the map turned to the Unicorn
+  // (--look-at 70,5), the radiants of the Monocerotids and the sigma-Hydrids by the icon
+  // bar.
+  MainViewController& launchAtParisInDecember(ui::UserInterfaceIdiom idiom) {
+    ui::Screen::main().configure(idiom, ui::InterfaceOrientation::LandscapeRight, 1);
+    markFirstUseHelpsSeen();
+    MainViewController& c = launch();
+    GeolocationManager::sharedManager().takeLocationFix({48.85, 2.35, "Europe/Paris"});
+    TimeManager::sharedManager().setDate(TimeManager::dateShowingInstant(818895600.0));  // 2026-12-13 23:00 UTC
+    lookAt(70, 5);
+    return c;
+  }
+
   // The names the map wrote in its last frame: the stars', the deep-sky objects', the
-  // large regions', the constellations' and the tags of the Sun, the Moon and the planets.
+  // large regions', the constellations', the meteor radiants' and the tags of the Sun, the
+  // Moon and the planets.
   static std::vector<NameOnTheMap> drawnNames(Skyview& v) {
     const double w = v.bounds().size.width, h = v.bounds().size.height;
     auto points = [&](const LabelPlacement::Box& b) {
@@ -83,11 +105,16 @@ class SkyMapNamesOffTheOverlayTest : public AppFixture, public ::testing::WithPa
     if (auto* regions = dynamic_cast<DeepSkySpecialNamesRenderer*>(v.renderer(kDeepSkySpecialNamesRenderer)))
       for (int i = 0; i < DeepSkySpecialNamesRenderer::kNbSpecialNames; ++i)
         text(DeepSkySpecialNamesRenderer::kSpecialNames[i].key, regions->label(i));
+    if (auto* meteors = dynamic_cast<MeteorsRenderer*>(v.renderer(kMeteorsRenderer)))
+      for (const auto& radiant : meteors->meteorRenderers())
+        if (radiant->patchIsDrawn() || radiant->meteorLabel().isShown())
+          text("the name of meteor shower " + std::to_string(radiant->showerIndex()), radiant->meteorLabel());
     return names;
   }
 
   // What the overlay and the menus draw over the map as they stand laid out: the compass,
-  // each icon of the bar on display, the time slider while it is open.
+  // each icon of the bar on display, the time slider while it is open, an open story's
+  // icons and OK buttons.
   static std::vector<NameOnTheMap> overlays(MainViewController& c) {
     Skyview& v = *c.skyview();
     std::vector<NameOnTheMap> over;
@@ -99,14 +126,26 @@ class SkyMapNamesOffTheOverlayTest : public AppFixture, public ::testing::WithPa
         if (!icon->isHidden()) over.push_back({"an icon of the bar", bar.convertRectTo(icon->frame(), &v)});
     TimeSliderContainer& slider = c.menuManager()->menuContainer().timeSliderContainer();
     if (!slider.isHidden()) over.push_back({"the time slider", slider.convertRectTo(slider.bounds(), &v)});
+    if (BookReader* reader = BookReader::shown()) {
+      IconContainer& icons = reader->iconContainer();
+      if (!icons.iconsHidden())
+        for (const auto& icon : icons.iconsSets()[icons.displayedSetIndex()])
+          if (!icon->isHidden()) over.push_back({"an icon of the story", icons.convertRectTo(icon->frame(), &v)});
+      for (const TargetButton* button : {&reader->leftOkButton(), &reader->rightOkButton()})
+        if (!button->isHidden())
+          over.push_back({"an OK button of the story", button->convertRectTo(button->bounds(), &v)});
+    }
     return over;
   }
 
   // Draws a frame with the overlay laid out as the window shows it and checks every name
-  // against it; the number of names on the screen.
-  static int expectNamesOffTheOverlay(MainViewController& c, const std::string& where) {
+  // against it; the number of names on the screen. Without a frame drawn here, the names
+  // as the map last drew them, once the screen is laid out as at the end of each turn of
+  // the window's loop.
+  enum class Frame { Drawn, AsLastDrawn };
+  static int expectNamesOffTheOverlay(MainViewController& c, const std::string& where, Frame frame = Frame::Drawn) {
     ui::Application::shared().layoutIfNeeded();
-    c.skyview()->drawView();
+    if (frame == Frame::Drawn) c.skyview()->drawView();
     const std::vector<NameOnTheMap> over = overlays(c);
     EXPECT_GE(over.size(), 2u) << where << ": the compass and the icons";
     int checked = 0;
@@ -167,6 +206,64 @@ TEST_P(SkyMapNamesOffTheOverlayTest, NoNameIsWrittenOnTheCompassTheIconsOrTheTim
                                                " at " + std::to_string(fov) + " degrees");
   }
   EXPECT_GT(checked, 1000) << "names on the screen";
+}
+
+// Names laid out while nothing stood over the map, or before the overlay's last layout,
+// stay under what comes over it when the map is not asked for a frame: the sigma-Hydrids'
+// name sat under the location icon after a turn of the icon bar.
+TEST_P(SkyMapNamesOffTheOverlayTest, TheNamesAsLastDrawnKeepOffWhatComesOverTheMapAfterwards) {
+  const std::string device = GetParam() == ui::UserInterfaceIdiom::Pad ? "tablet" : "phone";
+  MainViewController& c = launchAtParisInDecember(GetParam());
+  ASSERT_NE(c.skyview(), nullptr);
+  IconContainer& bar = c.menuManager()->menuContainer().iconContainer();
+  ASSERT_GE(bar.iconsSets().size(), 2u);
+  int checked = expectNamesOffTheOverlay(c, device + ", Paris, the Unicorn", Frame::AsLastDrawn);
+
+  // The bar slides out, the map draws a frame meanwhile (it moved, the clock ticked), the
+  // bar comes back.
+  bar.hideIcons(true);
+  advance(0.5);
+  ui::Application::shared().layoutIfNeeded();
+  c.skyview()->drawView();
+  bar.showIcons(true);
+  advance(0.5);
+  checked += expectNamesOffTheOverlay(c, device + ", the icon bar back in view", Frame::AsLastDrawn);
+
+  // Each set of the bar in turn, as a swipe brings it.
+  for (std::size_t k = 0; k < bar.iconsSets().size(); ++k) {
+    ui::WheelInput wheel;
+    wheel.dy = 1;
+    bar.scrollWheel(wheel);
+    advance(0.5);
+    checked += expectNamesOffTheOverlay(
+        c, device + ", the icon bar turned to set " + std::to_string(bar.displayedSetIndex()), Frame::AsLastDrawn);
+  }
+  EXPECT_GT(checked, 30) << "names on the screen";
+}
+
+// The Orion story from the couch writes its texts and turns the map under its own icons
+// (back, pause, skip) at the left: "Regulus" and "Algieba" ran under them.
+TEST_P(SkyMapNamesOffTheOverlayTest, NoNameIsWrittenUnderTheStorysIcons) {
+  const std::string device = GetParam() == ui::UserInterfaceIdiom::Pad ? "tablet" : "phone";
+  ui::Screen::main().configure(GetParam(), ui::InterfaceOrientation::LandscapeRight, 1);
+  markFirstUseHelpsSeen();
+  MainViewController& c = launch();
+  const std::string folder = Paths::bundle() + "/velmoraSampleStories/com.velmora.stories.orion";
+  NotificationCenter::defaultCenter().post(SHOW_BOOK_READER, nullptr, Value(Value::Dictionary{{"bookFolder", folder}}));
+  BookReader* reader = BookReader::shown();
+  ASSERT_NE(reader, nullptr) << folder;
+  ASSERT_NE(reader->bookReaderModeView(), nullptr);
+  reader->bookReaderModeView()->couchModeButtonPressed();
+  reader->bookReaderModeView()->playButtonPressed();
+  int checked = 0;
+  for (int second = 1; second <= 20; ++second) {
+    advance(1);
+    ASSERT_NE(c.skyview(), nullptr);
+    checked += expectNamesOffTheOverlay(
+        c, device + ", the Orion story from the couch at " + std::to_string(second) + " s", Frame::AsLastDrawn);
+  }
+  EXPECT_TRUE(reader->isPlaying());
+  EXPECT_GT(checked, 100) << "names on the screen";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, SkyMapNamesOffTheOverlayTest,

@@ -333,6 +333,10 @@ void Application::setScreenScale(double scale) {
 void Application::layoutIfNeeded() {
   for (Window* w : std::vector<Window*>(windows_))
     if (!w->isHidden()) w->layoutIfNeeded();
+  if (afterLayout_) {
+    auto handler = afterLayout_;  // it may set another
+    handler();
+  }
 }
 
 namespace {

@@ -145,8 +145,11 @@ class Application {
   void setBackHandler(std::function<bool()> handler) { backHandler_ = std::move(handler); }
   bool goBack() { return backHandler_ && backHandler_(); }
 
-  // Lays out every window that asked for it.
+  // Lays out every window that asked for it, then tells the handler set (once a pass): a
+  // view drawn from what others show over it (the map's names keep off the icons) looks
+  // again at them as they now stand.
   void layoutIfNeeded();
+  void setAfterLayout(std::function<void()> handler) { afterLayout_ = std::move(handler); }
   // The whole screen as shown now (black where no window draws), at the screen's pixel size.
   // When only parts of the screen were marked changed since the last composition
   // (addScreenDamage) and its picture is there to draw over, only those parts are composed
@@ -175,6 +178,7 @@ class Application {
   Window* key_ = nullptr;
   std::function<void(InterfaceOrientation)> rotationRequest_;
   std::function<bool()> backHandler_;
+  std::function<void()> afterLayout_;
   std::weak_ptr<View> typingTarget_;
   std::function<View*()> beginTyping_;
   std::function<View*()> defaultTyping_;
