@@ -547,13 +547,22 @@ void ZoneNamesTextRenderer::layOutLabel(const ZoneCursor& cursor, const uint8_t*
                                           {-ownSide, rise}, {ownSide, fall}, {-ownSide, fall}};
   bool placed = false;
   float shift = 0, lift = 0;
+  // A place cut by the view's edge is taken only where no place whole in the view will
+  // do: the first such place found, kept meanwhile.
+  bool cutKept = false;
+  float cutShift = 0, cutLift = 0;
+  auto whole = [&](float dx, float dy) {
+    if (centred || !cutByTheEdge(at(dx, dy), p[0], p[1])) return true;
+    if (!cutKept) cutKept = true, cutShift = dx, cutLift = dy;
+    return false;
+  };
   for (int pass = 0; pass < (halo ? 2 : 1) && !placed; ++pass)
     for (const auto& [side, up] : places) {
       shift = centred ? 0 : placeOn(side, up, pass == 0);
       lift = up;
       const LabelPlacement::Box b = at(shift, lift);
       placed = placement.isFree(b, p[0], p[1]) && placement.standsBy(b, p[0], p[1]) &&
-               (!marked || placement.readsAsTheHeart(b, p[0], p[1]));
+               (!marked || placement.readsAsTheHeart(b, p[0], p[1])) && whole(shift, lift);
       if (placed || centred) break;
     }
   // The object a search or a selection marks keeps its name, and the brightest look
@@ -571,13 +580,13 @@ void ZoneNamesTextRenderer::layOutLabel(const ZoneCursor& cursor, const uint8_t*
   }
   if (!placed && (first || prominent_) && !centred) {
     for (int pass = 0; pass < (first ? 2 : 1) && !placed; ++pass) {
-      placed = placeRound(placement, round, pass, shift, lift);
+      placed = placeRound(placement, round, pass, shift, lift) && whole(shift, lift);
       if (pass == 0 && !placed && round.brightest) placed = makeRoomAmongTheBrightest(placement, round, shift, lift);
       if (pass == 0 && !placed && first) {
         // Between the two passes: the name's own places, free of names and marks.
         for (const auto& [side, up] : places) {
           const float free = placeOn(side, up, false);
-          if (placement.isFree(at(free, up), p[0], p[1])) {
+          if (placement.isFree(at(free, up), p[0], p[1]) && whole(free, up)) {
             shift = free, lift = up, placed = true;
             break;
           }
@@ -585,6 +594,7 @@ void ZoneNamesTextRenderer::layOutLabel(const ZoneCursor& cursor, const uint8_t*
       }
     }
   }
+  if (!placed && cutKept) shift = cutShift, lift = cutLift, placed = true;
   if (!placed && first) {
     placed = true;
     shift = centred ? 0 : placeOn(ownSide, 0, false);
@@ -642,18 +652,22 @@ bool ZoneNamesTextRenderer::placeRound(const LabelPlacement& placement, const Ro
   // and the star's lead there.
   enum Rank { kPlain, kBySymbol, kOverSymbol, kNone };
   Rank bestRank = kNone;
-  bool bestFar = true;
+  bool bestFar = true, bestCut = true;
   float bestLead = -INFINITY, bestShift = 0, bestLift = 0;
   const float x = name.x, y = name.y;
   // At the heart of a ring or corners, a name reads as its own where the object itself is
   // the nearest of what they hold round it.
   const bool marked = placement.markedAround(x, y);
   const float nearOut = name.ownReach + kMarkGap + halfH + 0.5f;
+  // A place cut by the view's edge ranks behind every place whole in it.
   auto consider = [&](Rank rank, float lead, float dx, float dy) {
     const LabelPlacement::Box b = shifted(name.box, dx, dy);
     const bool far = std::hypot(std::max({b.x0 - x, 0.0f, x - b.x1}), std::max({b.y0 - y, 0.0f, y - b.y1})) > nearOut;
-    if (far < bestFar || (far == bestFar && (rank < bestRank || (rank == bestRank && lead > bestLead))))
-      bestFar = far, bestRank = rank, bestLead = lead, bestShift = dx, bestLift = dy;
+    const bool cut = cutByTheEdge(b, x, y);
+    if (cut < bestCut ||
+        (cut == bestCut &&
+         (far < bestFar || (far == bestFar && (rank < bestRank || (rank == bestRank && lead > bestLead))))))
+      bestCut = cut, bestFar = far, bestRank = rank, bestLead = lead, bestShift = dx, bestLift = dy;
   };
   // The places round everything that marks the star, then (the brightest's) those round
   // its disc alone.
@@ -669,21 +683,27 @@ bool ZoneNamesTextRenderer::placeRound(const LabelPlacement& placement, const Ro
         const float dx = x + std::cos(a) * d - cx, dy = y + std::sin(a) * d - cy;
         const LabelPlacement::Box b = shifted(name.box, dx, dy);
         if (!placement.isFree(b, x, y)) {
-          if (brightest && (bestRank >= kOverSymbol || bestFar) && placement.isFreeOverSymbols(b) &&
+          if (brightest && (bestRank >= kOverSymbol || bestFar || bestCut) && placement.isFreeOverSymbols(b) &&
               placement.leadOverStars(b, x, y, 1, kPlainLead) >= 0)
             consider(kOverSymbol, placement.leadOverOthers(b, x, y, 1, kPlainLead), dx, dy);
           continue;
         }
         if (step < kSteps &&
             (pass == 1 || (placement.standsBy(b, x, y) && (!marked || placement.readsAsTheHeart(b, x, y))))) {
-          shift = dx, lift = dy;
-          return true;
+          if (!cutByTheEdge(b, x, y)) {
+            shift = dx, lift = dy;
+            return true;
+          }
+          // Cut: behind the places whole in the view, ahead of those that stand less plainly by it.
+          consider(kPlain, INFINITY, dx, dy);
+          continue;
         }
         if (brightest) {
           const float lead = placement.leadOverOthers(b, x, y, 1, kPlainLead);
           if (lead >= 0)
             consider(kPlain, lead, dx, dy);
-          else if ((bestRank >= kBySymbol || bestFar) && placement.leadOverStars(b, x, y, 1, kPlainLead) >= 0)
+          else if ((bestRank >= kBySymbol || bestFar || bestCut) &&
+                   placement.leadOverStars(b, x, y, 1, kPlainLead) >= 0)
             consider(kBySymbol, lead, dx, dy);
         }
       }
@@ -704,9 +724,11 @@ bool ZoneNamesTextRenderer::makeRoomAmongTheBrightest(LabelPlacement& placement,
     const LabelPlacement::Box was = shifted(other.name.box, other.shift, other.lift);
     placement.release(other.taken);
     float dx = 0, dy = 0, otherDx = 0, otherDy = 0;
-    if (placeRound(placement, name, 0, dx, dy)) {
+    // Neither name goes where the view's edge would cut it.
+    if (placeRound(placement, name, 0, dx, dy) && !cutByTheEdge(shifted(name.box, dx, dy), name.x, name.y)) {
       const uint32_t mine = placement.take(shifted(name.box, dx, dy));
-      if (placeRound(placement, other.name, 0, otherDx, otherDy)) {
+      if (placeRound(placement, other.name, 0, otherDx, otherDy) &&
+          !cutByTheEdge(shifted(other.name.box, otherDx, otherDy), other.name.x, other.name.y)) {
         const LabelPlacement::Box moved = shifted(other.name.box, otherDx, otherDy);
         other.taken = placement.take(moved);
         for (std::size_t k = other.firstVertex; k < other.endVertex; k += 3)
@@ -721,6 +743,32 @@ bool ZoneNamesTextRenderer::makeRoomAmongTheBrightest(LabelPlacement& placement,
       placement.release(mine);
     }
     other.taken = placement.take(was);
+  }
+  return false;
+}
+
+bool ZoneNamesTextRenderer::cutByTheEdge(const LabelPlacement::Box& box, float x, float y) const {
+  const LabelPlacement::Box view = placement_->view();
+  // The name of an object beyond the edge is cut wherever it stands.
+  if (!(x > view.x0 && x < view.x1 && y > view.y0 && y < view.y1)) return false;
+  if (box.x0 < view.x0 || box.x1 > view.x1 || box.y0 < view.y0 || box.y1 > view.y1) return true;
+  // The sky's own edge within the view, for the most prominent stars' names alone (a
+  // few a frame): its corners and the middles of its long sides past the projection's
+  // picture of the sky, or, while the ground is drawn, under the black ring it lays just
+  // above the horizon.
+  if (!prominent_) return false;
+  constexpr float kAboveTheGround = 0.01f;  // radians
+  const ProjectionManager& projection = ProjectionManager::sharedManager();
+  const float midX = (box.x0 + box.x1) / 2;
+  for (const auto& [px, py] : {std::pair{box.x0, box.y0},
+                               {midX, box.y0},
+                               {box.x1, box.y0},
+                               {box.x0, box.y1},
+                               {midX, box.y1},
+                               {box.x1, box.y1}}) {
+    bool valid = false;
+    const AltAz at = projection.altAzFromPixel({view.x1 + px, view.y1 - py}, &valid);
+    if (!valid || (projection.visibleOnly() && at.alt < kAboveTheGround)) return true;
   }
   return false;
 }

@@ -246,6 +246,11 @@ class ZoneNamesTextRenderer : public OpenGLRenderer {
   // takes a place and then goes to another place round its own star; where it finds none
   // it stays where it was, and the next is tried. False when none makes room.
   bool makeRoomAmongTheBrightest(LabelPlacement& placement, const RoundName& name, float& shift, float& lift);
+  // Whether the box, the name of the object at (x, y) standing in the view, is cut: it
+  // reaches past the view's edge or, for the most prominent stars', beyond the sky within
+  // it (under the ground, past the rim of the whole sky's disc), where only a fragment of
+  // it would show. A cut place ranks behind every place whole in the view.
+  bool cutByTheEdge(const LabelPlacement::Box& box, float x, float y) const;
   // Writes the glyphs of the label whose record is at `record` for the object at flat
   // point p, at size s, in its first place; gives their box (empty without a glyph).
   LabelPlacement::Box writeGlyphs(const uint8_t* record, const float* p, float s);

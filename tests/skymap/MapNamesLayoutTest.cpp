@@ -792,6 +792,21 @@ class MapNamesLayoutTest : public GridViewFixture {
     return out;
   }
 
+  // Whether a name's box is cut where it is drawn: it reaches past the view's edge or,
+  // while the ground is drawn, under it or past the rim of the projection's picture of the
+  // sky (only a fragment of it shows, read as no name).
+  bool cutByTheEdge(const Box& b) {
+    const float hw = projectionWidth() / 2, hh = projectionHeight() / 2;
+    if (b.x0 < -hw || b.x1 > hw || b.y0 < -hh || b.y1 > hh) return true;
+    if (!projection().visibleOnly()) return false;
+    for (const auto& [x, y] : {std::pair{b.x0, b.y0}, {b.x1, b.y0}, {b.x0, b.y1}, {b.x1, b.y1}}) {
+      bool valid = false;
+      const AltAz at = projection().altAzFromPixel({hw + x, hh - y}, &valid);
+      if (!valid || at.alt < 0) return true;
+    }
+    return false;
+  }
+
   // What breaks the rules of the map's names in the frame just drawn, from what it drew:
   // the count and the first few, said.
   struct Breaches {
@@ -1048,9 +1063,21 @@ class MapNamesLayoutTest : public GridViewFixture {
       const float s = starNames->textScale();
       for (const Disc& d : discs) {
         if (d.magnitude > 1.5f || std::abs(d.x) > hw - 2 || std::abs(d.y) > hh - 2) continue;
-        bool named = false;
-        for (const std::array<float, 2>& a : starNames->labelAnchors())
-          named = named || std::hypot(a[0] - d.x, a[1] - d.y) <= 1;
+        // A name cut by the view's edge or the sky's, only a fragment of it showing, is
+        // read as none.
+        // (A star beyond the projection's picture of the sky while the ground is drawn stands
+        // under the ground, each of its places cut.)
+        bool named = false, cut = false;
+        for (std::size_t i = 0; i < starNames->labelAnchors().size(); ++i) {
+          const std::array<float, 2>& a = starNames->labelAnchors()[i];
+          if (std::hypot(a[0] - d.x, a[1] - d.y) > 1) continue;
+          (cutByTheEdge(starNames->labelBoxes()[i]) ? cut : named) = true;
+        }
+        if (cut && projection().visibleOnly()) {
+          bool valid = false;
+          projection().altAzFromPixel({hw + d.x, hh - d.y}, &valid);
+          named = !valid;
+        }
         if (named) continue;
         // Under the search's ring (not at its heart, where the ring marks it) or its arrow.
         const float fromRing = searched ? std::hypot(d.x - searched->x, d.y - searched->y) : INFINITY;
@@ -1066,7 +1093,8 @@ class MapNamesLayoutTest : public GridViewFixture {
         }
         const ZoneNamesTextRenderer::LabelAt label = starNames->labelNearest(d.x, d.y, 1);
         const std::string star = (label.record ? labelText(label.record) : std::string("a star with no name at all")) +
-                                 " (magnitude " + std::to_string(d.magnitude) + ", at " + at(d.x, d.y) + ")";
+                                 " (magnitude " + std::to_string(d.magnitude) + ", at " + at(d.x, d.y) + ")" +
+                                 (cut ? ", its name cut by the edge of the view or of the sky," : "");
         ++out.unnamed;
         if (!label.record) {
           if (out.unnamed == 1) out.firstUnnamed = star + " is unnamed";
@@ -1098,7 +1126,7 @@ class MapNamesLayoutTest : public GridViewFixture {
         const float ownDisc = std::min(marked, std::max(d.r, s * 5));
         const int rounds = ownDisc < marked ? 2 : 1;
         std::string free;
-        int onMark = 0, onName = 0, nearer = 0, onFinder = 0;
+        int onMark = 0, onName = 0, nearer = 0, onFinder = 0, onEdge = 0;
         float bestLead = -INFINITY;  // of the free places, by how far the star is the nearest at best
         // The layout asks the star to be a point nearer than any other star or body; a point
         // more here spares what it knows of the bodies and places that the drawing does not show.
@@ -1118,7 +1146,9 @@ class MapNamesLayoutTest : public GridViewFixture {
               }
               const Box b{d.x + along * hi - halfW, d.y + up * hi - halfH, d.x + along * hi + halfW,
                           d.y + up * hi + halfH};
-              if (before.meetsAName(b))
+              if (cutByTheEdge(b))
+                ++onEdge;
+              else if (before.meetsAName(b))
                 ++onName;
               else if (!before.isFreeOverSymbols(b))
                 ++onMark;
@@ -1137,9 +1167,17 @@ class MapNamesLayoutTest : public GridViewFixture {
           --out.unnamed;
           continue;
         }
+        // So does a star whose name the edge cuts where every place round it in the view is
+        // taken or reads as another's (within a few points of the edge, among discs and
+        // marks): its name is written where it was, cut, rather than by another body.
+        if (free.empty() && cut) {
+          --out.unnamed;
+          continue;
+        }
         const std::string why = !free.empty()
                                     ? " though " + free
                                     : ": of the " + std::to_string(96 * rounds) + " places round it, " +
+                                          std::to_string(onEdge) + " are cut by the edge of the view or the sky, " +
                                           std::to_string(onMark) + " meet a mark or another star's disc or body, " +
                                           std::to_string(onName) + " a brighter star's name, and at the " +
                                           std::to_string(nearer) + " others the star is at best " +
@@ -2080,6 +2118,123 @@ TEST_P(MapNamesOnEachScreenTest, TheBrightestStarsAreNamedAmongTheSymbolsThatCro
         EXPECT_NE(std::find(names.begin(), names.end(), star), names.end()) << star << " unnamed";
     }
   }
+}
+
+// The brightest stars' names are written whole in the view: a name running past the
+// view's edge shows a fragment a user reads as no name ("opus" for Canopus, "Spic" for
+// Spica on the phone, "yon" for Procyon, "S" for Sirius while a fainter name kept the free
+// side), and so does one running past the rim of the whole sky's disc at the widest field.
+// From home, the ground hiding what is below the horizon, at the first field and the
+// widest, no star of magnitude 1.5 or brighter in the view goes unnamed, its name cut
+// counted as none; then each of a few of them just inside each edge of the view, the
+// ground aside, is named whole on the side in view.
+TEST_P(MapNamesOnEachScreenTest, TheBrightestStarsNamesAreWrittenWholeInTheView) {
+  SettingsManager::sharedManager().setBool("VisibleOnly", true);
+  projection().visibleOnlyHasChanged();
+  const LocationFix paris{48.85, 2.35, "Europe/Paris"}, capeTown{-33.92, 18.42, "Africa/Johannesburg"};
+  struct Scene {
+    const char* date;  // ISO 8601, as --date takes it
+    LocationFix place;
+    double ra, de;  // degrees, J2000: the point looked at (a search's ring on it); none: the zenith
+    bool widest;    // at the widest field rather than the first
+    const char* named;
+  };
+  const Scene scenes[] = {
+      {"2026-04-15T21:00:00Z", capeTown, 108.5, 22.7, false, "Canopus"},
+      {"2026-07-15T21:30:00Z", paris, 262, -20, false, "Spica"},
+      {"2026-12-13T23:00:00Z", paris, 68.98, 16.51, false, "Procyon"},
+      {"2026-12-13T23:00:00Z", paris, NAN, NAN, true, nullptr},
+      {"2026-12-14T02:00:00Z", paris, NAN, NAN, true, nullptr},
+      {"2026-07-15T21:30:00Z", paris, NAN, NAN, true, nullptr},
+      {"2026-04-15T21:00:00Z", capeTown, NAN, NAN, true, nullptr},
+  };
+  for (const Scene& scene : scenes) {
+    GeolocationManager::sharedManager().takeLocationFix(scene.place);
+    setMapDate(dateOf(scene.date));
+    std::ostringstream said;
+    said << "velmora --device " << (onPhone() ? "iphone" : "ipad") << " --date " << scene.date << " --location "
+         << scene.place.latitude << "," << scene.place.longitude << "," << scene.place.timeZoneName;
+    if (scene.widest)
+      said << ", the zenith at the widest field";
+    else
+      said << " --look-at " << scene.ra << "," << scene.de;
+    SCOPED_TRACE(said.str());
+    std::optional<Symbol> ring;
+    if (scene.widest) {
+      layer<FinderTargetRenderer>(kFinderTargetRenderer)->mapSearchRequestStop();
+      look(90, 0, onPhone() ? 90 : 180);
+      advance(1);
+    } else {
+      search(scene.ra, scene.de, onPhone() ? 70 : 90);
+      ring = searchRing();
+    }
+    frame();
+    graphics::Image& image = frame();
+    const Breaches found = check(image, ring);
+    EXPECT_EQ(found.unnamed, 0) << found.firstUnnamed;
+    if (scene.named) {
+      const std::vector<std::string> names = starNamesWritten(*layer<ZoneNamesTextRenderer>(kStarsTextRenderer));
+      EXPECT_NE(std::find(names.begin(), names.end(), scene.named), names.end()) << scene.named << " unnamed";
+    }
+  }
+
+  // Each star a dozen points inside each edge of the view at 40 degrees, the view turned
+  // so from the star's own place.
+  SettingsManager::sharedManager().setBool("VisibleOnly", false);
+  projection().visibleOnlyHasChanged();
+  layer<FinderTargetRenderer>(kFinderTargetRenderer)->mapSearchRequestStop();
+  setMapDate(kSkyviewTestDate);
+  struct Star {
+    const char* name;
+    double ra, de;  // degrees, J2000
+  };
+  const Star stars[] = {{"Sirius", 101.287, -16.716},
+                        {"Canopus", 95.988, -52.696},
+                        {"Procyon", 114.825, 5.225},
+                        {"Spica", 201.298, -11.161},
+                        {"Vega", 279.235, 38.784}};
+  const float hw = projectionWidth() / 2, hh = projectionHeight() / 2, inside = 12;
+  const struct {
+    const char* name;
+    float x, y;  // the star's pixel asked, from the view's centre, y up
+  } edges[] = {
+      {"left", -hw + inside, 0}, {"right", hw - inside, 0}, {"top", 0, hh - inside}, {"bottom", 0, -hh + inside}};
+  for (const Star& star : stars)
+    for (const auto& edge : edges) {
+      const std::string scene = std::string(star.name) + " by the " + edge.name + " edge";
+      const RaDec place = CatalogPlace::shared().toDate(star.ra * kDeg, star.de * kDeg);
+      projection().setFov(float(40 * kDeg));
+      projection().setEyeViewEq({float(place.ra), float(place.de)});
+      view->dispatchFovChange();
+      view->dispatchEyeViewChange();
+      // The view turned to the point as far from the star's place as the star is to stand
+      // from where it is asked to, a few times over (the view turns as it moves).
+      vecteur3d<float> at = flatOf(star.ra, star.de);
+      for (int turn = 0; turn < 4; ++turn) {
+        bool valid = false;
+        const RaDec centre = projection().raDecFromPixel({hw + at.v[0] - edge.x, hh - at.v[1] + edge.y}, &valid);
+        ASSERT_TRUE(valid) << scene;
+        projection().setEyeViewEq({float(centre.ra), float(centre.de)});
+        view->dispatchEyeViewChange();
+        at = flatOf(star.ra, star.de);
+      }
+      advance(1);
+      frame();
+      graphics::Image& image = frame();
+      at = flatOf(star.ra, star.de);
+      ASSERT_TRUE(std::abs(at.v[0]) < hw - 2 && std::abs(at.v[1]) < hh - 2 &&
+                  std::hypot(at.v[0] - edge.x, at.v[1] - edge.y) < 3 * inside)
+          << scene << ": the star stands at " << at.v[0] << ", " << at.v[1];
+      const Breaches found = check(image, std::nullopt);
+      EXPECT_EQ(found.unnamed, 0) << scene << ": " << found.firstUnnamed;
+      auto* names = layer<ZoneNamesTextRenderer>(kStarsTextRenderer);
+      bool whole = false;
+      for (std::size_t i = 0; i < names->labelAnchors().size(); ++i) {
+        const std::array<float, 2>& a = names->labelAnchors()[i];
+        if (std::hypot(a[0] - at.v[0], a[1] - at.v[1]) <= 1) whole = !cutByTheEdge(names->labelBoxes()[i]);
+      }
+      EXPECT_TRUE(whole) << scene << ": its name is not written whole in the view";
+    }
 }
 
 // A bright star's own name is the name nearest it. From Sydney at the first field, Antares
