@@ -225,6 +225,18 @@ bool ZoneNamesTextRenderer::startLayout(LabelPlacement& placement) {
   // Zones loaded since the last eye-view change get their flat points first.
   initializeZones();
   frameLimit_ = limitMagnitude();
+  // Whether the sky ends within the view (the ground, the rim of the whole sky's disc):
+  // then somewhere along the view's edge. Else no name is asked where it ends.
+  skyEdgeInView_ = false;
+  if (member_.zoneSlot == L::kStars) {
+    const LabelPlacement::Box view = placement.view();
+    constexpr int kAlongASide = 16;
+    for (int k = 0; k <= kAlongASide && !skyEdgeInView_; ++k) {
+      const float x = view.x0 + (view.x1 - view.x0) * float(k) / kAlongASide;
+      const float y = view.y0 + (view.y1 - view.y0) * float(k) / kAlongASide;
+      skyEdgeInView_ = !inTheSky(x, view.y0) || !inTheSky(x, view.y1) || !inTheSky(view.x0, y) || !inTheSky(view.x1, y);
+    }
+  }
   for (uint8_t* blob : projectionManager().loadedZones()) {
     ZoneCursor cursor = cursorFor(zoneSubHeader(blob, member_.zoneSlot), frameLimit_);
     if (cursor.names.count) frameZones_.push_back(std::move(cursor));
@@ -663,10 +675,11 @@ bool ZoneNamesTextRenderer::placeRound(const LabelPlacement& placement, const Ro
   auto consider = [&](Rank rank, float lead, float dx, float dy) {
     const LabelPlacement::Box b = shifted(name.box, dx, dy);
     const bool far = std::hypot(std::max({b.x0 - x, 0.0f, x - b.x1}), std::max({b.y0 - y, 0.0f, y - b.y1})) > nearOut;
+    const bool better = far < bestFar || (far == bestFar && (rank < bestRank || (rank == bestRank && lead > bestLead)));
+    // Past a place whole in the view, only a better one whole in it does.
+    if (!bestCut && !better) return;
     const bool cut = cutByTheEdge(b, x, y);
-    if (cut < bestCut ||
-        (cut == bestCut &&
-         (far < bestFar || (far == bestFar && (rank < bestRank || (rank == bestRank && lead > bestLead))))))
+    if (cut < bestCut || (cut == bestCut && better))
       bestCut = cut, bestFar = far, bestRank = rank, bestLead = lead, bestShift = dx, bestLift = dy;
   };
   // The places round everything that marks the star, then (the brightest's) those round
@@ -756,21 +769,25 @@ bool ZoneNamesTextRenderer::cutByTheEdge(const LabelPlacement::Box& box, float x
   // few a frame): its corners and the middles of its long sides past the projection's
   // picture of the sky, or, while the ground is drawn, under the black ring it lays just
   // above the horizon.
-  if (!prominent_) return false;
-  constexpr float kAboveTheGround = 0.01f;  // radians
-  const ProjectionManager& projection = ProjectionManager::sharedManager();
+  if (!prominent_ || !skyEdgeInView_) return false;
   const float midX = (box.x0 + box.x1) / 2;
   for (const auto& [px, py] : {std::pair{box.x0, box.y0},
                                {midX, box.y0},
                                {box.x1, box.y0},
                                {box.x0, box.y1},
                                {midX, box.y1},
-                               {box.x1, box.y1}}) {
-    bool valid = false;
-    const AltAz at = projection.altAzFromPixel({view.x1 + px, view.y1 - py}, &valid);
-    if (!valid || (projection.visibleOnly() && at.alt < kAboveTheGround)) return true;
-  }
+                               {box.x1, box.y1}})
+    if (!inTheSky(px, py)) return true;
   return false;
+}
+
+bool ZoneNamesTextRenderer::inTheSky(float x, float y) const {
+  constexpr float kAboveTheGround = 0.01f;  // radians: the black ring the ground lays above the horizon
+  const ProjectionManager& projection = ProjectionManager::sharedManager();
+  const LabelPlacement::Box view = placement_->view();
+  bool valid = false;
+  const AltAz at = projection.altAzFromPixel({view.x1 + x, view.y1 - y}, &valid);
+  return valid && !(projection.visibleOnly() && at.alt < kAboveTheGround);
 }
 
 void ZoneNamesTextRenderer::keepTheBrightestStarsNamesNearest(LabelPlacement& placement) const {

@@ -251,6 +251,9 @@ class ZoneNamesTextRenderer : public OpenGLRenderer {
   // it (under the ground, past the rim of the whole sky's disc), where only a fragment of
   // it would show. A cut place ranks behind every place whole in the view.
   bool cutByTheEdge(const LabelPlacement::Box& box, float x, float y) const;
+  // Whether the flat point (x, y) shows the sky: within the projection's picture of it,
+  // above the ground while that is drawn.
+  bool inTheSky(float x, float y) const;
   // Writes the glyphs of the label whose record is at `record` for the object at flat
   // point p, at size s, in its first place; gives their box (empty without a glyph).
   LabelPlacement::Box writeGlyphs(const uint8_t* record, const float* p, float s);
@@ -275,8 +278,9 @@ class ZoneNamesTextRenderer : public OpenGLRenderer {
   std::vector<std::array<float, 2>> anchors_;  // their objects' flat points
   std::vector<ZoneCursor> frameZones_;
   int frameLimit_ = 0;
-  bool laidOut_ = false;    // the frame's layout ran since the last draw
-  bool prominent_ = false;  // the labels being laid out are of the most prominent objects
+  bool laidOut_ = false;        // the frame's layout ran since the last draw
+  bool prominent_ = false;      // the labels being laid out are of the most prominent objects
+  bool skyEdgeInView_ = false;  // the sky ends within the view this frame (startLayout)
   // The flat points and disc radii of the stars of magnitude kBrightest or brighter drawn
   // this frame (markNamedBodies): their names are written wherever the star reads as theirs.
   std::vector<std::array<float, 3>> brightest_;
