@@ -330,6 +330,18 @@ void AnalyticsBatchingDispatcher::dispatchOnThread(CompletionHandler handler) {
       });
 }
 
+namespace {
+// A service offline or slow is the usual lot of a phone and not worth a line; an answer
+// the transfer refused (beyond its bounds, or not HTTP as it should be) is the service's
+// or the path's fault, said once at the level the program logs at.
+void logDispatchError(const URLError& error) {
+  if (error.code == URLErrorCode::AnswerTooLarge || error.code == URLErrorCode::BadServerResponse)
+    ANALYTICS_LOG_WARNING("Dispatch answer refused: %s", error.message.c_str());
+  else
+    ANALYTICS_LOG_INFO("Dispatch error: %s", error.message.c_str());
+}
+}  // namespace
+
 void AnalyticsBatchingDispatcher::didSendHits(const std::vector<HitDescription>& hits,
                                               const std::optional<URLResponse>& response,
                                               const std::optional<std::string>&, const std::optional<URLError>& error,
@@ -337,7 +349,7 @@ void AnalyticsBatchingDispatcher::didSendHits(const std::vector<HitDescription>&
   connection_.reset();
   if (!response || response->statusCode <= 0) {
     // No answer (failure, cancellation or not HTTP): the hits stay for the next dispatch.
-    if (error) ANALYTICS_LOG_INFO("Dispatch error: %s", error->message.c_str());
+    if (error) logDispatchError(*error);
     return report(handler, kAnalyticsDispatchError);
   }
   long status = response->statusCode;
@@ -354,7 +366,7 @@ void AnalyticsBatchingDispatcher::didSendHits(const std::vector<HitDescription>&
   }
   didSendHits(hits);
   if (error) {
-    ANALYTICS_LOG_INFO("Dispatch error: %s", error->message.c_str());
+    logDispatchError(*error);
     return report(handler, kAnalyticsDispatchError);
   }
   ANALYTICS_LOG_INFO("Hit(s) dispatched: HTTP status %ld", status);

@@ -18,6 +18,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "support/LogCapture.h"
+#include "support/LoopbackHttpServer.h"
 
 namespace velmora {
 
@@ -135,6 +136,22 @@ TEST(AnalyticsDispatch, AnAnswerInflatingWithoutEndIsCutShort) {
   EXPECT_LE(largestBodyTaken(), AnalyticsRequestBuilder::kMaximumAnswerBytes);
   EXPECT_EQ(client.stored(), 0) << "the service had taken the hits: they are not sent twice";
   EXPECT_EQ(service.hits().size(), 3u);
+}
+
+// An answer whose framing never ends (trailers, chunk extensions, header lines, interim
+// answers, one header line) is refused at the transfer's bound, and the refusal is said in
+// one line at the level the program logs at: it was silent, under the offline service's.
+TEST(AnalyticsDispatch, AnAnswerRefusedAtItsBoundIsSaid) {
+  for (testing::FramingForm form : testing::kFramingForms) {
+    SCOPED_TRACE(testing::framingFormLabel(form));
+    AnalyticsHome home;
+    testing::LoopbackFramingServer server(form);
+    Client client(server.base());
+    testing::LogCapture capture;
+    client.sendScreens(2);
+    EXPECT_EQ(dispatchAndWait(*client.dispatcher), 2) << "a refused answer is a failed dispatch";
+    EXPECT_EQ(capture.count("Dispatch answer refused"), 1u) << capture.text();
+  }
 }
 
 TEST(AnalyticsDispatch, SingleHitsGoToCollect) {
