@@ -201,10 +201,12 @@ void BodyLabelSet::layOut(LabelPlacement& placement, const std::vector<int>& ord
       const float x = tips[f].x + dx, y = tips[f].y + dy;
       return placement.standsBy({x, y, x, y}, bodyX, bodyY, 1, lead);
     };
-    // A tag cut by the view's edge is not read: where the body is in view, a place reaching
-    // past the edge ranks behind every place within it.
+    // A tag cut by the view's edge is not read: where the body is in view (any of its disc:
+    // a body whose centre is just past the edge is seen), a place reaching past the edge
+    // ranks behind every place within it.
     const LabelPlacement::Box view = placement.view();
-    const bool bodyInView = bodyX > view.x0 && bodyX < view.x1 && bodyY > view.y0 && bodyY < view.y1;
+    const bool bodyInView =
+        bodyX + disc > view.x0 && bodyX - disc < view.x1 && bodyY + disc > view.y0 && bodyY - disc < view.y1;
     auto pastTheEdge = [&](std::size_t f, float dx, float dy) {
       if (!bodyInView) return false;
       for (const LabelPlacement::Box& b : boxes[f])

@@ -1629,11 +1629,14 @@ TEST_P(MapNamesOnEachScreenTest, ATagsTipMarksItsOwnBody) {
     int body, red;          // the body, and the first of its tag's colour slots (green, blue: 92, 184 less)
     double fov;             // degrees, 0 for the first map's
     double ra = 0, de = 0;  // degrees, J2000: the place looked at
+    float inside = 30;      // by the right edge: how far inside it the body's centre stands (points)
   };
   const Scene scenes[] = {
       {"Mars, the map turned to 149.17, 13.44", kParisLateEvening, Scene::LookAt, kMars, 284, 0, 149.17, 13.44},
       {"a go-to to Jupiter, zoomed in to 60 degrees", kParisLateEvening, Scene::GoTo, kJupiter, 250, 60},
       {"Saturn by the view's right edge", kParisDecemberEvening, Scene::ByTheRightEdge, kSaturn, 292, 0},
+      // Its centre just past the edge, half its dot in view: a body the user sees.
+      {"Saturn half out of the view", kParisDecemberEvening, Scene::ByTheRightEdge, kSaturn, 292, 0, 0, 0, -1},
       // The user's guide's night: Jupiter's dot between Pollux and Mebsuta, its tag read
       // against the dot's rim.
       {"Jupiter in Gemini, the map turned to 95, 5", 792882000.0 /* 2026-02-15 21:00 UTC */, Scene::LookAt, kJupiter,
@@ -1680,7 +1683,7 @@ TEST_P(MapNamesOnEachScreenTest, ATagsTipMarksItsOwnBody) {
       view->dispatchEyeViewChange();
       advance(1);
     } else {
-      // The map turned west of the planet until it stands 30 points inside the right edge.
+      // The map turned west of the planet until it stands `inside` points inside the right edge.
       layer<FinderTargetRenderer>(kFinderTargetRenderer)->mapSearchRequestStop();
       projection().setFov(float(field * kDeg));
       view->dispatchFovChange();
@@ -1689,7 +1692,7 @@ TEST_P(MapNamesOnEachScreenTest, ATagsTipMarksItsOwnBody) {
         const double turn = (east + west) / 2;
         projection().setEyeViewEq({float(body.ra + turn), body.de});
         view->dispatchEyeViewChange();
-        (bodyX() < hw - 30 ? east : west) = turn;
+        (bodyX() < hw - scene.inside ? east : west) = turn;
       }
       advance(1);
     }
