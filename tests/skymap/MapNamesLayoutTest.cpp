@@ -1374,6 +1374,15 @@ Date dateOf(const char* iso) {
   return Date(timegm(&utc)) - 978307200.0;
 }
 
+// The command line that shows the map at a place and an instant ("YYYY-MM-DDTHH:MM:SSZ"),
+// on the phone or the tablet: how a breach tells its scene.
+std::string commandLine(bool phone, const char* date, const LocationFix& place) {
+  std::ostringstream command;
+  command << "velmora --device " << (phone ? "iphone" : "ipad") << " --date " << date << " --location "
+          << place.latitude << "," << place.longitude << "," << place.timeZoneName;
+  return command.str();
+}
+
 Value storyText(const std::string& text, double raDeg, double deDeg, const char* justification) {
   Value::Dictionary position, colour, d;
   position.set("ra", raDeg);
@@ -2102,9 +2111,7 @@ TEST_P(MapNamesOnEachScreenTest, TheBrightestStarsAreNamedAmongTheSymbolsThatCro
     GeolocationManager::sharedManager().takeLocationFix(scene.place);
     setMapDate(dateOf(scene.date));
     std::ostringstream command;
-    command << "velmora --device " << (onPhone() ? "iphone" : "ipad") << " --date " << scene.date << " --location "
-            << scene.place.latitude << "," << scene.place.longitude << "," << scene.place.timeZoneName << " --look-at "
-            << scene.ra << "," << scene.de;
+    command << commandLine(onPhone(), scene.date, scene.place) << " --look-at " << scene.ra << "," << scene.de;
     for (int notch = 0; notch <= 7; ++notch) {
       const double field = firstField / std::pow(1.1, notch);
       const std::string said =
@@ -2155,8 +2162,7 @@ TEST_P(MapNamesOnEachScreenTest, TheBrightestStarsNamesAreWrittenWholeInTheView)
     GeolocationManager::sharedManager().takeLocationFix(scene.place);
     setMapDate(dateOf(scene.date));
     std::ostringstream said;
-    said << "velmora --device " << (onPhone() ? "iphone" : "ipad") << " --date " << scene.date << " --location "
-         << scene.place.latitude << "," << scene.place.longitude << "," << scene.place.timeZoneName;
+    said << commandLine(onPhone(), scene.date, scene.place);
     if (scene.widest)
       said << ", the zenith at the widest field";
     else
@@ -2271,9 +2277,7 @@ TEST_P(MapNamesOnEachScreenTest, ABrightStarsOwnNameIsTheNameNearestIt) {
     GeolocationManager::sharedManager().takeLocationFix(scene.place);
     setMapDate(dateOf(scene.date));
     std::ostringstream command;
-    command << "velmora --device " << (onPhone() ? "iphone" : "ipad") << " --date " << scene.date << " --location "
-            << scene.place.latitude << "," << scene.place.longitude << "," << scene.place.timeZoneName << " --look-at "
-            << scene.ra << "," << scene.de;
+    command << commandLine(onPhone(), scene.date, scene.place) << " --look-at " << scene.ra << "," << scene.de;
     for (int notch = 0; notch <= 7; ++notch) {
       const double field = firstField / std::pow(1.1, notch);
       SCOPED_TRACE(command.str() + ", " + std::to_string(notch) + " notches in (field " + std::to_string(field) +
