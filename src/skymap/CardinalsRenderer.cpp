@@ -48,12 +48,25 @@ void CardinalsRenderer::updateAfterEyeViewChange() {
   }
 }
 
+void CardinalsRenderer::layOutLetters(LabelPlacement& placement, const std::vector<LabelPlacement::Box>& covers) {
+  const bool faded = !(element_->alpha() > 0);
+  const LabelPlacement::Box view = placement.view();
+  for (int i = 0; i < kNbCardinals; ++i) {
+    // A direction behind the viewer is placed too, and clipped when drawn.
+    const LabelPlacement::Box box = letterBox(i);
+    bool shown = !faded && textureNames_[i] != kNoTexture && flatVectors_[i].v[2] > 0 && box.meets(view);
+    for (const LabelPlacement::Box& cover : covers) shown = shown && !box.meets(cover);
+    shown_[i] = shown;
+    if (shown) placement.markBox(box, 0);
+  }
+}
+
 void CardinalsRenderer::drawCardinals() {
   float a = element_->alpha();
   if (!(a > 0)) return;
   bool started = false;
   for (int i = 0; i < kNbCardinals; ++i) {
-    if (textureNames_[i] == kNoTexture) continue;
+    if (!shown_[i]) continue;
     if (!started) {
       glEnable(GL_TEXTURE_2D);
       glEnableClientState(GL_TEXTURE_COORD_ARRAY);

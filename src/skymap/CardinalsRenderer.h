@@ -6,17 +6,28 @@
 // renderer does no culling of its own (an icon behind the observer is placed wherever
 // the projection puts its point).
 //
+// The letters stand in the layout of the map's names: a letter is a mark the names keep
+// off, and a letter that what covers the map (the icon bar, the compass, an open panel)
+// would hide, even in part, is left out while it is covered. It is not moved along the
+// horizon clear of the covering: a letter marks the one point of the horizon at its
+// azimuth, and one shifted aside would point the user the wrong way (a few degrees off at
+// a narrow field); it comes back as the view turns it clear.
+//
 //   Cardinal / kCardinals        the directions in drawing order: image, horizon vector
-//   drawCardinals                the eight icons (flat projection loaded)
+//   layOutLetters                which letters this frame draws, marked in the names' layout
+//   letterShown / letterBox      whether letter i is drawn, and its box (flat points)
+//   drawCardinals                the icons laid out (flat projection loaded)
 //   updateAfterEyeViewChange     recomputes the icons' screen points
 //   cardinalsHasChanged / fadeIn / fadeOut
 //   flatPoint                    the screen point of a direction (points from the centre, y up)
 // Main thread only; the icon textures are given back to the texture cache at destruction.
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "maths/Vectors.h"
 #include "skymap/GridLineFade.h"
+#include "skymap/LabelPlacement.h"
 #include "skymap/OpenGLRenderer.h"
 
 namespace velmora {
@@ -36,6 +47,15 @@ class CardinalsRenderer : public OpenGLRenderer {
   CardinalsRenderer();
   ~CardinalsRenderer() override;
 
+  // Before the names of the frame are laid out: the letters drawn are those in view whose
+  // box meets none of `covers` (flat points), each marked in `placement`; none while the
+  // letters are faded out.
+  void layOutLetters(LabelPlacement& placement, const std::vector<LabelPlacement::Box>& covers);
+  bool letterShown(int i) const { return shown_[i]; }
+  LabelPlacement::Box letterBox(int i) const {
+    const vecteur3d<float>& p = flatVectors_[i];
+    return {p.v[0] - kIconHalfSize, p.v[1] - kIconHalfSize, p.v[0] + kIconHalfSize, p.v[1] + kIconHalfSize};
+  }
   void drawCardinals();
   void updateAfterEyeViewChange() override;
   void cardinalsHasChanged() { element_->keyHasChanged(); }
@@ -52,6 +72,7 @@ class CardinalsRenderer : public OpenGLRenderer {
   std::unique_ptr<GridLineFade> element_;
   std::array<unsigned, kNbCardinals> textureNames_{};
   std::array<vecteur3d<float>, kNbCardinals> flatVectors_{};
+  std::array<bool, kNbCardinals> shown_{};  // as the last layout left them
 };
 
 }  // namespace velmora

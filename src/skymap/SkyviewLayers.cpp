@@ -371,6 +371,9 @@ void SkyviewLayerCalls::layOutNames(Skyview& view, LabelPlacement& placement) {
   // size outline, nor nearer another body than its own.
   // What other views draw over the map (the icon bar, the compass, ...) first of all.
   for (const LabelPlacement::Box& cover : view.coverBoxes()) placement.markBox(cover, 0);
+  // The cardinal letters on the horizon, those they do not stand under.
+  if (auto* cardinals = layer<CardinalsRenderer>(view, kCardinalsRenderer))
+    cardinals->layOutLetters(placement, view.coverBoxes());
   if (auto* target = layer<FinderTargetRenderer>(view, kFinderTargetRenderer)) target->markRing(placement);
   if (auto* arrow = layer<FinderArrowRenderer>(view, kFinderArrowRenderer)) arrow->markArrow(placement);
   if (auto* selection = layer<SelectionTargetRenderer>(view, kSelectionTargetRenderer))

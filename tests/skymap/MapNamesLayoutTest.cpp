@@ -44,6 +44,7 @@
 #include "platform/ui/Screen.h"
 #include "services/GeolocationManager.h"
 #include "services/TimeManager.h"
+#include "skymap/CardinalsRenderer.h"
 #include "skymap/ConstellationsTextRenderer.h"
 #include "skymap/DeepSkySpecialNamesRenderer.h"
 #include "skymap/DynamicImageRenderer.h"
@@ -779,6 +780,43 @@ class MapNamesLayoutTest : public GridViewFixture {
     return out;
   }
 
+  // The cardinal letters the last frame drew on the horizon (flat points), each said.
+  std::vector<std::pair<std::string, Box>> cardinalLetters() {
+    static constexpr const char* kLetters[CardinalsRenderer::kNbCardinals] = {"N", "NE", "E", "SE",
+                                                                              "S", "SW", "W", "NW"};
+    std::vector<std::pair<std::string, Box>> out;
+    if (auto* cardinals = layer<CardinalsRenderer>(kCardinalsRenderer))
+      for (int i = 0; i < CardinalsRenderer::kNbCardinals; ++i)
+        if (cardinals->letterShown(i))
+          out.emplace_back(std::string("the cardinal letter ") + kLetters[i], cardinals->letterBox(i));
+    return out;
+  }
+
+  // Where a cardinal letter of the last frame stands under what the program draws over the
+  // map, or a name (of the sky's objects, a tag, a constellation's, a story's text) is
+  // written over a letter: the letters are marks the names keep off.
+  std::vector<std::string> cardinalLettersOutOfPlace(const ProgramOverTheMap& over) {
+    const auto said = [](const Box& b) {
+      return "(" + std::to_string(int(b.x0)) + ", " + std::to_string(int(b.y1)) + " to " + std::to_string(int(b.x1)) +
+             ", " + std::to_string(int(b.y0)) + ")";
+    };
+    const std::vector<std::pair<std::string, Box>> letters = cardinalLetters();
+    std::vector<std::string> out;
+    for (const auto& [letter, box] : letters)
+      for (const auto& [what, cover] : over.drawn())
+        if (box.meets(cover)) out.push_back(letter + " at " + said(box) + " stands under " + what + " " + said(cover));
+    std::vector<Written> every = namesOfTheSky();
+    for (Written& w : written())
+      if (w.what.rfind("body ", 0) == 0) every.push_back(std::move(w));
+    for (Written& w : firstNames()) every.push_back(std::move(w));
+    for (const Written& w : every)
+      for (const auto& letter : letters)
+        if (std::any_of(w.boxes.begin(), w.boxes.end(), [&](const Box& b) { return b.meets(letter.second); }))
+          out.push_back(w.what + " at (" + std::to_string(int(w.x)) + ", " + std::to_string(int(w.y)) +
+                        ") is written over " + letter.first + " at " + said(letter.second));
+    return out;
+  }
+
   // The names that stand first, as they are: the constellations' and the story's texts.
   std::vector<Written> firstNames() {
     std::vector<Written> out;
@@ -1447,7 +1485,8 @@ const std::vector<SweepScene>& scenesOfTheLargeRegions() {
 // breaks the rules (no region's name or story's text over another name either), no star
 // of magnitude 1.5 or brighter in the view goes unnamed, however crowded, and every tag's
 // tip is its end nearest its body, marking no other; no name stands under the icon bar's
-// icons or the compass, as the program draws them over the map, nor nearer a named star of
+// icons or the compass, as the program draws them over the map, nor does a cardinal letter
+// of the horizon, and no name is written over a letter, nor nearer a named star of
 // magnitude 1.5 or brighter than the star's own name. A breach is told as the command
 // line that shows its scene; a bright star left unnamed with its name and what stands in
 // each of its places' way.
@@ -1524,6 +1563,10 @@ TEST_P(MapNamesOnEachScreenTest, ASweepOfScenesFindsNoNameOutOfItsPlace) {
     if (const std::vector<std::string> under = namesUnder(over); !under.empty())
       ADD_FAILURE() << line.str() << "\n  " << under.size()
                     << " names under what covers the map, first: " << under.front();
+    // No cardinal letter under them either, and no name over a letter.
+    if (const std::vector<std::string> letters = cardinalLettersOutOfPlace(over); !letters.empty())
+      ADD_FAILURE() << line.str() << "\n  " << letters.size()
+                    << " cardinal letters under what covers the map or under a name, first: " << letters.front();
     // No fainter name stands nearer a named star of magnitude 1.5 or brighter than its own.
     if (const std::vector<std::string> nearer = nearerABrightStarThanItsName(); !nearer.empty())
       ADD_FAILURE() << line.str() << "\n  " << nearer.size()
@@ -2340,6 +2383,81 @@ TEST_P(MapNamesOnEachScreenTest, NoNameIsWrittenAcrossTheMoonOrAPlanetAtANarrowF
     bool tag = false;
     for (const Written& w : bodyTags()) tag = tag || w.what == "the tag of body " + std::to_string(scene.body);
     EXPECT_TRUE(tag) << "the body's tag written";
+  }
+}
+
+// The cardinal letters of the horizon stand in the names' layout. "SE" stood under the icon
+// bar, looking low toward the south-east, and names were written over the letters. A letter
+// turned under an icon of the bar or the compass is left out while it stands there (it
+// marks one point of the horizon and is not moved off it), one turned just clear of them is
+// drawn, and no name is written over a letter drawn, over the crowded Milky Way at the
+// horizon of a summer night at Paris too.
+TEST_P(MapNamesOnEachScreenTest, ACardinalLetterIsLeftOutUnderWhatCoversTheMapAndNamesKeepOffIt) {
+  SettingsManager& settings = SettingsManager::sharedManager();
+  settings.setBool("VisibleOnly", false);
+  projection().visibleOnlyHasChanged();
+  settings.setBool("Cardinals", true);
+  appearance().setImmediateValue(appearance().themeValueForIndex(53), 53);
+  showConstellationNames();
+  GeolocationManager::sharedManager().takeLocationFix({48.85, 2.35, "Europe/Paris"});
+  setMapDate(dateOf("2026-07-15T21:30:00Z"));
+  const ProgramOverTheMap over(*view);
+  auto* cardinals = layer<CardinalsRenderer>(kCardinalsRenderer);
+  ASSERT_NE(cardinals, nullptr);
+  const float field = onPhone() ? 70 : 90;
+  // Turns the view (the field kept) so that letter i stands at the flat point (x, y):
+  // Newton's steps on the view's altitude and azimuth, from the one of eight azimuths that
+  // brings the letter nearest the view's centre.
+  const auto turnTheLetterTo = [&](int i, float x, float y) {
+    const CardinalsRenderer::Cardinal& c = CardinalsRenderer::kCardinals[i];
+    const vecteur3d<float> horizon{{c.x, c.y, c.z}};
+    projection().setFov(field * float(kDeg));
+    const auto at = [&](double alt, double az) {
+      projection().setEyeView({float(alt * kDeg), float(az * kDeg)});
+      return projection().flatVectorFromLocalVec(horizon);
+    };
+    double alt = 0, az = 0, nearest = INFINITY;
+    for (int k = 0; k < 8; ++k)
+      if (const vecteur3d<float> p = at(0, 45 * k); std::hypot(p.v[0], p.v[1]) < nearest && p.v[2] > 0)
+        nearest = std::hypot(p.v[0], p.v[1]), az = 45 * k;
+    for (int step = 0; step < 30; ++step) {
+      const vecteur3d<float> p = at(alt, az), pAlt = at(alt + 0.01, az), pAz = at(alt, az + 0.01);
+      const double a = (pAlt.v[0] - p.v[0]) / 0.01, b = (pAz.v[0] - p.v[0]) / 0.01;
+      const double cc = (pAlt.v[1] - p.v[1]) / 0.01, d = (pAz.v[1] - p.v[1]) / 0.01;
+      const double ex = x - p.v[0], ey = y - p.v[1], det = a * d - b * cc;
+      if (std::hypot(ex, ey) < 0.25 || std::abs(det) < 1e-9) break;
+      alt += std::clamp((d * ex - b * ey) / det, -5.0, 5.0), az += std::clamp((a * ey - cc * ex) / det, -5.0, 5.0);
+    }
+    at(alt, az);
+    view->dispatchFovChange();
+    view->dispatchEyeViewChange();
+    const vecteur3d<float> p = projection().flatVectorFromLocalVec(horizon);
+    return std::hypot(p.v[0] - x, p.v[1] - y) < 1;
+  };
+  const std::vector<std::pair<std::string, Box>> drawn = over.drawn();
+  ASSERT_GE(drawn.size(), 2u) << "the compass and an icon of the bar";
+  struct Case {
+    int letter;  // of CardinalsRenderer::kCardinals
+    int cover;   // of what the program draws over the map: 0 the compass, 1 the bar's first icon on display
+    int side;    // 0 on its centre; -1 or +1 just clear of it to its left or right
+  };
+  const Case cases[] = {{3, 1, 0}, {3, 1, 1}, {0, 0, 0}, {0, 0, -1}, {5, 0, 0}, {5, 1, 0}, {5, 1, 1}};
+  for (const Case& c : cases) {
+    const auto& [what, cover] = drawn[std::size_t(c.cover)];
+    const float half = CardinalsRenderer::kIconHalfSize;
+    const float x = c.side == 0 ? (cover.x0 + cover.x1) / 2 : c.side < 0 ? cover.x0 - half - 4 : cover.x1 + half + 4;
+    const std::string said = std::string(CardinalsRenderer::kCardinals[std::size_t(c.letter)].imageName) +
+                             (c.side == 0  ? " on "
+                              : c.side < 0 ? " just left of "
+                                           : " just right of ") +
+                             what;
+    SCOPED_TRACE(said);
+    ASSERT_TRUE(turnTheLetterTo(c.letter, x, (cover.y0 + cover.y1) / 2)) << "the view turned to the place";
+    advance(1);
+    frame();
+    EXPECT_EQ(cardinals->letterShown(c.letter), c.side != 0)
+        << (c.side ? "left out though clear of it" : "drawn under it");
+    for (const std::string& breach : cardinalLettersOutOfPlace(over)) ADD_FAILURE() << breach;
   }
 }
 
