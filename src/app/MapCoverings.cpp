@@ -27,6 +27,12 @@ void addSkyMapCoverings(MapOverlay* overlay, MenuManager* menus, const ui::View&
     // The time slider stands in the bar's place, the whole width of the screen.
     const TimeSliderContainer& slider = container.timeSliderContainer();
     if (!slider.isHidden()) covers.push_back(slider.convertRectTo(slider.bounds(), &map));
+    // An open menu's panel, its handle's edge and all: as it opens, is dragged or resized
+    // and closes, its frame is where it is headed, which the names stand clear of.
+    if (container.menu()) {
+      const ui::View& panel = container.menuZone();
+      if (!panel.isHidden()) covers.push_back(container.convertRectTo(panel.frame(), &map));
+    }
   }
   // A story's own icons (back, pause, skip) and its OK buttons stand over the map while it
   // is open; its panels and pictures hide the map whole and are not coverings of names.

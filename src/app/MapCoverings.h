@@ -6,8 +6,10 @@
 //       adds to `covers`, in the map's points, what stands over it now: the compass in the
 //       top right corner, the overlay's time and coordinates while they show a text, the
 //       icon bar's icons (the room any set of them takes, so that the names do not move
-//       as the sets turn) while the bar is in view, the time slider while it is open, an
-//       open story's icons and its OK buttons while they show.
+//       as the sets turn) while the bar is in view, the time slider while it is open, the
+//       menus' panel while a menu is open in it (an object's page a tap on the map
+//       opened, the find menu, ...), an open story's icons and its OK buttons while they
+//       show.
 //       Either of overlay and menus may be null (nothing of it covers the map).
 // Main thread.
 #include <vector>

@@ -6,7 +6,9 @@
 // and over a seeded sweep of places and fields. The names as the map last drew them keep
 // off what comes over it afterwards without a frame of the map's own (the icon bar back
 // in view, its sets turned, a story's icons): round the meteor radiants of mid-December
-// at Paris, and in the Orion story from the couch.
+// at Paris, and in the Orion story from the couch. A star's page open over the map keeps
+// the names off it as it opens, grows and closes. The cardinal letters of the horizon
+// keep off all of it too.
 #include <cmath>
 #include <random>
 #include <string>
@@ -14,6 +16,7 @@
 
 #include "AppTestSupport.h"
 #include "app/LaunchOptions.h"
+#include "catalogues/CatalogPlace.h"
 #include "menus/IconContainer.h"
 #include "menus/MapOverlay.h"
 #include "menus/MenuContainer.h"
@@ -25,6 +28,7 @@
 #include "projection/ProjectionManager.h"
 #include "reader/BookReader.h"
 #include "services/GeolocationManager.h"
+#include "skymap/CardinalsRenderer.h"
 #include "skymap/ConstellationsTextRenderer.h"
 #include "skymap/DeepSkySpecialNamesRenderer.h"
 #include "skymap/DynamicText.h"
@@ -78,7 +82,7 @@ class SkyMapNamesOffTheOverlayTest : public AppFixture, public ::testing::WithPa
 
   // The names the map wrote in its last frame: the stars', the deep-sky objects', the
   // large regions', the constellations', the meteor radiants' and the tags of the Sun, the
-  // Moon and the planets.
+  // Moon and the planets; and the cardinal letters it drew.
   static std::vector<NameOnTheMap> drawnNames(Skyview& v) {
     const double w = v.bounds().size.width, h = v.bounds().size.height;
     auto points = [&](const LabelPlacement::Box& b) {
@@ -105,6 +109,11 @@ class SkyMapNamesOffTheOverlayTest : public AppFixture, public ::testing::WithPa
     if (auto* regions = dynamic_cast<DeepSkySpecialNamesRenderer*>(v.renderer(kDeepSkySpecialNamesRenderer)))
       for (int i = 0; i < DeepSkySpecialNamesRenderer::kNbSpecialNames; ++i)
         text(DeepSkySpecialNamesRenderer::kSpecialNames[i].key, regions->label(i));
+    // The cardinal letters of the horizon stand in the same layout.
+    if (auto* cardinals = dynamic_cast<CardinalsRenderer*>(v.renderer(kCardinalsRenderer)))
+      for (int i = 0; i < CardinalsRenderer::kNbCardinals; ++i)
+        if (cardinals->letterShown(i))
+          names.push_back({CardinalsRenderer::kCardinals[std::size_t(i)].imageName, points(cardinals->letterBox(i))});
     if (auto* meteors = dynamic_cast<MeteorsRenderer*>(v.renderer(kMeteorsRenderer)))
       for (const auto& radiant : meteors->meteorRenderers())
         if (radiant->patchIsDrawn() || radiant->meteorLabel().isShown())
@@ -114,7 +123,7 @@ class SkyMapNamesOffTheOverlayTest : public AppFixture, public ::testing::WithPa
 
   // What the overlay and the menus draw over the map as they stand laid out: the compass,
   // each icon of the bar on display, the time slider while it is open, an open story's
-  // icons and OK buttons.
+  // icons and OK buttons, the open panel.
   static std::vector<NameOnTheMap> overlays(MainViewController& c) {
     Skyview& v = *c.skyview();
     std::vector<NameOnTheMap> over;
@@ -126,6 +135,9 @@ class SkyMapNamesOffTheOverlayTest : public AppFixture, public ::testing::WithPa
         if (!icon->isHidden()) over.push_back({"an icon of the bar", bar.convertRectTo(icon->frame(), &v)});
     TimeSliderContainer& slider = c.menuManager()->menuContainer().timeSliderContainer();
     if (!slider.isHidden()) over.push_back({"the time slider", slider.convertRectTo(slider.bounds(), &v)});
+    // The menus' panel while a menu is open in it: an object's page a tap on the map opened.
+    MenuContainer& menus = c.menuManager()->menuContainer();
+    if (menus.menu()) over.push_back({"the open panel", menus.convertRectTo(menus.menuZone().frame(), &v)});
     if (BookReader* reader = BookReader::shown()) {
       IconContainer& icons = reader->iconContainer();
       if (!icons.iconsHidden())
@@ -264,6 +276,53 @@ TEST_P(SkyMapNamesOffTheOverlayTest, NoNameIsWrittenUnderTheStorysIcons) {
   }
   EXPECT_TRUE(reader->isPlaying());
   EXPECT_GT(checked, 100) << "names on the screen";
+}
+
+// A tap on a star opens its page in the menus' panel over the left of the map: names ran
+// under it and into its edge. They keep off it as it opens and as it grows, and come back
+// where it stood once Esc has closed it, without a frame of the map's own asked for.
+TEST_P(SkyMapNamesOffTheOverlayTest, NoNameIsWrittenUnderTheOpenObjectPanel) {
+  const std::string device = GetParam() == ui::UserInterfaceIdiom::Pad ? "tablet" : "phone";
+  MainViewController& c = launchAtSydney(GetParam());
+  ASSERT_NE(c.skyview(), nullptr);
+  ProjectionManager::sharedManager().setFov(float((GetParam() == ui::UserInterfaceIdiom::Pad ? 60 : 45) * M_PI / 180));
+  lookAt(262, -20);
+  MenuContainer& menus = c.menuManager()->menuContainer();
+  auto& app = ui::Application::shared();
+  // A tap on Antares (J2000 16h29m24s -26 26'), where the map draws it.
+  const RaDec antares = CatalogPlace::shared().toDate(247.352 * M_PI / 180, -26.432 * M_PI / 180);
+  const vecteur3d<float> flat = ProjectionManager::sharedManager().flatVectorFromEquatorialVec(
+      {{float(std::cos(antares.de) * std::cos(antares.ra)), float(std::cos(antares.de) * std::sin(antares.ra)),
+        float(std::sin(antares.de))}});
+  const ui::Rect bounds = c.skyview()->bounds();
+  const ui::Point at =
+      c.skyview()->convertPointTo({bounds.size.width / 2 + flat.v[0], bounds.size.height / 2 - flat.v[1]}, nullptr);
+  app.sendTouches({{1, ui::TouchPhase::Began, at}}, clock->monotonic());
+  advance(0.2);
+  app.sendTouches({{1, ui::TouchPhase::Ended, at}}, clock->monotonic());
+  advance(0.5);
+  ASSERT_NE(menus.menu(), nullptr) << "the tap opened no page";
+  const ui::Rect opened = menus.convertRectTo(menus.menuZone().frame(), c.skyview());
+  ASSERT_TRUE(opened.intersects(c.skyview()->bounds())) << "the panel stands over the map";
+  int checked = expectNamesOffTheOverlay(c, device + ", the star's page open", Frame::AsLastDrawn);
+
+  // The panel grows, as a drag of its handle asks.
+  ASSERT_NE(menus.menu()->dynamicBehavior(), nullptr);
+  const bool landscape = ui::mainScreenIsLandscape();
+  const float grown = float((landscape ? opened.size.width : opened.size.height) * 1.4);
+  menus.dynamicBehaviorAnimateToSize(*menus.menu()->dynamicBehavior(), grown);
+  advance(0.5);
+  checked += expectNamesOffTheOverlay(c, device + ", the panel grown", Frame::AsLastDrawn);
+
+  // Esc closes it: the map is named where it stood.
+  ASSERT_TRUE(app.goBack());
+  advance(0.5);
+  ASSERT_EQ(menus.menu(), nullptr) << "Esc closed the page";
+  checked += expectNamesOffTheOverlay(c, device + ", the page closed", Frame::AsLastDrawn);
+  int underThePanel = 0;
+  for (const NameOnTheMap& name : drawnNames(*c.skyview())) underThePanel += name.box.intersects(opened);
+  EXPECT_GT(underThePanel, 0) << device << ": no name where the panel stood once it closed";
+  EXPECT_GT(checked, 30) << "names on the screen";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, SkyMapNamesOffTheOverlayTest,
