@@ -309,12 +309,14 @@ void ConstellationsTextRenderer::drawQuadrant(int quadrant) {
     const float* flat = &flatInsertionPoints_[3 * size_t(i)];
     if (inView_[size_t(i)]) {
       const float s = drawnScale(i);
-      glPushMatrix();
       const std::array<float, 2> shift = size_t(i) < shifts_.size() ? shifts_[size_t(i)] : std::array<float, 2>{0, 0};
+      // A name left out (no room for it) is skipped before its matrix is pushed: a push
+      // never popped would leave every later layer drawn in its frame.
       if (!std::isfinite(shift[0])) {
         k += chars;
         continue;
       }
+      glPushMatrix();
       glTranslatef(flat[0] + shift[0], flat[1] + shift[1], 0);
       glRotatef(drawnAngle(i), 0, 0, 1);
       glScalef(s, s, 1);

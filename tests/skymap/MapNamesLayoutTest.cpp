@@ -2457,6 +2457,11 @@ TEST_P(MapNamesOnEachScreenTest, ACardinalLetterIsLeftOutUnderWhatCoversTheMapAn
     frame();
     EXPECT_EQ(cardinals->letterShown(c.letter), c.side != 0)
         << (c.side ? "left out though clear of it" : "drawn under it");
+    // The names the letters leave no room for are left out, and the frame leaves the
+    // matrices as it found them.
+    GLint depth = 0;
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth);
+    EXPECT_EQ(depth, 1) << "matrices pushed and never popped";
     for (const std::string& breach : cardinalLettersOutOfPlace(over)) ADD_FAILURE() << breach;
   }
 }
