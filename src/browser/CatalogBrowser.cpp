@@ -67,6 +67,7 @@ ui::View* beginTypingAName(MenuManager& manager) {
     return nullptr;
   CatalogsMenu* menu = openCatalogueMenu<CatalogsMenu>(manager);
   if (!menu || !menu->searchBar()) return nullptr;
+  menu->openedOnItsSearch();
   return menu->searchBar()->beginTyping();
 }
 

@@ -103,6 +103,7 @@ bool CatalogsMenuIPad::goBack() {
   // is shown when chosen there: a catalogue's list in the middle column, the Sun's or the
   // Moon's page over the whole pane beside the root list.
   if (listViewContent_ == searchPage_ && !objectViewContent_) {
+    if (openedOnItsSearch_) return false;
     auto* root = dynamic_cast<CatalogRootView*>(catalogRootView_.get());
     auto chosen = root ? root->selectedCatalogsMenuContent() : nullptr;
     if (!chosen) return false;

@@ -75,8 +75,12 @@ class CatalogsMenuIPad : public Menu, public CatalogsMenuContentManager, public 
   // The back arrow shows: the list's, or beside a list the object page's own.
   bool backButtonShown() const;
   // Esc: an open search bar closes; the search's results give way to the catalogue chosen
-  // in the root list; else the shown page goes back to its parent.
+  // in the root list (none when the menu opened on its search: the menu closes next); else
+  // the shown page goes back to its parent.
   bool goBack() override;
+  // The menu was opened on its search (a name typed on the map): no page of it came before
+  // the search's, which Esc leaves for none, until another page is shown.
+  void openedOnItsSearch() { openedOnItsSearch_ = true; }
   bool needsAttitudeManagerPause() override { return !shortView_; }
   void hasMinimalLayout() override { switchToMinimalView(); }
   void hasMaximaLayout() override { switchToMaximalView(); }
@@ -200,6 +204,7 @@ class CatalogsMenuIPad : public Menu, public CatalogsMenuContentManager, public 
   std::shared_ptr<SearchBar> searchBar_;
   std::shared_ptr<ui::Button> backButton_, visibleButton_, idsMagButton_, tonightFilterButton_;
   std::string emptyTitle_;
+  bool openedOnItsSearch_ = false;
 };
 
 }  // namespace velmora

@@ -33,6 +33,7 @@ void CatalogsMenuIPad::bringIn(std::shared_ptr<CatalogsMenuContent>& pane,
 void CatalogsMenuIPad::pushContentView(std::shared_ptr<CatalogsMenuContent> page) {
   // A request without a page would leave a pane empty: ignored, as the page base does.
   if (!page || !isViewLoaded() || minimal()) return;
+  if (page != searchPage_) openedOnItsSearch_ = false;
   if (listViewContent_ == searchPage_ && searchBarIsOpen()) closeSearchBar();
   if (!listViewContent_)
     animateMode3toMode1WithNewList(page);
@@ -47,6 +48,7 @@ void CatalogsMenuIPad::pushContentView(std::shared_ptr<CatalogsMenuContent> page
 
 void CatalogsMenuIPad::popContentView(std::shared_ptr<CatalogsMenuContent> page) {
   if (!page || !isViewLoaded() || minimal()) return;
+  if (page != searchPage_) openedOnItsSearch_ = false;
   if (listViewContent_) {
     if (listViewContent_ == searchPage_ && searchBarIsOpen()) closeSearchBar();
     if (objectViewContent_)
@@ -82,6 +84,7 @@ void CatalogsMenuIPad::pushObjectContent(std::shared_ptr<CatalogsMenuContent> pa
 
 void CatalogsMenuIPad::pushObjectContentFromRoot(std::shared_ptr<CatalogsMenuContent> page) {
   if (!page || !isViewLoaded() || minimal()) return;
+  openedOnItsSearch_ = false;
   if (listViewContent_ == searchPage_ && searchBarIsOpen()) closeSearchBar();
   if (!objectViewContent_)
     animateMode1toMode3WithNewObject(page);

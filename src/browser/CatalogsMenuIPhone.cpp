@@ -209,6 +209,7 @@ void CatalogsMenuIPhone::clearHeaderBar() {
 const std::string& CatalogsMenuIPhone::title() const { return displayed_ ? displayed_->title() : emptyTitle_; }
 
 bool CatalogsMenuIPhone::goBack() {
+  if (openedOnItsSearch_ && displayed_ == searchPage_) return false;
   if (searchBarIsOpen()) {
     searchBarRequiresOpenning();  // as the magnifier closes it
     return true;

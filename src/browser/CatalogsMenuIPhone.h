@@ -83,8 +83,12 @@ class CatalogsMenuIPhone : public Menu, public CatalogsMenuContentManager, publi
   // --- the menu base's hooks ------------------------------------------------------------------
   const std::string& title() const;
   bool hasBackButton() const;
-  // Esc: an open search bar closes, else the shown page goes back to its parent.
+  // Esc: an open search bar closes, else the shown page goes back to its parent; the
+  // search's page of a menu opened on it goes back to none (the menu closes next).
   bool goBack() override;
+  // The menu was opened on its search (a name typed on the map): no page of it came before
+  // the search's, which Esc leaves for none, until another page is shown.
+  void openedOnItsSearch() { openedOnItsSearch_ = true; }
   bool needsAttitudeManagerPause() override;
   void setLayoutWithIcons(bool animated) override;
   void setLayoutWithoutIcons(bool animated) override;
@@ -203,6 +207,7 @@ class CatalogsMenuIPhone : public Menu, public CatalogsMenuContentManager, publi
   std::shared_ptr<CatalogSearchListView> searchPage_;
   std::optional<Value::Dictionary> initialObject_;
   std::string emptyTitle_;
+  bool openedOnItsSearch_ = false;
 };
 
 }  // namespace velmora

@@ -216,6 +216,7 @@ void CatalogsMenuIPhone::pop(std::shared_ptr<CatalogsMenuContent> P, Transition 
 }
 
 void CatalogsMenuIPhone::pushContentView(std::shared_ptr<CatalogsMenuContent> page) {
+  if (page != searchPage_) openedOnItsSearch_ = false;
   push(std::move(page), Transition::ListPush);
 }
 
@@ -225,11 +226,13 @@ void CatalogsMenuIPhone::pushObjectContent(std::shared_ptr<CatalogsMenuContent> 
 
 void CatalogsMenuIPhone::pushObjectContentFromRoot(std::shared_ptr<CatalogsMenuContent> page) {
   if (!page) return;
+  openedOnItsSearch_ = false;
   pushObjectContent(page);
   setBothMinimalViewFlags(page->hasMinimalView());
 }
 
 void CatalogsMenuIPhone::popContentView(std::shared_ptr<CatalogsMenuContent> page) {
+  if (page != searchPage_) openedOnItsSearch_ = false;
   pop(std::move(page), Transition::ListPop);
 }
 

@@ -2,7 +2,8 @@
 // keys going through the window host's translation): a name typed in the catalogue's
 // search, Return, then Esc one step at a time (the results give way to the catalogue
 // chosen, then the menu closes); a name typed on the map then opens the search, its
-// letters never acting as commands (the R of "orion" turns nothing). And Esc walked back
+// letters never acting as commands (the R of "orion" turns nothing), and Esc backs out of
+// it to the map, through no page the menu did not show. And Esc walked back
 // through every menu and page that opens another, one step a press, on a tablet and on a
 // phone: option lists, the panel's pages, the catalogue's pages, the telescope's modes, a
 // row's picker, a playing story.
@@ -340,6 +341,19 @@ TEST_F(WindowKeysTest, EscBacksOutOfASearchOneStepAndANameTypedOnTheMapSearchesI
   EXPECT_TRUE(menu->searchBarIsOpen());
   EXPECT_EQ(menu->searchBar()->text(), "orion");
   EXPECT_EQ(menu->listViewContent(), menu->catalogSearchListView());
+
+  // Esc from there: the editing ends, the bar closes on the search's page, then the menu
+  // closes. It opened on its search: the stars' list, never shown, is no step back.
+  ASSERT_TRUE(xdotool("key Escape"));
+  ASSERT_TRUE(xdotool("key Escape"));
+  ASSERT_EQ(catalogueMenu(), menu);
+  EXPECT_FALSE(menu->searchBarIsOpen());
+  EXPECT_EQ(menu->listViewContent(), menu->catalogSearchListView());
+  ASSERT_TRUE(xdotool("key Escape"));
+  EXPECT_EQ(catalogueMenu(), nullptr) << "Esc showed "
+                                      << (catalogueMenu() && menu->listViewContent()
+                                              ? menu->listViewContent()->className()
+                                              : std::string("the menu still"));
   session.reset();
 }
 
