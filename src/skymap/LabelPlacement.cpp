@@ -517,6 +517,16 @@ bool LabelPlacement::isFreeOverSymbols(const Box& box) const {
   });
 }
 
+bool LabelPlacement::isFreeOverStarsNarrowerThan(const Box& box, float radius) const {
+  return !anyInCells(box, [&](uint32_t i) {
+    if (!(i & kMarkBit)) return boxes_[i].meets(box);
+    const Mark& m = marks_[i & ~kMarkBit];
+    // A star's disc: the round mark of a body holding what it covers, neither opaque nor a symbol.
+    const bool star = m.shape == Mark::Shape::Disc && !m.opaque && !m.symbol && !m.room && m.hold >= m.x1;
+    return !(star && m.x1 < radius) && m.meets(box) && inTheWay(m);
+  });
+}
+
 bool LabelPlacement::markedAround(float x, float y) const {
   if (cells_.empty() || !std::isfinite(x) || !std::isfinite(y)) return false;
   for (uint32_t i : cells_[std::size_t(row(y)) * std::size_t(columns_) + std::size_t(column(x))])

@@ -200,6 +200,9 @@ class LabelPlacement {
   // outlines (a ring, the selection's corners, an arrow, a star's disc, an opaque body's
   // picture are in its way).
   bool isFreeOverSymbols(const Box& box) const;
+  // Whether the box meets no box taken and no mark but the discs of stars narrower than
+  // `radius`: a planet's tag, where nothing else is free, over the dots of fainter stars.
+  bool isFreeOverStarsNarrowerThan(const Box& box, float radius) const;
   bool markedAround(float x, float y) const;
   std::vector<Heart> hearts() const;
 

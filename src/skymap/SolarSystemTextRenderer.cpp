@@ -42,8 +42,9 @@ constexpr float kTurnRank = 4;
 // Points by which a tag's tip stands nearer its body than any other body at least; where
 // no free place gives that, the tip still nearer by the least lead rather than no tag.
 constexpr float kTipLead = 2, kLeastTipLead = 0.5f;
-// A place reaching past the view's edge ranks as if so many points further: behind all others.
-constexpr float kPastTheEdge = 1.0e4f;
+// A tag outside the ring or corners marking its body points toward their centre: within
+// 15 degrees of it (the tangent).
+constexpr float kTowardTheRing = 0.268f;
 
 // Colours c of the map appearance: red 238 + c, green 146 + c, blue 54 + c.
 constexpr BodyLabelRow kPlanetLabels[] = {
@@ -114,6 +115,20 @@ void BodyLabelSet::draw() {
     if (l.hasPlace && l.onScreenSide) l.label->drawText();
 }
 
+namespace {
+
+// Whether a flat point of the view is where the sky is drawn: on the projection's picture
+// of the sky and, while the ground is drawn, above the black ring it lays over the horizon.
+bool inTheSky(const LabelPlacement::Box& view, float x, float y) {
+  constexpr float kAboveTheGround = 0.01f;  // radians
+  const ProjectionManager& projection = ProjectionManager::sharedManager();
+  bool valid = false;
+  const AltAz at = projection.altAzFromPixel({view.x1 + x, view.y1 - y}, &valid);
+  return valid && !(projection.visibleOnly() && at.alt < kAboveTheGround);
+}
+
+}  // namespace
+
 void BodyLabelSet::layOut(LabelPlacement& placement, const std::vector<int>& order) {
   std::vector<BodyLabel*> labels;
   for (int body : order)
@@ -143,6 +158,9 @@ void BodyLabelSet::layOut(LabelPlacement& placement, const std::vector<int>& ord
     if (boxes[0].empty()) continue;
     const float bodyX = l->flatPoint.v[0], bodyY = l->flatPoint.v[1];
     const float disc = discOf(*l);
+    // A ring or a selection's corners marking the body: the tag stands outside them (and
+    // the symbols it lies under).
+    const float ring = placement.markedAround(bodyX, bodyY) ? placement.reachOfMarksAround(bodyX, bodyY) : 0;
     // The tag in the form it stands in now: its room and its tip.
     auto measure = [&](std::size_t f) {
       if (f > 0) l->label->footprint(boxes[f]);
@@ -153,14 +171,15 @@ void BodyLabelSet::layOut(LabelPlacement& placement, const std::vector<int>& ord
     };
     measure(0);
     // How much further out, along x on its side (+1 right, -1 left), the tag of form f moved
-    // by (dx, dy) goes for every box of it to stand kTagGap clear of the body's disc: as a
-    // name beside its star's disc, it follows the rim.
+    // by (dx, dy) goes for every box of it to stand kTagGap clear of the body's disc, or of
+    // the ring or corners marking it: as a name beside its star's disc, it follows the rim
+    // (beside a ring, its tip just outside it, toward the ring's centre).
     auto offTheDisc = [&](std::size_t f, float dx, float dy) {
-      const float side = kTagForms[f].side;
+      const float side = kTagForms[f].side, rim = std::max(disc, ring);
       float move = 0;
-      if (disc > 0)
+      if (rim > 0)
         for (const LabelPlacement::Box& b : boxes[f]) {
-          const float h = LabelPlacement::halfChord(bodyY, disc + kTagGap, b.y0 + dy, b.y1 + dy);
+          const float h = LabelPlacement::halfChord(bodyY, rim + kTagGap, b.y0 + dy, b.y1 + dy);
           if (h < 0) continue;
           move = side > 0 ? std::max(move, bodyX + h - (b.x0 + dx)) : std::min(move, bodyX - h - (b.x1 + dx));
         }
@@ -201,16 +220,39 @@ void BodyLabelSet::layOut(LabelPlacement& placement, const std::vector<int>& ord
       const float x = tips[f].x + dx, y = tips[f].y + dy;
       return placement.standsBy({x, y, x, y}, bodyX, bodyY, 1, lead);
     };
-    // A tag cut by the view's edge is not read: where the body is in view (any of its disc:
-    // a body whose centre is just past the edge is seen), a place reaching past the edge
-    // ranks behind every place within it.
+    // A tag cut by the view's edge, or by the sky's (the ground, the rim of the whole sky's
+    // disc), is not read: where the body is seen (any of its disc in view: a body whose
+    // centre is just past the edge is seen; in the sky), no place reaching past either is
+    // taken. The sky's edge is looked for only where it comes within a tag's reach of the
+    // body.
     const LabelPlacement::Box view = placement.view();
-    const bool bodyInView =
-        bodyX + disc > view.x0 && bodyX - disc < view.x1 && bodyY + disc > view.y0 && bodyY - disc < view.y1;
+    const bool bodyInView = bodyX + disc > view.x0 && bodyX - disc < view.x1 && bodyY + disc > view.y0 &&
+                            bodyY - disc < view.y1 &&
+                            (inTheSky(view, bodyX, bodyY) || inTheSky(view, bodyX, bodyY + disc));
+    bool skyEdgeNear = false;
+    if (bodyInView) {
+      const float reach = std::max(disc, ring) + kTagGap + 2 * across + std::hypot(offset_.v[0], offset_.v[1]) +
+                          std::max(boxes[0].back().x1 - boxes[0].front().x0, boxes[0].back().y1 - boxes[0].front().y0);
+      constexpr int kAround = 16;
+      for (int k = 0; k < kAround && !skyEdgeNear; ++k) {
+        const float a = float(k) * 2 * float(M_PI) / kAround;
+        skyEdgeNear = !inTheSky(view, bodyX + reach * std::cos(a), bodyY + reach * std::sin(a)) ||
+                      !inTheSky(view, bodyX + reach * std::cos(a) / 2, bodyY + reach * std::sin(a) / 2);
+      }
+    }
     auto pastTheEdge = [&](std::size_t f, float dx, float dy) {
       if (!bodyInView) return false;
-      for (const LabelPlacement::Box& b : boxes[f])
-        if (b.x0 + dx < view.x0 || b.x1 + dx > view.x1 || b.y0 + dy < view.y0 || b.y1 + dy > view.y1) return true;
+      for (const LabelPlacement::Box& b : boxes[f]) {
+        const LabelPlacement::Box m{b.x0 + dx, b.y0 + dy, b.x1 + dx, b.y1 + dy};
+        if (m.x0 < view.x0 || m.x1 > view.x1 || m.y0 < view.y0 || m.y1 > view.y1) return true;
+        if (skyEdgeNear)
+          for (const auto& [x, y] : {std::pair{m.x0, m.y0},
+                                     {m.x1, m.y0},
+                                     {m.x0, m.y1},
+                                     {m.x1, m.y1},
+                                     {(m.x0 + m.x1) / 2, (m.y0 + m.y1) / 2}})
+            if (!inTheSky(view, x, y)) return true;
+      }
       return false;
     };
     // Its own place (out just clear of the body's disc where it would come nearer), when
@@ -259,9 +301,10 @@ void BodyLabelSet::layOut(LabelPlacement& placement, const std::vector<int>& ord
           const float vx = bodyX - (tips[f].x + dx), vy = bodyY - (tips[f].y + dy);
           const float ahead = ux * vx + uy * vy, aside = std::abs(ux * vy - uy * vx);
           if (!(ahead > 0) || (aside > ahead && aside > disc)) continue;
-          places.push_back(
-              {int(f), dx, dy,
-               d + std::abs(dy) / 2 + (f > 0 ? kTurnRank : 0) + (pastTheEdge(f, dx, dy) ? kPastTheEdge : 0)});
+          // Outside a ring or corners, toward their centre: they read as the body's figure there.
+          if (ring > 0 && aside > ahead * kTowardTheRing) continue;
+          if (pastTheEdge(f, dx, dy)) continue;
+          places.push_back({int(f), dx, dy, d + std::abs(dy) / 2 + (f > 0 ? kTurnRank : 0)});
         }
       }
       std::stable_sort(places.begin(), places.end(), [](const Place& a, const Place& b) { return a.rank < b.rank; });
@@ -286,6 +329,22 @@ void BodyLabelSet::layOut(LabelPlacement& placement, const std::vector<int>& ord
         }
         if (reading < kept) kept = reading, form = f, atX = p.dx, atY = p.dy, placed = true;
         if (kept == 0) break;
+      }
+      // Where no place is free, a planet drawn wider than the stars crowding it is tagged
+      // across the dots of the narrower ones rather than left untagged: the first place
+      // free of all else whose tip marks it.
+      for (const float lead : {kTipLead, kLeastTipLead}) {
+        if (placed || !movesOffOtherBodies_ || !(l->pictureRadius > 0)) break;
+        for (const Place& p : places) {
+          const auto f = std::size_t(p.form);
+          bool free = true;
+          for (const LabelPlacement::Box& b : boxes[f])
+            free = free && placement.isFreeOverStarsNarrowerThan({b.x0 + p.dx, b.y0 + p.dy, b.x1 + p.dx, b.y1 + p.dy},
+                                                                 l->pictureRadius);
+          if (!free || !tipMarks(f, p.dx, p.dy, lead)) continue;
+          form = f, atX = p.dx, atY = p.dy, placed = true;
+          break;
+        }
       }
     }
     setForm(*l, kTagForms[placed ? form : 0].side, kTagForms[placed ? form : 0].rise);

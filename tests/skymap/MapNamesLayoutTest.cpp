@@ -603,12 +603,21 @@ class MapNamesLayoutTest : public GridViewFixture {
     return out;
   }
 
+  // How many degrees off the centre of a ring a tag's line, from its far end through its
+  // tip, points.
+  static float offTheRingsCentre(const DrawnTag& t, const Symbol& ring) {
+    const float length = std::hypot(t.tipX - t.farX, t.tipY - t.farY);
+    const float ax = (t.tipX - t.farX) / length, ay = (t.tipY - t.farY) / length;
+    const float vx = ring.x - t.tipX, vy = ring.y - t.tipY;
+    return float(std::atan2(std::abs(ax * vy - ay * vx), ax * vx + ay * vy) / kDeg);
+  }
+
   // Where the tags drawn in the last frame mark something else than their bodies: a tag's
   // tip is its end nearest its body, pointing at it (within 60 degrees of the body's
   // centre, or along a line through its picture), and no star, symbol or other body of
   // the frame stands nearer the tip of the Sun's, the Moon's or a planet's tag than its
-  // own body's picture (or the search's ring round it, which marks it). `searched`: the
-  // search's ring, when shown.
+  // own body's picture (or the search's ring round it, which marks it where the tag stands
+  // toward its centre, within 20 degrees). `searched`: the search's ring, when shown.
   std::vector<std::string> tagTipBreaches(const std::optional<Symbol>& searched) {
     std::vector<std::string> out;
     const float hw = projectionWidth() / 2, hh = projectionHeight() / 2;
@@ -646,7 +655,9 @@ class MapNamesLayoutTest : public GridViewFixture {
                       " degrees off it");
       if (!t.planets) continue;
       float own = std::max(toTip - figure, 0.0f);
-      if (searched && std::hypot(t.bodyX - searched->x, t.bodyY - searched->y) <= searched->r / 4)
+      // The ring marks the body of a tag standing outside it toward its centre.
+      if (searched && std::hypot(t.bodyX - searched->x, t.bodyY - searched->y) <= searched->r / 4 &&
+          offTheRingsCentre(t, *searched) <= 20)
         own = std::min(own, std::max(std::hypot(t.tipX - searched->x, t.tipY - searched->y) - searched->r, 0.0f));
       for (const Symbol& o : others) {
         const float apart = std::hypot(o.x - t.bodyX, o.y - t.bodyY);
@@ -657,6 +668,72 @@ class MapNamesLayoutTest : public GridViewFixture {
         if (other < own) {
           out.push_back(said + " is " + std::to_string(other) + " points from the body at " + at(o.x, o.y) +
                         ", nearer than its own, " + std::to_string(own) + " points off");
+          break;
+        }
+      }
+    }
+    return out;
+  }
+
+  class ProgramOverTheMap;
+
+  // Whether a flat point is where the sky is drawn: on the projection's picture of the sky
+  // and, while the ground is drawn, above the black ring it lays just over the horizon.
+  bool inTheSky(float x, float y) {
+    constexpr float kAboveTheGround = 0.01f;  // radians
+    bool valid = false;
+    const AltAz at = projection().altAzFromPixel({projectionWidth() / 2 + x, projectionHeight() / 2 - y}, &valid);
+    return valid && !(projection().visibleOnly() && at.alt < kAboveTheGround);
+  }
+
+  // Where the Sun, the Moon or a planet seen in the last frame is not tagged where its tag
+  // is read: a tag reaching past the view's edge, under the ground or past the rim of the
+  // sky's disc, or (`untagged`) one whose centre is in the view and in the sky left
+  // untagged. Excused: a tag not shown at this field, a body the Sun's or the Moon's
+  // picture hides, one under the search's ring (not at its heart, where the ring marks
+  // it), whose line no name crosses, and one under what the program draws over the map
+  // (`over`: the icon bar, the compass).
+  std::vector<std::string> planetTagBreaches(const std::optional<Symbol>& searched, const ProgramOverTheMap* over,
+                                             bool untagged = true) {
+    std::vector<std::string> out;
+    auto* planets = layer<SolarSystemTextRenderer>(kSolarSystemTextRenderer);
+    if (!planets) return out;
+    const float hw = projectionWidth() / 2, hh = projectionHeight() / 2;
+    const std::vector<BodyDisc> solar = drawnBodyDiscs();
+    std::vector<std::pair<std::string, Box>> covers;
+    if (over) covers = over->drawn();
+    auto at = [](float x, float y) { return "(" + std::to_string(int(x)) + ", " + std::to_string(int(y)) + ")"; };
+    constexpr int kSun = 0, kMoon = 2;
+    for (BodyLabel& l : planets->labels().labels()) {
+      if (!l.hasPlace || !l.onScreenSide || !l.label->isShown()) continue;
+      const float x = l.flatPoint.v[0], y = l.flatPoint.v[1];
+      if (std::abs(x) > hw - 2 || std::abs(y) > hh - 2 || !inTheSky(x, y)) continue;
+      bool excused = false;
+      for (const BodyDisc& d : solar)
+        excused = excused || ((d.body == kSun || d.body == kMoon) && d.body != l.bodyIndex &&
+                              std::hypot(d.x - x, d.y - y) < d.figure);
+      if (searched) {
+        const float fromRing = std::hypot(x - searched->x, y - searched->y);
+        excused = excused || (fromRing > searched->r / 4 && fromRing < searched->r + l.pictureRadius);
+      }
+      for (const auto& [what, cover] : covers)
+        excused = excused || (x > cover.x0 && x < cover.x1 && y > cover.y0 && y < cover.y1);
+      if (excused) continue;
+      const std::string said = "body " + std::to_string(l.bodyIndex) + " at " + at(x, y);
+      if (l.label->leftOut()) {
+        if (untagged) out.push_back(said + " is in the view and in the sky, untagged");
+        continue;
+      }
+      std::vector<Box> boxes;
+      l.label->footprint(boxes);
+      for (const Box& b : boxes) {
+        const float midX = (b.x0 + b.x1) / 2, midY = (b.y0 + b.y1) / 2;
+        bool cut = b.x0 < -hw || b.x1 > hw || b.y0 < -hh || b.y1 > hh;
+        for (const auto& [px, py] : {std::pair{b.x0, b.y0}, {b.x1, b.y0}, {b.x0, b.y1}, {b.x1, b.y1}, {midX, midY}})
+          cut = cut || !inTheSky(px, py);
+        if (cut) {
+          out.push_back(said + ": its tag reaches past the view or the sky, its box " + at(b.x0, b.y1) + " to " +
+                        at(b.x1, b.y0));
           break;
         }
       }
@@ -964,11 +1041,17 @@ class MapNamesLayoutTest : public GridViewFixture {
         // The constellations' names stand where their figures are, over their stars.
         if (constellation) continue;
         const bool bright = ofABrightStar(w);
+        // A planet's tag, where no place round the planet is free, crosses the dots of
+        // stars drawn narrower than the planet (the Sun's, the Moon's too).
+        float planetFigure = 0;
+        for (const BodyDisc& d : solar)
+          if (d.body <= 9 && w.what == "body " + std::to_string(d.body)) planetFigure = d.figure;
         for (const Symbol& sym : symbols)
           if (!bright && boxMeetsDisc(b, sym.x, sym.y, sym.r))
             out.add(said(w) + " on the symbol at " + at(sym.x, sym.y));
         for (const Disc& d : discs) {
           if (own && std::hypot(d.x - w.objectX, d.y - w.objectY) <= 0.5f) continue;
+          if (d.r < planetFigure) continue;
           if (std::abs(d.x) > hw + d.r || std::abs(d.y) > hh + d.r) continue;  // not seen
           if (boxMeetsDisc(b, d.x, d.y, d.r - 0.5f))
             out.add(said(w) + " on the star's disc at " + at(d.x, d.y) + " r " + std::to_string(d.r) + " box " +
@@ -1559,6 +1642,9 @@ TEST_P(MapNamesOnEachScreenTest, ASweepOfScenesFindsNoNameOutOfItsPlace) {
     if (const std::vector<std::string> tips = tagTipBreaches(searched); !tips.empty())
       ADD_FAILURE() << line.str() << "\n  " << tips.size()
                     << " tags' tips not marking their bodies, first: " << tips.front();
+    // The tags of the Sun, the Moon and the planets stand whole in the view, where the sky is drawn.
+    if (const std::vector<std::string> tags = planetTagBreaches(searched, &over, false); !tags.empty())
+      ADD_FAILURE() << line.str() << "\n  " << tags.size() << " tags out of sight, first: " << tags.front();
     // No name under the icon bar's icons or the compass.
     if (const std::vector<std::string> under = namesUnder(over); !under.empty())
       ADD_FAILURE() << line.str() << "\n  " << under.size()
@@ -1793,6 +1879,101 @@ TEST_P(MapNamesOnEachScreenTest, ATagsTipMarksItsOwnBody) {
     label->label->setColorR(OpenGLRenderer::mapAppearanceValue(scene.red));
     label->label->setColorG(OpenGLRenderer::mapAppearanceValue(scene.red - 92));
     label->label->setColorB(OpenGLRenderer::mapAppearanceValue(scene.red - 184));
+  }
+}
+
+// Jupiter, seen, is tagged where its tag is read. On the phone, with the map turned to
+// 115, 10, its large disc stood clear of the ring among Gemini's stars and went untagged;
+// from Cape Town, 3.4 degrees up, its tag stood under the ground; after a go-to at the
+// widest field it stood past the rim of the sky's disc; and under the search's ring it
+// stood 42 points from the planet, faint stars nearer its tip. The tag is drawn, whole in
+// the view and in the sky, its tip its end nearest the planet marking no other body; under
+// the ring, just outside it, its tip toward the ring's centre.
+TEST_P(MapNamesOnEachScreenTest, JupiterSeenIsTaggedWhereItsTagIsRead) {
+  constexpr int kJupiter = 6;
+  const ProgramOverTheMap over(*view);
+  SettingsManager::sharedManager().setBool("VisibleOnly", true);
+  projection().visibleOnlyHasChanged();
+  const LocationFix paris{48.85, 2.35, "Europe/Paris"}, capeTown{-33.92, 18.42, "Africa/Johannesburg"};
+  struct Scene {
+    const char* date;  // ISO 8601, as --date takes it
+    LocationFix place;
+    enum { LookAt, GoTo, GoToWidest, ZenithWidest } look;
+    double ra = 0, de = 0;  // degrees, J2000: the place looked at
+    bool tagged = true;     // false: no place by it reads as its own (the ring's line across
+                            // it, a star at its rim), none drawn out of sight either
+  };
+  const Scene scenes[] = {
+      {"2026-02-15T21:00:00Z", paris, Scene::LookAt, 115, 10},
+      {"2026-04-15T21:00:00Z", capeTown, Scene::LookAt, 112, 22.5, false},
+      {"2026-04-15T21:00:00Z", capeTown, Scene::LookAt, 115.5, 22.5},
+      {"2026-04-15T21:00:00Z", capeTown, Scene::LookAt, 110, 26},
+      {"2026-04-15T21:00:00Z", capeTown, Scene::GoTo},
+      {"2026-04-15T21:00:00Z", capeTown, Scene::GoToWidest},
+      {"2026-04-15T21:00:00Z", capeTown, Scene::ZenithWidest, 0, 0, false},
+      {"2026-12-13T23:00:00Z", paris, Scene::GoTo},
+      {"2026-12-13T23:00:00Z", paris, Scene::GoToWidest},
+  };
+  for (const Scene& scene : scenes) {
+    // The phone's widest field, a quarter of the sky, shows no rim of the sky's disc.
+    if (scene.look == Scene::ZenithWidest && onPhone()) continue;
+    GeolocationManager::sharedManager().takeLocationFix(scene.place);
+    setMapDate(dateOf(scene.date));
+    std::ostringstream said;
+    said << commandLine(onPhone(), scene.date, scene.place);
+    if (scene.look == Scene::LookAt)
+      said << " --look-at " << scene.ra << "," << scene.de;
+    else if (scene.look == Scene::ZenithWidest)
+      said << ", the zenith at the widest field";
+    else
+      said << ", a go-to to Jupiter" << (scene.look == Scene::GoToWidest ? ", then the widest field" : "");
+    SCOPED_TRACE(said.str());
+    const float firstField = onPhone() ? 70 : 90;
+    if (scene.look == Scene::LookAt) {
+      search(scene.ra, scene.de, firstField);
+    } else if (scene.look == Scene::ZenithWidest) {
+      layer<FinderTargetRenderer>(kFinderTargetRenderer)->mapSearchRequestStop();
+      SkyviewLayerCalls::deselect(*view);
+      look(90, 0, onPhone() ? 90 : 180);
+      advance(1);
+    } else {
+      // As the browser's go-to asks: the planet's ring and the selection on it.
+      const SolarSystemComputer& bodies = SolarSystemCatalog::sharedCatalog().attitudeSolarSystemComputer();
+      projection().setFov(float(firstField * kDeg));
+      view->dispatchFovChange();
+      Value::Dictionary object, info;
+      object.set("kind", "P");
+      object.set("index", kJupiter);
+      info.set("rightAscension", bodies.raOfBody(kJupiter)[0]);
+      info.set("declination", bodies.deOfBody(kJupiter)[0]);
+      info.set("searchedObject", Value(std::move(object)));
+      NotificationCenter::defaultCenter().post(kMapSearchRequested, nullptr, Value(std::move(info)));
+      advance(1);
+      if (scene.look == Scene::GoToWidest) {
+        projection().setFov(float((onPhone() ? 90 : 180) * kDeg));
+        view->dispatchFovChange();
+        view->dispatchEyeViewChange();
+        advance(1);
+      }
+    }
+    frame();
+    frame();
+    std::optional<Symbol> ring;
+    if (scene.look != Scene::ZenithWidest) ring = searchRing();
+    for (const std::string& breach : planetTagBreaches(ring, &over, scene.tagged)) ADD_FAILURE() << breach;
+    for (const std::string& breach : tagTipBreaches(ring)) ADD_FAILURE() << breach;
+    const std::vector<DrawnTag> tags = drawnTags();
+    const auto tag = std::find_if(tags.begin(), tags.end(), [&](const DrawnTag& t) { return t.body == kJupiter; });
+    if (!scene.tagged) continue;
+    ASSERT_NE(tag, tags.end()) << "Jupiter's tag drawn";
+    // Under the ring, just outside it (within a line), pointing toward the ring's centre.
+    if (ring && std::hypot(tag->bodyX - ring->x, tag->bodyY - ring->y) <= ring->r / 4 &&
+        std::hypot(tag->tipX - ring->x, tag->tipY - ring->y) > ring->r) {
+      EXPECT_LT(std::hypot(tag->tipX - ring->x, tag->tipY - ring->y) - ring->r, 12)
+          << "the tag's tip, at " << tag->tipX << ", " << tag->tipY << ", stands off the ring";
+      EXPECT_LE(offTheRingsCentre(*tag, *ring), 20)
+          << "the tag, its tip at " << tag->tipX << ", " << tag->tipY << ", points off the ring's centre (degrees)";
+    }
   }
 }
 
