@@ -509,6 +509,21 @@ float LabelPlacement::lead(const Box& box, float x, float y, float ratio, float 
   return nearest >= reach ? kFar : nearest - enough;
 }
 
+float LabelPlacement::discAt(float x, float y) const {
+  if (bodyCells_.empty() || !std::isfinite(x) || !std::isfinite(y)) return 0;
+  float radius = 0;
+  auto consider = [&](const Body& b) {
+    if (!b.symbol && !b.opaque && std::abs(b.x - x) <= kSamePoint && std::abs(b.y - y) <= kSamePoint)
+      radius = std::max(radius, b.radius);
+  };
+  for (uint32_t i : wideBodies_) consider(bodies_[i]);
+  // A centre within a cell's rounding of the point may be filed in the next cell.
+  for (int r = row(y - kSamePoint), r1 = row(y + kSamePoint); r <= r1; ++r)
+    for (int c = column(x - kSamePoint), c1 = column(x + kSamePoint); c <= c1; ++c)
+      for (uint32_t i : bodyCells_[std::size_t(r) * std::size_t(columns_) + std::size_t(c)]) consider(bodies_[i]);
+  return radius;
+}
+
 bool LabelPlacement::isFreeOverSymbols(const Box& box) const {
   return !anyInCells(box, [&](uint32_t i) {
     if (!(i & kMarkBit)) return boxes_[i].meets(box);

@@ -57,6 +57,7 @@
 //   isFreeOverSymbols(box)         meets no box taken and no mark but the deep-sky symbols
 //                                  and the size outlines
 //   leadOverStars(box, x, y, ...)  leadOverOthers, the deep-sky symbols aside
+//   discAt(x, y)                   the radius of the widest star's disc drawn at that point
 //   markedAround(x, y)             whether a ring or a selection's corners mark that object
 //   hearts()                       the centres of the rings and corners, and how near them
 //                                  the object they mark stands
@@ -196,6 +197,9 @@ class LabelPlacement {
   float leadOverOthers(const Box& box, float x, float y, float ratio, float margin) const;
   // The same against the stars, the named points and the bodies of the solar system alone.
   float leadOverStars(const Box& box, float x, float y, float ratio, float margin) const;
+  // The radius of the widest disc (not a symbol, not an opaque body) whose centre stands
+  // within kSamePoint of (x, y); 0 for none.
+  float discAt(float x, float y) const;
   // Whether the box meets no box taken and no mark but the deep-sky symbols and the size
   // outlines (a ring, the selection's corners, an arrow, a star's disc, an opaque body's
   // picture are in its way).

@@ -169,6 +169,7 @@ void ZoneNamesTextRenderer::clearFrame() {
   anchors_.clear();
   frameZones_.clear();
   brightestNamed_.clear();
+  largestDisc_ = 0;
   labelsDrawn_ = labelsLeftOut_ = 0;
 }
 
@@ -321,6 +322,7 @@ void ZoneNamesTextRenderer::markNamedBodies(LabelPlacement& placement) {
       float size = 0;
       projection.setStarSize(&step, &size, 0, 1);
       radiusAt[std::size_t(m)] = starDiscRadius(size);
+      largestDisc_ = std::max(largestDisc_, radiusAt[std::size_t(m)]);
     }
     for (uint8_t* blob : projection.loadedZones()) {
       const LoadedStarGroup g = loadedStarPoints(zoneSubHeader(blob, L::kStars));
@@ -423,6 +425,17 @@ void ZoneNamesTextRenderer::layOutLabels(ZoneCursor& cursor, uint32_t end) {
   }
 }
 
+bool ZoneNamesTextRenderer::onANamedDisc(float x, float y) const {
+  if (!(largestDisc_ > 0)) return false;
+  for (const std::array<float, 2>& a : anchors_) {
+    const float dx = a[0] - x, dy = a[1] - y;
+    if (std::abs(dx) >= largestDisc_ || std::abs(dy) >= largestDisc_) continue;
+    const float disc = placement_->discAt(a[0], a[1]);
+    if (dx * dx + dy * dy < disc * disc) return true;
+  }
+  return false;
+}
+
 bool ZoneNamesTextRenderer::brightestAt(float x, float y, float& disc) const {
   for (const std::array<float, 3>& b : brightest_)
     if (std::abs(b[0] - x) <= 0.5f && std::abs(b[1] - y) <= 0.5f) {
@@ -500,6 +513,13 @@ void ZoneNamesTextRenderer::layOutLabel(const ZoneCursor& cursor, const uint8_t*
   if (p[0] + reach < -halfWidth || p[0] - reach > halfWidth || p[1] - s * kGlyphReach > halfHeight ||
       p[1] + s * kGlyphReach < -halfHeight)
     return;
+  // A star drawn on the disc of one named before it (a brighter one's, its centre inside
+  // that disc: α Centauri's two stars at all but the narrowest fields) reads as that star:
+  // one disc carries one name.
+  if (!first && onANamedDisc(p[0], p[1])) {
+    ++labelsLeftOut_;
+    return;
+  }
   const std::size_t firstVertex = vertices_.size(), firstUV = textureUVs_.size();
   LabelPlacement::Box box = writeGlyphs(record, p, s);
   if (firstVertex == vertices_.size()) {

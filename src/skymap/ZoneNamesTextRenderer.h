@@ -216,6 +216,8 @@ class ZoneNamesTextRenderer : public OpenGLRenderer {
   // Whether a star of magnitude kBrightest or brighter is drawn at (x, y) (its disc's
   // radius in `disc`).
   bool brightestAt(float x, float y, float& disc) const;
+  // Whether (x, y) stands inside the disc of a star named before it this frame.
+  bool onANamedDisc(float x, float y) const;
   // The halos of the zone drawn at the present field, up to the limit.
   std::vector<FlatHalo> drawnHalos(uint8_t* subHeader, int limit);
   void clearFrame();
@@ -284,6 +286,7 @@ class ZoneNamesTextRenderer : public OpenGLRenderer {
   // The flat points and disc radii of the stars of magnitude kBrightest or brighter drawn
   // this frame (markNamedBodies): their names are written wherever the star reads as theirs.
   std::vector<std::array<float, 3>> brightest_;
+  float largestDisc_ = 0;  // the radius of the widest star's disc drawn this frame (markNamedBodies)
   // Their names laid out this frame: where each stands (the box taken in the placement, the
   // label's index in boxes_, its glyphs' vertices, its shift from its first place), so that
   // a fainter one of them can make room.

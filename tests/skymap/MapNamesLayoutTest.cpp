@@ -1143,6 +1143,29 @@ class MapNamesLayoutTest : public GridViewFixture {
                   std::to_string(own) + " points off");
       }
     }
+    // Two stars drawn as one disc (the fainter's centre inside the brighter's) carry one
+    // name: two names on one point read as a fault.
+    {
+      std::vector<std::array<float, 2>> starsNamed;
+      for (const Written& w : names)
+        if (w.what == "star names" && std::isfinite(w.objectX)) starsNamed.push_back({w.objectX, w.objectY});
+      for (const Disc& d : discs) {
+        if (std::abs(d.x) > hw + d.r || std::abs(d.y) > hh + d.r) continue;
+        int on = 0;
+        for (const std::array<float, 2>& a : starsNamed) on += std::hypot(a[0] - d.x, a[1] - d.y) < d.r - 0.5f;
+        if (on > 1) {
+          std::string which;
+          for (const std::array<float, 2>& a : starsNamed)
+            if (std::hypot(a[0] - d.x, a[1] - d.y) < d.r - 0.5f) {
+              const ZoneNamesTextRenderer::LabelAt label =
+                  layer<ZoneNamesTextRenderer>(kStarsTextRenderer)->labelNearest(a[0], a[1], 0.5f);
+              which += (which.empty() ? "\"" : ", \"") + (label.record ? labelText(label.record) : "?") + "\"";
+            }
+          out.add(std::to_string(on) + " names on the one disc at " + at(d.x, d.y) + " r " + std::to_string(d.r) +
+                  ": " + which);
+        }
+      }
+    }
     // A body's tag stands beside it: its end nearest the body's picture at most two lines
     // further than at its own place.
     for (const Written& w : bodyTags())
@@ -1199,7 +1222,12 @@ class MapNamesLayoutTest : public GridViewFixture {
           projection().altAzFromPixel({hw + d.x, hh - d.y}, &valid);
           named = !valid;
         }
-        if (named) continue;
+        // A star drawn on a brighter star's disc, its centre inside it (α Centauri's
+        // fainter star on the brighter's), is that disc: the brighter is asked for its name.
+        bool onABrighter = false;
+        for (const Disc& on : discs)
+          onABrighter = onABrighter || (on.magnitude < d.magnitude && std::hypot(on.x - d.x, on.y - d.y) < on.r);
+        if (named || onABrighter) continue;
         // Under the search's ring (not at its heart, where the ring marks it) or its arrow.
         const float fromRing = searched ? std::hypot(d.x - searched->x, d.y - searched->y) : INFINITY;
         if (searched && fromRing > searched->r / 4 && fromRing < searched->r + d.r) continue;
@@ -2645,6 +2673,58 @@ TEST_P(MapNamesOnEachScreenTest, ACardinalLetterIsLeftOutUnderWhatCoversTheMapAn
     EXPECT_EQ(depth, 1) << "matrices pushed and never popped";
     for (const std::string& breach : cardinalLettersOutOfPlace(over)) ADD_FAILURE() << breach;
   }
+}
+
+// α Centauri's two stars, Rigil Kentaurus and Toliman, seconds of arc apart, are drawn as
+// one disc, Toliman's centre inside Rigil Kentaurus's, from the widest field to about a
+// degree: that one disc carried both names, which reads as a fault. The brighter alone is
+// named there; at half a degree on the tablet, the discs drawn apart, both are.
+TEST_P(MapNamesOnEachScreenTest, TwoNamedStarsDrawnAsOneDiscCarryTheBrightersNameAlone) {
+  GeolocationManager::sharedManager().takeLocationFix({-33.87, 151.21, "Australia/Sydney"});
+  setMapDate(dateOf("2026-01-17T11:00:00Z"));
+  const double ra = 219.9, de = -60.835;  // J2000, between the two
+  bool oneDisc = false, twoDiscs = false;
+  for (double field : {180.0, 90.0, 30.0, 5.0, 1.0, 0.5}) {
+    const std::string scene = "alpha Centauri at " + std::to_string(field) + " degrees";
+    const RaDec place = CatalogPlace::shared().toDate(ra * kDeg, de * kDeg);
+    projection().setFov(float(field * kDeg));
+    projection().setEyeViewEq({float(place.ra), float(place.de)});
+    view->dispatchFovChange();
+    view->dispatchEyeViewChange();
+    advance(1);
+    frame();
+    frame();
+    // The pair's discs: the brightest drawn at the place, and the one of Toliman's
+    // magnitude beside it.
+    const vecteur3d<float> at = flatOf(ra, de);
+    std::optional<Disc> a, b;
+    for (const Disc& d : drawnStarDiscs()) {
+      if (std::hypot(d.x - at.v[0], d.y - at.v[1]) > 10) continue;
+      if (d.magnitude < 0.5f && (!a || d.magnitude < a->magnitude)) a = d;
+      if (d.magnitude > 1 && d.magnitude < 1.6f) b = d;
+    }
+    ASSERT_TRUE(a && b) << scene << ": the pair's discs are not drawn";
+    const float apart = std::hypot(b->x - a->x, b->y - a->y);
+    auto& stars = *layer<ZoneNamesTextRenderer>(kStarsTextRenderer);
+    std::vector<std::string> named;
+    for (const std::array<float, 2>& anchor : stars.labelAnchors())
+      if (std::hypot(anchor[0] - a->x, anchor[1] - a->y) <= apart + 0.5f)
+        if (const ZoneNamesTextRenderer::LabelAt label = stars.labelNearest(anchor[0], anchor[1], 0.5f); label.record)
+          named.push_back(labelText(label.record));
+    std::sort(named.begin(), named.end());
+    std::string said;
+    for (const std::string& n : named) said += (said.empty() ? "" : ", ") + n;
+    if (apart < a->r) {
+      oneDisc = true;
+      EXPECT_EQ(named, std::vector<std::string>{"Rigil Kentaurus"}) << scene << ": the one disc carries " << said;
+    } else {
+      twoDiscs = true;
+      EXPECT_EQ(named, (std::vector<std::string>{"Rigil Kentaurus", "Toliman"}))
+          << scene << ": the two discs apart carry " << said;
+    }
+  }
+  // The phone's smaller screen shows them as one disc at every field.
+  EXPECT_TRUE(oneDisc && (twoDiscs || onPhone())) << "the pair was not seen both as one disc and as two";
 }
 
 // One mark at the view's centre, and a name's box laid across it, then away from it.
