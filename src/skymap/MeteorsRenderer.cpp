@@ -170,14 +170,25 @@ void MeteorRenderer::layOutName(LabelPlacement& placement) {
       }
     return true;
   };
+  // A radiant in view has its name whole in the view where any place round it is: a name
+  // run out past the edge reads as another word. Only where none is does it take a place
+  // the edge cuts, as a radiant past the edge always does.
+  const LabelPlacement::Box view = placement.view();
+  const bool radiantInView = p[0] > view.x0 && p[0] < view.x1 && p[1] > view.y0 && p[1] < view.y1;
+  auto wholeInView = [&](const std::vector<LabelPlacement::Box>& shifted) {
+    for (const LabelPlacement::Box& b : shifted)
+      if (b.x0 < view.x0 || b.x1 > view.x1 || b.y0 < view.y0 || b.y1 > view.y1) return false;
+    return true;
+  };
   std::vector<LabelPlacement::Box> shifted;
-  for (const auto& [dx, dy] : places) {
-    shifted = boxes;
-    for (LabelPlacement::Box& b : shifted) b.x0 += dx, b.x1 += dx, b.y0 += dy, b.y1 += dy;
-    if (!aboveTheGround(shifted) || !placement.placeAll(shifted)) continue;
-    meteorLabel_->setInsertionPoint({{p[0] + dx, p[1] + dy, p[2]}});
-    return;
-  }
+  for (int pass = radiantInView ? 0 : 1; pass < 2; ++pass)
+    for (const auto& [dx, dy] : places) {
+      shifted = boxes;
+      for (LabelPlacement::Box& b : shifted) b.x0 += dx, b.x1 += dx, b.y0 += dy, b.y1 += dy;
+      if ((pass == 0 && !wholeInView(shifted)) || !aboveTheGround(shifted) || !placement.placeAll(shifted)) continue;
+      meteorLabel_->setInsertionPoint({{p[0] + dx, p[1] + dy, p[2]}});
+      return;
+    }
   meteorLabel_->setLeftOut(true);
 }
 

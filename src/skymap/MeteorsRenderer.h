@@ -19,7 +19,8 @@
 //     kRingReach                 the ring at the patch's centre, as a part of that half-extent
 //
 // A name stands under its radiant's ring (over it when that place is taken, or when the
-// ground shown below the horizon would hide part of it), never across it.
+// ground shown below the horizon would hide part of it), never across it, and whole in the
+// view while its radiant is in it.
 // Main thread only.
 #include <cstdint>
 #include <memory>

@@ -2,7 +2,7 @@
 // list): a radiant is drawn where the projection puts it while its shower is active
 // at the map date and not outside its activity, the "Meteors" key fades all of them,
 // the field of view shrinks and fades the patches, and a shower's name stands off its
-// radiant's ring and above the ground.
+// radiant's ring, above the ground and whole in the view.
 #include <GLES/gl.h>
 
 #include <cmath>
@@ -159,6 +159,51 @@ TEST_F(MeteorsRendererTest, ANameStandsUnderItsRingOrOverItWhereTheGroundWouldCu
     EXPECT_EQ(onRing, 0) << "pixels of the name on its ring (radius " << ring << ")";
     EXPECT_EQ(wrongSide, 0) << "pixels of the name on the other side of the radiant";
     EXPECT_EQ(underGround, 0) << "pixels of the name under the horizon";
+  }
+}
+
+TEST_F(MeteorsRendererTest, ANameByTheViewsEdgeIsWrittenWholeInTheView) {
+  MeteorsRenderer& meteors = viewWithOnlyMeteors(1024, 768);
+  paint(MeteorRenderer::kAlphaSlot, MeteorRenderer::kNameRed, MeteorRenderer::kNameGreen, MeteorRenderer::kNameBlue, 1,
+        0, 0);
+  paint(MeteorRenderer::kAlphaSlot, MeteorRenderer::kImageRed, MeteorRenderer::kImageGreen, MeteorRenderer::kImageBlue,
+        0, 1, 0);
+  setMapDate(kLeonisMinoridsEvening);
+  SettingsManager::sharedManager().setBool("VisibleOnly", false);
+  projection().visibleOnlyHasChanged();
+  double ra = NAN, de = NAN;  // the radiant, J2000 degrees
+  for (const Value& shower : MeteorsCatalog::sharedCatalog().meteorsForMap())
+    if (shower["name"].toString().find("Leonis Minorids") != std::string::npos)
+      ra = shower["rightAscension"].toDouble() / kDeg, de = shower["declination"].toDouble() / kDeg;
+  ASSERT_TRUE(std::isfinite(ra)) << "the December Leonis Minorids are active";
+  ASSERT_FALSE(meteors.meteorRenderers().empty());
+  const RaDec date = CatalogPlace::shared().toDate(ra * kDeg, de * kDeg);
+  const AltAz radiant = projection().altAzFromRaDec(date);
+  const int width = projectionWidth();
+  // The radiant a few pixels in from either side, where the name centred under its ring
+  // would run past the edge.
+  for (const bool left : {true, false}) {
+    SCOPED_TRACE(left ? "by the left edge" : "by the right edge");
+    std::pair<int, int> at{-1, -1};
+    for (float turn = 0; turn < 60; turn += 0.1f) {
+      projection().setFov(float(90 * kDeg));
+      projection().setEyeView({float(radiant.alt), float(radiant.az + (left ? turn : -turn) * kDeg)});
+      at = pixelOfRaDec(float(date.ra / kDeg), float(date.de / kDeg));
+      if (left ? at.first <= 14 : at.first >= width - 15) break;
+    }
+    ASSERT_TRUE(inside(at)) << at.first << ", " << at.second;
+    view->dispatchFovChange();
+    view->dispatchEyeViewChange();
+    graphics::Image& image = frame();
+    int name = 0, atTheEdge = 0;
+    for (int y = 0; y < image.pixelHeight(); ++y)
+      for (int x = 0; x < image.pixelWidth(); ++x) {
+        if (!isRed(image.pixel(x, y)) || std::hypot(x - at.first, y - at.second) > 200) continue;
+        ++name;
+        atTheEdge += x == 0 || x == image.pixelWidth() - 1;
+      }
+    EXPECT_GT(name, 100) << "the name is written";
+    EXPECT_EQ(atTheEdge, 0) << "pixels of the name on the view's outermost column: it runs past the edge";
   }
 }
 
