@@ -276,11 +276,15 @@ void BodyLabelSet::layOut(LabelPlacement& placement, const std::vector<int>& ord
                   (!movesOffOtherBodies_ || (placement.standsBy(ownEnd, bodyX, bodyY) && tipMarks(0, ownX, 0)));
     std::size_t form = 0;
     float atX = ownX, atY = 0;
-    if (!placed) {
+    // Where no place beside the body reads as its own, a planet's tag slides in along its
+    // line toward the body too, above or below it (a crowded planet's tip nearer it than
+    // the stars round it).
+    constexpr int kInward = 6;  // steps
+    for (int round = 0; !placed && round < (movesOffOtherBodies_ ? 2 : 1); ++round) {
       constexpr float kStep = 2;  // points
       places.clear();
       for (std::size_t f = 0; f < std::size(kTagForms); ++f) {
-        if (f > 0) {
+        if (f > 0 || round > 0) {
           setForm(*l, kTagForms[f].side, kTagForms[f].rise);
           measure(f);
         }
@@ -290,22 +294,28 @@ void BodyLabelSet::layOut(LabelPlacement& placement, const std::vector<int>& ord
         const int steps = int(std::ceil(((y1 - y0) + std::max(across, kStep)) / kStep));
         float ux = 0, uy = 0, unused = 0;
         l->label->pointedTip(unused, unused, ux, uy);
-        for (int k = -steps; k <= steps; ++k) {
-          const float dy = float(k) * kStep, dx = offTheDisc(f, 0, dy);
-          float d = 0;
-          std::size_t nearest = 0;
-          end(f, dx, dy, &d, &nearest);
-          if (d < ownDistance - 1 || d > ownDistance + 2 * across || nearest != tips[f].box) continue;
-          // Its tip points at the body: within 45 degrees of its centre, or along a line
-          // through its disc.
-          const float vx = bodyX - (tips[f].x + dx), vy = bodyY - (tips[f].y + dy);
-          const float ahead = ux * vx + uy * vy, aside = std::abs(ux * vy - uy * vx);
-          if (!(ahead > 0) || (aside > ahead && aside > disc)) continue;
-          // Outside a ring or corners, toward their centre: they read as the body's figure there.
-          if (ring > 0 && aside > ahead * kTowardTheRing) continue;
-          if (pastTheEdge(f, dx, dy)) continue;
-          places.push_back({int(f), dx, dy, d + std::abs(dy) / 2 + (f > 0 ? kTurnRank : 0)});
-        }
+        for (int k = -steps; k <= steps; ++k)
+          for (int j = round; j <= round * kInward; ++j) {
+            const float dy = float(k) * kStep, beside = offTheDisc(f, 0, dy);
+            const float dx = j ? offTheDisc(f, -kTagForms[f].side * float(j) * kStep, dy) : beside;
+            if (j && (std::abs(dx - beside) < 0.5f ||
+                      std::abs(dx - offTheDisc(f, -kTagForms[f].side * float(j - 1) * kStep, dy)) < 0.5f))
+              continue;
+            float d = 0;
+            std::size_t nearest = 0;
+            end(f, dx, dy, &d, &nearest);
+            if ((!j && d < ownDistance - 1) || d > ownDistance + 2 * across || nearest != tips[f].box) continue;
+            // Its tip points at the body: within 45 degrees of its centre, or along a line
+            // through its disc.
+            const float vx = bodyX - (tips[f].x + dx), vy = bodyY - (tips[f].y + dy);
+            const float ahead = ux * vx + uy * vy, aside = std::abs(ux * vy - uy * vx);
+            if (!(ahead > 0) || (aside > ahead && aside > disc)) continue;
+            // Outside a ring or corners, toward their centre: they read as the body's figure there.
+            if (ring > 0 && aside > ahead * kTowardTheRing) continue;
+            if (pastTheEdge(f, dx, dy)) continue;
+            places.push_back(
+                {int(f), dx, dy, d + std::abs(dy) / 2 + std::abs(dx - beside) / 2 + (f > 0 ? kTurnRank : 0)});
+          }
       }
       std::stable_sort(places.begin(), places.end(), [](const Place& a, const Place& b) { return a.rank < b.rank; });
       // The first free place read as the body's as a name is, else the first whose end is at

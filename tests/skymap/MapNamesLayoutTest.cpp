@@ -1928,8 +1928,7 @@ TEST_P(MapNamesOnEachScreenTest, JupiterSeenIsTaggedWhereItsTagIsRead) {
     LocationFix place;
     enum { LookAt, GoTo, GoToWidest, ZenithWidest } look;
     double ra = 0, de = 0;  // degrees, J2000: the place looked at
-    bool tagged = true;     // false: no place by it reads as its own (the ring's line across
-                            // it, a star at its rim), none drawn out of sight either
+    bool tagged = true;     // false: the ring's line runs across the planet, no name crossing it
   };
   const Scene scenes[] = {
       {"2026-02-15T21:00:00Z", paris, Scene::LookAt, 115, 10},
@@ -1938,7 +1937,7 @@ TEST_P(MapNamesOnEachScreenTest, JupiterSeenIsTaggedWhereItsTagIsRead) {
       {"2026-04-15T21:00:00Z", capeTown, Scene::LookAt, 110, 26},
       {"2026-04-15T21:00:00Z", capeTown, Scene::GoTo},
       {"2026-04-15T21:00:00Z", capeTown, Scene::GoToWidest},
-      {"2026-04-15T21:00:00Z", capeTown, Scene::ZenithWidest, 0, 0, false},
+      {"2026-04-15T21:00:00Z", capeTown, Scene::ZenithWidest},
       {"2026-12-13T23:00:00Z", paris, Scene::GoTo},
       {"2026-12-13T23:00:00Z", paris, Scene::GoToWidest},
   };
