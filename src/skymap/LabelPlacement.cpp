@@ -524,6 +524,28 @@ float LabelPlacement::discAt(float x, float y) const {
   return radius;
 }
 
+float LabelPlacement::leadOverDiscs(const Box& box, float x, float y) const {
+  constexpr float kFar = 1.0e6f;
+  if (bodies_.empty() || !std::isfinite(x) || !std::isfinite(y)) return kFar;
+  const float own = boxDistance(box, x, y);
+  const float ownRadius = discAt(x, y);
+  float nearest = own + kFar;
+  auto consider = [&](const Body& b) {
+    if (b.symbol || !(b.radius > 0)) return;
+    const float ax = b.x - x, ay = b.y - y, apart = std::max(std::max(ownRadius, b.radius), kSamePoint);
+    if (ax * ax + ay * ay <= apart * apart) return;
+    nearest = std::min(nearest, boxDistance(box, b.x, b.y));
+  };
+  for (uint32_t i : wideBodies_) consider(bodies_[i]);
+  // A centre nearer the box than `own` lies within `own` of it: the cells that far round
+  // the box hold every one that matters.
+  const float look = own + 1;
+  for (int r = row(box.y0 - look), r1 = row(box.y1 + look); r <= r1; ++r)
+    for (int c = column(box.x0 - look), c1 = column(box.x1 + look); c <= c1; ++c)
+      for (uint32_t i : bodyCells_[std::size_t(r) * std::size_t(columns_) + std::size_t(c)]) consider(bodies_[i]);
+  return nearest - own;
+}
+
 bool LabelPlacement::isFreeOverSymbols(const Box& box) const {
   return !anyInCells(box, [&](uint32_t i) {
     if (!(i & kMarkBit)) return boxes_[i].meets(box);

@@ -58,6 +58,8 @@
 //                                  and the size outlines
 //   leadOverStars(box, x, y, ...)  leadOverOthers, the deep-sky symbols aside
 //   discAt(x, y)                   the radius of the widest star's disc drawn at that point
+//   leadOverDiscs(box, x, y)       by how much the box is nearer the point (x, y) than the
+//                                  centre of any other disc drawn (a star's, a planet's)
 //   markedAround(x, y)             whether a ring or a selection's corners mark that object
 //   hearts()                       the centres of the rings and corners, and how near them
 //                                  the object they mark stands
@@ -200,6 +202,12 @@ class LabelPlacement {
   // The radius of the widest disc (not a symbol, not an opaque body) whose centre stands
   // within kSamePoint of (x, y); 0 for none.
   float discAt(float x, float y) const;
+  // How much further the centre of the nearest other disc (a star's or an opaque body's, not
+  // a symbol or a point) stands from the box than the point (x, y) does. A name level with
+  // another star at a name's gap from its disc reads as that star's, whatever the bigger
+  // disc or the deep-sky symbol its own stands in: the brightest stars' names ask it of
+  // their places. A pair drawn as one disc (either's centre inside the other's) is one.
+  float leadOverDiscs(const Box& box, float x, float y) const;
   // Whether the box meets no box taken and no mark but the deep-sky symbols and the size
   // outlines (a ring, the selection's corners, an arrow, a star's disc, an opaque body's
   // picture are in its way).

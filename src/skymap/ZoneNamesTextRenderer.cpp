@@ -579,6 +579,8 @@ void ZoneNamesTextRenderer::layOutLabel(const ZoneCursor& cursor, const uint8_t*
                                           {-ownSide, rise}, {ownSide, fall}, {-ownSide, fall}};
   bool placed = false;
   float shift = 0, lift = 0;
+  RoundName round{p[0], p[1], box, ownSide, 0, 0, false};
+  if (prominent_) round.brightest = brightestAt(p[0], p[1], round.ownReach);
   // A place cut by the view's edge is taken only where no place whole in the view will
   // do: the first such place found, kept meanwhile.
   bool cutKept = false;
@@ -594,7 +596,8 @@ void ZoneNamesTextRenderer::layOutLabel(const ZoneCursor& cursor, const uint8_t*
       lift = up;
       const LabelPlacement::Box b = at(shift, lift);
       placed = placement.isFree(b, p[0], p[1]) && placement.standsBy(b, p[0], p[1]) &&
-               (!marked || placement.readsAsTheHeart(b, p[0], p[1])) && whole(shift, lift);
+               (!marked || placement.readsAsTheHeart(b, p[0], p[1])) &&
+               (!round.brightest || placement.leadOverDiscs(b, p[0], p[1]) >= kPlainLead) && whole(shift, lift);
       if (placed || centred) break;
     }
   // The object a search or a selection marks keeps its name, and the brightest look
@@ -602,8 +605,6 @@ void ZoneNamesTextRenderer::layOutLabel(const ZoneCursor& cursor, const uint8_t*
   // the first of its places free of names and marks, or anywhere round it free of them;
   // else at its own place. One of the brightest stars' names with no place round its star
   // makes room among the brighter ones' names before it (makeRoomAmongTheBrightest).
-  RoundName round{p[0], p[1], box, ownSide, 0, 0, false};
-  if (prominent_) round.brightest = brightestAt(p[0], p[1], round.ownReach);
   if ((!placed && (first || prominent_) && !centred) || round.brightest) {
     // How far the marks that tie the name to its object reach round it (its disc, the
     // symbols it lies under, a ring), and its disc alone.
@@ -613,7 +614,15 @@ void ZoneNamesTextRenderer::layOutLabel(const ZoneCursor& cursor, const uint8_t*
   if (!placed && (first || prominent_) && !centred) {
     for (int pass = 0; pass < (first ? 2 : 1) && !placed; ++pass) {
       placed = placeRound(placement, round, pass, shift, lift) && whole(shift, lift);
-      if (pass == 0 && !placed && round.brightest) placed = makeRoomAmongTheBrightest(placement, round, shift, lift);
+      // A place against another star's disc is the last resort of the brightest: the names
+      // of the brighter ones round it make room first.
+      // With no place at all, one against another star's disc is better than none.
+      if (pass == 0 && round.brightest && (!placed || readsAsAnothers(placement, round, shift, lift))) {
+        float dx = 0, dy = 0;
+        if (makeRoomAmongTheBrightest(placement, round, dx, dy, false) ||
+            (!placed && makeRoomAmongTheBrightest(placement, round, dx, dy, true)))
+          shift = dx, lift = dy, placed = true;
+      }
       if (pass == 0 && !placed && first) {
         // Between the two passes: the name's own places, free of names and marks.
         for (const auto& [side, up] : places) {
@@ -684,60 +693,77 @@ bool ZoneNamesTextRenderer::placeRound(const LabelPlacement& placement, const Ro
   // and the star's lead there.
   enum Rank { kPlain, kBySymbol, kOverSymbol, kNone };
   Rank bestRank = kNone;
-  bool bestFar = true, bestCut = true;
-  float bestLead = -INFINITY, bestShift = 0, bestLift = 0;
+  bool bestAgainst = true, bestFar = true, bestCut = true;
+  float bestLead = -INFINITY, bestDiscLead = -INFINITY, bestShift = 0, bestLift = 0;
   const float x = name.x, y = name.y;
   // At the heart of a ring or corners, a name reads as its own where the object itself is
   // the nearest of what they hold round it.
   const bool marked = placement.markedAround(x, y);
   const float nearOut = name.ownReach + kMarkGap + halfH + 0.5f;
-  // A place cut by the view's edge ranks behind every place whole in it.
-  auto consider = [&](Rank rank, float lead, float dx, float dy) {
+  // A place against another star's disc, as near its centre as the star's own (`discLead`
+  // under kPlainLead), reads as that star's name whatever holds its own (a nebula's symbol
+  // round it): it ranks behind every other, one cut by the view's edge too (a fragment reads
+  // as no name, not as another's), and of such places the one whose star leads the other
+  // discs most goes first. A place cut by the view's edge ranks behind every place whole in
+  // it.
+  auto consider = [&](Rank rank, float lead, float discLead, float dx, float dy) {
+    const bool against = discLead < kPlainLead;
+    if (against > bestAgainst) return;
     const LabelPlacement::Box b = shifted(name.box, dx, dy);
     const bool far = std::hypot(std::max({b.x0 - x, 0.0f, x - b.x1}), std::max({b.y0 - y, 0.0f, y - b.y1})) > nearOut;
-    const bool better = far < bestFar || (far == bestFar && (rank < bestRank || (rank == bestRank && lead > bestLead)));
+    const bool better =
+        against ? discLead > bestDiscLead
+                : far < bestFar || (far == bestFar && (rank < bestRank || (rank == bestRank && lead > bestLead)));
     // Past a place whole in the view, only a better one whole in it does.
-    if (!bestCut && !better) return;
+    if (against == bestAgainst && !bestCut && !better) return;
     const bool cut = cutByTheEdge(b, x, y);
-    if (cut < bestCut || (cut == bestCut && better))
-      bestCut = cut, bestFar = far, bestRank = rank, bestLead = lead, bestShift = dx, bestLift = dy;
+    if (against < bestAgainst || cut < bestCut || (cut == bestCut && better))
+      bestCut = cut, bestAgainst = against, bestFar = far, bestRank = rank, bestLead = lead, bestDiscLead = discLead,
+      bestShift = dx, bestLift = dy;
   };
   // The places round everything that marks the star, then (the brightest's) those round
   // its disc alone.
+  // The brightest look twice as finely, every quarter line out and half the angle round: a
+  // name crowded by the discs round its star (Antares's at the widest field) may read as its
+  // own in a narrow gap alone.
+  const int fine = brightest ? 2 : 1;
   for (int ring = 0; ring < (brightest && name.ownReach < name.reach ? 2 : 1); ++ring)
-    for (int step = 0; step < (brightest ? kBrightestSteps : kSteps); ++step)
-      for (int k = 0; k < kAngles; ++k) {
-        const float out = kMarkGap + float(step) * halfH, from = ring ? name.ownReach : name.reach;
+    for (int fineStep = 0; fineStep < (brightest ? kBrightestSteps : kSteps) * fine; ++fineStep)
+      for (int k = 0; k < kAngles * fine; ++k) {
+        const int step = fineStep / fine;
+        const float out = kMarkGap + float(fineStep) * halfH / float(fine), from = ring ? name.ownReach : name.reach;
         // From level on the name's own side round both ways, nearest first.
         const int turn = (k + 1) / 2 * (k % 2 ? 1 : -1);
-        const float a = (name.ownSide > 0 ? 0.0f : float(M_PI)) + float(turn) * 2 * float(M_PI) / kAngles;
+        const float a = (name.ownSide > 0 ? 0.0f : float(M_PI)) + float(turn) * 2 * float(M_PI) / float(kAngles * fine);
         // The box's centre so far out that its nearest point clears the reach.
         const float d = boxCentreClearing(std::cos(a), std::sin(a), halfW, halfH, from + out);
         const float dx = x + std::cos(a) * d - cx, dy = y + std::sin(a) * d - cy;
         const LabelPlacement::Box b = shifted(name.box, dx, dy);
         if (!placement.isFree(b, x, y)) {
-          if (brightest && (bestRank >= kOverSymbol || bestFar || bestCut) && placement.isFreeOverSymbols(b) &&
-              placement.leadOverStars(b, x, y, 1, kPlainLead) >= 0)
-            consider(kOverSymbol, placement.leadOverOthers(b, x, y, 1, kPlainLead), dx, dy);
+          if (brightest && (bestRank >= kOverSymbol || bestFar || bestCut || bestAgainst) &&
+              placement.isFreeOverSymbols(b) && placement.leadOverStars(b, x, y, 1, kPlainLead) >= 0)
+            consider(kOverSymbol, placement.leadOverOthers(b, x, y, 1, kPlainLead), placement.leadOverDiscs(b, x, y),
+                     dx, dy);
           continue;
         }
+        const float discLead = name.brightest ? placement.leadOverDiscs(b, x, y) : INFINITY;
         if (step < kSteps &&
             (pass == 1 || (placement.standsBy(b, x, y) && (!marked || placement.readsAsTheHeart(b, x, y))))) {
-          if (!cutByTheEdge(b, x, y)) {
+          if (discLead >= kPlainLead && !cutByTheEdge(b, x, y)) {
             shift = dx, lift = dy;
             return true;
           }
           // Cut: behind the places whole in the view, ahead of those that stand less plainly by it.
-          consider(kPlain, INFINITY, dx, dy);
+          consider(kPlain, INFINITY, discLead, dx, dy);
           continue;
         }
         if (brightest) {
           const float lead = placement.leadOverOthers(b, x, y, 1, kPlainLead);
           if (lead >= 0)
-            consider(kPlain, lead, dx, dy);
-          else if ((bestRank >= kBySymbol || bestFar || bestCut) &&
+            consider(kPlain, lead, discLead, dx, dy);
+          else if ((bestRank >= kBySymbol || bestFar || bestCut || bestAgainst) &&
                    placement.leadOverStars(b, x, y, 1, kPlainLead) >= 0)
-            consider(kBySymbol, lead, dx, dy);
+            consider(kBySymbol, lead, discLead, dx, dy);
         }
       }
   if (bestRank == kNone) return false;
@@ -746,7 +772,7 @@ bool ZoneNamesTextRenderer::placeRound(const LabelPlacement& placement, const Ro
 }
 
 bool ZoneNamesTextRenderer::makeRoomAmongTheBrightest(LabelPlacement& placement, const RoundName& name, float& shift,
-                                                      float& lift) {
+                                                      float& lift, bool againstToo) {
   // The brighter stars whose names could stand in its way: theirs reach its places.
   const float width = name.box.x1 - name.box.x0;
   for (NamedBrightest& other : brightestNamed_) {
@@ -758,10 +784,13 @@ bool ZoneNamesTextRenderer::makeRoomAmongTheBrightest(LabelPlacement& placement,
     placement.release(other.taken);
     float dx = 0, dy = 0, otherDx = 0, otherDy = 0;
     // Neither name goes where the view's edge would cut it.
-    if (placeRound(placement, name, 0, dx, dy) && !cutByTheEdge(shifted(name.box, dx, dy), name.x, name.y)) {
+    // Nor against another star's disc (the star's own, unless `againstToo`).
+    if (placeRound(placement, name, 0, dx, dy) && !cutByTheEdge(shifted(name.box, dx, dy), name.x, name.y) &&
+        (againstToo || !readsAsAnothers(placement, name, dx, dy))) {
       const uint32_t mine = placement.take(shifted(name.box, dx, dy));
       if (placeRound(placement, other.name, 0, otherDx, otherDy) &&
-          !cutByTheEdge(shifted(other.name.box, otherDx, otherDy), other.name.x, other.name.y)) {
+          !cutByTheEdge(shifted(other.name.box, otherDx, otherDy), other.name.x, other.name.y) &&
+          (againstToo || !readsAsAnothers(placement, other.name, otherDx, otherDy))) {
         const LabelPlacement::Box moved = shifted(other.name.box, otherDx, otherDy);
         other.taken = placement.take(moved);
         for (std::size_t k = other.firstVertex; k < other.endVertex; k += 3)
@@ -778,6 +807,11 @@ bool ZoneNamesTextRenderer::makeRoomAmongTheBrightest(LabelPlacement& placement,
     other.taken = placement.take(was);
   }
   return false;
+}
+
+bool ZoneNamesTextRenderer::readsAsAnothers(const LabelPlacement& placement, const RoundName& name, float shift,
+                                            float lift) {
+  return placement.leadOverDiscs(shifted(name.box, shift, lift), name.x, name.y) < kPlainLead;
 }
 
 bool ZoneNamesTextRenderer::cutByTheEdge(const LabelPlacement::Box& box, float x, float y) const {

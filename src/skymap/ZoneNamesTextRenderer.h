@@ -246,8 +246,15 @@ class ZoneNamesTextRenderer : public OpenGLRenderer {
   // One of the brightest stars' names with no place round its star: the name of a brighter
   // one laid out before it, near enough to stand in its way, is set aside while the star
   // takes a place and then goes to another place round its own star; where it finds none
-  // it stays where it was, and the next is tried. False when none makes room.
-  bool makeRoomAmongTheBrightest(LabelPlacement& placement, const RoundName& name, float& shift, float& lift);
+  // it stays where it was, and the next is tried. False when none makes room. Neither name
+  // goes where the edge cuts it or against another star's disc (the star's own may, with
+  // `againstToo`: better than none).
+  bool makeRoomAmongTheBrightest(LabelPlacement& placement, const RoundName& name, float& shift, float& lift,
+                                 bool againstToo);
+  // Whether the name shifted so stands against another star's disc, that star's centre not
+  // plainly further from it than its own star's (LabelPlacement::leadOverDiscs): it reads as
+  // that star's.
+  static bool readsAsAnothers(const LabelPlacement& placement, const RoundName& name, float shift, float lift);
   // Whether the box, the name of the object at (x, y) standing in the view, is cut: it
   // reaches past the view's edge or, for the most prominent stars', beyond the sky within
   // it (under the ground, past the rim of the whole sky's disc), where only a fragment of

@@ -1207,27 +1207,51 @@ class MapNamesLayoutTest : public GridViewFixture {
       const float s = starNames->textScale();
       for (const Disc& d : discs) {
         if (d.magnitude > 1.5f || std::abs(d.x) > hw - 2 || std::abs(d.y) > hh - 2) continue;
+        // A star beyond the projection's picture of the sky (under the ground while it is
+        // drawn, past the rim of the whole sky's disc at the widest field) is not seen.
+        auto pictured = [&](float x, float y) {
+          bool valid = false;
+          projection().altAzFromPixel({hw + x, hh - y}, &valid);
+          return valid;
+        };
+        if (!pictured(d.x, d.y)) continue;
         // A name cut by the view's edge or the sky's, only a fragment of it showing, is
         // read as none.
-        // (A star beyond the projection's picture of the sky while the ground is drawn stands
-        // under the ground, each of its places cut.)
         bool named = false, cut = false;
+        std::optional<Box> namedBox;
         for (std::size_t i = 0; i < starNames->labelAnchors().size(); ++i) {
           const std::array<float, 2>& a = starNames->labelAnchors()[i];
           if (std::hypot(a[0] - d.x, a[1] - d.y) > 1) continue;
-          (cutByTheEdge(starNames->labelBoxes()[i]) ? cut : named) = true;
-        }
-        if (cut && projection().visibleOnly()) {
-          bool valid = false;
-          projection().altAzFromPixel({hw + d.x, hh - d.y}, &valid);
-          named = !valid;
+          const bool nameCut = cutByTheEdge(starNames->labelBoxes()[i]);
+          (nameCut ? cut : named) = true;
+          if (!nameCut) namedBox = starNames->labelBoxes()[i];
         }
         // A star drawn on a brighter star's disc, its centre inside it (α Centauri's
         // fainter star on the brighter's), is that disc: the brighter is asked for its name.
         bool onABrighter = false;
         for (const Disc& on : discs)
           onABrighter = onABrighter || (on.magnitude < d.magnitude && std::hypot(on.x - d.x, on.y - d.y) < on.r);
-        if (named || onABrighter) continue;
+        if (onABrighter) continue;
+        // A name is read by the stars' centres too: against another star's disc, that star's
+        // centre as near it as its own star's, it reads as that star's, whatever the bigger
+        // disc or the symbols round its own (Antares's name beside Paikauhale's disc at the
+        // widest field). A pair drawn as one disc (either's centre inside the other's) is
+        // one; at the heart of the search's ring, the ring is the star's figure. Such a name
+        // is a breach where a place round its star reads as its own (below).
+        std::string against;
+        const bool atTheRing = searched && std::hypot(d.x - searched->x, d.y - searched->y) <= searched->r / 4;
+        if (named && namedBox && !atTheRing) {
+          const float ownCentre = boxDistance(*namedBox, d.x, d.y);
+          for (const Disc& o : discs) {
+            if (!against.empty() || std::hypot(o.x - d.x, o.y - d.y) <= std::max(std::max(d.r, o.r), 0.5f)) continue;
+            if (std::abs(o.x) > hw + o.r || std::abs(o.y) > hh + o.r || !pictured(o.x, o.y)) continue;  // not seen
+            if (const float other = boxDistance(*namedBox, o.x, o.y); other < ownCentre + 0.5f)
+              against = " named against the star's disc at " + at(o.x, o.y) + ", its centre " + std::to_string(other) +
+                        " points from the name, not plainly further than its own star's, " + std::to_string(ownCentre) +
+                        " points";
+          }
+        }
+        if (named && against.empty()) continue;
         // Under the search's ring (not at its heart, where the ring marks it) or its arrow.
         const float fromRing = searched ? std::hypot(d.x - searched->x, d.y - searched->y) : INFINITY;
         if (searched && fromRing > searched->r / 4 && fromRing < searched->r + d.r) continue;
@@ -1244,7 +1268,7 @@ class MapNamesLayoutTest : public GridViewFixture {
         const std::string star = (label.record ? labelText(label.record) : std::string("a star with no name at all")) +
                                  " (magnitude " + std::to_string(d.magnitude) + ", at " + at(d.x, d.y) + ")" +
                                  (cut ? ", its name cut by the edge of the view or of the sky," : "");
-        ++out.unnamed;
+        if (against.empty()) ++out.unnamed;
         if (!label.record) {
           if (out.unnamed == 1) out.firstUnnamed = star + " is unnamed";
           out.add(star + " is unnamed");
@@ -1301,7 +1325,9 @@ class MapNamesLayoutTest : public GridViewFixture {
                 ++onName;
               else if (!before.isFreeOverSymbols(b))
                 ++onMark;
-              else if (const float lead = before.leadOverStars(b, d.x, d.y, 1, kPlainLead); lead < 0)
+              else if (const float lead = std::min(before.leadOverStars(b, d.x, d.y, 1, kPlainLead),
+                                                   before.leadOverDiscs(b, d.x, d.y) - kPlainLead);
+                       lead < 0)
                 ++nearer, bestLead = std::max(bestLead, lead + kPlainLead);
               else if (around.meetsAMarkOverTheMap(b))
                 ++onFinder;
@@ -1310,6 +1336,12 @@ class MapNamesLayoutTest : public GridViewFixture {
                        " degrees round it) is free and the star is its nearest star or body, " +
                        std::to_string(before.leadOverStars(b, d.x, d.y, 1, 0)) + " points nearer than any other";
             }
+        // Where no place round it reads as its own, its name stands where it least reads as
+        // another's.
+        if (!against.empty()) {
+          if (!free.empty()) out.add(star + against + ", though " + free);
+          continue;
+        }
         // Where the search's ring or arrow takes the only places its name could have, it
         // goes unnamed while they are shown.
         if (free.empty() && onFinder) {
@@ -1323,15 +1355,16 @@ class MapNamesLayoutTest : public GridViewFixture {
           --out.unnamed;
           continue;
         }
-        const std::string why = !free.empty()
-                                    ? " though " + free
-                                    : ": of the " + std::to_string(96 * rounds) + " places round it, " +
-                                          std::to_string(onEdge) + " are cut by the edge of the view or the sky, " +
-                                          std::to_string(onMark) + " meet a mark or another star's disc or body, " +
-                                          std::to_string(onName) + " a brighter star's name, and at the " +
-                                          std::to_string(nearer) + " others the star is at best " +
-                                          std::to_string(bestLead) + " points nearer than another star or body (" +
-                                          std::to_string(int(kPlainLead)) + " asked)";
+        const std::string why =
+            !free.empty() ? " though " + free
+                          : ": of the " + std::to_string(96 * rounds) + " places round it, " + std::to_string(onEdge) +
+                                " are cut by the edge of the view or the sky, " + std::to_string(onMark) +
+                                " meet a mark or another star's disc or body, " + std::to_string(onName) +
+                                " a brighter star's name, and at the " + std::to_string(nearer) +
+                                " others the star is at best " + std::to_string(bestLead) +
+                                " points nearer than another star or body, or than another star's disc by "
+                                "its centre (" +
+                                std::to_string(int(kPlainLead)) + " asked)";
         if (out.unnamed == 1) out.firstUnnamed = star + " unnamed" + why;
         out.add(star + " unnamed" + why);
       }
@@ -2671,6 +2704,57 @@ TEST_P(MapNamesOnEachScreenTest, ACardinalLetterIsLeftOutUnderWhatCoversTheMapAn
     glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth);
     EXPECT_EQ(depth, 1) << "matrices pushed and never popped";
     for (const std::string& breach : cardinalLettersOutOfPlace(over)) ADD_FAILURE() << breach;
+  }
+}
+
+// At the tablet's widest field (the wheel all the way out, the whole sky's disc) the stars
+// crowd the brightest ones' names: from Sydney, Antares's name stood just beside
+// Paikauhale's disc, nearer its centre than Antares's, and Acrux's between the two discs
+// of Crux, as near Mimosa's as its own. From home, the ground drawn, each is named, plainly
+// nearer its own star's centre than any other star's wherever a place round it allows,
+// and every name keeps the rules of the map's names.
+TEST_F(MapNamesLayoutTest, ABrightStarsNameStandsAgainstNoOtherStarsDiscAtTheWidestField) {
+  paint(51, 238 + 87, 146 + 87, 54 + 87, 0, 1, 0);
+  paint(48, 238 + 82, 146 + 82, 54 + 82, 0, 0, 1);
+  SettingsManager::sharedManager().setBool("VisibleOnly", true);
+  projection().visibleOnlyHasChanged();
+  struct Scene {
+    const char* date;  // ISO 8601, as --date takes it
+    LocationFix place;
+    double ra, de;  // degrees, J2000: the point looked at (a search's ring on it)
+    std::vector<std::string> named;
+  };
+  const LocationFix paris{48.85, 2.35, "Europe/Paris"}, sydney{-33.87, 151.21, "Australia/Sydney"};
+  const Scene scenes[] = {
+      {"2026-07-15T11:30:00Z", sydney, 262, -20, {"Antares"}},
+      {"2026-07-15T21:30:00Z", paris, 262, -20, {"Antares"}},
+      {"2026-01-17T11:00:00Z", sydney, 220, -50, {"Acrux", "Mimosa"}},
+      {"2026-10-17T11:00:00Z", sydney, 187, -40, {"Acrux", "Mimosa"}},
+  };
+  const double widest = 180;
+  for (const Scene& scene : scenes) {
+    GeolocationManager::sharedManager().takeLocationFix(scene.place);
+    setMapDate(dateOf(scene.date));
+    for (bool ring : {true, false}) {
+      std::ostringstream said;
+      said << commandLine(onPhone(), scene.date, scene.place) << " --look-at " << scene.ra << "," << scene.de
+           << ", all the way out" << (ring ? "" : ", the search's ring faded");
+      SCOPED_TRACE(said.str());
+      search(scene.ra, scene.de, widest);
+      std::optional<Symbol> searched = searchRing();
+      if (!ring) {
+        layer<FinderTargetRenderer>(kFinderTargetRenderer)->mapSearchRequestStop();
+        advance(1);
+        searched.reset();
+      }
+      frame();
+      graphics::Image& image = frame();
+      const Breaches found = check(image, searched);
+      for (const std::string& breach : found.said) ADD_FAILURE() << breach;
+      const std::vector<std::string> names = starNamesWritten(*layer<ZoneNamesTextRenderer>(kStarsTextRenderer));
+      for (const std::string& star : scene.named)
+        EXPECT_NE(std::find(names.begin(), names.end(), star), names.end()) << star << " unnamed";
+    }
   }
 }
 
