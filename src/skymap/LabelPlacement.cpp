@@ -32,6 +32,41 @@ bool segmentCrosses(float ax, float ay, float bx, float by, const LabelPlacement
   return mx > box.x0 && mx < box.x1 && my > box.y0 && my < box.y1;
 }
 
+// A selection's corners (a box mark holding one object at its heart) are drawn as four
+// right angles, their arms reaching kCornerArm of the side in from each corner and
+// kCornerStroke of it thick, the rest of the box bare. The name of another object inside
+// them keeps off their strokes (by a point) and off their heart, and may cross the rest;
+// one of the brightest stars' may cross them all where nothing else is free (the corners
+// give way to it as the deep-sky symbols do): a star there is named beside its own disc
+// rather than nowhere.
+constexpr float kCornerArm = 18.0f / 58, kCornerStroke = 5.0f / 58, kCornerGap = 1;
+
+// Whether the box mark m is the corners of an object other than the one at (x, y), which
+// stands inside them or on their edge (within a stroke's width).
+bool aroundAnother(const LabelPlacement::Mark& m, float x, float y) {
+  const float side = std::min(m.x1 - m.x0, m.y1 - m.y0), edge = kCornerStroke * side;
+  if (m.shape != LabelPlacement::Mark::Shape::Box || !(m.hold > 0) || !(2 * m.hold < side) ||
+      !(x > m.x0 - edge && x < m.x1 + edge && y > m.y0 - edge && y < m.y1 + edge))
+    return false;
+  const float cx = (m.x0 + m.x1) / 2, cy = (m.y0 + m.y1) / 2;
+  return (x - cx) * (x - cx) + (y - cy) * (y - cy) >= m.hold * m.hold;
+}
+
+// Whether the box meets the heart or the strokes of the corners m, by a point.
+bool meetsCorners(const LabelPlacement::Mark& m, const LabelPlacement::Box& box) {
+  const LabelPlacement::Box near{box.x0 - kCornerGap, box.y0 - kCornerGap, box.x1 + kCornerGap, box.y1 + kCornerGap};
+  const float cx = (m.x0 + m.x1) / 2, cy = (m.y0 + m.y1) / 2;
+  if (near.meets({cx - m.hold, cy - m.hold, cx + m.hold, cy + m.hold})) return true;
+  const float side = std::min(m.x1 - m.x0, m.y1 - m.y0), arm = kCornerArm * side, stroke = kCornerStroke * side;
+  for (const float ax : {m.x0, m.x1 - arm})
+    for (const float ay : {m.y0, m.y1 - stroke})
+      if (near.meets({ax, ay, ax + arm, ay + stroke})) return true;  // the arms along the top and bottom
+  for (const float ax : {m.x0, m.x1 - stroke})
+    for (const float ay : {m.y0, m.y1 - arm})
+      if (near.meets({ax, ay, ax + stroke, ay + arm})) return true;  // those down the sides
+  return false;
+}
+
 // Whether the quadrilateral (4 corners, 2 floats each, convex, in order) and the box share
 // inside: no axis of either (the box's two, the sides' normals) parts them (shapes
 // that only touch do not meet).
@@ -146,7 +181,8 @@ bool LabelPlacement::isFree(const Box& box, float x, float y) const {
   return !anyInCells(box, [&](uint32_t i) {
     if (!(i & kMarkBit)) return boxes_[i].meets(box);
     const Mark& m = marks_[i & ~kMarkBit];
-    return m.meets(box) && (m.outline < 0 || !around(m.outline)) && inTheWay(m);
+    return m.meets(box) && (m.outline < 0 || !around(m.outline)) && inTheWay(m) &&
+           (m.shape != Mark::Shape::Box || x == kNoPoint || !aroundAnother(m, x, y) || meetsCorners(m, box));
   });
 }
 
@@ -546,11 +582,12 @@ float LabelPlacement::leadOverDiscs(const Box& box, float x, float y) const {
   return nearest - own;
 }
 
-bool LabelPlacement::isFreeOverSymbols(const Box& box) const {
+bool LabelPlacement::isFreeOverSymbols(const Box& box, float x, float y) const {
   return !anyInCells(box, [&](uint32_t i) {
     if (!(i & kMarkBit)) return boxes_[i].meets(box);
     const Mark& m = marks_[i & ~kMarkBit];
-    return !m.symbol && m.outline < 0 && m.meets(box) && inTheWay(m);
+    return !m.symbol && m.outline < 0 && m.meets(box) && inTheWay(m) &&
+           (m.shape != Mark::Shape::Box || x == kNoPoint || !aroundAnother(m, x, y));
   });
 }
 

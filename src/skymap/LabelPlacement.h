@@ -7,7 +7,8 @@
 //   reset(halfWidth, halfHeight)   a new frame over a view of that size: no box taken, no mark
 //   isFree(box)                    meets no box taken and no mark (boxes that only touch do not meet)
 //   isFree(box, x, y)              the same for the name of the object at (x, y): the outlines
-//                                  around that point do not count
+//                                  around that point do not count, nor the bare inside of the
+//                                  corners of a selection it stands in (not at their heart)
 //   meetsAName(box)                meets a box taken, whatever the marks
 //   meetsAMarkOverTheMap(box)      meets a mark drawn over the map: a ring, the selection's
 //                                  corners, an arrow's stroke (not a body's figure, nor an outline)
@@ -56,6 +57,8 @@
 //   leadOverOthers(box, x, y, ...) the same, with a looser ratio: by how much it holds
 //   isFreeOverSymbols(box)         meets no box taken and no mark but the deep-sky symbols
 //                                  and the size outlines
+//   isFreeOverSymbols(box, x, y)   the same for the name of the object at (x, y): the corners
+//                                  of a selection it stands in (not at their heart) aside
 //   leadOverStars(box, x, y, ...)  leadOverOthers, the deep-sky symbols aside
 //   discAt(x, y)                   the radius of the widest star's disc drawn at that point
 //   leadOverDiscs(box, x, y)       by how much the box is nearer the point (x, y) than the
@@ -211,7 +214,7 @@ class LabelPlacement {
   // Whether the box meets no box taken and no mark but the deep-sky symbols and the size
   // outlines (a ring, the selection's corners, an arrow, a star's disc, an opaque body's
   // picture are in its way).
-  bool isFreeOverSymbols(const Box& box) const;
+  bool isFreeOverSymbols(const Box& box, float x = kNoPoint, float y = kNoPoint) const;
   // Whether the box meets no box taken and no mark but the discs of stars narrower than
   // `radius`: a planet's tag, where nothing else is free, over the dots of fainter stars.
   bool isFreeOverStarsNarrowerThan(const Box& box, float radius) const;

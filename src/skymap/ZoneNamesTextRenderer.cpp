@@ -741,7 +741,7 @@ bool ZoneNamesTextRenderer::placeRound(const LabelPlacement& placement, const Ro
         const LabelPlacement::Box b = shifted(name.box, dx, dy);
         if (!placement.isFree(b, x, y)) {
           if (brightest && (bestRank >= kOverSymbol || bestFar || bestCut || bestAgainst) &&
-              placement.isFreeOverSymbols(b) && placement.leadOverStars(b, x, y, 1, kPlainLead) >= 0)
+              placement.isFreeOverSymbols(b, x, y) && placement.leadOverStars(b, x, y, 1, kPlainLead) >= 0)
             consider(kOverSymbol, placement.leadOverOthers(b, x, y, 1, kPlainLead), placement.leadOverDiscs(b, x, y),
                      dx, dy);
           continue;

@@ -999,6 +999,17 @@ class MapNamesLayoutTest : public GridViewFixture {
         if (d.magnitude <= 1.5f && std::hypot(d.x - w.objectX, d.y - w.objectY) <= 0.5f) return true;
       return false;
     };
+    // The selection's corners: a bright star inside them or at their edge, not the one they
+    // mark, may be named across them where nothing round it is free of them.
+    LabelPlacement selectionCorners;
+    selectionCorners.reset(hw, hh);
+    if (auto* selection = layer<SelectionTargetRenderer>(kSelectionTargetRenderer))
+      selection->markTarget(selectionCorners);
+    auto insideAnothersCorners = [&](const Written& w) {
+      return ofABrightStar(w) &&
+             !selectionCorners.isFree({w.objectX - 3, w.objectY - 3, w.objectX + 3, w.objectY + 3}) &&
+             !selectionCorners.markedAround(w.objectX, w.objectY);
+    };
     // Every name off the marks and the bodies drawn (the constellations' names off the
     // marks alone, the brightest stars' across the deep-sky symbols and outlines).
     for (std::size_t k = 0; k < everyName.size(); ++k) {
@@ -1037,7 +1048,7 @@ class MapNamesLayoutTest : public GridViewFixture {
         else if (searched && boxMeetsDisc(b, searched->x, searched->y, searched->r))
           out.add(said(w) + " inside the search's ring");
         if (arrow) out.add(said(w) + " under the search's arrow");
-        if (corners) out.add(said(w) + " across the selection's corners");
+        if (corners && !insideAnothersCorners(w)) out.add(said(w) + " across the selection's corners");
         // The constellations' names stand where their figures are, over their stars.
         if (constellation) continue;
         const bool bright = ofABrightStar(w);
@@ -2808,6 +2819,47 @@ TEST_P(MapNamesOnEachScreenTest, TwoNamedStarsDrawnAsOneDiscCarryTheBrightersNam
   }
   // The phone's smaller screen shows them as one disc at every field.
   EXPECT_TRUE(oneDisc && (twoDiscs || onPhone())) << "the pair was not seen both as one disc and as two";
+}
+
+// A selection's corners near Rigil Kentaurus at the widest field, the star inside them
+// but not at their heart: the corners' box took every place round the star and left it
+// unnamed. Inside the corners, its name keeps off their strokes and their heart and stands
+// beside its disc, or else just outside them.
+TEST_F(MapNamesLayoutTest, ABrightStarInsideTheCornersOfAnotherSelectionIsStillNamed) {
+  paint(31, 238 + 57, 146 + 57, 54 + 57, 1, 0, 1);  // the selection's corners
+  const double ra = 198.18, de = -38.272, field = 180;
+  struct Case {
+    const char* what;
+    double ra, de;  // degrees, J2000: the place selected
+  };
+  const Case cases[] = {
+      {"down and left of the star", ra + field / 7, de - field / 9},
+      {"up and right of it", 221.3, -59.9},
+      {"right of it", 221.9, -60.8},
+      {"below it", 219.9, -62.2},
+  };
+  const Date date = dateOf("2026-05-20T05:00:00Z");
+  setMapDate(date);
+  const RaDec place = CatalogPlace::shared().toDate(ra * kDeg, de * kDeg);
+  projection().setFov(float(field * kDeg));
+  projection().setEyeViewEq({float(place.ra), float(place.de)});
+  view->dispatchFovChange();
+  view->dispatchEyeViewChange();
+  advance(1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("velmora --device ipad --date 2026-05-20T05:00:00Z --look-at 198.18,-38.272, all the "
+                             "way out, a selection ") +
+                 c.what);
+    SkyviewLayerCalls::select(*view, CatalogPlace::shared().toDate(c.ra * kDeg, c.de * kDeg));
+    advance(0.6);
+    frame();
+    graphics::Image& image = frame();
+    const Breaches found = check(image, std::nullopt);
+    for (const std::string& breach : found.said) ADD_FAILURE() << breach;
+    const std::vector<std::string> names = starNamesWritten(*layer<ZoneNamesTextRenderer>(kStarsTextRenderer));
+    EXPECT_NE(std::find(names.begin(), names.end(), "Rigil Kentaurus"), names.end()) << "Rigil Kentaurus unnamed";
+    SkyviewLayerCalls::deselect(*view);
+  }
 }
 
 // One mark at the view's centre, and a name's box laid across it, then away from it.
