@@ -143,6 +143,10 @@ bool boxMeetsDisc(const Box& b, float x, float y, float r) { return boxDistance(
 // How far from its body a tag may stand (its end nearest the body, points): at its own
 // place, up and right of the body, 10 to 11 points; two lines more is still beside it.
 constexpr float kTagBeside = 40;
+// Points within which two distances read as a tie: the program lays its tags out in floats
+// from the bodies' centres and figures, the check measures them again on its own; a tip
+// as near one body as another, to a rounding, is no tip marking the other.
+constexpr float kTie = 0.01f;
 
 // The selection's corners are painted magenta: no star, symbol or name is.
 bool isMagenta(graphics::RGBA8 p) { return p.r > 150 && p.b > 150 && p.g < 60; }
@@ -665,7 +669,7 @@ class MapNamesLayoutTest : public GridViewFixture {
         if (apart <= 0.5f || apart < figure || (!o.hides && apart < o.figure)) continue;
         if (std::abs(o.x) > hw + o.figure || std::abs(o.y) > hh + o.figure) continue;  // not seen
         const float other = std::max(std::hypot(o.x - t.tipX, o.y - t.tipY) - o.figure, 0.0f);
-        if (other < own) {
+        if (other < own - kTie) {
           out.push_back(said + " is " + std::to_string(other) + " points from the body at " + at(o.x, o.y) +
                         ", nearer than its own, " + std::to_string(own) + " points off");
           break;
@@ -1657,10 +1661,22 @@ TEST_P(MapNamesOnEachScreenTest, ASweepOfScenesFindsNoNameOutOfItsPlace) {
   std::uniform_real_distribution<double> unit(0, 1);
   constexpr Date kYear2026 = 789004800.0;  // 2026-01-01 00:00 UTC
   int breaches = 0, breached = 0, named = 0, unnamed = 0, constellationNames = 0, regionNames = 0;
-  const int drawn = scenes + int(scenesOfTheLargeRegions().size());
+  const int regions = int(scenesOfTheLargeRegions().size());
+  // Then scenes at the widest field (the wheel all the way out), every other one from home
+  // with the ground drawn round the zenith, the others without it, from a generator of
+  // their own.
+  const int widest = underSanitizer() ? 4 : 30;
+  const bool visibleOnly = SettingsManager::sharedManager().boolForKey("VisibleOnly");
+  std::mt19937 wide(onPhone() ? 20261217u : 20261218u);
+  const int drawn = scenes + regions + widest;
   for (int k = 0; k < drawn; ++k) {
     SweepScene scene{};
-    if (k < scenes) {
+    const bool atTheWidest = k >= scenes + regions, ground = atTheWidest && k % 2;
+    if (atTheWidest) {
+      scene.ra = 360 * unit(wide), scene.de = std::asin(2 * unit(wide) - 1) / kDeg, scene.fov = onPhone() ? 90 : 180;
+      scene.date = kYear2026 + std::floor(unit(wide) * 365) * 86400 + std::floor(unit(wide) * 24) * 3600;
+      scene.ring = !ground && unit(wide) < 0.3, scene.selected = unit(wide) < 0.3, scene.story = unit(wide) < 0.3;
+    } else if (k < scenes) {
       scene.ra = 360 * unit(random), scene.de = std::asin(2 * unit(random) - 1) / kDeg;
       scene.fov = std::exp(std::log(2.0) + unit(random) * (std::log(90.0) - std::log(2.0)));
       scene.date = kYear2026 + std::floor(unit(random) * 365) * 86400 + std::floor(unit(random) * 24) * 3600;
@@ -1670,7 +1686,16 @@ TEST_P(MapNamesOnEachScreenTest, ASweepOfScenesFindsNoNameOutOfItsPlace) {
     }
     const auto [ra, de, fov, date, ring, selected, story] = scene;
     setMapDate(date);
-    if (ring) {
+    if (atTheWidest) {
+      SettingsManager::sharedManager().setBool("VisibleOnly", ground);
+      projection().visibleOnlyHasChanged();
+    }
+    if (ground) {
+      // From home the whole sky's disc round the zenith.
+      layer<FinderTargetRenderer>(kFinderTargetRenderer)->mapSearchRequestStop();
+      look(90, 0, float(fov));
+      advance(1);
+    } else if (ring) {
       search(ra, de, fov);
     } else {
       // The ring of an earlier search fades away; the map turns to the place.
@@ -1702,7 +1727,8 @@ TEST_P(MapNamesOnEachScreenTest, ASweepOfScenesFindsNoNameOutOfItsPlace) {
     line.precision(5);
     line << "velmora --device " << (onPhone() ? "iphone" : "ipad") << " --date " << isoDate(date) << " --look-at " << ra
          << "," << de << "   # field " << fov << " deg" << (ring ? ", search ring" : "")
-         << (selected ? ", a selection" : "") << (story ? ", a story's text" : "");
+         << (selected ? ", a selection" : "") << (story ? ", a story's text" : "")
+         << (ground ? ", from home, the ground drawn, the zenith at the centre" : "");
     // A bright star left unnamed is a breach, said with its name.
     unnamed += found.unnamed;
     if (found.count) {
@@ -1733,10 +1759,12 @@ TEST_P(MapNamesOnEachScreenTest, ASweepOfScenesFindsNoNameOutOfItsPlace) {
     if (story) view->removeAllAnimations();
   }
   std::printf(
-      "%d scenes%s and %d of the large regions on the %s: %d names (%d of regions) and %d of constellations, %d "
-      "breaches in %d scenes; %d bright stars unnamed\n",
-      scenes, underSanitizer() ? " (fewer under the sanitizers)" : "", drawn - scenes, onPhone() ? "phone" : "tablet",
+      "%d scenes%s, %d of the large regions and %d at the widest field on the %s: %d names (%d of regions) and %d of "
+      "constellations, %d breaches in %d scenes; %d bright stars unnamed\n",
+      scenes, underSanitizer() ? " (fewer under the sanitizers)" : "", regions, widest, onPhone() ? "phone" : "tablet",
       named, regionNames, constellationNames, breaches, breached, unnamed);
+  SettingsManager::sharedManager().setBool("VisibleOnly", visibleOnly);
+  projection().visibleOnlyHasChanged();
   EXPECT_EQ(breaches, 0);
   EXPECT_EQ(unnamed, 0);
 }
