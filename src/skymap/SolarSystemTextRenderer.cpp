@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 #include "catalogues/SolarSystemCatalog.h"
@@ -150,12 +152,24 @@ void BodyLabelSet::layOut(LabelPlacement& placement, const std::vector<int>& ord
     float dx, dy, rank;
   };
   std::vector<Place> places;
-  for (BodyLabel* l : labels) {
+  // Where each tag stands once placed: its form, how far it moved, the boxes it took; and
+  // whether its body is seen.
+  struct Placed {
+    bool placed = false, seen = false;
+    std::size_t form = 0;
+    float atX = 0, atY = 0;
+    std::vector<uint32_t> taken;
+  };
+  std::vector<Placed> done(labels.size());
+  auto tagOne = [&](std::size_t which) {
+    BodyLabel* l = labels[which];
+    Placed& result = done[which];
+    result = {};
     l->label->setLeftOut(false);
     setForm(*l, kTagForms[0].side, kTagForms[0].rise);
-    if (!l->hasPlace || !l->onScreenSide || !l->label->isShown()) continue;
+    if (!l->hasPlace || !l->onScreenSide || !l->label->isShown()) return;
     const float across = l->label->footprint(boxes[0]);
-    if (boxes[0].empty()) continue;
+    if (boxes[0].empty()) return;
     const float bodyX = l->flatPoint.v[0], bodyY = l->flatPoint.v[1];
     const float disc = discOf(*l);
     // A ring or a selection's corners marking the body: the tag stands outside them (and
@@ -342,15 +356,20 @@ void BodyLabelSet::layOut(LabelPlacement& placement, const std::vector<int>& ord
       }
       // Where no place is free, a planet drawn wider than the stars crowding it is tagged
       // across the dots of the narrower ones rather than left untagged: the first place
-      // free of all else whose tip marks it.
-      for (const float lead : {kTipLead, kLeastTipLead}) {
+      // free of all else whose tip marks it; else, a landmark as the brightest stars are,
+      // across the deep-sky symbols and outlines, faint beside it (a planet passing over a
+      // cluster).
+      for (const auto& [lead, overSymbols] :
+           {std::pair{kTipLead, false}, {kLeastTipLead, false}, {kTipLead, true}, {kLeastTipLead, true}}) {
         if (placed || !movesOffOtherBodies_ || !(l->pictureRadius > 0)) break;
         for (const Place& p : places) {
           const auto f = std::size_t(p.form);
           bool free = true;
-          for (const LabelPlacement::Box& b : boxes[f])
-            free = free && placement.isFreeOverStarsNarrowerThan({b.x0 + p.dx, b.y0 + p.dy, b.x1 + p.dx, b.y1 + p.dy},
-                                                                 l->pictureRadius);
+          for (const LabelPlacement::Box& b : boxes[f]) {
+            const LabelPlacement::Box m{b.x0 + p.dx, b.y0 + p.dy, b.x1 + p.dx, b.y1 + p.dy};
+            free = free && (placement.isFreeOverStarsNarrowerThan(m, l->pictureRadius) ||
+                            (overSymbols && placement.isFreeOverSymbols(m)));
+          }
           if (!free || !tipMarks(f, p.dx, p.dy, lead)) continue;
           form = f, atX = p.dx, atY = p.dy, placed = true;
           break;
@@ -359,12 +378,55 @@ void BodyLabelSet::layOut(LabelPlacement& placement, const std::vector<int>& ord
     }
     setForm(*l, kTagForms[placed ? form : 0].side, kTagForms[placed ? form : 0].rise);
     if (placed) {
-      for (const LabelPlacement::Box& b : boxes[form]) placement.take({b.x0 + atX, b.y0 + atY, b.x1 + atX, b.y1 + atY});
+      for (const LabelPlacement::Box& b : boxes[form])
+        result.taken.push_back(placement.take({b.x0 + atX, b.y0 + atY, b.x1 + atX, b.y1 + atY}));
       vecteur3d<float> at = l->label->insertionPoint();
       at.v[0] += atX, at.v[1] += atY;
       l->label->setInsertionPoint(at);
     }
     l->label->setLeftOut(!placed);
+    result.placed = placed, result.seen = bodyInView, result.form = form, result.atX = atX, result.atY = atY;
+  };
+  for (std::size_t i = 0; i < labels.size(); ++i) tagOne(i);
+  if (!movesOffOtherBodies_) return;
+  // A body seen but left untagged, every place reading as its own taken by the tag of a
+  // body laid out before it: that tag moves to another of its places, where one is free
+  // once this one stands, rather than leave the body untagged (crowded planets near the
+  // Sun). Else both stand as they were.
+  auto putBack = [&](std::size_t which, const Placed& was) {
+    BodyLabel* l = labels[which];
+    setForm(*l, kTagForms[was.form].side, kTagForms[was.form].rise);
+    l->label->footprint(boxes[was.form]);
+    done[which] = was;
+    done[which].taken.clear();
+    for (const LabelPlacement::Box& b : boxes[was.form])
+      done[which].taken.push_back(placement.take({b.x0 + was.atX, b.y0 + was.atY, b.x1 + was.atX, b.y1 + was.atY}));
+    vecteur3d<float> at = l->label->insertionPoint();
+    at.v[0] += was.atX, at.v[1] += was.atY;
+    l->label->setInsertionPoint(at);
+    l->label->setLeftOut(false);
+  };
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    if (done[i].placed || !done[i].seen) continue;
+    for (std::size_t o = 0; o < labels.size() && !done[i].placed; ++o) {
+      if (o == i || !done[o].placed) continue;
+      const Placed was = done[o];
+      for (uint32_t index : was.taken) placement.release(index);
+      tagOne(i);
+      if (!done[i].placed) {
+        putBack(o, was);
+        continue;
+      }
+      tagOne(o);
+      if (done[o].placed) break;
+      for (uint32_t index : done[i].taken) placement.release(index);
+      putBack(o, was);
+      const Placed left{};
+      done[i] = left;
+      done[i].seen = true;
+      setForm(*labels[i], kTagForms[0].side, kTagForms[0].rise);
+      labels[i]->label->setLeftOut(true);
+    }
   }
 }
 

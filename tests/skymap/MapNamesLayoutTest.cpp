@@ -1015,7 +1015,8 @@ class MapNamesLayoutTest : public GridViewFixture {
              !selectionCorners.markedAround(w.objectX, w.objectY);
     };
     // Every name off the marks and the bodies drawn (the constellations' names off the
-    // marks alone, the brightest stars' across the deep-sky symbols and outlines).
+    // marks alone, the brightest stars' and the planets' tags across the deep-sky symbols and
+    // outlines).
     for (std::size_t k = 0; k < everyName.size(); ++k) {
       const Written& w = everyName[k];
       const bool constellation = w.what == "constellation name";
@@ -1055,12 +1056,13 @@ class MapNamesLayoutTest : public GridViewFixture {
         if (corners && !insideAnothersCorners(w)) out.add(said(w) + " across the selection's corners");
         // The constellations' names stand where their figures are, over their stars.
         if (constellation) continue;
-        const bool bright = ofABrightStar(w);
         // A planet's tag, where no place round the planet is free, crosses the dots of
-        // stars drawn narrower than the planet (the Sun's, the Moon's too).
+        // stars drawn narrower than the planet (the Sun's, the Moon's too), and, as the
+        // brightest stars' names do, the deep-sky symbols and outlines.
         float planetFigure = 0;
         for (const BodyDisc& d : solar)
           if (d.body <= 9 && w.what == "body " + std::to_string(d.body)) planetFigure = d.figure;
+        const bool bright = ofABrightStar(w) || planetFigure > 0;
         for (const Symbol& sym : symbols)
           if (!bright && boxMeetsDisc(b, sym.x, sym.y, sym.r))
             out.add(said(w) + " on the symbol at " + at(sym.x, sym.y));
@@ -1741,7 +1743,7 @@ TEST_P(MapNamesOnEachScreenTest, ASweepOfScenesFindsNoNameOutOfItsPlace) {
       ADD_FAILURE() << line.str() << "\n  " << tips.size()
                     << " tags' tips not marking their bodies, first: " << tips.front();
     // The tags of the Sun, the Moon and the planets stand whole in the view, where the sky is drawn.
-    if (const std::vector<std::string> tags = planetTagBreaches(searched, &over, false); !tags.empty())
+    if (const std::vector<std::string> tags = planetTagBreaches(searched, &over); !tags.empty())
       ADD_FAILURE() << line.str() << "\n  " << tags.size() << " tags out of sight, first: " << tags.front();
     // No name under the icon bar's icons or the compass.
     if (const std::vector<std::string> under = namesUnder(over); !under.empty())
