@@ -292,9 +292,10 @@ void BodyLabelSet::layOut(LabelPlacement& placement, const std::vector<int>& ord
     float atX = ownX, atY = 0;
     // Where no place beside the body reads as its own, a planet's tag slides in along its
     // line toward the body too, above or below it (a crowded planet's tip nearer it than
-    // the stars round it).
+    // the stars round it); where none still does, out along its line, away from the names
+    // crowding it (its end two lines further at most).
     constexpr int kInward = 6;  // steps
-    for (int round = 0; !placed && round < (movesOffOtherBodies_ ? 2 : 1); ++round) {
+    for (int round = 0; !placed && round < (movesOffOtherBodies_ ? 3 : 1); ++round) {
       constexpr float kStep = 2;  // points
       places.clear();
       for (std::size_t f = 0; f < std::size(kTagForms); ++f) {
@@ -309,11 +310,11 @@ void BodyLabelSet::layOut(LabelPlacement& placement, const std::vector<int>& ord
         float ux = 0, uy = 0, unused = 0;
         l->label->pointedTip(unused, unused, ux, uy);
         for (int k = -steps; k <= steps; ++k)
-          for (int j = round; j <= round * kInward; ++j) {
+          for (int j = round == 2 ? -kInward : round; j <= (round == 2 ? -1 : round * kInward); ++j) {
             const float dy = float(k) * kStep, beside = offTheDisc(f, 0, dy);
             const float dx = j ? offTheDisc(f, -kTagForms[f].side * float(j) * kStep, dy) : beside;
-            if (j && (std::abs(dx - beside) < 0.5f ||
-                      std::abs(dx - offTheDisc(f, -kTagForms[f].side * float(j - 1) * kStep, dy)) < 0.5f))
+            if (j > 0 && (std::abs(dx - beside) < 0.5f ||
+                          std::abs(dx - offTheDisc(f, -kTagForms[f].side * float(j - 1) * kStep, dy)) < 0.5f))
               continue;
             float d = 0;
             std::size_t nearest = 0;

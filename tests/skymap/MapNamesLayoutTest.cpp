@@ -2971,4 +2971,44 @@ TEST(MapNamesPlacementTest, AnOpaqueBodyIsTheFigureOfItsOwnObjectAloneAndIsReadF
   }
 }
 
+// The scenes below on the phone's screen alone.
+class MapNamesOnThePhoneTest : public MapNamesLayoutTest {
+ protected:
+  bool onPhone() const override { return true; }
+};
+
+// A crowded planet seen on the phone is tagged, its tip marking it: Neptune seven points
+// from Mars, its places round it taken by the tags of Mars, Mercury and the Moon; Mercury
+// inside a deep-sky symbol among the stars by the Sun; Mercury between two bright stars'
+// names, the Sun's tag below it. Each was left untagged.
+TEST_F(MapNamesOnThePhoneTest, ACrowdedPlanetIsTaggedWhereItIsSeen) {
+  paint(51, 238 + 87, 146 + 87, 54 + 87, 0, 1, 0);
+  paint(48, 238 + 82, 146 + 82, 54 + 82, 0, 0, 1);
+  showConstellationNames();
+  const ProgramOverTheMap over(*view);
+  struct Scene {
+    const char* date;    // ISO 8601, as --date takes it
+    double ra, de, fov;  // degrees: the place searched, J2000, and the field
+  };
+  const Scene scenes[] = {
+      {"2026-04-15T05:00:00Z", 351.48, 29.549, 76.124},   // Neptune by Mars
+      {"2026-05-25T12:00:00Z", 43.806, 45.861, 88.059},   // Mercury between two names
+      {"2026-01-08T01:00:00Z", 315.09, -6.4885, 75.868},  // Mercury in a symbol
+  };
+  for (const Scene& scene : scenes) {
+    std::ostringstream said;
+    said.precision(5);
+    said << "velmora --device iphone --date " << scene.date << " --look-at " << scene.ra << "," << scene.de
+         << ", field " << scene.fov;
+    SCOPED_TRACE(said.str());
+    setMapDate(dateOf(scene.date));
+    search(scene.ra, scene.de, scene.fov);
+    frame();
+    frame();
+    const std::optional<Symbol> ring = searchRing();
+    for (const std::string& breach : planetTagBreaches(ring, &over)) ADD_FAILURE() << breach;
+    for (const std::string& breach : tagTipBreaches(ring)) ADD_FAILURE() << breach;
+  }
+}
+
 }  // namespace velmora::testing
