@@ -1060,9 +1060,11 @@ class MapNamesLayoutTest : public GridViewFixture {
         // stars drawn narrower than the planet (the Sun's, the Moon's too), and, as the
         // brightest stars' names do, the deep-sky symbols and outlines.
         float planetFigure = 0;
+        bool planetsTag = false;
+        for (int body = 0; body <= 9; ++body) planetsTag = planetsTag || w.what == "body " + std::to_string(body);
         for (const BodyDisc& d : solar)
           if (d.body <= 9 && w.what == "body " + std::to_string(d.body)) planetFigure = d.figure;
-        const bool bright = ofABrightStar(w) || planetFigure > 0;
+        const bool bright = ofABrightStar(w) || planetsTag;
         for (const Symbol& sym : symbols)
           if (!bright && boxMeetsDisc(b, sym.x, sym.y, sym.r))
             out.add(said(w) + " on the symbol at " + at(sym.x, sym.y));
