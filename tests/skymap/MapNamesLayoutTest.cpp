@@ -1744,8 +1744,9 @@ TEST_P(MapNamesOnEachScreenTest, ASweepOfScenesFindsNoNameOutOfItsPlace) {
     if (const std::vector<std::string> tips = tagTipBreaches(searched); !tips.empty())
       ADD_FAILURE() << line.str() << "\n  " << tips.size()
                     << " tags' tips not marking their bodies, first: " << tips.front();
-    // The tags of the Sun, the Moon and the planets stand whole in the view, where the sky is drawn.
-    if (const std::vector<std::string> tags = planetTagBreaches(searched, &over); !tags.empty())
+    // The tags of the Sun, the Moon and the planets stand whole in the view, where the sky
+    // is drawn; below the widest field, every one seen in the sky is tagged.
+    if (const std::vector<std::string> tags = planetTagBreaches(searched, &over, !atTheWidest); !tags.empty())
       ADD_FAILURE() << line.str() << "\n  " << tags.size() << " tags out of sight, first: " << tags.front();
     // No name under the icon bar's icons or the compass.
     if (const std::vector<std::string> under = namesUnder(over); !under.empty())
