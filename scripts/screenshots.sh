@@ -86,7 +86,13 @@ display=":$((200 + RANDOM % 300))"
 Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 export DISPLAY="$display"
-for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+# A loaded machine can take seconds to bring the display up: wait for it, and say so when
+# it never comes rather than let the program fail to open its window.
+for _ in $(seq 200); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+if ! xdotool getdisplaygeometry >/dev/null 2>&1; then
+  echo "screenshots.sh: the display $display did not come up in 20 s" >&2
+  exit 1
+fi
 
 window_shot() {  # NAME SECONDS "X,Y[ X,Y...]" OPTIONS...: taps 2 s apart from the third second
   local name="$1" seconds="$2" taps="$3"
