@@ -2401,6 +2401,13 @@ std::vector<std::string> starNamesWritten(ZoneNamesTextRenderer& names) {
   return out;
 }
 
+// Each of `named` among the star names written in the last frame.
+void expectStarsNamed(ZoneNamesTextRenderer& names, const std::vector<std::string>& named) {
+  const std::vector<std::string> written = starNamesWritten(names);
+  for (const std::string& star : named)
+    EXPECT_NE(std::find(written.begin(), written.end(), star), written.end()) << star << " unnamed";
+}
+
 }  // namespace
 
 // The brightest stars where deep-sky symbols crowd them, as a user looks for them from
@@ -2451,9 +2458,7 @@ TEST_P(MapNamesOnEachScreenTest, TheBrightestStarsAreNamedAmongTheSymbolsThatCro
       const Symbol ring = searchRing();
       const Breaches found = check(image, ring);
       for (const std::string& breach : found.said) ADD_FAILURE() << breach;
-      const std::vector<std::string> names = starNamesWritten(*layer<ZoneNamesTextRenderer>(kStarsTextRenderer));
-      for (const std::string& star : scene.named)
-        EXPECT_NE(std::find(names.begin(), names.end(), star), names.end()) << star << " unnamed";
+      expectStarsNamed(*layer<ZoneNamesTextRenderer>(kStarsTextRenderer), scene.named);
     }
   }
 }
@@ -2509,10 +2514,7 @@ TEST_P(MapNamesOnEachScreenTest, TheBrightestStarsNamesAreWrittenWholeInTheView)
     graphics::Image& image = frame();
     const Breaches found = check(image, ring);
     EXPECT_EQ(found.unnamed, 0) << found.firstUnnamed;
-    if (scene.named) {
-      const std::vector<std::string> names = starNamesWritten(*layer<ZoneNamesTextRenderer>(kStarsTextRenderer));
-      EXPECT_NE(std::find(names.begin(), names.end(), scene.named), names.end()) << scene.named << " unnamed";
-    }
+    if (scene.named) expectStarsNamed(*layer<ZoneNamesTextRenderer>(kStarsTextRenderer), {scene.named});
   }
 
   // Each star a dozen points inside each edge of the view at 40 degrees, the view turned
@@ -2795,9 +2797,7 @@ TEST_F(MapNamesLayoutTest, ABrightStarsNameStandsAgainstNoOtherStarsDiscAtTheWid
       graphics::Image& image = frame();
       const Breaches found = check(image, searched);
       for (const std::string& breach : found.said) ADD_FAILURE() << breach;
-      const std::vector<std::string> names = starNamesWritten(*layer<ZoneNamesTextRenderer>(kStarsTextRenderer));
-      for (const std::string& star : scene.named)
-        EXPECT_NE(std::find(names.begin(), names.end(), star), names.end()) << star << " unnamed";
+      expectStarsNamed(*layer<ZoneNamesTextRenderer>(kStarsTextRenderer), scene.named);
     }
   }
 }

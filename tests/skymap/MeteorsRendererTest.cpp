@@ -40,6 +40,23 @@ class MeteorsRendererTest : public GridViewFixture {
     EXPECT_NE(r, nullptr);
     return *r;
   }
+  // The December Leonis Minorids' evening on a 1024 x 768 view, the names painted pure red
+  // over the green patches: their radiant's direction of date.
+  RaDec leonisMinoridsEvening() {
+    MeteorsRenderer& meteors = viewWithOnlyMeteors(1024, 768);
+    paint(MeteorRenderer::kAlphaSlot, MeteorRenderer::kNameRed, MeteorRenderer::kNameGreen, MeteorRenderer::kNameBlue,
+          1, 0, 0);
+    paint(MeteorRenderer::kAlphaSlot, MeteorRenderer::kImageRed, MeteorRenderer::kImageGreen,
+          MeteorRenderer::kImageBlue, 0, 1, 0);
+    setMapDate(kLeonisMinoridsEvening);
+    double ra = NAN, de = NAN;  // the radiant, J2000 degrees
+    for (const Value& shower : MeteorsCatalog::sharedCatalog().meteorsForMap())
+      if (shower["name"].toString().find("Leonis Minorids") != std::string::npos)
+        ra = shower["rightAscension"].toDouble() / kDeg, de = shower["declination"].toDouble() / kDeg;
+    EXPECT_TRUE(std::isfinite(ra)) << "the December Leonis Minorids are active";
+    EXPECT_FALSE(meteors.meteorRenderers().empty());
+    return CatalogPlace::shared().toDate(ra * kDeg, de * kDeg);
+  }
   // Summed green of the pixels within `radius` of p.
   static long greenAround(graphics::Image& image, std::pair<int, int> p, int radius) {
     long sum = 0;
@@ -107,20 +124,9 @@ TEST_F(MeteorsRendererTest, FieldOfViewShrinksAndFadesThePatches) {
 }
 
 TEST_F(MeteorsRendererTest, ANameStandsUnderItsRingOrOverItWhereTheGroundWouldCutIt) {
-  MeteorsRenderer& meteors = viewWithOnlyMeteors(1024, 768);
-  // The names in pure red over the green patches.
-  paint(MeteorRenderer::kAlphaSlot, MeteorRenderer::kNameRed, MeteorRenderer::kNameGreen, MeteorRenderer::kNameBlue, 1,
-        0, 0);
-  paint(MeteorRenderer::kAlphaSlot, MeteorRenderer::kImageRed, MeteorRenderer::kImageGreen, MeteorRenderer::kImageBlue,
-        0, 1, 0);
-  setMapDate(kLeonisMinoridsEvening);
-  double ra = NAN, de = NAN;  // the radiant, J2000 degrees
-  for (const Value& shower : MeteorsCatalog::sharedCatalog().meteorsForMap())
-    if (shower["name"].toString().find("Leonis Minorids") != std::string::npos)
-      ra = shower["rightAscension"].toDouble() / kDeg, de = shower["declination"].toDouble() / kDeg;
-  ASSERT_TRUE(std::isfinite(ra)) << "the December Leonis Minorids are active";
-  ASSERT_FALSE(meteors.meteorRenderers().empty());
-  const RaDec date = CatalogPlace::shared().toDate(ra * kDeg, de * kDeg);
+  const RaDec date = leonisMinoridsEvening();
+  ASSERT_FALSE(HasFailure());
+  MeteorsRenderer& meteors = *dynamic_cast<MeteorsRenderer*>(view->renderer(kMeteorsRenderer));
   const AltAz radiant = projection().altAzFromRaDec(date);
   ASSERT_GT(radiant.alt, 0) << "above Paris's horizon";
 
@@ -163,21 +169,10 @@ TEST_F(MeteorsRendererTest, ANameStandsUnderItsRingOrOverItWhereTheGroundWouldCu
 }
 
 TEST_F(MeteorsRendererTest, ANameByTheViewsEdgeIsWrittenWholeInTheView) {
-  MeteorsRenderer& meteors = viewWithOnlyMeteors(1024, 768);
-  paint(MeteorRenderer::kAlphaSlot, MeteorRenderer::kNameRed, MeteorRenderer::kNameGreen, MeteorRenderer::kNameBlue, 1,
-        0, 0);
-  paint(MeteorRenderer::kAlphaSlot, MeteorRenderer::kImageRed, MeteorRenderer::kImageGreen, MeteorRenderer::kImageBlue,
-        0, 1, 0);
-  setMapDate(kLeonisMinoridsEvening);
+  const RaDec date = leonisMinoridsEvening();
+  ASSERT_FALSE(HasFailure());
   SettingsManager::sharedManager().setBool("VisibleOnly", false);
   projection().visibleOnlyHasChanged();
-  double ra = NAN, de = NAN;  // the radiant, J2000 degrees
-  for (const Value& shower : MeteorsCatalog::sharedCatalog().meteorsForMap())
-    if (shower["name"].toString().find("Leonis Minorids") != std::string::npos)
-      ra = shower["rightAscension"].toDouble() / kDeg, de = shower["declination"].toDouble() / kDeg;
-  ASSERT_TRUE(std::isfinite(ra)) << "the December Leonis Minorids are active";
-  ASSERT_FALSE(meteors.meteorRenderers().empty());
-  const RaDec date = CatalogPlace::shared().toDate(ra * kDeg, de * kDeg);
   const AltAz radiant = projection().altAzFromRaDec(date);
   const int width = projectionWidth();
   // The radiant a few pixels in from either side, where the name centred under its ring
