@@ -1675,7 +1675,9 @@ TEST_P(MapNamesOnEachScreenTest, ASweepOfScenesFindsNoNameOutOfItsPlace) {
   const int drawn = scenes + regions + widest;
   for (int k = 0; k < drawn; ++k) {
     SweepScene scene{};
-    const bool atTheWidest = k >= scenes + regions, ground = atTheWidest && k % 2;
+    // Counted from the first of them, so that the fewer scenes drawn under the sanitizers
+    // are the first of those the full sweep draws, the ground alike.
+    const bool atTheWidest = k >= scenes + regions, ground = atTheWidest && (k - scenes - regions) % 2 == 0;
     if (atTheWidest) {
       scene.ra = 360 * unit(wide), scene.de = std::asin(2 * unit(wide) - 1) / kDeg, scene.fov = onPhone() ? 90 : 180;
       scene.date = kYear2026 + std::floor(unit(wide) * 365) * 86400 + std::floor(unit(wide) * 24) * 3600;
