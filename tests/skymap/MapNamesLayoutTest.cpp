@@ -1276,7 +1276,12 @@ class MapNamesLayoutTest : public GridViewFixture {
         if (searched && fromRing > searched->r / 4 && fromRing < searched->r + d.r) continue;
         if (arrow.meetsAMarkOverTheMap({d.x - d.r, d.y - d.r, d.x + d.r, d.y + d.r})) continue;
         bool hidden = false;
-        for (const BodyDisc& b : solar) hidden = hidden || std::hypot(d.x - b.x, d.y - b.y) < b.figure;
+        // The picture of the Sun, the Moon or a planet is drawn over the stars: one whose disc
+        // it covers to the middle is hidden, whatever crescent of it shows beyond its rim
+        // (Antares, 5 degrees from the Sun, low by the rim of the whole sky's disc, under the
+        // Sun's ring at the widest field: every place round it in the sky stands nearer the
+        // ring, and the others are past the horizon).
+        for (const BodyDisc& b : solar) hidden = hidden || std::hypot(d.x - b.x, d.y - b.y) < b.figure + d.r / 2;
         if (hidden) continue;
         if (projection().visibleOnly()) {
           bool valid = false;
@@ -2974,6 +2979,69 @@ TEST(MapNamesPlacementTest, AnOpaqueBodyIsTheFigureOfItsOwnObjectAloneAndIsReadF
     EXPECT_TRUE(placement.isFree(c.name, c.x, c.y));
     EXPECT_EQ(placement.standsBy(c.name, c.x, c.y), c.standsBy);
   }
+}
+
+// Bright stars crowded at the widest field, each named in its scene and keeping every
+// rule of the map's names, as the program draws it (the icon bar, the compass). From home
+// at the zenith, the ground drawn, Antares low by the rim of the whole sky's disc and
+// 5 degrees from the Sun, its disc under the Sun's ring: every place round it in the sky
+// stands nearer the ring, the others are past the horizon; it is hidden, not a star
+// left unnamed.
+TEST_P(MapNamesOnEachScreenTest, TheBrightStarsCrowdedAtTheWidestFieldAreNamed) {
+  paint(51, 238 + 87, 146 + 87, 54 + 87, 0, 1, 0);
+  paint(48, 238 + 82, 146 + 82, 54 + 82, 0, 0, 1);
+  showConstellationNames();
+  const ProgramOverTheMap over(*view);
+  const bool visibleOnly = SettingsManager::sharedManager().boolForKey("VisibleOnly");
+  SettingsManager::sharedManager().setBool("VisibleOnly", true);
+  projection().visibleOnlyHasChanged();
+  struct Scene {
+    bool phone;
+    const char* date;                  // ISO 8601, as --date takes it
+    std::optional<LocationFix> place;  // none: the program's own
+    // Degrees, J2000: the place searched, its ring shown or faded; none: the zenith.
+    std::optional<std::array<double, 2>> searched;
+    bool ring;
+    std::vector<std::string> named;
+  };
+  const Scene scenes[] = {
+      {false, "2026-12-04T15:00:00Z", std::nullopt, std::nullopt, false, {}},
+      {true, "2026-12-04T15:00:00Z", std::nullopt, std::nullopt, false, {}},
+  };
+  const float widest = onPhone() ? 90 : 180;
+  for (const Scene& scene : scenes) {
+    if (scene.phone != onPhone()) continue;
+    std::ostringstream said;
+    said << (scene.place
+                 ? commandLine(onPhone(), scene.date, *scene.place)
+                 : std::string("velmora --device ") + (onPhone() ? "iphone" : "ipad") + " --date " + scene.date);
+    if (scene.searched) said << " --look-at " << (*scene.searched)[0] << "," << (*scene.searched)[1];
+    said << ", all the way out"
+         << (!scene.searched ? ", from home, the zenith at the centre"
+             : scene.ring    ? ""
+                             : ", the search's ring faded");
+    SCOPED_TRACE(said.str());
+    if (scene.place) GeolocationManager::sharedManager().takeLocationFix(*scene.place);
+    setMapDate(dateOf(scene.date));
+    std::optional<Symbol> searched;
+    if (scene.searched) {
+      search((*scene.searched)[0], (*scene.searched)[1], widest);
+      searched = searchRing();
+    }
+    if (!scene.ring) {
+      layer<FinderTargetRenderer>(kFinderTargetRenderer)->mapSearchRequestStop();
+      if (!scene.searched) look(90, 0, widest);
+      advance(1);
+      searched.reset();
+    }
+    frame();
+    graphics::Image& image = frame();
+    const Breaches found = check(image, searched);
+    for (const std::string& breach : found.said) ADD_FAILURE() << breach;
+    expectStarsNamed(*layer<ZoneNamesTextRenderer>(kStarsTextRenderer), scene.named);
+  }
+  SettingsManager::sharedManager().setBool("VisibleOnly", visibleOnly);
+  projection().visibleOnlyHasChanged();
 }
 
 // The scenes below on the phone's screen alone.
