@@ -3084,4 +3084,74 @@ TEST_F(MapNamesOnThePhoneTest, ACrowdedPlanetIsTaggedWhereItIsSeen) {
   }
 }
 
+// Scenes the seeded sweep draws at the widest field (the wheel all the way out: the whole
+// sky's disc on the tablet, a quarter of the sky on the phone), drawn as it draws them,
+// where a planet, the Sun or the Moon seen in the sky went untagged, or its tag stood on a
+// star's disc wider than the planet. Every tag is seen whole and read as its body's, off
+// every other star's disc, and every body seen is tagged.
+TEST_P(MapNamesOnEachScreenTest, EveryBodySeenAtTheWidestFieldIsTaggedOffTheStars) {
+  paint(51, 238 + 87, 146 + 87, 54 + 87, 0, 1, 0);
+  paint(48, 238 + 82, 146 + 82, 54 + 82, 0, 0, 1);
+  paint(31, 238 + 57, 146 + 57, 54 + 57, 1, 0, 1);  // the selection's corners
+  showConstellationNames();
+  SkyviewAnimation::setFactory([](const std::string& folder) { return std::make_unique<Animator>(folder); });
+  const ProgramOverTheMap over(*view);
+  const bool visibleOnly = SettingsManager::sharedManager().boolForKey("VisibleOnly");
+  struct Scene {
+    bool phone;
+    const char* date;  // ISO 8601, as --date takes it
+    double ra, de;     // degrees, J2000: the place looked at (from home: the zenith instead)
+    bool ring, selected, story, ground;
+  };
+  const Scene scenes[] = {
+      // A tag on a star's disc at (230, 29), of radius 2.46.
+      {true, "2026-05-31T20:00:00Z", 150.3, -6.3519, false, false, false, false},
+  };
+  const double fov = onPhone() ? 90 : 180;
+  for (const Scene& scene : scenes) {
+    if (scene.phone != onPhone()) continue;
+    std::ostringstream said;
+    said << "velmora --device " << (scene.phone ? "iphone" : "ipad") << " --date " << scene.date << " --look-at "
+         << scene.ra << "," << scene.de << (scene.ring ? ", search ring" : "")
+         << (scene.selected ? ", a selection" : "") << (scene.story ? ", a story's text" : "")
+         << (scene.ground ? ", from home, the ground drawn" : "");
+    SCOPED_TRACE(said.str());
+    setMapDate(dateOf(scene.date));
+    SettingsManager::sharedManager().setBool("VisibleOnly", scene.ground);
+    projection().visibleOnlyHasChanged();
+    layer<FinderTargetRenderer>(kFinderTargetRenderer)->mapSearchRequestStop();
+    if (scene.ground) {
+      look(90, 0, float(fov));
+      advance(1);
+    } else if (scene.ring) {
+      search(scene.ra, scene.de, fov);
+    } else {
+      const RaDec place = CatalogPlace::shared().toDate(scene.ra * kDeg, scene.de * kDeg);
+      projection().setFov(float(fov * kDeg));
+      projection().setEyeViewEq({float(place.ra), float(place.de)});
+      view->dispatchFovChange();
+      view->dispatchEyeViewChange();
+      advance(1);
+    }
+    if (scene.selected)
+      SkyviewLayerCalls::select(
+          *view, CatalogPlace::shared().toDate((scene.ra + fov / 7) * kDeg, (scene.de - fov / 9) * kDeg));
+    if (scene.story)
+      view->addAnimation(Value(Value::Array{storyText("Look here", scene.ra - fov / 10, scene.de + fov / 12, "Left")}),
+                         "sweep");
+    if (scene.selected || scene.story) advance(0.6);
+    frame();
+    graphics::Image& image = frame();
+    std::optional<Symbol> ring;
+    if (scene.ring) ring = searchRing();
+    for (const std::string& breach : check(image, ring).said) ADD_FAILURE() << breach;
+    for (const std::string& breach : planetTagBreaches(ring, &over)) ADD_FAILURE() << breach;
+    for (const std::string& breach : tagTipBreaches(ring)) ADD_FAILURE() << breach;
+    if (scene.selected) SkyviewLayerCalls::deselect(*view);
+    if (scene.story) view->removeAllAnimations();
+  }
+  SettingsManager::sharedManager().setBool("VisibleOnly", visibleOnly);
+  projection().visibleOnlyHasChanged();
+}
+
 }  // namespace velmora::testing
