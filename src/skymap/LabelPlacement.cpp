@@ -453,6 +453,16 @@ bool LabelPlacement::standsByOneOf(const Box& box, const std::vector<std::array<
   return nearestOtherRimOf(box, isOwn, enough + bodyReach_, enough) >= enough;
 }
 
+bool LabelPlacement::tipMarks(const Box& tip, float x, float y, float margin) const {
+  if (bodies_.empty() || !std::isfinite(x) || !std::isfinite(y)) return true;
+  const float enough = ownDistance(tip, x, y) + margin;
+  auto isOwn = [&](const Body& b) {
+    const float ax = b.x - x, ay = b.y - y;
+    return figureOf(b, x, y) || (!b.opaque && ax * ax + ay * ay < b.radius * b.radius);
+  };
+  return nearestOtherRimOf(tip, isOwn, enough + bodyReach_, enough) >= enough;
+}
+
 bool LabelPlacement::readsAsTheHeart(const Box& box, float x, float y) const {
   constexpr float kLead = 1;  // point
   if (!std::isfinite(x) || !std::isfinite(y)) return true;

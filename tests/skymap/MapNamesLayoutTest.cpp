@@ -3084,12 +3084,14 @@ TEST_F(MapNamesOnThePhoneTest, ACrowdedPlanetIsTaggedWhereItIsSeen) {
   }
 }
 
-// Scenes the seeded sweep draws at the widest field (the wheel all the way out: the whole
-// sky's disc on the tablet, a quarter of the sky on the phone), drawn as it draws them,
-// where a planet, the Sun or the Moon seen in the sky went untagged, or its tag stood on a
-// star's disc wider than the planet. Every tag is seen whole and read as its body's, off
-// every other star's disc, and every body seen is tagged.
-TEST_P(MapNamesOnEachScreenTest, EveryBodySeenAtTheWidestFieldIsTaggedOffTheStars) {
+// Scenes drawn as the seeded sweep draws them, most at the widest field (the wheel all the
+// way out: the whole sky's disc on the tablet, a quarter of the sky on the phone), where a
+// planet, the Sun or the Moon seen in the sky went untagged (Mercury inside a deep-sky
+// symbol, the Moon's point on a star's disc: every tip nearer the symbol's or the disc's
+// rim than the body), or its tag stood on a star's disc as wide as the planet. Every tag
+// is seen whole and read as its body's, off every other star's disc, and every body seen
+// is tagged.
+TEST_P(MapNamesOnEachScreenTest, EveryBodySeenInACrowdIsTaggedOffTheStars) {
   paint(51, 238 + 87, 146 + 87, 54 + 87, 0, 1, 0);
   paint(48, 238 + 82, 146 + 82, 54 + 82, 0, 0, 1);
   paint(31, 238 + 57, 146 + 57, 54 + 57, 1, 0, 1);  // the selection's corners
@@ -3102,17 +3104,22 @@ TEST_P(MapNamesOnEachScreenTest, EveryBodySeenAtTheWidestFieldIsTaggedOffTheStar
     const char* date;  // ISO 8601, as --date takes it
     double ra, de;     // degrees, J2000: the place looked at (from home: the zenith instead)
     bool ring, selected, story, ground;
+    double fov = 0;  // degrees; 0 for the widest field
   };
   const Scene scenes[] = {
+      // Mercury inside a deep-sky symbol by the Sun, a search's ring on it.
+      {false, "2026-01-08T01:00:00Z", 315.09, -6.4885, true, false, false, false, 75.868},
       // A tag on a star's disc at (230, 29), of radius 2.46.
       {true, "2026-05-31T20:00:00Z", 150.3, -6.3519, false, false, false, false},
+      // The Moon's point on a star's disc, left untagged.
+      {false, "2026-02-27T22:00:00Z", 97.297, -40.093, false, false, true, false},
   };
-  const double fov = onPhone() ? 90 : 180;
   for (const Scene& scene : scenes) {
     if (scene.phone != onPhone()) continue;
+    const double fov = scene.fov > 0 ? scene.fov : onPhone() ? 90 : 180;
     std::ostringstream said;
     said << "velmora --device " << (scene.phone ? "iphone" : "ipad") << " --date " << scene.date << " --look-at "
-         << scene.ra << "," << scene.de << (scene.ring ? ", search ring" : "")
+         << scene.ra << "," << scene.de << ", field " << fov << (scene.ring ? ", search ring" : "")
          << (scene.selected ? ", a selection" : "") << (scene.story ? ", a story's text" : "")
          << (scene.ground ? ", from home, the ground drawn" : "");
     SCOPED_TRACE(said.str());
