@@ -25,6 +25,8 @@
 // Angles are float radians; right ascensions and azimuths returned lie in -pi..pi.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "catalogues/SkyHorizon.h"
@@ -134,6 +136,19 @@ class SkyProjection : public SkyHorizon {
   float screenSize() const { return screenSize_; }
   float screenScaleX() const { return screenScaleX_; }
   float screenScaleY() const { return screenScaleY_; }
+  // The radius (points, round the view's centre) of the projection's picture of the sky:
+  // the directions 90 degrees from the centre of view lie on it, and the widest field shows
+  // it as the rim of the whole sky's disc, black beyond. Within it a step of one rim radius
+  // spans kSkyPerRimRadius radians of sky at most.
+  float skyRimRadius() const { return screenSize_ * zoom_ / 2; }
+  static constexpr float kSkyPerRimRadius = 1.7f;
+  // Whether the box x0..x1, y0..y1 (flat points, round the view's centre) reaches past that
+  // rim: its corner farthest from the centre does.
+  bool pastTheSkysRim(float x0, float y0, float x1, float y1) const {
+    const float x = std::max(std::abs(x0), std::abs(x1)), y = std::max(std::abs(y0), std::abs(y1)),
+                rim = skyRimRadius();
+    return x * x + y * y > rim * rim;
+  }
   float flipVertical() const { return flipVertical_; }
   float flipHorizontal() const { return flipHorizontal_; }
 

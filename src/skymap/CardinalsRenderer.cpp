@@ -52,9 +52,11 @@ void CardinalsRenderer::layOutLetters(LabelPlacement& placement, const std::vect
   const bool faded = !(element_->alpha() > 0);
   const LabelPlacement::Box view = placement.view();
   for (int i = 0; i < kNbCardinals; ++i) {
-    // A direction behind the viewer is placed too, and clipped when drawn.
+    // A letter is drawn whole in the view or left out: one the view's edge cuts, a part of
+    // it showing, reads as no letter (half a "W").
     const LabelPlacement::Box box = letterBox(i);
-    bool shown = !faded && textureNames_[i] != kNoTexture && flatVectors_[i].v[2] > 0 && box.meets(view);
+    bool shown = !faded && textureNames_[i] != kNoTexture && flatVectors_[i].v[2] > 0 && box.x0 >= view.x0 &&
+                 box.x1 <= view.x1 && box.y0 >= view.y0 && box.y1 <= view.y1;
     for (const LabelPlacement::Box& cover : covers) shown = shown && !box.meets(cover);
     shown_[i] = shown;
     if (shown) placement.markBox(box, 0);

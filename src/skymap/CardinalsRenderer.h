@@ -8,10 +8,11 @@
 //
 // The letters stand in the layout of the map's names: a letter is a mark the names keep
 // off, and a letter that what covers the map (the icon bar, the compass, an open panel)
-// would hide, even in part, is left out while it is covered. It is not moved along the
-// horizon clear of the covering: a letter marks the one point of the horizon at its
-// azimuth, and one shifted aside would point the user the wrong way (a few degrees off at
-// a narrow field); it comes back as the view turns it clear.
+// would hide, even in part, is left out while it is covered, as is one the view's edge
+// would cut. It is not moved along the horizon clear of the covering: a letter marks the
+// one point of the horizon at its azimuth, and one shifted aside would point the user the
+// wrong way (a few degrees off at a narrow field); it comes back as the view turns it
+// clear.
 //
 //   Cardinal / kCardinals        the directions in drawing order: image, horizon vector
 //   layOutLetters                which letters this frame draws, marked in the names' layout
@@ -47,9 +48,9 @@ class CardinalsRenderer : public OpenGLRenderer {
   CardinalsRenderer();
   ~CardinalsRenderer() override;
 
-  // Before the names of the frame are laid out: the letters drawn are those in view whose
-  // box meets none of `covers` (flat points), each marked in `placement`; none while the
-  // letters are faded out.
+  // Before the names of the frame are laid out: the letters drawn are those whole in view
+  // whose box meets none of `covers` (flat points), each marked in `placement`; none while
+  // the letters are faded out.
   void layOutLetters(LabelPlacement& placement, const std::vector<LabelPlacement::Box>& covers);
   bool letterShown(int i) const { return shown_[i]; }
   LabelPlacement::Box letterBox(int i) const {

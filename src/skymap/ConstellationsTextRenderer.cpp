@@ -214,6 +214,12 @@ void ConstellationsTextRenderer::layOutNames(LabelPlacement& placement) {
   if (FontsManager::sharedManager().fontTexture(kFontConstellations) == kNoTexture) return;
   const uint8_t* visible = projectionManager().equatorialQuadrantsVisibility();
   const std::vector<float>& v = form_->vertices;
+  // Past the rim of the sky's picture (the whole sky's disc at the widest field) lies the
+  // black round it: a name there, or reaching into it, would be written on nothing.
+  const ProjectionManager& projection = projectionManager();
+  auto pastTheRim = [&projection](const LabelPlacement::Box& b) {
+    return projection.pastTheSkysRim(b.x0, b.y0, b.x1, b.y1);
+  };
   for (int q = 0; q < kEquatorialQuadrants; ++q) {
     if (!visible[q]) continue;
     std::size_t vertex = std::size_t(form_->startIndexVertices[size_t(q)] / 3);
@@ -225,6 +231,10 @@ void ConstellationsTextRenderer::layOutNames(LabelPlacement& placement) {
       if (!inView_[size_t(i)]) continue;
       // As drawQuadrant places the letters: scaled, turned, then moved to the anchor.
       const float* flat = &flatInsertionPoints_[3 * size_t(i)];
+      if (pastTheRim({flat[0], flat[1], flat[0], flat[1]})) {
+        shifts_[size_t(i)] = {NAN, NAN};
+        continue;
+      }
       const float s = drawnScale(i), a = drawnAngle(i) * kDegToRadF;
       const float ca = std::cos(a), sa = std::sin(a), c = ca * s, n = sa * s;
       std::vector<LabelPlacement::Box>& boxes = glyphBoxes_;
@@ -238,7 +248,7 @@ void ConstellationsTextRenderer::layOutNames(LabelPlacement& placement) {
         if (b.x0 < b.x1 && b.y0 < b.y1) boxes.push_back(b);
       }
       if (boxes.empty()) continue;
-      // Off the names placed before (the brightest stars', a story's texts) and the marks
+      // Within the rim, off the names placed before (the brightest stars', a story's texts) and the marks
       // drawn over the map (a search's ring and arrow, the selection's corners, a
       // radiant's ring: none of them is the constellation's, though its anchor may stand
       // in one): moved a point at a time across its line and along it out to two lines,
@@ -254,12 +264,14 @@ void ConstellationsTextRenderer::layOutNames(LabelPlacement& placement) {
                  std::max(whole.y1, b.y1)};
       auto clearAt = [&](float dx, float dy) {
         // Most names meet nothing even across the box round them all: one look, then one
-        // a glyph where that box meets something.
+        // a glyph where that box meets something or the rim.
         const LabelPlacement::Box around{whole.x0 + dx, whole.y0 + dy, whole.x1 + dx, whole.y1 + dy};
-        if (!placement.meetsAName(around) && !placement.meetsAMarkOverTheMap(around)) return true;
+        const bool byTheRim = pastTheRim(around);
+        if (!byTheRim && !placement.meetsAName(around) && !placement.meetsAMarkOverTheMap(around)) return true;
         for (const LabelPlacement::Box& b : boxes) {
           const LabelPlacement::Box moved{b.x0 + dx, b.y0 + dy, b.x1 + dx, b.y1 + dy};
-          if (placement.meetsAName(moved) || placement.meetsAMarkOverTheMap(moved)) return false;
+          if ((byTheRim && pastTheRim(moved)) || placement.meetsAName(moved) || placement.meetsAMarkOverTheMap(moved))
+            return false;
         }
         return true;
       };

@@ -77,8 +77,12 @@ void DeepSkySpecialNamesRenderer::layOutNames(LabelPlacement& placement) {
   constexpr float kPlainLead = 3;
   ProjectionManager& projection = projectionManager();
   const float halfWidth = projection.viewWidth() / 2, halfHeight = projection.viewHeight() / 2;
-  // While the ground hides what is below the horizon, a name reaching under it would be cut.
+  // Past the rim of the sky's picture (the black round the whole sky's disc at the widest
+  // field) or, while the ground hides what is below the horizon, under it, a name would be
+  // cut.
   auto aboveTheGround = [&](const std::vector<LabelPlacement::Box>& boxes) {
+    for (const LabelPlacement::Box& b : boxes)
+      if (projection.pastTheSkysRim(b.x0, b.y0, b.x1, b.y1)) return false;
     if (!projection.visibleOnly()) return true;
     for (const LabelPlacement::Box& b : boxes)
       for (float x : {b.x0, b.x1}) {
@@ -95,8 +99,9 @@ void DeepSkySpecialNamesRenderer::layOutNames(LabelPlacement& placement) {
     label.setInsertionPoint(p);
     label.setLeftOut(false);
     if (!label.isShown()) continue;
-    // Beyond the fold of the projection the place would show mirrored in front.
-    if (!flatPointIsShown(p)) {
+    // Beyond the fold of the projection the place would show mirrored in front; past the
+    // rim of the sky's picture it is not seen.
+    if (!flatPointIsShown(p) || projection.pastTheSkysRim(p[0], p[1], p[0], p[1])) {
       label.setLeftOut(true);
       continue;
     }

@@ -159,8 +159,16 @@ void MeteorRenderer::layOutName(LabelPlacement& placement) {
   }
   ProjectionManager& projection = projectionManager();
   const float halfWidth = projection.viewWidth() / 2, halfHeight = projection.viewHeight() / 2;
-  // While the ground hides what is below the horizon, a name reaching under it is cut.
+  // Past the rim of the sky's picture (the black round the whole sky's disc at the widest
+  // field) or, while the ground hides what is below the horizon, under it, a name is cut;
+  // a radiant past the rim is not seen.
+  if (projection.pastTheSkysRim(p[0], p[1], p[0], p[1])) {
+    meteorLabel_->setLeftOut(true);
+    return;
+  }
   auto aboveTheGround = [&](const std::vector<LabelPlacement::Box>& shifted) {
+    for (const LabelPlacement::Box& b : shifted)
+      if (projection.pastTheSkysRim(b.x0, b.y0, b.x1, b.y1)) return false;
     if (!projection.visibleOnly()) return true;
     for (const LabelPlacement::Box& b : shifted)
       for (float x : {b.x0, b.x1}) {

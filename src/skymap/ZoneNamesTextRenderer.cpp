@@ -170,6 +170,7 @@ void ZoneNamesTextRenderer::clearFrame() {
   frameZones_.clear();
   brightestNamed_.clear();
   largestDisc_ = 0;
+  skyEdgeInView_ = false;
   labelsDrawn_ = labelsLeftOut_ = 0;
 }
 
@@ -226,11 +227,13 @@ bool ZoneNamesTextRenderer::startLayout(LabelPlacement& placement) {
   // Zones loaded since the last eye-view change get their flat points first.
   initializeZones();
   frameLimit_ = limitMagnitude();
-  // Whether the sky ends within the view (the ground, the rim of the whole sky's disc):
-  // then somewhere along the view's edge. Else no name is asked where it ends.
-  skyEdgeInView_ = false;
-  if (member_.zoneSlot == L::kStars) {
-    const LabelPlacement::Box view = placement.view();
+  // Whether the sky ends within the view (the rim of its picture, the whole sky's disc at
+  // the widest field, past the view's corners; the ground somewhere along the view's edge).
+  // Else no name is asked where it ends.
+  const LabelPlacement::Box view = placement.view();
+  skyRim_ = projectionManager().skyRimRadius();
+  skyEdgeInView_ = pastTheRim({view.x0, view.y0, view.x1, view.y1});
+  if (!skyEdgeInView_ && projectionManager().visibleOnly()) {
     constexpr int kAlongASide = 16;
     for (int k = 0; k <= kAlongASide && !skyEdgeInView_; ++k) {
       const float x = view.x0 + (view.x1 - view.x0) * float(k) / kAlongASide;
@@ -513,6 +516,14 @@ void ZoneNamesTextRenderer::layOutLabel(const ZoneCursor& cursor, const uint8_t*
   if (p[0] + reach < -halfWidth || p[0] - reach > halfWidth || p[1] - s * kGlyphReach > halfHeight ||
       p[1] + s * kGlyphReach < -halfHeight)
     return;
+  // Nor those of objects past the rim of the sky's picture (a hair past it, as the
+  // projection takes it): the black round the whole sky's disc hides them, and a name
+  // reaching in from there would name nothing seen.
+  if (skyEdgeInView_ && pastTheRim({p[0], p[1], p[0], p[1]})) {
+    bool pictured = false;
+    projection.localVectorForPixel({halfWidth + p[0], halfHeight - p[1]}, &pictured);
+    if (!pictured) return;
+  }
   // A star drawn on the disc of one named before it (a brighter one's, its centre inside
   // that disc: α Centauri's two stars at all but the narrowest fields) reads as that star:
   // one disc carries one name.
@@ -586,7 +597,12 @@ void ZoneNamesTextRenderer::layOutLabel(const ZoneCursor& cursor, const uint8_t*
   bool cutKept = false;
   float cutShift = 0, cutLift = 0;
   auto whole = [&](float dx, float dy) {
-    if (centred || !cutByTheEdge(at(dx, dy), p[0], p[1])) return true;
+    const LabelPlacement::Box b = at(dx, dy);
+    if (!cutByTheEdge(b, p[0], p[1])) return true;
+    // Past the sky's own edge (the rim of its picture, the ground) no name is written, not
+    // even as a last resort: the black or the ground cuts it where the user reads it.
+    if (pastTheSkysEdge(b)) return false;
+    if (centred) return true;
     if (!cutKept) cutKept = true, cutShift = dx, cutLift = dy;
     return false;
   };
@@ -816,32 +832,57 @@ bool ZoneNamesTextRenderer::readsAsAnothers(const LabelPlacement& placement, con
 
 bool ZoneNamesTextRenderer::cutByTheEdge(const LabelPlacement::Box& box, float x, float y) const {
   const LabelPlacement::Box view = placement_->view();
-  // The name of an object beyond the edge is cut wherever it stands.
-  if (!(x > view.x0 && x < view.x1 && y > view.y0 && y < view.y1)) return false;
-  if (box.x0 < view.x0 || box.x1 > view.x1 || box.y0 < view.y0 || box.y1 > view.y1) return true;
-  // The sky's own edge within the view, for the most prominent stars' names alone (a
-  // few a frame): its corners and the middles of its long sides past the projection's
-  // picture of the sky, or, while the ground is drawn, under the black ring it lays just
-  // above the horizon.
-  if (!prominent_ || !skyEdgeInView_) return false;
-  const float midX = (box.x0 + box.x1) / 2;
-  for (const auto& [px, py] : {std::pair{box.x0, box.y0},
-                               {midX, box.y0},
-                               {box.x1, box.y0},
-                               {box.x0, box.y1},
-                               {midX, box.y1},
-                               {box.x1, box.y1}})
+  // The name of an object beyond the view's edge is cut by it wherever it stands; not by
+  // the sky's.
+  if (x > view.x0 && x < view.x1 && y > view.y0 && y < view.y1 &&
+      (box.x0 < view.x0 || box.x1 > view.x1 || box.y0 < view.y0 || box.y1 > view.y1))
+    return true;
+  return pastTheSkysEdge(box);
+}
+
+namespace {
+
+constexpr float kAboveTheGround = 0.01f;  // radians: the black ring the ground lays above the horizon
+
+}  // namespace
+
+bool ZoneNamesTextRenderer::pastTheRim(const LabelPlacement::Box& box) const {
+  return ProjectionManager::sharedManager().pastTheSkysRim(box.x0, box.y0, box.x1, box.y1);
+}
+
+bool ZoneNamesTextRenderer::pastTheSkysEdge(const LabelPlacement::Box& box) const {
+  if (!skyEdgeInView_) return false;
+  if (pastTheRim(box)) return true;
+  const ProjectionManager& projection = ProjectionManager::sharedManager();
+  if (!projection.visibleOnly()) return false;
+  // The ground, while it is drawn: looked for only where the box's centre is within the
+  // box's reach of the black ring above the horizon (the sine of the altitude of a point
+  // of the box falls by no more than the angle across to it).
+  const float cx = (box.x0 + box.x1) / 2, cy = (box.y0 + box.y1) / 2;
+  const float across = std::hypot(box.x1 - box.x0, box.y1 - box.y0) / 2 * ProjectionManager::kSkyPerRimRadius / skyRim_;
+  if (aboveTheGround(cx, cy) > std::sin(kAboveTheGround) + across) return false;
+  // Its corners and the middles of its long sides.
+  for (const auto& [px, py] :
+       {std::pair{box.x0, box.y0}, {cx, box.y0}, {box.x1, box.y0}, {box.x0, box.y1}, {cx, box.y1}, {box.x1, box.y1}})
     if (!inTheSky(px, py)) return true;
   return false;
 }
 
-bool ZoneNamesTextRenderer::inTheSky(float x, float y) const {
-  constexpr float kAboveTheGround = 0.01f;  // radians: the black ring the ground lays above the horizon
-  const ProjectionManager& projection = ProjectionManager::sharedManager();
+float ZoneNamesTextRenderer::aboveTheGround(float x, float y) const {
   const LabelPlacement::Box view = placement_->view();
   bool valid = false;
-  const AltAz at = projection.altAzFromPixel({view.x1 + x, view.y1 - y}, &valid);
-  return valid && !(projection.visibleOnly() && at.alt < kAboveTheGround);
+  const vecteur3d<float> local =
+      ProjectionManager::sharedManager().localVectorForPixel({view.x1 + x, view.y1 - y}, &valid);
+  return valid ? local[2] : -1;
+}
+
+bool ZoneNamesTextRenderer::inTheSky(float x, float y) const {
+  const LabelPlacement::Box view = placement_->view();
+  bool valid = false;
+  const ProjectionManager& projection = ProjectionManager::sharedManager();
+  const vecteur3d<float> local = projection.localVectorForPixel({view.x1 + x, view.y1 - y}, &valid);
+  // The local vector is a unit one: its height is the sine of the altitude.
+  return valid && !(projection.visibleOnly() && local[2] < std::sin(kAboveTheGround));
 }
 
 void ZoneNamesTextRenderer::keepTheBrightestStarsNamesNearest(LabelPlacement& placement) const {

@@ -256,13 +256,20 @@ class ZoneNamesTextRenderer : public OpenGLRenderer {
   // that star's.
   static bool readsAsAnothers(const LabelPlacement& placement, const RoundName& name, float shift, float lift);
   // Whether the box, the name of the object at (x, y) standing in the view, is cut: it
-  // reaches past the view's edge or, for the most prominent stars', beyond the sky within
-  // it (under the ground, past the rim of the whole sky's disc), where only a fragment of
-  // it would show. A cut place ranks behind every place whole in the view.
+  // reaches past the view's edge or beyond the sky within it (pastTheSkysEdge), where only
+  // a fragment of it would show. A cut place ranks behind every place whole in the view.
   bool cutByTheEdge(const LabelPlacement::Box& box, float x, float y) const;
+  // Whether the box reaches beyond the sky within the view: past the rim of the
+  // projection's picture of it (pastTheRim: the whole sky's disc at the widest field, black
+  // round it) or, while the ground is drawn, into the black ring it lays just above the
+  // horizon. Cheap where the box stands clear of both: the rim is a circle, and the ground
+  // is looked for only within the box's reach of it.
+  bool pastTheSkysEdge(const LabelPlacement::Box& box) const;
+  bool pastTheRim(const LabelPlacement::Box& box) const;
   // Whether the flat point (x, y) shows the sky: within the projection's picture of it,
-  // above the ground while that is drawn.
+  // above the ground while that is drawn; and the sine of its altitude (-1 off the picture).
   bool inTheSky(float x, float y) const;
+  float aboveTheGround(float x, float y) const;
   // Writes the glyphs of the label whose record is at `record` for the object at flat
   // point p, at size s, in its first place; gives their box (empty without a glyph).
   LabelPlacement::Box writeGlyphs(const uint8_t* record, const float* p, float s);
@@ -290,6 +297,7 @@ class ZoneNamesTextRenderer : public OpenGLRenderer {
   bool laidOut_ = false;        // the frame's layout ran since the last draw
   bool prominent_ = false;      // the labels being laid out are of the most prominent objects
   bool skyEdgeInView_ = false;  // the sky ends within the view this frame (startLayout)
+  float skyRim_ = INFINITY;     // the radius of the rim of the sky's picture this frame (startLayout)
   // The flat points and disc radii of the stars of magnitude kBrightest or brighter drawn
   // this frame (markNamedBodies): their names are written wherever the star reads as theirs.
   std::vector<std::array<float, 3>> brightest_;

@@ -917,6 +917,7 @@ class MapNamesLayoutTest : public GridViewFixture {
   bool cutByTheEdge(const Box& b) {
     const float hw = projectionWidth() / 2, hh = projectionHeight() / 2;
     if (b.x0 < -hw || b.x1 > hw || b.y0 < -hh || b.y1 > hh) return true;
+    if (projection().pastTheSkysRim(b.x0, b.y0, b.x1, b.y1)) return true;
     if (!projection().visibleOnly()) return false;
     for (const auto& [x, y] : {std::pair{b.x0, b.y0}, {b.x1, b.y0}, {b.x0, b.y1}, {b.x1, b.y1}}) {
       bool valid = false;
@@ -1323,7 +1324,7 @@ class MapNamesLayoutTest : public GridViewFixture {
         const float ownDisc = std::min(marked, std::max(d.r, s * 5));
         const int rounds = ownDisc < marked ? 2 : 1;
         std::string free;
-        int onMark = 0, onName = 0, nearer = 0, onFinder = 0, onEdge = 0;
+        int onMark = 0, onName = 0, nearer = 0, onFinder = 0, onEdge = 0, bySky = 0;
         float bestLead = -INFINITY;  // of the free places, by how far the star is the nearest at best
         // The layout asks the star to be a point nearer than any other star or body; a point
         // more here spares what it knows of the bodies and places that the drawing does not show.
@@ -1344,7 +1345,7 @@ class MapNamesLayoutTest : public GridViewFixture {
               const Box b{d.x + along * hi - halfW, d.y + up * hi - halfH, d.x + along * hi + halfW,
                           d.y + up * hi + halfH};
               if (cutByTheEdge(b))
-                ++onEdge;
+                ++onEdge, bySky += b.x0 >= -hw && b.x1 <= hw && b.y0 >= -hh && b.y1 <= hh;
               else if (before.meetsAName(b))
                 ++onName;
               else if (!before.isFreeOverSymbols(b))
@@ -1379,6 +1380,13 @@ class MapNamesLayoutTest : public GridViewFixture {
           --out.unnamed;
           continue;
         }
+        // And one by the sky's own edge (the rim of the whole sky's disc, the ground): a name
+        // is never written past it, and where no place round the star is free, the star goes
+        // unnamed rather than named in the black.
+        if (free.empty() && bySky) {
+          --out.unnamed;
+          continue;
+        }
         const std::string why =
             !free.empty() ? " though " + free
                           : ": of the " + std::to_string(96 * rounds) + " places round it, " + std::to_string(onEdge) +
@@ -1393,6 +1401,63 @@ class MapNamesLayoutTest : public GridViewFixture {
         out.add(star + " unnamed" + why);
       }
     }
+    return out;
+  }
+
+  // Where a name of the last frame (a star's, a deep-sky object's, a shower's, a large
+  // region's) is cut by the sky's own edge within the view: the rim of the projection's
+  // picture of the sky (the whole sky's disc at the widest field, black round it) or, while
+  // the ground is drawn, the horizon; only a fragment of it shows, read as no name (one
+  // wholly past it is not seen). And where a constellation's name reaches past that edge at
+  // all: it is written in the black. What lies past the view's edge is another rule's.
+  std::vector<std::string> namesPastTheSkysRim() {
+    const float hw = projectionWidth() / 2, hh = projectionHeight() / 2;
+    auto inTheSky = [&](float x, float y) {
+      if (std::abs(x) > hw || std::abs(y) > hh) return true;
+      bool valid = false;
+      const AltAz at = projection().altAzFromPixel({hw + x, hh - y}, &valid);
+      return valid && !(projection().visibleOnly() && at.alt < 0);
+    };
+    std::vector<Written> every = namesOfTheSky();
+    for (Written& w : firstNames())
+      if (w.what == "constellation name") every.push_back(std::move(w));
+    std::vector<std::string> out;
+    for (const Written& w : every)
+      for (const Box& b : w.boxes) {
+        const float midX = (b.x0 + b.x1) / 2, midY = (b.y0 + b.y1) / 2;
+        bool past = false, in = w.what == "constellation name";
+        for (const auto& [x, y] : {std::pair{b.x0, b.y0},
+                                   {midX, b.y0},
+                                   {b.x1, b.y0},
+                                   {b.x0, b.y1},
+                                   {midX, b.y1},
+                                   {b.x1, b.y1},
+                                   {b.x0, midY},
+                                   {b.x1, midY}})
+          (inTheSky(x, y) ? in : past) = true;
+        if (past && in) {
+          out.push_back(w.what + " at (" + std::to_string(int(w.x)) + ", " + std::to_string(int(w.y)) + ")" +
+                        (std::isfinite(w.objectX)
+                             ? " (of (" + std::to_string(int(w.objectX)) + ", " + std::to_string(int(w.objectY)) + "))"
+                             : std::string()) +
+                        " reaches past the sky's rim, its box (" + std::to_string(int(b.x0)) + ", " +
+                        std::to_string(int(b.y1)) + ") to (" + std::to_string(int(b.x1)) + ", " +
+                        std::to_string(int(b.y0)) + ")");
+          break;
+        }
+      }
+    return out;
+  }
+
+  // Where a cardinal letter of the last frame is drawn in part: its box reaches past the
+  // view's edge (half a "W" by the phone's edge reads as no letter).
+  std::vector<std::string> cardinalLettersCutByTheEdge() {
+    const float hw = projectionWidth() / 2, hh = projectionHeight() / 2;
+    std::vector<std::string> out;
+    for (const auto& [letter, b] : cardinalLetters())
+      if (b.x0 < -hw || b.x1 > hw || b.y0 < -hh || b.y1 > hh)
+        out.push_back(letter + " at (" + std::to_string(int(b.x0)) + ", " + std::to_string(int(b.y1)) + " to " +
+                      std::to_string(int(b.x1)) + ", " + std::to_string(int(b.y0)) + ") is cut by the view's edge");
     return out;
   }
 };
@@ -1763,6 +1828,13 @@ TEST_P(MapNamesOnEachScreenTest, ASweepOfScenesFindsNoNameOutOfItsPlace) {
     if (const std::vector<std::string> letters = cardinalLettersOutOfPlace(over); !letters.empty())
       ADD_FAILURE() << line.str() << "\n  " << letters.size()
                     << " cardinal letters under what covers the map or under a name, first: " << letters.front();
+    // A letter is drawn whole in the view or left out.
+    if (const std::vector<std::string> cut = cardinalLettersCutByTheEdge(); !cut.empty())
+      ADD_FAILURE() << line.str() << "\n  " << cut.size() << " cardinal letters drawn in part, first: " << cut.front();
+    // At the widest field no name reaches past the sky's rim into the black round it.
+    if (atTheWidest)
+      if (const std::vector<std::string> past = namesPastTheSkysRim(); !past.empty())
+        ADD_FAILURE() << line.str() << "\n  " << past.size() << " names past the sky's rim, first: " << past.front();
     // No fainter name stands nearer a named star of magnitude 1.5 or brighter than its own.
     if (const std::vector<std::string> nearer = nearerABrightStarThanItsName(); !nearer.empty())
       ADD_FAILURE() << line.str() << "\n  " << nearer.size()
@@ -3159,6 +3231,126 @@ TEST_P(MapNamesOnEachScreenTest, EveryBodySeenInACrowdIsTaggedOffTheStars) {
   }
   SettingsManager::sharedManager().setBool("VisibleOnly", visibleOnly);
   projection().visibleOnlyHasChanged();
+}
+
+// At the widest field the whole sky's disc ends within the view, black round it, and every
+// name keeps inside it (or, while the ground is drawn, above the horizon): a fainter star's
+// name by the rim was cut by it ("ustralis" for Kaus Australis, "adalmelik" for Sadalmelik,
+// Scorpius from Paris twelve wheel notches out), and the names of constellations beyond
+// the rim were written faintly in the black. From Paris and Cape Town, looking at a place,
+// and from home with the ground drawn round the zenith.
+TEST_P(MapNamesOnEachScreenTest, NoNameReachesPastTheSkysRimAtTheWidestField) {
+  showConstellationNames();
+  const LocationFix paris{48.85, 2.35, "Europe/Paris"}, capeTown{-33.92, 18.42, "Africa/Johannesburg"};
+  struct Scene {
+    const char* date;  // ISO 8601, as --date takes it
+    LocationFix place;
+    double ra, de;  // degrees, J2000: the place looked at; none: the zenith from home, the ground drawn
+  };
+  const Scene scenes[] = {
+      {"2026-07-15T21:30:00Z", paris, 262, -20},      {"2026-07-15T21:30:00Z", paris, NAN, NAN},
+      {"2026-12-13T23:00:00Z", paris, 100, 20},       {"2026-12-13T23:00:00Z", paris, NAN, NAN},
+      {"2026-04-15T21:00:00Z", capeTown, 187.5, -60}, {"2026-04-15T21:00:00Z", capeTown, NAN, NAN},
+  };
+  const float widest = onPhone() ? 90 : 180;
+  for (const Scene& scene : scenes) {
+    const bool home = std::isnan(scene.ra);
+    std::ostringstream said;
+    said << commandLine(onPhone(), scene.date, scene.place);
+    if (home)
+      said << ", from home, the ground drawn, the zenith at the widest field";
+    else
+      said << " --look-at " << scene.ra << "," << scene.de << ", the widest field";
+    SCOPED_TRACE(said.str());
+    GeolocationManager::sharedManager().takeLocationFix(scene.place);
+    setMapDate(dateOf(scene.date));
+    SettingsManager::sharedManager().setBool("VisibleOnly", home);
+    projection().visibleOnlyHasChanged();
+    layer<FinderTargetRenderer>(kFinderTargetRenderer)->mapSearchRequestStop();
+    if (home) {
+      look(90, 0, widest);
+    } else {
+      const RaDec place = CatalogPlace::shared().toDate(scene.ra * kDeg, scene.de * kDeg);
+      projection().setFov(float(widest * kDeg));
+      projection().setEyeViewEq({float(place.ra), float(place.de)});
+      view->dispatchFovChange();
+      view->dispatchEyeViewChange();
+    }
+    advance(1);
+    frame();
+    frame();
+    ASSERT_FALSE(namesOfTheSky().empty());
+    for (const std::string& breach : namesPastTheSkysRim()) ADD_FAILURE() << breach;
+  }
+}
+
+// A cardinal letter the view's edge would cut is left out rather than drawn in part (half a
+// "W" by the phone's edge): W and N turned to stand across the left, the right and the
+// bottom edge of the view, their centres past it, on it and a few points inside it, then
+// whole just inside it.
+TEST_P(MapNamesOnEachScreenTest, ACardinalLetterIsDrawnWholeOrLeftOut) {
+  SettingsManager& settings = SettingsManager::sharedManager();
+  settings.setBool("VisibleOnly", false);
+  projection().visibleOnlyHasChanged();
+  settings.setBool("Cardinals", true);
+  appearance().setImmediateValue(appearance().themeValueForIndex(53), 53);
+  GeolocationManager::sharedManager().takeLocationFix({48.85, 2.35, "Europe/Paris"});
+  setMapDate(dateOf("2026-07-15T21:30:00Z"));
+  auto* cardinals = layer<CardinalsRenderer>(kCardinalsRenderer);
+  ASSERT_NE(cardinals, nullptr);
+  const double field = onPhone() ? 70 : 90;
+  const float hw = projectionWidth() / 2, hh = projectionHeight() / 2, half = CardinalsRenderer::kIconHalfSize;
+  // The flat point of letter i, the view turned to (alt, az), degrees.
+  const auto letterAt = [&](int i, double alt, double az) {
+    const CardinalsRenderer::Cardinal& c = CardinalsRenderer::kCardinals[std::size_t(i)];
+    projection().setFov(float(field * kDeg));
+    projection().setEyeView({float(alt * kDeg), float(az * kDeg)});
+    return projection().flatVectorFromLocalVec({{c.x, c.y, c.z}});
+  };
+  enum Edge { kLeft, kRight, kBottom };
+  struct Case {
+    int letter;  // of CardinalsRenderer::kCardinals
+    Edge edge;
+    float inset;  // points from the edge in to the letter's centre (below 0: past it)
+  };
+  const Case cases[] = {{6, kLeft, -half / 2}, {6, kLeft, 0},          {6, kLeft, half - 3},   {6, kLeft, half + 3},
+                        {6, kRight, 0},        {6, kRight, half - 3},  {6, kRight, half + 3},  {0, kBottom, -half / 2},
+                        {0, kBottom, 0},       {0, kBottom, half - 3}, {0, kBottom, half + 3}, {0, kRight, half - 3}};
+  const char* const edges[] = {"left", "right", "bottom"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(CardinalsRenderer::kCardinals[std::size_t(c.letter)].imageName) + ", its centre " +
+                 std::to_string(c.inset) + " points inside the " + edges[c.edge] + " edge");
+    // The azimuth that brings the letter nearest the view's centre, looking at the horizon.
+    double az0 = 0, nearest = INFINITY;
+    for (int k = 0; k < 8; ++k)
+      if (const vecteur3d<float> p = letterAt(c.letter, 0, 45 * k); p.v[2] > 0 && std::hypot(p.v[0], p.v[1]) < nearest)
+        nearest = std::hypot(p.v[0], p.v[1]), az0 = 45 * k;
+    // Then, by halving, the view turned along the horizon (or up from it) until the letter
+    // stands at its place.
+    const float target = c.edge == kLeft ? -hw + c.inset : c.edge == kRight ? hw - c.inset : -hh + c.inset;
+    const auto coordinate = [&](double t) {
+      const vecteur3d<float> p = c.edge == kBottom ? letterAt(c.letter, t, az0) : letterAt(c.letter, 0, az0 + t);
+      return c.edge == kBottom ? p.v[1] : p.v[0];
+    };
+    double lo = 0, hi = (coordinate(field) < coordinate(0)) == (target < coordinate(0)) ? field : -field;
+    for (int step = 0; step < 40; ++step) {
+      const double mid = (lo + hi) / 2;
+      ((coordinate(mid) < target) == (coordinate(lo) < target) ? lo : hi) = mid;
+    }
+    coordinate(lo);
+    view->dispatchFovChange();
+    view->dispatchEyeViewChange();
+    advance(1);
+    frame();
+    const vecteur3d<float> at =
+        projection().flatVectorFromLocalVec({{CardinalsRenderer::kCardinals[std::size_t(c.letter)].x,
+                                              CardinalsRenderer::kCardinals[std::size_t(c.letter)].y,
+                                              CardinalsRenderer::kCardinals[std::size_t(c.letter)].z}});
+    ASSERT_NEAR(c.edge == kBottom ? at.v[1] : at.v[0], target, 0.25) << "the view turned to the place";
+    EXPECT_EQ(cardinals->letterShown(c.letter), c.inset > half)
+        << (c.inset > half ? "left out though whole in the view" : "drawn in part, cut by the view's edge");
+    for (const std::string& breach : cardinalLettersCutByTheEdge()) ADD_FAILURE() << breach;
+  }
 }
 
 }  // namespace velmora::testing
