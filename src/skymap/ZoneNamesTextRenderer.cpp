@@ -602,7 +602,8 @@ void ZoneNamesTextRenderer::layOutLabel(const ZoneCursor& cursor, const uint8_t*
     // Past the sky's own edge (the rim of its picture, the ground) no name is written, not
     // even as a last resort: the black or the ground cuts it where the user reads it.
     if (pastTheSkysEdge(b)) return false;
-    if (centred) return true;
+    // A centred name has no other place: cut, it is left out.
+    if (centred) return false;
     if (!cutKept) cutKept = true, cutShift = dx, cutLift = dy;
     return false;
   };
@@ -651,7 +652,10 @@ void ZoneNamesTextRenderer::layOutLabel(const ZoneCursor& cursor, const uint8_t*
       }
     }
   }
-  if (!placed && cutKept) shift = cutShift, lift = cutLift, placed = true;
+  // A place the view's edge cuts shows a fragment, read as no name or as another word ("aid"
+  // for Alkaid beside the icon bar, its places whole in the view all under the bar): only
+  // the brightest stars, named in every frame, take one, where nothing whole is free.
+  if (!placed && cutKept && round.brightest) shift = cutShift, lift = cutLift, placed = true;
   if (!placed && first) {
     placed = true;
     shift = centred ? 0 : placeOn(ownSide, 0, false);

@@ -1449,6 +1449,35 @@ class MapNamesLayoutTest : public GridViewFixture {
     return out;
   }
 
+  // Where the name of a star or a deep-sky object standing in the view is cut by the view's
+  // edge in the last frame, a part of it in view: the fragment reads as no name, or as
+  // another word ("aid" for Alkaid). A star of magnitude 1.5 or brighter, named in every frame, may take such a
+  // place where nothing whole is free.
+  std::vector<std::string> namesCutByTheViewsEdge() {
+    const float hw = projectionWidth() / 2, hh = projectionHeight() / 2;
+    std::vector<Disc> bright;
+    for (const Disc& d : drawnStarDiscs())
+      if (d.magnitude <= ZoneNamesTextRenderer::kBrightest) bright.push_back(d);
+    std::vector<std::string> out;
+    for (const Written& w : namesOfTheSky()) {
+      if (w.what.rfind("shower ", 0) == 0 || w.what.rfind("the name \"", 0) == 0) continue;
+      if (!(std::abs(w.objectX) < hw && std::abs(w.objectY) < hh)) continue;
+      bool ofABrightStar = false;
+      for (const Disc& d : bright)
+        ofABrightStar =
+            ofABrightStar || (w.what == "star names" && std::hypot(d.x - w.objectX, d.y - w.objectY) <= 0.5f);
+      const Box& b = w.boxes.front();
+      const bool seen = b.x1 > -hw && b.x0 < hw && b.y1 > -hh && b.y0 < hh;
+      if (!ofABrightStar && seen && (b.x0 < -hw || b.x1 > hw || b.y0 < -hh || b.y1 > hh))
+        out.push_back(w.what + " at (" + std::to_string(int(w.x)) + ", " + std::to_string(int(w.y)) + ") (of (" +
+                      std::to_string(int(w.objectX)) + ", " + std::to_string(int(w.objectY)) +
+                      ")) is cut by the view's edge, its box (" + std::to_string(int(b.x0)) + ", " +
+                      std::to_string(int(b.y1)) + ") to (" + std::to_string(int(b.x1)) + ", " +
+                      std::to_string(int(b.y0)) + ")");
+    }
+    return out;
+  }
+
   // Where a cardinal letter of the last frame is drawn in part: its box reaches past the
   // view's edge (half a "W" by the phone's edge reads as no letter).
   std::vector<std::string> cardinalLettersCutByTheEdge() {
@@ -1828,6 +1857,9 @@ TEST_P(MapNamesOnEachScreenTest, ASweepOfScenesFindsNoNameOutOfItsPlace) {
     if (const std::vector<std::string> letters = cardinalLettersOutOfPlace(over); !letters.empty())
       ADD_FAILURE() << line.str() << "\n  " << letters.size()
                     << " cardinal letters under what covers the map or under a name, first: " << letters.front();
+    // A name of a star or a deep-sky object in the view is whole in it or left out.
+    if (const std::vector<std::string> cut = namesCutByTheViewsEdge(); !cut.empty())
+      ADD_FAILURE() << line.str() << "\n  " << cut.size() << " names cut by the view's edge, first: " << cut.front();
     // A letter is drawn whole in the view or left out.
     if (const std::vector<std::string> cut = cardinalLettersCutByTheEdge(); !cut.empty())
       ADD_FAILURE() << line.str() << "\n  " << cut.size() << " cardinal letters drawn in part, first: " << cut.front();
@@ -3351,6 +3383,57 @@ TEST_P(MapNamesOnEachScreenTest, ACardinalLetterIsDrawnWholeOrLeftOut) {
         << (c.inset > half ? "left out though whole in the view" : "drawn in part, cut by the view's edge");
     for (const std::string& breach : cardinalLettersCutByTheEdge()) ADD_FAILURE() << breach;
   }
+}
+
+// A star beside the icon bar, its places whole in the view all under the bar's icons, kept
+// its name to its left, cut by the view's edge: "aid" for Alkaid by the planets' icon. Its
+// name is written whole in the view, off the bar, or left out: Alkaid turned to stand
+// between the view's edge and the bar, and under the bar, level with each icon and between
+// them.
+TEST_P(MapNamesOnEachScreenTest, AStarsNameByTheIconBarIsWholeInTheViewOrLeftOut) {
+  showConstellationNames();
+  const ProgramOverTheMap over(*view);
+  setMapDate(kSkyviewTestDate);
+  const float hw = projectionWidth() / 2, hh = projectionHeight() / 2;
+  // The bar's icons on display: the room they stand in.
+  Box bar{INFINITY, INFINITY, -INFINITY, -INFINITY};
+  for (const auto& [what, b] : over.drawn())
+    if (what.rfind("the icon of tag ", 0) == 0)
+      bar = {std::min(bar.x0, b.x0), std::min(bar.y0, b.y0), std::max(bar.x1, b.x1), std::max(bar.y1, b.y1)};
+  ASSERT_LT(bar.x0, bar.x1) << "no icon of the bar on display";
+  ASSERT_LT(bar.x0, -hw / 2) << "the bar stands by the view's left edge";
+  const double ra = 206.885, de = 49.313;  // Alkaid, J2000
+  const float xs[] = {-hw + 2, (-hw + bar.x0) / 2, bar.x0 + 4, (bar.x0 + bar.x1) / 2};
+  const float ys[] = {bar.y0 + 4, (bar.y0 + bar.y1) / 2, bar.y1 - 4, bar.y0 - 12};
+  for (const float x : xs)
+    for (const float y : ys) {
+      const std::string scene = "Alkaid turned to (" + std::to_string(int(x)) + ", " + std::to_string(int(y)) +
+                                ") at 40 degrees, the bar's icons from (" + std::to_string(int(bar.x0)) + ", " +
+                                std::to_string(int(bar.y1)) + ") to (" + std::to_string(int(bar.x1)) + ", " +
+                                std::to_string(int(bar.y0)) + ")";
+      SCOPED_TRACE(scene);
+      const RaDec place = CatalogPlace::shared().toDate(ra * kDeg, de * kDeg);
+      projection().setFov(float(40 * kDeg));
+      projection().setEyeViewEq({float(place.ra), float(place.de)});
+      view->dispatchFovChange();
+      view->dispatchEyeViewChange();
+      vecteur3d<float> at = flatOf(ra, de);
+      for (int turn = 0; turn < 12; ++turn) {
+        bool valid = false;
+        const RaDec centre = projection().raDecFromPixel({hw + at.v[0] - x, hh - at.v[1] + y}, &valid);
+        ASSERT_TRUE(valid);
+        projection().setEyeViewEq({float(centre.ra), float(centre.de)});
+        view->dispatchEyeViewChange();
+        at = flatOf(ra, de);
+      }
+      advance(1);
+      frame();
+      at = flatOf(ra, de);
+      // The view turns as it moves: near enough.
+      ASSERT_LT(std::hypot(at.v[0] - x, at.v[1] - y), 6) << "the star stands at " << at.v[0] << ", " << at.v[1];
+      for (const std::string& breach : namesCutByTheViewsEdge()) ADD_FAILURE() << breach;
+      for (const std::string& breach : namesUnder(over)) ADD_FAILURE() << breach;
+    }
 }
 
 }  // namespace velmora::testing

@@ -366,7 +366,8 @@ TEST_F(ZoneLabelsTest, LabelsArePlacedByTheirFlags) {
   for (int i = 0; i < 7; ++i) block.flat()[3 * i + 1] = 105 - 35.0f * float(i);
   block.flat()[3 * 6 + 0] = 40;
   GalaxyTextRenderer renderer;
-  renderer.drawZone(block.header(), 16);
+  // Laid out as a frame lays them out, in the view (none of them cut by its edge).
+  renderer.layOutZones({block.header()}, 16);
   const std::vector<float>& v = renderer.glyphVertices();
   ASSERT_EQ(v.size(), 6u * 2 * 18);  // six labels of two glyphs
   EXPECT_EQ(renderer.labelsDrawn(), 7u);
