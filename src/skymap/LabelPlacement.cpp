@@ -453,12 +453,12 @@ bool LabelPlacement::standsByOneOf(const Box& box, const std::vector<std::array<
   return nearestOtherRimOf(box, isOwn, enough + bodyReach_, enough) >= enough;
 }
 
-bool LabelPlacement::tipMarks(const Box& tip, float x, float y, float margin) const {
+bool LabelPlacement::tipMarks(const Box& tip, float x, float y, float radius, float margin) const {
   if (bodies_.empty() || !std::isfinite(x) || !std::isfinite(y)) return true;
   const float enough = ownDistance(tip, x, y) + margin;
   auto isOwn = [&](const Body& b) {
-    const float ax = b.x - x, ay = b.y - y;
-    return figureOf(b, x, y) || (!b.opaque && ax * ax + ay * ay < b.radius * b.radius);
+    const float ax = b.x - x, ay = b.y - y, apart2 = ax * ax + ay * ay;
+    return figureOf(b, x, y) || (!b.opaque && apart2 < b.radius * b.radius) || apart2 < radius * radius;
   };
   return nearestOtherRimOf(tip, isOwn, enough + bodyReach_, enough) >= enough;
 }

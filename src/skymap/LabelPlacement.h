@@ -45,7 +45,7 @@
 //                                  clearly nearer that object than any other body (below)
 //   standsBy(box, x, y, r, m)      the same with a ratio and margin of one's own
 //   standsBy(boxes, x, y)          the same for a name of a box a glyph (written aslant)
-//   tipMarks(tip, x, y, m)         whether a tag's tip marks the body at (x, y), what holds it aside
+//   tipMarks(tip, x, y, r, m)      whether a tag's tip marks the body at (x, y), what holds it aside
 //   readsAsTheHeart(box, x, y)     whether the box of the name of the object at the heart of a
 //                                  ring or corners reads as its own rather than another's inside
 //   standsByOneOf(box, objects)    whether the box stands clearly nearer one of the objects
@@ -190,11 +190,12 @@ class LabelPlacement {
   // without measuring by how much).
   bool standsBy(const Box& box, float x, float y, float ratio = 1.5f, float margin = 2) const;
   bool standsBy(const std::vector<Box>& boxes, float x, float y, float ratio = 1.5f, float margin = 2) const;
-  // Whether the tip of a tag of the body at (x, y) is nearer the body's figure than any
-  // other body's rim by `margin`: as standsBy with a ratio of 1, but a disc or symbol that
-  // holds the body's centre, under its picture, is read with it (a tip marks the body
-  // and what it lies on alike).
-  bool tipMarks(const Box& tip, float x, float y, float margin) const;
+  // Whether the tip of a tag of the body at (x, y), drawn as a disc of `radius`, is nearer
+  // the body's figure than any other body's rim by `margin`: as standsBy with a ratio of
+  // 1, but a disc or symbol that holds the body's centre, under its picture, and a body
+  // whose centre its picture covers are read with it (a tip marks the body and what
+  // lies on it or under it alike).
+  bool tipMarks(const Box& tip, float x, float y, float radius, float margin) const;
   bool standsByOneOf(const Box& box, const std::vector<std::array<float, 2>>& objects, float ratio = 1.5f,
                      float margin = 2, bool symbolsOnly = false) const;
   // For the object at (x, y): whether, at the heart of a ring or corners, it is nearer the

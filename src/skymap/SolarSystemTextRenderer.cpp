@@ -236,7 +236,7 @@ void BodyLabelSet::layOut(LabelPlacement& placement, const std::vector<int>& ord
     // other body as near it, by a margin.
     auto tipMarks = [&](std::size_t f, float dx, float dy, float lead = kTipLead) {
       const float x = tips[f].x + dx, y = tips[f].y + dy;
-      return placement.tipMarks({x, y, x, y}, bodyX, bodyY, lead);
+      return placement.tipMarks({x, y, x, y}, bodyX, bodyY, disc, lead);
     };
     // A tag cut by the view's edge, or by the sky's (the ground, the rim of the whole sky's
     // disc), is not read: where the body is seen (any of its disc in view: a body whose

@@ -3191,10 +3191,10 @@ TEST_F(MapNamesOnThePhoneTest, ACrowdedPlanetIsTaggedWhereItIsSeen) {
 // Scenes drawn as the seeded sweep draws them, most at the widest field (the wheel all the
 // way out: the whole sky's disc on the tablet, a quarter of the sky on the phone), where a
 // planet, the Sun or the Moon seen in the sky went untagged (Mercury inside a deep-sky
-// symbol, the Moon's point on a star's disc: every tip nearer the symbol's or the disc's
-// rim than the body), or its tag stood on a star's disc as wide as the planet. Every tag
-// is seen whole and read as its body's, off every other star's disc, and every body seen
-// is tagged.
+// symbol, the Moon's point on a star's disc, Neptune half under Saturn's picture: every
+// tip nearer the symbol's or the disc's rim, or Saturn's, than the body), or its tag stood
+// on a star's disc as wide as the planet. Every tag is seen whole and read as its body's,
+// off every other star's disc, and every body seen is tagged.
 TEST_P(MapNamesOnEachScreenTest, EveryBodySeenInACrowdIsTaggedOffTheStars) {
   paint(51, 238 + 87, 146 + 87, 54 + 87, 0, 1, 0);
   paint(48, 238 + 82, 146 + 82, 54 + 82, 0, 0, 1);
@@ -3215,6 +3215,8 @@ TEST_P(MapNamesOnEachScreenTest, EveryBodySeenInACrowdIsTaggedOffTheStars) {
       {false, "2026-01-08T01:00:00Z", 315.09, -6.4885, true, false, false, false, 75.868},
       // A tag on a star's disc at (230, 29), of radius 2.46.
       {true, "2026-05-31T20:00:00Z", 150.3, -6.3519, false, false, false, false},
+      // Neptune half under Saturn's picture, left untagged.
+      {true, "2026-02-15T08:00:00Z", 359.48, 21.143, true, false, false, false},
       // The Moon's point on a star's disc, left untagged.
       {false, "2026-02-27T22:00:00Z", 97.297, -40.093, false, false, true, false},
   };
