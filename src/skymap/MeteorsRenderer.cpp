@@ -178,9 +178,9 @@ void MeteorRenderer::layOutName(LabelPlacement& placement) {
       }
     return true;
   };
-  // A radiant in view has its name whole in the view where any place round it is: a name
-  // run out past the edge reads as another word. Only where none is does it take a place
-  // the edge cuts, as a radiant past the edge always does.
+  // A radiant in view has its name whole in the view, or none: a name run out past the edge
+  // reads as another word ("hern δ-Aquariids"). Only a radiant past the edge has its name
+  // cut by it, wherever it stands.
   const LabelPlacement::Box view = placement.view();
   const bool radiantInView = p[0] > view.x0 && p[0] < view.x1 && p[1] > view.y0 && p[1] < view.y1;
   auto wholeInView = [&](const std::vector<LabelPlacement::Box>& shifted) {
@@ -189,7 +189,7 @@ void MeteorRenderer::layOutName(LabelPlacement& placement) {
     return true;
   };
   std::vector<LabelPlacement::Box> shifted;
-  for (int pass = radiantInView ? 0 : 1; pass < 2; ++pass)
+  for (int pass = radiantInView ? 0 : 1; pass < (radiantInView ? 1 : 2); ++pass)
     for (const auto& [dx, dy] : places) {
       shifted = boxes;
       for (LabelPlacement::Box& b : shifted) b.x0 += dx, b.x1 += dx, b.y0 += dy, b.y1 += dy;

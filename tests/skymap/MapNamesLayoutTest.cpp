@@ -1449,8 +1449,8 @@ class MapNamesLayoutTest : public GridViewFixture {
     return out;
   }
 
-  // Where the name of a star or a deep-sky object standing in the view is cut by the view's
-  // edge in the last frame, a part of it in view: the fragment reads as no name, or as
+  // Where the name of a star, a deep-sky object or a meteor shower (its radiant) standing in
+  // the view is cut by the view's edge in the last frame, a part of it in view: the fragment reads as no name, or as
   // another word ("aid" for Alkaid). A star of magnitude 1.5 or brighter, named in every frame, may take such a
   // place where nothing whole is free.
   std::vector<std::string> namesCutByTheViewsEdge() {
@@ -1460,7 +1460,7 @@ class MapNamesLayoutTest : public GridViewFixture {
       if (d.magnitude <= ZoneNamesTextRenderer::kBrightest) bright.push_back(d);
     std::vector<std::string> out;
     for (const Written& w : namesOfTheSky()) {
-      if (w.what.rfind("shower ", 0) == 0 || w.what.rfind("the name \"", 0) == 0) continue;
+      if (w.what.rfind("the name \"", 0) == 0) continue;
       if (!(std::abs(w.objectX) < hw && std::abs(w.objectY) < hh)) continue;
       bool ofABrightStar = false;
       for (const Disc& d : bright)
@@ -1857,7 +1857,7 @@ TEST_P(MapNamesOnEachScreenTest, ASweepOfScenesFindsNoNameOutOfItsPlace) {
     if (const std::vector<std::string> letters = cardinalLettersOutOfPlace(over); !letters.empty())
       ADD_FAILURE() << line.str() << "\n  " << letters.size()
                     << " cardinal letters under what covers the map or under a name, first: " << letters.front();
-    // A name of a star or a deep-sky object in the view is whole in it or left out.
+    // A name of a star, a deep-sky object or a radiant in the view is whole in it or left out.
     if (const std::vector<std::string> cut = namesCutByTheViewsEdge(); !cut.empty())
       ADD_FAILURE() << line.str() << "\n  " << cut.size() << " names cut by the view's edge, first: " << cut.front();
     // A letter is drawn whole in the view or left out.
@@ -3436,6 +3436,30 @@ TEST_P(MapNamesOnEachScreenTest, AStarsNameByTheIconBarIsWholeInTheViewOrLeftOut
       for (const std::string& breach : namesCutByTheViewsEdge()) ADD_FAILURE() << breach;
       for (const std::string& breach : namesUnder(over)) ADD_FAILURE() << breach;
     }
+}
+
+// A meteor shower's radiant in the view has its name whole in it, or none: on the phone at
+// its widest field, Scorpius from Paris, the Southern δ-Aquariids' radiant by the left edge
+// had its name run out past it ("hern δ-Aquariids"), every place whole in the view taken.
+TEST_P(MapNamesOnEachScreenTest, ARadiantsNameByTheViewsEdgeIsWholeInTheViewOrLeftOut) {
+  showConstellationNames();
+  GeolocationManager::sharedManager().takeLocationFix({48.85, 2.35, "Europe/Paris"});
+  setMapDate(dateOf("2026-07-15T21:30:00Z"));
+  SettingsManager::sharedManager().setBool("VisibleOnly", false);
+  projection().visibleOnlyHasChanged();
+  layer<FinderTargetRenderer>(kFinderTargetRenderer)->mapSearchRequestStop();
+  const RaDec place = CatalogPlace::shared().toDate(262 * kDeg, -20 * kDeg);
+  projection().setFov(float((onPhone() ? 90 : 180) * kDeg));
+  projection().setEyeViewEq({float(place.ra), float(place.de)});
+  view->dispatchFovChange();
+  view->dispatchEyeViewChange();
+  advance(1);
+  frame();
+  frame();
+  bool shower = false;
+  for (const Written& w : namesOfTheSky()) shower = shower || w.what.rfind("shower ", 0) == 0;
+  ASSERT_TRUE(shower) << "no shower named";
+  for (const std::string& breach : namesCutByTheViewsEdge()) ADD_FAILURE() << breach;
 }
 
 }  // namespace velmora::testing
