@@ -1449,10 +1449,11 @@ class MapNamesLayoutTest : public GridViewFixture {
     return out;
   }
 
-  // Where the name of a star, a deep-sky object or a meteor shower (its radiant) standing in
-  // the view is cut by the view's edge in the last frame, a part of it in view: the fragment reads as no name, or as
-  // another word ("aid" for Alkaid). A star of magnitude 1.5 or brighter, named in every frame, may take such a
-  // place where nothing whole is free.
+  // Where the name of a star, a deep-sky object, a meteor shower (its radiant) or a large
+  // region (its place) standing in the view is cut by the view's edge in the last frame, a
+  // part of it in view: the fragment reads as no name, or as another word ("aid" for
+  // Alkaid). A star of magnitude 1.5 or brighter, named in every frame, may take such a place
+  // where nothing whole is free.
   std::vector<std::string> namesCutByTheViewsEdge() {
     const float hw = projectionWidth() / 2, hh = projectionHeight() / 2;
     std::vector<Disc> bright;
@@ -1460,7 +1461,6 @@ class MapNamesLayoutTest : public GridViewFixture {
       if (d.magnitude <= ZoneNamesTextRenderer::kBrightest) bright.push_back(d);
     std::vector<std::string> out;
     for (const Written& w : namesOfTheSky()) {
-      if (w.what.rfind("the name \"", 0) == 0) continue;
       if (!(std::abs(w.objectX) < hw && std::abs(w.objectY) < hh)) continue;
       bool ofABrightStar = false;
       for (const Disc& d : bright)
@@ -1857,7 +1857,8 @@ TEST_P(MapNamesOnEachScreenTest, ASweepOfScenesFindsNoNameOutOfItsPlace) {
     if (const std::vector<std::string> letters = cardinalLettersOutOfPlace(over); !letters.empty())
       ADD_FAILURE() << line.str() << "\n  " << letters.size()
                     << " cardinal letters under what covers the map or under a name, first: " << letters.front();
-    // A name of a star, a deep-sky object or a radiant in the view is whole in it or left out.
+    // A name of a star, a deep-sky object, a radiant or a region in the view is whole in it or
+    // left out.
     if (const std::vector<std::string> cut = namesCutByTheViewsEdge(); !cut.empty())
       ADD_FAILURE() << line.str() << "\n  " << cut.size() << " names cut by the view's edge, first: " << cut.front();
     // A letter is drawn whole in the view or left out.
@@ -3438,28 +3439,46 @@ TEST_P(MapNamesOnEachScreenTest, AStarsNameByTheIconBarIsWholeInTheViewOrLeftOut
     }
 }
 
-// A meteor shower's radiant in the view has its name whole in it, or none: on the phone at
-// its widest field, Scorpius from Paris, the Southern δ-Aquariids' radiant by the left edge
-// had its name run out past it ("hern δ-Aquariids"), every place whole in the view taken.
-TEST_P(MapNamesOnEachScreenTest, ARadiantsNameByTheViewsEdgeIsWholeInTheViewOrLeftOut) {
+// A meteor shower's radiant or a large region's place in the view has its name whole in
+// it, or none: on the phone at its widest field, Scorpius from Paris, the Southern
+// δ-Aquariids' radiant by the left edge had its name run out past it ("hern δ-Aquariids"),
+// every place whole in the view taken; and the Small and the Large Magellanic Clouds' names
+// ran past the bottom edge from the sweep's scene of the clouds. Each screen, both scenes.
+TEST_P(MapNamesOnEachScreenTest, ARadiantsOrARegionsNameByTheViewsEdgeIsWholeInTheViewOrLeftOut) {
   showConstellationNames();
-  GeolocationManager::sharedManager().takeLocationFix({48.85, 2.35, "Europe/Paris"});
-  setMapDate(dateOf("2026-07-15T21:30:00Z"));
   SettingsManager::sharedManager().setBool("VisibleOnly", false);
   projection().visibleOnlyHasChanged();
-  layer<FinderTargetRenderer>(kFinderTargetRenderer)->mapSearchRequestStop();
-  const RaDec place = CatalogPlace::shared().toDate(262 * kDeg, -20 * kDeg);
-  projection().setFov(float((onPhone() ? 90 : 180) * kDeg));
-  projection().setEyeViewEq({float(place.ra), float(place.de)});
-  view->dispatchFovChange();
-  view->dispatchEyeViewChange();
-  advance(1);
-  frame();
-  frame();
-  bool shower = false;
-  for (const Written& w : namesOfTheSky()) shower = shower || w.what.rfind("shower ", 0) == 0;
-  ASSERT_TRUE(shower) << "no shower named";
-  for (const std::string& breach : namesCutByTheViewsEdge()) ADD_FAILURE() << breach;
+  struct Scene {
+    const char* what;
+    const char* date;   // ISO 8601, as --date takes it
+    double ra, de;      // degrees, J2000: the place looked at
+    double fov;         // degrees; 0: the widest
+    bool paris;         // from Paris, else from the sweep's place
+    const char* named;  // a kind of name the scene must show (a shower's), if any
+  };
+  const Scene scenes[] = {
+      {"the sweep's scene of the Small Magellanic Cloud by the bottom edge", "2026-08-27T15:00:00Z", 333, -60.591,
+       25.797, false, nullptr},
+      {"Scorpius from Paris, the widest field", "2026-07-15T21:30:00Z", 262, -20, 0, true, "shower "},
+  };
+  for (const Scene& scene : scenes) {
+    SCOPED_TRACE(scene.what);
+    if (scene.paris) GeolocationManager::sharedManager().takeLocationFix({48.85, 2.35, "Europe/Paris"});
+    layer<FinderTargetRenderer>(kFinderTargetRenderer)->mapSearchRequestStop();
+    setMapDate(dateOf(scene.date));
+    const RaDec place = CatalogPlace::shared().toDate(scene.ra * kDeg, scene.de * kDeg);
+    projection().setFov(float((scene.fov > 0 ? scene.fov : onPhone() ? 90 : 180) * kDeg));
+    projection().setEyeViewEq({float(place.ra), float(place.de)});
+    view->dispatchFovChange();
+    view->dispatchEyeViewChange();
+    advance(1);
+    frame();
+    frame();
+    bool named = !scene.named;
+    for (const Written& w : namesOfTheSky()) named = named || w.what.rfind(scene.named, 0) == 0;
+    EXPECT_TRUE(named) << "no name of the kind \"" << scene.named << "\" written";
+    for (const std::string& breach : namesCutByTheViewsEdge()) ADD_FAILURE() << breach;
+  }
 }
 
 }  // namespace velmora::testing
