@@ -555,6 +555,24 @@ float LabelPlacement::lead(const Box& box, float x, float y, float ratio, float 
   return nearest >= reach ? kFar : nearest - enough;
 }
 
+float LabelPlacement::leadOverStarsAcrossDots(const Box& box, float x, float y, float figure, float margin) const {
+  constexpr float kFar = 1.0e6f;
+  if (bodies_.empty() || !std::isfinite(x) || !std::isfinite(y)) return kFar;
+  const float enough = ownDistance(box, x, y) + margin;
+  const float reach = 2 * std::max(enough, 1.0f) + bodyReach_;
+  // The box's point nearest the object, and how far from it.
+  const float nx = std::clamp(x, box.x0, box.x1), ny = std::clamp(y, box.y0, box.y1);
+  const float nearOwn = std::hypot(nx - x, ny - y);
+  auto crossed = [&](const Body& b) {
+    if (b.symbol || b.opaque || b.radius >= figure - kPlainlyNarrower) return false;
+    const float dx = std::max({box.x0 - b.x, 0.0f, b.x - box.x1}), dy = std::max({box.y0 - b.y, 0.0f, b.y - box.y1});
+    return dx * dx + dy * dy <= b.radius * b.radius && std::hypot(nx - b.x, ny - b.y) > nearOwn;
+  };
+  const float nearest = nearestOtherRimOf(
+      box, [&](const Body& b) { return b.symbol || figureOf(b, x, y) || crossed(b); }, reach, -INFINITY);
+  return nearest >= reach ? kFar : nearest - enough;
+}
+
 float LabelPlacement::discAt(float x, float y) const {
   if (bodyCells_.empty() || !std::isfinite(x) || !std::isfinite(y)) return 0;
   float radius = 0;
@@ -601,7 +619,8 @@ bool LabelPlacement::isFreeOverSymbols(const Box& box, float x, float y) const {
   });
 }
 
-bool LabelPlacement::isFreeOverStarsNarrowerThan(const Box& box, float radius) const {
+bool LabelPlacement::isFreeOverStarsPlainlyNarrowerThan(const Box& box, float figure) const {
+  const float radius = figure - kPlainlyNarrower;
   return !anyInCells(box, [&](uint32_t i) {
     if (!(i & kMarkBit)) return boxes_[i].meets(box);
     const Mark& m = marks_[i & ~kMarkBit];

@@ -209,6 +209,10 @@ class LabelPlacement {
   float leadOverOthers(const Box& box, float x, float y, float ratio, float margin) const;
   // The same against the stars, the named points and the bodies of the solar system alone.
   float leadOverStars(const Box& box, float x, float y, float ratio, float margin) const;
+  // The same for a name crossing the dots of stars drawn plainly narrower than its star's
+  // figure of radius `figure`: those its box meets, nearer the box's point nearest (x, y)
+  // than (x, y) is not, and the points they hold, aside.
+  float leadOverStarsAcrossDots(const Box& box, float x, float y, float figure, float margin) const;
   // The radius of the widest disc (not a symbol, not an opaque body) whose centre stands
   // within kSamePoint of (x, y); 0 for none.
   float discAt(float x, float y) const;
@@ -222,9 +226,14 @@ class LabelPlacement {
   // outlines (a ring, the selection's corners, an arrow, a star's disc, an opaque body's
   // picture are in its way).
   bool isFreeOverSymbols(const Box& box, float x = kNoPoint, float y = kNoPoint) const;
-  // Whether the box meets no box taken and no mark but the discs of stars narrower than
-  // `radius`: a planet's tag, where nothing else is free, over the dots of fainter stars.
-  bool isFreeOverStarsNarrowerThan(const Box& box, float radius) const;
+  // Whether the box meets no box taken and no mark but the discs of stars drawn plainly
+  // narrower than a figure of `radius`, by kPlainlyNarrower at least: a planet's tag or a
+  // bright star's name, where nothing else is free, over the dots of fainter stars.
+  bool isFreeOverStarsPlainlyNarrowerThan(const Box& box, float radius) const;
+  // Points by which a star's disc is narrower than a figure at least to be crossed as a dot
+  // by the figure's name: a star's sprite reaches a little past the disc marked for it, and
+  // one as wide as the figure, or nearly, reads as a body beside it.
+  static constexpr float kPlainlyNarrower = 0.5f;
   bool markedAround(float x, float y) const;
   std::vector<Heart> hearts() const;
 

@@ -47,10 +47,6 @@ constexpr float kTipLead = 2, kLeastTipLead = 0.5f;
 // A tag outside the ring or corners marking its body points toward their centre: within
 // 15 degrees of it (the tangent).
 constexpr float kTowardTheRing = 0.268f;
-// Points by which a star's disc is narrower than a planet's picture at least for the
-// planet's tag to cross it as a dot: a star's sprite reaches a little past the disc marked
-// for it, and one as wide as the planet, or nearly, reads as a body beside it.
-constexpr float kPlainlyNarrower = 0.5f;
 
 // Colours c of the map appearance: red 238 + c, green 146 + c, blue 54 + c.
 constexpr BodyLabelRow kPlanetLabels[] = {
@@ -372,7 +368,7 @@ void BodyLabelSet::layOut(LabelPlacement& placement, const std::vector<int>& ord
           bool free = true;
           for (const LabelPlacement::Box& b : boxes[f]) {
             const LabelPlacement::Box m{b.x0 + p.dx, b.y0 + p.dy, b.x1 + p.dx, b.y1 + p.dy};
-            free = free && (placement.isFreeOverStarsNarrowerThan(m, l->pictureRadius - kPlainlyNarrower) ||
+            free = free && (placement.isFreeOverStarsPlainlyNarrowerThan(m, l->pictureRadius) ||
                             (overSymbols && placement.isFreeOverSymbols(m)));
           }
           if (!free || !tipMarks(f, p.dx, p.dy, lead)) continue;

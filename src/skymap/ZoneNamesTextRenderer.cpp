@@ -169,6 +169,7 @@ void ZoneNamesTextRenderer::clearFrame() {
   anchors_.clear();
   frameZones_.clear();
   brightestNamed_.clear();
+  leftOut_.clear();
   largestDisc_ = 0;
   skyEdgeInView_ = false;
   labelsDrawn_ = labelsLeftOut_ = 0;
@@ -430,12 +431,13 @@ void ZoneNamesTextRenderer::layOutLabels(ZoneCursor& cursor, uint32_t end) {
 
 bool ZoneNamesTextRenderer::onANamedDisc(float x, float y) const {
   if (!(largestDisc_ > 0)) return false;
-  for (const std::array<float, 2>& a : anchors_) {
-    const float dx = a[0] - x, dy = a[1] - y;
-    if (std::abs(dx) >= largestDisc_ || std::abs(dy) >= largestDisc_) continue;
-    const float disc = placement_->discAt(a[0], a[1]);
-    if (dx * dx + dy * dy < disc * disc) return true;
-  }
+  for (const auto* laidOut : {&anchors_, &leftOut_})
+    for (const std::array<float, 2>& a : *laidOut) {
+      const float dx = a[0] - x, dy = a[1] - y;
+      if (std::abs(dx) >= largestDisc_ || std::abs(dy) >= largestDisc_) continue;
+      const float disc = placement_->discAt(a[0], a[1]);
+      if (dx * dx + dy * dy < disc * disc) return true;
+    }
   return false;
 }
 
@@ -524,9 +526,9 @@ void ZoneNamesTextRenderer::layOutLabel(const ZoneCursor& cursor, const uint8_t*
     projection.localVectorForPixel({halfWidth + p[0], halfHeight - p[1]}, &pictured);
     if (!pictured) return;
   }
-  // A star drawn on the disc of one named before it (a brighter one's, its centre inside
+  // A star drawn on the disc of one laid out before it (a brighter one's, its centre inside
   // that disc: α Centauri's two stars at all but the narrowest fields) reads as that star:
-  // one disc carries one name.
+  // one disc carries one name, the brighter's, and none where the brighter's found no room.
   if (!first && onANamedDisc(p[0], p[1])) {
     ++labelsLeftOut_;
     return;
@@ -656,6 +658,10 @@ void ZoneNamesTextRenderer::layOutLabel(const ZoneCursor& cursor, const uint8_t*
   // for Alkaid beside the icon bar, its places whole in the view all under the bar): only
   // the brightest stars, named in every frame, take one, where nothing whole is free.
   if (!placed && cutKept && round.brightest) shift = cutShift, lift = cutLift, placed = true;
+  // And where nothing else is free, one of theirs crosses the dots of fainter stars drawn
+  // plainly narrower than its own, its nearest point nearer its star's centre than theirs:
+  // never another name, a mark, or a disc as wide as its own.
+  if (!placed && round.brightest && !centred) placed = placeOverNarrowerDots(placement, round, shift, lift);
   if (!placed && first) {
     placed = true;
     shift = centred ? 0 : placeOn(ownSide, 0, false);
@@ -665,6 +671,7 @@ void ZoneNamesTextRenderer::layOutLabel(const ZoneCursor& cursor, const uint8_t*
     vertices_.resize(firstVertex);
     textureUVs_.resize(firstUV);
     ++labelsLeftOut_;
+    if (largestDisc_ > 0) leftOut_.push_back({p[0], p[1]});
     return;
   }
   if (shift != 0 || lift != 0)
@@ -789,6 +796,45 @@ bool ZoneNamesTextRenderer::placeRound(const LabelPlacement& placement, const Ro
   if (bestRank == kNone) return false;
   shift = bestShift, lift = bestLift;
   return true;
+}
+
+bool ZoneNamesTextRenderer::placeOverNarrowerDots(const LabelPlacement& placement, const RoundName& name, float& shift,
+                                                  float& lift) const {
+  const float halfW = (name.box.x1 - name.box.x0) / 2, halfH = (name.box.y1 - name.box.y0) / 2;
+  const float cx = (name.box.x0 + name.box.x1) / 2, cy = (name.box.y0 + name.box.y1) / 2;
+  const float x = name.x, y = name.y, disc = placement.discAt(x, y);
+  constexpr int kAngles = 64, kQuarterLines = 12;
+  // The star's lead over the bodies but the dots crossed: half a point tells the nearer.
+  constexpr float kHalfAPoint = 0.5f;
+  // Round its disc, then round all that marks it, a quarter line further each time: the
+  // nearest place whose point nearest the star is nearer its centre than any other disc's,
+  // and where the star is plainly the nearest body but for the dots crossed, goes first;
+  // of places as near, the one where the star leads most.
+  for (int ring = 0; ring < (name.ownReach < name.reach ? 2 : 1); ++ring)
+    for (int step = 0; step < kQuarterLines; ++step) {
+      float bestLead = 0, bestShift = 0, bestLift = 0;
+      for (int k = 0; k < kAngles; ++k) {
+        const int turn = (k + 1) / 2 * (k % 2 ? 1 : -1);
+        const float a = (name.ownSide > 0 ? 0.0f : float(M_PI)) + float(turn) * 2 * float(M_PI) / float(kAngles);
+        const float out = kMarkGap + float(step) * halfH / 2, from = ring ? name.reach : name.ownReach;
+        const float d = boxCentreClearing(std::cos(a), std::sin(a), halfW, halfH, from + out);
+        const float dx = x + std::cos(a) * d - cx, dy = y + std::sin(a) * d - cy;
+        const LabelPlacement::Box b = shifted(name.box, dx, dy);
+        if (!placement.isFreeOverStarsPlainlyNarrowerThan(b, disc) || cutByTheEdge(b, x, y)) continue;
+        // Its point nearest the star nearer the star's centre than any other's, and the
+        // star plainly the nearest body but for the dots crossed.
+        const float nx = std::clamp(x, b.x0, b.x1), ny = std::clamp(y, b.y0, b.y1);
+        if (!(placement.leadOverDiscs({nx, ny, nx, ny}, x, y) > 0)) continue;
+        if (const float lead = placement.leadOverStarsAcrossDots(b, x, y, disc, kHalfAPoint);
+            lead >= 0 && lead + 1 > bestLead)
+          bestLead = lead + 1, bestShift = dx, bestLift = dy;
+      }
+      if (bestLead > 0) {
+        shift = bestShift, lift = bestLift;
+        return true;
+      }
+    }
+  return false;
 }
 
 bool ZoneNamesTextRenderer::makeRoomAmongTheBrightest(LabelPlacement& placement, const RoundName& name, float& shift,

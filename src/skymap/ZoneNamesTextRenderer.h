@@ -216,7 +216,8 @@ class ZoneNamesTextRenderer : public OpenGLRenderer {
   // Whether a star of magnitude kBrightest or brighter is drawn at (x, y) (its disc's
   // radius in `disc`).
   bool brightestAt(float x, float y, float& disc) const;
-  // Whether (x, y) stands inside the disc of a star named before it this frame.
+  // Whether (x, y) stands inside the disc of a star laid out before it this frame, named
+  // or left out.
   bool onANamedDisc(float x, float y) const;
   // The halos of the zone drawn at the present field, up to the limit.
   std::vector<FlatHalo> drawnHalos(uint8_t* subHeader, int limit);
@@ -243,6 +244,12 @@ class ZoneNamesTextRenderer : public OpenGLRenderer {
   // by the object (the brightest star's as loosely as it may, across the deep-sky symbols
   // and outlines at last), in pass 1 any free of names and marks. False for none.
   bool placeRound(const LabelPlacement& placement, const RoundName& name, int pass, float& shift, float& lift) const;
+  // One of the brightest stars' names with no place round its star free of the other
+  // stars' discs: the nearest place round it crossing only the dots of fainter stars drawn
+  // plainly narrower than its own, its point nearest the star nearer the star's centre than
+  // any other disc's.
+  // False for none.
+  bool placeOverNarrowerDots(const LabelPlacement& placement, const RoundName& name, float& shift, float& lift) const;
   // One of the brightest stars' names with no place round its star: the name of a brighter
   // one laid out before it, near enough to stand in its way, is set aside while the star
   // takes a place and then goes to another place round its own star; where it finds none
@@ -302,6 +309,7 @@ class ZoneNamesTextRenderer : public OpenGLRenderer {
   // this frame (markNamedBodies): their names are written wherever the star reads as theirs.
   std::vector<std::array<float, 3>> brightest_;
   float largestDisc_ = 0;  // the radius of the widest star's disc drawn this frame (markNamedBodies)
+  std::vector<std::array<float, 2>> leftOut_;  // the points of the stars whose names were left out this frame
   // Their names laid out this frame: where each stands (the box taken in the placement, the
   // label's index in boxes_, its glyphs' vertices, its shift from its first place), so that
   // a fainter one of them can make room.

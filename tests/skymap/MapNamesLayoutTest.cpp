@@ -1004,6 +1004,28 @@ class MapNamesLayoutTest : public GridViewFixture {
         if (d.magnitude <= 1.5f && std::hypot(d.x - w.objectX, d.y - w.objectY) <= 0.5f) return true;
       return false;
     };
+    // A bright star's name, where no place round it reads as its own (asked of it below, as
+    // of any name against another star's disc), may cross the dot of a fainter star drawn
+    // plainly narrower than its own, the name's point nearest its star nearer its star's
+    // centre than the dot's: whether the name crosses so the disc, or the dot holding the
+    // point, at (x, y).
+    auto crossesAsADot = [&](const Written& w, float x, float y) {
+      if (!ofABrightStar(w)) return false;
+      float ownDisc = 0;
+      for (const Disc& d : discs)
+        if (std::hypot(d.x - w.objectX, d.y - w.objectY) <= 0.5f) ownDisc = std::max(ownDisc, d.r);
+      for (const Disc& d : discs) {
+        if (std::hypot(d.x - x, d.y - y) > std::max(d.r, 0.5f) || d.r >= ownDisc - LabelPlacement::kPlainlyNarrower)
+          continue;
+        for (const Box& b : w.boxes) {
+          const float nx = std::clamp(w.objectX, b.x0, b.x1), ny = std::clamp(w.objectY, b.y0, b.y1);
+          if (boxMeetsDisc(b, d.x, d.y, d.r - 0.5f) &&
+              std::hypot(nx - w.objectX, ny - w.objectY) < std::hypot(nx - d.x, ny - d.y))
+            return true;
+        }
+      }
+      return false;
+    };
     // The selection's corners: a bright star inside them or at their edge, not the one they
     // mark, may be named across them where nothing round it is free of them.
     LabelPlacement selectionCorners;
@@ -1071,7 +1093,7 @@ class MapNamesLayoutTest : public GridViewFixture {
             out.add(said(w) + " on the symbol at " + at(sym.x, sym.y));
         for (const Disc& d : discs) {
           if (own && std::hypot(d.x - w.objectX, d.y - w.objectY) <= 0.5f) continue;
-          if (d.r < planetFigure) continue;
+          if (d.r < planetFigure || crossesAsADot(w, d.x, d.y)) continue;
           if (std::abs(d.x) > hw + d.r || std::abs(d.y) > hh + d.r) continue;  // not seen
           if (boxMeetsDisc(b, d.x, d.y, d.r - 0.5f))
             out.add(said(w) + " on the star's disc at " + at(d.x, d.y) + " r " + std::to_string(d.r) + " box " +
@@ -1151,7 +1173,7 @@ class MapNamesLayoutTest : public GridViewFixture {
       for (std::size_t q = bright ? symbols.size() : 0; q < bodies.size(); ++q) {
         const Symbol& o = bodies[q];
         const float apart = std::hypot(o.x - w.objectX, o.y - w.objectY);
-        if (apart <= 0.5f || (!o.hides && apart < o.figure)) continue;
+        if (apart <= 0.5f || (!o.hides && apart < o.figure) || (bright && crossesAsADot(w, o.x, o.y))) continue;
         if (std::abs(o.x) > hw + o.figure || std::abs(o.y) > hh + o.figure) continue;  // not seen
         const float other = std::max(nameFrom(o.x, o.y) - o.figure, 0.0f);
         if (plain ? own + 0.5f > other : own > 2 * other / 3 + 0.5f)
@@ -1185,6 +1207,34 @@ class MapNamesLayoutTest : public GridViewFixture {
                   ": " + which);
         }
       }
+    }
+    // Nor does a fainter star's name stand on the disc of a brighter star with a name of
+    // its own that it is drawn on, whether or not that name is written: α Centauri's disc
+    // named "Toliman" where Rigil Kentaurus's name found no room reads as the brighter
+    // misnamed. (A pair whose brighter star has no name, as 61 Cygni's, carries the
+    // fainter's.)
+    auto hasAName = [&](const Disc& d) {
+      for (const Symbol& star : stars)
+        if (std::hypot(star.x - d.x, star.y - d.y) <= 0.5f) return true;
+      return false;
+    };
+    for (const Written& w : names) {
+      if (w.what != "star names" || !std::isfinite(w.objectX)) continue;
+      const Disc* own = nullptr;
+      for (const Disc& d : discs)
+        if (std::hypot(d.x - w.objectX, d.y - w.objectY) <= 0.5f &&
+            (!own || std::hypot(d.x - w.objectX, d.y - w.objectY) < std::hypot(own->x - w.objectX, own->y - w.objectY)))
+          own = &d;
+      for (const Disc& d : discs)
+        if (&d != own && d.magnitude < (own ? own->magnitude : INFINITY) &&
+            std::hypot(d.x - w.objectX, d.y - w.objectY) < d.r - 0.5f && hasAName(d)) {
+          const ZoneNamesTextRenderer::LabelAt label =
+              layer<ZoneNamesTextRenderer>(kStarsTextRenderer)->labelNearest(w.objectX, w.objectY, 0.5f);
+          out.add("\"" + (label.record ? labelText(label.record) : std::string("?")) + "\", " + said(w) +
+                  ", names a star drawn on the disc of a brighter one at " + at(d.x, d.y) + " r " +
+                  std::to_string(d.r));
+          break;
+        }
     }
     // A body's tag stands beside it: its end nearest the body's picture at most two lines
     // further than at its own place.
@@ -3144,6 +3194,87 @@ TEST_P(MapNamesOnEachScreenTest, TheBrightStarsCrowdedAtTheWidestFieldAreNamed) 
     const Breaches found = check(image, searched);
     for (const std::string& breach : found.said) ADD_FAILURE() << breach;
     expectStarsNamed(*layer<ZoneNamesTextRenderer>(kStarsTextRenderer), scene.named);
+  }
+  SettingsManager::sharedManager().setBool("VisibleOnly", visibleOnly);
+  projection().visibleOnlyHasChanged();
+}
+
+// Bright stars hemmed in by fainter ones' discs, a ring or a selection's corners, where no
+// place round them stands clear of every other disc: each is named in every frame all the
+// same, its name crossing the dot of a fainter star drawn plainly narrower than its own,
+// nearer its own star's centre than that star's; a fainter star drawn on its disc never
+// carries a name there. Rigil Kentaurus by Hadar from Sydney, the search's ring shown, on
+// the phone (it was unnamed, its disc named "Toliman"); Mimosa at the tablet's widest
+// field, a selection's corners pushing a brighter name into its only place.
+TEST_P(MapNamesOnEachScreenTest, TheBrightStarsHemmedInByFainterDiscsAreNamedOverTheirDots) {
+  paint(51, 238 + 87, 146 + 87, 54 + 87, 0, 1, 0);
+  paint(48, 238 + 82, 146 + 82, 54 + 82, 0, 0, 1);
+  paint(31, 238 + 57, 146 + 57, 54 + 57, 1, 0, 1);  // the selection's corners
+  const bool visibleOnly = SettingsManager::sharedManager().boolForKey("VisibleOnly");
+  struct Scene {
+    bool phone;
+    const char* date;                  // ISO 8601, as --date takes it
+    std::optional<LocationFix> place;  // none: the program's own
+    double ra, de;                     // degrees, J2000: the place searched (its ring shown) or turned to
+    double field;                      // degrees
+    bool ring, ground;
+    std::optional<std::array<double, 2>> selected;  // degrees, J2000
+    std::vector<std::string> named;
+  };
+  const LocationFix sydney{-33.87, 151.21, "Australia/Sydney"};
+  const Scene scenes[] = {
+      {true, "2026-01-17T11:00:00Z", sydney, 220, -50, 90, true, true, std::nullopt, {"Rigil Kentaurus", "Hadar"}},
+      {false,
+       "2026-04-12T09:00:00Z",
+       std::nullopt,
+       178.567,
+       -37.707,
+       180,
+       false,
+       false,
+       std::array<double, 2>{178.567 + 180.0 / 7, -37.707 - 180.0 / 9},
+       {"Mimosa"}},
+  };
+  for (const Scene& scene : scenes) {
+    if (scene.phone != onPhone()) continue;
+    std::ostringstream said;
+    said << (scene.place ? commandLine(onPhone(), scene.date, *scene.place)
+                         : std::string("velmora --device ") + (onPhone() ? "iphone" : "ipad") + " --date " + scene.date)
+         << " --look-at " << scene.ra << "," << scene.de << " at " << scene.field << " degrees"
+         << (scene.ring ? ", the search's ring shown" : "") << (scene.ground ? ", the ground drawn" : "")
+         << (scene.selected ? ", a selection" : "");
+    SCOPED_TRACE(said.str());
+    if (scene.place) GeolocationManager::sharedManager().takeLocationFix(*scene.place);
+    SettingsManager::sharedManager().setBool("VisibleOnly", scene.ground);
+    projection().visibleOnlyHasChanged();
+    setMapDate(dateOf(scene.date));
+    std::optional<Symbol> searched;
+    if (scene.ring) {
+      search(scene.ra, scene.de, scene.field);
+      searched = searchRing();
+    } else {
+      layer<FinderTargetRenderer>(kFinderTargetRenderer)->mapSearchRequestStop();
+      const RaDec place = CatalogPlace::shared().toDate(scene.ra * kDeg, scene.de * kDeg);
+      projection().setFov(float(scene.field * kDeg));
+      projection().setEyeViewEq({float(place.ra), float(place.de)});
+      view->dispatchFovChange();
+      view->dispatchEyeViewChange();
+      advance(1);
+    }
+    if (scene.selected) {
+      SkyviewLayerCalls::select(
+          *view, CatalogPlace::shared().toDate((*scene.selected)[0] * kDeg, (*scene.selected)[1] * kDeg));
+      advance(0.6);
+    }
+    // Every frame as the corners come up, not only the last.
+    for (int f = 0; f < 4; ++f) {
+      graphics::Image& image = frame();
+      const Breaches found = check(image, searched);
+      for (const std::string& breach : found.said) ADD_FAILURE() << "frame " << f << ": " << breach;
+      expectStarsNamed(*layer<ZoneNamesTextRenderer>(kStarsTextRenderer), scene.named);
+      advance(0.1);
+    }
+    if (scene.selected) SkyviewLayerCalls::deselect(*view);
   }
   SettingsManager::sharedManager().setBool("VisibleOnly", visibleOnly);
   projection().visibleOnlyHasChanged();
