@@ -294,8 +294,13 @@ void BodyLabelSet::layOut(LabelPlacement& placement, const std::vector<int>& ord
     // line toward the body too, above or below it (a crowded planet's tip nearer it than
     // the stars round it); where none still does, out along its line, away from the names
     // crowding it (its end two lines further at most).
-    constexpr int kInward = 6;  // steps
-    for (int round = 0; !placed && round < (movesOffOtherBodies_ ? 3 : 1); ++round) {
+    // The best place is kept across the rounds: a round finding only a place that reads
+    // less well, or one across the stars' dots, goes on to the next, whose places may read
+    // better.
+    constexpr int kInward = 6;         // steps
+    constexpr int kAcrossTheDots = 4;  // the readings past the free places': one a fallback below
+    int kept = placed ? 0 : 2 * kAcrossTheDots;
+    for (int round = 0; kept > 0 && round < (movesOffOtherBodies_ ? 3 : 1); ++round) {
       constexpr float kStep = 2;  // points
       places.clear();
       for (std::size_t f = 0; f < std::size(kTagForms); ++f) {
@@ -337,7 +342,8 @@ void BodyLabelSet::layOut(LabelPlacement& placement, const std::vector<int>& ord
       // least no nearer another body, else the first whose tip is, else the first whose tip
       // is by the least lead: one walk down the ranks, each place asked only what could
       // still better the one kept.
-      int kept = 4;  // the reading of the place kept: 0 as a name, 1 no nearer another, 2, 3 its tip
+      // The reading of the place kept: 0 as a name, 1 no nearer another, 2, 3 its tip; from
+      // kAcrossTheDots on, across the stars' dots or the symbols.
       for (const Place& p : places) {
         const auto f = std::size_t(p.form);
         if (!isFree(f, p.dx, p.dy)) continue;
@@ -360,9 +366,10 @@ void BodyLabelSet::layOut(LabelPlacement& placement, const std::vector<int>& ord
       // free of all else whose tip marks it; else, a landmark as the brightest stars are,
       // across the deep-sky symbols and outlines, faint beside it (a planet passing over a
       // cluster).
+      int fallback = kAcrossTheDots;
       for (const auto& [lead, overSymbols] :
            {std::pair{kTipLead, false}, {kLeastTipLead, false}, {kTipLead, true}, {kLeastTipLead, true}}) {
-        if (placed || !movesOffOtherBodies_ || !(l->pictureRadius > 0)) break;
+        if (fallback++ >= kept || !movesOffOtherBodies_ || !(l->pictureRadius > 0)) break;
         for (const Place& p : places) {
           const auto f = std::size_t(p.form);
           bool free = true;
@@ -372,7 +379,7 @@ void BodyLabelSet::layOut(LabelPlacement& placement, const std::vector<int>& ord
                             (overSymbols && placement.isFreeOverSymbols(m)));
           }
           if (!free || !tipMarks(f, p.dx, p.dy, lead)) continue;
-          form = f, atX = p.dx, atY = p.dy, placed = true;
+          form = f, atX = p.dx, atY = p.dy, placed = true, kept = fallback - 1;
           break;
         }
       }

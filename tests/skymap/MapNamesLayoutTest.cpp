@@ -3340,7 +3340,8 @@ TEST_P(MapNamesOnEachScreenTest, EveryBodySeenInACrowdIsTaggedOffTheStars) {
     const char* date;  // ISO 8601, as --date takes it
     double ra, de;     // degrees, J2000: the place looked at (from home: the zenith instead)
     bool ring, selected, story, ground;
-    double fov = 0;  // degrees; 0 for the widest field
+    double fov = 0;   // degrees; 0 for the widest field
+    int endsBy = -1;  // a body whose tag's end stands no nearer a star than it
   };
   const Scene scenes[] = {
       // Mercury inside a deep-sky symbol by the Sun, a search's ring on it.
@@ -3349,8 +3350,10 @@ TEST_P(MapNamesOnEachScreenTest, EveryBodySeenInACrowdIsTaggedOffTheStars) {
       {true, "2026-05-31T20:00:00Z", 150.3, -6.3519, false, false, false, false},
       // Neptune half under Saturn's picture, left untagged.
       {true, "2026-02-15T08:00:00Z", 359.48, 21.143, true, false, false, false},
-      // The Moon's point on a star's disc, left untagged.
-      {false, "2026-02-27T22:00:00Z", 97.297, -40.093, false, false, true, false},
+      // The Moon's point on a star's disc, left untagged; then Jupiter's tag (body 6) taken
+      // to a place whose end all but touched a star's disc, a later round of its search
+      // finding one no nearer the star than Jupiter.
+      {false, "2026-02-27T22:00:00Z", 97.297, -40.093, false, false, true, false, 0, 6},
   };
   for (const Scene& scene : scenes) {
     if (scene.phone != onPhone()) continue;
@@ -3392,6 +3395,37 @@ TEST_P(MapNamesOnEachScreenTest, EveryBodySeenInACrowdIsTaggedOffTheStars) {
     for (const std::string& breach : check(image, ring).said) ADD_FAILURE() << breach;
     for (const std::string& breach : planetTagBreaches(ring, &over)) ADD_FAILURE() << breach;
     for (const std::string& breach : tagTipBreaches(ring)) ADD_FAILURE() << breach;
+    if (scene.endsBy >= 0) {
+      // The end of the tag (its box nearest the body) stands no nearer any star's rim than
+      // the body's.
+      const std::vector<Disc> stars = drawnStarDiscs();
+      bool found = false;
+      for (BodyLabel& l : layer<SolarSystemTextRenderer>(kSolarSystemTextRenderer)->labels().labels()) {
+        if (l.bodyIndex != scene.endsBy || l.label->leftOut() || !l.label->isShown()) continue;
+        found = true;
+        std::vector<LabelPlacement::Box> boxes;
+        l.label->footprint(boxes);
+        const float x = l.flatPoint.v[0], y = l.flatPoint.v[1];
+        auto apart = [](const LabelPlacement::Box& b, float px, float py) {
+          return std::hypot(std::max({b.x0 - px, 0.0f, px - b.x1}), std::max({b.y0 - py, 0.0f, py - b.y1}));
+        };
+        float own = INFINITY;
+        LabelPlacement::Box end{};
+        for (const LabelPlacement::Box& b : boxes)
+          if (apart(b, x, y) < own) own = apart(b, x, y), end = b;
+        float figure = 0;
+        for (const BodyDisc& d : drawnBodyDiscs())
+          if (d.body == scene.endsBy) figure = d.figure;
+        own = std::max(own - figure, 0.0f);
+        for (const Disc& star : stars) {
+          const float other = std::max(apart(end, star.x, star.y) - star.r, 0.0f);
+          if (!(own <= other))
+            ADD_FAILURE() << "the tag of body " << scene.endsBy << " ends " << own << " points from its rim and "
+                          << other << " from the star at (" << star.x << ", " << star.y << ")";
+        }
+      }
+      EXPECT_TRUE(found) << "body " << scene.endsBy << " untagged";
+    }
     if (scene.selected) SkyviewLayerCalls::deselect(*view);
     if (scene.story) view->removeAllAnimations();
   }
