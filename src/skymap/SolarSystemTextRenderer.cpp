@@ -243,8 +243,14 @@ void BodyLabelSet::layOut(LabelPlacement& placement, const std::vector<int>& ord
     const bool bodyInView = bodyX + disc > view.x0 && bodyX - disc < view.x1 && bodyY + disc > view.y0 &&
                             bodyY - disc < view.y1 &&
                             (inTheSky(view, bodyX, bodyY) || inTheSky(view, bodyX, bodyY + disc));
+    // A body past the view's edge (or behind the ground) has no tag: reaching into the
+    // view, it would be cut by the edge, its tip at whatever star stands by it.
+    if (!bodyInView) {
+      l->label->setLeftOut(true);
+      return;
+    }
     bool skyEdgeNear = false;
-    if (bodyInView) {
+    {
       const float reach = std::max(disc, ring) + kTagGap + 2 * across + std::hypot(offset_.v[0], offset_.v[1]) +
                           std::max(boxes[0].back().x1 - boxes[0].front().x0, boxes[0].back().y1 - boxes[0].front().y0);
       constexpr int kAround = 16;
@@ -255,7 +261,6 @@ void BodyLabelSet::layOut(LabelPlacement& placement, const std::vector<int>& ord
       }
     }
     auto pastTheEdge = [&](std::size_t f, float dx, float dy) {
-      if (!bodyInView) return false;
       for (const LabelPlacement::Box& b : boxes[f]) {
         const LabelPlacement::Box m{b.x0 + dx, b.y0 + dy, b.x1 + dx, b.y1 + dy};
         if (m.x0 < view.x0 || m.x1 > view.x1 || m.y0 < view.y0 || m.y1 > view.y1) return true;

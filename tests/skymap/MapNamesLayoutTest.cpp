@@ -692,10 +692,10 @@ class MapNamesLayoutTest : public GridViewFixture {
 
   // Where the Sun, the Moon or a planet seen in the last frame is not tagged where its tag
   // is read: a tag reaching past the view's edge, under the ground or past the rim of the
-  // sky's disc, or (`untagged`) one whose centre is in the view and in the sky left
-  // untagged. Excused: a tag not shown at this field, a body the Sun's or the Moon's
-  // picture hides, one under the search's ring (not at its heart, where the ring marks
-  // it), whose line no name crosses, and one under what the program draws over the map
+  // sky's disc, a body past the view's edge whose tag reaches into it, or (`untagged`) one whose centre is in the view
+  // and in the sky left untagged. Excused: a tag not shown at this field, a body the Sun's or the Moon's picture hides,
+  // one under the search's ring (not at its heart, where the ring marks it), whose line no name crosses, and one under
+  // what the program draws over the map
   // (`over`: the icon bar, the compass).
   std::vector<std::string> planetTagBreaches(const std::optional<Symbol>& searched, const ProgramOverTheMap* over,
                                              bool untagged = true) {
@@ -711,6 +711,18 @@ class MapNamesLayoutTest : public GridViewFixture {
     for (BodyLabel& l : planets->labels().labels()) {
       if (!l.hasPlace || !l.onScreenSide || !l.label->isShown()) continue;
       const float x = l.flatPoint.v[0], y = l.flatPoint.v[1];
+      if (!l.label->leftOut() && (std::abs(x) - l.pictureRadius > hw || std::abs(y) - l.pictureRadius > hh)) {
+        std::vector<Box> boxes;
+        l.label->footprint(boxes);
+        for (const Box& b : boxes)
+          if (b.x1 > -hw && b.x0 < hw && b.y1 > -hh && b.y0 < hh) {
+            out.push_back("body " + std::to_string(l.bodyIndex) + " at " + at(x, y) +
+                          " is past the view's edge, yet its tag reaches into the view, its box " + at(b.x0, b.y1) +
+                          " to " + at(b.x1, b.y0));
+            break;
+          }
+        continue;
+      }
       if (std::abs(x) > hw - 2 || std::abs(y) > hh - 2 || !inTheSky(x, y)) continue;
       bool excused = false;
       for (const BodyDisc& d : solar)
@@ -3643,6 +3655,34 @@ TEST_P(MapNamesOnEachScreenTest, ARadiantsOrARegionsNameByTheViewsEdgeIsWholeInT
     for (const Written& w : namesOfTheSky()) named = named || w.what.rfind(scene.named, 0) == 0;
     EXPECT_TRUE(named) << "no name of the kind \"" << scene.named << "\" written";
     for (const std::string& breach : namesCutByTheViewsEdge()) ADD_FAILURE() << breach;
+  }
+}
+
+// A body just past the view's edge kept a tag reaching into the view, cut by the edge, its
+// tip at a star by it ("enus" by the phone's left edge, Venus 25 points past it, from home
+// at the widest field). Its tag is left out until the body comes into the view.
+TEST_P(MapNamesOnEachScreenTest, ABodyPastTheViewsEdgeHasNoTagInTheView) {
+  const LocationFix paris{48.85, 2.35, "Europe/Paris"};
+  struct Scene {
+    const char* date;  // ISO 8601, as --date takes it
+    float field;       // degrees
+  };
+  const Scene scenes[] = {{"2026-07-15T21:30:00Z", onPhone() ? 90.0f : 180.0f}, {"2026-07-15T21:30:00Z", 60}};
+  GeolocationManager::sharedManager().takeLocationFix(paris);
+  for (const Scene& scene : scenes) {
+    std::ostringstream said;
+    said << commandLine(onPhone(), scene.date, paris) << ", from home, the ground drawn, the zenith at " << scene.field
+         << " degrees";
+    SCOPED_TRACE(said.str());
+    setMapDate(dateOf(scene.date));
+    SettingsManager::sharedManager().setBool("VisibleOnly", true);
+    projection().visibleOnlyHasChanged();
+    layer<FinderTargetRenderer>(kFinderTargetRenderer)->mapSearchRequestStop();
+    look(90, 0, scene.field);
+    advance(1);
+    frame();
+    frame();
+    for (const std::string& breach : planetTagBreaches(std::nullopt, nullptr, false)) ADD_FAILURE() << breach;
   }
 }
 
