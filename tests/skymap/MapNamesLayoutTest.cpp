@@ -1287,6 +1287,8 @@ class MapNamesLayoutTest : public GridViewFixture {
       for (const Symbol& star : stars) room.markBody(star.x, star.y, 0);
       for (const BodyDisc& d : solar) room.markOpaqueBody(d.x, d.y, d.figure);
       const float s = starNames->textScale();
+      // The cardinal letters' squares, which no name crosses: a place meeting one is taken.
+      const std::vector<std::pair<std::string, Box>> letters = cardinalLetters();
       for (const Disc& d : discs) {
         if (d.magnitude > 1.5f || std::abs(d.x) > hw - 2 || std::abs(d.y) > hh - 2) continue;
         // A star beyond the projection's picture of the sky (under the ground while it is
@@ -1410,7 +1412,8 @@ class MapNamesLayoutTest : public GridViewFixture {
                 ++onEdge, bySky += b.x0 >= -hw && b.x1 <= hw && b.y0 >= -hh && b.y1 <= hh;
               else if (before.meetsAName(b))
                 ++onName;
-              else if (!before.isFreeOverSymbols(b))
+              else if (!before.isFreeOverSymbols(b) ||
+                       std::any_of(letters.begin(), letters.end(), [&](const auto& l) { return b.meets(l.second); }))
                 ++onMark;
               else if (const float lead = std::min(before.leadOverStars(b, d.x, d.y, 1, kPlainLead),
                                                    before.leadOverDiscs(b, d.x, d.y) - kPlainLead);
@@ -3217,7 +3220,8 @@ TEST_P(MapNamesOnEachScreenTest, TheBrightStarsCrowdedAtTheWidestFieldAreNamed) 
 // nearer its own star's centre than that star's; a fainter star drawn on its disc never
 // carries a name there. Rigil Kentaurus by Hadar from Sydney, the search's ring shown, on
 // the phone (it was unnamed, its disc named "Toliman"); Mimosa at the tablet's widest
-// field, a selection's corners pushing a brighter name into its only place.
+// field, a selection's corners pushing a brighter name into its only place; Capella by the
+// rim of the whole sky's disc, a cardinal letter's square over its one free place.
 TEST_P(MapNamesOnEachScreenTest, TheBrightStarsHemmedInByFainterDiscsAreNamedOverTheirDots) {
   paint(51, 238 + 87, 146 + 87, 54 + 87, 0, 1, 0);
   paint(48, 238 + 82, 146 + 82, 54 + 82, 0, 0, 1);
@@ -3246,6 +3250,7 @@ TEST_P(MapNamesOnEachScreenTest, TheBrightStarsHemmedInByFainterDiscsAreNamedOve
        false,
        std::array<double, 2>{178.567 + 180.0 / 7, -37.707 - 180.0 / 9},
        {"Mimosa"}},
+      {false, "2026-04-15T04:00:00Z", std::nullopt, 134.12, -26.31, 180, false, false, std::nullopt, {"Capella"}},
   };
   for (const Scene& scene : scenes) {
     if (scene.phone != onPhone()) continue;
