@@ -115,7 +115,14 @@ NebulaRenderer::NebulaRenderer(const Member& member) : member_(member) {
   context_ = graphics::GLContext::current();
   std::vector<uint8_t> texels(kSymbolSize * kSymbolSize);
   for (int y = 0; y < kSymbolSize; ++y)
-    for (int x = 0; x < kSymbolSize; ++x) texels[y * kSymbolSize + x] = symbolAlpha(member.symbol, x, y);
+    for (int x = 0; x < kSymbolSize; ++x) {
+      texels[y * kSymbolSize + x] = symbolAlpha(member.symbol, x, y);
+      // A name off the mark stands off the shape as drawn: the farthest texel centre at
+      // least half opaque.
+      if (texels[y * kSymbolSize + x] >= 128)
+        shapeReach_ =
+            std::max(shapeReach_, float(std::hypot(x - (kSymbolSize - 1) / 2.0, y - (kSymbolSize - 1) / 2.0)));
+    }
   glGenTextures(1, &textureName_);
   glBindTexture(GL_TEXTURE_2D, textureName_);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);

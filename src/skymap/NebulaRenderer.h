@@ -75,8 +75,9 @@ class NebulaRenderer : public OpenGLRenderer {
   // so that no name is written over another object's symbol nor stands nearer it than its
   // own object; nothing while the kind is invisible.
   void markSymbols(LabelPlacement& placement);
-  // Radius of the disc a symbol covers (points): the shapes reach 6.5 texels of 16.
-  float symbolReach() const { return pointSize() * 6.5f / 16; }
+  // Radius of the disc a symbol covers (points): the shapes reach 6.5 texels of 16, the
+  // galaxy's ellipse a little further along its long axis.
+  float symbolReach() const { return pointSize() * shapeReach_ / 16; }
   void updateAfterEyeViewChange() override;
 
   const Member& member() const { return member_; }
@@ -100,6 +101,7 @@ class NebulaRenderer : public OpenGLRenderer {
   const float* blue_ = nullptr;
   const float* alpha_ = nullptr;
   const float* sizeForFov_ = nullptr;
+  float shapeReach_ = 6.5f;  // texels from the centre of the picture its shape is half opaque to, at least
   std::unique_ptr<AnimatedValue> itemPresence_;
   ObserverToken keyToken_;
   // Flat points (3 per object, every object of the zone) of the zones met since the last

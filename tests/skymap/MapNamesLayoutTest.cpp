@@ -3691,4 +3691,68 @@ TEST_P(MapNamesOnEachScreenTest, ABodyPastTheViewsEdgeHasNoTagInTheView) {
   }
 }
 
+// Scenes drawn as the seeded sweep draws them, a story's text written a little above and
+// left of the place looked at, where the text stood on a galaxy's symbol: the ellipse
+// reaches a little further from its centre than the other kinds' shapes, further than the
+// mark kept names off it. The text stands off every symbol, name and mark, with or without
+// a search's ring and a selection by it.
+TEST_P(MapNamesOnEachScreenTest, AStorysTextStandsOffTheDeepSkySymbols) {
+  paint(51, 238 + 87, 146 + 87, 54 + 87, 0, 1, 0);
+  paint(48, 238 + 82, 146 + 82, 54 + 82, 0, 0, 1);
+  paint(31, 238 + 57, 146 + 57, 54 + 57, 1, 0, 1);  // the selection's corners
+  showConstellationNames();
+  SkyviewAnimation::setFactory([](const std::string& folder) { return std::make_unique<Animator>(folder); });
+  struct Scene {
+    bool phone;
+    const char* date;  // ISO 8601, as --date takes it
+    double ra, de;     // degrees, J2000: the place looked at
+    double fov;        // degrees
+  };
+  const Scene scenes[] = {
+      // The text's lower edge 13.2 points from the centre of a galaxy's symbol below it.
+      {true, "2026-02-28T22:00:00Z", 194.06, -41.418, 3.9},
+      // Across the top of a galaxy's symbol right of it.
+      {false, "2026-08-06T01:00:00Z", 310.3, 58.318, 15.7},
+  };
+  for (const Scene& scene : scenes)
+    for (const bool ring : {false, true})
+      for (const bool selected : {false, true}) {
+        if (scene.phone != onPhone()) continue;
+        const double fov = scene.fov;
+        std::ostringstream said;
+        said << "velmora --device " << (scene.phone ? "iphone" : "ipad") << " --date " << scene.date << " --look-at "
+             << scene.ra << "," << scene.de << ", field " << fov << (ring ? ", search ring" : "")
+             << (selected ? ", a selection" : "") << ", a story's text";
+        SCOPED_TRACE(said.str());
+        setMapDate(dateOf(scene.date));
+        layer<FinderTargetRenderer>(kFinderTargetRenderer)->mapSearchRequestStop();
+        if (ring) {
+          search(scene.ra, scene.de, fov);
+        } else {
+          const RaDec place = CatalogPlace::shared().toDate(scene.ra * kDeg, scene.de * kDeg);
+          projection().setFov(float(fov * kDeg));
+          projection().setEyeViewEq({float(place.ra), float(place.de)});
+          view->dispatchFovChange();
+          view->dispatchEyeViewChange();
+          advance(1);
+        }
+        if (selected)
+          SkyviewLayerCalls::select(
+              *view, CatalogPlace::shared().toDate((scene.ra + fov / 7) * kDeg, (scene.de - fov / 9) * kDeg));
+        view->addAnimation(
+            Value(Value::Array{storyText("Look here", scene.ra - fov / 10, scene.de + fov / 12, "Left")}), "sweep");
+        advance(0.6);
+        frame();
+        graphics::Image& image = frame();
+        std::optional<Symbol> searched;
+        if (ring) searched = searchRing();
+        bool written = false;
+        for (const Written& w : firstNames()) written = written || w.what == "story text \"Look here\"";
+        EXPECT_TRUE(written) << "the story's text written";
+        for (const std::string& breach : check(image, searched).said) ADD_FAILURE() << breach;
+        if (selected) SkyviewLayerCalls::deselect(*view);
+        view->removeAllAnimations();
+      }
+}
+
 }  // namespace velmora::testing
