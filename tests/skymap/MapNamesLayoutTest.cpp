@@ -186,6 +186,16 @@ class MapNamesLayoutTest : public GridViewFixture {
     advance(0.5);
     appearance().setImmediateValue(1, 19);
   }
+  // The map as the sweep of scenes draws it: the search's ring and arrow and the
+  // selection's corners in colours of their own, the constellations named, and a story's
+  // texts animated.
+  void drawAsTheSweepDoes() {
+    paint(51, 238 + 87, 146 + 87, 54 + 87, 0, 1, 0);
+    paint(48, 238 + 82, 146 + 82, 54 + 82, 0, 0, 1);
+    paint(31, 238 + 57, 146 + 57, 54 + 57, 1, 0, 1);  // the selection's corners
+    showConstellationNames();
+    SkyviewAnimation::setFactory([](const std::string& folder) { return std::make_unique<Animator>(folder); });
+  }
 
   template <class T>
   T* layer(int slot) {
@@ -339,6 +349,14 @@ class MapNamesLayoutTest : public GridViewFixture {
     return out;
   }
 
+  // Turns the map to a J2000 place (degrees) in a field (degrees) at once, without a search.
+  void turnTo(double raDeg, double deDeg, double fovDeg) {
+    const RaDec place = CatalogPlace::shared().toDate(raDeg * kDeg, deDeg * kDeg);
+    projection().setFov(float(fovDeg * kDeg));
+    projection().setEyeViewEq({float(place.ra), float(place.de)});
+    view->dispatchFovChange();
+    view->dispatchEyeViewChange();
+  }
   // Turns the map to a J2000 place (degrees) in a field (degrees), as a search for it does;
   // `search` then waits for the search's ring and arrow to fade in.
   void requestSearch(double raDeg, double deDeg, double fovDeg) {
@@ -952,6 +970,11 @@ class MapNamesLayoutTest : public GridViewFixture {
     int unnamed = 0;
     std::string firstUnnamed;
   };
+  // Fails on each rule the frame drawn breaks (`when` before each) and on each star of
+  // `named` the stars' names leave out.
+  void expectNamesInPlace(graphics::Image& image, const std::optional<Symbol>& searched,
+                          const std::vector<std::string>& named, const std::string& when = "");
+
   // Every name against every drawn symbol, star disc, size outline, radiant's ring,
   // search's ring and arrow and selection's corners (their pixels, painted pure red,
   // green, blue and magenta) and every other name (a constellation's against the names and
@@ -1818,11 +1841,7 @@ const std::vector<SweepScene>& scenesOfTheLargeRegions() {
 // line that shows its scene; a bright star left unnamed with its name and what stands in
 // each of its places' way.
 TEST_P(MapNamesOnEachScreenTest, ASweepOfScenesFindsNoNameOutOfItsPlace) {
-  paint(51, 238 + 87, 146 + 87, 54 + 87, 0, 1, 0);
-  paint(48, 238 + 82, 146 + 82, 54 + 82, 0, 0, 1);
-  paint(31, 238 + 57, 146 + 57, 54 + 57, 1, 0, 1);  // the selection's corners
-  showConstellationNames();
-  SkyviewAnimation::setFactory([](const std::string& folder) { return std::make_unique<Animator>(folder); });
+  drawAsTheSweepDoes();
   const ProgramOverTheMap over(*view);
   const int scenes = underSanitizer() ? 15 : 150;
   std::mt19937 random(onPhone() ? 20261215u : 20261216u);
@@ -1870,11 +1889,7 @@ TEST_P(MapNamesOnEachScreenTest, ASweepOfScenesFindsNoNameOutOfItsPlace) {
     } else {
       // The ring of an earlier search fades away; the map turns to the place.
       layer<FinderTargetRenderer>(kFinderTargetRenderer)->mapSearchRequestStop();
-      const RaDec place = CatalogPlace::shared().toDate(ra * kDeg, de * kDeg);
-      projection().setFov(float(fov * kDeg));
-      projection().setEyeViewEq({float(place.ra), float(place.de)});
-      view->dispatchFovChange();
-      view->dispatchEyeViewChange();
+      turnTo(ra, de, fov);
       advance(1);
     }
     if (selected)
@@ -2295,11 +2310,7 @@ TEST_P(MapNamesOnEachScreenTest, TheNamesOfTheLargeRegionsStandInTheLayoutOfTheO
     } else {
       // The ring of the search before fades away; the map turns to the place.
       layer<FinderTargetRenderer>(kFinderTargetRenderer)->mapSearchRequestStop();
-      const RaDec place = CatalogPlace::shared().toDate(scene.ra * kDeg, scene.de * kDeg);
-      projection().setFov(float(scene.fov * kDeg));
-      projection().setEyeViewEq({float(place.ra), float(place.de)});
-      view->dispatchFovChange();
-      view->dispatchEyeViewChange();
+      turnTo(scene.ra, scene.de, scene.fov);
       advance(1);
     }
     graphics::Image& image = frame();
@@ -2416,11 +2427,7 @@ TEST_P(MapNamesOnEachScreenTest, TheOrionStoryTextsStandByWhatTheyName) {
 TEST_P(MapNamesOnEachScreenTest, NoStoryTextIsWrittenOverAnotherName) {
   SkyviewAnimation::setFactory([](const std::string& folder) { return std::make_unique<Animator>(folder); });
   setMapDate(kParisDecemberEvening);
-  const RaDec place = CatalogPlace::shared().toDate(84.0 * kDeg, -1.0 * kDeg);
-  projection().setFov(float(30 * kDeg));
-  projection().setEyeViewEq({float(place.ra), float(place.de)});
-  view->dispatchFovChange();
-  view->dispatchEyeViewChange();
+  turnTo(84.0, -1.0, 30);
   Value::Array texts;
   for (const char* justification : {"Left", "Right", "Centred"})
     for (int i = 0; i < 16; ++i)
@@ -2553,11 +2560,7 @@ TEST_P(MapNamesOnEachScreenTest, EachOfTheBrightestStarsIsNamedAtEveryField) {
   setMapDate(kSkyviewTestDate);
   for (const Star& star : brightest)
     for (double fov : {90.0, 60.0, 30.0, 10.0, 2.0}) {
-      const RaDec place = CatalogPlace::shared().toDate(star.ra * kDeg, star.de * kDeg);
-      projection().setFov(float(fov * kDeg));
-      projection().setEyeViewEq({float(place.ra), float(place.de)});
-      view->dispatchFovChange();
-      view->dispatchEyeViewChange();
+      turnTo(star.ra, star.de, fov);
       advance(1);
       frame();
       graphics::Image& image = frame();
@@ -2586,6 +2589,14 @@ void expectStarsNamed(ZoneNamesTextRenderer& names, const std::vector<std::strin
 }
 
 }  // namespace
+
+void MapNamesLayoutTest::expectNamesInPlace(graphics::Image& image, const std::optional<Symbol>& searched,
+                                            const std::vector<std::string>& named, const std::string& when) {
+  for (const std::string& breach : check(image, searched).said) ADD_FAILURE() << when << breach;
+  expectStarsNamed(*layer<ZoneNamesTextRenderer>(kStarsTextRenderer), named);
+}
+
+namespace {}  // namespace
 
 // The brightest stars where deep-sky symbols crowd them, as a user looks for them from
 // home, the ground hiding what is below the horizon: Antares between M 4 and IC 4605 at
@@ -2632,10 +2643,7 @@ TEST_P(MapNamesOnEachScreenTest, TheBrightestStarsAreNamedAmongTheSymbolsThatCro
       search(scene.ra, scene.de, field);
       frame();
       graphics::Image& image = frame();
-      const Symbol ring = searchRing();
-      const Breaches found = check(image, ring);
-      for (const std::string& breach : found.said) ADD_FAILURE() << breach;
-      expectStarsNamed(*layer<ZoneNamesTextRenderer>(kStarsTextRenderer), scene.named);
+      expectNamesInPlace(image, searchRing(), scene.named);
     }
   }
 }
@@ -2718,11 +2726,7 @@ TEST_P(MapNamesOnEachScreenTest, TheBrightestStarsNamesAreWrittenWholeInTheView)
   for (const Star& star : stars)
     for (const auto& edge : edges) {
       const std::string scene = std::string(star.name) + " by the " + edge.name + " edge";
-      const RaDec place = CatalogPlace::shared().toDate(star.ra * kDeg, star.de * kDeg);
-      projection().setFov(float(40 * kDeg));
-      projection().setEyeViewEq({float(place.ra), float(place.de)});
-      view->dispatchFovChange();
-      view->dispatchEyeViewChange();
+      turnTo(star.ra, star.de, 40);
       // The view turned to the point as far from the star's place as the star is to stand
       // from where it is asked to, a few times over (the view turns as it moves).
       vecteur3d<float> at = flatOf(star.ra, star.de);
@@ -2971,10 +2975,7 @@ TEST_F(MapNamesLayoutTest, ABrightStarsNameStandsAgainstNoOtherStarsDiscAtTheWid
         searched.reset();
       }
       frame();
-      graphics::Image& image = frame();
-      const Breaches found = check(image, searched);
-      for (const std::string& breach : found.said) ADD_FAILURE() << breach;
-      expectStarsNamed(*layer<ZoneNamesTextRenderer>(kStarsTextRenderer), scene.named);
+      expectNamesInPlace(frame(), searched, scene.named);
     }
   }
 }
@@ -2990,11 +2991,7 @@ TEST_P(MapNamesOnEachScreenTest, TwoNamedStarsDrawnAsOneDiscCarryTheBrightersNam
   bool oneDisc = false, twoDiscs = false;
   for (double field : {180.0, 90.0, 30.0, 5.0, 1.0, 0.5}) {
     const std::string scene = "alpha Centauri at " + std::to_string(field) + " degrees";
-    const RaDec place = CatalogPlace::shared().toDate(ra * kDeg, de * kDeg);
-    projection().setFov(float(field * kDeg));
-    projection().setEyeViewEq({float(place.ra), float(place.de)});
-    view->dispatchFovChange();
-    view->dispatchEyeViewChange();
+    turnTo(ra, de, field);
     advance(1);
     frame();
     frame();
@@ -3050,11 +3047,7 @@ TEST_F(MapNamesLayoutTest, ABrightStarInsideTheCornersOfAnotherSelectionIsStillN
   };
   const Date date = dateOf("2026-05-20T05:00:00Z");
   setMapDate(date);
-  const RaDec place = CatalogPlace::shared().toDate(ra * kDeg, de * kDeg);
-  projection().setFov(float(field * kDeg));
-  projection().setEyeViewEq({float(place.ra), float(place.de)});
-  view->dispatchFovChange();
-  view->dispatchEyeViewChange();
+  turnTo(ra, de, field);
   advance(1);
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("velmora --device ipad --date 2026-05-20T05:00:00Z --look-at 198.18,-38.272, all the "
@@ -3205,10 +3198,7 @@ TEST_P(MapNamesOnEachScreenTest, TheBrightStarsCrowdedAtTheWidestFieldAreNamed) 
       searched.reset();
     }
     frame();
-    graphics::Image& image = frame();
-    const Breaches found = check(image, searched);
-    for (const std::string& breach : found.said) ADD_FAILURE() << breach;
-    expectStarsNamed(*layer<ZoneNamesTextRenderer>(kStarsTextRenderer), scene.named);
+    expectNamesInPlace(frame(), searched, scene.named);
   }
   SettingsManager::sharedManager().setBool("VisibleOnly", visibleOnly);
   projection().visibleOnlyHasChanged();
@@ -3271,11 +3261,7 @@ TEST_P(MapNamesOnEachScreenTest, TheBrightStarsHemmedInByFainterDiscsAreNamedOve
       searched = searchRing();
     } else {
       layer<FinderTargetRenderer>(kFinderTargetRenderer)->mapSearchRequestStop();
-      const RaDec place = CatalogPlace::shared().toDate(scene.ra * kDeg, scene.de * kDeg);
-      projection().setFov(float(scene.field * kDeg));
-      projection().setEyeViewEq({float(place.ra), float(place.de)});
-      view->dispatchFovChange();
-      view->dispatchEyeViewChange();
+      turnTo(scene.ra, scene.de, scene.field);
       advance(1);
     }
     if (scene.selected) {
@@ -3285,10 +3271,7 @@ TEST_P(MapNamesOnEachScreenTest, TheBrightStarsHemmedInByFainterDiscsAreNamedOve
     }
     // Every frame as the corners come up, not only the last.
     for (int f = 0; f < 4; ++f) {
-      graphics::Image& image = frame();
-      const Breaches found = check(image, searched);
-      for (const std::string& breach : found.said) ADD_FAILURE() << "frame " << f << ": " << breach;
-      expectStarsNamed(*layer<ZoneNamesTextRenderer>(kStarsTextRenderer), scene.named);
+      expectNamesInPlace(frame(), searched, scene.named, "frame " + std::to_string(f) + ": ");
       advance(0.1);
     }
     if (scene.selected) SkyviewLayerCalls::deselect(*view);
@@ -3345,11 +3328,7 @@ TEST_F(MapNamesOnThePhoneTest, ACrowdedPlanetIsTaggedWhereItIsSeen) {
 // on a star's disc as wide as the planet. Every tag is seen whole and read as its body's,
 // off every other star's disc, and every body seen is tagged.
 TEST_P(MapNamesOnEachScreenTest, EveryBodySeenInACrowdIsTaggedOffTheStars) {
-  paint(51, 238 + 87, 146 + 87, 54 + 87, 0, 1, 0);
-  paint(48, 238 + 82, 146 + 82, 54 + 82, 0, 0, 1);
-  paint(31, 238 + 57, 146 + 57, 54 + 57, 1, 0, 1);  // the selection's corners
-  showConstellationNames();
-  SkyviewAnimation::setFactory([](const std::string& folder) { return std::make_unique<Animator>(folder); });
+  drawAsTheSweepDoes();
   const ProgramOverTheMap over(*view);
   const bool visibleOnly = SettingsManager::sharedManager().boolForKey("VisibleOnly");
   struct Scene {
@@ -3391,11 +3370,7 @@ TEST_P(MapNamesOnEachScreenTest, EveryBodySeenInACrowdIsTaggedOffTheStars) {
     } else if (scene.ring) {
       search(scene.ra, scene.de, fov);
     } else {
-      const RaDec place = CatalogPlace::shared().toDate(scene.ra * kDeg, scene.de * kDeg);
-      projection().setFov(float(fov * kDeg));
-      projection().setEyeViewEq({float(place.ra), float(place.de)});
-      view->dispatchFovChange();
-      view->dispatchEyeViewChange();
+      turnTo(scene.ra, scene.de, fov);
       advance(1);
     }
     if (scene.selected)
@@ -3487,11 +3462,7 @@ TEST_P(MapNamesOnEachScreenTest, NoNameReachesPastTheSkysRimAtTheWidestField) {
     if (home) {
       look(90, 0, widest);
     } else {
-      const RaDec place = CatalogPlace::shared().toDate(scene.ra * kDeg, scene.de * kDeg);
-      projection().setFov(float(widest * kDeg));
-      projection().setEyeViewEq({float(place.ra), float(place.de)});
-      view->dispatchFovChange();
-      view->dispatchEyeViewChange();
+      turnTo(scene.ra, scene.de, widest);
     }
     advance(1);
     frame();
@@ -3597,11 +3568,7 @@ TEST_P(MapNamesOnEachScreenTest, AStarsNameByTheIconBarIsWholeInTheViewOrLeftOut
                                 std::to_string(int(bar.y1)) + ") to (" + std::to_string(int(bar.x1)) + ", " +
                                 std::to_string(int(bar.y0)) + ")";
       SCOPED_TRACE(scene);
-      const RaDec place = CatalogPlace::shared().toDate(ra * kDeg, de * kDeg);
-      projection().setFov(float(40 * kDeg));
-      projection().setEyeViewEq({float(place.ra), float(place.de)});
-      view->dispatchFovChange();
-      view->dispatchEyeViewChange();
+      turnTo(ra, de, 40);
       vecteur3d<float> at = flatOf(ra, de);
       for (int turn = 0; turn < 12; ++turn) {
         bool valid = false;
@@ -3648,11 +3615,7 @@ TEST_P(MapNamesOnEachScreenTest, ARadiantsOrARegionsNameByTheViewsEdgeIsWholeInT
     if (scene.paris) GeolocationManager::sharedManager().takeLocationFix({48.85, 2.35, "Europe/Paris"});
     layer<FinderTargetRenderer>(kFinderTargetRenderer)->mapSearchRequestStop();
     setMapDate(dateOf(scene.date));
-    const RaDec place = CatalogPlace::shared().toDate(scene.ra * kDeg, scene.de * kDeg);
-    projection().setFov(float((scene.fov > 0 ? scene.fov : onPhone() ? 90 : 180) * kDeg));
-    projection().setEyeViewEq({float(place.ra), float(place.de)});
-    view->dispatchFovChange();
-    view->dispatchEyeViewChange();
+    turnTo(scene.ra, scene.de, (scene.fov > 0 ? scene.fov : onPhone() ? 90 : 180));
     advance(1);
     frame();
     frame();
