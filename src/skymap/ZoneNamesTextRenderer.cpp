@@ -30,9 +30,6 @@ constexpr float kZoneNameGlyphDrop = 10;  // font units between the anchor and t
 constexpr float kLabelGap = 10;           // font units between the anchor and the text's near end
 constexpr float kSmallLabel = 0.7f;       // size of labels flagged small
 constexpr float kMarkGap = 1;             // points between a mark around the object and its name
-// Font units above and below the base line that a glyph may reach, for the culling
-// of labels far off screen (the fonts' glyphs are well inside).
-constexpr float kGlyphReach = 64;
 
 // Deep-sky names: 0 at a field of 180 deg, 1 from 120 deg inwards.
 constexpr GridLineFade::FovCurve kDeepSkyNamesCurve{180, 120, 50, 10, 0, 1};
@@ -513,11 +510,9 @@ void ZoneNamesTextRenderer::layOutLabel(const ZoneCursor& cursor, const uint8_t*
   const float* p = cursor.names.flat + 3 * i;
   if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) return;
   const float s = textScale() * ((flags & L::kLabelSmall) ? kSmallLabel : 1.0f);
-  // Labels wholly off the view on either side of their object are not laid out.
-  const float reach = s * (width + 2 * kLabelGap);
-  if (p[0] + reach < -halfWidth || p[0] - reach > halfWidth || p[1] - s * kGlyphReach > halfHeight ||
-      p[1] + s * kGlyphReach < -halfHeight)
-    return;
+  // Objects past the view's edge are not named: reaching in, the name would be cut by the
+  // edge and read as the name of whatever stands by it ("awaris" for Fawaris).
+  if (std::abs(p[0]) > halfWidth || std::abs(p[1]) > halfHeight) return;
   // Nor those of objects past the rim of the sky's picture (a hair past it, as the
   // projection takes it): the black round the whole sky's disc hides them, and a name
   // reaching in from there would name nothing seen.

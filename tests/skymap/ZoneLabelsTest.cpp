@@ -533,16 +533,19 @@ TEST_F(ZoneLabelsTest, KochabAndPherkadAreNamedClearOfEachOther) {
   EXPECT_GT(madeWay, 0) << "the pair never lay along the rows";
 }
 
+// Only the names of objects in the view are laid out: one just past its edge would reach
+// in cut by the edge, or whole beside nothing seen, read as a neighbour's.
 TEST_F(ZoneLabelsTest, LabelsOffTheViewOrWithoutAPlaceAreNotLaidOut) {
   makeView(320, 240);
   auto font = FontsManager::sharedManager().characterMapForFont(kFontAndaleMono);
   ASSERT_TRUE(font);
-  NamesBlock block({{"M1", 0}, {"M1", 0}, {"M1", 0}, {"M1", 0}}, *font);
+  NamesBlock block({{"M1", 0}, {"M1", 0}, {"M1", 0}, {"M1", 0}, {"M1", 0}}, *font);
   std::vector<float>& flat = block.flat();
   flat[0] = 2000;           // far right
   flat[3 + 1] = -2000;      // far below
   flat[6] = std::nanf("");  // the projection's singular direction
-  flat[9] = -165;           // its text reaches into the view from the left
+  flat[9] = -165;           // 5 points past the left edge, its text reaching into the view
+  flat[12] = -155;          // 5 points inside it
   GalaxyTextRenderer renderer;
   renderer.drawZone(block.header(), 16);
   EXPECT_EQ(renderer.labelsDrawn(), 1u);
