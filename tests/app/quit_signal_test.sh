@@ -97,8 +97,8 @@ quit_waiting_on_a_pipe fifo-term TERM
 
 # A pipe the program may not reopen, which nothing reads: root's shell pipes a run of
 # another user (`sudo -u nobody velmora ... --screenshot /dev/stdout | sleep`), the pipe
-# root's and 0600. The picture goes through the shell's own description, which blocks:
-# one signal ends that wait as any quit (the write was resumed after it, and only a
+# root's and 0600. The picture goes through the shell's own description, which blocks
+# (a line says so): one signal ends that wait as any quit (the write was resumed after it, and only a
 # second signal ended the program, by its default action).
 quit_waiting_on_a_pipe_it_cannot_reopen() {  # NAME SIGNAL
   name=$1 signal=$2
@@ -128,9 +128,9 @@ quit_waiting_on_a_pipe_it_cannot_reopen() {  # NAME SIGNAL
   reader=$!
   await_file "$home.pid" 600 || fail "$name: the program did not start"
   pid=$(cat "$home.pid")
-  # Until it waits in its write (or has ended).
-  waits_in_its_write() { grep -qs pipe "/proc/$pid/wchan" || [ -s "$home.status" ]; }
-  await 1200 waits_in_its_write || fail "$name: it never waited in its write: $(tail -2 "$home.err")"
+  # Until it says it waits in its write (or has ended): then its handlers are in place.
+  said_waiting() { grep -qs "/dev/stdout: waiting for a program to read it" "$home.err" || [ -s "$home.status" ]; }
+  await 1200 said_waiting || fail "$name: no wait in its write was said: $(tail -2 "$home.err")"
   kill "-$signal" "$pid"
   if ! await_file "$home.status" 600; then
     fail "$name: SIG$signal did not end the write nothing reads"

@@ -888,7 +888,7 @@ Result<int> createFreshFile(const OwnFolder& folder, const std::string& name) {
 namespace {
 // Hands an open output to write(), then closes it; the first failure is the result.
 Status writeInto(int fd, const std::string& shown, const std::function<Status(std::FILE*)>& write) {
-  std::FILE* file = internal::openOutputStream(fd);
+  std::FILE* file = internal::openOutputStream(fd, shown);
   if (!file) return Status::failure(shown + ": " + errnoText(errno));
   Status written = write(file);
   const bool flushed = std::fflush(file) == 0;

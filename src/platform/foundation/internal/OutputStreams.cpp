@@ -61,7 +61,17 @@ struct OutputSink {
   int fd = -1;
   bool socket = false;
   bool blocking = false;
+  std::string shown;         // the output as the user named it
+  bool saidWaiting = false;  // the wait for a reader is said once
 };
+
+// Said once a whole slice passed with nothing taken: the user, or a script, learns why
+// the run has not ended and that a quit gives up.
+void sayWaiting(OutputSink& sink) {
+  if (sink.saidWaiting) return;
+  sink.saidWaiting = true;
+  logLine("%s: waiting for a program to read it (Ctrl-C gives up)", sink.shown.c_str());
+}
 
 extern "C" void onWriteSlice(int) {}
 
@@ -154,7 +164,7 @@ ssize_t writeToSink(const OutputSink& sink, const char* bytes, std::size_t size)
 // stdio's write of a cookie stream: all of size, waiting while the reader is slow, or
 // what went before a failure (stdio marks the stream failed when it falls short).
 ssize_t outputSinkWrite(void* cookie, const char* bytes, std::size_t size) {
-  const OutputSink& sink = *static_cast<OutputSink*>(cookie);
+  OutputSink& sink = *static_cast<OutputSink*>(cookie);
   std::optional<WriteSlices> slices;
   if (sink.blocking) slices.emplace();
   std::size_t done = 0;
@@ -171,10 +181,14 @@ ssize_t outputSinkWrite(void* cookie, const char* bytes, std::size_t size) {
       errno = ECANCELED;
       break;
     }
-    if (n < 0 && errno == EINTR) continue;
+    // A blocking write that took nothing returns EINTR only once it waited.
+    if (n < 0 && errno == EINTR) {
+      sayWaiting(sink);
+      continue;
+    }
     if (waiting) {
       struct pollfd writable = {sink.fd, POLLOUT, 0};
-      ::poll(&writable, 1, kOutputWaitSliceMs);
+      if (::poll(&writable, 1, kOutputWaitSliceMs) == 0) sayWaiting(sink);
       continue;
     }
     if (n == 0) errno = EIO;
@@ -341,7 +355,7 @@ Result<int> openProcessLink(int folderFd, const std::string& name, const std::st
   return fd;
 }
 
-std::FILE* openOutputStream(int fd) {
+std::FILE* openOutputStream(int fd, const std::string& shown) {
   waitAbandonedHere = false;
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
@@ -361,7 +375,7 @@ std::FILE* openOutputStream(int fd) {
   }
   const int flags = ::fcntl(fd, F_GETFL);
   const bool socket = S_ISSOCK(st.st_mode);  // sent to without waiting, whatever its flags
-  OutputSink* sink = new OutputSink{fd, socket, !socket && flags >= 0 && (flags & O_NONBLOCK) == 0};
+  OutputSink* sink = new OutputSink{fd, socket, !socket && flags >= 0 && (flags & O_NONBLOCK) == 0, shown};
   std::FILE* file =
       ::fopencookie(sink, "wb", cookie_io_functions_t{nullptr, outputSinkWrite, nullptr, outputSinkClose});
   if (!file) {

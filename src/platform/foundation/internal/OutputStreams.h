@@ -67,8 +67,9 @@ Result<int> openProcessLink(int folderFd, const std::string& name, const std::st
 // stdio does; anything else (a pipe, a socket, a terminal) so that a reader that does
 // not keep up is waited for until output waits are stopped (a description that blocks
 // included), and a reader gone fails the write (EPIPE) instead of ending the process
-// with SIGPIPE. nullptr (errno set, fd closed) when no stream can be made.
-std::FILE* openOutputStream(int fd);
+// with SIGPIPE. A wait that lasts says so once, naming shown. nullptr (errno set, fd
+// closed) when no stream can be made.
+std::FILE* openOutputStream(int fd, const std::string& shown);
 
 // True when the last stream of this thread gave up waiting because output waits were
 // stopped; cleared as it is read.
