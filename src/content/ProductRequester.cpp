@@ -42,6 +42,8 @@ std::int64_t StandardProductRequester::cacheFileTimestamp() const {
   return static_cast<std::int64_t>(st.st_mtim.tv_sec);
 }
 
+std::string StandardProductRequester::failureName() const { return "Product list of " + productsKind_; }
+
 std::string StandardProductRequester::queryURL() const {
   FileDownloadArbiter& arbiter = FileDownloadArbiter::sharedArbiter();
   return productsShopURL_ + "?productsKind=" + productsKind_ + "&locale=" + Locale::identifier() +
@@ -76,8 +78,9 @@ void StandardProductRequester::fail(const std::optional<std::string>& error) {
 }
 
 void StandardProductRequester::connectionDidReceiveResponse(URLConnection&, const URLResponse& response) {
-  noteServerAnswered(productsShopURL_);
   if (response.statusCode >= 400 && response.statusCode <= 598) {
+    // An answer, though no list: the server is there, and its next failure is news.
+    noteServerAnswered(productsShopURL_, failureName());
     // The error page is no list and no "up to date": one failure, and the transfer ends.
     logLine("Product list of %s: the server answered status %d", productsKind_.c_str(), response.statusCode);
     fail(std::nullopt);
@@ -100,17 +103,19 @@ void StandardProductRequester::connectionDidFail(URLConnection&, const URLError&
     fail(std::nullopt);
     return;
   }
+  // A server that cannot be reached, or that stalls or trickles, fails the list at every
+  // menu opening and at every retry: said once, until it answers again.
+  const bool isNews =
+      !isExpectedContentServerFailure(productsShopURL_) && isNewServerFailure(productsShopURL_, failureName());
   if (error.code == URLErrorCode::TimedOut && maxNbTimeout_ > 0) {
+    if (isNews) logLine("Product list of %s failed: %s; asked again", productsKind_.c_str(), error.message.c_str());
     --maxNbTimeout_;
     if (connection_) connection_->cancel();
     connection_.reset();
     startTransfer();
     return;
   }
-  // A server that cannot be reached fails the list at every menu opening: said once, until
-  // it answers again.
-  if (!isExpectedContentServerFailure(productsShopURL_) && isNewServerFailure(productsShopURL_))
-    logLine("Product list of %s failed: %s", productsKind_.c_str(), error.message.c_str());
+  if (isNews) logLine("Product list of %s failed: %s", productsKind_.c_str(), error.message.c_str());
   fail(error.message);
 }
 
@@ -124,6 +129,9 @@ std::optional<Value::Array> StandardProductRequester::readCache() const {
 }
 
 void StandardProductRequester::connectionDidFinishLoading(URLConnection&) {
+  // Only a whole reply says the server answers: one that began and then stalled or trickled
+  // is no answer, and its give-ups are said once.
+  noteServerAnswered(productsShopURL_, failureName());
   std::string reply = std::move(receivedData_);
   connection_.reset();
   receivedData_.clear();

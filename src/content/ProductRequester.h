@@ -13,9 +13,11 @@
 // there is no cache). A longer reply must be a property list holding an array of
 // dictionaries; it replaces the cache and is returned. Every failed request is reported
 // exactly once: an error status, a reply that is no such list, a reply beyond the limit,
-// a broken transfer, or an eleventh time-out in a row (ten are retried silently). A
-// failure leaves the cache as it was. A server out of reach is logged at its first failed
-// request, not again at every request until it has answered. Main thread only; reports come on the main loop.
+// a broken transfer, or an eleventh time-out in a row (ten are retried, unreported). A
+// failure leaves the cache as it was. A server out of reach, stalling or trickling is logged
+// at the first failed request of a family (a time-out that is retried, too), not again at
+// every request or retry until it has answered whole or with an error status. Main thread only; reports come on the
+// main loop.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -80,6 +82,8 @@ class StandardProductRequester : private URLConnectionDelegate {
   void connectionDidFinishLoading(URLConnection&) override;
   void connectionDidFail(URLConnection&, const URLError& error) override;
   void startTransfer();
+  // Whose failures these are, for the log's once-only lines.
+  std::string failureName() const;
   void fail(const std::optional<std::string>& error);
   std::optional<Value::Array> readCache() const;
 

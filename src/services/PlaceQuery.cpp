@@ -41,8 +41,9 @@ void PlaceQuery::fail() {
 
 void PlaceQuery::connectionDidReceiveResponse(URLConnection&, const URLResponse& response) {
   receivedData_.clear();
-  noteServerAnswered(url_);
   if (response.statusCode < 200 || response.statusCode > 299) {
+    // An answer, though not the page: the server is there, and its next failure is news.
+    noteServerAnswered(url_, label_);
     logLine("%s: HTTP status %d for %s", label_.c_str(), response.statusCode, urlForLog(url_).c_str());
     fail();
   }
@@ -58,13 +59,17 @@ void PlaceQuery::connectionDidFail(URLConnection&, const URLError& error) {
     fail();
     return;
   }
-  // A server that cannot be reached fails every query: said once, not at each place.
-  if (!isExpectedContentServerFailure(url_) && isNewServerFailure(url_))
+  // A server that cannot be reached, or that stalls or trickles, fails every query: said once,
+  // not at each place, by each client (the towns and the conditions each give up their own).
+  if (!isExpectedContentServerFailure(url_) && isNewServerFailure(url_, label_))
     logLine("%s: request %s failed: %s", label_.c_str(), urlForLog(url_).c_str(), error.message.c_str());
   fail();
 }
 
 void PlaceQuery::connectionDidFinishLoading(URLConnection&) {
+  // Only a whole answer says the server answers: one that began and then stalled or
+  // trickled is no answer, and its give-ups are said once.
+  noteServerAnswered(url_, label_);
   std::string body;
   body.swap(receivedData_);
   connection_.reset();

@@ -196,6 +196,34 @@ TEST_F(ProductRequesterTest, AServerOutOfReachIsLoggedOnceNotAtEveryRequest) {
   EXPECT_EQ(log.count("Product list of Stories failed"), 1u) << log.text();
 }
 
+// A list whose server answers and then stalls in its framing gives up at each time-out and
+// asks again, ten times: each family of products says why at its first give-up, once, not
+// at each retry nor at the last give-up, which its menus hear of.
+TEST_F(ProductRequesterTest, EachFamilySaysOnceWhyItsStalledListGaveUp) {
+  velmora::testing::ShortTimeouts shortTimeouts(0.3);
+  velmora::testing::LogCapture log;
+  velmora::testing::LoopbackFramingServer server(velmora::testing::FramingForm::EndlessChunkExtension, 4000, 0.02);
+  StandardProductRequester extensions(server.url("/shop"), "Extensions");
+  StandardProductRequester stories(server.url("/shop"), "Stories");
+  RequesterEvents extensionEvents, storyEvents;
+  extensions.setDelegate(&extensionEvents);
+  stories.setDelegate(&storyEvents);
+  extensions.requestProducts();
+  stories.requestProducts();
+  ASSERT_TRUE(velmora::testing::runUntil([&] { return extensionEvents.ended() && storyEvents.ended(); }, 40));
+  EXPECT_EQ(server.connections.load(), 2 * (kProductListTimeoutRetries + 1));
+  EXPECT_EQ(extensionEvents.failed, 1);
+  EXPECT_EQ(storyEvents.failed, 1);
+  for (const char* family : {"Extensions", "Stories"}) {
+    const std::string line = std::string("Product list of ") + family + " failed: ";
+    EXPECT_EQ(log.count(line), 1u) << log.text();
+    EXPECT_EQ(log.count(line + "no progress for 0.3 s: no byte of body came"), 1u) << log.text();
+  }
+  EXPECT_EQ(log.count("; asked again"), 2u) << log.text();
+  extensions.setDelegate(nullptr);
+  stories.setDelegate(nullptr);
+}
+
 // A first run names no content server: the shop query to the built-in address is refused.
 // The menus hear the failure as always, but the log holds one plain line saying why, not
 // a failure line for every list the menus ask for.

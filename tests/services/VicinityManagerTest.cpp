@@ -151,6 +151,34 @@ TEST_F(VicinityManagerTest, WithoutANamedServerARefusedRequestIsNoError) {
   manager.setDelegate(nullptr);
 }
 
+// The towns and the conditions ask the same server, each for itself: when it cannot be
+// reached, each gives up its own request and says why, once, however many places it is
+// asked for and whichever of the two fails first.
+TEST_F(VicinityManagerTest, TownsAndConditionsEachSayOnceWhyTheyGaveUp) {
+  setenv("VELMORA_CONTENT_SERVER", "http://127.0.0.1:1/", 1);
+  testing::LogCapture log;
+  Answers answers;
+  VicinityManager& towns = VicinityManager::sharedManager();
+  towns.setDelegate(&answers);
+  ObservationConditionsManager conditions;
+  conditions.setDelegate(&answers);
+  for (int place = 0; place < 3; ++place) {
+    const float latitude = -45.25f + static_cast<float>(place);
+    if (place % 2) conditions.requestConditionsAtLat(latitude, 170.75f);
+    towns.requestVicinityAtLat(latitude, 170.75f);
+    if (place % 2 == 0) conditions.requestConditionsAtLat(latitude, 170.75f);
+    ASSERT_TRUE(answers.waitFor(2 * (place + 1))) << place;
+  }
+  for (const auto& answer : answers.received) EXPECT_FALSE(answer);
+  EXPECT_EQ(log.count("VicinityManager: request http://127.0.0.1:1/cities.php failed: "), 1u) << log.text();
+  EXPECT_EQ(log.count("ObservationConditionsManager: request http://127.0.0.1:1/velmoraObservationConditions.php "
+                      "failed: "),
+            1u)
+      << log.text();
+  EXPECT_EQ(log.lines().size(), 2u) << log.text();
+  towns.setDelegate(nullptr);
+}
+
 TEST_F(VicinityManagerTest, NewerRequestCancelsTheOlderOne) {
   Answers answers;
   VicinityManager& manager = VicinityManager::sharedManager();

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <system_error>
@@ -168,6 +169,14 @@ const char* framingFormLabel(FramingForm form) {
   return "?";
 }
 
+const char* trickleFormLabel(TrickleForm form) {
+  switch (form) {
+    case TrickleForm::PlainUntilClose: return "plain until the close";
+    case TrickleForm::ChunkedBehindLongExtensions: return "chunked behind long extensions";
+  }
+  return "?";
+}
+
 namespace {
 
 constexpr const char* kChunkedStart =
@@ -197,6 +206,20 @@ std::string framingPiece(FramingForm form) {
   return "";
 }
 
+// One piece of a trickled body: `bytes` of body ('t'), framed as the form frames them.
+std::string tricklePiece(TrickleForm form, std::size_t bytes) {
+  const std::string body(bytes, 't');
+  if (form == TrickleForm::PlainUntilClose) return body;
+  char size[24];
+  std::snprintf(size, sizeof size, "%zx", bytes);
+  return size + (";wait=" + std::string(kTrickleExtensionBytes - 6, 'w')) + "\r\n" + body + "\r\n";
+}
+
+std::string trickleStart(TrickleForm form) {
+  if (form == TrickleForm::PlainUntilClose) return "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n";
+  return kChunkedStart;
+}
+
 // The value of the request's Content-Length, 0 when it has none.
 std::size_t statedLength(const std::string& head) {
   std::string lower(head);
@@ -210,6 +233,12 @@ std::size_t statedLength(const std::string& head) {
 
 LoopbackFramingServer::LoopbackFramingServer(FramingForm form, std::size_t mostBytes, double pauseSeconds)
     : LoopbackFramingServer(framingStart(form), framingPiece(form), mostBytes, pauseSeconds) {}
+
+LoopbackFramingServer::LoopbackFramingServer(TrickleForm form, std::size_t bodyBytesPerPiece, std::size_t pieces,
+                                             double pauseSeconds)
+    : LoopbackFramingServer(trickleStart(form), tricklePiece(form, bodyBytesPerPiece),
+                            trickleStart(form).size() + pieces * tricklePiece(form, bodyBytesPerPiece).size(),
+                            pauseSeconds) {}
 
 LoopbackFramingServer::LoopbackFramingServer(std::string start, std::string piece, std::size_t mostBytes,
                                              double pauseSeconds)

@@ -16,8 +16,8 @@
 //     waitUntil(done, s)      blocks until done() holds, testing it after each request
 //   LoopbackGarbageServer   answers every connection with bytes that are not HTTP
 //   LoopbackFramingServer   answers every request with raw bytes: an answer's start, then one
-//                           piece of framing again and again (FramingForm), or any bytes of
-//                           its caller's; see the class
+//                           piece of framing again and again (FramingForm), a body a few bytes
+//                           at a time (TrickleForm), or any bytes of its caller's; see the class
 #include <httplib.h>
 
 #include <atomic>
@@ -113,6 +113,19 @@ inline constexpr FramingForm kFramingForms[] = {FramingForm::EndlessTrailers,   
 // How a test names the form: "trailer lines forever", ...
 const char* framingFormLabel(FramingForm form);
 
+// Bodies that come a few bytes at a time, each form framing them its own way: what a server
+// (or anyone on the path of a plain-HTTP answer) sends to hold a reader with the least data.
+enum class TrickleForm {
+  PlainUntilClose,              // "HTTP/1.0 200 OK" with no length: the body ends where the
+                                // connection closes, its pieces bare
+  ChunkedBehindLongExtensions,  // a chunked answer, each piece of body a chunk behind a chunk
+                                // extension of kTrickleExtensionBytes (within the framing's bound)
+};
+inline constexpr TrickleForm kTrickleForms[] = {TrickleForm::PlainUntilClose, TrickleForm::ChunkedBehindLongExtensions};
+inline constexpr std::size_t kTrickleExtensionBytes = 128 * 1024;
+// How a test names the form: "plain until the close", ...
+const char* trickleFormLabel(TrickleForm form);
+
 // A server on 127.0.0.1 that answers every request (any method, any path; the request's
 // header and a body of the length it states are read first) with `start`, then `piece`
 // again and again, as fast as the reader takes it or one piece per `pauseSeconds` (a
@@ -122,6 +135,8 @@ const char* framingFormLabel(FramingForm form);
 // side, each on a thread of its own: a program may open several at once.
 //
 //   LoopbackFramingServer(form, most, pause)   one of the endless framing forms
+//   LoopbackFramingServer(form, bodyBytes, pieces, pause)   a trickle: `bodyBytes` of body a piece,
+//                         `pieces` of them, then the close (a plain body is then whole)
 //   LoopbackFramingServer(start, piece, most, pause)   any bytes (piece empty: start, then close)
 //   base() / url(path)    where to send requests
 //   connections           requests answered so far (counted before the answer goes out)
@@ -133,6 +148,7 @@ inline constexpr std::size_t kNoEndOfFraming = std::numeric_limits<std::size_t>:
 class LoopbackFramingServer {
  public:
   explicit LoopbackFramingServer(FramingForm form, std::size_t mostBytes = kNoEndOfFraming, double pauseSeconds = 0);
+  LoopbackFramingServer(TrickleForm form, std::size_t bodyBytesPerPiece, std::size_t pieces, double pauseSeconds);
   LoopbackFramingServer(std::string start, std::string piece, std::size_t mostBytes = kNoEndOfFraming,
                         double pauseSeconds = 0);
   ~LoopbackFramingServer();

@@ -7,9 +7,9 @@
 #include <atomic>
 #include <cctype>
 #include <chrono>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <set>
@@ -127,6 +127,12 @@ struct URLConnection::Transfer {
   double lastActivity = 0;  // monotonic clock, seconds
   long long bytesMoved = 0;
   std::shared_ptr<Timer> idleTimer;
+  // The pace floor's clock, measured here on the monotonic clock whatever pauses and resumes
+  // come between: the count of paced bytes (the body's as they came, and the request's sent)
+  // at moments over the last period, oldest first, from the first of those bytes on.
+  std::deque<std::pair<double, long long>> paceSamples;
+  long long bytesSent = 0;
+  std::shared_ptr<Timer> paceTimer;
 };
 
 namespace {
@@ -233,6 +239,9 @@ class TransferEngine {
   // the transfer ended on it (refused, damaged).
   bool deliverWaiting(const std::shared_ptr<URLConnection::Transfer>& transfer);
   void armIdleTimer(const std::shared_ptr<URLConnection::Transfer>& transfer, double delay);
+  void armPaceTimer(const std::shared_ptr<URLConnection::Transfer>& transfer);
+  // Ends the transfer as too slow once its pace over the last period fell below the floor.
+  void checkPace(const std::shared_ptr<URLConnection::Transfer>& transfer);
   void release(URLConnection::Transfer& transfer);
   static URLResponse responseOf(const URLConnection::Transfer& transfer);
 
@@ -268,6 +277,7 @@ void TransferEngine::postResume(const std::shared_ptr<URLConnection::Transfer>& 
 }
 
 std::atomic<std::size_t> largestBody{0};
+std::atomic<bool> everyBodyWritePauses{false};
 
 void noteBodyTaken(std::size_t bytes) {
   std::size_t seen = largestBody.load(std::memory_order_relaxed);
@@ -367,6 +377,31 @@ bool framingWithinBound(URLConnection::Transfer& transfer) {
   return false;
 }
 
+// The pace floor: fewer than request.lowSpeedBytesPerSecond bytes of the exchange a second over
+// its period ends the transfer as too slow. The period is never shorter than the time-out,
+// so that a body may pause as long as a server may think. Judged this many times a period:
+// a body that falls below the floor ends within a period and a tenth of it.
+constexpr int kPaceChecksPerPeriod = 10;
+
+bool hasPaceFloor(const URLRequest& request) {
+  return request.lowSpeedBytesPerSecond > 0 && request.lowSpeedSeconds > 0;
+}
+
+double pacePeriod(const URLRequest& request) {
+  return std::clamp(std::max(request.lowSpeedSeconds, request.timeoutInterval), 0.01, 1e6);
+}
+
+// What the floor judges: the body's bytes as they came (encoded, without chunk framing) once
+// taken, and the request's bytes sent. Framing never counts, however much of it comes.
+long long pacedBytes(const URLConnection::Transfer& transfer) { return transfer.bodyReceived + transfer.bytesSent; }
+
+// The floor's clock starts at the first byte it judges: the answer's body's (a server may
+// think up to its time-out before it answers), or the request's body's, sent from the start.
+void startPace(URLConnection::Transfer& transfer) {
+  if (transfer.paceSamples.empty() && hasPaceFloor(transfer.request))
+    transfer.paceSamples.emplace_back(monotonicNow(), pacedBytes(transfer));
+}
+
 // The body's bytes, as they came, once taken: the framing counts afresh from here.
 void noteBodyReceived(URLConnection::Transfer& transfer, std::size_t bytes) {
   transfer.bodyReceived += static_cast<long long>(bytes);
@@ -380,13 +415,14 @@ size_t writeCallback(char* data, size_t size, size_t count, void* userp) {
   // ends: the library may read and drop much of it between two of our other callbacks.
   if (!framingWithinBound(*transfer)) return 0;                   // the library stops the transfer with a write error
   if (!transfer->bodyStarted && !startBody(*transfer)) return 0;  // the library stops with a write error
+  startPace(*transfer);
   if (!transfer->inflater) transfer->lastActivity = monotonicNow();
   // Paused, the library keeps these bytes (as they came: it decodes nothing itself) and
   // hands them over again once resumed; what it held back is then taken whole. So it is
   // once this turn of the loop spent its time: the next one takes the transfer up.
   const bool waiting = transfer->inflater && transfer->inflater->waiting();
-  if ((transfer->pendingData.size() >= kHeldBodyBytes || waiting || transfer->engine->sliceSpent()) &&
-      !transfer->resuming) {
+  const bool turnSpent = transfer->engine->sliceSpent() || everyBodyWritePauses.load(std::memory_order_relaxed);
+  if ((transfer->pendingData.size() >= kHeldBodyBytes || waiting || turnSpent) && !transfer->resuming) {
     transfer->paused = true;
     return CURL_WRITEFUNC_PAUSE;
   }
@@ -451,6 +487,7 @@ int debugCallback(CURL*, curl_infotype type, char*, size_t size, void* userp) {
 int progressCallback(void* userp, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulnow) {
   auto* transfer = static_cast<URLConnection::Transfer*>(userp);
   if (!framingWithinBound(*transfer)) return 1;  // the library stops the transfer, aborted by us
+  transfer->bytesSent = static_cast<long long>(ulnow);
   curl_off_t moved = (transfer->inflater ? 0 : dlnow) + ulnow;
   if (moved != transfer->bytesMoved) {
     transfer->bytesMoved = moved;
@@ -493,14 +530,10 @@ bool TransferEngine::add(const std::shared_ptr<URLConnection::Transfer>& transfe
   curl_easy_setopt(easy, CURLOPT_USERAGENT, "Velmora/0.1");
   long timeoutMs = static_cast<long>(std::clamp(request.timeoutInterval, 0.001, 1e6) * 1000.0);
   curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
-  // The library watches the pace: below the floor over the period (never shorter than the
-  // time-out, so that a server may think as long as that before it answers), it ends the
-  // transfer. A transfer paused for its delegate or for the loop is not judged meanwhile.
-  if (request.lowSpeedBytesPerSecond > 0 && request.lowSpeedSeconds > 0) {
-    const double period = std::clamp(std::max(request.lowSpeedSeconds, request.timeoutInterval), 1.0, 1e6);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, request.lowSpeedBytesPerSecond);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(std::ceil(period)));
-  }
+  // The pace floor is ours (checkPace), not the library's: the library starts its own clock
+  // afresh at each resume of a paused transfer, and a loop that runs past its slice at every
+  // turn (a busy machine) would keep a trickle open for ever; it would count chunk framing
+  // as pace, too.
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &writeCallback);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
   curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &headerCallback);
@@ -551,7 +584,42 @@ bool TransferEngine::add(const std::shared_ptr<URLConnection::Transfer>& transfe
     return false;
   }
   armIdleTimer(transfer, request.timeoutInterval);
+  if (!request.body.empty()) startPace(*transfer);
+  armPaceTimer(transfer);
   return true;
+}
+
+void TransferEngine::armPaceTimer(const std::shared_ptr<URLConnection::Transfer>& transfer) {
+  if (!hasPaceFloor(transfer->request)) return;
+  std::weak_ptr<URLConnection::Transfer> weak = transfer;
+  transfer->paceTimer = Timer::schedule(
+      pacePeriod(transfer->request) / kPaceChecksPerPeriod, true,
+      [this, weak](Timer&) {
+        if (auto t = weak.lock(); t && t->running && t->easy) checkPace(t);
+      },
+      loop_);
+}
+
+void TransferEngine::checkPace(const std::shared_ptr<URLConnection::Transfer>& t) {
+  auto& samples = t->paceSamples;
+  if (samples.empty()) return;  // no byte the floor judges came yet
+  const double now = monotonicNow();
+  const double period = pacePeriod(t->request);
+  samples.emplace_back(now, pacedBytes(*t));
+  // The window: from the latest moment at least a period ago (a timer late on a busy loop
+  // makes it longer, never shorter), the older ones no longer needed.
+  const double since = now - period + 1e-6;
+  if (samples.front().first > since) return;  // not a period yet
+  while (samples.size() > 1 && samples[1].first <= since) samples.pop_front();
+  const double elapsed = now - samples.front().first;
+  const long long came = samples.back().second - samples.front().second;
+  if (static_cast<double>(came) >= static_cast<double>(t->request.lowSpeedBytesPerSecond) * elapsed) return;
+  curl_multi_remove_handle(multi_, t->easy);
+  transfers_.erase(t->easy);
+  std::snprintf(t->errorBuffer, sizeof t->errorBuffer,
+                "the answer came slower than %ld bytes/s for %g s (%lld bytes in %.3g s)",
+                t->request.lowSpeedBytesPerSecond, period, came, elapsed);
+  finish(t, CURLE_OPERATION_TIMEDOUT);
 }
 
 void TransferEngine::armIdleTimer(const std::shared_ptr<URLConnection::Transfer>& transfer, double delay) {
@@ -592,6 +660,7 @@ void TransferEngine::release(URLConnection::Transfer& transfer) {
 
 void freeHandle(URLConnection::Transfer& transfer) {
   if (transfer.idleTimer) transfer.idleTimer->invalidate();
+  if (transfer.paceTimer) transfer.paceTimer->invalidate();
   if (transfer.easy) curl_easy_cleanup(transfer.easy);
   transfer.easy = nullptr;
   if (transfer.headerList) curl_slist_free_all(transfer.headerList);
@@ -719,8 +788,6 @@ void TransferEngine::finish(const std::shared_ptr<URLConnection::Transfer>& t, C
   const bool refused = bodyRefused || framingRefused || lineTooLong;
   const bool answered = bodyRefused || (framingRefused && t->headerEnded);
   const bool undecodable = result != CURLE_OK && !refused && !t->encodingFault.empty();
-  const bool tooSlow =
-      result == CURLE_OPERATION_TIMEDOUT && std::string_view(t->errorBuffer).starts_with("Operation too slow");
   // The library's own words for a chunk framing it cannot read.
   const bool badChunks = !lineTooLong && result == CURLE_RECV_ERROR && libraryError.ends_with("chunked-encoding");
   std::string reason =
@@ -735,13 +802,9 @@ void TransferEngine::finish(const std::shared_ptr<URLConnection::Transfer>& t, C
                              " bytes of framing with no byte of body"
       : lineTooLong && !t->headerEnded ? "a header line of the answer reached " + std::to_string(CURL_MAX_HTTP_HEADER) +
                                              " bytes, more than the transfer library takes"
-      : lineTooLong ? "a trailer line of the answer grew longer than the transfer library takes"
-      : badChunks   ? std::string("the answer's chunk framing is malformed: ") + t->errorBuffer
-      : undecodable ? t->encodingFault
-      : tooSlow ? "the answer came slower than " + std::to_string(t->request.lowSpeedBytesPerSecond) + " bytes/s for " +
-                      std::to_string(static_cast<long>(
-                          std::ceil(std::max(t->request.lowSpeedSeconds, t->request.timeoutInterval)))) +
-                      " s"
+      : lineTooLong       ? "a trailer line of the answer grew longer than the transfer library takes"
+      : badChunks         ? std::string("the answer's chunk framing is malformed: ") + t->errorBuffer
+      : undecodable       ? t->encodingFault
       : t->errorBuffer[0] ? t->errorBuffer
                           : curl_easy_strerror(result);
   if (undecodable && result == CURLE_WRITE_ERROR) result = CURLE_BAD_CONTENT_ENCODING;
@@ -831,23 +894,27 @@ std::string serverOf(std::string_view url) {
   const std::size_t path = shown.find('/', scheme == std::string::npos ? 0 : scheme + 3);
   return path == std::string::npos ? shown : shown.substr(0, path);
 }
+// A requester's failures at a server: the requester's name, then the server's.
+std::string failureKey(std::string_view url, std::string_view requester) {
+  return std::string(requester) + '\n' + serverOf(url);
+}
 }  // namespace
 
-bool isNewServerFailure(std::string_view url) {
+bool isNewServerFailure(std::string_view url, std::string_view requester) {
   bool first = false, isNew = false;
   {
     std::lock_guard<std::mutex> lock(serverFailuresMutex());
     first = failingServers().empty();
-    isNew = failingServers().insert(serverOf(url)).second;
+    isNew = failingServers().insert(failureKey(url, requester)).second;
   }
   // A test harness starting afresh forgets them, as a new process would.
   if (first) SharedInstances::onReset(resetServerFailures);
   return isNew;
 }
 
-void noteServerAnswered(std::string_view url) {
+void noteServerAnswered(std::string_view url, std::string_view requester) {
   std::lock_guard<std::mutex> lock(serverFailuresMutex());
-  failingServers().erase(serverOf(url));
+  failingServers().erase(failureKey(url, requester));
 }
 
 void resetServerFailures() {
@@ -858,6 +925,8 @@ void resetServerFailures() {
 std::size_t largestBodyTaken() { return largestBody.load(std::memory_order_relaxed); }
 
 void resetLargestBodyTaken() { largestBody.store(0, std::memory_order_relaxed); }
+
+void pauseEveryBodyWrite(bool on) { everyBodyWritePauses.store(on, std::memory_order_relaxed); }
 
 std::string URLResponse::valueForHeader(std::string_view field) const {
   for (const auto& [name, value] : headers)

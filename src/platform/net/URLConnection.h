@@ -14,15 +14,18 @@
 //   kMostFramingBytes       the most bytes of an answer's framing (header lines, chunk framing,
 //                           trailers) between two bytes of its body
 //   urlForLog               what a log line may show of a URL: no query, no user or password
-//   isNewServerFailure / noteServerAnswered   one log line per unreachable server, not per request
+//   isNewServerFailure / noteServerAnswered   one log line per requester and failing server, not
+//                           per request
 //   largestBodyTaken        the most answer bytes one transfer took (tests and benchmarks)
+//   pauseEveryBodyWrite     tests: every piece of body finds its loop turn spent
 //
 // Every byte an answer sends is bounded as it arrives, whatever carries it: its body by the
 // request's maximumBodyBytes, and all else by kMostFramingBytes: its status and header lines,
 // interim answers (1xx), chunk-size lines and their extensions, trailers. An answer past
 // either fails at once as URLErrorCode::AnswerTooLarge, its message naming the bound it met;
 // so does one with a header line longer than the transfer library keeps. Only body bytes
-// are progress, for the idle time-out and the pace floor alike.
+// are progress, for the idle time-out and the pace floor alike, and both run on the clock,
+// whatever pauses a busy loop puts between the body's pieces.
 //
 // Answers come gzip- or deflate-encoded when the request leaves the encoding to us (no
 // Accept-Encoding of its own) and are decoded here, a bounded piece at a time; a loop turn
@@ -69,9 +72,12 @@ struct URLRequest {
   // header that never ends) fails alike once it passes that. 0: no bound.
   std::size_t maximumBodyBytes = 0;
   // The slowest pace an answer may keep: fewer than lowSpeedBytesPerSecond bytes of body a
-  // second (as they come on the wire, encoded) over lowSpeedSeconds (and at least timeoutInterval) ends
-  // the transfer with URLErrorCode::TimedOut. A floor, not a deadline: a large answer on
-  // a slow link above it completes however long it takes. 0: no floor.
+  // second (as they come on the wire, encoded; chunk framing is no body) over lowSpeedSeconds
+  // (and at least timeoutInterval) ends the transfer with URLErrorCode::TimedOut, "the answer
+  // came slower than ...". Measured here from the body's first byte (a request's own body
+  // counts too, from the start), on the clock, whatever pauses and resumes come between. A
+  // floor, not a deadline: a large answer on a slow link above it completes however long it
+  // takes. 0: no floor.
   long lowSpeedBytesPerSecond = 256;
   double lowSpeedSeconds = 30.0;
 
@@ -130,12 +136,15 @@ inline constexpr std::size_t kMostFramingBytes = 256 * 1024;
 // request by this and its answer by its status.
 std::string urlForLog(std::string_view url);
 
-// A server that cannot be reached fails every request sent to it: its first failure is
-// worth a log line, the next ones are not. isNewServerFailure(url) is true for the first
-// failure of url's server (scheme, host and port) since it last answered, or ever;
-// noteServerAnswered(url) says it answered (with any status). Safe from any thread.
-bool isNewServerFailure(std::string_view url);
-void noteServerAnswered(std::string_view url);
+// A server that cannot be reached, or that stalls or trickles, fails every request sent to
+// it: a requester's first failure there is worth a log line, its next ones are not. Each
+// requester (the towns, the conditions, a product list: `requester` names it) says its own,
+// since each gives up on its own transfer. isNewServerFailure(url, requester) is true for the
+// requester's first failure at url's server (scheme, host and port) since it last had an
+// answer there, or ever; noteServerAnswered(url, requester) says it had one (a whole answer,
+// or an error status). Safe from any thread.
+bool isNewServerFailure(std::string_view url, std::string_view requester = {});
+void noteServerAnswered(std::string_view url, std::string_view requester = {});
 // Forgets every failure (a fresh process's state, for tests).
 void resetServerFailures();
 
@@ -144,6 +153,11 @@ void resetServerFailures();
 // its requester could refuse it. For tests and benchmarks; safe from any thread.
 std::size_t largestBodyTaken();
 void resetLargestBodyTaken();
+
+// Tests: while on, every piece of an answer's body that comes finds its loop turn spent, as
+// on a busy machine where a turn runs past its slice: the transfer pauses there and its next
+// turn takes it up again (resumes it). Off by default; safe from any thread.
+void pauseEveryBodyWrite(bool on);
 
 class URLConnectionDelegate {
  public:

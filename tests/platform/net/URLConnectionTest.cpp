@@ -580,6 +580,57 @@ TEST_F(URLConnectionTest, EndlessFramingEndsAtItsBoundOrItsIdleTimeOut) {
   }
 }
 
+// A body that comes slower than the pace floor over its period ends there as too slow, its
+// reason on one line, whatever frames it (plain until the close, or chunked with each byte
+// behind a long extension, which is no body and so no pace) and whether or not its transfer
+// pauses and resumes between its pieces, as it does on a busy machine whose loop turns run
+// past their slice: the floor's clock runs on across pauses. A body that comes in pieces as
+// small but above the floor, paused as often, arrives whole. (Each trickle ends by itself long
+// after its floor, so that a reader without one ends too.)
+TEST_F(URLConnectionTest, ABodyBelowThePaceFloorEndsThereWhateverPausesComeBetween) {
+  using testing::TrickleForm;
+  struct PausedWrites {  // every piece of body pauses its transfer while this lives
+    explicit PausedWrites(bool on) { pauseEveryBodyWrite(on); }
+    ~PausedWrites() { pauseEveryBodyWrite(false); }
+  };
+  const struct Case {
+    TrickleForm form;
+    std::size_t bytes;  // of body a piece
+    std::size_t pieces;
+    double pause;  // seconds between two pieces
+    bool whole;    // above the floor: it arrives whole
+  } cases[] = {
+      {TrickleForm::PlainUntilClose, 20, 60, 0.2, false},               // 100 bytes/s, for 12 s
+      {TrickleForm::ChunkedBehindLongExtensions, 1, 200, 0.05, false},  // 20 bytes/s (and 2.6 MB/s of framing)
+      {TrickleForm::PlainUntilClose, 64, 100, 0.02, true},              // 3200 bytes/s, for 2 s
+  };
+  for (const Case& c : cases) {
+    for (const bool paused : {false, true}) {
+      SCOPED_TRACE(std::string(testing::trickleFormLabel(c.form)) + (c.whole ? ", above the floor" : ", below it") +
+                   (paused ? ", paused at every piece" : ""));
+      testing::LoopbackFramingServer server(c.form, c.bytes, c.pieces, c.pause);
+      URLRequest request(server.url("/trickle"), 1.0);
+      request.lowSpeedBytesPerSecond = 256;
+      request.lowSpeedSeconds = 1.0;
+      PausedWrites pausedWrites(paused);
+      const URLConnection::Result result = fetch(request);
+      if (c.whole) {
+        EXPECT_FALSE(result.error) << result.error->message;
+        EXPECT_EQ(result.body, std::string(c.bytes * c.pieces, 't'));
+        continue;
+      }
+      if (!result.error) {
+        ADD_FAILURE() << "taken as whole: " << result.body.size() << " bytes";
+        continue;
+      }
+      EXPECT_EQ(result.error->code, URLErrorCode::TimedOut) << result.error->message;
+      EXPECT_NE(result.error->message.find("the answer came slower than 256 bytes/s for 1 s"), std::string::npos)
+          << result.error->message;
+      EXPECT_EQ(result.error->message.find('\n'), std::string::npos) << "one line: " << result.error->message;
+    }
+  }
+}
+
 // The framing's bound holds between two bytes of body, and on the header lines of the whole
 // transfer, not on the framing of the whole answer: answers whose framing is large but sound
 // arrive whole (a header of some 200 KiB, a body in chunks of a few bytes whose framing, all
