@@ -5,6 +5,12 @@
 
 namespace velmora {
 
+namespace {
+// Whose failures these are, for the log's once-only lines (the look-ups of other services at
+// the same server say their own).
+constexpr const char* kRequester = "ServiceRequest";
+}  // namespace
+
 std::unique_ptr<ServiceRequest> ServiceRequest::send(std::optional<URLRequest> request, Completion completion,
                                                      std::size_t maximumBytes) {
   std::unique_ptr<ServiceRequest> self(new ServiceRequest());
@@ -34,7 +40,6 @@ void ServiceRequest::cancel() {
 }
 
 void ServiceRequest::connectionDidReceiveResponse(URLConnection&, const URLResponse& response) {
-  noteServerAnswered(url_);
   reply_.statusCode = response.statusCode;
   if (response.expectedContentLength > static_cast<long long>(maximumBytes_))
     fail("a reply of " + std::to_string(response.expectedContentLength) + " bytes is larger than allowed");
@@ -44,7 +49,12 @@ void ServiceRequest::connectionDidReceiveOwnedData(URLConnection&, std::string& 
   appendTaking(reply_.body, data);
 }
 
-void ServiceRequest::connectionDidFinishLoading(URLConnection&) { complete(); }
+void ServiceRequest::connectionDidFinishLoading(URLConnection&) {
+  // Only a whole reply says the server answers: one that began and then stalled or trickled
+  // is no reply, and its failures are said once.
+  noteServerAnswered(url_, kRequester);
+  complete();
+}
 
 void ServiceRequest::connectionDidFail(URLConnection&, const URLError& error) {
   if (error.code == URLErrorCode::AnswerTooLarge) {
@@ -53,8 +63,9 @@ void ServiceRequest::connectionDidFail(URLConnection&, const URLError& error) {
     fail("the reply was refused: " + error.message);
     return;
   }
-  // A server that cannot be reached is said once, not at every request sent to it.
-  fail(error.message, isNewServerFailure(url_));
+  // A server that cannot be reached, or that stalls or trickles, is said once, not at every
+  // request sent to it.
+  fail(error.message, isNewServerFailure(url_, kRequester));
 }
 
 void ServiceRequest::fail(const std::string& why, bool logged) {

@@ -13,8 +13,8 @@
 // arrives: a compressed reply is stopped there) or than the transfer's other bounds
 // (compressed bytes, framing), a broken or stalled transfer, or no
 // request at all (an address that cannot be formed) is a failure; its log line names
-// the request's path, never its query, and a server that cannot be reached is logged at
-// its first failure only (until it answers again). An HTTP error status is a reply: the
+// the request's path, never its query, and a server that cannot be reached, stalls or
+// trickles is logged at its first failure only (until it replies whole again). An HTTP error status is a reply: the
 // body is taken whatever the status.
 #include <cstddef>
 #include <functional>

@@ -379,9 +379,10 @@ bool framingWithinBound(URLConnection::Transfer& transfer) {
 
 // The pace floor: fewer than request.lowSpeedBytesPerSecond bytes of the exchange a second over
 // its period ends the transfer as too slow. The period is never shorter than the time-out,
-// so that a body may pause as long as a server may think. Judged this many times a period:
-// a body that falls below the floor ends within a period and a tenth of it.
+// so that a body may pause as long as a server may think. Judged every tenth of the period,
+// and at least every second: a body below the floor ends within a second of its period.
 constexpr int kPaceChecksPerPeriod = 10;
+constexpr double kLongestPaceStep = 1.0;
 
 bool hasPaceFloor(const URLRequest& request) {
   return request.lowSpeedBytesPerSecond > 0 && request.lowSpeedSeconds > 0;
@@ -593,7 +594,7 @@ void TransferEngine::armPaceTimer(const std::shared_ptr<URLConnection::Transfer>
   if (!hasPaceFloor(transfer->request)) return;
   std::weak_ptr<URLConnection::Transfer> weak = transfer;
   transfer->paceTimer = Timer::schedule(
-      pacePeriod(transfer->request) / kPaceChecksPerPeriod, true,
+      std::min(pacePeriod(transfer->request) / kPaceChecksPerPeriod, kLongestPaceStep), true,
       [this, weak](Timer&) {
         if (auto t = weak.lock(); t && t->running && t->easy) checkPace(t);
       },
