@@ -298,7 +298,9 @@ void Skyview::drawView() {
 void Skyview::setCoverings(Coverings coverings) {
   coverings_ = std::move(coverings);
   coverBoxes_.clear();
-  drawView();
+  // A view that has shown nothing yet draws at its first layout, which asks them then,
+  // with what covers it laid out too.
+  if (frameCount_ > 0) drawView();
 }
 
 void Skyview::refreshCoverings() { askCoverings(coverBoxes_); }

@@ -169,7 +169,8 @@ class Skyview : public ui::GLView,
   // Adds to `covers` (handed in empty) the rectangles, in this view's points, that other
   // views draw over it now. Asked before every layout of the names (every frame), which
   // keep off them; coverBoxes are the same in the flat frame (points from the view's
-  // centre, y up).
+  // centre, y up). Setting them draws a frame only where one was shown already: a new
+  // view's first frame comes with its first layout.
   using Coverings = std::function<void(std::vector<ui::Rect>& covers)>;
   void setCoverings(Coverings coverings);
   const std::vector<LabelPlacement::Box>& coverBoxes() const { return coverBoxes_; }

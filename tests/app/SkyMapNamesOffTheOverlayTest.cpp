@@ -8,7 +8,8 @@
 // in view, its sets turned, a story's icons): round the meteor radiants of mid-December
 // at Paris, and in the Orion story from the couch. A star's page open over the map keeps
 // the names off it as it opens, grows and closes. The cardinal letters of the horizon
-// keep off all of it too.
+// keep off all of it too. A headless start draws the map once, its names already off
+// what stands over it once the overlay and the menus are laid out.
 #include <cmath>
 #include <random>
 #include <string>
@@ -24,6 +25,7 @@
 #include "menus/TimeAndCoordinatesOverlay.h"
 #include "menus/TimeSliderContainer.h"
 #include "platform/foundation/Paths.h"
+#include "platform/host/Host.h"
 #include "platform/ui/Window.h"
 #include "projection/ProjectionManager.h"
 #include "reader/BookReader.h"
@@ -323,6 +325,29 @@ TEST_P(SkyMapNamesOffTheOverlayTest, NoNameIsWrittenUnderTheOpenObjectPanel) {
   for (const NameOnTheMap& name : drawnNames(*c.skyview())) underThePanel += name.box.intersects(opened);
   EXPECT_GT(underThePanel, 0) << device << ": no name where the panel stood once it closed";
   EXPECT_GT(checked, 30) << "names on the screen";
+}
+
+// A headless start draws the map and reads it back once before its screenshot, the names of
+// that one frame off the overlay and the menus as they stand laid out: it drew three (as
+// what covers the map was handed to it, at its first layout, and again once the overlay's
+// layout had moved the icons the names had kept off).
+TEST_P(SkyMapNamesOffTheOverlayTest, AHeadlessStartDrawsOneFrameWithItsNamesOffTheOverlay) {
+  const std::string device = GetParam() == ui::UserInterfaceIdiom::Pad ? "tablet" : "phone";
+  markFirstUseHelpsSeen();
+  host::HostOptions options;
+  options.headless = true;
+  options.idiom = GetParam();
+  options.screenshot = home.file("start.png");
+  MainViewController* c = nullptr;
+  ASSERT_EQ(host::runHeadless(options, [&] { c = &launch(); }), 0);
+  ASSERT_NE(c, nullptr);
+  ASSERT_NE(c->skyview(), nullptr);
+  EXPECT_EQ(c->skyview()->frameCount(), 1u) << device << ": frames drawn before the screenshot";
+  // Laid out again as the window's next turn would, the overlay asks no other frame: the one
+  // drawn already kept off it.
+  EXPECT_GT(expectNamesOffTheOverlay(*c, device + ", the first frame", Frame::AsLastDrawn), 10)
+      << "names on the screen";
+  EXPECT_EQ(c->skyview()->frameCount(), 1u) << device << ": the overlay asked the first frame again";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, SkyMapNamesOffTheOverlayTest,

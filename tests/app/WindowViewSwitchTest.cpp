@@ -1,7 +1,8 @@
 // The map and the space view in a real window (a virtual X server): each switch between
 // them, with no input after it, is shown drawn at once. The views draw on demand, so a
 // window loop that goes to sleep with the new view not yet laid out shows nothing of it
-// until the next event.
+// until the next event. At the start the map is drawn once before the window first shows
+// it, whether the window holds the device's screen or is smaller than it.
 #include <SDL.h>
 
 #include <chrono>
@@ -110,6 +111,39 @@ TEST_F(WindowViewSwitchTest, EachViewIsDrawnAtOnceAfterASwitchWithNoInputAfterIt
   }
   session.reset();
 }
+
+// The start in a window on a display that holds the device's screen, and on one smaller
+// than it (the screen scaled down to the window as it opens): the map drew a frame as what
+// covers it was handed to it, and another once laid out, before the window showed either.
+class WindowStartTest : public AppFixture, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(WindowStartTest, TheMapIsDrawnOnceBeforeTheWindowFirstShowsIt) {
+  VirtualDisplay x(GetParam());
+  if (x.missing) GTEST_SKIP() << "window host not tested: " << x.problem;
+  ASSERT_TRUE(x.problem.empty()) << x.problem;
+  setenv("DISPLAY", x.display.c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  MainViewController* controller = nullptr;
+  auto session = host::WindowSession::open(host::HostOptions{}, [&] { controller = &launch(); });
+  ASSERT_NE(session, nullptr);
+  ASSERT_NE(controller, nullptr);
+  ASSERT_NE(controller->skyview(), nullptr);
+  for (int k = 0; k < 50 && session->framesPresented() == 0; ++k) session->turn(0.05);
+  ASSERT_EQ(session->framesPresented(), 1u) << "the window showed the start";
+  EXPECT_EQ(controller->skyview()->frameCount(), 1u) << "frames of the map drawn before the window showed it";
+  // Turns with nothing new ask no frame again: the first one's names kept off the overlay
+  // and the menus as they stand laid out.
+  for (int k = 0; k < 3; ++k) session->turn(0);
+  EXPECT_EQ(controller->skyview()->frameCount(), 1u) << "the map drawn again with nothing new";
+  TemporaryFolder folder("window-start");
+  EXPECT_GT(meanGrey(*session, folder.file("window.png")), 0.015) << "the map shown";
+  session.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, WindowStartTest, ::testing::Values("1280x1024x24", "800x600x24"),
+                         [](const auto& info) {
+                           return std::string(info.param) == "800x600x24" ? "SmallerThanTheScreen" : "HoldingTheScreen";
+                         });
 
 }  // namespace
 }  // namespace velmora::testing

@@ -2,6 +2,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/host/Host.h"
 #include "platform/host/internal/QuitSignals.h"
+#include "platform/ui/GLView.h"
 #include "platform/ui/Window.h"
 
 namespace velmora::host {
@@ -24,6 +25,19 @@ std::uint64_t composedInProcess = 0;
 // What a run given no time takes at most of what its launch set going, in real seconds:
 // far more than a launch's own work takes, and bounded when a transfer never lets go.
 constexpr double kLaunchWorkSeconds = 1.0;
+
+// Lays out every window as one frame: what the layout asks to be drawn (a view's first
+// frame, a frame again for what moved over a view as the views above it were laid out) is
+// drawn once, at the end, from the layout as it settled.
+void layOutAsOneFrame() {
+  if (ui::FrameTurn::isOpen()) {
+    ui::Application::shared().layoutIfNeeded();
+    return;
+  }
+  ui::FrameTurn frame;
+  ui::Application::shared().layoutIfNeeded();
+}
+
 }  // namespace
 
 std::uint64_t headlessFramesComposed() { return composedInProcess; }
@@ -36,7 +50,7 @@ std::shared_ptr<Timer> startHeadlessFrameCycle() {
   return Timer::schedule(
       1.0 / 60, true,
       [](Timer&) {
-        ui::Application::shared().layoutIfNeeded();
+        layOutAsOneFrame();
         if (ui::takeScreenNeedsDisplay() && ui::Application::shared().composeScreen()) ++composedInProcess;
       },
       RunLoop::main());
@@ -49,7 +63,8 @@ int runHeadless(const HostOptions& options, const std::function<void()>& launch)
   if (launch) launch();
   auto layout = startHeadlessFrameCycle();
   RunLoop& loop = RunLoop::main();
-  ui::Application::shared().layoutIfNeeded();
+  // The first frame: drawn once, its names kept off the overlay and the menus as laid out.
+  layOutAsOneFrame();
   // What the launch set going, as runFor(0) runs it, within the time the run was given
   // (or, given none, a second at most) and no further once a quit came. Each turn looks at
   // the quit and the run's end, however busy a transfer keeps the loop (taking bytes as
@@ -61,7 +76,7 @@ int runHeadless(const HostOptions& options, const std::function<void()>& launch)
   else
     loop.runReady(kLaunchWorkSeconds, quitting);
   layout->invalidate();
-  ui::Application::shared().layoutIfNeeded();
+  layOutAsOneFrame();
   if (options.screenshot.empty()) return 0;
   return quit.statusAfterScreenshot(writeScreenshot(options.screenshot), options.screenshot);
 }

@@ -124,7 +124,6 @@ std::unique_ptr<WindowSession> WindowSession::open(const HostOptions& options, c
   ui::Application::shared().setRotationRequestHandler(
       [](ui::InterfaceOrientation to) { RunLoop::main().post([to] { ui::Application::shared().rotateTo(to); }); });
   applySwitches();
-  if (launch) launch();
   auto session = std::unique_ptr<WindowSession>(new WindowSession(window));
   // A window manager frames the window once shown: the frame goes on the display too
   // (else a tall window's bottom, or its title bar, is off the screen).
@@ -134,8 +133,12 @@ std::unique_ptr<WindowSession> WindowSession::open(const HostOptions& options, c
   // quickly while it opens are not lost as bare key presses (SDL makes text of a key only
   // while asked to, as it reads the key from the display).
   sdl().SDL_StartTextInput();
-  session->followTextEditing();
+  // The screen takes the window's scale before the program makes its views: they are
+  // made, laid out and drawn once at the scale they are shown at, in the first turn,
+  // rather than drawn at the device's scale and again at the window's.
   session->fitScreenToWindow();
+  if (launch) launch();
+  session->followTextEditing();
   return session;
 }
 
