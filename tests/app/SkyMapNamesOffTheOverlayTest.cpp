@@ -11,6 +11,7 @@
 // keep off all of it too. A headless start draws the map once, its names already off
 // what stands over it once the overlay and the menus are laid out.
 #include <cmath>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -173,6 +174,46 @@ class SkyMapNamesOffTheOverlayTest : public AppFixture, public ::testing::WithPa
     }
     return checked;
   }
+
+  // A headless start on the screen of the case, its launch then leaving a turn of the map to
+  // `lookAt` (J2000 degrees) to the loop as the program's does: the map is drawn and read
+  // back once before the screenshot, turned to the point, its names off the overlay and
+  // the menus as they stand laid out, which ask no frame again.
+  void expectHeadlessStartDrawnOnce(std::optional<LaunchOptions::SkyPoint> lookAt) {
+    const std::string device = std::string(GetParam() == ui::UserInterfaceIdiom::Pad ? "tablet" : "phone") +
+                               (lookAt ? ", a start turned to a point" : ", a start");
+    markFirstUseHelpsSeen();
+    host::HostOptions options;
+    options.headless = true;
+    options.idiom = GetParam();
+    options.screenshot = home.file("start.png");
+    MainViewController* c = nullptr;
+    ASSERT_EQ(host::runHeadless(options,
+                                [&] {
+                                  c = &launch();
+                                  if (lookAt)
+                                    RunLoop::main().post([point = *lookAt] {
+                                      NotificationCenter::defaultCenter().post(kMapSearchRequested, nullptr,
+                                                                               lookAtMapSearch(point));
+                                    });
+                                }),
+              0);
+    ASSERT_NE(c, nullptr);
+    ASSERT_NE(c->skyview(), nullptr);
+    EXPECT_EQ(c->skyview()->frameCount(), 1u) << device << ": frames drawn before the screenshot";
+    if (lookAt) {
+      // The map's date moves the point by precession only.
+      const RaDec eye = ProjectionManager::sharedManager().eyeViewEq();
+      const double ra = lookAt->rightAscension * M_PI / 180, de = lookAt->declination * M_PI / 180;
+      const double cosApart = std::sin(eye.de) * std::sin(de) + std::cos(eye.de) * std::cos(de) * std::cos(eye.ra - ra);
+      EXPECT_GT(cosApart, std::cos(M_PI / 180)) << device << ": the map is not turned to the point asked for";
+    }
+    // Laid out again as the window's next turn would, the overlay asks no other frame: the
+    // one drawn already kept off it.
+    EXPECT_GT(expectNamesOffTheOverlay(*c, device + ", the first frame", Frame::AsLastDrawn), 10)
+        << "names on the screen";
+    EXPECT_EQ(c->skyview()->frameCount(), 1u) << device << ": the overlay asked the first frame again";
+  }
 };
 
 TEST_P(SkyMapNamesOffTheOverlayTest, NoNameIsWrittenOnTheCompassTheIconsOrTheTimeSlider) {
@@ -330,24 +371,14 @@ TEST_P(SkyMapNamesOffTheOverlayTest, NoNameIsWrittenUnderTheOpenObjectPanel) {
 // A headless start draws the map and reads it back once before its screenshot, the names of
 // that one frame off the overlay and the menus as they stand laid out: it drew three (as
 // what covers the map was handed to it, at its first layout, and again once the overlay's
-// layout had moved the icons the names had kept off).
+// layout had moved the icons the names had kept off), and a start turned to a point of the
+// sky (--look-at, which the launch leaves to the loop) two more.
 TEST_P(SkyMapNamesOffTheOverlayTest, AHeadlessStartDrawsOneFrameWithItsNamesOffTheOverlay) {
-  const std::string device = GetParam() == ui::UserInterfaceIdiom::Pad ? "tablet" : "phone";
-  markFirstUseHelpsSeen();
-  host::HostOptions options;
-  options.headless = true;
-  options.idiom = GetParam();
-  options.screenshot = home.file("start.png");
-  MainViewController* c = nullptr;
-  ASSERT_EQ(host::runHeadless(options, [&] { c = &launch(); }), 0);
-  ASSERT_NE(c, nullptr);
-  ASSERT_NE(c->skyview(), nullptr);
-  EXPECT_EQ(c->skyview()->frameCount(), 1u) << device << ": frames drawn before the screenshot";
-  // Laid out again as the window's next turn would, the overlay asks no other frame: the one
-  // drawn already kept off it.
-  EXPECT_GT(expectNamesOffTheOverlay(*c, device + ", the first frame", Frame::AsLastDrawn), 10)
-      << "names on the screen";
-  EXPECT_EQ(c->skyview()->frameCount(), 1u) << device << ": the overlay asked the first frame again";
+  expectHeadlessStartDrawnOnce(std::nullopt);
+}
+
+TEST_P(SkyMapNamesOffTheOverlayTest, AHeadlessStartTurnedToAPointDrawsOneFrameWithItsNamesOffTheOverlay) {
+  expectHeadlessStartDrawnOnce(LaunchOptions::SkyPoint{152, 12});  // Leo, high over Paris
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, SkyMapNamesOffTheOverlayTest,

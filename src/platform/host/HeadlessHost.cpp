@@ -63,8 +63,14 @@ int runHeadless(const HostOptions& options, const std::function<void()>& launch)
   if (launch) launch();
   auto layout = startHeadlessFrameCycle();
   RunLoop& loop = RunLoop::main();
-  // The first frame: drawn once, its names kept off the overlay and the menus as laid out.
-  layOutAsOneFrame();
+  // The first frame, as a window's first turn makes it: what the launch left to be done at
+  // once (the map turned to a point asked for), then the layout, drawn once, its names
+  // kept off the overlay and the menus as they were laid out.
+  {
+    ui::FrameTurn first;
+    loop.runOnce(0);
+    ui::Application::shared().layoutIfNeeded();
+  }
   // What the launch set going, as runFor(0) runs it, within the time the run was given
   // (or, given none, a second at most) and no further once a quit came. Each turn looks at
   // the quit and the run's end, however busy a transfer keeps the loop (taking bytes as
