@@ -264,14 +264,17 @@ void SolarSystemBodyManager::placeName(std::vector<NameBox>& taken, const std::v
     return false;
   };
   // The selected body's name is always drawn: where no place is clearly its own, at its
-  // first place that covers nothing.
+  // first place that covers nothing. Never cut by the view's edge: a fragment ("ranus")
+  // reads as another word or as none.
+  const NameBox view = visibleFlatBox();
   std::optional<vecteur3d<float>> fallback;
   for (const auto& corner : corners) {
     nameFlatInsertionPoints_ = flatPoint_;
     nameFlatInsertionPoints_[0] += corner[0] - nameExtent_.x0 * s;
     nameFlatInsertionPoints_[1] += corner[1] - nameExtent_.y0 * s;
     const NameBox box = nameBox();
-    if (std::any_of(taken.begin(), taken.end(), [&](const NameBox& t) { return t.intersects(box); }) ||
+    if (!view.holds(box) ||
+        std::any_of(taken.begin(), taken.end(), [&](const NameBox& t) { return t.intersects(box); }) ||
         coversADrawing(box))
       continue;
     if (!nearerAnotherDot(box)) {

@@ -98,7 +98,7 @@ struct Taken {
   const std::vector<LabelMark>* marks = nullptr;
   // What is drawn over the view: like a mark of no object, no text and no leader line on it.
   const std::vector<Box>* covers = nullptr;
-  Box view{-1, -1, 1, 1};  // the flat frame's visible part
+  Box view = visibleFlatBox();
   float nearerMargin = 0;  // flat units
   float blot = 0;          // flat units
 
@@ -118,9 +118,10 @@ struct Taken {
       if (p.label == &label) p.named = true;
   }
 
-  // 0: the place is free; 1: free but for a leader line crossing its own or the text
-  // running off the view; 2: taken.
+  // 0: the place is free; 1: free but for a leader line crossing its own; 2: taken (the
+  // view's edge cutting the text among the rest).
   int cost(const OGLTextDisplay& label, const Box& text, const Segment& line) const {
+    if (!view.holds(text)) return 2;
     for (const Box& t : texts)
       if (t.intersects(text) || meets(line, t)) return 2;
     for (const Segment& l : lines)
@@ -161,13 +162,12 @@ struct Taken {
     if (crowded && !alwaysNamed) return 2;
     for (const Segment& l : lines)
       if (cross(l, line)) return 1;
-    if (text.x0 < view.x0 || text.x1 > view.x1 || text.y0 < view.y0 || text.y1 > view.y1) return 1;
     return crowded ? 1 : 0;
   }
 };
 
-// The label's first free place, else its first place free but for crossing lines or the
-// view's edge; false (and not shown) when every place is taken.
+// The label's first free place, else its first place free but for crossing lines; false
+// (and not shown) when every place is taken.
 bool place(OGLTextDisplay& label, const Taken& taken) {
   if (taken.coincides(label)) {
     label.placeText(Side::kUpRight, 0, false);
@@ -207,6 +207,12 @@ void setScreenCovers(const std::vector<OGLTextDisplay::Box>& covers) {
 
 const std::vector<OGLTextDisplay::Box>& screenCovers() { return coversStore(); }
 
+OGLTextDisplay::Box visibleFlatBox() {
+  const SpaceProjectionManager& camera = SpaceProjectionManager::sharedManager();
+  if (!(camera.scaleX() > 0 && camera.scaleY() > 0)) return {-1, -1, 1, 1};
+  return {-1 / camera.scaleX(), -1 / camera.scaleY(), 1 / camera.scaleX(), 1 / camera.scaleY()};
+}
+
 void layOutLabelSets(std::initializer_list<OGLTextsDisplayManager*> sets, const std::vector<LabelMark>& marks) {
   std::vector<OGLTextsDisplayManager*> shown;
   for (OGLTextsDisplayManager* set : sets)
@@ -231,8 +237,6 @@ void layOutLabelSets(std::initializer_list<OGLTextsDisplayManager*> sets, const 
   Taken taken;
   taken.marks = &marks;
   taken.covers = &screenCovers();
-  if (camera.scaleX() > 0 && camera.scaleY() > 0)
-    taken.view = {-1 / camera.scaleX(), -1 / camera.scaleY(), 1 / camera.scaleX(), 1 / camera.scaleY()};
   const float half = kPointClearPixels * flatUnitsPerPixel(camera);
   taken.nearerMargin = kNearerPixels * flatUnitsPerPixel(camera);
   taken.blot = kBlotPixels * flatUnitsPerPixel(camera);

@@ -28,8 +28,9 @@
 // name and none of these, and where every other named object's
 // point stands clearly farther from the text than the name's own object's drawing (a
 // quarter farther and three pixels more): a name reads as the nearest thing drawn. A place
-// whose line crosses another line, or whose text runs off the view, is taken only when no
-// other is left. A name with no such place, or whose point lies within eight pixels of the
+// whose line crosses another line is taken only when no other is left. A text is whole in
+// the view (visibleFlatBox) or not written: the edge would leave a fragment read as another
+// word or as none ("ranus"). A name with no such place, or whose point lies within eight pixels of the
 // point of a name placed before (one blot on the screen, one name), is left out of the
 // frame. The found ring reaches kTargetSize every way from its point.
 // Main thread, with the space view's GL context current; a set is drawn in the flat frame
@@ -86,6 +87,8 @@ class OGLTextDisplay : public OpenGLRenderer {
     float x0, y0, x1, y1;
     bool intersects(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
     bool contains(float x, float y) const { return x > x0 && x < x1 && y > y0 && y < y1; }
+    // Whether `o` lies whole inside (its sides on this one's count as inside).
+    bool holds(const Box& o) const { return o.x0 >= x0 && o.x1 <= x1 && o.y0 >= y0 && o.y1 <= y1; }
   };
   // Where the text stands around its point: up and right (the usual place), or that place
   // mirrored about the point.
@@ -190,6 +193,9 @@ struct LabelMark {
 // sets them before it lays out its names (SpaceView::setCoverings); none until then.
 void setScreenCovers(const std::vector<OGLTextDisplay::Box>& covers);
 const std::vector<OGLTextDisplay::Box>& screenCovers();
+// The part of the flat frame the view shows:
+// every scale's names, the solar system's too, stand whole inside it or are left out.
+OGLTextDisplay::Box visibleFlatBox();
 
 // Places the names of a scene's sets together (see the top of this file): the owners of
 // the marks first, then the sets in order. A set whose names are faded out (textAlpha 0)

@@ -1,0 +1,214 @@
+// The space view's names by the edges of the view: at every scale, dragged round by a finger
+// so that named objects pass every edge, each name drawn stands whole inside the view and
+// off what other views draw over it, or is not drawn at all. A name the edge cuts reads as
+// another word or as none ("ranus", "alhaut").
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "SpaceViewTestSupport.h"
+#include "spaceview/LocalGroupObjectManager.h"
+#include "spaceview/MilkywayObjectManager.h"
+#include "spaceview/NeighborhoodObjectManager.h"
+#include "spaceview/SuperClusterObjectManager.h"
+
+namespace velmora::testing {
+namespace {
+
+struct Drawn {
+  std::string name;
+  ui::Rect box;  // the view's points
+};
+
+class SpaceViewNamesAtTheEdgeTest : public SpaceViewFixture {
+ protected:
+  // A flat box (a name's) in the view's points.
+  ui::Rect pointsOf(const OGLTextDisplay::Box& b) {
+    const double w = view->bounds().size.width, h = view->bounds().size.height;
+    const double x0 = (b.x0 * camera().scaleX() + 1) / 2 * w, x1 = (b.x1 * camera().scaleX() + 1) / 2 * w;
+    const double y0 = (1 - b.y1 * camera().scaleY()) / 2 * h, y1 = (1 - b.y0 * camera().scaleY()) / 2 * h;
+    return {x0, y0, x1 - x0, y1 - y0};
+  }
+
+  // The names the view draws this frame: the solar system's bodies' at its scale, else the
+  // scale's own sets not faded out.
+  std::vector<Drawn> drawnNames() {
+    std::vector<Drawn> names;
+    if (camera().viewMode() == 0) {
+      for (int b = 0; b < SolarSystemObjectManager::kBodyCountInScene; ++b) {
+        SolarSystemBodyManager* m = scene().managerOfBody(b);
+        if (m && m->nameIsDrawable() && m->nameIsShown() && m->symbolIsDrawn())
+          names.push_back({m->name(), pointsOf(m->nameBox())});
+      }
+      return names;
+    }
+    std::vector<OGLTextsDisplayManager*> sets;
+    auto& neighbourhood = static_cast<NeighborhoodObjectManager&>(*view->scene(SpaceView::kNeighborhood));
+    auto& milkyWay = static_cast<MilkywayObjectManager&>(*view->scene(SpaceView::kMilkyway));
+    auto& localGroup = static_cast<LocalGroupObjectManager&>(*view->scene(SpaceView::kLocalGroup));
+    auto& superclusters = static_cast<SuperClusterObjectManager&>(*view->scene(SpaceView::kSuperCluster));
+    switch (camera().viewMode()) {
+      case 1: sets = {&neighbourhood.labels()}; break;
+      case 2: sets = {&milkyWay.starLabels(), &milkyWay.deepSkyLabels()}; break;
+      case 3: sets = {&localGroup.labels(), &localGroup.satelliteLabels()}; break;
+      default: sets = {&superclusters.labels()}; break;
+    }
+    for (OGLTextsDisplayManager* set : sets) {
+      if (set->textAlpha() <= 0) continue;
+      for (const auto& label : set->labels())
+        if (label->isShown()) names.push_back({label->labelName(), pointsOf(label->textBox())});
+    }
+    return names;
+  }
+
+  // The camera turned as a finger's drag by (dx, dy) points turns it, in moves of `step`
+  // points, each laying the names out again as the drag's does; `check` after each move.
+  // (The frames a drag draws on the way are left out: only the names' places are read.)
+  template <class Check>
+  void turn(double dx, double dy, double step, Check&& check) {
+    const int moves = std::max(1, int(std::ceil(std::hypot(dx, dy) / step)));
+    for (int k = 0; k < moves; ++k) {
+      camera().moveEyeViewByPixelsDX(float(dx / moves), float(-dy / moves), {0, 0});
+      view->dispatchEyeViewChange();
+      check();
+    }
+  }
+
+};
+
+// At each scale the camera is dragged left round the scene in steps, then up and down: at
+// every stop each name drawn lies whole in the view and off its coverings (a legend at the
+// top right, the time at the top left, an icon bar along the left, a slider along the right). Names pass by every
+// edge on the way, and some stand close by each: the sweep reaches the edges.
+TEST_F(SpaceViewNamesAtTheEdgeTest, ANameIsWholeInTheViewOrNotDrawn) {
+  struct Case {
+    const char* what;
+    int mode;
+    float distance;  // view units of the mode
+    AltAz eye;
+  };
+  const Case cases[] = {
+      {"the solar system at 2.24 AU", 0, 2.24f, {0.1f, 0.3f}},
+      {"the solar system at 20 AU", 0, 20, {0.0f, 1.0f}},
+      {"the neighbourhood at 74.78 ly", 1, 74.78f / 5, {0.2f, 0.5f}},
+      {"the neighbourhood at 114 ly", 1, 114.0f / 5, {-0.4f, 2.0f}},
+      {"the Milky Way", 2, 1, {0.2f, 0.5f}},
+      {"the Local Group", 3, 1, {0.2f, 0.5f}},
+      {"the superclusters", 4, 1, {0.2f, 0.5f}},
+  };
+  makeView(1024, 768);
+  const ui::Rect covers[] = {{864, 0, 150, 60}, {0, 0, 200, 30}, {0, 284, 60, 200}, {990, 150, 30, 468}};
+  view->setCoverings([&](std::vector<ui::Rect>& out) { out.assign(std::begin(covers), std::end(covers)); });
+  const ui::Rect bounds = view->bounds();
+  constexpr double kNear = 40;     // points from an edge
+  constexpr double kTolerance = 0.5;  // points: a rounding
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    camera().setViewMode(c.mode);
+    camera().setEyeView(c.eye);
+    camera().setCameraTarget({{0, 0, 0}});
+    camera().setCameraDistance(c.distance);
+    view->dispatchFovChange();
+    view->dispatchEyeViewChange();
+    view->drawView();
+    bool byEdge[4] = {};  // left, top, right, bottom
+    int drawn = 0, stop = 0;
+    auto check = [&] {
+      ++stop;
+      ASSERT_EQ(camera().viewMode(), c.mode) << "a turn keeps the scale";
+        for (const Drawn& d : drawnNames()) {
+        const ui::Rect& b = d.box;
+        if (!b.intersects(bounds)) continue;  // wholly past the edge: nothing of it is seen
+        ++drawn;
+        EXPECT_TRUE(b.x() >= -kTolerance && b.y() >= -kTolerance && b.maxX() <= bounds.maxX() + kTolerance &&
+                    b.maxY() <= bounds.maxY() + kTolerance)
+            << "\"" << d.name << "\" cut by the view's edge at stop " << stop << ": " << b.x() << ", " << b.y()
+            << " to " << b.maxX() << ", " << b.maxY();
+        for (const ui::Rect& cover : covers)
+          EXPECT_FALSE(b.intersects(cover)) << "\"" << d.name << "\" under what covers the view at " << cover.x()
+                                            << ", " << cover.y() << " at stop " << stop;
+        byEdge[0] |= b.x() < kNear;
+        byEdge[1] |= b.y() < kNear;
+        byEdge[2] |= b.maxX() > bounds.maxX() - kNear;
+        byEdge[3] |= b.maxY() > bounds.maxY() - kNear;
+      }
+    };
+    // Turns round to the left at seven heights, from above the start to below it, and back.
+    constexpr double kTurn = 4096, kStep = 8, kRise = 120;  // points: a whole turn on this screen
+    turn(0, -3 * kRise, kStep, check);
+    for (int k = 0; k < 7; ++k) {
+      turn(-kTurn, 0, kStep, check);
+      if (k < 6) turn(0, kRise, kStep, check);
+    }
+    turn(0, -3 * kRise, kStep, check);
+    EXPECT_GT(drawn, 0) << "no name drawn";
+    EXPECT_TRUE(byEdge[0] && byEdge[1] && byEdge[2] && byEdge[3])
+        << "names by the left, top, right and bottom edges: " << byEdge[0] << byEdge[1] << byEdge[2] << byEdge[3];
+  }
+}
+
+// A planet standing by an edge keeps its name, moved to the side the view leaves room on:
+// Uranus seen from 2.24 AU, turned past each edge in turn (its usual place, below and left of
+// it, cut at the left and bottom edges), is named whole wherever it stands alone near an edge,
+// away from the coverings.
+TEST_F(SpaceViewNamesAtTheEdgeTest, APlanetByAnEdgeIsNamedOnItsFreeSide) {
+  constexpr int kUranus = 8;
+  makeView(1024, 768);
+  const ui::Rect covers[] = {{864, 0, 150, 60}, {0, 284, 60, 200}};
+  view->setCoverings([&](std::vector<ui::Rect>& out) { out.assign(std::begin(covers), std::end(covers)); });
+  camera().setEyeView({0.1f, 0.3f});
+  camera().setCameraTarget({{0, 0, 0}});
+  camera().setCameraDistance(2.24f);
+  view->dispatchFovChange();
+  view->dispatchEyeViewChange();
+  const ui::Rect bounds = view->bounds();
+  SolarSystemBodyManager& uranus = *scene().managerOfBody(kUranus);
+  ASSERT_EQ(uranus.name(), "Uranus");
+  int byEdge[4] = {};  // left, top, right, bottom
+  auto check = [&] {
+    if (!uranus.symbolIsDrawn()) return;
+    const ui::Point at = pixelOf(uranus.heliocentricPosition());
+    const double gaps[4] = {at.x, at.y, bounds.maxX() - at.x, bounds.maxY() - at.y};
+    const int edge = int(std::min_element(gaps, gaps + 4) - gaps);
+    if (gaps[edge] < 4 || gaps[edge] > 30) return;
+    // Alone: no covering, no corner and no other body's point near it.
+    for (const ui::Rect& c : covers)
+      if (ui::Rect(c.x() - 80, c.y() - 80, c.width() + 160, c.height() + 160).contains(at)) return;
+    if (std::count_if(gaps, gaps + 4, [](double g) { return g < 60; }) > 1) return;
+    for (int b = 0; b < SolarSystemObjectManager::kBodyCountInScene; ++b) {
+      SolarSystemBodyManager* m = scene().managerOfBody(b);
+      if (b == kUranus || !m || !m->symbolIsDrawn()) continue;
+      const ui::Point other = pixelOf(m->heliocentricPosition());
+      if (std::hypot(other.x - at.x, other.y - at.y) < 120) return;
+    }
+    ++byEdge[edge];
+    SCOPED_TRACE(::testing::Message() << "Uranus at " << at.x << ", " << at.y);
+    ASSERT_TRUE(uranus.nameIsShown()) << "left unnamed by edge " << edge;
+    const ui::Rect b = pointsOf(uranus.nameBox());
+    EXPECT_TRUE(b.x() >= 0 && b.y() >= 0 && b.maxX() <= bounds.maxX() && b.maxY() <= bounds.maxY())
+        << "its name cut by edge " << edge << ": " << b.x() << ", " << b.y() << " to " << b.maxX() << ", "
+        << b.maxY();
+  };
+  // Turns round at seven heights (past the left and right edges), then sweeps up and down
+  // at sixteen bearings (past the top and bottom ones).
+  constexpr double kTurn = 4096, kStep = 4, kRise = 120;
+  turn(0, -3 * kRise, kStep, check);
+  for (int k = 0; k < 7; ++k) {
+    turn(-kTurn, 0, kStep, check);
+    if (k < 6) turn(0, kRise, kStep, check);
+  }
+  turn(0, -3 * kRise, kStep, check);
+  for (int k = 0; k < 16; ++k) {
+    turn(-kTurn / 16, 0, kStep, check);
+    turn(0, -4 * kRise, kStep, check);
+    turn(0, 8 * kRise, kStep, check);
+    turn(0, -4 * kRise, kStep, check);
+  }
+  EXPECT_TRUE(byEdge[0] && byEdge[1] && byEdge[2] && byEdge[3])
+      << "Uranus alone by the left, top, right and bottom edges: " << byEdge[0] << ", " << byEdge[1] << ", "
+      << byEdge[2] << ", " << byEdge[3] << " times";
+}
+
+}  // namespace
+}  // namespace velmora::testing
