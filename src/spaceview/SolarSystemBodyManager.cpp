@@ -246,6 +246,16 @@ void SolarSystemBodyManager::placeName(std::vector<NameBox>& taken, const std::v
   float ownReach = 0;
   for (const Symbol& m : symbols)
     if (m.body == this) ownReach = m.reach;
+  // A body past the view's edge (nothing of its drawing in the view) or behind the camera
+  // is not named: its name would stand beside nothing seen.
+  const NameBox view = visibleFlatBox();
+  const NameBox drawing{px - ownReach, py - ownReach, px + ownReach, py + ownReach};
+  if (!(flatPoint_[2] < 0) || !(drawing.intersects(view) || view.contains(px, py))) {
+    nameShown_ = false;
+    nameFlatInsertionPoints_ = flatPoint_ + kLabelOffset;
+    bodyLabel_->setInsertionPoint(nameFlatInsertionPoints_);
+    return;
+  }
   // A place is this body's when it covers no other body's drawing and every other dot is
   // clearly farther from it: half as far again, and a few pixels more.
   const float margin = kNearerPixels * flatUnitsPerPixel(spaceProjectionManager());
@@ -266,7 +276,6 @@ void SolarSystemBodyManager::placeName(std::vector<NameBox>& taken, const std::v
   // The selected body's name is always drawn: where no place is clearly its own, at its
   // first place that covers nothing. Never cut by the view's edge: a fragment ("ranus")
   // reads as another word or as none.
-  const NameBox view = visibleFlatBox();
   std::optional<vecteur3d<float>> fallback;
   for (const auto& corner : corners) {
     nameFlatInsertionPoints_ = flatPoint_;

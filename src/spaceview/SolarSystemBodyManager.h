@@ -170,7 +170,8 @@ class SolarSystemBodyManager : public OpenGLRenderer {
   // whose point lies within one of the squares kept clear (`keepClear`, also in `taken`)
   // may have its name beyond that square, level with or straight above or below it.
   // `symbols`: the drawings of the bodies on the screen (this one's among them). The name
-  // stands whole in the view (visibleFlatBox) or is not shown.
+  // stands whole in the view (visibleFlatBox) or is not shown, as is that of a body behind
+  // the camera or past the view's edge.
   void placeName(std::vector<NameBox>& taken, const std::vector<NameBox>& keepClear = {},
                  const std::vector<Symbol>& symbols = {});
   // Half the side of a square around the body's point that names keep clear of, its own

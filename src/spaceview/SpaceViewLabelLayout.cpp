@@ -106,6 +106,14 @@ struct Taken {
     return std::abs(p.x() - x) < blot && std::abs(p.y() - y) < blot;
   }
 
+  // Whether what the label names is seen: its point in the view, or a mark of its own (a
+  // galaxy's disc, the found ring) reaching into it. A name beside nothing seen reads as
+  // another object's.
+  bool seen(const OGLTextDisplay& label) const {
+    if (view.contains(label.pointX(), label.pointY())) return true;
+    return std::any_of(marks->begin(), marks->end(),
+                       [&](const LabelMark& m) { return m.owner == &label && m.box.intersects(view); });
+  }
   // Whether the label's point lies on the point of a name placed before.
   bool coincides(const OGLTextDisplay& label) const {
     return std::any_of(points.begin(), points.end(), [&](const NamedPoint& p) {
@@ -167,9 +175,9 @@ struct Taken {
 };
 
 // The label's first free place, else its first place free but for crossing lines; false
-// (and not shown) when every place is taken.
+// (and not shown) when every place is taken or its object is past the view's edge.
 bool place(OGLTextDisplay& label, const Taken& taken) {
-  if (taken.coincides(label)) {
+  if (!taken.seen(label) || taken.coincides(label)) {
     label.placeText(Side::kUpRight, 0, false);
     return false;
   }

@@ -30,11 +30,11 @@
 // quarter farther and three pixels more): a name reads as the nearest thing drawn. A place
 // whose line crosses another line is taken only when no other is left. A text is whole in
 // the view (visibleFlatBox) or not written: the edge would leave a fragment read as another
-// word or as none ("ranus"). A name with no such place, or whose point lies within eight pixels of the
-// point of a name placed before (one blot on the screen, one name), is left out of the
-// frame. The found ring reaches kTargetSize every way from its point.
-// Main thread, with the space view's GL context current; a set is drawn in the flat frame
-// (setFlatDisplayMode).
+// word or as none ("ranus"); nor is a name written whose object is past the edge (its point
+// out of the view, no mark of its own reaching in). A name with no such place, or whose point lies within eight pixels
+// of the point of a name placed before (one blot on the screen, one name), is left out of the frame. The found ring
+// reaches kTargetSize every way from its point. Main thread, with the space view's GL context current; a set is drawn
+// in the flat frame (setFlatDisplayMode).
 #include <array>
 #include <initializer_list>
 #include <memory>

@@ -1,7 +1,8 @@
-// The space view's names by the edges of the view: at every scale, dragged round by a finger
-// so that named objects pass every edge, each name drawn stands whole inside the view and
-// off what other views draw over it, or is not drawn at all. A name the edge cuts reads as
-// another word or as none ("ranus", "alhaut").
+// The space view's names by the edges of the view: at every scale, turned round as a finger's
+// drags turn it so that named objects pass every edge, each name drawn stands whole inside the
+// view and off what other views draw over it, beside its object seen in the view, or is not
+// drawn at all. A name the edge cuts reads as another word or as none ("ranus", "alhaut"); a
+// name whose object is past the edge reads as another object's.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -11,6 +12,7 @@
 #include "spaceview/LocalGroupObjectManager.h"
 #include "spaceview/MilkywayObjectManager.h"
 #include "spaceview/NeighborhoodObjectManager.h"
+#include "spaceview/SpaceProjectionFrames.h"
 #include "spaceview/SuperClusterObjectManager.h"
 
 namespace velmora::testing {
@@ -18,7 +20,9 @@ namespace {
 
 struct Drawn {
   std::string name;
-  ui::Rect box;  // the view's points
+  ui::Rect box;    // the view's points
+  ui::Point what;  // the point of what it names
+  double reach;    // points every way the object's drawing reaches from its point
 };
 
 class SpaceViewNamesAtTheEdgeTest : public SpaceViewFixture {
@@ -39,7 +43,8 @@ class SpaceViewNamesAtTheEdgeTest : public SpaceViewFixture {
       for (int b = 0; b < SolarSystemObjectManager::kBodyCountInScene; ++b) {
         SolarSystemBodyManager* m = scene().managerOfBody(b);
         if (m && m->nameIsDrawable() && m->nameIsShown() && m->symbolIsDrawn())
-          names.push_back({m->name(), pointsOf(m->nameBox())});
+          names.push_back({m->name(), pointsOf(m->nameBox()), pixelOf(m->heliocentricPosition()),
+                           m->symbol().reach / flatUnitsPerPixel(camera())});
       }
       return names;
     }
@@ -57,7 +62,14 @@ class SpaceViewNamesAtTheEdgeTest : public SpaceViewFixture {
     for (OGLTextsDisplayManager* set : sets) {
       if (set->textAlpha() <= 0) continue;
       for (const auto& label : set->labels())
-        if (label->isShown()) names.push_back({label->labelName(), pointsOf(label->textBox())});
+        if (label->isShown()) {
+          const ui::Rect at = pointsOf({label->pointX(), label->pointY(), label->pointX(), label->pointY()});
+          // The galactic centre is seen as far as its glow reaches.
+          const double glow = label->labelName() == "Galactic Center"
+                                  ? Milkyway3DObjectManager::centreGlowPointSize(2, camera().cameraDistance()) / 2
+                                  : 0;
+          names.push_back({label->labelName(), pointsOf(label->textBox()), at.origin, glow});
+        }
     }
     return names;
   }
@@ -74,13 +86,13 @@ class SpaceViewNamesAtTheEdgeTest : public SpaceViewFixture {
       check();
     }
   }
-
 };
 
-// At each scale the camera is dragged left round the scene in steps, then up and down: at
-// every stop each name drawn lies whole in the view and off its coverings (a legend at the
-// top right, the time at the top left, an icon bar along the left, a slider along the right). Names pass by every
-// edge on the way, and some stand close by each: the sweep reaches the edges.
+// At each scale the camera is turned round to the left at seven heights: at every stop each
+// name drawn lies whole in the view, off its coverings (a legend at the top right, the time at
+// the top left, an icon bar along the left, a slider along the right) and beside its object
+// in the view. Names pass by every edge on the way, and some stand close by each: the sweep
+// reaches the edges.
 TEST_F(SpaceViewNamesAtTheEdgeTest, ANameIsWholeInTheViewOrNotDrawn) {
   struct Case {
     const char* what;
@@ -101,7 +113,7 @@ TEST_F(SpaceViewNamesAtTheEdgeTest, ANameIsWholeInTheViewOrNotDrawn) {
   const ui::Rect covers[] = {{864, 0, 150, 60}, {0, 0, 200, 30}, {0, 284, 60, 200}, {990, 150, 30, 468}};
   view->setCoverings([&](std::vector<ui::Rect>& out) { out.assign(std::begin(covers), std::end(covers)); });
   const ui::Rect bounds = view->bounds();
-  constexpr double kNear = 40;     // points from an edge
+  constexpr double kNear = 40;        // points from an edge
   constexpr double kTolerance = 0.5;  // points: a rounding
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -117,7 +129,7 @@ TEST_F(SpaceViewNamesAtTheEdgeTest, ANameIsWholeInTheViewOrNotDrawn) {
     auto check = [&] {
       ++stop;
       ASSERT_EQ(camera().viewMode(), c.mode) << "a turn keeps the scale";
-        for (const Drawn& d : drawnNames()) {
+      for (const Drawn& d : drawnNames()) {
         const ui::Rect& b = d.box;
         if (!b.intersects(bounds)) continue;  // wholly past the edge: nothing of it is seen
         ++drawn;
@@ -128,6 +140,10 @@ TEST_F(SpaceViewNamesAtTheEdgeTest, ANameIsWholeInTheViewOrNotDrawn) {
         for (const ui::Rect& cover : covers)
           EXPECT_FALSE(b.intersects(cover)) << "\"" << d.name << "\" under what covers the view at " << cover.x()
                                             << ", " << cover.y() << " at stop " << stop;
+        const double r = d.reach + kTolerance;
+        EXPECT_TRUE(d.what.x >= -r && d.what.y >= -r && d.what.x <= bounds.maxX() + r && d.what.y <= bounds.maxY() + r)
+            << "\"" << d.name << "\" beside nothing seen, its object past the edge at " << d.what.x << ", " << d.what.y
+            << " at stop " << stop;
         byEdge[0] |= b.x() < kNear;
         byEdge[1] |= b.y() < kNear;
         byEdge[2] |= b.maxX() > bounds.maxX() - kNear;
@@ -187,8 +203,7 @@ TEST_F(SpaceViewNamesAtTheEdgeTest, APlanetByAnEdgeIsNamedOnItsFreeSide) {
     ASSERT_TRUE(uranus.nameIsShown()) << "left unnamed by edge " << edge;
     const ui::Rect b = pointsOf(uranus.nameBox());
     EXPECT_TRUE(b.x() >= 0 && b.y() >= 0 && b.maxX() <= bounds.maxX() && b.maxY() <= bounds.maxY())
-        << "its name cut by edge " << edge << ": " << b.x() << ", " << b.y() << " to " << b.maxX() << ", "
-        << b.maxY();
+        << "its name cut by edge " << edge << ": " << b.x() << ", " << b.y() << " to " << b.maxX() << ", " << b.maxY();
   };
   // Turns round at seven heights (past the left and right edges), then sweeps up and down
   // at sixteen bearings (past the top and bottom ones).
