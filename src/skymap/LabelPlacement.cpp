@@ -340,13 +340,15 @@ bool marksOne(const LabelPlacement::Mark& m) {
 
 }  // namespace
 
-void LabelPlacement::markBody(float x, float y, float radius) { addBody(x, y, radius, false, false); }
+void LabelPlacement::markBody(float x, float y, float radius, bool bright) {
+  addBody(x, y, radius, false, false, bright);
+}
 
 void LabelPlacement::markOpaqueBody(float x, float y, float radius) { addBody(x, y, radius, true, false); }
 
 void LabelPlacement::markSymbol(float x, float y, float radius) { addBody(x, y, radius, false, true); }
 
-void LabelPlacement::addBody(float x, float y, float radius, bool opaque, bool symbol) {
+void LabelPlacement::addBody(float x, float y, float radius, bool opaque, bool symbol, bool bright) {
   if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(radius)) return;
   radius = std::max(radius, 0.0f);
   if (radius > 0) {
@@ -358,7 +360,7 @@ void LabelPlacement::addBody(float x, float y, float radius, bool opaque, bool s
   // Names reach a little past the view, and look a little further for the bodies by them.
   if (!inView(x - radius - kCell, y - radius - kCell, x + radius + kCell, y + radius + kCell)) return;
   const auto index = uint32_t(bodies_.size());
-  bodies_.push_back({x, y, radius, opaque, symbol});
+  bodies_.push_back({x, y, radius, opaque, symbol, bright});
   if (radius > kCell) {
     wideBodies_.push_back(index);
     return;
@@ -460,7 +462,12 @@ bool LabelPlacement::tipMarks(const Box& tip, float x, float y, float radius, fl
     const float ax = b.x - x, ay = b.y - y, apart2 = ax * ax + ay * ay;
     return figureOf(b, x, y) || (!b.opaque && apart2 < b.radius * b.radius) || apart2 < radius * radius;
   };
-  return nearestOtherRimOf(tip, isOwn, enough + bodyReach_, enough) >= enough;
+  if (nearestOtherRimOf(tip, isOwn, enough + bodyReach_, enough) < enough) return false;
+  // The bright stars against the body's disc (or the ring marking it) alone.
+  const float body = markedAround(x, y) ? ownDistance(tip, x, y) : std::max(boxDistance(tip, x, y) - radius, 0.0f);
+  const float clear = body + std::min(margin, kSamePoint);
+  auto notBright = [&](const Body& b) { return !b.bright || isOwn(b); };
+  return nearestOtherRimOf(tip, notBright, clear + bodyReach_, clear) >= clear;
 }
 
 bool LabelPlacement::readsAsTheHeart(const Box& box, float x, float y) const {

@@ -145,7 +145,8 @@ class LabelPlacement {
   void reset(float halfWidth, float halfHeight);
   bool isFree(const Box& box) const;
   bool isFree(const Box& box, float x, float y) const;
-  bool meetsAName(const Box& box) const;  // meets a box taken (the marks aside)
+  bool meetsAName(const Box& box) const;
+  int debugBlock(const Box& box) const;  // meets a box taken (the marks aside)
   bool meetsAMarkOverTheMap(const Box& box) const;
   uint32_t take(const Box& box);
   void release(uint32_t index);
@@ -176,13 +177,17 @@ class LabelPlacement {
   static constexpr float kSamePoint = 0.5f;  // points: a body this near the object is the object
   struct Body {
     float x, y, radius;
-    bool opaque;  // it hides what it covers: the figure of what stands at its centre alone
-    bool symbol;  // a deep-sky symbol
+    bool opaque;          // it hides what it covers: the figure of what stands at its centre alone
+    bool symbol;          // a deep-sky symbol
+    bool bright = false;  // a star bright enough to catch the eye first (markBody)
   };
   struct Heart {
     float x, y, hold;
   };
-  void markBody(float x, float y, float radius);
+  // A star of magnitude kEyeCatching or brighter is `bright`: a tag's tip is read against
+  // it and its body alone (tipMarks).
+  void markBody(float x, float y, float radius, bool bright = false);
+  static constexpr float kEyeCatching = 3.5f;  // magnitude
   void markOpaqueBody(float x, float y, float radius);
   void markSymbol(float x, float y, float radius);
   // With a ratio and margin of one's own: the nearest other body's rim no nearer the box
@@ -194,7 +199,9 @@ class LabelPlacement {
   // the body's figure than any other body's rim by `margin`: as standsBy with a ratio of
   // 1, but a disc or symbol that holds the body's centre, under its picture, and a body
   // whose centre its picture covers are read with it (a tip marks the body and what
-  // lies on it or under it alike).
+  // lies on it or under it alike). A bright star (markBody) is read against the body
+  // alone, its disc or the ring marking it: beside a star that catches the eye, the faint
+  // symbol the body lies in does not tie a tip to the body.
   bool tipMarks(const Box& tip, float x, float y, float radius, float margin) const;
   bool standsByOneOf(const Box& box, const std::vector<std::array<float, 2>>& objects, float ratio = 1.5f,
                      float margin = 2, bool symbolsOnly = false) const;
@@ -257,7 +264,7 @@ class LabelPlacement {
   void file(uint32_t entry, float x0, float y0, float x1, float y1);
   bool inView(float x0, float y0, float x1, float y1) const;
   void addLine(float x0, float y0, float x1, float y1, float halfWidth, float endHalfWidth, int32_t outline);
-  void addBody(float x, float y, float radius, bool opaque, bool symbol);
+  void addBody(float x, float y, float radius, bool opaque, bool symbol, bool bright = false);
   bool inside(int32_t outline, float x, float y) const;
   float ownDistance(const Box& box, float x, float y) const { return ownDistance(box, x, y, true); }
   // The rim of the nearest body other than the object at (x, y), of those whose centre is

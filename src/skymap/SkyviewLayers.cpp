@@ -432,41 +432,90 @@ void SkyviewLayerCalls::layOutNames(Skyview& view, LabelPlacement& placement) {
         nearest = names, label = at;
     if (nearest) nearest->markFirst(label), hearts.emplace_back(nearest, label);
   }
-  // The names of the brightest objects (the stars to magnitude 2) first, before any
-  // fainter one's, that of a searched object too: a fainter name never takes the place of
-  // theirs. Then the planets' tags, which move round them (a landmark star keeps its name
-  // by a planet, the tag beside it), the texts a story writes, off those, the radiants'
-  // names beside their rings, the names of the large regions (the Magellanic Clouds, the
-  // great nebulae and dark clouds) over them, then the constellations' names, and every
-  // other name off them all: a catalogue number beside a region gives way to its name.
-  // The stars of magnitude 1.5 or brighter go before the others: no fainter name stands
-  // nearer one of them than its own name, which it would be read as (the tags and the
-  // story's texts, which mark what they name otherwise, aside).
+  // The names in the order they take their places, each kind off those before it.
+  // The first rank, named in every frame: the stars of magnitude 1.5 or brighter, then the
+  // tags of the Sun, the Moon and the planets, which move round them (a landmark star
+  // keeps its name by a planet, the tag beside it). A user who sees a planet and not its
+  // name is misled as much as one missing Sirius's: every other name gives way to both.
+  // Then the other names of the brightest objects (the stars and deep-sky objects to
+  // magnitude 2), before any fainter one's, that of a searched object too: a fainter name
+  // never takes the place of theirs. Then the planets' moons' tags, the texts a story
+  // writes, off those, the radiants' names beside their rings, the names of the large
+  // regions (the Magellanic Clouds, the great nebulae and dark clouds) over them, then the
+  // constellations' and the towns' names, the name of the object a search's ring or a
+  // selection's corners mark, beside them, and every other name off them all, faintest
+  // last: a catalogue number beside a region gives way to its name. No name after the
+  // first rank stands nearer a star of magnitude 1.5 or brighter than its own name, which
+  // it would be read as (the moons' tags and the story's texts, which mark what they name
+  // otherwise, aside).
+  enum class Rank {
+    TheBrightestStars,
+    TheBodiesTags,
+    TheRestToMagnitude2,
+    TheMoonsTagsAndTheStorysTexts,
+    TheRadiants,
+    TheLargeRegions,
+    TheConstellations,
+    TheTowns,
+    TheMarkedObject,
+    TheFainter,
+    TheGalaxyClusters,
+  };
+  static constexpr Rank kRanks[] = {
+      Rank::TheBrightestStars, Rank::TheBodiesTags,   Rank::TheRestToMagnitude2, Rank::TheMoonsTagsAndTheStorysTexts,
+      Rank::TheRadiants,       Rank::TheLargeRegions, Rank::TheConstellations,   Rank::TheTowns,
+      Rank::TheMarkedObject,   Rank::TheFainter,      Rank::TheGalaxyClusters,
+  };
   constexpr int kBrightest = ZoneNamesTextRenderer::kProminentMagnitude;
-  if (stars) {
-    for (int m = 1; m <= std::min(limit, kBrightest); ++m) stars->layOutTheBrightestUpTo(m);
-    stars->keepTheBrightestStarsNamesNearest(placement);
-  }
-  for (int m = 1; m <= std::min(limit, kBrightest); ++m)
-    for (ZoneNamesTextRenderer* names : kinds) names->layOutUpTo(m);
-  placement.keepRooms(false);
-  if (bodies) bodies->layOutLabels(placement);
-  if (moons) moons->labels().layOut(placement);
-  if (SkyviewAnimation* story = view.animator()) story->layOutTexts(placement);
-  placement.keepRooms(true);
-  if (meteors) meteors->layOutMeteorNames(placement);
-  if (auto* regions = layer<DeepSkySpecialNamesRenderer>(view, kDeepSkySpecialNamesRenderer))
-    regions->layOutNames(placement);
-  if (auto* constellations = layer<ConstellationsTextRenderer>(view, kConstellationsTextRenderer))
-    constellations->layOutNames(placement);
-  if (auto* towns = layer<LightPollutionRenderer>(view, kLightPollutionRenderer)) towns->layOutCityNames(placement);
-  // The object a search's ring or a selection's corners mark is named next, beside them.
-  for (const auto& [names, label] : hearts) names->layOutFirst(label);
-  for (int m = kBrightest + 1; m <= std::min(limit, 16); ++m)
-    for (ZoneNamesTextRenderer* names : kinds) names->layOutUpTo(m);
-  if (auto* clusters = layer<ZoneNamesTextRenderer>(view, kGalaxiesClustersTextRenderer);
-      clusters && clusters->startLayout(placement))
-    clusters->layOutUpTo(clusters->layoutLimit());
+  for (Rank rank : kRanks) switch (rank) {
+      case Rank::TheBrightestStars:
+        if (stars)
+          for (int m = 1; m <= std::min(limit, kBrightest); ++m) stars->layOutTheBrightestUpTo(m);
+        break;
+      case Rank::TheBodiesTags:
+        if (bodies) bodies->layOutLabels(placement);
+        // The room round each of the brightest stars nearer it than its own name, which
+        // the names after the first rank keep off.
+        if (stars) stars->keepTheBrightestStarsNamesNearest(placement);
+        break;
+      case Rank::TheRestToMagnitude2:
+        for (int m = 1; m <= std::min(limit, kBrightest); ++m)
+          for (ZoneNamesTextRenderer* names : kinds) names->layOutUpTo(m);
+        break;
+      case Rank::TheMoonsTagsAndTheStorysTexts:
+        placement.keepRooms(false);
+        if (moons) moons->labels().layOut(placement);
+        if (SkyviewAnimation* story = view.animator()) story->layOutTexts(placement);
+        placement.keepRooms(true);
+        break;
+      case Rank::TheRadiants:
+        if (meteors) meteors->layOutMeteorNames(placement);
+        break;
+      case Rank::TheLargeRegions:
+        if (auto* regions = layer<DeepSkySpecialNamesRenderer>(view, kDeepSkySpecialNamesRenderer))
+          regions->layOutNames(placement);
+        break;
+      case Rank::TheConstellations:
+        if (auto* constellations = layer<ConstellationsTextRenderer>(view, kConstellationsTextRenderer))
+          constellations->layOutNames(placement);
+        break;
+      case Rank::TheTowns:
+        if (auto* towns = layer<LightPollutionRenderer>(view, kLightPollutionRenderer))
+          towns->layOutCityNames(placement);
+        break;
+      case Rank::TheMarkedObject:
+        for (const auto& [names, label] : hearts) names->layOutFirst(label);
+        break;
+      case Rank::TheFainter:
+        for (int m = kBrightest + 1; m <= std::min(limit, 16); ++m)
+          for (ZoneNamesTextRenderer* names : kinds) names->layOutUpTo(m);
+        break;
+      case Rank::TheGalaxyClusters:
+        if (auto* clusters = layer<ZoneNamesTextRenderer>(view, kGalaxiesClustersTextRenderer);
+            clusters && clusters->startLayout(placement))
+          clusters->layOutUpTo(clusters->layoutLimit());
+        break;
+    }
 }
 
 void SkyviewLayerCalls::select(Skyview& view, RaDec position, const Value& object) {

@@ -334,11 +334,13 @@ void ZoneNamesTextRenderer::markNamedBodies(LabelPlacement& placement) {
       discRadii_.clear();
       dateAnchors_.clear();
       discBrightest_.clear();
+      discEyeCatching_.clear();
       for (uint32_t i = 0; i < count; ++i) {
         const float radius = radiusAt[g.magnitudes[i]];
         if (radius < kLeastStarDisc) continue;
         // Magnitudes are kept in sixteenths of 255.
         discBrightest_.push_back(16.0f * g.magnitudes[i] / 255 <= kBrightest);
+        discEyeCatching_.push_back(16.0f * g.magnitudes[i] / 255 <= LabelPlacement::kEyeCatching);
         if (!haveToDate) currentJ2000ToDateMatrix(toDate), haveToDate = true;
         const float* d = g.directions + 3 * std::size_t(i);
         dateAnchors_.resize(dateAnchors_.size() + 3);
@@ -351,7 +353,7 @@ void ZoneNamesTextRenderer::markNamedBodies(LabelPlacement& placement) {
       for (std::size_t i = 0; i < discRadii_.size(); ++i) {
         const float* f = discFlat_.data() + 3 * i;
         if (!flatPointIsShown({{f[0], f[1], f[2]}})) continue;
-        placement.markBody(f[0], f[1], discRadii_[i]);
+        placement.markBody(f[0], f[1], discRadii_[i], discEyeCatching_[i]);
         if (discBrightest_[i]) brightest_.push_back({f[0], f[1], discRadii_[i]});
       }
     }

@@ -21,9 +21,10 @@
 // Names never cover one another: a frame lays them out brightest first (by whole
 // magnitudes across the zones and, in the sky view, across the kinds of names, stars
 // first within a magnitude, in list order within one zone; in the sky view the stars to
-// magnitude 1.5 before any other name, no fainter name nearer one of them than its own,
-// then the other stars to magnitude 2, the rest after the tags of the solar system, the
-// meteor showers', the constellations' and the towns' names), and a name that would
+// magnitude 1.5 before any other name, then the tags of the Sun, the Moon and the
+// planets, no fainter name nearer one of those stars than its own, then the other names
+// to magnitude 2, the rest after the tags of the planets' moons, the meteor showers', the
+// constellations' and the towns' names), and a name that would
 // cover one placed before goes to the other side of its object, then above the object on
 // its own side and on the other, or is left out when all are taken (a centred name has
 // no other place).
@@ -293,6 +294,7 @@ class ZoneNamesTextRenderer : public OpenGLRenderer {
   std::vector<float> discFlat_;               // work buffer of one zone's star discs' flat points
   std::vector<float> discRadii_;              // and their radii
   std::vector<bool> discBrightest_;           // and whether of magnitude kBrightest or brighter
+  std::vector<bool> discEyeCatching_;         // and LabelPlacement::kEyeCatching or brighter
   std::vector<float> vertices_, textureUVs_;  // one frame's glyphs
   uint32_t labelsDrawn_ = 0, labelsLeftOut_ = 0;
   LabelPlacement ownPlacement_;  // the names of this kind alone, outside the sky view's layout

@@ -13,6 +13,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <functional>
@@ -22,6 +23,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "GridTestSupport.h"
@@ -163,11 +165,14 @@ class MapNamesLayoutTest : public GridViewFixture {
     for (const char* key : {"StarNames", "DeepSkyNames", "Nebula", "Galaxies", "GlobularClusters", "OpenClusters",
                             "OtherDeepSky", "PlanetaryNebula", "DeepSkyHalos", "Meteors"})
       settings.setBool(key, true);
-    // The tablet's first view, 1024 x 768 points, or the phone's, 667 x 375: the phone's
-    // screen set before anything reads it (the text scale, the first field).
-    if (onPhone())
-      ui::Screen::main().configure(ui::UserInterfaceIdiom::Phone, ui::InterfaceOrientation::LandscapeRight, 1);
-    makeView(onPhone() ? 667 : 1024, onPhone() ? 375 : 768);
+    // The tablet's first view, 1024 x 768 points, or the phone's, 667 x 375, or either held
+    // upright: the screen set before anything reads it (the text scale, the first field).
+    if (onPhone() || portrait())
+      ui::Screen::main().configure(
+          onPhone() ? ui::UserInterfaceIdiom::Phone : ui::UserInterfaceIdiom::Pad,
+          portrait() ? ui::InterfaceOrientation::Portrait : ui::InterfaceOrientation::LandscapeRight, 1);
+    const int across = onPhone() ? 667 : 1024, down = onPhone() ? 375 : 768;
+    makeView(portrait() ? down : across, portrait() ? across : down);
     // Names, symbols and halos of every kind at full strength.
     for (int slot : {1, 2, 4, 10, 18, 23, 24, 25, 26, 28, 43, 46}) appearance().setImmediateValue(1, slot);
     // The radiants in pure red, so that the frame's pixels tell their rings as drawn.
@@ -176,6 +181,7 @@ class MapNamesLayoutTest : public GridViewFixture {
   }
 
   virtual bool onPhone() const { return false; }
+  virtual bool portrait() const { return false; }
 
   // The constellations' usual names, at full strength (once the fade of the setting's
   // change is over).
@@ -420,7 +426,9 @@ class MapNamesLayoutTest : public GridViewFixture {
   struct Disc {
     float x, y, r, magnitude;
   };
-  std::vector<Disc> drawnStarDiscs() {
+  // With `least` and `faintest`: every star drawn to that magnitude whose sprite is at
+  // least half opaque out to `least` points or more (0: a dot of any size too).
+  std::vector<Disc> drawnStarDiscs(float least = 2.1f, float faintest = 16) {
     // How far from the centre of the 32-texel sprite it is at least half opaque.
     static const float reach = [] {
       float r = 0;
@@ -435,7 +443,7 @@ class MapNamesLayoutTest : public GridViewFixture {
       const LoadedStarGroup g = loadedStarPoints(zoneSubHeader(blob, ZoneDataLayout::kStars));
       for (uint32_t i = 0; i < countForLimit(g.table, g.count, limit); ++i) {
         const float r = g.pointSizes[i] * reach;
-        if (r < 2.1f) continue;
+        if (r < least || 16.0f * g.magnitudes[i] / 255 > faintest) continue;
         const float* d = g.directions + 3 * i;
         const vecteur3d<float> at =
             flatOf(std::atan2(d[1], d[0]) / kDeg, std::asin(std::clamp(d[2], -1.0f, 1.0f)) / kDeg);
@@ -698,6 +706,40 @@ class MapNamesLayoutTest : public GridViewFixture {
   }
 
   class ProgramOverTheMap;
+
+  // Where a star of magnitude 3.5 or brighter stands nearer the tip of the Sun's, the
+  // Moon's or a planet's tag than the tag's own body (rim to rim): the tag would be read as
+  // the star's. The stars a body's picture hides, and those at the heart of a ring marking
+  // the body (`searched`) with it, aside.
+  static constexpr float kTipsBrightStar = 3.5f;
+  std::vector<std::string> brightStarsNearerTagTips(const std::optional<Symbol>& searched) {
+    std::vector<std::string> out;
+    const std::vector<BodyDisc> solar = drawnBodyDiscs();
+    const std::vector<Disc> stars = drawnStarDiscs(0, kTipsBrightStar);
+    auto at = [](float x, float y) { return "(" + std::to_string(int(x)) + ", " + std::to_string(int(y)) + ")"; };
+    for (const DrawnTag& t : drawnTags()) {
+      if (!t.planets) continue;
+      float figure = 0;
+      for (const BodyDisc& d : solar)
+        if (d.body == t.body) figure = d.figure;
+      const float own = std::max(std::hypot(t.tipX - t.bodyX, t.tipY - t.bodyY) - figure, 0.0f);
+      for (const Disc& star : stars) {
+        bool hidden = false;
+        for (const BodyDisc& d : solar) hidden = hidden || std::hypot(star.x - d.x, star.y - d.y) < d.figure;
+        if (hidden || std::hypot(star.x - t.bodyX, star.y - t.bodyY) <= 0.5f) continue;
+        if (searched && std::hypot(t.bodyX - searched->x, t.bodyY - searched->y) <= searched->r / 4 &&
+            std::hypot(star.x - searched->x, star.y - searched->y) <= searched->r / 4)
+          continue;
+        if (const float other = std::max(std::hypot(star.x - t.tipX, star.y - t.tipY) - star.r, 0.0f); other < own) {
+          out.push_back(t.what + " (of " + at(t.bodyX, t.bodyY) + "), its tip at " + at(t.tipX, t.tipY) + ", is " +
+                        std::to_string(other) + " points from the star of magnitude " + std::to_string(star.magnitude) +
+                        " at " + at(star.x, star.y) + ", " + std::to_string(own) + " from its body");
+          break;
+        }
+      }
+    }
+    return out;
+  }
 
   // Whether a flat point is where the sky is drawn: on the projection's picture of the sky
   // and, while the ground is drawn, above the black ring it lays just over the horizon.
@@ -1833,8 +1875,10 @@ const std::vector<SweepScene>& scenesOfTheLargeRegions() {
 // selection's corners and a story's text, and scenes of the large regions whose names the
 // map writes (the Magellanic Clouds, the great nebulae and dark clouds): not one name
 // breaks the rules (no region's name or story's text over another name either), no star
-// of magnitude 1.5 or brighter in the view goes unnamed, however crowded, and every tag's
-// tip is its end nearest its body, marking no other; no name stands under the icon bar's
+// of magnitude 1.5 or brighter in the view goes unnamed, however crowded, every Sun, Moon
+// or planet in the view, in the sky and not under what covers the map is tagged, at every
+// field the widest too, and every tag's tip is its end nearest its body, marking no other
+// (no star of magnitude 3.5 or brighter nearer it than its body); no name stands under the icon bar's
 // icons or the compass, as the program draws them over the map, nor does a cardinal letter
 // of the horizon, and no name is written over a letter, nor nearer a named star of
 // magnitude 1.5 or brighter than the star's own name. A breach is told as the command
@@ -1844,17 +1888,21 @@ TEST_P(MapNamesOnEachScreenTest, ASweepOfScenesFindsNoNameOutOfItsPlace) {
   drawAsTheSweepDoes();
   const ProgramOverTheMap over(*view);
   const int scenes = underSanitizer() ? 15 : 150;
-  std::mt19937 random(onPhone() ? 20261215u : 20261216u);
+  // The committed seeds draw the same scenes in every run; VELMORA_SWEEP_SEED, where set,
+  // draws others from it (the command lines of their breaches show them all the same).
+  const char* seedFrom = std::getenv("VELMORA_SWEEP_SEED");
+  const uint32_t base = seedFrom ? uint32_t(std::strtoul(seedFrom, nullptr, 10)) : 20261215u;
+  std::mt19937 random(base + (onPhone() ? 0u : 1u));
   std::uniform_real_distribution<double> unit(0, 1);
   constexpr Date kYear2026 = 789004800.0;  // 2026-01-01 00:00 UTC
-  int breaches = 0, breached = 0, named = 0, unnamed = 0, constellationNames = 0, regionNames = 0;
+  int breaches = 0, breached = 0, named = 0, unnamed = 0, constellationNames = 0, regionNames = 0, untagged = 0;
   const int regions = int(scenesOfTheLargeRegions().size());
   // Then scenes at the widest field (the wheel all the way out), every other one from home
   // with the ground drawn round the zenith, the others without it, from a generator of
   // their own.
   const int widest = underSanitizer() ? 4 : 30;
   const bool visibleOnly = SettingsManager::sharedManager().boolForKey("VisibleOnly");
-  std::mt19937 wide(onPhone() ? 20261217u : 20261218u);
+  std::mt19937 wide(base + (onPhone() ? 2u : 3u));
   const int drawn = scenes + regions + widest;
   for (int k = 0; k < drawn; ++k) {
     SweepScene scene{};
@@ -1927,8 +1975,14 @@ TEST_P(MapNamesOnEachScreenTest, ASweepOfScenesFindsNoNameOutOfItsPlace) {
                     << " tags' tips not marking their bodies, first: " << tips.front();
     // The tags of the Sun, the Moon and the planets stand whole in the view, where the sky
     // is drawn; below the widest field, every one seen in the sky is tagged.
-    if (const std::vector<std::string> tags = planetTagBreaches(searched, &over, !atTheWidest); !tags.empty())
-      ADD_FAILURE() << line.str() << "\n  " << tags.size() << " tags out of sight, first: " << tags.front();
+    if (const std::vector<std::string> tags = planetTagBreaches(searched, &over, !atTheWidest); !tags.empty()) {
+      for (const std::string& tag : tags) untagged += tag.find(", untagged") != std::string::npos;
+      ADD_FAILURE() << line.str() << "\n  " << tags.size() << " tags out of sight or none, first: " << tags.front();
+    }
+    // No star of magnitude 3.5 or brighter nearer a tag's tip than its body.
+    if (const std::vector<std::string> tips = brightStarsNearerTagTips(searched); !tips.empty())
+      ADD_FAILURE() << line.str() << "\n  " << tips.size()
+                    << " tags' tips nearer a bright star than their bodies, first: " << tips.front();
     // No name under the icon bar's icons or the compass.
     if (const std::vector<std::string> under = namesUnder(over); !under.empty())
       ADD_FAILURE() << line.str() << "\n  " << under.size()
@@ -1957,9 +2011,9 @@ TEST_P(MapNamesOnEachScreenTest, ASweepOfScenesFindsNoNameOutOfItsPlace) {
   }
   std::printf(
       "%d scenes%s, %d of the large regions and %d at the widest field on the %s: %d names (%d of regions) and %d of "
-      "constellations, %d breaches in %d scenes; %d bright stars unnamed\n",
+      "constellations, %d breaches in %d scenes; %d bright stars unnamed, %d bodies untagged (seed %u)\n",
       scenes, underSanitizer() ? " (fewer under the sanitizers)" : "", regions, widest, onPhone() ? "phone" : "tablet",
-      named, regionNames, constellationNames, breaches, breached, unnamed);
+      named, regionNames, constellationNames, breaches, breached, unnamed, untagged, unsigned(base));
   SettingsManager::sharedManager().setBool("VisibleOnly", visibleOnly);
   projection().visibleOnlyHasChanged();
   EXPECT_EQ(breaches, 0);
@@ -3278,6 +3332,65 @@ TEST_P(MapNamesOnEachScreenTest, TheBrightStarsHemmedInByFainterDiscsAreNamedOve
   }
   SettingsManager::sharedManager().setBool("VisibleOnly", visibleOnly);
   projection().visibleOnlyHasChanged();
+}
+
+// The scenes below on the tablet's and the phone's screens, each held level and upright.
+class MapNamesOnEveryScreenTest : public MapNamesLayoutTest,
+                                  public ::testing::WithParamInterface<std::tuple<bool, bool>> {
+ protected:
+  bool onPhone() const override { return std::get<0>(GetParam()); }
+  bool portrait() const override { return std::get<1>(GetParam()); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Screens, MapNamesOnEveryScreenTest, ::testing::Combine(::testing::Bool(), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<bool, bool>>& screen) {
+                           return std::string(std::get<0>(screen.param) ? "Phone" : "Tablet") +
+                                  (std::get<1>(screen.param) ? "Upright" : "Level");
+                         });
+
+// Bodies among the bright stars and the names crowding them, as the program shows them
+// turned to a place (the search's ring on it, the ground drawn): Jupiter beside Pollux,
+// Castor and Alhena, seen from Tromso on the phone, went untagged, the names of the stars
+// to magnitude 2 laid out before its tag and taking its places; so did Uranus between the
+// Hyades and the Pleiades, on the phone held upright, the clusters' names before its tag;
+// and the Moon's tag beside Antares, seen from Sydney on the tablet held upright, had its
+// tip 16 points from Antares's disc and 20 from the Moon, reading as the star's. On every
+// screen each body seen is tagged, its tag read as its own, no star of magnitude 3.5 or
+// brighter nearer its tip than its body; and every name keeps its rules, each star of
+// magnitude 1.5 or brighter named beside the tags.
+TEST_P(MapNamesOnEveryScreenTest, ABodyAmongTheBrightStarsIsTaggedItsTipNearestIt) {
+  drawAsTheSweepDoes();
+  const ProgramOverTheMap over(*view);
+  SettingsManager::sharedManager().setBool("VisibleOnly", true);
+  projection().visibleOnlyHasChanged();
+  const LocationFix tromso{69.65, 18.96, "Europe/Oslo"}, sydney{-33.87, 151.21, "Australia/Sydney"};
+  struct Scene {
+    const char* what;
+    const char* date;  // ISO 8601, as --date takes it
+    LocationFix place;
+    double ra, de;  // degrees, J2000: the place looked at
+  };
+  const Scene scenes[] = {
+      {"Jupiter by Pollux", "2026-02-18T00:39:00Z", tromso, 167.51, 29.19},
+      {"Uranus between the Hyades and the Pleiades", "2026-12-26T23:11:00Z", tromso, 49.13, 15.11},
+      {"the Moon by Antares", "2026-06-27T11:35:00Z", sydney, 292.16, -45.82},
+  };
+  for (const Scene& scene : scenes) {
+    GeolocationManager::sharedManager().takeLocationFix(scene.place);
+    setMapDate(dateOf(scene.date));
+    std::ostringstream said;
+    said << scene.what << ": " << commandLine(onPhone(), scene.date, scene.place) << " --look-at " << scene.ra << ","
+         << scene.de << (portrait() ? " --orientation portrait" : "");
+    SCOPED_TRACE(said.str());
+    search(scene.ra, scene.de, onPhone() ? 70 : 90);
+    frame();
+    graphics::Image& image = frame();
+    const std::optional<Symbol> ring = searchRing();
+    for (const std::string& breach : planetTagBreaches(ring, &over)) ADD_FAILURE() << breach;
+    for (const std::string& breach : tagTipBreaches(ring)) ADD_FAILURE() << breach;
+    for (const std::string& breach : brightStarsNearerTagTips(ring)) ADD_FAILURE() << breach;
+    for (const std::string& breach : check(image, ring).said) ADD_FAILURE() << breach;
+  }
 }
 
 // The scenes below on the phone's screen alone.
