@@ -626,11 +626,12 @@ bool LabelPlacement::isFreeOverSymbols(const Box& box, float x, float y) const {
   });
 }
 
-bool LabelPlacement::isFreeOverStarsPlainlyNarrowerThan(const Box& box, float figure) const {
+bool LabelPlacement::isFreeOverStarsPlainlyNarrowerThan(const Box& box, float figure, bool symbolsToo) const {
   const float radius = figure - kPlainlyNarrower;
   return !anyInCells(box, [&](uint32_t i) {
     if (!(i & kMarkBit)) return boxes_[i].meets(box);
     const Mark& m = marks_[i & ~kMarkBit];
+    if (symbolsToo && (m.symbol || m.outline >= 0)) return false;
     // A star's disc: the round mark of a body holding what it covers, neither opaque nor a symbol.
     const bool star = m.shape == Mark::Shape::Disc && !m.opaque && !m.symbol && !m.room && m.hold >= m.x1;
     return !(star && m.x1 < radius) && m.meets(box) && inTheWay(m);

@@ -236,7 +236,9 @@ class LabelPlacement {
   // Whether the box meets no box taken and no mark but the discs of stars drawn plainly
   // narrower than a figure of `radius`, by kPlainlyNarrower at least: a planet's tag or a
   // bright star's name, where nothing else is free, over the dots of fainter stars.
-  bool isFreeOverStarsPlainlyNarrowerThan(const Box& box, float radius) const;
+  // With `symbolsToo`, over the deep-sky symbols and the size outlines as well (a planet
+  // passing over a cluster among faint stars).
+  bool isFreeOverStarsPlainlyNarrowerThan(const Box& box, float radius, bool symbolsToo = false) const;
   // Points by which a star's disc is narrower than a figure at least to be crossed as a dot
   // by the figure's name: a star's sprite reaches a little past the disc marked for it, and
   // one as wide as the figure, or nearly, reads as a body beside it.

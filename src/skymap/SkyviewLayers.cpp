@@ -1,6 +1,7 @@
 #include "skymap/SkyviewLayers.h"
 
 #include <algorithm>
+#include <functional>
 #include <string_view>
 
 #include "projection/ProjectionManager.h"
@@ -473,7 +474,12 @@ void SkyviewLayerCalls::layOutNames(Skyview& view, LabelPlacement& placement) {
           for (int m = 1; m <= std::min(limit, kBrightest); ++m) stars->layOutTheBrightestUpTo(m);
         break;
       case Rank::TheBodiesTags:
-        if (bodies) bodies->layOutLabels(placement);
+        // A tag with no place round its body makes room among the brightest stars' names.
+        if (bodies)
+          bodies->layOutLabels(placement, [stars](float x, float y, float near, const std::function<bool()>& place,
+                                                  const std::function<void()>& unplace) {
+            return stars && stars->makeRoomBesideTheBrightest(x, y, near, place, unplace);
+          });
         // The room round each of the brightest stars nearer it than its own name, which
         // the names after the first rank keep off.
         if (stars) stars->keepTheBrightestStarsNamesNearest(placement);

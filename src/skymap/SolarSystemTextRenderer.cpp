@@ -131,7 +131,7 @@ bool inTheSky(const LabelPlacement::Box& view, float x, float y) {
 
 }  // namespace
 
-void BodyLabelSet::layOut(LabelPlacement& placement, const std::vector<int>& order) {
+void BodyLabelSet::layOut(LabelPlacement& placement, const std::vector<int>& order, const MakeRoom& makeRoom) {
   std::vector<BodyLabel*> labels;
   for (int body : order)
     for (BodyLabel& l : labels_)
@@ -380,8 +380,7 @@ void BodyLabelSet::layOut(LabelPlacement& placement, const std::vector<int>& ord
           bool free = true;
           for (const LabelPlacement::Box& b : boxes[f]) {
             const LabelPlacement::Box m{b.x0 + p.dx, b.y0 + p.dy, b.x1 + p.dx, b.y1 + p.dy};
-            free = free && (placement.isFreeOverStarsPlainlyNarrowerThan(m, l->pictureRadius) ||
-                            (overSymbols && placement.isFreeOverSymbols(m)));
+            free = free && placement.isFreeOverStarsPlainlyNarrowerThan(m, l->pictureRadius, overSymbols);
           }
           if (!free || !tipMarks(f, p.dx, p.dy, lead)) continue;
           form = f, atX = p.dx, atY = p.dy, placed = true, kept = fallback - 1;
@@ -441,6 +440,30 @@ void BodyLabelSet::layOut(LabelPlacement& placement, const std::vector<int>& ord
       labels[i]->label->setLeftOut(true);
     }
   }
+  // Still untagged: the names of the first rank in the way move round their own objects.
+  if (!makeRoom) return;
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    if (done[i].placed || !done[i].seen) continue;
+    BodyLabel& l = *labels[i];
+    std::vector<LabelPlacement::Box> own;
+    l.label->footprint(own);
+    if (own.empty()) continue;
+    // As far as any of its places reaches from the body.
+    const float near = std::hypot(offset_.v[0], offset_.v[1]) +
+                       3 * std::max(own.back().x1 - own.front().x0, own.back().y1 - own.front().y0);
+    auto place = [&] {
+      tagOne(i);
+      return done[i].placed;
+    };
+    auto unplace = [&] {
+      for (uint32_t index : done[i].taken) placement.release(index);
+      done[i] = Placed{};
+      done[i].seen = true;
+      setForm(l, kTagForms[0].side, kTagForms[0].rise);
+      l.label->setLeftOut(true);
+    };
+    if (!makeRoom(l.flatPoint.v[0], l.flatPoint.v[1], near, place, unplace)) unplace();
+  }
 }
 
 void BodyLabelSet::markBodies(LabelPlacement& placement) const {
@@ -473,11 +496,11 @@ void SolarSystemTextRenderer::updateAfterEyeViewChange() {
   setCanBeRendered(true);
 }
 
-void SolarSystemTextRenderer::layOutLabels(LabelPlacement& placement) {
+void SolarSystemTextRenderer::layOutLabels(LabelPlacement& placement, const BodyLabelSet::MakeRoom& makeRoom) {
   if (!canBeRendered()) return;
   // Sun, Moon, Venus, Jupiter, Mars, Saturn, Mercury, Uranus, Neptune.
   static const std::vector<int> kBrightestFirst{0, 2, 4, 6, 5, 7, 3, 8, 9};
-  labels_.layOut(placement, kBrightestFirst);
+  labels_.layOut(placement, kBrightestFirst, makeRoom);
 }
 
 void SolarSystemTextRenderer::drawSolarSystemLabels() {

@@ -17,6 +17,7 @@
 // projection has no finite screen point or behind the observer, has no label drawn
 // (a flipped projection would put it on the wrong side of the screen).
 // Main thread only, with the sky view's GL context current.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -70,7 +71,12 @@ class BodyLabelSet {
   // tip is its end nearest the body and points at it, no other body as near the tip. Left
   // out of the frame where every such place would cover a name placed before or a mark
   // over the map.
-  void layOut(LabelPlacement& placement, const std::vector<int>& order = {});
+  // A body seen left untagged, every place round it taken, asks `makeRoom` (where given)
+  // to set aside the names in its way while its tag is laid out (the first rank's names,
+  // which move round their own objects to make room for it).
+  using MakeRoom = std::function<bool(float x, float y, float near, const std::function<bool()>& place,
+                                      const std::function<void()>& unplace)>;
+  void layOut(LabelPlacement& placement, const std::vector<int>& order = {}, const MakeRoom& makeRoom = {});
   // The bodies in front of the observer, as the map's other names are read against: each
   // an opaque body as its picture is drawn (its pictureRadius, set for the frame), a point
   // where that is under kLeastDisc; none where it is too small to be seen (setSeenFrom).
@@ -110,7 +116,7 @@ class SolarSystemTextRenderer : public OpenGLRenderer {
   void updateAfterEyeViewChange() override;
   void drawSolarSystemLabels();
   // The Sun, the Moon, then the planets brightest first.
-  void layOutLabels(LabelPlacement& placement);
+  void layOutLabels(LabelPlacement& placement, const BodyLabelSet::MakeRoom& makeRoom = {});
 
   BodyLabelSet& labels() { return labels_; }
 

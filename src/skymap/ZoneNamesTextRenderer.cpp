@@ -872,6 +872,33 @@ bool ZoneNamesTextRenderer::makeRoomAmongTheBrightest(LabelPlacement& placement,
   return false;
 }
 
+bool ZoneNamesTextRenderer::makeRoomBesideTheBrightest(float x, float y, float near, const std::function<bool()>& place,
+                                                       const std::function<void()>& unplace) {
+  LabelPlacement& placement = *placement_;
+  for (NamedBrightest& other : brightestNamed_) {
+    const LabelPlacement::Box was = shifted(other.name.box, other.shift, other.lift);
+    if (std::max({was.x0 - x, 0.0f, x - was.x1}) > near || std::max({was.y0 - y, 0.0f, y - was.y1}) > near) continue;
+    placement.release(other.taken);
+    if (place()) {
+      float dx = 0, dy = 0;
+      if (placeRound(placement, other.name, 0, dx, dy) &&
+          !cutByTheEdge(shifted(other.name.box, dx, dy), other.name.x, other.name.y) &&
+          !readsAsAnothers(placement, other.name, dx, dy)) {
+        const LabelPlacement::Box moved = shifted(other.name.box, dx, dy);
+        other.taken = placement.take(moved);
+        for (std::size_t k = other.firstVertex; k < other.endVertex; k += 3)
+          vertices_[k] += dx - other.shift, vertices_[k + 1] += dy - other.lift;
+        boxes_[other.label] = moved;
+        other.shift = dx, other.lift = dy;
+        return true;
+      }
+      unplace();
+    }
+    other.taken = placement.take(was);
+  }
+  return false;
+}
+
 bool ZoneNamesTextRenderer::readsAsAnothers(const LabelPlacement& placement, const RoundName& name, float shift,
                                             float lift) {
   return placement.leadOverDiscs(shifted(name.box, shift, lift), name.x, name.y) < kPlainLead;

@@ -53,6 +53,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -142,6 +143,14 @@ class ZoneNamesTextRenderer : public OpenGLRenderer {
   // star's.
   void layOutTheBrightestUpTo(int m);
   void keepTheBrightestStarsNamesNearest(LabelPlacement& placement) const;
+  // After layOutTheBrightestUpTo: room for another name of the first rank (a body's tag),
+  // which `place` lays out (true where it stood; `unplace` takes it out again), where the
+  // names of the brightest stars within `near` of (x, y) stand in its way. Each in turn is
+  // set aside while the other is laid out, then goes to another place round its own star,
+  // whole in the view and against no other star's disc; where it finds none, the other is
+  // taken out and the star's name goes back. True where both stand.
+  bool makeRoomBesideTheBrightest(float x, float y, float near, const std::function<bool()>& place,
+                                  const std::function<void()>& unplace);
   // After startLayout, before layOutUpTo: the label of the frame whose object stands
   // nearest (x, y) (flat points), less than `within` from it, or none (zone past the
   // end); layOutFirst lays it out at once, before the brighter ones, and layOutUpTo then
