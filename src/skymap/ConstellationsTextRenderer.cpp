@@ -14,6 +14,7 @@
 #include "services/ResourceFiles.h"
 #include "services/SettingsManager.h"
 #include "skymap/AnimatedValue.h"
+#include "skymap/DrawnGround.h"
 #include "skymap/FontsManager.h"
 #include "skymap/MapAppearanceProxy.h"
 #include "skymap/OpenGLTextureProxy.h"
@@ -214,11 +215,17 @@ void ConstellationsTextRenderer::layOutNames(LabelPlacement& placement) {
   if (FontsManager::sharedManager().fontTexture(kFontConstellations) == kNoTexture) return;
   const uint8_t* visible = projectionManager().equatorialQuadrantsVisibility();
   const std::vector<float>& v = form_->vertices;
-  // Past the rim of the sky's picture (the whole sky's disc at the widest field) lies the
-  // black round it: a name there, or reaching into it, would be written on nothing.
+  // Where the sky ends, past the rim of its picture (the black round the whole sky's disc
+  // at the widest field) or under the ground drawn over the horizon, a name reaching there
+  // would be written in part; so would one reaching past the view's edge, its fragment
+  // read as another word ("Coma Be", "angulum"). A name is written whole in the view and
+  // in the sky, or not at all; that of a figure whose middle (its anchor) lies past the
+  // rim or under the ground is not.
+  const DrawnGround& ground = DrawnGround::shared();
   const ProjectionManager& projection = projectionManager();
-  auto pastTheRim = [&projection](const LabelPlacement::Box& b) {
-    return projection.pastTheSkysRim(b.x0, b.y0, b.x1, b.y1);
+  const LabelPlacement::Box view = placement.view();
+  auto pastTheEdge = [&view](const LabelPlacement::Box& b) {
+    return b.x0 < view.x0 || b.x1 > view.x1 || b.y0 < view.y0 || b.y1 > view.y1;
   };
   for (int q = 0; q < kEquatorialQuadrants; ++q) {
     if (!visible[q]) continue;
@@ -231,7 +238,7 @@ void ConstellationsTextRenderer::layOutNames(LabelPlacement& placement) {
       if (!inView_[size_t(i)]) continue;
       // As drawQuadrant places the letters: scaled, turned, then moved to the anchor.
       const float* flat = &flatInsertionPoints_[3 * size_t(i)];
-      if (pastTheRim({flat[0], flat[1], flat[0], flat[1]})) {
+      if (projection.pastTheSkysRim(flat[0], flat[1], flat[0], flat[1]) || ground.hides(flat[0], flat[1])) {
         shifts_[size_t(i)] = {NAN, NAN};
         continue;
       }
@@ -248,7 +255,7 @@ void ConstellationsTextRenderer::layOutNames(LabelPlacement& placement) {
         if (b.x0 < b.x1 && b.y0 < b.y1) boxes.push_back(b);
       }
       if (boxes.empty()) continue;
-      // Within the rim, off the names placed before (the brightest stars', a story's texts) and the marks
+      // Within the view and the sky, off the names placed before (the brightest stars', a story's texts) and the marks
       // drawn over the map (a search's ring and arrow, the selection's corners, a
       // radiant's ring: none of them is the constellation's, though its anchor may stand
       // in one): moved a point at a time across its line and along it out to two lines,
@@ -262,15 +269,21 @@ void ConstellationsTextRenderer::layOutNames(LabelPlacement& placement) {
       for (const LabelPlacement::Box& b : boxes)
         whole = {std::min(whole.x0, b.x0), std::min(whole.y0, b.y0), std::max(whole.x1, b.x1),
                  std::max(whole.y1, b.y1)};
+      // Wholly past the view's edge it is not seen: it takes no room.
+      if (whole.x1 <= view.x0 || whole.x0 >= view.x1 || whole.y1 <= view.y0 || whole.y0 >= view.y1) {
+        shifts_[size_t(i)] = {NAN, NAN};
+        continue;
+      }
       auto clearAt = [&](float dx, float dy) {
         // Most names meet nothing even across the box round them all: one look, then one
         // a glyph where that box meets something or the rim.
         const LabelPlacement::Box around{whole.x0 + dx, whole.y0 + dy, whole.x1 + dx, whole.y1 + dy};
-        const bool byTheRim = pastTheRim(around);
-        if (!byTheRim && !placement.meetsAName(around) && !placement.meetsAMarkOverTheMap(around)) return true;
+        if (pastTheEdge(around)) return false;
+        const bool bySkysEnd = ground.mayCut(around);
+        if (!bySkysEnd && !placement.meetsAName(around) && !placement.meetsAMarkOverTheMap(around)) return true;
         for (const LabelPlacement::Box& b : boxes) {
           const LabelPlacement::Box moved{b.x0 + dx, b.y0 + dy, b.x1 + dx, b.y1 + dy};
-          if ((byTheRim && pastTheRim(moved)) || placement.meetsAName(moved) || placement.meetsAMarkOverTheMap(moved))
+          if ((bySkysEnd && ground.cuts(moved)) || placement.meetsAName(moved) || placement.meetsAMarkOverTheMap(moved))
             return false;
         }
         return true;

@@ -7,6 +7,7 @@
 
 #include "platform/foundation/Localized.h"
 #include "projection/ProjectionManager.h"
+#include "skymap/DrawnGround.h"
 #include "skymap/FinderTargetRenderer.h"
 #include "skymap/FontsManager.h"
 #include "skymap/LabelPlacement.h"
@@ -78,18 +79,11 @@ void DeepSkySpecialNamesRenderer::layOutNames(LabelPlacement& placement) {
   ProjectionManager& projection = projectionManager();
   const float halfWidth = projection.viewWidth() / 2, halfHeight = projection.viewHeight() / 2;
   // Past the rim of the sky's picture (the black round the whole sky's disc at the widest
-  // field) or, while the ground hides what is below the horizon, under it, a name would be
-  // cut.
+  // field) or, while the ground is drawn, under it, a name would be cut.
+  const DrawnGround& ground = DrawnGround::shared();
   auto aboveTheGround = [&](const std::vector<LabelPlacement::Box>& boxes) {
     for (const LabelPlacement::Box& b : boxes)
-      if (projection.pastTheSkysRim(b.x0, b.y0, b.x1, b.y1)) return false;
-    if (!projection.visibleOnly()) return true;
-    for (const LabelPlacement::Box& b : boxes)
-      for (float x : {b.x0, b.x1}) {
-        bool valid = false;
-        const AltAz at = projection.altAzFromPixel({halfWidth + x, halfHeight - b.y0}, &valid);
-        if (valid && at.alt < 0) return false;
-      }
+      if (ground.cuts(b)) return false;
     return true;
   };
   std::vector<LabelPlacement::Box> boxes, shifted;
@@ -100,8 +94,8 @@ void DeepSkySpecialNamesRenderer::layOutNames(LabelPlacement& placement) {
     label.setLeftOut(false);
     if (!label.isShown()) continue;
     // Beyond the fold of the projection the place would show mirrored in front; past the
-    // rim of the sky's picture it is not seen.
-    if (!flatPointIsShown(p) || projection.pastTheSkysRim(p[0], p[1], p[0], p[1])) {
+    // rim of the sky's picture or under the ground it is not seen.
+    if (!flatPointIsShown(p) || projection.pastTheSkysRim(p[0], p[1], p[0], p[1]) || ground.hides(p[0], p[1])) {
       label.setLeftOut(true);
       continue;
     }

@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <string>
 
+#include "platform/graphics/Image.h"
 #include "services/SettingsManager.h"
+#include "skymap/DrawnGround.h"
 #include "skymap/GridGeometry.h"
 #include "skymap/OpenGLTextureProxy.h"
 
@@ -53,6 +57,13 @@ float jag(int k) {
 
 HorizonRenderer::HorizonRenderer() {
   horizonTextureName_ = openGLTextureProxy().textureNamed("groundTexture.png", true, false);
+  // The names' layout keeps above the ground's edge as the picture draws it.
+  std::shared_ptr<graphics::Image> picture;
+  if (horizonTextureName_ != kNoTexture)
+    if (std::optional<std::string> path = openGLTextureProxy().pathOfFileNamed("groundTexture.png"))
+      picture = graphics::Image::load(*path);
+  DrawnGround::shared().setGround(
+      groundTops(horizonTextureName_ != kNoTexture ? picture.get() : nullptr, horizonTextureName_ != kNoTexture));
   visibleOnly_ = settingsManager().boolForKey(kVisibleOnly);
   visibleOnlyToken_ =
       settingsManager().addObserver(kVisibleOnly, nullptr, [this](const Notification&) { visibleOnlyHasChanged(); });
@@ -105,6 +116,50 @@ HorizonRenderer::HorizonRenderer() {
 HorizonRenderer::~HorizonRenderer() {
   visibleOnlyToken_ = ObserverToken();
   openGLTextureProxy().releaseTexture(horizonTextureName_);
+}
+
+std::vector<float> HorizonRenderer::groundTops(const graphics::Image* picture, bool textured) {
+  // The top band, from the horizon ring up to the top ring, samples the picture from row
+  // v = kHorizonV at the horizon to kTopV at its top; untextured it is drawn whole.
+  const Ring &horizon = kGround[kGroundRings - 2], &top = kGround[kGroundRings - 1];
+  const float kHorizonV = horizon.v, kTopV = top.v;
+  // A point of a chord stands nearest the observer, highest, at the chord's middle; the
+  // black ring over the horizon reaches its own height.
+  const double chordMiddle = top.r * std::cos(0.5 * 7.5 * kDegToRad);
+  const float ring = float(kMaskHeight / (kMaskRadii[0] * std::cos(0.5 * 7.5 * kDegToRad)));
+  const float whole = float(top.y / chordMiddle);
+  std::array<float, kRingPoints> bandTops;
+  bandTops.fill(whole);
+  if (textured && picture && picture->pixelWidth() > 0 && picture->pixelHeight() > 0) {
+    const int w = picture->pixelWidth(), h = picture->pixelHeight();
+    for (int k = 0; k < kRingPoints; ++k) {
+      // The columns the band between points k and k + 1 samples, both rings' u (the top
+      // ring's shifted a little) and a texel either side for the linear sampling.
+      float u0 = ringU(k), u1 = ringU(k + 1);
+      for (float u : {ringU(k) + jag(k), ringU(k + 1) + jag(k + 1)}) u0 = std::min(u0, u), u1 = std::max(u1, u);
+      const int first = int(std::floor(u0 * w - 0.5f)) - 1, last = int(std::floor(u1 * w - 0.5f)) + 2;
+      float highest = 0;  // of the band's height, 0 at the horizon
+      for (int row = 0; row < h; ++row) {
+        const float v = (row + 0.5f) / float(h);
+        // The rows a sample between kTopV and kHorizonV reads (and a row's margin).
+        if (v < kTopV - 1.5f / h || v > kHorizonV + 1.5f / h) continue;
+        const float height = std::clamp((kHorizonV - v + 1.5f / h) / (kHorizonV - kTopV), 0.0f, 1.0f);
+        if (height <= highest) continue;
+        for (int x = first; x <= last && height > highest; ++x)
+          if (picture->pixel(((x % w) + w) % w, row).a != 0) highest = height;
+      }
+      bandTops[size_t(k)] = float(highest * top.y / chordMiddle);
+    }
+  }
+  // Bin b of the names' azimuths (DrawnGround) looks the other way along z from the rings'
+  // angles (the ground is drawn mirrored in z): the azimuth 180 - t of the ring's angle t.
+  std::vector<float> tops(DrawnGround::kBins);
+  for (int b = 0; b < DrawnGround::kBins; ++b) {
+    const double t = std::fmod(180.0 - 0.5 * b - 0.25 + 720.0, 360.0);
+    const int k = int(std::floor((t - 90.0) / 7.5 + kRingPoints)) % kRingPoints;
+    tops[size_t(b)] = std::max(ring, bandTops[size_t(k)]);
+  }
+  return tops;
 }
 
 std::optional<float> HorizonRenderer::opaqueGroundDownTo() const {

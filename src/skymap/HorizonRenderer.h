@@ -11,11 +11,16 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "platform/foundation/NotificationCenter.h"
 #include "skymap/OpenGLRenderer.h"
 
 namespace velmora {
+
+namespace graphics {
+class Image;
+}
 
 class HorizonRenderer : public OpenGLRenderer {
  public:
@@ -36,6 +41,11 @@ class HorizonRenderer : public OpenGLRenderer {
   // While the ground is drawn, the altitude (radians, negative) down to which it is
   // opaque black from the horizon: what a layer drawn before it puts there is hidden.
   std::optional<float> opaqueGroundDownTo() const;
+  // The ground's edge as drawn, for the names' layout (DrawnGround): per half degree of
+  // azimuth, the tangent of the altitude up to which its picture's band may read a
+  // non-zero texel (the whole band untextured or without a picture), the black ring over
+  // the horizon at least.
+  static std::vector<float> groundTops(const graphics::Image* picture, bool textured);
   unsigned horizonTextureName() const { return horizonTextureName_; }
 
  private:

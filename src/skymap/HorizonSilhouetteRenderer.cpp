@@ -12,6 +12,7 @@
 #include "platform/foundation/Log.h"
 #include "projection/FOVComputer.h"
 #include "services/SettingsManager.h"
+#include "skymap/DrawnGround.h"
 #include "skymap/OpenGLTextureProxy.h"
 
 namespace velmora {
@@ -59,6 +60,40 @@ std::array<float, HorizonSilhouetteRenderer::kPanoramaQuads> HorizonSilhouetteRe
     tops[size_t(q)] = std::min(kPanoramaTopV, float((top + 2.0) / h));
   }
   return tops;
+}
+
+std::vector<float> HorizonSilhouetteRenderer::skyline(const AlphaImage* panorama,
+                                                      const std::array<float, kPanoramaQuads>& tops) {
+  std::vector<float> out(DrawnGround::kBins, 0.0f);
+  const bool readable = panorama && panorama->width > 0 && panorama->height > 0 &&
+                        panorama->pixels.size() >= std::size_t(panorama->width) * panorama->height;
+  const int w = readable ? int(panorama->width) : 0, h = readable ? int(panorama->height) : 0;
+  // A point of a quad's top edge stands nearest the observer at its middle: highest there.
+  const double chordMiddle = std::cos(3.0 * kDegToRad);
+  for (int b = 0; b < DrawnGround::kBins; ++b) {
+    const double from = 0.5 * b, to = from + 0.5;  // degrees of azimuth
+    const int quad = int(std::floor((from - 90.0) / 6.0 + kPanoramaQuads)) % kPanoramaQuads;
+    float v = tops[size_t(quad)];
+    if (readable) {
+      // As quadTops reads a quad's columns, over the bin's: u grows with the azimuth,
+      // 0 at 270 degrees.
+      const double u0 = std::fmod(from + 90.0, 360.0) / 360.0, u1 = u0 + 0.5 / 360.0;
+      const int first = int(std::floor(u0 * w - 0.5)) - 1, last = int(std::floor(u1 * w - 0.5)) + 2;
+      int top = -1;
+      for (int row = h - 1; row > top; --row) {
+        const std::uint8_t* texels = panorama->pixels.data() + std::size_t(row) * w;
+        for (int x = first; x <= last; ++x)
+          if (texels[((x % w) + w) % w] != 0) {
+            top = row;
+            break;
+          }
+      }
+      v = std::min(v, float((top + 2.0) / h));
+    }
+    const float height = v >= kPanoramaTopV ? kPanoramaHeight : kPanoramaHeight * v / kPanoramaTopV;
+    out[size_t(b)] = float(height / chordMiddle);
+  }
+  return out;
 }
 
 void HorizonSilhouetteRenderer::buildMesh(const std::array<float, kPanoramaQuads>& tops) {
@@ -113,6 +148,7 @@ HorizonSilhouetteRenderer::HorizonSilhouetteRenderer() : horizonSilhouetteTextur
 }
 
 HorizonSilhouetteRenderer::~HorizonSilhouetteRenderer() {
+  DrawnGround::shared().clearPanorama(alphaForFov_);
   visibleOnlyToken_ = ObserverToken();
   typeToken_ = ObserverToken();
   openGLTextureProxy().releaseTexture(horizonSilhouetteTextureName_);
@@ -146,7 +182,13 @@ void HorizonSilhouetteRenderer::loadTexture() {
       if (Result<std::string> bytes = readFile(*path, kMaxBytes))
         panorama = decodeAlphaPvr({reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()});
     }
-  buildMesh(quadTops(panorama ? &*panorama : nullptr));
+  const std::array<float, kPanoramaQuads> tops = quadTops(panorama ? &*panorama : nullptr);
+  buildMesh(tops);
+  // The names' layout keeps off the skyline drawn; none without a texture.
+  if (horizonSilhouetteTextureName_ != kNoTexture)
+    DrawnGround::shared().setPanorama(skyline(panorama ? &*panorama : nullptr, tops), alphaForFov_);
+  else
+    DrawnGround::shared().clearPanorama(alphaForFov_);
 }
 
 void HorizonSilhouetteRenderer::visibleOnlyHasChanged() { visibleOnly_ = settingsManager().boolForKey(kVisibleOnly); }

@@ -10,12 +10,14 @@
 //   imageNameForType / textureFileName   "countrySide" -> "countrySide2048.pvr"
 //   kPanorama*                           the mesh: a quad every 6 deg, each cut down to
 //                                        the panorama's skyline over it (quadTops)
+//   skyline                              that skyline as the names' layout keeps off it
 // Main thread only; the panorama texture is given back to the texture cache when
 // replaced and at destruction.
 #include <array>
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/foundation/NotificationCenter.h"
 #include "skymap/OpenGLRenderer.h"
@@ -55,6 +57,11 @@ class HorizonSilhouetteRenderer : public OpenGLRenderer {
   // sky as it was, so the cut quads draw the same pixels as whole ones, with a fraction
   // of the rasterising. No picture: whole quads.
   static std::array<float, kPanoramaQuads> quadTops(const AlphaImage* panorama);
+  // The skyline the quads cut at `tops` draw, for the names' layout (DrawnGround): per
+  // half degree of azimuth, the tangent of the altitude up to which a sample there may
+  // read a non-zero texel (the quads' chords at their middles, nearest the observer);
+  // without a picture, the quads' tops.
+  static std::vector<float> skyline(const AlphaImage* panorama, const std::array<float, kPanoramaQuads>& tops);
 
   unsigned horizonSilhouetteTextureName() const { return horizonSilhouetteTextureName_; }
   bool use2048Textures() const { return use2048Textures_; }

@@ -8,6 +8,7 @@
 #include "platform/foundation/Log.h"
 #include "projection/FOVComputer.h"
 #include "projection/ProjectionManager.h"
+#include "skymap/DrawnGround.h"
 #include "skymap/DynamicImageRenderer.h"
 #include "skymap/DynamicText.h"
 #include "skymap/FinderTargetRenderer.h"
@@ -157,25 +158,17 @@ void MeteorRenderer::layOutName(LabelPlacement& placement) {
               {0.0f, p[1] - ring - top - 2 * line},
               {0.0f, p[1] + ring - bottom + 2 * line}};
   }
-  ProjectionManager& projection = projectionManager();
-  const float halfWidth = projection.viewWidth() / 2, halfHeight = projection.viewHeight() / 2;
   // Past the rim of the sky's picture (the black round the whole sky's disc at the widest
-  // field) or, while the ground hides what is below the horizon, under it, a name is cut;
-  // a radiant past the rim is not seen.
-  if (projection.pastTheSkysRim(p[0], p[1], p[0], p[1])) {
+  // field) or, while the ground is drawn, under it (its picture's band over the horizon
+  // and the panorama on wide views), a name is cut; a radiant there is not seen.
+  const DrawnGround& ground = DrawnGround::shared();
+  if (projectionManager().pastTheSkysRim(p[0], p[1], p[0], p[1]) || ground.hides(p[0], p[1])) {
     meteorLabel_->setLeftOut(true);
     return;
   }
   auto aboveTheGround = [&](const std::vector<LabelPlacement::Box>& shifted) {
     for (const LabelPlacement::Box& b : shifted)
-      if (projection.pastTheSkysRim(b.x0, b.y0, b.x1, b.y1)) return false;
-    if (!projection.visibleOnly()) return true;
-    for (const LabelPlacement::Box& b : shifted)
-      for (float x : {b.x0, b.x1}) {
-        bool valid = false;
-        const AltAz at = projection.altAzFromPixel({halfWidth + x, halfHeight - b.y0}, &valid);
-        if (valid && at.alt < 0) return false;
-      }
+      if (ground.cuts(b)) return false;
     return true;
   };
   // A radiant in view has its name whole in the view, or none: a name run out past the edge

@@ -13,6 +13,7 @@
 #include "platform/foundation/Log.h"
 #include "projection/FOVComputer.h"
 #include "projection/ProjectionManager.h"
+#include "skymap/DrawnGround.h"
 #include "skymap/FinderTargetRenderer.h"
 #include "skymap/FontsManager.h"
 #include "skymap/GalaxySizeHaloRenderer.h"
@@ -523,6 +524,9 @@ void ZoneNamesTextRenderer::layOutLabel(const ZoneCursor& cursor, const uint8_t*
     projection.localVectorForPixel({halfWidth + p[0], halfHeight - p[1]}, &pictured);
     if (!pictured) return;
   }
+  // Nor those the ground drawn over the horizon hides (the panorama's hills and roofs
+  // reach well above it): a name there would name nothing seen.
+  if (skyEdgeInView_ && DrawnGround::shared().hides(p[0], p[1])) return;
   // A star drawn on the disc of one laid out before it (a brighter one's, its centre inside
   // that disc: α Centauri's two stars at all but the narrowest fields) reads as that star:
   // one disc carries one name, the brighter's, and none where the brighter's found no room.
@@ -914,49 +918,19 @@ bool ZoneNamesTextRenderer::cutByTheEdge(const LabelPlacement::Box& box, float x
   return pastTheSkysEdge(box);
 }
 
-namespace {
-
-constexpr float kAboveTheGround = 0.01f;  // radians: the black ring the ground lays above the horizon
-
-}  // namespace
-
 bool ZoneNamesTextRenderer::pastTheRim(const LabelPlacement::Box& box) const {
   return ProjectionManager::sharedManager().pastTheSkysRim(box.x0, box.y0, box.x1, box.y1);
 }
 
 bool ZoneNamesTextRenderer::pastTheSkysEdge(const LabelPlacement::Box& box) const {
-  if (!skyEdgeInView_) return false;
-  if (pastTheRim(box)) return true;
-  const ProjectionManager& projection = ProjectionManager::sharedManager();
-  if (!projection.visibleOnly()) return false;
-  // The ground, while it is drawn: looked for only where the box's centre is within the
-  // box's reach of the black ring above the horizon (the sine of the altitude of a point
-  // of the box falls by no more than the angle across to it).
-  const float cx = (box.x0 + box.x1) / 2, cy = (box.y0 + box.y1) / 2;
-  const float across = std::hypot(box.x1 - box.x0, box.y1 - box.y0) / 2 * ProjectionManager::kSkyPerRimRadius / skyRim_;
-  if (aboveTheGround(cx, cy) > std::sin(kAboveTheGround) + across) return false;
-  // Its corners and the middles of its long sides.
-  for (const auto& [px, py] :
-       {std::pair{box.x0, box.y0}, {cx, box.y0}, {box.x1, box.y0}, {box.x0, box.y1}, {cx, box.y1}, {box.x1, box.y1}})
-    if (!inTheSky(px, py)) return true;
-  return false;
-}
-
-float ZoneNamesTextRenderer::aboveTheGround(float x, float y) const {
-  const LabelPlacement::Box view = placement_->view();
-  bool valid = false;
-  const vecteur3d<float> local =
-      ProjectionManager::sharedManager().localVectorForPixel({view.x1 + x, view.y1 - y}, &valid);
-  return valid ? local[2] : -1;
+  return skyEdgeInView_ && DrawnGround::shared().cuts(box);
 }
 
 bool ZoneNamesTextRenderer::inTheSky(float x, float y) const {
   const LabelPlacement::Box view = placement_->view();
   bool valid = false;
-  const ProjectionManager& projection = ProjectionManager::sharedManager();
-  const vecteur3d<float> local = projection.localVectorForPixel({view.x1 + x, view.y1 - y}, &valid);
-  // The local vector is a unit one: its height is the sine of the altitude.
-  return valid && !(projection.visibleOnly() && local[2] < std::sin(kAboveTheGround));
+  ProjectionManager::sharedManager().localVectorForPixel({view.x1 + x, view.y1 - y}, &valid);
+  return valid && !DrawnGround::shared().hides(x, y);
 }
 
 void ZoneNamesTextRenderer::keepTheBrightestStarsNamesNearest(LabelPlacement& placement) const {

@@ -278,15 +278,12 @@ class ZoneNamesTextRenderer : public OpenGLRenderer {
   bool cutByTheEdge(const LabelPlacement::Box& box, float x, float y) const;
   // Whether the box reaches beyond the sky within the view: past the rim of the
   // projection's picture of it (pastTheRim: the whole sky's disc at the widest field, black
-  // round it) or, while the ground is drawn, into the black ring it lays just above the
-  // horizon. Cheap where the box stands clear of both: the rim is a circle, and the ground
-  // is looked for only within the box's reach of it.
+  // round it) or, while the ground is drawn, under the ground as drawn (DrawnGround).
   bool pastTheSkysEdge(const LabelPlacement::Box& box) const;
   bool pastTheRim(const LabelPlacement::Box& box) const;
   // Whether the flat point (x, y) shows the sky: within the projection's picture of it,
-  // above the ground while that is drawn; and the sine of its altitude (-1 off the picture).
+  // above the ground drawn while that is drawn.
   bool inTheSky(float x, float y) const;
-  float aboveTheGround(float x, float y) const;
   // Writes the glyphs of the label whose record is at `record` for the object at flat
   // point p, at size s, in its first place; gives their box (empty without a glyph).
   LabelPlacement::Box writeGlyphs(const uint8_t* record, const float* p, float s);

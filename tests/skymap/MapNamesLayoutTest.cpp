@@ -1608,6 +1608,25 @@ class MapNamesLayoutTest : public GridViewFixture {
     return out;
   }
 
+  // Where a constellation's name of the last frame reaches past the view's edge from
+  // within it: the fragment reads as another word ("Coma Be", "angulum").
+  std::vector<std::string> constellationNamesCutByTheViewsEdge() {
+    const float hw = projectionWidth() / 2, hh = projectionHeight() / 2;
+    std::vector<std::string> out;
+    for (const Written& w : firstNames()) {
+      if (w.what != "constellation name") continue;
+      bool in = false, past = false;
+      for (const Box& b : w.boxes) {
+        in = in || (b.x1 > -hw && b.x0 < hw && b.y1 > -hh && b.y0 < hh);
+        past = past || b.x0 < -hw || b.x1 > hw || b.y0 < -hh || b.y1 > hh;
+      }
+      if (in && past)
+        out.push_back(w.what + " at (" + std::to_string(int(w.x)) + ", " + std::to_string(int(w.y)) +
+                      ") is cut by the view's edge");
+    }
+    return out;
+  }
+
   // Where a cardinal letter of the last frame is drawn in part: its box reaches past the
   // view's edge (half a "W" by the phone's edge reads as no letter).
   std::vector<std::string> cardinalLettersCutByTheEdge() {
@@ -1995,6 +2014,10 @@ TEST_P(MapNamesOnEachScreenTest, ASweepOfScenesFindsNoNameOutOfItsPlace) {
     // left out.
     if (const std::vector<std::string> cut = namesCutByTheViewsEdge(); !cut.empty())
       ADD_FAILURE() << line.str() << "\n  " << cut.size() << " names cut by the view's edge, first: " << cut.front();
+    // Nor is a constellation's.
+    if (const std::vector<std::string> cut = constellationNamesCutByTheViewsEdge(); !cut.empty())
+      ADD_FAILURE() << line.str() << "\n  " << cut.size()
+                    << " constellations' names cut by the view's edge, first: " << cut.front();
     // A letter is drawn whole in the view or left out.
     if (const std::vector<std::string> cut = cardinalLettersCutByTheEdge(); !cut.empty())
       ADD_FAILURE() << line.str() << "\n  " << cut.size() << " cardinal letters drawn in part, first: " << cut.front();

@@ -1,0 +1,315 @@
+// Every layer of the map's names writes a name whole where it is read, or leaves it out:
+// inside the view, and in the sky as the frame draws it (not past the rim of the whole
+// sky's disc, not under the ground drawn over the horizon, its picture's band and the
+// landscape standing on it); the name of an object the ground hides is not written. Seen
+// on the real sky view (Mesa GL ES 1.1, the real bundle), the ground told by its pixels: the
+// sky painted grey behind every layer, what the ground covers is black.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "GridTestSupport.h"
+#include "catalogues/CatalogPlace.h"
+#include "platform/graphics/Image.h"
+#include "services/GeolocationManager.h"
+#include "skymap/ConstellationsTextRenderer.h"
+#include "skymap/DeepSkySpecialNamesRenderer.h"
+#include "skymap/DynamicText.h"
+#include "skymap/FinderTargetRenderer.h"
+#include "skymap/MeteorsRenderer.h"
+#include "skymap/ZoneNamesTextRenderer.h"
+
+namespace velmora::testing {
+// Named rather than anonymous: the unity build joins this file to others with helpers of
+// the same names.
+namespace names_whole_or_left_out {
+
+using Box = LabelPlacement::Box;
+
+// One name written in the frame: its kind, its boxes (flat points, y up) and the flat
+// point of what it names (NaN for a constellation's, which names no point).
+struct Written {
+  std::string what;
+  std::vector<Box> boxes;
+  float objectX = NAN, objectY = NAN;
+};
+
+// The instant (seconds since 2001) of an ISO form "YYYY-MM-DDTHH:MM:SSZ".
+Date dateOf(const char* iso) {
+  std::tm utc{};
+  EXPECT_NE(strptime(iso, "%Y-%m-%dT%H:%M:%SZ", &utc), nullptr) << iso;
+  return Date(timegm(&utc)) - 978307200.0;
+}
+
+const LocationFix kParis{48.85, 2.35, "Europe/Paris"}, kCapeTown{-33.92, 18.42, "Africa/Johannesburg"},
+    kSydney{-33.87, 151.21, "Australia/Sydney"};
+
+class NamesWholeOrLeftOutTest : public GridViewFixture {
+ protected:
+  void SetUp() override {
+    GridViewFixture::SetUp();
+    SettingsManager& settings = SettingsManager::sharedManager();
+    for (const char* key : {"StarNames", "DeepSkyNames", "Nebula", "Galaxies", "GlobularClusters", "OpenClusters",
+                            "OtherDeepSky", "PlanetaryNebula", "Meteors"})
+      settings.setBool(key, true);
+    settings.setInteger("ConstellationNameType", 1);
+    makeView(1024, 768);
+    // Names and symbols of every kind at full strength, the constellations' too.
+    for (int slot : {1, 2, 4, 10, 18, 19, 23, 24, 25, 26, 28, 43, 46}) appearance().setImmediateValue(1, slot);
+    if (auto* constellations = layer<ConstellationsTextRenderer>(kConstellationsTextRenderer))
+      constellations->selectConstellationNames();
+  }
+
+  template <class T>
+  T* layer(int slot) {
+    return dynamic_cast<T*>(view->renderer(slot));
+  }
+
+  void showTheGround(bool on) {
+    SettingsManager::sharedManager().setBool("VisibleOnly", on);
+    projection().visibleOnlyHasChanged();
+  }
+
+  // The map at a place and an instant, turned to a J2000 place (degrees) in a field
+  // (degrees), or to the zenith where `ra` is NaN; two frames drawn (the first settles
+  // what the turn left).
+  graphics::Image& show(const LocationFix& place, const char* date, double ra, double de, double fov) {
+    GeolocationManager::sharedManager().takeLocationFix(place);
+    setMapDate(dateOf(date));
+    layer<FinderTargetRenderer>(kFinderTargetRenderer)->mapSearchRequestStop();
+    if (std::isnan(ra)) {
+      look(90, 0, float(fov));
+    } else {
+      const RaDec at = CatalogPlace::shared().toDate(ra * kDeg, de * kDeg);
+      projection().setFov(float(fov * kDeg));
+      projection().setEyeViewEq({float(at.ra), float(at.de)});
+      view->dispatchFovChange();
+      view->dispatchEyeViewChange();
+    }
+    advance(1);
+    frame();
+    return frame();
+  }
+
+  static void addText(std::vector<Written>& out, const std::string& what, const DynamicText& text, float x, float y) {
+    if (!text.isShown() || text.leftOut()) return;
+    Written w{what, {}, x, y};
+    text.footprint(w.boxes);
+    if (!w.boxes.empty()) out.push_back(std::move(w));
+  }
+
+  // The names of the last frame: the stars', the deep-sky objects', the constellations',
+  // the radiants' and the large regions'.
+  std::vector<Written> written() {
+    std::vector<Written> out;
+    for (int slot : {kStarsTextRenderer, kGlobularClusterTextRenderer, kGalaxyTextRenderer, kNebulaTextRenderer,
+                     kOpenClusterTextRenderer, kOtherDeepSkyTextRenderer, kPlanetaryNebulaTextRenderer,
+                     kGalaxiesClustersTextRenderer})
+      if (auto* names = layer<ZoneNamesTextRenderer>(slot))
+        for (std::size_t i = 0; i < names->labelBoxes().size(); ++i)
+          out.push_back({names->member().name,
+                         {names->labelBoxes()[i]},
+                         names->labelAnchors()[i][0],
+                         names->labelAnchors()[i][1]});
+    if (auto* constellations = layer<ConstellationsTextRenderer>(kConstellationsTextRenderer))
+      for (const std::vector<Box>& boxes : constellations->nameBoxes()) out.push_back({"constellation name", boxes});
+    if (auto* meteors = layer<MeteorsRenderer>(kMeteorsRenderer))
+      for (const auto& radiant : meteors->meteorRenderers())
+        addText(out, "radiant " + std::to_string(radiant->showerIndex()), radiant->meteorLabel(),
+                radiant->meteorFlatInsertionPoint()[0], radiant->meteorFlatInsertionPoint()[1]);
+    if (auto* regions = layer<DeepSkySpecialNamesRenderer>(kDeepSkySpecialNamesRenderer))
+      for (int i = 0; i < DeepSkySpecialNamesRenderer::kNbSpecialNames; ++i) {
+        const DeepSkySpecialNamesRenderer::SpecialName& n = DeepSkySpecialNamesRenderer::kSpecialNames[i];
+        const RaDec at = CatalogPlace::shared().toDate(n.ra * kDeg, (n.de > 90 ? n.de - 360 : n.de) * kDeg);
+        const vecteur3d<float> flat = projection().flatVectorFromEquatorialVec(
+            {{float(std::cos(at.de) * std::cos(at.ra)), float(std::cos(at.de) * std::sin(at.ra)),
+              float(std::sin(at.de))}});
+        addText(out, std::string("region ") + n.key, regions->label(i), flat.v[0], flat.v[1]);
+      }
+    return out;
+  }
+
+  static std::string said(const Written& w, const Box& b) {
+    std::ostringstream s;
+    s << w.what;
+    if (std::isfinite(w.objectX)) s << " (of " << int(w.objectX) << ", " << int(w.objectY) << ")";
+    s << ", its box " << int(b.x0) << ", " << int(b.y1) << " to " << int(b.x1) << ", " << int(b.y0);
+    return s.str();
+  }
+
+  // Where a name of the last frame is cut by the view's edge: a part of it in the view,
+  // a part past it. (The name of a radiant or a region past the edge reaches in by rule.)
+  std::vector<std::string> cutByTheViewsEdge() {
+    const float hw = projectionWidth() / 2, hh = projectionHeight() / 2;
+    std::vector<std::string> out;
+    for (const Written& w : written()) {
+      if (std::isfinite(w.objectX) && (std::abs(w.objectX) > hw || std::abs(w.objectY) > hh)) continue;
+      bool in = false, past = false;
+      for (const Box& b : w.boxes) {
+        (b.x1 > -hw && b.x0 < hw && b.y1 > -hh && b.y0 < hh ? in : past) = true;
+        if (b.x0 < -hw || b.x1 > hw || b.y0 < -hh || b.y1 > hh) past = true;
+      }
+      if (in && past) out.push_back(said(w, w.boxes.front()) + " is cut by the view's edge");
+    }
+    return out;
+  }
+
+  // Whether the pixel (top-left origin) shows the ground drawn: black against the grey sky.
+  static bool ground(graphics::Image& image, int x, int y) {
+    if (x < 0 || y < 0 || x >= image.pixelWidth() || y >= image.pixelHeight()) return false;
+    const graphics::RGBA8 p = image.pixel(x, y);
+    return p.r < 16 && p.g < 16 && p.b < 16;
+  }
+
+  // Where a name of the frame drawn is written under the ground (a pixel of its box, a
+  // pixel in from its edge, is black), or names an object the ground hides.
+  std::vector<std::string> underTheGround(graphics::Image& image) {
+    const float hw = projectionWidth() / 2, hh = projectionHeight() / 2;
+    std::vector<std::string> out;
+    for (const Written& w : written()) {
+      if (std::isfinite(w.objectX) &&
+          ground(image, int(std::lround(hw + w.objectX)), int(std::lround(hh - w.objectY)))) {
+        out.push_back(said(w, w.boxes.front()) + " names an object the ground hides");
+        continue;
+      }
+      for (const Box& b : w.boxes) {
+        bool cut = false;
+        for (int y = int(std::ceil(hh - b.y1)) + 1; y <= int(std::floor(hh - b.y0)) - 1 && !cut; ++y)
+          for (int x = int(std::ceil(hw + b.x0)) + 1; x <= int(std::floor(hw + b.x1)) - 1 && !cut; ++x)
+            cut = ground(image, x, y);
+        if (cut) {
+          out.push_back(said(w, b) + " is cut by the ground");
+          break;
+        }
+      }
+    }
+    return out;
+  }
+};
+
+// The constellations' names by the view's edge: "Coma Be" and "Vi" ran out at the right
+// edge round Scorpius from Paris in July; each is written whole in the view, moved a
+// little, or left out.
+TEST_F(NamesWholeOrLeftOutTest, AConstellationsNameByTheViewsEdgeIsWholeInTheViewOrLeftOut) {
+  showTheGround(false);
+  const struct {
+    const LocationFix& place;
+    const char* date;
+    double ra, de, fov;  // degrees, J2000; the field
+  } scenes[] = {
+      {kParis, "2026-07-15T21:30:00Z", 262, -20, 90},  {kParis, "2026-07-15T21:30:00Z", 262, -20, 60},
+      {kParis, "2026-12-13T23:00:00Z", 30, 30, 90},    {kSydney, "2026-06-27T11:35:00Z", 292.16, -45.82, 90},
+      {kCapeTown, "2026-02-17T21:00:00Z", 180, 0, 45},
+  };
+  int names = 0;
+  for (const auto& scene : scenes) {
+    std::ostringstream trace;
+    trace << "velmora --date " << scene.date << " --location " << scene.place.latitude << "," << scene.place.longitude
+          << " --look-at " << scene.ra << "," << scene.de << "  # field " << scene.fov;
+    SCOPED_TRACE(trace.str());
+    show(scene.place, scene.date, scene.ra, scene.de, scene.fov);
+    names += int(layer<ConstellationsTextRenderer>(kConstellationsTextRenderer)->nameBoxes().size());
+    for (const std::string& cut : cutByTheViewsEdge()) ADD_FAILURE() << cut;
+  }
+  EXPECT_GT(names, 0) << "no constellation's name written at all";
+}
+
+// The names round the rim of the whole sky's disc, the ground drawn: "Menkar" and
+// "Hassaleh" from Cape Town lost their last letters under it, "Girtab" stood half under
+// it from Paris in July, a radiant's name moved under it once a panel covered the right of
+// the map. No name of any layer is written under the ground, nor names what it hides.
+TEST_F(NamesWholeOrLeftOutTest, NoNameOfAnyLayerIsWrittenUnderTheGroundDrawn) {
+  lightTheSky(0.5f);
+  showTheGround(true);
+  const struct {
+    const LocationFix& place;
+    const char* date;
+    double ra, de;  // degrees, J2000; NaN: the zenith
+    double fov;
+    bool panel;  // a panel over the right third of the map
+  } scenes[] = {
+      {kCapeTown, "2026-02-17T21:00:00Z", 38.794, -75.31, 180, false},
+      {kCapeTown, "2026-02-17T21:00:00Z", NAN, NAN, 180, false},
+      {kParis, "2026-07-15T21:30:00Z", NAN, NAN, 180, false},
+      {kParis, "2026-07-15T21:30:00Z", 262, -20, 90, false},
+      {kSydney, "2026-09-20T10:00:00Z", NAN, NAN, 180, false},
+      {kSydney, "2026-06-27T11:35:00Z", NAN, NAN, 180, false},
+      {kParis, "2026-12-13T23:00:00Z", NAN, NAN, 180, false},
+      {kParis, "2026-12-13T23:00:00Z", NAN, NAN, 180, true},
+  };
+  int names = 0;
+  for (const auto& scene : scenes) {
+    std::ostringstream trace;
+    trace << "velmora --date " << scene.date << " --location " << scene.place.latitude << "," << scene.place.longitude;
+    if (!std::isnan(scene.ra)) trace << " --look-at " << scene.ra << "," << scene.de;
+    trace << "  # field " << scene.fov << (std::isnan(scene.ra) ? ", the zenith" : "")
+          << (scene.panel ? ", a panel over the right of the map" : "");
+    SCOPED_TRACE(trace.str());
+    if (scene.panel)
+      view->setCoverings([](std::vector<ui::Rect>& covers) { covers.push_back({{1024 - 340, 0}, {340, 768}}); });
+    graphics::Image& image = show(scene.place, scene.date, scene.ra, scene.de, scene.fov);
+    view->setCoverings({});
+    names += int(written().size());
+    for (const std::string& cut : underTheGround(image)) ADD_FAILURE() << cut;
+  }
+  EXPECT_GT(names, 0) << "no name written at all";
+  showTheGround(false);
+}
+
+// Scenes drawn from a seeded generator, anywhere on the Earth, any night of 2026: the whole
+// sky from home, and the horizon at fields from 20 to 90 degrees, some with a panel over
+// the right of the map. No name of any layer is cut by the view's edge or the ground
+// drawn, nor names what the ground hides. A breach is told with its scene.
+TEST_F(NamesWholeOrLeftOutTest, ASweepOfScenesByTheGroundFindsNoNameWrittenInPart) {
+  lightTheSky(0.5f);
+  showTheGround(true);
+#if defined(__SANITIZE_ADDRESS__)
+  const int scenes = 6;
+#else
+  const int scenes = 24;
+#endif
+  std::mt19937 random(20261216u);
+  std::uniform_real_distribution<double> unit(0, 1);
+  constexpr Date kYear2026 = 789004800.0;  // 2026-01-01 00:00 UTC
+  int names = 0, breaches = 0;
+  for (int k = 0; k < scenes; ++k) {
+    const LocationFix place{std::asin(2 * unit(random) - 1) / kDeg * 0.8, 360 * unit(random) - 180, "UTC"};
+    const Date date = kYear2026 + std::floor(unit(random) * 365) * 86400 + std::floor(unit(random) * 24) * 3600;
+    const bool wide = k % 2 == 0, panel = unit(random) < 0.3;
+    const float fov = wide ? 180 : float(20 + 70 * unit(random)), alt = float(2 + 10 * unit(random)),
+                az = float(360 * unit(random));
+    GeolocationManager::sharedManager().takeLocationFix(place);
+    setMapDate(date);
+    if (panel)
+      view->setCoverings([](std::vector<ui::Rect>& covers) { covers.push_back({{1024 - 340, 0}, {340, 768}}); });
+    layer<FinderTargetRenderer>(kFinderTargetRenderer)->mapSearchRequestStop();
+    look(wide ? 90 : alt, az, fov);
+    advance(1);
+    frame();
+    graphics::Image& image = frame();
+    view->setCoverings({});
+    std::ostringstream scene;
+    scene.precision(6);
+    scene << "scene " << k << ": " << place.latitude << "," << place.longitude << " at " << date
+          << " s after 2001, looking at altitude " << (wide ? 90 : alt) << ", azimuth " << az << ", field " << fov
+          << (panel ? ", a panel over the right of the map" : "");
+    names += int(written().size());
+    std::vector<std::string> found = underTheGround(image);
+    for (std::string& cut : cutByTheViewsEdge()) found.push_back(std::move(cut));
+    breaches += int(found.size());
+    if (!found.empty()) ADD_FAILURE() << scene.str() << "\n  " << found.size() << " names, first: " << found.front();
+  }
+  std::printf("%d scenes by the ground: %d names, %d written in part\n", scenes, names, breaches);
+  EXPECT_GT(names, 0) << "no name written at all";
+  showTheGround(false);
+}
+
+}  // namespace names_whole_or_left_out
+}  // namespace velmora::testing
