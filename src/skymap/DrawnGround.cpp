@@ -22,7 +22,7 @@ DrawnGround& DrawnGround::shared() {
 }
 
 void DrawnGround::setGround(std::vector<float> tops) {
-  if (tops.size() != std::size_t(kBins)) return;
+  if (tops.size() != std::size_t(kBins)) tops.assign(kBins, 0.0f);
   ground_ = std::move(tops);
   groundHighest_ = *std::max_element(ground_.begin(), ground_.end());
 }

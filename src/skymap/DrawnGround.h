@@ -9,7 +9,8 @@
 //
 //   shared()                        the map's one ground
 //   setGround(tops)                 the ground's edge over the horizon, kBins tangents of
-//                                   its altitude round the horizon (HorizonRenderer)
+//                                   its altitude round the horizon (HorizonRenderer); the
+//                                   horizon itself while no ground is drawn
 //   setPanorama(tops, alpha)        the panorama's skyline, kBins tangents of its altitude
 //                                   round the horizon, and its opacity at the present field;
 //                                   empty when none is drawn (HorizonSilhouetteRenderer)
@@ -35,7 +36,8 @@ class DrawnGround {
 
   static DrawnGround& shared();
 
-  // `tops`: kBins values, bin b for the azimuths b/2 .. (b+1)/2 degrees.
+  // `tops`: kBins values, bin b for the azimuths b/2 .. (b+1)/2 degrees; none (empty) for
+  // no ground drawn, the horizon alone.
   void setGround(std::vector<float> tops);
   // `tops` as setGround's; `alpha` stays the panorama's opacity factor while it is set. clearPanorama(alpha) clears it
   // when that factor is the one set.
@@ -55,9 +57,9 @@ class DrawnGround {
   // (degrees) and the tangent of its altitude; false where the sky is not pictured.
   static bool direction(float x, float y, float& azimuth, float& tangent);
 
-  // Until the ground says where its edge stands: its picture's band at its full height.
-  std::vector<float> ground_ = std::vector<float>(kBins, 0.0302f);
-  float groundHighest_ = 0.0302f;
+  // Without a ground drawn, the horizon: the sky below it is not shown.
+  std::vector<float> ground_ = std::vector<float>(kBins, 0.0f);
+  float groundHighest_ = 0;
   std::vector<float> panorama_;
   float panoramaHighest_ = 0;
   const float* panoramaAlpha_ = nullptr;

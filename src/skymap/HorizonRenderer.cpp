@@ -114,6 +114,7 @@ HorizonRenderer::HorizonRenderer() {
 }
 
 HorizonRenderer::~HorizonRenderer() {
+  DrawnGround::shared().setGround({});
   visibleOnlyToken_ = ObserverToken();
   openGLTextureProxy().releaseTexture(horizonTextureName_);
 }
