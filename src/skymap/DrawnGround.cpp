@@ -13,6 +13,15 @@ namespace {
 // Points between the samples of a box's outline: the ground between two of them is
 // taken at its highest over the azimuths they span, so no peak slips between.
 constexpr float kSampleStep = 3;
+// Points kept between the ground's edge as it is pictured here and what is kept clear of
+// it: the rasteriser darkens the pixels the edge crosses, a point or two out.
+constexpr float kEdgeMargin = 2;
+
+// The tangent of the angle of sky kEdgeMargin points span at most.
+float edgeMargin() {
+  const ProjectionManager& projection = ProjectionManager::sharedManager();
+  return kEdgeMargin * ProjectionManager::kSkyPerRimRadius / projection.skyRimRadius();
+}
 
 }  // namespace
 
@@ -76,7 +85,7 @@ bool DrawnGround::hides(float x, float y) const {
   if (!ProjectionManager::sharedManager().visibleOnly()) return false;
   float azimuth = 0, tangent = 0;
   if (!direction(x, y, azimuth, tangent)) return false;
-  return tangent < topBetween(azimuth, azimuth, panoramaShown());
+  return tangent < topBetween(azimuth, azimuth, panoramaShown()) + edgeMargin();
 }
 
 bool DrawnGround::mayCut(const LabelPlacement::Box& box) const {
@@ -88,7 +97,7 @@ bool DrawnGround::mayCut(const LabelPlacement::Box& box) const {
   // The altitude of a point of the box falls by no more than the angle across to it.
   const float across = std::hypot(box.x1 - box.x0, box.y1 - box.y0) / 2 * ProjectionManager::kSkyPerRimRadius /
                        projection.skyRimRadius();
-  const float highest = std::max(groundHighest_, panoramaShown() ? panoramaHighest_ : 0.0f);
+  const float highest = std::max(groundHighest_, panoramaShown() ? panoramaHighest_ : 0.0f) + edgeMargin();
   return std::atan(tangent) - across < std::atan(highest);
 }
 
@@ -97,6 +106,7 @@ bool DrawnGround::cuts(const LabelPlacement::Box& box) const {
   if (ProjectionManager::sharedManager().pastTheSkysRim(box.x0, box.y0, box.x1, box.y1)) return true;
   // The ground rises from below the horizon: it reaches into a box across its outline.
   const bool panorama = panoramaShown();
+  const float margin = edgeMargin();
   const float corners[5][2] = {
       {box.x0, box.y0}, {box.x1, box.y0}, {box.x1, box.y1}, {box.x0, box.y1}, {box.x0, box.y0}};
   float lastAzimuth = 0, lastTangent = 0;
@@ -109,8 +119,8 @@ bool DrawnGround::cuts(const LabelPlacement::Box& box) const {
       const float t = float(k) / float(steps);
       float azimuth = 0, tangent = 0;
       if (!direction(a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t, azimuth, tangent)) return true;
-      if (tangent < topBetween(azimuth, started ? lastAzimuth : azimuth, panorama)) return true;
-      if (started && lastTangent < topBetween(azimuth, lastAzimuth, panorama)) return true;
+      const float top = topBetween(azimuth, started ? lastAzimuth : azimuth, panorama) + margin;
+      if (tangent < top || (started && lastTangent < top)) return true;
       lastAzimuth = azimuth, lastTangent = tangent, started = true;
     }
   }

@@ -129,36 +129,36 @@ std::vector<float> HorizonRenderer::groundTops(const graphics::Image* picture, b
   const double chordMiddle = top.r * std::cos(0.5 * 7.5 * kDegToRad);
   const float ring = float(kMaskHeight / (kMaskRadii[0] * std::cos(0.5 * 7.5 * kDegToRad)));
   const float whole = float(top.y / chordMiddle);
-  std::array<float, kRingPoints> bandTops;
-  bandTops.fill(whole);
-  if (textured && picture && picture->pixelWidth() > 0 && picture->pixelHeight() > 0) {
-    const int w = picture->pixelWidth(), h = picture->pixelHeight();
-    for (int k = 0; k < kRingPoints; ++k) {
-      // The columns the band between points k and k + 1 samples, both rings' u (the top
-      // ring's shifted a little) and a texel either side for the linear sampling.
-      float u0 = ringU(k), u1 = ringU(k + 1);
-      for (float u : {ringU(k) + jag(k), ringU(k + 1) + jag(k + 1)}) u0 = std::min(u0, u), u1 = std::max(u1, u);
-      const int first = int(std::floor(u0 * w - 0.5f)) - 1, last = int(std::floor(u1 * w - 0.5f)) + 2;
-      float highest = 0;  // of the band's height, 0 at the horizon
-      for (int row = 0; row < h; ++row) {
-        const float v = (row + 0.5f) / float(h);
-        // The rows a sample between kTopV and kHorizonV reads (and a row's margin).
-        if (v < kTopV - 1.5f / h || v > kHorizonV + 1.5f / h) continue;
-        const float height = std::clamp((kHorizonV - v + 1.5f / h) / (kHorizonV - kTopV), 0.0f, 1.0f);
-        if (height <= highest) continue;
-        for (int x = first; x <= last && height > highest; ++x)
-          if (picture->pixel(((x % w) + w) % w, row).a != 0) highest = height;
-      }
-      bandTops[size_t(k)] = float(highest * top.y / chordMiddle);
-    }
-  }
-  // Bin b of the names' azimuths (DrawnGround) looks the other way along z from the rings'
-  // angles (the ground is drawn mirrored in z): the azimuth 180 - t of the ring's angle t.
-  std::vector<float> tops(DrawnGround::kBins);
+  std::vector<float> tops(DrawnGround::kBins, std::max(ring, whole));
+  if (!textured || !picture || picture->pixelWidth() <= 0 || picture->pixelHeight() <= 0) return tops;
+  const int w = picture->pixelWidth(), h = picture->pixelHeight();
   for (int b = 0; b < DrawnGround::kBins; ++b) {
-    const double t = std::fmod(180.0 - 0.5 * b - 0.25 + 720.0, 360.0);
-    const int k = int(std::floor((t - 90.0) / 7.5 + kRingPoints)) % kRingPoints;
-    tops[size_t(b)] = std::max(ring, bandTops[size_t(k)]);
+    // Bin b of the names' azimuths (DrawnGround) looks the other way along z from the
+    // rings' angles (the ground is drawn mirrored in z): the ring's angles 180 - a for
+    // its azimuths a, within one band between points k and k + 1.
+    const double to = std::fmod(180.0 - 0.5 * b + 720.0, 360.0), from = to - 0.5;
+    const int k = int(std::floor((from - 90.0) / 7.5 + 2 * kRingPoints)) % kRingPoints;
+    const double start = std::fmod(90.0 + 7.5 * k, 360.0);
+    const float s0 = float(std::fmod(from - start + 720.0, 360.0) / 7.5), s1 = s0 + float(0.5 / 7.5);
+    // The columns its samples read along both rings (the top ring's u shifted a little):
+    // a linear sample at u reads the texels floor(u w - 1/2) and the next.
+    float u0 = INFINITY, u1 = -INFINITY;
+    for (const auto& [a, z] : {std::pair{ringU(k), ringU(k + 1)}, {ringU(k) + jag(k), ringU(k + 1) + jag(k + 1)}})
+      for (float s : {s0, s1}) u0 = std::min(u0, a + s * (z - a)), u1 = std::max(u1, a + s * (z - a));
+    const int first = int(std::floor(u0 * w - 0.5f)), last = int(std::floor(u1 * w - 0.5f)) + 1;
+    float highest = 0;  // of the band's height, 0 at the horizon
+    // The texture's row r is the picture's row h - 1 - r, its alpha the picture's red (as
+    // OpenGLTextureProxy uploads a mask).
+    for (int row = 0; row < h; ++row) {
+      // The lowest v whose samples read this row (the band's height grows as v falls).
+      const float v = std::max((row - 0.5f) / float(h), kTopV);
+      if ((row + 1.5f) / float(h) < kTopV) continue;
+      if (v > kHorizonV) break;
+      const float height = std::clamp((kHorizonV - v) / (kHorizonV - kTopV), 0.0f, 1.0f);
+      for (int x = first; x <= last && height > highest; ++x)
+        if (picture->pixel(((x % w) + w) % w, h - 1 - row).r != 0) highest = height;
+    }
+    tops[size_t(b)] = std::max(ring, float(highest * top.y / chordMiddle));
   }
   return tops;
 }

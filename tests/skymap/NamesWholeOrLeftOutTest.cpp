@@ -76,6 +76,8 @@ class NamesWholeOrLeftOutTest : public GridViewFixture {
     SettingsManager::sharedManager().setBool("VisibleOnly", on);
     projection().visibleOnlyHasChanged();
   }
+  // The landscape standing on the ground on wide views: 1 to 5, none for any other.
+  void standALandscape(int type) { SettingsManager::sharedManager().setInteger(kHorizonSilhouetteType, type); }
 
   // The map at a place and an instant, turned to a J2000 place (degrees) in a field
   // (degrees), or to the zenith where `ra` is NaN; two frames drawn (the first settles
@@ -233,16 +235,21 @@ TEST_F(NamesWholeOrLeftOutTest, NoNameOfAnyLayerIsWrittenUnderTheGroundDrawn) {
     const char* date;
     double ra, de;  // degrees, J2000; NaN: the zenith
     double fov;
-    bool panel;  // a panel over the right third of the map
+    bool panel;     // a panel over the right third of the map
+    int landscape;  // the landscape on the ground (0: none)
   } scenes[] = {
-      {kCapeTown, "2026-02-17T21:00:00Z", 38.794, -75.31, 180, false},
-      {kCapeTown, "2026-02-17T21:00:00Z", NAN, NAN, 180, false},
-      {kParis, "2026-07-15T21:30:00Z", NAN, NAN, 180, false},
-      {kParis, "2026-07-15T21:30:00Z", 262, -20, 90, false},
-      {kSydney, "2026-09-20T10:00:00Z", NAN, NAN, 180, false},
-      {kSydney, "2026-06-27T11:35:00Z", NAN, NAN, 180, false},
-      {kParis, "2026-12-13T23:00:00Z", NAN, NAN, 180, false},
-      {kParis, "2026-12-13T23:00:00Z", NAN, NAN, 180, true},
+      {kCapeTown, "2026-02-17T21:00:00Z", 38.794, -75.31, 180, false, 0},
+      {kCapeTown, "2026-02-17T21:00:00Z", NAN, NAN, 180, false, 0},
+      {kCapeTown, "2026-02-17T21:00:00Z", NAN, NAN, 180, false, 3},
+      {kParis, "2026-07-15T21:30:00Z", NAN, NAN, 180, false, 0},
+      {kParis, "2026-07-15T21:30:00Z", 262, -20, 90, false, 0},
+      {kParis, "2026-07-15T21:30:00Z", 262, -20, 90, false, 3},
+      {kParis, "2026-07-15T21:30:00Z", 262, -20, 90, false, 2},
+      {kSydney, "2026-09-20T10:00:00Z", NAN, NAN, 180, false, 0},
+      {kSydney, "2026-06-27T11:35:00Z", NAN, NAN, 180, false, 5},
+      {kParis, "2026-12-13T23:00:00Z", NAN, NAN, 180, false, 0},
+      {kParis, "2026-12-13T23:00:00Z", NAN, NAN, 180, true, 0},
+      {kParis, "2026-12-13T23:00:00Z", NAN, NAN, 180, true, 1},
   };
   int names = 0;
   for (const auto& scene : scenes) {
@@ -250,8 +257,9 @@ TEST_F(NamesWholeOrLeftOutTest, NoNameOfAnyLayerIsWrittenUnderTheGroundDrawn) {
     trace << "velmora --date " << scene.date << " --location " << scene.place.latitude << "," << scene.place.longitude;
     if (!std::isnan(scene.ra)) trace << " --look-at " << scene.ra << "," << scene.de;
     trace << "  # field " << scene.fov << (std::isnan(scene.ra) ? ", the zenith" : "")
-          << (scene.panel ? ", a panel over the right of the map" : "");
+          << (scene.panel ? ", a panel over the right of the map" : "") << ", landscape " << scene.landscape;
     SCOPED_TRACE(trace.str());
+    standALandscape(scene.landscape);
     if (scene.panel)
       view->setCoverings([](std::vector<ui::Rect>& covers) { covers.push_back({{1024 - 340, 0}, {340, 768}}); });
     graphics::Image& image = show(scene.place, scene.date, scene.ra, scene.de, scene.fov);
@@ -260,6 +268,7 @@ TEST_F(NamesWholeOrLeftOutTest, NoNameOfAnyLayerIsWrittenUnderTheGroundDrawn) {
     for (const std::string& cut : underTheGround(image)) ADD_FAILURE() << cut;
   }
   EXPECT_GT(names, 0) << "no name written at all";
+  standALandscape(0);
   showTheGround(false);
 }
 
@@ -283,10 +292,12 @@ TEST_F(NamesWholeOrLeftOutTest, ASweepOfScenesByTheGroundFindsNoNameWrittenInPar
     const LocationFix place{std::asin(2 * unit(random) - 1) / kDeg * 0.8, 360 * unit(random) - 180, "UTC"};
     const Date date = kYear2026 + std::floor(unit(random) * 365) * 86400 + std::floor(unit(random) * 24) * 3600;
     const bool wide = k % 2 == 0, panel = unit(random) < 0.3;
+    const int landscape = int(6 * unit(random));
     const float fov = wide ? 180 : float(20 + 70 * unit(random)), alt = float(2 + 10 * unit(random)),
                 az = float(360 * unit(random));
     GeolocationManager::sharedManager().takeLocationFix(place);
     setMapDate(date);
+    standALandscape(landscape);
     if (panel)
       view->setCoverings([](std::vector<ui::Rect>& covers) { covers.push_back({{1024 - 340, 0}, {340, 768}}); });
     layer<FinderTargetRenderer>(kFinderTargetRenderer)->mapSearchRequestStop();
@@ -299,7 +310,7 @@ TEST_F(NamesWholeOrLeftOutTest, ASweepOfScenesByTheGroundFindsNoNameWrittenInPar
     scene.precision(6);
     scene << "scene " << k << ": " << place.latitude << "," << place.longitude << " at " << date
           << " s after 2001, looking at altitude " << (wide ? 90 : alt) << ", azimuth " << az << ", field " << fov
-          << (panel ? ", a panel over the right of the map" : "");
+          << (panel ? ", a panel over the right of the map" : "") << ", landscape " << landscape;
     names += int(written().size());
     std::vector<std::string> found = underTheGround(image);
     for (std::string& cut : cutByTheViewsEdge()) found.push_back(std::move(cut));
@@ -308,6 +319,7 @@ TEST_F(NamesWholeOrLeftOutTest, ASweepOfScenesByTheGroundFindsNoNameWrittenInPar
   }
   std::printf("%d scenes by the ground: %d names, %d written in part\n", scenes, names, breaches);
   EXPECT_GT(names, 0) << "no name written at all";
+  standALandscape(0);
   showTheGround(false);
 }
 
