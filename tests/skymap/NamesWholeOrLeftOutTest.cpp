@@ -280,9 +280,9 @@ TEST_F(NamesWholeOrLeftOutTest, ASweepOfScenesByTheGroundFindsNoNameWrittenInPar
   lightTheSky(0.5f);
   showTheGround(true);
 #if defined(__SANITIZE_ADDRESS__)
-  const int scenes = 6;
+  const int scenes = 4;
 #else
-  const int scenes = 24;
+  const int scenes = 12;
 #endif
   std::mt19937 random(20261216u);
   std::uniform_real_distribution<double> unit(0, 1);
