@@ -11,6 +11,7 @@
 #include "ephemeris/SolarSystemComputer.h"
 #include "platform/foundation/Localized.h"
 #include "projection/ProjectionManager.h"
+#include "skymap/DrawnGround.h"
 #include "skymap/FontsManager.h"
 #include "skymap/LabelPlacement.h"
 
@@ -120,13 +121,12 @@ void BodyLabelSet::draw() {
 namespace {
 
 // Whether a flat point of the view is where the sky is drawn: on the projection's picture
-// of the sky and, while the ground is drawn, above the black ring it lays over the horizon.
+// of the sky and clear of the ground as it is drawn (its band, the black ring over the
+// horizon, the landscape), as the other layers' names ask.
 bool inTheSky(const LabelPlacement::Box& view, float x, float y) {
-  constexpr float kAboveTheGround = 0.01f;  // radians
-  const ProjectionManager& projection = ProjectionManager::sharedManager();
   bool valid = false;
-  const AltAz at = projection.altAzFromPixel({view.x1 + x, view.y1 - y}, &valid);
-  return valid && !(projection.visibleOnly() && at.alt < kAboveTheGround);
+  ProjectionManager::sharedManager().altAzFromPixel({view.x1 + x, view.y1 - y}, &valid);
+  return valid && !DrawnGround::shared().hides(x, y);
 }
 
 }  // namespace
