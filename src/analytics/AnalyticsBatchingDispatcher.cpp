@@ -324,32 +324,41 @@ void AnalyticsBatchingDispatcher::dispatchOnThread(CompletionHandler handler) {
   std::weak_ptr<AnalyticsBatchingDispatcher> weak = weak_from_this();
   connection_ = AnalyticsURLConnection::create(
       std::move(*request), analyticsThread(),
-      [weak, hits, handler](const std::optional<URLResponse>& response, const std::optional<std::string>& data,
-                            const std::optional<URLError>& error) {
-        if (auto self = weak.lock()) self->didSendHits(hits, response, data, error, handler);
+      [weak, hits, url, handler](const std::optional<URLResponse>& response, const std::optional<std::string>& data,
+                                 const std::optional<URLError>& error) {
+        if (auto self = weak.lock()) self->didSendHits(hits, url, response, data, error, handler);
       });
 }
 
 namespace {
-// A service offline or slow is the usual lot of a phone and not worth a line; an answer
-// the transfer refused (beyond its bounds, or not HTTP as it should be) is the service's
-// or the path's fault, said once at the level the program logs at.
-void logDispatchError(const URLError& error) {
+// How the usage reports name themselves among the requesters that say once why they gave up.
+constexpr char kRequester[] = "Usage reports";
+
+// An answer the transfer refused (beyond its bounds, or not HTTP as it should be) is the
+// service's or the path's fault, said at the level the program logs at. A service that
+// cannot be reached, or that stalls or trickles, fails every dispatch: its first give-up
+// says why at that level, the next ones (until it answers whole) only at the info level.
+void logDispatchError(const std::string& url, const URLError& error) {
   if (error.code == URLErrorCode::AnswerTooLarge || error.code == URLErrorCode::BadServerResponse)
     ANALYTICS_LOG_WARNING("Dispatch answer refused: %s", error.message.c_str());
+  else if (isNewServerFailure(url, kRequester))
+    ANALYTICS_LOG_WARNING("Dispatch to %s failed: %s", urlForLog(url).c_str(), error.message.c_str());
   else
     ANALYTICS_LOG_INFO("Dispatch error: %s", error.message.c_str());
 }
 }  // namespace
 
-void AnalyticsBatchingDispatcher::didSendHits(const std::vector<HitDescription>& hits,
+void AnalyticsBatchingDispatcher::didSendHits(const std::vector<HitDescription>& hits, const std::string& url,
                                               const std::optional<URLResponse>& response,
                                               const std::optional<std::string>&, const std::optional<URLError>& error,
                                               const CompletionHandler& handler) {
   connection_.reset();
+  // Only a whole answer (an error status too) says the service answers: one that began and
+  // then stalled or trickled is no answer, and the next dispatch's give-up is not news.
+  if (response && response->statusCode > 0 && !error) noteServerAnswered(url, kRequester);
   if (!response || response->statusCode <= 0) {
     // No answer (failure, cancellation or not HTTP): the hits stay for the next dispatch.
-    if (error) logDispatchError(*error);
+    if (error) logDispatchError(url, *error);
     return report(handler, kAnalyticsDispatchError);
   }
   long status = response->statusCode;
@@ -366,7 +375,7 @@ void AnalyticsBatchingDispatcher::didSendHits(const std::vector<HitDescription>&
   }
   didSendHits(hits);
   if (error) {
-    logDispatchError(*error);
+    logDispatchError(url, *error);
     return report(handler, kAnalyticsDispatchError);
   }
   ANALYTICS_LOG_INFO("Hit(s) dispatched: HTTP status %ld", status);

@@ -89,9 +89,9 @@ class AnalyticsBatchingDispatcher : public AnalyticsDispatchSender,
   void deleteHits(const std::vector<HitDescription>& hits);
   void deleteAllHits();
   void didSendHits(const std::vector<HitDescription>& hits);
-  void didSendHits(const std::vector<HitDescription>& hits, const std::optional<URLResponse>& response,
-                   const std::optional<std::string>& data, const std::optional<URLError>& error,
-                   const CompletionHandler& handler);
+  void didSendHits(const std::vector<HitDescription>& hits, const std::string& url,
+                   const std::optional<URLResponse>& response, const std::optional<std::string>& data,
+                   const std::optional<URLError>& error, const CompletionHandler& handler);
 
   // Batch selection (analytics thread).
   std::vector<HitDescription> nextPendingHits();

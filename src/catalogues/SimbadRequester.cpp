@@ -17,6 +17,8 @@ namespace {
 constexpr char kDefaultServer[] = "http://127.0.0.1:8701";
 constexpr char kScriptPath[] = "/simbad/sim-script";
 constexpr std::size_t kFieldCount = 26;
+// How the look-ups name themselves among the requesters that say once why they gave up.
+constexpr char kRequester[] = "SIMBAD look-up";
 
 std::atomic<bool> unnamedServerNoticeLogged{false};
 
@@ -110,7 +112,6 @@ class SimbadRequester::Receiver : public URLConnectionDelegate {
   void connectionDidReceiveResponse(URLConnection&, const URLResponse& response) override {
     owner_.receivedData_.clear();
     owner_.statusCode_ = response.statusCode;
-    noteServerAnswered(owner_.url_);
   }
   void connectionDidReceiveOwnedData(URLConnection&, std::string& data) override {
     appendTaking(owner_.receivedData_, data);
@@ -124,9 +125,11 @@ class SimbadRequester::Receiver : public URLConnectionDelegate {
       owner_.failed();
       return;
     }
-    // A server that cannot be reached fails every look-up: said once, until it answers.
+    // A server that cannot be reached, or that stalls or trickles, fails every look-up: said
+    // once, until it answers whole.
     if (!owner_.toUnnamedServer_) {
-      if (isNewServerFailure(owner_.url_)) logLine("WARNING: SIMBAD look-up failed: %s", error.message.c_str());
+      if (isNewServerFailure(owner_.url_, kRequester))
+        logLine("WARNING: SIMBAD look-up failed: %s", error.message.c_str());
     } else if (!unnamedServerNoticeLogged.exchange(true))
       logLine("No SIMBAD server is set (VELMORA_SIMBAD_SERVER): online name look-ups are not available");
     owner_.failed();
@@ -136,11 +139,12 @@ class SimbadRequester::Receiver : public URLConnectionDelegate {
   SimbadRequester& owner_;
 };
 
-SimbadRequester::SimbadRequester(std::string identifier, SimbadRequesterDelegate* delegate, std::string server)
+SimbadRequester::SimbadRequester(std::string identifier, SimbadRequesterDelegate* delegate, std::string server,
+                                 double timeoutSeconds)
     : receiver_(std::make_unique<Receiver>(*this)), delegate_(delegate), searchedIndex_(std::move(identifier)) {
   if (server.empty()) server = simbadServer();
   toUnnamedServer_ = server == kDefaultServer && !simbadServerIsNamed();
-  URLRequest request(server + kScriptPath + "?script=" + scriptForIndex(searchedIndex_), kTimeoutSeconds);
+  URLRequest request(server + kScriptPath + "?script=" + scriptForIndex(searchedIndex_), timeoutSeconds);
   // Bounded as it arrives, decoded: a compressed answer is stopped at the bound.
   request.maximumBodyBytes = kMaximumAnswerBytes;
   url_ = request.url;
@@ -156,6 +160,9 @@ void SimbadRequester::stopSearching() {
 bool SimbadRequester::isRunning() const { return simbadConnection_ && simbadConnection_->isRunning(); }
 
 void SimbadRequester::finished() {
+  // Only a whole answer (an error page too) says the server answers: one that began and
+  // then stalled or trickled is no answer, and the next look-up's give-up is not news.
+  noteServerAnswered(url_, kRequester);
   if (statusCode_ >= 400) {
     // An error page is no answer about the object: the service answered badly.
     logLine("WARNING: SIMBAD look-up failed: the service answered with HTTP status %d", statusCode_);

@@ -47,9 +47,11 @@ class SimbadRequester {
   // Answers beyond this size are no single-object answer: the look-up fails.
   static constexpr std::size_t kMaximumAnswerBytes = 1u << 20;
 
-  // Sends the request at once (server: simbadServer() when empty). The delegate
-  // is not owned and must outlive the requester or be cleared first.
-  SimbadRequester(std::string identifier, SimbadRequesterDelegate* delegate, std::string server = {});
+  // Sends the request at once (server: simbadServer() when empty), given up after
+  // timeoutSeconds without progress. The delegate is not owned and must outlive the
+  // requester or be cleared first.
+  SimbadRequester(std::string identifier, SimbadRequesterDelegate* delegate, std::string server = {},
+                  double timeoutSeconds = kTimeoutSeconds);
   ~SimbadRequester();
   SimbadRequester(const SimbadRequester&) = delete;
   SimbadRequester& operator=(const SimbadRequester&) = delete;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <functional>
 #include <future>
+#include <memory>
 
 #include "AnalyticsTestSupport.h"
 #include "analytics/Analytics.h"
@@ -266,6 +268,58 @@ TEST(AnalyticsDispatch, TimeOutsAndGarbageKeepTheHits) {
   EXPECT_EQ(dispatchAndWait(*client.dispatcher), 1);
   EXPECT_EQ(client.stored(), 0);
   EXPECT_EQ(screenNames(service.hits()), (std::multiset<std::string>{"Menu0", "Menu1", "Slow0", "Slow1"}));
+}
+
+// A service that holds its answer, or answers and then stalls (in its chunk framing, or after
+// a first piece of body), fails every dispatch at its time-out: the first give-up says why at
+// the level the program logs at, the next ones at that service do not, for an answer's start
+// is no whole answer.
+TEST(AnalyticsDispatch, AStalledServiceIsSaidOnce) {
+  struct Stall {
+    const char* label;
+    // Starts the service; what it returns keeps it running, `base` says where.
+    std::function<std::shared_ptr<void>(std::string& base)> serve;
+  };
+  const Stall stalls[] = {
+      {"holding its answer",
+       [](std::string& base) {
+         auto service = std::make_shared<AnalyticsTestService>();
+         service->delaySeconds = 30.0;
+         service->start();
+         base = service->base();
+         return std::shared_ptr<void>(service);
+       }},
+      {"in its chunk framing",
+       [](std::string& base) {
+         auto server =
+             std::make_shared<testing::LoopbackFramingServer>(testing::FramingForm::EndlessChunkExtension, 4000, 0.05);
+         base = server->base();
+         return std::shared_ptr<void>(server);
+       }},
+      {"after a first piece of body",
+       [](std::string& base) {
+         auto server = std::make_shared<testing::LoopbackFramingServer>("HTTP/1.0 200 OK\r\n\r\nreceived", "\n",
+                                                                        testing::kNoEndOfFraming, 30.0);
+         base = server->base();
+         return std::shared_ptr<void>(server);
+       }},
+  };
+  for (const Stall& stall : stalls) {
+    SCOPED_TRACE(stall.label);
+    AnalyticsHome home;
+    std::string base;
+    std::shared_ptr<void> service = stall.serve(base);
+    Client client(base);
+    client.dispatcher->requestBuilder().setTimeoutInterval(0.3);
+    testing::LogCapture log;
+    for (int dispatch = 0; dispatch < 3; ++dispatch) {
+      client.sendScreens(2, "Round" + std::to_string(dispatch) + "-");
+      EXPECT_EQ(dispatchAndWait(*client.dispatcher), 2) << dispatch;
+    }
+    EXPECT_EQ(log.count("Dispatch to " + base + "/batch failed: no progress for 0.3 s"), 1u) << log.text();
+    EXPECT_EQ(log.count("WARNING: "), 1u) << log.text();
+    EXPECT_EQ(log.lines().size(), 1u) << log.text();
+  }
 }
 
 TEST(AnalyticsDispatch, DispatchRunsUntilTheStoreIsEmpty) {

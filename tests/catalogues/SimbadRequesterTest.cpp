@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
+#include <memory>
 
 #include "catalogues/SimbadRequester.h"
 #include "platform/foundation/RunLoop.h"
@@ -264,6 +266,39 @@ TEST(SimbadRequester, TruncatedReplyAndCancellation) {
     RunLoop::current().runFor(0.3);
   }
   EXPECT_FALSE(stopped.ended());
+}
+
+// A server that answers and then stalls (in its chunk framing, or after a first piece of
+// body) fails every look-up at its time-out: the first give-up says why, the next ones at
+// that server do not, for an answer's start is no whole answer.
+TEST(SimbadRequester, AServerThatStallsAfterAnsweringIsSaidOnce) {
+  struct Stall {
+    const char* label;
+    std::function<std::unique_ptr<LoopbackFramingServer>()> make;
+  };
+  const Stall stalls[] = {
+      {"in its chunk framing",
+       [] { return std::make_unique<LoopbackFramingServer>(FramingForm::EndlessChunkExtension, 4000, 0.05); }},
+      {"after a first piece of body",
+       [] {
+         return std::make_unique<LoopbackFramingServer>("HTTP/1.0 200 OK\r\n\r\nC.D.S.  -  SIMBAD4\n", "\n",
+                                                        kNoEndOfFraming, 30.0);
+       }},
+  };
+  for (const Stall& stall : stalls) {
+    SCOPED_TRACE(stall.label);
+    std::unique_ptr<LoopbackFramingServer> server = stall.make();
+    LogCapture log;
+    for (const char* id : {"M 31", "Vega", "M 31"}) {
+      Recorder r;
+      SimbadRequester requester(id, &r, server->base(), 0.3);
+      ASSERT_TRUE(RunLoop::current().runUntil([&] { return r.ended(); }, 20.0)) << id;
+      EXPECT_EQ(r.failures, 1) << id;
+    }
+    EXPECT_EQ(server->connections.load(), 3);
+    EXPECT_EQ(log.count("WARNING: SIMBAD look-up failed: no progress for 0.3 s"), 1u) << log.text();
+    EXPECT_EQ(log.lines().size(), 1u) << log.text();
+  }
 }
 
 TEST(SimbadRequester, ServerFromTheEnvironment) {
