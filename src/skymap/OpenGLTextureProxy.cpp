@@ -4,12 +4,14 @@
 #include <GLES/glext.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <future>
 #include <mutex>
 #include <span>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -151,6 +153,16 @@ std::optional<AlphaImage> readAlphaPvr(const std::string& path) {
   return image;
 }
 
+std::atomic<bool> decodingThreadsRefused{false};
+
+// Runs `work` on a thread of its own, detached; std::system_error when none can be started.
+void startDecodingThread(std::function<void()> work) {
+  if (decodingThreadsRefused.load(std::memory_order_relaxed))
+    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again),
+                            "thread refused for the test");
+  std::thread(std::move(work)).detach();
+}
+
 // Pictures decoded on another core ahead of their loading, by path.
 struct DecodedAhead {
   std::mutex mutex;
@@ -227,9 +239,32 @@ void OpenGLTextureProxy::decodeAhead(const std::vector<std::string>& names) {
     }
   }
   if (work.empty()) return;
-  std::thread([work = std::move(work)]() mutable {
-    for (auto& [path, promise] : work) promise.set_value(graphics::Image::load(path));
-  }).detach();
+  // Each promise is kept, whatever happens: a load waiting on a picture always gets one
+  // (none when its decoding failed, as a load that reads the file itself would).
+  auto decodeAll = [](std::vector<std::pair<std::string, std::promise<std::shared_ptr<graphics::Image>>>>& pictures) {
+    for (auto& [path, promise] : pictures) {
+      std::shared_ptr<graphics::Image> picture;
+      try {
+        picture = graphics::Image::load(path);
+      } catch (const std::exception& e) {
+        logLine("Image: %s could not be decoded (%s)", path.c_str(), e.what());
+      }
+      promise.set_value(std::move(picture));
+    }
+  };
+  auto shared = std::make_shared<decltype(work)>(std::move(work));
+  try {
+    startDecodingThread([shared, decodeAll] { decodeAll(*shared); });
+  } catch (const std::system_error& e) {
+    // No thread to be had (the process at its limit of threads or of memory): the pictures
+    // are decoded here instead, the start only slower.
+    logLine("Pictures decoded in place: no thread to decode them ahead (%s)", e.what());
+    decodeAll(*shared);
+  }
+}
+
+void OpenGLTextureProxy::refuseDecodingThreads(bool refuse) {
+  decodingThreadsRefused.store(refuse, std::memory_order_relaxed);
 }
 
 void OpenGLTextureProxy::dropDecodedAhead() {

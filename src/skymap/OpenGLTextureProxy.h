@@ -77,10 +77,15 @@ class OpenGLTextureProxy {
   // Starts decoding the pictures of these names (found as loading finds them) on another
   // core and returns at once; a later load of one of them takes its decoded picture,
   // waiting for the rest if need be, once. For a start, where the pictures' decoding
-  // would otherwise wait for the GL context and the layers made before them.
+  // would otherwise wait for the GL context and the layers made before them. When no
+  // thread can be started, they are decoded here, and a log line says so.
   void decodeAhead(const std::vector<std::string>& names);
   // Lets go of the pictures decoded ahead that no load took.
   void dropDecodedAhead();
+  // Tests: while on, no thread can be started to decode pictures ahead, as in a process at
+  // its limit of threads or of memory: decodeAhead decodes them in place, with a log line.
+  // Off by default; safe from any thread.
+  static void refuseDecodingThreads(bool refuse);
 
   // The file a load of this name reads (found as described above), nothing when none.
   std::optional<std::string> pathOfFileNamed(std::string_view name) const;

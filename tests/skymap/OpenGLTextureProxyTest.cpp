@@ -15,6 +15,7 @@
 #include "services/ResourceFiles.h"
 #include "skymap/OpenGLRenderer.h"
 #include "skymap/OpenGLTextureProxy.h"
+#include "support/LogCapture.h"
 #include "support/OffscreenGL.h"
 #include "support/TemporaryFolder.h"
 
@@ -332,6 +333,23 @@ TEST_F(TextureCacheTest, PicturesDecodedAheadServeOneLoadAndAreLetGo) {
   EXPECT_EQ(gl.pixel(16, 16).g, 255);
   EXPECT_EQ(gl.pixel(16, 16).r, 0);
   EXPECT_EQ(proxy.textureNamed("missing.png"), kNoTexture);
+}
+
+// A process at its limit of threads cannot decode ahead on another core: the pictures are
+// decoded at once in its place, said in one line, and serve their loads as before (the
+// picture taken is the one decoded then, not the file as it is at the load).
+TEST_F(TextureCacheTest, WithoutAThreadPicturesAreDecodedAheadInPlace) {
+  writePng(bundle / "ahead.png", 8, 8, kRed, kRed);
+  velmora::testing::LogCapture log;
+  OpenGLTextureProxy::refuseDecodingThreads(true);
+  proxy.decodeAhead({"ahead.png", "missing.png"});
+  OpenGLTextureProxy::refuseDecodingThreads(false);
+  EXPECT_EQ(log.count("Pictures decoded in place: no thread to decode them ahead"), 1u) << log.text();
+  writePng(bundle / "ahead.png", 8, 8, kGreen, kGreen);
+  drawWhole(proxy.textureNamed("ahead.png"), GL_REPLACE, 0, 0, 0);
+  EXPECT_EQ(gl.pixel(16, 16).r, 255);
+  EXPECT_EQ(gl.pixel(16, 16).g, 0);
+  proxy.dropDecodedAhead();
 }
 
 TEST_F(TextureCacheTest, PvrOfOddWidthKeepsItsRowsInFileOrder) {
