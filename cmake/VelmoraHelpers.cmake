@@ -55,7 +55,7 @@ function(velmora_write_link_table file)
   file(GENERATE OUTPUT "${file}" CONTENT "${content}")
 endfunction()
 
-# velmora_test(<name> [DEPS libs...] [OWN_PROCESS suites...])
+# velmora_test(<name> [DEPS libs...] [OWN_PROCESS suites...] [SHARDS n])
 # One GoogleTest program "velmora_<name>_tests" from every .cpp in the current folder,
 # run by CTest as one process: each case starts from a clean state all the same
 # (tests/support/CleanState.h), and one process loads the program's hundred-odd shared
@@ -66,8 +66,12 @@ endfunction()
 # program runs each of their cases in a fresh copy of itself (tests/support/TestMain.cpp),
 # and CTest runs them apart, one entry "velmora_<name>_tests.<suite>" per suite, so that
 # its report lists them.
+# SHARDS splits a long program into n CTest entries "velmora_<name>_tests.<i>of<n>", each
+# running every n-th case (GoogleTest's sharding, by the cases' order in the program, so
+# the same cases fall together whatever the shuffle): on a machine of few cores under a
+# sanitizer, no entry then outlasts CTest's time-out, and the entries run side by side.
 function(velmora_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS;OWN_PROCESS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "DEPS;OWN_PROCESS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   if(NOT srcs)
     return()
@@ -113,6 +117,19 @@ function(velmora_test name)
   endif()
   set(test_environment
       "LP_NUM_THREADS=1;EGL_PLATFORM=surfaceless;${VELMORA_TEST_ASAN_OPTIONS};LSAN_OPTIONS=suppressions=\"${CMAKE_SOURCE_DIR}/scripts/lsan.supp\";UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  if(ARG_SHARDS AND ARG_SHARDS GREATER 1)
+    if(ARG_OWN_PROCESS)
+      message(FATAL_ERROR "velmora_test(${name}): SHARDS and OWN_PROCESS do not go together")
+    endif()
+    math(EXPR last "${ARG_SHARDS} - 1")
+    foreach(index RANGE ${last})
+      math(EXPR number "${index} + 1")
+      add_test(NAME ${target}.${number}of${ARG_SHARDS} COMMAND ${target} WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+      set_tests_properties(${target}.${number}of${ARG_SHARDS} PROPERTIES LABELS "gtest" ENVIRONMENT
+                           "${test_environment};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}")
+    endforeach()
+    return()
+  endif()
   add_test(NAME ${target} COMMAND ${target} ${own_filter} WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
   set_tests_properties(${target} PROPERTIES LABELS "gtest" ENVIRONMENT "${test_environment}")
   foreach(suite IN LISTS ARG_OWN_PROCESS)

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything and runs every test through CTest, each
-# test program as one process, in a shuffled order. With VELMORA_SANITIZE=1 or CI set,
-# the same tests run once more in an AddressSanitizer + UBSan build that reuses the
-# Release tree's host tools and bundle, and holds the fuzz entry points too; each of
-# these then runs a few seconds.
+# test program as one process (the long sky-map program as a few), in a shuffled order.
+# With VELMORA_SANITIZE=1 or CI set, the same tests run once more in an AddressSanitizer
+# + UBSan build that reuses the Release tree's host tools and bundle, and holds the fuzz
+# entry points too; each of these then runs a few seconds.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="$(nproc)"

@@ -70,6 +70,7 @@
 #include "skymap/ZoneNamesTextRenderer.h"
 #include "stories/AnimatedText.h"
 #include "stories/Animator.h"
+#include "support/UnderSanitizer.h"
 
 namespace velmora::testing {
 namespace {
@@ -1790,21 +1791,8 @@ TEST_P(MapNamesOnEachScreenTest, NamesStandBesideTheirOwnObjectOffOtherBodiesAnd
 
 namespace {
 
-// Whether the program runs under the address or undefined-behaviour sanitizer, where a
-// frame costs several times more: the sweep then draws fewer scenes.
-constexpr bool underSanitizer() {
-#if defined(__SANITIZE_ADDRESS__)
-  return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer)
-  return true;
-#else
-  return false;
-#endif
-#else
-  return false;
-#endif
-}
+// Under a sanitizer a frame costs several times more: the sweep then draws fewer scenes.
+constexpr bool underSanitizer() { return velmora::testing::kUnderSanitizer; }
 
 // The instant (seconds since 2001) in ISO form, as --date takes it.
 std::string isoDate(Date date) {
@@ -2705,14 +2693,16 @@ TEST_P(MapNamesOnEachScreenTest, TheBrightestStarsAreNamedAmongTheSymbolsThatCro
       {"2026-07-15T21:30:00Z", paris, 305, 40, {"Deneb"}},
       {"2026-01-16T20:00:00Z", paris, 300, 50, {"Deneb"}},
   };
-  // The first field (the widest), then each of seven notches of the wheel in.
+  // The first field (the widest), then each of seven notches of the wheel in (every
+  // third under the sanitizers, where a frame costs several times more).
   const double firstField = onPhone() ? 70 : 90;
+  const int notchStep = underSanitizer() ? 3 : 1;
   for (const Scene& scene : scenes) {
     GeolocationManager::sharedManager().takeLocationFix(scene.place);
     setMapDate(dateOf(scene.date));
     std::ostringstream command;
     command << commandLine(onPhone(), scene.date, scene.place) << " --look-at " << scene.ra << "," << scene.de;
-    for (int notch = 0; notch <= 7; ++notch) {
+    for (int notch = 0; notch <= 7; notch += notchStep) {
       const double field = firstField / std::pow(1.1, notch);
       const std::string said =
           command.str() + ", " + std::to_string(notch) + " notches in (field " + std::to_string(field) + " deg)";

@@ -25,6 +25,7 @@
 #include "skymap/FinderTargetRenderer.h"
 #include "skymap/MeteorsRenderer.h"
 #include "skymap/ZoneNamesTextRenderer.h"
+#include "support/UnderSanitizer.h"
 
 namespace velmora::testing {
 // Named rather than anonymous: the unity build joins this file to others with helpers of
@@ -279,11 +280,7 @@ TEST_F(NamesWholeOrLeftOutTest, NoNameOfAnyLayerIsWrittenUnderTheGroundDrawn) {
 TEST_F(NamesWholeOrLeftOutTest, ASweepOfScenesByTheGroundFindsNoNameWrittenInPart) {
   lightTheSky(0.5f);
   showTheGround(true);
-#if defined(__SANITIZE_ADDRESS__)
-  const int scenes = 4;
-#else
-  const int scenes = 12;
-#endif
+  const int scenes = velmora::testing::kUnderSanitizer ? 4 : 12;
   std::mt19937 random(20261216u);
   std::uniform_real_distribution<double> unit(0, 1);
   constexpr Date kYear2026 = 789004800.0;  // 2026-01-01 00:00 UTC
