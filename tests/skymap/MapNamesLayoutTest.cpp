@@ -1894,7 +1894,9 @@ const std::vector<SweepScene>& scenesOfTheLargeRegions() {
 TEST_P(MapNamesOnEachScreenTest, ASweepOfScenesFindsNoNameOutOfItsPlace) {
   drawAsTheSweepDoes();
   const ProgramOverTheMap over(*view);
-  const int scenes = underSanitizer() ? 15 : 150;
+  // VELMORA_SWEEP_WHOLE draws every scene under the sanitizers too (some four minutes a screen).
+  const bool fewer = underSanitizer() && !std::getenv("VELMORA_SWEEP_WHOLE");
+  const int scenes = fewer ? 15 : 150;
   // The committed seeds draw the same scenes in every run; VELMORA_SWEEP_SEED, where set,
   // draws others from it (the command lines of their breaches show them all the same).
   const char* seedFrom = std::getenv("VELMORA_SWEEP_SEED");
@@ -1907,7 +1909,7 @@ TEST_P(MapNamesOnEachScreenTest, ASweepOfScenesFindsNoNameOutOfItsPlace) {
   // Then scenes at the widest field (the wheel all the way out), every other one from home
   // with the ground drawn round the zenith, the others without it, from a generator of
   // their own.
-  const int widest = underSanitizer() ? 4 : 30;
+  const int widest = fewer ? 4 : 30;
   const bool visibleOnly = SettingsManager::sharedManager().boolForKey("VisibleOnly");
   std::mt19937 wide(base + (onPhone() ? 2u : 3u));
   const int drawn = scenes + regions + widest;
@@ -2023,8 +2025,8 @@ TEST_P(MapNamesOnEachScreenTest, ASweepOfScenesFindsNoNameOutOfItsPlace) {
   std::printf(
       "%d scenes%s, %d of the large regions and %d at the widest field on the %s: %d names (%d of regions) and %d of "
       "constellations, %d breaches in %d scenes; %d bright stars unnamed, %d bodies untagged (seed %u)\n",
-      scenes, underSanitizer() ? " (fewer under the sanitizers)" : "", regions, widest, onPhone() ? "phone" : "tablet",
-      named, regionNames, constellationNames, breaches, breached, unnamed, untagged, unsigned(base));
+      scenes, fewer ? " (fewer under the sanitizers)" : "", regions, widest, onPhone() ? "phone" : "tablet", named,
+      regionNames, constellationNames, breaches, breached, unnamed, untagged, unsigned(base));
   SettingsManager::sharedManager().setBool("VisibleOnly", visibleOnly);
   projection().visibleOnlyHasChanged();
   EXPECT_EQ(breaches, 0);
