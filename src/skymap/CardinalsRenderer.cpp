@@ -59,7 +59,8 @@ void CardinalsRenderer::layOutLetters(LabelPlacement& placement, const std::vect
                  box.x1 <= view.x1 && box.y0 >= view.y0 && box.y1 <= view.y1;
     for (const LabelPlacement::Box& cover : covers) shown = shown && !box.meets(cover);
     shown_[i] = shown;
-    if (shown) placement.markBox(box, 0);
+    // No name is written over a letter, not even a planet's tag in want of a place.
+    if (shown) placement.markCover(box);
   }
 }
 

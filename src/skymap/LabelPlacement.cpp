@@ -126,6 +126,7 @@ void LabelPlacement::reset(float halfWidth, float halfHeight) {
   columns_ = std::clamp(int(std::ceil(2 * halfWidth / kCell)), 1, 256);
   rows_ = std::clamp(int(std::ceil(2 * halfHeight / kCell)), 1, 256);
   boxes_.clear();
+  covers_.clear();
   marks_.clear();
   rings_.clear();
   outlines_.clear();
@@ -244,6 +245,17 @@ void LabelPlacement::markBox(const Box& box, float hold) {
   hold = std::isfinite(hold) ? std::max(hold, 0.0f) : 0.0f;
   if (hold > 0 && 2 * hold < std::min(box.x1 - box.x0, box.y1 - box.y0)) rings_.push_back(uint32_t(marks_.size()));
   marks_.push_back({Mark::Shape::Box, false, false, false, box.x0, box.y0, box.x1, box.y1, 0, hold, -1, 0});
+}
+
+void LabelPlacement::markCover(const Box& box) {
+  markBox(box, 0);
+  covers_.push_back(box);
+}
+
+bool LabelPlacement::meetsACover(const Box& box) const {
+  for (const Box& c : covers_)
+    if (c.meets(box)) return true;
+  return false;
 }
 
 void LabelPlacement::markRoom(float x, float y, float radius) {

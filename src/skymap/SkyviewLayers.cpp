@@ -371,7 +371,7 @@ void SkyviewLayerCalls::layOutNames(Skyview& view, LabelPlacement& placement) {
   // name is written across a mark, nor over another object's symbol, disc, picture or
   // size outline, nor nearer another body than its own.
   // What other views draw over the map (the icon bar, the compass, ...) first of all.
-  for (const LabelPlacement::Box& cover : view.coverBoxes()) placement.markBox(cover, 0);
+  for (const LabelPlacement::Box& cover : view.coverBoxes()) placement.markCover(cover);
   // The cardinal letters on the horizon, those they do not stand under.
   if (auto* cardinals = layer<CardinalsRenderer>(view, kCardinalsRenderer))
     cardinals->layOutLetters(placement, view.coverBoxes());
@@ -468,6 +468,11 @@ void SkyviewLayerCalls::layOutNames(Skyview& view, LabelPlacement& placement) {
       Rank::TheMarkedObject,   Rank::TheFainter,      Rank::TheGalaxyClusters,
   };
   constexpr int kBrightest = ZoneNamesTextRenderer::kProminentMagnitude;
+  // Every kind's names from magnitude `from` to `to`, a magnitude at a time across them.
+  auto layOutKinds = [&](int from, int to) {
+    for (int m = from; m <= std::min(limit, to); ++m)
+      for (ZoneNamesTextRenderer* names : kinds) names->layOutUpTo(m);
+  };
   for (Rank rank : kRanks) switch (rank) {
       case Rank::TheBrightestStars:
         if (stars)
@@ -484,10 +489,7 @@ void SkyviewLayerCalls::layOutNames(Skyview& view, LabelPlacement& placement) {
         // the names after the first rank keep off.
         if (stars) stars->keepTheBrightestStarsNamesNearest(placement);
         break;
-      case Rank::TheRestToMagnitude2:
-        for (int m = 1; m <= std::min(limit, kBrightest); ++m)
-          for (ZoneNamesTextRenderer* names : kinds) names->layOutUpTo(m);
-        break;
+      case Rank::TheRestToMagnitude2: layOutKinds(1, kBrightest); break;
       case Rank::TheMoonsTagsAndTheStorysTexts:
         placement.keepRooms(false);
         if (moons) moons->labels().layOut(placement);
@@ -512,10 +514,7 @@ void SkyviewLayerCalls::layOutNames(Skyview& view, LabelPlacement& placement) {
       case Rank::TheMarkedObject:
         for (const auto& [names, label] : hearts) names->layOutFirst(label);
         break;
-      case Rank::TheFainter:
-        for (int m = kBrightest + 1; m <= std::min(limit, 16); ++m)
-          for (ZoneNamesTextRenderer* names : kinds) names->layOutUpTo(m);
-        break;
+      case Rank::TheFainter: layOutKinds(kBrightest + 1, 16); break;
       case Rank::TheGalaxyClusters:
         if (auto* clusters = layer<ZoneNamesTextRenderer>(view, kGalaxiesClustersTextRenderer);
             clusters && clusters->startLayout(placement))

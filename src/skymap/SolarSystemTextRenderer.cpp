@@ -161,10 +161,14 @@ void BodyLabelSet::layOut(LabelPlacement& placement, const std::vector<int>& ord
     std::vector<uint32_t> taken;
   };
   std::vector<Placed> done(labels.size());
-  auto tagOne = [&](std::size_t which) {
+  // With `acrossMarks`, the last resort of a body no place clear of the marks is left
+  // round: the least bad place clear of the names laid out before and of what covers the
+  // map, whole in the view and in the sky.
+  auto tagOne = [&](std::size_t which, bool acrossMarks = false) {
     BodyLabel* l = labels[which];
     Placed& result = done[which];
     result = {};
+    l->acrossMarks = false;
     l->label->setLeftOut(false);
     setForm(*l, kTagForms[0].side, kTagForms[0].rise);
     if (!l->hasPlace || !l->onScreenSide || !l->label->isShown()) return;
@@ -291,7 +295,7 @@ void BodyLabelSet::layOut(LabelPlacement& placement, const std::vector<int>& ord
     const float ownX = offTheDisc(0, 0, 0);
     float ownDistance = 0;
     const LabelPlacement::Box ownEnd = end(0, ownX, 0, &ownDistance);
-    bool placed = isFree(0, ownX, 0) && !pastTheEdge(0, ownX, 0) &&
+    bool placed = !acrossMarks && isFree(0, ownX, 0) && !pastTheEdge(0, ownX, 0) &&
                   (!movesOffOtherBodies_ || (placement.standsBy(ownEnd, bodyX, bodyY) && tipMarks(0, ownX, 0)));
     std::size_t form = 0;
     float atX = ownX, atY = 0;
@@ -304,10 +308,13 @@ void BodyLabelSet::layOut(LabelPlacement& placement, const std::vector<int>& ord
     // better.
     constexpr int kInward = 6;         // steps
     constexpr int kAcrossTheDots = 4;  // the readings past the free places': one a fallback below
-    int kept = placed ? 0 : 2 * kAcrossTheDots;
-    for (int round = 0; kept > 0 && round < (movesOffOtherBodies_ ? 3 : 1); ++round) {
-      constexpr float kStep = 2;  // points
-      places.clear();
+    int kept = placed || acrossMarks ? 0 : 2 * kAcrossTheDots;
+    // The places of one round beside the body, in every form, added to `places`. A tag
+    // across the marks slides in as far as its body's rim: its tip by its body is what
+    // tells it from the stars it crosses.
+    constexpr float kStep = 2;  // points
+    const int inward = acrossMarks ? 3 * kInward : kInward;
+    auto gather = [&](int round) {
       for (std::size_t f = 0; f < std::size(kTagForms); ++f) {
         if (f > 0 || round > 0) {
           setForm(*l, kTagForms[f].side, kTagForms[f].rise);
@@ -320,7 +327,7 @@ void BodyLabelSet::layOut(LabelPlacement& placement, const std::vector<int>& ord
         float ux = 0, uy = 0, unused = 0;
         l->label->pointedTip(unused, unused, ux, uy);
         for (int k = -steps; k <= steps; ++k)
-          for (int j = round == 2 ? -kInward : round; j <= (round == 2 ? -1 : round * kInward); ++j) {
+          for (int j = round == 2 ? -kInward : round; j <= (round == 2 ? -1 : round * inward); ++j) {
             const float dy = float(k) * kStep, beside = offTheDisc(f, 0, dy);
             const float dx = j ? offTheDisc(f, -kTagForms[f].side * float(j) * kStep, dy) : beside;
             if (j > 0 && (std::abs(dx - beside) < 0.5f ||
@@ -342,6 +349,10 @@ void BodyLabelSet::layOut(LabelPlacement& placement, const std::vector<int>& ord
                 {int(f), dx, dy, d + std::abs(dy) / 2 + std::abs(dx - beside) / 2 + (f > 0 ? kTurnRank : 0)});
           }
       }
+    };
+    for (int round = 0; kept > 0 && round < (movesOffOtherBodies_ ? 3 : 1); ++round) {
+      places.clear();
+      gather(round);
       std::stable_sort(places.begin(), places.end(), [](const Place& a, const Place& b) { return a.rank < b.rank; });
       // The first free place read as the body's as a name is, else the first whose end is at
       // least no nearer another body, else the first whose tip is, else the first whose tip
@@ -388,6 +399,33 @@ void BodyLabelSet::layOut(LabelPlacement& placement, const std::vector<int>& ord
         }
       }
     }
+    if (acrossMarks) {
+      // Off the names before it and what covers the map, whatever else it crosses: first a
+      // place whose tip marks the body, then one whose tip is nearer it by the least lead,
+      // then any, its tip nearest the body; of each, one over the fainter stars' dots and
+      // the symbols alone first; then the nearest.
+      places.clear();
+      for (int round = 0; round < 3; ++round) gather(round);
+      std::stable_sort(places.begin(), places.end(), [](const Place& a, const Place& b) { return a.rank < b.rank; });
+      int least = 6;
+      float tipOff = INFINITY;
+      for (const Place& p : places) {
+        const auto f = std::size_t(p.form);
+        bool clear = true, overDots = true;
+        for (const LabelPlacement::Box& b : boxes[f]) {
+          const LabelPlacement::Box m{b.x0 + p.dx, b.y0 + p.dy, b.x1 + p.dx, b.y1 + p.dy};
+          clear = clear && !placement.meetsAName(m) && !placement.meetsACover(m);
+          overDots = overDots && placement.isFreeOverStarsPlainlyNarrowerThan(m, l->pictureRadius, true);
+        }
+        if (!clear) continue;
+        const int reading = tipMarks(f, p.dx, p.dy) ? 0 : tipMarks(f, p.dx, p.dy, kLeastTipLead) ? 1 : 2;
+        const int bad = 2 * reading + !overDots;
+        const float off = reading < 2 ? 0 : std::hypot(tips[f].x + p.dx - bodyX, tips[f].y + p.dy - bodyY);
+        if (bad < least || (bad == least && off < tipOff))
+          least = bad, tipOff = off, form = f, atX = p.dx, atY = p.dy, placed = true;
+        if (least == 0) break;
+      }
+    }
     setForm(*l, kTagForms[placed ? form : 0].side, kTagForms[placed ? form : 0].rise);
     if (placed) {
       for (const LabelPlacement::Box& b : boxes[form])
@@ -397,6 +435,7 @@ void BodyLabelSet::layOut(LabelPlacement& placement, const std::vector<int>& ord
       l->label->setInsertionPoint(at);
     }
     l->label->setLeftOut(!placed);
+    l->acrossMarks = placed && acrossMarks;
     result.placed = placed, result.seen = bodyInView, result.form = form, result.atX = atX, result.atY = atY;
   };
   for (std::size_t i = 0; i < labels.size(); ++i) tagOne(i);
@@ -440,19 +479,20 @@ void BodyLabelSet::layOut(LabelPlacement& placement, const std::vector<int>& ord
       labels[i]->label->setLeftOut(true);
     }
   }
-  // Still untagged: the names of the first rank in the way move round their own objects.
-  if (!makeRoom) return;
-  for (std::size_t i = 0; i < labels.size(); ++i) {
-    if (done[i].placed || !done[i].seen) continue;
+  // Still untagged: the names of the first rank in the way move round their own objects;
+  // where none makes room for a place clear of the marks, the tag stands across them, off
+  // the names and what covers the map (room made among the first rank's names for that
+  // too): a body seen without its name is taken for none, or for a star.
+  auto makeRoomFor = [&](std::size_t i, bool acrossMarks) {
     BodyLabel& l = *labels[i];
     std::vector<LabelPlacement::Box> own;
     l.label->footprint(own);
-    if (own.empty()) continue;
+    if (own.empty()) return;
     // As far as any of its places reaches from the body.
     const float near = std::hypot(offset_.v[0], offset_.v[1]) +
                        3 * std::max(own.back().x1 - own.front().x0, own.back().y1 - own.front().y0);
     auto place = [&] {
-      tagOne(i);
+      tagOne(i, acrossMarks);
       return done[i].placed;
     };
     auto unplace = [&] {
@@ -460,10 +500,17 @@ void BodyLabelSet::layOut(LabelPlacement& placement, const std::vector<int>& ord
       done[i] = Placed{};
       done[i].seen = true;
       setForm(l, kTagForms[0].side, kTagForms[0].rise);
+      l.acrossMarks = false;
       l.label->setLeftOut(true);
     };
     if (!makeRoom(l.flatPoint.v[0], l.flatPoint.v[1], near, place, unplace)) unplace();
-  }
+  };
+  for (bool acrossMarks : {false, true})
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+      if (done[i].placed || !done[i].seen) continue;
+      if (acrossMarks) tagOne(i, true);
+      if (!done[i].placed && makeRoom) makeRoomFor(i, acrossMarks);
+    }
 }
 
 void BodyLabelSet::markBodies(LabelPlacement& placement) const {

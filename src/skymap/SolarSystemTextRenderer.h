@@ -38,6 +38,9 @@ struct BodyLabel {
   float pictureRadius = 0;    // points: how far its picture (or mark) reaches on the screen, 0 for none
   bool hasPlace = false;      // the computer gave a finite place
   bool onScreenSide = false;  // the last projection put it in front of the observer
+  // Its tag stands across the marks over the map (a star's disc, a picture, a ring): no
+  // place clear of them was left, and a body seen untagged would be taken for none.
+  bool acrossMarks = false;
 };
 
 // One row of a label table: body index, English name (localisation key), colour slots.

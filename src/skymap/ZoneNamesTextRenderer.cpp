@@ -849,21 +849,13 @@ bool ZoneNamesTextRenderer::makeRoomAmongTheBrightest(LabelPlacement& placement,
     // Its name set aside: a place round the star, then one round the other for its name.
     const LabelPlacement::Box was = shifted(other.name.box, other.shift, other.lift);
     placement.release(other.taken);
-    float dx = 0, dy = 0, otherDx = 0, otherDy = 0;
+    float dx = 0, dy = 0;
     // Neither name goes where the view's edge would cut it.
     // Nor against another star's disc (the star's own, unless `againstToo`).
     if (placeRound(placement, name, 0, dx, dy) && !cutByTheEdge(shifted(name.box, dx, dy), name.x, name.y) &&
         (againstToo || !readsAsAnothers(placement, name, dx, dy))) {
       const uint32_t mine = placement.take(shifted(name.box, dx, dy));
-      if (placeRound(placement, other.name, 0, otherDx, otherDy) &&
-          !cutByTheEdge(shifted(other.name.box, otherDx, otherDy), other.name.x, other.name.y) &&
-          (againstToo || !readsAsAnothers(placement, other.name, otherDx, otherDy))) {
-        const LabelPlacement::Box moved = shifted(other.name.box, otherDx, otherDy);
-        other.taken = placement.take(moved);
-        for (std::size_t k = other.firstVertex; k < other.endVertex; k += 3)
-          vertices_[k] += otherDx - other.shift, vertices_[k + 1] += otherDy - other.lift;
-        boxes_[other.label] = moved;
-        other.shift = otherDx, other.lift = otherDy;
+      if (moveRoundItsStar(other, againstToo)) {
         // The star's own box is taken by the caller.
         placement.release(mine);
         shift = dx, lift = dy;
@@ -876,6 +868,22 @@ bool ZoneNamesTextRenderer::makeRoomAmongTheBrightest(LabelPlacement& placement,
   return false;
 }
 
+bool ZoneNamesTextRenderer::moveRoundItsStar(NamedBrightest& other, bool againstToo) {
+  LabelPlacement& placement = *placement_;
+  float dx = 0, dy = 0;
+  if (!placeRound(placement, other.name, 0, dx, dy) ||
+      cutByTheEdge(shifted(other.name.box, dx, dy), other.name.x, other.name.y) ||
+      (!againstToo && readsAsAnothers(placement, other.name, dx, dy)))
+    return false;
+  const LabelPlacement::Box moved = shifted(other.name.box, dx, dy);
+  other.taken = placement.take(moved);
+  for (std::size_t k = other.firstVertex; k < other.endVertex; k += 3)
+    vertices_[k] += dx - other.shift, vertices_[k + 1] += dy - other.lift;
+  boxes_[other.label] = moved;
+  other.shift = dx, other.lift = dy;
+  return true;
+}
+
 bool ZoneNamesTextRenderer::makeRoomBesideTheBrightest(float x, float y, float near, const std::function<bool()>& place,
                                                        const std::function<void()>& unplace) {
   LabelPlacement& placement = *placement_;
@@ -884,18 +892,7 @@ bool ZoneNamesTextRenderer::makeRoomBesideTheBrightest(float x, float y, float n
     if (std::max({was.x0 - x, 0.0f, x - was.x1}) > near || std::max({was.y0 - y, 0.0f, y - was.y1}) > near) continue;
     placement.release(other.taken);
     if (place()) {
-      float dx = 0, dy = 0;
-      if (placeRound(placement, other.name, 0, dx, dy) &&
-          !cutByTheEdge(shifted(other.name.box, dx, dy), other.name.x, other.name.y) &&
-          !readsAsAnothers(placement, other.name, dx, dy)) {
-        const LabelPlacement::Box moved = shifted(other.name.box, dx, dy);
-        other.taken = placement.take(moved);
-        for (std::size_t k = other.firstVertex; k < other.endVertex; k += 3)
-          vertices_[k] += dx - other.shift, vertices_[k + 1] += dy - other.lift;
-        boxes_[other.label] = moved;
-        other.shift = dx, other.lift = dy;
-        return true;
-      }
+      if (moveRoundItsStar(other, false)) return true;
       unplace();
     }
     other.taken = placement.take(was);

@@ -328,6 +328,10 @@ class ZoneNamesTextRenderer : public OpenGLRenderer {
     std::size_t firstVertex, endVertex;
     float shift, lift;
   };
+  // Moves the brightest star's name, set aside, to a place round its star whole in the
+  // view and (unless `againstToo`) against no other star's disc, and takes it; false where
+  // none is free, the name still set aside.
+  bool moveRoundItsStar(NamedBrightest& other, bool againstToo);
   std::vector<NamedBrightest> brightestNamed_;
 };
 

@@ -587,6 +587,7 @@ class MapNamesLayoutTest : public GridViewFixture {
     int body;
     bool planets;  // the Sun's, the Moon's or a planet's, not a planet's moon's
     float bodyX, bodyY, tipX, tipY, farX, farY;
+    bool acrossMarks = false;  // no place clear of the marks was left round its body
   };
   std::vector<DrawnTag> drawnTags() {
     std::vector<DrawnTag> out;
@@ -617,7 +618,8 @@ class MapNamesLayoutTest : public GridViewFixture {
                    0,
                    0,
                    0,
-                   0};
+                   0,
+                   l.acrossMarks};
         int far = 0;
         for (const auto& p : corners)
           if (std::abs(p[2] - tipEnd) < 0.5f)
@@ -684,7 +686,9 @@ class MapNamesLayoutTest : public GridViewFixture {
       if (!(ahead > 0 && (aside <= ahead * std::tan(60 * float(kDeg)) || aside <= figure)))
         out.push_back(said + " points away from its body: " + std::to_string(int(std::atan2(aside, ahead) / kDeg)) +
                       " degrees off it");
-      if (!t.planets) continue;
+      // A tag across the marks stands where no place reads better: it points at its body,
+      // whatever stands nearer its tip.
+      if (!t.planets || t.acrossMarks) continue;
       float own = std::max(toTip - figure, 0.0f);
       // The ring marks the body of a tag standing outside it toward its centre.
       if (searched && std::hypot(t.bodyX - searched->x, t.bodyY - searched->y) <= searched->r / 4 &&
@@ -711,7 +715,8 @@ class MapNamesLayoutTest : public GridViewFixture {
   // Where a star of magnitude 3.5 or brighter stands nearer the tip of the Sun's, the
   // Moon's or a planet's tag than the tag's own body (rim to rim): the tag would be read as
   // the star's. The stars a body's picture hides, and those at the heart of a ring marking
-  // the body (`searched`) with it, aside.
+  // the body (`searched`) with it, aside; so is a tag across the marks, where no place
+  // reads better (tagTipBreaches).
   static constexpr float kTipsBrightStar = 3.5f;
   std::vector<std::string> brightStarsNearerTagTips(const std::optional<Symbol>& searched) {
     std::vector<std::string> out;
@@ -719,7 +724,7 @@ class MapNamesLayoutTest : public GridViewFixture {
     const std::vector<Disc> stars = drawnStarDiscs(0, kTipsBrightStar);
     auto at = [](float x, float y) { return "(" + std::to_string(int(x)) + ", " + std::to_string(int(y)) + ")"; };
     for (const DrawnTag& t : drawnTags()) {
-      if (!t.planets) continue;
+      if (!t.planets || t.acrossMarks) continue;
       float figure = 0;
       for (const BodyDisc& d : solar)
         if (d.body == t.body) figure = d.figure;
@@ -767,6 +772,9 @@ class MapNamesLayoutTest : public GridViewFixture {
     const std::vector<BodyDisc> solar = drawnBodyDiscs();
     std::vector<std::pair<std::string, Box>> covers;
     if (over) covers = over->drawn();
+    // And the room the map keeps for them (the icon bar's, round its icons and between them).
+    if (over)
+      for (const Box& room : view->coverBoxes()) covers.emplace_back("the room of what covers the map", room);
     auto at = [](float x, float y) { return "(" + std::to_string(int(x)) + ", " + std::to_string(int(y)) + ")"; };
     constexpr int kSun = 0, kMoon = 2;
     for (BodyLabel& l : planets->labels().labels()) {
@@ -793,8 +801,18 @@ class MapNamesLayoutTest : public GridViewFixture {
         const float fromRing = std::hypot(x - searched->x, y - searched->y);
         excused = excused || (fromRing > searched->r / 4 && fromRing < searched->r + l.pictureRadius);
       }
+      // A body whose picture reaches under what covers the map, beside the view's edge or not,
+      // is under it: no tag beside it would be clear of the cover.
+      const float reach = std::max(l.pictureRadius, 1.0f);
+      // So is one in the narrow strip between a cover and the view's edge, level with the
+      // cover (the phone's icon bar stands 12 points from it): a tag beside it would be
+      // under the cover or cut by the edge.
+      constexpr float kStrip = 16;  // points
       for (const auto& [what, cover] : covers)
-        excused = excused || (x > cover.x0 && x < cover.x1 && y > cover.y0 && y < cover.y1);
+        excused = excused ||
+                  (x > cover.x0 - reach && x < cover.x1 + reach && y > cover.y0 - reach && y < cover.y1 + reach) ||
+                  (y > cover.y0 && y < cover.y1 &&
+                   ((x < cover.x0 && cover.x0 + hw < kStrip) || (x > cover.x1 && hw - cover.x1 < kStrip)));
       if (excused) continue;
       const std::string said = "body " + std::to_string(l.bodyIndex) + " at " + at(x, y);
       if (l.label->leftOut()) {
@@ -1115,12 +1133,19 @@ class MapNamesLayoutTest : public GridViewFixture {
              !selectionCorners.isFree({w.objectX - 3, w.objectY - 3, w.objectX + 3, w.objectY + 3}) &&
              !selectionCorners.markedAround(w.objectX, w.objectY);
     };
+    // The tags standing across the marks, no place clear of them left round their bodies:
+    // off the names before them and what covers the map, whatever marks they cross.
+    std::vector<std::string> acrossMarks;
+    if (auto* planets = layer<SolarSystemTextRenderer>(kSolarSystemTextRenderer))
+      for (const BodyLabel& l : planets->labels().labels())
+        if (l.acrossMarks && !l.label->leftOut()) acrossMarks.push_back("body " + std::to_string(l.bodyIndex));
     // Every name off the marks and the bodies drawn (the constellations' names off the
     // marks alone, the brightest stars' and the planets' tags across the deep-sky symbols and
     // outlines).
     for (std::size_t k = 0; k < everyName.size(); ++k) {
       const Written& w = everyName[k];
       const bool constellation = w.what == "constellation name";
+      const bool lastResort = std::find(acrossMarks.begin(), acrossMarks.end(), w.what) != acrossMarks.end();
       const bool own = std::isfinite(w.objectX);
       for (const Box& b : w.boxes) {
         // Off every other name.
@@ -1132,6 +1157,7 @@ class MapNamesLayoutTest : public GridViewFixture {
               break;
             }
         }
+        if (lastResort) continue;
         // The marks over the map, as drawn: no pixel of theirs inside the name's box (the
         // arrow's shaft fades to a third toward its end, still plainly blue).
         auto arrowBlue = [](graphics::RGBA8 px) { return px.b > 60 && px.b > 2 * std::max(px.r, px.g) + 30; };
@@ -1905,6 +1931,7 @@ TEST_P(MapNamesOnEachScreenTest, ASweepOfScenesFindsNoNameOutOfItsPlace) {
   std::uniform_real_distribution<double> unit(0, 1);
   constexpr Date kYear2026 = 789004800.0;  // 2026-01-01 00:00 UTC
   int breaches = 0, breached = 0, named = 0, unnamed = 0, constellationNames = 0, regionNames = 0, untagged = 0;
+  int bodiesSeen = 0, tagsAcrossMarks = 0;
   const int regions = int(scenesOfTheLargeRegions().size());
   // Then scenes at the widest field (the wheel all the way out), every other one from home
   // with the ground drawn round the zenith, the others without it, from a generator of
@@ -1964,6 +1991,12 @@ TEST_P(MapNamesOnEachScreenTest, ASweepOfScenesFindsNoNameOutOfItsPlace) {
     const Breaches found = check(image, searched);
     named += int(namesOfTheSky().size());
     regionNames += int(namesOfRegions().size());
+    for (const BodyLabel& l : layer<SolarSystemTextRenderer>(kSolarSystemTextRenderer)->labels().labels()) {
+      const float x = l.flatPoint.v[0], y = l.flatPoint.v[1];
+      bodiesSeen += l.hasPlace && l.onScreenSide && l.label->isShown() && std::abs(x) < projectionWidth() / 2 - 2 &&
+                    std::abs(y) < projectionHeight() / 2 - 2 && inTheSky(x, y);
+      tagsAcrossMarks += l.acrossMarks && !l.label->leftOut();
+    }
     for (const Written& w : firstNames()) constellationNames += w.what == "constellation name";
     std::ostringstream line;
     line.precision(5);
@@ -1983,8 +2016,8 @@ TEST_P(MapNamesOnEachScreenTest, ASweepOfScenesFindsNoNameOutOfItsPlace) {
       ADD_FAILURE() << line.str() << "\n  " << tips.size()
                     << " tags' tips not marking their bodies, first: " << tips.front();
     // The tags of the Sun, the Moon and the planets stand whole in the view, where the sky
-    // is drawn; below the widest field, every one seen in the sky is tagged.
-    if (const std::vector<std::string> tags = planetTagBreaches(searched, &over, !atTheWidest); !tags.empty()) {
+    // is drawn; at every field, the widest too, every one seen in the sky is tagged.
+    if (const std::vector<std::string> tags = planetTagBreaches(searched, &over); !tags.empty()) {
       for (const std::string& tag : tags) untagged += tag.find(", untagged") != std::string::npos;
       ADD_FAILURE() << line.str() << "\n  " << tags.size() << " tags out of sight or none, first: " << tags.front();
     }
@@ -2024,9 +2057,11 @@ TEST_P(MapNamesOnEachScreenTest, ASweepOfScenesFindsNoNameOutOfItsPlace) {
   }
   std::printf(
       "%d scenes%s, %d of the large regions and %d at the widest field on the %s: %d names (%d of regions) and %d of "
-      "constellations, %d breaches in %d scenes; %d bright stars unnamed, %d bodies untagged (seed %u)\n",
+      "constellations, %d breaches in %d scenes; %d bright stars unnamed; %d bodies in the view and the sky, %d "
+      "untagged, %d tagged across the marks (seed %u)\n",
       scenes, fewer ? " (fewer under the sanitizers)" : "", regions, widest, onPhone() ? "phone" : "tablet", named,
-      regionNames, constellationNames, breaches, breached, unnamed, untagged, unsigned(base));
+      regionNames, constellationNames, breaches, breached, unnamed, bodiesSeen, untagged, tagsAcrossMarks,
+      unsigned(base));
   SettingsManager::sharedManager().setBool("VisibleOnly", visibleOnly);
   projection().visibleOnlyHasChanged();
   EXPECT_EQ(breaches, 0);
