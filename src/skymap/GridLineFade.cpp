@@ -20,7 +20,10 @@ const float kGridFullFactor = 1.0f;
 }  // namespace
 
 GridLineFade::GridLineFade(OpenGLRenderer& owner, const Setup& setup)
-    : setup_(setup), settings_(&owner.settingsManager()), value_(std::make_unique<AnimatedValue>(&owner)) {
+    : setup_(setup),
+      owner_(&owner),
+      settings_(&owner.settingsManager()),
+      value_(std::make_unique<AnimatedValue>(&owner)) {
   MapAppearanceProxy& appearance = MapAppearanceProxy::sharedProxy();
   red_ = appearance.valueForIndex(setup.red);
   green_ = appearance.valueForIndex(setup.green);
@@ -62,12 +65,22 @@ void GridLineFade::keyHasChanged() {
     fadeOut();
 }
 
-void GridLineFade::fadeIn() {
-  value_->startAnimationWithEvolution(fadeEvolution(value_->value(), themeValue(), "EaseOut", kGridFadeDuration));
-}
+void GridLineFade::fadeIn() { fadeTo(themeValue(), "EaseOut"); }
 
-void GridLineFade::fadeOut() {
-  value_->startAnimationWithEvolution(fadeEvolution(value_->value(), 0.0f, "EaseIn", kGridFadeDuration));
+void GridLineFade::fadeOut() { fadeTo(0.0f, "EaseIn"); }
+
+void GridLineFade::fadeTo(float target, const char* type) {
+  // A view that has shown nothing yet shows the element as it ends up in its first frame:
+  // a fade there would only draw frames nobody saw the element change in (a start turned
+  // to a point faded the point's marks in frame after frame before its screenshot).
+  const OpenGLRendererDelegate* view = owner_->delegate();
+  if (view && !view->hasDrawnAFrame()) {
+    value_->stopAnimation();
+    value_->setValue(target);
+    if (setup_.linkToSlot) MapAppearanceProxy::sharedProxy().setImmediateValue(target, setup_.alphaSlot);
+    return;
+  }
+  value_->startAnimationWithEvolution(fadeEvolution(value_->value(), target, type, kGridFadeDuration));
 }
 
 float GridLineFade::alpha() const {

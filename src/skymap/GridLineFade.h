@@ -8,7 +8,8 @@
 //   GridLineFade(owner, setup)    builds the element for its renderer (delegate of the fade)
 //   Setup                         settings key, alpha slot, colour slots, zoom curve, start rule
 //   keyHasChanged                 reads the key and starts the fade in or out
-//   fadeIn / fadeOut              0.5 s to the theme value ("EaseOut") / to 0 ("EaseIn")
+//   fadeIn / fadeOut              0.5 s to the theme value ("EaseOut") / to 0 ("EaseIn");
+//                                 before the owner's view has drawn a frame, at once
 //   alpha                         live alpha x field-of-view factor (0..1)
 //   setColor                      glColor4f of the live colour with the given alpha
 //   animatedValue / red / green / blue / alphaSlot / fovFactor   the parts, for the owner
@@ -77,8 +78,10 @@ class GridLineFade {
 
  private:
   float themeValue() const;
+  void fadeTo(float target, const char* type);
 
   Setup setup_;
+  OpenGLRenderer* owner_;
   SettingsManager* settings_;
   std::unique_ptr<AnimatedValue> value_;
   const float* red_;

@@ -44,6 +44,9 @@ class OpenGLRendererDelegate {
  public:
   virtual ~OpenGLRendererDelegate() = default;
   virtual void rendererNeedsDisplay(OpenGLRenderer* renderer) = 0;
+  // Whether the owner has drawn a frame yet: what changes before it (a fade started as the
+  // view is made) has nothing on the screen to change from.
+  virtual bool hasDrawnAFrame() const { return true; }
 };
 
 // What an eased value animation sends to its (unowned) delegate: each new value,

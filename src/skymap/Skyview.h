@@ -15,6 +15,7 @@
 //   renderers                     the 70 slots (null while a layer is not built), setRenderer
 //   dispatch*                     change hooks to every renderer in slot order, then the animator
 //   rendererNeedsDisplay          a renderer's redraw request, at most one frame per 0.02 s
+//   hasDrawnAFrame                whether a frame was drawn yet (a fade before it starts settled)
 //   refreshAfterTimeChange        recomputes what depends on time and place, redraws
 //   AttitudeManagerObserver       the map follows the device
 //   story animation               add/remove animations, the 0.05 s animation timer
@@ -133,6 +134,7 @@ class Skyview : public ui::GLView,
   // this way; a request inside that window is served by one frame at its end, so
   // that the last step of an animation always reaches the screen.
   void rendererNeedsDisplay(OpenGLRenderer* renderer) override;
+  bool hasDrawnAFrame() const override { return frameCount_ > 0; }
   void satelliteManagerNeedsRedraw() override { drawView(); }
 
   // --- time, place, attitude, map search ------------------------------------------------------

@@ -108,6 +108,7 @@ class SpaceView : public ui::GLView, public OpenGLRendererDelegate {
   void dispatchFovChange();
   void dispatchColorChange();
   void rendererNeedsDisplay(OpenGLRenderer*) override { drawView(); }
+  bool hasDrawnAFrame() const override { return frameCount_ > 0; }
 
   // --- what is drawn over the view ------------------------------------------------------------
   // Adds to `covers` (handed in empty) the rectangles, in this view's points, that other

@@ -31,10 +31,12 @@
 #include "projection/ProjectionManager.h"
 #include "reader/BookReader.h"
 #include "services/GeolocationManager.h"
+#include "skymap/AnimatedValue.h"
 #include "skymap/CardinalsRenderer.h"
 #include "skymap/ConstellationsTextRenderer.h"
 #include "skymap/DeepSkySpecialNamesRenderer.h"
 #include "skymap/DynamicText.h"
+#include "skymap/FinderTargetRenderer.h"
 #include "skymap/LabelPlacement.h"
 #include "skymap/MeteorsRenderer.h"
 #include "skymap/Skyview.h"
@@ -207,12 +209,22 @@ class SkyMapNamesOffTheOverlayTest : public AppFixture, public ::testing::WithPa
       const double ra = lookAt->rightAscension * M_PI / 180, de = lookAt->declination * M_PI / 180;
       const double cosApart = std::sin(eye.de) * std::sin(de) + std::cos(eye.de) * std::cos(de) * std::cos(eye.ra - ra);
       EXPECT_GT(cosApart, std::cos(M_PI / 180)) << device << ": the map is not turned to the point asked for";
+      // The ring round the point stands in that frame as it stays: nothing was on the
+      // screen to fade it in from.
+      auto* ring = dynamic_cast<FinderTargetRenderer*>(c->skyview()->renderer(kFinderTargetRenderer));
+      ASSERT_NE(ring, nullptr);
+      EXPECT_GT(ring->colorA().value(), 0.0f) << device << ": the ring round the point is not in the first frame";
     }
     // Laid out again as the window's next turn would, the overlay asks no other frame: the
     // one drawn already kept off it.
     EXPECT_GT(expectNamesOffTheOverlay(*c, device + ", the first frame", Frame::AsLastDrawn), 10)
         << "names on the screen";
     EXPECT_EQ(c->skyview()->frameCount(), 1u) << device << ": the overlay asked the first frame again";
+    // What the start set going on the clock runs within the second the run gives it once
+    // its own frames keep the loop busy: the marks of the point faded in step by step,
+    // each step a frame of the map before the screenshot. Nothing of it asks a frame.
+    advance(1);
+    EXPECT_EQ(c->skyview()->frameCount(), 1u) << device << ": frames drawn by what the start set going";
   }
 };
 

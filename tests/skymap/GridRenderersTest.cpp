@@ -132,6 +132,9 @@ TEST_F(GridRenderersTest, FadeStartsFromTheValueReachedAndEndsAtTheThemeValue) {
   float theme = appearance().themeValueForIndex(7);
   ASSERT_GT(theme, 0);
   EXPECT_EQ(*appearance().valueForIndex(7), 0.0f);
+  // The view on the screen: its lines fade.
+  view->drawView();
+  ASSERT_EQ(view->frameCount(), 1u);
 
   SettingsManager::sharedManager().setBool("EquatorialGrid", true);
   advance(0.25);
@@ -150,6 +153,40 @@ TEST_F(GridRenderersTest, FadeStartsFromTheValueReachedAndEndsAtTheThemeValue) {
   advance(0.56);
   EXPECT_FLOAT_EQ(*appearance().valueForIndex(7), theme);
   EXPECT_FALSE(grids->equatorialFade().animatedValue().animationInProgress());
+}
+
+// A line switched before the view's first frame had nothing on the screen to fade from:
+// that frame shows it as it ends up, and no step of a fade asks the view for frames after
+// it (a start turned to a point drew a dozen frames before its screenshot so). Once the
+// view has shown a frame, the same switch fades.
+TEST_F(GridRenderersTest, ALineSwitchedBeforeTheFirstFrameStandsAtOnceAndFadesAfterIt) {
+  chooseLines({"GalacticGrid"});
+  makeReferenceView(120, 90);
+  auto* grids = dynamic_cast<PolarGridRenderer*>(view->renderer(kPolarGridRenderer));
+  ASSERT_NE(grids, nullptr);
+  const float equatorial = appearance().themeValueForIndex(7), galactic = appearance().themeValueForIndex(40);
+  ASSERT_GT(equatorial, 0);
+  ASSERT_GT(galactic, 0);
+  ASSERT_EQ(view->frameCount(), 0u);
+
+  SettingsManager::sharedManager().setBool("EquatorialGrid", true);
+  SettingsManager::sharedManager().setBool("GalacticGrid", false);
+  EXPECT_FLOAT_EQ(*appearance().valueForIndex(7), equatorial) << "switched on before the first frame";
+  EXPECT_EQ(*appearance().valueForIndex(40), 0.0f) << "switched off before the first frame";
+  EXPECT_FALSE(grids->equatorialFade().animatedValue().animationInProgress());
+  EXPECT_FALSE(grids->galacticFade().animatedValue().animationInProgress());
+  view->drawView();
+  advance(0.6);
+  EXPECT_EQ(view->frameCount(), 1u) << "frames asked by a fade that had nothing to fade from";
+
+  SettingsManager::sharedManager().setBool("EquatorialGrid", false);
+  advance(0.25);
+  const float halfWay = *appearance().valueForIndex(7);
+  EXPECT_GT(halfWay, 0.0f);
+  EXPECT_LT(halfWay, equatorial) << "a line on the screen fades out";
+  EXPECT_GT(view->frameCount(), 1u) << "its fade draws the view";
+  advance(0.5);
+  EXPECT_EQ(*appearance().valueForIndex(7), 0.0f);
 }
 
 TEST_F(GridRenderersTest, EquatorsStartFromZeroSoTheirFirstSwitchOffIsImmediate) {
