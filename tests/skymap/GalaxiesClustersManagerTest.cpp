@@ -163,13 +163,15 @@ TEST_F(GalaxiesClustersTest, LayerComesInAsTheFieldNarrows) {
     EXPECT_NEAR(manager()->drawnAlpha(), c.factor * slot * presence, 1e-4) << c.fovDeg;
   }
 
-  // Off at creation: nothing until the key is set, then a 0.5 s fade in.
+  // Off at creation: nothing until the key is set, then, the view on the screen, a 0.5 s
+  // fade in.
   view.reset();
   SettingsManager::sharedManager().setBool("GalaxyClusters", false);
   advance(1);
   makeView(320, 240);
   projection().setFov(float(10 * kDeg));
   view->dispatchFovChange();
+  view->drawView();
   EXPECT_EQ(manager()->drawnAlpha(), 0);
   SettingsManager::sharedManager().setBool("GalaxyClusters", true);
   advance(0.25);

@@ -1,8 +1,9 @@
-// The space view's names by the edges of the view: at every scale, turned round as a finger's
-// drags turn it so that named objects pass every edge, each name drawn stands whole inside the
-// view and off what other views draw over it, beside its object seen in the view, or is not
-// drawn at all. A name the edge cuts reads as another word or as none ("ranus", "alhaut"); a
-// name whose object is past the edge reads as another object's.
+// The space view's names by the edges of the view, on the tablet and on the phone: at every
+// scale, turned round as a finger's drags turn it so that named objects pass every edge, each
+// name drawn stands whole inside the view and off what other views draw over it, beside its
+// object seen in the view, or is not drawn at all. A name the edge cuts reads as another word
+// or as none ("ranus", "alhaut"); a name whose object is past the edge reads as another
+// object's.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -25,8 +26,51 @@ struct Drawn {
   double reach;    // points every way the object's drawing reaches from its point
 };
 
-class SpaceViewNamesAtTheEdgeTest : public SpaceViewFixture {
+// A screen the view fills, and what the overlay and the menus draw over the view there, as
+// the application lays them out.
+struct Screen {
+  const char* name;
+  ui::UserInterfaceIdiom idiom;
+  double width, height;  // points, landscape
+  ui::Rect legend;       // the scale's legend, top right
+  ui::Rect time;         // the time, top left
+  ui::Rect iconBar;      // the icons on display, along the left
+  ui::Rect slider;       // the scale slider, along the right
+};
+const Screen kScreens[] = {
+    {"Tablet",
+     ui::UserInterfaceIdiom::Pad,
+     1024,
+     768,
+     {864, 0, 150, 60},
+     {0, 0, 200, 30},
+     {0, 284, 60, 200},
+     {990, 150, 30, 468}},
+    {"Phone",
+     ui::UserInterfaceIdiom::Phone,
+     667,
+     375,
+     {540, 0, 110, 40},
+     {0, 0, 130, 20},
+     {0, 120, 70, 130},
+     {648, 0, 19, 375}},
+};
+
+class SpaceViewNamesAtTheEdgeTest : public SpaceViewFixture, public ::testing::WithParamInterface<Screen> {
  protected:
+  // The view filling the screen of the case (its names sized for that device), `covers`
+  // drawn over it.
+  void makeScreenView(const std::vector<ui::Rect>& covers) {
+    const Screen& screen = GetParam();
+    ui::Screen::main().configure(screen.idiom, ui::InterfaceOrientation::LandscapeRight, 1);
+    makeView(screen.width, screen.height);
+    view->setCoverings([covers](std::vector<ui::Rect>& out) { out.assign(covers.begin(), covers.end()); });
+  }
+  // Points a drag across the view takes to turn the camera once round (its field across
+  // the view's width), and to raise it by a fifth of its field.
+  static double wholeTurn() { return 4 * GetParam().width; }
+  static double rise() { return GetParam().height * 5 / 32; }
+
   // A flat box (a name's) in the view's points.
   ui::Rect pointsOf(const OGLTextDisplay::Box& b) {
     const double w = view->bounds().size.width, h = view->bounds().size.height;
@@ -93,7 +137,7 @@ class SpaceViewNamesAtTheEdgeTest : public SpaceViewFixture {
 // the top left, an icon bar along the left, a slider along the right) and beside its object
 // in the view. Names pass by every edge on the way, and some stand close by each: the sweep
 // reaches the edges.
-TEST_F(SpaceViewNamesAtTheEdgeTest, ANameIsWholeInTheViewOrNotDrawn) {
+TEST_P(SpaceViewNamesAtTheEdgeTest, ANameIsWholeInTheViewOrNotDrawn) {
   struct Case {
     const char* what;
     int mode;
@@ -109,9 +153,9 @@ TEST_F(SpaceViewNamesAtTheEdgeTest, ANameIsWholeInTheViewOrNotDrawn) {
       {"the Local Group", 3, 1, {0.2f, 0.5f}},
       {"the superclusters", 4, 1, {0.2f, 0.5f}},
   };
-  makeView(1024, 768);
-  const ui::Rect covers[] = {{864, 0, 150, 60}, {0, 0, 200, 30}, {0, 284, 60, 200}, {990, 150, 30, 468}};
-  view->setCoverings([&](std::vector<ui::Rect>& out) { out.assign(std::begin(covers), std::end(covers)); });
+  const Screen& screen = GetParam();
+  const std::vector<ui::Rect> covers = {screen.legend, screen.time, screen.iconBar, screen.slider};
+  makeScreenView(covers);
   const ui::Rect bounds = view->bounds();
   constexpr double kNear = 40;        // points from an edge
   constexpr double kTolerance = 0.5;  // points: a rounding
@@ -151,13 +195,13 @@ TEST_F(SpaceViewNamesAtTheEdgeTest, ANameIsWholeInTheViewOrNotDrawn) {
       }
     };
     // Turns round to the left at seven heights, from above the start to below it, and back.
-    constexpr double kTurn = 4096, kStep = 8, kRise = 120;  // points: a whole turn on this screen
-    turn(0, -3 * kRise, kStep, check);
+    constexpr double kStep = 8;  // points
+    turn(0, -3 * rise(), kStep, check);
     for (int k = 0; k < 7; ++k) {
-      turn(-kTurn, 0, kStep, check);
-      if (k < 6) turn(0, kRise, kStep, check);
+      turn(-wholeTurn(), 0, kStep, check);
+      if (k < 6) turn(0, rise(), kStep, check);
     }
-    turn(0, -3 * kRise, kStep, check);
+    turn(0, -3 * rise(), kStep, check);
     EXPECT_GT(drawn, 0) << "no name drawn";
     EXPECT_TRUE(byEdge[0] && byEdge[1] && byEdge[2] && byEdge[3])
         << "names by the left, top, right and bottom edges: " << byEdge[0] << byEdge[1] << byEdge[2] << byEdge[3];
@@ -168,11 +212,10 @@ TEST_F(SpaceViewNamesAtTheEdgeTest, ANameIsWholeInTheViewOrNotDrawn) {
 // Uranus seen from 2.24 AU, turned past each edge in turn (its usual place, below and left of
 // it, cut at the left and bottom edges), is named whole wherever it stands alone near an edge,
 // away from the coverings.
-TEST_F(SpaceViewNamesAtTheEdgeTest, APlanetByAnEdgeIsNamedOnItsFreeSide) {
+TEST_P(SpaceViewNamesAtTheEdgeTest, APlanetByAnEdgeIsNamedOnItsFreeSide) {
   constexpr int kUranus = 8;
-  makeView(1024, 768);
-  const ui::Rect covers[] = {{864, 0, 150, 60}, {0, 284, 60, 200}};
-  view->setCoverings([&](std::vector<ui::Rect>& out) { out.assign(std::begin(covers), std::end(covers)); });
+  const std::vector<ui::Rect> covers = {GetParam().legend, GetParam().iconBar};
+  makeScreenView(covers);
   camera().setEyeView({0.1f, 0.3f});
   camera().setCameraTarget({{0, 0, 0}});
   camera().setCameraDistance(2.24f);
@@ -188,9 +231,11 @@ TEST_F(SpaceViewNamesAtTheEdgeTest, APlanetByAnEdgeIsNamedOnItsFreeSide) {
     const double gaps[4] = {at.x, at.y, bounds.maxX() - at.x, bounds.maxY() - at.y};
     const int edge = int(std::min_element(gaps, gaps + 4) - gaps);
     if (gaps[edge] < 4 || gaps[edge] > 30) return;
-    // Alone: no covering, no corner and no other body's point near it.
+    // Alone: no covering, no corner and no other body's point near it. (The phone's icon bar
+    // takes most of its left edge: a tenth of the screen's height round it leaves some.)
+    const double apart = bounds.height() / 9.6;  // 80 points on the tablet
     for (const ui::Rect& c : covers)
-      if (ui::Rect(c.x() - 80, c.y() - 80, c.width() + 160, c.height() + 160).contains(at)) return;
+      if (ui::Rect(c.x() - apart, c.y() - apart, c.width() + 2 * apart, c.height() + 2 * apart).contains(at)) return;
     if (std::count_if(gaps, gaps + 4, [](double g) { return g < 60; }) > 1) return;
     for (int b = 0; b < SolarSystemObjectManager::kBodyCountInScene; ++b) {
       SolarSystemBodyManager* m = scene().managerOfBody(b);
@@ -207,23 +252,28 @@ TEST_F(SpaceViewNamesAtTheEdgeTest, APlanetByAnEdgeIsNamedOnItsFreeSide) {
   };
   // Turns round at seven heights (past the left and right edges), then sweeps up and down
   // at sixteen bearings (past the top and bottom ones).
-  constexpr double kTurn = 4096, kStep = 4, kRise = 120;
-  turn(0, -3 * kRise, kStep, check);
+  constexpr double kStep = 4;  // points
+  turn(0, -3 * rise(), kStep, check);
   for (int k = 0; k < 7; ++k) {
-    turn(-kTurn, 0, kStep, check);
-    if (k < 6) turn(0, kRise, kStep, check);
+    turn(-wholeTurn(), 0, kStep, check);
+    if (k < 6) turn(0, rise(), kStep, check);
   }
-  turn(0, -3 * kRise, kStep, check);
+  turn(0, -3 * rise(), kStep, check);
   for (int k = 0; k < 16; ++k) {
-    turn(-kTurn / 16, 0, kStep, check);
-    turn(0, -4 * kRise, kStep, check);
-    turn(0, 8 * kRise, kStep, check);
-    turn(0, -4 * kRise, kStep, check);
+    turn(-wholeTurn() / 16, 0, kStep, check);
+    turn(0, -4 * rise(), kStep, check);
+    turn(0, 8 * rise(), kStep, check);
+    turn(0, -4 * rise(), kStep, check);
   }
   EXPECT_TRUE(byEdge[0] && byEdge[1] && byEdge[2] && byEdge[3])
       << "Uranus alone by the left, top, right and bottom edges: " << byEdge[0] << ", " << byEdge[1] << ", "
       << byEdge[2] << ", " << byEdge[3] << " times";
 }
+
+void PrintTo(const Screen& screen, std::ostream* out) { *out << screen.name; }
+
+INSTANTIATE_TEST_SUITE_P(Screens, SpaceViewNamesAtTheEdgeTest, ::testing::ValuesIn(kScreens),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace velmora::testing
