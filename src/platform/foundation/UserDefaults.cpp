@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <exception>
 #include <filesystem>
 #include <new>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -37,6 +39,7 @@ Status entryForm(std::string_view key, const Value& value) {
 
 namespace {
 std::atomic<UserDefaults*> standardDefaults{nullptr};
+std::atomic<int> failingSaves{0};  // failNextSavesForTesting
 // The settings held across a fork. A child forked while the writer saves would find the
 // file lock held by a thread it does not have, and its first save would wait for ever:
 // a fork waits for the save to end, and the child starts with both locks free.
@@ -255,31 +258,45 @@ void UserDefaults::writerLoop() {
   }
 }
 
+void UserDefaults::failNextSavesForTesting(int count) { failingSaves.store(count); }
+
 void UserDefaults::saveOnce() {
   std::unique_lock<std::mutex> fileLock(fileMutex_);
   std::unique_lock<std::mutex> lock(mutex_);
   if (changes_ == saved_) return;
   const std::uint64_t target = changes_;
-  Value snapshot(values_);
-  std::string previous = lastSaved_;
-  std::string refusal = saveRefusal_;
-  lock.unlock();
+  const bool refused = !saveRefusal_.empty();
 
   Status status = Status::success();
-  auto bytes = writeXmlPropertyList(snapshot);
-  if (!refusal.empty()) {
-    status = Status::failure(refusal);
-  } else if (!bytes) {
-    status = Status::failure(bytes.error());
-  } else if (*bytes != previous) {
-    fs::path dir = fs::path(path_).parent_path();
-    if (!dir.empty()) makeDirectories(dir.string());
-    status = writeFileAtomically(path_, *bytes, {.ownerOnly = true});
+  std::optional<std::string> written;
+  try {
+    Value snapshot(values_);
+    std::string previous = lastSaved_;
+    std::string refusal = saveRefusal_;
+    lock.unlock();
+    if (failingSaves.load() > 0 && failingSaves.fetch_sub(1) > 0) throw std::bad_alloc();
+    auto bytes = writeXmlPropertyList(snapshot);
+    if (refused) {
+      status = Status::failure(refusal);
+    } else if (!bytes) {
+      status = Status::failure(bytes.error());
+    } else if (*bytes != previous) {
+      fs::path dir = fs::path(path_).parent_path();
+      if (!dir.empty()) makeDirectories(dir.string());
+      status = writeFileAtomically(path_, *bytes, {.ownerOnly = true});
+    }
+    if (status && bytes) written = std::move(*bytes);
+  } catch (const std::exception& e) {
+    // Memory ran out copying or writing the values out. This save fails as any other
+    // does: the values stay in memory, the file keeps its last good form and the next
+    // change tries again. Let through, the exception would end the writer's thread and
+    // the program with it.
+    status = Status::failure(std::string("no memory to write them (") + e.what() + ")");
   }
-  if (!status && refusal.empty()) logLine("settings: %s not saved: %s", path_.c_str(), status.error().c_str());
+  if (!status && !refused) logLine("settings: %s not saved: %s", path_.c_str(), status.error().c_str());
 
-  lock.lock();
-  if (status && bytes) lastSaved_ = std::move(*bytes);
+  if (!lock.owns_lock()) lock.lock();
+  if (written) lastSaved_ = std::move(*written);
   saved_ = target;
   lastStatus_ = status;
   cv_.notify_all();

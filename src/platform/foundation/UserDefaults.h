@@ -94,6 +94,10 @@ class UserDefaults {
   // Saves what is pending and stops the writer.
   ~UserDefaults();
 
+  // Tests: the next `count` saves of any store fail as a save does when memory runs out
+  // while the values are written out (0 by default; safe from any thread).
+  static void failNextSavesForTesting(int count);
+
  private:
   void loadLocked();
   void changedLocked();

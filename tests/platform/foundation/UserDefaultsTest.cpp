@@ -294,6 +294,30 @@ TEST_F(UserDefaultsTest, AValueTheFileCannotHoldIsRefusedAndLaterSavesGoOn) {
   EXPECT_EQ(UserDefaults(file).object("lastDate"), Value::date(-2e13));
 }
 
+// Memory that runs out while the writer's thread writes the values out (as it did on a
+// starved machine, the exception ending the program) fails that save as any failed save:
+// logged, the file's last good form kept, the values kept in memory and the next change
+// saved with them.
+TEST_F(UserDefaultsTest, ASaveThatRunsOutOfMemoryFailsAloneAndTheNextChangeIsSaved) {
+  UserDefaults d(file);
+  d.set("FlatMode", true);
+  ASSERT_TRUE(d.synchronize());
+  UserDefaults::failNextSavesForTesting(1);
+  d.set("later", 1);
+  const Status failed = d.synchronize();
+  UserDefaults::failNextSavesForTesting(0);
+  EXPECT_FALSE(failed);
+  EXPECT_TRUE(log.contains("not saved: no memory to write them")) << log.text();
+  EXPECT_TRUE(UserDefaults(file).boolForKey("FlatMode"));
+  EXPECT_FALSE(UserDefaults(file).hasStoredValue("later"));
+  EXPECT_EQ(d.integerForKey("later"), 1);
+  d.set("next", 2);
+  EXPECT_TRUE(d.synchronize());
+  const UserDefaults reread(file);
+  EXPECT_EQ(reread.integerForKey("later"), 1);
+  EXPECT_EQ(reread.integerForKey("next"), 2);
+}
+
 TEST_F(UserDefaultsTest, StoredValuesWithoutAnXmlFormAreDroppedAtLoading) {
   // Read back fine, but no XML writer takes a date of year 99999999: kept, it would
   // make every save fail.
