@@ -25,6 +25,23 @@ const float kSilhouetteNoFactor = 0;
 // axis); u runs 0.5 .. 1 over the first half, then 0 .. 0.5.
 double quadStartDegrees(int quad) { return 90.0 + 6 * quad; }
 
+// The highest row (counted from the bottom of the picture's rows as stored, -1 for none)
+// with a texel that is not transparent among the columns first..last, wrapping round.
+// A linear sample at u reads the texels floor(u w - 1/2) and the next one: the callers
+// take one more on each side for the rounding of the interpolated u.
+int highestOpaqueRow(const std::uint8_t* pixels, int w, int h, int first, int last) {
+  int top = -1;
+  for (int row = h - 1; row > top; --row) {
+    const std::uint8_t* texels = pixels + std::size_t(row) * w;
+    for (int x = first; x <= last; ++x)
+      if (texels[((x % w) + w) % w] != 0) {
+        top = row;
+        break;
+      }
+  }
+  return top;
+}
+
 }  // namespace
 
 std::pair<float, float> HorizonSilhouetteRenderer::quadU(int quad) {
@@ -42,19 +59,9 @@ std::array<float, HorizonSilhouetteRenderer::kPanoramaQuads> HorizonSilhouetteRe
   const int w = int(panorama->width), h = int(panorama->height);
   for (int q = 0; q < kPanoramaQuads; ++q) {
     auto [u0, u1] = quadU(q);
-    // A linear sample at u reads the texels floor(u w - 1/2) and the next one, wrapping
-    // round; one more on each side for the rounding of the interpolated u.
     const int first = int(std::floor(double(u0) * w - 0.5)) - 1;
     const int last = int(std::floor(double(u1) * w - 0.5)) + 2;
-    int top = -1;
-    for (int row = h - 1; row > top; --row) {
-      const std::uint8_t* texels = panorama->pixels.data() + std::size_t(row) * w;
-      for (int x = first; x <= last; ++x)
-        if (texels[((x % w) + w) % w] != 0) {
-          top = row;
-          break;
-        }
-    }
+    const int top = highestOpaqueRow(panorama->pixels.data(), w, h, first, last);
     // A sample at v reads the rows floor(v h - 1/2) and the next: v from (top + 1.5) / h
     // up reads only rows above the highest non-zero one; half a row more of margin.
     tops[size_t(q)] = std::min(kPanoramaTopV, float((top + 2.0) / h));
@@ -71,7 +78,7 @@ std::vector<float> HorizonSilhouetteRenderer::skyline(const AlphaImage* panorama
   // A point of a quad's top edge stands nearest the observer at its middle: highest there.
   const double chordMiddle = std::cos(3.0 * kDegToRad);
   for (int b = 0; b < DrawnGround::kBins; ++b) {
-    const double from = 0.5 * b, to = from + 0.5;  // degrees of azimuth
+    const double from = 0.5 * b;  // degrees of azimuth, the bin's half degree from there
     const int quad = int(std::floor((from - 90.0) / 6.0 + kPanoramaQuads)) % kPanoramaQuads;
     float v = tops[size_t(quad)];
     if (readable) {
@@ -79,15 +86,7 @@ std::vector<float> HorizonSilhouetteRenderer::skyline(const AlphaImage* panorama
       // 0 at 270 degrees.
       const double u0 = std::fmod(from + 90.0, 360.0) / 360.0, u1 = u0 + 0.5 / 360.0;
       const int first = int(std::floor(u0 * w - 0.5)) - 1, last = int(std::floor(u1 * w - 0.5)) + 2;
-      int top = -1;
-      for (int row = h - 1; row > top; --row) {
-        const std::uint8_t* texels = panorama->pixels.data() + std::size_t(row) * w;
-        for (int x = first; x <= last; ++x)
-          if (texels[((x % w) + w) % w] != 0) {
-            top = row;
-            break;
-          }
-      }
+      const int top = highestOpaqueRow(panorama->pixels.data(), w, h, first, last);
       v = std::min(v, float((top + 2.0) / h));
     }
     const float height = v >= kPanoramaTopV ? kPanoramaHeight : kPanoramaHeight * v / kPanoramaTopV;
