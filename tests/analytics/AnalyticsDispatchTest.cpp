@@ -19,6 +19,7 @@
 #include "analytics/AnalyticsURLConnection.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/net/URLConnection.h"
 #include "support/LogCapture.h"
 #include "support/LoopbackHttpServer.h"
 
@@ -307,6 +308,9 @@ TEST(AnalyticsDispatch, AStalledServiceIsSaidOnce) {
   for (const Stall& stall : stalls) {
     SCOPED_TRACE(stall.label);
     AnalyticsHome home;
+    // A server the kernel put on a port an earlier one had is another server: forget what
+    // was said of that port, as a new process would.
+    resetServerFailures();
     std::string base;
     std::shared_ptr<void> service = stall.serve(base);
     Client client(base);

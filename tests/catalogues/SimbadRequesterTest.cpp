@@ -12,6 +12,7 @@
 
 #include "catalogues/SimbadRequester.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/net/URLConnection.h"
 #include "support/LogCapture.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/LoopbackPorts.h"
@@ -287,6 +288,9 @@ TEST(SimbadRequester, AServerThatStallsAfterAnsweringIsSaidOnce) {
   };
   for (const Stall& stall : stalls) {
     SCOPED_TRACE(stall.label);
+    // A server the kernel put on a port an earlier one had is another server: forget what
+    // was said of that port, as a new process would.
+    resetServerFailures();
     std::unique_ptr<LoopbackFramingServer> server = stall.make();
     LogCapture log;
     for (const char* id : {"M 31", "Vega", "M 31"}) {
