@@ -244,9 +244,13 @@ void BodyLabelSet::layOut(LabelPlacement& placement, const std::vector<int>& ord
     // taken. The sky's edge is looked for only where it comes within a tag's reach of the
     // body.
     const LabelPlacement::Box view = placement.view();
+    // The sky lies above the body's centre where the ground is level across the view, but
+    // toward the centre of the whole sky's disc by its rim: any side of the disc may show.
     const bool bodyInView = bodyX + disc > view.x0 && bodyX - disc < view.x1 && bodyY + disc > view.y0 &&
                             bodyY - disc < view.y1 &&
-                            (inTheSky(view, bodyX, bodyY) || inTheSky(view, bodyX, bodyY + disc));
+                            (inTheSky(view, bodyX, bodyY) || inTheSky(view, bodyX, bodyY + disc) ||
+                             (disc > 0 && (inTheSky(view, bodyX + disc, bodyY) || inTheSky(view, bodyX - disc, bodyY) ||
+                                           inTheSky(view, bodyX, bodyY - disc))));
     // A body past the view's edge (or behind the ground) has no tag: reaching into the
     // view, it would be cut by the edge, its tip at whatever star stands by it.
     if (!bodyInView) {
@@ -511,6 +515,41 @@ void BodyLabelSet::layOut(LabelPlacement& placement, const std::vector<int>& ord
       if (acrossMarks) tagOne(i, true);
       if (!done[i].placed && makeRoom) makeRoomFor(i, acrossMarks);
     }
+  // In a knot of bodies whose discs all but touch (planets in conjunction at the widest
+  // field), the others' tags can take every place beside one of them, across the marks
+  // too: the tag of a body beside it, the nearer first, gives up its place where this one
+  // then finds a place and that one another, across the marks.
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    if (done[i].placed || !done[i].seen) continue;
+    std::vector<std::size_t> beside;
+    for (std::size_t o = 0; o < labels.size(); ++o)
+      if (o != i && done[o].placed) beside.push_back(o);
+    const float x = labels[i]->flatPoint.v[0], y = labels[i]->flatPoint.v[1];
+    std::stable_sort(beside.begin(), beside.end(), [&](std::size_t a, std::size_t b) {
+      return std::hypot(labels[a]->flatPoint.v[0] - x, labels[a]->flatPoint.v[1] - y) <
+             std::hypot(labels[b]->flatPoint.v[0] - x, labels[b]->flatPoint.v[1] - y);
+    });
+    for (std::size_t o : beside) {
+      if (done[i].placed) break;
+      const Placed was = done[o];
+      const bool wasAcross = labels[o]->acrossMarks;
+      for (uint32_t index : was.taken) placement.release(index);
+      labels[o]->label->setLeftOut(true);
+      tagOne(i, true);
+      if (done[i].placed) {
+        tagOne(o, true);
+        if (done[o].placed) break;
+        for (uint32_t index : done[i].taken) placement.release(index);
+      }
+      putBack(o, was);
+      labels[o]->acrossMarks = wasAcross;
+      done[i] = Placed{};
+      done[i].seen = true;
+      setForm(*labels[i], kTagForms[0].side, kTagForms[0].rise);
+      labels[i]->acrossMarks = false;
+      labels[i]->label->setLeftOut(true);
+    }
+  }
 }
 
 void BodyLabelSet::markBodies(LabelPlacement& placement) const {

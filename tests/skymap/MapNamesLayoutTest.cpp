@@ -3513,6 +3513,13 @@ TEST_P(MapNamesOnEachScreenTest, EveryBodySeenInACrowdIsTaggedOffTheStars) {
       // to a place whose end all but touched a star's disc, a later round of its search
       // finding one no nearer the star than Jupiter.
       {false, "2026-02-27T22:00:00Z", 97.297, -40.093, false, false, true, false, 0, 6},
+      // Knots of planets by the whole sky's rim, 2026's Saturn and Neptune a degree apart,
+      // every place beside one of them taken by the others' tags: Neptune by Saturn, a
+      // selection by them, the ground drawn; Neptune among Saturn, Venus, Mercury, Mars and
+      // the Sun; Mercury by Mars, Neptune and Saturn.
+      {false, "2026-12-04T01:00:00Z", 45.695, 2.8175, false, true, false, true},
+      {false, "2026-03-06T09:00:00Z", 275.9, 1.4786, true, false, true, false},
+      {false, "2026-04-19T06:00:00Z", 284.98, -3.4222, false, false, true, false},
   };
   for (const Scene& scene : scenes) {
     if (scene.phone != onPhone()) continue;
