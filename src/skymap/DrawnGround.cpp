@@ -81,11 +81,15 @@ float DrawnGround::topBetween(float a, float b, bool panorama) const {
   return top;
 }
 
-bool DrawnGround::hides(float x, float y) const {
+bool DrawnGround::hides(float x, float y) const { return under(x, y, edgeMargin()); }
+
+bool DrawnGround::covers(float x, float y) const { return under(x, y, 0); }
+
+bool DrawnGround::under(float x, float y, float margin) const {
   if (!ProjectionManager::sharedManager().visibleOnly()) return false;
   float azimuth = 0, tangent = 0;
   if (!direction(x, y, azimuth, tangent)) return false;
-  return tangent < topBetween(azimuth, azimuth, panoramaShown()) + edgeMargin();
+  return tangent < topBetween(azimuth, azimuth, panoramaShown()) + margin;
 }
 
 bool DrawnGround::mayCut(const LabelPlacement::Box& box) const {

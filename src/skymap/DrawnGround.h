@@ -15,7 +15,11 @@
 //                                   round the horizon, and its opacity at the present field;
 //                                   empty when none is drawn (HorizonSilhouetteRenderer)
 //   hides(x, y)                     whether a flat point (points from the view's centre, y
-//                                   up) is past the rim or under the ground drawn
+//                                   up) is past the rim or under the ground drawn, or so
+//                                   near its edge that a name's corner there is darkened
+//   covers(x, y)                    whether the ground as drawn covers the point itself:
+//                                   an object there is not seen (one just above its edge
+//                                   is, its name standing clear of the edge)
 //   cuts(box)                       whether any part of a flat box is
 //   mayCut(box)                     false where the box is plainly clear of both: cheap
 //
@@ -45,6 +49,7 @@ class DrawnGround {
   void clearPanorama(const float* alpha);
 
   bool hides(float x, float y) const;
+  bool covers(float x, float y) const;
   bool cuts(const LabelPlacement::Box& box) const;
   bool mayCut(const LabelPlacement::Box& box) const;
 
@@ -53,6 +58,7 @@ class DrawnGround {
   // azimuth a to b (degrees, the shorter way round), with or without the panorama.
   float topBetween(float a, float b, bool panorama) const;
   bool panoramaShown() const;
+  bool under(float x, float y, float margin) const;
   // The direction of a flat point in the alt-azimuthal drawing frame: its azimuth
   // (degrees) and the tangent of its altitude; false where the sky is not pictured.
   static bool direction(float x, float y, float& azimuth, float& tangent);

@@ -524,9 +524,11 @@ void ZoneNamesTextRenderer::layOutLabel(const ZoneCursor& cursor, const uint8_t*
     projection.localVectorForPixel({halfWidth + p[0], halfHeight - p[1]}, &pictured);
     if (!pictured) return;
   }
-  // Nor those the ground drawn over the horizon hides (the panorama's hills and roofs
-  // reach well above it): a name there would name nothing seen.
-  if (skyEdgeInView_ && DrawnGround::shared().hides(p[0], p[1])) return;
+  // Nor those the ground drawn over the horizon covers (the panorama's hills and roofs
+  // reach well above it): a name there would name nothing seen. A star just above the
+  // ground's edge is seen, its disc standing on it: its name, kept clear of the edge,
+  // may still find a place.
+  if (skyEdgeInView_ && DrawnGround::shared().covers(p[0], p[1])) return;
   // A star drawn on the disc of one laid out before it (a brighter one's, its centre inside
   // that disc: α Centauri's two stars at all but the narrowest fields) reads as that star:
   // one disc carries one name, the brighter's, and none where the brighter's found no room.

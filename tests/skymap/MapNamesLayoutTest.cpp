@@ -747,10 +747,13 @@ class MapNamesLayoutTest : public GridViewFixture {
     return out;
   }
 
+  // How high over the horizon the black ring the ground lays just over it reaches (radians):
+  // what stands lower is under the ground as drawn.
+  static constexpr float kAboveTheGround = 0.01f;
+
   // Whether a flat point is where the sky is drawn: on the projection's picture of the sky
   // and, while the ground is drawn, above the black ring it lays just over the horizon.
   bool inTheSky(float x, float y) {
-    constexpr float kAboveTheGround = 0.01f;  // radians
     bool valid = false;
     const AltAz at = projection().altAzFromPixel({projectionWidth() / 2 + x, projectionHeight() / 2 - y}, &valid);
     return valid && !(projection().visibleOnly() && at.alt < kAboveTheGround);
@@ -1003,8 +1006,8 @@ class MapNamesLayoutTest : public GridViewFixture {
   }
 
   // Whether a name's box is cut where it is drawn: it reaches past the view's edge or,
-  // while the ground is drawn, under it or past the rim of the projection's picture of the
-  // sky (only a fragment of it shows, read as no name).
+  // while the ground is drawn, under it (the black ring over the horizon too) or past the
+  // rim of the projection's picture of the sky (only a fragment of it shows, read as no name).
   bool cutByTheEdge(const Box& b) {
     const float hw = projectionWidth() / 2, hh = projectionHeight() / 2;
     if (b.x0 < -hw || b.x1 > hw || b.y0 < -hh || b.y1 > hh) return true;
@@ -1013,7 +1016,7 @@ class MapNamesLayoutTest : public GridViewFixture {
     for (const auto& [x, y] : {std::pair{b.x0, b.y0}, {b.x1, b.y0}, {b.x0, b.y1}, {b.x1, b.y1}}) {
       bool valid = false;
       const AltAz at = projection().altAzFromPixel({hw + x, hh - y}, &valid);
-      if (!valid || at.alt < 0) return true;
+      if (!valid || at.alt < kAboveTheGround) return true;
     }
     return false;
   }
@@ -1440,10 +1443,12 @@ class MapNamesLayoutTest : public GridViewFixture {
         // ring, and the others are past the horizon).
         for (const BodyDisc& b : solar) hidden = hidden || std::hypot(d.x - b.x, d.y - b.y) < b.figure + d.r / 2;
         if (hidden) continue;
+        // So is one the ground covers to the middle, the black ring it lays just over the
+        // horizon too.
         if (projection().visibleOnly()) {
           bool valid = false;
           const AltAz altAz = projection().altAzFromPixel({hw + d.x, hh - d.y}, &valid);
-          if (valid && altAz.alt < 0) continue;
+          if (valid && altAz.alt < kAboveTheGround) continue;
         }
         const ZoneNamesTextRenderer::LabelAt label = starNames->labelNearest(d.x, d.y, 1);
         const std::string star = (label.record ? labelText(label.record) : std::string("a star with no name at all")) +
@@ -3303,6 +3308,59 @@ TEST_P(MapNamesOnEachScreenTest, TheBrightStarsCrowdedAtTheWidestFieldAreNamed) 
     }
     frame();
     expectNamesInPlace(frame(), searched, scene.named);
+  }
+  SettingsManager::sharedManager().setBool("VisibleOnly", visibleOnly);
+  projection().visibleOnlyHasChanged();
+}
+
+// Bright stars by the rim of the whole sky's disc at the tablet's widest field, from home
+// with the ground drawn round the zenith, a selection or a story's text standing by as the
+// sweep sets them. A star whose disc stands just above the ground's edge is seen and named
+// where a place round it is whole above the ground (Vega was left out, its point within
+// the names' margin of the edge); one whose centre the black ring over the horizon covers
+// is not seen (Sirius, Antares), and no place reaching under that ring is free for a name
+// (Altair's and Rigel's only places clear of other discs do).
+TEST_F(MapNamesLayoutTest, TheBrightStarsByTheRimOfTheWholeSkyAreNamedAboveTheGround) {
+  drawAsTheSweepDoes();
+  const ProgramOverTheMap over(*view);
+  const bool visibleOnly = SettingsManager::sharedManager().boolForKey("VisibleOnly");
+  SettingsManager::sharedManager().setBool("VisibleOnly", true);
+  projection().visibleOnlyHasChanged();
+  struct Scene {
+    const char* date;  // ISO 8601, as --date takes it
+    double ra, de;     // degrees, J2000: what the selection and the story's text stand by
+    bool selected, story;
+    std::vector<std::string> named;
+  };
+  const Scene scenes[] = {
+      {"2026-07-25T15:00:00Z", 107.31, 7.9641, true, false, {}},            // Sirius under the ring
+      {"2026-05-30T21:00:00Z", 146.82, -48.852, false, false, {"Altair"}},  // its places by the ring
+      {"2026-01-05T13:00:00Z", 306.91, -11.27, false, true, {}},            // Antares under the ring
+      {"2026-07-12T13:00:00Z", 320.89, 59.853, false, false, {"Vega"}},     // just above the edge
+      {"2026-09-24T10:00:00Z", 294.7, 64.284, false, false, {}},            // Rigel, its places by the ring
+  };
+  constexpr double kWidest = 180;
+  for (const Scene& scene : scenes) {
+    std::ostringstream said;
+    said << "velmora --device ipad --date " << scene.date << " --look-at " << scene.ra << "," << scene.de
+         << ", all the way out from home, the ground drawn" << (scene.selected ? ", a selection" : "")
+         << (scene.story ? ", a story's text" : "");
+    SCOPED_TRACE(said.str());
+    setMapDate(dateOf(scene.date));
+    layer<FinderTargetRenderer>(kFinderTargetRenderer)->mapSearchRequestStop();
+    look(90, 0, float(kWidest));
+    advance(1);
+    if (scene.selected)
+      SkyviewLayerCalls::select(
+          *view, CatalogPlace::shared().toDate((scene.ra + kWidest / 7) * kDeg, (scene.de - kWidest / 9) * kDeg));
+    if (scene.story)
+      view->addAnimation(
+          Value(Value::Array{storyText("Look here", scene.ra - kWidest / 10, scene.de + kWidest / 12, "Left")}), "rim");
+    if (scene.selected || scene.story) advance(0.6);
+    frame();
+    expectNamesInPlace(frame(), std::nullopt, scene.named);
+    if (scene.selected) SkyviewLayerCalls::deselect(*view);
+    if (scene.story) view->removeAllAnimations();
   }
   SettingsManager::sharedManager().setBool("VisibleOnly", visibleOnly);
   projection().visibleOnlyHasChanged();
