@@ -17,11 +17,16 @@ constexpr float kSampleStep = 3;
 // it: the rasteriser darkens the pixels the edge crosses, a point or two out.
 constexpr float kEdgeMargin = 2;
 
-// The tangent of the angle of sky kEdgeMargin points span at most.
-float edgeMargin() {
+// Points above the ground's edge the pixel it crosses reaches: a point there is drawn dark.
+constexpr float kEdgePixel = 1;
+
+// The tangent of the angle of sky that many points span at most.
+float marginOf(float points) {
   const ProjectionManager& projection = ProjectionManager::sharedManager();
-  return kEdgeMargin * ProjectionManager::kSkyPerRimRadius / projection.skyRimRadius();
+  return points * ProjectionManager::kSkyPerRimRadius / projection.skyRimRadius();
 }
+
+float edgeMargin() { return marginOf(kEdgeMargin); }
 
 }  // namespace
 
@@ -83,7 +88,7 @@ float DrawnGround::topBetween(float a, float b, bool panorama) const {
 
 bool DrawnGround::hides(float x, float y) const { return under(x, y, edgeMargin()); }
 
-bool DrawnGround::covers(float x, float y) const { return under(x, y, 0); }
+bool DrawnGround::covers(float x, float y) const { return under(x, y, marginOf(kEdgePixel)); }
 
 bool DrawnGround::under(float x, float y, float margin) const {
   if (!ProjectionManager::sharedManager().visibleOnly()) return false;

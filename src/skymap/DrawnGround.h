@@ -17,9 +17,9 @@
 //   hides(x, y)                     whether a flat point (points from the view's centre, y
 //                                   up) is past the rim or under the ground drawn, or so
 //                                   near its edge that a name's corner there is darkened
-//   covers(x, y)                    whether the ground as drawn covers the point itself:
-//                                   an object there is not seen (one just above its edge
-//                                   is, its name standing clear of the edge)
+//   covers(x, y)                    whether the ground as drawn covers the point itself (the
+//                                   pixel its edge crosses too): an object there is not seen;
+//                                   one a little above the edge is, its name kept clear of it
 //   cuts(box)                       whether any part of a flat box is
 //   mayCut(box)                     false where the box is plainly clear of both: cheap
 //
