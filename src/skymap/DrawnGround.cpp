@@ -86,15 +86,23 @@ float DrawnGround::topBetween(float a, float b, bool panorama) const {
   return top;
 }
 
-bool DrawnGround::hides(float x, float y) const { return under(x, y, edgeMargin()); }
-
-bool DrawnGround::covers(float x, float y) const { return under(x, y, marginOf(kEdgePixel)); }
-
-bool DrawnGround::under(float x, float y, float margin) const {
+bool DrawnGround::heightOver(float x, float y, float& height) const {
   if (!ProjectionManager::sharedManager().visibleOnly()) return false;
   float azimuth = 0, tangent = 0;
   if (!direction(x, y, azimuth, tangent)) return false;
-  return tangent < topBetween(azimuth, azimuth, panoramaShown()) + margin;
+  height = tangent - topBetween(azimuth, azimuth, panoramaShown());
+  return true;
+}
+
+bool DrawnGround::hides(float x, float y) const {
+  float height = 0;
+  return heightOver(x, y, height) && height < edgeMargin();
+}
+
+DrawnGround::Cover DrawnGround::covers(float x, float y) const {
+  float height = 0;
+  if (!heightOver(x, y, height) || height >= marginOf(kEdgePixel)) return Cover::None;
+  return height < 0 ? Cover::Wholly : Cover::ByTheEdgePixel;
 }
 
 bool DrawnGround::mayCut(const LabelPlacement::Box& box) const {

@@ -17,9 +17,10 @@
 //   hides(x, y)                     whether a flat point (points from the view's centre, y
 //                                   up) is past the rim or under the ground drawn, or so
 //                                   near its edge that a name's corner there is darkened
-//   covers(x, y)                    whether the ground as drawn covers the point itself (the
-//                                   pixel its edge crosses too): an object there is not seen;
-//                                   one a little above the edge is, its name kept clear of it
+//   covers(x, y)                    how the ground as drawn covers the point itself: not at
+//                                   all, by the pixel its edge crosses alone (a point above
+//                                   the edge: drawn dark), or wholly; an object it covers is
+//                                   not seen, one a little above is, its name kept clear
 //   cuts(box)                       whether any part of a flat box is
 //   mayCut(box)                     false where the box is plainly clear of both: cheap
 //
@@ -49,7 +50,8 @@ class DrawnGround {
   void clearPanorama(const float* alpha);
 
   bool hides(float x, float y) const;
-  bool covers(float x, float y) const;
+  enum class Cover { None, ByTheEdgePixel, Wholly };
+  Cover covers(float x, float y) const;
   bool cuts(const LabelPlacement::Box& box) const;
   bool mayCut(const LabelPlacement::Box& box) const;
 
@@ -58,7 +60,9 @@ class DrawnGround {
   // azimuth a to b (degrees, the shorter way round), with or without the panorama.
   float topBetween(float a, float b, bool panorama) const;
   bool panoramaShown() const;
-  bool under(float x, float y, float margin) const;
+  // How far the tangent of the point's altitude stands over that of the ground's top
+  // there (negative under it); false where the sky is not pictured or no ground is drawn.
+  bool heightOver(float x, float y, float& height) const;
   // The direction of a flat point in the alt-azimuthal drawing frame: its azimuth
   // (degrees) and the tangent of its altitude; false where the sky is not pictured.
   static bool direction(float x, float y, float& azimuth, float& tangent);

@@ -525,10 +525,15 @@ void ZoneNamesTextRenderer::layOutLabel(const ZoneCursor& cursor, const uint8_t*
     if (!pictured) return;
   }
   // Nor those the ground drawn over the horizon covers (the panorama's hills and roofs
-  // reach well above it): a name there would name nothing seen. A star just above the
-  // ground's edge is seen, its disc standing on it: its name, kept clear of the edge,
-  // may still find a place.
-  if (skyEdgeInView_ && DrawnGround::shared().covers(p[0], p[1])) return;
+  // reach well above it), the pixel its edge crosses too: a name there would name nothing
+  // seen. A star just above the edge is seen, its disc standing on it: its name, kept
+  // clear of the edge, may still find a place; so is one of the brightest stars whose
+  // centre that pixel alone darkens, half its wide disc showing above the edge.
+  if (float disc = 0; skyEdgeInView_)
+    if (const DrawnGround::Cover cover = DrawnGround::shared().covers(p[0], p[1]);
+        cover == DrawnGround::Cover::Wholly ||
+        (cover == DrawnGround::Cover::ByTheEdgePixel && !brightestAt(p[0], p[1], disc)))
+      return;
   // A star drawn on the disc of one laid out before it (a brighter one's, its centre inside
   // that disc: α Centauri's two stars at all but the narrowest fields) reads as that star:
   // one disc carries one name, the brighter's, and none where the brighter's found no room.

@@ -3313,38 +3313,42 @@ TEST_P(MapNamesOnEachScreenTest, TheBrightStarsCrowdedAtTheWidestFieldAreNamed) 
   projection().visibleOnlyHasChanged();
 }
 
-// Bright stars by the rim of the whole sky's disc at the tablet's widest field, from home
-// with the ground drawn round the zenith, a selection or a story's text standing by as the
-// sweep sets them. A star whose disc stands just above the ground's edge is seen and named
+// Bright stars by the ground's edge at the widest field (the whole sky's disc on the tablet),
+// from home with the ground drawn round the zenith, a selection or a story's text standing
+// by as the sweep sets them. A star whose disc stands just above the ground's edge is seen and named
 // where a place round it is whole above the ground (Vega was left out, its point within
 // the names' margin of the edge); one whose centre the black ring over the horizon covers
 // is not seen (Sirius, Antares), and no place reaching under that ring is free for a name
-// (Altair's and Rigel's only places clear of other discs do).
-TEST_F(MapNamesLayoutTest, TheBrightStarsByTheRimOfTheWholeSkyAreNamedAboveTheGround) {
+// (Altair's and Rigel's only places clear of other discs do). Arcturus in the phone's corner,
+// its centre in the pixel the ground's edge crosses, half its disc above it, is named too.
+TEST_P(MapNamesOnEachScreenTest, TheBrightStarsByTheRimOfTheWholeSkyAreNamedAboveTheGround) {
   drawAsTheSweepDoes();
   const ProgramOverTheMap over(*view);
   const bool visibleOnly = SettingsManager::sharedManager().boolForKey("VisibleOnly");
   SettingsManager::sharedManager().setBool("VisibleOnly", true);
   projection().visibleOnlyHasChanged();
   struct Scene {
+    bool phone;
     const char* date;  // ISO 8601, as --date takes it
     double ra, de;     // degrees, J2000: what the selection and the story's text stand by
     bool selected, story;
     std::vector<std::string> named;
   };
   const Scene scenes[] = {
-      {"2026-07-25T15:00:00Z", 107.31, 7.9641, true, false, {}},            // Sirius under the ring
-      {"2026-05-30T21:00:00Z", 146.82, -48.852, false, false, {"Altair"}},  // its places by the ring
-      {"2026-01-05T13:00:00Z", 306.91, -11.27, false, true, {}},            // Antares under the ring
-      {"2026-07-12T13:00:00Z", 320.89, 59.853, false, false, {"Vega"}},     // just above the edge
-      {"2026-09-24T10:00:00Z", 294.7, 64.284, false, false, {}},            // Rigel, its places by the ring
+      {false, "2026-07-25T15:00:00Z", 107.31, 7.9641, true, false, {}},            // Sirius under the ring
+      {false, "2026-05-30T21:00:00Z", 146.82, -48.852, false, false, {"Altair"}},  // its places by the ring
+      {false, "2026-01-05T13:00:00Z", 306.91, -11.27, false, true, {}},            // Antares under the ring
+      {false, "2026-07-12T13:00:00Z", 320.89, 59.853, false, false, {"Vega"}},     // just above the edge
+      {false, "2026-09-24T10:00:00Z", 294.7, 64.284, false, false, {}},            // Rigel, its places by the ring
+      {true, "2026-10-16T05:00:00Z", 202.41, -30.896, true, false, {"Arcturus"}},  // in the corner
   };
-  constexpr double kWidest = 180;
+  const double kWidest = onPhone() ? 90 : 180;
   for (const Scene& scene : scenes) {
+    if (scene.phone != onPhone()) continue;
     std::ostringstream said;
-    said << "velmora --device ipad --date " << scene.date << " --look-at " << scene.ra << "," << scene.de
-         << ", all the way out from home, the ground drawn" << (scene.selected ? ", a selection" : "")
-         << (scene.story ? ", a story's text" : "");
+    said << "velmora --device " << (onPhone() ? "iphone" : "ipad") << " --date " << scene.date << " --look-at "
+         << scene.ra << "," << scene.de << ", all the way out from home, the ground drawn"
+         << (scene.selected ? ", a selection" : "") << (scene.story ? ", a story's text" : "");
     SCOPED_TRACE(said.str());
     setMapDate(dateOf(scene.date));
     layer<FinderTargetRenderer>(kFinderTargetRenderer)->mapSearchRequestStop();
