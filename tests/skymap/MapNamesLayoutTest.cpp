@@ -193,6 +193,17 @@ class MapNamesLayoutTest : public GridViewFixture {
     advance(0.5);
     appearance().setImmediateValue(1, 19);
   }
+  // Draws the ground round the sky (the setting "VisibleOnly"), or not, from the next frame.
+  void drawTheGround(bool on) {
+    SettingsManager::sharedManager().setBool("VisibleOnly", on);
+    projection().visibleOnlyHasChanged();
+  }
+  // The ground's setting as a test found it, put back when the test ends however it ends.
+  struct GroundKept {
+    MapNamesLayoutTest& test;
+    const bool was = SettingsManager::sharedManager().boolForKey("VisibleOnly");
+    ~GroundKept() { test.drawTheGround(was); }
+  };
   // The map as the sweep of scenes draws it: the search's ring and arrow and the
   // selection's corners in colours of their own, the constellations named, and a story's
   // texts animated.
@@ -392,8 +403,7 @@ class MapNamesLayoutTest : public GridViewFixture {
     paint(48, 238 + 82, 146 + 82, 54 + 82, 0, 0, 1);
     SkyviewAnimation::setFactory([](const std::string& f) { return std::make_unique<Animator>(f); });
     setMapDate(790203600.0);
-    SettingsManager::sharedManager().setBool("VisibleOnly", true);
-    projection().visibleOnlyHasChanged();
+    drawTheGround(true);
     folder = Paths::bundle() + "/velmoraSampleStories/com.velmora.stories.orion";
     return readPropertyListFile(folder + "/" + file);
   }
@@ -1782,8 +1792,7 @@ TEST_P(MapNamesOnEachScreenTest, NamesStandBesideTheirOwnObjectOffOtherBodiesAnd
     setMapDate(scene.date);
     // The first map faces north with the ground at its foot, as a first start shows it.
     if (scene.look == Scene::FirstMap) {
-      SettingsManager::sharedManager().setBool("VisibleOnly", true);
-      projection().visibleOnlyHasChanged();
+      drawTheGround(true);
       look(0, 0, float(scene.fov));
     }
     if (scene.look == Scene::Search) search(scene.ra, scene.de, scene.fov);
@@ -1942,7 +1951,7 @@ TEST_P(MapNamesOnEachScreenTest, ASweepOfScenesFindsNoNameOutOfItsPlace) {
   // with the ground drawn round the zenith, the others without it, from a generator of
   // their own.
   const int widest = fewer ? 4 : 30;
-  const bool visibleOnly = SettingsManager::sharedManager().boolForKey("VisibleOnly");
+  const GroundKept kept{*this};
   std::mt19937 wide(base + (onPhone() ? 2u : 3u));
   const int drawn = scenes + regions + widest;
   for (int k = 0; k < drawn; ++k) {
@@ -1965,8 +1974,7 @@ TEST_P(MapNamesOnEachScreenTest, ASweepOfScenesFindsNoNameOutOfItsPlace) {
     const auto [ra, de, fov, date, ring, selected, story] = scene;
     setMapDate(date);
     if (atTheWidest) {
-      SettingsManager::sharedManager().setBool("VisibleOnly", ground);
-      projection().visibleOnlyHasChanged();
+      drawTheGround(ground);
     }
     if (ground) {
       // From home the whole sky's disc round the zenith.
@@ -2067,8 +2075,6 @@ TEST_P(MapNamesOnEachScreenTest, ASweepOfScenesFindsNoNameOutOfItsPlace) {
       scenes, fewer ? " (fewer under the sanitizers)" : "", regions, widest, onPhone() ? "phone" : "tablet", named,
       regionNames, constellationNames, breaches, breached, unnamed, bodiesSeen, untagged, tagsAcrossMarks,
       unsigned(base));
-  SettingsManager::sharedManager().setBool("VisibleOnly", visibleOnly);
-  projection().visibleOnlyHasChanged();
   EXPECT_EQ(breaches, 0);
   EXPECT_EQ(unnamed, 0);
 }
@@ -2193,8 +2199,7 @@ TEST_P(MapNamesOnEachScreenTest, ATagsTipMarksItsOwnBody) {
     setMapDate(scene.date);
     const double field = scene.fov > 0 ? scene.fov : onPhone() ? 70 : 90;
     // The first map's ground, as the program starts; none where the map is to turn freely.
-    SettingsManager::sharedManager().setBool("VisibleOnly", scene.look == Scene::LookAt || scene.look == Scene::GoTo);
-    projection().visibleOnlyHasChanged();
+    drawTheGround(scene.look == Scene::LookAt || scene.look == Scene::GoTo);
     const SolarSystemComputer& bodies = SolarSystemCatalog::sharedCatalog().attitudeSolarSystemComputer();
     const RaDec body{float(bodies.raOfBody(scene.body)[0]), float(bodies.deOfBody(scene.body)[0])};
     auto bodyX = [&] {
@@ -2296,8 +2301,7 @@ TEST_P(MapNamesOnEachScreenTest, ATagsTipMarksItsOwnBody) {
 TEST_P(MapNamesOnEachScreenTest, JupiterSeenIsTaggedWhereItsTagIsRead) {
   constexpr int kJupiter = 6;
   const ProgramOverTheMap over(*view);
-  SettingsManager::sharedManager().setBool("VisibleOnly", true);
-  projection().visibleOnlyHasChanged();
+  drawTheGround(true);
   const LocationFix paris{48.85, 2.35, "Europe/Paris"}, capeTown{-33.92, 18.42, "Africa/Johannesburg"};
   struct Scene {
     const char* date;  // ISO 8601, as --date takes it
@@ -2410,8 +2414,7 @@ TEST_P(MapNamesOnEachScreenTest, TheNamesOfTheLargeRegionsStandInTheLayoutOfTheO
     SCOPED_TRACE(scene.what);
     GeolocationManager::sharedManager().updatePresentLocationFromMap(scene.latitude, scene.longitude);
     setMapDate(scene.date);
-    SettingsManager::sharedManager().setBool("VisibleOnly", true);
-    projection().visibleOnlyHasChanged();
+    drawTheGround(true);
     if (scene.searched) {
       search(scene.ra, scene.de, scene.fov);
     } else {
@@ -2560,8 +2563,7 @@ TEST_P(MapNamesOnEachScreenTest, ConstellationNamesStandInTheLayoutOfTheOtherNam
   paint(48, 238 + 82, 146 + 82, 54 + 82, 0, 0, 1);
   paint(31, 238 + 57, 146 + 57, 54 + 57, 1, 0, 1);
   showConstellationNames();
-  SettingsManager::sharedManager().setBool("VisibleOnly", true);
-  projection().visibleOnlyHasChanged();
+  drawTheGround(true);
   auto* constellations = layer<ConstellationsTextRenderer>(kConstellationsTextRenderer);
   ASSERT_NE(constellations, nullptr);
   ASSERT_NE(constellations->form(), nullptr);
@@ -2715,8 +2717,7 @@ namespace {}  // namespace
 TEST_P(MapNamesOnEachScreenTest, TheBrightestStarsAreNamedAmongTheSymbolsThatCrowdThem) {
   paint(51, 238 + 87, 146 + 87, 54 + 87, 0, 1, 0);
   paint(48, 238 + 82, 146 + 82, 54 + 82, 0, 0, 1);
-  SettingsManager::sharedManager().setBool("VisibleOnly", true);
-  projection().visibleOnlyHasChanged();
+  drawTheGround(true);
   struct Scene {
     const char* date;  // ISO 8601, as --date takes it
     LocationFix place;
@@ -2766,8 +2767,7 @@ TEST_P(MapNamesOnEachScreenTest, TheBrightestStarsAreNamedAmongTheSymbolsThatCro
 // counted as none; then each of a few of them just inside each edge of the view, the
 // ground aside, is named whole on the side in view.
 TEST_P(MapNamesOnEachScreenTest, TheBrightestStarsNamesAreWrittenWholeInTheView) {
-  SettingsManager::sharedManager().setBool("VisibleOnly", true);
-  projection().visibleOnlyHasChanged();
+  drawTheGround(true);
   const LocationFix paris{48.85, 2.35, "Europe/Paris"}, capeTown{-33.92, 18.42, "Africa/Johannesburg"};
   struct Scene {
     const char* date;  // ISO 8601, as --date takes it
@@ -2813,8 +2813,7 @@ TEST_P(MapNamesOnEachScreenTest, TheBrightestStarsNamesAreWrittenWholeInTheView)
 
   // Each star a dozen points inside each edge of the view at 40 degrees, the view turned
   // so from the star's own place.
-  SettingsManager::sharedManager().setBool("VisibleOnly", false);
-  projection().visibleOnlyHasChanged();
+  drawTheGround(false);
   layer<FinderTargetRenderer>(kFinderTargetRenderer)->mapSearchRequestStop();
   setMapDate(kSkyviewTestDate);
   struct Star {
@@ -2876,8 +2875,7 @@ TEST_P(MapNamesOnEachScreenTest, TheBrightestStarsNamesAreWrittenWholeInTheView)
 TEST_P(MapNamesOnEachScreenTest, ABrightStarsOwnNameIsTheNameNearestIt) {
   paint(51, 238 + 87, 146 + 87, 54 + 87, 0, 1, 0);
   paint(48, 238 + 82, 146 + 82, 54 + 82, 0, 0, 1);
-  SettingsManager::sharedManager().setBool("VisibleOnly", true);
-  projection().visibleOnlyHasChanged();
+  drawTheGround(true);
   showConstellationNames();
   struct Scene {
     const char* date;  // ISO 8601, as --date takes it
@@ -2971,8 +2969,7 @@ TEST_P(MapNamesOnEachScreenTest, NoNameIsWrittenAcrossTheMoonOrAPlanetAtANarrowF
 // horizon of a summer night at Paris too.
 TEST_P(MapNamesOnEachScreenTest, ACardinalLetterIsLeftOutUnderWhatCoversTheMapAndNamesKeepOffIt) {
   SettingsManager& settings = SettingsManager::sharedManager();
-  settings.setBool("VisibleOnly", false);
-  projection().visibleOnlyHasChanged();
+  drawTheGround(false);
   settings.setBool("Cardinals", true);
   appearance().setImmediateValue(appearance().themeValueForIndex(53), 53);
   showConstellationNames();
@@ -3052,8 +3049,7 @@ TEST_P(MapNamesOnEachScreenTest, ACardinalLetterIsLeftOutUnderWhatCoversTheMapAn
 TEST_F(MapNamesLayoutTest, ABrightStarsNameStandsAgainstNoOtherStarsDiscAtTheWidestField) {
   paint(51, 238 + 87, 146 + 87, 54 + 87, 0, 1, 0);
   paint(48, 238 + 82, 146 + 82, 54 + 82, 0, 0, 1);
-  SettingsManager::sharedManager().setBool("VisibleOnly", true);
-  projection().visibleOnlyHasChanged();
+  drawTheGround(true);
   struct Scene {
     const char* date;  // ISO 8601, as --date takes it
     LocationFix place;
@@ -3264,9 +3260,8 @@ TEST_P(MapNamesOnEachScreenTest, TheBrightStarsCrowdedAtTheWidestFieldAreNamed) 
   paint(48, 238 + 82, 146 + 82, 54 + 82, 0, 0, 1);
   showConstellationNames();
   const ProgramOverTheMap over(*view);
-  const bool visibleOnly = SettingsManager::sharedManager().boolForKey("VisibleOnly");
-  SettingsManager::sharedManager().setBool("VisibleOnly", true);
-  projection().visibleOnlyHasChanged();
+  const GroundKept kept{*this};
+  drawTheGround(true);
   struct Scene {
     bool phone;
     const char* date;                  // ISO 8601, as --date takes it
@@ -3309,8 +3304,6 @@ TEST_P(MapNamesOnEachScreenTest, TheBrightStarsCrowdedAtTheWidestFieldAreNamed) 
     frame();
     expectNamesInPlace(frame(), searched, scene.named);
   }
-  SettingsManager::sharedManager().setBool("VisibleOnly", visibleOnly);
-  projection().visibleOnlyHasChanged();
 }
 
 // Bright stars by the ground's edge at the widest field (the whole sky's disc on the tablet),
@@ -3324,9 +3317,8 @@ TEST_P(MapNamesOnEachScreenTest, TheBrightStarsCrowdedAtTheWidestFieldAreNamed) 
 TEST_P(MapNamesOnEachScreenTest, TheBrightStarsByTheRimOfTheWholeSkyAreNamedAboveTheGround) {
   drawAsTheSweepDoes();
   const ProgramOverTheMap over(*view);
-  const bool visibleOnly = SettingsManager::sharedManager().boolForKey("VisibleOnly");
-  SettingsManager::sharedManager().setBool("VisibleOnly", true);
-  projection().visibleOnlyHasChanged();
+  const GroundKept kept{*this};
+  drawTheGround(true);
   struct Scene {
     bool phone;
     const char* date;  // ISO 8601, as --date takes it
@@ -3366,8 +3358,6 @@ TEST_P(MapNamesOnEachScreenTest, TheBrightStarsByTheRimOfTheWholeSkyAreNamedAbov
     if (scene.selected) SkyviewLayerCalls::deselect(*view);
     if (scene.story) view->removeAllAnimations();
   }
-  SettingsManager::sharedManager().setBool("VisibleOnly", visibleOnly);
-  projection().visibleOnlyHasChanged();
 }
 
 // Bright stars hemmed in by fainter ones' discs, a ring or a selection's corners, where no
@@ -3382,7 +3372,7 @@ TEST_P(MapNamesOnEachScreenTest, TheBrightStarsHemmedInByFainterDiscsAreNamedOve
   paint(51, 238 + 87, 146 + 87, 54 + 87, 0, 1, 0);
   paint(48, 238 + 82, 146 + 82, 54 + 82, 0, 0, 1);
   paint(31, 238 + 57, 146 + 57, 54 + 57, 1, 0, 1);  // the selection's corners
-  const bool visibleOnly = SettingsManager::sharedManager().boolForKey("VisibleOnly");
+  const GroundKept kept{*this};
   struct Scene {
     bool phone;
     const char* date;                  // ISO 8601, as --date takes it
@@ -3418,8 +3408,7 @@ TEST_P(MapNamesOnEachScreenTest, TheBrightStarsHemmedInByFainterDiscsAreNamedOve
          << (scene.selected ? ", a selection" : "");
     SCOPED_TRACE(said.str());
     if (scene.place) GeolocationManager::sharedManager().takeLocationFix(*scene.place);
-    SettingsManager::sharedManager().setBool("VisibleOnly", scene.ground);
-    projection().visibleOnlyHasChanged();
+    drawTheGround(scene.ground);
     setMapDate(dateOf(scene.date));
     std::optional<Symbol> searched;
     if (scene.ring) {
@@ -3442,8 +3431,6 @@ TEST_P(MapNamesOnEachScreenTest, TheBrightStarsHemmedInByFainterDiscsAreNamedOve
     }
     if (scene.selected) SkyviewLayerCalls::deselect(*view);
   }
-  SettingsManager::sharedManager().setBool("VisibleOnly", visibleOnly);
-  projection().visibleOnlyHasChanged();
 }
 
 // The scenes below on the tablet's and the phone's screens, each held level and upright.
@@ -3473,8 +3460,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, MapNamesOnEveryScreenTest, ::testing::Combine(
 TEST_P(MapNamesOnEveryScreenTest, ABodyAmongTheBrightStarsIsTaggedItsTipNearestIt) {
   drawAsTheSweepDoes();
   const ProgramOverTheMap over(*view);
-  SettingsManager::sharedManager().setBool("VisibleOnly", true);
-  projection().visibleOnlyHasChanged();
+  drawTheGround(true);
   const LocationFix tromso{69.65, 18.96, "Europe/Oslo"}, sydney{-33.87, 151.21, "Australia/Sydney"};
   struct Scene {
     const char* what;
@@ -3555,7 +3541,7 @@ TEST_F(MapNamesOnThePhoneTest, ACrowdedPlanetIsTaggedWhereItIsSeen) {
 TEST_P(MapNamesOnEachScreenTest, EveryBodySeenInACrowdIsTaggedOffTheStars) {
   drawAsTheSweepDoes();
   const ProgramOverTheMap over(*view);
-  const bool visibleOnly = SettingsManager::sharedManager().boolForKey("VisibleOnly");
+  const GroundKept kept{*this};
   struct Scene {
     bool phone;
     const char* date;  // ISO 8601, as --date takes it
@@ -3593,8 +3579,7 @@ TEST_P(MapNamesOnEachScreenTest, EveryBodySeenInACrowdIsTaggedOffTheStars) {
          << (scene.ground ? ", from home, the ground drawn" : "");
     SCOPED_TRACE(said.str());
     setMapDate(dateOf(scene.date));
-    SettingsManager::sharedManager().setBool("VisibleOnly", scene.ground);
-    projection().visibleOnlyHasChanged();
+    drawTheGround(scene.ground);
     layer<FinderTargetRenderer>(kFinderTargetRenderer)->mapSearchRequestStop();
     if (scene.ground) {
       look(90, 0, float(fov));
@@ -3653,8 +3638,6 @@ TEST_P(MapNamesOnEachScreenTest, EveryBodySeenInACrowdIsTaggedOffTheStars) {
     if (scene.selected) SkyviewLayerCalls::deselect(*view);
     if (scene.story) view->removeAllAnimations();
   }
-  SettingsManager::sharedManager().setBool("VisibleOnly", visibleOnly);
-  projection().visibleOnlyHasChanged();
 }
 
 // At the widest field the whole sky's disc ends within the view, black round it, and every
@@ -3688,8 +3671,7 @@ TEST_P(MapNamesOnEachScreenTest, NoNameReachesPastTheSkysRimAtTheWidestField) {
     SCOPED_TRACE(said.str());
     GeolocationManager::sharedManager().takeLocationFix(scene.place);
     setMapDate(dateOf(scene.date));
-    SettingsManager::sharedManager().setBool("VisibleOnly", home);
-    projection().visibleOnlyHasChanged();
+    drawTheGround(home);
     layer<FinderTargetRenderer>(kFinderTargetRenderer)->mapSearchRequestStop();
     if (home) {
       look(90, 0, widest);
@@ -3710,8 +3692,7 @@ TEST_P(MapNamesOnEachScreenTest, NoNameReachesPastTheSkysRimAtTheWidestField) {
 // whole just inside it.
 TEST_P(MapNamesOnEachScreenTest, ACardinalLetterIsDrawnWholeOrLeftOut) {
   SettingsManager& settings = SettingsManager::sharedManager();
-  settings.setBool("VisibleOnly", false);
-  projection().visibleOnlyHasChanged();
+  drawTheGround(false);
   settings.setBool("Cardinals", true);
   appearance().setImmediateValue(appearance().themeValueForIndex(53), 53);
   GeolocationManager::sharedManager().takeLocationFix({48.85, 2.35, "Europe/Paris"});
@@ -3827,8 +3808,7 @@ TEST_P(MapNamesOnEachScreenTest, AStarsNameByTheIconBarIsWholeInTheViewOrLeftOut
 // ran past the bottom edge from the sweep's scene of the clouds. Each screen, both scenes.
 TEST_P(MapNamesOnEachScreenTest, ARadiantsOrARegionsNameByTheViewsEdgeIsWholeInTheViewOrLeftOut) {
   showConstellationNames();
-  SettingsManager::sharedManager().setBool("VisibleOnly", false);
-  projection().visibleOnlyHasChanged();
+  drawTheGround(false);
   struct Scene {
     const char* what;
     const char* date;   // ISO 8601, as --date takes it
@@ -3875,8 +3855,7 @@ TEST_P(MapNamesOnEachScreenTest, ABodyPastTheViewsEdgeHasNoTagInTheView) {
          << " degrees";
     SCOPED_TRACE(said.str());
     setMapDate(dateOf(scene.date));
-    SettingsManager::sharedManager().setBool("VisibleOnly", true);
-    projection().visibleOnlyHasChanged();
+    drawTheGround(true);
     layer<FinderTargetRenderer>(kFinderTargetRenderer)->mapSearchRequestStop();
     look(90, 0, scene.field);
     advance(1);
