@@ -85,6 +85,9 @@ class BodyLabelSet {
   // where that is under kLeastDisc; none where it is too small to be seen (setSeenFrom).
   void markBodies(LabelPlacement& placement) const;
   static constexpr float kLeastDisc = 2.0f;  // points: as a star's, a smaller picture reads as a point
+  // The body's picture as the names are read against it: a disc, or a point (0) when it
+  // is too small to read as one.
+  static float discOf(const BodyLabel& l) { return l.pictureRadius >= kLeastDisc ? l.pictureRadius : 0; }
   // Whether a tag as near another body as its own moves to a place that reads as its
   // body's (the Sun's, the Moon's, the planets'; the default); the planets' moons,
   // crowded round their planet, keep their places while those are free.
@@ -99,6 +102,9 @@ class BodyLabelSet {
   const BodyLabel* labelOfBody(int bodyIndex) const;
 
  private:
+  // The frame's layout of the tags, in its steps (BodyTagLayout.h).
+  friend class BodyTagLayout;
+
   // Turns the label to a form of its tag at that form's place by the body: its own (+1,
   // +1), or its mirror image across the body's vertical (side -1) or horizontal (rise -1).
   void setForm(BodyLabel& l, float side, float rise) const;
