@@ -19,6 +19,7 @@
 #include "platform/host/internal/QuitSignals.h"
 #include "platform/host/internal/SdlEvents.h"
 #include "platform/host/internal/SdlLibrary.h"
+#include "platform/host/internal/WindowFrame.h"
 #include "platform/host/internal/WindowSession.h"
 #include "platform/ui/ApplicationSwitches.h"
 #include "platform/ui/GLView.h"
@@ -45,12 +46,10 @@ constexpr double kLookAgainAtMost = 30.0;
 
 std::uint64_t presentedInProcess = 0;
 
-// The widths of the window manager's frame around the window (all 0 without one, or
-// before it framed the window).
-struct FrameBorders {
-  int top = 0, left = 0, bottom = 0, right = 0;
-  bool any() const { return top > 0 || left > 0 || bottom > 0 || right > 0; }
-};
+// How long the window manager is given to say what frame it puts around the window,
+// before the window is first shown. One that runs answers at once; only one that never
+// does (a busy or broken one) keeps the start waiting that long.
+constexpr double kFrameAnswerWithin = 2.0;
 
 FrameBorders frameBorders(SDL_Window* window) {
   FrameBorders b;
@@ -94,10 +93,11 @@ std::unique_ptr<WindowSession> WindowSession::open(const HostOptions& options, c
     return nullptr;
   }
   // The device's screen at its own pixels, unless the display is smaller: a portrait
-  // tablet is taller than a laptop's screen.
+  // tablet is taller than a laptop's screen. Hidden until its first frame is drawn in it
+  // (the first turn): it is shown once, at its final size, with its picture.
   SDL_Point first = fittedWindowSize(0, screen.pixelSize());
   SDL_Window* window = sdl().SDL_CreateWindow("Velmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, first.x,
-                                              first.y, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+                                              first.y, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
   if (!window) {
     logLine("host: cannot create the window (%s)", sdl().SDL_GetError());
     sdl().SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -126,8 +126,8 @@ std::unique_ptr<WindowSession> WindowSession::open(const HostOptions& options, c
   applySwitches();
   auto session = std::unique_ptr<WindowSession>(new WindowSession(window));
   // A window manager frames the window once shown: the frame goes on the display too
-  // (else a tall window's bottom, or its title bar, is off the screen).
-  session->keepFrameOnDisplay();
+  // (else a tall window's bottom, or its title bar, is off the screen), asked for before.
+  session->placeWithItsFrame();
   session->watchDisplayConnection();
   // Letters are always text: on the map a typed name opens the search, and letters typed
   // quickly while it opens are not lost as bare key presses (SDL makes text of a key only
@@ -325,6 +325,54 @@ void WindowSession::followOrientation() {
   fitScreenToWindow();
 }
 
+// Before the window is first shown: the window manager is asked what frame it will put
+// around it, and the window sized and placed with that frame on the display's usable area,
+// centred there, the device's screen scaled down where it does not fit. Where the frame
+// cannot be known before, the window is fitted once it was framed (apply).
+void WindowSession::placeWithItsFrame() {
+  const double asked = realNow();
+  const std::optional<FrameBorders> frame = askFrameBorders(window_, kFrameAnswerWithin);
+  if (!frame) {
+    if (realNow() - asked >= kFrameAnswerWithin)
+      logLine(
+          "host: the window manager did not say within %.0f s what frame it puts around the window: the window "
+          "is fitted to the screen once it framed it",
+          kFrameAnswerWithin);
+    keepFrameOnDisplay();
+    return;
+  }
+  frameKnown_ = true;
+  // SDL reads the frame from the same answer: it places the window's own area, the frame
+  // around it.
+  sdl().SDL_PumpEvents();
+  const int display = std::max(0, sdl().SDL_GetWindowDisplayIndex(window_));
+  SDL_Rect usable;
+  if (sdl().SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
+  graphics::Size device = ui::Screen::main().bounds().size;
+  device.width *= deviceScale_;
+  device.height *= deviceScale_;
+  const SDL_Point size = fittedWindowSize(display, device, {frame->left + frame->right, frame->top + frame->bottom});
+  int w = 0, h = 0;
+  sdl().SDL_GetWindowSize(window_, &w, &h);
+  if (w != size.x || h != size.y) sdl().SDL_SetWindowSize(window_, size.x, size.y);
+  const int roomW = usable.w - frame->left - frame->right, roomH = usable.h - frame->top - frame->bottom;
+  sdl().SDL_SetWindowPosition(window_, usable.x + frame->left + std::max(0, (roomW - size.x) / 2),
+                              usable.y + frame->top + std::max(0, (roomH - size.y) / 2));
+}
+
+// The first frame is drawn in the window before it is shown. Drawn into a window not yet
+// shown, it reaches no screen: it becomes the picture the X server paints the window with
+// (its background), from the moment the window is mapped, until the program has drawn
+// into the shown window (turn). Where the server cannot be given the picture, the frame is
+// drawn again at once once the window is shown.
+void WindowSession::showWithFirstFrame(bool drawn) {
+  SDL_Surface* surface = drawn ? sdl().SDL_GetWindowSurface(window_) : nullptr;
+  paintedWithPicture_ = surface && paintWithPicture(window_, *surface);
+  sdl().SDL_ShowWindow(window_);
+  shownOnce_ = true;
+  if (!paintedWithPicture_) exposed_ = true;
+}
+
 void WindowSession::keepFrameOnDisplay() {
   if (hasSizeOfItsOwn()) return;
   int display = std::max(0, sdl().SDL_GetWindowDisplayIndex(window_));
@@ -410,7 +458,7 @@ bool WindowSession::turn(double idleWait) {
     // changed the screen. A task or timer may have made a view (the map's release at the
     // end of the turn that removed it brings the space view): it gets its layout and
     // first frame now, since no event may come for a long while to end the sleep.
-    if (!hadInput_ && idleWait != 0 && !stopping() && !ui::screenNeedsDisplay()) {
+    if (!hadInput_ && idleWait != 0 && !stopping() && !ui::screenNeedsDisplay() && !exposed_) {
       if (waitForWork(idleWait)) hadInput_ = true;
       hadInput_ = sendHeldClick(now()) || hadInput_;
       // What the click let go just now set going (a view released at the end of the
@@ -429,6 +477,7 @@ bool WindowSession::turn(double idleWait) {
   if (ui::takeScreenNeedsDisplay() || exposed_) {
     // A frame that could not be shown leaves the window's picture behind the composition:
     // the next one is shown whole.
+    const bool afterExposure = exposed_;
     const bool shown = present();
     if (shown) {
       ++framesPresented_;
@@ -437,6 +486,14 @@ bool WindowSession::turn(double idleWait) {
       logLine("host: cannot present the screen (%s)", sdl().SDL_GetError());
     exposed_ = false;
     showWholeNext_ = !shown;
+    if (!shownOnce_) {
+      showWithFirstFrame(shown);
+    } else if (paintedWithPicture_ && afterExposure && shown) {
+      // The shown window was painted whole by the program: the first picture is no
+      // longer needed as its background.
+      stopPaintingWithPicture(window_);
+      paintedWithPicture_ = false;
+    }
   }
   return running_;
 }

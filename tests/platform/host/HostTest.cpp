@@ -1332,6 +1332,90 @@ TEST(WindowHost, AWindowFullScreenByTheWindowManagerTurnsCentredAndWhole) {
   ui::Screen::main().configure(ui::UserInterfaceIdiom::Pad, ui::InterfaceOrientation::LandscapeRight, 1);
 }
 
+// The window is shown once, as it is to stay: from the moment it is mapped it has its
+// final size (the device's screen, scaled down keeping its shape where it does not fit the
+// screen's usable area with the window manager's frame, title bar included), its frame
+// lies on the screen, and it shows its first frame, never black; it keeps that size after.
+TEST(WindowHost, TheWindowIsFirstShownAtItsFinalSizeWithItsFirstFrame) {
+  VirtualDisplay x("1366x768x24");
+  if (x.missing) GTEST_SKIP() << "window host not tested: " << x.problem;
+  ASSERT_TRUE(x.problem.empty()) << x.problem;
+  WindowManager wm(x.display);
+  if (wm.missing) GTEST_SKIP() << "first look not tested: " << wm.problem;
+  ASSERT_TRUE(wm.problem.empty()) << wm.problem;
+  setenv("DISPLAY", x.display.c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  std::string problem;
+  ASSERT_TRUE(velmora::testing::windowManagerTakesWindows(x.display, 30, problem)) << problem;
+  struct Case {
+    const char* device;
+    ui::UserInterfaceIdiom idiom;
+    ui::InterfaceOrientation orientation;
+    double scale;
+    int width, height;  // the device's screen, pixels
+  } cases[] = {
+      {"tablet", ui::UserInterfaceIdiom::Pad, ui::InterfaceOrientation::LandscapeRight, 1, 1024, 768},
+      {"tablet upright", ui::UserInterfaceIdiom::Pad, ui::InterfaceOrientation::Portrait, 1, 768, 1024},
+      {"phone (fits as it is)", ui::UserInterfaceIdiom::Phone, ui::InterfaceOrientation::Portrait, 1, 375, 667},
+      {"phone at 2 pixels a point", ui::UserInterfaceIdiom::Phone, ui::InterfaceOrientation::LandscapeRight, 2, 1334,
+       750},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.device);
+    velmora::testing::WindowWatch watch(x.display);
+    ASSERT_TRUE(watch.problem().empty()) << watch.problem();
+    HostOptions options;
+    options.idiom = c.idiom;
+    options.orientation = c.orientation;
+    options.scale = c.scale;
+    std::shared_ptr<FingerMark> mark;
+    auto session = WindowSession::open(options, [&] { mark = launchFingerMark(); });
+    ASSERT_NE(session, nullptr);
+    // The turn that draws the first frame shows the window (a few turns at most: the
+    // bound is only reached by a fault).
+    for (int k = 0; k < 50 && (SDL_GetWindowFlags(session->window()) & SDL_WINDOW_HIDDEN); ++k) session->turn(0.02);
+    velmora::testing::WindowLook look;
+    ASSERT_TRUE(watch.firstLook("Velmora", 30, look, problem)) << problem;
+    ASSERT_GT(look.frameTop, 0) << "the window manager did not frame the window";
+    const int roomW = look.areaWidth - look.frameLeft - look.frameRight;
+    const int roomH = look.areaHeight - look.frameTop - look.frameBottom;
+    // Its frame on the usable area.
+    EXPECT_GE(look.x - look.frameLeft, look.areaX);
+    EXPECT_GE(look.y - look.frameTop, look.areaY) << "the title bar is above the screen";
+    EXPECT_LE(look.x + look.width + look.frameRight, look.areaX + look.areaWidth);
+    EXPECT_LE(look.y + look.height + look.frameBottom, look.areaY + look.areaHeight)
+        << "the bottom is below the screen";
+    // The device's screen, keeping its shape (to a pixel), as large as it is or as fits.
+    EXPECT_LE(std::abs(look.width * c.height - look.height * c.width), std::max(c.width, c.height))
+        << look.width << "x" << look.height;
+    EXPECT_LE(look.width, c.width);
+    EXPECT_LE(look.height, c.height);
+    EXPECT_TRUE(look.width == c.width || roomW - look.width <= 1 || roomH - look.height <= 1)
+        << look.width << "x" << look.height << " in room for " << roomW << "x" << roomH;
+    // Its first frame in it: the mark's sky, to its corners.
+    const std::uint32_t sky = (demo::kSkyRed << 16) | (demo::kSkyGreen << 8) | demo::kSkyBlue;
+    const std::pair<int, int> points[] = {{look.width / 2, look.height / 2},
+                                          {3, 3},
+                                          {look.width - 4, 3},
+                                          {3, look.height - 4},
+                                          {look.width - 4, look.height - 4}};
+    for (auto [px, py] : points) {
+      const std::optional<std::uint32_t> p = look.pixel(px, py);
+      ASSERT_TRUE(p.has_value()) << px << "," << py << " is off the screen";
+      int off = 0;
+      for (int shift : {16, 8, 0})
+        off = std::max(off, std::abs(int((*p >> shift) & 0xFF) - int((sky >> shift) & 0xFF)));
+      EXPECT_LE(off, 1) << "at " << px << "," << py << ": " << std::hex << *p << " where the sky is " << sky;
+    }
+    // And it keeps that size: turned until nothing more comes.
+    for (int k = 0; k < 50 && (k < 5 || session->hadInput()); ++k) session->turn(0.05);
+    for (auto [w, h] : watch.sizesAfterFirstLook())
+      ADD_FAILURE() << "resized after it was shown: " << look.width << "x" << look.height << " to " << w << "x" << h;
+    session.reset();
+  }
+  ui::Screen::main().configure(ui::UserInterfaceIdiom::Pad, ui::InterfaceOrientation::LandscapeRight, 1);
+}
+
 namespace {
 void ownHandler(int) {}
 }  // namespace

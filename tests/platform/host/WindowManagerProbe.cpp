@@ -1,6 +1,7 @@
 // Plain Xlib, compiled on its own: its headers define Bool, None, Status... as macros.
 #include "WindowManagerProbe.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <poll.h>
@@ -120,6 +121,180 @@ bool windowManagerTakesWindows(const std::string& display, double seconds, std::
   XCloseDisplay(x);
   if (!taken) problem = "the window manager took no window in on " + display;
   return taken;
+}
+
+namespace {
+
+// Requests about windows another program may destroy at any moment answer an error then,
+// which is let pass rather than ending the process (Xlib's default): such a window is
+// simply not the one looked for. Its end waits for the server's answers so far.
+int letErrorPass(Display*, XErrorEvent*) { return 0; }
+struct LettingErrorsPass {
+  Display* x;
+  int (*previous)(Display*, XErrorEvent*);
+  explicit LettingErrorsPass(Display* display) : x(display), previous(XSetErrorHandler(letErrorPass)) {}
+  ~LettingErrorsPass() {
+    XSync(x, False);
+    XSetErrorHandler(previous);
+  }
+};
+
+std::vector<long> longs(Display* x, Window w, const char* name, Atom type, long most) {
+  Atom actual = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::vector<long> items;
+  if (XGetWindowProperty(x, w, XInternAtom(x, name, False), 0, most, False, type, &actual, &format, &count, &after,
+                         &data) == Success &&
+      data && actual == type && format == 32)
+    items.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
+  if (data) XFree(data);
+  return items;
+}
+
+bool titled(Display* x, Window w, const std::string& titleStart) {
+  char* name = nullptr;
+  bool match = XFetchName(x, w, &name) && name && std::string(name).rfind(titleStart, 0) == 0;
+  if (name) XFree(name);
+  return match;
+}
+
+}  // namespace
+
+std::optional<std::uint32_t> WindowLook::pixel(int px, int py) const {
+  const int col = px - pictureX, row = py - pictureY;
+  if (col < 0 || row < 0 || col >= pictureWidth || row >= pictureHeight) return std::nullopt;
+  return picture[std::size_t(row) * std::size_t(pictureWidth) + std::size_t(col)];
+}
+
+struct WindowWatch::State {
+  Display* x = nullptr;
+  std::vector<Window> created;  // every window created since the watch began
+  Window shown = 0;             // the window looked at
+  std::pair<int, int> size{0, 0};
+  std::vector<std::pair<int, int>> sizes;
+
+  void take(const XEvent& e) {
+    if (e.type == CreateNotify) {
+      // Its map and exposure come to the watch too (it may be the program's window).
+      XSelectInput(x, e.xcreatewindow.window, StructureNotifyMask | ExposureMask);
+      created.push_back(e.xcreatewindow.window);
+    } else if (e.type == ConfigureNotify && shown && e.xconfigure.window == shown && e.xconfigure.event == shown) {
+      const std::pair<int, int> now{e.xconfigure.width, e.xconfigure.height};
+      if (now != size) sizes.push_back(size = now);
+    }
+  }
+  void takeAll() {
+    // A window created a moment ago may be gone before it is watched.
+    LettingErrorsPass errors(x);
+    while (XPending(x) > 0) {
+      XEvent e;
+      XNextEvent(x, &e);
+      take(e);
+    }
+  }
+  Window shownTitled(const std::string& titleStart) {
+    LettingErrorsPass errors(x);
+    for (Window w : created) {
+      XWindowAttributes a{};
+      if (titled(x, w, titleStart) && XGetWindowAttributes(x, w, &a) && a.map_state == IsViewable) return w;
+    }
+    return 0;
+  }
+  void look(Window w, WindowLook& out) {
+    LettingErrorsPass errors(x);
+    XWindowAttributes a{};
+    XGetWindowAttributes(x, w, &a);
+    Window child = 0;
+    XTranslateCoordinates(x, w, a.root, 0, 0, &out.x, &out.y, &child);
+    out.width = a.width;
+    out.height = a.height;
+    size = {a.width, a.height};
+    // The picture first: what the window shows this moment.
+    const int screenW = WidthOfScreen(a.screen), screenH = HeightOfScreen(a.screen);
+    out.pictureX = std::max(0, -out.x);
+    out.pictureY = std::max(0, -out.y);
+    out.pictureWidth = std::min(a.width, screenW - out.x) - out.pictureX;
+    out.pictureHeight = std::min(a.height, screenH - out.y) - out.pictureY;
+    if (out.pictureWidth > 0 && out.pictureHeight > 0)
+      if (XImage* image = XGetImage(x, w, out.pictureX, out.pictureY, unsigned(out.pictureWidth),
+                                    unsigned(out.pictureHeight), AllPlanes, ZPixmap)) {
+        out.picture.reserve(std::size_t(out.pictureWidth) * std::size_t(out.pictureHeight));
+        for (int row = 0; row < out.pictureHeight; ++row)
+          for (int col = 0; col < out.pictureWidth; ++col)
+            out.picture.push_back(std::uint32_t(XGetPixel(image, col, row) & 0xFFFFFF));
+        XDestroyImage(image);
+      }
+    if (out.picture.empty()) out.pictureWidth = out.pictureHeight = 0;
+    const std::vector<long> frame = longs(x, w, "_NET_FRAME_EXTENTS", XA_CARDINAL, 4);
+    if (frame.size() == 4) {
+      out.frameLeft = int(frame[0]);
+      out.frameRight = int(frame[1]);
+      out.frameTop = int(frame[2]);
+      out.frameBottom = int(frame[3]);
+    }
+    const std::vector<long> area = longs(x, a.root, "_NET_WORKAREA", XA_CARDINAL, 4);
+    if (area.size() == 4) {
+      out.areaX = int(area[0]);
+      out.areaY = int(area[1]);
+      out.areaWidth = int(area[2]);
+      out.areaHeight = int(area[3]);
+    } else {
+      out.areaWidth = screenW;
+      out.areaHeight = screenH;
+    }
+  }
+};
+
+WindowWatch::WindowWatch(const std::string& display) : state_(std::make_unique<State>()) {
+  state_->x = XOpenDisplay(display.c_str());
+  if (!state_->x) {
+    problem_ = "cannot connect to " + display;
+    return;
+  }
+  // Every window created on the root from now on is announced, the program's among them.
+  XSelectInput(state_->x, DefaultRootWindow(state_->x), SubstructureNotifyMask);
+  XSync(state_->x, False);
+}
+
+WindowWatch::~WindowWatch() {
+  if (!state_->x) return;
+  { LettingErrorsPass errors(state_->x); }  // what is still to come about windows now gone
+  XCloseDisplay(state_->x);
+}
+
+bool WindowWatch::firstLook(const std::string& titleStart, double seconds, WindowLook& look, std::string& problem) {
+  if (!state_->x) {
+    problem = problem_;
+    return false;
+  }
+  const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+  for (;;) {
+    state_->takeAll();
+    // Looked at whenever the server announced something (a map, an exposure, a frame's
+    // map): the window is looked at in the moment it is found shown.
+    if (Window w = state_->shownTitled(titleStart)) {
+      state_->shown = w;
+      state_->look(w, look);
+      return true;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+    if (left <= 0) break;
+    pollfd p{ConnectionNumber(state_->x), POLLIN, 0};
+    poll(&p, 1, int(left));
+  }
+  problem = "no window titled \"" + titleStart + "...\" was shown";
+  return false;
+}
+
+std::vector<std::pair<int, int>> WindowWatch::sizesAfterFirstLook() {
+  if (!state_->x) return {};
+  {
+    LettingErrorsPass errors(state_->x);  // everything the server has to say so far
+  }
+  state_->takeAll();
+  return state_->sizes;
 }
 
 }  // namespace velmora::testing

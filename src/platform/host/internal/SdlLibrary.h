@@ -44,6 +44,7 @@ struct SDL_SysWMinfo;
   X(SDL_SetWindowPosition)              \
   X(SDL_SetWindowSize)                  \
   X(SDL_SetWindowTitle)                 \
+  X(SDL_ShowWindow)                     \
   X(SDL_StartTextInput)                 \
   X(SDL_UnlockSurface)                  \
   X(SDL_UpdateWindowSurface)            \

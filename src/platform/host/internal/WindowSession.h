@@ -12,6 +12,10 @@
 // The window can be resized: the device screen keeps its shape, scaled to fit and
 // centred with black bars, drawn at the window's pixels (the screen's scale follows
 // the window), and pointer positions are mapped back to the screen's points.
+//
+// The window opens hidden, sized and placed with the frame the window manager says it
+// will put around it, and is shown by the turn that draws its first frame, with that
+// frame in it: never shown black, nor at a size it then leaves.
 #include <SDL.h>
 #include <pthread.h>
 
@@ -25,6 +29,7 @@
 #include "platform/host/Host.h"
 #include "platform/host/HostOptions.h"
 #include "platform/host/internal/SdlEvents.h"
+#include "platform/host/internal/WindowFrame.h"
 
 namespace velmora::host {
 
@@ -36,8 +41,8 @@ class WindowSession {
   // beyond, the picture is enlarged.
   static constexpr double kLargestScale = 4;
 
-  // Configures the screen, opens the window and calls `launch`; nullptr (with a log
-  // line) when no window can be opened.
+  // Configures the screen, opens the window (hidden until the first turn has drawn into
+  // it) and calls `launch`; nullptr (with a log line) when no window can be opened.
   static std::unique_ptr<WindowSession> open(const HostOptions& options, const std::function<void()>& launch);
   ~WindowSession();
   WindowSession(const WindowSession&) = delete;
@@ -76,6 +81,11 @@ class WindowSession {
   // Shrinks and moves the window so that all of it, the window manager's frame included,
   // lies on the usable area of its display (not a maximised or full-screen window).
   void keepFrameOnDisplay();
+  // Before the window is first shown: sizes and places it with the frame the window
+  // manager says it will put around it, where it says.
+  void placeWithItsFrame();
+  // Shows the window, whose first frame was just drawn into it (`drawn`), with that frame.
+  void showWithFirstFrame(bool drawn);
   bool drainEvents();        // applies every queued event; false when there was none
   void followTextEditing();  // the editing keys go to a field while one takes the typing
   void backOut();            // Esc: the keys shown on request, else the program's back
@@ -113,6 +123,8 @@ class WindowSession {
   bool showWholeNext_ = false;              // the last frame was not shown: the window's picture lags
   std::uint64_t presentedComposition_ = 0;  // the application's count of the composition shown last
   bool frameKnown_ = false;                 // the window manager's frame was measured once
+  bool shownOnce_ = false;                  // the window was shown (after its first frame)
+  bool paintedWithPicture_ = false;         // the server paints the shown window with its first frame
   std::uint64_t framesPresented_ = 0;
 };
 
