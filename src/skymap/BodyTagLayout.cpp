@@ -70,7 +70,9 @@ void BodyTagLayout::run(const BodyLabelSet::MakeRoom& makeRoom) {
   giveUpInAKnot();
 }
 
-void BodyTagLayout::setForm(BodyLabel& l, std::size_t f) const { set_.setForm(l, kTagForms[f].side, kTagForms[f].rise); }
+void BodyTagLayout::setForm(BodyLabel& l, std::size_t f) const {
+  set_.setForm(l, kTagForms[f].side, kTagForms[f].rise);
+}
 
 // Its own place (out just clear of the body's disc where it would come nearer), when it is
 // free of the names placed before and the marks over the map, within the view, and it
@@ -107,9 +109,8 @@ bool BodyTagLayout::startTag(std::size_t which, bool acrossMarks) {
   tag_.disc = BodyLabelSet::discOf(*l);
   // A ring or a selection's corners marking the body: the tag stands outside them (and
   // the symbols it lies under).
-  tag_.ring = placement_.markedAround(tag_.bodyX, tag_.bodyY)
-                  ? placement_.reachOfMarksAround(tag_.bodyX, tag_.bodyY)
-                  : 0;
+  tag_.ring =
+      placement_.markedAround(tag_.bodyX, tag_.bodyY) ? placement_.reachOfMarksAround(tag_.bodyX, tag_.bodyY) : 0;
   measure(0);
   if (!bodySeen()) {
     l->label->setLeftOut(true);
@@ -129,17 +130,16 @@ bool BodyTagLayout::bodySeen() const {
   const float x = tag_.bodyX, y = tag_.bodyY, disc = tag_.disc;
   return x + disc > view.x0 && x - disc < view.x1 && y + disc > view.y0 && y - disc < view.y1 &&
          (inTheSky(view, x, y) || inTheSky(view, x, y + disc) ||
-          (disc > 0 &&
-           (inTheSky(view, x + disc, y) || inTheSky(view, x - disc, y) || inTheSky(view, x, y - disc))));
+          (disc > 0 && (inTheSky(view, x + disc, y) || inTheSky(view, x - disc, y) || inTheSky(view, x, y - disc))));
 }
 
 // Whether the sky's edge (the ground, the rim of the whole sky's disc) comes within a
 // tag's reach of the body: only then is it looked for along a place's boxes.
 bool BodyTagLayout::skyEdgeWithinReach() const {
   const Box view = placement_.view();
-  const float reach =
-      std::max(tag_.disc, tag_.ring) + kTagGap + 2 * tag_.across + std::hypot(set_.offset_.v[0], set_.offset_.v[1]) +
-      std::max(boxes_[0].back().x1 - boxes_[0].front().x0, boxes_[0].back().y1 - boxes_[0].front().y0);
+  const float reach = std::max(tag_.disc, tag_.ring) + kTagGap + 2 * tag_.across +
+                      std::hypot(set_.offset_.v[0], set_.offset_.v[1]) +
+                      std::max(boxes_[0].back().x1 - boxes_[0].front().x0, boxes_[0].back().y1 - boxes_[0].front().y0);
   constexpr int kAround = 16;
   bool near = false;
   for (int k = 0; k < kAround && !near; ++k) {
@@ -225,11 +225,8 @@ bool BodyTagLayout::pastTheEdge(std::size_t f, float dx, float dy) const {
     const Box m = moved(b, dx, dy);
     if (m.x0 < view.x0 || m.x1 > view.x1 || m.y0 < view.y0 || m.y1 > view.y1) return true;
     if (tag_.skyEdgeNear)
-      for (const auto& [x, y] : {std::pair{m.x0, m.y0},
-                                 {m.x1, m.y0},
-                                 {m.x0, m.y1},
-                                 {m.x1, m.y1},
-                                 {(m.x0 + m.x1) / 2, (m.y0 + m.y1) / 2}})
+      for (const auto& [x, y] :
+           {std::pair{m.x0, m.y0}, {m.x1, m.y0}, {m.x0, m.y1}, {m.x1, m.y1}, {(m.x0 + m.x1) / 2, (m.y0 + m.y1) / 2}})
         if (!inTheSky(view, x, y)) return true;
   }
   return false;
@@ -293,8 +290,7 @@ void BodyTagLayout::gather(int round) {
         // Outside a ring or corners, toward their centre: they read as the body's figure there.
         if (tag_.ring > 0 && aside > ahead * kTowardTheRing) continue;
         if (pastTheEdge(f, dx, dy)) continue;
-        places_.push_back(
-            {int(f), dx, dy, d + std::abs(dy) / 2 + std::abs(dx - beside) / 2 + (f > 0 ? kTurnRank : 0)});
+        places_.push_back({int(f), dx, dy, d + std::abs(dy) / 2 + std::abs(dx - beside) / 2 + (f > 0 ? kTurnRank : 0)});
       }
   }
 }
@@ -387,8 +383,7 @@ void BodyTagLayout::placeAcrossTheMarks(Choice& choice) {
     if (!clear) continue;
     const int reading = tipMarks(f, p.dx, p.dy) ? 0 : tipMarks(f, p.dx, p.dy, kLeastTipLead) ? 1 : 2;
     const int bad = 2 * reading + !overDots;
-    const float off =
-        reading < 2 ? 0 : std::hypot(tips_[f].x + p.dx - tag_.bodyX, tips_[f].y + p.dy - tag_.bodyY);
+    const float off = reading < 2 ? 0 : std::hypot(tips_[f].x + p.dx - tag_.bodyX, tips_[f].y + p.dy - tag_.bodyY);
     if (bad < least || (bad == least && off < tipOff))
       least = bad, tipOff = off, choice.form = f, choice.atX = p.dx, choice.atY = p.dy, choice.placed = true;
     if (least == 0) break;
