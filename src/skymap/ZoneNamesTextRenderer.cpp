@@ -499,30 +499,27 @@ LabelPlacement::Box ZoneNamesTextRenderer::writeGlyphs(const uint8_t* record, co
   return box;
 }
 
-void ZoneNamesTextRenderer::layOutLabel(const ZoneCursor& cursor, const uint8_t* record, uint32_t i, bool first) {
+namespace {
+
+LabelPlacement::Box shifted(const LabelPlacement::Box& b, float dx, float dy) {
+  return {b.x0 + dx, b.y0 + dy, b.x1 + dx, b.y1 + dy};
+}
+
+}  // namespace
+
+bool ZoneNamesTextRenderer::hiddenFromView(const float* p) {
   ProjectionManager& projection = projectionManager();
   const float halfWidth = projection.viewWidth() / 2, halfHeight = projection.viewHeight() / 2;
-  LabelPlacement& placement = *placement_;
-  // Deep-sky objects are drawn as sprites 32 pixels wide at most, whose shapes reach about
-  // 6.5 texels of 16 from the centre; a name starts a point beyond.
-  const float symbolClearance = symbolSizeForFov_ ? 32 * *symbolSizeForFov_ * 6.5f / 16 + 1 : 0;
-  float width = 0;
-  std::memcpy(&width, record + 4, 4);
-  const uint8_t flags = record[8];
-
-  const float* p = cursor.names.flat + 3 * i;
-  if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) return;
-  const float s = textScale() * ((flags & L::kLabelSmall) ? kSmallLabel : 1.0f);
   // Objects past the view's edge are not named: reaching in, the name would be cut by the
   // edge and read as the name of whatever stands by it ("awaris" for Fawaris).
-  if (std::abs(p[0]) > halfWidth || std::abs(p[1]) > halfHeight) return;
+  if (std::abs(p[0]) > halfWidth || std::abs(p[1]) > halfHeight) return true;
   // Nor those of objects past the rim of the sky's picture (a hair past it, as the
   // projection takes it): the black round the whole sky's disc hides them, and a name
   // reaching in from there would name nothing seen.
   if (skyEdgeInView_ && pastTheRim({p[0], p[1], p[0], p[1]})) {
     bool pictured = false;
     projection.localVectorForPixel({halfWidth + p[0], halfHeight - p[1]}, &pictured);
-    if (!pictured) return;
+    if (!pictured) return true;
   }
   // Nor those the ground drawn over the horizon covers (the panorama's hills and roofs
   // reach well above it), the pixel its edge crosses too: a name there would name nothing
@@ -533,7 +530,192 @@ void ZoneNamesTextRenderer::layOutLabel(const ZoneCursor& cursor, const uint8_t*
     if (const DrawnGround::Cover cover = DrawnGround::shared().covers(p[0], p[1]);
         cover == DrawnGround::Cover::Wholly ||
         (cover == DrawnGround::Cover::ByTheEdgePixel && !brightestAt(p[0], p[1], disc)))
-      return;
+      return true;
+  return false;
+}
+
+const std::vector<float>* ZoneNamesTextRenderer::ownHalo(const ZoneCursor& cursor, const float* p, bool marked) const {
+  // A search's ring or a selection's corners around the object tie the name to it: the
+  // name stands just outside them, across the object's size outline if need be.
+  if (marked) return nullptr;
+  // The object's own size halo, when drawn: its centre is the name's anchor.
+  if (placement_ != &ownPlacement_) return placement_->outlineOf(p[0], p[1]);
+  constexpr float kSamePoint = 0.5f;  // points
+  auto near = std::lower_bound(cursor.halos.begin(), cursor.halos.end(), p[0] - kSamePoint,
+                               [](const FlatHalo& h, float x) { return h.x < x; });
+  for (; near != cursor.halos.end() && near->x <= p[0] + kSamePoint; ++near)
+    if (std::abs(near->y - p[1]) <= kSamePoint) return &near->outline;
+  return nullptr;
+}
+
+ZoneNamesTextRenderer::LabelInLayout ZoneNamesTextRenderer::writeLabel(const ZoneCursor& cursor, const uint8_t* record,
+                                                                       const float* p, bool first) {
+  LabelInLayout label{};
+  label.p = p;
+  label.first = first;
+  std::memcpy(&label.width, record + 4, 4);
+  label.flags = record[8];
+  label.s = textScale() * ((label.flags & L::kLabelSmall) ? kSmallLabel : 1.0f);
+  // Deep-sky objects are drawn as sprites 32 pixels wide at most, whose shapes reach about
+  // 6.5 texels of 16 from the centre; a name starts a point beyond.
+  label.symbolClearance = symbolSizeForFov_ ? 32 * *symbolSizeForFov_ * 6.5f / 16 + 1 : 0;
+  label.firstVertex = vertices_.size(), label.firstUV = textureUVs_.size();
+  label.box = writeGlyphs(record, p, label.s);
+  label.marked = placement_->markedAround(p[0], p[1]);
+  label.halo = ownHalo(cursor, p, label.marked);
+  label.ownSide = (label.flags & L::kLabelLeft) ? -1 : 1;
+  label.centred = label.flags & L::kLabelCentred;
+  label.round = {p[0], p[1], label.box, label.ownSide, 0, 0, false};
+  if (prominent_) label.round.brightest = brightestAt(p[0], p[1], label.round.ownReach);
+  return label;
+}
+
+float ZoneNamesTextRenderer::shiftBeside(const LabelInLayout& label, int side, float rise, bool clearOfHalo) const {
+  const LabelPlacement::Box& box = label.box;
+  const float* p = label.p;
+  const float s = label.s;
+  const float y0 = box.y0 + rise, y1 = box.y1 + rise;
+  float shift = side == label.ownSide ? 0
+                : side > 0            ? s * (2 * kLabelGap + label.width)
+                                      : -s * (2 * kLabelGap + label.width);
+  // Clear of the object's symbol (a galaxy's ellipse is wider than the gap).
+  if (side > 0 && box.x0 + shift < p[0] + label.symbolClearance) shift = p[0] + label.symbolClearance - box.x0;
+  if (side < 0 && box.x1 + shift > p[0] - label.symbolClearance) shift = p[0] - label.symbolClearance - box.x1;
+  // Clear of the marks of the object: the symbols it lies under, the ring of a search
+  // or the corners of a selection around it.
+  const float edge = placement_->clearOfMarksAround(p[0], p[1], y0, y1, side);
+  if (side > 0 && edge != p[0] && box.x0 + shift < edge + kMarkGap) shift = edge + kMarkGap - box.x0;
+  if (side < 0 && edge != p[0] && box.x1 + shift > edge - kMarkGap) shift = edge - kMarkGap - box.x1;
+  if (label.halo && clearOfHalo) {
+    const BandCrossing c = crossing(*label.halo, box.x0 + shift, box.x1 + shift, y0, y1, side);
+    if (c.meets)
+      shift += side > 0 ? c.edge + s * kLabelGap - (box.x0 + shift) : c.edge - s * kLabelGap - (box.x1 + shift);
+  }
+  return shift;
+}
+
+std::array<std::pair<int, float>, 6> ZoneNamesTextRenderer::ownPlaces(const LabelInLayout& label) {
+  const LabelPlacement::Box& box = label.box;
+  const float y = label.p[1];
+  const float rise = y + std::max(y - box.y1, 1.0f) - box.y0;
+  const float fall = -0.75f * (box.y1 - box.y0);
+  const int own = label.ownSide;
+  return {{{own, 0}, {-own, 0}, {own, rise}, {-own, rise}, {own, fall}, {-own, fall}}};
+}
+
+bool ZoneNamesTextRenderer::wholeAt(LabelInLayout& label, float shift, float lift) const {
+  const LabelPlacement::Box b = shifted(label.box, shift, lift);
+  if (!cutByTheEdge(b, label.p[0], label.p[1])) return true;
+  // Past the sky's own edge (the rim of its picture, the ground) no name is written, not
+  // even as a last resort: the black or the ground cuts it where the user reads it.
+  if (pastTheSkysEdge(b)) return false;
+  // A centred name has no other place: cut, it is left out.
+  if (label.centred) return false;
+  if (!label.cutKept) label.cutKept = true, label.cutShift = shift, label.cutLift = lift;
+  return false;
+}
+
+bool ZoneNamesTextRenderer::placeBeside(LabelInLayout& label, float& shift, float& lift) const {
+  // Over a name placed before (a brighter object's) or a mark, or nearer another body than
+  // its own object: a name written beside its object goes to the other side, then above
+  // the object on either side, then a little below; then the same places across the
+  // object's size outline; and it is left out when none will do. A centred name has no
+  // other place.
+  const LabelPlacement& placement = *placement_;
+  const float* p = label.p;
+  for (int pass = 0; pass < (label.halo ? 2 : 1); ++pass)
+    for (const auto& [side, up] : ownPlaces(label)) {
+      shift = label.centred ? 0 : shiftBeside(label, side, up, pass == 0);
+      lift = up;
+      const LabelPlacement::Box b = shifted(label.box, shift, lift);
+      const bool placed = placement.isFree(b, p[0], p[1]) && placement.standsBy(b, p[0], p[1]) &&
+                          (!label.marked || placement.readsAsTheHeart(b, p[0], p[1])) &&
+                          (!label.round.brightest || placement.leadOverDiscs(b, p[0], p[1]) >= kPlainLead) &&
+                          wholeAt(label, shift, lift);
+      if (placed) return true;
+      if (label.centred) return false;
+    }
+  return false;
+}
+
+bool ZoneNamesTextRenderer::placeAllRound(LabelInLayout& label, float& shift, float& lift) {
+  // The object a search or a selection marks keeps its name, and the brightest look
+  // further for theirs: all round the object (placeRound). The marked one's then goes to
+  // the first of its places free of names and marks, or anywhere round it free of them;
+  // else at its own place. One of the brightest stars' names with no place round its star
+  // makes room among the brighter ones' names before it (makeRoomAmongTheBrightest).
+  LabelPlacement& placement = *placement_;
+  const float* p = label.p;
+  RoundName& round = label.round;
+  bool placed = false;
+  for (int pass = 0; pass < (label.first ? 2 : 1) && !placed; ++pass) {
+    placed = placeRound(placement, round, pass, shift, lift) && wholeAt(label, shift, lift);
+    // A place against another star's disc is the last resort of the brightest: the names
+    // of the brighter ones round it make room first.
+    // With no place at all, one against another star's disc is better than none.
+    if (pass == 0 && round.brightest && (!placed || readsAsAnothers(placement, round, shift, lift))) {
+      float dx = 0, dy = 0;
+      if (makeRoomAmongTheBrightest(placement, round, dx, dy, false) ||
+          (!placed && makeRoomAmongTheBrightest(placement, round, dx, dy, true)))
+        shift = dx, lift = dy, placed = true;
+    }
+    if (pass == 0 && !placed && label.first) {
+      // Between the two passes: the name's own places, free of names and marks.
+      for (const auto& [side, up] : ownPlaces(label)) {
+        const float free = shiftBeside(label, side, up, false);
+        if (placement.isFree(shifted(label.box, free, up), p[0], p[1]) && wholeAt(label, free, up)) {
+          shift = free, lift = up, placed = true;
+          break;
+        }
+      }
+    }
+  }
+  return placed;
+}
+
+bool ZoneNamesTextRenderer::placeAsALastResort(LabelInLayout& label, float& shift, float& lift) {
+  // A place the view's edge cuts shows a fragment, read as no name or as another word ("aid"
+  // for Alkaid beside the icon bar, its places whole in the view all under the bar): only
+  // the brightest stars, named in every frame, take one, where nothing whole is free.
+  if (label.cutKept && label.round.brightest) {
+    shift = label.cutShift, lift = label.cutLift;
+    return true;
+  }
+  // And where nothing else is free, one of theirs crosses the dots of fainter stars drawn
+  // plainly narrower than its own, its nearest point nearer its star's centre than theirs:
+  // never another name, a mark, or a disc as wide as its own.
+  if (label.round.brightest && !label.centred && placeOverNarrowerDots(*placement_, label.round, shift, lift))
+    return true;
+  if (!label.first) return false;
+  shift = label.centred ? 0 : shiftBeside(label, label.ownSide, 0, false);
+  lift = 0;
+  return true;
+}
+
+void ZoneNamesTextRenderer::keepLabel(const LabelInLayout& label, float shift, float lift) {
+  if (shift != 0 || lift != 0)
+    for (std::size_t k = label.firstVertex; k < vertices_.size(); k += 3)
+      vertices_[k] += shift, vertices_[k + 1] += lift;
+  const LabelPlacement::Box box = shifted(label.box, shift, lift);
+  const uint32_t taken = placement_->take(box);
+  if (label.round.brightest && !label.centred)
+    brightestNamed_.push_back({label.round, taken, boxes_.size(), label.firstVertex, vertices_.size(), shift, lift});
+  boxes_.push_back(box);
+  anchors_.push_back({label.p[0], label.p[1]});
+  ++labelsDrawn_;
+}
+
+void ZoneNamesTextRenderer::leaveLabelOut(const LabelInLayout& label) {
+  vertices_.resize(label.firstVertex);
+  textureUVs_.resize(label.firstUV);
+  ++labelsLeftOut_;
+  if (largestDisc_ > 0) leftOut_.push_back({label.p[0], label.p[1]});
+}
+
+void ZoneNamesTextRenderer::layOutLabel(const ZoneCursor& cursor, const uint8_t* record, uint32_t i, bool first) {
+  const float* p = cursor.names.flat + 3 * i;
+  if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) return;
+  if (hiddenFromView(p)) return;
   // A star drawn on the disc of one laid out before it (a brighter one's, its centre inside
   // that disc: α Centauri's two stars at all but the narrowest fields) reads as that star:
   // one disc carries one name, the brighter's, and none where the brighter's found no room.
@@ -541,164 +723,28 @@ void ZoneNamesTextRenderer::layOutLabel(const ZoneCursor& cursor, const uint8_t*
     ++labelsLeftOut_;
     return;
   }
-  const std::size_t firstVertex = vertices_.size(), firstUV = textureUVs_.size();
-  LabelPlacement::Box box = writeGlyphs(record, p, s);
-  if (firstVertex == vertices_.size()) {
+  LabelInLayout label = writeLabel(cursor, record, p, first);
+  if (label.firstVertex == vertices_.size()) {
     ++labelsDrawn_;
     return;
   }
-  // A search's ring or a selection's corners around the object tie the name to it: the
-  // name stands just outside them, across the object's size outline if need be.
-  const bool marked = placement.markedAround(p[0], p[1]);
-  // The object's own size halo, when drawn: its centre is the name's anchor.
-  const std::vector<float>* halo = nullptr;
-  if (!marked && placement_ != &ownPlacement_) {
-    halo = placement.outlineOf(p[0], p[1]);
-  } else if (!marked) {
-    constexpr float kSamePoint = 0.5f;  // points
-    auto near = std::lower_bound(cursor.halos.begin(), cursor.halos.end(), p[0] - kSamePoint,
-                                 [](const FlatHalo& h, float x) { return h.x < x; });
-    for (; near != cursor.halos.end() && near->x <= p[0] + kSamePoint && !halo; ++near)
-      if (std::abs(near->y - p[1]) <= kSamePoint) halo = &near->outline;
-  }
-  // The name's place written on one side (+1 right, -1 left), level with the object or
-  // raised above it (`rise`: the box mirrored about the object's level, its foot a point
-  // above the object at least), as a shift of the box along x: its usual place, moved
-  // clear of the marks drawn around the object and, with `clearOfHalo`, of its halo's
-  // outline where the outline would cross it.
-  const int ownSide = (flags & L::kLabelLeft) ? -1 : 1;
-  auto placeOn = [&](int side, float rise, bool clearOfHalo) {
-    const float y0 = box.y0 + rise, y1 = box.y1 + rise;
-    float shift = side == ownSide ? 0 : side > 0 ? s * (2 * kLabelGap + width) : -s * (2 * kLabelGap + width);
-    // Clear of the object's symbol (a galaxy's ellipse is wider than the gap).
-    if (side > 0 && box.x0 + shift < p[0] + symbolClearance) shift = p[0] + symbolClearance - box.x0;
-    if (side < 0 && box.x1 + shift > p[0] - symbolClearance) shift = p[0] - symbolClearance - box.x1;
-    // Clear of the marks of the object: the symbols it lies under, the ring of a search
-    // or the corners of a selection around it.
-    const float edge = placement.clearOfMarksAround(p[0], p[1], y0, y1, side);
-    if (side > 0 && edge != p[0] && box.x0 + shift < edge + kMarkGap) shift = edge + kMarkGap - box.x0;
-    if (side < 0 && edge != p[0] && box.x1 + shift > edge - kMarkGap) shift = edge - kMarkGap - box.x1;
-    if (halo && clearOfHalo) {
-      const BandCrossing c = crossing(*halo, box.x0 + shift, box.x1 + shift, y0, y1, side);
-      if (c.meets)
-        shift += side > 0 ? c.edge + s * kLabelGap - (box.x0 + shift) : c.edge - s * kLabelGap - (box.x1 + shift);
-    }
-    return shift;
-  };
-  auto at = [&](float shift, float lift) {
-    return LabelPlacement::Box{box.x0 + shift, box.y0 + lift, box.x1 + shift, box.y1 + lift};
-  };
-  // Over a name placed before (a brighter object's) or a mark, or nearer another body than
-  // its own object: a name written beside its object goes to the other side, then above
-  // the object on either side, then a little below; then the same places across the
-  // object's size outline; and it is left out when none will do. A centred name has no
-  // other place.
-  const bool centred = flags & L::kLabelCentred;
-  const float rise = p[1] + std::max(p[1] - box.y1, 1.0f) - box.y0;
-  const float fall = -0.75f * (box.y1 - box.y0);
-  const std::pair<int, float> places[] = {{ownSide, 0},     {-ownSide, 0},   {ownSide, rise},
-                                          {-ownSide, rise}, {ownSide, fall}, {-ownSide, fall}};
-  bool placed = false;
   float shift = 0, lift = 0;
-  RoundName round{p[0], p[1], box, ownSide, 0, 0, false};
-  if (prominent_) round.brightest = brightestAt(p[0], p[1], round.ownReach);
-  // A place cut by the view's edge is taken only where no place whole in the view will
-  // do: the first such place found, kept meanwhile.
-  bool cutKept = false;
-  float cutShift = 0, cutLift = 0;
-  auto whole = [&](float dx, float dy) {
-    const LabelPlacement::Box b = at(dx, dy);
-    if (!cutByTheEdge(b, p[0], p[1])) return true;
-    // Past the sky's own edge (the rim of its picture, the ground) no name is written, not
-    // even as a last resort: the black or the ground cuts it where the user reads it.
-    if (pastTheSkysEdge(b)) return false;
-    // A centred name has no other place: cut, it is left out.
-    if (centred) return false;
-    if (!cutKept) cutKept = true, cutShift = dx, cutLift = dy;
-    return false;
-  };
-  for (int pass = 0; pass < (halo ? 2 : 1) && !placed; ++pass)
-    for (const auto& [side, up] : places) {
-      shift = centred ? 0 : placeOn(side, up, pass == 0);
-      lift = up;
-      const LabelPlacement::Box b = at(shift, lift);
-      placed = placement.isFree(b, p[0], p[1]) && placement.standsBy(b, p[0], p[1]) &&
-               (!marked || placement.readsAsTheHeart(b, p[0], p[1])) &&
-               (!round.brightest || placement.leadOverDiscs(b, p[0], p[1]) >= kPlainLead) && whole(shift, lift);
-      if (placed || centred) break;
-    }
-  // The object a search or a selection marks keeps its name, and the brightest look
-  // further for theirs: all round the object (placeRound). The marked one's then goes to
-  // the first of its places free of names and marks, or anywhere round it free of them;
-  // else at its own place. One of the brightest stars' names with no place round its star
-  // makes room among the brighter ones' names before it (makeRoomAmongTheBrightest).
-  if ((!placed && (first || prominent_) && !centred) || round.brightest) {
+  bool placed = placeBeside(label, shift, lift);
+  const bool allRound = !placed && (first || prominent_) && !label.centred;
+  if (allRound || label.round.brightest) {
     // How far the marks that tie the name to its object reach round it (its disc, the
     // symbols it lies under, a ring), and its disc alone.
-    round.reach = std::max(placement.reachOfMarksAround(p[0], p[1]), s * kLabelGap / 2);
-    round.ownReach = std::min(round.reach, std::max(round.ownReach, s * kLabelGap / 2));
+    RoundName& round = label.round;
+    round.reach = std::max(placement_->reachOfMarksAround(p[0], p[1]), label.s * kLabelGap / 2);
+    round.ownReach = std::min(round.reach, std::max(round.ownReach, label.s * kLabelGap / 2));
   }
-  if (!placed && (first || prominent_) && !centred) {
-    for (int pass = 0; pass < (first ? 2 : 1) && !placed; ++pass) {
-      placed = placeRound(placement, round, pass, shift, lift) && whole(shift, lift);
-      // A place against another star's disc is the last resort of the brightest: the names
-      // of the brighter ones round it make room first.
-      // With no place at all, one against another star's disc is better than none.
-      if (pass == 0 && round.brightest && (!placed || readsAsAnothers(placement, round, shift, lift))) {
-        float dx = 0, dy = 0;
-        if (makeRoomAmongTheBrightest(placement, round, dx, dy, false) ||
-            (!placed && makeRoomAmongTheBrightest(placement, round, dx, dy, true)))
-          shift = dx, lift = dy, placed = true;
-      }
-      if (pass == 0 && !placed && first) {
-        // Between the two passes: the name's own places, free of names and marks.
-        for (const auto& [side, up] : places) {
-          const float free = placeOn(side, up, false);
-          if (placement.isFree(at(free, up), p[0], p[1]) && whole(free, up)) {
-            shift = free, lift = up, placed = true;
-            break;
-          }
-        }
-      }
-    }
-  }
-  // A place the view's edge cuts shows a fragment, read as no name or as another word ("aid"
-  // for Alkaid beside the icon bar, its places whole in the view all under the bar): only
-  // the brightest stars, named in every frame, take one, where nothing whole is free.
-  if (!placed && cutKept && round.brightest) shift = cutShift, lift = cutLift, placed = true;
-  // And where nothing else is free, one of theirs crosses the dots of fainter stars drawn
-  // plainly narrower than its own, its nearest point nearer its star's centre than theirs:
-  // never another name, a mark, or a disc as wide as its own.
-  if (!placed && round.brightest && !centred) placed = placeOverNarrowerDots(placement, round, shift, lift);
-  if (!placed && first) {
-    placed = true;
-    shift = centred ? 0 : placeOn(ownSide, 0, false);
-    lift = 0;
-  }
-  if (!placed) {
-    vertices_.resize(firstVertex);
-    textureUVs_.resize(firstUV);
-    ++labelsLeftOut_;
-    if (largestDisc_ > 0) leftOut_.push_back({p[0], p[1]});
-    return;
-  }
-  if (shift != 0 || lift != 0)
-    for (std::size_t k = firstVertex; k < vertices_.size(); k += 3) vertices_[k] += shift, vertices_[k + 1] += lift;
-  const uint32_t taken = placement.take(at(shift, lift));
-  if (round.brightest && !centred)
-    brightestNamed_.push_back({round, taken, boxes_.size(), firstVertex, vertices_.size(), shift, lift});
-  boxes_.push_back(at(shift, lift));
-  anchors_.push_back({p[0], p[1]});
-  ++labelsDrawn_;
+  if (allRound) placed = placeAllRound(label, shift, lift);
+  if (!placed) placed = placeAsALastResort(label, shift, lift);
+  if (placed)
+    keepLabel(label, shift, lift);
+  else
+    leaveLabelOut(label);
 }
-
-namespace {
-
-LabelPlacement::Box shifted(const LabelPlacement::Box& b, float dx, float dy) {
-  return {b.x0 + dx, b.y0 + dy, b.x1 + dx, b.y1 + dy};
-}
-
-}  // namespace
 
 bool ZoneNamesTextRenderer::placeRound(const LabelPlacement& placement, const RoundName& name, int pass, float& shift,
                                        float& lift) const {

@@ -55,6 +55,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "skymap/GalaxySizeHaloRenderer.h"
@@ -249,6 +250,57 @@ class ZoneNamesTextRenderer : public OpenGLRenderer {
     float reach, ownReach;
     bool brightest;
   };
+  // The steps of layOutLabel. Whether the object at flat point p is not seen: past the
+  // view's edge, past the rim of the sky's picture or under the ground as drawn; its name
+  // is not laid out.
+  bool hiddenFromView(const float* p);
+  // One label being laid out: its object's flat point, the size it is written at, its
+  // record's width and flags, its glyphs (from firstVertex and firstUV on) and their box at
+  // its first place; whether it is centred, whether a ring or corners mark its object,
+  // the object's own size outline (none), how far its symbol reaches, the name as laid out
+  // all round its object, and the place the view's edge cuts kept meanwhile.
+  struct LabelInLayout {
+    const float* p;
+    float s, width;
+    uint8_t flags;
+    bool first;
+    std::size_t firstVertex, firstUV;
+    LabelPlacement::Box box;
+    int ownSide;
+    bool centred, marked;
+    const std::vector<float>* halo;
+    float symbolClearance;
+    RoundName round;
+    bool cutKept;
+    float cutShift, cutLift;
+  };
+  // The label's glyphs written at its first place and what ties it to its object.
+  LabelInLayout writeLabel(const ZoneCursor& cursor, const uint8_t* record, const float* p, bool first);
+  // The object's own size outline drawn round p (none marked or unmarked), which the name
+  // starts clear of.
+  const std::vector<float>* ownHalo(const ZoneCursor& cursor, const float* p, bool marked) const;
+  // The shift along x of the label's box written on `side` (+1 right, -1 left), level with
+  // its object or raised (`rise`): its usual place moved clear of the marks round the object
+  // and, with `clearOfHalo`, of its size outline where the outline would cross it.
+  float shiftBeside(const LabelInLayout& label, int side, float rise, bool clearOfHalo) const;
+  // Its own places, as (side, rise): beside its object on its own side and the other, then
+  // above it, then a little below.
+  static std::array<std::pair<int, float>, 6> ownPlaces(const LabelInLayout& label);
+  // Whether the label shifted so is whole in the view and the sky (keeping the first place
+  // the view's edge cuts meanwhile).
+  bool wholeAt(LabelInLayout& label, float shift, float lift) const;
+  // The first of its own places free of names and marks, standing by its object (across its
+  // size outline when none will do otherwise). False for none.
+  bool placeBeside(LabelInLayout& label, float& shift, float& lift) const;
+  // The marked object's and the most prominent stars' names: a place all round the object,
+  // the brightest making room among the brighter ones' names. False for none.
+  bool placeAllRound(LabelInLayout& label, float& shift, float& lift);
+  // Where nothing else will do: the brightest star's name over narrower dots, the marked
+  // object's at its own place. False for none.
+  bool placeAsALastResort(LabelInLayout& label, float& shift, float& lift);
+  // The label written where it was placed, its box taken; or left out, its glyphs unwritten.
+  void keepLabel(const LabelInLayout& label, float shift, float lift);
+  void leaveLabelOut(const LabelInLayout& label);
   // Its place round the object, as a shift of its box: just outside the marks, half a line
   // and a line further, every 11.25 degrees, nearest its own place first; in pass 0 standing
   // by the object (the brightest star's as loosely as it may, across the deep-sky symbols
