@@ -88,8 +88,8 @@ std::vector<long> property(const XWindow& w, Window of, Atom name, Atom type, lo
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
   std::vector<long> items;
-  if (w.x->XGetWindowProperty(w.display, of, name, 0, most, False, type, &actualType, &format, &count, &after,
-                              &data) == Success &&
+  if (w.x->XGetWindowProperty(w.display, of, name, 0, most, False, type, &actualType, &format, &count, &after, &data) ==
+          Success &&
       data && actualType == type && format == 32) {
     const long* values = reinterpret_cast<const long*>(data);
     items.assign(values, values + count);
@@ -121,8 +121,7 @@ bool managerAnswersFrameRequests(const XWindow& w) {
   w.x->XSetErrorHandler(previous);
   if (xErrors > 0 || itself != named) return false;
   Atom request = w.x->XInternAtom(w.display, "_NET_REQUEST_FRAME_EXTENTS", False);
-  std::vector<long> supported =
-      property(w, root, w.x->XInternAtom(w.display, "_NET_SUPPORTED", False), XA_ATOM, 4096);
+  std::vector<long> supported = property(w, root, w.x->XInternAtom(w.display, "_NET_SUPPORTED", False), XA_ATOM, 4096);
   return std::find(supported.begin(), supported.end(), long(request)) != supported.end();
 }
 
@@ -137,8 +136,8 @@ std::optional<FrameBorders> askFrameBorders(SDL_Window* window, double seconds) 
   request.xclient.window = w->window;
   request.xclient.message_type = w->x->XInternAtom(w->display, "_NET_REQUEST_FRAME_EXTENTS", False);
   request.xclient.format = 32;
-  w->x->XSendEvent(w->display, DefaultRootWindow(w->display), False,
-                   SubstructureRedirectMask | SubstructureNotifyMask, &request);
+  w->x->XSendEvent(w->display, DefaultRootWindow(w->display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+                   &request);
   w->x->XFlush(w->display);
   // The answer is the property set on the window. Its notice is left in the queue for
   // SDL, which learns the frame from it too: the property is read again whenever
@@ -186,8 +185,8 @@ bool paintWithPicture(SDL_Window* window, const SDL_Surface& picture) {
   image.green_mask = f.Gmask;
   image.blue_mask = f.Bmask;
   if (!w->x->XInitImage(&image)) return false;
-  Pixmap pixmap = w->x->XCreatePixmap(w->display, w->window, unsigned(picture.w), unsigned(picture.h),
-                                      unsigned(attributes.depth));
+  Pixmap pixmap =
+      w->x->XCreatePixmap(w->display, w->window, unsigned(picture.w), unsigned(picture.h), unsigned(attributes.depth));
   GC gc = w->x->XCreateGC(w->display, pixmap, 0, nullptr);
   w->x->XPutImage(w->display, pixmap, gc, &image, 0, 0, 0, 0, unsigned(picture.w), unsigned(picture.h));
   w->x->XFreeGC(w->display, gc);
