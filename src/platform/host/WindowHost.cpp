@@ -269,7 +269,18 @@ void WindowSession::apply(const SDL_Event& event) {
   if (event.type == SDL_WINDOWEVENT) {
     // The frame a window manager puts around the window is known once it framed it.
     if (!frameKnown_ && frameBorders(window_).any()) keepFrameOnDisplay();
-    if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) fitScreenToWindow();
+    if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+      // Out of full screen, or no longer maximised, with the device turned meanwhile: the
+      // window takes the turned device's size, not the one of the other shape it had (a
+      // size the user gave it, of the screen's shape, stays).
+      if (turnedInItsOwnSize_ && !hasSizeOfItsOwn()) {
+        turnedInItsOwnSize_ = false;
+        int w = 0, h = 0;
+        sdl().SDL_GetWindowSize(window_, &w, &h);
+        if ((w > h) != ui::isLandscape(ui::Screen::main().orientation())) takeDeviceSize();
+      }
+      fitScreenToWindow();
+    }
     if (event.window.event == SDL_WINDOWEVENT_EXPOSED) exposed_ = true;
   }
 }
@@ -304,25 +315,31 @@ bool WindowSession::hasSizeOfItsOwn() const {
 }
 
 // The window turns with the device, unless the user gave it a size of its own
-// (maximised, full screen): then the turned screen is fitted into it, centred.
+// (maximised, full screen): then the turned screen is fitted into it, centred, and the
+// window turns once it leaves that size (apply).
 void WindowSession::followOrientation() {
   ui::Screen& screen = ui::Screen::main();
   if (screen.orientation() == shownOrientation_) return;
   shownOrientation_ = screen.orientation();
-  if (!hasSizeOfItsOwn()) {
-    int display = sdl().SDL_GetWindowDisplayIndex(window_);
-    // The device's own pixels (the screen's scale now follows the window).
-    graphics::Size device = screen.bounds().size;
-    device.width *= deviceScale_;
-    device.height *= deviceScale_;
-    FrameBorders b = frameBorders(window_);
-    SDL_Point size = fittedWindowSize(display < 0 ? 0 : display, device, {b.left + b.right, b.top + b.bottom});
-    sdl().SDL_SetWindowSize(window_, size.x, size.y);
-    // Kept on the display with its frame: a window taller than wide may otherwise start
-    // below its top, or have its title bar above it.
-    keepFrameOnDisplay();
-  }
+  if (hasSizeOfItsOwn())
+    turnedInItsOwnSize_ = true;
+  else
+    takeDeviceSize();
   fitScreenToWindow();
+}
+
+void WindowSession::takeDeviceSize() {
+  int display = sdl().SDL_GetWindowDisplayIndex(window_);
+  // The device's own pixels (the screen's scale now follows the window).
+  graphics::Size device = ui::Screen::main().bounds().size;
+  device.width *= deviceScale_;
+  device.height *= deviceScale_;
+  FrameBorders b = frameBorders(window_);
+  SDL_Point size = fittedWindowSize(display < 0 ? 0 : display, device, {b.left + b.right, b.top + b.bottom});
+  sdl().SDL_SetWindowSize(window_, size.x, size.y);
+  // Kept on the display with its frame: a window taller than wide may otherwise start
+  // below its top, or have its title bar above it.
+  keepFrameOnDisplay();
 }
 
 // Before the window is first shown: the window manager is asked what frame it will put

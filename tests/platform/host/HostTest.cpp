@@ -1266,7 +1266,9 @@ TEST(WindowHost, TheFramedWindowStaysOnTheDisplayUprightAndTurned) {
 
 // A window the window manager made full screen (its own full screen, as wmctrl asks for
 // it, which SDL does not report as full screen): Ctrl+R turns the screen within the
-// window, drawn centred and whole, the window keeping the display's size, and back.
+// window, drawn centred and whole, the window keeping the display's size, and back. Turned
+// there and then out of full screen, the window takes the turned screen's shape (not the
+// size it had before, of the other shape), framed on the display.
 TEST(WindowHost, AWindowFullScreenByTheWindowManagerTurnsCentredAndWhole) {
   const char* wmctrl = "/usr/bin/wmctrl";
   if (access(wmctrl, X_OK) != 0) GTEST_SKIP() << "full screen not tested: wmctrl is not installed";
@@ -1328,6 +1330,35 @@ TEST(WindowHost, AWindowFullScreenByTheWindowManagerTurnsCentredAndWhole) {
       EXPECT_EQ(p.r + p.g + p.b, 0) << "beside the screen at x " << xb;
     }
   }
+  SDL_Event turn{};
+  turn.type = SDL_KEYDOWN;
+  turn.key.keysym.sym = SDLK_r;
+  turn.key.keysym.mod = KMOD_LCTRL;
+  ASSERT_EQ(SDL_PushEvent(&turn), 1);
+  for (int k = 0; k < 100 && ui::isLandscape(ui::Screen::main().orientation()); ++k) session->turn(0.02);
+  ASSERT_FALSE(ui::isLandscape(ui::Screen::main().orientation()));
+  const std::string windowed = std::string(wmctrl) + " -r Velmora -b remove,fullscreen";
+  ASSERT_EQ(std::system(windowed.c_str()), 0) << windowed;
+  // The window manager gives back the size of before, which the window then leaves for
+  // the turned one: 10 s at most, a bound only a fault reaches.
+  auto upright = [&] {
+    auto [w, h] = windowSize();
+    return h > w && h < 768;
+  };
+  for (int k = 0; k < 500 && !upright(); ++k) session->turn(0.02);
+  for (int k = 0; k < 5; ++k) session->turn(0.02);  // anything that still follows
+  auto [w, h] = windowSize();
+  EXPECT_GT(h, w) << "out of full screen, the upright screen in a window of the other shape";
+  int wx = 0, wy = 0, top = 0, left = 0, bottom = 0, right = 0;
+  SDL_GetWindowPosition(session->window(), &wx, &wy);
+  SDL_GetWindowBordersSize(session->window(), &top, &left, &bottom, &right);
+  EXPECT_GE(wx - left, 0);
+  EXPECT_GE(wy - top, 0);
+  EXPECT_LE(wx + w + right, 1366);
+  EXPECT_LE(wy + h + bottom, 768);
+  const SDL_Rect shown = session->screenRect();
+  EXPECT_LE(std::abs(shown.w - w) + std::abs(shown.h - h), 1)
+      << w << "x" << h << " shows " << shown.w << "x" << shown.h;
   session.reset();
   ui::Screen::main().configure(ui::UserInterfaceIdiom::Pad, ui::InterfaceOrientation::LandscapeRight, 1);
 }

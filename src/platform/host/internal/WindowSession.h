@@ -76,6 +76,8 @@ class WindowSession {
   void fitScreenToWindow();
   // Turns the window when the screen turned (Ctrl+R, or the program asked for it).
   void followOrientation();
+  // Gives the window the device's size, fitted to the display with its frame.
+  void takeDeviceSize();
   // Maximised or full screen, SDL's or the window manager's (a window covering its display).
   bool hasSizeOfItsOwn() const;
   // Shrinks and moves the window so that all of it, the window manager's frame included,
@@ -124,6 +126,7 @@ class WindowSession {
   std::uint64_t presentedComposition_ = 0;  // the application's count of the composition shown last
   bool frameKnown_ = false;                 // the window manager's frame was measured once
   bool shownOnce_ = false;                  // the window was shown (after its first frame)
+  bool turnedInItsOwnSize_ = false;         // turned while maximised or full screen
   bool paintedWithPicture_ = false;         // the server paints the shown window with its first frame
   std::uint64_t framesPresented_ = 0;
 };
