@@ -91,9 +91,9 @@ void BodyTagLayout::tagOne(std::size_t which, bool acrossMarks) {
 }
 
 // The tag at its own form and place, measured: false where it has no place in this frame
-// (no body in front, the tag not shown, or the body not seen: past the view's edge or
-// behind the ground, where a tag reaching into the view would be cut by the edge, its tip
-// at whatever star stands by it).
+// (no body in front, the tag not shown, or the body not seen: past the view's edge, behind
+// the ground or under what covers the map, where a tag reaching into the view would be cut
+// by the edge, or point at nothing the user sees, its tip at whatever star stands by it).
 bool BodyTagLayout::startTag(std::size_t which, bool acrossMarks) {
   BodyLabel* l = labels_[which];
   done_[which] = {};
@@ -124,11 +124,14 @@ bool BodyTagLayout::startTag(std::size_t which, bool acrossMarks) {
 // Whether the body is seen: any of its disc in the view (a body whose centre is just past
 // the edge is seen), and in the sky. The sky lies above the body's centre where the ground
 // is level across the view, but toward the centre of the whole sky's disc by its rim: any
-// side of the disc may show.
+// side of the disc may show. A body under what covers the map (the icon bar, the compass)
+// is not: a tag beside the cover would point at what the user does not see, and read as
+// the name of whatever star stands by it.
 bool BodyTagLayout::bodySeen() const {
   const Box view = placement_.view();
   const float x = tag_.bodyX, y = tag_.bodyY, disc = tag_.disc;
   return x + disc > view.x0 && x - disc < view.x1 && y + disc > view.y0 && y - disc < view.y1 &&
+         !placement_.underACover(x, y) &&
          (inTheSky(view, x, y) || inTheSky(view, x, y + disc) ||
           (disc > 0 && (inTheSky(view, x + disc, y) || inTheSky(view, x - disc, y) || inTheSky(view, x, y - disc))));
 }

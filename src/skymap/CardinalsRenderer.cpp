@@ -60,7 +60,7 @@ void CardinalsRenderer::layOutLetters(LabelPlacement& placement, const std::vect
     for (const LabelPlacement::Box& cover : covers) shown = shown && !box.meets(cover);
     shown_[i] = shown;
     // No name is written over a letter, not even a planet's tag in want of a place.
-    if (shown) placement.markCover(box);
+    if (shown) placement.markLetter(box);
   }
 }
 

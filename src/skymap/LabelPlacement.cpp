@@ -127,6 +127,7 @@ void LabelPlacement::reset(float halfWidth, float halfHeight) {
   rows_ = std::clamp(int(std::ceil(2 * halfHeight / kCell)), 1, 256);
   boxes_.clear();
   covers_.clear();
+  overTheMap_.clear();
   marks_.clear();
   rings_.clear();
   outlines_.clear();
@@ -248,8 +249,19 @@ void LabelPlacement::markBox(const Box& box, float hold) {
 }
 
 void LabelPlacement::markCover(const Box& box) {
+  markLetter(box);
+  overTheMap_.push_back(box);
+}
+
+void LabelPlacement::markLetter(const Box& box) {
   markBox(box, 0);
   covers_.push_back(box);
+}
+
+bool LabelPlacement::underACover(float x, float y) const {
+  for (const Box& c : overTheMap_)
+    if (x > c.x0 && x < c.x1 && y > c.y0 && y < c.y1) return true;
+  return false;
 }
 
 bool LabelPlacement::meetsACover(const Box& box) const {

@@ -21,9 +21,12 @@
 //   markDisc(x, y, radius, hold)   a round mark: a symbol, a ring and what it holds
 //   markBox(box, hold)             a square mark: the selection's corners and what they hold
 //   markCover(box)                 what another view draws over the map (the icon bar, a
-//                                  panel), or a cardinal letter: a square mark holding
-//                                  nothing, that no name crosses, whatever else it may
+//                                  panel): a square mark holding nothing, that no name
+//                                  crosses, whatever else it may; what stands under it is hidden
+//   markLetter(box)                a cardinal letter: a cover no name crosses, hiding nothing
 //   meetsACover(box)               meets one of those, whatever else
+//   underACover(x, y)              whether the point stands under what another view draws over
+//                                  the map (markCover): a body there is not seen, nor named
 //   markLine(x0, y0, x1, y1, w)    a stroke w either side of a segment, its ends square (an
 //                                  arrow's shaft); with a last w1, w at the first end narrowing
 //                                  or widening to w1 at the last (an arrow's head)
@@ -161,7 +164,9 @@ class LabelPlacement {
   void markDisc(float x, float y, float radius, float hold);
   void markBox(const Box& box, float hold);
   void markCover(const Box& box);
+  void markLetter(const Box& box);
   bool meetsACover(const Box& box) const;
+  bool underACover(float x, float y) const;
   void markLine(float x0, float y0, float x1, float y1, float halfWidth);
   void markLine(float x0, float y0, float x1, float y1, float halfWidth, float endHalfWidth);
   void markRoom(float x, float y, float radius);
@@ -293,7 +298,8 @@ class LabelPlacement {
   bool roomsKept_ = true;
   int columns_ = 1, rows_ = 1;
   std::vector<Box> boxes_;
-  std::vector<Box> covers_;  // few: the icon bar, a panel
+  std::vector<Box> covers_;      // few: the icon bar, a panel, the cardinal letters
+  std::vector<Box> overTheMap_;  // those other views draw over the map, hiding what is under them
   std::vector<Mark> marks_;
   std::vector<uint32_t> rings_;               // the marks holding one object at their heart: rings, corners
   std::vector<std::vector<float>> outlines_;  // their points, 2 floats each

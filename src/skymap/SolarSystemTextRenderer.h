@@ -73,7 +73,8 @@ class BodyLabelSet {
   // other side or slanting the other way where that is nearer: wherever it stands, its
   // tip is its end nearest the body and points at it, no other body as near the tip. Left
   // out of the frame where every such place would cover a name placed before or a mark
-  // over the map.
+  // over the map, and wherever the body is not seen: past the view's edge, under the
+  // ground, or under what covers the map (LabelPlacement::underACover).
   // A body seen left untagged, every place round it taken, asks `makeRoom` (where given)
   // to set aside the names in its way while its tag is laid out (the first rank's names,
   // which move round their own objects to make room for it).

@@ -849,6 +849,66 @@ class MapNamesLayoutTest : public GridViewFixture {
     return out;
   }
 
+  // Each tag the last frame draws (the Sun's, the Moon's, a planet's or a planet's moon's),
+  // said as its body, with its body's flat point and the room it takes.
+  std::vector<Written> tagsWritten() {
+    std::vector<Written> out;
+    auto tags = [&](BodyLabelSet& set, const std::string& kind) {
+      for (BodyLabel& l : set.labels()) {
+        if (!l.hasPlace || !l.onScreenSide) continue;
+        const std::size_t before = out.size();
+        addText(out, kind + std::to_string(l.bodyIndex), *l.label);
+        if (out.size() > before) out.back().objectX = l.flatPoint.v[0], out.back().objectY = l.flatPoint.v[1];
+      }
+    };
+    if (auto* planets = layer<SolarSystemTextRenderer>(kSolarSystemTextRenderer)) tags(planets->labels(), "body ");
+    if (auto* moons = layer<PlanetsSatellitesTextRenderer>(kPlanetsSatellitesTextRenderer))
+      tags(moons->labels(), "moon ");
+    return out;
+  }
+
+  // Where a tag of the last frame is cut by the view's edge, a part of it in the view and a
+  // part past it, whatever its body ("enus" reads as no name).
+  std::vector<std::string> tagsCutByTheViewsEdge() {
+    const float hw = projectionWidth() / 2, hh = projectionHeight() / 2;
+    std::vector<std::string> out;
+    for (const Written& w : tagsWritten()) {
+      bool in = false, past = false;
+      for (const Box& b : w.boxes) {
+        in = in || (b.x1 > -hw && b.x0 < hw && b.y1 > -hh && b.y0 < hh);
+        past = past || b.x0 < -hw || b.x1 > hw || b.y0 < -hh || b.y1 > hh;
+      }
+      if (in && past)
+        out.push_back("the tag of " + w.what + " at (" + std::to_string(int(w.objectX)) + ", " +
+                      std::to_string(int(w.objectY)) + ") is cut by the view's edge");
+    }
+    return out;
+  }
+
+  // Where a body under what covers the map (its centre under the icon bar's room or an icon,
+  // the compass: the rooms the map keeps for them) carries a tag, pointing out of the cover
+  // at what the user does not see, or a tag stands under a cover.
+  std::vector<std::string> coveredBodiesTagged(const ProgramOverTheMap& over) {
+    std::vector<std::pair<std::string, Box>> covers = over.drawn();
+    for (const Box& room : view->coverBoxes()) covers.emplace_back("the room of what covers the map", room);
+    auto at = [](float x, float y) { return "(" + std::to_string(int(x)) + ", " + std::to_string(int(y)) + ")"; };
+    std::vector<std::string> out;
+    for (const Written& w : tagsWritten())
+      for (const auto& [what, cover] : covers) {
+        const bool bodyUnder =
+            w.objectX > cover.x0 && w.objectX < cover.x1 && w.objectY > cover.y0 && w.objectY < cover.y1;
+        bool tagUnder = false;
+        for (const Box& b : w.boxes) tagUnder = tagUnder || b.meets(cover);
+        if (bodyUnder || tagUnder) {
+          out.push_back("the tag of " + w.what + " at " + at(w.objectX, w.objectY) +
+                        (bodyUnder ? ", a body under " : ", stands under ") + what + " " + at(cover.x0, cover.y1) +
+                        " to " + at(cover.x1, cover.y0));
+          break;
+        }
+      }
+    return out;
+  }
+
   // Where a fainter name stands nearer a named star of magnitude 1.5 or brighter than the
   // star's own name does, so that a user would read it as the star's: a deep-sky object's,
   // a fainter star's, a meteor shower's, a large region's or a constellation's name, any
@@ -1945,7 +2005,7 @@ TEST_P(MapNamesOnEachScreenTest, ASweepOfScenesFindsNoNameOutOfItsPlace) {
   std::uniform_real_distribution<double> unit(0, 1);
   constexpr Date kYear2026 = 789004800.0;  // 2026-01-01 00:00 UTC
   int breaches = 0, breached = 0, named = 0, unnamed = 0, constellationNames = 0, regionNames = 0, untagged = 0;
-  int bodiesSeen = 0, tagsAcrossMarks = 0;
+  int bodiesSeen = 0, tagsAcrossMarks = 0, cutTags = 0, coveredTags = 0;
   const int regions = int(scenesOfTheLargeRegions().size());
   // Then scenes at the widest field (the wheel all the way out), every other one from home
   // with the ground drawn round the zenith, the others without it, from a generator of
@@ -2042,6 +2102,16 @@ TEST_P(MapNamesOnEachScreenTest, ASweepOfScenesFindsNoNameOutOfItsPlace) {
     if (const std::vector<std::string> under = namesUnder(over); !under.empty())
       ADD_FAILURE() << line.str() << "\n  " << under.size()
                     << " names under what covers the map, first: " << under.front();
+    // No tag is cut by the view's edge, and a body under what covers the map has none.
+    if (const std::vector<std::string> cut = tagsCutByTheViewsEdge(); !cut.empty()) {
+      cutTags += int(cut.size());
+      ADD_FAILURE() << line.str() << "\n  " << cut.size() << " tags cut by the view's edge, first: " << cut.front();
+    }
+    if (const std::vector<std::string> covered = coveredBodiesTagged(over); !covered.empty()) {
+      coveredTags += int(covered.size());
+      ADD_FAILURE() << line.str() << "\n  " << covered.size()
+                    << " tags under what covers the map or of a body under it, first: " << covered.front();
+    }
     // No cardinal letter under them either, and no name over a letter.
     if (const std::vector<std::string> letters = cardinalLettersOutOfPlace(over); !letters.empty())
       ADD_FAILURE() << line.str() << "\n  " << letters.size()
@@ -2075,6 +2145,8 @@ TEST_P(MapNamesOnEachScreenTest, ASweepOfScenesFindsNoNameOutOfItsPlace) {
       scenes, fewer ? " (fewer under the sanitizers)" : "", regions, widest, onPhone() ? "phone" : "tablet", named,
       regionNames, constellationNames, breaches, breached, unnamed, bodiesSeen, untagged, tagsAcrossMarks,
       unsigned(base));
+  std::printf("%d tags cut by the view's edge, %d under what covers the map or of a body under it (seed %u)\n", cutTags,
+              coveredTags, unsigned(base));
   EXPECT_EQ(breaches, 0);
   EXPECT_EQ(unnamed, 0);
 }
@@ -3862,6 +3934,51 @@ TEST_P(MapNamesOnEachScreenTest, ABodyPastTheViewsEdgeHasNoTagInTheView) {
     frame();
     frame();
     for (const std::string& breach : planetTagBreaches(std::nullopt, nullptr, false)) ADD_FAILURE() << breach;
+  }
+}
+
+// A planet under the icon bar or the compass kept a tag beside the cover, pointing out of
+// it at what the user does not see, and read as the name of whatever star stood by it
+// (scenes the seeded sweep drew, the icon bar's room, an icon or the compass over the body).
+// A body under what covers the map has no tag; every other body seen keeps its own.
+TEST_P(MapNamesOnEachScreenTest, ABodyUnderWhatCoversTheMapHasNoTag) {
+  drawAsTheSweepDoes();
+  const ProgramOverTheMap over(*view);
+  struct Scene {
+    bool phone;
+    const char* date;  // ISO 8601, as --date takes it
+    double ra, de;     // degrees, J2000: the place looked at
+    double fov;        // degrees
+    int covered;       // the body under a cover
+  };
+  const Scene scenes[] = {
+      {false, "2026-05-30T16:00:00Z", 17.035, 26.534, 35.994, 5},  // Mars under the icon bar's room
+      {false, "2026-03-02T16:00:00Z", 336.97, 30.993, 64.056, 4},  // Venus under an icon
+      {true, "2026-01-02T22:00:00Z", 320.14, 21.361, 59.506, 9},   // Neptune under an icon, by its edge
+      {true, "2026-10-24T01:00:00Z", 83.9, 3.8935, 74.745, 7},     // Saturn under the compass
+      {true, "2026-05-28T02:00:00Z", 67.081, -37.981, 90, 4},      // Venus under an icon at the widest field
+  };
+  for (const Scene& scene : scenes) {
+    if (scene.phone != onPhone()) continue;
+    std::ostringstream said;
+    said << "velmora --device " << (scene.phone ? "iphone" : "ipad") << " --date " << scene.date << " --look-at "
+         << scene.ra << "," << scene.de << ", field " << scene.fov;
+    SCOPED_TRACE(said.str());
+    setMapDate(dateOf(scene.date));
+    layer<FinderTargetRenderer>(kFinderTargetRenderer)->mapSearchRequestStop();
+    turnTo(scene.ra, scene.de, scene.fov);
+    advance(1);
+    frame();
+    frame();
+    bool under = false;
+    for (const BodyLabel& l : layer<SolarSystemTextRenderer>(kSolarSystemTextRenderer)->labels().labels())
+      if (l.bodyIndex == scene.covered)
+        for (const Box& cover : view->coverBoxes())
+          under = under || (l.flatPoint.v[0] > cover.x0 && l.flatPoint.v[0] < cover.x1 && l.flatPoint.v[1] > cover.y0 &&
+                            l.flatPoint.v[1] < cover.y1);
+    EXPECT_TRUE(under) << "body " << scene.covered << " no longer stands under a cover in this scene";
+    for (const std::string& breach : coveredBodiesTagged(over)) ADD_FAILURE() << breach;
+    for (const std::string& breach : planetTagBreaches(std::nullopt, &over)) ADD_FAILURE() << breach;
   }
 }
 
