@@ -50,6 +50,16 @@ bool inTheSky(const LabelPlacement::Box& view, float x, float y) {
   return valid && !DrawnGround::shared().hides(x, y);
 }
 
+// Whether a flat point of a body's picture shows: on the projection's picture of the sky
+// and not under the ground as drawn. The names' margin off the ground's edge keeps a tag's
+// box clear of it, not the body: one whose point the pixel the edge crosses darkens, just
+// above the edge, is seen, as the brightest stars are.
+bool shows(const LabelPlacement::Box& view, float x, float y) {
+  bool valid = false;
+  ProjectionManager::sharedManager().altAzFromPixel({view.x1 + x, view.y1 - y}, &valid);
+  return valid && DrawnGround::shared().covers(x, y) != DrawnGround::Cover::Wholly;
+}
+
 }  // namespace
 
 BodyTagLayout::BodyTagLayout(BodyLabelSet& set, LabelPlacement& placement, const std::vector<int>& order)
@@ -124,16 +134,28 @@ bool BodyTagLayout::startTag(std::size_t which, bool acrossMarks) {
 // Whether the body is seen: any of its disc in the view (a body whose centre is just past
 // the edge is seen), and in the sky. The sky lies above the body's centre where the ground
 // is level across the view, but toward the centre of the whole sky's disc by its rim: any
-// side of the disc may show. A body under what covers the map (the icon bar, the compass)
-// is not: a tag beside the cover would point at what the user does not see, and read as
-// the name of whatever star stands by it.
+// side of the disc may show. A body under what covers the map (the icon bar, the compass),
+// or behind the picture of the Sun or the Moon, is not: a tag beside the cover or the
+// picture would point at what the user does not see, and read as the name of whatever
+// stands by it.
 bool BodyTagLayout::bodySeen() const {
   const Box view = placement_.view();
   const float x = tag_.bodyX, y = tag_.bodyY, disc = tag_.disc;
   return x + disc > view.x0 && x - disc < view.x1 && y + disc > view.y0 && y - disc < view.y1 &&
-         !placement_.underACover(x, y) &&
-         (inTheSky(view, x, y) || inTheSky(view, x, y + disc) ||
-          (disc > 0 && (inTheSky(view, x + disc, y) || inTheSky(view, x - disc, y) || inTheSky(view, x, y - disc))));
+         !placement_.underACover(x, y) && !behindAPicture() &&
+         (shows(view, x, y) || shows(view, x, y + disc) ||
+          (disc > 0 && (shows(view, x + disc, y) || shows(view, x - disc, y) || shows(view, x, y - disc))));
+}
+
+// Whether the body's centre stands within the picture of one of the bodies drawn over the
+// others (the Sun's, the Moon's: BodyLabelSet::setDrawnOverTheOthers).
+bool BodyTagLayout::behindAPicture() const {
+  for (const BodyLabel& o : set_.labels_)
+    if (&o != tag_.l && o.hasPlace && o.onScreenSide &&
+        std::find(set_.drawnOver_.begin(), set_.drawnOver_.end(), o.bodyIndex) != set_.drawnOver_.end() &&
+        std::hypot(o.flatPoint.v[0] - tag_.bodyX, o.flatPoint.v[1] - tag_.bodyY) < o.pictureRadius)
+      return true;
+  return false;
 }
 
 // Whether the sky's edge (the ground, the rim of the whole sky's disc) comes within a
@@ -477,15 +499,22 @@ void BodyTagLayout::makeRoomAmongTheBrightest(const BodyLabelSet::MakeRoom& make
     }
 }
 
+// How far from its body any place of the tag at index i reaches: its own place's reach and
+// three times the tag's length. 0 for a tag with no room.
+float BodyTagLayout::reachOfPlaces(std::size_t i) const {
+  std::vector<Box> own;
+  labels_[i]->label->footprint(own);
+  if (own.empty()) return 0;
+  return std::hypot(set_.offset_.v[0], set_.offset_.v[1]) +
+         3 * std::max(own.back().x1 - own.front().x0, own.back().y1 - own.front().y0);
+}
+
 // Asks `makeRoom` to set aside the first rank's names as far as any of the tag's places
 // reaches from its body while the tag at index i is laid out; untagged where none does.
 void BodyTagLayout::makeRoomFor(std::size_t i, bool acrossMarks, const BodyLabelSet::MakeRoom& makeRoom) {
   BodyLabel& l = *labels_[i];
-  std::vector<Box> own;
-  l.label->footprint(own);
-  if (own.empty()) return;
-  const float near = std::hypot(set_.offset_.v[0], set_.offset_.v[1]) +
-                     3 * std::max(own.back().x1 - own.front().x0, own.back().y1 - own.front().y0);
+  const float near = reachOfPlaces(i);
+  if (!(near > 0)) return;
   auto place = [&] {
     tagOne(i, acrossMarks);
     return done_[i].placed;
@@ -500,7 +529,10 @@ void BodyTagLayout::makeRoomFor(std::size_t i, bool acrossMarks, const BodyLabel
 // In a knot of bodies whose discs all but touch (planets in conjunction at the widest
 // field), the others' tags can take every place beside one of them, across the marks too:
 // the tag of a body beside it, the nearer first, gives up its place where this one then
-// finds a place and that one another, across the marks.
+// finds a place and that one another, across the marks. Where no one tag's place will do
+// (the Sun, Mercury and Mars by the view's edge above the icon bar, each one's places
+// beside the others'), the tags of every body near enough to stand in its way give up
+// theirs together, and are laid out again after it, the nearer first.
 void BodyTagLayout::giveUpInAKnot() {
   for (std::size_t i = 0; i < labels_.size(); ++i) {
     if (done_[i].placed || !done_[i].seen) continue;
@@ -508,27 +540,50 @@ void BodyTagLayout::giveUpInAKnot() {
     for (std::size_t o = 0; o < labels_.size(); ++o)
       if (o != i && done_[o].placed) beside.push_back(o);
     const float x = labels_[i]->flatPoint.v[0], y = labels_[i]->flatPoint.v[1];
-    std::stable_sort(beside.begin(), beside.end(), [&](std::size_t a, std::size_t b) {
-      return std::hypot(labels_[a]->flatPoint.v[0] - x, labels_[a]->flatPoint.v[1] - y) <
-             std::hypot(labels_[b]->flatPoint.v[0] - x, labels_[b]->flatPoint.v[1] - y);
-    });
-    for (std::size_t o : beside) {
-      if (done_[i].placed) break;
-      const Placed was = done_[o];
-      const bool wasAcross = labels_[o]->acrossMarks;
-      for (uint32_t index : was.taken) placement_.release(index);
-      labels_[o]->label->setLeftOut(true);
-      tagOne(i, true);
-      if (done_[i].placed) {
-        tagOne(o, true);
-        if (done_[o].placed) break;
-        release(i);
-      }
-      putBack(o, was);
-      labels_[o]->acrossMarks = wasAcross;
-      leaveUntagged(i);
-    }
+    auto apart = [&](std::size_t o) {
+      return std::hypot(labels_[o]->flatPoint.v[0] - x, labels_[o]->flatPoint.v[1] - y);
+    };
+    std::stable_sort(beside.begin(), beside.end(), [&](std::size_t a, std::size_t b) { return apart(a) < apart(b); });
+    for (std::size_t o : beside)
+      if (layOutAgainAfter(i, {o})) break;
+    if (done_[i].placed) continue;
+    // Two tags' places reach as far as each other's bodies from either side.
+    const float reach = 2 * reachOfPlaces(i);
+    std::vector<std::size_t> knot;
+    for (std::size_t o : beside)
+      if (apart(o) < reach) knot.push_back(o);
+    if (knot.size() > 1) layOutAgainAfter(i, knot);
   }
+}
+
+// The tags at the indices `others` give up their places, the untagged one at index i is
+// laid out, then each of them again in turn, across the marks if need be. True where every
+// one finds a place; else all stand as they were, the one at i untagged.
+bool BodyTagLayout::layOutAgainAfter(std::size_t i, const std::vector<std::size_t>& others) {
+  std::vector<Placed> was;
+  std::vector<bool> wasAcross;
+  for (std::size_t o : others) {
+    was.push_back(done_[o]);
+    wasAcross.push_back(labels_[o]->acrossMarks);
+    release(o);
+    labels_[o]->label->setLeftOut(true);
+  }
+  tagOne(i, true);
+  std::size_t laid = 0;
+  if (done_[i].placed)
+    for (; laid < others.size(); ++laid) {
+      tagOne(others[laid], true);
+      if (!done_[others[laid]].placed) break;
+    }
+  if (done_[i].placed && laid == others.size()) return true;
+  for (std::size_t k = 0; k < laid; ++k) release(others[k]);
+  if (done_[i].placed) release(i);
+  for (std::size_t k = 0; k < others.size(); ++k) {
+    putBack(others[k], was[k]);
+    labels_[others[k]]->acrossMarks = wasAcross[k];
+  }
+  leaveUntagged(i);
+  return false;
 }
 
 }  // namespace velmora

@@ -15,7 +15,8 @@
 //                             then the boxes taken (settle)
 //   swapWithAnotherTag        a body left untagged: the tag in its way moves to another place
 //   makeRoomAmongTheBrightest the first rank's names in the way move round their objects
-//   giveUpInAKnot             in a knot of planets, the nearer tag gives up its place
+//   giveUpInAKnot             in a knot of planets, the nearer tag gives up its place, else
+//                             every tag in the way (layOutAgainAfter)
 //
 // Main thread, within the sky view's layout of names (LabelPlacement).
 #include <array>
@@ -83,6 +84,7 @@ class BodyTagLayout {
   void tagOne(std::size_t which, bool acrossMarks = false);
   bool startTag(std::size_t which, bool acrossMarks);
   bool bodySeen() const;
+  bool behindAPicture() const;
   bool skyEdgeWithinReach() const;
   void measure(std::size_t f);
   float offTheDisc(std::size_t f, float dx, float dy) const;
@@ -104,6 +106,8 @@ class BodyTagLayout {
   void makeRoomAmongTheBrightest(const BodyLabelSet::MakeRoom& makeRoom);
   void makeRoomFor(std::size_t i, bool acrossMarks, const BodyLabelSet::MakeRoom& makeRoom);
   void giveUpInAKnot();
+  bool layOutAgainAfter(std::size_t i, const std::vector<std::size_t>& others);
+  float reachOfPlaces(std::size_t i) const;
   void putBack(std::size_t which, const Placed& was);
   void release(std::size_t which);
   void leaveUntagged(std::size_t which);

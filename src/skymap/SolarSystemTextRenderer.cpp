@@ -109,6 +109,10 @@ SolarSystemTextRenderer::SolarSystemTextRenderer()
     : solarSystemComputer_(&SolarSystemCatalog::sharedCatalog().attitudeSolarSystemComputer()),
       labels_(kPlanetLabels, int(std::size(kPlanetLabels)), kTextPlanetsAlphaSlot, kPlanetNameSizeSlot,
               kPlanetLabelAngle) {
+  // The Sun's picture is drawn over the planets beyond it, the Moon's over them all; a
+  // planet passing in front of the Sun, a dot on its picture, has no tag either: any tip
+  // outside the picture stands nearer the Sun's rim than the planet.
+  labels_.setDrawnOverTheOthers({0, 2});
   updatePlanetsPositions();
 }
 

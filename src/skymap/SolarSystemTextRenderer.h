@@ -19,6 +19,7 @@
 // Main thread only, with the sky view's GL context current.
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "maths/Vectors.h"
@@ -98,6 +99,9 @@ class BodyLabelSet {
   // whatever their pictures' size; the planets' moons, drawn at their size alone, are lost
   // in their planet's point at a wide field.
   void setSeenFrom(float points) { seenFrom_ = points; }
+  // The bodies whose pictures are drawn over the others' (the Sun's, the Moon's): a body
+  // whose centre stands within one of them is hidden, and has no tag (none by default).
+  void setDrawnOverTheOthers(std::vector<int> bodies) { drawnOver_ = std::move(bodies); }
 
   std::vector<BodyLabel>& labels() { return labels_; }
   const BodyLabel* labelOfBody(int bodyIndex) const;
@@ -113,6 +117,7 @@ class BodyLabelSet {
   std::vector<BodyLabel> labels_;
   bool movesOffOtherBodies_ = true;
   float seenFrom_ = 0;
+  std::vector<int> drawnOver_;
   float angle_ = 0;                     // degrees: the tags' slant at their own place
   vecteur3d<float> offset_{{0, 0, 0}};  // points: their own place from the body
 };

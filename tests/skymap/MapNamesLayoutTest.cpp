@@ -3640,6 +3640,14 @@ TEST_P(MapNamesOnEachScreenTest, EveryBodySeenInACrowdIsTaggedOffTheStars) {
       {false, "2026-12-04T01:00:00Z", 45.695, 2.8175, false, true, false, true},
       {false, "2026-03-06T09:00:00Z", 275.9, 1.4786, true, false, true, false},
       {false, "2026-04-19T06:00:00Z", 284.98, -3.4222, false, false, true, false},
+      // The Sun, Mercury and Mars by the view's edge just above the icon bar, Venus by them:
+      // no one tag's place freed Mercury's, every tag by it had to move.
+      {false, "2026-01-19T14:00:00Z", 247.97, -1.5417, false, false, true, false, 82.107},
+      // The Moon by the whole sky's rim, its point within the names' margin off the ground's
+      // edge, taken as under the ground.
+      {false, "2026-05-31T03:00:00Z", 348.99, 26.123, false, true, true, true},
+      // Jupiter behind the Sun's picture, tagged with its tip nearer the Sun's rim.
+      {true, "2026-07-27T09:00:00Z", 110.21, -3.8596, false, false, false, true},
   };
   for (const Scene& scene : scenes) {
     if (scene.phone != onPhone()) continue;
