@@ -117,15 +117,13 @@ void DeepSkySpecialNamesRenderer::layOutNames(LabelPlacement& placement) {
     // Small Magellanic Cloud's): the name reads as the region's beside it.
     std::array<float, 2> object{p[0], p[1]};
     placement.bodyHolding(p[0], p[1], object);
-    // A region whose place is in the view has its name whole in it, or none: cut by the
-    // view's edge, it reads as another word.
-    const bool placeInView = std::abs(p[0]) < halfWidth && std::abs(p[1]) < halfHeight;
+    // A region's name is whole in the view, or none, wherever its place stands: cut by the
+    // view's edge, it reads as another word ("LMC" halved by the phone's edge).
     auto placedAt = [&](float dx, float dy) {
       shifted = boxes;
       for (LabelPlacement::Box& b : shifted) b = {b.x0 + dx, b.y0 + dy, b.x1 + dx, b.y1 + dy};
-      if (placeInView)
-        for (const LabelPlacement::Box& b : shifted)
-          if (b.x0 < -halfWidth || b.x1 > halfWidth || b.y0 < -halfHeight || b.y1 > halfHeight) return false;
+      for (const LabelPlacement::Box& b : shifted)
+        if (b.x0 < -halfWidth || b.x1 > halfWidth || b.y0 < -halfHeight || b.y1 > halfHeight) return false;
       // A point clear of the symbols and discs, as the catalogues' names start.
       for (const LabelPlacement::Box& b : shifted)
         if (!placement.isFree({b.x0 - 1, b.y0 - 1, b.x1 + 1, b.y1 + 1}, p[0], p[1])) return false;

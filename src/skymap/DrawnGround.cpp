@@ -105,6 +105,28 @@ DrawnGround::Cover DrawnGround::covers(float x, float y) const {
   return height < 0 ? Cover::Wholly : Cover::ByTheEdgePixel;
 }
 
+bool DrawnGround::discShows(float x, float y, float radius) const {
+  if (!ProjectionManager::sharedManager().visibleOnly()) return true;
+  // A point of the disc clear of the pixel the ground's edge crosses: its centre, then
+  // rings a quarter of its radius apart out to half a point inside its rim, every 11.25
+  // degrees round.
+  const float clear = marginOf(kEdgePixel);
+  auto shows = [&](float px, float py) {
+    float height = 0;
+    return heightOver(px, py, height) && height >= clear;
+  };
+  if (shows(x, y)) return true;
+  constexpr int kRound = 32;
+  for (const float out : {radius / 4, radius / 2, 3 * radius / 4, radius - 0.5f}) {
+    if (!(out > 0)) continue;
+    for (int k = 0; k < kRound; ++k) {
+      const float a = float(k) * 2 * kPiF / kRound;
+      if (shows(x + out * std::cos(a), y + out * std::sin(a))) return true;
+    }
+  }
+  return false;
+}
+
 bool DrawnGround::mayCut(const LabelPlacement::Box& box) const {
   const ProjectionManager& projection = ProjectionManager::sharedManager();
   if (projection.pastTheSkysRim(box.x0, box.y0, box.x1, box.y1)) return true;

@@ -21,6 +21,9 @@
 //                                   all, by the pixel its edge crosses alone (a point above
 //                                   the edge: drawn dark), or wholly; an object it covers is
 //                                   not seen, one a little above is, its name kept clear
+//   discShows(x, y, radius)         whether any part of a disc drawn there (a bright star's,
+//                                   wider than the black ring over the horizon) shows clear
+//                                   above the ground as drawn, within the sky's picture
 //   cuts(box)                       whether any part of a flat box is
 //   mayCut(box)                     false where the box is plainly clear of both: cheap
 //
@@ -52,6 +55,7 @@ class DrawnGround {
   bool hides(float x, float y) const;
   enum class Cover { None, ByTheEdgePixel, Wholly };
   Cover covers(float x, float y) const;
+  bool discShows(float x, float y, float radius) const;
   bool cuts(const LabelPlacement::Box& box) const;
   bool mayCut(const LabelPlacement::Box& box) const;
 

@@ -171,25 +171,23 @@ void MeteorRenderer::layOutName(LabelPlacement& placement) {
       if (ground.cuts(b)) return false;
     return true;
   };
-  // A radiant in view has its name whole in the view, or none: a name run out past the edge
-  // reads as another word ("hern δ-Aquariids"). Only a radiant past the edge has its name
-  // cut by it, wherever it stands.
+  // A radiant's name is whole in the view, or none, wherever the radiant stands: a name run
+  // out past the edge reads as another word ("hern δ-Aquariids", "Comae Bere", the
+  // Geminids' halved by the top edge with their radiant past it).
   const LabelPlacement::Box view = placement.view();
-  const bool radiantInView = p[0] > view.x0 && p[0] < view.x1 && p[1] > view.y0 && p[1] < view.y1;
   auto wholeInView = [&](const std::vector<LabelPlacement::Box>& shifted) {
     for (const LabelPlacement::Box& b : shifted)
       if (b.x0 < view.x0 || b.x1 > view.x1 || b.y0 < view.y0 || b.y1 > view.y1) return false;
     return true;
   };
   std::vector<LabelPlacement::Box> shifted;
-  for (int pass = radiantInView ? 0 : 1; pass < (radiantInView ? 1 : 2); ++pass)
-    for (const auto& [dx, dy] : places) {
-      shifted = boxes;
-      for (LabelPlacement::Box& b : shifted) b.x0 += dx, b.x1 += dx, b.y0 += dy, b.y1 += dy;
-      if ((pass == 0 && !wholeInView(shifted)) || !aboveTheGround(shifted) || !placement.placeAll(shifted)) continue;
-      meteorLabel_->setInsertionPoint({{p[0] + dx, p[1] + dy, p[2]}});
-      return;
-    }
+  for (const auto& [dx, dy] : places) {
+    shifted = boxes;
+    for (LabelPlacement::Box& b : shifted) b.x0 += dx, b.x1 += dx, b.y0 += dy, b.y1 += dy;
+    if (!wholeInView(shifted) || !aboveTheGround(shifted) || !placement.placeAll(shifted)) continue;
+    meteorLabel_->setInsertionPoint({{p[0] + dx, p[1] + dy, p[2]}});
+    return;
+  }
   meteorLabel_->setLeftOut(true);
 }
 

@@ -521,16 +521,20 @@ bool ZoneNamesTextRenderer::hiddenFromView(const float* p) {
     projection.localVectorForPixel({halfWidth + p[0], halfHeight - p[1]}, &pictured);
     if (!pictured) return true;
   }
-  // Nor those the ground drawn over the horizon covers (the panorama's hills and roofs
-  // reach well above it), the pixel its edge crosses too: a name there would name nothing
-  // seen. A star just above the edge is seen, its disc standing on it: its name, kept
-  // clear of the edge, may still find a place; so is one of the brightest stars whose
-  // centre that pixel alone darkens, half its wide disc showing above the edge.
-  if (float disc = 0; skyEdgeInView_)
-    if (const DrawnGround::Cover cover = DrawnGround::shared().covers(p[0], p[1]);
-        cover == DrawnGround::Cover::Wholly ||
-        (cover == DrawnGround::Cover::ByTheEdgePixel && !brightestAt(p[0], p[1], disc)))
-      return true;
+  // Nor those the ground as drawn covers (the panorama's hills and roofs reach well above
+  // the horizon), the pixel its edge crosses too: a name there would name nothing seen. A
+  // star just above the edge is seen, its disc standing on it: its name, kept clear of the
+  // edge, may still find a place; so is one of the brightest stars any part of whose wide
+  // disc shows above the ground, its centre under it (Sirius by the whole sky's rim, under
+  // the panorama's hills): its name finds a place above the ground, above the star where a
+  // place beside it would reach into it.
+  if (float disc = 0; skyEdgeInView_ && DrawnGround::shared().covers(p[0], p[1]) != DrawnGround::Cover::None &&
+                      !(brightestAt(p[0], p[1], disc) && DrawnGround::shared().discShows(p[0], p[1], disc)))
+    return true;
+  // Nor those under what another view draws over the map (the icon bar's icons, the
+  // compass): the object is not seen there, and a name beside it would name nothing the
+  // user finds (Rigel's by the icon bar, cut by the view's edge, read "gel").
+  if (placement_->underACover(p[0], p[1])) return true;
   return false;
 }
 
@@ -603,16 +607,11 @@ std::array<std::pair<int, float>, 6> ZoneNamesTextRenderer::ownPlaces(const Labe
   return {{{own, 0}, {-own, 0}, {own, rise}, {-own, rise}, {own, fall}, {-own, fall}}};
 }
 
-bool ZoneNamesTextRenderer::wholeAt(LabelInLayout& label, float shift, float lift) const {
-  const LabelPlacement::Box b = shifted(label.box, shift, lift);
-  if (!cutByTheEdge(b, label.p[0], label.p[1])) return true;
-  // Past the sky's own edge (the rim of its picture, the ground) no name is written, not
-  // even as a last resort: the black or the ground cuts it where the user reads it.
-  if (pastTheSkysEdge(b)) return false;
-  // A centred name has no other place: cut, it is left out.
-  if (label.centred) return false;
-  if (!label.cutKept) label.cutKept = true, label.cutShift = shift, label.cutLift = lift;
-  return false;
+bool ZoneNamesTextRenderer::wholeAt(const LabelInLayout& label, float shift, float lift) const {
+  // A name the view's edge or the sky's would cut shows a fragment, read as no name or as
+  // another word ("gel" for Rigel by the icon bar, "aid" for Alkaid): it is whole or left
+  // out, whatever its object, the brightest stars' and the marked one's too.
+  return !cutByTheEdge(shifted(label.box, shift, lift), label.p[0], label.p[1]);
 }
 
 bool ZoneNamesTextRenderer::placeBeside(LabelInLayout& label, float& shift, float& lift) const {
@@ -674,22 +673,28 @@ bool ZoneNamesTextRenderer::placeAllRound(LabelInLayout& label, float& shift, fl
 }
 
 bool ZoneNamesTextRenderer::placeAsALastResort(LabelInLayout& label, float& shift, float& lift) {
-  // A place the view's edge cuts shows a fragment, read as no name or as another word ("aid"
-  // for Alkaid beside the icon bar, its places whole in the view all under the bar): only
-  // the brightest stars, named in every frame, take one, where nothing whole is free.
-  if (label.cutKept && label.round.brightest) {
-    shift = label.cutShift, lift = label.cutLift;
+  // Where nothing else is free, one of the brightest stars' names crosses the dots of
+  // fainter stars drawn plainly narrower than its own, its nearest point nearer its star's
+  // centre than theirs: never another name, a mark, or a disc as wide as its own.
+  if (label.round.brightest && !label.centred && placeOverNarrowerDots(*placement_, label.round, shift, lift, false))
     return true;
-  }
-  // And where nothing else is free, one of theirs crosses the dots of fainter stars drawn
-  // plainly narrower than its own, its nearest point nearer its star's centre than theirs:
-  // never another name, a mark, or a disc as wide as its own.
-  if (label.round.brightest && !label.centred && placeOverNarrowerDots(*placement_, label.round, shift, lift))
+  // Then across the deep-sky symbols and size outlines as well, faint beside it: a star by
+  // the ground's edge among fainter ones and a cluster (Rigel by Orion's sword at the whole
+  // sky's rim, every place on the sky's side of it by a dot or a symbol).
+  if (label.round.brightest && !label.centred && placeOverNarrowerDots(*placement_, label.round, shift, lift, true))
     return true;
+  // The marked object's name goes at the first of its own places whole in the view and the
+  // sky, free or not; it is left out only where the edge would cut it at every one.
   if (!label.first) return false;
-  shift = label.centred ? 0 : shiftBeside(label, label.ownSide, 0, false);
-  lift = 0;
-  return true;
+  for (const auto& [side, up] : ownPlaces(label)) {
+    const float dx = label.centred ? 0 : shiftBeside(label, side, up, false);
+    if (wholeAt(label, dx, up)) {
+      shift = dx, lift = up;
+      return true;
+    }
+    if (label.centred) break;
+  }
+  return false;
 }
 
 void ZoneNamesTextRenderer::keepLabel(const LabelInLayout& label, float shift, float lift) {
@@ -853,7 +858,7 @@ bool ZoneNamesTextRenderer::placeRound(const LabelPlacement& placement, const Ro
 }
 
 bool ZoneNamesTextRenderer::placeOverNarrowerDots(const LabelPlacement& placement, const RoundName& name, float& shift,
-                                                  float& lift) const {
+                                                  float& lift, bool symbolsToo) const {
   const float halfW = (name.box.x1 - name.box.x0) / 2, halfH = (name.box.y1 - name.box.y0) / 2;
   const float cx = (name.box.x0 + name.box.x1) / 2, cy = (name.box.y0 + name.box.y1) / 2;
   const float x = name.x, y = name.y, disc = placement.discAt(x, y);
@@ -874,7 +879,7 @@ bool ZoneNamesTextRenderer::placeOverNarrowerDots(const LabelPlacement& placemen
         const float d = boxCentreClearing(std::cos(a), std::sin(a), halfW, halfH, from + out);
         const float dx = x + std::cos(a) * d - cx, dy = y + std::sin(a) * d - cy;
         const LabelPlacement::Box b = shifted(name.box, dx, dy);
-        if (!placement.isFreeOverStarsPlainlyNarrowerThan(b, disc) || cutByTheEdge(b, x, y)) continue;
+        if (!placement.isFreeOverStarsPlainlyNarrowerThan(b, disc, symbolsToo) || cutByTheEdge(b, x, y)) continue;
         // Its point nearest the star nearer the star's centre than any other's, and the
         // star plainly the nearest body but for the dots crossed.
         const float nx = std::clamp(x, b.x0, b.x1), ny = std::clamp(y, b.y0, b.y1);

@@ -38,15 +38,19 @@
 // outlines giving way, one across them where the star is the nearest of the other stars
 // and bodies by a point; else a brighter star's name near it moves to another place round
 // its own star to make room. Those stars are named in every frame but where every place
-// round them is on another star's disc, a mark over the map or a brighter one's name. A
-// deep-sky name whose
+// round them is on another star's disc, a mark over the map or a brighter one's name, or
+// cut by the view's edge or the sky's; and wherever any part of their wide discs shows
+// above the ground as drawn, their centres under it. A deep-sky name whose
 // object's size halo is drawn starts clear of the halo's outline, on the side it is
 // written on, where the outline would cross it, and crosses it only when none of those
 // places will do; every deep-sky name starts clear of its object's symbol, and any name
 // clear of the symbols its object lies under and of a search's ring or a selection's
 // corners around it. The name of the object such a ring or corners mark is laid out
 // before all the others of its kinds, just outside them (across its size outline, which
-// they stand for), and is never left out.
+// they stand for), and is left out only where the view's edge would cut it. Every name
+// is whole in the view and the sky or left out: a fragment reads as no name or another
+// word. An object under what another view draws over the map (the icon bar) is not seen
+// and goes unnamed.
 // Glyph indices are those of formats/GlyphTable.h; an index the font does not hold is
 // drawn as nothing. Main thread, with the sky view's GL context current.
 #include <array>
@@ -235,8 +239,8 @@ class ZoneNamesTextRenderer : public OpenGLRenderer {
   void clearFrame();
   // Lays the cursor's labels out up to (not including) label `end`.
   void layOutLabels(ZoneCursor& cursor, uint32_t end);
-  // Lays label i of the zone out, whose record is at `record`; the `first` one is never
-  // left out.
+  // Lays label i of the zone out, whose record is at `record`; the `first` one is left out
+  // only where the view's edge would cut it.
   void layOutLabel(const ZoneCursor& cursor, const uint8_t* record, uint32_t i, bool first);
   // A name laid out all round its object (the marked object's, the most prominent
   // stars'): where the object stands, the name's box at its first place, the side it is
@@ -257,8 +261,8 @@ class ZoneNamesTextRenderer : public OpenGLRenderer {
   // One label being laid out: its object's flat point, the size it is written at, its
   // record's width and flags, its glyphs (from firstVertex and firstUV on) and their box at
   // its first place; whether it is centred, whether a ring or corners mark its object,
-  // the object's own size outline (none), how far its symbol reaches, the name as laid out
-  // all round its object, and the place the view's edge cuts kept meanwhile.
+  // the object's own size outline (none), how far its symbol reaches, and the name as laid
+  // out all round its object.
   struct LabelInLayout {
     const float* p;
     float s, width;
@@ -271,8 +275,6 @@ class ZoneNamesTextRenderer : public OpenGLRenderer {
     const std::vector<float>* halo;
     float symbolClearance;
     RoundName round;
-    bool cutKept;
-    float cutShift, cutLift;
   };
   // The label's glyphs written at its first place and what ties it to its object.
   LabelInLayout writeLabel(const ZoneCursor& cursor, const uint8_t* record, const float* p, bool first);
@@ -286,9 +288,8 @@ class ZoneNamesTextRenderer : public OpenGLRenderer {
   // Its own places, as (side, rise): beside its object on its own side and the other, then
   // above it, then a little below.
   static std::array<std::pair<int, float>, 6> ownPlaces(const LabelInLayout& label);
-  // Whether the label shifted so is whole in the view and the sky (keeping the first place
-  // the view's edge cuts meanwhile).
-  bool wholeAt(LabelInLayout& label, float shift, float lift) const;
+  // Whether the label shifted so is whole in the view and the sky.
+  bool wholeAt(const LabelInLayout& label, float shift, float lift) const;
   // The first of its own places free of names and marks, standing by its object (across its
   // size outline when none will do otherwise). False for none.
   bool placeBeside(LabelInLayout& label, float& shift, float& lift) const;
@@ -296,7 +297,7 @@ class ZoneNamesTextRenderer : public OpenGLRenderer {
   // the brightest making room among the brighter ones' names. False for none.
   bool placeAllRound(LabelInLayout& label, float& shift, float& lift);
   // Where nothing else will do: the brightest star's name over narrower dots, the marked
-  // object's at its own place. False for none.
+  // object's at the first of its own places whole in the view. False for none.
   bool placeAsALastResort(LabelInLayout& label, float& shift, float& lift);
   // The label written where it was placed, its box taken; or left out, its glyphs unwritten.
   void keepLabel(const LabelInLayout& label, float shift, float lift);
@@ -311,7 +312,9 @@ class ZoneNamesTextRenderer : public OpenGLRenderer {
   // plainly narrower than its own, its point nearest the star nearer the star's centre than
   // any other disc's.
   // False for none.
-  bool placeOverNarrowerDots(const LabelPlacement& placement, const RoundName& name, float& shift, float& lift) const;
+  // With `symbolsToo`, across the deep-sky symbols and size outlines as well.
+  bool placeOverNarrowerDots(const LabelPlacement& placement, const RoundName& name, float& shift, float& lift,
+                             bool symbolsToo) const;
   // One of the brightest stars' names with no place round its star: the name of a brighter
   // one laid out before it, near enough to stand in its way, is set aside while the star
   // takes a place and then goes to another place round its own star; where it finds none

@@ -49,6 +49,7 @@
 #include "skymap/CardinalsRenderer.h"
 #include "skymap/ConstellationsTextRenderer.h"
 #include "skymap/DeepSkySpecialNamesRenderer.h"
+#include "skymap/DrawnGround.h"
 #include "skymap/DynamicImageRenderer.h"
 #include "skymap/DynamicText.h"
 #include "skymap/FinderArrowRenderer.h"
@@ -158,6 +159,17 @@ bool isMagenta(graphics::RGBA8 p) { return p.r > 150 && p.b > 150 && p.g < 60; }
 // glow round their rings), their rings and the streaks beyond them.
 bool isRadiantRed(graphics::RGBA8 p) { return p.r > 150 && p.g < 60 && p.b < 60; }
 
+// A scene of the sweep: the place looked at and the field (degrees, J2000), the instant,
+// and what stands over the map; at the widest field, whether it is seen from home, the
+// ground drawn round the zenith, and the landscape standing on the ground (none: 0).
+struct SweepScene {
+  double ra, de, fov;
+  Date date;
+  bool ring, selected, story;
+  bool atTheWidest = false, ground = false;
+  int landscape = 0;
+};
+
 class MapNamesLayoutTest : public GridViewFixture {
  protected:
   void SetUp() override {
@@ -193,16 +205,22 @@ class MapNamesLayoutTest : public GridViewFixture {
     advance(0.5);
     appearance().setImmediateValue(1, 19);
   }
-  // Draws the ground round the sky (the setting "VisibleOnly"), or not, from the next frame.
-  void drawTheGround(bool on) {
-    SettingsManager::sharedManager().setBool("VisibleOnly", on);
+  // Draws the ground round the sky (the setting "VisibleOnly"), or not, from the next frame;
+  // with `panorama` (1 to 5, the program's own choice 3) the landscape standing on it at wide
+  // fields, its hills and roofs over the horizon, none with 0.
+  void drawTheGround(bool on, int panorama = 0) {
+    SettingsManager& settings = SettingsManager::sharedManager();
+    settings.setBool("VisibleOnly", on);
+    if (settings.integerForKey("HorizonSilhouetteType") != panorama)
+      settings.setInteger("HorizonSilhouetteType", panorama);
     projection().visibleOnlyHasChanged();
   }
-  // The ground's setting as a test found it, put back when the test ends however it ends.
+  // The ground's settings as a test found them, put back when the test ends however it ends.
   struct GroundKept {
     MapNamesLayoutTest& test;
     const bool was = SettingsManager::sharedManager().boolForKey("VisibleOnly");
-    ~GroundKept() { test.drawTheGround(was); }
+    const int panorama = int(SettingsManager::sharedManager().integerForKey("HorizonSilhouetteType"));
+    ~GroundKept() { test.drawTheGround(was, panorama); }
   };
   // The map as the sweep of scenes draws it: the search's ring and arrow and the
   // selection's corners in colours of their own, the constellations named, and a story's
@@ -769,6 +787,27 @@ class MapNamesLayoutTest : public GridViewFixture {
     return valid && !(projection().visibleOnly() && at.alt < kAboveTheGround);
   }
 
+  // Whether any part of a star's disc drawn at (x, y), `r` across, shows above the ground as
+  // drawn while that is drawn: a point of it within half a point of its rim, clear of the
+  // ground's picture, the black ring over the horizon and the pixel their edge crosses
+  // (Sirius half above it at the whole sky's rim, its centre under it).
+  bool discShowsAboveTheGround(float x, float y, float r) {
+    if (!projection().visibleOnly()) return true;
+    auto clear = [&](float px, float py) {
+      bool pictured = false;
+      projection().altAzFromPixel({projectionWidth() / 2 + px, projectionHeight() / 2 - py}, &pictured);
+      return pictured && DrawnGround::shared().covers(px, py) == DrawnGround::Cover::None;
+    };
+    if (clear(x, y)) return true;
+    constexpr int kRound = 16;
+    for (const float out : {r / 2, r - 0.5f})
+      for (int k = 0; k < kRound; ++k) {
+        const float a = float(k) * 2 * float(M_PI) / kRound;
+        if (clear(x + out * std::cos(a), y + out * std::sin(a))) return true;
+      }
+    return false;
+  }
+
   // Where the Sun, the Moon or a planet seen in the last frame is not tagged where its tag
   // is read: a tag reaching past the view's edge, under the ground or past the rim of the
   // sky's disc, a body past the view's edge whose tag reaches into it, or (`untagged`) one whose centre is in the view
@@ -1083,6 +1122,9 @@ class MapNamesLayoutTest : public GridViewFixture {
     if (b.x0 < -hw || b.x1 > hw || b.y0 < -hh || b.y1 > hh) return true;
     if (projection().pastTheSkysRim(b.x0, b.y0, b.x1, b.y1)) return true;
     if (!projection().visibleOnly()) return false;
+    // The ground's picture stands a little above the black ring in places (its hills):
+    // what reaches under it, or to the pixels its edge darkens, is cut too.
+    if (DrawnGround::shared().cuts(b)) return true;
     for (const auto& [x, y] : {std::pair{b.x0, b.y0}, {b.x1, b.y0}, {b.x0, b.y1}, {b.x1, b.y1}}) {
       bool valid = false;
       const AltAz at = projection().altAzFromPixel({hw + x, hh - y}, &valid);
@@ -1513,13 +1555,9 @@ class MapNamesLayoutTest : public GridViewFixture {
         // ring, and the others are past the horizon).
         for (const BodyDisc& b : solar) hidden = hidden || std::hypot(d.x - b.x, d.y - b.y) < b.figure + d.r / 2;
         if (hidden) continue;
-        // So is one the ground covers to the middle, the black ring it lays just over the
-        // horizon too.
-        if (projection().visibleOnly()) {
-          bool valid = false;
-          const AltAz altAz = projection().altAzFromPixel({hw + d.x, hh - d.y}, &valid);
-          if (valid && altAz.alt < kAboveTheGround) continue;
-        }
+        // So is one the ground covers whole, its picture and the black ring it lays just over
+        // the horizon; one with any part of its disc above them is seen.
+        if (!discShowsAboveTheGround(d.x, d.y, d.r)) continue;
         const ZoneNamesTextRenderer::LabelAt label = starNames->labelNearest(d.x, d.y, 1);
         const std::string star = (label.record ? labelText(label.record) : std::string("a star with no name at all")) +
                                  " (magnitude " + std::to_string(d.magnitude) + ", at " + at(d.x, d.y) + ")" +
@@ -1555,7 +1593,7 @@ class MapNamesLayoutTest : public GridViewFixture {
         const float ownDisc = std::min(marked, std::max(d.r, s * 5));
         const int rounds = ownDisc < marked ? 2 : 1;
         std::string free;
-        int onMark = 0, onName = 0, nearer = 0, onFinder = 0, onEdge = 0, bySky = 0;
+        int onMark = 0, onName = 0, nearer = 0, onFinder = 0, onEdge = 0;
         float bestLead = -INFINITY;  // of the free places, by how far the star is the nearest at best
         // The layout asks the star to be a point nearer than any other star or body; a point
         // more here spares what it knows of the bodies and places that the drawing does not show.
@@ -1576,7 +1614,7 @@ class MapNamesLayoutTest : public GridViewFixture {
               const Box b{d.x + along * hi - halfW, d.y + up * hi - halfH, d.x + along * hi + halfW,
                           d.y + up * hi + halfH};
               if (cutByTheEdge(b))
-                ++onEdge, bySky += b.x0 >= -hw && b.x1 <= hw && b.y0 >= -hh && b.y1 <= hh;
+                ++onEdge;
               else if (before.meetsAName(b))
                 ++onName;
               else if (!before.isFreeOverSymbols(b) ||
@@ -1605,17 +1643,12 @@ class MapNamesLayoutTest : public GridViewFixture {
           --out.unnamed;
           continue;
         }
-        // So does a star whose name the edge cuts where every place round it in the view is
-        // taken or reads as another's (within a few points of the edge, among discs and
-        // marks): its name is written where it was, cut, rather than by another body.
-        if (free.empty() && cut) {
-          --out.unnamed;
-          continue;
-        }
-        // And one by the sky's own edge (the rim of the whole sky's disc, the ground): a name
-        // is never written past it, and where no place round the star is free, the star goes
-        // unnamed rather than named in the black.
-        if (free.empty() && bySky) {
+        // So does a star by the view's edge or the sky's own (the rim of the whole sky's disc,
+        // the ground) where every place round it whole in the view and the sky is taken or
+        // reads as another's (within a few points of the edge, among discs and marks): its
+        // name is written whole or not at all, never cut where the user reads it, nor in the
+        // black.
+        if (free.empty() && onEdge) {
           --out.unnamed;
           continue;
         }
@@ -1681,50 +1714,97 @@ class MapNamesLayoutTest : public GridViewFixture {
     return out;
   }
 
-  // Where the name of a star, a deep-sky object, a meteor shower (its radiant) or a large
-  // region (its place) standing in the view is cut by the view's edge in the last frame, a
-  // part of it in view: the fragment reads as no name, or as another word ("aid" for
-  // Alkaid). A star of magnitude 1.5 or brighter, named in every frame, may take such a place
-  // where nothing whole is free.
-  std::vector<std::string> namesCutByTheViewsEdge() {
-    const float hw = projectionWidth() / 2, hh = projectionHeight() / 2;
-    std::vector<Disc> bright;
-    for (const Disc& d : drawnStarDiscs())
-      if (d.magnitude <= ZoneNamesTextRenderer::kBrightest) bright.push_back(d);
-    std::vector<std::string> out;
-    for (const Written& w : namesOfTheSky()) {
-      if (!(std::abs(w.objectX) < hw && std::abs(w.objectY) < hh)) continue;
-      bool ofABrightStar = false;
-      for (const Disc& d : bright)
-        ofABrightStar =
-            ofABrightStar || (w.what == "star names" && std::hypot(d.x - w.objectX, d.y - w.objectY) <= 0.5f);
-      const Box& b = w.boxes.front();
-      const bool seen = b.x1 > -hw && b.x0 < hw && b.y1 > -hh && b.y0 < hh;
-      if (!ofABrightStar && seen && (b.x0 < -hw || b.x1 > hw || b.y0 < -hh || b.y1 > hh))
-        out.push_back(w.what + " at (" + std::to_string(int(w.x)) + ", " + std::to_string(int(w.y)) + ") (of (" +
-                      std::to_string(int(w.objectX)) + ", " + std::to_string(int(w.objectY)) +
-                      ")) is cut by the view's edge, its box (" + std::to_string(int(b.x0)) + ", " +
-                      std::to_string(int(b.y1)) + ") to (" + std::to_string(int(b.x1)) + ", " +
-                      std::to_string(int(b.y0)) + ")");
+  // The seeded sweep's steps: a scene shown as a user comes to it (from home at the widest
+  // field, the ground drawn; a search's ring; else the map turned), with what stands over the
+  // map, and the frame it settles on; then every rule that frame breaks, each a failure said
+  // after `line` (the command line that shows the scene), counted in the sweep's tally.
+  struct SweepTally {
+    int breaches = 0, breached = 0, named = 0, unnamed = 0, constellationNames = 0, regionNames = 0;
+    int untagged = 0, bodiesSeen = 0, tagsAcrossMarks = 0, cutNames = 0, cutTags = 0, coveredTags = 0;
+  };
+  graphics::Image& showASweepsScene(const SweepScene& scene);
+  void checkASweepsFrame(graphics::Image& image, const std::string& line, const std::optional<Symbol>& searched,
+                         const ProgramOverTheMap& over, bool atTheWidest, SweepTally& tally);
+
+  // The map as a command line shows it at its first field: turned to `lookAt` by a search
+  // (its ring, given back), or the first view facing north; then `notchesOut` of the wheel
+  // over the map's middle; or, with `turned`, the J2000 point (degrees) of its first two
+  // turned to stand at the flat point of its last two.
+  std::optional<Symbol> showTheEdgesScene(const std::optional<std::array<double, 2>>& lookAt, int notchesOut,
+                                          const std::optional<std::array<double, 4>>& turned) {
+    const float firstField = onPhone() ? 70 : 90, hw = projectionWidth() / 2, hh = projectionHeight() / 2;
+    layer<FinderTargetRenderer>(kFinderTargetRenderer)->mapSearchRequestStop();
+    std::optional<Symbol> ring;
+    if (lookAt) {
+      search((*lookAt)[0], (*lookAt)[1], firstField);
+      ring = searchRing();
+    } else if (turned) {
+      const auto [ra, de, x, y] = *turned;
+      turnTo(ra, de, firstField);
+      // The view turned from the point to where it is to stand, a few times over (it turns as
+      // it moves).
+      for (int turn = 0; turn < 12; ++turn) {
+        const vecteur3d<float> at = flatOf(ra, de);
+        bool valid = false;
+        const RaDec centre = projection().raDecFromPixel({hw + at.v[0] - x, hh - at.v[1] + y}, &valid);
+        if (!valid) break;
+        projection().setEyeViewEq({float(centre.ra), float(centre.de)});
+        view->dispatchEyeViewChange();
+      }
+      advance(1);
+    } else {
+      look(0, 0, firstField);
     }
-    return out;
+    for (int notch = 0; notch < notchesOut; ++notch)
+      view->scrollWheel({{projectionWidth() / 2.0, projectionHeight() / 2.0}, 0, 1, 0});
+    if (notchesOut) advance(1), ring = searchRing();
+    return ring;
   }
 
-  // Where a constellation's name of the last frame reaches past the view's edge from
-  // within it: the fragment reads as another word ("Coma Be", "angulum").
-  std::vector<std::string> constellationNamesCutByTheViewsEdge() {
+  // What a name of the last frame reads, where the frame tells: a star's name as its glyphs
+  // spell it, a meteor shower's as the catalogue has it; else the kind of name it is.
+  std::string nameRead(const Written& w) {
+    if (w.what == "star names" && std::isfinite(w.objectX))
+      if (const ZoneNamesTextRenderer::LabelAt label =
+              layer<ZoneNamesTextRenderer>(kStarsTextRenderer)->labelNearest(w.objectX, w.objectY, 0.5f);
+          label.record)
+        return "the star's name \"" + labelText(label.record) + "\"";
+    if (w.what.rfind("shower ", 0) == 0)
+      for (const Value& shower : MeteorsCatalog::sharedCatalog().meteorsForMap())
+        if ("shower " + std::to_string(shower["index"].toInteger(-1)) == w.what)
+          return "the radiant's name \"" + shower["name"].toString() + "\"";
+    return w.what;
+  }
+
+  // Where a name of the last frame, of any layer, reaches past the view's edge while a part
+  // of it is in the view, wherever its object stands: the fragment reads as no name or as
+  // another word ("gel" for Rigel by the icon bar, "aid" for Alkaid, "Comae Bere", the
+  // Geminids' halved by the top edge, "Coma Be"). The names of the stars, the deep-sky
+  // objects, the large regions, the radiants and the constellations; a layer joins the rule
+  // with a line adding its names to `every`.
+  std::vector<std::string> namesCutByTheViewsEdge() {
     const float hw = projectionWidth() / 2, hh = projectionHeight() / 2;
+    std::vector<Written> every = namesOfTheSky();
+    for (Written& w : firstNames())
+      if (w.what == "constellation name") every.push_back(std::move(w));
     std::vector<std::string> out;
-    for (const Written& w : firstNames()) {
-      if (w.what != "constellation name") continue;
+    for (const Written& w : every) {
       bool in = false, past = false;
+      Box whole{INFINITY, INFINITY, -INFINITY, -INFINITY};
       for (const Box& b : w.boxes) {
         in = in || (b.x1 > -hw && b.x0 < hw && b.y1 > -hh && b.y0 < hh);
         past = past || b.x0 < -hw || b.x1 > hw || b.y0 < -hh || b.y1 > hh;
+        whole = {std::min(whole.x0, b.x0), std::min(whole.y0, b.y0), std::max(whole.x1, b.x1),
+                 std::max(whole.y1, b.y1)};
       }
       if (in && past)
-        out.push_back(w.what + " at (" + std::to_string(int(w.x)) + ", " + std::to_string(int(w.y)) +
-                      ") is cut by the view's edge");
+        out.push_back(nameRead(w) + " at (" + std::to_string(int(w.x)) + ", " + std::to_string(int(w.y)) + ")" +
+                      (std::isfinite(w.objectX)
+                           ? " (of (" + std::to_string(int(w.objectX)) + ", " + std::to_string(int(w.objectY)) + "))"
+                           : std::string()) +
+                      " is cut by the view's edge, its box (" + std::to_string(int(whole.x0)) + ", " +
+                      std::to_string(int(whole.y1)) + ") to (" + std::to_string(int(whole.x1)) + ", " +
+                      std::to_string(int(whole.y0)) + ")");
     }
     return out;
   }
@@ -1937,14 +2017,6 @@ Value storyText(const std::string& text, double raDeg, double deDeg, const char*
   return Value(std::move(d));
 }
 
-// A scene of the sweep: the place looked at and the field (degrees, J2000), the instant,
-// and what stands over the map.
-struct SweepScene {
-  double ra, de, fov;
-  Date date;
-  bool ring, selected, story;
-};
-
 // Scenes the generator seldom draws: the large regions' names in view, at the fields they
 // are written at (the Magellanic Clouds wide, the great nebulae and dark clouds narrower),
 // among the names of the catalogues' objects in and around them, with a search's ring, a
@@ -1973,6 +2045,125 @@ const std::vector<SweepScene>& scenesOfTheLargeRegions() {
       {185.88, -71.64, 4, kNovember, false, false, true},   // the Dark Doodad
   };
   return scenes;
+}
+
+// Scenes the generator seldom draws, the widest field from home with the ground drawn and
+// a landscape on it or none: one of the brightest stars by the ground's edge, its wide disc
+// showing above it, its centre under the black ring or the landscape's hills (Procyon,
+// Sirius, Betelgeuse, Capella, Arcturus in the phone's corner). Other seeds drew them, each
+// star left unnamed.
+const std::vector<SweepScene>& scenesByTheGroundsEdge(bool phone) {
+  auto scene = [](const char* date, double ra, double de, bool selected, bool story, int landscape) {
+    SweepScene s{ra, de, 0, dateOf(date), false, selected, story};
+    s.landscape = landscape;
+    return s;
+  };
+  static const std::vector<SweepScene> tablet = {
+      scene("2026-05-20T22:00:00Z", 347.44, -35.804, false, false, 0),  // Procyon
+      scene("2026-03-12T00:00:00Z", 38.516, 69.815, true, false, 0),    // Sirius
+      scene("2026-11-10T20:00:00Z", 185.75, -57.445, false, false, 4),  // Betelgeuse
+      scene("2026-01-08T18:00:00Z", 249.69, -25.403, true, true, 1),    // Procyon
+      scene("2026-03-30T04:00:00Z", 205.15, 34.416, false, true, 2),    // Capella
+  };
+  static const std::vector<SweepScene> onThePhone = {
+      scene("2026-12-02T02:00:00Z", 158.7, -62.198, false, false, 3),  // Arcturus
+  };
+  return phone ? onThePhone : tablet;
+}
+
+graphics::Image& MapNamesLayoutTest::showASweepsScene(const SweepScene& scene) {
+  const double ra = scene.ra, de = scene.de, fov = scene.fov;
+  setMapDate(scene.date);
+  if (scene.atTheWidest) drawTheGround(scene.ground, scene.landscape);
+  if (scene.ground) {
+    // From home the whole sky's disc round the zenith.
+    layer<FinderTargetRenderer>(kFinderTargetRenderer)->mapSearchRequestStop();
+    look(90, 0, float(fov));
+    advance(1);
+  } else if (scene.ring) {
+    search(ra, de, fov);
+  } else {
+    // The ring of an earlier search fades away; the map turns to the place.
+    layer<FinderTargetRenderer>(kFinderTargetRenderer)->mapSearchRequestStop();
+    turnTo(ra, de, fov);
+    advance(1);
+  }
+  if (scene.selected)
+    SkyviewLayerCalls::select(*view, CatalogPlace::shared().toDate((ra + fov / 7) * kDeg, (de - fov / 9) * kDeg));
+  if (scene.story)
+    view->addAnimation(Value(Value::Array{storyText("Look here", ra - fov / 10, de + fov / 12, "Left")}), "sweep");
+  if (scene.selected || scene.story) advance(0.6);
+  frame();  // the map settles where the search or the turn left it
+  return frame();
+}
+
+void MapNamesLayoutTest::checkASweepsFrame(graphics::Image& image, const std::string& line,
+                                           const std::optional<Symbol>& searched, const ProgramOverTheMap& over,
+                                           bool atTheWidest, SweepTally& tally) {
+  const Breaches found = check(image, searched);
+  tally.named += int(namesOfTheSky().size());
+  tally.regionNames += int(namesOfRegions().size());
+  for (const BodyLabel& l : layer<SolarSystemTextRenderer>(kSolarSystemTextRenderer)->labels().labels()) {
+    const float x = l.flatPoint.v[0], y = l.flatPoint.v[1];
+    tally.bodiesSeen += l.hasPlace && l.onScreenSide && l.label->isShown() && std::abs(x) < projectionWidth() / 2 - 2 &&
+                        std::abs(y) < projectionHeight() / 2 - 2 && inTheSky(x, y);
+    tally.tagsAcrossMarks += l.acrossMarks && !l.label->leftOut();
+  }
+  for (const Written& w : firstNames()) tally.constellationNames += w.what == "constellation name";
+  // A bright star left unnamed is a breach, said with its name.
+  tally.unnamed += found.unnamed;
+  if (found.count) {
+    tally.breaches += found.count, ++tally.breached;
+    ADD_FAILURE() << line << "\n  " << found.count << " breaches, first: " << found.said.front()
+                  << (found.unnamed && found.said.front() != found.firstUnnamed ? "\n  " + found.firstUnnamed : "");
+  }
+  // Every tag's tip is its end nearest its body, pointing at it, no other body nearer it.
+  if (const std::vector<std::string> tips = tagTipBreaches(searched); !tips.empty())
+    ADD_FAILURE() << line << "\n  " << tips.size() << " tags' tips not marking their bodies, first: " << tips.front();
+  // The tags of the Sun, the Moon and the planets stand whole in the view, where the sky
+  // is drawn; at every field, the widest too, every one seen in the sky is tagged.
+  if (const std::vector<std::string> tags = planetTagBreaches(searched, &over); !tags.empty()) {
+    for (const std::string& tag : tags) tally.untagged += tag.find(", untagged") != std::string::npos;
+    ADD_FAILURE() << line << "\n  " << tags.size() << " tags out of sight or none, first: " << tags.front();
+  }
+  // No star of magnitude 3.5 or brighter nearer a tag's tip than its body.
+  if (const std::vector<std::string> tips = brightStarsNearerTagTips(searched); !tips.empty())
+    ADD_FAILURE() << line << "\n  " << tips.size()
+                  << " tags' tips nearer a bright star than their bodies, first: " << tips.front();
+  // No name under the icon bar's icons or the compass.
+  if (const std::vector<std::string> under = namesUnder(over); !under.empty())
+    ADD_FAILURE() << line << "\n  " << under.size() << " names under what covers the map, first: " << under.front();
+  // No tag is cut by the view's edge, and a body under what covers the map has none.
+  if (const std::vector<std::string> cut = tagsCutByTheViewsEdge(); !cut.empty()) {
+    tally.cutTags += int(cut.size());
+    ADD_FAILURE() << line << "\n  " << cut.size() << " tags cut by the view's edge, first: " << cut.front();
+  }
+  if (const std::vector<std::string> covered = coveredBodiesTagged(over); !covered.empty()) {
+    tally.coveredTags += int(covered.size());
+    ADD_FAILURE() << line << "\n  " << covered.size()
+                  << " tags under what covers the map or of a body under it, first: " << covered.front();
+  }
+  // No cardinal letter under them either, and no name over a letter.
+  if (const std::vector<std::string> letters = cardinalLettersOutOfPlace(over); !letters.empty())
+    ADD_FAILURE() << line << "\n  " << letters.size()
+                  << " cardinal letters under what covers the map or under a name, first: " << letters.front();
+  // Every name, of every layer, is whole in the view or left out: none reaches past its
+  // edge, whatever stands where.
+  if (const std::vector<std::string> cut = namesCutByTheViewsEdge(); !cut.empty()) {
+    tally.cutNames += int(cut.size());
+    ADD_FAILURE() << line << "\n  " << cut.size() << " names cut by the view's edge, first: " << cut.front();
+  }
+  // A letter is drawn whole in the view or left out.
+  if (const std::vector<std::string> cut = cardinalLettersCutByTheEdge(); !cut.empty())
+    ADD_FAILURE() << line << "\n  " << cut.size() << " cardinal letters drawn in part, first: " << cut.front();
+  // At the widest field no name reaches past the sky's rim into the black round it.
+  if (atTheWidest)
+    if (const std::vector<std::string> past = namesPastTheSkysRim(); !past.empty())
+      ADD_FAILURE() << line << "\n  " << past.size() << " names past the sky's rim, first: " << past.front();
+  // No fainter name stands nearer a named star of magnitude 1.5 or brighter than its own.
+  if (const std::vector<std::string> nearer = nearerABrightStarThanItsName(); !nearer.empty())
+    ADD_FAILURE() << line << "\n  " << nearer.size()
+                  << " names nearer a bright star than its own, first: " << nearer.front();
 }
 
 }  // namespace
@@ -2004,22 +2195,32 @@ TEST_P(MapNamesOnEachScreenTest, ASweepOfScenesFindsNoNameOutOfItsPlace) {
   std::mt19937 random(base + (onPhone() ? 0u : 1u));
   std::uniform_real_distribution<double> unit(0, 1);
   constexpr Date kYear2026 = 789004800.0;  // 2026-01-01 00:00 UTC
-  int breaches = 0, breached = 0, named = 0, unnamed = 0, constellationNames = 0, regionNames = 0, untagged = 0;
-  int bodiesSeen = 0, tagsAcrossMarks = 0, cutTags = 0, coveredTags = 0;
+  SweepTally tally;
   const int regions = int(scenesOfTheLargeRegions().size());
   // Then scenes at the widest field (the wheel all the way out), every other one from home
-  // with the ground drawn round the zenith, the others without it, from a generator of
-  // their own.
+  // with the ground drawn round the zenith, a landscape on it or none, the others without
+  // it, from a generator of their own.
   const int widest = fewer ? 4 : 30;
   const GroundKept kept{*this};
   std::mt19937 wide(base + (onPhone() ? 2u : 3u));
-  const int drawn = scenes + regions + widest;
+  // Last, the scenes by the ground's edge.
+  const std::vector<SweepScene>& byTheEdge = scenesByTheGroundsEdge(onPhone());
+  const int firstWidest = scenes + regions, firstByTheEdge = firstWidest + widest;
+  const int drawn = firstByTheEdge + int(byTheEdge.size());
   for (int k = 0; k < drawn; ++k) {
     SweepScene scene{};
     // Counted from the first of them, so that the fewer scenes drawn under the sanitizers
     // are the first of those the full sweep draws, the ground alike.
-    const bool atTheWidest = k >= scenes + regions, ground = atTheWidest && (k - scenes - regions) % 2 == 0;
-    if (atTheWidest) {
+    const bool atTheWidest = k >= firstWidest,
+               ground = k >= firstByTheEdge || (atTheWidest && (k - firstWidest) % 2 == 0);
+    // From home, the landscape of each kind by turns standing on the ground, or none.
+    const int landscape = k >= firstByTheEdge ? byTheEdge[std::size_t(k - firstByTheEdge)].landscape
+                          : ground            ? (k - firstWidest) / 2 % 6
+                                              : 0;
+    if (k >= firstByTheEdge) {
+      scene = byTheEdge[std::size_t(k - firstByTheEdge)];
+      scene.fov = onPhone() ? 90 : 180;
+    } else if (atTheWidest) {
       scene.ra = 360 * unit(wide), scene.de = std::asin(2 * unit(wide) - 1) / kDeg, scene.fov = onPhone() ? 90 : 180;
       scene.date = kYear2026 + std::floor(unit(wide) * 365) * 86400 + std::floor(unit(wide) * 24) * 3600;
       scene.ring = !ground && unit(wide) < 0.3, scene.selected = unit(wide) < 0.3, scene.story = unit(wide) < 0.3;
@@ -2031,124 +2232,34 @@ TEST_P(MapNamesOnEachScreenTest, ASweepOfScenesFindsNoNameOutOfItsPlace) {
     } else {
       scene = scenesOfTheLargeRegions()[std::size_t(k - scenes)];
     }
-    const auto [ra, de, fov, date, ring, selected, story] = scene;
-    setMapDate(date);
-    if (atTheWidest) {
-      drawTheGround(ground);
-    }
-    if (ground) {
-      // From home the whole sky's disc round the zenith.
-      layer<FinderTargetRenderer>(kFinderTargetRenderer)->mapSearchRequestStop();
-      look(90, 0, float(fov));
-      advance(1);
-    } else if (ring) {
-      search(ra, de, fov);
-    } else {
-      // The ring of an earlier search fades away; the map turns to the place.
-      layer<FinderTargetRenderer>(kFinderTargetRenderer)->mapSearchRequestStop();
-      turnTo(ra, de, fov);
-      advance(1);
-    }
-    if (selected)
-      SkyviewLayerCalls::select(*view, CatalogPlace::shared().toDate((ra + fov / 7) * kDeg, (de - fov / 9) * kDeg));
-    if (story)
-      view->addAnimation(Value(Value::Array{storyText("Look here", ra - fov / 10, de + fov / 12, "Left")}), "sweep");
-    if (selected || story) advance(0.6);
-    frame();  // the map settles where the search or the turn left it
-    graphics::Image& image = frame();
+    scene.atTheWidest = atTheWidest, scene.ground = ground, scene.landscape = landscape;
+    graphics::Image& image = showASweepsScene(scene);
     std::optional<Symbol> searched;
-    if (ring) {
-      auto* target = layer<FinderTargetRenderer>(kFinderTargetRenderer);
-      searched = Symbol{target->flatVec().v[0], target->flatVec().v[1], target->targetImage().width() * 58 / 64};
-    }
-    const Breaches found = check(image, searched);
-    named += int(namesOfTheSky().size());
-    regionNames += int(namesOfRegions().size());
-    for (const BodyLabel& l : layer<SolarSystemTextRenderer>(kSolarSystemTextRenderer)->labels().labels()) {
-      const float x = l.flatPoint.v[0], y = l.flatPoint.v[1];
-      bodiesSeen += l.hasPlace && l.onScreenSide && l.label->isShown() && std::abs(x) < projectionWidth() / 2 - 2 &&
-                    std::abs(y) < projectionHeight() / 2 - 2 && inTheSky(x, y);
-      tagsAcrossMarks += l.acrossMarks && !l.label->leftOut();
-    }
-    for (const Written& w : firstNames()) constellationNames += w.what == "constellation name";
+    if (scene.ring) searched = searchRing();
     std::ostringstream line;
     line.precision(5);
-    line << "velmora --device " << (onPhone() ? "iphone" : "ipad") << " --date " << isoDate(date) << " --look-at " << ra
-         << "," << de << "   # field " << fov << " deg" << (ring ? ", search ring" : "")
-         << (selected ? ", a selection" : "") << (story ? ", a story's text" : "")
-         << (ground ? ", from home, the ground drawn, the zenith at the centre" : "");
-    // A bright star left unnamed is a breach, said with its name.
-    unnamed += found.unnamed;
-    if (found.count) {
-      breaches += found.count, ++breached;
-      ADD_FAILURE() << line.str() << "\n  " << found.count << " breaches, first: " << found.said.front()
-                    << (found.unnamed && found.said.front() != found.firstUnnamed ? "\n  " + found.firstUnnamed : "");
-    }
-    // Every tag's tip is its end nearest its body, pointing at it, no other body nearer it.
-    if (const std::vector<std::string> tips = tagTipBreaches(searched); !tips.empty())
-      ADD_FAILURE() << line.str() << "\n  " << tips.size()
-                    << " tags' tips not marking their bodies, first: " << tips.front();
-    // The tags of the Sun, the Moon and the planets stand whole in the view, where the sky
-    // is drawn; at every field, the widest too, every one seen in the sky is tagged.
-    if (const std::vector<std::string> tags = planetTagBreaches(searched, &over); !tags.empty()) {
-      for (const std::string& tag : tags) untagged += tag.find(", untagged") != std::string::npos;
-      ADD_FAILURE() << line.str() << "\n  " << tags.size() << " tags out of sight or none, first: " << tags.front();
-    }
-    // No star of magnitude 3.5 or brighter nearer a tag's tip than its body.
-    if (const std::vector<std::string> tips = brightStarsNearerTagTips(searched); !tips.empty())
-      ADD_FAILURE() << line.str() << "\n  " << tips.size()
-                    << " tags' tips nearer a bright star than their bodies, first: " << tips.front();
-    // No name under the icon bar's icons or the compass.
-    if (const std::vector<std::string> under = namesUnder(over); !under.empty())
-      ADD_FAILURE() << line.str() << "\n  " << under.size()
-                    << " names under what covers the map, first: " << under.front();
-    // No tag is cut by the view's edge, and a body under what covers the map has none.
-    if (const std::vector<std::string> cut = tagsCutByTheViewsEdge(); !cut.empty()) {
-      cutTags += int(cut.size());
-      ADD_FAILURE() << line.str() << "\n  " << cut.size() << " tags cut by the view's edge, first: " << cut.front();
-    }
-    if (const std::vector<std::string> covered = coveredBodiesTagged(over); !covered.empty()) {
-      coveredTags += int(covered.size());
-      ADD_FAILURE() << line.str() << "\n  " << covered.size()
-                    << " tags under what covers the map or of a body under it, first: " << covered.front();
-    }
-    // No cardinal letter under them either, and no name over a letter.
-    if (const std::vector<std::string> letters = cardinalLettersOutOfPlace(over); !letters.empty())
-      ADD_FAILURE() << line.str() << "\n  " << letters.size()
-                    << " cardinal letters under what covers the map or under a name, first: " << letters.front();
-    // A name of a star, a deep-sky object, a radiant or a region in the view is whole in it or
-    // left out.
-    if (const std::vector<std::string> cut = namesCutByTheViewsEdge(); !cut.empty())
-      ADD_FAILURE() << line.str() << "\n  " << cut.size() << " names cut by the view's edge, first: " << cut.front();
-    // Nor is a constellation's.
-    if (const std::vector<std::string> cut = constellationNamesCutByTheViewsEdge(); !cut.empty())
-      ADD_FAILURE() << line.str() << "\n  " << cut.size()
-                    << " constellations' names cut by the view's edge, first: " << cut.front();
-    // A letter is drawn whole in the view or left out.
-    if (const std::vector<std::string> cut = cardinalLettersCutByTheEdge(); !cut.empty())
-      ADD_FAILURE() << line.str() << "\n  " << cut.size() << " cardinal letters drawn in part, first: " << cut.front();
-    // At the widest field no name reaches past the sky's rim into the black round it.
-    if (atTheWidest)
-      if (const std::vector<std::string> past = namesPastTheSkysRim(); !past.empty())
-        ADD_FAILURE() << line.str() << "\n  " << past.size() << " names past the sky's rim, first: " << past.front();
-    // No fainter name stands nearer a named star of magnitude 1.5 or brighter than its own.
-    if (const std::vector<std::string> nearer = nearerABrightStarThanItsName(); !nearer.empty())
-      ADD_FAILURE() << line.str() << "\n  " << nearer.size()
-                    << " names nearer a bright star than its own, first: " << nearer.front();
-    if (selected) SkyviewLayerCalls::deselect(*view);
-    if (story) view->removeAllAnimations();
+    line << "velmora --device " << (onPhone() ? "iphone" : "ipad") << " --date " << isoDate(scene.date) << " --look-at "
+         << scene.ra << "," << scene.de << "   # field " << scene.fov << " deg" << (scene.ring ? ", search ring" : "")
+         << (scene.selected ? ", a selection" : "") << (scene.story ? ", a story's text" : "")
+         << (ground ? ", from home, the ground drawn, the zenith at the centre" : "")
+         << (landscape ? ", the landscape " + std::to_string(landscape) + " on it" : "");
+    checkASweepsFrame(image, line.str(), searched, over, atTheWidest, tally);
+    if (scene.selected) SkyviewLayerCalls::deselect(*view);
+    if (scene.story) view->removeAllAnimations();
   }
   std::printf(
-      "%d scenes%s, %d of the large regions and %d at the widest field on the %s: %d names (%d of regions) and %d of "
-      "constellations, %d breaches in %d scenes; %d bright stars unnamed; %d bodies in the view and the sky, %d "
-      "untagged, %d tagged across the marks (seed %u)\n",
-      scenes, fewer ? " (fewer under the sanitizers)" : "", regions, widest, onPhone() ? "phone" : "tablet", named,
-      regionNames, constellationNames, breaches, breached, unnamed, bodiesSeen, untagged, tagsAcrossMarks,
+      "%d scenes%s, %d of the large regions, %d at the widest field and %d by the ground's edge on the %s: %d names "
+      "(%d of regions) and %d of constellations, %d breaches in %d scenes; %d bright stars unnamed; %d names cut by "
+      "the view's edge; %d bodies in the view and the sky, %d untagged, %d tagged across the marks (seed %u)\n",
+      scenes, fewer ? " (fewer under the sanitizers)" : "", regions, widest, int(byTheEdge.size()),
+      onPhone() ? "phone" : "tablet", tally.named, tally.regionNames, tally.constellationNames, tally.breaches,
+      tally.breached, tally.unnamed, tally.cutNames, tally.bodiesSeen, tally.untagged, tally.tagsAcrossMarks,
       unsigned(base));
-  std::printf("%d tags cut by the view's edge, %d under what covers the map or of a body under it (seed %u)\n", cutTags,
-              coveredTags, unsigned(base));
-  EXPECT_EQ(breaches, 0);
-  EXPECT_EQ(unnamed, 0);
+  std::printf("%d tags cut by the view's edge, %d under what covers the map or of a body under it (seed %u)\n",
+              tally.cutTags, tally.coveredTags, unsigned(base));
+  EXPECT_EQ(tally.breaches, 0);
+  EXPECT_EQ(tally.unnamed, 0);
+  EXPECT_EQ(tally.cutNames, 0);
 }
 
 // The Orion story's nebula, played from the couch: the search's ring on M 42, the
@@ -3382,10 +3493,16 @@ TEST_P(MapNamesOnEachScreenTest, TheBrightStarsCrowdedAtTheWidestFieldAreNamed) 
 // from home with the ground drawn round the zenith, a selection or a story's text standing
 // by as the sweep sets them. A star whose disc stands just above the ground's edge is seen and named
 // where a place round it is whole above the ground (Vega was left out, its point within
-// the names' margin of the edge); one whose centre the black ring over the horizon covers
-// is not seen (Sirius, Antares), and no place reaching under that ring is free for a name
-// (Altair's and Rigel's only places clear of other discs do). Arcturus in the phone's corner,
-// its centre in the pixel the ground's edge crosses, half its disc above it, is named too.
+// the names' margin of the edge), and no place reaching under the black ring over the
+// horizon is free for a name (Altair's and Rigel's only places clear of other discs do).
+// One of the brightest stars any part of whose wide disc shows above the ground as drawn
+// is seen, its centre under the ring (Sirius, Antares) or under the landscape's hills
+// (Sirius from Paris thirty wheel notches out, at 1.85 degrees), and named whole above the
+// ground; they were taken as unseen and left unnamed, the sky beside them free. Arcturus in
+// the phone's corner, its centre in the pixel the ground's edge crosses, half its disc above
+// it, is named too; so is Rigel on the ground's edge at 2.2 degrees from Paris, every place
+// on the sky's side of it by a fainter star's dot or the symbol of Orion's sword: its name
+// crosses them, nearer its own star than any other.
 TEST_P(MapNamesOnEachScreenTest, TheBrightStarsByTheRimOfTheWholeSkyAreNamedAboveTheGround) {
   drawAsTheSweepDoes();
   const ProgramOverTheMap over(*view);
@@ -3397,26 +3514,53 @@ TEST_P(MapNamesOnEachScreenTest, TheBrightStarsByTheRimOfTheWholeSkyAreNamedAbov
     double ra, de;     // degrees, J2000: what the selection and the story's text stand by
     bool selected, story;
     std::vector<std::string> named;
+    std::optional<LocationFix> place = std::nullopt;  // none: the sweep's
+    int panorama = 0;                                 // the landscape on the ground, none with 0
+    int notches = 0;  // of the wheel out from the first view; none: the zenith at the widest
   };
+  const LocationFix paris{48.8566, 2.3522, "Europe/Paris"};
   const Scene scenes[] = {
-      {false, "2026-07-25T15:00:00Z", 107.31, 7.9641, true, false, {}},            // Sirius under the ring
+      {false, "2026-07-25T15:00:00Z", 107.31, 7.9641, true, false, {"Sirius"}},    // its centre under the ring
       {false, "2026-05-30T21:00:00Z", 146.82, -48.852, false, false, {"Altair"}},  // its places by the ring
-      {false, "2026-01-05T13:00:00Z", 306.91, -11.27, false, true, {}},            // Antares under the ring
+      {false, "2026-01-05T13:00:00Z", 306.91, -11.27, false, true, {"Antares"}},   // its centre under the ring
       {false, "2026-07-12T13:00:00Z", 320.89, 59.853, false, false, {"Vega"}},     // just above the edge
       {false, "2026-09-24T10:00:00Z", 294.7, 64.284, false, false, {}},            // Rigel, its places by the ring
       {true, "2026-10-16T05:00:00Z", 202.41, -30.896, true, false, {"Arcturus"}},  // in the corner
+      // Thirty wheel notches out from the first view, the program's own landscape on the
+      // ground: Sirius's centre under its hills, Rigel's disc on their edge.
+      {false, "2026-12-15T20:30:00Z", 101.29, -16.72, false, false, {"Sirius"}, paris, 3, 30},
+      {false, "2026-04-10T21:00:00Z", 78.63, -8.2, false, false, {"Rigel"}, paris, 3, 30},
   };
   const double kWidest = onPhone() ? 90 : 180;
+  GeolocationManager& places = GeolocationManager::sharedManager();
+  const Value home = places.presentLocation();
   for (const Scene& scene : scenes) {
     if (scene.phone != onPhone()) continue;
     std::ostringstream said;
-    said << "velmora --device " << (onPhone() ? "iphone" : "ipad") << " --date " << scene.date << " --look-at "
-         << scene.ra << "," << scene.de << ", all the way out from home, the ground drawn"
+    said << (scene.place ? commandLine(onPhone(), scene.date, *scene.place)
+                         : "velmora --device " + std::string(onPhone() ? "iphone" : "ipad") + " --date " + scene.date)
+         << " --look-at " << scene.ra << "," << scene.de
+         << (scene.notches ? ", " + std::to_string(scene.notches) + " notches out from the first view"
+                           : std::string(", all the way out from home"))
+         << ", the ground drawn"
+         << (scene.panorama ? ", its landscape " + std::to_string(scene.panorama) : std::string())
          << (scene.selected ? ", a selection" : "") << (scene.story ? ", a story's text" : "");
     SCOPED_TRACE(said.str());
+    if (scene.place)
+      places.takeLocationFix(*scene.place);
+    else
+      places.restorePresentLocation(home);
+    drawTheGround(true, scene.panorama);
     setMapDate(dateOf(scene.date));
     layer<FinderTargetRenderer>(kFinderTargetRenderer)->mapSearchRequestStop();
-    look(90, 0, float(kWidest));
+    if (scene.notches) {
+      // The first view, facing north, the wheel turned out over the map's middle.
+      look(0, 0, onPhone() ? 70 : 90);
+      for (int notch = 0; notch < scene.notches; ++notch)
+        view->scrollWheel({{projectionWidth() / 2.0, projectionHeight() / 2.0}, 0, 1, 0});
+    } else {
+      look(90, 0, float(kWidest));
+    }
     advance(1);
     if (scene.selected)
       SkyviewLayerCalls::select(
@@ -3427,6 +3571,14 @@ TEST_P(MapNamesOnEachScreenTest, TheBrightStarsByTheRimOfTheWholeSkyAreNamedAbov
     if (scene.selected || scene.story) advance(0.6);
     frame();
     expectNamesInPlace(frame(), std::nullopt, scene.named);
+    // Whole above the ground: clear of its picture, its black ring and the view's edge.
+    auto* stars = layer<ZoneNamesTextRenderer>(kStarsTextRenderer);
+    for (std::size_t i = 0; i < stars->labelBoxes().size(); ++i)
+      if (const ZoneNamesTextRenderer::LabelAt label =
+              stars->labelNearest(stars->labelAnchors()[i][0], stars->labelAnchors()[i][1], 0.5f);
+          label.record && cutByTheEdge(stars->labelBoxes()[i]))
+        ADD_FAILURE() << "\"" << labelText(label.record) << "\" reaches under the ground or past the view's edge";
+    for (const std::string& breach : namesPastTheSkysRim()) ADD_FAILURE() << breach;
     if (scene.selected) SkyviewLayerCalls::deselect(*view);
     if (scene.story) view->removeAllAnimations();
   }
@@ -3885,7 +4037,9 @@ TEST_P(MapNamesOnEachScreenTest, AStarsNameByTheIconBarIsWholeInTheViewOrLeftOut
 // it, or none: on the phone at its widest field, Scorpius from Paris, the Southern
 // δ-Aquariids' radiant by the left edge had its name run out past it ("hern δ-Aquariids"),
 // every place whole in the view taken; and the Small and the Large Magellanic Clouds' names
-// ran past the bottom edge from the sweep's scene of the clouds. Each screen, both scenes.
+// ran past the bottom edge from the sweep's scene of the clouds. So does one whose place is
+// just past the view's edge: "LMC", centred on its place a few points past the left edge,
+// was cut by it ("MC"); from the sweep's scenes, at the bottom edge. Each screen, every scene.
 TEST_P(MapNamesOnEachScreenTest, ARadiantsOrARegionsNameByTheViewsEdgeIsWholeInTheViewOrLeftOut) {
   showConstellationNames();
   drawTheGround(false);
@@ -3896,18 +4050,44 @@ TEST_P(MapNamesOnEachScreenTest, ARadiantsOrARegionsNameByTheViewsEdgeIsWholeInT
     double fov;         // degrees; 0: the widest
     bool paris;         // from Paris, else from the sweep's place
     const char* named;  // a kind of name the scene must show (a shower's), if any
+    // Where the place looked at is turned to stand instead of the middle, in half the view's
+    // width and height from its centre.
+    std::optional<std::array<float, 2>> at = std::nullopt;
   };
+  constexpr double kLMC[] = {77.5, -69.6167};
   const Scene scenes[] = {
       {"the sweep's scene of the Small Magellanic Cloud by the bottom edge", "2026-08-27T15:00:00Z", 333, -60.591,
        25.797, false, nullptr},
       {"Scorpius from Paris, the widest field", "2026-07-15T21:30:00Z", 262, -20, 0, true, "shower "},
+      {"the LMC's place just past the left edge", "2026-11-20T22:00:00Z", kLMC[0], kLMC[1], 30, false, nullptr,
+       std::array<float, 2>{-1.02f, 0.1f}},
+      {"the LMC's place on the left edge", "2026-11-20T22:00:00Z", kLMC[0], kLMC[1], 30, false, nullptr,
+       std::array<float, 2>{-1.0f, -0.3f}},
+      {"the LMC's place just past the bottom edge", "2026-11-20T22:00:00Z", kLMC[0], kLMC[1], 20, false, nullptr,
+       std::array<float, 2>{0.2f, -1.03f}},
   };
+  const float hw = projectionWidth() / 2, hh = projectionHeight() / 2;
   for (const Scene& scene : scenes) {
     SCOPED_TRACE(scene.what);
     if (scene.paris) GeolocationManager::sharedManager().takeLocationFix({48.85, 2.35, "Europe/Paris"});
     layer<FinderTargetRenderer>(kFinderTargetRenderer)->mapSearchRequestStop();
     setMapDate(dateOf(scene.date));
     turnTo(scene.ra, scene.de, (scene.fov > 0 ? scene.fov : onPhone() ? 90 : 180));
+    if (scene.at) {
+      // The view turned from the place to where it is to stand, a few times over (the view
+      // turns as it moves).
+      const float x = (*scene.at)[0] * hw, y = (*scene.at)[1] * hh;
+      vecteur3d<float> at = flatOf(scene.ra, scene.de);
+      for (int turn = 0; turn < 12; ++turn) {
+        bool valid = false;
+        const RaDec centre = projection().raDecFromPixel({hw + at.v[0] - x, hh - at.v[1] + y}, &valid);
+        ASSERT_TRUE(valid);
+        projection().setEyeViewEq({float(centre.ra), float(centre.de)});
+        view->dispatchEyeViewChange();
+        at = flatOf(scene.ra, scene.de);
+      }
+      ASSERT_LT(std::hypot(at.v[0] - x, at.v[1] - y), 3) << "the place stands at " << at.v[0] << ", " << at.v[1];
+    }
     advance(1);
     frame();
     frame();
@@ -3915,6 +4095,76 @@ TEST_P(MapNamesOnEachScreenTest, ARadiantsOrARegionsNameByTheViewsEdgeIsWholeInT
     for (const Written& w : namesOfTheSky()) named = named || w.what.rfind(scene.named, 0) == 0;
     EXPECT_TRUE(named) << "no name of the kind \"" << scene.named << "\" written";
     for (const std::string& breach : namesCutByTheViewsEdge()) ADD_FAILURE() << breach;
+  }
+}
+
+// Names by the view's edge as the program shows them from the command line, the ground
+// drawn and the icon bar over the map: each is whole in the view or left out, and none
+// stands under what covers the map, whatever its layer. Rigel's disc stood under the icon
+// bar's icons and its name kept the place the edge cut ("gel"); so did Hadar's ("ar") and
+// Spica's ("ca") by the phone's bar; the Geminids' radiant past the top edge of the
+// first view of their peak night had its name halved by it, and the Coma Berenicids' at
+// the right ("Comae Bere"); the Leonis Minorids' at the phone's left edge, held upright,
+// forty notches out ("s Minorids"). Rigel turned to stand 8 points inside the right edge,
+// where nothing covers it and its places whole in the view were taken, kept an "R".
+TEST_P(MapNamesOnEveryScreenTest, ANameByTheViewsEdgeIsWholeInTheViewOrLeftOut) {
+  drawAsTheSweepDoes();
+  const ProgramOverTheMap over(*view);
+  const GroundKept kept{*this};
+  enum class On { Tablet, Phone, PhoneUpright, BothLevel };
+  struct Scene {
+    const char* what;
+    On on;
+    const char* date;                             // ISO 8601, as --date takes it
+    std::optional<LocationFix> place;             // none: the program's own
+    std::optional<std::array<double, 2>> lookAt;  // --look-at (degrees, J2000); none: the first view
+    int notchesOut = 0;                           // of the wheel over the map's middle, then
+    // Else a J2000 point (degrees) turned to stand at a flat point (x, y) at the first field,
+    // the ground not drawn.
+    std::optional<std::array<double, 4>> turned = std::nullopt;
+  };
+  const LocationFix sydney{-33.87, 151.21, "Australia/Sydney"}, capeTown{-33.92, 18.42, "Africa/Johannesburg"},
+      paris{48.85, 2.35, "Europe/Paris"}, tromso{69.65, 18.96, "Europe/Oslo"};
+  constexpr double kRigel[] = {78.634, -8.202};
+  const Scene scenes[] = {
+      {"\"gel\"", On::Tablet, "2026-02-09T14:34:05Z", sydney, std::array<double, 2>{136.70, 0.85}},
+      {"\"ar\"", On::Phone, "2026-02-21T19:28:02Z", capeTown, std::array<double, 2>{83.61, -48.74}},
+      {"\"ca\"", On::Phone, "2026-06-12T06:00:00Z", sydney, std::array<double, 2>{153.99, -56.695}},
+      {"\"Geminids\", \"Comae Bere\"", On::BothLevel, "2026-12-13T23:00:00Z", paris, std::nullopt},
+      {"\"s Minorids\"", On::PhoneUpright, "2026-12-26T23:11:00Z", tromso, std::array<double, 2>{49.13, 15.11}, 40},
+      {"\"R\"", On::Tablet, "2026-02-09T14:34:05Z", std::nullopt, std::nullopt, 0,
+       std::array<double, 4>{kRigel[0], kRigel[1], 504, -230.4}},
+  };
+  GeolocationManager& places = GeolocationManager::sharedManager();
+  const Value home = places.presentLocation();
+  for (const Scene& scene : scenes) {
+    if ((scene.on == On::Tablet && (onPhone() || portrait())) ||
+        (scene.on == On::Phone && (!onPhone() || portrait())) ||
+        (scene.on == On::PhoneUpright && (!onPhone() || !portrait())) || (scene.on == On::BothLevel && portrait()))
+      continue;
+    std::ostringstream said;
+    said << scene.what << ": "
+         << (scene.place ? commandLine(onPhone(), scene.date, *scene.place)
+                         : "velmora --device " + std::string(onPhone() ? "iphone" : "ipad") + " --date " + scene.date);
+    if (scene.lookAt) said << " --look-at " << (*scene.lookAt)[0] << "," << (*scene.lookAt)[1];
+    said << (portrait() ? " --orientation portrait" : "");
+    if (scene.notchesOut) said << ", " << scene.notchesOut << " notches out";
+    if (scene.turned)
+      said << ", (" << (*scene.turned)[0] << ", " << (*scene.turned)[1] << ") turned to stand at ("
+           << (*scene.turned)[2] << ", " << (*scene.turned)[3] << ")";
+    SCOPED_TRACE(said.str());
+    if (scene.place)
+      places.takeLocationFix(*scene.place);
+    else
+      places.restorePresentLocation(home);
+    setMapDate(dateOf(scene.date));
+    drawTheGround(!scene.turned);
+    std::optional<Symbol> ring = showTheEdgesScene(scene.lookAt, scene.notchesOut, scene.turned);
+    frame();
+    graphics::Image& image = frame();
+    for (const std::string& breach : namesCutByTheViewsEdge()) ADD_FAILURE() << breach;
+    for (const std::string& breach : namesUnder(over)) ADD_FAILURE() << breach;
+    for (const std::string& breach : check(image, ring).said) ADD_FAILURE() << breach;
   }
 }
 

@@ -6,6 +6,7 @@
 // sky painted grey behind every layer, what the ground covers is black.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +18,7 @@
 
 #include "GridTestSupport.h"
 #include "catalogues/CatalogPlace.h"
+#include "formats/ZoneData.h"
 #include "platform/graphics/Image.h"
 #include "services/GeolocationManager.h"
 #include "skymap/ConstellationsTextRenderer.h"
@@ -24,6 +26,8 @@
 #include "skymap/DynamicText.h"
 #include "skymap/FinderTargetRenderer.h"
 #include "skymap/MeteorsRenderer.h"
+#include "skymap/StarsRenderer.h"
+#include "skymap/ZoneDataBlocks.h"
 #include "skymap/ZoneNamesTextRenderer.h"
 #include "support/UnderSanitizer.h"
 
@@ -148,12 +152,11 @@ class NamesWholeOrLeftOutTest : public GridViewFixture {
   }
 
   // Where a name of the last frame is cut by the view's edge: a part of it in the view,
-  // a part past it. (The name of a radiant or a region past the edge reaches in by rule.)
+  // a part past it, wherever its object stands (a radiant's or a region's past the edge too).
   std::vector<std::string> cutByTheViewsEdge() {
     const float hw = projectionWidth() / 2, hh = projectionHeight() / 2;
     std::vector<std::string> out;
     for (const Written& w : written()) {
-      if (std::isfinite(w.objectX) && (std::abs(w.objectX) > hw || std::abs(w.objectY) > hh)) continue;
       bool in = false, past = false;
       for (const Box& b : w.boxes) {
         (b.x1 > -hw && b.x0 < hw && b.y1 > -hh && b.y0 < hh ? in : past) = true;
@@ -171,14 +174,55 @@ class NamesWholeOrLeftOutTest : public GridViewFixture {
     return p.r < 16 && p.g < 16 && p.b < 16;
   }
 
+  // The radius (points) out to which the sprite of the widest star of magnitude 1.5 or
+  // brighter drawn at (x, y) is at least half opaque: its disc, wider than the black ring
+  // over the horizon. 0 where none is.
+  float brightDiscAt(float x, float y) {
+    static const float reach = [] {
+      float r = 0;
+      for (int v = 0; v < 32; ++v)
+        for (int u = 0; u < 32; ++u)
+          if (StarsRenderer::spriteAlpha(u, v) >= 128) r = std::max(r, float(std::hypot(u - 15.5, v - 15.5)));
+      return r / 32;
+    }();
+    float widest = 0;
+    const int limit = projection().maximumDisplayedMagnitude();
+    for (uint8_t* blob : projection().loadedZones()) {
+      const LoadedStarGroup g = loadedStarPoints(zoneSubHeader(blob, ZoneDataLayout::kStars));
+      for (uint32_t i = 0; i < countForLimit(g.table, g.count, limit) && 16.0f * g.magnitudes[i] / 255 <= 1.5f; ++i) {
+        const float* d = g.directions + 3 * i;
+        const RaDec at =
+            CatalogPlace::shared().toDate(std::atan2(d[1], d[0]), std::asin(std::clamp(d[2], -1.0f, 1.0f)));
+        const vecteur3d<float> flat = projection().flatVectorFromEquatorialVec(
+            {{float(std::cos(at.de) * std::cos(at.ra)), float(std::cos(at.de) * std::sin(at.ra)),
+              float(std::sin(at.de))}});
+        if (std::hypot(flat.v[0] - x, flat.v[1] - y) <= 0.5f) widest = std::max(widest, g.pointSizes[i] * reach);
+      }
+    }
+    return widest;
+  }
+
+  // Whether the ground hides the object at (x, y): its pixel is black, and so is every
+  // pixel of its disc where it is one of the brightest stars, drawn wider than the ring.
+  bool hiddenByTheGround(graphics::Image& image, float x, float y) {
+    const float hw = projectionWidth() / 2, hh = projectionHeight() / 2;
+    if (!ground(image, int(std::lround(hw + x)), int(std::lround(hh - y)))) return false;
+    const float r = brightDiscAt(x, y) - 0.5f;
+    for (int v = int(std::floor(-r)); v <= int(std::ceil(r)); ++v)
+      for (int u = int(std::floor(-r)); u <= int(std::ceil(r)); ++u)
+        if (u * u + v * v <= r * r && !ground(image, int(std::lround(hw + x)) + u, int(std::lround(hh - y)) + v))
+          return false;
+    return true;
+  }
+
   // Where a name of the frame drawn is written under the ground (a pixel of its box, a
-  // pixel in from its edge, is black), or names an object the ground hides.
+  // pixel in from its edge, is black), or names an object the ground hides (one of the
+  // brightest stars with any pixel of its disc showing above the ground is seen).
   std::vector<std::string> underTheGround(graphics::Image& image) {
     const float hw = projectionWidth() / 2, hh = projectionHeight() / 2;
     std::vector<std::string> out;
     for (const Written& w : written()) {
-      if (std::isfinite(w.objectX) &&
-          ground(image, int(std::lround(hw + w.objectX)), int(std::lround(hh - w.objectY)))) {
+      if (std::isfinite(w.objectX) && hiddenByTheGround(image, w.objectX, w.objectY)) {
         out.push_back(said(w, w.boxes.front()) + " names an object the ground hides");
         continue;
       }
