@@ -594,10 +594,14 @@ float LabelPlacement::leadOverStarsAcrossDots(const Box& box, float x, float y, 
   // The box's point nearest the object, and how far from it.
   const float nx = std::clamp(x, box.x0, box.x1), ny = std::clamp(y, box.y0, box.y1);
   const float nearOwn = std::hypot(nx - x, ny - y);
+  // A dot the box only grazes, within half a point of its rim, stands beside the name rather
+  // than under it: it is a body the name is read against like any other.
+  constexpr float kGrazed = 0.5f;
   auto crossed = [&](const Body& b) {
     if (b.symbol || b.opaque || b.radius >= figure - kPlainlyNarrower) return false;
     const float dx = std::max({box.x0 - b.x, 0.0f, b.x - box.x1}), dy = std::max({box.y0 - b.y, 0.0f, b.y - box.y1});
-    return dx * dx + dy * dy <= b.radius * b.radius && std::hypot(nx - b.x, ny - b.y) > nearOwn;
+    const float into = b.radius > kGrazed ? b.radius - kGrazed : b.radius;
+    return dx * dx + dy * dy <= into * into && std::hypot(nx - b.x, ny - b.y) > nearOwn;
   };
   const float nearest = nearestOtherRimOf(
       box, [&](const Body& b) { return b.symbol || figureOf(b, x, y) || crossed(b); }, reach, -INFINITY);

@@ -228,8 +228,9 @@ class LabelPlacement {
   // The same against the stars, the named points and the bodies of the solar system alone.
   float leadOverStars(const Box& box, float x, float y, float ratio, float margin) const;
   // The same for a name crossing the dots of stars drawn plainly narrower than its star's
-  // figure of radius `figure`: those its box meets, nearer the box's point nearest (x, y)
-  // than (x, y) is not, and the points they hold, aside.
+  // figure of radius `figure`: those its box reaches half a point into, nearer the box's
+  // point nearest (x, y) than (x, y) is not, and the points they hold, aside (a dot it only
+  // grazes stands beside it).
   float leadOverStarsAcrossDots(const Box& box, float x, float y, float figure, float margin) const;
   // The radius of the widest disc (not a symbol, not an opaque body) whose centre stands
   // within kSamePoint of (x, y); 0 for none.

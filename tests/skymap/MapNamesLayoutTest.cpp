@@ -1757,7 +1757,8 @@ class MapNamesLayoutTest : public GridViewFixture {
     }
     for (int notch = 0; notch < notchesOut; ++notch)
       view->scrollWheel({{projectionWidth() / 2.0, projectionHeight() / 2.0}, 0, 1, 0});
-    if (notchesOut) advance(1), ring = searchRing();
+    if (notchesOut) advance(1);
+    if (notchesOut && lookAt) ring = searchRing();
     return ring;
   }
 
@@ -4134,6 +4135,11 @@ TEST_P(MapNamesOnEveryScreenTest, ANameByTheViewsEdgeIsWholeInTheViewOrLeftOut) 
       {"\"s Minorids\"", On::PhoneUpright, "2026-12-26T23:11:00Z", tromso, std::array<double, 2>{49.13, 15.11}, 40},
       {"\"R\"", On::Tablet, "2026-02-09T14:34:05Z", std::nullopt, std::nullopt, 0,
        std::array<double, 4>{kRigel[0], kRigel[1], 504, -230.4}},
+      // Antares by the phone's left edge among Scorpius's stars, three notches out to the
+      // widest field: with no place the edge cuts to fall back on, its name crossed the
+      // fainter stars' dots but grazed the rim of a star of magnitude 2.3, reading as its.
+      {"Antares", On::Phone, "2026-07-16T02:00:00Z", std::nullopt, std::nullopt, 3,
+       std::array<double, 4>{213.14, 50.906, 0, 0}},
   };
   GeolocationManager& places = GeolocationManager::sharedManager();
   const Value home = places.presentLocation();
