@@ -135,14 +135,14 @@ bool BodyTagLayout::startTag(std::size_t which, bool acrossMarks) {
 // the edge is seen), and in the sky. The sky lies above the body's centre where the ground
 // is level across the view, but toward the centre of the whole sky's disc by its rim: any
 // side of the disc may show. A body under what covers the map (the icon bar, the compass),
-// or behind the picture of the Sun or the Moon, is not: a tag beside the cover or the
-// picture would point at what the user does not see, and read as the name of whatever
-// stands by it.
+// all its disc, or behind the picture of the Sun or the Moon, is not: a tag beside the
+// cover or the picture would point at what the user does not see, and read as the name of
+// whatever stands by it. (The Sun half under the bar shows, and keeps its tag.)
 bool BodyTagLayout::bodySeen() const {
   const Box view = placement_.view();
   const float x = tag_.bodyX, y = tag_.bodyY, disc = tag_.disc;
   return x + disc > view.x0 && x - disc < view.x1 && y + disc > view.y0 && y - disc < view.y1 &&
-         !placement_.underACover(x, y) && !behindAPicture() &&
+         !placement_.underACover(x, y, disc) && !behindAPicture() &&
          (shows(view, x, y) || shows(view, x, y + disc) ||
           (disc > 0 && (shows(view, x + disc, y) || shows(view, x - disc, y) || shows(view, x, y - disc))));
 }

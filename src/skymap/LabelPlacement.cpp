@@ -258,9 +258,9 @@ void LabelPlacement::markLetter(const Box& box) {
   covers_.push_back(box);
 }
 
-bool LabelPlacement::underACover(float x, float y) const {
+bool LabelPlacement::underACover(float x, float y, float radius) const {
   for (const Box& c : overTheMap_)
-    if (x > c.x0 && x < c.x1 && y > c.y0 && y < c.y1) return true;
+    if (x - radius > c.x0 && x + radius < c.x1 && y - radius > c.y0 && y + radius < c.y1) return true;
   return false;
 }
 

@@ -25,8 +25,9 @@
 //                                  crosses, whatever else it may; what stands under it is hidden
 //   markLetter(box)                a cardinal letter: a cover no name crosses, hiding nothing
 //   meetsACover(box)               meets one of those, whatever else
-//   underACover(x, y)              whether the point stands under what another view draws over
-//                                  the map (markCover): a body there is not seen, nor named
+//   underACover(x, y, radius)      whether the point, or the disc of that radius round it,
+//                                  stands wholly under what another view draws over the map
+//                                  (markCover): a body there is not seen, nor named
 //   markLine(x0, y0, x1, y1, w)    a stroke w either side of a segment, its ends square (an
 //                                  arrow's shaft); with a last w1, w at the first end narrowing
 //                                  or widening to w1 at the last (an arrow's head)
@@ -166,7 +167,7 @@ class LabelPlacement {
   void markCover(const Box& box);
   void markLetter(const Box& box);
   bool meetsACover(const Box& box) const;
-  bool underACover(float x, float y) const;
+  bool underACover(float x, float y, float radius = 0) const;
   void markLine(float x0, float y0, float x1, float y1, float halfWidth);
   void markLine(float x0, float y0, float x1, float y1, float halfWidth, float endHalfWidth);
   void markRoom(float x, float y, float radius);

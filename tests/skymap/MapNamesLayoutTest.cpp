@@ -889,15 +889,18 @@ class MapNamesLayoutTest : public GridViewFixture {
   }
 
   // Each tag the last frame draws (the Sun's, the Moon's, a planet's or a planet's moon's),
-  // said as its body, with its body's flat point and the room it takes.
-  std::vector<Written> tagsWritten() {
+  // said as its body, with its body's flat point and the room it takes; and the radius of
+  // each one's body as a disc (0 for a point).
+  std::vector<Written> tagsWritten(std::vector<float>* discs = nullptr) {
     std::vector<Written> out;
     auto tags = [&](BodyLabelSet& set, const std::string& kind) {
       for (BodyLabel& l : set.labels()) {
         if (!l.hasPlace || !l.onScreenSide) continue;
         const std::size_t before = out.size();
         addText(out, kind + std::to_string(l.bodyIndex), *l.label);
-        if (out.size() > before) out.back().objectX = l.flatPoint.v[0], out.back().objectY = l.flatPoint.v[1];
+        if (out.size() == before) continue;
+        out.back().objectX = l.flatPoint.v[0], out.back().objectY = l.flatPoint.v[1];
+        if (discs) discs->push_back(BodyLabelSet::discOf(l));
       }
     };
     if (auto* planets = layer<SolarSystemTextRenderer>(kSolarSystemTextRenderer)) tags(planets->labels(), "body ");
@@ -924,18 +927,22 @@ class MapNamesLayoutTest : public GridViewFixture {
     return out;
   }
 
-  // Where a body under what covers the map (its centre under the icon bar's room or an icon,
-  // the compass: the rooms the map keeps for them) carries a tag, pointing out of the cover
-  // at what the user does not see, or a tag stands under a cover.
+  // Where a body under what covers the map (its point, or all its disc, under the icon bar's
+  // room or an icon, the compass: the rooms the map keeps for them) carries a tag, pointing
+  // out of the cover at what the user does not see, or a tag stands under a cover.
   std::vector<std::string> coveredBodiesTagged(const ProgramOverTheMap& over) {
     std::vector<std::pair<std::string, Box>> covers = over.drawn();
     for (const Box& room : view->coverBoxes()) covers.emplace_back("the room of what covers the map", room);
     auto at = [](float x, float y) { return "(" + std::to_string(int(x)) + ", " + std::to_string(int(y)) + ")"; };
     std::vector<std::string> out;
-    for (const Written& w : tagsWritten())
+    std::vector<float> discs;
+    const std::vector<Written> tags = tagsWritten(&discs);
+    for (std::size_t k = 0; k < tags.size(); ++k)
       for (const auto& [what, cover] : covers) {
-        const bool bodyUnder =
-            w.objectX > cover.x0 && w.objectX < cover.x1 && w.objectY > cover.y0 && w.objectY < cover.y1;
+        const Written& w = tags[k];
+        const float r = discs[k];
+        const bool bodyUnder = w.objectX - r > cover.x0 && w.objectX + r < cover.x1 && w.objectY - r > cover.y0 &&
+                               w.objectY + r < cover.y1;
         bool tagUnder = false;
         for (const Box& b : w.boxes) tagUnder = tagUnder || b.meets(cover);
         if (bodyUnder || tagUnder) {
@@ -4218,7 +4225,6 @@ TEST_P(MapNamesOnEachScreenTest, ABodyUnderWhatCoversTheMapHasNoTag) {
   const Scene scenes[] = {
       {false, "2026-05-30T16:00:00Z", 17.035, 26.534, 35.994, 5},  // Mars under the icon bar's room
       {false, "2026-03-02T16:00:00Z", 336.97, 30.993, 64.056, 4},  // Venus under an icon
-      {true, "2026-01-02T22:00:00Z", 320.14, 21.361, 59.506, 9},   // Neptune under an icon, by its edge
       {true, "2026-10-24T01:00:00Z", 83.9, 3.8935, 74.745, 7},     // Saturn under the compass
       {true, "2026-05-28T02:00:00Z", 67.081, -37.981, 90, 4},      // Venus under an icon at the widest field
   };
@@ -4235,11 +4241,12 @@ TEST_P(MapNamesOnEachScreenTest, ABodyUnderWhatCoversTheMapHasNoTag) {
     frame();
     frame();
     bool under = false;
-    for (const BodyLabel& l : layer<SolarSystemTextRenderer>(kSolarSystemTextRenderer)->labels().labels())
+    for (const BodyLabel& l : layer<SolarSystemTextRenderer>(kSolarSystemTextRenderer)->labels().labels()) {
+      const float x = l.flatPoint.v[0], y = l.flatPoint.v[1], r = BodyLabelSet::discOf(l);
       if (l.bodyIndex == scene.covered)
         for (const Box& cover : view->coverBoxes())
-          under = under || (l.flatPoint.v[0] > cover.x0 && l.flatPoint.v[0] < cover.x1 && l.flatPoint.v[1] > cover.y0 &&
-                            l.flatPoint.v[1] < cover.y1);
+          under = under || (x - r > cover.x0 && x + r < cover.x1 && y - r > cover.y0 && y + r < cover.y1);
+    }
     EXPECT_TRUE(under) << "body " << scene.covered << " no longer stands under a cover in this scene";
     for (const std::string& breach : coveredBodiesTagged(over)) ADD_FAILURE() << breach;
     for (const std::string& breach : planetTagBreaches(std::nullopt, &over)) ADD_FAILURE() << breach;
