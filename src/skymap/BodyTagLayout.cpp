@@ -142,9 +142,24 @@ bool BodyTagLayout::bodySeen() const {
   const Box view = placement_.view();
   const float x = tag_.bodyX, y = tag_.bodyY, disc = tag_.disc;
   return x + disc > view.x0 && x - disc < view.x1 && y + disc > view.y0 && y - disc < view.y1 &&
-         !placement_.underACover(x, y, disc) && !behindAPicture() &&
-         (shows(view, x, y) || shows(view, x, y + disc) ||
-          (disc > 0 && (shows(view, x + disc, y) || shows(view, x - disc, y) || shows(view, x, y - disc))));
+         !placement_.underACover(x, y, disc) && !behindAPicture() && discShows(view, x, y, disc);
+}
+
+// Whether any of the picture of the body at (x, y) shows: its point, or of a disc (radius
+// `disc`, 0 for a point) its top, sides or bottom, or a point of it half way in or within
+// half a point of its rim, every 22.5 degrees round: a hill of the landscape may hide all
+// the rest.
+bool BodyTagLayout::discShows(const Box& view, float x, float y, float disc) {
+  if (shows(view, x, y) || shows(view, x, y + disc)) return true;
+  if (!(disc > 0)) return false;
+  if (shows(view, x + disc, y) || shows(view, x - disc, y) || shows(view, x, y - disc)) return true;
+  constexpr int kRound = 16;
+  for (const float out : {disc / 2, disc - 0.5f})
+    for (int k = 0; k < kRound; ++k) {
+      const float a = float(k) * 2 * float(M_PI) / kRound;
+      if (shows(view, x + out * std::cos(a), y + out * std::sin(a))) return true;
+    }
+  return false;
 }
 
 // Whether the body's centre stands within the picture of one of the bodies drawn over the

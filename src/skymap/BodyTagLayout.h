@@ -85,6 +85,7 @@ class BodyTagLayout {
   bool startTag(std::size_t which, bool acrossMarks);
   bool bodySeen() const;
   bool behindAPicture() const;
+  static bool discShows(const Box& view, float x, float y, float disc);
   bool skyEdgeWithinReach() const;
   void measure(std::size_t f);
   float offTheDisc(std::size_t f, float dx, float dy) const;

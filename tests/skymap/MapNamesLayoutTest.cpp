@@ -808,6 +808,29 @@ class MapNamesLayoutTest : public GridViewFixture {
     return false;
   }
 
+  // Whether any of the picture of a body at (x, y) shows where the sky is drawn: while the
+  // ground is drawn, its point, or of a disc of radius r a point half way in or within half a
+  // point of its rim, on the projection's picture of the sky and not under the ground as
+  // drawn, the landscape's hills too (a planet behind a hill is not seen; one the pixel the
+  // ground's edge crosses darkens is); else its point in the sky.
+  bool bodyShows(float x, float y, float r) {
+    if (!projection().visibleOnly()) return inTheSky(x, y);
+    auto clear = [&](float px, float py) {
+      bool pictured = false;
+      projection().altAzFromPixel({projectionWidth() / 2 + px, projectionHeight() / 2 - py}, &pictured);
+      return pictured && DrawnGround::shared().covers(px, py) != DrawnGround::Cover::Wholly;
+    };
+    if (clear(x, y)) return true;
+    if (!(r > 0)) return false;
+    constexpr int kRound = 16;
+    for (const float out : {r / 2, r - 0.5f})
+      for (int k = 0; k < kRound; ++k) {
+        const float a = float(k) * 2 * float(M_PI) / kRound;
+        if (clear(x + out * std::cos(a), y + out * std::sin(a))) return true;
+      }
+    return false;
+  }
+
   // Where the Sun, the Moon or a planet seen in the last frame is not tagged where its tag
   // is read: a tag reaching past the view's edge, under the ground or past the rim of the
   // sky's disc, a body past the view's edge whose tag reaches into it, or (`untagged`) one whose centre is in the view
@@ -844,7 +867,7 @@ class MapNamesLayoutTest : public GridViewFixture {
           }
         continue;
       }
-      if (std::abs(x) > hw - 2 || std::abs(y) > hh - 2 || !inTheSky(x, y)) continue;
+      if (std::abs(x) > hw - 2 || std::abs(y) > hh - 2 || !bodyShows(x, y, BodyLabelSet::discOf(l))) continue;
       bool excused = false;
       for (const BodyDisc& d : solar)
         excused = excused || ((d.body == kSun || d.body == kMoon) && d.body != l.bodyIndex &&
