@@ -10,9 +10,9 @@
 #include <functional>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <span>
-#include <system_error>
-#include <thread>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -22,6 +22,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/SharedInstances.h"
+#include "platform/foundation/ThreadStart.h"
 #include "platform/graphics/GLContext.h"
 #include "platform/graphics/Image.h"
 #include "services/ResourceFiles.h"
@@ -153,16 +154,6 @@ std::optional<AlphaImage> readAlphaPvr(const std::string& path) {
   return image;
 }
 
-std::atomic<bool> decodingThreadsRefused{false};
-
-// Runs `work` on a thread of its own, detached; std::system_error when none can be started.
-void startDecodingThread(std::function<void()> work) {
-  if (decodingThreadsRefused.load(std::memory_order_relaxed))
-    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again),
-                            "thread refused for the test");
-  std::thread(std::move(work)).detach();
-}
-
 // Pictures decoded on another core ahead of their loading, by path.
 struct DecodedAhead {
   std::mutex mutex;
@@ -253,18 +244,13 @@ void OpenGLTextureProxy::decodeAhead(const std::vector<std::string>& names) {
     }
   };
   auto shared = std::make_shared<decltype(work)>(std::move(work));
-  try {
-    startDecodingThread([shared, decodeAll] { decodeAll(*shared); });
-  } catch (const std::system_error& e) {
+  if (const std::optional<std::string> refusal =
+          startThread(kDecodingThreadPurpose, [shared, decodeAll] { decodeAll(*shared); })) {
     // No thread to be had (the process at its limit of threads or of memory): the pictures
     // are decoded here instead, the start only slower.
-    logLine("Pictures decoded in place: no thread to decode them ahead (%s)", e.what());
+    logLine("Pictures decoded in place: no thread to decode them ahead (%s)", refusal->c_str());
     decodeAll(*shared);
   }
-}
-
-void OpenGLTextureProxy::refuseDecodingThreads(bool refuse) {
-  decodingThreadsRefused.store(refuse, std::memory_order_relaxed);
 }
 
 void OpenGLTextureProxy::dropDecodedAhead() {

@@ -82,10 +82,8 @@ class OpenGLTextureProxy {
   void decodeAhead(const std::vector<std::string>& names);
   // Lets go of the pictures decoded ahead that no load took.
   void dropDecodedAhead();
-  // Tests: while on, no thread can be started to decode pictures ahead, as in a process at
-  // its limit of threads or of memory: decodeAhead decodes them in place, with a log line.
-  // Off by default; safe from any thread.
-  static void refuseDecodingThreads(bool refuse);
+  // The purpose the threads that decode ahead start under.
+  static constexpr char kDecodingThreadPurpose[] = "picture decoding";
 
   // The file a load of this name reads (found as described above), nothing when none.
   std::optional<std::string> pathOfFileNamed(std::string_view name) const;

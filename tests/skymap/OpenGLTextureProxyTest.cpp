@@ -11,6 +11,7 @@
 
 #include "formats/PvrTexture.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/ThreadStart.h"
 #include "platform/graphics/Image.h"
 #include "services/ResourceFiles.h"
 #include "skymap/OpenGLRenderer.h"
@@ -341,9 +342,10 @@ TEST_F(TextureCacheTest, PicturesDecodedAheadServeOneLoadAndAreLetGo) {
 TEST_F(TextureCacheTest, WithoutAThreadPicturesAreDecodedAheadInPlace) {
   writePng(bundle / "ahead.png", 8, 8, kRed, kRed);
   velmora::testing::LogCapture log;
-  OpenGLTextureProxy::refuseDecodingThreads(true);
-  proxy.decodeAhead({"ahead.png", "missing.png"});
-  OpenGLTextureProxy::refuseDecodingThreads(false);
+  {
+    RefusedThreadStarts refused(OpenGLTextureProxy::kDecodingThreadPurpose);
+    proxy.decodeAhead({"ahead.png", "missing.png"});
+  }
   EXPECT_EQ(log.count("Pictures decoded in place: no thread to decode them ahead"), 1u) << log.text();
   writePng(bundle / "ahead.png", 8, 8, kGreen, kGreen);
   drawWhole(proxy.textureNamed("ahead.png"), GL_REPLACE, 0, 0, 0);

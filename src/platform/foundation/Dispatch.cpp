@@ -7,15 +7,18 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
-#include <exception>
 #include <mutex>
-#include <thread>
+#include <optional>
+#include <string>
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/ThreadStart.h"
 
 namespace velmora {
 namespace {
+
+constexpr char kBackgroundThreadPurpose[] = "background work";
 
 class MainQueue : public DispatchQueue {
  public:
@@ -26,12 +29,10 @@ class BackgroundPool : public DispatchQueue {
  public:
   explicit BackgroundPool(int threads) {
     for (int i = 0; i < threads; ++i) {
-      try {
-        std::thread([this] { work(); }).detach();
+      if (const std::optional<std::string> refusal = startThread(kBackgroundThreadPurpose, [this] { work(); }))
+        logLine("dispatch: background thread not started (%s)", refusal->c_str());
+      else
         ++workers_;
-      } catch (const std::exception& e) {
-        logLine("dispatch: background thread not started (%s)", e.what());
-      }
     }
   }
   void async(Task task) override {

@@ -16,8 +16,8 @@
 #include <filesystem>
 #include <new>
 #include <optional>
+#include <string>
 #include <system_error>
-#include <thread>
 #include <utility>
 
 #include "platform/foundation/Files.h"
@@ -25,6 +25,7 @@
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/SharedInstances.h"
+#include "platform/foundation/ThreadStart.h"
 
 namespace velmora {
 namespace fs = std::filesystem;
@@ -38,6 +39,7 @@ Status entryForm(std::string_view key, const Value& value) {
 }  // namespace
 
 namespace {
+constexpr char kWriterThreadPurpose[] = "settings writer";
 std::atomic<UserDefaults*> standardDefaults{nullptr};
 std::atomic<int> failingSaves{0};  // failNextSavesForTesting
 // The settings held across a fork. A child forked while the writer saves would find the
@@ -231,14 +233,10 @@ void UserDefaults::startWriter() {
 void UserDefaults::startWriterLocked() {
   if (writerRunning_ && writerPid_ == ::getpid()) return;
   writerPid_ = ::getpid();
-  try {
-    std::thread([this] { writerLoop(); }).detach();
-    writerRunning_ = true;
-  } catch (const std::exception& e) {
-    // No thread to be had: synchronize() saves on the caller's thread instead.
-    writerRunning_ = false;
-    logLine("settings: no writer thread (%s); saving on demand", e.what());
-  }
+  // No thread to be had: synchronize() saves on the caller's thread instead.
+  const std::optional<std::string> refusal = startThread(kWriterThreadPurpose, [this] { writerLoop(); });
+  writerRunning_ = !refusal;
+  if (refusal) logLine("settings: no writer thread (%s); saving on demand", refusal->c_str());
 }
 
 void UserDefaults::writerLoop() {
