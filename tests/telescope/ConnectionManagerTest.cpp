@@ -4,6 +4,8 @@
 #include <fstream>
 
 #include "MountSimulator.h"
+#include "platform/foundation/ThreadStart.h"
+#include "platform/net/HostResolver.h"
 #include "services/Reachability.h"
 #include "support/PrivateNetwork.h"
 #include "support/TemporaryFolder.h"
@@ -161,6 +163,43 @@ TEST_F(ManagerNetworkTest, AHostNameIsLookedUpAndOneThatDoesNotResolveSaysSo) {
   EXPECT_TRUE(log_.contains("the name mount.invalid cannot be resolved"));
   advance(3 * WifiSerialConnection::kRetryInterval);
   EXPECT_FALSE(link->isConnecting());
+  EXPECT_EQ(mount_->acceptedCount(), 1);
+}
+
+// At the process's limit of threads (none to be had for the name's look-up), a host name
+// the hosts file lists is looked up in place and linked to as ever; another fails its
+// link with the reason in the page, and the program goes on.
+TEST_F(ManagerNetworkTest, WithoutAThreadForTheLookUpAHostNameTheHostsFileListsIsStillLinked) {
+  RefusedThreadStarts refused(kHostLookUpThread);
+  const struct Case {
+    const char* name;
+    bool linked;
+    const char* logged;
+  } cases[] = {
+      {"localhost", true, "; done here: 127.0.0.1"},
+      {"mount.invalid", false, "; not in the hosts file, not looked up further"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log_.clear();
+    settings().setObject(kWifiSerialIpAddress, Value(c.name));
+    auto link = ConnectionManager::sharedManager().makeWifiSerialConnection();
+    link->connect();
+    ASSERT_TRUE(until([&] { return link->isConnected() || !link->isConnecting(); })) << log_.text();
+    EXPECT_EQ(log_.count(std::string("Host look-up: no thread for the look-up of ") + c.name +
+                         " (Resource temporarily unavailable)" + c.logged),
+              1u)
+        << log_.text();
+    if (c.linked) {
+      advance(WifiSerialConnection::kMountCheckDelay);
+      EXPECT_TRUE(until([&] { return link->telescopeIsAlive(); }));
+      link->disconnect();
+      continue;
+    }
+    EXPECT_EQ(link->statusText(), std::string("Could not find ") + c.name +
+                                      ": no thread could be started to look it up (Resource temporarily "
+                                      "unavailable), and the hosts file does not list it.");
+  }
   EXPECT_EQ(mount_->acceptedCount(), 1);
 }
 

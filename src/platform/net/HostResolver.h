@@ -1,10 +1,14 @@
 #pragma once
 // Host names turned into numeric addresses without blocking a run loop: the system
 // resolver (getaddrinfo: the hosts file, DNS, multicast DNS where the system has it)
-// runs on a thread of its own and the answer comes back as a task on the loop.
+// runs on a thread of its own and the answer comes back as a task on the loop. When no
+// thread can be started (the process at its limit of threads), a numeric address or a
+// name the hosts file lists is looked up in place, and any other name fails, saying so;
+// one log line tells which.
 //
 //   HostResolution::start(name, loop, done)   done(address, error) on the loop, once;
 //                                             an IPv4 address preferred to an IPv6 one
+//   kHostLookUpThread                         the purpose its threads start under
 //   ~HostResolution                           the answer is dropped if not yet delivered
 //   isNumericAddress(text)                    a dotted IPv4 or an IPv6 literal
 #include <functional>
@@ -15,6 +19,8 @@
 namespace velmora {
 
 class RunLoop;
+
+inline constexpr char kHostLookUpThread[] = "host look-up";
 
 bool isNumericAddress(const std::string& text);
 
