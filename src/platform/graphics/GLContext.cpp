@@ -8,10 +8,13 @@
 #include <atomic>
 #include <cstring>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/ThreadStart.h"
 
 namespace velmora::graphics {
 
@@ -109,10 +112,16 @@ void GLContext::startOpeningDisplay() {
   std::lock_guard lock(openerLock());
   if (opener().joinable()) return;
   opening = true;
-  opener() = std::thread([] {
+  const auto open = [] {
     (void)display();
     opening = false;
-  });
+  };
+  if (const std::optional<std::string> refusal = startThread(kDisplayOpeningThread, open, &opener())) {
+    // No thread to be had (the process at its limit of threads): the display opens here,
+    // the start only the slower for it.
+    logLine("GLContext: the display opens on the starting thread: no thread to open it ahead (%s)", refusal->c_str());
+    open();
+  }
 }
 
 void GLContext::finishOpeningDisplay() {

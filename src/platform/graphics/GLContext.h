@@ -9,6 +9,7 @@
 //   GLDrawable                  what a context presents into (a GL view)
 //   GLContext::create           a new ES 1.1 context (nullptr and a log line when EGL fails)
 //   startOpeningDisplay         opens the EGL display on a thread of its own, ahead of the first context
+//                               (here, with a log line, when no thread can be started)
 //   finishOpeningDisplay        waits for that opening to end (before the process exits)
 //   setCurrent / current        the calling thread's current context
 //   renderbufferStorage         colour storage of a drawable's pixel size for the bound renderbuffer
@@ -51,8 +52,11 @@ class GLContext {
   static std::unique_ptr<GLContext> create();
   // For a program's start: the EGL display (loading the GL driver, a good part of the
   // first context's cost) is opened on another core while the main thread does other
-  // work; the first create() finds it open, or waits for the rest.
+  // work; the first create() finds it open, or waits for the rest. When no thread can
+  // be started (the process at its limit of threads), the display opens here, said in
+  // one log line.
   static void startOpeningDisplay();
+  static constexpr char kDisplayOpeningThread[] = "display opening";
   // Waits for that opening to end, if it was started: before the process exits.
   static void finishOpeningDisplay();
   // Whether a thread is opening the display now.

@@ -7,7 +7,9 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/foundation/ThreadStart.h"
 #include "platform/graphics/GLContext.h"
+#include "support/LogCapture.h"
 
 using namespace velmora::graphics;
 
@@ -57,6 +59,28 @@ TEST(GLDisplayOpening, EndsBeforeTheProgramDoesAndLeavesTheDisplayOpen) {
   EXPECT_FALSE(GLContext::displayOpeningUnderWay());
   GLContext::finishOpeningDisplay();  // again, or without a start: returns at once
   EXPECT_NE(GLContext::create(), nullptr);
+}
+
+// Without a thread to open it ahead (the process at its limit of threads), the display
+// opens on the starting thread, said in one line: nothing is then left under way nor to
+// wait for, and contexts are made on it. (In a process of its own: the display not yet
+// opened by another case.)
+TEST(GLDisplayOpeningWithoutAThread, OpensOnTheStartingThread) {
+  velmora::testing::LogCapture log;
+  {
+    velmora::RefusedThreadStarts refused(GLContext::kDisplayOpeningThread);
+    GLContext::startOpeningDisplay();
+    EXPECT_FALSE(GLContext::displayOpeningUnderWay());
+  }
+  EXPECT_EQ(log.count("GLContext: the display opens on the starting thread: no thread to open it ahead (Resource "
+                      "temporarily unavailable)"),
+            1u)
+      << log.text();
+  GLContext::finishOpeningDisplay();  // returns at once
+  auto context = GLContext::create();
+  ASSERT_NE(context, nullptr);
+  EXPECT_TRUE(context->makeCurrent());
+  EXPECT_EQ(log.lines().size(), 1u) << log.text();
 }
 
 TEST_F(GLTest, ContextIsOpenGLES11WithTheExtensionsTheLayersUse) {
