@@ -22,7 +22,9 @@ Analytics::Analytics() {
   trackerImplClass_ = [](std::shared_ptr<AnalyticsDispatchSender> dispatcher, const std::string& name) {
     return std::shared_ptr<AnalyticsTracker>(AnalyticsTrackerImpl::trackerWithDispatcher(std::move(dispatcher), name));
   };
-  if (!dispatcher()) ANALYTICS_LOG_ERROR("Dispatcher initialization failed: %s", "no hit store");
+  // Without its thread the client waits, which the thread's start said.
+  if (!dispatcher() && analyticsThreadStartCount() > 0)
+    ANALYTICS_LOG_ERROR("Dispatcher initialization failed: %s", "no hit store");
 }
 
 std::shared_ptr<AnalyticsBatchingDispatcher> Analytics::dispatcher() {
@@ -31,7 +33,8 @@ std::shared_ptr<AnalyticsBatchingDispatcher> Analytics::dispatcher() {
 }
 
 std::shared_ptr<AnalyticsBatchingDispatcher> Analytics::dispatcherLocked() {
-  if (!dispatcher_) {
+  // Without its thread no dispatcher is made: each later call tries the thread again.
+  if (!dispatcher_ && startAnalyticsThread()) {
     std::string error;
     if (!createDispatcher(&error)) ANALYTICS_LOG_ERROR("Cannot initiate dispatcher: %s", error.c_str());
   }
@@ -41,12 +44,17 @@ std::shared_ptr<AnalyticsBatchingDispatcher> Analytics::dispatcherLocked() {
 bool Analytics::createDispatcher(std::string* error) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   if (dispatcher_) return true;
+  if (!startAnalyticsThread()) {
+    if (error) *error = "no thread for the usage reports";
+    return false;
+  }
   std::shared_ptr<AnalyticsBatchingDispatcher> d = AnalyticsBatchingDispatcher::dispatcher();
   if (!d) {
     if (error) *error = "the hit store could not be created";
     return false;
   }
   d->setOptOut(optOut_);
+  if (waitingDispatchInterval_) d->setDispatchInterval(*std::exchange(waitingDispatchInterval_, std::nullopt));
   std::weak_ptr<AnalyticsBatchingDispatcher> weak = d;
   dispatcherObserver_ = addOptOutObserver([weak](bool optOut) {
     if (auto strong = weak.lock()) strong->optOutChanged(optOut);
@@ -73,7 +81,13 @@ void Analytics::setTrackerImplClass(TrackerFactory factory) {
 std::shared_ptr<AnalyticsTracker> Analytics::defaultTracker() {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   AnalyticsUsageTracker::trackAction("defaultTracker");
+  if (!defaultTracker_ && !waitingTrackers_.empty()) makeWaitingTrackers();
   return defaultTracker_;
+}
+
+void Analytics::makeWaitingTrackers() {
+  if (!dispatcherLocked()) return;  // still no thread
+  for (const auto& [name, trackingId] : std::exchange(waitingTrackers_, {})) trackerWithName(name, trackingId);
 }
 
 void Analytics::setDefaultTracker(std::shared_ptr<AnalyticsTracker> tracker) {
@@ -93,7 +107,13 @@ std::shared_ptr<AnalyticsTracker> Analytics::trackerWithName(const std::string& 
   AnalyticsUsageTracker::trackAction("trackerWithName:trackingId:");
   auto it = trackers_.find(name);
   if (it != trackers_.end()) return it->second;
-  std::shared_ptr<AnalyticsTracker> tracker = trackerImplClass_(dispatcherLocked(), name);
+  std::shared_ptr<AnalyticsBatchingDispatcher> dispatcher = dispatcherLocked();
+  if (!dispatcher && analyticsThreadStartCount() == 0) {
+    // Made once the client's thread can be had (defaultTracker asks for it again).
+    waitingTrackers_.emplace_back(name, trackingId);
+    return nullptr;
+  }
+  std::shared_ptr<AnalyticsTracker> tracker = trackerImplClass_(std::move(dispatcher), name);
   if (!tracker) return nullptr;
   tracker->analytics_set("&tid", trackingId);
   trackers_[name] = tracker;
@@ -137,7 +157,10 @@ double Analytics::dispatchInterval() {
 void Analytics::setDispatchInterval(double seconds) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   AnalyticsUsageTracker::trackAction("setDispatchInterval:");
-  if (auto d = dispatcherLocked()) d->setDispatchInterval(seconds);
+  if (auto d = dispatcherLocked())
+    d->setDispatchInterval(seconds);
+  else
+    waitingDispatchInterval_ = seconds;
 }
 
 bool Analytics::trackUncaughtExceptions() {
@@ -224,6 +247,8 @@ void Analytics::reset() {
     if (dispatcherObserver_) removeOptOutObserver(dispatcherObserver_);
     dispatcherObserver_ = 0;
     dispatcher_.reset();
+    waitingTrackers_.clear();
+    waitingDispatchInterval_.reset();
   }
   // Everything queued on the analytics thread (the released store's closing among it)
   // runs before the files go.

@@ -10,6 +10,11 @@
 //   logger / setLogger, clientId, reset, dispatcher, thread
 //
 // Callers may be on any thread: every operation runs under the instance's lock.
+//
+// Without its thread (none to be had: the process at its limit of threads) the client
+// waits: no dispatcher, no tracker, nothing stored nor sent, said in one log line; each
+// later call that needs them (defaultTracker, dispatch...) tries the thread again, and
+// the trackers and dispatch interval asked for meanwhile are made then.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -17,6 +22,8 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "analytics/AnalyticsBatchingDispatcher.h"
 #include "analytics/AnalyticsLogger.h"
@@ -74,6 +81,7 @@ class Analytics {
  private:
   Analytics();
   std::shared_ptr<AnalyticsBatchingDispatcher> dispatcherLocked();
+  void makeWaitingTrackers();
 
   std::recursive_mutex mutex_;
   bool trackUncaughtExceptions_ = false;
@@ -86,6 +94,10 @@ class Analytics {
   TrackerFactory trackerImplClass_;
   std::map<uint64_t, OptOutObserver> optOutObservers_;
   uint64_t nextObserverId_ = 1;
+  // Asked for while the client waited for its thread: trackers (name, tracking id), in
+  // the order asked, and the dispatch interval.
+  std::vector<std::pair<std::string, std::string>> waitingTrackers_;
+  std::optional<double> waitingDispatchInterval_;
 };
 
 }  // namespace velmora

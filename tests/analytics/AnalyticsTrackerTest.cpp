@@ -15,6 +15,7 @@
 #include "analytics/AnalyticsUsageTracker.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/SharedInstances.h"
+#include "platform/foundation/ThreadStart.h"
 #include "support/LogCapture.h"
 
 namespace velmora {
@@ -229,6 +230,40 @@ TEST(Analytics, TrackersByName) {
   EXPECT_EQ(analytics.defaultTracker(), fourth);
   analytics.trackerWithTrackingId("UA-55555555-5");
   EXPECT_EQ(analytics.defaultTracker(), fourth);
+}
+
+// Started without a thread to be had (the process at its limit of threads), the client
+// waits, said in one line however often it is used meanwhile: no tracker, no dispatcher,
+// no call that blocks, nothing stored. Once a thread can be had, the next use of the
+// default tracker starts it with what was asked for meanwhile, and hits are stored again.
+// (In a process of its own: the client's thread not yet started by another case.)
+TEST(AnalyticsWithoutAThread, WaitsForALaterStart) {
+  AnalyticsHome home;
+  LogCapture log;
+  auto refused = std::make_unique<RefusedThreadStarts>(kAnalyticsThreadPurpose);
+  Analytics& analytics = Analytics::sharedInstance();
+  analytics.setDispatchInterval(120.0);
+  EXPECT_EQ(analytics.trackerWithTrackingId("UA-24681357-2"), nullptr);
+  EXPECT_EQ(analytics.defaultTracker(), nullptr);
+  analytics.dispatch();
+  EXPECT_EQ(analytics.clientId(), std::nullopt);
+  EXPECT_EQ(analytics.dispatcher(), nullptr);
+  refused.reset();
+  EXPECT_EQ(analyticsThreadStartCount(), 0);
+  EXPECT_EQ(log.count("Usage reports: no thread for them (Resource temporarily unavailable); they wait for a later "
+                      "start"),
+            1u)
+      << log.text();
+  EXPECT_EQ(log.lines().size(), 1u) << log.text();
+
+  auto tracker = analytics.defaultTracker();
+  ASSERT_NE(tracker, nullptr);
+  EXPECT_EQ(tracker->get("&tid"), "UA-24681357-2");
+  EXPECT_EQ(analyticsThreadStartCount(), 1);
+  EXPECT_EQ(analytics.dispatchInterval(), 120.0);
+  tracker->send(AnalyticsDictionaryBuilder::createScreenView().build());
+  EXPECT_EQ(analytics.dispatcher()->dataStore()->hitCount(nullptr), 1);
+  EXPECT_EQ(log.lines().size(), 1u) << log.text();
 }
 
 TEST(Analytics, UsageOfTheEntryPoint) {

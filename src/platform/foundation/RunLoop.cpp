@@ -121,6 +121,16 @@ RunLoop& RunLoop::current() {
   return *holder.loop;
 }
 
+RunLoop& RunLoop::unturned() {
+  static std::shared_ptr<RunLoop>& holder = *new std::shared_ptr<RunLoop>([] {
+    std::shared_ptr<RunLoop> loop = create(false);
+    loop->impl_->ownerTid = 0;  // no thread's: a postAndWait never runs its task in place
+    loop->finish();
+    return loop;
+  }());
+  return *holder;
+}
+
 void RunLoop::finish() {
   std::deque<Task> pending;
   {

@@ -3,6 +3,7 @@
 //
 // Contents
 //   RunLoop::main / current      the main thread's loop; the calling thread's loop
+//   RunLoop::unturned            a loop no thread turns (a service without its thread)
 //   RunLoop::run / runFor / runUntil / stop
 //   RunLoop::runReady            what is ready, for at most a given time (a host's frame)
 //   RunLoop::post / postAndWait  tasks from any thread, with or without waiting
@@ -50,6 +51,9 @@ class RunLoop : public std::enable_shared_from_this<RunLoop> {
   static RunLoop& main();
   // The loop of the calling thread, created on first use.
   static RunLoop& current();
+  // A loop no thread turns, for a service whose thread could not be started: what is
+  // posted to it is dropped, a postAndWait returns false at once, its timers never fire.
+  static RunLoop& unturned();
   // Wakes every existing loop so that it looks at its timers again.
   static void wakeAll();
 
