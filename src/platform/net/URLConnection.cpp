@@ -128,9 +128,14 @@ struct URLConnection::Transfer {
   long long bytesMoved = 0;
   std::shared_ptr<Timer> idleTimer;
   // The pace floor's clock, measured here on the monotonic clock whatever pauses and resumes
-  // come between: the count of paced bytes (the body's as they came, and the request's sent)
-  // at moments over the last period, oldest first, from the first of those bytes on.
-  std::deque<std::pair<double, long long>> paceSamples;
+  // come between: the counts of paced bytes (the answer's body's as they came, and the
+  // request's body's sent) at moments over the last period, oldest first, from the first of
+  // those bytes on.
+  struct PaceSample {
+    double at;  // monotonic clock, seconds
+    long long received, sent;
+  };
+  std::deque<PaceSample> paceSamples;
   long long bytesSent = 0;
   std::shared_ptr<Timer> paceTimer;
 };
@@ -393,14 +398,17 @@ double pacePeriod(const URLRequest& request) {
 }
 
 // What the floor judges: the body's bytes as they came (encoded, without chunk framing) once
-// taken, and the request's bytes sent. Framing never counts, however much of it comes.
-long long pacedBytes(const URLConnection::Transfer& transfer) { return transfer.bodyReceived + transfer.bytesSent; }
+// taken, and the request's bytes sent (a large upload on a slow link is progress too; it is
+// ours, and ends). Framing never counts, however much of it comes.
+URLConnection::Transfer::PaceSample paceSample(const URLConnection::Transfer& transfer) {
+  return {monotonicNow(), transfer.bodyReceived, transfer.bytesSent};
+}
 
 // The floor's clock starts at the first byte it judges: the answer's body's (a server may
 // think up to its time-out before it answers), or the request's body's, sent from the start.
 void startPace(URLConnection::Transfer& transfer) {
   if (transfer.paceSamples.empty() && hasPaceFloor(transfer.request))
-    transfer.paceSamples.emplace_back(monotonicNow(), pacedBytes(transfer));
+    transfer.paceSamples.push_back(paceSample(transfer));
 }
 
 // The body's bytes, as they came, once taken: the framing counts afresh from here.
@@ -604,22 +612,26 @@ void TransferEngine::armPaceTimer(const std::shared_ptr<URLConnection::Transfer>
 void TransferEngine::checkPace(const std::shared_ptr<URLConnection::Transfer>& t) {
   auto& samples = t->paceSamples;
   if (samples.empty()) return;  // no byte the floor judges came yet
-  const double now = monotonicNow();
   const double period = pacePeriod(t->request);
-  samples.emplace_back(now, pacedBytes(*t));
+  samples.push_back(paceSample(*t));
+  const double now = samples.back().at;
   // The window: from the latest moment at least a period ago (a timer late on a busy loop
   // makes it longer, never shorter), the older ones no longer needed.
   const double since = now - period + 1e-6;
-  if (samples.front().first > since) return;  // not a period yet
-  while (samples.size() > 1 && samples[1].first <= since) samples.pop_front();
-  const double elapsed = now - samples.front().first;
-  const long long came = samples.back().second - samples.front().second;
-  if (static_cast<double>(came) >= static_cast<double>(t->request.lowSpeedBytesPerSecond) * elapsed) return;
+  if (samples.front().at > since) return;  // not a period yet
+  while (samples.size() > 1 && samples[1].at <= since) samples.pop_front();
+  const double elapsed = now - samples.front().at;
+  const long long came = samples.back().received - samples.front().received;
+  const long long sent = samples.back().sent - samples.front().sent;
+  if (static_cast<double>(came + sent) >= static_cast<double>(t->request.lowSpeedBytesPerSecond) * elapsed) return;
   curl_multi_remove_handle(multi_, t->easy);
   transfers_.erase(t->easy);
+  // What came is the answer's alone; the request's own bytes, sent meanwhile, apart.
+  const std::string sentMeanwhile =
+      sent > 0 ? ", while " + std::to_string(sent) + " bytes of the request's body went out" : std::string();
   std::snprintf(t->errorBuffer, sizeof t->errorBuffer,
-                "the answer came slower than %ld bytes/s for %g s (%lld bytes in %.3g s)",
-                t->request.lowSpeedBytesPerSecond, period, came, elapsed);
+                "the answer came slower than %ld bytes/s for %g s (%lld bytes of it in %.3g s%s)",
+                t->request.lowSpeedBytesPerSecond, period, came, elapsed, sentMeanwhile.c_str());
   finish(t, CURLE_OPERATION_TIMEDOUT);
 }
 
@@ -636,6 +648,14 @@ void TransferEngine::armIdleTimer(const std::shared_ptr<URLConnection::Transfer>
         if (left > 1e-6) {
           armIdleTimer(t, left);
           return;
+        }
+        // A pace floor whose period has run judges this stall at the same moment (its period
+        // is never shorter than the time-out) and tells more of it, what came of the answer
+        // and what of the request went out: it speaks first, whichever timer the loop turned
+        // first.
+        if (!t->paceSamples.empty()) {
+          checkPace(t);
+          if (!t->running) return;
         }
         curl_multi_remove_handle(multi_, t->easy);
         transfers_.erase(t->easy);

@@ -74,8 +74,9 @@ struct URLRequest {
   // The slowest pace an answer may keep: fewer than lowSpeedBytesPerSecond bytes of body a
   // second (as they come on the wire, encoded; chunk framing is no body) over lowSpeedSeconds
   // (and at least timeoutInterval) ends the transfer with URLErrorCode::TimedOut, "the answer
-  // came slower than ...". Measured here from the body's first byte (a request's own body
-  // counts too, from the start), on the clock, whatever pauses and resumes come between. A
+  // came slower than ... (N bytes of it in S s[, while M bytes of the request's body went
+  // out])". Measured here from the body's first byte (a request's own body counts too, from
+  // the start, and is told apart), on the clock, whatever pauses and resumes come between. A
   // floor, not a deadline: a large answer on a slow link above it completes however long it
   // takes. 0: no floor.
   long lowSpeedBytesPerSecond = 256;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <optional>
@@ -62,6 +63,10 @@ class URLConnectionTest : public ::testing::Test {
     s.Get("/redirect", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/hello"); });
     s.Get("/loop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
     s.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
+      server_.holdFor(5.0);
+      res.set_content("late", "text/plain");
+    });
+    s.Post("/slow", [this](const httplib::Request&, httplib::Response& res) {
       server_.holdFor(5.0);
       res.set_content("late", "text/plain");
     });
@@ -493,6 +498,57 @@ TEST_F(URLConnectionTest, EndlessAndSlowAnswersEndWithTheirReason) {
     EXPECT_EQ(result.error->code, expected) << result.error->message;
     EXPECT_NE(result.error->message.find(c.reason), std::string::npos) << result.error->message;
     EXPECT_EQ(result.error->message.find('\n'), std::string::npos) << "one line: " << result.error->message;
+  }
+}
+
+// A request whose answer never brings a byte of body (the server takes the request and says
+// nothing, or sends a header and then framing alone) ends at the pace floor, and its reason
+// tells the answer's bytes from the request's own: none of the answer came, and the
+// request's body, when it went out within the floor's period, is told apart, whole (on a
+// busy machine the period judged may start after it went out). Of an answer trickled below
+// the floor, the reason counts what came of it alone.
+TEST_F(URLConnectionTest, ThePaceFloorsReasonTellsTheAnswersBytesFromTheRequests) {
+  testing::LoopbackFramingServer framingOnly("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1;x=", "e", 4000,
+                                             0.05);
+  testing::LoopbackFramingServer trickle(testing::TrickleForm::PlainUntilClose, 10, 100, 0.1);  // 100 bytes/s
+  const struct Case {
+    const char* name;
+    std::string url;
+    bool answerCame;  // some of it, below the floor
+  } cases[] = {
+      {"nothing at all", server_.url("/slow"), false},
+      {"a header, then framing alone", framingOnly.url("/framing"), false},
+      {"a body below the floor", trickle.url("/trickle"), true},
+  };
+  const std::string upload(300, 'u');
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    URLRequest request(c.url, 1.0);
+    request.method = "POST";
+    request.body = upload;
+    request.lowSpeedBytesPerSecond = 1024;  // more than the request's own body a period
+    request.lowSpeedSeconds = 1.0;
+    const URLConnection::Result result = fetch(request);
+    ASSERT_TRUE(result.error) << "taken as whole: " << result.body.size() << " bytes";
+    const std::string& message = result.error->message;
+    EXPECT_EQ(result.error->code, URLErrorCode::TimedOut) << message;
+    const std::string floor = "the answer came slower than 1024 bytes/s for 1 s (";
+    const std::size_t at = message.find(floor);
+    ASSERT_NE(at, std::string::npos) << message;
+    long long came = -1;
+    ASSERT_EQ(std::sscanf(message.c_str() + at + floor.size(), "%lld bytes of it in ", &came), 1) << message;
+    if (c.answerCame) {
+      EXPECT_GT(came, 0) << message;
+      EXPECT_LT(came, 300) << message;
+    } else {
+      EXPECT_EQ(came, 0) << message;
+    }
+    const std::size_t sent = message.find(", while ");
+    if (sent != std::string::npos)
+      EXPECT_EQ(message.substr(sent), ", while 300 bytes of the request's body went out)") << message;
+    else
+      EXPECT_TRUE(message.ends_with(" s)")) << message;
+    EXPECT_EQ(message.find('\n'), std::string::npos) << "one line: " << message;
   }
 }
 
