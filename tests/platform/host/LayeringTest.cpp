@@ -270,3 +270,25 @@ TEST(Layering, SystemLibrariesStayWhereTheyAreLinked) {
   }
   EXPECT_TRUE(offenders.empty()) << joined(offenders);
 }
+
+// A thread that cannot start must not end the program: every thread of the program starts
+// through the one start that hands back why none could be had (ThreadStart), whose callers
+// each say what happens instead. A start anywhere else is named here, file and line.
+TEST(ThreadStarts, EveryThreadStartsWhereItsRefusalIsHandled) {
+  const std::regex start(
+      R"(\bstd::j?thread\s*(\w+\s*)?[({]|\bstd::async\s*\(|\b(pthread_create|thrd_create|SDL_CreateThread|g_thread_new|g_thread_try_new)\s*\()");
+  std::vector<std::string> offenders;
+  for (const SourceFile& f : sources()) {
+    if (f.rel == fs::path("platform/foundation/ThreadStart.cpp")) continue;
+    std::ifstream in(fs::path(VELMORA_SOURCE_DIR) / "src" / f.rel);
+    std::string text;
+    for (int n = 1; std::getline(in, text); ++n) {
+      const std::string code = text.substr(0, text.find("//"));
+      const bool maybe = code.find("thr") != std::string::npos || code.find("Thread") != std::string::npos ||
+                         code.find("async") != std::string::npos;
+      if (maybe && std::regex_search(code, start))
+        offenders.push_back(f.rel.string() + ":" + std::to_string(n) + ": " + text);
+    }
+  }
+  EXPECT_TRUE(offenders.empty()) << joined(offenders);
+}
