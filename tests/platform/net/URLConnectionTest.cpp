@@ -11,6 +11,7 @@
 #include <optional>
 #include <thread>
 
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/URLConnection.h"
 #include "support/CompressedBodies.h"
@@ -578,13 +579,48 @@ struct Recorder : URLConnectionDelegate {
   std::optional<URLErrorCode> failure;
 };
 
+// The clock the transfers' time-outs run on, moved by the test alone while it lives: a
+// time-out comes where the test moves the clock past it, never because this machine was
+// slow to move the bytes.
+struct ManualTime {
+  ManualTime() { Clock::setCurrent(clock); }
+  ~ManualTime() { Clock::setCurrent(nullptr); }
+  ManualTime(const ManualTime&) = delete;
+  ManualTime& operator=(const ManualTime&) = delete;
+  std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>(0.0);
+};
+
+// Moves `time` over `timeout` in steps, each once more of the server's trickle came and was
+// read, so that bytes keep coming all through the time-out; then turns the loop until the
+// transfer ends. What went wrong, or empty.
+std::string trickleThroughTimeOut(ManualTime& time, double timeout, const testing::LoopbackFramingServer& server,
+                                  const Recorder& recorder) {
+  constexpr int kSteps = 4;  // a time-out of 0.5 s in steps of 0.125 s, each exact
+  for (int step = 0; step < kSteps; ++step) {
+    const long long seen = server.bytesSent;
+    if (!RunLoop::current().runUntil([&] { return recorder.ended || server.bytesSent > seen; }, 20.0))
+      return "no more of the trickle came in 20 s";
+    RunLoop::current().runFor(0);  // what was sent, read
+    if (recorder.ended)
+      return "ended " + std::to_string(time.clock->monotonic()) + " s into a time-out of " + std::to_string(timeout) +
+             " s: " + recorder.events.back();
+    time.clock->advance(timeout / kSteps);
+  }
+  if (!RunLoop::current().runUntil([&] { return recorder.ended; }, 20.0))
+    return "still going once the clock passed its time-out with no byte of body";
+  return {};
+}
+
 // Answers that never end in their framing rather than their body (trailer lines, a chunk
 // extension, a chunk-size line of zeros, header lines, interim answers, one header line),
 // each ends within its bound and says which: sent as fast as they are read, at the framing's
 // bound (the library's own bound on a chunk size's digits, and on a header line's length),
 // the process's memory rising by little; sent a few bytes at a time, at the idle time-out,
-// for framing brings no body and is no progress. The server stops each flood by itself far
-// beyond its bound, and each trickle after a few KiB, so that a reader without them ends too.
+// for framing brings no body and is no progress: it keeps coming all through the time-out.
+// The time-out's clock moves only where the test moves it, so a flood, or the trickle of
+// zeros, ends at its bound however slowly a busy machine moves the bytes. The server stops
+// each flood by itself far beyond its bound, and each trickle after a few KiB, so that a
+// reader without them ends too.
 TEST_F(URLConnectionTest, EndlessFramingEndsAtItsBoundOrItsIdleTimeOut) {
   using testing::FramingForm;
   const std::string framing = "grew beyond " + std::to_string(kMostFramingBytes) + " bytes of framing";
@@ -605,24 +641,33 @@ TEST_F(URLConnectionTest, EndlessFramingEndsAtItsBoundOrItsIdleTimeOut) {
        "a header line of the answer reached " + std::to_string(100 * 1024) + " bytes", false},
   };
   constexpr long kMostRiseKiB = 16 * 1024;
+  constexpr double kTimeOut = 0.5;
   for (const Case& c : cases) {
     for (const bool trickle : {false, true}) {
       SCOPED_TRACE(std::string(testing::framingFormLabel(c.form)) + (trickle ? ", a trickle" : ", a flood"));
+      // A chunk-size line of zeros is malformed at its seventeenth digit, a trickle's too.
+      const bool toTimeOut = trickle && c.code != URLErrorCode::BadServerResponse;
+      ManualTime time;
       testing::LoopbackFramingServer server(c.form, trickle ? 4000 : std::size_t(16) << 20, trickle ? 0.02 : 0);
       testing::PeakResident peak;
       const bool measured = peak.start();
-      URLRequest request(server.url("/framing"), 0.5);
+      URLRequest request(server.url("/framing"), kTimeOut);
       request.lowSpeedBytesPerSecond = 0;  // the idle time-out alone
       Recorder recorder;
       auto connection = URLConnection::start(request, &recorder);
-      ASSERT_TRUE(RunLoop::current().runUntil([&] { return recorder.ended; }, 20.0));
+      if (toTimeOut) {
+        const std::string wrong = trickleThroughTimeOut(time, kTimeOut, server, recorder);
+        ASSERT_EQ(wrong, "");
+      } else {
+        ASSERT_TRUE(RunLoop::current().runUntil([&] { return recorder.ended; }, 20.0));
+      }
       const std::string& last = recorder.events.back();
       if (!last.starts_with("fail ")) {
         ADD_FAILURE() << "taken as whole: " << ::testing::PrintToString(recorder.events);
         continue;
       }
       EXPECT_EQ(last.find('\n'), std::string::npos) << "one line: " << last;
-      if (trickle && c.code != URLErrorCode::BadServerResponse) {
+      if (toTimeOut) {
         EXPECT_EQ(recorder.failure, URLErrorCode::TimedOut) << last;
         EXPECT_NE(last.find("no progress for 0.5 s: no byte of body came"), std::string::npos) << last;
         continue;
