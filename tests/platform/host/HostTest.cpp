@@ -647,8 +647,17 @@ TEST(WindowHost, TheScreenSaverWaitsWhileTheIdleTimerIsOff) {
 // Idle, the window's loop sleeps until there is something to do: the main loop's next
 // timer, or an event another thread queues. Counted in turns, not timed: a loop that
 // looked every 8 ms would take over 35 turns that find nothing to reach a 0.3 s timer
-// (turns that apply the window's own late events are not counted).
+// (turns that apply the window's own late events are not counted). Each turn sleeps at
+// most kLongestSleep, and each part ends by then: a loop that slept past its timer or an
+// event (which must end the sleep within half that bound) fails the case rather than
+// hanging it. (A machine so busy that the timer is due as a turn begins runs it there, and
+// that turn then sleeps on, nothing left to do, until its bound: no fault, a slow case.)
 TEST(WindowHost, AnIdleWindowSleepsUntilTheNextTimerOrEvent) {
+  constexpr double kLongestSleep = 20;
+  using Steady = std::chrono::steady_clock;
+  const auto secondsSince = [](Steady::time_point t) {
+    return std::chrono::duration<double>(Steady::now() - t).count();
+  };
   VELMORA_OPEN_VIRTUAL_DISPLAY(x);
   auto session = WindowSession::open(HostOptions{}, nullptr);
   ASSERT_NE(session, nullptr);
@@ -656,32 +665,46 @@ TEST(WindowHost, AnIdleWindowSleepsUntilTheNextTimerOrEvent) {
     ++settle;  // the window's first events
 
   bool fired = false;
+  double firedAfter = 0;
+  const Steady::time_point scheduled = Steady::now();
   auto timer = Timer::schedule(
-      0.3, false, [&](Timer&) { fired = true; }, RunLoop::main());
+      0.3, false,
+      [&](Timer&) {
+        fired = true;
+        firedAfter = secondsSince(scheduled);
+      },
+      RunLoop::main());
   int idleTurns = 0;
-  for (int turn = 0; turn < 200 && !fired; ++turn) {
-    session->turn(-1);
+  for (int turn = 0; turn < 200 && !fired && secondsSince(scheduled) < kLongestSleep; ++turn) {
+    session->turn(kLongestSleep);
     if (!fired && !session->hadInput()) ++idleTurns;
   }
-  EXPECT_TRUE(fired);
+  ASSERT_TRUE(fired);
+  EXPECT_LT(firedAfter, kLongestSleep / 2) << "the loop slept past its 0.3 s timer";
   EXPECT_LE(idleTurns, 10) << "turns that found nothing to do before a 0.3 s timer";
 
   // An event another thread queues ends the sleep, however the threads interleave: SDL tells of the event (its event
   // watch) before it is in the queue, and a loop that looked at the queue in between must not then sleep on. A loop
-  // that did would never end here.
+  // that did would sleep to the turn's bound. Once a turn applied input and the push is over, the event was taken or
+  // is still queued (the input may have been the window's own, the event queued just after).
   for (int round = 0; round < 20; ++round) {
+    const Steady::time_point start = Steady::now();
     std::thread pusher([] {
       SDL_Event e{};
       e.type = SDL_USEREVENT;
       SDL_PushEvent(&e);
     });
-    bool woken = false;
-    for (int turn = 0; turn < 1000 && !woken; ++turn) {
-      if (!session->turn(-1)) break;
-      woken = session->hadInput() && !SDL_HasEvent(SDL_USEREVENT);
+    bool pushed = false, woken = false;
+    for (int turn = 0; turn < 1000 && !woken && secondsSince(start) < kLongestSleep; ++turn) {
+      if (!session->turn(kLongestSleep)) break;
+      if (!session->hadInput()) continue;
+      if (!pushed) pusher.join();
+      pushed = true;
+      woken = !SDL_HasEvent(SDL_USEREVENT);
     }
-    pusher.join();
+    if (!pushed) pusher.join();
     EXPECT_TRUE(woken) << "round " << round;
+    EXPECT_LT(secondsSince(start), kLongestSleep / 2) << "round " << round << ": the event did not end the sleep";
   }
   session.reset();
 }
