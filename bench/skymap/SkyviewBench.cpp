@@ -55,10 +55,13 @@ struct Scene {
     ui::Screen::main().configure(ui::UserInterfaceIdiom::Pad, ui::InterfaceOrientation::LandscapeRight, 1);
     view = Skyview::create(ui::Rect{{0, 0}, {1024, 768}});
     // What the program's overlay and menus draw over the map on the tablet, which the
-    // names keep off: the compass, the room of the icon bar's icons.
+    // names keep off: the compass and its ring's disc, the room of the icon bar's icons
+    // and their glows.
     if (view)
-      view->setCoverings([](std::vector<ui::Rect>& covers) {
-        covers.insert(covers.end(), {{964, 0, 60, 60}, {16, 272, 64, 224}});
+      view->setCoverings([](std::vector<Skyview::Covering>& covers) {
+        covers.push_back({{964, 0, 60, 60}, {974, 10, 40, 40}, 20});
+        covers.push_back({{16, 272, 64, 224}, {}, 0});
+        for (const double top : {272.0, 352.0, 432.0}) covers.push_back({{16, top, 64, 64}, {17, top + 1, 62, 62}, 31});
       });
   }
   std::string home;

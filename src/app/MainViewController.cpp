@@ -170,7 +170,7 @@ void MainViewController::loadView() {
   menuManager_->menuContainer().setPhotoSliderContainer(std::make_shared<VelmoraShareSliderContainer>());
   trace("MenuManagerView");
   // The sky map's names keep off what the overlay and the menus draw over it.
-  if (skyview_) skyview_->setCoverings([this](std::vector<ui::Rect>& covers) { addSkyviewCoverings(covers); });
+  if (skyview_) skyview_->setCoverings([this](std::vector<Skyview::Covering>& covers) { addSkyviewCoverings(covers); });
   // What covers the map changes as the overlay and the menus are laid out (the icon bar
   // back after a help, a story's buttons): the map draws again when its names' last
   // layout no longer keeps off them.
@@ -247,7 +247,7 @@ void MainViewController::addSpaceViewCoverings(std::vector<ui::Rect>& covers) co
   }
 }
 
-void MainViewController::addSkyviewCoverings(std::vector<ui::Rect>& covers) const {
+void MainViewController::addSkyviewCoverings(std::vector<Skyview::Covering>& covers) const {
   if (skyview_) addSkyMapCoverings(mapOverlay_, menuManager_.get(), *skyview_, covers);
 }
 
@@ -260,7 +260,7 @@ void MainViewController::spaceViewHasBeenReleased(const Notification&) {
   sky->setMapTargetTools(mapOverlay_->mapTargetToolsSkyView());
   view()->insertSubviewBelow(sky, mapOverlay_);
   skyview_ = sky.get();
-  skyview_->setCoverings([this](std::vector<ui::Rect>& covers) { addSkyviewCoverings(covers); });
+  skyview_->setCoverings([this](std::vector<Skyview::Covering>& covers) { addSkyviewCoverings(covers); });
   SettingsManager::sharedManager().setObject(kMapDisplayMode, Value("skyview"));
   if (services_.startAttitudeEvents) services_.startAttitudeEvents();
 }

@@ -20,6 +20,7 @@
 #include "platform/ui/ViewController.h"
 #include "services/GeolocationManager.h"
 #include "services/TimeManager.h"
+#include "skymap/Skyview.h"
 #include "spaceview/SpaceViewFinds.h"
 
 namespace velmora {
@@ -92,7 +93,7 @@ class MainViewController : public ui::ViewController,
   // Adds what the map overlay and the menus draw over the space view now, in its points.
   void addSpaceViewCoverings(std::vector<ui::Rect>& covers) const;
   // The same over the sky view (addSkyMapCoverings).
-  void addSkyviewCoverings(std::vector<ui::Rect>& covers) const;
+  void addSkyviewCoverings(std::vector<Skyview::Covering>& covers) const;
 
   PlaceServices services_;
   Skyview* skyview_ = nullptr;      // owned by the view tree

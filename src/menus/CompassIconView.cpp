@@ -46,7 +46,7 @@ void CompassIconView::drawRect(graphics::Context& context, const ui::Rect&) {
   const double w = bounds().size.width, h = bounds().size.height;
   context.save();
   context.setStrokeColor(proxy_.holo1Color());
-  context.strokeEllipseInRect(ui::Rect(10, 10, w - 20, h - 20));
+  context.strokeEllipseInRect(drawnDisc());
   context.translate(w / 2, h / 2);
   context.rotate(static_cast<float>(double(azimuth_) + std::numbers::pi));
   context.beginPath();

@@ -10,6 +10,7 @@
 //   CompassIconView(frame, attitude)   square, of the look's compassIconSize
 //   azimuth / setAzimuth               radians from north through east
 //   compassIsActing                    the last value of CompassIsActivated, false without sensors
+//   drawnDisc                          the disc its ring holds, the needle across it
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/Path.h"
 #include "platform/ui/View.h"
@@ -30,6 +31,9 @@ class CompassIconView : public ui::View, public AttitudeManagerObserver {
   float azimuth() const { return azimuth_; }
   void setAzimuth(float azimuth);
   bool compassIsActing() const { return compassIsActing_; }
+  // The square round its ring, in its own points (its corners' radius half its side).
+  ui::Rect drawnDisc() const { return bounds().insetBy(kRingInset, kRingInset); }
+  static constexpr double kRingInset = 10;  // points from the bounds to the ring
 
   void drawRect(graphics::Context& context, const ui::Rect& rect) override;
   void touchesBegan(const ui::TouchSet& touches, const ui::Event& event) override;

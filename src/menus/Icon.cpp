@@ -1,5 +1,8 @@
 #include "menus/Icon.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "menus/IconTarget.h"
 #include "menus/MenuAppearanceProxy.h"
 #include "menus/MenuImages.h"
@@ -16,6 +19,8 @@ Icon::Icon(IconTarget* target, const std::string& iconName, const std::string& b
   glowImage_ = std::make_shared<ColoredImageView>();
   glowImage_->setImage(menuImage(idiomImageName("iconGlow")));
   glowImage_->setColor(proxy.glowColor());
+  // Read once: the map asks for the disc at every layout of its names.
+  glowReach_ = halfOpaqueReach(glowImage_->image().get());
   blackBorder_ = std::make_shared<ColoredImageView>();
   blackBorder_->setColor(graphics::Color::black());
   blackBorder_->setHidden(true);
@@ -71,6 +76,25 @@ void Icon::layoutSubviews() {
   // The glow spills over the icon's edges.
   bool pad = MenuAppearanceProxy::proxy().isIPad();
   glowImage_->setFrame(pad ? ui::Rect{-8, -8, 81, 81} : ui::Rect{-5, -5, 64, 64});
+}
+
+ui::Rect Icon::drawnDisc() const {
+  const ui::Rect b = bounds();
+  if (glowImage_->isHidden()) return b;
+  // Round the icon's centre: the glow's may stand a little off it.
+  const ui::Rect glow = glowImage_->frame();
+  const double off = std::hypot(glow.midX() - b.midX(), glow.midY() - b.midY());
+  const double r = std::max(glowReach_ * glow.width() / 2 - off, 0.0);
+  return {b.midX() - r, b.midY() - r, 2 * r, 2 * r};
+}
+
+double Icon::halfOpaqueReach(const graphics::Image* glow) {
+  if (!glow || glow->pixelWidth() < 2 || glow->pixelHeight() < 1) return 0;
+  // Along the middle row from the centre out: the glow fades from its core to its rim.
+  const int w = glow->pixelWidth(), y = glow->pixelHeight() / 2;
+  int x = w / 2;
+  while (x < w && glow->pixel(x, y).a >= 128) ++x;
+  return double(x - w / 2) / (w / 2.0);
 }
 
 // An icon answers the whole touch: down when it begins, up-inside when it ends,

@@ -12,6 +12,9 @@
 //   updateAppearance               on a NightVision change: base colour, glow recoloured,
 //                                  whatever the selection (a selected icon looks unselected
 //                                  until it is selected again)
+//   drawnDisc                      the disc its drawing hides what lies behind under: the
+//                                  glow's, where it is half opaque or more, while it shows;
+//                                  else the glyph's, round in its bounds
 // The target is not owned. Main thread only.
 #include <memory>
 #include <string>
@@ -39,6 +42,12 @@ class Icon : public ui::Control {
   const ColoredImageView& iconImage() const { return *iconImage_; }
   const ColoredImageView& glowImage() const { return *glowImage_; }
   const ColoredImageView& blackBorder() const { return *blackBorder_; }
+  // The square round that disc, in the icon's own points (its corners' radius half its
+  // side); the glow's soft rim beyond it lets the sky through more than it covers it.
+  ui::Rect drawnDisc() const;
+  // How far from the centre of a round glow's picture, as a share of its half width, its
+  // alpha stays half opaque or more (0 without a picture).
+  static double halfOpaqueReach(const graphics::Image* glow);
 
   void layoutSubviews() override;
   void touchesBegan(const ui::TouchSet& touches, const ui::Event& event) override;
@@ -48,6 +57,7 @@ class Icon : public ui::Control {
 
  private:
   std::shared_ptr<ColoredImageView> glowImage_, blackBorder_, iconImage_;
+  double glowReach_ = 0;  // halfOpaqueReach of the glow's picture
   ObserverToken nightVision_;
 };
 

@@ -117,6 +117,7 @@ bool BodyTagLayout::startTag(std::size_t which, bool acrossMarks) {
   tag_.l = l, tag_.across = across, tag_.acrossMarks = acrossMarks;
   tag_.bodyX = l->flatPoint.v[0], tag_.bodyY = l->flatPoint.v[1];
   tag_.disc = BodyLabelSet::discOf(*l);
+  tag_.inARoom = placement_.roomHolding(tag_.bodyX, tag_.bodyY, tag_.room);
   // A ring or a selection's corners marking the body: the tag stands outside them (and
   // the symbols it lies under).
   tag_.ring =
@@ -203,7 +204,10 @@ void BodyTagLayout::measure(std::size_t f) {
 // How much further out, along x on its side (+1 right, -1 left), the tag of form f moved
 // by (dx, dy) goes for every box of it to stand kTagGap clear of the body's disc, or of the
 // ring or corners marking it: as a name beside its star's disc, it follows the rim (beside
-// a ring, its tip just outside it, toward the ring's centre).
+// a ring, its tip just outside it, toward the ring's centre). A body seen in the room of
+// what covers the map (beside an icon's glow, in the icon bar's room) has its tag beyond
+// the room on its side, where the tag's line crosses the room's height: the room between
+// them, as the icons stand between a star and its name.
 float BodyTagLayout::offTheDisc(std::size_t f, float dx, float dy) const {
   const float side = kTagForms[f].side, rim = std::max(tag_.disc, tag_.ring);
   float move = 0;
@@ -212,6 +216,12 @@ float BodyTagLayout::offTheDisc(std::size_t f, float dx, float dy) const {
       const float h = LabelPlacement::halfChord(tag_.bodyY, rim + kTagGap, b.y0 + dy, b.y1 + dy);
       if (h < 0) continue;
       move = side > 0 ? std::max(move, tag_.bodyX + h - (b.x0 + dx)) : std::min(move, tag_.bodyX - h - (b.x1 + dx));
+    }
+  if (tag_.inARoom)
+    for (const Box& b : boxes_[f]) {
+      if (b.y1 + dy <= tag_.room.y0 || b.y0 + dy >= tag_.room.y1) continue;
+      move = side > 0 ? std::max(move, tag_.room.x1 + kTagGap - (b.x0 + dx))
+                      : std::min(move, tag_.room.x0 - kTagGap - (b.x1 + dx));
     }
   return dx + move;
 }
@@ -276,11 +286,19 @@ bool BodyTagLayout::pastTheEdge(std::size_t f, float dx, float dy) const {
 // in the sky and the view, and reads as the body's (for a set whose tags move off other
 // bodies); never for the last resort across the marks, which looks further.
 BodyTagLayout::Choice BodyTagLayout::ownPlace() {
+  // How far its end stands at its own place is measured beside the body alone: a tag the
+  // room of what covers the map pushes further than two lines from its body (a body by the
+  // far side of the icon bar's room) reads as no one's, and is left out.
+  const bool inARoom = std::exchange(tag_.inARoom, false);
+  end(0, offTheDisc(0, 0, 0), 0, &tag_.ownDistance);
+  tag_.inARoom = inARoom;
   const float ownX = offTheDisc(0, 0, 0);
-  const Box ownEnd = end(0, ownX, 0, &tag_.ownDistance);
+  float ownEndDistance = 0;
+  const Box ownEnd = end(0, ownX, 0, &ownEndDistance);
   Choice choice;
   choice.placed =
-      !tag_.acrossMarks && isFree(0, ownX, 0) && !pastTheEdge(0, ownX, 0) &&
+      !tag_.acrossMarks && ownEndDistance <= tag_.ownDistance + 2 * tag_.across && isFree(0, ownX, 0) &&
+      !pastTheEdge(0, ownX, 0) &&
       (!set_.movesOffOtherBodies_ || (placement_.standsBy(ownEnd, tag_.bodyX, tag_.bodyY) && tipMarks(0, ownX, 0)));
   choice.atX = ownX;
   choice.kept = choice.placed || tag_.acrossMarks ? 0 : 2 * kAcrossTheDots;

@@ -64,12 +64,16 @@ class BodyTagLayout {
   // The tag being laid out: its label, its body's flat point and disc, the reach of the
   // ring or corners marking it (0 for none), the height of the tag's line, whether the
   // sky's edge comes within its reach, how far its end stands from the body at its own
-  // place, and whether it is the last resort across the marks.
+  // place beside the body alone (off no room), and whether it is the last resort across
+  // the marks; the room of what covers the map the body stands in, seen beside what is
+  // drawn there, if it does.
   struct Tag {
     BodyLabel* l = nullptr;
     float bodyX = 0, bodyY = 0, disc = 0, ring = 0, across = 0;
     bool skyEdgeNear = false, acrossMarks = false;
     float ownDistance = 0;
+    bool inARoom = false;
+    Box room{};
   };
   // The place chosen so far for the tag: whether one is, its form and move, and the
   // reading it is kept at (0 best; placeClearOfTheMarks).

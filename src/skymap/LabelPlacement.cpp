@@ -128,6 +128,7 @@ void LabelPlacement::reset(float halfWidth, float halfHeight) {
   boxes_.clear();
   covers_.clear();
   overTheMap_.clear();
+  rooms_.clear();
   marks_.clear();
   rings_.clear();
   outlines_.clear();
@@ -248,9 +249,10 @@ void LabelPlacement::markBox(const Box& box, float hold) {
   marks_.push_back({Mark::Shape::Box, false, false, false, box.x0, box.y0, box.x1, box.y1, 0, hold, -1, 0});
 }
 
-void LabelPlacement::markCover(const Box& box) {
-  markLetter(box);
-  overTheMap_.push_back(box);
+void LabelPlacement::markCover(const Cover& cover) {
+  markLetter(cover.room);
+  rooms_.push_back(cover.room);
+  if (cover.drawn.x0 < cover.drawn.x1 && cover.drawn.y0 < cover.drawn.y1) overTheMap_.push_back(cover);
 }
 
 void LabelPlacement::markLetter(const Box& box) {
@@ -258,10 +260,33 @@ void LabelPlacement::markLetter(const Box& box) {
   covers_.push_back(box);
 }
 
+bool LabelPlacement::Cover::hides(float x, float y, float radius) const {
+  if (!(drawn.x0 < drawn.x1 && drawn.y0 < drawn.y1)) return false;
+  // How far inside the rounded box the point stands: the box is its inner box (inset by the
+  // corners' radius) grown by that radius all round.
+  const float r = std::clamp(cornerRadius, 0.0f, std::min(drawn.x1 - drawn.x0, drawn.y1 - drawn.y0) / 2);
+  const float qx = std::abs(x - (drawn.x0 + drawn.x1) / 2) - ((drawn.x1 - drawn.x0) / 2 - r);
+  const float qy = std::abs(y - (drawn.y0 + drawn.y1) / 2) - ((drawn.y1 - drawn.y0) / 2 - r);
+  const float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - r;
+  return outside < -std::max(radius, 0.0f);
+}
+
 bool LabelPlacement::underACover(float x, float y, float radius) const {
-  for (const Box& c : overTheMap_)
-    if (x - radius > c.x0 && x + radius < c.x1 && y - radius > c.y0 && y + radius < c.y1) return true;
+  for (const Cover& c : overTheMap_)
+    if (c.hides(x, y, radius)) return true;
   return false;
+}
+
+bool LabelPlacement::roomHolding(float x, float y, Box& room) const {
+  bool held = false;
+  for (const Box& r : rooms_)
+    if (x > r.x0 && x < r.x1 && y > r.y0 && y < r.y1) {
+      room =
+          held ? Box{std::min(room.x0, r.x0), std::min(room.y0, r.y0), std::max(room.x1, r.x1), std::max(room.y1, r.y1)}
+               : r;
+      held = true;
+    }
+  return held;
 }
 
 bool LabelPlacement::meetsACover(const Box& box) const {

@@ -20,14 +20,18 @@
 //
 //   markDisc(x, y, radius, hold)   a round mark: a symbol, a ring and what it holds
 //   markBox(box, hold)             a square mark: the selection's corners and what they hold
-//   markCover(box)                 what another view draws over the map (the icon bar, a
-//                                  panel): a square mark holding nothing, that no name
-//                                  crosses, whatever else it may; what stands under it is hidden
+//   markCover(cover)               what another view draws over the map (the icon bar, a
+//                                  panel): its room a square mark holding nothing, that no
+//                                  name crosses, whatever else it may; what its drawn shape
+//                                  covers whole is hidden
 //   markLetter(box)                a cardinal letter: a cover no name crosses, hiding nothing
 //   meetsACover(box)               meets one of those, whatever else
+//   roomHolding(x, y, room)        whether the point stands in the room of what another view
+//                                  draws over the map (markCover), the rooms holding it in `room`
 //   underACover(x, y, radius)      whether the point, or the disc of that radius round it,
-//                                  stands wholly under what another view draws over the map
-//                                  (markCover): a body there is not seen, nor named
+//                                  stands wholly under the shape another view draws over the
+//                                  map (markCover): a body there is not seen, nor named; one
+//                                  showing beside it, in its room, is seen, named off the room
 //   markLine(x0, y0, x1, y1, w)    a stroke w either side of a segment, its ends square (an
 //                                  arrow's shaft); with a last w1, w at the first end narrowing
 //                                  or widening to w1 at the last (an arrow's head)
@@ -121,6 +125,16 @@ class LabelPlacement {
     float x0, y0, x1, y1;  // x0 <= x1, y0 <= y1
     bool meets(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
   };
+  // What another view draws over the map: the room no name crosses, and the shape drawn
+  // in it that hides what it covers whole, a box with rounded corners (a disc: a square
+  // whose corners' radius is half its side); an empty one (x0 >= x1) hides nothing.
+  struct Cover {
+    Box room;
+    Box drawn;
+    float cornerRadius = 0;
+    // Whether the disc of `radius` round (x, y) stands wholly under the drawn shape.
+    bool hides(float x, float y, float radius) const;
+  };
   struct Mark {
     enum class Shape : uint8_t { Disc, Box, Line };
     Shape shape;
@@ -164,10 +178,11 @@ class LabelPlacement {
 
   void markDisc(float x, float y, float radius, float hold);
   void markBox(const Box& box, float hold);
-  void markCover(const Box& box);
+  void markCover(const Cover& cover);
   void markLetter(const Box& box);
   bool meetsACover(const Box& box) const;
   bool underACover(float x, float y, float radius = 0) const;
+  bool roomHolding(float x, float y, Box& room) const;
   void markLine(float x0, float y0, float x1, float y1, float halfWidth);
   void markLine(float x0, float y0, float x1, float y1, float halfWidth, float endHalfWidth);
   void markRoom(float x, float y, float radius);
@@ -300,8 +315,9 @@ class LabelPlacement {
   bool roomsKept_ = true;
   int columns_ = 1, rows_ = 1;
   std::vector<Box> boxes_;
-  std::vector<Box> covers_;      // few: the icon bar, a panel, the cardinal letters
-  std::vector<Box> overTheMap_;  // those other views draw over the map, hiding what is under them
+  std::vector<Box> covers_;        // few: the icon bar, a panel, the cardinal letters
+  std::vector<Cover> overTheMap_;  // those other views draw over the map, hiding what is under them
+  std::vector<Box> rooms_;         // the rooms of all that other views draw over the map
   std::vector<Mark> marks_;
   std::vector<uint32_t> rings_;               // the marks holding one object at their heart: rings, corners
   std::vector<std::vector<float>> outlines_;  // their points, 2 floats each

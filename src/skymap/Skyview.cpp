@@ -297,25 +297,42 @@ void Skyview::drawView() {
 
 void Skyview::setCoverings(Coverings coverings) {
   coverings_ = std::move(coverings);
+  covers_.clear();
   coverBoxes_.clear();
   // A view that has shown nothing yet draws at its first layout, which asks them then,
   // with what covers it laid out too.
   if (frameCount_ > 0) drawView();
 }
 
-void Skyview::refreshCoverings() { askCoverings(coverBoxes_); }
+void Skyview::refreshCoverings() {
+  askCoverings(covers_);
+  coverBoxes_.clear();
+  for (const LabelPlacement::Cover& c : covers_) coverBoxes_.push_back(c.room);
+}
 
-void Skyview::askCoverings(std::vector<LabelPlacement::Box>& boxes) {
-  boxes.clear();
+void Skyview::askCoverings(std::vector<LabelPlacement::Cover>& covers) {
+  covers.clear();
   const double w = bounds().size.width, h = bounds().size.height;
   if (!coverings_ || !(w > 0 && h > 0)) return;
   coverRects_.clear();
   coverings_(coverRects_);
-  for (const ui::Rect& r : coverRects_) {
-    if (!(r.size.width > 0 && r.size.height > 0)) continue;
-    // Points from the top left to the flat frame (from the centre, y up).
-    boxes.push_back(
-        {float(r.minX() - w / 2), float(h / 2 - r.maxY()), float(r.maxX() - w / 2), float(h / 2 - r.minY())});
+  // Points from the top left to the flat frame (from the centre, y up).
+  const auto flat = [&](const ui::Rect& r) {
+    return LabelPlacement::Box{float(r.minX() - w / 2), float(h / 2 - r.maxY()), float(r.maxX() - w / 2),
+                               float(h / 2 - r.minY())};
+  };
+  const auto some = [](const ui::Rect& r) { return r.size.width > 0 && r.size.height > 0; };
+  for (const Covering& c : coverRects_) {
+    if (!some(c.room) && !some(c.drawn)) continue;
+    // A shape drawn with no room of its own keeps the names off its box.
+    const ui::Rect room = some(c.room) ? c.room : c.drawn;
+    LabelPlacement::Cover cover{flat(room), {0, 0, 0, 0}, 0};
+    if (some(c.drawn)) {
+      cover.drawn = flat(c.drawn);
+      const double most = std::min(c.drawn.size.width, c.drawn.size.height) / 2;
+      cover.cornerRadius = float(std::clamp(c.cornerRadius, 0.0, most));
+    }
+    covers.push_back(cover);
   }
 }
 
@@ -325,7 +342,10 @@ void Skyview::redrawIfCoveringsMoved() {
   const auto same = [](const LabelPlacement::Box& a, const LabelPlacement::Box& b) {
     return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1;
   };
-  if (!std::equal(coverCheck_.begin(), coverCheck_.end(), coverBoxes_.begin(), coverBoxes_.end(), same)) drawView();
+  const auto sameCover = [&](const LabelPlacement::Cover& a, const LabelPlacement::Cover& b) {
+    return same(a.room, b.room) && same(a.drawn, b.drawn) && a.cornerRadius == b.cornerRadius;
+  };
+  if (!std::equal(coverCheck_.begin(), coverCheck_.end(), covers_.begin(), covers_.end(), sameCover)) drawView();
 }
 
 // ------------------------------------------------------------------ renderers

@@ -21,8 +21,9 @@
 //   story animation               add/remove animations, the 0.05 s animation timer
 //   map tools, book reader and time slider state
 //   setCoverings                  what other views draw over the map (the icon bar, the
-//                                 compass, the overlay's texts, the time slider): asked
-//                                 before each layout of the names, which keep off it
+//                                 compass, the overlay's texts, the time slider, a help):
+//                                 asked before each layout of the names, which keep off
+//                                 it; what its drawing covers whole is hidden
 //   touches                       gesture state machine, drag, pinch, double-tap, tap selection
 // Main thread only; the view's GL context is current while it lives.
 #include <array>
@@ -168,13 +169,24 @@ class Skyview : public ui::GLView,
   RaDec timeSliderSelectedCoordinates() const { return timeSliderSelectedCoordinates_; }
 
   // --- what is drawn over the map ------------------------------------------------------------
-  // Adds to `covers` (handed in empty) the rectangles, in this view's points, that other
-  // views draw over it now. Asked before every layout of the names (every frame), which
-  // keep off them; coverBoxes are the same in the flat frame (points from the view's
-  // centre, y up). Setting them draws a frame only where one was shown already: a new
-  // view's first frame comes with its first layout.
-  using Coverings = std::function<void(std::vector<ui::Rect>& covers)>;
+  // What another view draws over the map, in this view's points: the room the map's names
+  // keep off, and the shape drawn in it that hides what it covers whole (a rectangle with
+  // rounded corners: a disc is a square whose corners' radius is half its side; an empty
+  // one hides nothing). An icon's room is its square, what it draws its round glow; a
+  // star beside the glow, in the room, is seen, its name off the room.
+  struct Covering {
+    ui::Rect room;
+    ui::Rect drawn;
+    double cornerRadius = 0;
+  };
+  // Adds to `covers` (handed in empty) what other views draw over it now. Asked before
+  // every layout of the names (every frame), which keep off the rooms and leave out what
+  // stands wholly under a drawn shape; covers are the same in the flat frame (points from
+  // the view's centre, y up), coverBoxes their rooms. Setting them draws a frame only
+  // where one was shown already: a new view's first frame comes with its first layout.
+  using Coverings = std::function<void(std::vector<Covering>& covers)>;
   void setCoverings(Coverings coverings);
+  const std::vector<LabelPlacement::Cover>& covers() const { return covers_; }
   const std::vector<LabelPlacement::Box>& coverBoxes() const { return coverBoxes_; }
   // Asks the coverings again and draws a frame when they no longer are those the last
   // frame's names kept off (the icon bar came back, the overlay was laid out, a story's
@@ -223,10 +235,10 @@ class Skyview : public ui::GLView,
   void observeNotifications();
   void drawAfterRendererRequest(Timer&);
   void restoreProjectionFor(SkyviewProjection projection);
-  // Asks what covers the view into coverBoxes_.
+  // Asks what covers the view into covers_ and their rooms into coverBoxes_.
   void refreshCoverings();
-  // What covers the view now, in the flat frame, into `boxes`.
-  void askCoverings(std::vector<LabelPlacement::Box>& boxes);
+  // What covers the view now, in the flat frame, into `covers`.
+  void askCoverings(std::vector<LabelPlacement::Cover>& covers);
 
   std::unique_ptr<graphics::GLContext> context_;
   graphics::GLContext::ViewFramebuffer framebuffer_;
@@ -238,9 +250,10 @@ class Skyview : public ui::GLView,
   std::unique_ptr<SkyviewAnimation> animator_;
   LabelPlacement names_;  // where the frame's names stand
   Coverings coverings_;
-  std::vector<ui::Rect> coverRects_;             // asked of coverings_, reused
-  std::vector<LabelPlacement::Box> coverBoxes_;  // the same in the flat frame
-  std::vector<LabelPlacement::Box> coverCheck_;  // asked again between frames, reused
+  std::vector<Covering> coverRects_;               // asked of coverings_, reused
+  std::vector<LabelPlacement::Cover> covers_;      // the same in the flat frame
+  std::vector<LabelPlacement::Box> coverBoxes_;    // their rooms
+  std::vector<LabelPlacement::Cover> coverCheck_;  // asked again between frames, reused
   const void* animatorSender_ = nullptr;
   bool bookReaderIsActive_ = false;
   bool timeSliderIsActive_ = false;

@@ -371,7 +371,7 @@ void SkyviewLayerCalls::layOutNames(Skyview& view, LabelPlacement& placement) {
   // name is written across a mark, nor over another object's symbol, disc, picture or
   // size outline, nor nearer another body than its own.
   // What other views draw over the map (the icon bar, the compass, ...) first of all.
-  for (const LabelPlacement::Box& cover : view.coverBoxes()) placement.markCover(cover);
+  for (const LabelPlacement::Cover& cover : view.covers()) placement.markCover(cover);
   // The cardinal letters on the horizon, those they do not stand under.
   if (auto* cardinals = layer<CardinalsRenderer>(view, kCardinalsRenderer))
     cardinals->layOutLetters(placement, view.coverBoxes());

@@ -531,10 +531,12 @@ bool ZoneNamesTextRenderer::hiddenFromView(const float* p) {
   if (float disc = 0; skyEdgeInView_ && DrawnGround::shared().covers(p[0], p[1]) != DrawnGround::Cover::None &&
                       !(brightestAt(p[0], p[1], disc) && DrawnGround::shared().discShows(p[0], p[1], disc)))
     return true;
-  // Nor those under what another view draws over the map (the icon bar's icons, the
-  // compass): the object is not seen there, and a name beside it would name nothing the
-  // user finds (Rigel's by the icon bar, cut by the view's edge, read "gel").
-  if (placement_->underACover(p[0], p[1])) return true;
+  // Nor those under what another view draws over the map (an icon's glow, the compass's
+  // ring), all the disc drawn for them: the object is not seen there, and a name beside it
+  // would name nothing the user finds (Rigel's by the icon bar, cut by the view's edge, read
+  // "gel"). A star's disc showing beside the glow is seen, and named off the icons' room.
+  if (placement_->underACover(p[0], p[1]) && placement_->underACover(p[0], p[1], placement_->discAt(p[0], p[1])))
+    return true;
   return false;
 }
 

@@ -34,6 +34,7 @@
 #include "formats/GlyphTable.h"
 #include "formats/ZoneData.h"
 #include "menus/CompassIconView.h"
+#include "menus/HelpDisplayManager.h"
 #include "menus/Icon.h"
 #include "menus/IconContainer.h"
 #include "menus/MapOverlay.h"
@@ -435,6 +436,38 @@ class MapNamesLayoutTest : public GridViewFixture {
     return projection().flatVectorFromEquatorialVec(v);
   }
 
+  // The flat point of a direction of date (a unit vector).
+  vecteur3d<float> flatOf(const vecteur3d<float>& unit) { return projection().flatVectorFromEquatorialVec(unit); }
+  // The unit vector of a J2000 direction (degrees) at the map's date.
+  static vecteur3d<float> unitOfDate(double raDeg, double deDeg) {
+    const RaDec date = CatalogPlace::shared().toDate(raDeg * kDeg, deDeg * kDeg);
+    return {{float(std::cos(date.de) * std::cos(date.ra)), float(std::cos(date.de) * std::sin(date.ra)),
+             float(std::sin(date.de))}};
+  }
+  // The unit vector of the Sun, the Moon or a planet (a SolarSystemComputer index) at the
+  // map's date.
+  static vecteur3d<float> unitOfBody(int body) {
+    const SolarSystemComputer& bodies = SolarSystemCatalog::sharedCatalog().attitudeSolarSystemComputer();
+    const double ra = bodies.raOfBody(body)[0], de = bodies.deOfBody(body)[0];
+    return {{float(std::cos(de) * std::cos(ra)), float(std::cos(de) * std::sin(ra)), float(std::sin(de))}};
+  }
+  // Turns the map, at its field, until the direction of date `unit` stands at (x, y) in the
+  // flat frame: from the view centred on it, the view turning as it moves, a few turns
+  // bring it there.
+  void bringTo(const vecteur3d<float>& unit, float x, float y) {
+    const float hw = projectionWidth() / 2, hh = projectionHeight() / 2;
+    projection().setEyeViewEq({std::atan2(unit.v[1], unit.v[0]), std::asin(std::clamp(unit.v[2], -1.0f, 1.0f))});
+    view->dispatchEyeViewChange();
+    for (int turn = 0; turn < 12; ++turn) {
+      const vecteur3d<float> at = flatOf(unit);
+      bool valid = false;
+      const RaDec centre = projection().raDecFromPixel({hw + at.v[0] - x, hh - at.v[1] + y}, &valid);
+      ASSERT_TRUE(valid);
+      projection().setEyeViewEq({float(centre.ra), float(centre.de)});
+      view->dispatchEyeViewChange();
+    }
+  }
+
   // Whether a star's name stands where its layout first puts it: level with the star,
   // starting a little right of it (clear of the symbols it lies under).
   bool starNamedAtItsPlace(double raDeg, double deDeg) {
@@ -833,11 +866,13 @@ class MapNamesLayoutTest : public GridViewFixture {
 
   // Where the Sun, the Moon or a planet seen in the last frame is not tagged where its tag
   // is read: a tag reaching past the view's edge, under the ground or past the rim of the
-  // sky's disc, a body past the view's edge whose tag reaches into it, or (`untagged`) one whose centre is in the view
-  // and in the sky left untagged. Excused: a tag not shown at this field, a body the Sun's or the Moon's picture hides,
-  // one under the search's ring (not at its heart, where the ring marks it), whose line no name crosses, and one under
-  // what the program draws over the map
-  // (`over`: the icon bar, the compass).
+  // sky's disc, a body past the view's edge whose tag reaches into it, or (`untagged`) one
+  // whose centre is in the view and in the sky left untagged. Excused: a tag not shown at
+  // this field, a body the Sun's or the Moon's picture hides, one under the search's ring
+  // (not at its heart, where the ring marks it), whose line no name crosses, and one whose
+  // disc what the program draws over the map (`over`: an icon's glow, the compass's ring)
+  // covers whole, give or take a point; a body beside them, in the room the map keeps for
+  // them, shows and is tagged.
   std::vector<std::string> planetTagBreaches(const std::optional<Symbol>& searched, const ProgramOverTheMap* over,
                                              bool untagged = true) {
     std::vector<std::string> out;
@@ -845,11 +880,10 @@ class MapNamesLayoutTest : public GridViewFixture {
     if (!planets) return out;
     const float hw = projectionWidth() / 2, hh = projectionHeight() / 2;
     const std::vector<BodyDisc> solar = drawnBodyDiscs();
-    std::vector<std::pair<std::string, Box>> covers;
-    if (over) covers = over->drawn();
-    // And the room the map keeps for them (the icon bar's, round its icons and between them).
-    if (over)
-      for (const Box& room : view->coverBoxes()) covers.emplace_back("the room of what covers the map", room);
+    // The room the map keeps for what covers it (the icon bar's, round its icons and
+    // between them).
+    std::vector<Box> rooms;
+    if (over) rooms = view->coverBoxes();
     auto at = [](float x, float y) { return "(" + std::to_string(int(x)) + ", " + std::to_string(int(y)) + ")"; };
     constexpr int kSun = 0, kMoon = 2;
     for (BodyLabel& l : planets->labels().labels()) {
@@ -876,18 +910,28 @@ class MapNamesLayoutTest : public GridViewFixture {
         const float fromRing = std::hypot(x - searched->x, y - searched->y);
         excused = excused || (fromRing > searched->r / 4 && fromRing < searched->r + l.pictureRadius);
       }
-      // A body whose picture reaches under what covers the map, beside the view's edge or not,
-      // is under it: no tag beside it would be clear of the cover.
-      const float reach = std::max(l.pictureRadius, 1.0f);
-      // So is one in the narrow strip between a cover and the view's edge, level with the
-      // cover (the phone's icon bar stands 12 points from it): a tag beside it would be
-      // under the cover or cut by the edge.
-      constexpr float kStrip = 16;  // points
-      for (const auto& [what, cover] : covers)
-        excused = excused ||
-                  (x > cover.x0 - reach && x < cover.x1 + reach && y > cover.y0 - reach && y < cover.y1 + reach) ||
-                  (y > cover.y0 && y < cover.y1 &&
-                   ((x < cover.x0 && cover.x0 + hw < kStrip) || (x > cover.x1 && hw - cover.x1 < kStrip)));
+      // A body whose disc what covers the map covers whole is not seen.
+      excused = excused || (over && over->hides(x, y, BodyLabelSet::discOf(l), 1));
+      // Nor is one in the narrow strip between a cover's room and the view's edge, level with
+      // it (the phone's icon bar stands 12 points from it, the tablet's 16): a tag beside it
+      // would be in the room or cut by the edge, or, beyond the room, too far to read as its.
+      constexpr float kStrip = 24;  // points
+      for (const Box& cover : rooms)
+        excused = excused || (y > cover.y0 && y < cover.y1 &&
+                              ((x < cover.x0 && cover.x0 + hw < kStrip) || (x > cover.x1 && hw - cover.x1 < kStrip)));
+      // Nor one deep in such a room, beside an icon's glow: a tag off the room, past its
+      // nearest side with the view beyond it, would stand further than a line and a half
+      // from the body, too far to read as its (its tip across the icon).
+      constexpr float kDeepInARoom = 20;  // points from the body's disc to the room's side
+      for (const Box& c : rooms) {
+        if (!(x > c.x0 && x < c.x1 && y > c.y0 && y < c.y1)) continue;
+        float side = INFINITY;
+        if (c.x0 + hw >= kStrip) side = std::min(side, x - c.x0);
+        if (hw - c.x1 >= kStrip) side = std::min(side, c.x1 - x);
+        if (c.y0 + hh >= kStrip) side = std::min(side, y - c.y0);
+        if (hh - c.y1 >= kStrip) side = std::min(side, c.y1 - y);
+        excused = excused || side - BodyLabelSet::discOf(l) > kDeepInARoom;
+      }
       if (excused) continue;
       const std::string said = "body " + std::to_string(l.bodyIndex) + " at " + at(x, y);
       if (l.label->leftOut()) {
@@ -950,9 +994,10 @@ class MapNamesLayoutTest : public GridViewFixture {
     return out;
   }
 
-  // Where a body under what covers the map (its point, or all its disc, under the icon bar's
-  // room or an icon, the compass: the rooms the map keeps for them) carries a tag, pointing
-  // out of the cover at what the user does not see, or a tag stands under a cover.
+  // Where a body under what covers the map (all its disc under an icon's glow or the
+  // compass's ring, as drawn, by a point at least) carries a tag, pointing out of the cover
+  // at what the user does not see, or a tag stands under a cover or in the room the map
+  // keeps for it (the icon bar's, round its icons and between them).
   std::vector<std::string> coveredBodiesTagged(const ProgramOverTheMap& over) {
     std::vector<std::pair<std::string, Box>> covers = over.drawn();
     for (const Box& room : view->coverBoxes()) covers.emplace_back("the room of what covers the map", room);
@@ -960,21 +1005,21 @@ class MapNamesLayoutTest : public GridViewFixture {
     std::vector<std::string> out;
     std::vector<float> discs;
     const std::vector<Written> tags = tagsWritten(&discs);
-    for (std::size_t k = 0; k < tags.size(); ++k)
+    for (std::size_t k = 0; k < tags.size(); ++k) {
+      const Written& w = tags[k];
+      if (const std::optional<std::string> under = over.hides(w.objectX, w.objectY, discs[k], -1)) {
+        out.push_back("the tag of " + w.what + " at " + at(w.objectX, w.objectY) + ", a body under " + *under);
+        continue;
+      }
       for (const auto& [what, cover] : covers) {
-        const Written& w = tags[k];
-        const float r = discs[k];
-        const bool bodyUnder = w.objectX - r > cover.x0 && w.objectX + r < cover.x1 && w.objectY - r > cover.y0 &&
-                               w.objectY + r < cover.y1;
-        bool tagUnder = false;
-        for (const Box& b : w.boxes) tagUnder = tagUnder || b.meets(cover);
-        if (bodyUnder || tagUnder) {
-          out.push_back("the tag of " + w.what + " at " + at(w.objectX, w.objectY) +
-                        (bodyUnder ? ", a body under " : ", stands under ") + what + " " + at(cover.x0, cover.y1) +
-                        " to " + at(cover.x1, cover.y0));
+        const Box& c = cover;
+        if (std::any_of(w.boxes.begin(), w.boxes.end(), [&](const Box& b) { return b.meets(c); })) {
+          out.push_back("the tag of " + w.what + " at " + at(w.objectX, w.objectY) + " stands under " + what + " " +
+                        at(c.x0, c.y1) + " to " + at(c.x1, c.y0));
           break;
         }
       }
+    }
     return out;
   }
 
@@ -1031,30 +1076,37 @@ class MapNamesLayoutTest : public GridViewFixture {
 
   // What the program draws over the map, made for this screen and handed to the view as the
   // program hands it (addSkyMapCoverings): the map overlay (the compass) and the menus (the
-  // icon bar), until it goes.
+  // icon bar), until it goes. The first-use helps the menus show over the map on a first
+  // run are acknowledged as a returning user has, unless `firstRun`.
   class ProgramOverTheMap {
    public:
-    explicit ProgramOverTheMap(Skyview& map)
+    explicit ProgramOverTheMap(Skyview& map, bool firstRun = false)
         : map_(map), overlay_(std::make_shared<MapOverlay>(map.bounds())), menus_(std::make_shared<MenuManager>()) {
       overlay_->setHidden(false);
       menus_->view();  // the menus' layer and its icon bar
       // Laid out as a window lays out its views at each turn of its loop.
       overlay_->layoutIfNeeded();
       menus_->view()->layoutIfNeeded();
-      map_.setCoverings(
-          [this](std::vector<ui::Rect>& covers) { addSkyMapCoverings(overlay_.get(), menus_.get(), map_, covers); });
+      HelpDisplayManager& help = menus_->menuContainer().helpDisplayManager();
+      for (int shown = 0; !firstRun && help.isDisplayingHelp() && shown < 8; ++shown) help.acknowledgeShownHelp();
+      map_.setCoverings([this](std::vector<Skyview::Covering>& covers) {
+        addSkyMapCoverings(overlay_.get(), menus_.get(), map_, covers);
+      });
+      shown_ = this;
     }
-    ~ProgramOverTheMap() { map_.setCoverings({}); }
+    ~ProgramOverTheMap() {
+      map_.setCoverings({});
+      shown_ = nullptr;
+    }
     ProgramOverTheMap(const ProgramOverTheMap&) = delete;
     ProgramOverTheMap& operator=(const ProgramOverTheMap&) = delete;
+    // The one over the map now, if any.
+    static const ProgramOverTheMap* shown() { return shown_; }
+    MenuManager& menus() const { return *menus_; }
 
-    // The compass and the icons of the bar on display as they stand (flat points), each
-    // said.
+    // The compass and the icons of the bar on display as they stand, and the dark backings
+    // of a first-use help while it shows (flat points), each said.
     std::vector<std::pair<std::string, Box>> drawn() const {
-      const double w = map_.bounds().size.width, h = map_.bounds().size.height;
-      auto flat = [&](const ui::Rect& r) {
-        return Box{float(r.minX() - w / 2), float(h / 2 - r.maxY()), float(r.maxX() - w / 2), float(h / 2 - r.minY())};
-      };
       std::vector<std::pair<std::string, Box>> out;
       TimeAndCoordinatesOverlay& texts = *overlay_->timeAndCoordinatesOverlay();
       out.emplace_back("the compass", flat(texts.convertRectTo(texts.compassIconView().frame(), &map_)));
@@ -1064,10 +1116,87 @@ class MapNamesLayoutTest : public GridViewFixture {
           if (!icon->isHidden())
             out.emplace_back("the icon of tag " + std::to_string(icon->tag()),
                              flat(bar.convertRectTo(icon->frame(), &map_)));
+      for (const auto& [what, backing] : helpBackings()) out.emplace_back(what, backing);
       return out;
     }
 
+    // The dark backings of a first-use help while it shows, behind its text and its
+    // pictogram (flat points), each said.
+    std::vector<std::pair<std::string, Box>> helpBackings() const {
+      std::vector<std::pair<std::string, Box>> out;
+      HelpDisplayManager& help = menus_->menuContainer().helpDisplayManager();
+      if (!help.isDisplayingHelp()) return out;
+      for (const auto& [what, backing] : {std::pair{"the help's text backing", help.textBacking()},
+                                          {"the help's pictogram backing", help.touchDescriptorBacking()}})
+        if (backing && !backing->isHidden()) out.emplace_back(what, flat(help.convertRectTo(backing->frame(), &map_)));
+      return out;
+    }
+
+    // A disc the program draws over the map (flat points), said: what the compass's ring
+    // holds, or what an icon's picture on display covers whole, its glow half opaque or
+    // more all round, both measured from their pictures as drawn.
+    struct DrawnDisc {
+      std::string what;
+      float x, y, r;
+    };
+    std::vector<DrawnDisc> drawnDiscs() const {
+      std::vector<DrawnDisc> out;
+      TimeAndCoordinatesOverlay& texts = *overlay_->timeAndCoordinatesOverlay();
+      CompassIconView& compass = texts.compassIconView();
+      if (!compass.isHidden()) out.push_back(disc("the compass's ring", texts, compass, true));
+      const IconContainer& bar = menus_->menuContainer().iconContainer();
+      if (!bar.iconsHidden())
+        for (const auto& icon : bar.iconsSets()[bar.displayedSetIndex()])
+          if (!icon->isHidden())
+            out.push_back(disc("the icon of tag " + std::to_string(icon->tag()), bar, *icon, false));
+      return out;
+    }
+    // What the program's drawing over the map covers the disc of radius r at (x, y) under
+    // whole, give or take `slack` points (a pixel's edge): what it is, or none. A help's
+    // backing covers what stands inside it.
+    std::optional<std::string> hides(float x, float y, float r, float slack) const {
+      for (const DrawnDisc& d : drawnDiscs())
+        if (std::hypot(x - d.x, y - d.y) + r <= d.r + slack) return d.what;
+      for (const auto& [what, b] : helpBackings())
+        if (x - r >= b.x0 - slack && x + r <= b.x1 + slack && y - r >= b.y0 - slack && y + r <= b.y1 + slack)
+          return what;
+      return std::nullopt;
+    }
+
    private:
+    Box flat(const ui::Rect& r) const {
+      const double w = map_.bounds().size.width, h = map_.bounds().size.height;
+      return Box{float(r.minX() - w / 2), float(h / 2 - r.maxY()), float(r.maxX() - w / 2), float(h / 2 - r.minY())};
+    }
+    // The disc a view draws (a subview of `parent`), from its picture: with `ring`, as far
+    // as its farthest pixel half opaque or more (a ring and what it holds); else as far as
+    // its nearest pixel less than half opaque (what it covers whole).
+    DrawnDisc disc(const std::string& what, const ui::View& parent, ui::View& view, bool ring) const {
+      const Box at = flat(parent.convertRectTo(view.frame(), &map_));
+      return {what, (at.x0 + at.x1) / 2, (at.y0 + at.y1) / 2, measuredReach(view, ring)};
+    }
+    // The radius of that disc, in points: measured once for a view at a size (its picture
+    // stays the same while it does).
+    float measuredReach(ui::View& view, bool ring) const {
+      const auto key = std::make_tuple(&view, view.bounds().size.width, view.bounds().size.height);
+      if (const auto known = reaches_.find(key); known != reaches_.end()) return known->second;
+      const std::shared_ptr<graphics::Image> picture = view.snapshot();
+      if (!picture) return 0;
+      const int w = picture->pixelWidth(), h = picture->pixelHeight();
+      float reach = ring ? 0.0f : INFINITY;
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          const float d = std::hypot(x + 0.5f - w / 2.0f, y + 0.5f - h / 2.0f);
+          const bool opaque = picture->pixel(x, y).a >= 128;
+          if (ring && opaque) reach = std::max(reach, d + 0.5f);
+          if (!ring && !opaque) reach = std::min(reach, d - 0.5f);
+        }
+      if (!std::isfinite(reach)) reach = std::min(w, h) / 2.0f;
+      return reaches_[key] = std::max(reach, 0.0f) / float(picture->scale());
+    }
+
+    static inline const ProgramOverTheMap* shown_ = nullptr;
+    mutable std::map<std::tuple<const ui::View*, double, double>, float> reaches_;
     Skyview& map_;
     std::shared_ptr<MapOverlay> overlay_;
     std::shared_ptr<MenuManager> menus_;
@@ -1492,8 +1621,8 @@ class MapNamesLayoutTest : public GridViewFixture {
         out.add(said(w) + " stands " + std::to_string(tagEnd(w) - figureOf(solar, w)) +
                 " points off its body's picture");
     // Every star of magnitude 1.5 or brighter in the view is named, but one under the
-    // search's ring or arrow or what other views draw over the map (the icon bar, the
-    // compass), behind the ground or hidden by the Sun, the Moon or a planet:
+    // search's ring or arrow or, all its disc, what other views draw over the map (an icon's
+    // glow, the compass's ring), behind the ground or hidden by the Sun, the Moon or a planet:
     // the deep-sky symbols, the size outlines and the fainter names give way to it. One
     // left unnamed is said with its name and what stands in the way of each place round it,
     // all round it just outside its disc (or the ring around it), half a line and a line
@@ -1514,8 +1643,9 @@ class MapNamesLayoutTest : public GridViewFixture {
         finderArrow->markArrow(arrow);
         finderArrow->markArrow(finder);
       }
-      // So do what other views draw over the map (the icon bar, the compass).
-      for (const Box& cover : view->coverBoxes()) arrow.markBox(cover, 0), finder.markBox(cover, 0);
+      // The room the map keeps for what other views draw over it (the icon bar, the
+      // compass) is a mark no name crosses.
+      for (const Box& cover : view->coverBoxes()) room.markBox(cover, 0);
       if (auto* selection = layer<SelectionTargetRenderer>(kSelectionTargetRenderer)) selection->markTarget(room);
       for (const Ring& ring : radiants) room.markDisc(ring.x, ring.y, ring.r, 0);
       for (const Symbol& sym : symbols) room.markSymbol(sym.x, sym.y, sym.figure);
@@ -1577,6 +1707,10 @@ class MapNamesLayoutTest : public GridViewFixture {
         const float fromRing = searched ? std::hypot(d.x - searched->x, d.y - searched->y) : INFINITY;
         if (searched && fromRing > searched->r / 4 && fromRing < searched->r + d.r) continue;
         if (arrow.meetsAMarkOverTheMap({d.x - d.r, d.y - d.r, d.x + d.r, d.y + d.r})) continue;
+        // Under what the program draws over the map, all its disc: an icon's glow, the
+        // compass's ring (one beside them, in their room, shows).
+        if (const ProgramOverTheMap* program = ProgramOverTheMap::shown(); program && program->hides(d.x, d.y, d.r, 1))
+          continue;
         bool hidden = false;
         // The picture of the Sun, the Moon or a planet is drawn over the stars: one whose disc
         // it covers to the middle is hidden, whatever crescent of it shows beyond its rim
@@ -1623,7 +1757,11 @@ class MapNamesLayoutTest : public GridViewFixture {
         const float ownDisc = std::min(marked, std::max(d.r, s * 5));
         const int rounds = ownDisc < marked ? 2 : 1;
         std::string free;
-        int onMark = 0, onName = 0, nearer = 0, onFinder = 0, onEdge = 0;
+        int onMark = 0, onName = 0, nearer = 0, onFinder = 0, onEdge = 0, onRoom = 0;
+        const auto inARoom = [&](const Box& b) {
+          return std::any_of(view->coverBoxes().begin(), view->coverBoxes().end(),
+                             [&](const Box& c) { return c.meets(b); });
+        };
         float bestLead = -INFINITY;  // of the free places, by how far the star is the nearest at best
         // The layout asks the star to be a point nearer than any other star or body; a point
         // more here spares what it knows of the bodies and places that the drawing does not show.
@@ -1645,6 +1783,8 @@ class MapNamesLayoutTest : public GridViewFixture {
                           d.y + up * hi + halfH};
               if (cutByTheEdge(b))
                 ++onEdge;
+              else if (inARoom(b))
+                ++onRoom;
               else if (before.meetsAName(b))
                 ++onName;
               else if (!before.isFreeOverSymbols(b) ||
@@ -1682,10 +1822,18 @@ class MapNamesLayoutTest : public GridViewFixture {
           --out.unnamed;
           continue;
         }
+        // So does a star seen beside what another view draws over the map, in the room the
+        // map keeps for it (beside an icon's glow), where every place round it off the room
+        // is taken or reads as another's: no name crosses the room.
+        if (free.empty() && onRoom && inARoom({d.x, d.y, d.x, d.y})) {
+          --out.unnamed;
+          continue;
+        }
         const std::string why =
             !free.empty() ? " though " + free
                           : ": of the " + std::to_string(96 * rounds) + " places round it, " + std::to_string(onEdge) +
-                                " are cut by the edge of the view or the sky, " + std::to_string(onMark) +
+                                " are cut by the edge of the view or the sky, " + std::to_string(onRoom) +
+                                " meet the room of what covers the map, " + std::to_string(onMark) +
                                 " meet a mark or another star's disc or body, " + std::to_string(onName) +
                                 " a brighter star's name, and at the " + std::to_string(nearer) +
                                 " others the star is at best " + std::to_string(bestLead) +
@@ -4026,7 +4174,7 @@ TEST_P(MapNamesOnEachScreenTest, AStarsNameByTheIconBarIsWholeInTheViewOrLeftOut
   showConstellationNames();
   const ProgramOverTheMap over(*view);
   setMapDate(kSkyviewTestDate);
-  const float hw = projectionWidth() / 2, hh = projectionHeight() / 2;
+  const float hw = projectionWidth() / 2;
   // The bar's icons on display: the room they stand in.
   Box bar{INFINITY, INFINITY, -INFINITY, -INFINITY};
   for (const auto& [what, b] : over.drawn())
@@ -4045,18 +4193,10 @@ TEST_P(MapNamesOnEachScreenTest, AStarsNameByTheIconBarIsWholeInTheViewOrLeftOut
                                 std::to_string(int(bar.y0)) + ")";
       SCOPED_TRACE(scene);
       turnTo(ra, de, 40);
-      vecteur3d<float> at = flatOf(ra, de);
-      for (int turn = 0; turn < 12; ++turn) {
-        bool valid = false;
-        const RaDec centre = projection().raDecFromPixel({hw + at.v[0] - x, hh - at.v[1] + y}, &valid);
-        ASSERT_TRUE(valid);
-        projection().setEyeViewEq({float(centre.ra), float(centre.de)});
-        view->dispatchEyeViewChange();
-        at = flatOf(ra, de);
-      }
+      bringTo(unitOfDate(ra, de), x, y);
       advance(1);
       frame();
-      at = flatOf(ra, de);
+      const vecteur3d<float> at = flatOf(ra, de);
       // The view turns as it moves: near enough.
       ASSERT_LT(std::hypot(at.v[0] - x, at.v[1] - y), 6) << "the star stands at " << at.v[0] << ", " << at.v[1];
       for (const std::string& breach : namesCutByTheViewsEdge()) ADD_FAILURE() << breach;
@@ -4233,7 +4373,7 @@ TEST_P(MapNamesOnEachScreenTest, ABodyPastTheViewsEdgeHasNoTagInTheView) {
 
 // A planet under the icon bar or the compass kept a tag beside the cover, pointing out of
 // it at what the user does not see, and read as the name of whatever star stood by it
-// (scenes the seeded sweep drew, the icon bar's room, an icon or the compass over the body).
+// (scenes the seeded sweep drew, an icon's glow over the body).
 // A body under what covers the map has no tag; every other body seen keeps its own.
 TEST_P(MapNamesOnEachScreenTest, ABodyUnderWhatCoversTheMapHasNoTag) {
   drawAsTheSweepDoes();
@@ -4246,9 +4386,7 @@ TEST_P(MapNamesOnEachScreenTest, ABodyUnderWhatCoversTheMapHasNoTag) {
     int covered;       // the body under a cover
   };
   const Scene scenes[] = {
-      {false, "2026-05-30T16:00:00Z", 17.035, 26.534, 35.994, 5},  // Mars under the icon bar's room
-      {false, "2026-03-02T16:00:00Z", 336.97, 30.993, 64.056, 4},  // Venus under an icon
-      {true, "2026-10-24T01:00:00Z", 83.9, 3.8935, 74.745, 7},     // Saturn under the compass
+      {false, "2026-05-30T16:00:00Z", 17.035, 26.534, 35.994, 5},  // Mars under an icon's glow
       {true, "2026-05-28T02:00:00Z", 67.081, -37.981, 90, 4},      // Venus under an icon at the widest field
   };
   for (const Scene& scene : scenes) {
@@ -4266,14 +4404,231 @@ TEST_P(MapNamesOnEachScreenTest, ABodyUnderWhatCoversTheMapHasNoTag) {
     bool under = false;
     for (const BodyLabel& l : layer<SolarSystemTextRenderer>(kSolarSystemTextRenderer)->labels().labels()) {
       const float x = l.flatPoint.v[0], y = l.flatPoint.v[1], r = BodyLabelSet::discOf(l);
-      if (l.bodyIndex == scene.covered)
-        for (const Box& cover : view->coverBoxes())
-          under = under || (x - r > cover.x0 && x + r < cover.x1 && y - r > cover.y0 && y + r < cover.y1);
+      if (l.bodyIndex == scene.covered) {
+        under = under || over.hides(x, y, r, -1);
+      }
     }
     EXPECT_TRUE(under) << "body " << scene.covered << " no longer stands under a cover in this scene";
     for (const std::string& breach : coveredBodiesTagged(over)) ADD_FAILURE() << breach;
     for (const std::string& breach : planetTagBreaches(std::nullopt, &over)) ADD_FAILURE() << breach;
   }
+}
+
+// A planet or a bright star beside an icon of the bar, in the room the map keeps for the
+// bar's icons but clear of the round glow an icon draws, or beside the compass's ring in
+// its corner, is seen: it went untagged or unnamed, the whole room taken for what covers
+// the map (Saturn and Neptune beside the tablet's bar, Jupiter on the phone zoomed in). It
+// is tagged or named off the room, whole in the view; one under an icon's glow, all its
+// disc, is not. Each turned to a place by the bar's icons as they stand on the screen, and
+// scenes the seeded sweep drew with a body beside an icon or the compass.
+TEST_P(MapNamesOnEachScreenTest, ABodyOrABrightStarBesideAnIconIsNamedOffTheRoom) {
+  drawAsTheSweepDoes();
+  // A user who has turned the bar once: it no longer turns by itself to show how.
+  SettingsManager::sharedManager().setBool(kMenuIconsHaveBeenSwappedOnce, true);
+  const ProgramOverTheMap over(*view);
+  constexpr int kMoon = 2, kJupiter = 6, kSaturn = 7, kStar = -1;
+  const double vega[] = {279.2347, 38.7837};  // J2000, degrees; magnitude 0.0
+  enum Place { BetweenTheIcons, InTheRoomsCorner, UnderAGlow };
+  struct Turned {
+    const char* what;
+    int body;  // kStar: Vega
+    Place place;
+    double fov;  // degrees
+  };
+  const Turned turned[] = {
+      {"Saturn between the first two icons", kSaturn, BetweenTheIcons, 40},
+      {"Jupiter in the room's corner by the first icon", kJupiter, InTheRoomsCorner, 20},
+      {"Jupiter between the first two icons", kJupiter, BetweenTheIcons, 8},
+      {"Vega between the first two icons", kStar, BetweenTheIcons, 40},
+      {"Vega in the room's corner by the first icon", kStar, InTheRoomsCorner, 60},
+      {"Saturn under the first icon's glow", kSaturn, UnderAGlow, 40},
+      {"Vega under the first icon's glow", kStar, UnderAGlow, 40},
+  };
+  setMapDate(dateOf("2026-02-15T21:00:00Z"));
+  // The bar's first two icons on display as the last frame shows them, from the top, and
+  // the room they stand in.
+  struct Bar {
+    std::vector<ProgramOverTheMap::DrawnDisc> icons;
+    Box room{};
+  };
+  const auto barNow = [&] {
+    Bar bar;
+    for (const auto& d : over.drawnDiscs())
+      if (d.what.rfind("the icon of tag ", 0) == 0) bar.icons.push_back(d);
+    std::sort(bar.icons.begin(), bar.icons.end(), [](const auto& a, const auto& b) { return a.y > b.y; });
+    for (const Box& b : view->coverBoxes())
+      if (bar.icons.size() >= 2 && bar.icons[0].x > b.x0 && bar.icons[0].x < b.x1 && bar.icons[1].y > b.y0 &&
+          bar.icons[0].y < b.y1)
+        bar.room = b;
+    return bar;
+  };
+  for (const Turned& t : turned) {
+    frame();
+    const Bar bar = barNow();
+    ASSERT_GE(bar.icons.size(), 2u) << "the icon bar's icons on display";
+    ASSERT_LT(bar.room.x0, bar.room.x1) << "the room of the bar's icons";
+    const auto& icons = bar.icons;
+    const Box* room = &bar.room;
+    const float x = t.place == BetweenTheIcons    ? icons[0].x
+                    : t.place == InTheRoomsCorner ? room->x1 - 2
+                                                  : icons[0].x,
+                y = t.place == BetweenTheIcons    ? (icons[0].y + icons[1].y) / 2
+                    : t.place == InTheRoomsCorner ? room->y1 - 2
+                                                  : icons[0].y;
+    SCOPED_TRACE(std::string(t.what) + " at (" + std::to_string(int(x)) + ", " + std::to_string(int(y)) + "), " +
+                 std::to_string(int(t.fov)) + " degrees");
+    const vecteur3d<float> unit = t.body == kStar ? unitOfDate(vega[0], vega[1]) : unitOfBody(t.body);
+    projection().setFov(float(t.fov * kDeg));
+    view->dispatchFovChange();
+    bringTo(unit, x, y);
+    advance(1);
+    graphics::Image& image = frame();
+    const vecteur3d<float> at = flatOf(unit);
+    ASSERT_LT(std::hypot(at.v[0] - x, at.v[1] - y), 6) << "it stands at " << at.v[0] << ", " << at.v[1];
+    const Bar after = barNow();
+    ASSERT_EQ(after.icons.size(), icons.size()) << "the bar turned to other icons";
+    ASSERT_EQ(after.icons[0].y, icons[0].y) << "the bar turned to other icons";
+    // What the test measures from the pictures drawn agrees that it shows or does not.
+    const float disc = t.body == kStar ? 3 : 6;  // points: a bright star's disc, a planet's at most
+    EXPECT_EQ(bool(over.hides(at.v[0], at.v[1], t.place == UnderAGlow ? 0 : disc, 0)), t.place == UnderAGlow);
+    const Breaches found = check(image, std::nullopt);
+    EXPECT_EQ(found.unnamed, 0) << found.firstUnnamed;
+    for (const std::string& breach : planetTagBreaches(std::nullopt, &over)) ADD_FAILURE() << breach;
+    for (const std::string& breach : coveredBodiesTagged(over)) ADD_FAILURE() << breach;
+    for (const std::string& breach : namesUnder(over)) ADD_FAILURE() << breach;
+    for (const std::string& breach : namesCutByTheViewsEdge()) ADD_FAILURE() << breach;
+    for (const std::string& breach : tagsCutByTheViewsEdge()) ADD_FAILURE() << breach;
+    if (t.body == kStar) {
+      bool named = false;
+      for (const Written& w : namesOfTheSky())
+        named = named || (w.what == "star names" && std::hypot(w.objectX - at.v[0], w.objectY - at.v[1]) < 1);
+      EXPECT_EQ(named, t.place != UnderAGlow) << "Vega named";
+    } else {
+      const std::vector<DrawnTag> tags = drawnTags();
+      const bool tagged = std::any_of(tags.begin(), tags.end(), [&](const DrawnTag& d) { return d.body == t.body; });
+      EXPECT_EQ(tagged, t.place != UnderAGlow) << "the body tagged";
+    }
+  }
+  // Scenes the seeded sweep drew: a body beside an icon's glow or the compass's ring.
+  struct Drawn {
+    bool phone;
+    const char* date;  // ISO 8601, as --date takes it
+    double ra, de;     // degrees, J2000: the place looked at
+    double fov;        // degrees
+    std::vector<int> seen;
+  };
+  const Drawn drawn[] = {
+      {false, "2026-03-02T16:00:00Z", 336.97, 30.993, 64.056, {4}},         // Venus beside an icon
+      {false, "2026-08-31T23:00:00Z", 84.9515, 28.8077, 79.7058, {kMoon}},  // the Moon beside the compass
+      {true, "2026-10-24T01:00:00Z", 83.9, 3.8935, 74.745, {kSaturn}},      // Saturn beside the compass
+      // Saturn beside the icons; Neptune, deeper in the room, its tag off the room too far
+      // from it to read as its, left out.
+      {true, "2026-01-31T08:00:00Z", 308.331, -32.2064, 66.1688, {kSaturn}},
+  };
+  for (const Drawn& scene : drawn) {
+    if (scene.phone != onPhone()) continue;
+    std::ostringstream said;
+    said << "velmora --device " << (scene.phone ? "iphone" : "ipad") << " --date " << scene.date << " --look-at "
+         << scene.ra << "," << scene.de << ", field " << scene.fov;
+    SCOPED_TRACE(said.str());
+    setMapDate(dateOf(scene.date));
+    layer<FinderTargetRenderer>(kFinderTargetRenderer)->mapSearchRequestStop();
+    turnTo(scene.ra, scene.de, scene.fov);
+    advance(1);
+    frame();
+    frame();
+    for (const std::string& breach : planetTagBreaches(std::nullopt, &over)) ADD_FAILURE() << breach;
+    for (const std::string& breach : coveredBodiesTagged(over)) ADD_FAILURE() << breach;
+    const std::vector<DrawnTag> tags = drawnTags();
+    for (const int body : scene.seen) {
+      const auto tag = std::find_if(tags.begin(), tags.end(), [&](const DrawnTag& d) { return d.body == body; });
+      ASSERT_NE(tag, tags.end()) << "body " << body << " tagged";
+      bool inARoom = false;
+      for (const Box& b : view->coverBoxes())
+        inARoom = inARoom || (tag->bodyX > b.x0 && tag->bodyX < b.x1 && tag->bodyY > b.y0 && tag->bodyY < b.y1);
+      EXPECT_TRUE(inARoom) << "body " << body << " no longer stands in the room of what covers the map";
+    }
+  }
+}
+
+// A first-use help's dark backings, behind its text and its pictogram, stand over the map
+// while the help shows: a name was written under them (NGC 2142 on the tablet, Deneb on
+// the phone). While the first help of a first run shows, Vega turned under a backing is
+// not named and, turned beside one, is named off it, no name under the backings; once the
+// help is acknowledged, Vega where the backing stood is named again.
+TEST_P(MapNamesOnEachScreenTest, NoNameStandsUnderAFirstUseHelpsBacking) {
+  drawAsTheSweepDoes();
+  const ProgramOverTheMap over(*view, true);
+  const double vega[] = {279.2347, 38.7837};  // J2000, degrees; magnitude 0.0
+  setMapDate(dateOf("2026-02-15T21:00:00Z"));
+  projection().setFov(float(40 * kDeg));
+  view->dispatchFovChange();
+  frame();
+  const std::vector<std::pair<std::string, Box>> backings = over.helpBackings();
+  ASSERT_FALSE(backings.empty()) << "a first-use help shows over the map";
+  const float hw = projectionWidth() / 2, hh = projectionHeight() / 2;
+  // Where Vega is turned, from a backing's middle and edges (points), and whether it is
+  // then under the backing; beside them, from the edges of the box round all of them.
+  struct Place {
+    const char* what;
+    float fromX, fromY;  // 0 the box's middle, -1 / 1 its left / right or bottom / top edge
+    float outX, outY;    // points out from there
+    bool under;
+  };
+  const Place under[] = {{"at its middle", 0, 0, 0, 0, true}, {"inside its top left corner", -1, 1, 12, -12, true}};
+  const Place beside[] = {{"just left of them", -1, 0, -8, 0, false},
+                          {"just right of them", 1, 0, 8, 0, false},
+                          {"just below them", 0, -1, 0, -8, false},
+                          {"just above them", 0, 1, 0, 8, false}};
+  Box all = backings.front().second;
+  for (const auto& [what, b] : backings)
+    all = {std::min(all.x0, b.x0), std::min(all.y0, b.y0), std::max(all.x1, b.x1), std::max(all.y1, b.y1)};
+  std::vector<std::pair<std::string, std::pair<Box, Place>>> turns;
+  for (const auto& [what, backing] : backings)
+    for (const Place& place : under) turns.push_back({what, {backing, place}});
+  for (const Place& place : beside) turns.push_back({"the help's backings", {all, place}});
+  const auto at = [&](const Box& b, const Place& p) {
+    return std::pair{(b.x0 + b.x1) / 2 + p.fromX * (b.x1 - b.x0) / 2 + p.outX,
+                     (b.y0 + b.y1) / 2 + p.fromY * (b.y1 - b.y0) / 2 + p.outY};
+  };
+  const auto vegaNamed = [&] {
+    const vecteur3d<float> star = flatOf(vega[0], vega[1]);
+    for (const Written& w : namesOfTheSky())
+      if (w.what == "star names" && std::hypot(w.objectX - star.v[0], w.objectY - star.v[1]) < 1) return true;
+    return false;
+  };
+  int besideTurned = 0;
+  for (const auto& [what, turn] : turns) {
+    const auto& [box, place] = turn;
+    const auto [x, y] = at(box, place);
+    // A backing by the view's edge leaves no room beside it there.
+    if (std::abs(x) > hw - 4 || std::abs(y) > hh - 4) continue;
+    besideTurned += !place.under;
+    SCOPED_TRACE("Vega " + std::string(place.what) + ", " + what + " from (" + std::to_string(int(box.x0)) + ", " +
+                 std::to_string(int(box.y1)) + ") to (" + std::to_string(int(box.x1)) + ", " +
+                 std::to_string(int(box.y0)) + ")");
+    bringTo(unitOfDate(vega[0], vega[1]), x, y);
+    graphics::Image& image = frame();
+    const std::vector<std::pair<std::string, Box>> now = over.helpBackings();
+    ASSERT_TRUE(std::equal(now.begin(), now.end(), backings.begin(), backings.end(), [](const auto& a, const auto& b) {
+      return a.second.x0 == b.second.x0 && a.second.y0 == b.second.y0 && a.second.x1 == b.second.x1 &&
+             a.second.y1 == b.second.y1;
+    })) << "the help moved";
+    const Breaches found = check(image, std::nullopt);
+    EXPECT_EQ(found.unnamed, 0) << found.firstUnnamed;
+    for (const std::string& breach : namesUnder(over)) ADD_FAILURE() << breach;
+    for (const std::string& breach : namesCutByTheViewsEdge()) ADD_FAILURE() << breach;
+    EXPECT_EQ(vegaNamed(), !place.under) << "Vega named";
+  }
+  EXPECT_GT(besideTurned, 0) << "no place beside the backings in the view";
+  // The help acknowledged, as a touch on it: the map is seen where it stood.
+  HelpDisplayManager& help = over.menus().menuContainer().helpDisplayManager();
+  for (int shown = 0; help.isDisplayingHelp() && shown < 8; ++shown) help.acknowledgeShownHelp();
+  ASSERT_FALSE(help.isDisplayingHelp());
+  const auto [x, y] = at(backings.front().second, under[0]);
+  bringTo(unitOfDate(vega[0], vega[1]), x, y);
+  frame();
+  EXPECT_TRUE(vegaNamed()) << "Vega named where the help's backing stood";
 }
 
 // Scenes drawn as the seeded sweep draws them, a story's text written a little above and

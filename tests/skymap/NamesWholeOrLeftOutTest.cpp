@@ -306,7 +306,10 @@ TEST_F(NamesWholeOrLeftOutTest, NoNameOfAnyLayerIsWrittenUnderTheGroundDrawn) {
     SCOPED_TRACE(trace.str());
     standALandscape(scene.landscape);
     if (scene.panel)
-      view->setCoverings([](std::vector<ui::Rect>& covers) { covers.push_back({{1024 - 340, 0}, {340, 768}}); });
+      view->setCoverings([](std::vector<Skyview::Covering>& covers) {
+        const ui::Rect panel{{1024 - 340, 0}, {340, 768}};
+        covers.push_back({panel, panel, 0});
+      });
     graphics::Image& image = show(scene.place, scene.date, scene.ra, scene.de, scene.fov);
     view->setCoverings({});
     names += int(written().size());
@@ -340,7 +343,10 @@ TEST_F(NamesWholeOrLeftOutTest, ASweepOfScenesByTheGroundFindsNoNameWrittenInPar
     setMapDate(date);
     standALandscape(landscape);
     if (panel)
-      view->setCoverings([](std::vector<ui::Rect>& covers) { covers.push_back({{1024 - 340, 0}, {340, 768}}); });
+      view->setCoverings([](std::vector<Skyview::Covering>& covers) {
+        const ui::Rect panel{{1024 - 340, 0}, {340, 768}};
+        covers.push_back({panel, panel, 0});
+      });
     layer<FinderTargetRenderer>(kFinderTargetRenderer)->mapSearchRequestStop();
     look(wide ? 90 : alt, az, fov);
     advance(1);
