@@ -223,6 +223,14 @@ bool LabelPlacement::placeAll(const std::vector<Box>& boxes) {
   return true;
 }
 
+// A name run out past the view's edge reads as another word ("hern δ-Aquariids"): a name
+// is whole in the view or left out.
+bool LabelPlacement::wholeInView(const std::vector<Box>& boxes) const {
+  for (const Box& b : boxes)
+    if (b.x0 < left_ || b.x1 > -left_ || b.y0 < bottom_ || b.y1 > -bottom_) return false;
+  return true;
+}
+
 // A mark wholly beyond a cell's width off the view stands in no name's way: no name is
 // laid out there.
 bool LabelPlacement::inView(float x0, float y0, float x1, float y1) const {

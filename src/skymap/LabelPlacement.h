@@ -15,6 +15,7 @@
 //   take(box)                      the box is taken; its index
 //   release(index)                 the box taken at that index is free again (an empty box)
 //   placeAll(boxes)                takes the boxes of one name when all of them are free
+//   wholeInView(boxes)             whether all the boxes of one name stand within the view
 //   boxes()                        the boxes taken, in order
 //   view()                         the view's own box, as reset
 //
@@ -173,6 +174,7 @@ class LabelPlacement {
   uint32_t take(const Box& box);
   void release(uint32_t index);
   bool placeAll(const std::vector<Box>& boxes);
+  bool wholeInView(const std::vector<Box>& boxes) const;
   const std::vector<Box>& boxes() const { return boxes_; }  // in the order taken, empty once released
   Box view() const { return {left_, bottom_, -left_, -bottom_}; }
 

@@ -290,13 +290,15 @@ void LightPollutionRenderer::layOutCityNames(LabelPlacement& placement) {
     label.setInsertionPoint(place);
     label.setLeftOut(false);
     if (!shown || !label.isShown()) continue;
+    // Whole in the view or left out: the horizon by the view's bottom edge ran the names
+    // past it.
     const float height = label.footprint(boxes);
-    if (placement.placeAll(boxes)) continue;
+    if (placement.wholeInView(boxes) && placement.placeAll(boxes)) continue;
     // A line farther down, across the name's own slant.
     const float a = label.angle() * float(kDegToRad), step = height + 2;
     label.setInsertionPoint({{place[0] + step * std::sin(a), place[1] - step * std::cos(a), place[2]}});
     label.footprint(boxes);
-    label.setLeftOut(!placement.placeAll(boxes));
+    label.setLeftOut(!placement.wholeInView(boxes) || !placement.placeAll(boxes));
   }
 }
 

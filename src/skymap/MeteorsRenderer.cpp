@@ -174,17 +174,11 @@ void MeteorRenderer::layOutName(LabelPlacement& placement) {
   // A radiant's name is whole in the view, or none, wherever the radiant stands: a name run
   // out past the edge reads as another word ("hern δ-Aquariids", "Comae Bere", the
   // Geminids' halved by the top edge with their radiant past it).
-  const LabelPlacement::Box view = placement.view();
-  auto wholeInView = [&](const std::vector<LabelPlacement::Box>& shifted) {
-    for (const LabelPlacement::Box& b : shifted)
-      if (b.x0 < view.x0 || b.x1 > view.x1 || b.y0 < view.y0 || b.y1 > view.y1) return false;
-    return true;
-  };
   std::vector<LabelPlacement::Box> shifted;
   for (const auto& [dx, dy] : places) {
     shifted = boxes;
     for (LabelPlacement::Box& b : shifted) b.x0 += dx, b.x1 += dx, b.y0 += dy, b.y1 += dy;
-    if (!wholeInView(shifted) || !aboveTheGround(shifted) || !placement.placeAll(shifted)) continue;
+    if (!placement.wholeInView(shifted) || !aboveTheGround(shifted) || !placement.placeAll(shifted)) continue;
     meteorLabel_->setInsertionPoint({{p[0] + dx, p[1] + dy, p[2]}});
     return;
   }

@@ -17,6 +17,7 @@
 #include "services/GeolocationManager.h"
 #include "services/VicinityManager.h"
 #include "skymap/DynamicText.h"
+#include "skymap/LabelPlacement.h"
 #include "skymap/LightPollutionRenderer.h"
 
 namespace velmora::testing {
@@ -215,9 +216,14 @@ TEST_F(LightPollutionRendererTest, TownNamesCoverNoneOfEachOtherTheBrighterKeeps
   cacheTowns(townsValue({{"Chartres", 80.5, 240, 6000}, {"Versailles", 17.7, 250, 9000}}));
   LightPollutionRenderer& renderer = makeGlowView(true);
   ASSERT_EQ(renderer.nbCities(), 2);
-  for (float fov : {90.0f, 60.0f}) {
+  // Fields at which Versailles's name at its own place stands whole in this small view:
+  // wider, the horizon stands by the bottom edge and the name under it crosses the edge,
+  // where it is left out (TownNamesAreWholeInTheViewOrLeftOut).
+  for (float fov : {60.0f, 50.0f}) {
     SCOPED_TRACE(fov);
-    look(10, 245, fov);
+    // Looking a little right of Versailles: its name, written on from its horizon point
+    // toward larger azimuths, stands whole in the view.
+    look(10, 262, fov);
     DynamicText& chartres = renderer.cityLabel(0);
     DynamicText& versailles = renderer.cityLabel(1);
     ASSERT_TRUE(versailles.isShown());
@@ -232,6 +238,48 @@ TEST_F(LightPollutionRendererTest, TownNamesCoverNoneOfEachOtherTheBrighterKeeps
     ASSERT_FALSE(a.empty() || b.empty());
     for (const auto& x : a)
       for (const auto& y : b) EXPECT_FALSE(x.meets(y));
+  }
+}
+
+// A town's name is whole in the view or left out: with the horizon by the view's bottom
+// edge, the names, and the line farther down a name goes to when its place is taken, ran
+// past it. The view turned step by step so that the name crosses each edge in turn.
+TEST_F(LightPollutionRendererTest, TownNamesAreWholeInTheViewOrLeftOut) {
+  cacheTowns(townsValue({{"Dourdan", 12, 200, 3000}, {"Arpajon", 9, 203, 2500}}));
+  LightPollutionRenderer& renderer = makeGlowView(true);
+  ASSERT_EQ(renderer.nbCities(), 2);
+  struct Sweep {
+    const char* what;
+    float alt0, alt1, az0, az1;  // degrees: the look's altitude and azimuth, from the first to the last
+    float fov = 40;              // degrees
+  } sweeps[] = {
+      {"the horizon down past the bottom edge", 0, 25, 200, 200},
+      {"the names right past the right edge", 8, 8, 200, 170},
+      {"the names left past the left edge", 8, 8, 200, 230},
+      {"the horizon up past the top edge, the view upside down", -25, 0, 200, 200},
+      {"a wide field, the horizon kept by the bottom edge, turning", 10, 10, 180, 280, 90},
+  };
+  constexpr int kSteps = 60;
+  const float hw = projectionWidth() / 2, hh = projectionHeight() / 2;
+  for (const Sweep& sweep : sweeps) {
+    int written = 0;
+    for (int k = 0; k <= kSteps; ++k) {
+      const float alt = sweep.alt0 + (sweep.alt1 - sweep.alt0) * float(k) / kSteps,
+                  az = sweep.az0 + (sweep.az1 - sweep.az0) * float(k) / kSteps;
+      look(alt, az, sweep.fov);
+      for (int i = 0; i < renderer.nbCities(); ++i) {
+        const DynamicText& label = renderer.cityLabel(i);
+        if (!label.isShown() || label.leftOut()) continue;
+        std::vector<LabelPlacement::Box> boxes;
+        label.footprint(boxes);
+        ++written;
+        for (const LabelPlacement::Box& b : boxes)
+          EXPECT_TRUE(b.x0 >= -hw && b.x1 <= hw && b.y0 >= -hh && b.y1 <= hh)
+              << sweep.what << ", looking at " << alt << ", " << az << ": \"" << renderer.cityLabelString(i)
+              << "\" reaches from (" << b.x0 << ", " << b.y1 << ") to (" << b.x1 << ", " << b.y0 << ")";
+      }
+    }
+    EXPECT_GT(written, 0) << sweep.what << ": no name written";
   }
 }
 
