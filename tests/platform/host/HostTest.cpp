@@ -650,8 +650,7 @@ TEST(WindowHost, TheScreenSaverWaitsWhileTheIdleTimerIsOff) {
 // (turns that apply the window's own late events are not counted). Each turn sleeps at
 // most kLongestSleep, and each part ends by then: a loop that slept past its timer or an
 // event (which must end the sleep within half that bound) fails the case rather than
-// hanging it. (A machine so busy that the timer is due as a turn begins runs it there, and
-// that turn then sleeps on, nothing left to do, until its bound: no fault, a slow case.)
+// hanging it.
 TEST(WindowHost, AnIdleWindowSleepsUntilTheNextTimerOrEvent) {
   constexpr double kLongestSleep = 20;
   using Steady = std::chrono::steady_clock;
@@ -664,24 +663,44 @@ TEST(WindowHost, AnIdleWindowSleepsUntilTheNextTimerOrEvent) {
   for (int settle = 0; settle < 20 && session->turn(0.05) && session->hadInput();)
     ++settle;  // the window's first events
 
-  bool fired = false;
-  double firedAfter = 0;
-  const Steady::time_point scheduled = Steady::now();
-  auto timer = Timer::schedule(
-      0.3, false,
-      [&](Timer&) {
-        fired = true;
-        firedAfter = secondsSince(scheduled);
-      },
-      RunLoop::main());
-  int idleTurns = 0;
-  for (int turn = 0; turn < 200 && !fired && secondsSince(scheduled) < kLongestSleep; ++turn) {
-    session->turn(kLongestSleep);
-    if (!fired && !session->hadInput()) ++idleTurns;
+  // The timer is set by a task of the turn that is then to sleep. On a machine so busy that
+  // the timer is nonetheless due before that turn looks for work (its frame drawn late, or
+  // the turn itself), the turn runs it and then sleeps with nothing left to do: the event
+  // the timer queues ends that sleep, which would otherwise last to the turn's bound, and the
+  // timer is set again, until one ended a sleep itself (then that event is only queued).
+  bool sleptToTheTimer = false;
+  for (int attempt = 0; attempt < 10 && !sleptToTheTimer; ++attempt) {
+    SCOPED_TRACE("attempt " + std::to_string(attempt));
+    bool fired = false;
+    double firedAfter = 0;
+    Steady::time_point scheduled = Steady::now();
+    std::shared_ptr<Timer> timer;
+    RunLoop::main().post([&] {
+      scheduled = Steady::now();
+      timer = Timer::schedule(
+          0.3, false,
+          [&](Timer&) {
+            fired = true;
+            firedAfter = secondsSince(scheduled);
+            SDL_Event e{};
+            e.type = SDL_USEREVENT;
+            SDL_PushEvent(&e);
+          },
+          RunLoop::main());
+    });
+    int idleTurns = 0;
+    for (int turn = 0; turn < 200 && !fired && secondsSince(scheduled) < kLongestSleep; ++turn) {
+      session->turn(kLongestSleep);
+      if (!fired && !session->hadInput()) ++idleTurns;
+      if (fired) sleptToTheTimer = !session->hadInput();  // not woken by the timer's event
+    }
+    if (timer) timer->invalidate();  // one that never fired outlives none of what it sets
+    ASSERT_TRUE(fired);
+    EXPECT_LT(firedAfter, kLongestSleep / 2) << "the loop slept past its 0.3 s timer";
+    EXPECT_LE(idleTurns, 10) << "turns that found nothing to do before a 0.3 s timer";
+    SDL_FlushEvent(SDL_USEREVENT);
   }
-  ASSERT_TRUE(fired);
-  EXPECT_LT(firedAfter, kLongestSleep / 2) << "the loop slept past its 0.3 s timer";
-  EXPECT_LE(idleTurns, 10) << "turns that found nothing to do before a 0.3 s timer";
+  EXPECT_TRUE(sleptToTheTimer) << "no sleep of ten ended at its timer: each began with the timer due";
 
   // An event another thread queues ends the sleep, however the threads interleave: SDL tells of the event (its event
   // watch) before it is in the queue, and a loop that looked at the queue in between must not then sleep on. A loop
