@@ -22,6 +22,9 @@ function(velmora_library name)
   target_include_directories(velmora_${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
   target_link_libraries(velmora_${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE})
   target_compile_options(velmora_${name} PRIVATE ${VELMORA_FUZZ_COVERAGE})
+  if(VELMORA_SANITIZE AND NOT name IN_LIST VELMORA_SANITIZE_OPTIMISED)
+    target_compile_options(velmora_${name} PRIVATE -O0)
+  endif()
   velmora_unity(velmora_${name})
 endfunction()
 
@@ -55,6 +58,22 @@ function(velmora_write_link_table file)
   file(GENERATE OUTPUT "${file}" CONTENT "${content}")
 endfunction()
 
+# velmora_test_compile_flags(<target>): how test code is compiled. The code under test is
+# built optimised with the libraries; the test code itself is not: unoptimised, a test
+# program compiles in about three fifths of the time it takes at -O1 and its cases run
+# as fast (their work is in the libraries). The precompiled header every test program
+# shares is compiled with these same flags, which it must match.
+function(velmora_test_compile_flags target)
+  target_compile_options(${target} PRIVATE -O0)
+  target_compile_definitions(${target} PRIVATE
+      VELMORA_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
+      VELMORA_BUNDLE_DIR="${VELMORA_BUNDLE_DIR}"
+      VELMORA_HOST_TOOLS_DIR="${VELMORA_HOST_TOOLS_DIR}"
+      VELMORA_SHARED_DIR="${VELMORA_SHARED_DIR}"
+      VELMORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+      VELMORA_LINK_TABLE="${CMAKE_BINARY_DIR}/layering/links.txt")
+endfunction()
+
 # velmora_test(<name> [DEPS libs...] [OWN_PROCESS suites...] [SHARDS n])
 # One GoogleTest program "velmora_<name>_tests" from every .cpp in the current folder,
 # run by CTest as one process: each case starts from a clean state all the same
@@ -66,12 +85,15 @@ endfunction()
 # program runs each of their cases in a fresh copy of itself (tests/support/TestMain.cpp),
 # and CTest runs them apart, one entry "velmora_<name>_tests.<suite>" per suite, so that
 # its report lists them.
+# COST, the seconds the program takes under the sanitizers on two cores: CTest starts the
+# costliest entries first on a tree that has no record of its last run (a fresh clone in
+# CI), so that a long one does not start last and run on alone.
 # SHARDS splits a long program into n CTest entries "velmora_<name>_tests.<i>of<n>", each
 # running every n-th case (GoogleTest's sharding, by the cases' order in the program, so
 # the same cases fall together whatever the shuffle): on a machine of few cores under a
 # sanitizer, no entry then outlasts CTest's time-out, and the entries run side by side.
 function(velmora_test name)
-  cmake_parse_arguments(ARG "" "SHARDS" "DEPS;OWN_PROCESS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS;COST" "DEPS;OWN_PROCESS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   if(NOT srcs)
     return()
@@ -79,20 +101,10 @@ function(velmora_test name)
   set(target velmora_${name}_tests)
   add_executable(${target} ${srcs})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest velmora_test_main)
-  # The code under test is built optimised with the libraries; the test code itself is
-  # not: unoptimised, a test program compiles in about three fifths of the time it takes
-  # at -O1 and its cases run as fast (their work is in the libraries).
-  target_compile_options(${target} PRIVATE -O0)
-  # GoogleTest and the standard headers every test reads, parsed once per program.
-  target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <cmath> <functional> <map> <memory> <string>
-                            <vector>)
-  target_compile_definitions(${target} PRIVATE
-      VELMORA_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
-      VELMORA_BUNDLE_DIR="${VELMORA_BUNDLE_DIR}"
-      VELMORA_HOST_TOOLS_DIR="${VELMORA_HOST_TOOLS_DIR}"
-      VELMORA_SHARED_DIR="${VELMORA_SHARED_DIR}"
-      VELMORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-      VELMORA_LINK_TABLE="${CMAKE_BINARY_DIR}/layering/links.txt")
+  velmora_test_compile_flags(${target})
+  # GoogleTest and the standard headers every test reads, parsed once for all the
+  # programs (tests/support makes the header, with the same flags).
+  target_precompile_headers(${target} REUSE_FROM velmora_test_headers)
   # Test files are compiled eight to a unit: most of their cost is the same headers and
   # GoogleTest instantiations, so a test file's file-local names must not clash with
   # those of the other files of its folder (shared ones go in the folder's support header).
@@ -127,11 +139,17 @@ function(velmora_test name)
       add_test(NAME ${target}.${number}of${ARG_SHARDS} COMMAND ${target} WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
       set_tests_properties(${target}.${number}of${ARG_SHARDS} PROPERTIES LABELS "gtest" ENVIRONMENT
                            "${test_environment};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}")
+      if(ARG_COST)
+        set_tests_properties(${target}.${number}of${ARG_SHARDS} PROPERTIES COST ${ARG_COST})
+      endif()
     endforeach()
     return()
   endif()
   add_test(NAME ${target} COMMAND ${target} ${own_filter} WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
   set_tests_properties(${target} PROPERTIES LABELS "gtest" ENVIRONMENT "${test_environment}")
+  if(ARG_COST)
+    set_tests_properties(${target} PROPERTIES COST ${ARG_COST})
+  endif()
   foreach(suite IN LISTS ARG_OWN_PROCESS)
     add_test(NAME ${target}.${suite} COMMAND ${target} --gtest_filter=${suite}.*
              WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
@@ -146,4 +164,6 @@ function(velmora_bench name)
   add_executable(velmora_${name}_bench ${srcs})
   target_link_libraries(velmora_${name}_bench PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
   target_include_directories(velmora_${name}_bench PRIVATE "${CMAKE_SOURCE_DIR}/bench")
+  # Compiled a few files to a unit, as the libraries are (see velmora_unity).
+  velmora_unity(velmora_${name}_bench)
 endfunction()

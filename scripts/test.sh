@@ -41,15 +41,6 @@ unity=-DVELMORA_UNITY_BATCH=16
 "$root/scripts/build.sh" -DVELMORA_TESTS=ON -DVELMORA_BENCH=ON -DVELMORA_HOST_TOOLS=ON "$unity"
 stage "release build"
 
-# Each test program runs as one process (its cases each start from a clean state), in
-# an order shuffled by a fixed seed: a case that leans on another's leftovers fails here
-# the same way on every machine. VELMORA_TEST_SEED picks another order.
-seed="${VELMORA_TEST_SEED:-20261213}"
-echo "== release tests shuffled with seed $seed (GTEST_RANDOM_SEED=$seed GTEST_SHUFFLE=1 reruns this order)"
-(cd "$root/build" && GTEST_SHUFFLE=1 GTEST_RANDOM_SEED="$seed" ctest -j"$jobs" --output-on-failure --timeout 900)
-report_skips "$root/build"
-stage "release tests"
-
 # The fuzz entry points (tests/fuzz) are built in the sanitizer tree, whose libraries
 # then carry the fuzzer's coverage as well, when clang can build fuzzers.
 fuzz_seconds="${VELMORA_FUZZ_SECONDS:-5}"
@@ -59,16 +50,48 @@ if [ "$fuzz_seconds" != "0" ] && command -v clang++ >/dev/null &&
   clang++ -x c++ -fsanitize=fuzzer,address - -o /dev/null 2>/dev/null; then
   fuzz=ON
 fi
+sanitize=0
+if [ "${VELMORA_SANITIZE:-0}" = "1" ] || [ -n "${CI:-}" ]; then sanitize=1; fi
 
-if [ "${VELMORA_SANITIZE:-0}" = "1" ] || [ -n "${CI:-}" ]; then
-  # Built with clang: it compiles this tree in about two thirds of GCC's time, and line
-  # tables are all that sanitizer reports need. (clang comes with the fuzz packages.)
+# The sanitizer tree builds beside the release tests, at the lowest priority: the tests
+# leave part of the processors idle while they wait (for servers, timers, other
+# processes), and the build takes that part without slowing them. Built with clang: it
+# compiles this tree in about two thirds of GCC's time, and line tables are all that
+# sanitizer reports need. (clang comes with the fuzz packages.)
+asan_build_pid=""
+if [ "$sanitize" = "1" ]; then
   CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DCMAKE_C_FLAGS_DEBUG="-O1 -gline-tables-only" \
     -DVELMORA_SANITIZE=ON -DVELMORA_FUZZ="$fuzz" -DVELMORA_HOST_TOOLS=OFF -DVELMORA_BENCH=OFF "$unity" \
     -DVELMORA_BUNDLE_DIR="$root/build/bundle" -DVELMORA_HOST_TOOLS_DIR="$root/build/tools" >/dev/null
-  cmake --build "$root/build-asan" -j"$jobs"
-  stage "sanitizer build"
+  nice -n 19 cmake --build "$root/build-asan" -j"$jobs" >"$root/build-asan/build.log" 2>&1 &
+  asan_build_pid=$!
+fi
+
+# Each test program runs as one process (its cases each start from a clean state), in
+# an order shuffled by a fixed seed: a case that leans on another's leftovers fails here
+# the same way on every machine. VELMORA_TEST_SEED picks another order.
+seed="${VELMORA_TEST_SEED:-20261213}"
+echo "== release tests shuffled with seed $seed (GTEST_RANDOM_SEED=$seed GTEST_SHUFFLE=1 reruns this order)"
+release_status=0
+(cd "$root/build" && GTEST_SHUFFLE=1 GTEST_RANDOM_SEED="$seed" ctest -j"$jobs" --output-on-failure --timeout 900) ||
+  release_status=$?
+if [ "$release_status" != "0" ]; then
+  [ -z "$asan_build_pid" ] || kill "$asan_build_pid" 2>/dev/null || true
+  exit "$release_status"
+fi
+report_skips "$root/build"
+stage "release tests"
+
+if [ "$sanitize" = "1" ]; then
+  build_status=0
+  wait "$asan_build_pid" || build_status=$?
+  if [ "$build_status" != "0" ]; then
+    tail -n 60 "$root/build-asan/build.log"
+    echo "== sanitizer build failed (whole log: build-asan/build.log)"
+    exit "$build_status"
+  fi
+  stage "sanitizer build (what was left of it after the release tests)"
   (cd "$root/build-asan" && ctest -j"$jobs" --output-on-failure --timeout 1200 ${VELMORA_SANITIZE_TESTS:+-R "$VELMORA_SANITIZE_TESTS"})
   report_skips "$root/build-asan"
   stage "sanitizer tests"
