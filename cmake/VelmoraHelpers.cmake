@@ -105,10 +105,12 @@ function(velmora_test name)
   # GoogleTest and the standard headers every test reads, parsed once for all the
   # programs (tests/support makes the header, with the same flags).
   target_precompile_headers(${target} REUSE_FROM velmora_test_headers)
-  # Test files are compiled eight to a unit: most of their cost is the same headers and
-  # GoogleTest instantiations, so a test file's file-local names must not clash with
-  # those of the other files of its folder (shared ones go in the folder's support header).
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  # Test files are compiled sixteen to a unit: most of their cost is the same headers and
+  # GoogleTest instantiations, so one unit of sixteen compiles in about three fifths of
+  # the time of two of eight (4.0 s against 3.2 + 3.3 s of CPU for two of the sky map's,
+  # clang, Release). A test file's file-local names must therefore not clash with those
+  # of the other files of its folder (shared ones go in the folder's support header).
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
   # Grouped, a fixture in a file's anonymous namespace is no longer in the main file,
   # and GCC then warns of every TEST_F deriving from it, though nothing escapes the unit.
   target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)

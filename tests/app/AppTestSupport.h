@@ -3,6 +3,7 @@
 // geolocation and attitude calls recorded.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/MainViewController.h"
+#include "maths/SkyTypes.h"
 #include "menus/Icon.h"
 #include "menus/MenuContainer.h"
 #include "menus/MenuManager.h"
@@ -24,6 +26,12 @@ namespace velmora::testing {
 
 // 2026-03-20 21:30:20 UTC, seconds since 2001.
 inline constexpr Date kLaunchDate = 795735020.0;
+
+// Angular distance between two equatorial directions, radians.
+inline double separation(RaDec a, RaDec b) {
+  const double c = std::sin(a.de) * std::sin(b.de) + std::cos(a.de) * std::cos(b.de) * std::cos(a.ra - b.ra);
+  return std::acos(std::clamp(c, -1.0, 1.0));
+}
 
 class AppFixture : public ::testing::Test {
  protected:

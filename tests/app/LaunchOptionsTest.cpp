@@ -133,11 +133,6 @@ RaDec precessedFromJ2000(double ra, double de, double jd) {
   return {float(std::atan2(a, b) + z), float(std::asin(std::clamp(c, -1.0, 1.0)))};
 }
 
-double separation(RaDec a, RaDec b) {
-  const double c = std::sin(a.de) * std::sin(b.de) + std::cos(a.de) * std::cos(b.de) * std::cos(a.ra - b.ra);
-  return std::acos(std::clamp(c, -1.0, 1.0));
-}
-
 using LookAtTest = testing::AppFixture;
 
 // --look-at takes catalogue (J2000) places: in 2026 the map centres on the object, not
@@ -165,8 +160,8 @@ TEST_F(LookAtTest, TheMapCentresOnTheJ2000PlaceCarriedToTheMapDate) {
     const double ra = k.j2000.rightAscension * M_PI / 180, de = k.j2000.declination * M_PI / 180;
     NotificationCenter::defaultCenter().post(kMapSearchRequested, nullptr, lookAtMapSearch(k.j2000));
     const RaDec centre = ProjectionManager::sharedManager().eyeViewEq();
-    EXPECT_LT(separation(centre, precessedFromJ2000(ra, de, jd)), 0.5 * arcmin);
-    EXPECT_GT(separation(centre, {float(ra), float(de)}), 5 * arcmin) << "the place was taken as one of date";
+    EXPECT_LT(testing::separation(centre, precessedFromJ2000(ra, de, jd)), 0.5 * arcmin);
+    EXPECT_GT(testing::separation(centre, {float(ra), float(de)}), 5 * arcmin) << "the place was taken as one of date";
   }
 }
 

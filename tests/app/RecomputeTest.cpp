@@ -11,12 +11,6 @@
 namespace velmora::testing {
 namespace {
 
-// Angular distance between two equatorial directions, radians.
-double separation(RaDec a, RaDec b) {
-  double c = std::sin(a.de) * std::sin(b.de) + std::cos(a.de) * std::cos(b.de) * std::cos(a.ra - b.ra);
-  return std::acos(std::clamp(c, -1.0, 1.0));
-}
-
 class RecomputeTest : public AppFixture {
  protected:
   MainViewController& launchLookingEast() {

@@ -24,7 +24,7 @@ struct AtacamaMapTime {
   ~AtacamaMapTime() { SolarSystemComputer::setEnvironment({}); }
 };
 
-void writeFixture(const IsolatedFolders& folders) {
+void writeAsteroidsFixture(const IsolatedFolders& folders) {
   std::vector<Asteroid> list;
   const char* names[] = {"Ceres", "Eris", "Haumea", "Vesta", "Apophis"};
   for (int i = 0; i < 5; ++i) {
@@ -49,7 +49,7 @@ void writeFixture(const IsolatedFolders& folders) {
 TEST(AsteroidCatalog, ObjectsAndLists) {
   IsolatedFolders folders;
   AtacamaMapTime time(818737200.0);
-  writeFixture(folders);
+  writeAsteroidsFixture(folders);
   AsteroidCatalog catalog;
   Value ceresObject = catalog.asteroidForIndex(0);
   ASSERT_TRUE(ceresObject.isDictionary());
@@ -91,7 +91,7 @@ TEST(AsteroidCatalog, ObjectsAndLists) {
 TEST(AsteroidCatalog, DisplayedAsteroidAndTrajectory) {
   IsolatedFolders folders;
   AtacamaMapTime time(818737200.0);
-  writeFixture(folders);
+  writeAsteroidsFixture(folders);
   AsteroidCatalog catalog;
   EXPECT_FALSE(catalog.hasDisplayedAsteroid());
   EXPECT_EQ(catalog.distanceToAsteroidRa(0, 0), 99);
@@ -120,7 +120,7 @@ TEST(AsteroidCatalog, DisplayedAsteroidAndTrajectory) {
 TEST(AsteroidCatalog, UnreadableRecordGivesNoObject) {
   IsolatedFolders folders;
   AtacamaMapTime time(818737200.0);
-  writeFixture(folders);
+  writeAsteroidsFixture(folders);
   LogCapture log;
   AsteroidCatalog catalog;
   ASSERT_TRUE(catalog.asteroidForIndex(4).isDictionary());

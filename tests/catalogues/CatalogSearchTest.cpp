@@ -610,8 +610,6 @@ TEST_F(BundleSearch, PageOrSearchGoneWhileScanning) {
 
 namespace {
 
-const std::string kMarker = "::data" + std::string(74, ':') + "\n\n";
-
 // A one-object answer of the script service (26 fields, ";"-separated).
 std::string simbadAnswer(const std::string& identifier) {
   std::vector<std::string> f(26, "~");
@@ -628,7 +626,7 @@ std::string simbadAnswer(const std::string& identifier) {
   f[25] = "~\n";
   std::string line;
   for (int k = 0; k < 26; ++k) line += (k ? ";" : "") + f[k];
-  return "C.D.S.  -  SIMBAD4\n\n" + kMarker + line;
+  return "C.D.S.  -  SIMBAD4\n\n" + kSimbadDataMarker + line;
 }
 
 class OnlineSearch : public ::testing::Test {

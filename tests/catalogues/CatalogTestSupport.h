@@ -90,6 +90,9 @@ std::vector<uint8_t> encodeAll(const std::vector<Record>& records) {
   return bytes;
 }
 
+// The line that opens the data in an answer of the object-lookup script service.
+inline const std::string kSimbadDataMarker = "::data" + std::string(74, ':') + "\n\n";
+
 // Angle between two directions (radians in, degrees out).
 inline double separationDegrees(double ra1, double de1, double ra2, double de2) {
   double c = std::sin(de1) * std::sin(de2) + std::cos(de1) * std::cos(de2) * std::cos(ra1 - ra2);

@@ -178,7 +178,7 @@ TEST(ConstellationsCatalog, RecordsPositionsAndNames) {
 
 namespace {
 
-Value entry(const char* kind, Value index, const char* name = "x") {
+Value favoriteEntry(const char* kind, Value index, const char* name = "x") {
   Value::Dictionary d;
   d.set("objectKind", kind);
   d.set("index", std::move(index));
@@ -199,22 +199,22 @@ TEST(FavoritesCatalog, RecentListRules) {
   TemporaryFolder folder;
   NotificationCenter center;
   FavoritesCatalog catalog(folder.path(), &center);
-  for (int i = 0; i < 41; ++i) catalog.addObjectToRecent(entry("S", i));
+  for (int i = 0; i < 41; ++i) catalog.addObjectToRecent(favoriteEntry("S", i));
   ASSERT_EQ(catalog.recentObjects().size(), 40u);
   EXPECT_EQ(catalog.recentObjects().front()["index"].toInteger(), 40);
   EXPECT_EQ(catalog.recentObjects().back()["index"].toInteger(), 1);  // the first viewed is gone
 
   // Viewing again changes nothing, whatever number type carries the index.
-  catalog.addObjectToRecent(entry("S", static_cast<int16_t>(5)));
-  catalog.addObjectToRecent(entry("S", 5.0));
+  catalog.addObjectToRecent(favoriteEntry("S", static_cast<int16_t>(5)));
+  catalog.addObjectToRecent(favoriteEntry("S", 5.0));
   EXPECT_EQ(catalog.recentObjects().front()["index"].toInteger(), 40);
   EXPECT_EQ(catalog.recentObjects().size(), 40u);
 
   // Featuring removes from the recent list; a featured object is not added again.
-  catalog.addObjectToFeatured(entry("S", 7u));
+  catalog.addObjectToFeatured(favoriteEntry("S", 7u));
   EXPECT_EQ(catalog.featuredObjects().size(), 1u);
   EXPECT_EQ(catalog.recentObjects().size(), 39u);
-  catalog.addObjectToRecent(entry("S", 7));
+  catalog.addObjectToRecent(favoriteEntry("S", 7));
   EXPECT_EQ(catalog.recentObjects().size(), 39u);
 
   // Both lists survive a restart.
@@ -228,11 +228,11 @@ TEST(FavoritesCatalog, OnlineResultsDeletionAndNotifications) {
   NotificationCenter center;
   Counter counter(center);
   FavoritesCatalog catalog(folder.path(), &center);
-  catalog.addObjectToRecent(entry("W", 1, "M 31"));
-  catalog.addObjectToRecent(entry("W", 2, "M 31"));  // told apart by index in the recent list
+  catalog.addObjectToRecent(favoriteEntry("W", 1, "M 31"));
+  catalog.addObjectToRecent(favoriteEntry("W", 2, "M 31"));  // told apart by index in the recent list
   EXPECT_EQ(catalog.recentObjects().size(), 2u);
-  catalog.addObjectToFeatured(entry("W", 1, "M 31"));
-  catalog.addObjectToFeatured(entry("W", 2, "M 31"));  // same name: featured once
+  catalog.addObjectToFeatured(favoriteEntry("W", 1, "M 31"));
+  catalog.addObjectToFeatured(favoriteEntry("W", 2, "M 31"));  // same name: featured once
   EXPECT_EQ(catalog.featuredObjects().size(), 1u);
   EXPECT_EQ(catalog.recentObjects().size(), 1u);
   EXPECT_EQ(counter.posts, 3);
@@ -253,8 +253,8 @@ TEST(FavoritesCatalog, DamagedListIsLeftAlone) {
   writeFixture(folder.file("recentObjectList.xml"), std::vector<uint8_t>(damaged.begin(), damaged.end()));
   FavoritesCatalog catalog(folder.path(), nullptr);
   EXPECT_FALSE(catalog.hasRecentList());
-  catalog.addObjectToRecent(entry("S", 1));
-  catalog.addObjectToFeatured(entry("D", 2));
+  catalog.addObjectToRecent(favoriteEntry("S", 1));
+  catalog.addObjectToFeatured(favoriteEntry("D", 2));
   EXPECT_TRUE(catalog.recentObjects().empty());
   EXPECT_EQ(catalog.featuredObjects().size(), 1u);
   Result<std::string> text = readFile(folder.file("recentObjectList.xml"));

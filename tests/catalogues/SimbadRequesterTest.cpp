@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include "CatalogTestSupport.h"
 #include "catalogues/SimbadRequester.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/URLConnection.h"
@@ -21,8 +22,6 @@ using namespace velmora;
 using namespace velmora::testing;
 
 namespace {
-
-const std::string kMarker = "::data" + std::string(74, ':') + "\n\n";
 
 // One answer line of 26 fields: field 18 the parallax, field 20 the fluxes.
 std::string answerLine(const std::string& parallax, const std::string& fluxes, const std::string& ids) {
@@ -54,10 +53,10 @@ std::string answerLine(const std::string& parallax, const std::string& fluxes, c
 std::string answer(const std::string& parallax = "0.0130",
                    const std::string& fluxes = "U=4.86 (mag):B=4.36 (mag):V=3.44 (mag):",
                    const std::string& ids = "M 31\nNGC 224\n~ x\n") {
-  return "C.D.S.  -  SIMBAD4\n\n" + kMarker + answerLine(parallax, fluxes, ids);
+  return "C.D.S.  -  SIMBAD4\n\n" + kSimbadDataMarker + answerLine(parallax, fluxes, ids);
 }
 
-struct Recorder : SimbadRequesterDelegate {
+struct SimbadRecorder : SimbadRequesterDelegate {
   void simbadRequesterHasReceivedData(SimbadRequester&, const Value& r) override {
     result = r;
     ++received;
@@ -113,7 +112,7 @@ TEST(SimbadRequester, ReadsAnswers) {
 
   // Not an object: no marker, two markers, a field missing.
   EXPECT_TRUE(SimbadRequester::parseSimbadOutput("!! No known catalog could be found", "x").isNull());
-  EXPECT_TRUE(SimbadRequester::parseSimbadOutput(answer() + kMarker, "x").isNull());
+  EXPECT_TRUE(SimbadRequester::parseSimbadOutput(answer() + kSimbadDataMarker, "x").isNull());
   std::string short25 = answer();
   short25.erase(short25.rfind(';'));
   EXPECT_TRUE(SimbadRequester::parseSimbadOutput(short25, "x").isNull());
@@ -152,8 +151,8 @@ TEST(SimbadRequester, PositionReadersAndFormatters) {
 namespace {
 
 // Runs one look-up of `identifier` against the loopback service until the delegate hears.
-Recorder lookUp(LoopbackHttpServer& server, const std::string& identifier) {
-  Recorder recorder;
+SimbadRecorder lookUp(LoopbackHttpServer& server, const std::string& identifier) {
+  SimbadRecorder recorder;
   SimbadRequester requester(identifier, &recorder, server.base());
   EXPECT_TRUE(RunLoop::current().runUntil([&] { return recorder.ended(); }, 20.0));
   RunLoop::current().runFor(0.05);  // nothing more follows
@@ -180,7 +179,7 @@ TEST(SimbadRequester, LookUpsAgainstLoopbackService) {
   });
   server.start();
 
-  Recorder found = lookUp(server, "M 31");
+  SimbadRecorder found = lookUp(server, "M 31");
   ASSERT_EQ(found.received, 1);
   EXPECT_EQ(found.result["objectDisplay"]["explainText"].string(), "M  31");
   // The service decodes the whole script back to its three lines.
@@ -188,12 +187,12 @@ TEST(SimbadRequester, LookUpsAgainstLoopbackService) {
   EXPECT_NE(lastScript.find("%PM(A;D)\" \rquery id M 31 \rformat display"), std::string::npos);
 
   for (const char* id : {"garbage", "unknown object"}) {
-    Recorder r = lookUp(server, id);
+    SimbadRecorder r = lookUp(server, id);
     EXPECT_EQ(r.received, 1) << id;
     EXPECT_TRUE(r.result.isNull()) << id;
   }
   // An error page is no answer about the object: the look-up failed.
-  Recorder error = lookUp(server, "error");
+  SimbadRecorder error = lookUp(server, "error");
   EXPECT_EQ(error.received, 0);
   EXPECT_EQ(error.failures, 1);
 }
@@ -210,7 +209,7 @@ TEST(SimbadRequester, RefusedConnection) {
   ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length), 0);
   ::close(fd);
   const std::string base = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
-  Recorder refused;
+  SimbadRecorder refused;
   SimbadRequester requester("M 31", &refused, base);
   ASSERT_TRUE(RunLoop::current().runUntil([&] { return refused.ended(); }, 20.0));
   EXPECT_EQ(refused.failures, 1);
@@ -225,7 +224,7 @@ TEST(SimbadRequester, WithoutANamedServiceAFailedLookUpIsNoError) {
   resetSimbadServerNotice();
   LogCapture log;
   auto lookUpAtTheDefault = [](const char* id) {
-    Recorder r;
+    SimbadRecorder r;
     SimbadRequester requester(id, &r);
     EXPECT_TRUE(RunLoop::current().runUntil([&] { return r.ended(); }, 20.0)) << id;
     return r.failures;
@@ -256,11 +255,11 @@ TEST(SimbadRequester, TruncatedReplyAndCancellation) {
     });
   });
   server.start();
-  Recorder cut = lookUp(server, "M 31");
+  SimbadRecorder cut = lookUp(server, "M 31");
   EXPECT_EQ(cut.failures, 1);
 
   // Stopped before the answer: the delegate hears nothing.
-  Recorder stopped;
+  SimbadRecorder stopped;
   {
     SimbadRequester r("M 31", &stopped, server.base());
     r.stopSearching();
@@ -294,7 +293,7 @@ TEST(SimbadRequester, AServerThatStallsAfterAnsweringIsSaidOnce) {
     std::unique_ptr<LoopbackFramingServer> server = stall.make();
     LogCapture log;
     for (const char* id : {"M 31", "Vega", "M 31"}) {
-      Recorder r;
+      SimbadRecorder r;
       SimbadRequester requester(id, &r, server->base(), 0.3);
       ASSERT_TRUE(RunLoop::current().runUntil([&] { return r.ended(); }, 20.0)) << id;
       EXPECT_EQ(r.failures, 1) << id;

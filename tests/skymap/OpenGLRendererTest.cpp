@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct RedrawCounter : OpenGLRendererDelegate {
+struct RedrawRequestRecorder : OpenGLRendererDelegate {
   int requests = 0;
   OpenGLRenderer* last = nullptr;
   void rendererNeedsDisplay(OpenGLRenderer* renderer) override {
@@ -41,7 +41,7 @@ TEST(OpenGLRenderer, RedrawRequestsReachTheDelegateOnlyWhenOneIsSet) {
   layer->needsRendering();  // no delegate: nothing happens
   layer->valueHasAnimated(nullptr);
 
-  RedrawCounter owner;
+  RedrawRequestRecorder owner;
   layer->setDelegate(&owner);
   layer->needsRendering();
   layer->animatedValueHasChangedToValue(nullptr, 0.5f);

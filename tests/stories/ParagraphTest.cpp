@@ -17,7 +17,7 @@ namespace {
 using D = Value::Dictionary;
 using A = Value::Array;
 
-Value image(double start, double duration) {
+Value imageMedia(double start, double duration) {
   return Value(
       D{{"type", "image"}, {"startTime", start}, {"fileRef", "p.png"}, {"caption", "c"}, {"duration", duration}});
 }
@@ -48,7 +48,7 @@ class ParagraphTest : public ::testing::Test {
 TEST_F(ParagraphTest, ItemsStartAtTheTickThatReachesTheirTimeAndTheParagraphReportsAsAWhole) {
   ManualTime time;
   Posted settings(MODIFY_MAP_SETTINGS), shown(SHOW_IMAGE_MEDIA), hidden(HIDE_IMAGE_MEDIA);
-  auto p = loaded({image(0, 1.0), image(2.0, 0), Value(D{{"type", "image"}, {"fileRef", "x.png"}})},
+  auto p = loaded({imageMedia(0, 1.0), imageMedia(2.0, 0), Value(D{{"type", "image"}, {"fileRef", "x.png"}})},
                   D{{"mapSettings", Value(D{{"NightVision", true}})}});
   ASSERT_NE(p, nullptr);
   EXPECT_TRUE(loadAnswer);
@@ -92,7 +92,7 @@ TEST_F(ParagraphTest, ItemsStartAtTheTickThatReachesTheirTimeAndTheParagraphRepo
 TEST_F(ParagraphTest, PausingStopsTheClockAndTheItemsThatPlay) {
   ManualTime time;
   Posted shown(SHOW_IMAGE_MEDIA);
-  auto p = loaded({image(0, 10), image(1.0, 1)});
+  auto p = loaded({imageMedia(0, 10), imageMedia(1.0, 1)});
   ASSERT_NE(p, nullptr);
   p->play();
   time.advance(0.5);
@@ -119,19 +119,19 @@ TEST_F(ParagraphTest, ParagraphsThatCouldNeverEndEnd) {
   } cases[] = {
       {"without media", {}, -1, {}},
       {"with an item that did not load",
-       {Value(D{{"type", "audio"}, {"startTime", 0}, {"fileRef", "noise.ogg"}}), image(0, 0.3)},
+       {Value(D{{"type", "audio"}, {"startTime", 0}, {"fileRef", "noise.ogg"}}), imageMedia(0, 0.3)},
        -1,
        {Paragraph::kNotLoaded, Paragraph::kFinished}},
       {"stopped with an item that did not load",
-       {Value(D{{"type", "audio"}, {"startTime", 0}, {"fileRef", "noise.ogg"}}), image(0, 5)},
+       {Value(D{{"type", "audio"}, {"startTime", 0}, {"fileRef", "noise.ogg"}}), imageMedia(0, 5)},
        1.0,
        {Paragraph::kNotLoaded, Paragraph::kFinished}},
       {"stopped with an item waiting for its time",
-       {image(0, 5), image(30, 1)},
+       {imageMedia(0, 5), imageMedia(30, 1)},
        1.0,
        {Paragraph::kFinished, Paragraph::kReady}},
       {"with an action that cannot play",
-       {Value(D{{"type", "action"}, {"startTime", 0}, {"actionType", "wave"}}), image(0, 0.2)},
+       {Value(D{{"type", "action"}, {"startTime", 0}, {"actionType", "wave"}}), imageMedia(0, 0.2)},
        -1,
        {Paragraph::kFinished, Paragraph::kFinished}},
   };
@@ -167,9 +167,9 @@ TEST_F(ParagraphTest, AnItemStillStartingWhenTheStopComesIsStoppedOnceItHasStart
     }
   } reader;
   auto p = Paragraph::create(
-      Value(D{
-          {"title", "Movie"},
-          {"medias", Value(A{Value(D{{"type", "video"}, {"startTime", 0}, {"fileRef", "clip.ogv"}}), image(0, 30)})}}),
+      Value(D{{"title", "Movie"},
+              {"medias",
+               Value(A{Value(D{{"type", "video"}, {"startTime", 0}, {"fileRef", "clip.ogv"}}), imageMedia(0, 30)})}}),
       book.path());
   ASSERT_NE(p, nullptr);
   reader.paragraph = p.get();

@@ -22,7 +22,7 @@ namespace {
 
 // 2026-07-01 00:00 UTC: Paris at +2 h by any rules; Mexico City at -6 h by the system's
 // files (ICU's own copy still says -5 h).
-constexpr Date kJuly2026 = 804556800.0;
+constexpr Date kJulyFirst2026 = 804556800.0;
 
 std::string systemZoneFile(const char* name) {
   std::ifstream in(std::string("/usr/share/zoneinfo/") + name, std::ios::binary);
@@ -101,8 +101,8 @@ TEST(SystemZoneFiles, DamagedZoneFilesAreRefusedWithOneLineAndIcuRulesKept) {
     for (int i = 0; i < 2; ++i) {
       std::optional<TimeZone> paris = TimeZone::named("Europe/Paris");
       ASSERT_TRUE(paris);
-      EXPECT_EQ(paris->secondsFromGMT(kJuly2026), 7200);
-      EXPECT_EQ(paris->daylightSavingTimeOffset(kJuly2026), 3600);
+      EXPECT_EQ(paris->secondsFromGMT(kJulyFirst2026), 7200);
+      EXPECT_EQ(paris->daylightSavingTimeOffset(kJulyFirst2026), 3600);
     }
     EXPECT_EQ(log.count("zone file of Europe/Paris"), 1u) << log.text();
     EXPECT_TRUE(log.contains(c.reason)) << log.text();
@@ -127,15 +127,15 @@ TEST(SystemZoneFiles, SoundZoneFilesAndLinksToThemAreRead) {
     testing::LogCapture log;
     std::optional<TimeZone> zone = TimeZone::named("Europe/Paris");
     ASSERT_TRUE(zone);
-    EXPECT_EQ(zone->secondsFromGMT(kJuly2026), -6 * 3600);
-    EXPECT_EQ(zone->abbreviation(kJuly2026), "CST");
+    EXPECT_EQ(zone->secondsFromGMT(kJulyFirst2026), -6 * 3600);
+    EXPECT_EQ(zone->abbreviation(kJulyFirst2026), "CST");
     EXPECT_FALSE(log.contains("time zones")) << log.text();
   }
   // And the system's own folder still serves.
   std::optional<TimeZone> paris = TimeZone::named("Europe/Paris");
   ASSERT_TRUE(paris);
-  EXPECT_EQ(paris->abbreviation(kJuly2026), "CEST");
-  EXPECT_EQ(TimeZone::named("America/Mexico_City")->secondsFromGMT(kJuly2026), -6 * 3600);
+  EXPECT_EQ(paris->abbreviation(kJulyFirst2026), "CEST");
+  EXPECT_EQ(TimeZone::named("America/Mexico_City")->secondsFromGMT(kJulyFirst2026), -6 * 3600);
 }
 
 }  // namespace
