@@ -3,7 +3,8 @@
 # test program as one process (the long sky-map program as a few), in a shuffled order.
 # With VELMORA_SANITIZE=1 or CI set, the same tests run once more in an AddressSanitizer
 # + UBSan build that reuses the Release tree's host tools and bundle, and holds the fuzz
-# entry points too; each of these then runs a few seconds.
+# entry points too; each of these then runs a few seconds. That tree compiles at the
+# lowest priority while the Release tests run, which leave much of the machine idle.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="$(nproc)"
