@@ -5,9 +5,17 @@
 // a private network namespace, which the kernel refuses to a process that has started a
 // thread) run after the others, each in a fresh copy of the program started with only
 // that case selected; their output joins the program's, and a failed one fails the run.
+//
+// A program that crashes (a bad address, an abort) says which case was running and where,
+// on one line starting "[  CRASH   ]" and the stack after it, before it ends as the signal
+// would have ended it: CTest's report of a crashed program otherwise shows only the cases
+// that passed before it. Under AddressSanitizer its own report says that instead.
+#include <execinfo.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -125,11 +133,73 @@ bool runInOwnProcess(const std::string& name, int argc, char** argv) {
   return passed;
 }
 
+// The case running now, for the crash report: a signal handler may only read memory
+// already written, so the name is copied here as each case starts.
+char runningCase[512] = "(no case: before the first or after the last)";
+
+class RunningCaseListener : public ::testing::EmptyTestEventListener {
+  void OnTestStart(const ::testing::TestInfo& info) override {
+    std::snprintf(runningCase, sizeof runningCase, "%s.%s", info.test_suite_name(), info.name());
+  }
+  void OnTestEnd(const ::testing::TestInfo& info) override {
+    std::snprintf(runningCase, sizeof runningCase, "(between cases, after %s.%s)", info.test_suite_name(), info.name());
+  }
+};
+
+void writeText(const char* text) {
+  for (std::size_t left = std::strlen(text); left > 0;) {
+    const ssize_t n = write(STDERR_FILENO, text, left);
+    if (n <= 0) return;
+    text += n;
+    left -= std::size_t(n);
+  }
+}
+
+// Only what a signal handler may call: write, backtrace (its library is loaded at the
+// start, below), then the signal's own end.
+void reportCrash(int signal) {
+  char number[16];
+  std::size_t at = sizeof number;
+  number[--at] = '\0';
+  for (int n = signal; at > 0 && (n > 0 || at == sizeof number - 1); n /= 10) number[--at] = char('0' + n % 10);
+  writeText("\n[  CRASH   ] ");
+  writeText(runningCase);
+  writeText(": signal ");
+  writeText(number + at);
+  writeText(" (");
+  writeText(strsignal(signal));
+  writeText("), in this thread:\n");
+  void* frames[64];
+  backtrace_symbols_fd(frames, backtrace(frames, 64), STDERR_FILENO);
+  ::signal(signal, SIG_DFL);
+  raise(signal);
+}
+
+void reportCrashes() {
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr bool kSanitizerReports = true;
+#elif defined(__has_feature)
+  constexpr bool kSanitizerReports = __has_feature(address_sanitizer);
+#else
+  constexpr bool kSanitizerReports = false;
+#endif
+  if (kSanitizerReports) return;
+  void* warm[1];
+  backtrace(warm, 1);  // loads the unwinder now, not inside the handler
+  ::testing::UnitTest::GetInstance()->listeners().Append(new RunningCaseListener);
+  struct sigaction action {};
+  action.sa_handler = reportCrash;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESETHAND | SA_NODEFER;
+  for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigaction(signal, &action, nullptr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   velmora::testing::installCleanState();
+  reportCrashes();
 
   const std::string own = velmora::testing::ownProcessSuites();
   if (own.empty() || std::getenv(kOwnProcessCopy) || GTEST_FLAG_GET(list_tests) ||
