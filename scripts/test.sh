@@ -27,6 +27,15 @@ report_skips() {
     dir="$(basename "$1")" "$log"
 }
 
+# The cases that crashed a test program, each with the first lines of its stack, last in
+# the log, where a shortened log still shows them (CTest prints a crashed program's output
+# in the middle of the others').
+report_crashes() {
+  local log="$1/Testing/Temporary/LastTest.log"
+  [ -f "$log" ] || return 0
+  grep -A 12 -F '[  CRASH   ]' "$log" | sed 's/^/   /' | { grep . && echo "== the crashes above, in $(basename "$1")"; } || true
+}
+
 "$root/scripts/install-deps.sh"
 stage "install-deps"
 
@@ -78,6 +87,7 @@ release_status=0
 (cd "$root/build" && GTEST_SHUFFLE=1 GTEST_RANDOM_SEED="$seed" ctest -j"$jobs" --output-on-failure --timeout 900) ||
   release_status=$?
 if [ "$release_status" != "0" ]; then
+  report_crashes "$root/build"
   [ -z "$asan_build_pid" ] || kill "$asan_build_pid" 2>/dev/null || true
   exit "$release_status"
 fi
@@ -93,7 +103,11 @@ if [ "$sanitize" = "1" ]; then
     exit "$build_status"
   fi
   stage "sanitizer build (what was left of it after the release tests)"
-  (cd "$root/build-asan" && ctest -j"$jobs" --output-on-failure --timeout 1200 ${VELMORA_SANITIZE_TESTS:+-R "$VELMORA_SANITIZE_TESTS"})
+  (cd "$root/build-asan" && ctest -j"$jobs" --output-on-failure --timeout 1200 ${VELMORA_SANITIZE_TESTS:+-R "$VELMORA_SANITIZE_TESTS"}) || {
+    status=$?
+    report_crashes "$root/build-asan"
+    exit "$status"
+  }
   report_skips "$root/build-asan"
   stage "sanitizer tests"
   fuzz_tree="$root/build-asan"

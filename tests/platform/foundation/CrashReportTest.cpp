@@ -21,7 +21,8 @@ TEST(CrashReport, NamesTheRunningCaseAndItsStack) {
     const char* said;
   };
   const Case cases[] = {
-      {SIGSEGV, kAsan ? "AddressSanitizer" : R"(\[  CRASH   \] CrashReport\.NamesTheRunningCaseAndItsStack: signal 11 )"},
+      {SIGSEGV,
+       kAsan ? "AddressSanitizer" : R"(\[  CRASH   \] CrashReport\.NamesTheRunningCaseAndItsStack: signal 11 )"},
       {SIGABRT, kAsan ? "" : R"(\[  CRASH   \] CrashReport\.NamesTheRunningCaseAndItsStack: signal 6 )"},
       {SIGBUS, kAsan ? "AddressSanitizer" : R"(signal 7 \(Bus error\), in this thread:.*\[0x[0-9a-f]+\])"},
   };
