@@ -656,7 +656,7 @@ float LabelPlacement::discAt(float x, float y) const {
   return radius;
 }
 
-float LabelPlacement::leadOverDiscs(const Box& box, float x, float y) const {
+float LabelPlacement::leadOverDiscs(const Box& box, float x, float y, bool dotsOnItsRim) const {
   constexpr float kFar = 1.0e6f;
   if (bodies_.empty() || !std::isfinite(x) || !std::isfinite(y)) return kFar;
   const float own = boxDistance(box, x, y);
@@ -666,6 +666,11 @@ float LabelPlacement::leadOverDiscs(const Box& box, float x, float y) const {
     if (b.symbol || !(b.radius > 0)) return;
     const float ax = b.x - x, ay = b.y - y, apart = std::max(std::max(ownRadius, b.radius), kSamePoint);
     if (ax * ax + ay * ay <= apart * apart) return;
+    // A star's dot plainly narrower than the disc and overlapping it is drawn as a bump on
+    // the disc's rim, not as a body of its own beside it.
+    const float touching = ownRadius + b.radius;
+    if (dotsOnItsRim && !b.opaque && b.radius < ownRadius - kPlainlyNarrower && ax * ax + ay * ay < touching * touching)
+      return;
     nearest = std::min(nearest, boxDistance(box, b.x, b.y));
   };
   for (uint32_t i : wideBodies_) consider(bodies_[i]);

@@ -258,7 +258,9 @@ class LabelPlacement {
   // another star at a name's gap from its disc reads as that star's, whatever the bigger
   // disc or the deep-sky symbol its own stands in: the brightest stars' names ask it of
   // their places. A pair drawn as one disc (either's centre inside the other's) is one.
-  float leadOverDiscs(const Box& box, float x, float y) const;
+  // With `dotsOnItsRim`, the dots of stars plainly narrower than its disc that overlap it
+  // are read with it.
+  float leadOverDiscs(const Box& box, float x, float y, bool dotsOnItsRim = false) const;
   // Whether the box meets no box taken and no mark but the deep-sky symbols and the size
   // outlines (a ring, the selection's corners, an arrow, a star's disc, an opaque body's
   // picture are in its way).

@@ -882,10 +882,13 @@ bool ZoneNamesTextRenderer::placeOverNarrowerDots(const LabelPlacement& placemen
         const float dx = x + std::cos(a) * d - cx, dy = y + std::sin(a) * d - cy;
         const LabelPlacement::Box b = shifted(name.box, dx, dy);
         if (!placement.isFreeOverStarsPlainlyNarrowerThan(b, disc, symbolsToo) || cutByTheEdge(b, x, y)) continue;
-        // Its point nearest the star nearer the star's centre than any other's, and the
-        // star plainly the nearest body but for the dots crossed.
+        // Its point nearest the star nearer the star's centre than any other's (a faint dot
+        // overlapping the star's disc is a bump on its rim: Rigel's at the whole sky's rim,
+        // a dot on its disc's lower right, had no place by it once the wheel had rolled the
+        // sky by some 23 degrees), and the star plainly the nearest body but for the dots
+        // crossed.
         const float nx = std::clamp(x, b.x0, b.x1), ny = std::clamp(y, b.y0, b.y1);
-        if (!(placement.leadOverDiscs({nx, ny, nx, ny}, x, y) > 0)) continue;
+        if (!(placement.leadOverDiscs({nx, ny, nx, ny}, x, y, true) > 0)) continue;
         if (const float lead = placement.leadOverStarsAcrossDots(b, x, y, disc, kHalfAPoint);
             lead >= 0 && lead + 1 > bestLead)
           bestLead = lead + 1, bestShift = dx, bestLift = dy;

@@ -310,7 +310,7 @@ class ZoneNamesTextRenderer : public OpenGLRenderer {
   // One of the brightest stars' names with no place round its star free of the other
   // stars' discs: the nearest place round it crossing only the dots of fainter stars drawn
   // plainly narrower than its own, its point nearest the star nearer the star's centre than
-  // any other disc's.
+  // any other disc's (the dots overlapping its disc read with it).
   // False for none.
   // With `symbolsToo`, across the deep-sky symbols and size outlines as well.
   bool placeOverNarrowerDots(const LabelPlacement& placement, const RoundName& name, float& shift, float& lift,

@@ -3696,6 +3696,11 @@ TEST_P(MapNamesOnEachScreenTest, TheBrightStarsByTheRimOfTheWholeSkyAreNamedAbov
     std::optional<LocationFix> place = std::nullopt;  // none: the sweep's
     int panorama = 0;                                 // the landscape on the ground, none with 0
     int notches = 0;  // of the wheel out from the first view; none: the zenith at the widest
+    // Where the pointer stands as the wheel turns (points right of and below the map's
+    // middle): a hand never holds it on the very middle, and near the zenith the wheel's
+    // turn about a point off it rolls the whole sky round (20 points below it, by some 23
+    // degrees at the widest).
+    std::array<double, 2> pointer = {0, 0};
   };
   const LocationFix paris{48.8566, 2.3522, "Europe/Paris"};
   const Scene scenes[] = {
@@ -3705,10 +3710,12 @@ TEST_P(MapNamesOnEachScreenTest, TheBrightStarsByTheRimOfTheWholeSkyAreNamedAbov
       {false, "2026-07-12T13:00:00Z", 320.89, 59.853, false, false, {"Vega"}},     // just above the edge
       {false, "2026-09-24T10:00:00Z", 294.7, 64.284, false, false, {}},            // Rigel, its places by the ring
       {true, "2026-10-16T05:00:00Z", 202.41, -30.896, true, false, {"Arcturus"}},  // in the corner
-      // Thirty wheel notches out from the first view, the program's own landscape on the
-      // ground: Sirius's centre under its hills, Rigel's disc on their edge.
-      {false, "2026-12-15T20:30:00Z", 101.29, -16.72, false, false, {"Sirius"}, paris, 3, 30},
-      {false, "2026-04-10T21:00:00Z", 78.63, -8.2, false, false, {"Rigel"}, paris, 3, 30},
+      // Thirty wheel notches out from the first view, the pointer where it stood in the
+      // program's window (a point right of the map's middle, 20 below), the program's own
+      // landscape on the ground: Sirius's centre under its hills, Rigel's disc on their edge
+      // at the whole sky's rim by Orion's sword, the nebula's symbol and Saiph.
+      {false, "2026-12-15T20:30:00Z", 101.29, -16.72, false, false, {"Sirius"}, paris, 3, 30, {1.03, 20.43}},
+      {false, "2026-04-10T21:00:00Z", 78.63, -8.2, false, false, {"Rigel"}, paris, 3, 30, {1.03, 20.43}},
   };
   const double kWidest = onPhone() ? 90 : 180;
   GeolocationManager& places = GeolocationManager::sharedManager();
@@ -3719,7 +3726,9 @@ TEST_P(MapNamesOnEachScreenTest, TheBrightStarsByTheRimOfTheWholeSkyAreNamedAbov
     said << (scene.place ? commandLine(onPhone(), scene.date, *scene.place)
                          : "velmora --device " + std::string(onPhone() ? "iphone" : "ipad") + " --date " + scene.date)
          << " --look-at " << scene.ra << "," << scene.de
-         << (scene.notches ? ", " + std::to_string(scene.notches) + " notches out from the first view"
+         << (scene.notches ? ", " + std::to_string(scene.notches) + " notches out from the first view, the pointer (" +
+                                 std::to_string(scene.pointer[0]) + ", " + std::to_string(scene.pointer[1]) +
+                                 ") points off the map's middle"
                            : std::string(", all the way out from home"))
          << ", the ground drawn"
          << (scene.panorama ? ", its landscape " + std::to_string(scene.panorama) : std::string())
@@ -3736,7 +3745,8 @@ TEST_P(MapNamesOnEachScreenTest, TheBrightStarsByTheRimOfTheWholeSkyAreNamedAbov
       // The first view, facing north, the wheel turned out over the map's middle.
       look(0, 0, onPhone() ? 70 : 90);
       for (int notch = 0; notch < scene.notches; ++notch)
-        view->scrollWheel({{projectionWidth() / 2.0, projectionHeight() / 2.0}, 0, 1, 0});
+        view->scrollWheel(
+            {{projectionWidth() / 2.0 + scene.pointer[0], projectionHeight() / 2.0 + scene.pointer[1]}, 0, 1, 0});
     } else {
       look(90, 0, float(kWidest));
     }
