@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "support/CleanState.h"
+#include "support/UnderSanitizer.h"
 
 extern char** environ;
 
@@ -176,14 +177,7 @@ void reportCrash(int signal) {
 }
 
 void reportCrashes() {
-#if defined(__SANITIZE_ADDRESS__)
-  constexpr bool kSanitizerReports = true;
-#elif defined(__has_feature)
-  constexpr bool kSanitizerReports = __has_feature(address_sanitizer);
-#else
-  constexpr bool kSanitizerReports = false;
-#endif
-  if (kSanitizerReports) return;
+  if (velmora::testing::kUnderAddressSanitizer) return;
   void* warm[1];
   backtrace(warm, 1);  // loads the unwinder now, not inside the handler
   ::testing::UnitTest::GetInstance()->listeners().Append(new RunningCaseListener);

@@ -3,28 +3,27 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include "support/UnderSanitizer.h"
+
 namespace {
+
+using velmora::testing::kUnderAddressSanitizer;
 
 void crashTheCaseWith(int signal) { raise(signal); }
 
 TEST(CrashReport, NamesTheRunningCaseAndItsStack) {
   // Under AddressSanitizer, its own report says where instead.
-#if defined(__SANITIZE_ADDRESS__)
-  constexpr bool kAsan = true;
-#elif defined(__has_feature)
-  constexpr bool kAsan = __has_feature(address_sanitizer);
-#else
-  constexpr bool kAsan = false;
-#endif
   struct Case {
     int signal;
     const char* said;
   };
   const Case cases[] = {
-      {SIGSEGV,
-       kAsan ? "AddressSanitizer" : R"(\[  CRASH   \] CrashReport\.NamesTheRunningCaseAndItsStack: signal 11 )"},
-      {SIGABRT, kAsan ? "" : R"(\[  CRASH   \] CrashReport\.NamesTheRunningCaseAndItsStack: signal 6 )"},
-      {SIGBUS, kAsan ? "AddressSanitizer" : R"(signal 7 \(Bus error\), in this thread:.*\[0x[0-9a-f]+\])"},
+      {SIGSEGV, kUnderAddressSanitizer ? "AddressSanitizer"
+                                       : R"(\[  CRASH   \] CrashReport\.NamesTheRunningCaseAndItsStack: signal 11 )"},
+      {SIGABRT,
+       kUnderAddressSanitizer ? "" : R"(\[  CRASH   \] CrashReport\.NamesTheRunningCaseAndItsStack: signal 6 )"},
+      {SIGBUS,
+       kUnderAddressSanitizer ? "AddressSanitizer" : R"(signal 7 \(Bus error\), in this thread:.*\[0x[0-9a-f]+\])"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.signal);
