@@ -2058,9 +2058,25 @@ TEST_F(MapNamesLayoutTest, NamesOfEveryKindCoverNoneAndTheMoreImportantKeepsItsP
 }
 
 // The scenes below on the tablet's screen and on the phone's.
+Date dateOf(const char* iso);
+
 class MapNamesOnEachScreenTest : public MapNamesLayoutTest, public ::testing::WithParamInterface<bool> {
  protected:
   bool onPhone() const override { return GetParam(); }
+  // The map at an instant (ISO 8601), no search under way, turned at once to a J2000 place
+  // in a field (degrees) and drawn as it settles; returns how a user sees it, for a trace.
+  std::string showTurnedTo(const char* date, double raDeg, double deDeg, double fovDeg) {
+    setMapDate(dateOf(date));
+    layer<FinderTargetRenderer>(kFinderTargetRenderer)->mapSearchRequestStop();
+    turnTo(raDeg, deDeg, fovDeg);
+    advance(1);
+    frame();
+    frame();
+    std::ostringstream said;
+    said << "velmora --device " << (onPhone() ? "iphone" : "ipad") << " --date " << date << " --look-at " << raDeg
+         << "," << deDeg << ", field " << fovDeg;
+    return said.str();
+  }
 };
 
 INSTANTIATE_TEST_SUITE_P(Screens, MapNamesOnEachScreenTest, ::testing::Bool(),
@@ -4401,16 +4417,7 @@ TEST_P(MapNamesOnEachScreenTest, ABodyUnderWhatCoversTheMapHasNoTag) {
   };
   for (const Scene& scene : scenes) {
     if (scene.phone != onPhone()) continue;
-    std::ostringstream said;
-    said << "velmora --device " << (scene.phone ? "iphone" : "ipad") << " --date " << scene.date << " --look-at "
-         << scene.ra << "," << scene.de << ", field " << scene.fov;
-    SCOPED_TRACE(said.str());
-    setMapDate(dateOf(scene.date));
-    layer<FinderTargetRenderer>(kFinderTargetRenderer)->mapSearchRequestStop();
-    turnTo(scene.ra, scene.de, scene.fov);
-    advance(1);
-    frame();
-    frame();
+    SCOPED_TRACE(showTurnedTo(scene.date, scene.ra, scene.de, scene.fov));
     bool under = false;
     for (const BodyLabel& l : layer<SolarSystemTextRenderer>(kSolarSystemTextRenderer)->labels().labels()) {
       const float x = l.flatPoint.v[0], y = l.flatPoint.v[1], r = BodyLabelSet::discOf(l);
@@ -4537,16 +4544,7 @@ TEST_P(MapNamesOnEachScreenTest, ABodyOrABrightStarBesideAnIconIsNamedOffTheRoom
   };
   for (const Drawn& scene : drawn) {
     if (scene.phone != onPhone()) continue;
-    std::ostringstream said;
-    said << "velmora --device " << (scene.phone ? "iphone" : "ipad") << " --date " << scene.date << " --look-at "
-         << scene.ra << "," << scene.de << ", field " << scene.fov;
-    SCOPED_TRACE(said.str());
-    setMapDate(dateOf(scene.date));
-    layer<FinderTargetRenderer>(kFinderTargetRenderer)->mapSearchRequestStop();
-    turnTo(scene.ra, scene.de, scene.fov);
-    advance(1);
-    frame();
-    frame();
+    SCOPED_TRACE(showTurnedTo(scene.date, scene.ra, scene.de, scene.fov));
     for (const std::string& breach : planetTagBreaches(std::nullopt, &over)) ADD_FAILURE() << breach;
     for (const std::string& breach : coveredBodiesTagged(over)) ADD_FAILURE() << breach;
     const std::vector<DrawnTag> tags = drawnTags();
