@@ -204,6 +204,9 @@ void StandardFileDownloader::connectionDidFinishLoading(URLConnection&) {
     return;
   }
   presentConnection_.reset();
+  if (maxNbTimeout_ < kRetriesPerFile)
+    logLine("FileDownloader: %s into %s: whole after its cut, %lld bytes on try %d", logText(urlForLog(remoteURL_)).c_str(),
+            logText(localFilename_).c_str(), static_cast<long long>(received_), kRetriesPerFile - maxNbTimeout_ + 1);
   closeDownload();
   if (delegate_) delegate_->fileDownloaderDidFinishLoading(*this);
 }
@@ -211,11 +214,22 @@ void StandardFileDownloader::connectionDidFinishLoading(URLConnection&) {
 void StandardFileDownloader::connectionDidFail(URLConnection&, const URLError& error) {
   bool retryable = error.code == URLErrorCode::TimedOut || error.code == URLErrorCode::ConnectionLost;
   if (retryable && maxNbTimeout_ > 0) {
-    // From the first byte again, into a fresh temporary file.
+    // From the first byte again, into a fresh temporary file; the cut, why and how far it
+    // came, is said with the try that follows, so that a file fetched again and again is seen.
     --maxNbTimeout_;
+    const int attempt = kRetriesPerFile - maxNbTimeout_ + 1;
+    logLine("FileDownloader: %s into %s: cut after %lld bytes (%s); fetched again from its first byte, try %d of %d",
+            logText(urlForLog(remoteURL_)).c_str(), logText(localFilename_).c_str(),
+            static_cast<long long>(received_), logText(error.message, 2 * kLogTextLimit).c_str(), attempt,
+            kRetriesPerFile + 1);
     presentConnection_.reset();
     discardTemporaryFile();
     startTransfer();
+    return;
+  }
+  if (retryable) {
+    fail("cut after " + std::to_string(received_) + " bytes on the last of " + std::to_string(kRetriesPerFile + 1) +
+         " tries: " + error.message);
     return;
   }
   // Refused as too large, the transfer's message names the bound the answer met: the file's

@@ -11,6 +11,7 @@
 #include "platform/foundation/Paths.h"
 #include "platform/net/URLConnection.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Screen.h"
 
 namespace velmora {
 
@@ -118,7 +119,9 @@ void DSSSkyIllustrationDetailledView::finished(int status) {
     logLine("WARNING: sky-survey image not loaded: HTTP status %d", status);
     return;
   }
-  auto image = graphics::Image::decode(reinterpret_cast<const std::uint8_t*>(body.data()), body.size());
+  // Shown within the page, never larger than the screen.
+  auto image = graphics::Image::decode(reinterpret_cast<const std::uint8_t*>(body.data()), body.size(), 1,
+                                       ui::Screen::main().largestPixelSide());
   if (!image) {
     logLine("WARNING: sky-survey image not loaded: the %zu-byte reply is not an image", body.size());
     return;

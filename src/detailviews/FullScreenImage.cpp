@@ -126,6 +126,9 @@ void FullScreenImage::closeButtonPressed() {
   if (catalogsMenuContentManager()) catalogsMenuContentManager()->hideFullScreenView();
 }
 
+// The photo fills the screen, at most.
+int FullScreenImage::velmoraSharePictureSide() const { return ui::Screen::main().largestPixelSide(); }
+
 void FullScreenImage::velmoraShareManagerProvidesImage(const std::shared_ptr<graphics::Image>& image, int, Kind) {
   requestInProgress_ = false;
   imageAwaited_ = false;

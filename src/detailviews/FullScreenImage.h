@@ -58,6 +58,7 @@ class FullScreenImage : public CatalogsMenuContent, public VelmoraShareContentSu
   const std::shared_ptr<ui::Label>& noPhotoLabel() const { return noPhotoLabel_; }
 
   void velmoraShareManagerProvidesImage(const std::shared_ptr<graphics::Image>& image, int tag, Kind kind) override;
+  int velmoraSharePictureSide() const override;
   void velmoraShareManagerCancelsImage(int tag, Kind kind) override;
   void velmoraShareManagerHasBrokenLinkImage(int tag, Kind kind) override;
   void velmoraShareManagerProvidesImageDescriptor(const Value& descriptor, int tag) override;

@@ -85,7 +85,9 @@ void BookChapterToCCell::setDataDictionary(const Value& entry) {
   entryLabel_->setTextAlignment(ui::TextAlignment::Center);
   const Value& header = entry["headerRef"];
   // A missing or unreadable header leaves the band empty.
-  headerView_->setImage(header.isString() ? graphics::Image::load(bookFolder_ + "/" + header.string()) : nullptr);
+  headerView_->setImage(header.isString() ? graphics::Image::load(bookFolder_ + "/" + header.string(), 1,
+                                                                  ui::Screen::main().largestPixelSide())
+                                          : nullptr);
   separatorView_->setHidden(true);
   numberingLabel_->setHidden(true);
 }

@@ -40,7 +40,8 @@ std::shared_ptr<graphics::Image> storyImage(const Value& info) {
   const Value& folder = info["bookFolder"];
   const Value& file = info["fileRef"];
   if (!folder.isString() || !file.isString()) return nullptr;
-  auto image = graphics::Image::load(folder.string() + "/" + file.string());
+  // A story's picture is shown within the screen.
+  auto image = graphics::Image::load(folder.string() + "/" + file.string(), 1, ui::Screen::main().largestPixelSide());
   if (!image) logLine("Book reader: cannot read the picture %s", file.string().c_str());
   return image;
 }

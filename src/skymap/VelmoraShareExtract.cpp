@@ -106,7 +106,9 @@ std::shared_ptr<graphics::Image> cutShareExtract(const graphics::Image& photo, c
   auto context = graphics::Context::create({double(kShareExtractSide), double(kShareExtractSide)});
   const double sx = kShareExtractSide / rect.width(), sy = kShareExtractSide / rect.height();
   context->clipToRect({0, 0, double(kShareExtractSide), double(kShareExtractSide)});
-  context->drawImage(photo, {-rect.x() * sx, -rect.y() * sy, photo.pixelWidth() * sx, photo.pixelHeight() * sy});
+  // The rectangle is in the photo's own pixels, as its descriptor gives its size: a photo
+  // decoded smaller than that keeps it as its size in points.
+  context->drawImage(photo, {-rect.x() * sx, -rect.y() * sy, photo.size().width * sx, photo.size().height * sy});
   context->flush();
   return context->image();
 }

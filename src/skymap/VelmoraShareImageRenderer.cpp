@@ -2,6 +2,7 @@
 
 #include <GLES/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "catalogues/CatalogPlace.h"
 #include "platform/foundation/Log.h"
 #include "platform/graphics/GLContext.h"
+#include "platform/ui/Screen.h"
 #include "projection/ProjectionManager.h"
 #include "services/SettingsManager.h"
 #include "skymap/MapAppearanceLayout.h"
@@ -123,7 +125,15 @@ void VelmoraShareImageRenderer::velmoraShareImageFailed() {
 
 void VelmoraShareImageRenderer::velmoraShareTextureProvided(const std::string& jpegPath, const Value& placement) {
   deleteTexture();
-  auto image = graphics::Image::load(jpegPath);
+  // The extract spans the view's field at most: it is never drawn larger than the screen,
+  // nor made a texture larger than GL takes.
+  int shownSide = ui::Screen::main().largestPixelSide();
+  if (graphics::GLContext::current()) {
+    GLint maxSide = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
+    if (maxSide > 0) shownSide = std::min(shownSide, int(maxSide));
+  }
+  auto image = graphics::Image::load(jpegPath, 1, shownSide);
   if (!image) {
     logLine("OGLObjectManager loadTexture: Error %s is not valid", jpegPath.c_str());
     return;

@@ -18,6 +18,11 @@ namespace velmora {
 
 namespace {
 
+// A photo whose subscriber went is still decoded to be kept; no view shows it larger.
+int pictureSideFor(const VelmoraShareContentSubscriber* caller) {
+  return caller ? caller->velmoraSharePictureSide() : graphics::Image::kMaxShownSide;
+}
+
 constexpr const char* kWebImageListFileName = "tempWebImageList.xml";
 constexpr const char* kExtractionXmlFileName = "imageExtraction.xml";
 constexpr const char* kExtractionJpegFileName = "imageExtraction.jpg";
@@ -175,7 +180,7 @@ bool VelmoraShareContentManager::answerFromCache(const Request& r, const std::st
       if (!descriptor) continue;  // a damaged copy is fetched again
       if (r.caller) r.caller->velmoraShareManagerProvidesImageDescriptor(*descriptor, r.tag);
     } else {
-      auto image = graphics::Image::load(path);
+      auto image = graphics::Image::load(path, 1, pictureSideFor(r.caller));
       if (!image) continue;
       if (r.caller) r.caller->velmoraShareManagerProvidesImage(image, r.tag, r.kind);
     }
@@ -284,8 +289,8 @@ void VelmoraShareContentManager::storeReply(const Request& r, const std::string&
     case Kind::FullImage:
     case Kind::LargeImage: {
       std::string path = transientFolderOf(r.kind) + "/" + fileName(r.kind, r.cacheName);
-      std::shared_ptr<graphics::Image> image =
-          graphics::Image::decode(reinterpret_cast<const std::uint8_t*>(body.data()), body.size());
+      std::shared_ptr<graphics::Image> image = graphics::Image::decode(
+          reinterpret_cast<const std::uint8_t*>(body.data()), body.size(), 1, pictureSideFor(r.caller));
       // Only a photo is kept: anything else would be served from the cache next time.
       if (image && writeFileAtomically(path, body)) {
         if (r.caller) r.caller->velmoraShareManagerProvidesImage(image, r.tag, r.kind);

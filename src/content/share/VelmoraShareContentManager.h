@@ -81,6 +81,9 @@ class VelmoraShareContentSubscriber {
   // The trace asked for with requestServiceTrace came back or failed: what the service
   // did is in velmoraShareServiceState().
   virtual void velmoraShareManagerEndsTraceRequest() {}
+  // The largest side, in pixels, the subscriber shows a photo at: a photo is decoded no
+  // larger (graphics::Image::decode).
+  virtual int velmoraSharePictureSide() const { return graphics::Image::kMaxShownSide; }
 };
 
 class VelmoraShareContentManager {

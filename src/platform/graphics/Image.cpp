@@ -19,6 +19,7 @@
 
 // jpeglib.h uses FILE and size_t without declaring them.
 #include <jpeglib.h>  // NOLINT(build/include_order)
+#include <jerror.h>   // NOLINT(build/include_order)
 
 namespace velmora::graphics {
 
@@ -46,7 +47,7 @@ struct PngSource {
 
 void pngReadBytes(png_structp png, png_bytep out, png_size_t n) {
   auto* s = static_cast<PngSource*>(png_get_io_ptr(png));
-  if (s->length - s->offset < n) png_error(png, "the data ends early");
+  if (s->length - s->offset < n) png_error(png, "the data ends before its last row");
   std::memcpy(out, s->data + s->offset, n);
   s->offset += n;
 }
@@ -59,12 +60,86 @@ void pngReadError(png_structp png, png_const_charp message) {
 
 void pngReadWarning(png_structp, png_const_charp) {}
 
-// Decodes the PNG of `source` into `rows` (height row pointers of width premultiplied
-// 0xAARRGGBB pixels, as drawing surfaces hold them), as cairo's PNG reader gives them: 16-bit samples cut to 8, grey
-// spread to red, green and blue, a palette or transparent colour expanded, no gamma.
-// Only plain data and pointers live in this frame across setjmp, so the jump skips no
-// destructor.
-bool readPngRows(PngSource& source, png_uint_32 width, png_uint_32 height, png_bytep* rows) {
+// Straight 0xAARRGGBB words premultiplied where they lie, as drawing surfaces hold them.
+void premultiplyRow(std::uint32_t* row, std::size_t width) {
+  for (std::size_t x = 0; x < width; ++x) {
+    const std::uint32_t p = row[x];
+    const std::uint32_t a = p >> 24;
+    if (a == 0xff) continue;
+    if (a == 0) {
+      row[x] = 0;
+      continue;
+    }
+    auto times = [a](std::uint32_t c) {
+      const std::uint32_t t = a * c + 0x80;
+      return (t + (t >> 8)) >> 8;
+    };
+    row[x] = (a << 24) | (times((p >> 16) & 0xff) << 16) | (times((p >> 8) & 0xff) << 8) | times(p & 0xff);
+  }
+}
+
+// Shrinks rows of premultiplied words arriving one at a time by a whole factor: each
+// pixel out is the mean of a `factor` x `factor` block in (fewer at the right and bottom
+// edges), written into the picture's rows as soon as its block is whole. It holds one
+// row of sums, so a picture far larger than the one kept never lies in memory whole.
+// Plain data only: it lives across the decoders' jumps.
+struct RowReducer {
+  Image* out;
+  int factor;
+  int sourceWidth, sourceHeight;
+  std::uint64_t* sums;  // 4 a pixel out
+  int rowsInBlock;
+  int nextRowOut;
+
+  void add(const std::uint32_t* row) {
+    const int outWidth = out->pixelWidth();
+    for (int x = 0; x < outWidth; ++x) {
+      const int x0 = x * factor, x1 = std::min(sourceWidth, x0 + factor);
+      std::uint64_t* s = sums + 4 * std::size_t(x);
+      for (int i = x0; i < x1; ++i) {
+        const std::uint32_t p = row[i];
+        s[0] += p >> 24;
+        s[1] += (p >> 16) & 0xff;
+        s[2] += (p >> 8) & 0xff;
+        s[3] += p & 0xff;
+      }
+    }
+    ++rowsInBlock;
+    const int sourceRow = nextRowOut * factor + rowsInBlock;
+    if (rowsInBlock == factor || sourceRow == sourceHeight) emit();
+  }
+
+  void emit() {
+    if (nextRowOut >= out->pixelHeight()) return;
+    std::uint32_t* o = out->row(nextRowOut);
+    const int outWidth = out->pixelWidth();
+    for (int x = 0; x < outWidth; ++x) {
+      const std::uint64_t columns = std::uint64_t(std::min(sourceWidth, (x + 1) * factor) - x * factor);
+      const std::uint64_t n = columns * std::uint64_t(rowsInBlock), half = n / 2;
+      std::uint64_t* s = sums + 4 * std::size_t(x);
+      o[x] = std::uint32_t((s[0] + half) / n) << 24 | std::uint32_t((s[1] + half) / n) << 16 |
+             std::uint32_t((s[2] + half) / n) << 8 | std::uint32_t((s[3] + half) / n);
+      s[0] = s[1] = s[2] = s[3] = 0;
+    }
+    rowsInBlock = 0;
+    ++nextRowOut;
+  }
+};
+
+// Where decoded rows go: straight into the picture's rows (`rows`, full size) or one at
+// a time through `buffer` (a row of the source's width) into `reducer`.
+struct RowTarget {
+  std::uint8_t** rows;
+  std::uint8_t* buffer;
+  RowReducer* reducer;
+};
+
+// Decodes the PNG of `source` (width x height, as its header says) into `target` as
+// cairo's PNG reader gives it: 16-bit samples cut to 8, grey spread to red, green and
+// blue, a palette or transparent colour expanded, no gamma, pixels premultiplied 0xAARRGGBB
+// words. An interlaced picture needs its rows whole (`target.rows`). Only plain data and
+// pointers live in this frame across setjmp, so the jump skips no destructor.
+bool readPngRows(PngSource& source, png_uint_32 width, png_uint_32 height, const RowTarget& target) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, pngReadError, pngReadWarning);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
@@ -78,6 +153,7 @@ bool readPngRows(PngSource& source, png_uint_32 width, png_uint_32 height, png_b
   int depth = 0, colorType = 0, interlace = 0;
   png_get_IHDR(png, info, &w, &h, &depth, &colorType, &interlace, nullptr, nullptr);
   if (w != width || h != height) png_error(png, "the header changed its size");
+  if (interlace != PNG_INTERLACE_NONE && !target.rows) png_error(png, "an interlaced picture too large to hold whole");
   const bool alpha = (colorType & PNG_COLOR_MASK_ALPHA) || png_get_valid(png, info, PNG_INFO_tRNS);
   png_set_expand(png);
   if (depth == 16) png_set_strip_16(png);
@@ -94,32 +170,49 @@ bool readPngRows(PngSource& source, png_uint_32 width, png_uint_32 height, png_b
   png_set_interlace_handling(png);
   png_read_update_info(png, info);
   if (png_get_rowbytes(png, info) != png_size_t(width) * 4) png_error(png, "unexpected row size");
-  png_read_image(png, rows);
-  png_read_end(png, nullptr);
-  png_destroy_read_struct(&png, &info, nullptr);
-  if (alpha) {
+  if (target.rows) {
+    png_read_image(png, target.rows);
+    if (alpha)
+      for (png_uint_32 y = 0; y < height; ++y) premultiplyRow(reinterpret_cast<std::uint32_t*>(target.rows[y]), width);
+  } else {
+    auto* row = reinterpret_cast<std::uint32_t*>(target.buffer);
     for (png_uint_32 y = 0; y < height; ++y) {
-      auto* row = reinterpret_cast<std::uint32_t*>(rows[y]);
-      for (png_uint_32 x = 0; x < width; ++x) {
-        const std::uint32_t p = row[x];
-        const std::uint32_t a = p >> 24;
-        if (a == 0xff) continue;
-        if (a == 0) {
-          row[x] = 0;
-          continue;
-        }
-        auto times = [a](std::uint32_t c) {
-          const std::uint32_t t = a * c + 0x80;
-          return (t + (t >> 8)) >> 8;
-        };
-        row[x] = (a << 24) | (times((p >> 16) & 0xff) << 16) | (times((p >> 8) & 0xff) << 8) | times(p & 0xff);
-      }
+      png_read_row(png, target.buffer, nullptr);
+      if (alpha) premultiplyRow(row, width);
+      target.reducer->add(row);
     }
   }
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
   return true;
 }
 
-std::shared_ptr<Image> decodePNG(const std::uint8_t* bytes, std::size_t length, double scale) {
+// How a picture of `width` x `height` pixels comes to fit `shownSide` pixels a side:
+// the whole factor its rows are shrunk by, and the size that gives.
+struct Reduction {
+  int factor = 1;
+  int width = 0, height = 0;
+};
+
+Reduction reductionFor(int width, int height, int shownSide) {
+  Reduction r;
+  const int larger = std::max(width, height);
+  r.factor = std::max(1, (larger + shownSide - 1) / shownSide);
+  r.width = (width + r.factor - 1) / r.factor;
+  r.height = (height + r.factor - 1) / r.factor;
+  return r;
+}
+
+int clampedShownSide(int shownSide) { return std::clamp(shownSide, 1, Image::kMaxShownSide); }
+
+// The picture kept for one of `width` x `height` pixels declared, shown as large as
+// `declared...` were at `scale`: its size in points stays the declared one, so a view
+// that lays a picture out at its own size lays it out as before, only from fewer pixels.
+std::shared_ptr<Image> pictureFor(const Reduction& r, int declaredWidth, double scale) {
+  return Image::create(r.width, r.height, scale * double(r.width) / double(declaredWidth));
+}
+
+std::shared_ptr<Image> decodePNG(const std::uint8_t* bytes, std::size_t length, double scale, int shownSide) {
   // The header's size is checked before anything is allocated for it.
   if (length < 24 || std::memcmp(bytes + 12, "IHDR", 4) != 0) {
     logLine("Image: PNG data without a header (%zu bytes)", length);
@@ -134,16 +227,49 @@ std::shared_ptr<Image> decodePNG(const std::uint8_t* bytes, std::size_t length, 
     logLine("Image: PNG of unsupported size %ux%u", w, h);
     return nullptr;
   }
-  // Decoded straight into the image's rows: no second copy of the picture is made.
-  auto image = Image::create(int(w), int(h), scale);
-  if (!image) return nullptr;
-  std::vector<png_bytep> rows(h);
-  for (std::uint32_t y = 0; y < h; ++y) rows[y] = reinterpret_cast<png_bytep>(image->row(int(y)));
-  PngSource source{bytes, length, 0, {}};
-  if (!readPngRows(source, w, h, rows.data())) {
-    logLine("Image: unreadable PNG (%s)", source.error[0] ? source.error : "no memory");
+  const bool interlaced = length > 28 && bytes[28] != 0;
+  const std::int64_t pixels = std::int64_t(w) * h;
+  const Reduction r = reductionFor(int(w), int(h), clampedShownSide(shownSide));
+  // An interlaced picture's passes fill rows all over it: it is decoded whole or not at all.
+  if (r.factor > 1 && interlaced && pixels > Image::kMaxPixels) {
+    logLine("Image: an interlaced PNG of %u x %u pixels refused: more than the %lld pixels a picture may hold", w, h,
+            static_cast<long long>(Image::kMaxPixels));
     return nullptr;
   }
+  PngSource source{bytes, length, 0, {}};
+  std::shared_ptr<Image> image;
+  bool read = false;
+  if (r.factor == 1 || interlaced) {
+    // Decoded straight into a picture's rows: no second copy of it is made.
+    std::shared_ptr<Image> whole = Image::create(int(w), int(h), scale);
+    if (!whole) return nullptr;
+    std::vector<png_bytep> rows(h);
+    for (std::uint32_t y = 0; y < h; ++y) rows[y] = reinterpret_cast<png_bytep>(whole->row(int(y)));
+    read = readPngRows(source, w, h, RowTarget{rows.data(), nullptr, nullptr});
+    if (read && r.factor > 1) {
+      image = pictureFor(r, int(w), scale);
+      if (!image) return nullptr;
+      std::vector<std::uint64_t> sums(std::size_t(r.width) * 4);
+      RowReducer reducer{image.get(), r.factor, int(w), int(h), sums.data(), 0, 0};
+      for (std::uint32_t y = 0; y < h; ++y) reducer.add(whole->row(int(y)));
+    } else {
+      image = std::move(whole);
+    }
+  } else {
+    image = pictureFor(r, int(w), scale);
+    if (!image) return nullptr;
+    std::vector<std::uint8_t> buffer(std::size_t(w) * 4);
+    std::vector<std::uint64_t> sums(std::size_t(r.width) * 4);
+    RowReducer reducer{image.get(), r.factor, int(w), int(h), sums.data(), 0, 0};
+    read = readPngRows(source, w, h, RowTarget{nullptr, buffer.data(), &reducer});
+  }
+  if (!read) {
+    logLine("Image: unreadable PNG of %u x %u (%s)", w, h, source.error[0] ? source.error : "no memory");
+    return nullptr;
+  }
+  if (r.factor > 1)
+    logLine("Image: a PNG of %u x %u pixels kept at %d x %d, the most its view shows (%d a side)", w, h, r.width,
+            r.height, clampedShownSide(shownSide));
   return image;
 }
 
@@ -231,70 +357,139 @@ struct JpegError {
   jpeg_error_mgr base;
   std::jmp_buf jump;
   char message[JMSG_LENGTH_MAX];
+  bool allRowsRead;  // past the last row, the data may end without harm (a missing end mark)
 };
 
 void jpegErrorExit(j_common_ptr info) {
   auto* err = reinterpret_cast<JpegError*>(info->err);
-  (*info->err->format_message)(info, err->message);
+  if (info->err->msg_code == JERR_NO_BACKING_STORE)
+    std::snprintf(err->message, sizeof err->message, "it needs more than the %ld MiB its decoding may take",
+                  info->mem->max_memory_to_use >> 20);
+  else
+    (*info->err->format_message)(info, err->message);
   std::longjmp(err->jump, 1);
 }
 
-void jpegSilence(j_common_ptr, int) {}
+// Warnings pass, but the decoder would fill the rows a picture cut short lacks with
+// grey and call it whole.
+void jpegMessage(j_common_ptr info, int level) {
+  auto* err = reinterpret_cast<JpegError*>(info->err);
+  if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF && !err->allRowsRead) {
+    std::snprintf(err->message, sizeof err->message, "the data ends before its last row");
+    std::longjmp(err->jump, 1);
+  }
+}
 
-// Decodes into `rgb` (3 bytes a pixel). Only plain data lives in this frame
-// across setjmp, so the jump skips no destructor.
-bool decodeJPEGPixels(const std::uint8_t* bytes, std::size_t length, std::vector<std::uint8_t>& rgb, int& width,
-                      int& height, char* errorText, std::size_t errorSize) {
+// What the decoder may take besides the picture kept: a progressive picture holds all its
+// coefficients (2 bytes a sample) until its last scan; one larger is refused.
+constexpr long kJpegDecoderMemory = 128L << 20;
+
+// Everything a JPEG decoding keeps outside the frame of its jumps.
+struct JpegDecoding {
+  const std::uint8_t* bytes;
+  std::size_t length;
+  double scale;
+  int shownSide;
+  std::shared_ptr<Image>* image;       // the picture made
+  std::vector<std::uint8_t>* buffer;   // a row of the decoder's output, when reduced further
+  std::vector<std::uint64_t>* sums;    // the reducer's sums
+  unsigned declaredWidth, declaredHeight;
+  char error[JMSG_LENGTH_MAX + 64];
+};
+
+// Decodes into a picture no larger than the view shows: the decoder's own scaling first
+// (1/2 to 1/8, nearly free), then whole blocks averaged as rows arrive. Only plain data
+// and pointers live in this frame across setjmp, so the jump skips no destructor; the
+// picture and the buffers belong to the caller's frame.
+bool decodeJPEGPixels(JpegDecoding& d) {
   jpeg_decompress_struct info;
   JpegError err;
   info.err = jpeg_std_error(&err.base);
   err.base.error_exit = jpegErrorExit;
-  err.base.emit_message = jpegSilence;
+  err.base.emit_message = jpegMessage;
   err.message[0] = 0;
+  err.allRowsRead = false;
   if (setjmp(err.jump)) {
-    std::snprintf(errorText, errorSize, "%s", err.message);
+    std::snprintf(d.error, sizeof d.error, "%s", err.message);
     jpeg_destroy_decompress(&info);
     return false;
   }
   jpeg_create_decompress(&info);
-  jpeg_mem_src(&info, bytes, static_cast<unsigned long>(length));
+  info.mem->max_memory_to_use = kJpegDecoderMemory;
+  jpeg_mem_src(&info, d.bytes, static_cast<unsigned long>(d.length));
   jpeg_read_header(&info, TRUE);
+  d.declaredWidth = info.image_width;
+  d.declaredHeight = info.image_height;
   if (info.image_width == 0 || info.image_height == 0 || info.image_width > unsigned(Image::kMaxSide) ||
       info.image_height > unsigned(Image::kMaxSide)) {
-    std::snprintf(errorText, errorSize, "unsupported size %ux%u", info.image_width, info.image_height);
+    std::snprintf(d.error, sizeof d.error, "unsupported size %ux%u", info.image_width, info.image_height);
     jpeg_destroy_decompress(&info);
     return false;
   }
-  info.out_color_space = JCS_RGB;
-  jpeg_start_decompress(&info);
-  width = int(info.output_width);
-  height = int(info.output_height);
-  rgb.resize(std::size_t(width) * height * 3);
-  while (info.output_scanline < info.output_height) {
-    JSAMPROW rowPtr = rgb.data() + std::size_t(info.output_scanline) * width * 3;
-    jpeg_read_scanlines(&info, &rowPtr, 1);
+  // The gentlest of the decoder's scales that fits the side shown, else its smallest.
+  const unsigned side = unsigned(d.shownSide);
+  info.scale_num = 8;
+  info.scale_denom = 8;
+  while (info.scale_num > 1 && ((info.image_width * info.scale_num + 7) / 8 > side ||
+                                (info.image_height * info.scale_num + 7) / 8 > side))
+    --info.scale_num;
+  // Straight into the picture's words: 0xAARRGGBB as this machine holds it, alpha full.
+  if constexpr (std::endian::native == std::endian::little)
+    info.out_color_space = JCS_EXT_BGRA;
+  else
+    info.out_color_space = JCS_EXT_ARGB;
+  jpeg_calc_output_dimensions(&info);
+  const Reduction r = reductionFor(int(info.output_width), int(info.output_height), d.shownSide);
+  *d.image = pictureFor(r, int(info.image_width), d.scale);
+  if (!*d.image) {
+    std::snprintf(d.error, sizeof d.error, "no memory for %d x %d pixels", r.width, r.height);
+    jpeg_destroy_decompress(&info);
+    return false;
   }
+  Image* image = d.image->get();
+  RowReducer reducer{image, r.factor, int(info.output_width), int(info.output_height), nullptr, 0, 0};
+  if (r.factor > 1) {
+    d.buffer->assign(std::size_t(info.output_width) * 4, 0);
+    d.sums->assign(std::size_t(r.width) * 4, 0);
+    reducer.sums = d.sums->data();
+  }
+  jpeg_start_decompress(&info);
+  if (info.output_components != 4 || int(info.output_width) != (r.factor > 1 ? reducer.sourceWidth : r.width)) {
+    std::snprintf(d.error, sizeof d.error, "the decoder's rows are not the size asked for");
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
+  while (info.output_scanline < info.output_height) {
+    if (r.factor == 1) {
+      JSAMPROW rowPtr = reinterpret_cast<JSAMPROW>(image->row(int(info.output_scanline)));
+      jpeg_read_scanlines(&info, &rowPtr, 1);
+    } else {
+      JSAMPROW rowPtr = d.buffer->data();
+      jpeg_read_scanlines(&info, &rowPtr, 1);
+      reducer.add(reinterpret_cast<const std::uint32_t*>(rowPtr));
+    }
+  }
+  err.allRowsRead = true;
   jpeg_finish_decompress(&info);
   jpeg_destroy_decompress(&info);
   return true;
 }
 
-std::shared_ptr<Image> decodeJPEG(const std::uint8_t* bytes, std::size_t length, double scale) {
-  std::vector<std::uint8_t> rgb;
-  int w = 0, h = 0;
-  char error[JMSG_LENGTH_MAX + 64] = {0};
-  if (!decodeJPEGPixels(bytes, length, rgb, w, h, error, sizeof error)) {
-    logLine("Image: unreadable JPEG (%s)", error);
+std::shared_ptr<Image> decodeJPEG(const std::uint8_t* bytes, std::size_t length, double scale, int shownSide) {
+  std::shared_ptr<Image> image;
+  std::vector<std::uint8_t> buffer;
+  std::vector<std::uint64_t> sums;
+  JpegDecoding d{bytes, length, scale, clampedShownSide(shownSide), &image, &buffer, &sums, 0, 0, {}};
+  if (!decodeJPEGPixels(d)) {
+    if (d.declaredWidth > 0)
+      logLine("Image: unreadable JPEG of %u x %u (%s)", d.declaredWidth, d.declaredHeight, d.error);
+    else
+      logLine("Image: unreadable JPEG (%s)", d.error);
     return nullptr;
   }
-  auto image = Image::create(w, h, scale);
-  if (!image) return nullptr;
-  for (int y = 0; y < h; ++y) {
-    std::uint32_t* out = image->row(y);
-    const std::uint8_t* in = rgb.data() + std::size_t(y) * w * 3;
-    for (int x = 0; x < w; ++x)
-      out[x] = 0xFF000000u | (std::uint32_t(in[3 * x]) << 16) | (std::uint32_t(in[3 * x + 1]) << 8) | in[3 * x + 2];
-  }
+  if (image->pixelWidth() != int(d.declaredWidth) || image->pixelHeight() != int(d.declaredHeight))
+    logLine("Image: a JPEG of %u x %u pixels kept at %d x %d, the most its view shows (%d a side)", d.declaredWidth,
+            d.declaredHeight, image->pixelWidth(), image->pixelHeight(), d.shownSide);
   return image;
 }
 
@@ -343,7 +538,7 @@ std::shared_ptr<Image> Image::create(int pixelWidth, int pixelHeight, double sca
   return image;
 }
 
-std::shared_ptr<Image> Image::load(const std::string& path, double scale) {
+std::shared_ptr<Image> Image::load(const std::string& path, double scale, int shownSide) {
   std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) {
     logLine("Image: cannot open %s", path.c_str());
@@ -361,15 +556,16 @@ std::shared_ptr<Image> Image::load(const std::string& path, double scale) {
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
   in.read(reinterpret_cast<char*>(bytes.data()), length);
   bytes.resize(static_cast<std::size_t>(in.gcount()));
-  auto image = decode(bytes.data(), bytes.size(), scale);
+  auto image = decode(bytes.data(), bytes.size(), scale, shownSide);
   if (!image) logLine("Image: %s is not a readable PNG or JPEG", path.c_str());
   return image;
 }
 
-std::shared_ptr<Image> Image::decode(const std::uint8_t* bytes, std::size_t length, double scale) {
-  if (bytes && length >= 8 && std::memcmp(bytes, kPngSignature, 8) == 0) return decodePNG(bytes, length, scale);
+std::shared_ptr<Image> Image::decode(const std::uint8_t* bytes, std::size_t length, double scale, int shownSide) {
+  if (bytes && length >= 8 && std::memcmp(bytes, kPngSignature, 8) == 0)
+    return decodePNG(bytes, length, scale, shownSide);
   if (bytes && length >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF)
-    return decodeJPEG(bytes, length, scale);
+    return decodeJPEG(bytes, length, scale, shownSide);
   logLine("Image: data of %zu bytes is neither PNG nor JPEG", length);
   return nullptr;
 }

@@ -4,7 +4,8 @@
 //
 // Contents
 //   Image::create            a blank (transparent) image of a pixel size
-//   Image::load / decode     PNG or JPEG from a file or from bytes (format by signature)
+//   Image::load / decode     PNG or JPEG from a file or from bytes (format by signature),
+//                            no larger than the view shows it
 //   writePNG / encodePNG     PNG out
 //   pixel / setPixel         straight RGBA access for tests and the plus-darker blend
 //   size                     size in points (pixels / scale)
@@ -29,12 +30,24 @@ class Image {
  public:
   // Largest accepted side in pixels; decoding a bigger picture fails (untrusted files).
   static constexpr int kMaxSide = 16384;
+  // The largest side a view shows a picture at (a texture twice a tablet's screen at two
+  // pixels a point), and so the most pixels a decoded picture holds (64 MiB): a picture
+  // is never kept larger than its view shows it, whatever its header claims.
+  static constexpr int kMaxShownSide = 4096;
+  static constexpr std::int64_t kMaxPixels = std::int64_t(kMaxShownSide) * kMaxShownSide;
 
   // A transparent image; nullptr for a non-positive or oversized side.
   static std::shared_ptr<Image> create(int pixelWidth, int pixelHeight, double scale = 1);
-  // PNG or JPEG by signature; nullptr and a log line when unreadable.
-  static std::shared_ptr<Image> load(const std::string& path, double scale = 1);
-  static std::shared_ptr<Image> decode(const std::uint8_t* bytes, std::size_t length, double scale = 1);
+  // PNG or JPEG by signature; nullptr and a log line when unreadable, or cut short before
+  // its last row. `shownSide` is the largest side, in pixels, its view draws it at (at
+  // most kMaxShownSide): a larger picture is decoded smaller, its sides divided alike, by
+  // the JPEG decoder's own scaling and by averaging blocks of rows as they are read, so
+  // that no more than the picture kept is ever allocated for it; it keeps its size in
+  // points (its scale divided alike), and one log line says so. An interlaced PNG,
+  // which is decoded whole, is refused past kMaxPixels.
+  static std::shared_ptr<Image> load(const std::string& path, double scale = 1, int shownSide = kMaxShownSide);
+  static std::shared_ptr<Image> decode(const std::uint8_t* bytes, std::size_t length, double scale = 1,
+                                       int shownSide = kMaxShownSide);
 
   int pixelWidth() const { return width_; }
   int pixelHeight() const { return height_; }

@@ -1,5 +1,6 @@
 #include "platform/ui/Screen.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/foundation/SharedInstances.h"
@@ -35,6 +36,11 @@ Size Screen::portraitSize() const { return portraitSizeFor(idiom_); }
 Rect Screen::bounds() const {
   Size s = portraitSize();
   return isLandscape(orientation_) ? Rect{0, 0, s.height, s.width} : Rect{0, 0, s.width, s.height};
+}
+
+int Screen::largestPixelSide() const {
+  const Size s = pixelSize();
+  return int(std::max(s.width, s.height));
 }
 
 Size Screen::pixelSize() const {

@@ -39,6 +39,9 @@ class Screen {
   graphics::Size portraitSize() const;  // points, held upright
   graphics::Rect bounds() const;        // points, width and height swapped in landscape
   graphics::Size pixelSize() const;     // bounds times the scale, rounded
+  // The larger side of pixelSize, in either orientation: the most pixels a side of a
+  // picture shown on the screen ever takes (the size pictures are decoded at).
+  int largestPixelSide() const;
 
   static graphics::Size portraitSizeFor(UserInterfaceIdiom idiom);  // 768 x 1024 tablet, 375 x 667 phone
 

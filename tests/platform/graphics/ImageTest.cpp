@@ -25,6 +25,7 @@
 #include "platform/graphics/Image.h"
 #include "support/LogCapture.h"
 #include "support/OtherUser.h"
+#include "support/PictureBytes.h"
 #include "support/TemporaryFolder.h"
 
 // jpeglib.h uses FILE and size_t without declaring them.
@@ -469,5 +470,114 @@ TEST(Image, OpaqueReadBackConvertedInPlaceMatchesTheCopy) {
         EXPECT_EQ(copied->pixel(x, y), expected) << "h " << h << " at " << x << "," << y;
         EXPECT_EQ(inPlace->pixel(x, y), expected) << "h " << h << " at " << x << "," << y;
       }
+  }
+}
+
+// A header may claim any size its few bytes do not hold: a picture is never kept larger
+// than its view shows it (the default: Image::kMaxShownSide a side), and one whose data
+// ends before its last row is refused, each with one line.
+TEST(Image, APictureIsKeptNoLargerThanItsViewShowsItAndACutOneIsRefused) {
+  using velmora::testing::PictureColour;
+  const auto grey = [](int, int) { return PictureColour{90, 90, 90}; };
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    int shownSide;
+    int width, height;  // kept; 0: refused
+    const char* line;   // the line said, when one is
+  };
+  const int side = Image::kMaxShownSide;
+  const std::vector<Case> cases = {
+      {"JPEG header of 16384 x 16384, nothing of its scan", velmora::testing::jpegCutAfterScanHeader(16384, 16384),
+       side, 0, 0, "JPEG of 16384 x 16384 (the data ends before its last row)"},
+      {"JPEG header of 5760 x 8209, nothing of its scan", velmora::testing::jpegCutAfterScanHeader(5760, 8209), side,
+       0, 0, "JPEG of 5760 x 8209 (the data ends before its last row)"},
+      {"JPEG cut after a few of its rows", [] {
+         auto whole = velmora::testing::jpegPicture(64, 512, [](int, int y) {
+           return PictureColour{std::uint8_t(y), 30, 30};
+         });
+         whole.resize(whole.size() / 3);
+         return whole;
+       }(),
+       side, 0, 0, "(the data ends before its last row)"},
+      {"PNG header of 16384 x 16384 and a row of data", velmora::testing::pngPicture(16384, 16384, 1, grey), side, 0,
+       0, "PNG of 16384 x 16384 (the data ends before its last row)"},
+      {"PNG of 64 x 512 with 100 rows of data", velmora::testing::pngPicture(64, 512, 100, grey), side, 0, 0,
+       "PNG of 64 x 512 (the data ends before its last row)"},
+      {"PNG at the side shown", velmora::testing::pngPicture(side, 2, 2, grey), side, side, 2, nullptr},
+      {"PNG a pixel past the side shown", velmora::testing::pngPicture(side + 1, 3, 3, grey), side, side / 2 + 1, 2,
+       "PNG of 4097 x 3 pixels kept at 2049 x 2"},
+      {"whole PNG of 8192 x 8192 in a few kilobytes", velmora::testing::pngBlankOneBit(8192, 8192), side, 4096, 4096,
+       "PNG of 8192 x 8192 pixels kept at 4096 x 4096"},
+      {"JPEG at the side shown", velmora::testing::jpegPicture(512, 8, grey), 512, 512, 8, nullptr},
+      {"JPEG a pixel past the side shown", velmora::testing::jpegPicture(513, 8, grey), 512, 449, 7,
+       "JPEG of 513 x 8 pixels kept at 449 x 7"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LogCapture log;
+    auto image = Image::decode(c.bytes.data(), c.bytes.size(), 1, c.shownSide);
+    if (c.width == 0) {
+      EXPECT_EQ(image, nullptr);
+    } else {
+      ASSERT_NE(image, nullptr);
+      EXPECT_EQ(image->pixelWidth(), c.width);
+      EXPECT_EQ(image->pixelHeight(), c.height);
+      EXPECT_EQ(image->pixel(c.width - 1, c.height - 1).a, 255);
+    }
+    if (c.line) {
+      EXPECT_EQ(log.lines().size(), 1u) << log.text();
+      EXPECT_TRUE(log.contains(c.line)) << log.text();
+    } else {
+      EXPECT_TRUE(log.lines().empty()) << log.text();
+    }
+  }
+}
+
+// A real picture of a few thousand pixels a side shows as it is, from fewer pixels: its
+// size in points stays the one it declares, so that a view lays it out as before.
+TEST(Image, ALargePictureShowsScaledWithItsSizeInPoints) {
+  using velmora::testing::PictureColour;
+  // Four quarters of four colours, a white line down the middle of the left half.
+  const auto quarters = [](int w, int h) {
+    return [w, h](int x, int y) {
+      if (x == w / 4) return PictureColour{255, 255, 255};
+      const bool right = x >= w / 2, bottom = y >= h / 2;
+      return right ? (bottom ? PictureColour{20, 200, 20} : PictureColour{20, 20, 220})
+                   : (bottom ? PictureColour{220, 200, 20} : PictureColour{220, 20, 20});
+    };
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    int width, height, shownSide;
+  };
+  const std::vector<Case> cases = {
+      {"JPEG", velmora::testing::jpegPicture(4800, 3200, quarters(4800, 3200)), 4800, 3200, 1024},
+      {"PNG", velmora::testing::pngPicture(3600, 2400, 2400, quarters(3600, 2400)), 3600, 2400, 1024},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LogCapture log;
+    auto image = Image::decode(c.bytes.data(), c.bytes.size(), 2, c.shownSide);
+    ASSERT_NE(image, nullptr) << log.text();
+    const int w = image->pixelWidth(), h = image->pixelHeight();
+    EXPECT_LE(std::max(w, h), c.shownSide);
+    EXPECT_GE(std::max(w, h), c.shownSide / 2);
+    EXPECT_NEAR(double(w) / h, double(c.width) / c.height, 0.01);
+    EXPECT_NEAR(image->size().width, c.width / 2.0, 0.5);
+    EXPECT_NEAR(image->size().height, c.height / 2.0, c.height / 2.0 / h + 0.5);
+    const auto near = [](RGBA8 got, RGBA8 want) {
+      return std::abs(got.r - want.r) <= 12 && std::abs(got.g - want.g) <= 12 && std::abs(got.b - want.b) <= 12 &&
+             got.a == 255;
+    };
+    EXPECT_TRUE(near(image->pixel(w / 8, h / 4 - 3), {220, 20, 20, 255}));
+    EXPECT_TRUE(near(image->pixel(w * 3 / 4, h / 4), {20, 20, 220, 255}));
+    EXPECT_TRUE(near(image->pixel(w / 8, h * 3 / 4), {220, 200, 20, 255}));
+    EXPECT_TRUE(near(image->pixel(w * 3 / 4, h * 3 / 4), {20, 200, 20, 255}));
+    // The one-pixel line is still there, lightened into its block.
+    const RGBA8 line = image->pixel(w / 4, h / 8);
+    EXPECT_GT(line.g, 30) << int(line.r) << "," << int(line.g) << "," << int(line.b);
+    EXPECT_EQ(log.count("kept at"), 1u) << log.text();
   }
 }
