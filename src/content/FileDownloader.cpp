@@ -205,8 +205,9 @@ void StandardFileDownloader::connectionDidFinishLoading(URLConnection&) {
   }
   presentConnection_.reset();
   if (maxNbTimeout_ < kRetriesPerFile)
-    logLine("FileDownloader: %s into %s: whole after its cut, %lld bytes on try %d", logText(urlForLog(remoteURL_)).c_str(),
-            logText(localFilename_).c_str(), static_cast<long long>(received_), kRetriesPerFile - maxNbTimeout_ + 1);
+    logLine("FileDownloader: %s into %s: whole after its cut, %lld bytes on try %d",
+            logText(urlForLog(remoteURL_)).c_str(), logText(localFilename_).c_str(), static_cast<long long>(received_),
+            kRetriesPerFile - maxNbTimeout_ + 1);
   closeDownload();
   if (delegate_) delegate_->fileDownloaderDidFinishLoading(*this);
 }
@@ -218,7 +219,7 @@ void StandardFileDownloader::connectionDidFail(URLConnection&, const URLError& e
     // came, is said with the try that follows, so that a file fetched again and again is seen.
     --maxNbTimeout_;
     const int attempt = kRetriesPerFile - maxNbTimeout_ + 1;
-    logLine("FileDownloader: %s into %s: cut after %lld bytes (%s); fetched again from its first byte, try %d of %d",
+    logLine("FileDownloader: %s into %s: cut with %lld bytes written (%s); fetched again from its first byte, try %d of %d",
             logText(urlForLog(remoteURL_)).c_str(), logText(localFilename_).c_str(),
             static_cast<long long>(received_), logText(error.message, 2 * kLogTextLimit).c_str(), attempt,
             kRetriesPerFile + 1);
@@ -228,8 +229,8 @@ void StandardFileDownloader::connectionDidFail(URLConnection&, const URLError& e
     return;
   }
   if (retryable) {
-    fail("cut after " + std::to_string(received_) + " bytes on the last of " + std::to_string(kRetriesPerFile + 1) +
-         " tries: " + error.message);
+    fail("cut with " + std::to_string(received_) + " bytes written on the last of " +
+         std::to_string(kRetriesPerFile + 1) + " tries: " + error.message);
     return;
   }
   // Refused as too large, the transfer's message names the bound the answer met: the file's

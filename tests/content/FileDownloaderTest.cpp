@@ -150,6 +150,38 @@ TEST_F(FileDownloaderTest, ATimeOutOrALostConnectionRetriesFromTheFirstByte) {
   EXPECT_FALSE(testing::exists(local(kTemporaryDownloadName)));
 }
 
+// A cut says why and how far the file came, in one line naming it once, and so does the
+// try after it: a file fetched again and again is seen in the log, not only its end.
+TEST_F(FileDownloaderTest, EachCutAndTheTryAfterItAreSaidInOneLine) {
+  server_.script("/cut-once", {Answer::cut(std::string(10000, 'x')), Answer::file(std::string(10000, 'y'))});
+  server_.script("/always-cut", {Answer::cut(std::string(2000, 'z'))});
+  testing::LogCapture log;
+  FileEvents events;
+  auto a = download("a.dat", "/cut-once", events);
+  ASSERT_TRUE(runUntil([&] { return events.ended(); }, 30));
+  EXPECT_EQ(events.finished, 1);
+  const std::vector<std::string> lines = log.lines();
+  ASSERT_EQ(lines.size(), 2u) << log.text();
+  EXPECT_NE(lines[0].find("into a.dat: cut with "), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find(" bytes written (transfer closed with 5000 bytes remaining to read)"), std::string::npos)
+      << lines[0];
+  EXPECT_NE(lines[0].find("); fetched again from its first byte, try 2 of 11"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("into a.dat: whole after its cut, 10000 bytes on try 2"), std::string::npos) << lines[1];
+
+  log.clear();
+  FileEvents cutEvents;
+  auto b = download("b.dat", "/always-cut", cutEvents);
+  ASSERT_TRUE(runUntil([&] { return cutEvents.ended(); }, 60));
+  EXPECT_EQ(cutEvents.failed, 1);
+  EXPECT_EQ(server_.timesAsked("/always-cut"), 11);
+  EXPECT_EQ(log.count("into b.dat: cut with "), 11u) << log.text();
+  EXPECT_EQ(log.count("try 11 of 11"), 1u) << log.text();
+  EXPECT_EQ(log.count(" bytes written on the last of 11 tries: transfer closed with 1000 bytes remaining"), 1u)
+      << log.text();
+  EXPECT_EQ(log.lines().size(), 11u) << log.text();
+  EXPECT_FALSE(testing::exists(local("b.dat")));
+}
+
 // Whatever stands under the temporary name in the destination folder (the user's link
 // to a file or to nowhere, a file a stopped run left) goes, the link itself and never
 // what it leads to: the transfer writes a new file of its own, which takes the

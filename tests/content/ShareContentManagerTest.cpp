@@ -21,6 +21,7 @@
 #include "support/LogCapture.h"
 #include "support/LoopbackPorts.h"
 #include "support/OtherUser.h"
+#include "support/PictureBytes.h"
 #include "support/TemporaryFolder.h"
 
 namespace velmora {
@@ -358,6 +359,63 @@ TEST_F(ShareContentManagerTest, TheTransientCachesPurgeNeverFollowsAnotherUsersL
     manager();
     EXPECT_EQ(testing::treeOf(users.path()), before);
   }
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+std::string bytesOf(const std::vector<std::uint8_t>& v) { return std::string(v.begin(), v.end()); }
+
+// The service's photos are decoded no larger than their subscriber shows them, from the
+// service and from the cache alike; one whose data ends before its last row is refused
+// with one line, stored nowhere.
+TEST_F(ShareContentManagerTest, APhotoIsKeptAsLargeAsItsSubscriberShowsItAndACutOneIsRefused) {
+  using testing::PictureColour;
+  const std::string descriptor = descriptorXml(managerDescriptor("Large"));
+  service_.setPhoto("cutjpeg", {"", bytesOf(testing::jpegCutAfterScanHeader(16384, 16384)), "", descriptor});
+  service_.setPhoto("cutpng",
+                    {"", bytesOf(testing::pngPicture(16384, 16384, 1, [](int, int) { return PictureColour{}; })), "",
+                     descriptor});
+  service_.setPhoto("large", {"",
+                              bytesOf(testing::jpegPicture(4000, 3000, [](int x, int) {
+                                return x < 2000 ? PictureColour{200, 30, 30} : PictureColour{30, 30, 200};
+                              })),
+                              "", descriptor});
+  auto& m = manager();
+  LogCapture log;
+  ShareSubscriber cut, large;
+  large.pictureSide = 500;
+  m.requestFullImage("cutjpeg", &cut, 0);
+  m.requestFullImage("cutpng", &cut, 0);
+  m.requestFullImage("large", &large, 0);
+  ASSERT_TRUE(idle());
+
+  EXPECT_EQ(cut.events, (std::vector<std::string>{"cancel 2", "descriptor", "cancel 2", "descriptor"}));
+  EXPECT_EQ(log.count("(the data ends before its last row)"), 2u) << log.text();
+  EXPECT_TRUE(log.contains("JPEG of 16384 x 16384")) << log.text();
+  EXPECT_TRUE(log.contains("PNG of 16384 x 16384")) << log.text();
+  EXPECT_FALSE(std::filesystem::exists(transient_.images + "/cutjpeg.jpg"));
+  EXPECT_FALSE(std::filesystem::exists(transient_.images + "/cutpng.jpg"));
+
+  ASSERT_EQ(large.events, (std::vector<std::string>{"image 2", "descriptor"}));
+  // Kept whole on disk, decoded for the view: 4000 x 3000 at an eighth.
+  EXPECT_TRUE(std::filesystem::exists(transient_.images + "/large.jpg"));
+  ShareSubscriber again;
+  again.pictureSide = 500;
+  m.requestFullImage("large", &again, 0);  // from the cache, inside the call
+  ASSERT_EQ(again.events.front(), "image 2");
+  for (const auto& image : {large.images[0], again.images[0]}) {
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->pixelWidth(), 500);
+    EXPECT_EQ(image->pixelHeight(), 375);
+    EXPECT_NEAR(image->size().width, 4000, 1);
+    EXPECT_GT(image->pixel(100, 100).r, 150);
+    EXPECT_GT(image->pixel(400, 300).b, 150);
+  }
+  EXPECT_EQ(log.count("JPEG of 4000 x 3000 pixels kept at 500 x 375"), 2u) << log.text();
 }
 
 }  // namespace

@@ -141,6 +141,7 @@ struct ShareSubscriber : VelmoraShareContentSubscriber {
   std::vector<std::vector<std::string>> lists;
   std::string texturePath;
   Value placement;
+  int pictureSide = graphics::Image::kMaxShownSide;  // the largest side it shows a photo at
 
   void velmoraShareManagerProvidesImage(const std::shared_ptr<graphics::Image>& image, int, Kind k) override {
     events.push_back("image " + std::to_string(int(k)));
@@ -162,6 +163,7 @@ struct ShareSubscriber : VelmoraShareContentSubscriber {
   }
   void velmoraShareManagerStartsLoadingImageList() override { events.push_back("list loading"); }
   void velmoraShareManagerHasBrokenImageList() override { events.push_back("list broken"); }
+  int velmoraSharePictureSide() const override { return pictureSide; }
   void velmoraShareManagerProvidesTexture(const std::string& path, const Value& p, int) override {
     events.push_back("texture");
     texturePath = path;
