@@ -301,6 +301,10 @@ done
 # Pictures: small PNG files of both colour types the bundle holds (RGBA, RGB), and a small JPEG.
 seed Pictures "$bundle"/sunSymbol.png "$bundle"/telradIconIpad.png "$bundle"/testTite.png \
   "$bundle"/artwork-triangulum.jpg
+# And a header that claims far more than its bytes hold: a JPEG of 16384 x 16384 in 116
+# bytes, nothing of its scan after the scan's header.
+printf '%b' '\xff\xd8\xff\xe0\x00\x10\x4a\x46\x49\x46\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00\xff\xdb\x00\x43\x00\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01' \
+  '\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\xff\xc0\x00\x0b\x08\x40\x00\x40\x00\x01\x01\x11\x00\xff\xda\x00\x08\x01\x01\x00\x00\x3f\x00\x00\x00\x00\x00' >"$seeds/Pictures/largeHeader.jpg"
 # The space view's files: the slider's stops, the star field, and the smaller tables whole.
 seed SpaceViewFiles "$bundle"/spaceSliderDistancesDescriptors.xml "$bundle"/SpaceStarsPositions.bin \
   "$bundle"/localGroupGalaxies.bin "$bundle"/neighborhoodStars.bin

@@ -212,10 +212,12 @@ std::shared_ptr<Image> pictureFor(const Reduction& r, int declaredWidth, double 
   return Image::create(r.width, r.height, scale * double(r.width) / double(declaredWidth));
 }
 
-std::shared_ptr<Image> decodePNG(const std::uint8_t* bytes, std::size_t length, double scale, int shownSide) {
+// `in` names the file the bytes came from (" in <path>"), or is empty.
+std::shared_ptr<Image> decodePNG(const std::uint8_t* bytes, std::size_t length, double scale, int shownSide,
+                                 const std::string& in) {
   // The header's size is checked before anything is allocated for it.
   if (length < 24 || std::memcmp(bytes + 12, "IHDR", 4) != 0) {
-    logLine("Image: PNG data without a header (%zu bytes)", length);
+    logLine("Image: PNG data without a header (%zu bytes)%s", length, in.c_str());
     return nullptr;
   }
   auto be32 = [&](std::size_t o) {
@@ -224,7 +226,7 @@ std::shared_ptr<Image> decodePNG(const std::uint8_t* bytes, std::size_t length, 
   };
   std::uint32_t w = be32(16), h = be32(20);
   if (w == 0 || h == 0 || w > std::uint32_t(Image::kMaxSide) || h > std::uint32_t(Image::kMaxSide)) {
-    logLine("Image: PNG of unsupported size %ux%u", w, h);
+    logLine("Image: PNG of unsupported size %ux%u%s", w, h, in.c_str());
     return nullptr;
   }
   const bool interlaced = length > 28 && bytes[28] != 0;
@@ -232,8 +234,8 @@ std::shared_ptr<Image> decodePNG(const std::uint8_t* bytes, std::size_t length, 
   const Reduction r = reductionFor(int(w), int(h), clampedShownSide(shownSide));
   // An interlaced picture's passes fill rows all over it: it is decoded whole or not at all.
   if (r.factor > 1 && interlaced && pixels > Image::kMaxPixels) {
-    logLine("Image: an interlaced PNG of %u x %u pixels refused: more than the %lld pixels a picture may hold", w, h,
-            static_cast<long long>(Image::kMaxPixels));
+    logLine("Image: an interlaced PNG of %u x %u pixels%s refused: more than the %lld pixels a picture may hold", w, h,
+            in.c_str(), static_cast<long long>(Image::kMaxPixels));
     return nullptr;
   }
   PngSource source{bytes, length, 0, {}};
@@ -264,12 +266,12 @@ std::shared_ptr<Image> decodePNG(const std::uint8_t* bytes, std::size_t length, 
     read = readPngRows(source, w, h, RowTarget{nullptr, buffer.data(), &reducer});
   }
   if (!read) {
-    logLine("Image: unreadable PNG of %u x %u (%s)", w, h, source.error[0] ? source.error : "no memory");
+    logLine("Image: unreadable PNG of %u x %u%s (%s)", w, h, in.c_str(), source.error[0] ? source.error : "no memory");
     return nullptr;
   }
   if (r.factor > 1)
-    logLine("Image: a PNG of %u x %u pixels kept at %d x %d, the most its view shows (%d a side)", w, h, r.width,
-            r.height, clampedShownSide(shownSide));
+    logLine("Image: a PNG of %u x %u pixels%s kept at %d x %d, the most its view shows (%d a side)", w, h, in.c_str(),
+            r.width, r.height, clampedShownSide(shownSide));
   return image;
 }
 
@@ -475,22 +477,33 @@ bool decodeJPEGPixels(JpegDecoding& d) {
   return true;
 }
 
-std::shared_ptr<Image> decodeJPEG(const std::uint8_t* bytes, std::size_t length, double scale, int shownSide) {
+std::shared_ptr<Image> decodeJPEG(const std::uint8_t* bytes, std::size_t length, double scale, int shownSide,
+                                  const std::string& in) {
   std::shared_ptr<Image> image;
   std::vector<std::uint8_t> buffer;
   std::vector<std::uint64_t> sums;
   JpegDecoding d{bytes, length, scale, clampedShownSide(shownSide), &image, &buffer, &sums, 0, 0, {}};
   if (!decodeJPEGPixels(d)) {
     if (d.declaredWidth > 0)
-      logLine("Image: unreadable JPEG of %u x %u (%s)", d.declaredWidth, d.declaredHeight, d.error);
+      logLine("Image: unreadable JPEG of %u x %u%s (%s)", d.declaredWidth, d.declaredHeight, in.c_str(), d.error);
     else
-      logLine("Image: unreadable JPEG (%s)", d.error);
+      logLine("Image: unreadable JPEG%s (%s)", in.c_str(), d.error);
     return nullptr;
   }
   if (image->pixelWidth() != int(d.declaredWidth) || image->pixelHeight() != int(d.declaredHeight))
-    logLine("Image: a JPEG of %u x %u pixels kept at %d x %d, the most its view shows (%d a side)", d.declaredWidth,
-            d.declaredHeight, image->pixelWidth(), image->pixelHeight(), d.shownSide);
+    logLine("Image: a JPEG of %u x %u pixels%s kept at %d x %d, the most its view shows (%d a side)", d.declaredWidth,
+            d.declaredHeight, in.c_str(), image->pixelWidth(), image->pixelHeight(), d.shownSide);
   return image;
+}
+
+std::shared_ptr<Image> decodeBytes(const std::uint8_t* bytes, std::size_t length, double scale, int shownSide,
+                                   const std::string& in) {
+  if (bytes && length >= 8 && std::memcmp(bytes, kPngSignature, 8) == 0)
+    return decodePNG(bytes, length, scale, shownSide, in);
+  if (bytes && length >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF)
+    return decodeJPEG(bytes, length, scale, shownSide, in);
+  logLine("Image: data of %zu bytes%s is neither PNG nor JPEG", length, in.c_str());
+  return nullptr;
 }
 
 }  // namespace
@@ -556,18 +569,12 @@ std::shared_ptr<Image> Image::load(const std::string& path, double scale, int sh
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
   in.read(reinterpret_cast<char*>(bytes.data()), length);
   bytes.resize(static_cast<std::size_t>(in.gcount()));
-  auto image = decode(bytes.data(), bytes.size(), scale, shownSide);
-  if (!image) logLine("Image: %s is not a readable PNG or JPEG", path.c_str());
-  return image;
+  // The decoding's own line says why a picture is refused, naming the file.
+  return decodeBytes(bytes.data(), bytes.size(), scale, shownSide, " in " + path);
 }
 
 std::shared_ptr<Image> Image::decode(const std::uint8_t* bytes, std::size_t length, double scale, int shownSide) {
-  if (bytes && length >= 8 && std::memcmp(bytes, kPngSignature, 8) == 0)
-    return decodePNG(bytes, length, scale, shownSide);
-  if (bytes && length >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF)
-    return decodeJPEG(bytes, length, scale, shownSide);
-  logLine("Image: data of %zu bytes is neither PNG nor JPEG", length);
-  return nullptr;
+  return decodeBytes(bytes, length, scale, shownSide, {});
 }
 
 RGBA8 Image::pixel(int x, int y) const {
