@@ -205,9 +205,9 @@ void StandardFileDownloader::connectionDidFinishLoading(URLConnection&) {
   }
   presentConnection_.reset();
   if (maxNbTimeout_ < kRetriesPerFile)
-    logLine("FileDownloader: %s into %s: whole after its cut, %lld bytes on try %d",
+    logLine("FileDownloader: %s into %s: whole after its cut, %lld bytes on try %d of %d",
             logText(urlForLog(remoteURL_)).c_str(), logText(localFilename_).c_str(), static_cast<long long>(received_),
-            kRetriesPerFile - maxNbTimeout_ + 1);
+            kRetriesPerFile - maxNbTimeout_ + 1, kRetriesPerFile + 1);
   closeDownload();
   if (delegate_) delegate_->fileDownloaderDidFinishLoading(*this);
 }
@@ -215,22 +215,23 @@ void StandardFileDownloader::connectionDidFinishLoading(URLConnection&) {
 void StandardFileDownloader::connectionDidFail(URLConnection&, const URLError& error) {
   bool retryable = error.code == URLErrorCode::TimedOut || error.code == URLErrorCode::ConnectionLost;
   if (retryable && maxNbTimeout_ > 0) {
-    // From the first byte again, into a fresh temporary file; the cut, why and how far it
-    // came, is said with the try that follows, so that a file fetched again and again is seen.
+    // From the first byte again, into a fresh temporary file. The first cut of a file says
+    // why, how far it came and that it is fetched again, once: its end says the rest (whole
+    // on which try, or failed on the last), so that a file fetched again and again is seen.
+    if (maxNbTimeout_ == kRetriesPerFile)
+      logLine("FileDownloader: %s into %s: cut with %lld bytes written (%s); fetched again from its first byte, up "
+              "to %d more tries",
+              logText(urlForLog(remoteURL_)).c_str(), logText(localFilename_).c_str(),
+              static_cast<long long>(received_), logText(error.message, 2 * kLogTextLimit).c_str(), kRetriesPerFile);
     --maxNbTimeout_;
-    const int attempt = kRetriesPerFile - maxNbTimeout_ + 1;
-    logLine("FileDownloader: %s into %s: cut with %lld bytes written (%s); fetched again from its first byte, try %d of %d",
-            logText(urlForLog(remoteURL_)).c_str(), logText(localFilename_).c_str(),
-            static_cast<long long>(received_), logText(error.message, 2 * kLogTextLimit).c_str(), attempt,
-            kRetriesPerFile + 1);
     presentConnection_.reset();
     discardTemporaryFile();
     startTransfer();
     return;
   }
   if (retryable) {
-    fail("cut with " + std::to_string(received_) + " bytes written on the last of " +
-         std::to_string(kRetriesPerFile + 1) + " tries: " + error.message);
+    fail(error.message + " (cut again with " + std::to_string(received_) + " bytes written, the last of " +
+         std::to_string(kRetriesPerFile + 1) + " tries)");
     return;
   }
   // Refused as too large, the transfer's message names the bound the answer met: the file's

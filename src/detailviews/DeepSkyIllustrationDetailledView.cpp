@@ -5,6 +5,7 @@
 #include "menus/MenuAppearanceProxy.h"
 #include "menus/MenuImages.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/Screen.h"
 
 namespace velmora {
 
@@ -95,6 +96,9 @@ void DeepSkyIllustrationDetailledView::buttonPressed() {
 void DeepSkyIllustrationDetailledView::requestLayoutFromHolder() {
   if (detailedViewElementHolder()) detailedViewElementHolder()->detailedViewElementRequestsLayout(*this);
 }
+
+// The photo spans the page's width at most, never more than the screen.
+int DeepSkyIllustrationDetailledView::velmoraSharePictureSide() const { return ui::Screen::main().largestPixelSide(); }
 
 void DeepSkyIllustrationDetailledView::velmoraShareManagerProvidesImage(const std::shared_ptr<graphics::Image>& image,
                                                                         int, Kind) {

@@ -60,6 +60,7 @@ class DeepSkyIllustrationDetailledView : public IllustrationDetailedView, public
   const std::shared_ptr<ui::Button>& button() const { return button_; }
 
   void velmoraShareManagerProvidesImage(const std::shared_ptr<graphics::Image>& image, int tag, Kind kind) override;
+  int velmoraSharePictureSide() const override;
   void velmoraShareManagerCancelsImage(int tag, Kind kind) override;
   void velmoraShareManagerHasBrokenLinkImage(int tag, Kind kind) override;
   void velmoraShareManagerProvidesImageDescriptor(const Value& descriptor, int tag) override;

@@ -128,7 +128,8 @@ TEST_F(FileDownloaderTest, BadAnswersFailAndLeaveTheOldFile) {
     EXPECT_EQ(server_.timesAsked(path), k.requests);
     EXPECT_EQ(readAll(local("kept.dat")), "old content");
     EXPECT_EQ(testing::filesUnder(folder_.path()), std::vector<std::string>{"kept.dat"});
-    EXPECT_EQ(log.count("FileDownloader"), 1u) << log.text();
+    // One line for its end, and one for its first cut when it was fetched again.
+    EXPECT_EQ(log.count("FileDownloader"), k.requests > 1 ? 2u : 1u) << log.text();
     EXPECT_EQ(arbiter_.queueLength(), 0u);
   }
 }
@@ -150,23 +151,28 @@ TEST_F(FileDownloaderTest, ATimeOutOrALostConnectionRetriesFromTheFirstByte) {
   EXPECT_FALSE(testing::exists(local(kTemporaryDownloadName)));
 }
 
-// A cut says why and how far the file came, in one line naming it once, and so does the
-// try after it: a file fetched again and again is seen in the log, not only its end.
-TEST_F(FileDownloaderTest, EachCutAndTheTryAfterItAreSaidInOneLine) {
-  server_.script("/cut-once", {Answer::cut(std::string(10000, 'x')), Answer::file(std::string(10000, 'y'))});
+// A file's first cut says why and how far it came, in one line naming it once, and its
+// end says the rest, whole on a later try or failed on the last: a file fetched again
+// and again is seen in the log, however many times it is cut.
+TEST_F(FileDownloaderTest, AFilesFirstCutAndTheTryThatEndsItAreSaidInOneLineEach) {
+  server_.script("/cut-twice", {Answer::cut(std::string(10000, 'x')), Answer::cut(std::string(10000, 'x')),
+                                Answer::file(std::string(10000, 'y'))});
   server_.script("/always-cut", {Answer::cut(std::string(2000, 'z'))});
   testing::LogCapture log;
   FileEvents events;
-  auto a = download("a.dat", "/cut-once", events);
+  auto a = download("a.dat", "/cut-twice", events);
   ASSERT_TRUE(runUntil([&] { return events.ended(); }, 30));
   EXPECT_EQ(events.finished, 1);
-  const std::vector<std::string> lines = log.lines();
+  EXPECT_EQ(server_.timesAsked("/cut-twice"), 3);
+  std::vector<std::string> lines = log.lines();
   ASSERT_EQ(lines.size(), 2u) << log.text();
   EXPECT_NE(lines[0].find("into a.dat: cut with "), std::string::npos) << lines[0];
-  EXPECT_NE(lines[0].find(" bytes written (transfer closed with 5000 bytes remaining to read)"), std::string::npos)
+  EXPECT_NE(lines[0].find(" bytes written (transfer closed with 5000 bytes remaining to read); fetched again from "
+                          "its first byte, up to 10 more tries"),
+            std::string::npos)
       << lines[0];
-  EXPECT_NE(lines[0].find("); fetched again from its first byte, try 2 of 11"), std::string::npos) << lines[0];
-  EXPECT_NE(lines[1].find("into a.dat: whole after its cut, 10000 bytes on try 2"), std::string::npos) << lines[1];
+  EXPECT_NE(lines[1].find("into a.dat: whole after its cut, 10000 bytes on try 3 of 11"), std::string::npos)
+      << lines[1];
 
   log.clear();
   FileEvents cutEvents;
@@ -174,11 +180,13 @@ TEST_F(FileDownloaderTest, EachCutAndTheTryAfterItAreSaidInOneLine) {
   ASSERT_TRUE(runUntil([&] { return cutEvents.ended(); }, 60));
   EXPECT_EQ(cutEvents.failed, 1);
   EXPECT_EQ(server_.timesAsked("/always-cut"), 11);
-  EXPECT_EQ(log.count("into b.dat: cut with "), 11u) << log.text();
-  EXPECT_EQ(log.count("try 11 of 11"), 1u) << log.text();
-  EXPECT_EQ(log.count(" bytes written on the last of 11 tries: transfer closed with 1000 bytes remaining"), 1u)
-      << log.text();
-  EXPECT_EQ(log.lines().size(), 11u) << log.text();
+  lines = log.lines();
+  ASSERT_EQ(lines.size(), 2u) << log.text();
+  EXPECT_NE(lines[0].find("into b.dat: cut with "), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("into b.dat: transfer closed with 1000 bytes remaining to read (cut again with "),
+            std::string::npos)
+      << lines[1];
+  EXPECT_NE(lines[1].find(" bytes written, the last of 11 tries)"), std::string::npos) << lines[1];
   EXPECT_FALSE(testing::exists(local("b.dat")));
 }
 

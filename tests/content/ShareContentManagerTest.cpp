@@ -415,7 +415,10 @@ TEST_F(ShareContentManagerTest, APhotoIsKeptAsLargeAsItsSubscriberShowsItAndACut
     EXPECT_GT(image->pixel(100, 100).r, 150);
     EXPECT_GT(image->pixel(400, 300).b, 150);
   }
-  EXPECT_EQ(log.count("JPEG of 4000 x 3000 pixels kept at 500 x 375"), 2u) << log.text();
+  // Said each time it is decoded: from the answer, and from the cached file, which it names.
+  EXPECT_EQ(log.count("JPEG of 4000 x 3000 pixels kept at 500 x 375"), 1u) << log.text();
+  EXPECT_EQ(log.count("JPEG of 4000 x 3000 pixels in " + transient_.images + "/large.jpg kept at 500 x 375"), 1u)
+      << log.text();
 }
 
 }  // namespace
