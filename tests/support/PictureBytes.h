@@ -2,7 +2,9 @@
 // Pictures made in the test, as a server or a package could hand them over: real ones of
 // any size, and ones whose header claims far more pixels than their few bytes hold.
 //
-//   jpegPicture(w, h, colourAt)      a whole baseline JPEG, each pixel's colour from colourAt(x, y)
+//   jpegPicture(w, h, colourAt[, progressive])
+//                                    a whole JPEG, baseline or progressive, each pixel's colour
+//                                    from colourAt(x, y)
 //   jpegCutAfterScanHeader(w, h)     the header of a w x h JPEG and nothing of its scan
 //   pngPicture(w, h, rows, colourAt) an 8-bit RGB PNG declaring w x h with the first `rows`
 //                                    rows of data (all of them when rows == h: a whole picture)
@@ -27,7 +29,7 @@ struct PictureColour {
 };
 using ColourAt = std::function<PictureColour(int x, int y)>;
 
-inline std::vector<std::uint8_t> jpegPicture(int w, int h, const ColourAt& colourAt) {
+inline std::vector<std::uint8_t> jpegPicture(int w, int h, const ColourAt& colourAt, bool progressive = false) {
   jpeg_compress_struct info;
   jpeg_error_mgr err;
   info.err = jpeg_std_error(&err);
@@ -41,6 +43,7 @@ inline std::vector<std::uint8_t> jpegPicture(int w, int h, const ColourAt& colou
   info.in_color_space = JCS_RGB;
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, 90, TRUE);
+  if (progressive) jpeg_simple_progression(&info);
   jpeg_start_compress(&info, TRUE);
   std::vector<std::uint8_t> row(std::size_t(w) * 3);
   while (info.next_scanline < info.image_height) {

@@ -359,7 +359,7 @@ struct JpegError {
   jpeg_error_mgr base;
   std::jmp_buf jump;
   char message[JMSG_LENGTH_MAX];
-  bool allRowsRead;  // past the last row, the data may end without harm (a missing end mark)
+  bool allRowsRead;  // past the last row, the coded data may end without harm
 };
 
 void jpegErrorExit(j_common_ptr info) {
@@ -373,10 +373,12 @@ void jpegErrorExit(j_common_ptr info) {
 }
 
 // Warnings pass, but the decoder would fill the rows a picture cut short lacks with
-// grey and call it whole.
+// grey and call it whole: the coded data running out while a row still needs it (the
+// decoder then meets the end it makes up, or a marker, mid-block) refuses the picture.
+// The data ending where only the end mark is missing, every row's data read, is no harm.
 void jpegMessage(j_common_ptr info, int level) {
   auto* err = reinterpret_cast<JpegError*>(info->err);
-  if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF && !err->allRowsRead) {
+  if (level < 0 && info->err->msg_code == JWRN_HIT_MARKER && !err->allRowsRead) {
     std::snprintf(err->message, sizeof err->message, "the data ends before its last row");
     std::longjmp(err->jump, 1);
   }

@@ -502,6 +502,21 @@ TEST(Image, APictureIsKeptNoLargerThanItsViewShowsItAndACutOneIsRefused) {
        side, 0, 0, "(the data ends before its last row)"},
       {"PNG header of 16384 x 16384 and a row of data", velmora::testing::pngPicture(16384, 16384, 1, grey), side, 0,
        0, "PNG of 16384 x 16384 (the data ends before its last row)"},
+      {"progressive JPEG cut in its scans", [] {
+         auto whole = velmora::testing::jpegPicture(
+             256, 256, [](int x, int y) { return PictureColour{std::uint8_t(x), std::uint8_t(y), 40}; }, true);
+         whole.resize(whole.size() * 2 / 3);
+         return whole;
+       }(),
+       side, 0, 0, "JPEG of 256 x 256 (the data ends before its last row)"},
+      {"JPEG of 333 x 250 whole but for its end mark", [&] {
+         auto whole = velmora::testing::jpegPicture(333, 250, [](int x, int y) {
+           return PictureColour{std::uint8_t(x * 7), std::uint8_t(y * 3), 9};
+         });
+         whole.resize(whole.size() - 2);
+         return whole;
+       }(),
+       side, 333, 250, nullptr},
       {"PNG of 64 x 512 with 100 rows of data", velmora::testing::pngPicture(64, 512, 100, grey), side, 0, 0,
        "PNG of 64 x 512 (the data ends before its last row)"},
       {"PNG at the side shown", velmora::testing::pngPicture(side, 2, 2, grey), side, side, 2, nullptr},
