@@ -219,10 +219,11 @@ void StandardFileDownloader::connectionDidFail(URLConnection&, const URLError& e
     // why, how far it came and that it is fetched again, once: its end says the rest (whole
     // on which try, or failed on the last), so that a file fetched again and again is seen.
     if (maxNbTimeout_ == kRetriesPerFile)
-      logLine("FileDownloader: %s into %s: cut with %lld bytes written (%s); fetched again from its first byte, up "
-              "to %d more tries",
-              logText(urlForLog(remoteURL_)).c_str(), logText(localFilename_).c_str(),
-              static_cast<long long>(received_), logText(error.message, 2 * kLogTextLimit).c_str(), kRetriesPerFile);
+      logLine(
+          "FileDownloader: %s into %s: cut with %lld bytes written (%s); fetched again from its first byte, up "
+          "to %d more tries",
+          logText(urlForLog(remoteURL_)).c_str(), logText(localFilename_).c_str(), static_cast<long long>(received_),
+          logText(error.message, 2 * kLogTextLimit).c_str(), kRetriesPerFile);
     --maxNbTimeout_;
     presentConnection_.reset();
     discardTemporaryFile();

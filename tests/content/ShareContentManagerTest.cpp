@@ -376,14 +376,17 @@ TEST_F(ShareContentManagerTest, APhotoIsKeptAsLargeAsItsSubscriberShowsItAndACut
   using testing::PictureColour;
   const std::string descriptor = descriptorXml(managerDescriptor("Large"));
   service_.setPhoto("cutjpeg", {"", bytesOf(testing::jpegCutAfterScanHeader(16384, 16384)), "", descriptor});
-  service_.setPhoto("cutpng",
-                    {"", bytesOf(testing::pngPicture(16384, 16384, 1, [](int, int) { return PictureColour{}; })), "",
-                     descriptor});
-  service_.setPhoto("large", {"",
-                              bytesOf(testing::jpegPicture(4000, 3000, [](int x, int) {
-                                return x < 2000 ? PictureColour{200, 30, 30} : PictureColour{30, 30, 200};
-                              })),
-                              "", descriptor});
+  service_.setPhoto(
+      "cutpng",
+      {"", bytesOf(testing::pngPicture(16384, 16384, 1, [](int, int) { return PictureColour{}; })), "", descriptor});
+  service_.setPhoto(
+      "large",
+      {"",
+       bytesOf(testing::jpegPicture(4000, 3000,
+                                    [](int x, int) {
+                                      return x < 2000 ? PictureColour{200, 30, 30} : PictureColour{30, 30, 200};
+                                    })),
+       "", descriptor});
   auto& m = manager();
   LogCapture log;
   ShareSubscriber cut, large;

@@ -19,7 +19,8 @@
 
 // jpeglib.h uses FILE and size_t without declaring them.
 #include <jpeglib.h>  // NOLINT(build/include_order)
-#include <jerror.h>   // NOLINT(build/include_order)
+// After it: the decoder's message codes, which name the warnings that matter here.
+#include <jerror.h>  // NOLINT(build/include_order)
 
 namespace velmora::graphics {
 
@@ -394,9 +395,9 @@ struct JpegDecoding {
   std::size_t length;
   double scale;
   int shownSide;
-  std::shared_ptr<Image>* image;       // the picture made
-  std::vector<std::uint8_t>* buffer;   // a row of the decoder's output, when reduced further
-  std::vector<std::uint64_t>* sums;    // the reducer's sums
+  std::shared_ptr<Image>* image;      // the picture made
+  std::vector<std::uint8_t>* buffer;  // a row of the decoder's output, when reduced further
+  std::vector<std::uint64_t>* sums;   // the reducer's sums
   unsigned declaredWidth, declaredHeight;
   char error[JMSG_LENGTH_MAX + 64];
 };
@@ -434,8 +435,8 @@ bool decodeJPEGPixels(JpegDecoding& d) {
   const unsigned side = unsigned(d.shownSide);
   info.scale_num = 8;
   info.scale_denom = 8;
-  while (info.scale_num > 1 && ((info.image_width * info.scale_num + 7) / 8 > side ||
-                                (info.image_height * info.scale_num + 7) / 8 > side))
+  while (info.scale_num > 1 &&
+         ((info.image_width * info.scale_num + 7) / 8 > side || (info.image_height * info.scale_num + 7) / 8 > side))
     --info.scale_num;
   // Straight into the picture's words: 0xAARRGGBB as this machine holds it, alpha full.
   if constexpr (std::endian::native == std::endian::little)

@@ -490,9 +490,10 @@ TEST(Image, APictureIsKeptNoLargerThanItsViewShowsItAndACutOneIsRefused) {
   const std::vector<Case> cases = {
       {"JPEG header of 16384 x 16384, nothing of its scan", velmora::testing::jpegCutAfterScanHeader(16384, 16384),
        side, 0, 0, "JPEG of 16384 x 16384 (the data ends before its last row)"},
-      {"JPEG header of 5760 x 8209, nothing of its scan", velmora::testing::jpegCutAfterScanHeader(5760, 8209), side,
-       0, 0, "JPEG of 5760 x 8209 (the data ends before its last row)"},
-      {"JPEG cut after a few of its rows", [] {
+      {"JPEG header of 5760 x 8209, nothing of its scan", velmora::testing::jpegCutAfterScanHeader(5760, 8209), side, 0,
+       0, "JPEG of 5760 x 8209 (the data ends before its last row)"},
+      {"JPEG cut after a few of its rows",
+       [] {
          auto whole = velmora::testing::jpegPicture(64, 512, [](int, int y) {
            return PictureColour{std::uint8_t(y), 30, 30};
          });
@@ -500,16 +501,22 @@ TEST(Image, APictureIsKeptNoLargerThanItsViewShowsItAndACutOneIsRefused) {
          return whole;
        }(),
        side, 0, 0, "(the data ends before its last row)"},
-      {"PNG header of 16384 x 16384 and a row of data", velmora::testing::pngPicture(16384, 16384, 1, grey), side, 0,
-       0, "PNG of 16384 x 16384 (the data ends before its last row)"},
-      {"progressive JPEG cut in its scans", [] {
+      {"PNG header of 16384 x 16384 and a row of data", velmora::testing::pngPicture(16384, 16384, 1, grey), side, 0, 0,
+       "PNG of 16384 x 16384 (the data ends before its last row)"},
+      {"progressive JPEG cut in its scans",
+       [] {
          auto whole = velmora::testing::jpegPicture(
-             256, 256, [](int x, int y) { return PictureColour{std::uint8_t(x), std::uint8_t(y), 40}; }, true);
+             256, 256,
+             [](int x, int y) {
+               return PictureColour{std::uint8_t(x), std::uint8_t(y), 40};
+             },
+             true);
          whole.resize(whole.size() * 2 / 3);
          return whole;
        }(),
        side, 0, 0, "JPEG of 256 x 256 (the data ends before its last row)"},
-      {"JPEG of 333 x 250 whole but for its end mark", [&] {
+      {"JPEG of 333 x 250 whole but for its end mark",
+       [&] {
          auto whole = velmora::testing::jpegPicture(333, 250, [](int x, int y) {
            return PictureColour{std::uint8_t(x * 7), std::uint8_t(y * 3), 9};
          });
