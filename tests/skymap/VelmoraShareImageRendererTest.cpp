@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "GridTestSupport.h"
+#include "platform/foundation/Files.h"
 #include "platform/graphics/Context.h"
+#include "platform/ui/Screen.h"
 #include "skymap/VelmoraShareImageRenderer.h"
 #include "skymap/VelmoraShareImageSource.h"
+#include "support/LogCapture.h"
+#include "support/PictureBytes.h"
 
 namespace velmora {
 namespace {
@@ -156,6 +160,74 @@ TEST_F(VelmoraShareImageRendererTest, TheDevicesCutIsCentredOnTheViewWithinThePh
   pick("gone");
   source.client->velmoraShareImageFailed();
   EXPECT_TRUE(renderer().displaysAnImage());
+}
+
+// The service's extract is read no larger than the screen shows it: a real large one
+// shows, made smaller, with one line; a header claiming 16384 x 16384 pixels in 116 bytes
+// is refused with one line of why, and the renderer's own, and nothing is drawn.
+TEST_F(VelmoraShareImageRendererTest, TheServicesExtractIsReadNoLargerThanTheScreenShowsIt) {
+  using velmora::testing::PictureColour;
+  centreOnJ2000(80 * kDeg, -5 * kDeg, 30);
+  testing::TemporaryFolder folder("share-extract");
+  const auto write = [&](const std::string& name, const std::vector<std::uint8_t>& bytes) {
+    EXPECT_TRUE(writeFileAtomically(folder.file(name), std::string(bytes.begin(), bytes.end())));
+    return folder.file(name);
+  };
+  const Value placement(Value::Dictionary{
+      {"ra", Value(80.0)}, {"de", Value(-5.0)}, {"fovRa", Value(6.0)}, {"fovDe", Value(6.0)}, {"angle", Value(0.0)}});
+  const std::string large = write("large.jpg", velmora::testing::jpegPicture(4800, 3600, [](int, int) {
+                                    return PictureColour{250, 250, 250};
+                                  }));
+  const std::string header = write("header.jpg", velmora::testing::jpegCutAfterScanHeader(16384, 16384));
+  const graphics::Size screen = ui::Screen::main().pixelSize();
+
+  testing::LogCapture log;
+  pick("large");
+  ASSERT_NE(source.client, nullptr);
+  source.client->velmoraShareTextureProvided(large, placement);
+  EXPECT_TRUE(renderer().displaysAnImage());
+  ASSERT_EQ(log.lines().size(), 1u) << log.text();
+  EXPECT_NE(log.lines()[0].find("JPEG of 4800 x 3600 pixels in " + large + " kept at 600 x 450"), std::string::npos)
+      << log.text() << " (the screen: " << screen.width << " x " << screen.height << " pixels)";
+  RaDec date = CatalogPlace::shared().toDate(80 * kDeg, -5 * kDeg);
+  auto centre = pixelOfRaDec(float(date.ra / kDeg), float(date.de / kDeg));
+  EXPECT_TRUE(near(frame(), centre, 2, isWhite)) << centre.first << "," << centre.second;
+
+  log.clear();
+  pick("header");
+  source.client->velmoraShareTextureProvided(header, placement);
+  EXPECT_FALSE(renderer().displaysAnImage());
+  ASSERT_EQ(log.lines().size(), 2u) << log.text();
+  EXPECT_NE(log.lines()[0].find("JPEG of 16384 x 16384 in " + header + " (the data ends before its last row)"),
+            std::string::npos)
+      << log.text();
+  EXPECT_NE(log.lines()[1].find("OGLObjectManager loadTexture: Error " + header + " is not valid"), std::string::npos)
+      << log.text();
+}
+
+// A photo decoded smaller than its descriptor's size keeps that size in points: the cut
+// is taken where the descriptor's pixels say, from fewer pixels.
+TEST_F(VelmoraShareImageRendererTest, APhotoDecodedSmallerIsCutWhereItsDescriptorSays) {
+  centreOnJ2000(150 * kDeg, 30 * kDeg, 4);
+  pick("local8");
+  ASSERT_NE(source.client, nullptr);
+  // The photo of 480 x 360 pixels the descriptor names, kept at a quarter of its side.
+  std::shared_ptr<graphics::Image> photo = sharePhoto(120, 90);
+  photo->setScale(0.25);
+  source.client->velmoraShareImageProvided(photo);
+  source.client->velmoraShareDescriptorProvided(Value(Value::Dictionary{{"imageWidth", Value(480)},
+                                                                        {"imageHeight", Value(360)},
+                                                                        {"fovH", Value(12.0)},
+                                                                        {"fovV", Value(9.0)},
+                                                                        {"ra", Value(150.0)},
+                                                                        {"de", Value(30.5)}}));
+  ASSERT_TRUE(renderer().displaysAnImage());
+  RaDec photoCentre = CatalogPlace::shared().toDate(150 * kDeg, 30.5 * kDeg);
+  graphics::Image& image = frame();
+  auto centre = pixelOfRaDec(float(photoCentre.ra / kDeg), float(photoCentre.de / kDeg));
+  EXPECT_TRUE(near(image, centre, 3, isWhite)) << centre.first << "," << centre.second;
+  // The view lies within the photo's dark grey: no corner's colour reaches it.
+  EXPECT_FALSE(near(image, {image.pixelWidth() / 8, image.pixelHeight() / 8}, 2, testing::isRed));
 }
 
 }  // namespace
