@@ -32,6 +32,10 @@ namespace velmora {
 
 namespace {
 
+// The largest texture a view draws: a picture of a content package or of the bundle is
+// decoded no larger, whatever its header claims (GL's own limit is checked at upload).
+constexpr int kLargestTextureSide = graphics::Image::kMaxShownSide;
+
 std::string lastPathComponent(std::string_view name) {
   std::size_t slash = name.find_last_of('/');
   return std::string(slash == std::string_view::npos ? name : name.substr(slash + 1));
@@ -178,7 +182,7 @@ std::shared_ptr<graphics::Image> loadPicture(const std::string& path) {
     }
   }
   if (ahead.valid()) return ahead.get();
-  return graphics::Image::load(path);
+  return graphics::Image::load(path, 1, kLargestTextureSide);
 }
 
 }  // namespace
@@ -236,7 +240,7 @@ void OpenGLTextureProxy::decodeAhead(const std::vector<std::string>& names) {
     for (auto& [path, promise] : pictures) {
       std::shared_ptr<graphics::Image> picture;
       try {
-        picture = graphics::Image::load(path);
+        picture = graphics::Image::load(path, 1, kLargestTextureSide);
       } catch (const std::exception& e) {
         logLine("Image: %s could not be decoded (%s)", path.c_str(), e.what());
       }
