@@ -206,9 +206,10 @@ Reduction reductionFor(int width, int height, int shownSide) {
 
 int clampedShownSide(int shownSide) { return std::clamp(shownSide, 1, Image::kMaxShownSide); }
 
-// The picture kept for one of `width` x `height` pixels declared, shown as large as
-// `declared...` were at `scale`: its size in points stays the declared one, so a view
-// that lays a picture out at its own size lays it out as before, only from fewer pixels.
+// The picture kept, of the reduced size `r`, for one declared `declaredWidth` pixels wide
+// at `scale`: its scale is divided as its sides are, so its size in points stays the
+// declared one, and a view that lays a picture out at its own size lays it out as
+// before, only from fewer pixels.
 std::shared_ptr<Image> pictureFor(const Reduction& r, int declaredWidth, double scale) {
   return Image::create(r.width, r.height, scale * double(r.width) / double(declaredWidth));
 }
