@@ -126,12 +126,12 @@ void VelmoraShareImageRenderer::velmoraShareImageFailed() {
 void VelmoraShareImageRenderer::velmoraShareTextureProvided(const std::string& jpegPath, const Value& placement) {
   deleteTexture();
   // The extract spans the view's field at most: it is never drawn larger than the screen,
-  // nor made a texture larger than GL takes.
+  // nor made a texture larger than GL takes (a picture is kept under twice the side asked).
   int shownSide = ui::Screen::main().largestPixelSide();
   if (graphics::GLContext::current()) {
     GLint maxSide = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
-    if (maxSide > 0) shownSide = std::min(shownSide, int(maxSide));
+    if (maxSide > 1) shownSide = std::min(shownSide, int(maxSide) / 2);
   }
   auto image = graphics::Image::load(jpegPath, 1, shownSide);
   if (!image) {

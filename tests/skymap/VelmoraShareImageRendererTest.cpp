@@ -162,10 +162,10 @@ TEST_F(VelmoraShareImageRendererTest, TheDevicesCutIsCentredOnTheViewWithinThePh
   EXPECT_TRUE(renderer().displaysAnImage());
 }
 
-// The service's extract is read no larger than the screen shows it: a real large one
-// shows, made smaller, with one line; a header claiming 16384 x 16384 pixels in 116 bytes
+// The service's extract is read about as large as the screen shows it: a real large one
+// shows, made smaller (no smaller than the screen), with one line; a header claiming 16384 x 16384 pixels in 116 bytes
 // is refused with one line of why, and the renderer's own, and nothing is drawn.
-TEST_F(VelmoraShareImageRendererTest, TheServicesExtractIsReadNoLargerThanTheScreenShowsIt) {
+TEST_F(VelmoraShareImageRendererTest, TheServicesExtractIsReadAboutAsLargeAsTheScreenShowsIt) {
   using velmora::testing::PictureColour;
   centreOnJ2000(80 * kDeg, -5 * kDeg, 30);
   testing::TemporaryFolder folder("share-extract");
@@ -187,7 +187,7 @@ TEST_F(VelmoraShareImageRendererTest, TheServicesExtractIsReadNoLargerThanTheScr
   source.client->velmoraShareTextureProvided(large, placement);
   EXPECT_TRUE(renderer().displaysAnImage());
   ASSERT_EQ(log.lines().size(), 1u) << log.text();
-  EXPECT_NE(log.lines()[0].find("JPEG of 4800 x 3600 pixels in " + large + " kept at 600 x 450"), std::string::npos)
+  EXPECT_NE(log.lines()[0].find("JPEG of 4800 x 3600 pixels in " + large + " kept at 1200 x 900"), std::string::npos)
       << log.text() << " (the screen: " << screen.width << " x " << screen.height << " pixels)";
   RaDec date = CatalogPlace::shared().toDate(80 * kDeg, -5 * kDeg);
   auto centre = pixelOfRaDec(float(date.ra / kDeg), float(date.de / kDeg));

@@ -189,7 +189,10 @@ bool readPngRows(PngSource& source, png_uint_32 width, png_uint_32 height, const
 }
 
 // How a picture of `width` x `height` pixels comes to fit `shownSide` pixels a side:
-// the whole factor its rows are shrunk by, and the size that gives.
+// the whole factor its rows are shrunk by, and the size that gives. The largest factor
+// that still leaves the larger side at least `shownSide`, so that the view draws it no
+// softer than it would the whole picture (the kept side is then under twice the side
+// shown), and never past kMaxShownSide.
 struct Reduction {
   int factor = 1;
   int width = 0, height = 0;
@@ -198,7 +201,8 @@ struct Reduction {
 Reduction reductionFor(int width, int height, int shownSide) {
   Reduction r;
   const int larger = std::max(width, height);
-  r.factor = std::max(1, (larger + shownSide - 1) / shownSide);
+  const int bound = Image::kMaxShownSide;
+  r.factor = std::max({1, larger / shownSide, (larger + bound - 1) / bound});
   r.width = (width + r.factor - 1) / r.factor;
   r.height = (height + r.factor - 1) / r.factor;
   return r;
@@ -272,8 +276,8 @@ std::shared_ptr<Image> decodePNG(const std::uint8_t* bytes, std::size_t length, 
     return nullptr;
   }
   if (r.factor > 1)
-    logLine("Image: a PNG of %u x %u pixels%s kept at %d x %d, the most its view shows (%d a side)", w, h, in.c_str(),
-            r.width, r.height, clampedShownSide(shownSide));
+    logLine("Image: a PNG of %u x %u pixels%s kept at %d x %d for a view of %d a side", w, h, in.c_str(), r.width,
+            r.height, clampedShownSide(shownSide));
   return image;
 }
 
@@ -432,13 +436,13 @@ bool decodeJPEGPixels(JpegDecoding& d) {
     jpeg_destroy_decompress(&info);
     return false;
   }
-  // The gentlest of the decoder's scales that fits the side shown, else its smallest.
+  // The smallest of the decoder's scales that still covers the side shown: what the
+  // blocks averaged after it take off is then less than half.
   const unsigned side = unsigned(d.shownSide);
+  const unsigned larger = std::max(info.image_width, info.image_height);
   info.scale_num = 8;
   info.scale_denom = 8;
-  while (info.scale_num > 1 &&
-         ((info.image_width * info.scale_num + 7) / 8 > side || (info.image_height * info.scale_num + 7) / 8 > side))
-    --info.scale_num;
+  while (info.scale_num > 1 && (larger * (info.scale_num - 1) + 7) / 8 >= side) --info.scale_num;
   // Straight into the picture's words: 0xAARRGGBB as this machine holds it, alpha full.
   if constexpr (std::endian::native == std::endian::little)
     info.out_color_space = JCS_EXT_BGRA;
@@ -495,7 +499,7 @@ std::shared_ptr<Image> decodeJPEG(const std::uint8_t* bytes, std::size_t length,
     return nullptr;
   }
   if (image->pixelWidth() != int(d.declaredWidth) || image->pixelHeight() != int(d.declaredHeight))
-    logLine("Image: a JPEG of %u x %u pixels%s kept at %d x %d, the most its view shows (%d a side)", d.declaredWidth,
+    logLine("Image: a JPEG of %u x %u pixels%s kept at %d x %d for a view of %d a side", d.declaredWidth,
             d.declaredHeight, in.c_str(), image->pixelWidth(), image->pixelHeight(), d.shownSide);
   return image;
 }

@@ -32,7 +32,7 @@ class Image {
   static constexpr int kMaxSide = 16384;
   // The largest side a view shows a picture at (a texture twice a tablet's screen at two
   // pixels a point), and so the most pixels a decoded picture holds (64 MiB): a picture
-  // is never kept larger than its view shows it, whatever its header claims.
+  // is kept about as large as its view shows it, whatever its header claims.
   static constexpr int kMaxShownSide = 4096;
   static constexpr std::int64_t kMaxPixels = std::int64_t(kMaxShownSide) * kMaxShownSide;
 
@@ -40,7 +40,8 @@ class Image {
   static std::shared_ptr<Image> create(int pixelWidth, int pixelHeight, double scale = 1);
   // PNG or JPEG by signature; nullptr and a log line when unreadable, or cut short before
   // its last row. `shownSide` is the largest side, in pixels, its view draws it at (at
-  // most kMaxShownSide): a larger picture is decoded smaller, its sides divided alike, by
+  // most kMaxShownSide): a larger picture is decoded smaller, its sides divided alike, its
+  // larger side kept at least `shownSide` and under twice it (and within kMaxShownSide), by
   // the JPEG decoder's own scaling and by averaging blocks of rows as they are read, so
   // that no more than the picture kept is ever allocated for it; it keeps its size in
   // points (its scale divided alike), and one log line says so. An interlaced PNG,

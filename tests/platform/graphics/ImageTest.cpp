@@ -473,10 +473,10 @@ TEST(Image, OpaqueReadBackConvertedInPlaceMatchesTheCopy) {
   }
 }
 
-// A header may claim any size its few bytes do not hold: a picture is never kept larger
-// than its view shows it (the default: Image::kMaxShownSide a side), and one whose data
-// ends before its last row is refused, each with one line.
-TEST(Image, APictureIsKeptNoLargerThanItsViewShowsItAndACutOneIsRefused) {
+// A header may claim any size its few bytes do not hold: a picture is kept about as large
+// as its view shows it (the default: Image::kMaxShownSide a side), at least that side and
+// under twice it, and one whose data ends before its last row is refused, each with one line.
+TEST(Image, APictureIsKeptAboutAsLargeAsItsViewShowsItAndACutOneIsRefused) {
   using velmora::testing::PictureColour;
   const auto grey = [](int, int) { return PictureColour{90, 90, 90}; };
   struct Case {
@@ -532,8 +532,10 @@ TEST(Image, APictureIsKeptNoLargerThanItsViewShowsItAndACutOneIsRefused) {
       {"whole PNG of 8192 x 8192 in a few kilobytes", velmora::testing::pngBlankOneBit(8192, 8192), side, 4096, 4096,
        "PNG of 8192 x 8192 pixels kept at 4096 x 4096"},
       {"JPEG at the side shown", velmora::testing::jpegPicture(512, 8, grey), 512, 512, 8, nullptr},
-      {"JPEG a pixel past the side shown", velmora::testing::jpegPicture(513, 8, grey), 512, 449, 7,
-       "JPEG of 513 x 8 pixels kept at 449 x 7"},
+      // Kept whole under twice the side shown: a smaller picture would draw softer.
+      {"JPEG a pixel past the side shown", velmora::testing::jpegPicture(513, 8, grey), 512, 513, 8, nullptr},
+      {"JPEG twice the side shown and more", velmora::testing::jpegPicture(1040, 16, grey), 512, 520, 8,
+       "JPEG of 1040 x 16 pixels kept at 520 x 8"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -584,8 +586,8 @@ TEST(Image, ALargePictureShowsScaledWithItsSizeInPoints) {
     auto image = Image::decode(c.bytes.data(), c.bytes.size(), 2, c.shownSide);
     ASSERT_NE(image, nullptr) << log.text();
     const int w = image->pixelWidth(), h = image->pixelHeight();
-    EXPECT_LE(std::max(w, h), c.shownSide);
-    EXPECT_GE(std::max(w, h), c.shownSide / 2);
+    EXPECT_GE(std::max(w, h), c.shownSide);
+    EXPECT_LT(std::max(w, h), 2 * c.shownSide);
     EXPECT_NEAR(double(w) / h, double(c.width) / c.height, 0.01);
     EXPECT_NEAR(image->size().width, c.width / 2.0, 0.5);
     EXPECT_NEAR(image->size().height, c.height / 2.0, c.height / 2.0 / h + 0.5);
