@@ -213,10 +213,16 @@ class Skyview : public ui::GLView,
   // away from the user) about the pointer; in the eyepiece view a notch steps the optics.
   bool scrollWheel(const ui::WheelInput& wheel) override;
   static constexpr float kWheelZoomStep = 1.1f;
-  // Multiplies the field by `factor` keeping the sky under `at` (view points) where it is.
+  // The most a notch of the wheel turns the map about its middle (radians).
+  static constexpr double kWheelMostTurn = 2.0 * 3.14159265358979323846 / 180;
+  // Multiplies the field by `factor` keeping the sky under `at` (view points) where it is,
+  // as far as the view can follow it without turning the map (the wheel has no turn).
   void zoomAbout(ui::Point at, float factor);
-  // The same for a sky direction (local frame) grabbed earlier: it is brought back under `at`.
+  // The same for a sky direction (local frame) grabbed earlier by fingers, which turn the
+  // map as they turn: it is brought back under `at`.
   void zoomHolding(const vecteur3d<float>& held, ui::Point at, float factor);
+  // Drags the map until the sky direction `held` (local frame) is back under `at`.
+  void bringBackUnder(const vecteur3d<float>& held, ui::Point at);
   void fullZoomOut();
   void processSingleTap(const ui::Touch& touch);
   void displayTouchedObject(const ui::Touch& touch);

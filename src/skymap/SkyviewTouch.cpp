@@ -264,14 +264,32 @@ void Skyview::pinchAndZoom(const ui::TouchSet& touches) {
 void Skyview::zoomAbout(ui::Point at, float factor) {
   bool valid = false;
   const vecteur3d<float> held = projectionManager_->localVectorForPixel(at, &valid);
-  if (valid)
-    zoomHolding(held, at, factor);
-  else
-    projectionManager_->setFov(projectionManager_->fov() * factor);
+  const AltAz before = projectionManager_->eyeView();
+  projectionManager_->setFov(projectionManager_->fov() * factor);
+  if (!valid) return;
+  bringBackUnder(held, at);
+  // The wheel has no turn. Keeping the sky under the pointer asks the view to turn in
+  // azimuth, which also turns the map about its middle by that turn times the sine of the
+  // view's height: near the zenith the whole of it (where the middle cannot follow, a
+  // pointer a few points off spun the map). The view follows the pointer in azimuth only
+  // as far as the map turns by kWheelMostTurn a notch, and not at all once the field
+  // reaches the whole sky's, which then keeps the ground the user faced at its bottom.
+  const AltAz after = projectionManager_->eyeView();
+  const double notches = std::max(1.0, std::fabs(std::log(double(factor)) / std::log(double(kWheelZoomStep))));
+  const double wholeSky = isIPad_ ? kFullZoomOutFovPad : kFullZoomOutFovPhone;
+  const double lift = std::fabs(std::sin(double(after.alt)));
+  double allowed = projectionManager_->fov() >= wholeSky - 1e-4 ? 0.0 : kWheelMostTurn * notches / std::max(lift, 1e-3);
+  const double turned = std::remainder(double(after.az) - before.az, kTwoPi);
+  if (std::fabs(turned) > allowed)
+    projectionManager_->setEyeView({after.alt, float(before.az + std::copysign(allowed, turned))});
 }
 
 void Skyview::zoomHolding(const vecteur3d<float>& held, ui::Point at, float factor) {
   projectionManager_->setFov(projectionManager_->fov() * factor);
+  bringBackUnder(held, at);
+}
+
+void Skyview::bringBackUnder(const vecteur3d<float>& held, ui::Point at) {
   // The held direction moved towards or away from the centre (or turned about it with a
   // roll): the map is dragged back under the point, again while the projection's
   // curvature leaves it off by a point.

@@ -3713,10 +3713,11 @@ TEST_P(MapNamesOnEachScreenTest, TheBrightStarsByTheRimOfTheWholeSkyAreNamedAbov
     int panorama = 0;                                 // the landscape on the ground, none with 0
     int notches = 0;  // of the wheel out from the first view; none: the zenith at the widest
     // Where the pointer stands as the wheel turns (points right of and below the map's
-    // middle): a hand never holds it on the very middle, and near the zenith the wheel's
-    // turn about a point off it rolls the whole sky round (20 points below it, by some 23
-    // degrees at the widest).
+    // middle): a hand never holds it on the very middle.
     std::array<double, 2> pointer = {0, 0};
+    // Degrees the whole sky is then turned round the zenith by a drag (the wheel itself
+    // never turns it).
+    double turned = 0;
   };
   const LocationFix paris{48.8566, 2.3522, "Europe/Paris"};
   const Scene scenes[] = {
@@ -3727,11 +3728,12 @@ TEST_P(MapNamesOnEachScreenTest, TheBrightStarsByTheRimOfTheWholeSkyAreNamedAbov
       {false, "2026-09-24T10:00:00Z", 294.7, 64.284, false, false, {}},            // Rigel, its places by the ring
       {true, "2026-10-16T05:00:00Z", 202.41, -30.896, true, false, {"Arcturus"}},  // in the corner
       // Thirty wheel notches out from the first view, the pointer where it stood in the
-      // program's window (a point right of the map's middle, 20 below), the program's own
-      // landscape on the ground: Sirius's centre under its hills, Rigel's disc on their edge
-      // at the whole sky's rim by Orion's sword, the nebula's symbol and Saiph.
-      {false, "2026-12-15T20:30:00Z", 101.29, -16.72, false, false, {"Sirius"}, paris, 3, 30, {1.03, 20.43}},
-      {false, "2026-04-10T21:00:00Z", 78.63, -8.2, false, false, {"Rigel"}, paris, 3, 30, {1.03, 20.43}},
+      // program's window (a point right of the map's middle, 20 below), the whole sky then
+      // turned round by 22.7 degrees, the program's own landscape on the ground: Sirius's
+      // centre under its hills, Rigel's disc on their edge at the whole sky's rim by
+      // Orion's sword, the nebula's symbol and Saiph.
+      {false, "2026-12-15T20:30:00Z", 101.29, -16.72, false, false, {"Sirius"}, paris, 3, 30, {1.03, 20.43}, 22.663},
+      {false, "2026-04-10T21:00:00Z", 78.63, -8.2, false, false, {"Rigel"}, paris, 3, 30, {1.03, 20.43}, 22.663},
   };
   const double kWidest = onPhone() ? 90 : 180;
   GeolocationManager& places = GeolocationManager::sharedManager();
@@ -3746,6 +3748,7 @@ TEST_P(MapNamesOnEachScreenTest, TheBrightStarsByTheRimOfTheWholeSkyAreNamedAbov
                                  std::to_string(scene.pointer[0]) + ", " + std::to_string(scene.pointer[1]) +
                                  ") points off the map's middle"
                            : std::string(", all the way out from home"))
+         << (scene.turned ? ", the whole sky turned round by " + std::to_string(scene.turned) + " degrees" : "")
          << ", the ground drawn"
          << (scene.panorama ? ", its landscape " + std::to_string(scene.panorama) : std::string())
          << (scene.selected ? ", a selection" : "") << (scene.story ? ", a story's text" : "");
@@ -3763,6 +3766,8 @@ TEST_P(MapNamesOnEachScreenTest, TheBrightStarsByTheRimOfTheWholeSkyAreNamedAbov
       for (int notch = 0; notch < scene.notches; ++notch)
         view->scrollWheel(
             {{projectionWidth() / 2.0 + scene.pointer[0], projectionHeight() / 2.0 + scene.pointer[1]}, 0, 1, 0});
+      const AltAz out = projection().eyeView();
+      look(out.alt / float(kDeg), out.az / float(kDeg) + float(scene.turned), projection().fov() / float(kDeg));
     } else {
       look(90, 0, float(kWidest));
     }

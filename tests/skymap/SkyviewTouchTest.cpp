@@ -387,6 +387,62 @@ TEST_F(SkyviewTouchTest, WheelAndPinchZoomAboutThePointerAndADoubleTapNeverNarro
   f.endAll(3.1);
 }
 
+// The wheel has no turn: from views low and high, by the zenith and at it, zoomed out to
+// the whole sky with the pointer at the map's middle or off it across and up, the sky at
+// the middle of the map turns by no more than a degree or two a notch, and the whole sky
+// ends with the ground the view faced at the bottom, whatever the pointer.
+TEST_F(SkyviewTouchTest, TheWheelZoomsOutToTheWholeSkyWithoutTurningIt) {
+  struct View {
+    const char* name;
+    float altDegrees, azDegrees;
+  };
+  const View views[] = {{"30 degrees up", 30, 200}, {"60 degrees up", 60, 200}, {"76 degrees up", 76, 200},
+                        {"89 degrees up", 89, 200}, {"the zenith", 90, 200},    {"the first view", 0, 0}};
+  const ui::Point offsets[] = {{0, 0}, {-20, 0}, {60, 0}, {0, -40}, {-40, -30}};
+  constexpr double kW = 1024, kH = 768;
+  const ui::Point middle{kW / 2, kH / 2};
+  auto local = [](double altDegrees, double azDegrees) {
+    const double alt = altDegrees * kDeg, az = azDegrees * kDeg;
+    return vecteur3d<float>{{float(std::cos(alt) * std::cos(az)), float(-std::cos(alt) * std::sin(az)),
+                             float(std::sin(alt))}};
+  };
+  auto flat = [&](const vecteur3d<float>& v) { return projection().flatVectorFromLocalVec(v); };
+  // As the program first starts: the map keeps to the sky above the ground, the whole
+  // sky centred on the zenith.
+  SettingsManager::sharedManager().setBool(kVisibleOnly, true);
+  for (const View& v : views) {
+    for (ui::Point off : offsets) {
+      const ui::Point at{middle.x + off.x, middle.y + off.y};
+      SCOPED_TRACE(std::string(v.name) + ", the pointer " + std::to_string(int(off.x)) + "," +
+                   std::to_string(int(off.y)) + " off the middle");
+      Skyview& sky = makeView(kW, kH);
+      projection().setPsi(0);
+      projection().setFov(float(90 * kDeg));
+      projection().setEyeView({float(v.altDegrees * kDeg), float(v.azDegrees * kDeg)});
+      ui::FrameTurn turn;  // the map drawn once, after the last notch
+      for (int notch = 1; notch <= 30; ++notch) {
+        // A short line across the middle of the map, as the sky holds it.
+        bool validA = false, validB = false;
+        const vecteur3d<float> a = projection().localVectorForPixel(middle, &validA);
+        const vecteur3d<float> b = projection().localVectorForPixel({middle.x + 10, middle.y}, &validB);
+        ASSERT_TRUE(validA && validB);
+        EXPECT_TRUE(sky.scrollWheel(ui::WheelInput{at, 0, 1, 1.0}));
+        const vecteur3d<float> fa = flat(a), fb = flat(b);
+        ASSERT_TRUE(fa[2] > 0 && fb[2] > 0) << "notch " << notch;
+        const double turned = std::atan2(fb[1] - fa[1], fb[0] - fa[0]) / kDeg;
+        EXPECT_LE(std::fabs(turned), 2.0) << "the map turned by " << turned << " degrees at notch " << notch;
+      }
+      EXPECT_NEAR(projection().fov() / kDeg, 180, 1e-3);
+      // The ground the view faced at the bottom, the sky's top opposite.
+      const vecteur3d<float> faced = flat(local(20, v.azDegrees));
+      const vecteur3d<float> behind = flat(local(20, v.azDegrees + 180));
+      EXPECT_NEAR(std::atan2(faced[1], faced[0]) / kDeg, -90, 3) << "where the faced ground ended";
+      EXPECT_NEAR(std::atan2(behind[1], behind[0]) / kDeg, 90, 3);
+      view.reset();
+    }
+  }
+}
+
 // A window's right drag is a pinch about the pressed point made of many small steps (a
 // motion event each): the star under the point stays under it, zooming in as zooming
 // out, to the end of a long drag and back.
