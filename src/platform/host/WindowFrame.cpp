@@ -35,6 +35,7 @@ struct XLibrary {
   decltype(&::XInitImage) XInitImage = nullptr;
   decltype(&::XPutImage) XPutImage = nullptr;
   decltype(&::XSetWindowBackgroundPixmap) XSetWindowBackgroundPixmap = nullptr;
+  decltype(&::XChangeWindowAttributes) XChangeWindowAttributes = nullptr;
 };
 
 bool fill(XLibrary& x) {
@@ -55,6 +56,7 @@ bool fill(XLibrary& x) {
   library.find(x.XInitImage, "XInitImage");
   library.find(x.XPutImage, "XPutImage");
   library.find(x.XSetWindowBackgroundPixmap, "XSetWindowBackgroundPixmap");
+  library.find(x.XChangeWindowAttributes, "XChangeWindowAttributes");
   if (library.usable()) return true;
   logLine("host: the X library %s: the window is shown as the window library shows it", library.failure().c_str());
   return false;
@@ -165,9 +167,9 @@ bool paintWithPicture(SDL_Window* window, const SDL_Surface& picture) {
   XWindowAttributes attributes{};
   if (!w || !w->x->XGetWindowAttributes(w->display, w->window, &attributes) || !attributes.visual) return false;
   const SDL_PixelFormat& f = *picture.format;
-  // The surface is the window's own picture: the visual's pixels, 32 bits each.
+  // The surface is in the window's own format: the visual's pixels, 32 bits each.
   if (f.BitsPerPixel != 32 || f.Rmask != attributes.visual->red_mask || f.Gmask != attributes.visual->green_mask ||
-      f.Bmask != attributes.visual->blue_mask || picture.w != attributes.width || picture.h != attributes.height)
+      f.Bmask != attributes.visual->blue_mask || picture.w <= 0 || picture.h <= 0)
     return false;
   XImage image{};
   image.width = picture.w;
@@ -190,11 +192,22 @@ bool paintWithPicture(SDL_Window* window, const SDL_Surface& picture) {
   GC gc = w->x->XCreateGC(w->display, pixmap, 0, nullptr);
   w->x->XPutImage(w->display, pixmap, gc, &image, 0, 0, 0, 0, unsigned(picture.w), unsigned(picture.h));
   w->x->XFreeGC(w->display, gc);
-  // The window holds the pixmap while it is its background.
+  // The window holds the pixmap while it is its background. A change of size then shows
+  // it whole from the window's corner, not what the window held before kept in place.
   w->x->XSetWindowBackgroundPixmap(w->display, w->window, pixmap);
+  XSetWindowAttributes gravity{};
+  gravity.bit_gravity = ForgetGravity;
+  w->x->XChangeWindowAttributes(w->display, w->window, CWBitGravity, &gravity);
   w->x->XFreePixmap(w->display, pixmap);
   w->x->XFlush(w->display);
   return true;
+}
+
+std::optional<std::pair<int, int>> sizeOnTheServer(SDL_Window* window) {
+  std::optional<XWindow> w = xWindowOf(window);
+  XWindowAttributes attributes{};
+  if (!w || !w->x->XGetWindowAttributes(w->display, w->window, &attributes)) return std::nullopt;
+  return std::pair{attributes.width, attributes.height};
 }
 
 void stopPaintingWithPicture(SDL_Window* window) {

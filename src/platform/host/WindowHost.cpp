@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Log.h"
@@ -169,15 +171,25 @@ void WindowSession::fitScreenToWindow() {
   } else {
     sdl().SDL_GetWindowSize(window_, &width, &height);
   }
-  if (width <= 0 || height <= 0) return;
-  ui::Screen& screen = ui::Screen::main();
-  graphics::Rect bounds = screen.bounds();
+  fitScreenTo(width, height);
+}
+
+SDL_Rect WindowSession::screenRectIn(int width, int height) {
+  graphics::Rect bounds = ui::Screen::main().bounds();
   // The screen keeps its shape: as large as the window allows, centred, black around.
   double fit = std::min(width / bounds.width(), height / bounds.height());
   // Whole pixels counted as the composed screen counts them (rounded up).
   int shownWidth = std::max(1, int(std::ceil(bounds.width() * fit - 1e-6)));
   int shownHeight = std::max(1, int(std::ceil(bounds.height() * fit - 1e-6)));
-  screenRect_ = {(width - shownWidth) / 2, (height - shownHeight) / 2, shownWidth, shownHeight};
+  return {(width - shownWidth) / 2, (height - shownHeight) / 2, shownWidth, shownHeight};
+}
+
+void WindowSession::fitScreenTo(int width, int height) {
+  if (width <= 0 || height <= 0) return;
+  ui::Screen& screen = ui::Screen::main();
+  graphics::Rect bounds = screen.bounds();
+  double fit = std::min(width / bounds.width(), height / bounds.height());
+  screenRect_ = screenRectIn(width, height);
   // Drawn at the window's pixels, so that nothing is stretched; only beyond the
   // largest scale the views are drawn at is the picture enlarged.
   ui::Application::shared().setScreenScale(std::min(fit, kLargestScale));
@@ -279,7 +291,10 @@ void WindowSession::apply(const SDL_Event& event) {
         sdl().SDL_GetWindowSize(window_, &w, &h);
         if ((w > h) != ui::isLandscape(ui::Screen::main().orientation())) takeDeviceSize();
       }
-      fitScreenToWindow();
+      // A size asked for is taken at the turn's end, the screen drawn for it already.
+      if (!sizeToTake_) fitScreenToWindow();
+      rememberWindowedSize();
+      backgroundLags_ = true;
     }
     if (event.window.event == SDL_WINDOWEVENT_EXPOSED) exposed_ = true;
   }
@@ -314,6 +329,13 @@ bool WindowSession::hasSizeOfItsOwn() const {
   return display.w > 0 && display.h > 0 && w >= display.w && h >= display.h;
 }
 
+void WindowSession::rememberWindowedSize() {
+  if (hasSizeOfItsOwn()) return;
+  int w = 0, h = 0;
+  sdl().SDL_GetWindowSize(window_, &w, &h);
+  if (w > 0 && h > 0) windowedSize_ = SDL_Point{w, h};
+}
+
 // The window turns with the device, unless the user gave it a size of its own
 // (maximised, full screen): then the turned screen is fitted into it, centred, and the
 // window turns once it leaves that size (apply).
@@ -325,7 +347,7 @@ void WindowSession::followOrientation() {
     turnedInItsOwnSize_ = true;
   else
     takeDeviceSize();
-  fitScreenToWindow();
+  if (!sizeToTake_) fitScreenToWindow();
 }
 
 void WindowSession::takeDeviceSize() {
@@ -336,10 +358,115 @@ void WindowSession::takeDeviceSize() {
   device.height *= deviceScale_;
   FrameBorders b = frameBorders(window_);
   SDL_Point size = fittedWindowSize(display < 0 ? 0 : display, device, {b.left + b.right, b.top + b.bottom});
+  int w = 0, h = 0;
+  sdl().SDL_GetWindowSize(window_, &w, &h);
+  if (shownOnce_ && (w != size.x || h != size.y)) {
+    // Shown: the screen is laid out and drawn at the new size in this turn, and the
+    // window asked for it at the turn's end, with that frame (takeSizeWithItsFrame).
+    sizeToTake_ = size;
+    fitScreenTo(size.x, size.y);
+    return;
+  }
   sdl().SDL_SetWindowSize(window_, size.x, size.y);
   // Kept on the display with its frame: a window taller than wide may otherwise start
   // below its top, or have its title bar above it.
   keepFrameOnDisplay();
+}
+
+// The window manager gives the window the size asked for in its own time, and the X
+// server then shows the window's background where the window has no picture of that size
+// yet (what it held before, kept in its corner, or nothing: black): the screen just drawn
+// for the size becomes that background first, so that the window shows it from the moment
+// it takes the size.
+void WindowSession::takeSizeWithItsFrame() {
+  const SDL_Point size = *sizeToTake_;
+  sizeToTake_.reset();
+  if (auto image = ui::Application::shared().composeScreen()) {
+    paintScreenAtSize(*image, size);
+    backgroundAt_ = realNow();
+  }
+  sdl().SDL_SetWindowSize(window_, size.x, size.y);
+  keepFrameOnDisplay();
+  fitScreenToWindow();
+}
+
+bool WindowSession::paintScreenAtSize(const graphics::Image& image, SDL_Point size) {
+  // The composition's pixels are only read.
+  SDL_Surface* source =
+      sdl().SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(image.row(0)), image.pixelWidth(),
+                                               image.pixelHeight(), 32, image.stride(), SDL_PIXELFORMAT_ARGB8888);
+  if (!source) return false;
+  const bool painted = paintScreenAtSize(*source, SDL_Rect{0, 0, image.pixelWidth(), image.pixelHeight()}, size);
+  sdl().SDL_FreeSurface(source);
+  return painted;
+}
+
+bool WindowSession::paintScreenAtSize(SDL_Surface& source, SDL_Rect from, SDL_Point size) {
+  SDL_Surface* surface = sdl().SDL_GetWindowSurface(window_);
+  if (!surface || size.x <= 0 || size.y <= 0) return false;
+  std::vector<std::uint32_t> pixels(std::size_t(size.x) * std::size_t(size.y), 0);
+  SDL_Surface* picture =
+      sdl().SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), size.x, size.y, 32, size.x * 4, surface->format->format);
+  if (!picture) return false;
+  sdl().SDL_SetSurfaceBlendMode(&source, SDL_BLENDMODE_NONE);
+  sdl().SDL_FillRect(picture, nullptr, sdl().SDL_MapRGB(picture->format, 0, 0, 0));
+  SDL_Rect to = screenRectIn(size.x, size.y);
+  if (from.w == to.w && from.h == to.h)
+    sdl().SDL_UpperBlit(&source, &from, picture, &to);
+  else
+    sdl().SDL_UpperBlitScaled(&source, &from, picture, &to);
+  const bool painted = paintWithPicture(window_, *picture);
+  if (painted) paintedWithPicture_ = true;
+  sdl().SDL_FreeSurface(picture);
+  return painted;
+}
+
+// A window manager resizes the window in its own time (the user asks it for full screen,
+// or back), the server showing then what the window held, kept in its corner, and black
+// (or what lay there) around it until the program's next frame: the picture of the last
+// frame placed as the size likely to come shows it is painted instead. Painted again at
+// most every kBackgroundEvery while frames follow, and once they stop.
+void WindowSession::paintForTheNextSize() {
+  backgroundLags_ = false;
+  backgroundAt_ = realNow();
+  // The window's own picture: the screen as last put on it.
+  SDL_Surface* shown = sdl().SDL_GetWindowSurface(window_);
+  if (!shown || screenRect_.w <= 0 || screenRect_.x + screenRect_.w > shown->w ||
+      screenRect_.y + screenRect_.h > shown->h)
+    return;
+  SDL_Point size{0, 0};
+  if (hasSizeOfItsOwn()) {
+    if (!windowedSize_) return;
+    size = *windowedSize_;
+  } else {
+    SDL_Rect display;
+    if (sdl().SDL_GetDisplayBounds(std::max(0, sdl().SDL_GetWindowDisplayIndex(window_)), &display) != 0) return;
+    size = {display.w, display.h};
+  }
+  if (!paintScreenAtSize(*shown, screenRect_, size) && paintedWithPicture_) {
+    stopPaintingWithPicture(window_);
+    paintedWithPicture_ = false;
+  }
+}
+
+// A frame is put on the window only at the size the server has the window at: one drawn
+// for the size before (or for the size asked for, not taken yet) would show cropped, or
+// beside what the window held. The notice of the new size ends the wait; a server that
+// never tells it is given kSizeAwaitedAtMost.
+bool WindowSession::sizeSettled() {
+  SDL_Surface* surface = sdl().SDL_GetWindowSurface(window_);
+  const std::optional<std::pair<int, int>> server = sizeOnTheServer(window_);
+  if (!surface || !server || (server->first == surface->w && server->second == surface->h)) {
+    sizeAwaitedSince_.reset();
+    return true;
+  }
+  const double at = realNow();
+  if (!sizeAwaitedSince_) sizeAwaitedSince_ = at;
+  if (at - *sizeAwaitedSince_ < kSizeAwaitedAtMost) return false;
+  logLine("host: the window is %dx%d on the server, %dx%d in the window library after %.1f s: shown as it is",
+          server->first, server->second, surface->w, surface->h, kSizeAwaitedAtMost);
+  sizeAwaitedSince_.reset();
+  return true;
 }
 
 // Before the window is first shown: the window manager is asked what frame it will put
@@ -475,7 +602,12 @@ bool WindowSession::turn(double idleWait) {
     // changed the screen. A task or timer may have made a view (the map's release at the
     // end of the turn that removed it brings the space view): it gets its layout and
     // first frame now, since no event may come for a long while to end the sleep.
-    if (!hadInput_ && idleWait != 0 && !stopping() && !ui::screenNeedsDisplay() && !exposed_) {
+    // Waiting for the window's new size, the loop sleeps until the server's notice of it
+    // (or, a moment later, looks again).
+    const bool awaiting = sizeAwaitedSince_.has_value();
+    if (awaiting) idleWait = idleWait < 0 ? kSizeLookAgain : std::min(idleWait, kSizeLookAgain);
+    if (!hadInput_ && idleWait != 0 && !stopping() && !ui::screenNeedsDisplay() && (!exposed_ || awaiting)) {
+      if (backgroundLags_ && shownOnce_ && !awaiting) paintForTheNextSize();
       if (waitForWork(idleWait)) hadInput_ = true;
       hadInput_ = sendHeldClick(now()) || hadInput_;
       // What the click let go just now set going (a view released at the end of the
@@ -491,7 +623,13 @@ bool WindowSession::turn(double idleWait) {
   // Asked to quit: the window goes as it is, without one more frame (composing the
   // screen is the longest part of a turn).
   if (stopping()) return false;
-  if (ui::takeScreenNeedsDisplay() || exposed_) {
+  if (sizeToTake_) takeSizeWithItsFrame();
+  bool wanted = ui::takeScreenNeedsDisplay() || exposed_;
+  if (wanted && shownOnce_ && !sizeSettled()) {
+    exposed_ = true;  // shown whole once the window has its size
+    wanted = false;
+  }
+  if (wanted) {
     // A frame that could not be shown leaves the window's picture behind the composition:
     // the next one is shown whole.
     const bool afterExposure = exposed_;
@@ -505,11 +643,13 @@ bool WindowSession::turn(double idleWait) {
     showWholeNext_ = !shown;
     if (!shownOnce_) {
       showWithFirstFrame(shown);
-    } else if (paintedWithPicture_ && afterExposure && shown) {
-      // The shown window was painted whole by the program: the first picture is no
-      // longer needed as its background.
-      stopPaintingWithPicture(window_);
-      paintedWithPicture_ = false;
+      rememberWindowedSize();
+    } else if (shown) {
+      // The picture of the size the window had is no longer needed as its background
+      // once the program painted it whole: the next size's takes its place.
+      backgroundLags_ = true;
+      if ((paintedWithPicture_ && afterExposure) || realNow() - backgroundAt_ >= kBackgroundEvery)
+        paintForTheNextSize();
     }
   }
   return running_;

@@ -1201,7 +1201,8 @@ struct WindowManager {
 // session of `options` showing one FingerMark, until the window manager framed it; null
 // (the failure added) when it never does.
 std::unique_ptr<WindowSession> openFramedWindow(const std::string& display, const HostOptions& options,
-                                                std::shared_ptr<FingerMark>& mark) {
+                                                std::shared_ptr<FingerMark>& mark,
+                                                std::shared_ptr<FingerMark> (*launch)() = launchFingerMark) {
   setenv("DISPLAY", display.c_str(), 1);
   setenv("SDL_VIDEODRIVER", "x11", 1);
   // The window manager takes the display once it runs: a window opened before would go
@@ -1221,7 +1222,7 @@ std::unique_ptr<WindowSession> openFramedWindow(const std::string& display, cons
   std::unique_ptr<WindowSession> session;
   int top = 0, left = 0, bottom = 0, right = 0;
   for (int attempt = 0; attempt < 50 && top == 0; ++attempt) {
-    session = WindowSession::open(options, [&] { mark = launchFingerMark(); });
+    session = WindowSession::open(options, [&] { mark = launch(); });
     if (!session) {
       ADD_FAILURE() << "no window";
       return nullptr;
@@ -1401,6 +1402,149 @@ TEST(WindowHost, AWindowFullScreenByTheWindowManagerTurnsCentredAndWhole) {
   const SDL_Rect shown = session->screenRect();
   EXPECT_LE(std::abs(shown.w - w) + std::abs(shown.h - h), 1)
       << w << "x" << h << " shows " << shown.w << "x" << shown.h;
+  session.reset();
+  ui::Screen::main().configure(ui::UserInterfaceIdiom::Pad, ui::InterfaceOrientation::LandscapeRight, 1);
+}
+
+namespace {
+
+// The screen with a band of the rim's colour round its edges, the FingerMark's sky within:
+// a picture of the screen drawn for another size or shape than the window's shows the band
+// elsewhere than round where the window shows the screen.
+constexpr std::uint32_t kRimColour = 0xF0A014;
+constexpr double kRimPoints = 8;
+std::shared_ptr<FingerMark> launchRimmedMark() {
+  static std::shared_ptr<ui::Window>& window = *new std::shared_ptr<ui::Window>;
+  window = std::make_shared<ui::Window>(ui::Screen::main().bounds());
+  auto rim = std::make_shared<ui::View>(window->bounds());
+  rim->setBackgroundColor(graphics::Color::rgba(0xF0 / 255.0, 0xA0 / 255.0, 0x14 / 255.0));
+  rim->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
+  const ui::Rect b = window->bounds();
+  auto mark = std::make_shared<FingerMark>(
+      ui::Rect{{kRimPoints, kRimPoints}, {b.width() - 2 * kRimPoints, b.height() - 2 * kRimPoints}});
+  mark->setAutoresizingMask(ui::kFlexibleWidth | ui::kFlexibleHeight);
+  rim->addSubview(mark);
+  auto controller = std::make_shared<ui::ViewController>();
+  controller->setView(rim);
+  window->setRootViewController(controller);
+  window->makeKeyAndVisible();
+  return mark;
+}
+
+// What is wrong with `look` as the tablet's rimmed screen (upright or not) drawn for the
+// look's size: the band round where a window of that size shows the screen, the sky within
+// it, black beside it; empty when nothing is.
+std::string wrongWithTheRimmedScreen(const velmora::testing::WindowLook& look, bool landscape) {
+  const double bw = landscape ? 1024 : 768, bh = landscape ? 768 : 1024;
+  const double fit = std::min(look.width / bw, look.height / bh);
+  const int w = int(std::ceil(bw * fit - 1e-6)), h = int(std::ceil(bh * fit - 1e-6));
+  const int x0 = (look.width - w) / 2, y0 = (look.height - h) / 2;
+  const int band = int(kRimPoints * fit), sky = (demo::kSkyRed << 16) | (demo::kSkyGreen << 8) | demo::kSkyBlue;
+  struct Spot {
+    int x, y;
+    std::uint32_t colour;
+    const char* what;
+  };
+  std::vector<Spot> spots = {{x0 + 2, y0 + 2, kRimColour, "the band's top left"},
+                             {x0 + w - 3, y0 + 2, kRimColour, "the band's top right"},
+                             {x0 + 2, y0 + h - 3, kRimColour, "the band's bottom left"},
+                             {x0 + w - 3, y0 + h - 3, kRimColour, "the band's bottom right"},
+                             {x0 + w - 3, y0 + h / 2, kRimColour, "the band's right"},
+                             {x0 + w / 2, y0 + h - 3, kRimColour, "the band's bottom"},
+                             {x0 + w / 2, y0 + h / 2, std::uint32_t(sky), "the middle"},
+                             {x0 + w - band - 4, y0 + h / 2, std::uint32_t(sky), "the sky by the band's right"},
+                             {x0 + w / 2, y0 + h - band - 4, std::uint32_t(sky), "the sky above the band's bottom"}};
+  if (x0 >= 3) {
+    spots.push_back({x0 - 3, look.height / 2, 0, "beside the screen on the left"});
+    spots.push_back({x0 + w + 2, look.height / 2, 0, "beside the screen on the right"});
+  }
+  char said[200];
+  if (look.picture.empty()) {
+    std::snprintf(said, sizeof said, "%dx%d: nothing of it could be looked at", look.width, look.height);
+    return said;
+  }
+  for (const Spot& s : spots) {
+    const std::optional<std::uint32_t> p = look.pixel(s.x, s.y);
+    if (!p) continue;  // off the display
+    int off = 0;
+    for (int shift : {16, 8, 0})
+      off = std::max(off, std::abs(int((*p >> shift) & 0xFF) - int((s.colour >> shift) & 0xFF)));
+    if (off > 8) {
+      std::snprintf(said, sizeof said, "%dx%d: %s (%d,%d) is %06x, not %06x", look.width, look.height, s.what, s.x,
+                    s.y, unsigned(*p), unsigned(s.colour));
+      return said;
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+// Every picture the window shows after it turns (Ctrl+R) and as the window manager puts
+// it in full screen and back is the screen drawn for the window's size at that moment:
+// looked at the moment the server gives the window each new size, and after each frame
+// the program puts on it, none is black, none the picture of the size before (kept in
+// the window's corner, or cropped in it) nor one drawn for another size.
+TEST(WindowHost, EveryPictureShownAfterATurnOrFullScreenIsDrawnAtTheWindowsSize) {
+  const char* wmctrl = "/usr/bin/wmctrl";
+  if (access(wmctrl, X_OK) != 0) GTEST_SKIP() << "full screen not tested: wmctrl is not installed";
+  VirtualDisplay x("1366x768x24");
+  if (x.missing) GTEST_SKIP() << "window host not tested: " << x.problem;
+  ASSERT_TRUE(x.problem.empty()) << x.problem;
+  WindowManager wm(x.display);
+  if (wm.missing) GTEST_SKIP() << "pictures on a change of size not tested: " << wm.problem;
+  ASSERT_TRUE(wm.problem.empty()) << wm.problem;
+  velmora::testing::WindowWatch watch(x.display);
+  ASSERT_TRUE(watch.problem().empty()) << watch.problem();
+  std::shared_ptr<FingerMark> mark;
+  std::unique_ptr<WindowSession> session = openFramedWindow(x.display, HostOptions{}, mark, launchRimmedMark);
+  ASSERT_NE(session, nullptr);
+  for (int k = 0; k < 20; ++k) session->turn(0.02);
+  std::string problem;
+  ASSERT_TRUE(watch.startLookingAtEachSize("Velmora", problem)) << problem;
+  auto windowSize = [&] {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(session->window(), &w, &h);
+    return std::pair{w, h};
+  };
+  // Turned until the window has the size looked for, each frame it shows looked at; the
+  // window manager answers in its own time: 10 s at most, a bound only a fault reaches.
+  std::vector<std::pair<std::string, velmora::testing::WindowLook>> afterFrames;
+  auto turnUntil = [&](const char* step, auto done) {
+    for (int k = 0; k < 500 && !done(); ++k) {
+      const std::uint64_t before = session->framesPresented();
+      session->turn(0.02);
+      if (session->framesPresented() != before) afterFrames.emplace_back(step, watch.lookNow());
+    }
+    for (int k = 0; k < 10; ++k) {  // anything that still follows
+      const std::uint64_t before = session->framesPresented();
+      session->turn(0.02);
+      if (session->framesPresented() != before) afterFrames.emplace_back(step, watch.lookNow());
+    }
+    EXPECT_TRUE(done()) << step;
+  };
+  // Turned as Ctrl+R turns it, without the turn's animation: every picture after it is of
+  // the upright screen.
+  ui::Application::shared().rotateTo(ui::InterfaceOrientation::Portrait, 0);
+  turnUntil("turned upright", [&] {
+    auto [w, h] = windowSize();
+    return ui::Screen::main().orientation() == ui::InterfaceOrientation::Portrait && h > w;
+  });
+  const std::pair<int, int> upright = windowSize();
+  ASSERT_EQ(std::system((std::string(wmctrl) + " -r Velmora -b add,fullscreen").c_str()), 0);
+  turnUntil("full screen", [&] { return windowSize() == std::pair{1366, 768}; });
+  ASSERT_EQ(std::system((std::string(wmctrl) + " -r Velmora -b remove,fullscreen").c_str()), 0);
+  turnUntil("out of full screen", [&] { return windowSize() == upright; });
+  const std::vector<velmora::testing::WindowLook> atEachSize = watch.lookingAtEachSize();
+  // The turn, full screen and back: three sizes at least, each looked at as it came.
+  EXPECT_GE(atEachSize.size(), 3u);
+  for (const auto& look : atEachSize)
+    if (std::string wrong = wrongWithTheRimmedScreen(look, false); !wrong.empty())
+      ADD_FAILURE() << "the moment the window took the size " << wrong;
+  EXPECT_GE(afterFrames.size(), 3u);
+  for (const auto& [step, look] : afterFrames)
+    if (std::string wrong = wrongWithTheRimmedScreen(look, false); !wrong.empty())
+      ADD_FAILURE() << step << ", after a frame: " << wrong;
   session.reset();
   ui::Screen::main().configure(ui::UserInterfaceIdiom::Pad, ui::InterfaceOrientation::LandscapeRight, 1);
 }

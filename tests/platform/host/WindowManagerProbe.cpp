@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <poll.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -259,6 +260,7 @@ WindowWatch::WindowWatch(const std::string& display) : state_(std::make_unique<S
 }
 
 WindowWatch::~WindowWatch() {
+  lookingAtEachSize();
   if (!state_->x) return;
   { LettingErrorsPass errors(state_->x); }  // what is still to come about windows now gone
   XCloseDisplay(state_->x);
@@ -286,6 +288,98 @@ bool WindowWatch::firstLook(const std::string& titleStart, double seconds, Windo
   }
   problem = "no window titled \"" + titleStart + "...\" was shown";
   return false;
+}
+
+struct WindowWatch::SizeLooks {
+  State watcher;  // its own connection, used by its thread alone
+  std::thread thread;
+  int stopPipe[2] = {-1, -1};
+  std::vector<WindowLook> looks;
+};
+
+bool WindowWatch::startLookingAtEachSize(const std::string& titleStart, std::string& problem) {
+  if (!state_->x) {
+    problem = problem_;
+    return false;
+  }
+  state_->takeAll();
+  if (!state_->shown) state_->shown = state_->shownTitled(titleStart);
+  if (!state_->shown) {
+    problem = "no window titled \"" + titleStart + "...\" is shown";
+    return false;
+  }
+  auto looks = std::make_unique<SizeLooks>();
+  looks->watcher.x = XOpenDisplay(DisplayString(state_->x));
+  if (!looks->watcher.x || pipe(looks->stopPipe) != 0) {
+    if (looks->watcher.x) XCloseDisplay(looks->watcher.x);
+    problem = "cannot connect again to the display";
+    return false;
+  }
+  const Window w = state_->shown;
+  {
+    LettingErrorsPass errors(looks->watcher.x);
+    XSelectInput(looks->watcher.x, w, StructureNotifyMask);
+    XWindowAttributes a{};
+    XGetWindowAttributes(looks->watcher.x, w, &a);
+    looks->watcher.size = {a.width, a.height};
+  }
+  SizeLooks* l = looks.get();
+  looks->thread = std::thread([l, w] {
+    Display* x = l->watcher.x;
+    for (;;) {
+      while (XPending(x) > 0) {
+        XEvent e;
+        XNextEvent(x, &e);
+        if (e.type != ConfigureNotify || e.xconfigure.window != w) continue;
+        const std::pair<int, int> now{e.xconfigure.width, e.xconfigure.height};
+        if (now == l->watcher.size) continue;
+        // Later notices already queued say the window is no longer at this size: the
+        // look is taken at the last one.
+        bool later = false;
+        XEvent next;
+        while (XCheckTypedWindowEvent(x, w, ConfigureNotify, &next)) {
+          e = next;
+          later = true;
+        }
+        if (later && std::pair{e.xconfigure.width, e.xconfigure.height} == l->watcher.size) continue;
+        // A window the window manager is moving may lie off the screen for a moment:
+        // looked at again a moment later (an instant beside what a frame takes to draw).
+        WindowLook look;
+        for (int attempt = 0; attempt < 20; ++attempt) {
+          look = WindowLook();
+          l->watcher.look(w, look);
+          if (!look.picture.empty()) break;
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        l->looks.push_back(std::move(look));
+      }
+      pollfd p[2] = {{ConnectionNumber(x), POLLIN, 0}, {l->stopPipe[0], POLLIN, 0}};
+      poll(p, 2, 1000);
+      if (p[1].revents) return;
+    }
+  });
+  sizeLooks_ = std::move(looks);
+  return true;
+}
+
+std::vector<WindowLook> WindowWatch::lookingAtEachSize() {
+  if (!sizeLooks_) return {};
+  const char stop = 1;
+  while (write(sizeLooks_->stopPipe[1], &stop, 1) != 1) {
+  }
+  sizeLooks_->thread.join();
+  XCloseDisplay(sizeLooks_->watcher.x);
+  close(sizeLooks_->stopPipe[0]);
+  close(sizeLooks_->stopPipe[1]);
+  std::vector<WindowLook> looks = std::move(sizeLooks_->looks);
+  sizeLooks_.reset();
+  return looks;
+}
+
+WindowLook WindowWatch::lookNow() {
+  WindowLook look;
+  if (state_->x && state_->shown) state_->look(state_->shown, look);
+  return look;
 }
 
 std::vector<std::pair<int, int>> WindowWatch::sizesAfterFirstLook() {

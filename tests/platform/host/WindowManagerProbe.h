@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -60,11 +61,22 @@ class WindowWatch {
   // The sizes (width, height) the window was given since its first look, in order, as
   // far as the server told them by now.
   std::vector<std::pair<int, int>> sizesAfterFirstLook();
+  // From now on, until lookingAtEachSize is asked, looks at the shown window titled
+  // `titleStart`... the moment the server tells it took another size (from a thread and
+  // a connection of its own, while the program goes on). False, with the reason in
+  // `problem`, when no such window is shown.
+  bool startLookingAtEachSize(const std::string& titleStart, std::string& problem);
+  // Stops that, and hands the looks over in the order they were taken.
+  std::vector<WindowLook> lookingAtEachSize();
+  // A look at that window now.
+  WindowLook lookNow();
 
  private:
   struct State;
   std::unique_ptr<State> state_;
   std::string problem_;
+  struct SizeLooks;
+  std::unique_ptr<SizeLooks> sizeLooks_;
 };
 
 }  // namespace velmora::testing

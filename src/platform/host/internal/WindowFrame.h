@@ -7,6 +7,7 @@
 //   paintWithPicture       the picture the X server paints the window with from the moment
 //                          it is mapped, before the program draws into it
 //   stopPaintingWithPicture  back to no background once the program drew into the window
+//   sizeOnTheServer        the window's size as the server has it now
 //
 // Kept apart because the X headers define words (None, Bool, Status) as macros. The X
 // library is the one SDL's x11 driver already loaded; on another driver (Wayland, a test's
@@ -14,6 +15,7 @@
 #include <SDL.h>
 
 #include <optional>
+#include <utility>
 
 namespace velmora::host {
 
@@ -30,11 +32,17 @@ struct FrameBorders {
 // such requests, or none in time (the answer of one that frames nothing is all 0).
 std::optional<FrameBorders> askFrameBorders(SDL_Window* window, double seconds);
 
-// Makes `picture` (the window's surface, the window's size) the window's background, which
-// the X server paints whenever the window is shown or uncovered: shown from the moment
-// it is mapped, without a black moment before the program's first frame reaches it.
+// Makes `picture` (in the window's format, of the window's size or of the size it is about
+// to be given) the window's background, which the X server paints whenever the window is
+// shown, uncovered or resized: shown from the moment it is mapped, without a black moment
+// before the program's first frame reaches it; shown whole at the moment the window takes
+// a size asked for, drawn at that size, without a moment of the picture of the size before.
 // False where it cannot (another driver, a surface not in the window's own format).
 bool paintWithPicture(SDL_Window* window, const SDL_Surface& picture);
+
+// The window's size as the X server has it this moment (SDL learns a new size later, from
+// the server's notice); none where it cannot be asked.
+std::optional<std::pair<int, int>> sizeOnTheServer(SDL_Window* window);
 
 // The window has no background again (as SDL makes it): a later exposure or resize shows
 // what the program draws next, not the first picture again.

@@ -15,7 +15,11 @@
 //
 // The window opens hidden, sized and placed with the frame the window manager says it
 // will put around it, and is shown by the turn that draws its first frame, with that
-// frame in it: never shown black, nor at a size it then leaves.
+// frame in it: never shown black, nor at a size it then leaves. Later sizes are shown the
+// same way: the screen drawn for the size the window turns to, and the one a window
+// manager is likely to give it next (full screen, or back from it), is the picture the
+// server paints the window with the moment it takes that size, and a frame is put on the
+// window only at the size the server has it at.
 #include <SDL.h>
 #include <pthread.h>
 
@@ -30,6 +34,10 @@
 #include "platform/host/HostOptions.h"
 #include "platform/host/internal/SdlEvents.h"
 #include "platform/host/internal/WindowFrame.h"
+
+namespace velmora::graphics {
+class Image;
+}
 
 namespace velmora::host {
 
@@ -74,6 +82,25 @@ class WindowSession {
   explicit WindowSession(SDL_Window* window);
   // Scales the screen to the window's size, keeping its shape, and draws it at that size.
   void fitScreenToWindow();
+  // The same for a window of width x height pixels.
+  void fitScreenTo(int width, int height);
+  // Asks for the size sizeToTake_, the screen drawn for it painted as the window's
+  // background first (the window shows it the moment it takes that size).
+  void takeSizeWithItsFrame();
+  // Whether the server has the window at the size of its surface (or has not for too long).
+  bool sizeSettled();
+  // Where the screen is shown in a window of width x height pixels.
+  static SDL_Rect screenRectIn(int width, int height);
+  // Makes `image` (the composed screen), placed as a window of `size` shows it, the
+  // picture the server paints the window with; whether it could.
+  bool paintScreenAtSize(const graphics::Image& image, SDL_Point size);
+  // The same for the part `from` of `source` (the window's own surface).
+  bool paintScreenAtSize(SDL_Surface& source, SDL_Rect from, SDL_Point size);
+  // The same for the size a window manager is likely to give the window next: the
+  // display's (full screen) while the window has the device's size, the size it had
+  // before while it is full screen or maximised.
+  void paintForTheNextSize();
+  void rememberWindowedSize();  // the window's size now, unless full screen or maximised
   // Turns the window when the screen turned (Ctrl+R, or the program asked for it).
   void followOrientation();
   // Gives the window the device's size, fitted to the display with its frame.
@@ -129,6 +156,14 @@ class WindowSession {
   bool turnedInItsOwnSize_ = false;         // turned while maximised or full screen
   bool paintedWithPicture_ = false;         // the server paints the shown window with its first frame
   std::uint64_t framesPresented_ = 0;
+  std::optional<SDL_Point> sizeToTake_;     // asked for at the end of the turn, the screen drawn for it
+  std::optional<double> sizeAwaitedSince_;  // real seconds: a frame waits for the server to resize the window
+  static constexpr double kSizeAwaitedAtMost = 0.5;
+  static constexpr double kSizeLookAgain = 0.02;  // seconds between looks while it waits
+  std::optional<SDL_Point> windowedSize_;         // the window's last size of the device's shape, neither full nor maximised
+  bool backgroundLags_ = false;                   // frames were shown since the background was painted
+  double backgroundAt_ = -1;                      // real seconds: when it was
+  static constexpr double kBackgroundEvery = 0.25;  // seconds at least between two paintings while frames follow
 };
 
 }  // namespace velmora::host
