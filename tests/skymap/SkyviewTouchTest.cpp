@@ -403,8 +403,8 @@ TEST_F(SkyviewTouchTest, TheWheelZoomsOutToTheWholeSkyWithoutTurningIt) {
   const ui::Point middle{kW / 2, kH / 2};
   auto local = [](double altDegrees, double azDegrees) {
     const double alt = altDegrees * kDeg, az = azDegrees * kDeg;
-    return vecteur3d<float>{{float(std::cos(alt) * std::cos(az)), float(-std::cos(alt) * std::sin(az)),
-                             float(std::sin(alt))}};
+    return vecteur3d<float>{
+        {float(std::cos(alt) * std::cos(az)), float(-std::cos(alt) * std::sin(az)), float(std::sin(alt))}};
   };
   auto flat = [&](const vecteur3d<float>& v) { return projection().flatVectorFromLocalVec(v); };
   // As the program first starts: the map keeps to the sky above the ground, the whole

@@ -1470,8 +1470,8 @@ std::string wrongWithTheRimmedScreen(const velmora::testing::WindowLook& look, b
     for (int shift : {16, 8, 0})
       off = std::max(off, std::abs(int((*p >> shift) & 0xFF) - int((s.colour >> shift) & 0xFF)));
     if (off > 8) {
-      std::snprintf(said, sizeof said, "%dx%d: %s (%d,%d) is %06x, not %06x", look.width, look.height, s.what, s.x,
-                    s.y, unsigned(*p), unsigned(s.colour));
+      std::snprintf(said, sizeof said, "%dx%d: %s (%d,%d) is %06x, not %06x", look.width, look.height, s.what, s.x, s.y,
+                    unsigned(*p), unsigned(s.colour));
       return said;
     }
   }

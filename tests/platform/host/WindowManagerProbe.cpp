@@ -365,8 +365,7 @@ bool WindowWatch::startLookingAtEachSize(const std::string& titleStart, std::str
 std::vector<WindowLook> WindowWatch::lookingAtEachSize() {
   if (!sizeLooks_) return {};
   const char stop = 1;
-  while (write(sizeLooks_->stopPipe[1], &stop, 1) != 1) {
-  }
+  [[maybe_unused]] const ssize_t sent = write(sizeLooks_->stopPipe[1], &stop, 1);
   sizeLooks_->thread.join();
   XCloseDisplay(sizeLooks_->watcher.x);
   close(sizeLooks_->stopPipe[0]);

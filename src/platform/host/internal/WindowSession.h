@@ -160,9 +160,9 @@ class WindowSession {
   std::optional<double> sizeAwaitedSince_;  // real seconds: a frame waits for the server to resize the window
   static constexpr double kSizeAwaitedAtMost = 0.5;
   static constexpr double kSizeLookAgain = 0.02;  // seconds between looks while it waits
-  std::optional<SDL_Point> windowedSize_;         // the window's last size of the device's shape, neither full nor maximised
-  bool backgroundLags_ = false;                   // frames were shown since the background was painted
-  double backgroundAt_ = -1;                      // real seconds: when it was
+  std::optional<SDL_Point> windowedSize_;  // the window's last size of the device's shape, neither full nor maximised
+  bool backgroundLags_ = false;            // frames were shown since the background was painted
+  double backgroundAt_ = -1;               // real seconds: when it was
   static constexpr double kBackgroundEvery = 0.25;  // seconds at least between two paintings while frames follow
 };
 
