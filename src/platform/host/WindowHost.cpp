@@ -648,10 +648,13 @@ bool WindowSession::turn(double idleWait) {
       // The picture of the size the window had is no longer needed as its background
       // once the program painted it whole: the next size's takes its place.
       backgroundLags_ = true;
-      if ((paintedWithPicture_ && afterExposure) || realNow() - backgroundAt_ >= kBackgroundEvery)
-        paintForTheNextSize();
+      if (paintedWithPicture_ && afterExposure) paintForTheNextSize();
     }
   }
+  // Frames kept coming, or events without a frame: the background follows the last frame
+  // all the same, however busy the loop.
+  if (shownOnce_ && backgroundLags_ && !exposed_ && !sizeAwaitedSince_ && realNow() - backgroundAt_ >= kBackgroundEvery)
+    paintForTheNextSize();
   return running_;
 }
 

@@ -218,6 +218,21 @@ struct WindowWatch::State {
     out.pictureY = std::max(0, -out.y);
     out.pictureWidth = std::min(a.width, screenW - out.x) - out.pictureX;
     out.pictureHeight = std::min(a.height, screenH - out.y) - out.pictureY;
+    // And what its parent (the window manager's frame) lets show: a frame resized after
+    // the window in it hides the window's new part for a moment.
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(x, w, &root, &parent, &children, &count)) {
+      if (children) XFree(children);
+      XWindowAttributes p{};
+      if (parent && parent != a.root && XGetWindowAttributes(x, parent, &p)) {
+        const int left = std::max(out.pictureX, -a.x), top = std::max(out.pictureY, -a.y);
+        out.pictureWidth = std::min(out.pictureX + out.pictureWidth, p.width - a.x) - left;
+        out.pictureHeight = std::min(out.pictureY + out.pictureHeight, p.height - a.y) - top;
+        out.pictureX = left;
+        out.pictureY = top;
+      }
+    }
     if (out.pictureWidth > 0 && out.pictureHeight > 0)
       if (XImage* image = XGetImage(x, w, out.pictureX, out.pictureY, unsigned(out.pictureWidth),
                                     unsigned(out.pictureHeight), AllPlanes, ZPixmap)) {

@@ -35,8 +35,8 @@ struct WindowLook {
   int x = 0, y = 0, width = 0, height = 0;
   int frameLeft = 0, frameRight = 0, frameTop = 0, frameBottom = 0;
   int areaX = 0, areaY = 0, areaWidth = 0, areaHeight = 0;
-  // The part of the window on the screen, 0xRRGGBB row by row, from (pictureX, pictureY)
-  // in the window's own pixels.
+  // The part of the window on the screen, inside its frame, 0xRRGGBB row by row, from
+  // (pictureX, pictureY) in the window's own pixels.
   int pictureX = 0, pictureY = 0, pictureWidth = 0, pictureHeight = 0;
   std::vector<std::uint32_t> picture;
   // The pixel at (px, py) of the window, 0xRRGGBB; none outside the part on the screen.
