@@ -18,10 +18,8 @@
 #include "skymap/OpenGLTextureProxy.h"
 #include "support/LogCapture.h"
 #include "support/OffscreenGL.h"
+#include "support/PictureBytes.h"
 #include "support/TemporaryFolder.h"
-
-// jpeglib.h uses FILE and size_t without declaring them.
-#include <jpeglib.h>  // NOLINT(build/include_order)
 
 using namespace velmora;
 namespace fs = std::filesystem;
@@ -43,39 +41,18 @@ void writePng(const fs::path& path, int w, int h, Colour top, Colour bottom) {
   ASSERT_TRUE(image->writePNG(path.string()));
 }
 
-void writeJpeg(const fs::path& path, int w, int h, Colour c) {
-  FILE* file = std::fopen(path.string().c_str(), "wb");
-  ASSERT_NE(file, nullptr);
-  jpeg_compress_struct cinfo;
-  jpeg_error_mgr jerr;
-  cinfo.err = jpeg_std_error(&jerr);
-  jpeg_create_compress(&cinfo);
-  jpeg_stdio_dest(&cinfo, file);
-  cinfo.image_width = JDIMENSION(w);
-  cinfo.image_height = JDIMENSION(h);
-  cinfo.input_components = 3;
-  cinfo.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, 100, TRUE);
-  jpeg_start_compress(&cinfo, TRUE);
-  std::vector<JSAMPLE> row(std::size_t(w) * 3);
-  for (int x = 0; x < w; ++x) {
-    row[3 * x] = c.r;
-    row[3 * x + 1] = c.g;
-    row[3 * x + 2] = c.b;
-  }
-  while (cinfo.next_scanline < cinfo.image_height) {
-    JSAMPROW rows[1] = {row.data()};
-    jpeg_write_scanlines(&cinfo, rows, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  jpeg_destroy_compress(&cinfo);
-  std::fclose(file);
-}
-
 void writeBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
   std::ofstream(path, std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+void writeJpeg(const fs::path& path, int w, int h, Colour c) {
+  writeBytes(path, velmora::testing::jpegPicture(
+                       w, h,
+                       [=](int, int) {
+                         return velmora::testing::PictureColour{c.r, c.g, c.b};
+                       },
+                       false, 100));
 }
 
 class TextureCacheTest : public ::testing::Test {

@@ -29,7 +29,8 @@ struct PictureColour {
 };
 using ColourAt = std::function<PictureColour(int x, int y)>;
 
-inline std::vector<std::uint8_t> jpegPicture(int w, int h, const ColourAt& colourAt, bool progressive = false) {
+inline std::vector<std::uint8_t> jpegPicture(int w, int h, const ColourAt& colourAt, bool progressive = false,
+                                             int quality = 90) {
   jpeg_compress_struct info;
   jpeg_error_mgr err;
   info.err = jpeg_std_error(&err);
@@ -42,7 +43,7 @@ inline std::vector<std::uint8_t> jpegPicture(int w, int h, const ColourAt& colou
   info.input_components = 3;
   info.in_color_space = JCS_RGB;
   jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, 90, TRUE);
+  jpeg_set_quality(&info, quality, TRUE);
   if (progressive) jpeg_simple_progression(&info);
   jpeg_start_compress(&info, TRUE);
   std::vector<std::uint8_t> row(std::size_t(w) * 3);

@@ -28,39 +28,17 @@
 #include "support/PictureBytes.h"
 #include "support/TemporaryFolder.h"
 
-// jpeglib.h uses FILE and size_t without declaring them.
-#include <jpeglib.h>  // NOLINT(build/include_order)
-
 using namespace velmora::graphics;
 
 namespace {
 
 std::vector<std::uint8_t> encodeJPEG(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-  jpeg_compress_struct info;
-  jpeg_error_mgr err;
-  info.err = jpeg_std_error(&err);
-  jpeg_create_compress(&info);
-  unsigned char* out = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&info, &out, &size);
-  info.image_width = w;
-  info.image_height = h;
-  info.input_components = 3;
-  info.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, 95, TRUE);
-  jpeg_start_compress(&info, TRUE);
-  std::vector<std::uint8_t> row(std::size_t(w) * 3);
-  for (int x = 0; x < w; ++x) row[3 * x] = r, row[3 * x + 1] = g, row[3 * x + 2] = b;
-  while (info.next_scanline < info.image_height) {
-    JSAMPROW p = row.data();
-    jpeg_write_scanlines(&info, &p, 1);
-  }
-  jpeg_finish_compress(&info);
-  std::vector<std::uint8_t> bytes(out, out + size);
-  jpeg_destroy_compress(&info);
-  free(out);
-  return bytes;
+  return velmora::testing::jpegPicture(
+      w, h,
+      [=](int, int) {
+        return velmora::testing::PictureColour{r, g, b};
+      },
+      false, 95);
 }
 
 // A PNG of the given kind from packed rows as the format stores them.
