@@ -28,13 +28,11 @@ Skyview::Covering round(const ui::View& view, const ui::Rect& room, const ui::Re
   return {view.convertRectTo(room, &map), disc, disc.width() / 2};
 }
 
-// An icon bar in view: the room any set of its icons takes, hiding nothing of its own, and
-// each icon on display, its round glow (or glyph) what hides the map.
+// An icon bar in view: each icon on display, its round glow (or glyph) what hides the map,
+// in its own square. The bar's room between and around them covers nothing: a star seen
+// there, below an icon's glow, is named there, its name clear of the icons.
 void addIconBar(const IconContainer& bar, const ui::View& map, std::vector<Skyview::Covering>& covers) {
-  const ui::Rect icons = bar.iconsRoom();
-  if (icons.isEmpty()) return;
-  covers.push_back({bar.convertRectTo(icons, &map), {}, 0});
-  if (bar.displayedSetIndex() >= bar.iconsSets().size()) return;
+  if (bar.iconsRoom().isEmpty() || bar.displayedSetIndex() >= bar.iconsSets().size()) return;
   for (const auto& icon : bar.iconsSets()[bar.displayedSetIndex()])
     if (!icon->isHidden()) covers.push_back(round(*icon, icon->bounds(), icon->drawnDisc(), map));
 }
@@ -43,7 +41,9 @@ void addOverlay(MapOverlay& overlay, const ui::View& map, std::vector<Skyview::C
   TimeAndCoordinatesOverlay* texts = overlay.timeAndCoordinatesOverlay();
   if (!texts || texts->isHidden()) return;
   const CompassIconView& compass = texts->compassIconView();
-  if (!compass.isHidden()) covers.push_back(round(compass, compass.bounds(), compass.drawnDisc(), map));
+  // Its ring is stroked on the rim of the disc it holds: what is drawn reaches half the
+  // stroke past it, to the pixel it crosses.
+  if (!compass.isHidden()) covers.push_back(round(compass, compass.bounds(), compass.drawnDisc().insetBy(-1, -1), map));
   for (const ui::Label* label : {&texts->timeLabel(), &texts->coordinatesLabel()})
     if (!label->isHidden() && !label->text().empty()) covers.push_back(plain(*texts, label->frame(), map));
 }

@@ -137,6 +137,7 @@ void LabelPlacement::reset(float halfWidth, float halfHeight) {
   wideBodies_.clear();
   bodyReach_ = 0;
   roomsKept_ = true;
+  nameGap_ = 0;
   // The cells keep their room from frame to frame while the view keeps its size.
   const std::size_t cells = std::size_t(columns_) * std::size_t(rows_);
   for (auto* grid : {&cells_, &bodyCells_, &outlineCells_}) {
@@ -182,15 +183,17 @@ bool LabelPlacement::isFree(const Box& box, float x, float y) const {
     return in;
   };
   return !anyInCells(box, [&](uint32_t i) {
-    if (!(i & kMarkBit)) return boxes_[i].meets(box);
+    if (!(i & kMarkBit)) return nameMeets(boxes_[i], box);
     const Mark& m = marks_[i & ~kMarkBit];
     return m.meets(box) && (m.outline < 0 || !around(m.outline)) && inTheWay(m) &&
            (m.shape != Mark::Shape::Box || x == kNoPoint || !aroundAnother(m, x, y) || meetsCorners(m, box));
   });
 }
 
+void LabelPlacement::setNameGap(float gap) { nameGap_ = std::isfinite(gap) ? std::clamp(gap, 0.0f, kCell / 2) : 0.0f; }
+
 bool LabelPlacement::meetsAName(const Box& box) const {
-  return anyInCells(box, [&](uint32_t i) { return !(i & kMarkBit) && boxes_[i].meets(box); });
+  return anyInCells(box, [&](uint32_t i) { return !(i & kMarkBit) && nameMeets(boxes_[i], box); });
 }
 
 bool LabelPlacement::meetsAMarkOverTheMap(const Box& box) const {
@@ -207,7 +210,8 @@ uint32_t LabelPlacement::take(const Box& box) {
   if (cells_.empty()) reset(1, 1);
   const auto index = uint32_t(boxes_.size());
   boxes_.push_back(box);
-  file(index, box.x0, box.y0, box.x1, box.y1);
+  // Filed a gap wider either side: a name beside it on its line, that near, finds it.
+  file(index, box.x0 - nameGap_, box.y0, box.x1 + nameGap_, box.y1);
   return index;
 }
 
@@ -258,9 +262,22 @@ void LabelPlacement::markBox(const Box& box, float hold) {
 }
 
 void LabelPlacement::markCover(const Cover& cover) {
-  markLetter(cover.room);
   rooms_.push_back(cover.room);
-  if (cover.drawn.x0 < cover.drawn.x1 && cover.drawn.y0 < cover.drawn.y1) overTheMap_.push_back(cover);
+  const Box& d = cover.drawn;
+  if (!(d.x0 < d.x1 && d.y0 < d.y1)) {
+    markLetter(cover.room);
+    return;
+  }
+  overTheMap_.push_back(cover);
+  // What covers is what is drawn: a name keeps off the shape (an icon's round glow, the
+  // compass's ring), not the square of its room round it.
+  const float side = std::min(d.x1 - d.x0, d.y1 - d.y0);
+  if (2 * cover.cornerRadius >= side - 0.01f && std::abs((d.x1 - d.x0) - (d.y1 - d.y0)) < 0.01f) {
+    markDisc((d.x0 + d.x1) / 2, (d.y0 + d.y1) / 2, side / 2, 0);
+    covers_.push_back(d);
+  } else {
+    markLetter(d);
+  }
 }
 
 void LabelPlacement::markLetter(const Box& box) {
@@ -619,7 +636,8 @@ float LabelPlacement::lead(const Box& box, float x, float y, float ratio, float 
   return nearest >= reach ? kFar : nearest - enough;
 }
 
-float LabelPlacement::leadOverStarsAcrossDots(const Box& box, float x, float y, float figure, float margin) const {
+float LabelPlacement::leadOverStarsAcrossDots(const Box& box, float x, float y, float figure, float margin,
+                                              bool underTheName) const {
   constexpr float kFar = 1.0e6f;
   if (bodies_.empty() || !std::isfinite(x) || !std::isfinite(y)) return kFar;
   const float enough = ownDistance(box, x, y) + margin;
@@ -634,7 +652,12 @@ float LabelPlacement::leadOverStarsAcrossDots(const Box& box, float x, float y, 
     if (b.symbol || b.opaque || b.radius >= figure - kPlainlyNarrower) return false;
     const float dx = std::max({box.x0 - b.x, 0.0f, b.x - box.x1}), dy = std::max({box.y0 - b.y, 0.0f, b.y - box.y1});
     const float into = b.radius > kGrazed ? b.radius - kGrazed : b.radius;
-    return dx * dx + dy * dy <= into * into && std::hypot(nx - b.x, ny - b.y) > nearOwn;
+    if (dx * dx + dy * dy <= into * into && std::hypot(nx - b.x, ny - b.y) > nearOwn) return true;
+    // A dot whose centre the name's box holds is written over: the name reads over it.
+    if (underTheName && b.x > box.x0 && b.x < box.x1 && b.y > box.y0 && b.y < box.y1) return true;
+    // A dot overlapping the star's disc is drawn as a bump on its rim: part of its figure.
+    const float touching = figure + b.radius;
+    return (b.x - x) * (b.x - x) + (b.y - y) * (b.y - y) < touching * touching;
   };
   const float nearest = nearestOtherRimOf(
       box, [&](const Body& b) { return b.symbol || figureOf(b, x, y) || crossed(b); }, reach, -INFINITY);
@@ -656,7 +679,7 @@ float LabelPlacement::discAt(float x, float y) const {
   return radius;
 }
 
-float LabelPlacement::leadOverDiscs(const Box& box, float x, float y, bool dotsOnItsRim) const {
+float LabelPlacement::leadOverDiscs(const Box& box, float x, float y, bool dotsOnItsRim, const Box* name) const {
   constexpr float kFar = 1.0e6f;
   if (bodies_.empty() || !std::isfinite(x) || !std::isfinite(y)) return kFar;
   const float own = boxDistance(box, x, y);
@@ -670,6 +693,10 @@ float LabelPlacement::leadOverDiscs(const Box& box, float x, float y, bool dotsO
     // the disc's rim, not as a body of its own beside it.
     const float touching = ownRadius + b.radius;
     if (dotsOnItsRim && !b.opaque && b.radius < ownRadius - kPlainlyNarrower && ax * ax + ay * ay < touching * touching)
+      return;
+    // So is one the name is written over, its centre under the name's box.
+    if (name && !b.opaque && b.radius < ownRadius - kPlainlyNarrower && b.x > name->x0 && b.x < name->x1 &&
+        b.y > name->y0 && b.y < name->y1)
       return;
     nearest = std::min(nearest, boxDistance(box, b.x, b.y));
   };
@@ -685,7 +712,7 @@ float LabelPlacement::leadOverDiscs(const Box& box, float x, float y, bool dotsO
 
 bool LabelPlacement::isFreeOverSymbols(const Box& box, float x, float y) const {
   return !anyInCells(box, [&](uint32_t i) {
-    if (!(i & kMarkBit)) return boxes_[i].meets(box);
+    if (!(i & kMarkBit)) return nameMeets(boxes_[i], box);
     const Mark& m = marks_[i & ~kMarkBit];
     return !m.symbol && m.outline < 0 && m.meets(box) && inTheWay(m) &&
            (m.shape != Mark::Shape::Box || x == kNoPoint || !aroundAnother(m, x, y));
@@ -695,7 +722,7 @@ bool LabelPlacement::isFreeOverSymbols(const Box& box, float x, float y) const {
 bool LabelPlacement::isFreeOverStarsPlainlyNarrowerThan(const Box& box, float figure, bool symbolsToo) const {
   const float radius = figure - kPlainlyNarrower;
   return !anyInCells(box, [&](uint32_t i) {
-    if (!(i & kMarkBit)) return boxes_[i].meets(box);
+    if (!(i & kMarkBit)) return nameMeets(boxes_[i], box);
     const Mark& m = marks_[i & ~kMarkBit];
     if (symbolsToo && (m.symbol || m.outline >= 0)) return false;
     // A star's disc: the round mark of a body holding what it covers, neither opaque nor a symbol.

@@ -12,6 +12,9 @@
 //   meetsAName(box)                meets a box taken, whatever the marks
 //   meetsAMarkOverTheMap(box)      meets a mark drawn over the map: a ring, the selection's
 //                                  corners, an arrow's stroke (not a body's figure, nor an outline)
+//   setNameGap(gap)                names standing on one line (their boxes level in part)
+//                                  keep `gap` apart (a space of the map's font), else they
+//                                  read as one word ("AcruxHadar"); 0 from reset
 //   take(box)                      the box is taken; its index
 //   release(index)                 the box taken at that index is free again (an empty box)
 //   placeAll(boxes)                takes the boxes of one name when all of them are free
@@ -21,9 +24,10 @@
 //
 //   markDisc(x, y, radius, hold)   a round mark: a symbol, a ring and what it holds
 //   markBox(box, hold)             a square mark: the selection's corners and what they hold
-//   markCover(cover)               what another view draws over the map (the icon bar, a
-//                                  panel): its room a square mark holding nothing, that no
-//                                  name crosses, whatever else it may; what its drawn shape
+//   markCover(cover)               what another view draws over the map (an icon, a panel):
+//                                  its drawn shape (a disc for a round one) a mark holding
+//                                  nothing that no name crosses, whatever else it may, or its
+//                                  room where it draws none of its own; what its drawn shape
 //                                  covers whole is hidden
 //   markLetter(box)                a cardinal letter: a cover no name crosses, hiding nothing
 //   meetsACover(box)               meets one of those, whatever else
@@ -171,6 +175,8 @@ class LabelPlacement {
   bool meetsAName(const Box& box) const;
   int debugBlock(const Box& box) const;  // meets a box taken (the marks aside)
   bool meetsAMarkOverTheMap(const Box& box) const;
+  void setNameGap(float gap);
+  float nameGap() const { return nameGap_; }
   uint32_t take(const Box& box);
   void release(uint32_t index);
   bool placeAll(const std::vector<Box>& boxes);
@@ -248,8 +254,10 @@ class LabelPlacement {
   // The same for a name crossing the dots of stars drawn plainly narrower than its star's
   // figure of radius `figure`: those its box reaches half a point into, nearer the box's
   // point nearest (x, y) than (x, y) is not, and the points they hold, aside (a dot it only
-  // grazes stands beside it).
-  float leadOverStarsAcrossDots(const Box& box, float x, float y, float figure, float margin) const;
+  // grazes stands beside it); and those overlapping the star's disc, bumps on its rim.
+  // With `underTheName`, the dots whose centres the box holds are aside too: written over.
+  float leadOverStarsAcrossDots(const Box& box, float x, float y, float figure, float margin,
+                                bool underTheName = false) const;
   // The radius of the widest disc (not a symbol, not an opaque body) whose centre stands
   // within kSamePoint of (x, y); 0 for none.
   float discAt(float x, float y) const;
@@ -260,7 +268,9 @@ class LabelPlacement {
   // their places. A pair drawn as one disc (either's centre inside the other's) is one.
   // With `dotsOnItsRim`, the dots of stars plainly narrower than its disc that overlap it
   // are read with it.
-  float leadOverDiscs(const Box& box, float x, float y, bool dotsOnItsRim = false) const;
+  // With `name`, the dots plainly narrower than its disc whose centres that box (the name
+  // written over them) holds are aside as well.
+  float leadOverDiscs(const Box& box, float x, float y, bool dotsOnItsRim = false, const Box* name = nullptr) const;
   // Whether the box meets no box taken and no mark but the deep-sky symbols and the size
   // outlines (a ring, the selection's corners, an arrow, a star's disc, an opaque body's
   // picture are in its way).
@@ -312,11 +322,17 @@ class LabelPlacement {
   float ownDistance(const Box& box, float x, float y, bool rings) const;
   float lead(const Box& box, float x, float y, float ratio, float margin, bool symbols) const;
 
+  // Whether a name's box taken and another box meet, or stand on one line nearer than the
+  // names' gap.
+  bool nameMeets(const Box& taken, const Box& box) const {
+    return taken.x0 < box.x1 + nameGap_ && box.x0 < taken.x1 + nameGap_ && taken.y0 < box.y1 && box.y0 < taken.y1;
+  }
   // Whether a mark stands in the way now: a room while the rooms are kept, any other.
   bool inTheWay(const Mark& m) const { return roomsKept_ || !m.room; }
 
   float left_ = 0, bottom_ = 0;
   bool roomsKept_ = true;
+  float nameGap_ = 0;  // points between two names on one line
   int columns_ = 1, rows_ = 1;
   std::vector<Box> boxes_;
   std::vector<Box> covers_;        // few: the icon bar, a panel, the cardinal letters

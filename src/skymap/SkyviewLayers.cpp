@@ -367,6 +367,9 @@ std::array<std::uint8_t, 3> SkyviewLayerCalls::frameClearColor(Skyview& view) {
 void SkyviewLayerCalls::layOutNames(Skyview& view, LabelPlacement& placement) {
   ProjectionManager& projection = ProjectionManager::sharedManager();
   placement.reset(projection.viewWidth() / 2, projection.viewHeight() / 2);
+  // Two names on one line keep a space of the map's font (the stars' names') apart.
+  if (auto* starNames = layer<ZoneNamesTextRenderer>(view, kStarsTextRenderer))
+    placement.setNameGap(starNames->spaceWidth());
   // What is drawn over the map and the bodies a name could be read as naming, first: no
   // name is written across a mark, nor over another object's symbol, disc, picture or
   // size outline, nor nearer another body than its own.

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <utility>
 
+#include "formats/GlyphTable.h"
 #include "formats/ZoneData.h"
 #include "maths/Angles.h"
 #include "platform/foundation/Log.h"
@@ -126,6 +127,11 @@ float ZoneNamesTextRenderer::drawnAlpha() const { return valueOf(alpha_, 0) * va
 
 float ZoneNamesTextRenderer::textScale() const { return dynamicTextScale_ * valueOf(nameScale_, 1); }
 
+float ZoneNamesTextRenderer::spaceWidth() const {
+  return characterMap_ && kSpaceGlyph < characterMap_->glyphCount() ? characterMap_->advance(kSpaceGlyph) * textScale()
+                                                                    : 0;
+}
+
 int ZoneNamesTextRenderer::limitMagnitude() {
   ProjectionManager& projection = projectionManager();
   return member_.limit == Limit::Displayed ? projection.maximumDisplayedMagnitude()
@@ -200,6 +206,7 @@ void ZoneNamesTextRenderer::layOutZones(const std::vector<uint8_t*>& subHeaders,
   clearFrame();
   ProjectionManager& projection = projectionManager();
   ownPlacement_.reset(projection.viewWidth() / 2, projection.viewHeight() / 2);
+  ownPlacement_.setNameGap(spaceWidth());
   placement_ = &ownPlacement_;
   // Brightest first across the zones, magnitude by magnitude (each zone's list runs from
   // bright to faint): where two names would cover each other, the fainter object's gives way.
@@ -685,6 +692,12 @@ bool ZoneNamesTextRenderer::placeAsALastResort(LabelInLayout& label, float& shif
   // sky's rim, every place on the sky's side of it by a dot or a symbol).
   if (label.round.brightest && !label.centred && placeOverNarrowerDots(*placement_, label.round, shift, lift, true))
     return true;
+  // Last, written over the dots whose centres it holds, read under it: a fainter star's dot
+  // just by the disc, on the only side of it the sky is, stops it no more (Antares by the
+  // whole sky's rim from Sydney, a dot a few points right of its disc).
+  if (label.round.brightest && !label.centred &&
+      placeOverNarrowerDots(*placement_, label.round, shift, lift, true, true))
+    return true;
   // The marked object's name goes at the first of its own places whole in the view and the
   // sky, free or not; it is left out only where the edge would cut it at every one.
   if (!label.first) return false;
@@ -860,7 +873,7 @@ bool ZoneNamesTextRenderer::placeRound(const LabelPlacement& placement, const Ro
 }
 
 bool ZoneNamesTextRenderer::placeOverNarrowerDots(const LabelPlacement& placement, const RoundName& name, float& shift,
-                                                  float& lift, bool symbolsToo) const {
+                                                  float& lift, bool symbolsToo, bool overDots) const {
   const float halfW = (name.box.x1 - name.box.x0) / 2, halfH = (name.box.y1 - name.box.y0) / 2;
   const float cx = (name.box.x0 + name.box.x1) / 2, cy = (name.box.y0 + name.box.y1) / 2;
   const float x = name.x, y = name.y, disc = placement.discAt(x, y);
@@ -888,8 +901,8 @@ bool ZoneNamesTextRenderer::placeOverNarrowerDots(const LabelPlacement& placemen
         // sky by some 23 degrees), and the star plainly the nearest body but for the dots
         // crossed.
         const float nx = std::clamp(x, b.x0, b.x1), ny = std::clamp(y, b.y0, b.y1);
-        if (!(placement.leadOverDiscs({nx, ny, nx, ny}, x, y, true) > 0)) continue;
-        if (const float lead = placement.leadOverStarsAcrossDots(b, x, y, disc, kHalfAPoint);
+        if (!(placement.leadOverDiscs({nx, ny, nx, ny}, x, y, true, overDots ? &b : nullptr) > 0)) continue;
+        if (const float lead = placement.leadOverStarsAcrossDots(b, x, y, disc, kHalfAPoint, overDots);
             lead >= 0 && lead + 1 > bestLead)
           bestLead = lead + 1, bestShift = dx, bestLift = dy;
       }
@@ -1008,6 +1021,7 @@ void ZoneNamesTextRenderer::drawNames() {
   if (!laidOut_ && startLayout(ownPlacement_)) {
     ProjectionManager& projection = projectionManager();
     ownPlacement_.reset(projection.viewWidth() / 2, projection.viewHeight() / 2);
+    ownPlacement_.setNameGap(spaceWidth());
     for (int m = 1; m <= std::max(1, std::min(frameLimit_, 16)); ++m) layOutUpTo(m);
   }
   laidOut_ = false;

@@ -18,7 +18,8 @@
 // date, then projected once per eye-view change), 10 font units below it, starting 10
 // units right of it, ending 10 units left of it (flag 2) or centred on it (flag 1), at
 // 0.7 of the size when flag 4 is set. Text keeps its size on screen whatever the field.
-// Names never cover one another: a frame lays them out brightest first (by whole
+// Names never cover one another, and two on one line stand a space of the map's font
+// apart at least (LabelPlacement::setNameGap): a frame lays them out brightest first (by whole
 // magnitudes across the zones and, in the sky view, across the kinds of names, stars
 // first within a magnitude, in list order within one zone; in the sky view the stars to
 // magnitude 1.5 before any other name, then the tags of the Sun, the Moon and the
@@ -187,6 +188,8 @@ class ZoneNamesTextRenderer : public OpenGLRenderer {
   // Size of normal labels: the fonts' text scale x the live name-size slot (x the
   // field-of-view text factor of the star names).
   virtual float textScale() const;
+  // The width of a space in the names' font at their size now (points).
+  float spaceWidth() const;
   // Integer limit magnitude of the kind (the galaxy clusters pass the low one and
   // draw every label whatever it is).
   int limitMagnitude();
@@ -312,9 +315,10 @@ class ZoneNamesTextRenderer : public OpenGLRenderer {
   // plainly narrower than its own, its point nearest the star nearer the star's centre than
   // any other disc's (the dots overlapping its disc read with it).
   // False for none.
-  // With `symbolsToo`, across the deep-sky symbols and size outlines as well.
+  // With `symbolsToo`, across the deep-sky symbols and size outlines as well; with
+  // `overDots`, the dots whose centres it holds written over, read under it.
   bool placeOverNarrowerDots(const LabelPlacement& placement, const RoundName& name, float& shift, float& lift,
-                             bool symbolsToo) const;
+                             bool symbolsToo, bool overDots = false) const;
   // One of the brightest stars' names with no place round its star: the name of a brighter
   // one laid out before it, near enough to stand in its way, is set aside while the star
   // takes a place and then goes to another place round its own star; where it finds none

@@ -55,6 +55,7 @@
 #include "skymap/DynamicText.h"
 #include "skymap/FinderArrowRenderer.h"
 #include "skymap/FinderTargetRenderer.h"
+#include "skymap/FontsManager.h"
 #include "skymap/GalaxySizeHaloRenderer.h"
 #include "skymap/MeteorsRenderer.h"
 #include "skymap/MoonRenderer.h"
@@ -169,6 +170,7 @@ struct SweepScene {
   bool ring, selected, story;
   bool atTheWidest = false, ground = false;
   int landscape = 0;
+  double roll = 0;  // degrees the sky is turned about the view's middle
 };
 
 class MapNamesLayoutTest : public GridViewFixture {
@@ -999,8 +1001,9 @@ class MapNamesLayoutTest : public GridViewFixture {
   // at what the user does not see, or a tag stands under a cover or in the room the map
   // keeps for it (the icon bar's, round its icons and between them).
   std::vector<std::string> coveredBodiesTagged(const ProgramOverTheMap& over) {
-    std::vector<std::pair<std::string, Box>> covers = over.drawn();
-    for (const Box& room : view->coverBoxes()) covers.emplace_back("the room of what covers the map", room);
+    // What covers is what is drawn: the icons' glows, the compass's ring, a help's backings.
+    const std::vector<std::pair<std::string, Box>> covers = over.helpBackings();
+    const std::vector<ProgramOverTheMap::DrawnDisc> drawnDiscs = over.drawnDiscs();
     auto at = [](float x, float y) { return "(" + std::to_string(int(x)) + ", " + std::to_string(int(y)) + ")"; };
     std::vector<std::string> out;
     std::vector<float> discs;
@@ -1009,6 +1012,16 @@ class MapNamesLayoutTest : public GridViewFixture {
       const Written& w = tags[k];
       if (const std::optional<std::string> under = over.hides(w.objectX, w.objectY, discs[k], -1)) {
         out.push_back("the tag of " + w.what + " at " + at(w.objectX, w.objectY) + ", a body under " + *under);
+        continue;
+      }
+      if (const auto d = std::find_if(drawnDiscs.begin(), drawnDiscs.end(),
+                                      [&](const ProgramOverTheMap::DrawnDisc& d) {
+                                        return std::any_of(w.boxes.begin(), w.boxes.end(), [&](const Box& b) {
+                                          return boxMeetsDisc(b, d.x, d.y, d.r - 0.5f);
+                                        });
+                                      });
+          d != drawnDiscs.end()) {
+        out.push_back("the tag of " + w.what + " at " + at(w.objectX, w.objectY) + " stands under " + d->what);
         continue;
       }
       for (const auto& [what, cover] : covers) {
@@ -1209,8 +1222,20 @@ class MapNamesLayoutTest : public GridViewFixture {
     for (Written& w : written())
       if (w.what.rfind("body ", 0) == 0) every.push_back(std::move(w));
     for (Written& w : firstNames()) every.push_back(std::move(w));
-    const std::vector<std::pair<std::string, Box>> covers = over.drawn();
+    // What covers is what is drawn: the icons' glows and the compass's ring as their pictures
+    // show them (not the squares of their views), a help's backings.
+    std::vector<std::pair<std::string, Box>> covers = over.helpBackings();
+    const std::vector<ProgramOverTheMap::DrawnDisc> discs = over.drawnDiscs();
     std::vector<std::string> out;
+    for (const Written& w : every)
+      for (const Box& b : w.boxes)
+        for (const ProgramOverTheMap::DrawnDisc& d : discs)
+          if (boxMeetsDisc(b, d.x, d.y, d.r - 0.5f)) {
+            out.push_back(w.what + " at (" + std::to_string(int(w.x)) + ", " + std::to_string(int(w.y)) + ") under " +
+                          d.what + " (" + std::to_string(int(d.x)) + ", " + std::to_string(int(d.y)) + ", radius " +
+                          std::to_string(d.r) + ")");
+            break;
+          }
     for (const Written& w : every)
       for (const Box& b : w.boxes)
         for (const auto& [what, cover] : covers)
@@ -1387,7 +1412,11 @@ class MapNamesLayoutTest : public GridViewFixture {
       for (const Disc& d : discs) {
         if (std::hypot(d.x - x, d.y - y) > std::max(d.r, 0.5f) || d.r >= ownDisc - LabelPlacement::kPlainlyNarrower)
           continue;
+        // A dot overlapping the star's disc is drawn as a bump on its rim, read with it; one
+        // whose centre the name holds is written over, read under it.
+        if (std::hypot(d.x - w.objectX, d.y - w.objectY) < ownDisc + d.r) return true;
         for (const Box& b : w.boxes) {
+          if (d.x > b.x0 && d.x < b.x1 && d.y > b.y0 && d.y < b.y1) return true;
           const float nx = std::clamp(w.objectX, b.x0, b.x1), ny = std::clamp(w.objectY, b.y0, b.y1);
           if (boxMeetsDisc(b, d.x, d.y, d.r - 0.5f) &&
               std::hypot(nx - w.objectX, ny - w.objectY) < std::hypot(nx - d.x, ny - d.y))
@@ -1892,12 +1921,112 @@ class MapNamesLayoutTest : public GridViewFixture {
     return out;
   }
 
+  // A space of the map's font as the stars' names are written in this frame (points).
+  float aSpace() {
+    auto* stars = layer<ZoneNamesTextRenderer>(kStarsTextRenderer);
+    const std::shared_ptr<const CharacterMap> font = FontsManager::sharedManager().characterMapForFont(kFontArial);
+    return stars && font ? font->advance(kSpaceGlyph) * stars->textScale() : 0;
+  }
+
+  // Where two names of the last frame (of the sky's objects, the bodies' tags) stand on one
+  // line, their boxes side by side at a height, nearer than a space of the map's font: they
+  // read as one word ("AcruxHadar").
+  std::vector<std::string> namesRunTogether() {
+    std::vector<Written> every = namesOfTheSky();
+    for (Written& w : written())
+      if (w.what.rfind("body ", 0) == 0) every.push_back(std::move(w));
+    const float space = aSpace();
+    std::vector<std::string> out;
+    auto name = [&](const Written& w) {
+      if (w.what != "star names" || !std::isfinite(w.objectX)) return w.what;
+      const ZoneNamesTextRenderer::LabelAt label =
+          layer<ZoneNamesTextRenderer>(kStarsTextRenderer)->labelNearest(w.objectX, w.objectY, 0.5f);
+      return label.record ? "\"" + labelText(label.record) + "\"" : w.what;
+    };
+    for (std::size_t i = 0; i < every.size(); ++i)
+      for (std::size_t j = i + 1; j < every.size(); ++j)
+        for (const Box& a : every[i].boxes)
+          for (const Box& b : every[j].boxes) {
+            // One line: each box holds the other's middle height.
+            const float am = (a.y0 + a.y1) / 2, bm = (b.y0 + b.y1) / 2;
+            if (!(am > b.y0 && am < b.y1) && !(bm > a.y0 && bm < a.y1)) continue;
+            const float gap = std::max(a.x0 - b.x1, b.x0 - a.x1);
+            if (gap >= space - kTie) continue;
+            out.push_back(name(every[i]) + " at (" + std::to_string(int(a.x0)) + ", " + std::to_string(int(a.y1)) +
+                          ") and " + name(every[j]) + " at (" + std::to_string(int(b.x0)) + ", " +
+                          std::to_string(int(b.y1)) + ") stand on one line " + std::to_string(gap) +
+                          " points apart, less than a space (" + std::to_string(space) + ")");
+          }
+    return out;
+  }
+
+  // The stars of magnitude 1.5 or brighter in the view left unnamed (or named only in part,
+  // cut by the edge of the view or the sky), each said, whose disc shows: any part of it
+  // above the ground as drawn, clear of what the program draws over the map (an icon's
+  // glow, the compass's ring, a help's backing), of the search's ring and arrow, and of the
+  // pictures of the Sun, the Moon and the planets. A star on a brighter star's disc is that
+  // disc. Whatever stands by it (fainter stars' dots, symbols, the room of the icon bar),
+  // such a star is named.
+  std::vector<std::string> brightStarsUnnamedWhereSeen(const std::optional<Symbol>& searched) {
+    std::vector<std::string> out;
+    auto* starNames = layer<ZoneNamesTextRenderer>(kStarsTextRenderer);
+    if (!starNames || !(starNames->drawnAlpha() > 0)) return out;
+    const float hw = projectionWidth() / 2, hh = projectionHeight() / 2;
+    const std::vector<Disc> discs = drawnStarDiscs();
+    const std::vector<BodyDisc> solar = drawnBodyDiscs();
+    LabelPlacement arrow;
+    arrow.reset(hw, hh);
+    if (auto* finderArrow = layer<FinderArrowRenderer>(kFinderArrowRenderer)) finderArrow->markArrow(arrow);
+    for (const Disc& d : discs) {
+      if (d.magnitude > ZoneNamesTextRenderer::kBrightest || std::abs(d.x) > hw - 2 || std::abs(d.y) > hh - 2) continue;
+      bool valid = false;
+      projection().altAzFromPixel({hw + d.x, hh - d.y}, &valid);
+      if (!valid && !projection().visibleOnly()) continue;
+      if (!discShowsAboveTheGround(d.x, d.y, d.r)) continue;
+      if (const ProgramOverTheMap* program = ProgramOverTheMap::shown(); program && program->hides(d.x, d.y, d.r, 1))
+        continue;
+      // Left aside: a star in the view's last line by its edge, an icon's glow or the
+      // compass's ring beside it, where a name reads as no star's (the phone's corners).
+      constexpr float kLastLine = 14;  // points
+      if (const ProgramOverTheMap* program = ProgramOverTheMap::shown();
+          program && std::min(hw - std::abs(d.x), hh - std::abs(d.y)) < kLastLine) {
+        const std::vector<ProgramOverTheMap::DrawnDisc> drawn = program->drawnDiscs();
+        if (std::any_of(drawn.begin(), drawn.end(), [&](const ProgramOverTheMap::DrawnDisc& c) {
+              return std::hypot(d.x - c.x, d.y - c.y) < c.r + d.r + kLastLine;
+            }))
+          continue;
+      }
+      if (std::any_of(solar.begin(), solar.end(),
+                      [&](const BodyDisc& b) { return std::hypot(d.x - b.x, d.y - b.y) < b.figure + d.r / 2; }))
+        continue;
+      if (std::any_of(discs.begin(), discs.end(), [&](const Disc& on) {
+            return on.magnitude < d.magnitude && std::hypot(on.x - d.x, on.y - d.y) < on.r;
+          }))
+        continue;
+      const float fromRing = searched ? std::hypot(d.x - searched->x, d.y - searched->y) : INFINITY;
+      if (searched && fromRing > searched->r / 4 && fromRing < searched->r + d.r) continue;
+      if (arrow.meetsAMarkOverTheMap({d.x - d.r, d.y - d.r, d.x + d.r, d.y + d.r})) continue;
+      bool named = false;
+      for (std::size_t i = 0; i < starNames->labelAnchors().size(); ++i) {
+        const std::array<float, 2>& a = starNames->labelAnchors()[i];
+        named = named || (std::hypot(a[0] - d.x, a[1] - d.y) <= 1 && !cutByTheEdge(starNames->labelBoxes()[i]));
+      }
+      if (named) continue;
+      const ZoneNamesTextRenderer::LabelAt label = starNames->labelNearest(d.x, d.y, 1);
+      out.push_back((label.record ? labelText(label.record) : std::string("a star with no name")) + " (magnitude " +
+                    std::to_string(d.magnitude) + ", at (" + std::to_string(int(d.x)) + ", " +
+                    std::to_string(int(d.y)) + "), its disc " + std::to_string(d.r) + " points) is unnamed");
+    }
+    return out;
+  }
+
   // The seeded sweep's steps: a scene shown as a user comes to it (from home at the widest
   // field, the ground drawn; a search's ring; else the map turned), with what stands over the
   // map, and the frame it settles on; then every rule that frame breaks, each a failure said
   // after `line` (the command line that shows the scene), counted in the sweep's tally.
   struct SweepTally {
     int breaches = 0, breached = 0, named = 0, unnamed = 0, constellationNames = 0, regionNames = 0;
+    int unnamedSeen = 0, runTogether = 0;
     int untagged = 0, bodiesSeen = 0, tagsAcrossMarks = 0, cutNames = 0, cutTags = 0, coveredTags = 0;
   };
   graphics::Image& showASweepsScene(const SweepScene& scene);
@@ -2269,6 +2398,7 @@ const std::vector<SweepScene>& scenesByTheGroundsEdge(bool phone) {
 graphics::Image& MapNamesLayoutTest::showASweepsScene(const SweepScene& scene) {
   const double ra = scene.ra, de = scene.de, fov = scene.fov;
   setMapDate(scene.date);
+  projection().setPsi(float(scene.roll * kDeg));
   if (scene.atTheWidest) drawTheGround(scene.ground, scene.landscape);
   if (scene.ground) {
     // From home the whole sky's disc round the zenith.
@@ -2355,6 +2485,17 @@ void MapNamesLayoutTest::checkASweepsFrame(graphics::Image& image, const std::st
   if (atTheWidest)
     if (const std::vector<std::string> past = namesPastTheSkysRim(); !past.empty())
       ADD_FAILURE() << line << "\n  " << past.size() << " names past the sky's rim, first: " << past.front();
+  // Every star of magnitude 1.5 or brighter whose disc shows clear of what covers the map is
+  // named, whatever stands by it.
+  if (const std::vector<std::string> unnamed = brightStarsUnnamedWhereSeen(searched); !unnamed.empty()) {
+    tally.unnamedSeen += int(unnamed.size());
+    ADD_FAILURE() << line << "\n  " << unnamed.size() << " bright stars unnamed where seen, first: " << unnamed.front();
+  }
+  // No two names on one line nearer than a space.
+  if (const std::vector<std::string> together = namesRunTogether(); !together.empty()) {
+    tally.runTogether += int(together.size());
+    ADD_FAILURE() << line << "\n  " << together.size() << " pairs of names run together, first: " << together.front();
+  }
   // No fainter name stands nearer a named star of magnitude 1.5 or brighter than its own.
   if (const std::vector<std::string> nearer = nearerABrightStarThanItsName(); !nearer.empty())
     ADD_FAILURE() << line << "\n  " << nearer.size()
@@ -2428,6 +2569,9 @@ TEST_P(MapNamesOnEachScreenTest, ASweepOfScenesFindsNoNameOutOfItsPlace) {
       scene = scenesOfTheLargeRegions()[std::size_t(k - scenes)];
     }
     scene.atTheWidest = atTheWidest, scene.ground = ground, scene.landscape = landscape;
+    // From home the whole sky turned about the middle, as a user's drags turn it: a ring of
+    // rolls, 24 degrees further at each scene.
+    if (ground && k < firstByTheEdge) scene.roll = 24.0 * ((k - firstWidest) / 2 % 15);
     graphics::Image& image = showASweepsScene(scene);
     std::optional<Symbol> searched;
     if (scene.ring) searched = searchRing();
@@ -2437,8 +2581,11 @@ TEST_P(MapNamesOnEachScreenTest, ASweepOfScenesFindsNoNameOutOfItsPlace) {
          << scene.ra << "," << scene.de << "   # field " << scene.fov << " deg" << (scene.ring ? ", search ring" : "")
          << (scene.selected ? ", a selection" : "") << (scene.story ? ", a story's text" : "")
          << (ground ? ", from home, the ground drawn, the zenith at the centre" : "")
-         << (landscape ? ", the landscape " + std::to_string(landscape) + " on it" : "");
+         << (landscape ? ", the landscape " + std::to_string(landscape) + " on it" : "")
+         << (scene.roll != 0 ? ", the sky turned " + std::to_string(int(scene.roll)) + " degrees about the middle"
+                             : "");
     checkASweepsFrame(image, line.str(), searched, over, atTheWidest, tally);
+    projection().setPsi(0);
     if (scene.selected) SkyviewLayerCalls::deselect(*view);
     if (scene.story) view->removeAllAnimations();
   }
@@ -2452,9 +2599,15 @@ TEST_P(MapNamesOnEachScreenTest, ASweepOfScenesFindsNoNameOutOfItsPlace) {
       unsigned(base));
   std::printf("%d tags cut by the view's edge, %d under what covers the map or of a body under it (seed %u)\n",
               tally.cutTags, tally.coveredTags, unsigned(base));
+  std::printf(
+      "%d bright stars unnamed whose discs show clear of what covers the map, %d pairs of names on one line "
+      "nearer than a space (seed %u)\n",
+      tally.unnamedSeen, tally.runTogether, unsigned(base));
   EXPECT_EQ(tally.breaches, 0);
   EXPECT_EQ(tally.unnamed, 0);
   EXPECT_EQ(tally.cutNames, 0);
+  EXPECT_EQ(tally.unnamedSeen, 0);
+  EXPECT_EQ(tally.runTogether, 0);
 }
 
 // The Orion story's nebula, played from the couch: the search's ring on M 42, the
@@ -3794,6 +3947,76 @@ TEST_P(MapNamesOnEachScreenTest, TheBrightStarsByTheRimOfTheWholeSkyAreNamedAbov
   }
 }
 
+// The whole sky from home at every roll, as a user turns it with drags (the sky about its
+// middle, every 15 degrees), the ground and the program's landscape drawn, what the program
+// draws over the map in place; and scenes turned to a place. Rigel at 1.9 degrees on the
+// ground's edge from Paris, "Cursa" named beside it, went unnamed at several rolls; Antares
+// and Adhara from Sydney, most of their discs above the edge, unnamed at the middle's; on
+// the phone Hadar just below the planet icon's glow from Cape Town went unnamed, its name's
+// only places in the room of the icon bar. And "Acrux" and "Hadar" stood on one line 0.7
+// points apart ("AcruxHadar"), "Mizan" and "M 45" 0.2 points apart. Every star of magnitude
+// 1.5 or brighter whose disc shows above the ground clear of what is drawn over the map is
+// named, and no two names on one line stand nearer than a space of the map's font.
+TEST_P(MapNamesOnEachScreenTest, TheBrightestStarsAreNamedAtEveryRollAndNoNamesRunTogether) {
+  drawAsTheSweepDoes();
+  SettingsManager::sharedManager().setBool(kMenuIconsHaveBeenSwappedOnce, true);
+  const ProgramOverTheMap over(*view);
+  const GroundKept kept{*this};
+  const LocationFix paris{48.8566, 2.3522, "Europe/Paris"}, sydney{-33.87, 151.21, "Australia/Sydney"},
+      capeTown{-33.92, 18.42, "Africa/Johannesburg"};
+  struct Scene {
+    bool phone;
+    const char* date;  // ISO 8601, as --date takes it
+    LocationFix place;
+    std::optional<std::array<double, 2>> lookAt;  // degrees, J2000; none: the zenith at the widest
+    double field;                                 // degrees, when turned to a place
+    std::vector<std::string> named;               // where their discs show clear of what covers the map
+    int rolls;                                    // every 360 / rolls degrees round
+  };
+  const double wheel9 = 90 * std::pow(double(Skyview::kWheelZoomStep), 9);
+  const Scene scenes[] = {
+      {false, "2026-04-10T21:00:00Z", paris, std::nullopt, 0, {"Rigel"}, 24},
+      {false, "2026-06-22T19:30:00Z", sydney, std::nullopt, 0, {"Antares"}, 24},
+      {true, "2026-06-22T19:30:00Z", sydney, std::nullopt, 0, {}, 24},
+      {true, "2026-02-21T19:28:02Z", capeTown, std::array<double, 2>{83.61, -48.74}, 70, {"Hadar"}, 1},
+      {false, "2026-12-15T20:30:00Z", paris, std::array<double, 2>{34.36, 35}, wheel9, {}, 8},
+  };
+  GeolocationManager& places = GeolocationManager::sharedManager();
+  const int step = underSanitizer() ? 3 : 1;
+  for (const Scene& scene : scenes) {
+    if (scene.phone != onPhone()) continue;
+    places.takeLocationFix(scene.place);
+    drawTheGround(true, 3);
+    setMapDate(dateOf(scene.date));
+    layer<FinderTargetRenderer>(kFinderTargetRenderer)->mapSearchRequestStop();
+    for (int k = 0; k < scene.rolls; k += step) {
+      const double roll = 360.0 * k / scene.rolls;
+      std::ostringstream said;
+      said << commandLine(onPhone(), scene.date, scene.place);
+      if (scene.lookAt) said << " --look-at " << (*scene.lookAt)[0] << "," << (*scene.lookAt)[1];
+      said << ", " << (scene.lookAt ? "field " + std::to_string(scene.field) : std::string("all the way out"))
+           << ", the sky turned " << roll << " degrees about the middle, the ground and landscape 3 drawn";
+      SCOPED_TRACE(said.str());
+      projection().setPsi(float(roll * kDeg));
+      if (scene.lookAt)
+        turnTo((*scene.lookAt)[0], (*scene.lookAt)[1], scene.field);
+      else
+        look(90, 0, onPhone() ? 90 : 180);
+      advance(1);
+      frame();
+      graphics::Image& image = frame();
+      for (const std::string& breach : check(image, std::nullopt).said) ADD_FAILURE() << breach;
+      for (const std::string& breach : brightStarsUnnamedWhereSeen(std::nullopt)) ADD_FAILURE() << breach;
+      for (const std::string& breach : namesRunTogether()) ADD_FAILURE() << breach;
+      for (const std::string& breach : namesUnder(over)) ADD_FAILURE() << breach;
+      const std::vector<std::string> written = starNamesWritten(*layer<ZoneNamesTextRenderer>(kStarsTextRenderer));
+      for (const std::string& star : scene.named)
+        if (roll == 0) EXPECT_NE(std::find(written.begin(), written.end(), star), written.end()) << star << " unnamed";
+    }
+  }
+  projection().setPsi(0);
+}
+
 // Bright stars hemmed in by fainter ones' discs, a ring or a selection's corners, where no
 // place round them stands clear of every other disc: each is named in every frame all the
 // same, its name crossing the dot of a fainter star drawn plainly narrower than its own,
@@ -4436,12 +4659,12 @@ TEST_P(MapNamesOnEachScreenTest, ABodyUnderWhatCoversTheMapHasNoTag) {
   }
 }
 
-// A planet or a bright star beside an icon of the bar, in the room the map keeps for the
-// bar's icons but clear of the round glow an icon draws, or beside the compass's ring in
-// its corner, is seen: it went untagged or unnamed, the whole room taken for what covers
-// the map (Saturn and Neptune beside the tablet's bar, Jupiter on the phone zoomed in). It
-// is tagged or named off the room, whole in the view; one under an icon's glow, all its
-// disc, is not. Each turned to a place by the bar's icons as they stand on the screen, and
+// A planet or a bright star beside an icon of the bar, among the bar's icons but clear of
+// the round glow an icon draws, or beside the compass's ring in its corner, is seen: it
+// went untagged or unnamed, the whole room taken for what covers the map (Saturn and
+// Neptune beside the tablet's bar, Jupiter on the phone zoomed in). It is tagged or named
+// off what is drawn there, whole in the view; one under an icon's glow, all its disc, is
+// not. Each turned to a place by the bar's icons as they stand on the screen, and
 // scenes the seeded sweep drew with a body beside an icon or the compass.
 TEST_P(MapNamesOnEachScreenTest, ABodyOrABrightStarBesideAnIconIsNamedOffTheRoom) {
   drawAsTheSweepDoes();
@@ -4478,10 +4701,16 @@ TEST_P(MapNamesOnEachScreenTest, ABodyOrABrightStarBesideAnIconIsNamedOffTheRoom
     for (const auto& d : over.drawnDiscs())
       if (d.what.rfind("the icon of tag ", 0) == 0) bar.icons.push_back(d);
     std::sort(bar.icons.begin(), bar.icons.end(), [](const auto& a, const auto& b) { return a.y > b.y; });
+    // The room of the first two: the squares of their views.
+    bool first = true;
     for (const Box& b : view->coverBoxes())
-      if (bar.icons.size() >= 2 && bar.icons[0].x > b.x0 && bar.icons[0].x < b.x1 && bar.icons[1].y > b.y0 &&
-          bar.icons[0].y < b.y1)
-        bar.room = b;
+      for (std::size_t i = 0; i < std::min<std::size_t>(bar.icons.size(), 2); ++i)
+        if (bar.icons[i].x > b.x0 && bar.icons[i].x < b.x1 && bar.icons[i].y > b.y0 && bar.icons[i].y < b.y1) {
+          bar.room = first ? b
+                           : Box{std::min(bar.room.x0, b.x0), std::min(bar.room.y0, b.y0), std::max(bar.room.x1, b.x1),
+                                 std::max(bar.room.y1, b.y1)};
+          first = false;
+        }
     return bar;
   };
   for (const Turned& t : turned) {
@@ -4556,10 +4785,11 @@ TEST_P(MapNamesOnEachScreenTest, ABodyOrABrightStarBesideAnIconIsNamedOffTheRoom
     for (const int body : scene.seen) {
       const auto tag = std::find_if(tags.begin(), tags.end(), [&](const DrawnTag& d) { return d.body == body; });
       ASSERT_NE(tag, tags.end()) << "body " << body << " tagged";
-      bool inARoom = false;
-      for (const Box& b : view->coverBoxes())
-        inARoom = inARoom || (tag->bodyX > b.x0 && tag->bodyX < b.x1 && tag->bodyY > b.y0 && tag->bodyY < b.y1);
-      EXPECT_TRUE(inARoom) << "body " << body << " no longer stands in the room of what covers the map";
+      // Beside what covers the map: within a glow's or the ring's width of it.
+      bool beside = false;
+      for (const ProgramOverTheMap::DrawnDisc& d : over.drawnDiscs())
+        beside = beside || std::hypot(tag->bodyX - d.x, tag->bodyY - d.y) < 3 * d.r;
+      EXPECT_TRUE(beside) << "body " << body << " no longer stands beside what covers the map";
     }
   }
 }
