@@ -10,6 +10,7 @@
 // the names off it as it opens, grows and closes. The cardinal letters of the horizon
 // keep off all of it too. A headless start draws the map once, its names already off
 // what stands over it once the overlay and the menus are laid out.
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <random>
@@ -19,6 +20,8 @@
 #include "AppTestSupport.h"
 #include "app/LaunchOptions.h"
 #include "catalogues/CatalogPlace.h"
+#include "menus/CompassIconView.h"
+#include "menus/Icon.h"
 #include "menus/IconContainer.h"
 #include "menus/MapOverlay.h"
 #include "menus/MenuContainer.h"
@@ -51,6 +54,15 @@ namespace {
 struct NameOnTheMap {
   std::string what;
   ui::Rect box;  // the sky view's points
+  // A round drawing (the compass's ring, an icon's glow): the disc in `box`, which is what
+  // covers the map, not the square round it.
+  bool round = false;
+  bool meets(const ui::Rect& r) const {
+    if (!round) return box.intersects(r);
+    const double cx = box.midX(), cy = box.midY(), radius = box.width() / 2;
+    const double dx = std::max({r.minX() - cx, 0.0, cx - r.maxX()}), dy = std::max({r.minY() - cy, 0.0, cy - r.maxY()});
+    return std::hypot(dx, dy) < radius;
+  }
 };
 
 class SkyMapNamesOffTheOverlayTest : public AppFixture, public ::testing::WithParamInterface<ui::UserInterfaceIdiom> {
@@ -126,18 +138,19 @@ class SkyMapNamesOffTheOverlayTest : public AppFixture, public ::testing::WithPa
     return names;
   }
 
-  // What the overlay and the menus draw over the map as they stand laid out: the compass,
-  // each icon of the bar on display, the time slider while it is open, an open story's
-  // icons and OK buttons, the open panel.
+  // What the overlay and the menus draw over the map as they stand laid out: the compass's
+  // ring (half its stroke past the disc it holds), each icon of the bar on display (its glow), the time slider while it
+  // is open, an open story's icons and OK buttons, the open panel.
   static std::vector<NameOnTheMap> overlays(MainViewController& c) {
     Skyview& v = *c.skyview();
     std::vector<NameOnTheMap> over;
     TimeAndCoordinatesOverlay& texts = *c.mapOverlay()->timeAndCoordinatesOverlay();
-    over.push_back({"the compass", texts.convertRectTo(texts.compassIconView().frame(), &v)});
+    const CompassIconView& compass = texts.compassIconView();
+    over.push_back({"the compass", compass.convertRectTo(compass.drawnDisc().insetBy(-0.5, -0.5), &v), true});
     IconContainer& bar = c.menuManager()->menuContainer().iconContainer();
     if (!bar.iconsHidden())
       for (const auto& icon : bar.iconsSets()[bar.displayedSetIndex()])
-        if (!icon->isHidden()) over.push_back({"an icon of the bar", bar.convertRectTo(icon->frame(), &v)});
+        if (!icon->isHidden()) over.push_back({"an icon of the bar", icon->convertRectTo(icon->drawnDisc(), &v), true});
     TimeSliderContainer& slider = c.menuManager()->menuContainer().timeSliderContainer();
     if (!slider.isHidden()) over.push_back({"the time slider", slider.convertRectTo(slider.bounds(), &v)});
     // The menus' panel while a menu is open in it: an object's page a tap on the map opened.
@@ -171,8 +184,8 @@ class SkyMapNamesOffTheOverlayTest : public AppFixture, public ::testing::WithPa
       if (!name.box.intersects(screen)) continue;
       ++checked;
       for (const NameOnTheMap& o : over)
-        EXPECT_FALSE(name.box.intersects(o.box)) << where << ": " << name.what << " at (" << int(name.box.x()) << ", "
-                                                 << int(name.box.y()) << ") is written on " << o.what;
+        EXPECT_FALSE(o.meets(name.box)) << where << ": " << name.what << " at (" << int(name.box.x()) << ", "
+                                        << int(name.box.y()) << ") is written on " << o.what;
     }
     return checked;
   }
