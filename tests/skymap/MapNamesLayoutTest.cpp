@@ -2517,7 +2517,10 @@ void MapNamesLayoutTest::checkASweepsFrame(graphics::Image& image, const std::st
 // of the horizon, and no name is written over a letter, nor nearer a named star of
 // magnitude 1.5 or brighter than the star's own name. A breach is told as the command
 // line that shows its scene; a bright star left unnamed with its name and what stands in
-// each of its places' way.
+// each of its places' way. From home the whole sky is turned about its middle, a ring of
+// rolls, as a user's drags turn it; every star of magnitude 1.5 or brighter whose disc shows
+// clear of what covers the map is named, and no two names on one line stand nearer than a
+// space of the map's font.
 TEST_P(MapNamesOnEachScreenTest, ASweepOfScenesFindsNoNameOutOfItsPlace) {
   drawAsTheSweepDoes();
   const ProgramOverTheMap over(*view);
@@ -3950,8 +3953,9 @@ TEST_P(MapNamesOnEachScreenTest, TheBrightStarsByTheRimOfTheWholeSkyAreNamedAbov
 // The whole sky from home at every roll, as a user turns it with drags (the sky about its
 // middle, every 15 degrees), the ground and the program's landscape drawn, what the program
 // draws over the map in place; and scenes turned to a place. Rigel at 1.9 degrees on the
-// ground's edge from Paris, "Cursa" named beside it, went unnamed at several rolls; Antares
-// and Adhara from Sydney, most of their discs above the edge, unnamed at the middle's; on
+// ground's edge from Paris, "Cursa" named beside it, went unnamed at several rolls, a dot on
+// its disc's rim; Antares from Sydney, most of its disc above the edge, a fainter dot just
+// right of it, unnamed at the middle's; on
 // the phone Hadar just below the planet icon's glow from Cape Town went unnamed, its name's
 // only places in the room of the icon bar. And "Acrux" and "Hadar" stood on one line 0.7
 // points apart ("AcruxHadar"), "Mizan" and "M 45" 0.2 points apart. Every star of magnitude
